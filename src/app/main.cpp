@@ -1,0 +1,15 @@
+#include "platform/ui/formulario.h"
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("qel");
+    // the program formats as es-AR whatever the desktop's locale
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    app.setQuitOnLastWindowClosed(true);
+    ui::Formulario* login = ui::Mostrar("frmLogin", ui::Modo::Separada);
+    if (!login) return 1;
+    return app.exec();
+}

@@ -1,0 +1,347 @@
+#include "platform/db/conexion.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <memory>
+
+namespace bd {
+
+namespace {
+std::atomic<int> contador{0};
+
+QString parte(const QStringList& partes, const QString& clave, bool* hay = nullptr)
+{
+    if (hay) *hay = false;
+    for (const QString& p : partes) {
+        int eq = p.indexOf('=');
+        if (eq < 0) continue;
+        if (p.left(eq).trimmed().compare(clave, Qt::CaseInsensitive) == 0) {
+            if (hay) *hay = true;
+            return p.mid(eq + 1);
+        }
+    }
+    return {};
+}
+
+QVariant valorParaMotor(const Parametro& p, Motor m)
+{
+    if (p.valor.isNull()) {
+        switch (p.tipo) {
+        case TipoParam::Texto: case TipoParam::Caracter: return QVariant(QMetaType(QMetaType::QString));
+        case TipoParam::Doble: return QVariant(QMetaType(QMetaType::Double));
+        case TipoParam::Fecha:
+            return m == Motor::SQLite ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QMetaType(QMetaType::QDateTime));
+        case TipoParam::Moneda: return QVariant(QMetaType(QMetaType::QString));
+        default: return QVariant(QMetaType(QMetaType::LongLong));
+        }
+    }
+    switch (p.tipo) {
+    case TipoParam::Texto: case TipoParam::Caracter: return p.valor.toString();
+    case TipoParam::Entero16: case TipoParam::Entero32: case TipoParam::Entero64: return p.valor.toLongLong();
+    case TipoParam::Booleano: return p.valor.toBool() ? 1 : 0;
+    case TipoParam::Doble: return p.valor.toDouble();
+    case TipoParam::Moneda: {
+        Moneda mo = p.valor.typeId() == qMetaTypeId<Moneda>() ? p.valor.value<Moneda>() : Moneda::desdeVariant(p.valor);
+        if (m == Motor::SQLite) return mo.aDouble();
+        return mo.aTextoSQL();
+    }
+    case TipoParam::Fecha: {
+        QDateTime d = p.valor.typeId() == QMetaType::QDate ? p.valor.toDate().startOfDay() : p.valor.toDateTime();
+        if (m == Motor::SQLite) return d.toString("yyyy-MM-dd HH:mm:ss");
+        return d;
+    }
+    }
+    return p.valor;
+}
+} // namespace
+
+Parametro pTexto(const QString& n, int tam, const QString& v) { return {n, TipoParam::Texto, tam, v}; }
+Parametro pEntero(const QString& n, qint64 v) { return {n, TipoParam::Entero32, 4, v}; }
+Parametro pMoneda(const QString& n, Moneda v) { return {n, TipoParam::Moneda, 8, QVariant::fromValue(v)}; }
+Parametro pDoble(const QString& n, double v) { return {n, TipoParam::Doble, 8, v}; }
+Parametro pFecha(const QString& n, const QDateTime& v) { return {n, TipoParam::Fecha, 8, v.isValid() ? QVariant(v) : QVariant()}; }
+Parametro pBool(const QString& n, bool v) { return {n, TipoParam::Booleano, 1, v}; }
+
+DatosConexion interpretarCadena(const QString& cadena)
+{
+    DatosConexion d;
+    const QStringList partes = cadena.split(';');
+    d.proveedor = parte(partes, "Provider");
+    d.servidor = parte(partes, "Data Source");
+    d.usuario = parte(partes, "User Id");
+    d.clave = parte(partes, "Password");
+    d.catalogo = parte(partes, "Initial Catalog");
+    QString prov = d.proveedor.trimmed();
+    if (prov.compare("PostgreSQL", Qt::CaseInsensitive) == 0 || prov.compare("Postgres", Qt::CaseInsensitive) == 0)
+        d.motor = Motor::PostgreSQL;
+    else if (prov.compare("SQLite", Qt::CaseInsensitive) == 0)
+        d.motor = Motor::SQLite;
+    else {
+        d.error = QString("El proveedor de base de datos \"%1\" no está soportado. Use \"PostgreSQL\" o \"SQLite\".").arg(prov);
+        return d;
+    }
+    if (d.motor == Motor::PostgreSQL) {
+        QString s = d.servidor.trimmed();
+        int sep = s.lastIndexOf(',');
+        if (sep < 0 && s.count(':') == 1) sep = s.indexOf(':');
+        d.host = sep >= 0 ? s.left(sep).trimmed() : s;
+        d.puerto = sep >= 0 ? s.mid(sep + 1).trimmed().toInt() : 5432;
+        if (d.puerto <= 0) d.puerto = 5432;
+    } else {
+        QString carpeta = d.servidor.trimmed();
+        QString archivo = d.catalogo.trimmed();
+        if (archivo.isEmpty()) archivo = "qel";
+        if (QFileInfo(archivo).suffix().isEmpty()) archivo += ".db";
+        d.archivo = carpeta.isEmpty() ? archivo : QDir(carpeta).filePath(archivo);
+    }
+    return d;
+}
+
+Conexion::Conexion(const QString& cadena)
+    : nombre_(QString("qel_%1").arg(++contador)), datos_(interpretarCadena(cadena))
+{
+}
+
+Conexion::~Conexion()
+{
+    cerrar();
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(nombre_)) QSqlDatabase::removeDatabase(nombre_);
+}
+
+bool Conexion::abrir()
+{
+    error_ = {};
+    if (datos_.motor == Motor::Ninguno) {
+        error_ = {ERR_CONEXION, datos_.error};
+        return false;
+    }
+    if (!db_.isValid()) {
+        db_ = QSqlDatabase::addDatabase(datos_.motor == Motor::PostgreSQL ? "QPSQL" : "QSQLITE", nombre_);
+        if (!db_.isValid()) {
+            error_ = {ERR_CONEXION, "No está instalado el controlador de base de datos para " + datos_.proveedor};
+            return false;
+        }
+    }
+    if (datos_.motor == Motor::PostgreSQL) {
+        db_.setHostName(datos_.host);
+        db_.setPort(datos_.puerto);
+        db_.setDatabaseName(datos_.catalogo);
+        db_.setUserName(datos_.usuario);
+        db_.setPassword(datos_.clave);
+        db_.setConnectOptions("connect_timeout=10");
+    } else {
+        QFileInfo fi(datos_.archivo);
+        if (!fi.absoluteDir().exists()) {
+            error_ = {ERR_CONEXION, "No existe la carpeta de la base de datos: " + fi.absolutePath()};
+            return false;
+        }
+        db_.setDatabaseName(datos_.archivo);
+        db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+    }
+    if (!db_.open()) {
+        tomarError(db_.lastError());
+        if (error_.numero == 0) error_.numero = ERR_CONEXION;
+        return false;
+    }
+    QSqlQuery q(db_);
+    if (datos_.motor == Motor::SQLite) {
+        q.exec("PRAGMA journal_mode=WAL");
+        q.exec("PRAGMA synchronous=NORMAL");
+    } else {
+        q.exec("SET client_min_messages TO warning");
+    }
+    return true;
+}
+
+void Conexion::cerrar()
+{
+    cache_.clear();
+    if (db_.isValid() && db_.isOpen()) {
+        if (enTransaccion_) db_.rollback();
+        db_.close();
+    }
+    enTransaccion_ = false;
+}
+
+bool Conexion::abierta() const { return db_.isValid() && db_.isOpen(); }
+
+void Conexion::tomarError(const QSqlError& e)
+{
+    bool ok = false;
+    int n = e.nativeErrorCode().toInt(&ok);
+    error_.numero = ok && n != 0 ? n : ERR_GENERAL;
+    QString d = e.databaseText().trimmed();
+    if (d.isEmpty()) d = e.driverText().trimmed();
+    if (d.isEmpty()) d = e.text().trimmed();
+    error_.descripcion = d;
+    QString code = e.nativeErrorCode();
+    duplicada_ = code == "23505" || code == "2067" || code == "1555"
+        || d.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
+        || d.contains("duplicate key", Qt::CaseInsensitive);
+}
+
+QSqlQuery* Conexion::preparada(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) return it->second.get();
+    auto q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        tomarError(q->lastError());
+        return nullptr;
+    }
+    if (cache_.size() > 64) cache_.clear();
+    QSqlQuery* r = q.get();
+    cache_[sql] = std::move(q);
+    return r;
+}
+
+bool Conexion::validar(const QList<Parametro>& params)
+{
+    duplicada_ = false;
+    if (!abierta()) {
+        error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"};
+        return false;
+    }
+    for (const Parametro& p : params) {
+        if ((p.tipo == TipoParam::Texto || p.tipo == TipoParam::Caracter) && p.tam > 0 && !p.valor.isNull()
+            && p.valor.toString().size() > p.tam) {
+            error_ = {ERR_TEXTO_LARGO, QString("El valor de %1 excede el largo permitido (%2 caracteres)").arg(p.nombre).arg(p.tam)};
+            return false;
+        }
+    }
+    return true;
+}
+
+QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa)
+{
+    error_ = {};
+    if (!validar(params)) return nullptr;
+    if (params.isEmpty()) {
+        directa = QSqlQuery(db_);
+        directa.setForwardOnly(true);
+        if (!directa.exec(sql)) { tomarError(directa.lastError()); return nullptr; }
+        return &directa;
+    }
+    QSqlQuery* q = preparada(sql);
+    if (!q) return nullptr;
+    for (int i = 0; i < params.size(); ++i) q->bindValue(i, valorParaMotor(params[i], datos_.motor));
+    if (!q->exec()) {
+        tomarError(q->lastError());
+        cache_.erase(sql);
+        return nullptr;
+    }
+    return q;
+}
+
+RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
+{
+    QSqlQuery directa;
+    QSqlQuery* pq = correr(sql, params, directa);
+    if (!pq) return nullptr;
+    QSqlQuery& q = *pq;
+    QSqlRecord rec = q.record();
+    QStringList campos;
+    for (int i = 0; i < rec.count(); ++i) campos << rec.fieldName(i);
+    std::vector<QVector<QVariant>> filas;
+    const int n = rec.count();
+    while (q.next()) {
+        QVector<QVariant> f(n);
+        for (int i = 0; i < n; ++i) f[i] = q.value(i);
+        filas.push_back(std::move(f));
+    }
+    bool fallo = q.lastError().isValid();
+    if (fallo) tomarError(q.lastError());
+    q.finish();
+    if (fallo) return nullptr;
+    return std::make_shared<Recordset>(std::move(campos), std::move(filas));
+}
+
+bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
+{
+    QSqlQuery directa;
+    QSqlQuery* q = correr(sql, params, directa);
+    if (!q) return false;
+    if (filas) *filas = q->numRowsAffected();
+    q->finish();
+    return true;
+}
+
+bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
+{
+    QString texto = sql;
+    if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
+    QSqlQuery directa;
+    QSqlQuery* q = correr(texto, params, directa);
+    if (!q) return false;
+    qint64 id = 0;
+    if (datos_.motor == Motor::PostgreSQL) {
+        if (q->next()) id = q->value(0).toLongLong();
+    } else {
+        id = q->lastInsertId().toLongLong();
+    }
+    q->finish();
+    if (clave) *clave = id;
+    return true;
+}
+
+QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, bool* ok)
+{
+    RS rs = consultar(sql, params);
+    if (ok) *ok = rs != nullptr;
+    if (!rs || rs->RecordCount() == 0) return {};
+    return rs->en(0, 0).variant();
+}
+
+bool Conexion::iniciarTransaccion()
+{
+    error_ = {};
+    if (!abierta()) { error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"}; return false; }
+    bool ok;
+    if (datos_.motor == Motor::SQLite) {
+        // take the write lock now, so two writers queue instead of failing at commit
+        QSqlQuery q(db_);
+        ok = q.exec("BEGIN IMMEDIATE");
+        if (!ok) tomarError(q.lastError());
+    } else {
+        ok = db_.transaction();
+        if (!ok) tomarError(db_.lastError());
+    }
+    enTransaccion_ = ok;
+    return ok;
+}
+
+bool Conexion::confirmar()
+{
+    bool ok;
+    if (datos_.motor == Motor::SQLite) {
+        QSqlQuery q(db_);
+        ok = q.exec("COMMIT");
+        if (!ok) tomarError(q.lastError());
+    } else {
+        ok = db_.commit();
+        if (!ok) tomarError(db_.lastError());
+    }
+    enTransaccion_ = false;
+    return ok;
+}
+
+bool Conexion::deshacer()
+{
+    bool ok;
+    if (datos_.motor == Motor::SQLite) {
+        QSqlQuery q(db_);
+        ok = q.exec("ROLLBACK");
+    } else {
+        ok = db_.rollback();
+    }
+    enTransaccion_ = false;
+    return ok;
+}
+
+} // namespace bd

@@ -1,0 +1,117 @@
+#pragma once
+// One database connection made from a connection string "Provider=...;Data Source=...;...".
+// The provider picks the backend: "PostgreSQL" or "SQLite" (for SQLite the data source is the
+// folder and the initial catalog the file name).
+#include "platform/db/recordset.h"
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+#include <memory>
+
+namespace bd {
+
+enum class Motor { Ninguno, SQLite, PostgreSQL };
+
+struct ErrorBD {
+    int numero = 0;
+    QString descripcion;
+    bool hay() const { return numero != 0 || !descripcion.isEmpty(); }
+};
+
+struct DatosConexion {
+    Motor motor = Motor::Ninguno;
+    QString proveedor, usuario, clave, servidor, catalogo;
+    QString host;
+    int puerto = 0;
+    QString archivo; // SQLite: the database file
+    QString error;   // why the string cannot be served
+};
+// Reads the five parts of a connection string; a provider the program cannot serve leaves
+// motor Ninguno and a Spanish reason in error.
+DatosConexion interpretarCadena(const QString& cadena);
+
+enum class TipoParam { Texto, Caracter, Entero16, Entero32, Entero64, Moneda, Doble, Fecha, Booleano };
+
+struct Parametro {
+    QString nombre;
+    TipoParam tipo = TipoParam::Texto;
+    int tam = 0;          // texts: the column's width; a longer value is refused
+    QVariant valor;       // a null QVariant writes NULL
+};
+Parametro pTexto(const QString& nombre, int tam, const QString& v);
+Parametro pEntero(const QString& nombre, qint64 v);
+Parametro pMoneda(const QString& nombre, Moneda v);
+Parametro pDoble(const QString& nombre, double v);
+Parametro pFecha(const QString& nombre, const QDateTime& v);
+Parametro pBool(const QString& nombre, bool v);
+
+// Error numbers of our own (outside text refused before it reaches the server).
+constexpr int ERR_TEXTO_LARGO = -2147217833;   // value longer than the parameter's size
+constexpr int ERR_CONEXION = -2147467259;      // could not open, or not open
+constexpr int ERR_GENERAL = -2147217900;       // the statement failed
+
+class Conexion {
+public:
+    explicit Conexion(const QString& cadena);
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    bool abrir();
+    void cerrar();
+    bool abierta() const;
+    Motor motor() const { return datos_.motor; }
+    const DatosConexion& datos() const { return datos_; }
+    const ErrorBD& error() const { return error_; }
+
+    // A query: the rows, or nullptr when it failed (error() says why). An empty result is a
+    // Recordset with no rows.
+    RS consultar(const QString& sql, const QList<Parametro>& params = {});
+    // A statement; filasAfectadas receives the count when given.
+    bool ejecutar(const QString& sql, const QList<Parametro>& params = {}, int* filasAfectadas = nullptr);
+    // An INSERT that returns the key the database gave to columnaClave.
+    bool insertar(const QString& sql, const QList<Parametro>& params, const QString& columnaClave, qint64* clave);
+    // A single value (first column of the first row), or a null QVariant.
+    QVariant valor(const QString& sql, const QList<Parametro>& params = {}, bool* ok = nullptr);
+
+    bool iniciarTransaccion();
+    bool confirmar();
+    bool deshacer();
+    bool enTransaccion() const { return enTransaccion_; }
+
+    // True when the last error was a unique-key violation.
+    bool ultimoFueClaveDuplicada() const { return duplicada_; }
+
+    QSqlDatabase& db() { return db_; }
+
+private:
+    bool validar(const QList<Parametro>& params);
+    QSqlQuery* preparada(const QString& sql);
+    QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa);
+    void tomarError(const QSqlError& e);
+
+    std::map<QString, std::unique_ptr<QSqlQuery>> cache_;   // prepared statements by text
+
+    QString nombre_;
+    DatosConexion datos_;
+    QSqlDatabase db_;
+    ErrorBD error_;
+    bool enTransaccion_ = false;
+    bool duplicada_ = false;
+};
+
+// Starts a transaction and rolls it back unless confirmar() was called.
+class Transaccion {
+public:
+    explicit Transaccion(Conexion& c) : c_(c) { ok_ = c_.iniciarTransaccion(); }
+    ~Transaccion() { if (ok_ && !hecha_) c_.deshacer(); }
+    bool ok() const { return ok_; }
+    bool confirmar() { hecha_ = true; return ok_ && c_.confirmar(); }
+private:
+    Conexion& c_;
+    bool ok_ = false, hecha_ = false;
+};
+
+} // namespace bd

@@ -1,0 +1,27 @@
+#pragma once
+// Numbered schema migrations. Each subsystem registers its own, numbered in its own range
+// (subsystem N uses N*1000 and up), from its own source files:
+//
+//   QEL_MIGRACION(1001, "usuarios", R"(CREATE TABLE Usuarios (User_Id {ID}, User_Nombre {TEXTO}) )");
+//
+// Tokens in the DDL: {ID} identity key, {TEXTO} case-insensitive text, {MONEDA} NUMERIC(19,4),
+// {FECHA} date and time, {FLAG} 0/1, {DOBLE} floating point, {BLOB} bytes. Statements are
+// separated by ";" at the end of a line. Statements that are for one backend only start with
+// "--pg " or "--sqlite ".
+#include "platform/db/conexion.h"
+
+namespace bd {
+
+bool registrarMigracion(int numero, const char* descripcion, const char* sql);
+QString traducirDDL(const QString& sql, Motor motor);
+// Applies, in number order, each registered migration the database has not yet recorded.
+bool aplicarMigraciones(Conexion& c, QString* error = nullptr);
+// The numbers recorded in the database.
+QList<int> migracionesAplicadas(Conexion& c);
+
+} // namespace bd
+
+#define QEL_MIG_CAT2(a, b) a##b
+#define QEL_MIG_CAT(a, b) QEL_MIG_CAT2(a, b)
+#define QEL_MIGRACION(numero, descripcion, sql) \
+    static const bool QEL_MIG_CAT(qel_migracion_, numero) = ::bd::registrarMigracion(numero, descripcion, sql)

@@ -1,0 +1,126 @@
+#include "platform/moneda.h"
+#include <cmath>
+
+namespace {
+int64_t dividirRedondeando(int64_t a, int64_t b) // half away from zero
+{
+    int64_t q = a / b, r = a % b;
+    if (2 * std::llabs(r) >= std::llabs(b)) q += ((a < 0) != (b < 0)) ? -1 : 1;
+    return q;
+}
+}
+
+Moneda Moneda::desdeDouble(double d)
+{
+    return desdeCrudo(int64_t(std::llround(d * ESCALA)));
+}
+
+Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
+{
+    QString s = entrada.trimmed();
+    if (ok) *ok = false;
+    if (s.isEmpty()) return {};
+    bool neg = false;
+    if (s.startsWith('-')) { neg = true; s = s.mid(1); }
+    else if (s.startsWith('+')) s = s.mid(1);
+    // With both separators the last one is the decimal one; a lone ',' is decimal (es-AR);
+    // a lone '.' is decimal unless it groups thousands ("1.234").
+    int pc = s.lastIndexOf(','), pp = s.lastIndexOf('.');
+    QChar dec;
+    if (pc >= 0 && pp >= 0) dec = pc > pp ? ',' : '.';
+    else if (pc >= 0) dec = (s.count(',') == 1) ? QChar(',') : QChar();
+    else if (pp >= 0) {
+        if (s.count('.') > 1) dec = QChar();
+        else dec = QChar('.');
+    }
+    QString ent, fra;
+    int pos = dec.isNull() ? -1 : s.lastIndexOf(dec);
+    ent = pos >= 0 ? s.left(pos) : s;
+    fra = pos >= 0 ? s.mid(pos + 1) : QString();
+    QChar miles = dec == ',' ? QChar('.') : QChar(',');
+    if (dec.isNull()) { ent.remove('.'); ent.remove(','); }
+    else ent.remove(miles);
+    if (ent.isEmpty() && fra.isEmpty()) return {};
+    for (QChar c : ent) if (!c.isDigit()) return {};
+    for (QChar c : fra) if (!c.isDigit()) return {};
+    if (ent.size() > 14) return {};
+    int64_t v = ent.isEmpty() ? 0 : ent.toLongLong();
+    v *= ESCALA;
+    QString f4 = (fra + "0000").left(4);
+    v += f4.toLongLong();
+    // a fifth decimal rounds half away from zero
+    if (fra.size() > 4 && fra[4].digitValue() >= 5) v += 1;
+    if (ok) *ok = true;
+    return desdeCrudo(neg ? -v : v);
+}
+
+Moneda Moneda::desdeVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short:
+    case QMetaType::UInt: case QMetaType::ULongLong:
+        return desdeEntero(v.toLongLong());
+    case QMetaType::Double: case QMetaType::Float:
+        return desdeDouble(v.toDouble());
+    default:
+        if (v.canConvert<Moneda>() && v.typeId() == qMetaTypeId<Moneda>()) return v.value<Moneda>();
+        {
+            QString s = v.toString().trimmed();
+            // database text is always '.'-decimal without grouping
+            bool ok = false;
+            int p = s.indexOf('.');
+            if (p >= 0 && s.indexOf(',') < 0) {
+                QString t = s;
+                Moneda m = desdeTexto(t.replace('.', ','), &ok);
+                if (ok) return m;
+            }
+            Moneda m = desdeTexto(s, &ok);
+            if (ok) return m;
+            if (s.contains('e', Qt::CaseInsensitive)) return desdeDouble(s.toDouble());
+            return {};
+        }
+    }
+}
+
+int64_t Moneda::centavos() const { return dividirRedondeando(v_, 100); }
+
+Moneda Moneda::redondeoCentavosBancario() const
+{
+    int64_t q = v_ / 100, r = v_ % 100;
+    int64_t ar = std::llabs(r);
+    if (ar > 50 || (ar == 50 && (q % 2 != 0))) q += v_ < 0 ? -1 : 1;
+    return desdeCentavos(q);
+}
+
+QString Moneda::aTextoSQL() const
+{
+    int64_t a = std::llabs(v_);
+    return QString("%1%2.%3").arg(v_ < 0 ? "-" : "").arg(a / ESCALA).arg(a % ESCALA, 4, 10, QChar('0'));
+}
+
+QString Moneda::formato(int decimales, bool miles) const
+{
+    if (decimales < 0) decimales = 0;
+    if (decimales > 4) decimales = 4;
+    int64_t div = 1;
+    for (int i = decimales; i < 4; ++i) div *= 10;
+    int64_t r = dividirRedondeando(v_, div);
+    int64_t pot = 1;
+    for (int i = 0; i < decimales; ++i) pot *= 10;
+    int64_t a = std::llabs(r);
+    QString ent = QString::number(a / pot);
+    if (miles)
+        for (int i = ent.size() - 3; i > 0; i -= 3) ent.insert(i, '.');
+    QString s = (r < 0 ? "-" : "") + ent;
+    if (decimales > 0) s += ',' + QString("%1").arg(a % pot, decimales, 10, QChar('0'));
+    return s;
+}
+
+Moneda Moneda::operator*(double f) const
+{
+    long double x = (long double)v_ * f;
+    return desdeCrudo(int64_t(std::llroundl(x)));
+}
+
+Moneda Moneda::operator/(int64_t n) const { return desdeCrudo(dividirRedondeando(v_, n)); }

@@ -1,0 +1,51 @@
+#pragma once
+// Fixed-point money: 4 decimals in 64 bits, exact arithmetic, es-AR text.
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <compare>
+
+class Moneda {
+public:
+    static constexpr int64_t ESCALA = 10000;
+
+    constexpr Moneda() = default;
+    static constexpr Moneda desdeCrudo(int64_t diezmilesimos) { Moneda m; m.v_ = diezmilesimos; return m; }
+    static constexpr Moneda desdeCentavos(int64_t centavos) { return desdeCrudo(centavos * 100); }
+    static constexpr Moneda desdeEntero(int64_t pesos) { return desdeCrudo(pesos * ESCALA); }
+    // Nearest 4-decimal value, half away from zero.
+    static Moneda desdeDouble(double d);
+    // Parses "1234.5", "1.234,50" (es-AR) or "-12,3"; ok=false on anything else.
+    static Moneda desdeTexto(const QString& s, bool* ok = nullptr);
+    // Whatever a database driver hands back: numbers, numeric text, null (zero).
+    static Moneda desdeVariant(const QVariant& v);
+
+    constexpr int64_t crudo() const { return v_; }
+    double aDouble() const { return double(v_) / ESCALA; }
+    // Cents, half away from zero.
+    int64_t centavos() const;
+    Moneda redondeoCentavos() const { return desdeCentavos(centavos()); }
+    // Cents, half to even.
+    Moneda redondeoCentavosBancario() const;
+
+    // "1234.5000": plain text for SQL and exchanged files.
+    QString aTextoSQL() const;
+    // "1.234,50": es-AR with thousands and the given decimals (2 by default).
+    QString formato(int decimales = 2, bool miles = true) const;
+
+    constexpr Moneda operator+(Moneda o) const { return desdeCrudo(v_ + o.v_); }
+    constexpr Moneda operator-(Moneda o) const { return desdeCrudo(v_ - o.v_); }
+    constexpr Moneda operator-() const { return desdeCrudo(-v_); }
+    Moneda& operator+=(Moneda o) { v_ += o.v_; return *this; }
+    Moneda& operator-=(Moneda o) { v_ -= o.v_; return *this; }
+    // Product by a whole number is exact; by a factor it rounds to 4 decimals, half away from zero.
+    constexpr Moneda operator*(int64_t n) const { return desdeCrudo(v_ * n); }
+    Moneda operator*(double f) const;
+    Moneda operator/(int64_t n) const;
+    constexpr auto operator<=>(const Moneda&) const = default;
+    constexpr bool esCero() const { return v_ == 0; }
+
+private:
+    int64_t v_ = 0;
+};
+Q_DECLARE_METATYPE(Moneda)

@@ -1,0 +1,163 @@
+#include "platform/ui/dialogos.h"
+#include "platform/config.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QUrl>
+
+namespace ui {
+
+namespace {
+
+class DialogosReales : public Responder {
+public:
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(titulo);
+        box.setText(texto);
+        switch (estilo & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct B { QMessageBox::StandardButton b; int r; };
+        QList<B> botones;
+        switch (estilo & 0x7) {
+        case vbOKCancel: botones = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbAbortRetryIgnore: botones = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+        case vbYesNoCancel: botones = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+        case vbYesNo: botones = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+        case vbRetryCancel: botones = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+        default: botones = {{QMessageBox::Ok, vbOK}}; break;
+        }
+        for (const B& b : botones) {
+            QPushButton* p = box.addButton(b.b);
+            if (b.b == QMessageBox::Yes) p->setText("&Sí");
+            if (b.b == QMessageBox::No) p->setText("&No");
+            if (b.b == QMessageBox::Cancel) p->setText("&Cancelar");
+            if (b.b == QMessageBox::Ok) p->setText("Aceptar");
+        }
+        int def = (estilo & 0x300) >> 8;
+        if (def < botones.size()) box.setDefaultButton(botones[def].b);
+        box.exec();
+        QMessageBox::StandardButton elegido = box.standardButton(box.clickedButton());
+        for (const B& b : botones) if (b.b == elegido) return b.r;
+        return botones.size() == 1 ? vbOK : (estilo & 0x7) == vbYesNo ? vbNo : vbCancel;
+    }
+    bool inputBox(const QString& pregunta, const QString& titulo, const QString& defecto, QString* respuesta) override
+    {
+        bool ok = false;
+        QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta, QLineEdit::Normal, defecto, &ok);
+        if (ok && respuesta) *respuesta = t;
+        return ok;
+    }
+    QString abrirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+    }
+    QString guardarArchivo(const QString& titulo, const QString& archivo, const QString& filtro) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, archivo, filtro);
+    }
+    QString elegirCarpeta(const QString& titulo, const QString& carpeta) override
+    {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, carpeta);
+    }
+    QString elegirImpresora(const QString& titulo) override
+    {
+        QPrinter p;
+        QPrintDialog d(&p, QApplication::activeWindow());
+        if (!titulo.isEmpty()) d.setWindowTitle(titulo);
+        if (d.exec() != QDialog::Accepted) return {};
+        return p.printerName();
+    }
+    bool abrirConEscritorio(const QString& destino) override
+    {
+        QUrl u = destino.startsWith("mailto:", Qt::CaseInsensitive) || destino.contains("://")
+            ? QUrl(destino) : QUrl::fromLocalFile(destino);
+        return QDesktopServices::openUrl(u);
+    }
+};
+
+Responder* actual = nullptr;
+Responder* responder()
+{
+    static DialogosReales reales;
+    return actual ? actual : &reales;
+}
+QString titulo(const QString& t) { return t.isEmpty() ? config::TituloAplicacion() : t; }
+
+} // namespace
+
+void instalarResponder(Responder* r) { actual = r; }
+Responder* responderActual() { return actual; }
+
+int MsgBox(const QString& texto, int estilo, const QString& t) { return responder()->msgBox(texto, estilo, titulo(t)); }
+
+QString InputBox(const QString& pregunta, const QString& t, const QString& defecto, bool* aceptado)
+{
+    QString r;
+    bool ok = responder()->inputBox(pregunta, titulo(t), defecto, &r);
+    if (aceptado) *aceptado = ok;
+    return ok ? r : QString();
+}
+
+QString AbrirArchivo(const QString& t, const QString& c, const QString& f) { return responder()->abrirArchivo(titulo(t), c, f); }
+QString GuardarArchivo(const QString& t, const QString& a, const QString& f) { return responder()->guardarArchivo(titulo(t), a, f); }
+QString ElegirCarpeta(const QString& t, const QString& c) { return responder()->elegirCarpeta(titulo(t), c); }
+QString ElegirImpresora(const QString& t) { return responder()->elegirImpresora(titulo(t)); }
+bool AbrirConEscritorio(const QString& d) { return responder()->abrirConEscritorio(d); }
+
+QStringList DialogosGuionados::mensajes() const
+{
+    QStringList l;
+    for (const auto& m : mostrados) if (m.tipo == "msgbox") l << m.texto;
+    return l;
+}
+
+int DialogosGuionados::msgBox(const QString& texto, int estilo, const QString& titulo)
+{
+    mostrados.append({"msgbox", texto, estilo, titulo});
+    if (!respuestas.empty()) { int r = respuestas.front(); respuestas.pop_front(); return r; }
+    switch (estilo & 0x7) {
+    case vbYesNo: return (estilo & vbDefaultButton2) ? vbNo : vbYes;
+    case vbYesNoCancel: return (estilo & vbDefaultButton2) ? vbNo : (estilo & vbDefaultButton3) ? vbCancel : vbYes;
+    case vbOKCancel: return (estilo & vbDefaultButton2) ? vbCancel : vbOK;
+    default: return vbOK;
+    }
+}
+
+bool DialogosGuionados::inputBox(const QString& pregunta, const QString& titulo, const QString&, QString* respuesta)
+{
+    mostrados.append({"inputbox", pregunta, 0, titulo});
+    if (textos.empty()) return false;
+    QString t = textos.front();
+    textos.pop_front();
+    if (t.isNull()) return false;
+    if (respuesta) *respuesta = t;
+    return true;
+}
+
+static QString siguiente(std::deque<QString>& q)
+{
+    if (q.empty()) return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+}
+
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"abrir", t, 0, t}); return siguiente(archivos); }
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"guardar", t, 0, t}); return siguiente(archivos); }
+QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&) { mostrados.append({"carpeta", t, 0, t}); return siguiente(archivos); }
+QString DialogosGuionados::elegirImpresora(const QString& t) { mostrados.append({"impresora", t, 0, t}); return siguiente(impresoras); }
+bool DialogosGuionados::abrirConEscritorio(const QString& d) { abiertos << d; return escritorioOk; }
+
+} // namespace ui

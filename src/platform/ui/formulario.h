@@ -1,0 +1,94 @@
+#pragma once
+// Base of every window. A window is shown as a child of the main window's MDI area, as a modal
+// dialog or as a top-level window; the handlers keep the names the windows are written with.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QMdiArea;
+
+namespace ui {
+
+class Formulario : public QWidget {
+public:
+    explicit Formulario(QWidget* parent = nullptr);
+    ~Formulario() override;
+
+    // Handlers a window overrides.
+    virtual void Form_Load() {}
+    // The window became the active child (first show, a switch between children, the return
+    // from a modal window it opened).
+    virtual void Form_Activate() {}
+    // Return false to keep the window open.
+    virtual bool Form_QueryUnload() { return true; }
+    virtual void Form_Unload() {}
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& c) { setWindowTitle(c); }
+    QString Tag;
+
+    // Closes the window (asking Form_QueryUnload) and releases it. False when it stayed.
+    bool Unload();
+    bool cargado() const { return cargado_; }
+    bool esModal() const { return modal_; }
+    // The container (MDI sub-window or dialog) or the window itself.
+    QWidget* marco() const;
+    bool minimizado() const;
+    void restaurar();
+    void centrar(); // over the main window
+
+    // Used by the display functions.
+    void cargar();
+    void activar();
+    bool puedeCerrar();   // runs Form_QueryUnload, then Form_Unload when it may close
+    void setModal_(bool m) { modal_ = m; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool cargado_ = false;
+    bool modal_ = false;
+    bool descargado_ = false;
+};
+
+enum class Modo { Modeless, Modal, ModelessDirecto, Separada };
+
+using Fabrica = std::function<Formulario*()>;
+
+// Windows register by name, from their own source files:
+//   QEL_VENTANA(frmUsuarios)   (the class must be default-constructible)
+bool registrarVentana(const QString& nombre, Fabrica f);
+bool existeVentana(const QString& nombre);
+QStringList ventanasRegistradas();
+Formulario* crearVentana(const QString& nombre);
+
+// The single instance of a window by name, shown as told; an open one is brought to the front
+// (restored when minimised in Modeless mode). A name without a window shows a clear message and
+// returns nullptr. Modal returns after the window closed (and returns nullptr then).
+// The window that opened a modal one gets Form_Activate when it returns (by default the
+// active child of the main window).
+Formulario* Mostrar(const QString& nombre, Modo modo = Modo::Modeless, Formulario* abridor = nullptr);
+// A window object shown as told (modal waits until it closes).
+void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor = nullptr);
+// Tests: each modal window, once shown, is handed to the script, then closed.
+void fijarGuionModal(std::function<void(Formulario*)> guion);
+// The open single instance of a name, or nullptr.
+Formulario* Instancia(const QString& nombre);
+// Every loaded window, in the order they were loaded.
+QList<Formulario*> VentanasCargadas();
+// Closes every loaded window without asking anything more than each window's own question;
+// false when one stayed open.
+bool DescargarTodas();
+
+void fijarAreaMdi(QMdiArea* area);
+QMdiArea* areaMdi();
+QWidget* ventanaPrincipal();
+
+// Let pending events run.
+void DoEvents();
+
+} // namespace ui
+
+#define QEL_VENTANA(Clase) \
+    static const bool qel_ventana_##Clase = ::ui::registrarVentana(#Clase, [] { return static_cast<::ui::Formulario*>(new Clase()); })

@@ -1,0 +1,180 @@
+#pragma once
+// Frame of every data class: its own connection, opened at creation and closed at release;
+// add, update, delete and get built from the class's declaration of its table; failures are
+// shown in message boxes and returned as false or nothing, never thrown.
+//
+// A class declares its table once:
+//
+//   const marco::Tabla<clsEmpresa>& clsEmpresa::tabla() {
+//       static const marco::Tabla<clsEmpresa> t{"empresa", "Emp_Id", &clsEmpresa::Id, {
+//           {"Emp_Nombre", &clsEmpresa::Nombre, 100}, {"Emp_Prov", &clsEmpresa::Prov}, ...}};
+//       return t;
+//   }
+//
+// and its operations call insertar(*this, tabla()), actualizar(...), borrar(...), obtener(...).
+#include "platform/db/conexion.h"
+#include "platform/moneda.h"
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace marco {
+
+template <class C>
+struct Col {
+    using Miembro = std::variant<QString C::*, int C::*, qint64 C::*, bool C::*, double C::*, Moneda C::*, QDateTime C::*>;
+    QString columna;
+    Miembro miembro;
+    int tam = 0;                 // texts: the width; a longer value is refused
+    bool nuloVerdadero = false;  // flags: NULL reads as true
+    bool recortar = false;       // texts: blanks trimmed when loaded
+
+    Col(const char* c, QString C::* m, int t, bool rec = false) : columna(c), miembro(m), tam(t), recortar(rec) {}
+    Col(const char* c, int C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, qint64 C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, bool C::* m, bool nuloV = false) : columna(c), miembro(m), nuloVerdadero(nuloV) {}
+    Col(const char* c, double C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, Moneda C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, QDateTime C::* m) : columna(c), miembro(m) {}
+};
+
+template <class C>
+struct Tabla {
+    QString nombre;
+    QString clave;                 // key column
+    int C::* miembroClave = nullptr;
+    std::vector<Col<C>> columnas;  // the written columns, in statement order (the key excluded)
+    bool leerClave = false;        // the database numbers the key and the class reads it back
+    bool claveEscrita = false;     // the key is typed by the user and written by the insert
+};
+
+// How the insert and update failures are shown.
+enum class Cajas {
+    DosCajas,          // "number description", then the statement text
+    DosBlancosSinSql,  // "number  description" only
+};
+
+} // namespace marco
+
+class ClaseDatos {
+public:
+    // nube: the class works on the cloud database (CadenaConexionNube).
+    explicit ClaseDatos(bool nube = false);
+    virtual ~ClaseDatos();
+    ClaseDatos(const ClaseDatos&) = delete;
+    ClaseDatos& operator=(const ClaseDatos&) = delete;
+
+    bd::Conexion& conexion() { return *cn_; }
+    bool conectado() const { return cn_->abierta(); }
+
+    // The frame's shape of the three statements, for classes that write theirs by hand.
+    static QString textoSelect(const QString& tabla, const QString& condicion, const QString& orden);
+
+protected:
+    // Runs a parameterised insert or update; shows the boxes on failure.
+    bool ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params,
+                           marco::Cajas cajas = marco::Cajas::DosCajas, const QString& colClave = QString(),
+                           qint64* clave = nullptr);
+    void mostrarError(const QString& sql, marco::Cajas cajas);
+
+    template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
+    template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
+    template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
+    // A record set, or nothing when no row matched or the query failed; exactly one row loads
+    // the properties.
+    template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
+    template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
+    // Runs a query; nothing when it failed or returned no row.
+    bd::RS consultaONada(const QString& sql);
+
+private:
+    template <class C> static bd::Parametro parametro(const C& o, const marco::Col<C>& c);
+    std::unique_ptr<bd::Conexion> cn_;
+    bool nube_ = false;
+};
+
+// ---- templates ----
+
+template <class C>
+bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
+{
+    using bd::TipoParam;
+    bd::Parametro p;
+    p.nombre = c.columna;
+    std::visit([&](auto m) {
+        using T = std::decay_t<decltype(o.*m)>;
+        const T& v = o.*m;
+        if constexpr (std::is_same_v<T, QString>) { p.tipo = TipoParam::Texto; p.tam = c.tam; p.valor = v; }
+        else if constexpr (std::is_same_v<T, int>) { p.tipo = TipoParam::Entero32; p.valor = v; }
+        else if constexpr (std::is_same_v<T, qint64>) { p.tipo = TipoParam::Entero64; p.valor = v; }
+        else if constexpr (std::is_same_v<T, bool>) { p.tipo = TipoParam::Booleano; p.valor = v; }
+        else if constexpr (std::is_same_v<T, double>) { p.tipo = TipoParam::Doble; p.valor = v; }
+        else if constexpr (std::is_same_v<T, Moneda>) { p.tipo = TipoParam::Moneda; p.valor = QVariant::fromValue(v); }
+        else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = v.isValid() ? QVariant(v) : QVariant(); }
+    }, c.miembro);
+    return p;
+}
+
+template <class C>
+bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
+{
+    QStringList cols, marcas;
+    QList<bd::Parametro> ps;
+    if (t.claveEscrita && t.miembroClave) {
+        cols << t.clave;
+        marcas << "?";
+        ps << bd::pEntero(t.clave, o.*(t.miembroClave));
+    }
+    for (const auto& c : t.columnas) { cols << c.columna; marcas << "?"; ps << parametro(o, c); }
+    QString sql = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
+    qint64 id = 0;
+    bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr);
+    if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
+    return ok;
+}
+
+template <class C>
+bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
+{
+    QStringList sets;
+    QList<bd::Parametro> ps;
+    for (const auto& c : t.columnas) { sets << c.columna + " = ?"; ps << parametro(o, c); }
+    QString sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = "
+        + QString::number(o.*(t.miembroClave));
+    return ejecutarEscritura(sql, ps, cajas);
+}
+
+template <class C>
+bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
+{
+    return conexion().ejecutar("DELETE FROM " + t.nombre + " WHERE " + t.clave + " = " + QString::number(o.*(t.miembroClave)));
+}
+
+template <class C>
+void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
+{
+    if (t.miembroClave) o.*(t.miembroClave) = rs.campo(t.clave).entero();
+    for (const auto& c : t.columnas) {
+        bd::Valor v = rs.campo(c.columna);
+        std::visit([&](auto m) {
+            using T = std::decay_t<decltype(o.*m)>;
+            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? v.texto().trimmed() : v.texto();
+            else if constexpr (std::is_same_v<T, int>) o.*m = v.entero();
+            else if constexpr (std::is_same_v<T, qint64>) o.*m = v.largo();
+            else if constexpr (std::is_same_v<T, bool>) o.*m = v.esNulo() ? c.nuloVerdadero : v.booleano();
+            else if constexpr (std::is_same_v<T, double>) o.*m = v.doble();
+            else if constexpr (std::is_same_v<T, Moneda>) o.*m = v.moneda();
+            else if constexpr (std::is_same_v<T, QDateTime>) o.*m = v.fechaHora();
+        }, c.miembro);
+    }
+}
+
+template <class C>
+bd::RS ClaseDatos::obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden)
+{
+    bd::RS rs = consultaONada(textoSelect(t.nombre, condicion, orden));
+    if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
+    return rs;
+}

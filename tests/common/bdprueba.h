@@ -1,0 +1,56 @@
+#pragma once
+// Fixture of the database tests: a fresh database per test on the backend named by
+// QEL_TEST_BACKEND ("sqlite", the default, or "postgres"), the schema applied, the session's
+// connection string pointing at it, a folder of its own as the program's folder, and scripted
+// dialogs.
+#include "platform/db/conexion.h"
+#include "platform/ui/dialogos.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace prueba {
+
+bool usaPostgres();
+// Connection string of a new empty database (PostgreSQL: created on the test server).
+QString crearBaseVacia(QString* nombreBase);
+void borrarBase(const QString& nombreBase);
+// The PostgreSQL test server's parts (QEL_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
+QString pgHost();
+int pgPuerto();
+QString pgUsuario();
+QString pgClave();
+
+class BdPrueba : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A connection of the test's own, to prepare and check rows.
+    bd::Conexion& cn() { return *cn_; }
+    // Runs a statement and fails the test when it does not run.
+    void sql(const QString& s);
+    // A single value.
+    QVariant valor(const QString& s);
+    QString carpeta() const { return dir_->path(); }
+
+    ui::DialogosGuionados dialogos;
+    QString nombreBase;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<bd::Conexion> cn_;
+};
+
+// Tests that need no database but a folder of their own as the program's folder.
+class CarpetaPrueba : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString carpeta() const { return dir_->path(); }
+    ui::DialogosGuionados dialogos;
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+} // namespace prueba

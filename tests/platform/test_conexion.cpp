@@ -1,0 +1,67 @@
+#include "common/bdprueba.h"
+#include "platform/db/sqltexto.h"
+
+using namespace prueba;
+
+class Conexion : public BdPrueba {};
+
+TEST_F(Conexion, TextoComparaSinMayusculasYDevuelveClave)
+{
+    sql("CREATE TABLE t_prueba (Id " + QString(usaPostgres() ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT")
+        + ", Nombre " + (usaPostgres() ? "citext" : "TEXT COLLATE NOCASE") + ", Importe NUMERIC(19,4), Fecha "
+        + (usaPostgres() ? "TIMESTAMP" : "TEXT") + ")");
+    qint64 id1 = 0, id2 = 0;
+    ASSERT_TRUE(cn().insertar("INSERT INTO t_prueba (Nombre, Importe, Fecha) VALUES (?,?,?)",
+                              {bd::pTexto("Nombre", 20, "García O'Brien"), bd::pMoneda("Importe", Moneda::desdeTexto("1234,5678")),
+                               bd::pFecha("Fecha", QDateTime(QDate(2026, 12, 13), QTime(10, 30)))}, "Id", &id1));
+    ASSERT_TRUE(cn().insertar("INSERT INTO t_prueba (Nombre) VALUES (?)", {bd::pTexto("Nombre", 20, "otro")}, "Id", &id2));
+    EXPECT_GT(id1, 0);
+    EXPECT_EQ(id2, id1 + 1);
+
+    bd::RS rs = cn().consultar("SELECT * FROM t_prueba WHERE Nombre = " + bd::Texto(QString("GARCÍA o'brien").toLower()) + " OR Nombre = 'OTRO' ORDER BY Id");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs = cn().consultar("SELECT * FROM t_prueba WHERE Id = " + QString::number(id1));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("NOMBRE").texto(), "García O'Brien");
+    EXPECT_EQ(rs->campo("importe").moneda().aTextoSQL(), "1234.5678");
+    EXPECT_EQ(rs->campo("Fecha").fechaHora(), QDateTime(QDate(2026, 12, 13), QTime(10, 30)));
+    EXPECT_EQ(cn().consultar("SELECT * FROM t_prueba WHERE Fecha BETWEEN " + bd::Fecha(QDate(2026, 12, 13)) + " AND "
+                             + bd::FinDelDia(QDate(2026, 12, 13)))->RecordCount(), 1);
+}
+
+TEST_F(Conexion, TextoMasLargoQueSuColumnaSeRechazaSinEscribir)
+{
+    sql("CREATE TABLE t_corto (Nombre " + QString(usaPostgres() ? "citext" : "TEXT") + ")");
+    EXPECT_FALSE(cn().ejecutar("INSERT INTO t_corto (Nombre) VALUES (?)", {bd::pTexto("Nombre", 3, "abcd")}));
+    EXPECT_EQ(cn().error().numero, bd::ERR_TEXTO_LARGO);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_corto").toInt(), 0);
+}
+
+TEST_F(Conexion, LikeConComodinesTecleadosLosTomaLiterales)
+{
+    sql("CREATE TABLE t_like (Nombre " + QString(usaPostgres() ? "citext" : "TEXT COLLATE NOCASE") + ")");
+    for (const char* n : {"50% off", "500 off", "a_b", "axb", "[x]", "x"})
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO t_like (Nombre) VALUES (?)", {bd::pTexto("Nombre", 20, n)}));
+    auto cuenta = [&](const QString& t) { return cn().consultar("SELECT * FROM t_like WHERE Nombre LIKE " + bd::Contiene(t))->RecordCount(); };
+    EXPECT_EQ(cuenta("%"), 1);
+    EXPECT_EQ(cuenta("_"), 1);
+    EXPECT_EQ(cuenta("[x"), 1);
+    EXPECT_EQ(cuenta("OFF"), 2);
+}
+
+TEST_F(Conexion, ErrorDeSintaxisDevuelveNadaConDescripcion)
+{
+    EXPECT_EQ(cn().consultar("SELEC nada"), nullptr);
+    EXPECT_TRUE(cn().error().hay());
+}
+
+TEST(PuroConexion, ProveedorDesconocidoDaMensajeClaro)
+{
+    bd::Conexion c("Provider=SQLOledb.1;Data Source=srv;Initial Catalog=qel");
+    EXPECT_FALSE(c.abrir());
+    EXPECT_TRUE(c.error().descripcion.contains("no está soportado"));
+    auto d = bd::interpretarCadena("Provider=PostgreSQL;Data Source=db.local,6543;User Id=qel;Initial Catalog=qel");
+    EXPECT_EQ(d.host, "db.local");
+    EXPECT_EQ(d.puerto, 6543);
+}
