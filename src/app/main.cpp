@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     app.setQuitOnLastWindowClosed(true);
     ui::Formulario* login = ui::Mostrar("frmLogin", ui::Modo::Separada);
+    int codigo = 0;
+    if (ui::ProgramaTerminado(&codigo)) return codigo;
     if (!login) return 1;
     return app.exec();
 }

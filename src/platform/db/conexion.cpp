@@ -136,8 +136,8 @@ bool Conexion::abrir()
         db_.setConnectOptions("connect_timeout=10");
     } else {
         QFileInfo fi(datos_.archivo);
-        if (!fi.absoluteDir().exists()) {
-            error_ = {ERR_CONEXION, "No existe la carpeta de la base de datos: " + fi.absolutePath()};
+        if (!fi.absoluteDir().exists() && !QDir().mkpath(fi.absolutePath())) {
+            error_ = {ERR_CONEXION, "No se puede crear la carpeta de la base de datos: " + fi.absolutePath()};
             return false;
         }
         db_.setDatabaseName(datos_.archivo);

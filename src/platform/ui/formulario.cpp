@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -265,6 +266,48 @@ void fijarAreaMdi(QMdiArea* area)
 QMdiArea* areaMdi() { return mdi; }
 
 QWidget* ventanaPrincipal() { return mdi ? mdi->window() : nullptr; }
+
+namespace {
+std::function<void(int)> terminar;
+}
+
+namespace {
+class FiltroSeleccion : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* l = qobject_cast<QLineEdit*>(o)) QMetaObject::invokeMethod(l, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
+    }
+};
+} // namespace
+
+void SeleccionarAlEntrar(QWidget* caja)
+{
+    if (caja) caja->installEventFilter(new FiltroSeleccion(caja));
+}
+
+void fijarTerminar(std::function<void(int)> f) { terminar = std::move(f); }
+
+namespace {
+int codigoFin = -1;
+}
+
+void TerminarPrograma(int codigo)
+{
+    if (terminar) { terminar(codigo); return; }
+    codigoFin = codigo;
+    // leaves every running event loop, the main one included
+    QCoreApplication::exit(codigo);
+}
+
+bool ProgramaTerminado(int* codigo)
+{
+    if (codigo) *codigo = codigoFin;
+    return codigoFin >= 0;
+}
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 

@@ -85,8 +85,17 @@ void fijarAreaMdi(QMdiArea* area);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
 
+// The box's whole text is selected whenever it receives the focus.
+void SeleccionarAlEntrar(QWidget* caja);
+
 // Let pending events run.
 void DoEvents();
+
+// Ends the program (the event loop's exit); tests install their own handler to see it.
+void TerminarPrograma(int codigo = 0);
+void fijarTerminar(std::function<void(int)> f);
+// True once the program was ended (before the main loop started, it must not start).
+bool ProgramaTerminado(int* codigo = nullptr);
 
 } // namespace ui
 

@@ -1,0 +1,17 @@
+#include "platform/db/migraciones.h"
+
+// Recurring billing lines.
+QEL_MIGRACION(9001, "prefacturas", R"(
+CREATE TABLE Prefacturas (
+    Pre_Id {ID},
+    Pre_Familia INTEGER,
+    Pre_Cliente INTEGER,
+    Pre_Articulo INTEGER,
+    Pre_Cuantos INTEGER,
+    Pre_Alta {FLAG},
+    Pre_Cobrada {FLAG},
+    Pre_Precio {MONEDA}
+);
+CREATE INDEX ix_prefacturas_familia ON Prefacturas (Pre_Familia);
+CREATE INDEX ix_prefacturas_articulo ON Prefacturas (Pre_Articulo);
+)");

@@ -1,0 +1,41 @@
+#include "catalogs/clsCuentas.h"
+
+const marco::Tabla<clsCuentas>& clsCuentas::tabla()
+{
+    static const marco::Tabla<clsCuentas> t{"Cuentas", "Cue_Id", &clsCuentas::Id, {
+        {"Cue_Cod", &clsCuentas::Cod},
+        {"Cue_Nombre", &clsCuentas::Nombre, 30}}, true};
+    return t;
+}
+
+// The insert also writes the mark of an active account.
+const marco::Tabla<clsCuentas>& clsCuentas::tablaAlta()
+{
+    static const marco::Tabla<clsCuentas> t{"Cuentas", "Cue_Id", &clsCuentas::Id, {
+        {"Cue_Cod", &clsCuentas::Cod},
+        {"Cue_Nombre", &clsCuentas::Nombre, 30},
+        {"Cue_Baja", &clsCuentas::Baja}}, true};
+    return t;
+}
+
+bool clsCuentas::addCuenta()
+{
+    Nombre = Nombre.left(30);
+    Baja = 0;
+    return insertar(*this, tablaAlta());
+}
+
+bool clsCuentas::updateCuenta()
+{
+    Nombre = Nombre.left(30);
+    return actualizar(*this, tabla());
+}
+
+bool clsCuentas::deleteCuenta() { return borrar(*this, tabla()); }
+
+bd::RS clsCuentas::getCuenta(const QString& condicion, const QString& orden)
+{
+    return obtener(*this, tabla(), condicion, orden);
+}
+
+int clsCuentas::PrimerCuenta() { return primeraClave("SELECT min(Cue_Id) FROM Cuentas"); }

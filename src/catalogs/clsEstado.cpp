@@ -1,0 +1,18 @@
+#include "catalogs/clsEstado.h"
+
+const marco::Tabla<clsEstado>& clsEstado::tabla()
+{
+    static const marco::Tabla<clsEstado> t{"Estado", "Est_Id", &clsEstado::Id, {{"Est_Desc", &clsEstado::Desc, 25}}};
+    return t;
+}
+
+bool clsEstado::addEstado() { return insertar(*this, tabla()); }
+bool clsEstado::updateEstado() { return actualizar(*this, tabla()); }
+bool clsEstado::deleteEstado() { return borrar(*this, tabla()); }
+bd::RS clsEstado::getEstado(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
+int clsEstado::GetPrimerEstado() { return primeraClave("SELECT min(Est_Id) FROM Estado "); }
+
+QString clsEstado::ResolverEstado()
+{
+    return resolverClave("SELECT Est_Desc FROM Estado WHERE Est_Id=" + QString::number(Id), "*", desconocido(Id));
+}

@@ -1,0 +1,51 @@
+#include "catalogs/clsTipoCaso.h"
+#include "platform/ui/dialogos.h"
+
+namespace {
+constexpr int kTipoCasoAncho = 30;
+}
+
+const marco::Tabla<clsTipoCaso>& clsTipoCaso::tabla()
+{
+    static const marco::Tabla<clsTipoCaso> t{"TipoCaso", "TC_Id", &clsTipoCaso::Id,
+                                             {{"TC_Desc", &clsTipoCaso::Desc, kTipoCasoAncho}}, true};
+    return t;
+}
+
+// Case types cut a long description to the column and show one box: number, three blanks,
+// description. The frame refuses long texts and shows the statement, so these two are kept here.
+bool clsTipoCaso::addTipoCaso()
+{
+    qint64 id = 0;
+    if (conexion().insertar("INSERT INTO TipoCaso (TC_Desc) VALUES (?)",
+                            {bd::pTexto("TC_Desc", kTipoCasoAncho, Desc.left(kTipoCasoAncho))}, "TC_Id", &id)) {
+        Id = int(id);
+        return true;
+    }
+    ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    return false;
+}
+
+bool clsTipoCaso::updateTipoCaso()
+{
+    if (conexion().ejecutar("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = " + QString::number(Id),
+                            {bd::pTexto("TC_Desc", kTipoCasoAncho, Desc.left(kTipoCasoAncho))}))
+        return true;
+    ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    return false;
+}
+
+bool clsTipoCaso::deleteTipoCaso() { return borrar(*this, tabla()); }
+
+bd::RS clsTipoCaso::getTipoCaso(const QString& condicion, const QString& orden)
+{
+    return obtener(*this, tabla(), condicion, orden);
+}
+
+int clsTipoCaso::primerTipo() { return primeraClave("SELECT min(TC_Id) FROM TipoCaso", 1); }
+
+QString clsTipoCaso::QueCaso(int clave)
+{
+    return resolverClave("SELECT TC_Desc FROM TipoCaso WHERE TC_Id = " + QString::number(clave), "No encontrado",
+                         "Desconocido");
+}

@@ -1,0 +1,18 @@
+#include "catalogs/clsVendedor.h"
+
+const marco::Tabla<clsVendedor>& clsVendedor::tabla()
+{
+    static const marco::Tabla<clsVendedor> t{"Vendedor", "Ven_Id", &clsVendedor::Id, {{"Ven_Desc", &clsVendedor::Desc, 25}}};
+    return t;
+}
+
+bool clsVendedor::addVendedor() { return insertar(*this, tabla()); }
+bool clsVendedor::updateVendedor() { return actualizar(*this, tabla()); }
+bool clsVendedor::deleteVendedor() { return borrar(*this, tabla()); }
+bd::RS clsVendedor::getVendedor(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
+int clsVendedor::GetPrimerVendedor() { return primeraClave("SELECT min(Ven_Id) FROM Vendedor "); }
+
+QString clsVendedor::ResolverVendedor()
+{
+    return resolverClave("SELECT Ven_Desc FROM Vendedor WHERE Ven_Id=" + QString::number(Id), "*", desconocido(Id));
+}

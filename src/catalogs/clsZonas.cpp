@@ -1,0 +1,18 @@
+#include "catalogs/clsZonas.h"
+
+const marco::Tabla<clsZonas>& clsZonas::tabla()
+{
+    static const marco::Tabla<clsZonas> t{"Zonas", "Zona_Id", &clsZonas::Id, {{"Zona_Desc", &clsZonas::Desc, 20}}};
+    return t;
+}
+
+bool clsZonas::addZonas() { return insertar(*this, tabla()); }
+bool clsZonas::updateZonas() { return actualizar(*this, tabla()); }
+bool clsZonas::deleteZonas() { return borrar(*this, tabla()); }
+bd::RS clsZonas::getZonas(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
+int clsZonas::GetPrimerZonas() { return primeraClave("SELECT min(Zona_Id) FROM Zonas "); }
+
+QString clsZonas::ResolverZonas()
+{
+    return resolverClave("SELECT Zona_Desc FROM Zonas WHERE Zona_Id=" + QString::number(Id), "*", desconocido(Id));
+}

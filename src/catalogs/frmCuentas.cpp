@@ -1,0 +1,239 @@
+#include "catalogs/frmCuentas.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+static frmMantenimiento::Textos textosCuentas()
+{
+    frmMantenimiento::Textos t;
+    t.caption = "Plan de Cuentas";
+    t.ancho = 7065;
+    t.alto = 6690;
+    t.captionDetalle = "Datos Cuenta: ";
+    t.largoNombre = 30;
+    t.columnas = {"Id", "Codigo", "Nombre"};
+    t.captionInicial = "Cuentas";
+    t.prefijoCuenta = "";
+    t.sufijoCuenta = " Cuentas";
+    t.vacia = "No hay datos para esa selección";
+    t.pregunta = "Esta seguro de borrar la Cuenta '";
+    t.errBorrar = "Hubo un error borrando la Cuenta";
+    t.errActualizar = "Hubo un error actualizando la Cuenta";
+    t.errAlta = "Hubo un error en alta de Cuenta";
+    t.cargaMuestraPrimera = true;
+    t.altaAgregaFila = true;
+    return t;
+}
+
+frmCuentas::frmCuentas() : frmMantenimiento(textosCuentas())
+{
+    Frame3 = new QGroupBox("Filtro", this);
+    Frame3->setObjectName("Frame3");
+    Frame3->setStyleSheet("QGroupBox#Frame3 { font-weight: bold; } QGroupBox#Frame3 * { font-weight: normal; }");
+    auto* filtro = new QHBoxLayout(Frame3);
+    txtFCod = new QLineEdit(Frame3);
+    txtFCod->setObjectName("txtFCod");
+    etiquetar(txtFCod, "TBOX");
+    txtFNom = new QLineEdit(Frame3);
+    txtFNom->setObjectName("txtFNom");
+    txtFNom->setMaxLength(50);
+    etiquetar(txtFNom, "TBOX");
+    filtro->addWidget(new QLabel("Código:", Frame3));
+    filtro->addWidget(txtFCod);
+    filtro->addWidget(new QLabel("Nombre:", Frame3));
+    filtro->addWidget(txtFNom, 1);
+    const char* opciones[3] = {"Por Nombre", "Por Código", "Por ID"};
+    for (int i = 0; i < 3; ++i) {
+        optOrd[i] = new QRadioButton(QString::fromUtf8(opciones[i]), Frame3);
+        optOrd[i]->setObjectName(QString("optOrd_%1").arg(i));
+        filtro->addWidget(optOrd[i]);
+    }
+    optOrd[0]->setChecked(true);
+    cmdFiltro = new QPushButton("&Filtro", Frame3);
+    cmdFiltro->setObjectName("cmdFiltro");
+    cmdFiltro->setDefault(true);
+    filtro->addWidget(cmdFiltro);
+    arriba->addWidget(Frame3);
+    QObject::connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
+    // Enter in a filter field runs the filter (the window's default button)
+    QObject::connect(txtFCod, &QLineEdit::returnPressed, this, [this] { cmdFiltro_Click(); });
+    QObject::connect(txtFNom, &QLineEdit::returnPressed, this, [this] { cmdFiltro_Click(); });
+
+    txtId = new QLineEdit(Frame1);
+    txtId->setObjectName("txtId");
+    txtId->setEnabled(false);
+    txtId->setReadOnly(true);
+    etiquetar(txtId, "TBOX");
+    detalle->insertRow(0, new QLabel("Id:", Frame1), txtId);
+    txtCodigo->setEnabled(true);
+    txtCodigo->setReadOnly(false);
+    txtCodigo->setMaxLength(5);
+    soloEnteros(txtCodigo);
+    txtNombre->setReadOnly(false);
+
+    seleccionarAlEntrar(txtFCod);
+    seleccionarAlEntrar(txtFNom);
+    seleccionarAlEntrar(txtCodigo);
+    seleccionarAlEntrar(txtNombre);
+}
+
+clsCuentas& frmCuentas::datos()
+{
+    if (!cue_) cue_ = std::make_unique<clsCuentas>();
+    return *cue_;
+}
+
+void frmCuentas::Form_Load()
+{
+    resize(t_.ancho / 15, t_.alto / 15);
+    centrar();
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    BloqueoCampos();
+}
+
+void frmCuentas::Form_Activate()
+{
+    restaurar();
+    if (Frame3->isEnabled()) txtFCod->setFocus();
+    else txtCodigo->setFocus();
+}
+
+void frmCuentas::BloqueoCampos() { Frame1->setEnabled(false); }
+void frmCuentas::DesbloqueoCampos() { Frame1->setEnabled(true); }
+
+void frmCuentas::aEdicion()
+{
+    frmMantenimiento::aEdicion();
+    Frame3->setEnabled(false);
+}
+
+void frmCuentas::aConsulta()
+{
+    frmMantenimiento::aConsulta();
+    Frame3->setEnabled(true);
+}
+
+QWidget* frmCuentas::primerCampo() const { return txtCodigo; }
+
+void frmCuentas::MuestroFila()
+{
+    if (grd1->Row() < 0) return;
+    txtId->setText(grd1->texto("Id"));
+    txtCodigo->setText(grd1->texto("Codigo"));
+    txtNombre->setText(grd1->texto("Nombre"));
+}
+
+void frmCuentas::ActualizoFila()
+{
+    if (grd1->Row() < 0) return;
+    grd1->setTexto("Codigo", txtCodigo->text());
+    grd1->setTexto("Nombre", txtNombre->text());
+}
+
+void frmCuentas::cmdFiltro_Click()
+{
+    // The code is read as a number and the name goes in quoted: "%" and "_" typed in the
+    // name still act as wildcards, a quote is only a quote.
+    QString condCod, condNom;
+    filtroValido_ = true;
+    if (!txtFCod->text().trimmed().isEmpty()) {
+        bool ok = false;
+        int c = txtFCod->text().trimmed().toInt(&ok);
+        if (!ok) filtroValido_ = false;
+        condCod = "(Cue_Cod = " + QString::number(c) + ")";
+    }
+    if (!txtFNom->text().trimmed().isEmpty())
+        condNom = "(Cue_Nombre LIKE " + bd::Texto("%" + txtFNom->text() + "%") + ")";
+    condicion_ = condCod + (condCod.isEmpty() || condNom.isEmpty() ? "" : " And ") + condNom;
+    orden_ = optOrd[1]->isChecked() ? "Cue_Cod" : optOrd[2]->isChecked() ? "Cue_ID" : "Cue_Nombre";
+    CargoGrilla();
+}
+
+bd::RS frmCuentas::leerTabla()
+{
+    // a code that is not a number finds nothing
+    if (!filtroValido_) return nullptr;
+    return datos().getCuenta(condicion_, orden_);
+}
+
+QStringList frmCuentas::celdasDe(const bd::Recordset& rs)
+{
+    return {rs.campo("Cue_Id").texto(), rs.campo("Cue_Cod").texto(), rs.campo("Cue_Nombre").texto()};
+}
+
+void frmCuentas::recargarTrasBorrar() { cmdFiltro_Click(); }
+
+bool frmCuentas::validar()
+{
+    const QString cod = txtCodigo->text().trimmed();
+    if (cod.isEmpty()) {
+        info("Falta CODIGO de Cuenta");
+        txtCodigo->setFocus();
+        return false;
+    }
+    bool ok = false;
+    codigo_ = cod.toInt(&ok);
+    if (!ok || codigo_ < 0 || codigo_ > 32767) {
+        info("El CODIGO de Cuenta debe ser un número entre 0 y 32767");
+        txtCodigo->setFocus();
+        return false;
+    }
+    bd::RS rs = datos().getCuenta("Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
+                                      + bd::Texto(txtNombre->text().trimmed()) + " ",
+                                  "");
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        const QString texto = "Existe Cuenta: " + rs->campo("Cue_Id").texto() + "¿Continua?\n"
+            + "Cod:  " + rs->campo("Cue_Cod").texto() + "\n"
+            + "Desc.:" + rs->campo("Cue_Nombre").texto() + "\n"
+            + "Haga un clic en 'Si' para continuar ó 'NO' para corregir";
+        if (ui::MsgBox(texto, ui::vbYesNo | ui::vbInformation | ui::vbDefaultButton2) != ui::vbYes) {
+            txtCodigo->setFocus();
+            return false;
+        }
+    }
+    if (txtNombre->text().trimmed().isEmpty()) {
+        info(t_.enBlanco);
+        txtNombre->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmCuentas::pasarDatos()
+{
+    datos().Cod = codigo_;
+    datos().Nombre = txtNombre->text();
+}
+
+bool frmCuentas::alta()
+{
+    pasarDatos();
+    if (!datos().addCuenta()) return false;
+    txtId->setText(QString::number(datos().Id));
+    return true;
+}
+
+QStringList frmCuentas::celdasAlta() { return {txtId->text(), txtCodigo->text(), txtNombre->text()}; }
+
+bool frmCuentas::cambio()
+{
+    pasarDatos();
+    datos().Id = clave();
+    return datos().updateCuenta();
+}
+
+bool frmCuentas::baja()
+{
+    datos().Id = clave();
+    return datos().deleteCuenta();
+}
+
+QEL_VENTANA(frmCuentas);

@@ -1,0 +1,366 @@
+#include "catalogs/frmMantenimiento.h"
+#include "platform/ui/dialogos.h"
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Key filter of the typing boxes: lets through control keys and the allowed characters.
+class FiltroTeclasMant : public QObject {
+public:
+    FiltroTeclasMant(QString permitidos, QObject* parent) : QObject(parent), permitidos_(std::move(permitidos)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const QString t = k->text();
+        if (t.isEmpty() || t.at(0) < QChar(' ')) return false; // Enter, Backspace, Tab, arrows
+        for (QChar c : t)
+            if (!c.isDigit() && !permitidos_.contains(c)) return true;
+        return false;
+    }
+private:
+    QString permitidos_;
+};
+
+class FiltroFocoMant : public QObject {
+public:
+    FiltroFocoMant(QEvent::Type tipo, std::function<void()> f, QObject* parent)
+        : QObject(parent), tipo_(tipo), f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == tipo_) f_();
+        return false;
+    }
+private:
+    QEvent::Type tipo_;
+    std::function<void()> f_;
+};
+
+} // namespace
+
+frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
+{
+    setCaption(t_.caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    auto* raiz = new QVBoxLayout(this);
+    arriba = new QVBoxLayout;
+    raiz->addLayout(arriba);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    QList<ui::ColumnaGrilla> cols;
+    for (const QString& c : t_.columnas) cols.append(ui::ColumnaGrilla{c});
+    grd1->definirColumnas(cols);
+    grd1->setCaption(t_.captionInicial);
+    raiz->addWidget(grd1, 1);
+
+    Frame1 = new QGroupBox(t_.captionDetalle, this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setStyleSheet("QGroupBox#Frame1 { font-weight: bold; } QGroupBox#Frame1 * { font-weight: normal; }");
+    detalle = new QFormLayout(Frame1);
+    txtCodigo = new QLineEdit(Frame1);
+    txtCodigo->setObjectName("txtCodigo");
+    txtCodigo->setEnabled(false);
+    txtCodigo->setReadOnly(true);
+    etiquetar(txtCodigo, "TBOX");
+    txtNombre = new QLineEdit(Frame1);
+    txtNombre->setObjectName("txtNombre");
+    txtNombre->setMaxLength(t_.largoNombre);
+    txtNombre->setReadOnly(true);
+    etiquetar(txtNombre, "TBOX");
+    lblCodigo = new QLabel(t_.etiquetaCodigo, Frame1);
+    lblNombre = new QLabel(t_.etiquetaNombre, Frame1);
+    detalle->addRow(lblCodigo, txtCodigo);
+    detalle->addRow(lblNombre, txtNombre);
+    raiz->addWidget(Frame1);
+    if (t_.seleccionarNombre) seleccionarAlEntrar(txtNombre);
+
+    auto* abajo = new QHBoxLayout;
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName("Frame2");
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    auto* botones = new QHBoxLayout(Frame2);
+    auto boton = [this](const char* nombre, const char* caption, QLayout* l, QWidget* padre) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), padre);
+        b->setObjectName(nombre);
+        l->addWidget(b);
+        return b;
+    };
+    cmdEditar = boton("cmdEditar", "&Editar", botones, Frame2);
+    cmdOk = boton("cmdOk", "&Ok", botones, Frame2);
+    cmdBorrar = boton("cmdBorrar", "&Borrar", botones, Frame2);
+    cmdCancelar = boton("cmdCancelar", "&Cancelar", botones, Frame2);
+    cmdAgregar = boton("cmdAgregar", "&Agregar", botones, Frame2);
+    cmdOk->hide();
+    cmdCancelar->hide();
+    abajo->addWidget(Frame2);
+    abajo->addStretch(1);
+    cmdVolver = boton("cmdVolver", "&Volver", abajo, this);
+    raiz->addLayout(abajo);
+
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    // A disabled grid (adding or editing) raises no row events.
+    grd1->alCambiarFila([this] { if (grd1->isEnabled()) MuestroFila(); });
+}
+
+// ---- helpers ----
+
+void frmMantenimiento::etiquetar(QWidget* w, const char* tag) { w->setProperty("Tag", QString::fromLatin1(tag)); }
+
+void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(QString(), w)); }
+
+void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(",.-", w)); }
+
+void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e)
+{
+    QPointer<QLineEdit> p(e);
+    e->installEventFilter(new FiltroFocoMant(QEvent::FocusIn, [p] {
+        // after the click that gave the focus has placed the cursor
+        QTimer::singleShot(0, p, [p] { if (p) p->selectAll(); });
+    }, e));
+}
+
+void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
+{
+    w->installEventFilter(new FiltroFocoMant(QEvent::FocusOut, std::move(f), w));
+}
+
+double frmMantenimiento::numeroRegional(const QString& s, bool* ok)
+{
+    QString t = s.trimmed();
+    bool negativo = false;
+    if (t.startsWith('(') && t.endsWith(')')) { negativo = true; t = t.mid(1, t.size() - 2).trimmed(); }
+    t.remove('$');
+    t = t.trimmed();
+    if (t.startsWith('-')) { negativo = !negativo; t = t.mid(1).trimmed(); }
+    t.remove('.');
+    t.replace(',', '.');
+    bool bien = !t.isEmpty();
+    double d = bien ? t.toDouble(&bien) : 0;
+    if (ok) *ok = bien;
+    return bien ? (negativo ? -d : d) : 0;
+}
+
+QString frmMantenimiento::formato2(double d) { return QString::number(d, 'f', 2).replace('.', ','); }
+
+void frmMantenimiento::info(const QString& texto) { ui::MsgBox(texto, ui::vbInformation); }
+
+int frmMantenimiento::clave() const
+{
+    bool ok = false;
+    int n = cajaClave()->text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool frmMantenimiento::hayFilaMostrada()
+{
+    // After a failed add the key box is empty: show the current row again rather than
+    // act on no key.
+    if (clave() > 0) return true;
+    if (grd1->Rows() > 0 && grd1->Row() >= 0) MuestroFila();
+    return clave() > 0;
+}
+
+QString frmMantenimiento::captionCuenta(int n) const { return t_.prefijoCuenta + QString::number(n) + t_.sufijoCuenta; }
+
+QWidget* frmMantenimiento::primerCampo() const { return txtNombre; }
+
+QString frmMantenimiento::nombreFila() const { return txtNombre->text(); }
+
+// ---- the window ----
+
+void frmMantenimiento::Form_Load()
+{
+    resize(t_.ancho / 15, t_.alto / 15);
+    centrar();
+    CargoGrilla();
+    if (grd1->Rows() > 0) {
+        grd1->MoveFirst();
+        MuestroFila();
+    }
+    BloqueoCampos();
+}
+
+void frmMantenimiento::Form_Activate()
+{
+    if (t_.activarNormal) restaurar();
+}
+
+void frmMantenimiento::LimpioCampos()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString tag = w->property("Tag").toString();
+        if (tag == "TBOX") {
+            if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+        } else if (tag == "CBOX") {
+            if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(true);
+        }
+    }
+}
+
+void frmMantenimiento::BotonesEdicion()
+{
+    cmdEditar->hide();
+    cmdAgregar->hide();
+    cmdBorrar->hide();
+    cmdOk->show();
+    cmdCancelar->show();
+    cmdVolver->setEnabled(false);
+}
+
+void frmMantenimiento::BotonesConsulta()
+{
+    cmdEditar->show();
+    cmdAgregar->show();
+    cmdBorrar->show();
+    cmdOk->hide();
+    cmdCancelar->hide();
+    cmdVolver->setEnabled(true);
+    cajaClave()->setReadOnly(true);
+}
+
+void frmMantenimiento::BloqueoCampos() { txtNombre->setReadOnly(true); }
+
+void frmMantenimiento::DesbloqueoCampos() { txtNombre->setReadOnly(false); }
+
+void frmMantenimiento::CargoGrilla()
+{
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    grd1->RemoveAll();
+    if (!t_.captionCarga.isEmpty()) grd1->setCaption(t_.captionCarga);
+    bd::RS rs = leerTabla();
+    if (!rs || rs->RecordCount() == 0) {
+        info(t_.vacia);
+        return;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) grd1->agregarFila(celdasDe(*rs));
+    cmdEditar->setEnabled(grd1->Rows() > 0);
+    cmdBorrar->setEnabled(grd1->Rows() > 0);
+    grd1->setCaption(captionCuenta(grd1->Rows()));
+    if (t_.cargaMuestraPrimera && grd1->Rows() > 0) {
+        grd1->MoveFirst();
+        MuestroFila();
+    }
+}
+
+void frmMantenimiento::MuestroFila()
+{
+    if (grd1->Row() < 0) return;
+    txtCodigo->setText(grd1->texto(t_.columnas.value(0)));
+    txtNombre->setText(grd1->texto(t_.columnas.value(1)));
+}
+
+void frmMantenimiento::ActualizoFila()
+{
+    if (grd1->Row() < 0) return;
+    grd1->setTexto(t_.columnas.value(0), txtCodigo->text());
+    grd1->setTexto(t_.columnas.value(1), txtNombre->text());
+}
+
+void frmMantenimiento::aEdicion()
+{
+    grd1->setEnabled(false);
+    BotonesEdicion();
+    DesbloqueoCampos();
+}
+
+void frmMantenimiento::aConsulta()
+{
+    BotonesConsulta();
+    BloqueoCampos();
+    grd1->setEnabled(true);
+    modo_ = Modo::Consulta;
+}
+
+void frmMantenimiento::cmdAgregar_Click()
+{
+    modo_ = Modo::Alta;
+    aEdicion();
+    cajaClave()->setReadOnly(false);
+    LimpioCampos();
+    if (QWidget* w = primerCampo()) w->setFocus();
+}
+
+void frmMantenimiento::cmdEditar_Click()
+{
+    if (!hayFilaMostrada()) return;
+    modo_ = Modo::Edicion;
+    aEdicion();
+    cajaClave()->setReadOnly(true);
+}
+
+bool frmMantenimiento::validar()
+{
+    if (txtNombre->text().trimmed().isEmpty()) {
+        info(t_.enBlanco);
+        txtNombre->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmMantenimiento::cmdOk_Click()
+{
+    if (modo_ == Modo::Consulta) return;
+    if (!validar()) return;
+    if (modo_ == Modo::Edicion) {
+        if (cambio()) ActualizoFila();
+        else info(t_.errActualizar);
+    } else {
+        if (alta()) {
+            if (t_.altaAgregaFila) grd1->agregarFila(celdasAlta());
+            else CargoGrilla();
+            if (grd1->Rows() > 0) {
+                grd1->MoveLast();
+                MuestroFila();
+            }
+        } else {
+            info(t_.errAlta);
+        }
+    }
+    aConsulta();
+}
+
+void frmMantenimiento::cmdCancelar_Click()
+{
+    aConsulta();
+    if (grd1->Rows() > 0) MuestroFila();
+}
+
+void frmMantenimiento::recargarTrasBorrar()
+{
+    CargoGrilla();
+    if (grd1->Rows() > 0) {
+        grd1->MoveFirst();
+        MuestroFila();
+    }
+}
+
+void frmMantenimiento::cmdBorrar_Click()
+{
+    if (!hayFilaMostrada()) return;
+    int r = ui::MsgBox(t_.pregunta + nombreFila() + "'", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    if (r != ui::vbYes) return;
+    if (baja()) recargarTrasBorrar();
+    else info(t_.errBorrar);
+}
+
+void frmMantenimiento::cmdVolver_Click() { Unload(); }

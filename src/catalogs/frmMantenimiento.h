@@ -1,0 +1,135 @@
+#pragma once
+// The shape every catalog maintenance window shares: a grid with the catalog's rows on top,
+// a detail frame with the current row, and the action strip (Editar, Borrar, Agregar while
+// browsing; Ok and Cancelar while adding or editing) with Volver beside it.
+//
+// A window gives its texts in Textos, builds its extra controls in its constructor and
+// answers the data hooks (leerTabla, celdasDe, alta, cambio, baja) with its own data class.
+#include "platform/db/conexion.h"
+#include "platform/ui/formulario.h"
+#include "platform/ui/grilla.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QFormLayout;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+class frmMantenimiento : public ui::Formulario {
+public:
+    struct Textos {
+        QString caption;              // window caption
+        int ancho = 6585, alto = 5625; // twips
+        QString captionDetalle;       // detail frame
+        QString etiquetaCodigo = "Código:";
+        QString etiquetaNombre = "Nombre:";
+        int largoNombre = 25;
+        QStringList columnas{"Codigo", "Nombre"};
+        QString captionInicial;       // the grid's caption before any fill
+        QString captionCarga;         // set when a fill starts; empty leaves it
+        QString prefijoCuenta = "Cantidad de Registros: ";
+        QString sufijoCuenta;
+        QString vacia;                // the fill found nothing
+        QString enBlanco = "El nombre no puede estar en blanco";
+        QString pregunta;             // delete question, followed by the name and "'"
+        QString errBorrar, errActualizar, errAlta;
+        bool cargaMuestraPrimera = false; // the fill itself makes the first row current
+        bool altaAgregaFila = false;      // a new row is appended instead of a refill
+        bool activarNormal = true;        // activation restores the window state
+        bool seleccionarNombre = false;   // entering txtNombre selects its text
+    };
+
+    enum class Modo { Consulta, Alta, Edicion };
+
+    explicit frmMantenimiento(const Textos& t);
+
+    ui::Grilla* grd1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* txtCodigo = nullptr;
+    QLineEdit* txtNombre = nullptr;
+    QFrame* Frame2 = nullptr;
+    QPushButton *cmdEditar = nullptr, *cmdBorrar = nullptr, *cmdAgregar = nullptr, *cmdOk = nullptr,
+                *cmdCancelar = nullptr, *cmdVolver = nullptr;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Empties every control tagged "TBOX" and ticks every one tagged "CBOX".
+    virtual void LimpioCampos();
+    virtual void BotonesEdicion();
+    virtual void BotonesConsulta();
+    virtual void BloqueoCampos();
+    virtual void DesbloqueoCampos();
+    virtual void CargoGrilla();
+    virtual void MuestroFila();
+    virtual void ActualizoFila();
+
+    virtual void cmdAgregar_Click();
+    virtual void cmdEditar_Click();
+    virtual void cmdOk_Click();
+    virtual void cmdCancelar_Click();
+    virtual void cmdBorrar_Click();
+    void cmdVolver_Click();
+
+    Modo modo() const { return modo_; }
+    const Textos& textos() const { return t_; }
+
+    // Control helpers shared by the catalog windows.
+    static void etiquetar(QWidget* w, const char* tag);
+    // Only digits (and Enter, Backspace, Tab) can be typed.
+    static void soloEnteros(QWidget* w);
+    // Digits, the decimal separators and the minus sign.
+    static void soloDecimales(QWidget* w);
+    // Entering the box selects its whole text.
+    static void seleccionarAlEntrar(QLineEdit* e);
+    // Runs f when the box loses the focus.
+    static void alSalir(QWidget* w, std::function<void()> f);
+    // A number written the es-AR way ("1.234,5", "$1.234,50", "(12,00)"); ok=false otherwise.
+    static double numeroRegional(const QString& s, bool* ok);
+    // "##0.00" with the es-AR decimal comma.
+    static QString formato2(double d);
+
+protected:
+    // The catalog's rows for the fill (nothing when there is none or the query failed).
+    virtual bd::RS leerTabla() = 0;
+    // The grid cells of the record's current row.
+    virtual QStringList celdasDe(const bd::Recordset& rs) = 0;
+    // The data class's add, update and delete with the boxes' values.
+    virtual bool alta() = 0;
+    virtual bool cambio() = 0;
+    virtual bool baja() = 0;
+    // The checks of Ok before anything is saved; false keeps the mode.
+    virtual bool validar();
+    // The row appended after an add when altaAgregaFila is set.
+    virtual QStringList celdasAlta() { return {}; }
+    // The box that holds the stored key of the shown row.
+    virtual QLineEdit* cajaClave() const { return txtCodigo; }
+    // Where the focus goes on Agregar.
+    virtual QWidget* primerCampo() const;
+    // The name the delete question quotes.
+    virtual QString nombreFila() const;
+    // Run after a successful delete.
+    virtual void recargarTrasBorrar();
+    // Entering and leaving the editing modes.
+    virtual void aEdicion();
+    virtual void aConsulta();
+    // A stored row is shown (the key box holds a key): Editar and Borrar act only then.
+    bool hayFilaMostrada();
+
+    void info(const QString& texto);
+    int clave() const;
+    // The grid's caption for n rows.
+    QString captionCuenta(int n) const;
+
+    QVBoxLayout* arriba = nullptr;   // above the grid (filter frames)
+    QFormLayout* detalle = nullptr;  // rows of the detail frame
+    QLabel* lblCodigo = nullptr;
+    QLabel* lblNombre = nullptr;
+    Textos t_;
+    Modo modo_ = Modo::Consulta;
+};

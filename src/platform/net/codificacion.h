@@ -1,0 +1,33 @@
+#pragma once
+// Text as the Windows peers exchange it: Windows-1252 bytes with CR LF line ends, and Base64.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace codif {
+
+// Windows-1252 bytes of a text; a character the code page lacks becomes "?".
+QByteArray aWindows1252(const QString& texto);
+// Text of Windows-1252 bytes; the five unassigned bytes keep their own code (0x81 -> U+0081).
+QString desdeWindows1252(const QByteArray& bytes);
+// True when every character of the text has a Windows-1252 byte.
+bool esWindows1252(const QString& texto);
+
+// Every line end (LF, CR, CR LF) as CR LF.
+QString conCRLF(const QString& texto);
+// Lines of a text split at CR LF, LF or CR; a last line end does not add an empty line.
+QStringList lineas(const QString& texto);
+
+// Files: written as Windows-1252 with CR LF; false when the file could not be written.
+bool escribirTexto(const QString& ruta, const QString& texto, bool agregar = false);
+// Whole file as text (line ends untouched); ok false when it could not be read.
+QString leerTexto(const QString& ruta, bool* ok = nullptr);
+QStringList leerLineas(const QString& ruta, bool* ok = nullptr);
+
+// MIME-style Base64 (RFC 2045) on one line.
+QString aBase64(const QByteArray& datos);
+// Accepts line breaks and blanks between the groups; ok false (and an empty result) on any
+// other character, a wrong length or padding in the middle.
+QByteArray desdeBase64(const QString& texto, bool* ok = nullptr);
+
+} // namespace codif

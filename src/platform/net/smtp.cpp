@@ -1,0 +1,325 @@
+#include "platform/net/smtp.h"
+#include "platform/config.h"
+#include "platform/net/codificacion.h"
+#include "platform/net/curlglobal.h"
+#include "platform/net/red.h"
+#include "platform/rutas.h"
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUuid>
+#include <curl/curl.h>
+#include <memory>
+
+// Numbers of the failures found before the server is reached (the library's own numbers,
+// all below 100, are used for the rest).
+enum : int {
+    kSmtpSinServidor = 1001,
+    kSmtpRemitente = 1002,
+    kSmtpDestino = 1003,
+    kSmtpSinDestinatarios = 1004,
+    kSmtpResponderA = 1005,
+    kSmtpAdjunto = 1006,
+    kSmtpEnCurso = 1007,
+    kSmtpInterno = 1008,
+};
+
+namespace smtp {
+
+QString direccion(const QString& texto)
+{
+    QString t = texto.trimmed();
+    int abre = t.lastIndexOf('<');
+    if (abre >= 0) {
+        int cierra = t.indexOf('>', abre);
+        if (cierra < 0 || !t.mid(cierra + 1).trimmed().isEmpty()) return QString();
+        t = t.mid(abre + 1, cierra - abre - 1).trimmed();
+    }
+    if (t.isEmpty() || t.count('@') != 1 || t.startsWith('@') || t.endsWith('@')) return QString();
+    for (QChar c : t)
+        if (c.isSpace() || c == '<' || c == '>' || c == ',' || c == ';' || c == '"' || c.unicode() < 0x20)
+            return QString();
+    return t;
+}
+
+QStringList lista(const QString& texto)
+{
+    QStringList r;
+    QString t = texto;
+    t.replace(';', ',');
+    for (const QString& p : t.split(',')) {
+        QString s = p.trimmed();
+        if (!s.isEmpty()) r.append(s);
+    }
+    return r;
+}
+
+QByteArray encabezado(const QString& valor)
+{
+    QString v = valor;
+    v.replace("\r\n", " ").replace('\r', ' ').replace('\n', ' ');
+    bool ascii = true;
+    for (QChar c : v)
+        if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != '\t')) ascii = false;
+    if (ascii && !v.contains("=?")) return v.toLatin1();
+    // encoded words of at most 75 characters, never splitting a character
+    QByteArray r;
+    QByteArray trozo;
+    auto cerrar = [&] {
+        if (trozo.isEmpty()) return;
+        if (!r.isEmpty()) r += "\r\n ";
+        r += "=?UTF-8?B?" + trozo.toBase64() + "?=";
+        trozo.clear();
+    };
+    const auto ucs = v.toUcs4();
+    for (char32_t c : ucs) {
+        QByteArray u = QString::fromUcs4(&c, 1).toUtf8();
+        if (trozo.size() + u.size() > 45) cerrar();
+        trozo += u;
+    }
+    cerrar();
+    return r;
+}
+
+} // namespace smtp
+
+namespace {
+
+QString smtpFechaRfc2822(const QDateTime& ahora)
+{
+    static const char* dias[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* meses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int desvio = ahora.offsetFromUtc() / 60;
+    QChar signo = desvio < 0 ? '-' : '+';
+    desvio = std::abs(desvio);
+    return QString("%1, %2 %3 %4 %5 %6%7%8")
+        .arg(dias[ahora.date().dayOfWeek() - 1])
+        .arg(ahora.date().day())
+        .arg(meses[ahora.date().month() - 1])
+        .arg(ahora.date().year())
+        .arg(ahora.time().toString("HH:mm:ss"))
+        .arg(signo)
+        .arg(desvio / 60, 2, 10, QChar('0'))
+        .arg(desvio % 60, 2, 10, QChar('0'));
+}
+
+QString smtpDescripcion(CURLcode c, const QString& servidor)
+{
+    switch (c) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "No se encuentra el servidor de correo " + servidor;
+    case CURLE_COULDNT_CONNECT: return "No se pudo conectar con el servidor de correo " + servidor;
+    case CURLE_OPERATION_TIMEDOUT: return "El servidor de correo " + servidor + " no respondió a tiempo";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "No se pudo establecer la conexión segura con el servidor de correo " + servidor;
+    case CURLE_LOGIN_DENIED: return "El servidor de correo rechazó la cuenta o la contraseña";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return "Se cortó la comunicación con el servidor de correo";
+    case CURLE_READ_ERROR: return "No se pudo leer un archivo adjunto";
+    default: return "El servidor de correo no aceptó el mensaje";
+    }
+}
+
+struct SmtpCurlFin {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+
+} // namespace
+
+// What the library sends, read to follow the dialogue (the login lines are never kept).
+struct SmtpDialogo {
+    static int alDepurar(CURL*, curl_infotype tipo, char* datos, size_t tam, void* yo)
+    {
+        if (tipo != CURLINFO_HEADER_OUT) return 0;
+        auto* s = static_cast<OSSMTP*>(yo);
+        QByteArray linea(datos, qsizetype(std::min<size_t>(tam, 12)));
+        if (linea.startsWith("MAIL FROM") && s->estado_ != "Sending message") s->cambiarEstado("Sending message");
+        return 0;
+    }
+};
+
+OSSMTP::OSSMTP(QObject* padre) : QObject(padre) {}
+
+QString OSSMTP::LineaError(int numero, const QString& descripcion)
+{
+    return "Error " + QString::number(numero) + ": " + descripcion + "\r\n";
+}
+
+void OSSMTP::alMonitor(QObject* contexto, std::function<void(const QString&)> agregar)
+{
+    connect(this, &OSSMTP::ErrorSMTP, contexto,
+            [agregar](int n, const QString& d) { agregar(LineaError(n, d)); });
+    connect(this, &OSSMTP::StatusChanged, contexto, [this, agregar](const QString&) { agregar(LineaEstado()); });
+}
+
+void OSSMTP::cambiarEstado(const QString& e)
+{
+    estado_ = e;
+    emit StatusChanged(estado_);
+}
+
+void OSSMTP::fallar(int numero, const QString& descripcion)
+{
+    // the event carries the line; the status keeps it for the caller that reads it after the send
+    estado_ = "Error " + QString::number(numero) + ": " + descripcion;
+    emit ErrorSMTP(numero, descripcion);
+}
+
+void OSSMTP::SendEmail()
+{
+    if (enviando_) {
+        fallar(kSmtpEnCurso, "Ya hay un envío en curso en esta sesión de correo");
+        return;
+    }
+    enviando_ = true;
+    struct Fin {
+        OSSMTP* s;
+        ~Fin() { s->enviando_ = false; s->Attachments.clear(); }
+    } fin{this};
+
+    // what the mail needs before the server is reached
+    QString servidor = SMTPServer.trimmed();
+    if (servidor.isEmpty() || servidor.contains(QRegularExpression("[\\s/@?#\\\\]"))) {
+        fallar(kSmtpSinServidor, servidor.isEmpty() ? QString("No se indicó el servidor de correo")
+                                                      : "El servidor de correo no es válido: " + servidor);
+        return;
+    }
+    QString remitente = smtp::direccion(MailFrom);
+    if (remitente.isEmpty()) {
+        fallar(kSmtpRemitente, "La dirección del remitente no es válida: " + MailFrom.trimmed());
+        return;
+    }
+    QString responder;
+    if (!ReplyTo.trimmed().isEmpty()) {
+        responder = smtp::direccion(ReplyTo);
+        if (responder.isEmpty()) {
+            fallar(kSmtpResponderA, "La dirección de respuesta no es válida: " + ReplyTo.trimmed());
+            return;
+        }
+    }
+    QStringList para, copia, oculta;
+    struct Grupo { const QString* campo; QStringList* destino; } grupos[] = {{&SendTo, &para}, {&CC, &copia}, {&BCC, &oculta}};
+    for (const Grupo& g : grupos) {
+        for (const QString& d : smtp::lista(*g.campo)) {
+            QString a = smtp::direccion(d);
+            if (a.isEmpty()) {
+                fallar(kSmtpDestino, "La dirección de destino no es válida: " + d);
+                return;
+            }
+            g.destino->append(a);
+        }
+    }
+    if (para.isEmpty() && copia.isEmpty() && oculta.isEmpty()) {
+        fallar(kSmtpSinDestinatarios, "El mail no tiene destinatarios");
+        return;
+    }
+    QStringList adjuntos;
+    for (const QString& a : Attachments) {
+        QString ruta = rutas::Mapear(a.trimmed());
+        QFileInfo fi(ruta);
+        if (a.trimmed().isEmpty() || !fi.isFile() || !fi.isReadable()) {
+            fallar(kSmtpAdjunto, "No se encuentra el archivo adjunto: " + a.trimmed());
+            return;
+        }
+        adjuntos.append(fi.absoluteFilePath());
+    }
+
+    // where and how to connect
+    const bool ssl = UseSSL;
+    int puerto = Port > 0 ? Port : config::entero("SMTP/PuertoPredeterminado", ssl ? 465 : 25);
+    bool starttls = false;
+    for (const QString& p : config::texto("SMTP/PuertosSTARTTLS", "25,587").split(',', Qt::SkipEmptyParts))
+        if (p.trimmed().toInt() == puerto) starttls = true;
+    QString esquema = (ssl && !starttls) ? "smtps" : "smtp";
+    QString equipo = red::NombreEquipo();
+    if (equipo.isEmpty()) equipo = "localhost";
+    QByteArray url = QString("%1://%2:%3/%4").arg(esquema, servidor).arg(puerto).arg(equipo).toUtf8();
+    const QString destinoTexto = servidor + ":" + QString::number(puerto);
+
+    red::iniciarCurl();
+    std::unique_ptr<CURL, SmtpCurlFin> c(curl_easy_init());
+    if (!c) {
+        fallar(kSmtpInterno, "No se pudo preparar el envío de correo");
+        return;
+    }
+    CURL* h = c.get();
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, long(ssl && starttls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    QByteArray ca = config::texto("SMTP/CertificadosCA").toLocal8Bit();
+    if (!ca.isEmpty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+    QByteArray usuario = Username.toUtf8(), clave = Password.toUtf8();
+    if (AuthenticationType != 0 && !Username.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, clave.constData());
+    }
+    QByteArray de = ("<" + remitente + ">").toUtf8();
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
+    std::unique_ptr<curl_slist, SmtpCurlFin> rcpt;
+    for (const QStringList* l : {&para, &copia, &oculta})
+        for (const QString& a : *l) rcpt.reset(curl_slist_append(rcpt.release(), ("<" + a + ">").toUtf8().constData()));
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
+
+    // the message: headers, the text, the attachments
+    QStringList encab;
+    encab << "Date: " + smtpFechaRfc2822(QDateTime::currentDateTime());
+    encab << "From: " + remitente;
+    if (!para.isEmpty()) encab << "To: " + para.join(", ");
+    if (!copia.isEmpty()) encab << "Cc: " + copia.join(", ");
+    if (!responder.isEmpty()) encab << "Reply-To: " + responder;
+    QString dominio = remitente.mid(remitente.indexOf('@') + 1);
+    encab << "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "@" + dominio + ">";
+    std::unique_ptr<curl_slist, SmtpCurlFin> cabeceras;
+    for (const QString& e : encab) cabeceras.reset(curl_slist_append(cabeceras.release(), e.toUtf8().constData()));
+    QByteArray asunto = "Subject: " + smtp::encabezado(MessageSubject);
+    cabeceras.reset(curl_slist_append(cabeceras.release(), asunto.constData()));
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.get());
+
+    std::unique_ptr<curl_mime, SmtpCurlFin> mime(curl_mime_init(h));
+    QByteArray texto = codif::conCRLF(MessageText).toUtf8();
+    curl_mimepart* parte = curl_mime_addpart(mime.get());
+    curl_mime_data(parte, texto.constData(), size_t(texto.size()));
+    curl_mime_type(parte, "text/plain; charset=UTF-8");
+    curl_mime_encoder(parte, "quoted-printable");
+    QMimeDatabase tipos;
+    for (const QString& a : adjuntos) {
+        curl_mimepart* p = curl_mime_addpart(mime.get());
+        curl_mime_filedata(p, QFile::encodeName(a).constData());
+        curl_mime_filename(p, smtp::encabezado(QFileInfo(a).fileName()).replace("\r\n ", "").constData());
+        curl_mime_type(p, tipos.mimeTypeForFile(a, QMimeDatabase::MatchExtension).name().toUtf8().constData());
+        curl_mime_encoder(p, "base64");
+    }
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &SmtpDialogo::alDepurar);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+
+    cambiarEstado("Connecting to " + destinoTexto);
+    CURLcode r = curl_easy_perform(h);
+    // drop the copies of the password as soon as the dialogue is over
+    clave.fill('\0');
+    if (r != CURLE_OK) {
+        QString detalle = QString::fromUtf8(errbuf).trimmed();
+        QString d = smtpDescripcion(r, destinoTexto);
+        if (!detalle.isEmpty()) d += " (" + detalle + ")";
+        fallar(int(r), d);
+        return;
+    }
+    cambiarEstado("Message sent");
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The SMTP session through which every window sends mail. A window keeps one object in its
+// member oSMTP, connects its two events, and for each mail sets the fields, calls SendEmail()
+// and reads Status. SendEmail() never throws: every failure fires ErrorSMTP and leaves a
+// Status that begins with "Error"; a mail that went out leaves "Message sent".
+//
+//   QObject::connect(&oSMTP, &OSSMTP::ErrorSMTP, this, [this](int n, const QString& d) {...});
+//   QObject::connect(&oSMTP, &OSSMTP::StatusChanged, this, [this](const QString&) {...});
+//
+// The connection: UseSSL with a port listed in "SMTP/PuertosSTARTTLS" (25 and 587 unless the
+// settings say otherwise) asks for STARTTLS; UseSSL with any other port speaks TLS from the
+// start; Port 0 takes "SMTP/PuertoPredeterminado" (465 with SSL, 25 without). Certificates
+// are checked against the system's authorities, or the file "SMTP/CertificadosCA".
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class OSSMTP : public QObject {
+    Q_OBJECT
+public:
+    explicit OSSMTP(QObject* padre = nullptr);
+
+    QString SMTPServer;
+    // 0: no login; any other value logs in with Username and Password by the best mechanism
+    // the server offers (the windows always give 2).
+    int AuthenticationType = 0;
+    QString Username;
+    QString Password;
+    QString POPServer;                  // kept for the callers' order of settings; not used
+    QString MailFrom;
+    QString ReplyTo;
+    QString BCC;                        // addresses separated by "," or ";"
+    QString CC;
+    QString SendTo;
+    QString MessageSubject;
+    QString MessageText;
+    QStringList Attachments;            // full paths; emptied after every send
+    bool UseSSL = false;
+    int Port = 0;                       // 0: the default (see above)
+
+    // Sends the mail described by the fields. Blocks until the server has answered.
+    void SendEmail();
+    // The current state: "Connecting to <server>", "Sending message", "Message sent", or
+    // "Error <number>: <description>".
+    QString Status() const { return estado_; }
+
+    // The text a window appends to its status box for each event.
+    static QString LineaError(int numero, const QString& descripcion);
+    QString LineaEstado() const { return estado_ + "\r\n"; }
+    // Connects both events to a function that appends their lines (the status box of a window).
+    void alMonitor(QObject* contexto, std::function<void(const QString&)> agregar);
+
+signals:
+    void ErrorSMTP(int Number, const QString& Description);
+    void StatusChanged(const QString& Status);
+
+private:
+    void cambiarEstado(const QString& e);
+    void fallar(int numero, const QString& descripcion);
+    QString estado_;
+    bool enviando_ = false;
+
+    friend struct SmtpDialogo;
+};
+
+namespace smtp {
+// "Name <a@b>" or "a@b" -> "a@b"; the empty text when the address is not usable (blank,
+// no "@", line breaks, blanks or angle brackets left inside).
+QString direccion(const QString& texto);
+// The addresses of a list separated by "," or ";", blanks trimmed, empty pieces dropped.
+QStringList lista(const QString& texto);
+// A header value as RFC 2047 encoded words (UTF-8, Base64) when it is not plain ASCII.
+QByteArray encabezado(const QString& valor);
+} // namespace smtp

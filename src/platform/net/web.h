@@ -1,0 +1,12 @@
+#pragma once
+// Fetch of a web page over HTTP or HTTPS, straight to the server (no proxy).
+#include <QString>
+
+namespace web {
+
+// The response body as Windows-1252 text, whatever the response code; the empty text when
+// the server cannot be reached or the address is not http/https. A transfer cut halfway
+// keeps what arrived. Blocks the calling thread.
+QString Leer(const QString& url);
+
+} // namespace web

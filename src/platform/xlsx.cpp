@@ -1,0 +1,117 @@
+#include "platform/xlsx.h"
+#include <xlsxwriter.h>
+
+namespace xlsx {
+
+struct Libro::Datos {
+    lxw_workbook* libro = nullptr;
+    lxw_worksheet* hoja = nullptr;
+    lxw_format* fmtFecha = nullptr;
+    lxw_format* fmtFechaHora = nullptr;
+    QString ruta;
+};
+
+namespace {
+
+QString xlsxMensaje(lxw_error e, const QString& ruta)
+{
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QString("No se pudo crear el archivo \"%1\". Verifique la carpeta y los permisos.").arg(ruta);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "Un texto supera los 32767 caracteres que admite una celda.";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return "La planilla no admite tantas filas o columnas.";
+    default:
+        return QString::fromUtf8(lxw_strerror(e));
+    }
+}
+
+} // namespace
+
+Libro::Libro(const QString& ruta) : d_(std::make_unique<Datos>())
+{
+    d_->ruta = ruta;
+    const QByteArray r = ruta.toUtf8();
+    d_->libro = workbook_new(r.constData());
+    if (!d_->libro) {
+        error_ = QString("No se pudo crear el libro \"%1\".").arg(ruta);
+        return;
+    }
+    d_->hoja = workbook_add_worksheet(d_->libro, nullptr);
+    d_->fmtFecha = workbook_add_format(d_->libro);
+    format_set_num_format(d_->fmtFecha, "dd/mm/yyyy");
+    d_->fmtFechaHora = workbook_add_format(d_->libro);
+    format_set_num_format(d_->fmtFechaHora, "dd/mm/yyyy hh:mm:ss");
+}
+
+Libro::~Libro()
+{
+    // a workbook never closed is dropped unwritten
+    if (d_->libro) lxw_workbook_free(d_->libro);
+}
+
+bool Libro::comprobar(int codigo)
+{
+    if (codigo == LXW_NO_ERROR) return true;
+    if (error_.isEmpty()) error_ = xlsxMensaje(lxw_error(codigo), d_->ruta);
+    return false;
+}
+
+bool Libro::texto(int fila, int col, const QString& v)
+{
+    if (!d_->hoja) return false;
+    const QByteArray u = v.toUtf8();
+    return comprobar(worksheet_write_string(d_->hoja, lxw_row_t(fila), lxw_col_t(col), u.constData(), nullptr));
+}
+
+bool Libro::numero(int fila, int col, double v)
+{
+    if (!d_->hoja) return false;
+    return comprobar(worksheet_write_number(d_->hoja, lxw_row_t(fila), lxw_col_t(col), v, nullptr));
+}
+
+bool Libro::fecha(int fila, int col, const QDateTime& v)
+{
+    if (!d_->hoja) return false;
+    if (!v.isValid()) return comprobar(worksheet_write_blank(d_->hoja, lxw_row_t(fila), lxw_col_t(col), nullptr));
+    lxw_datetime dt{};
+    dt.year = v.date().year();
+    dt.month = v.date().month();
+    dt.day = v.date().day();
+    dt.hour = v.time().hour();
+    dt.min = v.time().minute();
+    dt.sec = v.time().second() + v.time().msec() / 1000.0;
+    const bool conHora = v.time() != QTime(0, 0);
+    return comprobar(worksheet_write_datetime(d_->hoja, lxw_row_t(fila), lxw_col_t(col), &dt,
+                                              conHora ? d_->fmtFechaHora : d_->fmtFecha));
+}
+
+bool Libro::booleano(int fila, int col, bool v)
+{
+    if (!d_->hoja) return false;
+    return comprobar(worksheet_write_boolean(d_->hoja, lxw_row_t(fila), lxw_col_t(col), v ? 1 : 0, nullptr));
+}
+
+bool Libro::anchoColumna(int col, double ancho)
+{
+    if (!d_->hoja) return false;
+    return comprobar(worksheet_set_column(d_->hoja, lxw_col_t(col), lxw_col_t(col), ancho, nullptr));
+}
+
+bool Libro::cerrar()
+{
+    if (!d_->libro) return false;
+    lxw_workbook* l = d_->libro;
+    d_->libro = nullptr;
+    d_->hoja = nullptr;
+    const lxw_error e = workbook_close(l);
+    if (e != LXW_NO_ERROR) {
+        error_ = xlsxMensaje(e, d_->ruta);
+        return false;
+    }
+    return error_.isEmpty();
+}
+
+} // namespace xlsx

@@ -1,0 +1,60 @@
+#include "shell/ArchivoKRD.h"
+#include "platform/rutas.h"
+#include <QFile>
+#include <QSaveFile>
+
+namespace krd {
+
+QString Ruta() { return rutas::RutaPrograma() + "/KRD.txt"; }
+
+bool Leer(QStringList* lineas, QString* error)
+{
+    QFile f(Ruta());
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = "No se puede leer el archivo " + Ruta();
+        return false;
+    }
+    QString texto = QString::fromLatin1(f.readAll());
+    QStringList l = texto.split('\n');
+    for (QString& s : l) if (s.endsWith('\r')) s.chop(1);
+    // a final line break does not make a sixth line
+    if (!l.isEmpty() && l.last().isEmpty() && texto.endsWith('\n')) l.removeLast();
+    if (l.size() < 5) {
+        if (error) *error = QString("El archivo %1 tiene %2 líneas y debe tener cinco").arg(Ruta()).arg(l.size());
+        return false;
+    }
+    if (lineas) *lineas = l.mid(0, 5);
+    return true;
+}
+
+bool Escribir(const QStringList& v, QString* error)
+{
+    QSaveFile f(Ruta());
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray datos;
+    for (int i = 0; i < 5; ++i) datos += v.value(i).toLatin1() + "\r\n";
+    f.write(datos);
+    if (!f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    QFile::setPermissions(Ruta(), QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+QString ArmarCadena(const QString& proveedor, const QString& usuario, const QString& clave,
+                    const QString& servidor, const QString& catalogo)
+{
+    QString s = "Provider=" + proveedor + ";Data Source=" + servidor;
+    if (usuario.trimmed().isEmpty()) s += ";Persist Security Info=False";
+    else s += ";User Id=" + usuario;
+    if (!clave.trimmed().isEmpty()) s += ";Password=" + clave;
+    if (!catalogo.trimmed().isEmpty()) s += ";Initial Catalog=" + catalogo;
+    return s;
+}
+
+} // namespace krd

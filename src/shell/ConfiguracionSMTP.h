@@ -1,0 +1,37 @@
+#pragma once
+// The mail server profiles every mailing window hands to its SMTP session. Hosts, mailboxes
+// and passwords are settings ([SMTP] in the settings file), never values in the code:
+//   ServidorPublico, CasillaCobranzas, ClaveCobranzas, CasillaNoReply, ClaveNoReply
+//   ServidorHosting, CasillaExterna, ClaveExterna, PuertoHosting (465 unless set)
+#include <QString>
+
+class OSSMTP;
+
+struct PerfilSMTP {
+    QString Servidor;
+    int Autenticacion = 2;
+    QString Cuenta;
+    QString Clave;
+    QString Remitente;
+    QString ResponderA;      // empty: the mail carries no reply-to
+    bool SSL = true;
+    int Puerto = 0;          // 0: the session's default
+
+    // Server, mode, account, password, an empty POP server, sender, reply-to, SSL and port.
+    void aplicar(OSSMTP& sesion) const;
+};
+
+namespace ConfiguracionSMTP {
+
+// The public mail provider: the collections mailbox as account and sender, SSL, no port.
+PerfilSMTP ProveedorPublico();
+// The same provider with the no-reply mailbox (update mailings).
+PerfilSMTP ProveedorPublicoNoReply();
+// The hosting provider: the external mailbox as account, the collections mailbox as sender
+// and reply-to, SSL, port 465.
+PerfilSMTP ProveedorHosting();
+
+// The collections mailbox.
+QString CasillaCobranzas();
+
+} // namespace ConfiguracionSMTP

@@ -1,0 +1,18 @@
+#pragma once
+// The quality-survey mail of a customer visit, sent by reception users at login.
+#include <QDate>
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace encuesta {
+
+QString Asunto();
+// The message: the visit's date and hour text, the trainers, the six questions and the signature.
+QString TextoEncuesta(const QDate& fecha, const QString& hora);
+// Sends one survey to the recipients through the hosting provider's mail profile, logging
+// the session's status and errors into the box; returns the final status text (it begins
+// with "Error" when the mail did not go out).
+QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlainTextEdit* estado);
+
+} // namespace encuesta

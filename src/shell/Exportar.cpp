@@ -1,0 +1,353 @@
+#include "shell/Exportar.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "platform/ui/grilla.h"
+#include "platform/xlsx.h"
+#include <QFile>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+const char* const exportarPropTipos = "qelTiposColumnas";
+
+// Windows-1252 for the files other programs read; what the code page lacks becomes "?".
+QByteArray exportarA1252(const QString& s)
+{
+    static const char16_t altos[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QByteArray r;
+    r.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            r += char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
+        char b = '?';
+        for (int k = 0; k < 32; ++k)
+            if (altos[k] != 0 && altos[k] == c) { b = char(0x80 + k); break; }
+        r += b;
+    }
+    return r;
+}
+
+// One exported file: lines in Windows-1252 ended by CR LF.
+class ExportarArchivo {
+public:
+    explicit ExportarArchivo(const QString& ruta) : f_(ruta) {}
+    bool abrir() { return f_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool linea(const QString& t)
+    {
+        const QByteArray b = exportarA1252(t) + "\r\n";
+        return f_.write(b) == b.size();
+    }
+    bool cerrar()
+    {
+        const bool ok = f_.flush();
+        f_.close();
+        return ok && f_.error() == QFileDevice::NoError;
+    }
+private:
+    QFile f_;
+};
+
+QString exportarCaption(const ui::Grilla& g, int col)
+{
+    auto* h = g.tabla()->horizontalHeaderItem(col);
+    return h ? h->text() : QString();
+}
+
+bool exportarMoneda(const QString& v, Moneda* m)
+{
+    bool ok = false;
+    QString t = v.trimmed();
+    t.remove(u'$');
+    *m = Moneda::desdeTexto(t.trimmed(), &ok);
+    return ok;
+}
+
+bool exportarFecha(const QString& v, QDate* d)
+{
+    const QString t = v.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss",
+                          "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz"}) {
+        const QDateTime dt = QDateTime::fromString(t, f);
+        if (dt.isValid()) { *d = dt.date(); return true; }
+        const QDate s = QDate::fromString(t, f);
+        if (s.isValid()) { *d = s; return true; }
+    }
+    return false;
+}
+
+bool exportarVerdadero(const QString& v)
+{
+    const QString t = v.trimmed().toLower();
+    return t == "1" || t == "-1" || t == "true" || t == "verdadero" || t == "si" || t == "sí";
+}
+
+// "1" reads as 1 the way a number is compared: blanks around it do not matter.
+bool exportarEsUno(const QString& v)
+{
+    bool ok = false;
+    const double d = v.trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok && d == 1.0;
+}
+
+// The regional currency format: "$ 1.234,50", "$ -1.234,50".
+QString exportarFormatoMoneda(Moneda m)
+{
+    return "$ " + m.formato(2, true);
+}
+
+bool exportarTipoConocido(TipoDato t)
+{
+    switch (t) {
+    case TipoDato::Integer: case TipoDato::Long: case TipoDato::Single: case TipoDato::Double:
+    case TipoDato::Currency: case TipoDato::Date: case TipoDato::String: case TipoDato::Boolean:
+    case TipoDato::Byte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void FijarTiposColumnas(ui::Grilla& grilla, const QList<TipoDato>& tipos)
+{
+    QVariantList l;
+    for (TipoDato t : tipos) l << int(t);
+    grilla.setProperty(exportarPropTipos, l);
+}
+
+TipoDato TipoColumna(const ui::Grilla& grilla, int columna)
+{
+    const QVariantList l = grilla.property(exportarPropTipos).toList();
+    if (columna >= 0 && columna < l.size()) return TipoDato(l[columna].toInt());
+    for (int r = 0; r < grilla.Rows(); ++r)
+        if (auto* it = grilla.tabla()->item(r, columna))
+            return (it->flags() & Qt::ItemIsUserCheckable) ? TipoDato::Boolean : TipoDato::String;
+    return TipoDato::String;
+}
+
+bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
+{
+    ExportarArchivo f(ruta);
+    if (!f.abrir()) return false;
+    const int cols = grilla.Cols();
+    QList<TipoDato> tipos;
+    for (int c = 0; c < cols; ++c) tipos << TipoColumna(grilla, c);
+
+    // a quote or tab inside a value would break the field it sits in
+    auto campo = [](QString v) {
+        v.replace(u'\t', u' ');
+        v.replace("\"", "\"\"");
+        return "\"" + v + "\"\t";
+    };
+
+    QString cab;
+    for (int c = 0; c < cols; ++c) cab += campo(exportarCaption(grilla, c));
+    if (!f.linea(cab)) return false;
+
+    grilla.MoveFirst();
+    for (int r = 0; r < grilla.Rows(); ++r) {
+        grilla.setRow(r);
+        QString l;
+        for (int c = 0; c < cols; ++c) {
+            const QString v = grilla.celda(r, c);
+            switch (tipos[c]) {
+            case TipoDato::Currency: {
+                Moneda m;
+                if (v.trimmed().isEmpty()) l += campo(QString());
+                else if (exportarMoneda(v, &m)) l += campo(exportarFormatoMoneda(m));
+                else return false;
+                break;
+            }
+            case TipoDato::Date: {
+                QDate d;
+                if (v.trimmed().isEmpty()) l += campo(QString());
+                else if (exportarFecha(v, &d)) l += campo(d.toString("dd/MM/yyyy"));
+                else return false;
+                break;
+            }
+            default:
+                // a column of a type the export does not know keeps its place with an empty field
+                l += campo(exportarTipoConocido(tipos[c]) ? v : QString());
+                break;
+            }
+        }
+        l.replace(u'\r', u' ');
+        l.remove(u'\n');
+        if (!f.linea(l)) return false;
+        ui::DoEvents();
+    }
+    return f.cerrar();
+}
+
+bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
+{
+    ExportarArchivo f(ruta);
+    if (!f.abrir()) return false;
+    if (!titulo.trimmed().isEmpty() && !f.linea(titulo)) return false;
+
+    const int cols = grilla.Cols();
+    QList<int> vistas;
+    for (int c = 0; c < cols; ++c)
+        if (!grilla.tabla()->isColumnHidden(c)) vistas << c;
+    QString cab;
+    for (int c : vistas) cab += exportarCaption(grilla, c) + ";";
+    if (!f.linea(cab)) return false;
+
+    grilla.MoveFirst();
+    for (int r = 0; r < grilla.Rows(); ++r) {
+        grilla.setRow(r);
+        QString l;
+        for (int c : vistas) {
+            const QString v = grilla.celda(r, c);
+            switch (TipoColumna(grilla, c)) {
+            case TipoDato::Integer: case TipoDato::Long: case TipoDato::Single: case TipoDato::Double:
+            case TipoDato::Byte:
+                l += v + ";";
+                break;
+            case TipoDato::Currency: {
+                Moneda m;
+                if (v.trimmed().isEmpty()) l += ";";
+                else if (exportarMoneda(v, &m))
+                    l += QString(m < Moneda() ? "-$ " : "$ ") + (m < Moneda() ? -m : m).formato(2, false) + ";";
+                else return false;
+                break;
+            }
+            case TipoDato::Date: {
+                QDate d;
+                if (v.trimmed().isEmpty()) l += ";";
+                else if (exportarFecha(v, &d)) l += d.toString("dd/MM/yyyy") + ";";
+                else return false;
+                break;
+            }
+            case TipoDato::String: {
+                const QString cap = exportarCaption(grilla, c);
+                if (cap == "Anulada" || cap == "Vig. Modificada") {
+                    l += QString(exportarEsUno(v) ? "Si" : "No") + ";";
+                } else {
+                    QString t = v;
+                    t.replace(u';', u',');
+                    t.replace(u'\r', u' ');
+                    t.replace(u'\n', u' ');
+                    l += t + ";";
+                }
+                break;
+            }
+            case TipoDato::Boolean:
+                l += QString(exportarVerdadero(v) ? "Si" : "No") + ";";
+                break;
+            default:
+                // keeps the following fields under their own headers
+                l += ";";
+                break;
+            }
+        }
+        if (!f.linea(l)) return false;
+        ui::DoEvents();
+    }
+    return f.cerrar();
+}
+
+namespace {
+
+// Dates of SQLite come back as text.
+bool exportarFechaIso(const QString& s, QDateTime* dt)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return false;
+    for (const char* f : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
+                          "yyyy-MM-ddTHH:mm:ss.zzz"}) {
+        QDateTime d = QDateTime::fromString(s, f);
+        if (d.isValid()) { *dt = d; return true; }
+    }
+    return false;
+}
+
+bool exportarCeldaExcel(xlsx::Libro& libro, int fila, int col, const QVariant& v, int* ancho)
+{
+    if (v.isNull() || !v.isValid()) return true;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        *ancho = std::max(*ancho, int(v.toString().size()));
+        return libro.numero(fila, col, v.toDouble());
+    case QMetaType::Bool:
+        *ancho = std::max(*ancho, 5);
+        return libro.booleano(fila, col, v.toBool());
+    case QMetaType::QDate:
+        *ancho = std::max(*ancho, 10);
+        return libro.fecha(fila, col, v.toDate().startOfDay());
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        *ancho = std::max(*ancho, d.time() == QTime(0, 0) ? 10 : 19);
+        return libro.fecha(fila, col, d);
+    }
+    case QMetaType::QByteArray:
+        *ancho = std::max(*ancho, 11);
+        return libro.texto(fila, col, "Array Field");
+    default:
+        break;
+    }
+    if (v.typeId() == qMetaTypeId<Moneda>()) {
+        const Moneda m = v.value<Moneda>();
+        *ancho = std::max(*ancho, int(m.formato(2, true).size()));
+        // the workbook keeps numbers as doubles; 4 decimals survive that exactly in print
+        return libro.numero(fila, col, m.aDouble());
+    }
+    const QString s = v.toString();
+    QDateTime dt;
+    if (exportarFechaIso(s, &dt)) {
+        *ancho = std::max(*ancho, dt.time() == QTime(0, 0) ? 10 : 19);
+        return libro.fecha(fila, col, dt);
+    }
+    for (const QString& parte : s.split(u'\n')) *ancho = std::max(*ancho, int(parte.size()));
+    return libro.texto(fila, col, s);
+}
+
+bool exportarErrorExcel(const QString& descripcion)
+{
+    ui::MsgBox(descripcion, ui::vbCritical, "Error");
+    return false;
+}
+
+} // namespace
+
+bool ExportarExcel(bd::RS& rs, const QString& ruta)
+{
+    if (!rs) return exportarErrorExcel("El conjunto de registros ya no está disponible: vuelva a consultar antes de exportar.");
+    xlsx::Libro libro(ruta);
+    if (!libro.error().isEmpty()) return exportarErrorExcel(libro.error());
+
+    const int campos = rs->cantidadCampos();
+    QList<int> anchos;
+    for (int c = 0; c < campos; ++c) {
+        if (!libro.texto(0, c, rs->nombreCampo(c))) return exportarErrorExcel(libro.error());
+        anchos << int(rs->nombreCampo(c).size());
+    }
+    for (int r = 0; r < rs->RecordCount(); ++r)
+        for (int c = 0; c < campos; ++c)
+            if (!exportarCeldaExcel(libro, r + 1, c, rs->en(r, c).variant(), &anchos[c]))
+                return exportarErrorExcel(libro.error());
+    // column widths fitted to their contents
+    for (int c = 0; c < campos; ++c) libro.anchoColumna(c, std::min(255.0, anchos[c] * 1.1 + 2));
+
+    if (!libro.cerrar()) return exportarErrorExcel(libro.error());
+    rs.reset();
+    return true;
+}
+
+QList<QList<QVariant>> TransponerMatriz(const QList<QList<QVariant>>& matriz)
+{
+    const int filas = int(matriz.size());
+    const int cols = filas ? int(matriz[0].size()) : 0;
+    QList<QList<QVariant>> t(cols, QList<QVariant>(filas));
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < filas; ++i) t[j][i] = matriz[i].value(j);
+    return t;
+}

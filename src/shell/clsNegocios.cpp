@@ -1,0 +1,269 @@
+#include "shell/clsNegocios.h"
+#include "platform/db/sqltexto.h"
+
+namespace {
+// Statements given line by line are joined by CR LF and ended by one more.
+QString negociosLineas(std::initializer_list<QString> lineas)
+{
+    QString s;
+    for (const QString& l : lineas) s += l + "\r\n";
+    return s;
+}
+} // namespace
+
+bool clsNegocios::sSQL(const QString& LineaSql)
+{
+    if (!conectado()) return false;
+    return conexion().ejecutar(LineaSql);
+}
+
+bd::RS clsNegocios::RsSQL(const QString& LineaSql)
+{
+    if (!conectado()) return nullptr;
+    return consultaONada(LineaSql);
+}
+
+Moneda clsNegocios::SaldoCuenta(int pCuenta, const QDate& pFechaDesde, const QDate& pFechaHasta)
+{
+    if (!conectado()) return Moneda();
+    const QString cuenta = QString::number(pCuenta);
+    const QString periodo = "And CC_Fecha BETWEEN " + bd::Fecha(pFechaDesde) + " And " + bd::Fecha(pFechaHasta);
+    QString sql = negociosLineas({
+        "SELECT (",
+        "SELECT COALESCE(SUM(CC_Importe),0)",
+        "From CajaChica",
+        "WHERE CC_Cod = " + cuenta,
+        "And CC_EoS = 1",
+        periodo,
+        ")",
+        "-",
+        "(",
+        "SELECT COALESCE(SUM(CC_Importe),0)",
+        "From CajaChica",
+        "WHERE cc_cod = " + cuenta,
+        "And CC_EoS = 2",
+        periodo,
+        ") AS Saldo",
+    });
+    bd::RS rs = conexion().consultar(sql);
+    if (!rs || rs->RecordCount() == 0) return Moneda();
+    rs->MoveFirst();
+    return rs->campo(0).moneda();
+}
+
+bd::RS clsNegocios::Mapa()
+{
+    if (!conectado()) return nullptr;
+    return consultaONada(negociosLineas({
+        "SELECT Art_Cod, Art_Desc, Art_Importe",
+        ",(SELECT Count(Pre_Id)",
+        "  From Prefacturas",
+        "  INNER JOIN Clientes ON Cli_Cod = Pre_Familia",
+        "  Where Pre_Articulo = Art_Cod",
+        "  AND Cli_Estado = 1",
+        ") as Cantidad",
+        "From Articulos",
+        "WHERE (SELECT Count(Pre_Id) FROM Prefacturas WHERE Pre_Articulo = Art_Cod) > 0",
+    }));
+}
+
+bool clsNegocios::ActualizarPrefa(int pViejo, int pNuevo)
+{
+    if (!conectado()) return false;
+    return conexion().ejecutar(negociosLineas({
+        "UPDATE Prefacturas SET",
+        " Pre_Articulo = " + QString::number(pNuevo),
+        ",Pre_Precio   = (SELECT Art_Importe FROM Articulos WHERE Art_Cod = " + QString::number(pNuevo) + ")",
+        "WHERE Pre_Articulo = " + QString::number(pViejo),
+    }));
+}
+
+bool clsNegocios::AjustarCentavos()
+{
+    // Each runs whatever the others did; only amounts with more than two decimals are written.
+    sSQL("update ventas set fven_baseimponible = round(fven_baseimponible,2) where (fven_baseimponible - round(fven_baseimponible,2)) != 0");
+    sSQL("update ventas set fven_iva           = round(fven_iva,2)           where (fven_iva           - round(fven_iva,2)) != 0");
+    sSQL("update ventas set fven_total         = round(fven_total,2)         where (fven_total         - round(fven_total,2)) != 0");
+    sSQL("update items set item_precio = round(item_precio,2) where (item_precio - round(item_precio,2)) != 0");
+    sSQL("update items set item_iva    = round(item_iva,2)    where (item_iva    - round(item_iva,2)) != 0");
+    return sSQL("update items set item_total  = round(item_total,2)  where (item_total  - round(item_total,2)) != 0");
+}
+
+int clsNegocios::maximo(const QString& sql, bool* ok)
+{
+    bool bien = false;
+    QVariant v;
+    if (conectado()) v = conexion().valor(sql, {}, &bien);
+    if (ok) *ok = bien;
+    if (!bien || v.isNull()) return 0;
+    return int(v.toLongLong());
+}
+
+int clsNegocios::UltimoRecibo(int pEmpresa)
+{
+    bool ok1 = false, ok2 = false;
+    const QString emp = QString::number(pEmpresa);
+    int pendiente = maximo("select max(PagP_NroRec) from pagospendientes where pagp_empresa = " + emp + " and pagp_presup != 1", &ok1);
+    int booked = maximo("select max(pag_recibo) from pagos where pag_empresa = " + emp + " and pag_tipo != 'f'", &ok2);
+    if (!ok1 || !ok2) return 0;
+    return std::max(pendiente, booked);
+}
+
+bd::RS clsNegocios::GranConsulta(const QString& Condi)
+{
+    if (!conectado() || Condi.trimmed().isEmpty()) return nullptr;
+    return consultaONada(negociosLineas({"SELECT Cli_Cod, Cli_Nombre", "From Clientes", "WHERE " + Condi}));
+}
+
+bd::RS clsNegocios::GranConsultaD(const QString& Condi)
+{
+    if (!conectado() || Condi.trimmed().isEmpty()) return nullptr;
+    return consultaONada(negociosLineas({
+        "SELECT Det_Cliente, Cli_Nombre, Det_Detalle, Det2_Detalle",
+        "From Clientes",
+        "LEFT JOIN Detalle ON Det_Cliente = Cli_Cod",
+        "LEFT JOIN Detalle2 ON Det2_Cliente = Cli_Cod",
+        "WHERE " + Condi,
+    }));
+}
+
+bd::RS clsNegocios::GranConsultaLL(const QString& Condi)
+{
+    if (!conectado() || Condi.trimmed().isEmpty()) return nullptr;
+    return consultaONada(negociosLineas({
+        "SELECT Cli_Cod, Cli_Nombre",
+        ",Ll_Telefono, Ll_Asunto",
+        ",Lld_Contacto, Lld_Descripcion",
+        "From Clientes",
+        "LEFT JOIN Llamados ON Ll_Cliente = Cli_Cod",
+        "LEFT JOIN LlamadosD ON LlD_Llamado = Ll_Id",
+        "WHERE " + Condi,
+    }));
+}
+
+QString clsNegocios::CondicionBusqueda(const QString& texto, const QStringList& columnas)
+{
+    if (texto.isEmpty() || columnas.isEmpty()) return QString();
+    const QString patron = bd::Contiene(texto);
+    QStringList partes;
+    for (const QString& c : columnas) partes << c + " LIKE " + patron;
+    return "(" + partes.join(" OR ") + ")";
+}
+
+int clsNegocios::FacSinCAE()
+{
+    // Held in 32 bits: a count above 32767 must not read as "nothing pending".
+    return maximo(negociosLineas({
+        "select count(fven_id) from ventas",
+        "where fven_fecha > " + bd::Fecha(QDate(2019, 1, 1)),
+        "and fven_tipo NOT in ('f','g','h')",
+        "and (",
+        "(fven_empresa = 10) OR",
+        "(fven_pv=1 and fven_empresa = 6) OR",
+        "(fven_pv=3 and fven_empresa = 9) OR",
+        "(fven_pv=3 and fven_empresa = 1) OR",
+        "(fven_pv=4 and fven_empresa in(2,3,7,8)))",
+        "and fven_cae < '1'",
+    }));
+}
+
+int clsNegocios::NuevoNRE(int pEmpresa)
+{
+    // Read and advance in one statement inside a transaction, so two workstations never share
+    // a number; a failed update is a failure, not a number.
+    if (!conectado()) return -1;
+    bd::Conexion& cn = conexion();
+    bd::Transaccion t(cn);
+    if (!t.ok()) return -1;
+    int filas = 0;
+    if (!cn.ejecutar("UPDATE empresa SET Emp_NRE = COALESCE(Emp_NRE,0) + 1 WHERE Emp_Id = ?",
+                     {bd::pEntero("Emp_Id", pEmpresa)}, &filas))
+        return -1;
+    if (filas == 0) return 0;
+    bool ok = false;
+    QVariant v = cn.valor("SELECT Emp_NRE FROM empresa WHERE Emp_Id = ?", {bd::pEntero("Emp_Id", pEmpresa)}, &ok);
+    if (!ok || v.isNull()) return -1;
+    if (!t.confirmar()) return -1;
+    return int(v.toLongLong());
+}
+
+bd::RS clsNegocios::VentasPorEmpresa(int pEmp, const QDate& pDesde)
+{
+    if (!conectado()) return nullptr;
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    const QString ano = pg ? "CAST(EXTRACT(YEAR FROM fven_fecha) AS INTEGER)" : "CAST(strftime('%Y', fven_fecha) AS INTEGER)";
+    const QString mes = pg ? "CAST(EXTRACT(MONTH FROM fven_fecha) AS INTEGER)" : "CAST(strftime('%m', fven_fecha) AS INTEGER)";
+    return consultaONada(negociosLineas({
+        "select emp_id, emp_nombre, " + ano + " as ano, " + mes + " as mes, sum(fven_total) as total",
+        "From Empresa",
+        "inner join ventas on emp_id = fven_empresa",
+        "Where emp_id = " + QString::number(pEmp),
+        "and fven_fecha >= " + bd::Fecha(pDesde),
+        "group by emp_id, emp_nombre, " + ano + ", " + mes,
+        "order by " + ano + ", " + mes,
+    }));
+}
+
+bool clsNegocios::CambioCli(int pCliViejo, int pCliNuevo)
+{
+    // All three or none: a half move would split a customer's vouchers from its receipts.
+    if (!conectado()) return false;
+    bd::Transaccion t(conexion());
+    if (!t.ok()) return false;
+    const QString nuevo = QString::number(pCliNuevo), viejo = QString::number(pCliViejo);
+    if (!sSQL("update ventas set fven_cliente = " + nuevo + " where fven_cliente = " + viejo)) return false;
+    if (!sSQL("update pagos set pag_cliente = " + nuevo + " where pag_cliente = " + viejo)) return false;
+    if (!sSQL("update pagospendientes set pagp_cli = " + nuevo + " where pagp_cli = " + viejo)) return false;
+    return t.confirmar();
+}
+
+int clsNegocios::UltimoNRE(int pEmpresa)
+{
+    return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'");
+}
+
+int clsNegocios::UltimoReciboN()
+{
+    return maximo("select max(pag_recibo) from pagos where pag_tipo = 'f'");
+}
+
+int clsNegocios::tomarNumero(int pEmpresa, const std::function<int(bool*)>& ultimo, const Guardar& guardar)
+{
+    if (!conectado() || !guardar) return 0;
+    bd::Conexion& cn = conexion();
+    for (int intento = 0; intento < 20; ++intento) {
+        bd::Transaccion t(cn);   // SQLite: the write lock is taken here
+        if (!t.ok()) return 0;
+        // PostgreSQL: draws of one company queue on its row; the next one reads the number
+        // the previous one stored.
+        if (cn.motor() == bd::Motor::PostgreSQL
+            && !cn.consultar("SELECT Emp_Id FROM empresa WHERE Emp_Id = ? FOR UPDATE", {bd::pEntero("Emp_Id", pEmpresa)}))
+            return 0;
+        bool ok = false;
+        const int numero = ultimo(&ok) + 1;
+        if (!ok) return 0;
+        if (guardar(cn, numero) && t.confirmar()) return numero;
+        // Another workstation stored the number first: draw again.
+        if (!cn.ultimoFueClaveDuplicada()) return 0;
+    }
+    return 0;
+}
+
+int clsNegocios::TomarRecibo(int pEmpresa, const Guardar& guardar)
+{
+    return tomarNumero(pEmpresa, [&](bool* ok) {
+        const QString emp = QString::number(pEmpresa);
+        bool ok1 = false, ok2 = false;
+        int a = maximo("select max(PagP_NroRec) from pagospendientes where pagp_empresa = " + emp + " and pagp_presup != 1", &ok1);
+        int b = maximo("select max(pag_recibo) from pagos where pag_empresa = " + emp + " and pag_tipo != 'f'", &ok2);
+        *ok = ok1 && ok2;
+        return std::max(a, b);
+    }, guardar);
+}
+
+int clsNegocios::TomarNRE(int pEmpresa, const Guardar& guardar)
+{
+    return tomarNumero(pEmpresa, [&](bool* ok) {
+        return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'", ok);
+    }, guardar);
+}

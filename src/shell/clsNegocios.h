@@ -1,0 +1,64 @@
+#pragma once
+// The generic query class: no table of its own, only its connection. Ad-hoc statements
+// (sSQL, RsSQL) and the queries several areas share. No member shows a message; each returns
+// its failure value (false, nothing, 0).
+#include "shell/ClaseDatos.h"
+#include <QDate>
+#include <QStringList>
+#include <functional>
+
+class clsNegocios : public ClaseDatos {
+public:
+    clsNegocios() = default;
+
+    // Runs a statement; rows it may return are discarded.
+    bool sSQL(const QString& LineaSql);
+    // Runs a query: the rows positioned on the first, or nothing when it has none or failed.
+    bd::RS RsSQL(const QString& LineaSql);
+
+    // Entries minus exits of a petty-cash account between two dates (both included).
+    Moneda SaldoCuenta(int pCuenta, const QDate& pFechaDesde, const QDate& pFechaHasta);
+    // Articles used by billing lines, with the number of lines of active customers.
+    bd::RS Mapa();
+    // Moves every billing line of article pViejo to pNuevo at pNuevo's price.
+    bool ActualizarPrefa(int pViejo, int pNuevo);
+    // Rounds stored voucher and line amounts to cents; the outcome of the last update.
+    bool AjustarCentavos();
+    // Highest receipt number of the company, pending (not budgets) or booked (fiscal book).
+    int UltimoRecibo(int pEmpresa);
+    // Free-text customer searches; Condi is a condition built with the quoting helpers
+    // (see CondicionBusqueda).
+    bd::RS GranConsulta(const QString& Condi);
+    bd::RS GranConsultaD(const QString& Condi);
+    bd::RS GranConsultaLL(const QString& Condi);
+    // Fiscal vouchers of the electronically invoicing companies still without CAE.
+    int FacSinCAE();
+    // Advances the company's electronic receipt counter: the new number, 0 when the company
+    // does not exist, -1 on failure (a failed update included).
+    int NuevoNRE(int pEmpresa);
+    // Monthly voucher totals of a company from a date on: emp_id, emp_nombre, ano, mes, total.
+    bd::RS VentasPorEmpresa(int pEmp, const QDate& pDesde);
+    // Moves vouchers and receipts from one customer to another, all or nothing.
+    bool CambioCli(int pCliViejo, int pCliNuevo);
+    // Highest electronic receipt number of the company.
+    int UltimoNRE(int pEmpresa);
+    // Highest non-fiscal receipt number.
+    int UltimoReciboN();
+
+    // An OR chain "col LIKE '%text%' ESCAPE ..." over the columns, in which every character
+    // of the typed text matches itself; empty when the text is empty.
+    static QString CondicionBusqueda(const QString& texto, const QStringList& columnas);
+
+    // Numbers that two workstations must not share. Each draws the highest stored number plus
+    // one and hands it, inside a transaction on this object's connection, to `guardar`, which
+    // stores the row that carries it. When another workstation stored the same number first
+    // (a unique-key violation), the transaction is rolled back and a fresh number is drawn.
+    // Returns the number stored, or 0 when guardar failed for another reason.
+    using Guardar = std::function<bool(bd::Conexion&, int numero)>;
+    int TomarRecibo(int pEmpresa, const Guardar& guardar);
+    int TomarNRE(int pEmpresa, const Guardar& guardar);
+
+private:
+    int maximo(const QString& sql, bool* ok = nullptr);
+    int tomarNumero(int pEmpresa, const std::function<int(bool*)>& ultimo, const Guardar& guardar);
+};

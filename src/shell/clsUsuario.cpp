@@ -1,0 +1,111 @@
+#include "shell/clsUsuario.h"
+#include "platform/ui/dialogos.h"
+#include "shell/Clave.h"
+
+namespace {
+const char* const COLUMNAS_USUARIO =
+    "User_Id, User_Nombre, User_Tipo, User_Fac, User_Cob, User_Activo, User_SopoSeg, User_SopoLumbra, "
+    "User_SopoHard, User_Cobranza, User_Comer, User_Recep, User_Mail";
+}
+
+const marco::Tabla<clsUsuario>& clsUsuario::tabla()
+{
+    static const marco::Tabla<clsUsuario> t{"Usuarios", "User_Id", &clsUsuario::Id, {
+        {"User_Nombre", &clsUsuario::Nombre, LARGO_NOMBRE},
+        {"User_Pwd", &clsUsuario::pwdHash_, 0},
+        {"User_Tipo", &clsUsuario::Tipo},
+        {"User_Fac", &clsUsuario::Fac},
+        {"User_Cob", &clsUsuario::Cob},
+        {"User_Activo", &clsUsuario::Activo, true},
+        {"User_SopoSeg", &clsUsuario::SopoSeg, true},
+        {"User_SopoLumbra", &clsUsuario::SopoLumbra, true},
+        {"User_SopoHard", &clsUsuario::SopoHard, true},
+        {"User_Cobranza", &clsUsuario::Cobranza, true},
+        {"User_Comer", &clsUsuario::Comer, true},
+        {"User_Recep", &clsUsuario::Recep, true},
+        {"User_Mail", &clsUsuario::Mail, LARGO_MAIL, true},
+    }};
+    return t;
+}
+
+const marco::Tabla<clsUsuario>& clsUsuario::tablaSinClave()
+{
+    static const marco::Tabla<clsUsuario> t = [] {
+        marco::Tabla<clsUsuario> s = tabla();
+        s.columnas.erase(s.columnas.begin() + 1);
+        return s;
+    }();
+    return t;
+}
+
+bool clsUsuario::claveValida()
+{
+    if (Password.size() <= LARGO_CLAVE) return true;
+    ui::MsgBox(QString::number(bd::ERR_TEXTO_LARGO) + "  " +
+               QString("La contraseña no puede tener más de %1 caracteres").arg(LARGO_CLAVE));
+    return false;
+}
+
+bool clsUsuario::addUsuario()
+{
+    Activo = true;
+    Mail = Mail.left(LARGO_MAIL);
+    if (!claveValida()) return false;
+    pwdHash_ = clave::Hash(Password.trimmed());
+    // the key the database gives is not read back
+    int id = Id;
+    bool ok = insertar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
+    Id = id;
+    pwdHash_.clear();
+    return ok;
+}
+
+bool clsUsuario::updateUsuario()
+{
+    Mail = Mail.left(LARGO_MAIL);
+    if (Password.isEmpty()) return actualizar(*this, tablaSinClave(), marco::Cajas::DosBlancosSinSql);
+    if (!claveValida()) return false;
+    pwdHash_ = clave::Hash(Password.trimmed());
+    bool ok = actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
+    pwdHash_.clear();
+    return ok;
+}
+
+bool clsUsuario::deleteUsuario()
+{
+    return borrar(*this, tabla());
+}
+
+bd::RS clsUsuario::getUsuarios(const QString& Condicion, const QString& orden)
+{
+    // the stored hash never leaves the class
+    QString sql = QString("SELECT ") + COLUMNAS_USUARIO + " FROM Usuarios\r\n";
+    if (!Condicion.trimmed().isEmpty()) sql += "WHERE " + Condicion + "\r\n";
+    if (!orden.trimmed().isEmpty()) sql += "ORDER BY " + orden + "\r\n";
+    bd::RS rs = consultaONada(sql);
+    if (rs && rs->RecordCount() == 1) {
+        QString pw = Password;
+        cargar(*this, tablaSinClave(), *rs);
+        Password = pw;
+    }
+    return rs;
+}
+
+QString clsUsuario::resolver(int id)
+{
+    bd::RS rs = consultaONada("SELECT User_Nombre FROM Usuarios WHERE User_Id=" + QString::number(id));
+    return rs ? rs->campo(0).texto() : QString("No encuentro");
+}
+
+QString clsUsuario::traigoMail(int id)
+{
+    bd::RS rs = consultaONada("SELECT User_Mail FROM Usuarios WHERE User_Id=" + QString::number(id));
+    return rs ? rs->campo(0).texto() : QString("No encuentro");
+}
+
+bool clsUsuario::ValidarClave(int id, const QString& c)
+{
+    bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id=" + QString::number(id));
+    if (!rs) return false;
+    return clave::Verificar(c.trimmed(), rs->campo(0).texto());
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Users of the system (table Usuarios). Passwords are kept as salted hashes: `Password` holds
+// a new password to store (add always stores it; update only when it is not empty) and is
+// never loaded from the table; the typed password is checked with ValidarClave.
+#include "shell/ClaseDatos.h"
+
+class clsUsuario : public ClaseDatos {
+public:
+    QString Mail;
+    bool Recep = false;
+    bool Comer = false;
+    bool Cobranza = false;
+    bool SopoHard = false;
+    bool SopoLumbra = false;
+    bool SopoSeg = false;
+    bool Activo = false;
+    bool Cob = false;
+    bool Fac = false;
+    int Tipo = 0;
+    QString Password;
+    QString Nombre;
+    int Id = 0;
+
+    static constexpr int LARGO_NOMBRE = 20;
+    static constexpr int LARGO_CLAVE = 10;
+    static constexpr int LARGO_MAIL = 50;
+
+    bool addUsuario();
+    bool updateUsuario();
+    bool deleteUsuario();
+    bd::RS getUsuarios(const QString& Condicion, const QString& orden);
+    QString resolver(int id);
+    QString traigoMail(int id);
+    // True when the typed password, trimmed of blanks, is the user's stored one.
+    bool ValidarClave(int id, const QString& clave);
+
+private:
+    QString pwdHash_;
+    static const marco::Tabla<clsUsuario>& tabla();          // every column
+    static const marco::Tabla<clsUsuario>& tablaSinClave();  // the password left as stored
+    bool claveValida();
+};

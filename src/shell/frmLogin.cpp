@@ -1,0 +1,316 @@
+#include "shell/frmLogin.h"
+#include "agenda/clsVisitas.h"
+#include "platform/config.h"
+#include "platform/db/migraciones.h"
+#include "platform/rutas.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/ArchivoKRD.h"
+#include "shell/EncuestaVisitas.h"
+#include "shell/Todo.h"
+#include "shell/clsUsuario.h"
+#include "shell/globales.h"
+#include "shell/mdiMenu.h"
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmLogin);
+
+frmLogin::frmLogin()
+{
+    setCaption(config::TituloAplicacion());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel("Nombre de Usuario:", this), 0, 0);
+    cboUsuario = new ui::ComboLista(this);
+    cboUsuario->setObjectName("cboUsuario");
+    cboUsuario->definirColumnas({"Cod.", "Usuario", "Pwd", "Tipo"}, 1, 0);
+    g->addWidget(cboUsuario, 0, 1);
+    g->addWidget(new QLabel("Contraseña:", this), 1, 0);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName("txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setMaxLength(10);
+    ui::SeleccionarAlEntrar(txtPassword);
+    g->addWidget(txtPassword, 1, 1);
+    v->addLayout(g);
+    v->addWidget(new QLabel("Escriba su contraseña de ingreso al sistema", this));
+    auto* b = new QHBoxLayout;
+    cmdAceptar = new QPushButton("&Aceptar", this);
+    cmdAceptar->setObjectName("cmdAceptar");
+    cmdAceptar->setDefault(true);
+    cmdAceptar->setAutoDefault(true);
+    cmdCancelar = new QPushButton("&Cancelar", this);
+    cmdCancelar->setObjectName("cmdCancelar");
+    b->addStretch();
+    b->addWidget(cmdAceptar);
+    b->addWidget(cmdCancelar);
+    v->addLayout(b);
+    frmMail = new QGroupBox("Mail", this);
+    frmMail->setObjectName("frmMail");
+    auto* fm = new QVBoxLayout(frmMail);
+    lblEnvi = new QLabel("Enviando", frmMail);
+    lblEnvi->setObjectName("lblEnvi");
+    fm->addWidget(lblEnvi);
+    frmMail->hide();
+    v->addWidget(frmMail);
+    fraMail = new QGroupBox(this);
+    fraMail->setObjectName("fraMail");
+    auto* fr = new QVBoxLayout(fraMail);
+    auto* lblmail = new QLabel("Iniciando sesión de MS Mail...", fraMail);
+    lblmail->setObjectName("lblmail");
+    fr->addWidget(lblmail);
+    fraMail->hide();
+    v->addWidget(fraMail);
+    txtStatus = new QPlainTextEdit(this);
+    txtStatus->setObjectName("txtStatus");
+    txtStatus->hide();
+    v->addWidget(txtStatus);
+
+    QObject::connect(cboUsuario, &QComboBox::currentIndexChanged, this, [this](int) { cboUsuario_Click(); });
+    QObject::connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(txtPassword, &QLineEdit::returnPressed, this, [this] { cmdAceptar_Click(); });
+}
+
+frmLogin::~frmLogin() = default;
+
+clsUsuario& frmLogin::usuarios()
+{
+    if (!usuario_) usuario_ = std::make_unique<clsUsuario>();
+    return *usuario_;
+}
+
+clsVisitas& frmLogin::visitas()
+{
+    if (!visitas_) visitas_ = std::make_unique<clsVisitas>();
+    return *visitas_;
+}
+
+void frmLogin::CajaError(int numero, const QString& descripcion, const QString& procedimiento)
+{
+    ui::MsgBox("Error: " + QString::number(numero) + "\nDesc.: (" + descripcion + ") \nProc.: Formulario - frmLogin - Sub - "
+                   + procedimiento + " ",
+               ui::vbCritical, "Ruv Izivu");
+}
+
+void frmLogin::abrirConfiguracion() { ui::Mostrar("frmConfiguracion", ui::Modo::Modal, this); }
+
+void frmLogin::Form_Load()
+{
+    IdUsuario = 0;
+    SeparadorDecimal = LeerConfigRegional(14);
+    SeparadorMiles = LeerConfigRegional(15);
+    QString msg;
+    CambiarCR(msg);
+    // An unreachable server or a short settings file: the error box, the message, and the
+    // settings window; the rest of the load does not run.
+    auto falla = [this](int numero, const QString& descripcion) {
+        CajaError(numero, descripcion, "Form_Load");
+        ui::MsgBox("No se puede establecer una comunicacion con la Base de Datos", ui::vbCritical);
+        abrirConfiguracion();
+    };
+    QStringList l;
+    if (ExisteArchivo(krd::Ruta())) {
+        QString err;
+        if (!krd::Leer(&l, &err)) { falla(62, err); return; }
+    } else {
+        abrirConfiguracion();
+        l = QStringList{"", "", "", "", ""};
+    }
+    ProveedorBD = l[0];
+    UsuarioBD = l[1];
+    ClaveBD = l[2];
+    ServidorBD = l[3];
+    CatalogoBD = l[4];
+    CadenaConexion = krd::ArmarCadena(ProveedorBD, UsuarioBD, ClaveBD, ServidorBD, CatalogoBD);
+    if (ServidorBD.trimmed().isEmpty()) abrirConfiguracion();
+
+    // the cloud database: its server and password are settings; without them it stays off
+    QString nube = config::texto("Nube/Servidor");
+    CadenaConexionNube.clear();
+    if (!nube.isEmpty()) {
+        CadenaConexionNube = "Provider=" + config::texto("Nube/Proveedor", "PostgreSQL") + ";Data Source=" + nube + ","
+            + config::texto("Nube/Puerto", "36063") + ";Persist Security Info=False;User Id="
+            + config::texto("Nube/Usuario", "qelnube") + ";Password=" + config::texto("Nube/Clave") + ";Initial Catalog=QelNube";
+        CrearDSN("QelNube", nube, "QelNube");
+    }
+
+    {
+        bd::Conexion prueba(CadenaConexion);
+        if (!prueba.abrir()) { falla(prueba.error().numero, prueba.error().descripcion); return; }
+        // a new or older database is brought to the program's schema
+        QString err;
+        if (!bd::aplicarMigraciones(prueba, &err)) { falla(prueba.error().numero ? prueba.error().numero : bd::ERR_GENERAL, err); return; }
+        prueba.cerrar();
+    }
+    SeparadorCampos = "\t";
+    Horas = QStringList(21, QString());
+    for (int i = 1; i <= 17; ++i) {
+        int minutos = 9 * 60 + (i - 1) * 30;
+        Horas[i] = QString("%1:%2").arg(minutos / 60, 2, 10, QChar('0')).arg(minutos % 60, 2, 10, QChar('0'));
+    }
+    txtStatus->clear();
+    txtStatus->hide();
+}
+
+void frmLogin::Form_Activate()
+{
+    if (enLogin_) return;
+    if (!Cargado) CargoUsuarios();
+    ui::DoEvents();
+    ui::DoEvents();
+    QString archivo = rutas::Mapear("d:\\KRDUsuario.txt");
+    if (!ExisteArchivo(archivo)) return;
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QTextStream t(&f);
+    QString linea1 = t.readLine();
+    QString linea2 = t.readLine();
+    f.close();
+    // leading number of line 1, 0 when there is none
+    QString digitos;
+    for (QChar c : linea1.trimmed()) { if (!c.isDigit()) break; digitos += c; }
+    int codigo = digitos.toInt();
+    if (cboUsuario->Rows() > 0) {
+        cboUsuario->setCurrentIndex(0);
+        for (int i = 0; i < cboUsuario->Rows(); ++i) {
+            ui::DoEvents();
+            if (cboUsuario->columna(i, 0).toInt() == codigo) {
+                if (!linea1.trimmed().isEmpty()) cboUsuario->setCurrentIndex(i);
+                break;
+            }
+            if (i + 1 < cboUsuario->Rows()) cboUsuario->setCurrentIndex(i + 1);
+        }
+    }
+    txtPassword->setText(linea2);
+    cboUsuario_Click();
+    Seteo_Variables();
+    cmdAceptar_Click();
+}
+
+void frmLogin::CargoUsuarios()
+{
+    Cargado = false;
+    cboUsuario->ocultarColumna(2);
+    cboUsuario->ocultarColumna(3);
+    cboUsuario->RemoveAll();
+    bd::RS rs = usuarios().getUsuarios("User_Activo = 1", "");
+    if (!rs) {
+        // no active user yet: the users window, so that a first one can be created
+        ui::Mostrar("frmUsuarios", ui::Modo::Modal, nullptr);
+        rs = usuarios().getUsuarios("User_Activo = 1", "");
+        if (!rs) return;
+    }
+    QSignalBlocker bloqueo(cboUsuario);
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        // the password never travels to the list
+        cboUsuario->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto() + SeparadorCampos
+                            + SeparadorCampos + rs->campo("User_Tipo").texto());
+    }
+    cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
+    cboUsuario->setCurrentIndex(-1);
+    Cargado = true;
+}
+
+void frmLogin::cboUsuario_Click()
+{
+    if (cboUsuario->currentIndex() < 0) return;
+    IdUsuario = cboUsuario->columna(0).toInt();
+    NombreUsuario = cboUsuario->columna(1);
+    TipoSeleccionado = cboUsuario->columna(3).toInt();
+}
+
+void frmLogin::cmdAceptar_Click()
+{
+    if (enLogin_) return;
+    if (IdUsuario == 0) {
+        cboUsuario->setFocus();
+        return;
+    }
+    auto noCoincide = [this] {
+        ui::MsgBox("La contraseña no coincide - Intentelo nuevamente", ui::vbExclamation);
+        txtPassword->setFocus();
+    };
+    if (NombreUsuario.trimmed().toUpper() == "MASTERQEL") {
+        // the master entry's password is a setting; left empty, that name cannot log in
+        QString maestra = config::texto("Seguridad/ClaveMaestra");
+        if (maestra.isEmpty() || txtPassword->text().trimmed() != maestra) { noCoincide(); return; }
+    }
+    if (!usuarios().ValidarClave(IdUsuario, txtPassword->text())) { noCoincide(); return; }
+    Seteo_Variables();
+    usuarios().getUsuarios("User_Id = " + QString::number(IdUsuario), "");
+    enLogin_ = true;
+    cmdAceptar->setEnabled(false);
+    cboUsuario->setEnabled(false);
+    bool seguir = !usuarios().Recep || EncuestaVisitas();
+    enLogin_ = false;
+    cmdAceptar->setEnabled(true);
+    cboUsuario->setEnabled(true);
+    if (!seguir) return;
+    hide();
+    mdiMenu::Abrir();
+}
+
+void frmLogin::cmdCancelar_Click()
+{
+    Unload();
+    ui::TerminarPrograma();
+}
+
+void frmLogin::Seteo_Variables()
+{
+    switch (TipoSeleccionado) {
+    case 0: NombreTipoUsuario = "Master"; break;
+    case 1: NombreTipoUsuario = "Administrador"; break;
+    case 3: NombreTipoUsuario = "Visita"; break;
+    default: NombreTipoUsuario = "Operador"; break;
+    }
+    UsuarioReportes = config::texto("Reportes/Usuario", "qel");
+    ClaveReportes = config::texto("Reportes/Clave");
+    RutaReportes = rutas::RutaPrograma() + "/Report/";
+}
+
+bool frmLogin::EncuestaVisitas()
+{
+    QDate hasta = QDate::currentDate().addDays(-1);
+    QDate desde = hasta.addDays(-7);
+    bd::RS rs = visitas().EnviarVisitas(desde, hasta);
+    if (!rs) return true;
+    ui::DoEvents();
+    frmMail->show();
+    ui::DoEvents();
+    int contador = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        bool okHora = false;
+        int hora = rs->campo("Vis_Hora").texto().trimmed().toInt(&okHora);
+        if (!rs->campo("Vis_Hora").esNulo() && !rs->campo("Vis_Hora").texto().trimmed().isEmpty() && (!okHora || hora < 0 || hora > 20)) {
+            CajaError(9, "Subíndice fuera del intervalo", "cmdAceptar_Click");
+            return false;
+        }
+        QString texto = encuesta::TextoEncuesta(rs->campo("Vis_Fecha").fecha(), Horas.value(hora));
+        txtStatus->clear();
+        QString estado = encuesta::EnviarEncuesta(rs->campo("cli_email").texto().replace(';', ','), texto, txtStatus);
+        if (estado.left(5) == "Error") {
+            ui::MsgBox(estado + "\n\nProceso abortado", ui::vbCritical, "ERROR !!");
+            return false;
+        }
+        ++contador;
+        static const char* const giro[] = {"Enviando /", "Enviando -", "Enviando \\", "Enviando !"};
+        lblEnvi->setText(giro[contador % 4]);
+        ui::DoEvents();
+        visitas().EnvioMailVisita(rs->campo("Vis_Id").entero());
+    }
+    frmMail->hide();
+    ui::DoEvents();
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/ui/formulario.h"
+#include <QStringList>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class clsUsuario;
+class clsVisitas;
+namespace ui { class ComboLista; }
+
+// The way into the system: loading prepares the session (regional values, connection
+// settings, connection strings, a test connection and the schema), activation lists the
+// users, Aceptar checks the password and opens the main window.
+class frmLogin : public ui::Formulario {
+public:
+    frmLogin();
+    ~frmLogin() override;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void cboUsuario_Click();
+    void cmdAceptar_Click();
+    void cmdCancelar_Click();
+    void CargoUsuarios();
+    void Seteo_Variables();
+
+    bool Cargado = false;
+    int TipoSeleccionado = 0;
+    QStringList Horas;   // index 1 "09:00" .. 17 "17:00"; 0 and 18 to 20 empty
+
+    ui::ComboLista* cboUsuario;
+    QLineEdit* txtPassword;
+    QPushButton *cmdAceptar, *cmdCancelar;
+    QGroupBox* frmMail;
+    QLabel* lblEnvi;
+    QPlainTextEdit* txtStatus;
+    QGroupBox* fraMail;
+
+    // The error box of the window, naming the procedure.
+    static void CajaError(int numero, const QString& descripcion, const QString& procedimiento);
+
+private:
+    bool EncuestaVisitas();
+    void abrirConfiguracion();
+    clsUsuario& usuarios();
+    clsVisitas& visitas();
+    std::unique_ptr<clsUsuario> usuario_;
+    std::unique_ptr<clsVisitas> visitas_;
+    bool enLogin_ = false;
+};

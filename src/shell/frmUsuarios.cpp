@@ -1,0 +1,528 @@
+#include "shell/frmUsuarios.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/clsUsuario.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+QEL_VENTANA(frmUsuarios);
+
+namespace {
+
+// Twips of the window's design to pixels.
+int usuPx(int twips) { return twips / 15; }
+
+// Selects the whole text of a box when it gets the focus.
+class UsuSeleccionFoco : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* t = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, t, [t] { t->selectAll(); });
+        return false;
+    }
+};
+
+// The grid only shows: its cells and check boxes are not edited in place.
+void usuFilaSoloLectura(ui::Grilla* g, int fila)
+{
+    for (int c = 0; c < g->Cols(); ++c)
+        if (auto* it = g->tabla()->item(fila, c))
+            it->setFlags(it->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+}
+
+bool usuMarcado(QCheckBox* c) { return c->checkState() != Qt::Unchecked; }
+void usuMarcar(QCheckBox* c, const QString& v) { c->setChecked(v.trimmed() == "1"); }
+QString usuCheck(bool b) { return b ? "1" : "0"; }
+
+// Grid columns fed from the flags of the table, in the order of the detail's boxes.
+const char* const USU_COL_AREAS[6] = {"Seg", "Lumbra", "Equipos", "Cobranza", "Comercial", "Recep"};
+
+} // namespace
+
+frmUsuarios::frmUsuarios()
+{
+    setCaption("Usuarios");
+    setMinimumSize(usuPx(12180), usuPx(6825));
+    auto* raiz = new QVBoxLayout(this);
+
+    // filter buttons
+    auto* fraVer = new QGroupBox("Ver", this);
+    fraVer->setObjectName("fraVer");
+    fraVer->setStyleSheet("QGroupBox { font-weight: bold; }");
+    auto* lVer = new QHBoxLayout(fraVer);
+    const char* filtros[3] = {" NO Activos", "Activos", "Todos"};
+    for (int i = 0; i < 3; ++i) {
+        cmdUsuario[i] = new QPushButton(filtros[i], fraVer);
+        cmdUsuario[i]->setObjectName(QString("cmdUsuario_%1").arg(i));
+        cmdUsuario[i]->setMinimumWidth(usuPx(1215));
+        lVer->addWidget(cmdUsuario[i]);
+        QObject::connect(cmdUsuario[i], &QPushButton::clicked, this, [this, i] { cmdUsuario_Click(i); });
+    }
+    auto* lArriba = new QHBoxLayout;
+    lArriba->addStretch();
+    lArriba->addWidget(fraVer);
+    lArriba->addStretch();
+    raiz->addLayout(lArriba);
+
+    // grid; the password is never listed
+    grdUsuarios = new ui::Grilla(this);
+    grdUsuarios->setObjectName("grdUsuarios");
+    grdUsuarios->definirColumnas({
+        {"Código", "Cód.", usuPx(794)},
+        {"Nombre", "Nombre", usuPx(2858)},
+        {"Tipo", "Tipo", usuPx(2223)},
+        {"Facturación", "Facturación", usuPx(1746), false, false, true},
+        {"Cobranzas", "Cobranzas", usuPx(1614), false, false, true},
+        {"Activo", "Activo", usuPx(1138), false, false, true},
+        {"Seg", "Seg", usuPx(900), false, false, true},
+        {"Lumbra", "Lumbra", usuPx(1535), false, false, true},
+        {"Equipos", "Equipos", usuPx(1455), false, false, true},
+        {"Cobranza", "Cobranza", usuPx(1640), false, false, true},
+        {"Comercial", "Comercial", usuPx(1535), false, false, true},
+        {"Recep", "Recep", usuPx(1349), false, false, true},
+        {"Mail", "Mail", usuPx(3200)},
+    });
+    grdUsuarios->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdUsuarios->setMinimumHeight(usuPx(2100));
+    grdUsuarios->alCambiarFila([this] { MuestroFila(); });
+    raiz->addWidget(grdUsuarios, 1);
+
+    // detail
+    auto* lDetalle = new QHBoxLayout;
+    auto* fraDatos = new QGroupBox("Datos Usuario: ", this);
+    fraDatos->setObjectName("fraDatos");
+    fraDatos->setStyleSheet("QGroupBox { font-weight: bold; }");
+    auto* g = new QGridLayout(fraDatos);
+    txtCodigo = new QLineEdit(fraDatos);
+    txtCodigo->setObjectName("txtCodigo");
+    txtCodigo->setEnabled(false);
+    txtCodigo->setMaximumWidth(usuPx(675) + 10);
+    chkActivo = new QCheckBox(fraDatos);
+    chkActivo->setObjectName("chkActivo");
+    txtNombre = new QLineEdit(fraDatos);
+    txtNombre->setObjectName("txtNombre");
+    txtNombre->setMaxLength(clsUsuario::LARGO_NOMBRE);
+    txtPwd = new QLineEdit(fraDatos);
+    txtPwd->setObjectName("txtPwd");
+    txtPwd->setMaxLength(clsUsuario::LARGO_CLAVE);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    cboTipo = new ui::ComboLista(fraDatos);
+    cboTipo->setObjectName("cboTipo");
+    cboTipo->definirColumnas({"Cod", "Tipo"}, 1, 0);
+    txtMail = new QLineEdit(fraDatos);
+    txtMail->setObjectName("txtMail");
+    txtMail->setMaxLength(clsUsuario::LARGO_MAIL);
+    auto* seleccion = new UsuSeleccionFoco(this);
+    txtNombre->installEventFilter(seleccion);
+    txtPwd->installEventFilter(seleccion);
+
+    auto* lCodigo = new QHBoxLayout;
+    lCodigo->addWidget(txtCodigo);
+    lCodigo->addSpacing(20);
+    lCodigo->addWidget(new QLabel("Activo:", fraDatos));
+    lCodigo->addWidget(chkActivo);
+    lCodigo->addStretch();
+    g->addWidget(new QLabel("Código:", fraDatos), 0, 0);
+    g->addLayout(lCodigo, 0, 1);
+    g->addWidget(new QLabel("Nombre:", fraDatos), 1, 0);
+    g->addWidget(txtNombre, 1, 1);
+    g->addWidget(new QLabel("Contraseña:", fraDatos), 2, 0);
+    g->addWidget(txtPwd, 2, 1);
+    g->addWidget(new QLabel("Tipo:", fraDatos), 3, 0);
+    g->addWidget(cboTipo, 3, 1);
+    g->addWidget(new QLabel("Mail:", fraDatos), 4, 0);
+    g->addWidget(txtMail, 4, 1);
+    lDetalle->addWidget(fraDatos, 4);
+
+    auto* fraPerfiles = new QGroupBox("Perfiles", this);
+    fraPerfiles->setObjectName("fraPerfiles");
+    fraPerfiles->setStyleSheet("QGroupBox { font-weight: bold; }");
+    auto* lPerfiles = new QVBoxLayout(fraPerfiles);
+    const char* perfiles[2] = {"Facturación", "Cobranzas"};
+    for (int i = 0; i < 2; ++i) {
+        chkPerfiles[i] = new QCheckBox(perfiles[i], fraPerfiles);
+        chkPerfiles[i]->setObjectName(QString("chkPerfiles_%1").arg(i));
+        lPerfiles->addWidget(chkPerfiles[i]);
+    }
+    lPerfiles->addStretch();
+    lDetalle->addWidget(fraPerfiles, 2);
+
+    auto* fraArea = new QGroupBox("Area", this);
+    fraArea->setObjectName("fraArea");
+    fraArea->setStyleSheet("QGroupBox { font-weight: bold; }");
+    auto* lArea = new QGridLayout(fraArea);
+    const char* areas[6] = {"Soporte Seguros", "Soporte Lumbra", "Soporte Equipos", "Cobranzas", "Comercial", "Recepción"};
+    for (int i = 0; i < 6; ++i) {
+        chkArea[i] = new QCheckBox(areas[i], fraArea);
+        chkArea[i]->setObjectName(QString("chkArea_%1").arg(i));
+        lArea->addWidget(chkArea[i], i % 3, i / 3);
+    }
+    lArea->setRowStretch(3, 1);
+    lDetalle->addWidget(fraArea, 5);
+    raiz->addLayout(lDetalle);
+
+    // action buttons
+    auto* fraBotones = new QGroupBox(this);
+    fraBotones->setObjectName("fraBotones");
+    auto* lBotones = new QHBoxLayout(fraBotones);
+    auto boton = [this](QWidget* padre, const QString& nombre, const QString& texto) {
+        auto* b = new QPushButton(texto, padre);
+        b->setObjectName(nombre);
+        b->setMinimumSize(usuPx(1215), usuPx(495));
+        return b;
+    };
+    cmdEditar = boton(fraBotones, "cmdEditar", "&Editar");
+    cmdBorrar = boton(fraBotones, "cmdBorrar", "&Borrar");
+    cmdAgregar = boton(fraBotones, "cmdAgregar", "&Agregar");
+    cmdOk = boton(fraBotones, "cmdOk", "&Ok");
+    cmdCancelar = boton(fraBotones, "cmdCancelar", "&Cancelar");
+    for (QPushButton* b : {cmdEditar, cmdBorrar, cmdAgregar, cmdOk, cmdCancelar}) lBotones->addWidget(b);
+    cmdOk->hide();
+    cmdCancelar->hide();
+    cmdFinalizar = boton(this, "cmdFinalizar", "Finalizar Aplicación");
+    cmdFinalizar->hide();
+    cmdVolver = boton(this, "cmdVolver", "&Volver");
+    auto* lAbajo = new QHBoxLayout;
+    lAbajo->addStretch();
+    lAbajo->addWidget(fraBotones);
+    lAbajo->addStretch();
+    lAbajo->addWidget(cmdFinalizar);
+    lAbajo->addSpacing(20);
+    lAbajo->addWidget(cmdVolver);
+    raiz->addLayout(lAbajo);
+
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(cmdFinalizar, &QPushButton::clicked, this, [this] { cmdFinalizar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+}
+
+frmUsuarios::~frmUsuarios() = default;
+
+clsUsuario& frmUsuarios::usuario()
+{
+    if (!Usuario_) Usuario_ = std::make_unique<clsUsuario>();
+    return *Usuario_;
+}
+
+bool frmUsuarios::esAdministrador() { return IdUsuario < 3; }
+
+QString frmUsuarios::nombreTipo(int tipo)
+{
+    if (tipo == 1) return "Administrador";
+    if (tipo == 2) return "Operador";
+    return "Visitante";
+}
+
+bool frmUsuarios::filaPropia() const
+{
+    return grdUsuarios->Row() >= 0 && grdUsuarios->texto("Código").toInt() == IdUsuario;
+}
+
+// Editar and Borrar follow the listing and the rights: everybody else edits only their own row.
+void frmUsuarios::habilitarEdicion()
+{
+    bool hay = grdUsuarios->Rows() > 0;
+    bool admin = esAdministrador();
+    cmdAgregar->setEnabled(admin);
+    cmdBorrar->setEnabled(hay && admin);
+    cmdEditar->setEnabled(hay && (admin || filaPropia()));
+}
+
+void frmUsuarios::Form_Load()
+{
+    cboTipo->RemoveAll();
+    cboTipo->AddItem("1" + SeparadorCampos + "Administrador");
+    cboTipo->AddItem("2" + SeparadorCampos + "Operador");
+    cboTipo->AddItem("3" + SeparadorCampos + "Visitante");
+    cmdFinalizar->hide();
+    FiltroActual = 1;
+    CargoGrilla(1);
+    grdUsuarios->MoveFirst();
+    MuestroFila();
+    BloqueoCampos();
+}
+
+void frmUsuarios::LimpioCampos()
+{
+    for (QLineEdit* t : {txtCodigo, txtNombre, txtPwd, txtMail}) t->clear();
+}
+
+void frmUsuarios::BotonesEdicion()
+{
+    cmdEditar->hide();
+    cmdAgregar->hide();
+    cmdBorrar->hide();
+    cmdOk->show();
+    cmdCancelar->show();
+}
+
+void frmUsuarios::BotonesConsulta()
+{
+    cmdEditar->show();
+    cmdAgregar->show();
+    cmdBorrar->show();
+    cmdOk->hide();
+    cmdCancelar->hide();
+    txtCodigo->setReadOnly(true);
+}
+
+void frmUsuarios::BloqueoCampos()
+{
+    for (QLineEdit* t : {txtNombre, txtPwd, txtMail}) t->setReadOnly(true);
+    cboTipo->setEnabled(false);
+    chkActivo->setEnabled(false);
+    for (QCheckBox* c : chkPerfiles) c->setEnabled(false);
+    for (QCheckBox* c : chkArea) c->setEnabled(false);
+}
+
+void frmUsuarios::DesbloqueoCampos()
+{
+    txtPwd->setReadOnly(false);
+    // the rest of the user's data is only for those who manage users
+    bool admin = esAdministrador();
+    txtNombre->setReadOnly(!admin);
+    txtMail->setReadOnly(!admin);
+    cboTipo->setEnabled(admin);
+    chkActivo->setEnabled(admin);
+    for (QCheckBox* c : chkPerfiles) c->setEnabled(admin);
+    for (QCheckBox* c : chkArea) c->setEnabled(admin);
+}
+
+void frmUsuarios::CargoGrilla(int filtro)
+{
+    QString condicion;
+    if (filtro == 0) condicion = "User_Activo = 0";
+    else if (filtro == 1) condicion = "User_Activo = 1";
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    grdUsuarios->RemoveAll();
+    bd::RS rs = usuario().getUsuarios(condicion, "User_Id");
+    if (!rs) {
+        ui::MsgBox("No hay datos con esa selección", ui::vbInformation);
+        cmdFinalizar->show();
+        return;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const bd::Recordset& r = *rs;
+        QStringList fila{r["User_Id"].texto(), r["User_Nombre"].texto(), nombreTipo(r["User_Tipo"].entero()),
+                         usuCheck(r["User_Fac"].booleano()), usuCheck(r["User_Cob"].booleano()),
+                         usuCheck(r["User_Activo"].booleano()), usuCheck(r["User_SopoSeg"].booleano()),
+                         usuCheck(r["User_SopoLumbra"].booleano()), usuCheck(r["User_SopoHard"].booleano()),
+                         usuCheck(r["User_Cobranza"].booleano()), usuCheck(r["User_Comer"].booleano()),
+                         usuCheck(r["User_Recep"].booleano()), r["User_Mail"].texto()};
+        // cells, not tab-joined text: a name or mail holding a tab keeps its columns
+        grdUsuarios->agregarFila(fila);
+        usuFilaSoloLectura(grdUsuarios, grdUsuarios->Rows() - 1);
+    }
+    grdUsuarios->setCaption("Cantidad de Usuarios: " + QString::number(grdUsuarios->Rows()));
+    cmdFinalizar->hide();
+    habilitarEdicion();
+}
+
+void frmUsuarios::MuestroFila()
+{
+    if (grdUsuarios->Row() < 0) {
+        habilitarEdicion();
+        return;
+    }
+    txtCodigo->setText(grdUsuarios->texto("Código"));
+    txtNombre->setText(grdUsuarios->texto("Nombre"));
+    // the stored password is never shown: the box only takes a new one
+    txtPwd->clear();
+    cboTipo->setText(grdUsuarios->texto("Tipo"));
+    usuMarcar(chkPerfiles[0], grdUsuarios->texto("Facturación"));
+    usuMarcar(chkPerfiles[1], grdUsuarios->texto("Cobranzas"));
+    usuMarcar(chkActivo, grdUsuarios->texto("Activo"));
+    for (int i = 0; i < 6; ++i) usuMarcar(chkArea[i], grdUsuarios->texto(USU_COL_AREAS[i]));
+    txtMail->setText(grdUsuarios->texto("Mail"));
+    habilitarEdicion();
+}
+
+void frmUsuarios::ActualizoFila()
+{
+    int fila = grdUsuarios->Row();
+    if (fila < 0) return;
+    grdUsuarios->setTexto("Código", txtCodigo->text());
+    grdUsuarios->setTexto("Nombre", txtNombre->text());
+    grdUsuarios->setTexto("Mail", txtMail->text());
+    grdUsuarios->setTexto("Tipo", nombreTipo(cboTipo->Value().toInt()));
+    grdUsuarios->setTexto("Facturación", usuCheck(usuMarcado(chkPerfiles[0])));
+    grdUsuarios->setTexto("Cobranzas", usuCheck(usuMarcado(chkPerfiles[1])));
+    grdUsuarios->setTexto("Activo", usuCheck(usuMarcado(chkActivo)));
+    for (int i = 0; i < 6; ++i) grdUsuarios->setTexto(USU_COL_AREAS[i], usuCheck(usuMarcado(chkArea[i])));
+    usuFilaSoloLectura(grdUsuarios, fila);
+}
+
+void frmUsuarios::cmdUsuario_Click(int Index)
+{
+    FiltroActual = Index;
+    CargoGrilla(FiltroActual);
+    grdUsuarios->MoveFirst();
+    MuestroFila();
+}
+
+void frmUsuarios::cmdAgregar_Click()
+{
+    if (!esAdministrador()) {
+        ui::MsgBox("Solo un administrador puede agregar usuarios", ui::vbExclamation);
+        return;
+    }
+    grdUsuarios->setEnabled(false);
+    BotonesEdicion();
+    DesbloqueoCampos();
+    cmdVolver->setEnabled(false);
+    txtCodigo->setReadOnly(false);
+    LimpioCampos();
+    cboTipo->setValue("1");
+    txtNombre->setFocus();
+    for (QCheckBox* c : chkArea) c->setChecked(false);
+}
+
+void frmUsuarios::cmdEditar_Click()
+{
+    if (!esAdministrador() && !filaPropia()) {
+        ui::MsgBox("Solo puede cambiar su propia contraseña", ui::vbExclamation);
+        return;
+    }
+    grdUsuarios->setEnabled(false);
+    BotonesEdicion();
+    DesbloqueoCampos();
+    cmdVolver->setEnabled(false);
+    txtCodigo->setReadOnly(true);
+    if (!esAdministrador()) txtPwd->setFocus();
+}
+
+void frmUsuarios::cmdOk_Click()
+{
+    bool edicion = txtCodigo->isReadOnly();
+    bool admin = esAdministrador();
+    if (txtNombre->text().trimmed().isEmpty()) {
+        ui::MsgBox("El nombre no puede estar en blanco", ui::vbExclamation);
+        txtNombre->setFocus();
+        return;
+    }
+    clsUsuario& u = usuario();
+    auto volver = [this, &u] {
+        // the typed password is not kept once saved or refused
+        u.Password.clear();
+        txtPwd->clear();
+        BotonesConsulta();
+        BloqueoCampos();
+        cmdVolver->setEnabled(true);
+        grdUsuarios->setEnabled(true);
+    };
+
+    if (!admin) {
+        // checked again here: the disabled controls are not the only guard
+        if (!edicion || txtCodigo->text().toInt() != IdUsuario) {
+            ui::MsgBox("Solo puede cambiar su propia contraseña", ui::vbExclamation);
+            volver();
+            MuestroFila();
+            return;
+        }
+        // everything but the password is written back as stored
+        bd::RS rs = u.getUsuarios("User_Id = " + QString::number(IdUsuario), "");
+        bool ok = rs && rs->RecordCount() == 1;
+        if (ok) {
+            u.Id = IdUsuario;
+            u.Password = txtPwd->text();
+            ok = u.updateUsuario();
+        }
+        if (!ok) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        volver();
+        MuestroFila();
+        return;
+    }
+
+    u.Nombre = txtNombre->text();
+    u.Password = txtPwd->text();
+    u.Tipo = cboTipo->Value().toInt();
+    u.Fac = usuMarcado(chkPerfiles[0]);
+    u.Cob = usuMarcado(chkPerfiles[1]);
+    u.Activo = usuMarcado(chkActivo);
+    u.SopoSeg = usuMarcado(chkArea[0]);
+    u.SopoLumbra = usuMarcado(chkArea[1]);
+    u.SopoHard = usuMarcado(chkArea[2]);
+    u.Cobranza = usuMarcado(chkArea[3]);
+    u.Comer = usuMarcado(chkArea[4]);
+    u.Recep = usuMarcado(chkArea[5]);
+    u.Mail = txtMail->text();
+
+    if (edicion) {
+        u.Id = txtCodigo->text().toInt();
+        if (u.updateUsuario()) ActualizoFila();
+        else ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+    } else {
+        if (u.addUsuario()) {
+            CargoGrilla(FiltroActual);
+            grdUsuarios->MoveLast();
+            MuestroFila();
+        } else {
+            ui::MsgBox("Hubo un error en alta de Usuario", ui::vbExclamation);
+        }
+    }
+    volver();
+}
+
+void frmUsuarios::cmdCancelar_Click()
+{
+    txtPwd->clear();
+    BotonesConsulta();
+    BloqueoCampos();
+    cmdVolver->setEnabled(true);
+    grdUsuarios->setEnabled(true);
+    MuestroFila();
+}
+
+void frmUsuarios::cmdBorrar_Click()
+{
+    if (txtCodigo->text().trimmed().isEmpty()) return;
+    if (txtCodigo->text().toInt() == IdUsuario) {
+        ui::MsgBox("No se puede borrar a si mismo", ui::vbCritical);
+        return;
+    }
+    if (!esAdministrador()) {
+        ui::MsgBox("Solo un administrador puede borrar usuarios", ui::vbExclamation);
+        return;
+    }
+    if (ui::MsgBox("Esta seguro de borrar el Usuario '" + txtNombre->text() + "'",
+                   ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes)
+        return;
+    clsUsuario& u = usuario();
+    u.Id = txtCodigo->text().toInt();
+    if (u.deleteUsuario()) {
+        CargoGrilla(FiltroActual);
+        if (grdUsuarios->Rows() > 0) {
+            grdUsuarios->MoveFirst();
+            MuestroFila();
+        }
+    } else {
+        ui::MsgBox("Hubo un error borrando el Usuario", ui::vbOKOnly);
+    }
+}
+
+void frmUsuarios::cmdVolver_Click() { Unload(); }
+
+void frmUsuarios::cmdFinalizar_Click()
+{
+    // at once: the window may be open from the login before the main loop has started, where
+    // leaving the event loops would not end the program
+    ui::TerminarPrograma(0);
+}

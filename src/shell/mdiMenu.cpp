@@ -1,0 +1,307 @@
+#include "shell/mdiMenu.h"
+#include "platform/config.h"
+#include "platform/rutas.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "sales/clsVentas.h"
+#include "shell/MenuPrincipal.h"
+#include "shell/clsNegocios.h"
+#include "shell/clsUsuario.h"
+#include "shell/globales.h"
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QHostInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <map>
+
+#ifndef QEL_VERSION_MAJOR
+#define QEL_VERSION_MAJOR 0
+#endif
+#ifndef QEL_VERSION_MINOR
+#define QEL_VERSION_MINOR 0
+#endif
+#ifndef QEL_VERSION_REVISION
+#define QEL_VERSION_REVISION 0
+#endif
+
+mdiMenu::mdiMenu()
+{
+    setObjectName("mdiMenu");
+    setAttribute(Qt::WA_DeleteOnClose);
+    area_ = new QMdiArea(this);
+    area_->setObjectName("MDIArea");
+    setCentralWidget(area_);
+    ui::fijarAreaMdi(area_);
+    crearMenu();
+    crearBarraEstado();
+}
+
+mdiMenu::~mdiMenu()
+{
+    if (ui::areaMdi() == area_) ui::fijarAreaMdi(nullptr);
+}
+
+mdiMenu* mdiMenu::Abrir()
+{
+    auto* m = new mdiMenu();
+    m->Form_Load();
+    return m;
+}
+
+QString mdiMenu::TextoVersion()
+{
+    return "V." + QString::number(QEL_VERSION_MAJOR) + "." + QString::number(QEL_VERSION_MINOR) + "."
+        + QString("%1").arg(QEL_VERSION_REVISION, 2, 10, QChar('0'));
+}
+
+void mdiMenu::crearMenu()
+{
+    std::map<QString, QMenu*> menus;
+    for (const menu::Herramienta& h : menu::MenuPrincipal()) {
+        QMenu* padre = h.padre.isEmpty() ? nullptr : menus[h.padre];
+        QAction* a = nullptr;
+        switch (h.tipo) {
+        case menu::Tipo::Menu: {
+            auto* m = new QMenu(h.caption, this);
+            m->setObjectName(h.id);
+            a = m->menuAction();
+            if (padre) padre->addMenu(m);
+            else menuBar()->addMenu(m);
+            menus[h.id] = m;
+            break;
+        }
+        case menu::Tipo::Comando: {
+            a = new QAction(h.caption, this);
+            if (padre) padre->addAction(a);
+            else menuBar()->addAction(a);
+            const QString id = h.id;
+            QObject::connect(a, &QAction::triggered, this, [this, id] { TB_ToolClick(id); });
+            break;
+        }
+        case menu::Tipo::Separador:
+            a = padre ? padre->addSeparator() : menuBar()->addSeparator();
+            break;
+        }
+        a->setObjectName(h.id);
+        herramientas_.push_back(a);
+    }
+}
+
+void mdiMenu::crearBarraEstado()
+{
+    status_ = new QStatusBar(this);
+    status_->setObjectName("StatusBar1");
+    setStatusBar(status_);
+    const char* textos[8] = {"", "", "", "[Servidor] Usuario y Tipo", "MAYÚS", "NÚM", "INS", "DESP"};
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(textos[i]), status_);
+        l->setObjectName("Panel" + QString::number(i + 1));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setContentsMargins(4, 0, 4, 0);
+        status_->addPermanentWidget(l, i == 3 ? 1 : 0);
+        paneles_[i] = l;
+    }
+    paneles_[3]->setToolTip("[Servidor] Usuario y Tipo");
+    reloj_ = new QTimer(this);
+    QObject::connect(reloj_, &QTimer::timeout, this, [this] { actualizarReloj(); });
+    reloj_->start(1000);
+    actualizarReloj();
+}
+
+void mdiMenu::actualizarReloj()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    paneles_[0]->setText(ahora.toString("dd/MM/yyyy"));
+    paneles_[2]->setText(ahora.toString("HH:mm"));
+}
+
+void mdiMenu::Form_Load()
+{
+    setWindowTitle(config::TituloAplicacion());
+    showMaximized();
+
+    usuario_ = std::make_unique<clsUsuario>();
+    usuario_->getUsuarios("User_Id=" + QString::number(IdUsuario), "");
+
+    paneles_[1]->setText(TextoVersion());
+    paneles_[3]->setText("[" + ServidorBD + "] " + "Usuario: " + NombreUsuario + QString(30, ' ') + "Tipo: "
+                         + NombreTipoUsuario);
+
+    SetearMenu();
+
+    NombreEquipo = QSysInfo::machineHostName();
+    UsuarioWindows = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    DominioUsuario = qEnvironmentVariable("USERDOMAIN");
+    if (DominioUsuario.isEmpty()) DominioUsuario = QHostInfo::localDomainName();
+    // a workstation outside any domain answers with its own name
+    if (DominioUsuario.isEmpty()) DominioUsuario = NombreEquipo;
+
+    ventas_ = std::make_unique<clsVentas>();
+    ventas_->RecalculoSaldos();
+    negocios_ = std::make_unique<clsNegocios>();
+    negocios_->AjustarCentavos();
+
+    RutaAplicacion = rutas::RutaPrograma();
+
+    if (IdUsuario == 1) ui::Mostrar("frmRecordatorio", ui::Modo::Modeless);
+
+    abrirArchivoInicio();
+}
+
+QAction* mdiMenu::Herramienta(const QString& id) const
+{
+    const auto& t = menu::MenuPrincipal();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (!t[i].id.isEmpty() && t[i].id.compare(id, Qt::CaseInsensitive) == 0) return herramientas_[i];
+    return nullptr;
+}
+
+void mdiMenu::habilitarPor(unsigned derecho)
+{
+    const auto& t = menu::MenuPrincipal();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].derecho & derecho) herramientas_[i]->setEnabled(true);
+}
+
+void mdiMenu::SetearMenu()
+{
+    auto herr = [this](const char* id) { return Herramienta(QString::fromUtf8(id)); };
+
+    herr("ID_Control")->setVisible(false);
+    herr("ID_LlamaPendientes")->setVisible(false);
+
+    for (QAction* a : herramientas_) {
+        a->setEnabled(false);
+        ui::DoEvents();
+    }
+
+    habilitarPor(menu::Todos);
+    herr("ID_ListadoDeudores")->setEnabled(false);
+
+    if (usuario_ && usuario_->Fac) habilitarPor(menu::Fac);
+
+    if (usuario_ && usuario_->Cob) {
+        herr("ID_CobranzaBanelco")->setVisible(true);
+        herr("ID_CobranzaBanelco")->setEnabled(true);
+        herr("ID_Rapipago")->setVisible(true);
+        habilitarPor(menu::Cob);
+    }
+
+    if (IdUsuario < 3) {
+        habilitarPor(menu::Admin);
+        for (const char* id : {"ID_Controles", "ID_FacturaAnulada", "ID_ModiPrefa", "ID_Form1", "ID_Control",
+                               "ID_Empresas", "ID_LlamaPendientes"})
+            herr(id)->setVisible(true);
+    }
+
+    // the tool is enabled while its menu stays disabled for this user
+    if (IdUsuario == 5) habilitarPor(menu::Usuario5);
+}
+
+void mdiMenu::TB_ToolClick(const QString& id)
+{
+    const menu::Herramienta* h = menu::BuscarHerramienta(id);
+    if (!h) return;
+    if (h->id == "ID_Cascada") { area_->cascadeSubWindows(); return; }
+    if (h->id == "ID_MosaicoHorizontal") { mosaico(true); return; }
+    if (h->id == "ID_MosaicoVertical") { mosaico(false); return; }
+    if (h->id == "ID_Salida") { close(); return; }
+    if (h->ventana.isEmpty()) return;
+    if (h->id == "ID_Clientes") ClienteActual = 0;
+    switch (h->muestra) {
+    case menu::Muestra::Modeless: ui::Mostrar(h->ventana, ui::Modo::Modeless); break;
+    case menu::Muestra::Modal: ui::Mostrar(h->ventana, ui::Modo::Modal); break;
+    case menu::Muestra::ModelessDirecto: ui::Mostrar(h->ventana, ui::Modo::ModelessDirecto); break;
+    case menu::Muestra::Nada: break;
+    }
+}
+
+// Horizontal: one band under the other, each the full width; vertical: side by side.
+void mdiMenu::mosaico(bool horizontal)
+{
+    QList<QMdiSubWindow*> ventanas;
+    for (QMdiSubWindow* w : area_->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) ventanas << w;
+    if (ventanas.isEmpty()) return;
+    const QRect r = area_->viewport()->rect();
+    const int n = int(ventanas.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = ventanas[i];
+        if (w->isMaximized()) w->showNormal();
+        if (horizontal) {
+            const int alto = r.height() / n;
+            w->setGeometry(0, i * alto, r.width(), i == n - 1 ? r.height() - i * alto : alto);
+        } else {
+            const int ancho = r.width() / n;
+            w->setGeometry(i * ancho, 0, i == n - 1 ? r.width() - i * ancho : ancho, r.height());
+        }
+    }
+}
+
+// A window named in the start file opens only when a tool that shows it is enabled for the
+// user: the file is outside input and must not get round the rights.
+bool mdiMenu::ventanaHabilitada(const QString& nombre) const
+{
+    const auto& t = menu::MenuPrincipal();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].ventana == nombre && herramientas_[i]->isEnabled()) return true;
+    return false;
+}
+
+void mdiMenu::abrirArchivoInicio()
+{
+    QFile f(rutas::Mapear("d:\\KRDInicio.txt"));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+    const QString texto = QString::fromLatin1(f.readAll());
+    f.close();
+    QString t = texto;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    QStringList lineas = t.split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    for (const QString& nombre : lineas) {
+        if (nombre.isEmpty() || !ventanaHabilitada(nombre)) continue;
+        // a new instance besides the one the menu opens
+        if (ui::Formulario* v = ui::crearVentana(nombre)) {
+            ui::MostrarVentana(v, ui::Modo::ModelessDirecto);
+            ui::DoEvents();
+        }
+    }
+}
+
+bool mdiMenu::Form_QueryUnload()
+{
+    if (saliendo_) return true;
+    if (ui::MsgBox("Confirma salir del Sistema ?", ui::vbYesNo + ui::vbInformation + ui::vbDefaultButton2) != ui::vbYes)
+        return false;
+    saliendo_ = true;
+    // a window that keeps itself open (its own question answered No) keeps the program running
+    if (!ui::DescargarTodas()) {
+        saliendo_ = false;
+        return false;
+    }
+    return true;
+}
+
+void mdiMenu::closeEvent(QCloseEvent* e)
+{
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    QMainWindow::closeEvent(e);
+    // the program ends at once; without a running loop (tests) there is nothing to stop
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
+}

@@ -1,0 +1,176 @@
+// The articles window: search, price with VAT, deactivation question.
+#include "test_ventanas_comun.h"
+#include "catalogs/frmArticulos.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include <QCheckBox>
+#include <QLabel>
+
+using namespace prueba;
+
+namespace {
+
+class VentanaArticulos : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("DELETE FROM Articulos");
+        articulo("Cable 100% cobre", 100, 1);
+        articulo("Llave O'Brien", 50, 1);
+        articulo("Cable comun", 10, 0);
+        articulo("Cable 1000 metros", 30, 1);
+    }
+    void articulo(const QString& desc, int importe, int activo)
+    {
+        sql("INSERT INTO Articulos (Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES ("
+            + bd::Texto(desc) + ", " + QString::number(importe) + ", 0, 'Leyenda " + QString::number(importe) + "', "
+            + QString::number(activo) + ")");
+    }
+    int cod(const QString& desc)
+    {
+        return valor("SELECT Art_Cod FROM Articulos WHERE Art_Desc LIKE " + bd::Empieza(desc)).toInt();
+    }
+    frmArticulos* abrirArticulos() { return dynamic_cast<frmArticulos*>(abrir("frmArticulos")); }
+    void buscar(frmArticulos* w, const QString& texto, const QString& estado)
+    {
+        w->txtFDesc->setText(texto);
+        w->cboEstado->setValue(estado);
+        boton(w, "cmdBuscar")->click();
+    }
+    QStringList descripciones(frmArticulos* w)
+    {
+        QStringList l;
+        for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, "Descripción").trimmed();
+        return l;
+    }
+};
+
+TEST_F(VentanaArticulos, AbreVaciaYBuscaConComillasYPorcentajeLiterales)
+{
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption(), "Articulos");
+    EXPECT_EQ(w->cboEstado->Text(), "Activos");
+    EXPECT_TRUE(w->lblImpoMasIva->text().isEmpty());
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+
+    buscar(w, "", "1");
+    EXPECT_EQ(descripciones(w), (QStringList{"Cable 100% cobre", "Llave O'Brien", "Cable 1000 metros"}));
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 3");
+
+    buscar(w, "100%", "3");
+    EXPECT_EQ(descripciones(w), QStringList{"Cable 100% cobre"}) << "a typed % is a plain character";
+    buscar(w, "O'Brien", "1");
+    EXPECT_EQ(descripciones(w), QStringList{"Llave O'Brien"});
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    buscar(w, "cable", "2");
+    EXPECT_EQ(descripciones(w), QStringList{"Cable comun"});
+    buscar(w, "Leyenda 30", "3");
+    EXPECT_EQ(descripciones(w), QStringList{"Cable 1000 metros"}) << "the legend is searched too";
+
+    buscar(w, "zzz", "3");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Tabla de Artículos vacía"});
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+}
+
+TEST_F(VentanaArticulos, ImporteConIvaDeLaSituacionUno)
+{
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "100%", "1");
+    EXPECT_EQ(w->lblImpoMasIva->text(), "$ 121,00");
+    EXPECT_TRUE(w->chkActivo->isChecked());
+    boton(w, "cmdEditar")->click();
+    w->mskImporte->setText("200");
+    w->mskImporte_LostFocus();
+    EXPECT_EQ(w->mskImporte->text(), "$200,00");
+    EXPECT_EQ(w->lblImpoMasIva->text(), "$ 242,00");
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(valor("SELECT Art_Importe FROM Articulos WHERE Art_Cod = " + QString::number(cod("Cable 100%"))).toDouble(), 200.0);
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    sql("DELETE FROM Iva WHERE Iva_Id = 1");
+    w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "100%", "1");
+    EXPECT_EQ(w->lblImpoMasIva->text(), "$ 0,00");
+}
+
+TEST_F(VentanaArticulos, AgregaConBlancosEnCeroYValida)
+{
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "", "2"); // only inactive ones shown
+    boton(w, "cmdAgregar")->click();
+    EXPECT_FALSE(w->Frame3->isEnabled());
+    EXPECT_TRUE(w->txtFDesc->text().isEmpty());
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "La DESCRIPCION no puede estar en blanco");
+    w->txtNombre->setText("Soporte");
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "La LEYENDA no puede estar en blanco");
+    EXPECT_TRUE(enEdicion(w));
+    w->txtLeyenda->setText("  Soporte mensual  ");
+    w->chkActivo->setChecked(false);
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_TRUE(w->Frame3->isEnabled());
+    const int c = cod("Soporte");
+    ASSERT_GT(c, 0);
+    bd::RS rs = cn().consultar("SELECT * FROM Articulos WHERE Art_Cod = " + QString::number(c));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("Art_Leyenda").texto(), QString("Soporte mensual").leftJustified(50, ' '));
+    EXPECT_TRUE(rs->campo("Art_Importe").moneda().esCero());
+    EXPECT_DOUBLE_EQ(rs->campo("Art_Dto").doble(), 0.0);
+    EXPECT_TRUE(rs->campo("Art_Activo").booleano()) << "a new article is always active";
+    // the reload keeps the search (inactive only): the new one is not listed
+    EXPECT_EQ(descripciones(w), QStringList{"Cable comun"});
+}
+
+TEST_F(VentanaArticulos, DesactivarUnArticuloUsadoPreguntaYBorrarloSeRechaza)
+{
+    const int usado = cod("Llave");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio)"
+        " VALUES (1, 1, " + QString::number(usado) + ", 1, 0, 0, 50)");
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "Llave", "1");
+    ASSERT_EQ(w->grd1->Rows(), 1);
+
+    boton(w, "cmdEditar")->click();
+    w->chkActivo->setChecked(false);
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdOk")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "El artículo tiene clientes asociados.\n\nEs esto correcto?");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(valor("SELECT Art_Activo FROM Articulos WHERE Art_Cod = " + QString::number(usado)).toInt(), 1);
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(valor("SELECT Art_Activo FROM Articulos WHERE Art_Cod = " + QString::number(usado)).toInt(), 0);
+    EXPECT_EQ(w->grd1->celda(0, "Activo"), "0");
+
+    // a used article is not deleted; an unused one is, after the question
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El artículo tiene clientes asociados: no se puede borrar."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Articulos WHERE Art_Cod = " + QString::number(usado)).toInt(), 1);
+
+    buscar(w, "Cable comun", "3");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_TRUE(dialogos.mensajes().first().startsWith("Esta seguro de borrar el Articulo 'Cable comun"));
+    EXPECT_EQ(cod("Cable comun"), 0);
+    EXPECT_EQ(dialogos.mensajes().last(), "Tabla de Artículos vacía");
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The petty-cash chart of accounts window: filter, repeat question, add, change, delete.
+#include "test_ventanas_comun.h"
+#include "catalogs/frmCuentas.h"
+#include "platform/ui/dialogos.h"
+#include <QRadioButton>
+
+using namespace prueba;
+
+namespace {
+
+class VentanaCuentas : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        cuenta(10, "Caja chica");
+        cuenta(12, "Bancos");
+        cuenta(12, "O'Higgins 50%");
+        cuenta(30, "Viaticos");
+    }
+    void cuenta(int cod, const QString& nombre)
+    {
+        QString n = nombre;
+        n.replace("'", "''");
+        sql("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (" + QString::number(cod) + ", '" + n + "', 0)");
+    }
+    int filas() { return valor("SELECT COUNT(*) FROM Cuentas").toInt(); }
+    frmCuentas* abrirCuentas() { return dynamic_cast<frmCuentas*>(abrir("frmCuentas")); }
+    QStringList nombres(frmCuentas* w)
+    {
+        QStringList l;
+        for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, "Nombre");
+        return l;
+    }
+    void filtrar(frmCuentas* w, const QString& cod, const QString& nom)
+    {
+        w->txtFCod->setText(cod);
+        w->txtFNom->setText(nom);
+        // Enter in a filter field runs the filter
+        emit w->txtFNom->returnPressed();
+    }
+};
+
+TEST_F(VentanaCuentas, AbreVaciaYFiltra)
+{
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption(), "Cuentas");
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_TRUE(w->Frame3->isEnabled());
+    EXPECT_TRUE(de<QRadioButton>(w, "optOrd_0")->isChecked());
+
+    filtrar(w, "", "");
+    EXPECT_EQ(nombres(w), (QStringList{"Bancos", "Caja chica", "O'Higgins 50%", "Viaticos"}));
+    EXPECT_EQ(w->grd1->Caption(), "4 Cuentas");
+    EXPECT_EQ(w->txtNombre->text(), "Bancos");
+    EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled());
+
+    filtrar(w, "12", "");
+    EXPECT_EQ(nombres(w), (QStringList{"Bancos", "O'Higgins 50%"}));
+    filtrar(w, "12", "banc");
+    EXPECT_EQ(nombres(w), QStringList{"Bancos"});
+    filtrar(w, "", "O'Hig");
+    EXPECT_EQ(nombres(w), QStringList{"O'Higgins 50%"}) << "a quote is only a quote";
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+
+    de<QRadioButton>(w, "optOrd_1")->setChecked(true);
+    filtrar(w, "", "");
+    EXPECT_EQ(w->grd1->celda(0, "Codigo"), "10");
+
+    filtrar(w, "1 OR 1=1", "");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+}
+
+TEST_F(VentanaCuentas, AgregaConCodigoRepetidoYValidaciones)
+{
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    filtrar(w, "", "caja");
+    boton(w, "cmdAgregar")->click();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_TRUE(w->Frame1->isEnabled());
+    EXPECT_FALSE(w->Frame3->isEnabled());
+    EXPECT_TRUE(w->txtFNom->text().isEmpty()) << "Agregar empties the filter too";
+
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "Falta CODIGO de Cuenta");
+    w->txtCodigo->setText("40000");
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "El CODIGO de Cuenta debe ser un número entre 0 y 32767");
+
+    // an existing code: the repeat question first, then the blank name
+    w->txtCodigo->setText("10");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdOk")->click();
+    const int idCaja = valor("SELECT Cue_Id FROM Cuentas WHERE Cue_Cod = 10").toInt();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Existe Cuenta: " + QString::number(idCaja)
+                                               + "¿Continua?\nCod:  10\nDesc.:Caja chica\n"
+                                                 "Haga un clic en 'Si' para continuar ó 'NO' para corregir");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo | ui::vbInformation | ui::vbDefaultButton2);
+    EXPECT_TRUE(enEdicion(w));
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "El nombre no puede estar en blanco");
+    EXPECT_TRUE(enEdicion(w));
+
+    w->txtNombre->setText("Caja dólares");
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_EQ(filas(), 5);
+    const int id = valor("SELECT Cue_Id FROM Cuentas WHERE Cue_Nombre = 'Caja dólares'").toInt();
+    EXPECT_EQ(valor("SELECT Cue_Baja FROM Cuentas WHERE Cue_Id = " + QString::number(id)).toInt(), 0);
+    EXPECT_EQ(w->txtId->text(), QString::number(id));
+    EXPECT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->grd1->Row(), 1);
+    EXPECT_EQ(w->grd1->filaTexto(1), QString::number(id) + "\t10\tCaja dólares");
+}
+
+TEST_F(VentanaCuentas, CambiaElNombreYBorra)
+{
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    filtrar(w, "30", "");
+    boton(w, "cmdEditar")->click();
+    EXPECT_TRUE(w->txtCodigo->isEnabled() && !w->txtCodigo->isReadOnly()) << "the code stays editable";
+    w->txtNombre->setText("Viáticos y traslados");
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdOk")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << "the account matches itself by its code";
+    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("Desc.:Viaticos"));
+    EXPECT_EQ(valor("SELECT Cue_Nombre FROM Cuentas WHERE Cue_Cod = 30").toString(), "Viáticos y traslados");
+    EXPECT_EQ(w->grd1->celda(0, "Nombre"), "Viáticos y traslados");
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Esta seguro de borrar la Cuenta 'Viáticos y traslados'");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(filas(), 4);
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(filas(), 3);
+    EXPECT_EQ(dialogos.mensajes().last(), "No hay datos para esa selección") << "the filter runs again";
+    EXPECT_EQ(w->grd1->Rows(), 0);
+}
+
+} // namespace

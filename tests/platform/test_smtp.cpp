@@ -1,0 +1,312 @@
+// The SMTP session against a real aiosmtpd server on loopback; each received message is
+// decoded by Python's email package and checked here header by header.
+#include "common/bdprueba.h"
+#include "platform/config.h"
+#include "platform/net/smtp.h"
+#include "shell/ConfiguracionSMTP.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+// A port on which nothing listens.
+int smtpPuertoLibre()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+class ServidorSmtpPrueba {
+public:
+    ~ServidorSmtpPrueba() { detener(); }
+    bool iniciar(const QStringList& opciones)
+    {
+        carpeta = dir.filePath("recibidos");
+        QDir().mkpath(carpeta);
+        proceso.setProgram("/usr/bin/python3");
+        proceso.setArguments(QStringList{QString(QEL_TEST_PEERS) + "/smtp_server.py", "--folder", carpeta} + opciones);
+        proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso.start();
+        if (!proceso.waitForStarted(10000)) return false;
+        QElapsedTimer t;
+        t.start();
+        QByteArray salida;
+        while (t.elapsed() < 15000 && !salida.contains('\n')) {
+            proceso.waitForReadyRead(500);
+            salida += proceso.readAllStandardOutput();
+        }
+        if (!salida.startsWith("PORT ")) return false;
+        puerto = salida.mid(5).trimmed().toInt();
+        return puerto > 0;
+    }
+    void detener()
+    {
+        if (proceso.state() == QProcess::NotRunning) return;
+        proceso.terminate();
+        if (!proceso.waitForFinished(5000)) {
+            proceso.kill();
+            proceso.waitForFinished(2000);
+        }
+    }
+    int recibidos() const { return int(QDir(carpeta).entryList({"*.json"}, QDir::Files).size()); }
+    QJsonObject mensaje(int n) const
+    {
+        QFile f(QString("%1/%2.json").arg(carpeta).arg(n, 4, 10, QChar('0')));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+    QTemporaryDir dir;
+    QProcess proceso;
+    QString carpeta;
+    int puerto = 0;
+};
+
+QString smtpCabecera(const QJsonObject& m, const QString& nombre)
+{
+    for (const auto& v : m["headers"].toArray()) {
+        QJsonArray par = v.toArray();
+        if (par[0].toString().compare(nombre, Qt::CaseInsensitive) == 0) return par[1].toString();
+    }
+    return QString();
+}
+
+int smtpCuentaCabecera(const QJsonObject& m, const QString& nombre)
+{
+    int n = 0;
+    for (const auto& v : m["headers"].toArray())
+        if (v.toArray()[0].toString().compare(nombre, Qt::CaseInsensitive) == 0) ++n;
+    return n;
+}
+
+QString sinCR(QString s) { return s.replace("\r\n", "\n"); }
+
+} // namespace
+
+class PuroSmtp : public prueba::CarpetaPrueba {
+protected:
+    static void SetUpTestSuite()
+    {
+        certificados = new QTemporaryDir;
+        QProcess p;
+        p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                            "-keyout", certificados->filePath("clave.pem"), "-out", certificados->filePath("cert.pem"),
+                            "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+        p.waitForFinished(60000);
+    }
+    static void TearDownTestSuite() { delete certificados; certificados = nullptr; }
+
+    void SetUp() override
+    {
+        CarpetaPrueba::SetUp();
+        ASSERT_TRUE(QFile::exists(cert())) << "openssl no generó el certificado de prueba";
+        config::escribir("SMTP/CertificadosCA", cert());
+        sesion.alMonitor(&contexto, [this](const QString& l) { monitor += l; });
+        QObject::connect(&sesion, &OSSMTP::ErrorSMTP, &contexto,
+                         [this](int n, const QString&) { errores.append(n); });
+    }
+
+    static QString cert() { return certificados->filePath("cert.pem"); }
+    static QString clave() { return certificados->filePath("clave.pem"); }
+    QStringList tls(const QString& modo) { return {"--tls", modo, "--cert", cert(), "--key", clave()}; }
+
+    // A small file with every byte value, as a voucher PDF would be attached.
+    QString adjunto(const QString& nombre)
+    {
+        QString ruta = QDir(carpeta()).filePath(nombre);
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        QByteArray b("%PDF-1.4\n");
+        for (int i = 0; i < 256; ++i) b.append(char(i));
+        f.write(b);
+        return ruta;
+    }
+
+    static inline QTemporaryDir* certificados = nullptr;
+    QObject contexto;
+    OSSMTP sesion;
+    QString monitor;
+    QList<int> errores;
+};
+
+// The hosting-provider profile, as the login's survey and the bulk statements use it:
+// implicit TLS, login, reply-to, blind copy, accented subject and text, one attachment.
+TEST_F(PuroSmtp, EnviaAcentosYAdjuntoConElPerfilDelHosting)
+{
+    ServidorSmtpPrueba srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "externa@qel.test:s3cr3t-ñ"}));
+    config::escribir("SMTP/ServidorHosting", "localhost");
+    config::escribir("SMTP/PuertoHosting", srv.puerto);
+    config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+    config::escribir("SMTP/ClaveExterna", "s3cr3t-ñ");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+
+    const QString asunto = "Qel Rudodove - control de calidad de visitas de capacitación";
+    const QString texto = "El día 03/05/2024 a las 10:00 horas usted tenia registrada una visita\r\n\r\n"
+                          "      4) Quedaron temas pendientes para resolver en su próxima visita?\r\n"
+                          "Año, cañón, €, «comillas» y una línea con = y punto:\r\n.\r\nfin\r\n";
+    QString pdf = adjunto("Factura_A_0001-00001234.pdf");
+
+    ConfiguracionSMTP::ProveedorHosting().aplicar(sesion);
+    sesion.BCC = "interna@qel.test";
+    sesion.CC = "";
+    sesion.MessageSubject = asunto;
+    sesion.MessageText = texto;
+    sesion.Attachments.append(pdf);
+    sesion.SendTo = QString("cliente1@ejemplo.test;cliente2@ejemplo.test").replace(';', ',');
+    sesion.SendEmail();
+
+    EXPECT_EQ(sesion.Status(), "Message sent");
+    EXPECT_TRUE(errores.isEmpty()) << monitor.toStdString();
+    EXPECT_TRUE(sesion.Attachments.isEmpty());
+    EXPECT_TRUE(monitor.startsWith("Connecting to localhost:")) << monitor.toStdString();
+    EXPECT_TRUE(monitor.contains("Sending message\r\n"));
+    EXPECT_TRUE(monitor.endsWith("Message sent\r\n"));
+    EXPECT_FALSE(monitor.contains("s3cr3t"));
+
+    ASSERT_EQ(srv.recibidos(), 1);
+    QJsonObject m = srv.mensaje(1);
+    EXPECT_TRUE(m["tls"].toBool());
+    EXPECT_EQ(m["login"].toString(), "externa@qel.test");
+    EXPECT_EQ(m["mail_from"].toString(), "cobranzas@qel.test");
+    QStringList rcpt;
+    for (const auto& v : m["rcpt_tos"].toArray()) rcpt.append(v.toString());
+    EXPECT_EQ(rcpt, (QStringList{"cliente1@ejemplo.test", "cliente2@ejemplo.test", "interna@qel.test"}));
+
+    EXPECT_TRUE(m["headers_ascii"].toBool());
+    EXPECT_EQ(smtpCabecera(m, "From"), "cobranzas@qel.test");
+    EXPECT_EQ(smtpCabecera(m, "To"), "cliente1@ejemplo.test, cliente2@ejemplo.test");
+    EXPECT_EQ(smtpCabecera(m, "Reply-To"), "cobranzas@qel.test");
+    EXPECT_EQ(smtpCabecera(m, "Subject"), asunto);
+    EXPECT_EQ(smtpCuentaCabecera(m, "Subject"), 1);
+    EXPECT_EQ(smtpCuentaCabecera(m, "Bcc"), 0);
+    EXPECT_EQ(smtpCuentaCabecera(m, "Cc"), 0);
+    EXPECT_FALSE(smtpCabecera(m, "Date").isEmpty());
+    EXPECT_TRUE(smtpCabecera(m, "Message-ID").endsWith("@qel.test>"));
+    EXPECT_EQ(smtpCabecera(m, "MIME-Version"), "1.0");
+    EXPECT_TRUE(smtpCabecera(m, "Content-Type").startsWith("multipart/mixed"));
+
+    EXPECT_EQ(sinCR(m["text"].toString()), sinCR(texto));
+    QJsonArray adj = m["attachments"].toArray();
+    ASSERT_EQ(adj.size(), 1);
+    EXPECT_EQ(adj[0].toObject()["filename"].toString(), "Factura_A_0001-00001234.pdf");
+    EXPECT_EQ(adj[0].toObject()["content_type"].toString(), "application/pdf");
+    QFile f(pdf);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QByteArray::fromBase64(adj[0].toObject()["data_b64"].toString().toLatin1()), f.readAll());
+    EXPECT_TRUE(m["defects"].toArray().isEmpty());
+}
+
+// The public-provider profile on a STARTTLS port: copy, a long subject folded in encoded
+// words, an attachment whose name has accents, and the session reused for a second mail.
+TEST_F(PuroSmtp, StarttlsAsuntoLargoYSesionReutilizada)
+{
+    ServidorSmtpPrueba srv;
+    ASSERT_TRUE(srv.iniciar(tls("starttls") + QStringList{"--auth", "cobranzas@qel.test:clave"}));
+    config::escribir("SMTP/PuertosSTARTTLS", QString("25,587,%1").arg(srv.puerto));
+    config::escribir("SMTP/ServidorPublico", "127.0.0.1");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "clave");
+
+    const QString asunto = QString("Resumen de cuenta — señor Núñez, período de facturación ").repeated(3) + "ñ";
+    PerfilSMTP perfil = ConfiguracionSMTP::ProveedorPublico();
+    perfil.Puerto = srv.puerto;
+    perfil.aplicar(sesion);
+    sesion.CC = "copia@ejemplo.test";
+    sesion.SendTo = "Núñez <nunez@ejemplo.test>";
+    sesion.MessageSubject = asunto;
+    sesion.MessageText = "Línea uno\nLínea dos\n";
+    sesion.Attachments.append(adjunto("Constancia de Pago Año 2024.pdf"));
+    sesion.SendEmail();
+    ASSERT_EQ(sesion.Status(), "Message sent") << monitor.toStdString();
+
+    // the next mail of the same run carries only its own attachment (none)
+    sesion.CC = "";
+    sesion.SendTo = "otro@ejemplo.test";
+    sesion.MessageSubject = "Segundo";
+    sesion.MessageText = "Sin adjunto";
+    sesion.SendEmail();
+    ASSERT_EQ(sesion.Status(), "Message sent") << monitor.toStdString();
+
+    ASSERT_EQ(srv.recibidos(), 2);
+    QJsonObject m = srv.mensaje(1);
+    EXPECT_TRUE(m["tls"].toBool());
+    EXPECT_TRUE(m["headers_ascii"].toBool());
+    EXPECT_EQ(smtpCabecera(m, "Subject"), asunto);
+    EXPECT_EQ(smtpCabecera(m, "To"), "nunez@ejemplo.test");
+    EXPECT_EQ(smtpCabecera(m, "Cc"), "copia@ejemplo.test");
+    EXPECT_EQ(smtpCuentaCabecera(m, "Reply-To"), 0);
+    EXPECT_EQ(sinCR(m["text"].toString()), "Línea uno\nLínea dos\n");
+    ASSERT_EQ(m["attachments"].toArray().size(), 1);
+    EXPECT_EQ(m["attachments"][0].toObject()["filename"].toString(), "Constancia de Pago Año 2024.pdf");
+
+    QJsonObject m2 = srv.mensaje(2);
+    EXPECT_EQ(smtpCabecera(m2, "Subject"), "Segundo");
+    EXPECT_TRUE(m2["attachments"].toArray().isEmpty());
+    QStringList rcpt;
+    for (const auto& v : m2["rcpt_tos"].toArray()) rcpt.append(v.toString());
+    EXPECT_EQ(rcpt, QStringList{"otro@ejemplo.test"});
+}
+
+// Every failure: one ErrorSMTP event, a status that begins with "Error", nothing delivered,
+// the attachments dropped, and never the password in the texts.
+TEST_F(PuroSmtp, FallasDejanEstadoError)
+{
+    ServidorSmtpPrueba srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena"}));
+    QString pdf = adjunto("a.pdf");
+    const int cerrado = smtpPuertoLibre();
+
+    struct Caso {
+        const char* nombre;
+        QString servidor;
+        int puerto;
+        QString clave, para, remitente, adjunto;
+        bool conCA;
+        int numero;
+    } casos[] = {
+        {"conexión rechazada", "127.0.0.1", cerrado, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 7},
+        {"clave equivocada", "localhost", srv.puerto, "mala-clave-9", "x@ejemplo.test", "cuenta@qel.test", "", true, 67},
+        {"certificado no confiable", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", false, 60},
+        {"sin servidor", "", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 1001},
+        {"remitente inválido", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta", "", true, 1002},
+        {"cabecera inyectada", "localhost", srv.puerto, "buena", "x@ejemplo.test\r\nBcc: y@ejemplo.test", "cuenta@qel.test", "", true, 1003},
+        {"sin destinatarios", "localhost", srv.puerto, "buena", " ; , ", "cuenta@qel.test", "", true, 1004},
+        {"adjunto inexistente", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "/no/existe.pdf", true, 1006},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        monitor.clear();
+        errores.clear();
+        config::escribir("SMTP/CertificadosCA", c.conCA ? cert() : QString());
+        sesion.SMTPServer = c.servidor;
+        sesion.Port = c.puerto;
+        sesion.UseSSL = true;
+        sesion.AuthenticationType = 2;
+        sesion.Username = "cuenta@qel.test";
+        sesion.Password = c.clave;
+        sesion.MailFrom = c.remitente;
+        sesion.SendTo = c.para;
+        sesion.MessageSubject = "Prueba";
+        sesion.MessageText = "Texto";
+        sesion.Attachments = QStringList{pdf};
+        if (!c.adjunto.isEmpty()) sesion.Attachments.append(c.adjunto);
+        sesion.SendEmail();
+
+        EXPECT_TRUE(sesion.Status().startsWith("Error")) << sesion.Status().toStdString();
+        EXPECT_EQ(errores, QList<int>{c.numero}) << monitor.toStdString();
+        EXPECT_TRUE(monitor.contains(OSSMTP::LineaError(c.numero, sesion.Status().section(": ", 1))))
+            << monitor.toStdString();
+        EXPECT_FALSE(monitor.contains(c.clave)) << monitor.toStdString();
+        EXPECT_TRUE(sesion.Attachments.isEmpty());
+    }
+    EXPECT_EQ(srv.recibidos(), 0);
+}

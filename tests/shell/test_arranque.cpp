@@ -1,0 +1,209 @@
+#include "common/bdprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include <QApplication>
+#include "platform/rutas.h"
+#include "platform/ui/grilla.h"
+#include "shell/ArchivoKRD.h"
+#include "shell/clsUsuario.h"
+#include "shell/frmConfiguracion.h"
+#include "shell/frmLogin.h"
+#include "shell/globales.h"
+#include "shell/mdiMenu.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace prueba;
+
+namespace {
+
+// KRD.txt lines that lead to the test's database.
+void escribirKRD()
+{
+    bd::DatosConexion d = bd::interpretarCadena(CadenaConexion);
+    ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, d.servidor, d.catalogo}));
+}
+
+int crearUsuario(const QString& nombre, const QString& clave, bool recep = false)
+{
+    clsUsuario u;
+    u.Nombre = nombre;
+    u.Password = clave;
+    u.Tipo = 1;
+    u.Recep = recep;
+    EXPECT_TRUE(u.addUsuario());
+    bd::RS rs = u.getUsuarios("User_Nombre = '" + nombre + "'", "");
+    return rs ? rs->campo("User_Id").entero() : 0;
+}
+
+void cerrarTodo()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = dynamic_cast<mdiMenu*>(w)) { m->hide(); m->deleteLater(); }
+    for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+mdiMenu* menuAbierto()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = dynamic_cast<mdiMenu*>(w); m && m->isVisible()) return m;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PuroArranque, CadenaDeConexionSegunLasLineas)
+{
+    struct Caso { QStringList l; QString esperado; };
+    const Caso casos[] = {
+        {{"SQLite", "", "", "/datos", "qel"}, "Provider=SQLite;Data Source=/datos;Persist Security Info=False;Initial Catalog=qel"},
+        {{"PostgreSQL", "qel", "x", "srv", ""}, "Provider=PostgreSQL;Data Source=srv;User Id=qel;Password=x"},
+        {{"PostgreSQL", " qel ", "  ", " srv ", " base "}, "Provider=PostgreSQL;Data Source= srv ;User Id= qel ;Initial Catalog= base "},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(krd::ArmarCadena(c.l[0], c.l[1], c.l[2], c.l[3], c.l[4]), c.esperado);
+}
+
+class Arranque : public BdPrueba {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        ui::fijarTerminar([this](int) { ++terminado; });
+    }
+    void TearDown() override
+    {
+        ui::fijarGuionModal(nullptr);
+        ui::fijarTerminar(nullptr);
+        cerrarTodo();
+        BdPrueba::TearDown();
+    }
+    int terminado = 0;
+};
+
+TEST_F(Arranque, SinArchivoDeConfiguracionAbreLaVentanaDeConfiguracion)
+{
+    QStringList abiertas;
+    ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName(); });
+    QString cadena = CadenaConexion;
+    frmLogin login;
+    login.Form_Load();
+    // the settings window first, again for the missing server, and after the failed test connection
+    ASSERT_GE(abiertas.size(), 2);
+    EXPECT_EQ(abiertas.first(), "frmConfiguracion");
+    EXPECT_TRUE(dialogos.mensajes().contains("No se puede establecer una comunicacion con la Base de Datos"));
+    EXPECT_FALSE(QFile::exists(krd::Ruta())); // Volver writes nothing
+    CadenaConexion = cadena;
+}
+
+TEST_F(Arranque, ConfiguracionValidaEnOrdenYGrabaCincoLineasSoloParaElDueno)
+{
+    frmConfiguracion f;
+    f.Form_Load();
+    EXPECT_EQ(f.txtUsuario->text(), "qel");
+    f.txtProveedor->setText(" ");
+    f.txtUsuario->clear();
+    f.cmdGrabar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "Debe indicar un 'Proveedor'");
+    f.txtProveedor->setText("SQLite");
+    f.txtUsuario->setText(" qel ");
+    f.txtPassword->clear();
+    f.txtServidor->setText(carpeta());
+    f.txtCatalogo->clear();
+    f.cmdGrabar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "Debe indicar un 'Catalogo'");
+    f.txtCatalogo->setText("otra");
+    f.cmdGrabar_Click();
+    EXPECT_EQ(terminado, 1);
+    QFile k(krd::Ruta());
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), QByteArray("SQLite\r\n qel \r\n\r\n" + carpeta().toLatin1() + "\r\notra\r\n"));
+    EXPECT_EQ(QFile::permissions(krd::Ruta()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+TEST_F(Arranque, LoginConClaveCorrectaAbreElMenuYConIncorrectaAvisa)
+{
+    int id = crearUsuario("Ana", "Secreto1");
+    escribirKRD();
+    frmLogin login;
+    login.Form_Load();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    login.Form_Activate();
+    ASSERT_EQ(login.cboUsuario->Rows(), 2);
+    EXPECT_EQ(login.cboUsuario->columna(1, 1), "MasterQel");
+    EXPECT_TRUE(login.cboUsuario->columna(0, 2).isEmpty()); // no password in the list
+
+    // the built-in entry never logs in
+    login.cboUsuario->setCurrentIndex(1);
+    login.cmdAceptar_Click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+
+    login.cboUsuario->setCurrentIndex(0);
+    EXPECT_EQ(IdUsuario, id);
+    login.txtPassword->setText("secreto1");
+    login.cmdAceptar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente");
+    EXPECT_EQ(menuAbierto(), nullptr);
+
+    login.txtPassword->setText("  Secreto1 ");
+    login.cmdAceptar_Click();
+    ASSERT_NE(menuAbierto(), nullptr);
+    EXPECT_EQ(NombreTipoUsuario, "Administrador");
+    EXPECT_TRUE(RutaReportes.endsWith("/Report/"));
+}
+
+TEST_F(Arranque, ArchivoDeIngresoAutomaticoLlegaAlMenu)
+{
+    crearUsuario("Ana", "uno");
+    int id = crearUsuario("Beto", "dos");
+    escribirKRD();
+    QDir().mkpath(rutas::CarpetaUnidad('D'));
+    QFile a(rutas::Mapear("d:\\KRDUsuario.txt"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write(QByteArray::number(id) + "\r\ndos\r\n");
+    a.close();
+    auto* login = static_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+    ASSERT_NE(login, nullptr);
+    ASSERT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(IdUsuario, id);
+    EXPECT_EQ(NombreUsuario, "Beto");
+    EXPECT_FALSE(login->isVisible());
+}
+
+TEST_F(Arranque, SinUsuariosActivosAbreUsuariosYLuegoLosLista)
+{
+    escribirKRD();
+    QStringList abiertas;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        abiertas << f->objectName();
+        crearUsuario("Primera", "clave");
+    });
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    EXPECT_EQ(abiertas, QStringList{"frmUsuarios"});
+    EXPECT_TRUE(login.Cargado);
+    EXPECT_EQ(login.cboUsuario->Rows(), 2);
+}
+
+TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
+{
+    int id = crearUsuario("Recepcion", "r", true);
+    escribirKRD();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com;b@x.com')");
+    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
+        + bd::Fecha(QDate::currentDate().addDays(-2)) + ", 2, '3', 0)");
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    login.txtPassword->setText("r");
+    login.cmdAceptar_Click(); // no mail server in the settings
+    EXPECT_TRUE(dialogos.ultimo().endsWith("\n\nProceso abortado")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "ERROR !!");
+    EXPECT_EQ(menuAbierto(), nullptr);
+    EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
+}

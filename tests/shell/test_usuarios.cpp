@@ -1,0 +1,280 @@
+#include "common/bdprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/clsUsuario.h"
+#include "shell/frmUsuarios.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace prueba;
+
+namespace {
+
+int usuAlta(const QString& nombre, const QString& clave, bool fac = false, const QString& mail = QString())
+{
+    clsUsuario u;
+    u.Nombre = nombre;
+    u.Password = clave;
+    u.Tipo = 2;
+    u.Fac = fac;
+    u.Mail = mail;
+    EXPECT_TRUE(u.addUsuario());
+    clsUsuario b;
+    bd::RS rs = b.getUsuarios("User_Nombre = " + bd::Texto(nombre), "User_Id DESC");
+    return rs ? rs->campo("User_Id").entero() : 0;
+}
+
+} // namespace
+
+class Usuarios : public BdPrueba {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        IdUsuario = 0;
+        SeparadorCampos = "\t";
+    }
+};
+
+TEST_F(Usuarios, AltaGuardaActivoCortaMailYNoGuardaLaClaveEnClaro)
+{
+    clsUsuario u;
+    u.Nombre = "Ana";
+    u.Password = "secreta";
+    u.Tipo = 1;
+    u.Activo = false;
+    u.Mail = QString(60, 'm');
+    ASSERT_TRUE(u.addUsuario());
+    EXPECT_TRUE(u.Activo);
+    EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios").toInt(), 1);
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'm'));
+    EXPECT_NE(valor("SELECT User_Pwd FROM Usuarios").toString(), "secreta");
+
+    int id = valor("SELECT User_Id FROM Usuarios").toInt();
+    u.Id = id;
+    u.Password.clear();
+    u.Mail = QString(60, 'x');
+    ASSERT_TRUE(u.updateUsuario());
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'x'));
+    // an empty password keeps the stored one
+    EXPECT_TRUE(u.ValidarClave(id, "secreta"));
+
+    u.Id = id + 100;
+    EXPECT_TRUE(u.updateUsuario());
+    EXPECT_TRUE(u.deleteUsuario());
+}
+
+TEST_F(Usuarios, GetCargaSoloConUnaFila)
+{
+    int ana = usuAlta("Ana", "a", true, "  ana@x.com ");
+    usuAlta("Beto", "b");
+    sql("UPDATE Usuarios SET User_Recep = NULL WHERE User_Id = " + QString::number(ana));
+
+    clsUsuario u;
+    u.Nombre = "previo";
+    bd::RS rs = u.getUsuarios("   ", "");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(u.Nombre, "previo");
+    EXPECT_FALSE(rs->existe("User_Pwd"));
+
+    rs = u.getUsuarios("User_Id = " + QString::number(ana), "");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(u.Id, ana);
+    EXPECT_EQ(u.Nombre, "Ana");
+    EXPECT_TRUE(u.Fac);
+    EXPECT_TRUE(u.Recep);          // NULL reads as set
+    EXPECT_EQ(u.Mail, "ana@x.com");
+    EXPECT_TRUE(u.Password.isEmpty());
+    EXPECT_EQ(u.traigoMail(ana), "  ana@x.com ");
+    EXPECT_EQ(u.resolver(ana), "Ana");
+
+    EXPECT_EQ(u.getUsuarios("User_Id = 999", ""), nullptr);
+    EXPECT_EQ(u.resolver(999), "No encuentro");
+    EXPECT_EQ(u.traigoMail(999), "No encuentro");
+}
+
+TEST_F(Usuarios, ValidarClave)
+{
+    int id = usuAlta("Ana", "Clave1");
+    clsUsuario u;
+    struct { const char* tecleada; bool ok; } casos[] = {
+        {"Clave1", true}, {"  Clave1 ", true}, {"clave1", false}, {"CLAVE1", false}, {"Clave", false}, {"", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(u.ValidarClave(id, c.tecleada), c.ok) << c.tecleada;
+    EXPECT_FALSE(u.ValidarClave(999, "Clave1"));
+
+    u.getUsuarios("User_Id = " + QString::number(id), "");
+    u.Password = "Nueva";
+    ASSERT_TRUE(u.updateUsuario());
+    EXPECT_TRUE(u.ValidarClave(id, "Nueva"));
+    EXPECT_FALSE(u.ValidarClave(id, "Clave1"));
+}
+
+// ---- the window ----
+
+class VentanaUsuarios : public Usuarios {
+protected:
+    void TearDown() override
+    {
+        delete f;
+        Usuarios::TearDown();
+    }
+    void abrir()
+    {
+        f = new frmUsuarios;
+        f->cargar();
+    }
+    template <class T> T* c(const char* nombre) { return f->findChild<T*>(nombre); }
+    QPushButton* b(const char* nombre) { return c<QPushButton>(nombre); }
+    ui::Grilla* grilla() { return c<ui::Grilla>("grdUsuarios"); }
+    void irA(const QString& nombre)
+    {
+        for (int r = 0; r < grilla()->Rows(); ++r)
+            if (grilla()->celda(r, "Nombre") == nombre) grilla()->setRow(r);
+        ASSERT_EQ(c<QLineEdit>("txtNombre")->text(), nombre);
+    }
+    frmUsuarios* f = nullptr;
+};
+
+TEST_F(VentanaUsuarios, TablaVaciaYPrimerAlta)
+{
+    abrir();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"});
+    EXPECT_FALSE(b("cmdFinalizar")->isHidden());
+    EXPECT_FALSE(b("cmdEditar")->isEnabled());
+    EXPECT_FALSE(b("cmdBorrar")->isEnabled());
+    EXPECT_EQ(grilla()->indiceColumna("Contraseña"), -1);
+    EXPECT_EQ(c<QLineEdit>("txtPwd")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(c<QLineEdit>("txtPwd")->maxLength(), 10);
+
+    b("cmdAgregar")->click();
+    EXPECT_FALSE(b("cmdOk")->isHidden());
+    EXPECT_FALSE(c<QLineEdit>("txtNombre")->isReadOnly());
+    c<QLineEdit>("txtNombre")->setText(" Ana");
+    c<QLineEdit>("txtPwd")->setText("clave");
+    c<QCheckBox>("chkActivo")->setChecked(false);
+    c<QCheckBox>("chkArea_5")->setChecked(true);
+    b("cmdOk")->click();
+
+    EXPECT_TRUE(b("cmdFinalizar")->isHidden());
+    EXPECT_TRUE(b("cmdOk")->isHidden());
+    ASSERT_EQ(grilla()->Rows(), 1);
+    EXPECT_EQ(grilla()->Caption(), "Cantidad de Usuarios: 1");
+    EXPECT_EQ(grilla()->texto("Tipo"), "Administrador");
+    EXPECT_EQ(grilla()->texto("Activo"), "1");
+    EXPECT_EQ(grilla()->texto("Recep"), "1");
+    EXPECT_EQ(c<QLineEdit>("txtPwd")->text(), "");
+    EXPECT_EQ(valor("SELECT User_Nombre FROM Usuarios").toString(), " Ana");
+    clsUsuario u;
+    EXPECT_TRUE(u.ValidarClave(grilla()->texto("Código").toInt(), "clave"));
+}
+
+TEST_F(VentanaUsuarios, NombreEnBlancoYEdicionSinClaveLaConserva)
+{
+    int ana = usuAlta("Ana", "vieja");
+    abrir();
+    b("cmdAgregar")->click();
+    c<QLineEdit>("txtNombre")->setText("   ");
+    b("cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "El nombre no puede estar en blanco");
+    EXPECT_FALSE(b("cmdOk")->isHidden());
+    b("cmdCancelar")->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 1);
+    EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Ana");
+
+    b("cmdEditar")->click();
+    c<QLineEdit>("txtNombre")->setText("Ana María");
+    c<QCheckBox>("chkActivo")->setChecked(false);
+    b("cmdOk")->click();
+    // still listed under "Activos" until the next listing
+    EXPECT_EQ(grilla()->texto("Nombre"), "Ana María");
+    EXPECT_EQ(grilla()->texto("Activo"), "0");
+    clsUsuario u;
+    EXPECT_TRUE(u.ValidarClave(ana, "vieja"));
+    EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios").toInt(), 0);
+
+    dialogos.limpiar();
+    b("cmdUsuario_1")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"});
+    EXPECT_FALSE(b("cmdFinalizar")->isHidden());
+}
+
+TEST_F(VentanaUsuarios, BorrarPreguntaYNoSeBorraASiMismo)
+{
+    IdUsuario = usuAlta("Ana", "a");
+    usuAlta("Beto", "b");
+    abrir();
+    irA("Ana");
+    b("cmdBorrar")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.ultimo(), "No se puede borrar a si mismo");
+
+    irA("Beto");
+    dialogos.respuestas = {ui::vbNo};
+    b("cmdBorrar")->click();
+    EXPECT_EQ(dialogos.ultimo(), "Esta seguro de borrar el Usuario 'Beto'");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 2);
+
+    dialogos.respuestas = {ui::vbYes};
+    b("cmdBorrar")->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 1);
+    EXPECT_EQ(grilla()->Rows(), 1);
+    EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Ana");
+}
+
+TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
+{
+    for (const char* n : {"Admin", "Segundo", "Tercero"}) usuAlta(n, "x");
+    int yo = usuAlta("Cuarto", "mia", true);
+    ASSERT_GE(yo, 3);
+    IdUsuario = yo;
+    abrir();
+    EXPECT_EQ(grilla()->Rows(), 4);
+    EXPECT_FALSE(b("cmdAgregar")->isEnabled());
+    EXPECT_FALSE(b("cmdBorrar")->isEnabled());
+    irA("Segundo");
+    EXPECT_FALSE(b("cmdEditar")->isEnabled());
+    f->cmdEditar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "Solo puede cambiar su propia contraseña");
+    EXPECT_TRUE(b("cmdOk")->isHidden());
+    f->cmdAgregar_Click();
+    EXPECT_TRUE(b("cmdOk")->isHidden());
+    f->cmdBorrar_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 4);
+
+    irA("Cuarto");
+    ASSERT_TRUE(b("cmdEditar")->isEnabled());
+    b("cmdEditar")->click();
+    EXPECT_FALSE(c<QLineEdit>("txtPwd")->isReadOnly());
+    EXPECT_TRUE(c<QLineEdit>("txtNombre")->isReadOnly());
+    EXPECT_FALSE(c<QCheckBox>("chkPerfiles_1")->isEnabled());
+    EXPECT_FALSE(c<ui::ComboLista>("cboTipo")->isEnabled());
+    // values pushed past the locked controls are not written
+    c<QLineEdit>("txtNombre")->setText("Jefe");
+    c<QCheckBox>("chkPerfiles_1")->setChecked(true);
+    c<ui::ComboLista>("cboTipo")->setValue("1");
+    c<QLineEdit>("txtPwd")->setText("nueva");
+    b("cmdOk")->click();
+
+    clsUsuario u;
+    EXPECT_TRUE(u.ValidarClave(yo, "nueva"));
+    ASSERT_TRUE(u.getUsuarios("User_Id = " + QString::number(yo), ""));
+    EXPECT_EQ(u.Nombre, "Cuarto");
+    EXPECT_FALSE(u.Cob);
+    EXPECT_TRUE(u.Fac);
+    EXPECT_EQ(u.Tipo, 2);
+    EXPECT_EQ(grilla()->texto("Nombre"), "Cuarto");
+
+    // another user's row forced into edit mode is refused at Ok
+    irA("Segundo");
+    f->BotonesEdicion();
+    f->DesbloqueoCampos();
+    c<QLineEdit>("txtPwd")->setText("robada");
+    f->cmdOk_Click();
+    EXPECT_EQ(dialogos.ultimo(), "Solo puede cambiar su propia contraseña");
+    EXPECT_TRUE(u.ValidarClave(valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Segundo'").toInt(), "x"));
+}
