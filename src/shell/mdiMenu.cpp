@@ -1,4 +1,5 @@
 #include "shell/mdiMenu.h"
+#include "platform/net/red.h"
 #include "platform/config.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -13,14 +14,12 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFile>
-#include <QHostInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <map>
@@ -140,12 +139,9 @@ void mdiMenu::Form_Load()
 
     SetearMenu();
 
-    NombreEquipo = QSysInfo::machineHostName();
-    UsuarioWindows = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    DominioUsuario = qEnvironmentVariable("USERDOMAIN");
-    if (DominioUsuario.isEmpty()) DominioUsuario = QHostInfo::localDomainName();
-    // a workstation outside any domain answers with its own name
-    if (DominioUsuario.isEmpty()) DominioUsuario = NombreEquipo;
+    NombreEquipo = red::NombreEquipo();
+    UsuarioWindows = red::UsuarioSistema();
+    DominioUsuario = red::DominioUsuario();
 
     ventas_ = std::make_unique<clsVentas>();
     ventas_->RecalculoSaldos();

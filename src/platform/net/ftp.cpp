@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -183,10 +184,10 @@ void SesionFtp::prepararOperacion()
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 120L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    if (qEnvironmentVariableIsSet("QEL_FTP_TMPDEBUG")) curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     // passive mode (EPSV, then PASV), never an active connection from the server
     curl_easy_setopt(c, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
+    // an IPv4 address needs no IPv6 attempt; it also spares libcurl's pause on the data connection
+    if (ipv4_) curl_easy_setopt(c, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
 }
 
 bool SesionFtp::ejecutar(const char* que)
@@ -215,6 +216,7 @@ bool SesionFtp::conectar(const QString& servidor, const QString& usuario, const 
         return false;
     }
     if (u.port() <= 0) u.setPort(21);
+    ipv4_ = QHostAddress(u.host()).protocol() == QAbstractSocket::IPv4Protocol;
     base_ = u.toEncoded(QUrl::RemovePath | QUrl::StripTrailingSlash);
     usuario_ = usuario.toUtf8();
     clave_ = clave.toUtf8();

@@ -67,6 +67,7 @@ private:
     void* curl_ = nullptr;
     QByteArray base_;      // "ftp://host:port"
     QByteArray usuario_, clave_;
+    bool ipv4_ = false;
     QString carpeta_ = QStringLiteral("/");
     QString error_;
     char bufError_[256] = {};
