@@ -1,4 +1,5 @@
 #include "shell/Exportar.h"
+#include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
@@ -11,29 +12,6 @@ namespace {
 
 const char* const exportarPropTipos = "qelTiposColumnas";
 
-// Windows-1252 for the files other programs read; what the code page lacks becomes "?".
-QByteArray exportarA1252(const QString& s)
-{
-    static const char16_t altos[32] = {
-        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    QByteArray r;
-    r.reserve(s.size());
-    for (int i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            r += char(c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ++i;
-        char b = '?';
-        for (int k = 0; k < 32; ++k)
-            if (altos[k] != 0 && altos[k] == c) { b = char(0x80 + k); break; }
-        r += b;
-    }
-    return r;
-}
-
 // One exported file: lines in Windows-1252 ended by CR LF.
 class ExportarArchivo {
 public:
@@ -41,7 +19,7 @@ public:
     bool abrir() { return f_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
     bool linea(const QString& t)
     {
-        const QByteArray b = exportarA1252(t) + "\r\n";
+        const QByteArray b = codif::aWindows1252(t) + "\r\n";
         return f_.write(b) == b.size();
     }
     bool cerrar()
