@@ -1,6 +1,7 @@
 // The SMTP session against a real aiosmtpd server on loopback; each received message is
 // decoded by Python's email package and checked here header by header.
 #include "common/bdprueba.h"
+#include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/smtp.h"
 #include "shell/ConfiguracionSMTP.h"
@@ -17,92 +18,12 @@
 namespace {
 
 // A port on which nothing listens.
-int smtpPuertoLibre()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-class ServidorSmtpPrueba {
-public:
-    ~ServidorSmtpPrueba() { detener(); }
-    bool iniciar(const QStringList& opciones)
-    {
-        carpeta = dir.filePath("recibidos");
-        QDir().mkpath(carpeta);
-        proceso.setProgram("/usr/bin/python3");
-        proceso.setArguments(QStringList{QString(QEL_TEST_PEERS) + "/smtp_server.py", "--folder", carpeta} + opciones);
-        proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso.start();
-        if (!proceso.waitForStarted(10000)) return false;
-        QElapsedTimer t;
-        t.start();
-        QByteArray salida;
-        while (t.elapsed() < 15000 && !salida.contains('\n')) {
-            proceso.waitForReadyRead(500);
-            salida += proceso.readAllStandardOutput();
-        }
-        if (!salida.startsWith("PORT ")) return false;
-        puerto = salida.mid(5).trimmed().toInt();
-        return puerto > 0;
-    }
-    void detener()
-    {
-        if (proceso.state() == QProcess::NotRunning) return;
-        proceso.terminate();
-        if (!proceso.waitForFinished(5000)) {
-            proceso.kill();
-            proceso.waitForFinished(2000);
-        }
-    }
-    int recibidos() const { return int(QDir(carpeta).entryList({"*.json"}, QDir::Files).size()); }
-    QJsonObject mensaje(int n) const
-    {
-        QFile f(QString("%1/%2.json").arg(carpeta).arg(n, 4, 10, QChar('0')));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-    QTemporaryDir dir;
-    QProcess proceso;
-    QString carpeta;
-    int puerto = 0;
-};
-
-QString smtpCabecera(const QJsonObject& m, const QString& nombre)
-{
-    for (const auto& v : m["headers"].toArray()) {
-        QJsonArray par = v.toArray();
-        if (par[0].toString().compare(nombre, Qt::CaseInsensitive) == 0) return par[1].toString();
-    }
-    return QString();
-}
-
-int smtpCuentaCabecera(const QJsonObject& m, const QString& nombre)
-{
-    int n = 0;
-    for (const auto& v : m["headers"].toArray())
-        if (v.toArray()[0].toString().compare(nombre, Qt::CaseInsensitive) == 0) ++n;
-    return n;
-}
-
 QString sinCR(QString s) { return s.replace("\r\n", "\n"); }
 
 } // namespace
 
 class PuroSmtp : public prueba::CarpetaPrueba {
 protected:
-    static void SetUpTestSuite()
-    {
-        certificados = new QTemporaryDir;
-        QProcess p;
-        p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                            "-keyout", certificados->filePath("clave.pem"), "-out", certificados->filePath("cert.pem"),
-                            "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        p.waitForFinished(60000);
-    }
-    static void TearDownTestSuite() { delete certificados; certificados = nullptr; }
 
     void SetUp() override
     {
@@ -114,9 +35,9 @@ protected:
                          [this](int n, const QString&) { errores.append(n); });
     }
 
-    static QString cert() { return certificados->filePath("cert.pem"); }
-    static QString clave() { return certificados->filePath("clave.pem"); }
-    QStringList tls(const QString& modo) { return {"--tls", modo, "--cert", cert(), "--key", clave()}; }
+    static QString cert() { return prueba::CertificadoPrueba(); }
+    static QString clave() { return prueba::ClaveCertificadoPrueba(); }
+    QStringList tls(const QString& modo) { return prueba::OpcionesTls(modo); }
 
     // A small file with every byte value, as a voucher PDF would be attached.
     QString adjunto(const QString& nombre)
@@ -130,7 +51,6 @@ protected:
         return ruta;
     }
 
-    static inline QTemporaryDir* certificados = nullptr;
     QObject contexto;
     OSSMTP sesion;
     QString monitor;
@@ -141,7 +61,7 @@ protected:
 // implicit TLS, login, reply-to, blind copy, accented subject and text, one attachment.
 TEST_F(PuroSmtp, EnviaAcentosYAdjuntoConElPerfilDelHosting)
 {
-    ServidorSmtpPrueba srv;
+    prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "externa@qel.test:s3cr3t-ñ"}));
     config::escribir("SMTP/ServidorHosting", "localhost");
     config::escribir("SMTP/PuertoHosting", srv.puerto);
@@ -182,17 +102,17 @@ TEST_F(PuroSmtp, EnviaAcentosYAdjuntoConElPerfilDelHosting)
     EXPECT_EQ(rcpt, (QStringList{"cliente1@ejemplo.test", "cliente2@ejemplo.test", "interna@qel.test"}));
 
     EXPECT_TRUE(m["headers_ascii"].toBool());
-    EXPECT_EQ(smtpCabecera(m, "From"), "cobranzas@qel.test");
-    EXPECT_EQ(smtpCabecera(m, "To"), "cliente1@ejemplo.test, cliente2@ejemplo.test");
-    EXPECT_EQ(smtpCabecera(m, "Reply-To"), "cobranzas@qel.test");
-    EXPECT_EQ(smtpCabecera(m, "Subject"), asunto);
-    EXPECT_EQ(smtpCuentaCabecera(m, "Subject"), 1);
-    EXPECT_EQ(smtpCuentaCabecera(m, "Bcc"), 0);
-    EXPECT_EQ(smtpCuentaCabecera(m, "Cc"), 0);
-    EXPECT_FALSE(smtpCabecera(m, "Date").isEmpty());
-    EXPECT_TRUE(smtpCabecera(m, "Message-ID").endsWith("@qel.test>"));
-    EXPECT_EQ(smtpCabecera(m, "MIME-Version"), "1.0");
-    EXPECT_TRUE(smtpCabecera(m, "Content-Type").startsWith("multipart/mixed"));
+    EXPECT_EQ(prueba::Cabecera(m, "From"), "cobranzas@qel.test");
+    EXPECT_EQ(prueba::Cabecera(m, "To"), "cliente1@ejemplo.test, cliente2@ejemplo.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Reply-To"), "cobranzas@qel.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Subject"), asunto);
+    EXPECT_EQ(prueba::CuentaCabecera(m, "Subject"), 1);
+    EXPECT_EQ(prueba::CuentaCabecera(m, "Bcc"), 0);
+    EXPECT_EQ(prueba::CuentaCabecera(m, "Cc"), 0);
+    EXPECT_FALSE(prueba::Cabecera(m, "Date").isEmpty());
+    EXPECT_TRUE(prueba::Cabecera(m, "Message-ID").endsWith("@qel.test>"));
+    EXPECT_EQ(prueba::Cabecera(m, "MIME-Version"), "1.0");
+    EXPECT_TRUE(prueba::Cabecera(m, "Content-Type").startsWith("multipart/mixed"));
 
     EXPECT_EQ(sinCR(m["text"].toString()), sinCR(texto));
     QJsonArray adj = m["attachments"].toArray();
@@ -209,7 +129,7 @@ TEST_F(PuroSmtp, EnviaAcentosYAdjuntoConElPerfilDelHosting)
 // words, an attachment whose name has accents, and the session reused for a second mail.
 TEST_F(PuroSmtp, StarttlsAsuntoLargoYSesionReutilizada)
 {
-    ServidorSmtpPrueba srv;
+    prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("starttls") + QStringList{"--auth", "cobranzas@qel.test:clave"}));
     config::escribir("SMTP/PuertosSTARTTLS", QString("25,587,%1").arg(srv.puerto));
     config::escribir("SMTP/ServidorPublico", "127.0.0.1");
@@ -240,16 +160,16 @@ TEST_F(PuroSmtp, StarttlsAsuntoLargoYSesionReutilizada)
     QJsonObject m = srv.mensaje(1);
     EXPECT_TRUE(m["tls"].toBool());
     EXPECT_TRUE(m["headers_ascii"].toBool());
-    EXPECT_EQ(smtpCabecera(m, "Subject"), asunto);
-    EXPECT_EQ(smtpCabecera(m, "To"), "nunez@ejemplo.test");
-    EXPECT_EQ(smtpCabecera(m, "Cc"), "copia@ejemplo.test");
-    EXPECT_EQ(smtpCuentaCabecera(m, "Reply-To"), 0);
+    EXPECT_EQ(prueba::Cabecera(m, "Subject"), asunto);
+    EXPECT_EQ(prueba::Cabecera(m, "To"), "nunez@ejemplo.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Cc"), "copia@ejemplo.test");
+    EXPECT_EQ(prueba::CuentaCabecera(m, "Reply-To"), 0);
     EXPECT_EQ(sinCR(m["text"].toString()), "Línea uno\nLínea dos\n");
     ASSERT_EQ(m["attachments"].toArray().size(), 1);
     EXPECT_EQ(m["attachments"][0].toObject()["filename"].toString(), "Constancia de Pago Año 2024.pdf");
 
     QJsonObject m2 = srv.mensaje(2);
-    EXPECT_EQ(smtpCabecera(m2, "Subject"), "Segundo");
+    EXPECT_EQ(prueba::Cabecera(m2, "Subject"), "Segundo");
     EXPECT_TRUE(m2["attachments"].toArray().isEmpty());
     QStringList rcpt;
     for (const auto& v : m2["rcpt_tos"].toArray()) rcpt.append(v.toString());
@@ -260,10 +180,10 @@ TEST_F(PuroSmtp, StarttlsAsuntoLargoYSesionReutilizada)
 // the attachments dropped, and never the password in the texts.
 TEST_F(PuroSmtp, FallasDejanEstadoError)
 {
-    ServidorSmtpPrueba srv;
+    prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena"}));
     QString pdf = adjunto("a.pdf");
-    const int cerrado = smtpPuertoLibre();
+    const int cerrado = prueba::PuertoLibre();
 
     struct Caso {
         const char* nombre;

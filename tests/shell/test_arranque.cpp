@@ -1,4 +1,6 @@
 #include "common/bdprueba.h"
+#include "common/smtpprueba.h"
+#include <QJsonArray>
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include <QApplication>
@@ -206,4 +208,90 @@ TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
     EXPECT_EQ(dialogos.mostrados.last().titulo, "ERROR !!");
     EXPECT_EQ(menuAbierto(), nullptr);
     EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
+}
+
+TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "externa@qel.test:clave-ext"}));
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorHosting", "localhost");
+    config::escribir("SMTP/PuertoHosting", srv.puerto);
+    config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+    config::escribir("SMTP/ClaveExterna", "clave-ext");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("Visitas/CopiaOculta", "calidad@qel.test");
+
+    int id = crearUsuario("Recepcion", "r", true);
+    escribirKRD();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test;b@x.test')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (8, 'Sin mail', '')");
+    const QDate ayer = QDate::currentDate().addDays(-1);
+    for (const QString& v : {"7, " + bd::Fecha(ayer) + ", 2, '3', 0", "7, " + bd::Fecha(ayer.addDays(-3)) + ", 1, '0', 0",
+                             "7, " + bd::Fecha(ayer.addDays(-3)) + ", 4, '3', 0",      // cancelled
+                             "8, " + bd::Fecha(ayer) + ", 2, '3', 0",                 // no mail
+                             "7, " + bd::Fecha(ayer.addDays(-12)) + ", 2, '3', 0",   // out of the week
+                             "7, " + bd::Fecha(ayer) + ", 2, '3', 1"})               // already surveyed
+        sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (" + v + ")");
+
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    login.txtPassword->setText("r");
+    login.cmdAceptar_Click();
+    ASSERT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
+    ASSERT_EQ(srv.recibidos(), 2);
+    QStringList textos;
+    for (int n = 1; n <= 2; ++n) {
+        QJsonObject m = srv.mensaje(n);
+        EXPECT_EQ(prueba::Cabecera(m, "Subject"), "Qel Rudodove - control de calidad de visitas de capacitación");
+        EXPECT_EQ(prueba::Cabecera(m, "To").remove(' '), "a@x.test,b@x.test");
+        EXPECT_EQ(prueba::Cabecera(m, "From"), "cobranzas@qel.test");
+        QStringList rcpt;
+        for (const auto& r : m["rcpt_tos"].toArray()) rcpt << r.toString();
+        EXPECT_TRUE(rcpt.contains("calidad@qel.test")) << rcpt.join(",").toStdString();
+        textos << m["text"].toString();
+    }
+    EXPECT_TRUE(textos.join("").contains(" a las 10:00 horas usted tenia")) << textos.join("\n---\n").toStdString();
+    EXPECT_TRUE(textos.join("").contains(" a las  horas usted tenia"));
+    EXPECT_TRUE(textos.join("").contains("      6) Algún comentario adicional"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Visitas WHERE Vis_Envio = 1").toInt(), 3);
+}
+
+TEST_F(Arranque, IngresoAutomaticoConCodigoInexistenteNoEntra)
+{
+    crearUsuario("Ana", "uno");
+    escribirKRD();
+    QDir().mkpath(rutas::CarpetaUnidad('D'));
+    QFile a(rutas::Mapear("d:\\KRDUsuario.txt"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    a.write("999\r\nuno\r\n");
+    a.close();
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    EXPECT_EQ(login.cboUsuario->currentIndex(), login.cboUsuario->Rows() - 1); // the built-in entry
+    EXPECT_EQ(menuAbierto(), nullptr);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+TEST_F(Arranque, ArchivoDeConfiguracionCortoMuestraElErrorYLaConfiguracion)
+{
+    QFile k(krd::Ruta());
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write("SQLite\r\nqel\r\n");
+    k.close();
+    QStringList abiertas;
+    ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName(); });
+    QString cadena = CadenaConexion;
+    frmLogin login;
+    login.Form_Load();
+    ASSERT_GE(dialogos.mostrados.size(), 2);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "Ruv Izivu");
+    EXPECT_TRUE(dialogos.mostrados[0].texto.endsWith("Proc.: Formulario - frmLogin - Sub - Form_Load "));
+    EXPECT_EQ(dialogos.mostrados[1].texto, "No se puede establecer una comunicacion con la Base de Datos");
+    EXPECT_EQ(abiertas, QStringList{"frmConfiguracion"});
+    CadenaConexion = cadena;
 }

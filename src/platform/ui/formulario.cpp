@@ -159,7 +159,11 @@ std::function<void(Formulario*)> guionModal;
 
 void activarTrasModal(Formulario* abridor)
 {
-    if (abridor) { abridor->activar(); return; }
+    // a window still loading (not shown yet) is not activated
+    if (abridor) {
+        if (abridor->marco()->isVisible()) abridor->activar();
+        return;
+    }
     if (mdi && mdi->activeSubWindow())
         if (auto* f = dynamic_cast<Formulario*>(mdi->activeSubWindow()->widget())) f->activar();
 }
