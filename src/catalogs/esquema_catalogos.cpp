@@ -153,3 +153,10 @@ CREATE TABLE Cuentas (
     Cue_Baja INTEGER NOT NULL DEFAULT 0
 );
 )");
+
+// Customers without a card debit carry card 0; the customer listings and the billing join
+// Tarjetas by an inner join, so without this row they would drop out. Kept when the
+// installation already has it.
+QEL_MIGRACION(2016, "Tarjetas: fila sin tarjeta", R"(
+INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) SELECT 0, 'Sin Tarjeta' WHERE NOT EXISTS (SELECT 1 FROM Tarjetas WHERE Tarj_Id = 0);
+)");

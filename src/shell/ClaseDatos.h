@@ -48,6 +48,8 @@ struct Tabla {
     std::vector<Col<C>> columnas;  // the written columns, in statement order (the key excluded)
     bool leerClave = false;        // the database numbers the key and the class reads it back
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
+    mutable QString textoInsert;   // built once, on first use
+    mutable QString textoUpdate;   // up to "WHERE key = "
 };
 
 // How the insert and update failures are shown.
@@ -120,15 +122,16 @@ bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
 template <class C>
 bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QStringList cols, marcas;
     QList<bd::Parametro> ps;
-    if (t.claveEscrita && t.miembroClave) {
-        cols << t.clave;
-        marcas << "?";
-        ps << bd::pEntero(t.clave, o.*(t.miembroClave));
+    ps.reserve(int(t.columnas.size()) + 1);
+    if (t.claveEscrita && t.miembroClave) ps << bd::pEntero(t.clave, o.*(t.miembroClave));
+    for (const auto& c : t.columnas) ps << parametro(o, c);
+    if (t.textoInsert.isEmpty()) {
+        QStringList cols, marcas;
+        for (const auto& p : ps) { cols << p.nombre; marcas << "?"; }
+        t.textoInsert = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
     }
-    for (const auto& c : t.columnas) { cols << c.columna; marcas << "?"; ps << parametro(o, c); }
-    QString sql = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
+    const QString& sql = t.textoInsert;
     qint64 id = 0;
     bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr);
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
@@ -138,11 +141,15 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QStringList sets;
     QList<bd::Parametro> ps;
-    for (const auto& c : t.columnas) { sets << c.columna + " = ?"; ps << parametro(o, c); }
-    QString sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = "
-        + QString::number(o.*(t.miembroClave));
+    ps.reserve(int(t.columnas.size()));
+    for (const auto& c : t.columnas) ps << parametro(o, c);
+    if (t.textoUpdate.isEmpty()) {
+        QStringList sets;
+        for (const auto& c : t.columnas) sets << c.columna + " = ?";
+        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ";
+    }
+    QString sql = t.textoUpdate + QString::number(o.*(t.miembroClave));
     return ejecutarEscritura(sql, ps, cajas);
 }
 
