@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 #include <map>
 
@@ -298,6 +297,6 @@ void mdiMenu::closeEvent(QCloseEvent* e)
     }
     e->accept();
     QMainWindow::closeEvent(e);
-    // the program ends at once; without a running loop (tests) there is nothing to stop
-    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::quit();
+    // every window is closed: the program ends at once
+    ui::TerminarPrograma();
 }

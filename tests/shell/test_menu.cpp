@@ -1,11 +1,14 @@
 #include "common/bdprueba.h"
 #include "einvoice/frmRecordatorio.h"
+#include "platform/config.h"
 #include "platform/ui/formulario.h"
 #include "sales/clsVentas.h"
 #include "shell/MenuPrincipal.h"
 #include "shell/globales.h"
 #include "shell/mdiMenu.h"
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <map>
 
 using namespace prueba;
 
@@ -26,6 +30,11 @@ namespace {
 class VentanaMenuPrueba : public ui::Formulario {
 public:
     bool dejarCerrar = true;
+    bool cargoConEspera = false;
+    void Form_Load() override
+    {
+        cargoConEspera = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
     bool Form_QueryUnload() override { return dejarCerrar; }
 };
 
@@ -42,6 +51,154 @@ int menuCuantasCargadas(const QString& nombre)
 }
 
 void menuBorrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The whole menu as the users see it: identifier, caption, menu that lists it, kind (M menu,
+// C command, - separator), window, how it is shown, who it is enabled for and, for the tools
+// the rights hide or show, how.
+struct MenuFilaEsperada {
+    const char* id;
+    const char* caption;
+    const char* padre;
+    char tipo;
+    const char* ventana;
+    const char* muestra;  // modeless / modal / directa
+    const char* derecho;  // todos / Fac / Cob / id<3 / id<3|id=5 / nadie
+    const char* vista;    // "al habilitar": shown when enabled; "oculta": hidden for the others
+};
+
+const MenuFilaEsperada kMenuEsperado[] = {
+        {"ID_Archivos", "&Archivos", "", 'M', "", "", "todos", ""},
+        {"ID_Configuración", "&Configuración", "ID_Archivos", 'M', "", "", "todos", ""},
+        {"ID_BasedeDatos", "&Base de Datos", "ID_Configuración", 'C', "frmConfiguracion", "modal", "todos", ""},
+        {"ID_Usuarios", "&Usuarios", "ID_Configuración", 'C', "frmUsuarios", "modal", "todos", ""},
+        {"ID_Empresas", "Empresas", "ID_Configuración", 'C', "frmEmpresa", "directa", "id<3", "al habilitar"},
+        {"", "", "ID_Archivos", '-', "", "", "", ""},
+        {"ID_TablasPrincipales", "Tablas &Principales", "ID_Archivos", 'M', "", "", "todos", ""},
+        {"ID_Clientes", "&Clientes", "ID_TablasPrincipales", 'C', "frmClientes", "modeless", "todos", ""},
+        {"ID_Vendedores", "&Vendedores", "ID_TablasPrincipales", 'C', "frmVendedor", "modeless", "todos", ""},
+        {"ID_Casos", "Casos", "ID_TablasPrincipales", 'C', "frmCasos", "modeless", "todos", ""},
+        {"ID_TablasGenerales", "Tablas &Generales", "ID_Archivos", 'M', "", "", "todos", ""},
+        {"ID_CondicióndePago", "&Condición de Pago", "ID_TablasGenerales", 'C', "frmCondiPago", "modeless", "todos", ""},
+        {"ID_Despacho", "&Despacho", "ID_TablasGenerales", 'C', "frmDespacho", "modeless", "todos", ""},
+        {"ID_Imputación", "Im&putación", "ID_TablasGenerales", 'C', "frmImputacion", "modeless", "todos", ""},
+        {"ID_IVA", "&IVA", "ID_TablasGenerales", 'C', "frmIva", "modeless", "todos", ""},
+        {"ID_TipoCaso", "Tipos de Caso", "ID_TablasGenerales", 'C', "frmTipoCaso", "modeless", "todos", ""},
+        {"ID_Zonas", "&Zonas", "ID_TablasGenerales", 'C', "frmZonas", "modeless", "todos", ""},
+        {"ID_Tareas", "Tareas", "ID_Archivos", 'C', "frmTareas", "modeless", "todos", ""},
+        {"", "", "ID_Archivos", '-', "", "", "", ""},
+        {"ID_RenoMail", "Renovaciones por Mail", "ID_Archivos", 'C', "frmRenoMail", "modeless", "todos", ""},
+        {"ID_RenovacionNube", "Renovacion Nube", "ID_Archivos", 'C', "frmRenoNube", "modeless", "todos", ""},
+        {"", "", "ID_Archivos", '-', "", "", "", ""},
+        {"ID_ExpoWeb", "Exportacion Archivos para Web", "ID_Archivos", 'C', "frmExpoWeb", "modeless", "todos", ""},
+        {"ID_Consultas", "&Consultas", "", 'M', "", "", "todos", ""},
+        {"ID_ConsulClientes", "Clientes", "ID_Consultas", 'C', "frmConsul", "modeless", "todos", ""},
+        {"ID_ConsultaAvanzada", "Consulta Avanzada", "ID_Consultas", 'C', "frmConsulTex", "modeless", "todos", ""},
+        {"ID_ClientesSinCUIT", "Clientes Sin CUIT", "ID_Consultas", 'C', "frmSinCUIT", "modeless", "todos", ""},
+        {"ID_ConsultadeFactura", "C&onsulta de Factura", "ID_Consultas", 'C', "frmConsulFac", "modeless", "todos", ""},
+        {"ID_ListadodeCobranzas", "L&istado de Cobranzas", "ID_Consultas", 'C', "frmLisCobranza", "modeless", "Cob", ""},
+        {"ID_Migraciones", "Migraciones", "ID_Consultas", 'C', "frmControloMigra", "modeless", "todos", ""},
+        {"ID_ConsulParvix", "Rudodove Windows", "ID_Consultas", 'C', "frmConsulParvix", "modeless", "todos", ""},
+        {"ID_EstaCob", "Estadística de Cobranza", "ID_Consultas", 'C', "frmEstaCob", "modeless", "id<3", ""},
+        {"ID_Vencimientos", "Vencimientos", "ID_Consultas", 'C', "", "", "nadie", ""},
+        {"ID_ControlReno", "Control de Renovaciones", "ID_Consultas", 'C', "frmControlReno", "modeless", "todos", ""},
+        {"ID_Visitas", "Visitas", "", 'M', "", "", "todos", ""},
+        {"ID_VerVisitas", "Ver Visitas", "ID_Visitas", 'C', "frmVisita", "modeless", "todos", ""},
+        {"ID_Agenda", "Agenda", "ID_Visitas", 'C', "frmAgenda", "modeless", "todos", ""},
+        {"ID_CajaChicaMenu", "Caja Chica", "", 'M', "", "", "todos", ""},
+        {"ID_Cuentas", "Cuentas", "ID_CajaChicaMenu", 'C', "frmCuentas", "modeless", "todos", ""},
+        {"ID_CajaChica", "Caja Chica", "ID_CajaChicaMenu", 'C', "frmCajaChica", "modeless", "todos", ""},
+        {"ID_CCAnalisis", "Análisis de Caja Chica", "ID_CajaChicaMenu", 'C', "frmCajaChicaAnalisis", "modeless", "todos", ""},
+        {"ID_CuentasCorrientes", "C&uentas Corrientes", "", 'M', "", "", "todos", ""},
+        {"ID_CobranzaBanelco", "Cobranza Banelco", "ID_CuentasCorrientes", 'C', "frmBanelco", "modeless", "Cob", "al habilitar"},
+        {"ID_Rapipago", "Cobranza Rapipago", "ID_CuentasCorrientes", 'C', "frmRapipago", "modeless", "Cob", "al habilitar"},
+        {"ID_CobranzaDiaria", "Cobranza Diaria", "ID_CuentasCorrientes", 'C', "frmCobranzaDiaria", "modeless", "Cob", ""},
+        {"ID_CobranzadeClientes", "&Cobranza de Clientes", "ID_CuentasCorrientes", 'C', "frmCobranza", "modeless", "Cob", ""},
+        {"ID_ControlIngresos", "Control Ingresos", "ID_CuentasCorrientes", 'C', "frmControlIngreso", "modeless", "Cob", ""},
+        {"ID_RecAnu", "Recibos Anulados", "ID_CuentasCorrientes", 'C', "frmRecibosAnulados", "modeless", "Cob", ""},
+        {"", "", "ID_CuentasCorrientes", '-', "", "", "", ""},
+        {"ID_CuentasDeudoras", "Cuentas &Deudoras", "ID_CuentasCorrientes", 'C', "frmDeudores", "modeless", "todos", ""},
+        {"ID_CliAcre", "Cuentas Acreedoras", "ID_CuentasCorrientes", 'C', "frmCliAcre", "modeless", "todos", ""},
+        {"ID_EstadodeCuenta", "&Estado de Cuenta", "ID_CuentasCorrientes", 'C', "frmCuenta", "modeless", "todos", ""},
+        {"ID_EstadoPorMail", "Estado de Cuenta por Mail", "ID_CuentasCorrientes", 'C', "frmCuentasPorMail", "modeless", "Cob", ""},
+        {"ID_FacturasporVendedor", "Facturas por &Vendedor", "ID_CuentasCorrientes", 'C', "frmFacturasVendedor", "modeless", "todos", ""},
+        {"ID_ConsulRecibo", "Consulta de Recibos", "ID_CuentasCorrientes", 'C', "frmConsulRecibo", "modeless", "Cob", ""},
+        {"ID_ListadoDeudores", "Listado Deudores", "ID_CuentasCorrientes", 'C', "", "", "nadie", ""},
+        {"", "", "ID_CuentasCorrientes", '-', "", "", "", ""},
+        {"ID_Facturación", "&Facturación", "ID_CuentasCorrientes", 'M', "", "", "Fac", ""},
+        {"ID_Artículos", "&Artículos", "ID_Facturación", 'C', "frmArticulos", "modeless", "Fac", ""},
+        {"ID_Prefacturación", "Prefacturación", "ID_Facturación", 'C', "frmPrefa", "modal", "Fac", ""},
+        {"ID_ModiPrefa", "Modificación de Prefacturación", "ID_Facturación", 'C', "frmModiPrefa", "modeless", "id<3", "al habilitar"},
+        {"ID_Descuentos", "Descuentos", "ID_Facturación", 'C', "frmDescuento", "modeless", "Fac", ""},
+        {"", "", "ID_Facturación", '-', "", "", "", ""},
+        {"ID_FacturaciónAutomática", "Facturación Automática", "ID_Facturación", 'C', "frmFactuAuto", "modeless", "Fac", ""},
+        {"ID_FacturaciónIndividual", "Facturación Individual", "ID_Facturación", 'C', "frmFactu", "modeless", "Fac", ""},
+        {"ID_FacturaAnulada", "Facturas Anuladas", "ID_Facturación", 'C', "frmFacturaFaltante", "modeless", "id<3", "al habilitar"},
+        {"", "", "ID_Facturación", '-', "", "", "", ""},
+        {"ID_ImprimirFacturasporLotes", "Imprimir Facturas por Lotes", "ID_Facturación", 'C', "frmImpreFacturas", "modal", "Fac", ""},
+        {"ID_ImprimirFacturaIndividual", "Imprimir Factura Individual", "ID_Facturación", 'C', "frmImpreFactura", "modal", "Fac", ""},
+        {"ID_ImprimirAnexodeFacturas", "Imprimir Anexo de Facturas", "ID_Facturación", 'C', "frmImpreFacturaAnexo", "modal", "Fac", ""},
+        {"", "", "ID_Facturación", '-', "", "", "", ""},
+        {"ID_PresentaciónTarjetas", "Presentación Tarjetas", "ID_Facturación", 'C', "frmPreTarjeta", "modeless", "Fac", ""},
+        {"ID_ConsultarPresentación", "Consultar Presentación", "ID_Facturación", 'C', "frmModiVenT", "modeless", "Fac", ""},
+        {"ID_VisaRe", "Visa - Retorno", "ID_Facturación", 'C', "frmVisaRetorno", "modeless", "Fac", ""},
+        {"", "", "ID_Facturación", '-', "", "", "", ""},
+        {"ID_FE", "Factura Electronica (WS)", "ID_Facturación", 'C', "frmFE", "modeless", "id<3", ""},
+        {"ID_ImprimirFacturasDigital", "Imprimir Facturas Digitales", "ID_Facturación", 'C', "frmImpreFacturaDigi", "directa", "Fac", ""},
+        {"", "", "ID_CuentasCorrientes", '-', "", "", "", ""},
+        {"ID_LibrodeIVAVentas", "&Libro de IVA Ventas", "ID_CuentasCorrientes", 'C', "frmLibroIVAVentas", "modeless", "Fac", ""},
+        {"ID_ConvenioMultilateral", "Convenio Multilateral", "ID_CuentasCorrientes", 'C', "frmConvenioMultilateral", "modeless", "Fac", ""},
+        {"ID_VentasporMes", "Ventas por Mes", "ID_CuentasCorrientes", 'C', "frmVenMes", "modeless", "Fac", ""},
+        {"ID_VentasXEmp", "Ventas por Empresa", "ID_CuentasCorrientes", 'C', "frmVentasXEmpresa", "modeless", "Fac", ""},
+        {"ID_Control", "Co&ntrol", "ID_CuentasCorrientes", 'C', "frmControl", "modeless", "id<3", "oculta"},
+        {"ID_ControlRecibos", "Control Recibos", "ID_CuentasCorrientes", 'C', "frmControlRecibos", "modeless", "todos", ""},
+        {"", "", "ID_CuentasCorrientes", '-', "", "", "", ""},
+        {"ID_ImprimirEtiquetas", "I&mprimir Etiquetas", "ID_CuentasCorrientes", 'C', "frmImpreEtiquetas", "modeless", "Fac", ""},
+        {"ID_Prove", "Proveedores", "", 'M', "", "", "todos", ""},
+        {"ID_Proveedores", "&Proveedores", "ID_Prove", 'C', "frmProveedores", "modeless", "todos", ""},
+        {"ID_Compras", "Com&pras", "ID_Prove", 'C', "frmCompras", "modeless", "todos", ""},
+        {"ID_CuentaProv", "Cuenta Proveedores", "ID_Prove", 'C', "frmCuentaProv", "modeless", "Fac", ""},
+        {"ID_Balance", "&Balance", "", 'M', "", "", "id<3", ""},
+        {"ID_Deudores", "&Deudores", "ID_Balance", 'C', "frmLDeudores", "modeless", "id<3|id=5", ""},
+        {"ID_Ventana", "&Ventana", "", 'M', "", "", "todos", ""},
+        {"ID_Vistas", "Vistas", "ID_Ventana", 'M', "", "", "todos", ""},
+        {"ID_Cascada", "Cascada", "ID_Vistas", 'C', "", "", "todos", ""},
+        {"ID_MosaicoHorizontal", "Mosaico Horizontal", "ID_Vistas", 'C', "", "", "todos", ""},
+        {"ID_MosaicoVertical", "Mosaico Vertical", "ID_Vistas", 'C', "", "", "todos", ""},
+        {"ID_Varios", "Va&rios", "", 'M', "", "", "todos", ""},
+        {"ID_Parvix-Mail", "Parvix - Mail", "ID_Varios", 'C', "frmParvixMail", "modeless", "todos", ""},
+        {"ID_Mailing", "Mailing", "ID_Varios", 'C', "frmMailing", "modeless", "todos", ""},
+        {"ID_Imputacion", "Imputacion", "ID_Varios", 'C', "frmImpu", "modeless", "id<3", ""},
+        {"ID_Migra", "Migra", "ID_Varios", 'C', "frmMigra", "modeless", "nadie", ""},
+        {"ID_Form1", "Form1", "ID_Varios", 'C', "frmCambio", "modeless", "id<3", "al habilitar"},
+        {"ID_Controles", "Controles Varios", "ID_Varios", 'C', "frmControles", "modeless", "id<3", "al habilitar"},
+        {"ID_CobPenValido", "Cobranza Pendiente - Validacion", "ID_Varios", 'C', "frmCobPenValido", "modeless", "id<3", ""},
+        {"ID_RECE", "Factura Electronica (RECE)", "ID_Varios", 'C', "frmRECE", "modeless", "Fac", ""},
+        {"ID_ProyeFac", "Proyeccion de Facturacion", "ID_Varios", 'C', "frmProyeccion", "modeless", "id<3", ""},
+        {"ID_Llamados", "Llamados", "", 'M', "", "", "todos", ""},
+        {"ID_LlamaIngre", "Ingreso de Llamados", "ID_Llamados", 'C', "frmLlamadoIngreso", "modeless", "todos", ""},
+        {"ID_LlamaConsul", "Consulta de Llamados", "ID_Llamados", 'C', "frmLlamadoConsulta", "modeless", "todos", ""},
+        {"ID_LlamaPendientes", "Llamados Pendientes", "ID_Llamados", 'C', "frmLlamadoPendiente", "modeless", "id<3", "oculta"},
+        {"ID_LlamaAna", "Consulta General", "ID_Llamados", 'C', "frmLlamaAnalisis", "modeless", "todos", ""},
+        {"ID_Salida", "&Salida", "", 'C', "", "", "todos", ""},
+};
+
+unsigned menuDerechoEsperado(const QString& d)
+{
+    if (d == "todos") return menu::Todos;
+    if (d == "Fac") return menu::Fac;
+    if (d == "Cob") return menu::Cob;
+    if (d == "id<3") return menu::Admin;
+    if (d == "id<3|id=5") return menu::Admin | menu::Usuario5;
+    return menu::Nadie;
+}
+
+menu::Muestra menuMuestraEsperada(const QString& m)
+{
+    if (m == "modeless") return menu::Muestra::Modeless;
+    if (m == "modal") return menu::Muestra::Modal;
+    if (m == "directa") return menu::Muestra::ModelessDirecto;
+    return menu::Muestra::Nada;
+}
 
 } // namespace
 
@@ -86,11 +243,58 @@ TEST(PuroMdiMenu, BarraHerramientasYOrden)
     EXPECT_EQ(menu::BuscarHerramienta("id_clientes"), nullptr);
 }
 
+// Every row of the menu, and the built menu tree: each menu lists exactly its own tools, in order.
+TEST(PuroMdiMenu, CadaHerramientaComoLaTabla)
+{
+    const auto& t = menu::MenuPrincipal();
+    ASSERT_EQ(t.size(), std::size(kMenuEsperado));
+    auto m = std::make_unique<mdiMenu>();
+    ASSERT_EQ(m->Herramientas().size(), t.size());
+    std::map<QString, QStringList> hijos;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const MenuFilaEsperada& e = kMenuEsperado[i];
+        const menu::Herramienta& h = t[i];
+        SCOPED_TRACE(std::to_string(i) + " " + e.id);
+        const menu::Tipo tipo = e.tipo == 'M' ? menu::Tipo::Menu : e.tipo == 'C' ? menu::Tipo::Comando : menu::Tipo::Separador;
+        EXPECT_EQ(h.id, QString(e.id));
+        EXPECT_EQ(h.caption, QString(e.caption));
+        EXPECT_EQ(h.padre, QString(e.padre));
+        EXPECT_TRUE(h.tipo == tipo);
+        EXPECT_EQ(h.ventana, QString(e.ventana));
+        EXPECT_TRUE(h.muestra == menuMuestraEsperada(e.muestra));
+        EXPECT_EQ(h.derecho, menuDerechoEsperado(e.derecho));
+
+        QAction* a = m->Herramientas()[i];
+        EXPECT_EQ(a->isSeparator(), e.tipo == '-');
+        EXPECT_EQ(a->menu() != nullptr, e.tipo == 'M');
+        if (e.tipo != '-') {
+            EXPECT_EQ(a->objectName(), QString(e.id));
+            EXPECT_EQ(a->text(), QString(e.caption));
+        }
+        hijos[e.padre] << (e.tipo == '-' ? QString("-") : QString(e.id));
+    }
+    for (const auto& [padre, esperados] : hijos) {
+        SCOPED_TRACE(padre.toStdString());
+        const QList<QAction*> acciones =
+            padre.isEmpty() ? m->menuBar()->actions() : m->findChild<QMenu*>(padre)->actions();
+        QStringList vistos;
+        for (QAction* a : acciones) vistos << (a->isSeparator() ? QString("-") : a->objectName());
+        EXPECT_EQ(vistos, esperados);
+    }
+}
+
 class MdiMenu : public BdPrueba {
 protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        ui::fijarTerminar([this](int) { ++terminado; });
+    }
     void TearDown() override
     {
+        ui::fijarGuionModal(nullptr);
         cerrarMenu();
+        ui::fijarTerminar(nullptr);
         IdUsuario = 0;
         BdPrueba::TearDown();
     }
@@ -132,7 +336,69 @@ protected:
     }
 
     QPointer<mdiMenu> menu_;
+    int terminado = 0;
 };
+
+// Each tool is enabled by exactly the rights of its row, whatever the mix of profiles and ids.
+TEST_F(MdiMenu, CadaHerramientaSegunSusDerechos)
+{
+    struct Perfil { int id; bool fila; bool fac; bool cob; };
+    const Perfil perfiles[] = {{7, true, false, false}, {6, true, true, false}, {8, true, false, true},
+                               {9, false, false, false}, {2, true, false, false}, {1, true, true, true},
+                               {5, true, false, false}, {4, true, true, true}};
+    for (const Perfil& p : perfiles) if (p.fila) usuario(p.id, p.fac, p.cob);
+    for (const Perfil& p : perfiles) {
+        SCOPED_TRACE("IdUsuario " + std::to_string(p.id));
+        abrir(p.id);
+        for (const MenuFilaEsperada& e : kMenuEsperado) {
+            if (e.tipo == '-') continue;
+            const QString d = e.derecho;
+            const bool esperado = d == "todos" || (d == "Fac" && p.fac) || (d == "Cob" && p.cob)
+                || (d.startsWith("id<3") && p.id < 3) || (d == "id<3|id=5" && p.id == 5);
+            QAction* a = menu_->Herramienta(QString::fromUtf8(e.id));
+            ASSERT_TRUE(a) << e.id;
+            EXPECT_EQ(a->isEnabled(), esperado) << e.id;
+            if (QString(e.vista) == "oculta") EXPECT_EQ(a->isVisible(), esperado) << e.id;
+            else if (esperado) EXPECT_TRUE(a->isVisible()) << e.id;
+        }
+    }
+}
+
+// Modeless: hourglass while it loads, a minimised window comes back; modeless direct: neither;
+// modal: the handler returns once the window closed.
+TEST_F(MdiMenu, FormasDeMostrarLaVentana)
+{
+    for (const char* n : {"frmAgenda", "frmImpreFacturaDigi", "frmPrefa"}) registrarVentanaMenuPrueba(n);
+    usuario(6, true, false);
+    abrir(6);
+
+    QStringList modales;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        modales << f->objectName();
+        EXPECT_TRUE(f->esModal());
+    });
+    menu_->Herramienta(QString::fromUtf8("ID_Prefacturación"))->trigger();
+    menuBorrarPendientes();
+    EXPECT_EQ(modales, QStringList({"frmPrefa"}));
+    EXPECT_EQ(ui::Instancia("frmPrefa"), nullptr);
+
+    menu_->Herramienta("ID_Agenda")->trigger();
+    menu_->Herramienta("ID_ImprimirFacturasDigital")->trigger();
+    auto* agenda = dynamic_cast<VentanaMenuPrueba*>(ui::Instancia("frmAgenda"));
+    auto* digital = dynamic_cast<VentanaMenuPrueba*>(ui::Instancia("frmImpreFacturaDigi"));
+    ASSERT_TRUE(agenda && digital);
+    EXPECT_TRUE(agenda->cargoConEspera);
+    EXPECT_FALSE(digital->cargoConEspera);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    agenda->marco()->showMinimized();
+    digital->marco()->showMinimized();
+    menu_->Herramienta("ID_Agenda")->trigger();
+    menu_->Herramienta("ID_ImprimirFacturasDigital")->trigger();
+    EXPECT_FALSE(agenda->marco()->isMinimized());
+    EXPECT_TRUE(digital->marco()->isMinimized());
+    EXPECT_EQ(menuCuantasCargadas("frmImpreFacturaDigi"), 1);
+}
 
 TEST_F(MdiMenu, SinPerfilesNiAdministrador)
 {
@@ -221,6 +487,7 @@ TEST_F(MdiMenu, AperturaEscribeEstadoYSesion)
     RutaAplicacion.clear();
     abrir(4);
     EXPECT_EQ(menu_->objectName(), "mdiMenu");
+    EXPECT_EQ(menu_->windowTitle(), config::TituloAplicacion());
     EXPECT_TRUE(menu_->isMaximized());
     auto* barra = menu_->findChild<QWidget*>("StatusBar1");
     ASSERT_TRUE(barra);
@@ -344,6 +611,8 @@ TEST_F(MdiMenu, CerrarPreguntaYDescargaTodo)
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_EQ(dialogos.mostrados[0].texto, "Confirma salir del Sistema ?");
     EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo + ui::vbInformation + ui::vbDefaultButton2);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, config::TituloAplicacion());
+    EXPECT_EQ(terminado, 0);
 
     // a window that keeps itself open keeps the program running
     auto* agenda = dynamic_cast<VentanaMenuPrueba*>(ui::Instancia("frmAgenda"));
@@ -354,6 +623,7 @@ TEST_F(MdiMenu, CerrarPreguntaYDescargaTodo)
     menuBorrarPendientes();
     ASSERT_TRUE(menu_);
     EXPECT_TRUE(ui::Instancia("frmAgenda"));
+    EXPECT_EQ(terminado, 0);
 
     agenda->dejarCerrar = true;
     dialogos.respuestas = {ui::vbYes};
@@ -361,6 +631,7 @@ TEST_F(MdiMenu, CerrarPreguntaYDescargaTodo)
     menuBorrarPendientes();
     EXPECT_TRUE(ui::VentanasCargadas().isEmpty());
     EXPECT_TRUE(menu_.isNull());
+    EXPECT_EQ(terminado, 1);
 }
 
 TEST_F(MdiMenu, RecordatorioCuentaComprobantesSinCae)
