@@ -1,5 +1,7 @@
 #include "catalogs/frmMantenimiento.h"
 #include "platform/ui/dialogos.h"
+#include "shell/Todo.h"
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -9,28 +11,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-// Key filter of the typing boxes: lets through control keys and the allowed characters.
+// Key filter of the numeric boxes: each typed character goes through the shared filter
+// (SoloEnteros, SoloDecimales); keys that type nothing (Enter, Backspace, Tab, arrows, Delete)
+// and shortcuts pass untouched.
 class FiltroTeclasMant : public QObject {
 public:
-    FiltroTeclasMant(QString permitidos, QObject* parent) : QObject(parent), permitidos_(std::move(permitidos)) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    using Filtro = int (*)(int&);
+    FiltroTeclasMant(Filtro f, QObject* parent) : QObject(parent), filtro_(f) {}
+    bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ')) return false; // Enter, Backspace, Tab, arrows
-        for (QChar c : t)
-            if (!c.isDigit() && !permitidos_.contains(c)) return true;
-        return false;
+        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
+        QString paso;
+        for (QChar c : t) {
+            int tecla = c.unicode();
+            if (filtro_(tecla) == 0) return true;
+            paso += QChar(tecla);
+        }
+        if (paso == t) return false;
+        // the filter changed the key ("." where "," is the decimal separator): type that one
+        QKeyEvent cambiada(QEvent::KeyPress, paso == "," ? int(Qt::Key_Comma) : 0, k->modifiers(), paso);
+        QCoreApplication::sendEvent(o, &cambiada);
+        return true;
     }
 private:
-    QString permitidos_;
+    Filtro filtro_;
 };
 
 class FiltroFocoMant : public QObject {
@@ -52,7 +64,7 @@ private:
 frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
 {
     setCaption(t_.caption);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (!t_.maximizar) setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     auto* raiz = new QVBoxLayout(this);
     arriba = new QVBoxLayout;
@@ -124,18 +136,11 @@ frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
 
 void frmMantenimiento::etiquetar(QWidget* w, const char* tag) { w->setProperty("Tag", QString::fromLatin1(tag)); }
 
-void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(QString(), w)); }
+void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloEnteros, w)); }
 
-void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(",.-", w)); }
+void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloDecimales, w)); }
 
-void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e)
-{
-    QPointer<QLineEdit> p(e);
-    e->installEventFilter(new FiltroFocoMant(QEvent::FocusIn, [p] {
-        // after the click that gave the focus has placed the cursor
-        QTimer::singleShot(0, p, [p] { if (p) p->selectAll(); });
-    }, e));
-}
+void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e) { ui::SeleccionarAlEntrar(e); }
 
 void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
 {

@@ -42,6 +42,7 @@ public:
         bool altaAgregaFila = false;      // a new row is appended instead of a refill
         bool activarNormal = true;        // activation restores the window state
         bool seleccionarNombre = false;   // entering txtNombre selects its text
+        bool maximizar = false;           // the window keeps its maximise button
     };
 
     enum class Modo { Consulta, Alta, Edicion };
@@ -81,9 +82,10 @@ public:
 
     // Control helpers shared by the catalog windows.
     static void etiquetar(QWidget* w, const char* tag);
-    // Only digits (and Enter, Backspace, Tab) can be typed.
+    // Only the keys SoloEnteros lets through: digits (and Enter, Backspace, Tab).
     static void soloEnteros(QWidget* w);
-    // Digits, the decimal separators and the minus sign.
+    // Only the keys SoloDecimales lets through: digits, ".", ",", "+" and "-", a "." typed as
+    // "," where that is the decimal separator.
     static void soloDecimales(QWidget* w);
     // Entering the box selects its whole text.
     static void seleccionarAlEntrar(QLineEdit* e);

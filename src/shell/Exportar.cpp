@@ -105,10 +105,7 @@ TipoDato TipoColumna(const ui::Grilla& grilla, int columna)
 {
     const QVariantList l = grilla.property(exportarPropTipos).toList();
     if (columna >= 0 && columna < l.size()) return TipoDato(l[columna].toInt());
-    for (int r = 0; r < grilla.Rows(); ++r)
-        if (auto* it = grilla.tabla()->item(r, columna))
-            return (it->flags() & Qt::ItemIsUserCheckable) ? TipoDato::Boolean : TipoDato::String;
-    return TipoDato::String;
+    return grilla.esCheck(columna) ? TipoDato::Boolean : TipoDato::String;
 }
 
 bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)

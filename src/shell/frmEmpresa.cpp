@@ -1,95 +1,61 @@
 #include "shell/frmEmpresa.h"
 #include "catalogs/clsProvincias.h"
-#include "platform/ui/dialogos.h"
-#include "platform/ui/grilla.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 QEL_VENTANA(frmEmpresa);
 
-frmEmpresa::frmEmpresa()
+static frmMantenimiento::Textos textosEmpresa()
 {
-    setCaption("Empresa");
-    resize(575, 312);
-    auto* v = new QVBoxLayout(this);
-    grd1 = new ui::Grilla(this);
-    grd1->setObjectName("grd1");
-    QList<ui::ColumnaGrilla> cols;
-    for (const char* c : {"Codigo", "Nombre", "Domicilio", "Localidad", "Provincia", "CPA", "CUIT"})
-        cols.append({c, c, 0, false, true});
-    grd1->definirColumnas(cols);
-    grd1->setCaption("Empresas");
-    v->addWidget(grd1, 1);
+    frmMantenimiento::Textos t;
+    t.caption = "Empresa";
+    t.ancho = 8625;
+    t.alto = 4680;
+    t.captionDetalle = "Datos Empresa ";
+    t.largoNombre = 50;
+    t.columnas = {"Codigo", "Nombre", "Domicilio", "Localidad", "Provincia", "CPA", "CUIT"};
+    t.captionInicial = "Empresas";
+    t.prefijoCuenta = "";
+    t.sufijoCuenta = " Empresas";
+    t.vacia = "No hay datos para esa selección";
+    t.pregunta = "Esta seguro de borrar la Empresa '";
+    t.errBorrar = "Hubo un error borrando la Empresa";
+    t.errActualizar = "Hubo un error actualizando la Empresa";
+    t.errAlta = "Hubo un error en alta de Empresa";
+    t.cargaMuestraPrimera = true;
+    t.maximizar = true;
+    return t;
+}
 
-    Frame1 = new QGroupBox("Datos Empresa ", this);
-    Frame1->setObjectName("Frame1");
-    QFont f = Frame1->font();
-    f.setBold(true);
-    Frame1->setFont(f);
-    auto* fl = new QFormLayout(Frame1);
-    auto caja = [&](const char* nombre, const char* etiqueta, int largo) {
+frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
+{
+    // rows are only shown here, never edited in the grid
+    for (const QString& c : t_.columnas) grd1->bloquearColumna(c, true);
+
+    auto caja = [this](const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);
         e->setMaxLength(largo);
-        e->setProperty("Tag", "TBOX");
-        e->setFont(QFont());
-        fl->addRow(etiqueta, e);
+        etiquetar(e, "TBOX");
+        detalle->addRow(new QLabel(QString::fromUtf8(etiqueta), Frame1), e);
         return e;
     };
-    txtCodigo = caja("txtCodigo", "Código:", 10);
-    txtCodigo->setEnabled(false);
-    txtNombre = caja("txtNombre", "Nombre:", 50);
     txtDomicilio = caja("txtDomicilio", "Domicilio:", 50);
     txtLocalidad = caja("txtLocalidad", "Localidad:", 50);
     cboProv = new ui::ComboLista(Frame1);
     cboProv->setObjectName("cboProv");
     cboProv->definirColumnas({"Codigo", "Provincia"}, 1, 0);
-    cboProv->setFont(QFont());
-    fl->addRow("Provincia:", cboProv);
+    detalle->addRow(new QLabel("Provincia:", Frame1), cboProv);
     txtCPA = caja("txtCPA", "C.P.A.:", 25);
     txtCUIT = caja("txtCUIT", "CUIT:", 13);
-    for (QLineEdit* e : {txtNombre, txtDomicilio, txtLocalidad, txtCPA, txtCUIT}) ui::SeleccionarAlEntrar(e);
-    v->addWidget(Frame1);
 
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName("Frame2");
-    auto* b = new QHBoxLayout(Frame2);
-    auto boton = [&](const char* nombre, const char* caption) {
-        auto* p = new QPushButton(caption, Frame2);
-        p->setObjectName(nombre);
-        b->addWidget(p);
-        return p;
-    };
-    cmdEditar = boton("cmdEditar", "&Editar");
-    cmdBorrar = boton("cmdBorrar", "&Borrar");
-    cmdAgregar = boton("cmdAgregar", "&Agregar");
-    cmdOk = boton("cmdOk", "&Ok");
-    cmdCancelar = boton("cmdCancelar", "&Cancelar");
-    cmdOk->hide();
-    cmdCancelar->hide();
-    cmdEditar->setEnabled(false);
-    cmdBorrar->setEnabled(false);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(Frame2);
-    abajo->addStretch();
-    cmdVolver = new QPushButton("&Volver", this);
-    cmdVolver->setObjectName("cmdVolver");
-    abajo->addWidget(cmdVolver);
-    v->addLayout(abajo);
-
-    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
-    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
-    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
-    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
-    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
-    grd1->alCambiarFila([this] { if (grd1->isEnabled()) MuestroFila(); });
+    // the frame as a whole locks the boxes while browsing
+    txtNombre->setReadOnly(false);
+    for (QLineEdit* e : {txtNombre, txtDomicilio, txtLocalidad, txtCPA, txtCUIT}) seleccionarAlEntrar(e);
 }
 
 frmEmpresa::~frmEmpresa() = default;
@@ -109,44 +75,11 @@ clsProvincias& frmEmpresa::provincias()
 void frmEmpresa::Form_Load()
 {
     CargoProvincias();
-    CargoGrilla();
-    if (grd1->Rows() > 0) {
-        grd1->MoveFirst();
-        MuestroFila();
-    }
-    BloqueoCampos();
-}
-
-void frmEmpresa::Form_Activate() { restaurar(); }
-
-void frmEmpresa::LimpioCampos()
-{
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (e->property("Tag").toString() == "TBOX") e->clear();
-}
-
-void frmEmpresa::BotonesEdicion()
-{
-    cmdEditar->hide();
-    cmdAgregar->hide();
-    cmdBorrar->hide();
-    cmdOk->show();
-    cmdCancelar->show();
-    cmdVolver->setEnabled(false);
-}
-
-void frmEmpresa::BotonesConsulta()
-{
-    cmdEditar->show();
-    cmdAgregar->show();
-    cmdBorrar->show();
-    cmdOk->hide();
-    cmdCancelar->hide();
-    cmdVolver->setEnabled(true);
-    txtCodigo->setReadOnly(true);
+    frmMantenimiento::Form_Load();
 }
 
 void frmEmpresa::BloqueoCampos() { Frame1->setEnabled(false); }
+
 void frmEmpresa::DesbloqueoCampos() { Frame1->setEnabled(true); }
 
 void frmEmpresa::CargoProvincias()
@@ -156,27 +89,6 @@ void frmEmpresa::CargoProvincias()
     if (!rs) return;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         cboProv->AddItem(rs->campo("Prov_Id").texto() + SeparadorCampos + rs->campo("Prov_Nombre").texto());
-}
-
-void frmEmpresa::CargoGrilla()
-{
-    grd1->RemoveAll();
-    cmdEditar->setEnabled(false);
-    cmdBorrar->setEnabled(false);
-    bd::RS rs = empresa().LeoEmpresa("", "Emp_Id");
-    if (!rs) {
-        ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
-        return;
-    }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        grd1->agregarFila({rs->campo("Emp_Id").texto(), rs->campo("Emp_Nombre").texto(), rs->campo("Emp_Domicilio").texto(),
-                           rs->campo("Emp_Localidad").texto(), rs->campo("Prov_Nombre").texto(), rs->campo("Emp_CPA").texto(),
-                           rs->campo("Emp_CUIT").texto()});
-    grd1->setCaption(QString::number(grd1->Rows()) + " Empresas");
-    cmdEditar->setEnabled(true);
-    cmdBorrar->setEnabled(true);
-    grd1->MoveFirst();
-    MuestroFila();
 }
 
 void frmEmpresa::MuestroFila()
@@ -193,6 +105,7 @@ void frmEmpresa::MuestroFila()
 
 void frmEmpresa::ActualizoFila()
 {
+    if (grd1->Row() < 0) return;
     grd1->setTexto("Codigo", txtCodigo->text());
     grd1->setTexto("Nombre", txtNombre->text());
     grd1->setTexto("Domicilio", txtDomicilio->text());
@@ -202,87 +115,59 @@ void frmEmpresa::ActualizoFila()
     grd1->setTexto("CUIT", txtCUIT->text());
 }
 
-void frmEmpresa::cmdAgregar_Click()
+bd::RS frmEmpresa::leerTabla() { return empresa().LeoEmpresa("", "Emp_Id"); }
+
+QStringList frmEmpresa::celdasDe(const bd::Recordset& rs)
 {
-    modo = Modo::Alta;
-    grd1->setEnabled(false);
-    BotonesEdicion();
-    DesbloqueoCampos();
-    txtCodigo->setReadOnly(false);
-    LimpioCampos();
-    txtNombre->setFocus();
+    return {rs.campo("Emp_Id").texto(),        rs.campo("Emp_Nombre").texto(), rs.campo("Emp_Domicilio").texto(),
+            rs.campo("Emp_Localidad").texto(), rs.campo("Prov_Nombre").texto(), rs.campo("Emp_CPA").texto(),
+            rs.campo("Emp_CUIT").texto()};
 }
 
-void frmEmpresa::cmdEditar_Click()
+bool frmEmpresa::validar()
 {
-    modo = Modo::Edicion;
-    grd1->setEnabled(false);
-    BotonesEdicion();
-    DesbloqueoCampos();
-    txtCodigo->setReadOnly(true);
-}
-
-void frmEmpresa::cmdOk_Click()
-{
-    if (txtNombre->text().trimmed().isEmpty()) {
-        ui::MsgBox("El nombre no puede estar en blanco", ui::vbInformation);
-        txtNombre->setFocus();
-        return;
-    }
-    // a province of the list is needed
+    if (!frmMantenimiento::validar()) return false;
+    // a company outside the province list would drop out of the listing
     if (cboProv->currentIndex() < 0) {
-        ui::MsgBox("Debe elegir una Provincia de la lista", ui::vbInformation);
+        info("Debe elegir una Provincia de la lista");
         cboProv->setFocus();
-        return;
+        return false;
     }
     txtCPA->setText(txtCPA->text().toUpper());
+    return true;
+}
+
+void frmEmpresa::pasarDatos()
+{
     clsEmpresa& e = empresa();
-    if (modo == Modo::Edicion) {
-        // the stored receipt counter is kept as it is
-        e.getEmpresa("Emp_Id = " + QString::number(txtCodigo->text().toInt()), "");
-        e.Id = txtCodigo->text().toInt();
-    }
     e.Nombre = txtNombre->text();
     e.Domicilio = txtDomicilio->text();
     e.Localidad = txtLocalidad->text();
     e.CPA = txtCPA->text();
     e.CUIT = txtCUIT->text();
     e.Prov = cboProv->Value().toInt();
-    if (modo == Modo::Edicion) {
-        if (e.updateEmpresa()) ActualizoFila();
-        else ui::MsgBox("Hubo un error actualizando la Empresa", ui::vbInformation);
-    } else {
-        if (e.addEmpresa()) {
-            CargoGrilla();
-            grd1->MoveLast();
-            MuestroFila();
-        } else {
-            ui::MsgBox("Hubo un error en alta de Empresa", ui::vbInformation);
-        }
-    }
-    modo = Modo::Consulta;
-    BotonesConsulta();
-    BloqueoCampos();
-    grd1->setEnabled(true);
 }
 
-void frmEmpresa::cmdCancelar_Click()
+bool frmEmpresa::alta()
 {
-    modo = Modo::Consulta;
-    BotonesConsulta();
-    BloqueoCampos();
-    grd1->setEnabled(true);
-    if (grd1->Rows() > 0) MuestroFila();
+    pasarDatos();
+    return empresa().addEmpresa();
 }
 
-void frmEmpresa::cmdBorrar_Click()
+bool frmEmpresa::cambio()
 {
-    if (ui::MsgBox("Esta seguro de borrar la Empresa '" + txtNombre->text() + "'", ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
-        != ui::vbYes)
-        return;
-    empresa().Id = txtCodigo->text().toInt();
-    if (empresa().deleteEmpresa()) CargoGrilla();
-    else ui::MsgBox("Hubo un error borrando la Empresa", ui::vbInformation);
+    const int id = clave();
+    // the update rewrites the whole row: load the stored receipt counter first, and write
+    // nothing when the company cannot be read (its counter would be lost)
+    bd::RS rs = empresa().getEmpresa("Emp_Id = " + QString::number(id), "");
+    if (!rs || rs->RecordCount() != 1) return false;
+    pasarDatos();
+    empresa().Id = id;
+    return empresa().updateEmpresa();
 }
 
-void frmEmpresa::cmdVolver_Click() { Unload(); }
+bool frmEmpresa::baja()
+{
+    empresa().Id = clave();
+    return empresa().deleteEmpresa();
+}

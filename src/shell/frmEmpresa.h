@@ -1,51 +1,37 @@
 #pragma once
-#include "platform/ui/formulario.h"
+// Maintenance of the invoicing companies: the catalog window with address, province, postal
+// code and tax number.
+#include "catalogs/frmMantenimiento.h"
 #include <memory>
 
-class QGroupBox;
-class QFrame;
-class QLineEdit;
-class QPushButton;
 class clsEmpresa;
 class clsProvincias;
-namespace ui { class Grilla; class ComboLista; }
 
-// Maintenance of the invoicing companies.
-class frmEmpresa : public ui::Formulario {
+class frmEmpresa : public frmMantenimiento {
 public:
-    enum class Modo { Consulta, Alta, Edicion };
-
     frmEmpresa();
     ~frmEmpresa() override;
+
+    QLineEdit *txtDomicilio = nullptr, *txtLocalidad = nullptr, *txtCPA = nullptr, *txtCUIT = nullptr;
+    ui::ComboLista* cboProv = nullptr;
+
     void Form_Load() override;
-    void Form_Activate() override;
-
-    void LimpioCampos();
-    void BotonesEdicion();
-    void BotonesConsulta();
-    void BloqueoCampos();
-    void DesbloqueoCampos();
+    void BloqueoCampos() override;
+    void DesbloqueoCampos() override;
     void CargoProvincias();
-    void CargoGrilla();
-    void MuestroFila();
-    void ActualizoFila();
+    void MuestroFila() override;
+    void ActualizoFila() override;
 
-    void cmdAgregar_Click();
-    void cmdEditar_Click();
-    void cmdOk_Click();
-    void cmdCancelar_Click();
-    void cmdBorrar_Click();
-    void cmdVolver_Click();
-
-    Modo modo = Modo::Consulta;
-    ui::Grilla* grd1;
-    QGroupBox* Frame1;
-    QLineEdit *txtCodigo, *txtNombre, *txtDomicilio, *txtLocalidad, *txtCPA, *txtCUIT;
-    ui::ComboLista* cboProv;
-    QFrame* Frame2;
-    QPushButton *cmdEditar, *cmdBorrar, *cmdAgregar, *cmdOk, *cmdCancelar, *cmdVolver;
+protected:
+    bd::RS leerTabla() override;
+    QStringList celdasDe(const bd::Recordset& rs) override;
+    bool validar() override;
+    bool alta() override;
+    bool cambio() override;
+    bool baja() override;
 
 private:
+    void pasarDatos();
     clsEmpresa& empresa();
     clsProvincias& provincias();
     std::unique_ptr<clsEmpresa> empresa_;

@@ -4,7 +4,6 @@
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 
@@ -22,18 +20,6 @@ namespace {
 
 // Twips of the window's design to pixels.
 int usuPx(int twips) { return twips / 15; }
-
-// Selects the whole text of a box when it gets the focus.
-class UsuSeleccionFoco : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            if (auto* t = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, t, [t] { t->selectAll(); });
-        return false;
-    }
-};
 
 // The grid only shows: its cells and check boxes are not edited in place.
 void usuFilaSoloLectura(ui::Grilla* g, int fila)
@@ -125,9 +111,8 @@ frmUsuarios::frmUsuarios()
     txtMail = new QLineEdit(fraDatos);
     txtMail->setObjectName("txtMail");
     txtMail->setMaxLength(clsUsuario::LARGO_MAIL);
-    auto* seleccion = new UsuSeleccionFoco(this);
-    txtNombre->installEventFilter(seleccion);
-    txtPwd->installEventFilter(seleccion);
+    ui::SeleccionarAlEntrar(txtNombre);
+    ui::SeleccionarAlEntrar(txtPwd);
 
     auto* lCodigo = new QHBoxLayout;
     lCodigo->addWidget(txtCodigo);

@@ -19,7 +19,7 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla_->verticalHeader()->setDefaultSectionSize(20);
-    tabla_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     l->addWidget(caption_);
     l->addWidget(tabla_);
     QObject::connect(tabla_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
@@ -71,8 +71,7 @@ void Grilla::bloquearColumna(const QString& nombre, bool b)
 {
     int i = indiceColumna(nombre);
     if (i >= 0) cols_[i].bloqueada = b;
-    for (int r = 0; r < Rows(); ++r)
-        if (auto* it = tabla_->item(r, i)) it->setFlags(b ? it->flags() & ~Qt::ItemIsEditable : it->flags() | Qt::ItemIsEditable);
+    for (int r = 0; r < Rows(); ++r) setCelda(r, i, celda(r, i));
 }
 
 void Grilla::setCaptionColumna(int col, const QString& caption)
@@ -80,6 +79,15 @@ void Grilla::setCaptionColumna(int col, const QString& caption)
     if (col < 0 || col >= cols_.size()) return;
     cols_[col].caption = caption;
     tabla_->setHorizontalHeaderItem(col, new QTableWidgetItem(caption));
+}
+
+void Grilla::setEditable(bool e)
+{
+    editable_ = e;
+    tabla_->setEditTriggers(e ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              : QAbstractItemView::NoEditTriggers);
+    for (int r = 0; r < Rows(); ++r)
+        for (int c = 0; c < Cols(); ++c) setCelda(r, c, celda(r, c));
 }
 
 void Grilla::setCaption(const QString& c)
@@ -102,10 +110,10 @@ void Grilla::ponerCelda(int fila, int col, const QString& v)
         bool marcado = t == "1" || t == "-1" || t == "true" || t == "verdadero";
         it->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
         it->setData(Qt::UserRole, marcado ? "1" : "0");
-        fl |= Qt::ItemIsUserCheckable;
+        if (editable_ && !c->bloqueada) fl |= Qt::ItemIsUserCheckable;
     } else {
         it->setText(v);
-        if (!c || !c->bloqueada) fl |= Qt::ItemIsEditable;
+        if (editable_ && (!c || !c->bloqueada)) fl |= Qt::ItemIsEditable;
     }
     it->setFlags(fl);
 }

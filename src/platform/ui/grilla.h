@@ -34,6 +34,11 @@ public:
     void ocultarColumna(const QString& nombre, bool oculta = true);
     void bloquearColumna(const QString& nombre, bool bloqueada = true);
     void setCaptionColumna(int col, const QString& caption);
+    bool esCheck(int col) const { return col >= 0 && col < cols_.size() && cols_[col].check; }
+
+    // Cells are read-only unless the grid is made editable (locked columns stay read-only).
+    void setEditable(bool e);
+    bool editable() const { return editable_; }
 
     void setCaption(const QString& c);
     QString Caption() const;
@@ -76,6 +81,7 @@ private:
     QTableWidget* tabla_;
     QList<ColumnaGrilla> cols_;
     bool cargando_ = false;
+    bool editable_ = false;
     std::vector<std::function<void()>> cambioFila_, dobleClick_;
     std::vector<std::function<void(int, int)>> cambioCelda_;
 };

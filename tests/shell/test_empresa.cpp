@@ -1,0 +1,232 @@
+// The invoicing companies: the data class and the maintenance window.
+#include "catalogs/test_ventanas_comun.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "shell/clsEmpresa.h"
+#include "shell/frmEmpresa.h"
+#include "shell/globales.h"
+
+using namespace prueba;
+
+class Empresas : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        SeparadorCampos = "\t";
+    }
+
+    int provincia(const QString& nombre)
+    {
+        sql("INSERT INTO Provincias (Prov_Nombre) VALUES (" + bd::Texto(nombre) + ")");
+        return valor("SELECT MAX(Prov_Id) FROM Provincias").toInt();
+    }
+    int alta(const QString& nombre, int prov, int nre = 0)
+    {
+        sql("INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) VALUES ("
+            + bd::Texto(nombre) + ", 'Calle 1', 'Lomas', " + QString::number(prov) + ", 'B1832', '30-12345678-9', "
+            + QString::number(nre) + ")");
+        return valor("SELECT MAX(Emp_Id) FROM empresa").toInt();
+    }
+    int filas() { return valor("SELECT COUNT(*) FROM empresa").toInt(); }
+    frmEmpresa* abrirEmpresa() { return dynamic_cast<frmEmpresa*>(abrir("frmEmpresa")); }
+};
+
+TEST_F(Empresas, ClaseAltaLecturaYListado)
+{
+    const int ba = provincia("Buenos Aires");
+    clsEmpresa e;
+    e.Nombre = "Qel SA";
+    e.Domicilio = "Av. Siempreviva 742";
+    e.Localidad = "Banfield";
+    e.Prov = ba;
+    e.CPA = "B1828ABC";
+    e.CUIT = "30-71234567-1";
+    e.NRE = 57;
+    ASSERT_TRUE(e.addEmpresa());
+    EXPECT_EQ(e.NRE, 0);
+    EXPECT_EQ(valor("SELECT Emp_NRE FROM empresa").toInt(), 0) << "a new company starts its receipts at 0";
+    const int id = valor("SELECT Emp_Id FROM empresa").toInt();
+
+    // a company whose province has no row is stored and found, but not listed
+    clsEmpresa h;
+    h.Nombre = "Huérfana";
+    h.Prov = 999;
+    ASSERT_TRUE(h.addEmpresa());
+    const int idH = valor("SELECT MAX(Emp_Id) FROM empresa").toInt();
+
+    clsEmpresa l;
+    bd::RS rs = l.getEmpresa("Emp_Id = " + QString::number(id), "");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(l.Id, id);
+    EXPECT_EQ(l.Nombre, "Qel SA");
+    EXPECT_EQ(l.Domicilio, "Av. Siempreviva 742");
+    EXPECT_EQ(l.Localidad, "Banfield");
+    EXPECT_EQ(l.Prov, ba);
+    EXPECT_EQ(l.CPA, "B1828ABC");
+    EXPECT_EQ(l.CUIT, "30-71234567-1");
+    EXPECT_EQ(l.NRE, 0);
+    ASSERT_TRUE(l.getEmpresa("Emp_Id = " + QString::number(idH), ""));
+    EXPECT_EQ(l.Nombre, "Huérfana");
+    EXPECT_EQ(l.Prov, 999);
+
+    rs = l.LeoEmpresa("", "Emp_Id");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("Emp_Id").entero(), id);
+    EXPECT_EQ(rs->campo("Prov_Nombre").texto(), "Buenos Aires");
+
+    EXPECT_EQ(l.primerEmpresa(), id);
+    EXPECT_EQ(l.ultimaEmpresa(), idH);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+TEST_F(Empresas, ClaseTablaVaciaDaCeroYNada)
+{
+    clsEmpresa e;
+    EXPECT_EQ(e.primerEmpresa(), 0);
+    EXPECT_EQ(e.ultimaEmpresa(), 0);
+    EXPECT_FALSE(e.getEmpresa("", ""));
+    EXPECT_FALSE(e.LeoEmpresa("", "Emp_Id"));
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+TEST_F(Empresas, ClaseCPALargoMuestraLasDosCajasYFalla)
+{
+    const int ba = provincia("Buenos Aires");
+    clsEmpresa e;
+    e.Nombre = "Larga";
+    e.Prov = ba;
+    e.CPA = "B1828ABCD";
+    EXPECT_FALSE(e.addEmpresa());
+    ASSERT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_TEXTO_LARGO) + " "));
+    EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("INSERT INTO empresa", Qt::CaseInsensitive));
+    EXPECT_EQ(filas(), 0);
+
+    const int id = alta("Corta", ba, 3);
+    dialogos.limpiar();
+    e.Id = id;
+    EXPECT_FALSE(e.updateEmpresa());
+    ASSERT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_TEXTO_LARGO) + " "));
+    EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("UPDATE empresa", Qt::CaseInsensitive));
+    EXPECT_EQ(valor("SELECT Emp_Nombre FROM empresa").toString(), "Corta") << "the failed update changed nothing";
+}
+
+TEST_F(Empresas, VentanaVaciaAgregaLaPrimera)
+{
+    provincia("Buenos Aires");
+    const int cba = provincia("Córdoba");
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption(), "Empresas");
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_TRUE(enConsulta(w));
+
+    dialogos.limpiar();
+    boton(w, "cmdAgregar")->click();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_TRUE(w->Frame1->isEnabled());
+    EXPECT_FALSE(caja(w, "txtCodigo")->isEnabled());
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.ultimo(), "El nombre no puede estar en blanco");
+    EXPECT_TRUE(enEdicion(w));
+
+    dialogos.limpiar();
+    caja(w, "txtNombre")->setText("Qel SA");
+    caja(w, "txtDomicilio")->setText("Mitre 100");
+    caja(w, "txtLocalidad")->setText("Villa María");
+    w->cboProv->setValue(QString::number(cba));
+    caja(w, "txtCPA")->setText("x5900abc");
+    caja(w, "txtCUIT")->setText("30-71234567-1");
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(enConsulta(w));
+    ASSERT_EQ(filas(), 1);
+    const QString id = valor("SELECT Emp_Id FROM empresa").toString();
+    EXPECT_EQ(w->grd1->Caption(), "1 Empresas");
+    EXPECT_EQ(w->grd1->filaTexto(0), id + "\tQel SA\tMitre 100\tVilla María\tCórdoba\tX5900ABC\t30-71234567-1");
+    EXPECT_EQ(caja(w, "txtCodigo")->text(), id);
+    EXPECT_EQ(caja(w, "txtCPA")->text(), "X5900ABC");
+    EXPECT_EQ(valor("SELECT Emp_CPA FROM empresa").toString(), "X5900ABC");
+    EXPECT_EQ(valor("SELECT Emp_Prov FROM empresa").toInt(), cba);
+    EXPECT_EQ(valor("SELECT Emp_NRE FROM empresa").toInt(), 0);
+    EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+}
+
+TEST_F(Empresas, AltaSinProvinciaDeLaListaSeRechaza)
+{
+    frmEmpresa* w = abrirEmpresa(); // no provinces at all: the list is empty
+    ASSERT_TRUE(w);
+    boton(w, "cmdAgregar")->click();
+    caja(w, "txtNombre")->setText("Sin provincia");
+    dialogos.limpiar();
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Debe elegir una Provincia de la lista"});
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(Empresas, EditarConservaElNREGuardado)
+{
+    const int ba = provincia("Buenos Aires");
+    const int sf = provincia("Santa Fe");
+    alta("Primera", ba, 5);
+    const int id = alta("Segunda", ba, 41);
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->grd1->Caption(), "2 Empresas");
+    EXPECT_EQ(caja(w, "txtNombre")->text(), "Primera");
+    w->grd1->setRow(1);
+    EXPECT_EQ(caja(w, "txtCodigo")->text(), QString::number(id));
+    EXPECT_EQ(w->cboProv->Text(), "Buenos Aires");
+
+    boton(w, "cmdEditar")->click();
+    EXPECT_TRUE(enEdicion(w));
+    caja(w, "txtNombre")->setText("Segunda SRL");
+    caja(w, "txtCPA")->setText("s2000");
+    w->cboProv->setValue(QString::number(sf));
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(enConsulta(w));
+    const QString donde = " FROM empresa WHERE Emp_Id = " + QString::number(id);
+    EXPECT_EQ(valor("SELECT Emp_NRE" + donde).toInt(), 41);
+    EXPECT_EQ(valor("SELECT Emp_Nombre" + donde).toString(), "Segunda SRL");
+    EXPECT_EQ(valor("SELECT Emp_CPA" + donde).toString(), "S2000");
+    EXPECT_EQ(valor("SELECT Emp_Prov" + donde).toInt(), sf);
+    EXPECT_EQ(valor("SELECT Emp_NRE FROM empresa WHERE Emp_Nombre = 'Primera'").toInt(), 5);
+    EXPECT_EQ(w->grd1->celda(1, "Nombre"), "Segunda SRL");
+    EXPECT_EQ(w->grd1->celda(1, "Provincia"), "Santa Fe");
+    EXPECT_EQ(w->grd1->celda(1, "CPA"), "S2000");
+}
+
+TEST_F(Empresas, BorrarPreguntaYAlBorrarLaUnicaAvisaQueNoHayDatos)
+{
+    const int ba = provincia("Buenos Aires");
+    alta("Única", ba);
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdBorrar")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Esta seguro de borrar la Empresa 'Única'");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2);
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(w->grd1->Rows(), 1);
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Esta seguro de borrar la Empresa 'Única'", "No hay datos para esa selección"}));
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+}
