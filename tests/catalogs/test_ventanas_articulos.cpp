@@ -1,5 +1,5 @@
 // The articles window: search, price with VAT, deactivation question.
-#include "test_ventanas_comun.h"
+#include "common/ventanaprueba.h"
 #include "catalogs/frmArticulos.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

@@ -1,6 +1,6 @@
 // The simple catalog windows, one table of cases: each runs the same adds, changes, deletes
 // and failures through its controls.
-#include "test_ventanas_comun.h"
+#include "common/ventanaprueba.h"
 #include "platform/ui/dialogos.h"
 
 using namespace prueba;

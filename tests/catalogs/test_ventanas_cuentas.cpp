@@ -1,5 +1,5 @@
 // The petty-cash chart of accounts window: filter, repeat question, add, change, delete.
-#include "test_ventanas_comun.h"
+#include "common/ventanaprueba.h"
 #include "catalogs/frmCuentas.h"
 #include "platform/ui/dialogos.h"
 #include <QRadioButton>

@@ -1,5 +1,5 @@
 // The VAT situations window.
-#include "test_ventanas_comun.h"
+#include "common/ventanaprueba.h"
 #include "catalogs/frmIva.h"
 #include "platform/ui/dialogos.h"
 #include <QKeyEvent>

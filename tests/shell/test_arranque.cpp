@@ -1,4 +1,4 @@
-#include "common/bdprueba.h"
+#include "common/ventanaprueba.h"
 #include "common/smtpprueba.h"
 #include <QJsonArray>
 #include "platform/config.h"
@@ -40,14 +40,6 @@ int crearUsuario(const QString& nombre, const QString& clave, bool recep = false
     return rs ? rs->campo("User_Id").entero() : 0;
 }
 
-void cerrarTodo()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = dynamic_cast<mdiMenu*>(w)) { m->hide(); m->deleteLater(); }
-    for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 mdiMenu* menuAbierto()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -68,22 +60,7 @@ TEST(PuroArranque, CadenaDeConexionSegunLasLineas)
     for (const Caso& c : casos) EXPECT_EQ(krd::ArmarCadena(c.l[0], c.l[1], c.l[2], c.l[3], c.l[4]), c.esperado);
 }
 
-class Arranque : public BdPrueba {
-protected:
-    void SetUp() override
-    {
-        BdPrueba::SetUp();
-        ui::fijarTerminar([this](int) { ++terminado; });
-    }
-    void TearDown() override
-    {
-        ui::fijarGuionModal(nullptr);
-        ui::fijarTerminar(nullptr);
-        cerrarTodo();
-        BdPrueba::TearDown();
-    }
-    int terminado = 0;
-};
+class Arranque : public VentanaPrueba {};
 
 TEST_F(Arranque, SinArchivoDeConfiguracionAbreLaVentanaDeConfiguracion)
 {

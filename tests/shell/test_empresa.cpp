@@ -1,5 +1,5 @@
 // The invoicing companies: the data class and the maintenance window.
-#include "catalogs/test_ventanas_comun.h"
+#include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "shell/clsEmpresa.h"

@@ -1,10 +1,12 @@
 #pragma once
-// What the catalog window tests share: a fixture that closes every window before the
-// database goes away, and control lookups by name.
+// What the window tests share: a fixture that counts the program's ends instead of ending,
+// closes every window (main window included) before the database goes away, and control
+// lookups by name.
 #include "common/bdprueba.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
-#include <QCoreApplication>
+#include "shell/globales.h"
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -14,12 +16,25 @@ namespace prueba {
 
 class VentanaPrueba : public BdPrueba {
 protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        ui::fijarTerminar([this](int) { ++terminado; });
+    }
     void TearDown() override
     {
-        ui::DescargarTodas();
+        ui::fijarGuionModal(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
+        for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::fijarTerminar(nullptr);
+        IdUsuario = 0;
         BdPrueba::TearDown();
     }
+
+    // How many times the program was ended.
+    int terminado = 0;
 
     ui::Formulario* abrir(const QString& nombre)
     {
