@@ -7,12 +7,15 @@
 QString AlinearTexto(QString& texto, int largo, int modo);
 
 // The value's text zero-filled on the left to exactly largo characters. A longer text keeps its
-// last largo characters; *cabe (when given) says whether the whole value fitted, so that a
-// fixed-width record can be refused instead of carrying a cut number.
+// last largo characters; *cabe (when given) says whether the whole value fitted (a negative
+// number never does), so that a fixed-width record can be refused instead of carrying a cut number.
 QString CerosIzquierda(const QString& valor, int largo, bool* cabe = nullptr);
 inline QString CerosIzquierda(qint64 valor, int largo, bool* cabe = nullptr)
 {
-    return CerosIzquierda(QString::number(valor), largo, cabe);
+    // a negative number would come out as "000-42"
+    const QString r = CerosIzquierda(QString::number(valor), largo, cabe);
+    if (cabe && valor < 0) *cabe = false;
+    return r;
 }
 
 // Connection string of the channel's edition database (canal 1 "QelQuenta", 2 "QelPirsa",

@@ -41,9 +41,11 @@ QString exportarCaption(const ui::Grilla& g, int col)
 bool exportarMoneda(const QString& v, Moneda* m)
 {
     bool ok = false;
-    QString t = v.trimmed();
+    // "$ -5,00" and "-$ 5,00" alike
+    QString t = v;
     t.remove(u'$');
-    *m = Moneda::desdeTexto(t.trimmed(), &ok);
+    t.remove(u' ');
+    *m = Moneda::desdeTexto(t, &ok);
     return ok;
 }
 
@@ -305,9 +307,11 @@ bool ExportarExcel(bd::RS& rs, const QString& ruta)
         if (!libro.texto(0, c, rs->nombreCampo(c))) return exportarErrorExcel(libro.error());
         anchos << int(rs->nombreCampo(c).size());
     }
-    for (int r = 0; r < rs->RecordCount(); ++r)
+    // the records from the current one on, as a copy from a record set does
+    const int desde = std::max(0, rs->posicion());
+    for (int r = desde; r < rs->RecordCount(); ++r)
         for (int c = 0; c < campos; ++c)
-            if (!exportarCeldaExcel(libro, r + 1, c, rs->en(r, c).variant(), &anchos[c]))
+            if (!exportarCeldaExcel(libro, r - desde + 1, c, rs->en(r, c).variant(), &anchos[c]))
                 return exportarErrorExcel(libro.error());
     // column widths fitted to their contents
     for (int c = 0; c < campos; ++c) libro.anchoColumna(c, std::min(255.0, anchos[c] * 1.1 + 2));

@@ -26,8 +26,9 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta);
 // The shown columns, ";"-separated, after an optional title line (written when it is not blank).
 bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo);
 
-// Field names in row 1, the records from row 2, saved as a workbook at ruta. On success the
-// caller's record set is released; on failure an error box captioned "Error" and false.
+// Field names in row 1, the records from the current one on from row 2, saved as a workbook at
+// ruta. On success the caller's record set is released; on failure an error box captioned
+// "Error" and false.
 bool ExportarExcel(bd::RS& rs, const QString& ruta);
 
 // Rows and columns swapped: element (j, i) of the result is element (i, j) of matriz.

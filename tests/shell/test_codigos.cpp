@@ -152,6 +152,10 @@ TEST(PuroCerosIzquierda, Casos)
     EXPECT_EQ(CerosIzquierda(123456, 4, &cabe), "3456");
     EXPECT_FALSE(cabe);
     EXPECT_EQ(CerosIzquierda(7, 0), "");
+    EXPECT_EQ(CerosIzquierda(123456, 0, &cabe), "");
+    EXPECT_FALSE(cabe);
+    EXPECT_EQ(CerosIzquierda(-42, 5, &cabe), "00-42");
+    EXPECT_FALSE(cabe);
     EXPECT_EQ(CerosIzquierda(QString("A1"), 3), "0A1");
 }
 

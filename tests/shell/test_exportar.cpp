@@ -129,6 +129,18 @@ TEST_F(PuroExportarGrilla, FallasDevuelvenFalso)
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
+TEST(PuroExportarTipos, VigenciaModificadaYMonedaNegativa)
+{
+    ui::Grilla g;
+    g.definirColumnas({{"Vig. Modificada"}, {"Importe"}});
+    FijarTiposColumnas(g, {TipoDato::String, TipoDato::Currency});
+    g.agregarFila({"1", "-$ 1.234,50"});
+    g.agregarFila({"2", "$ -5"});
+    QTemporaryDir dir;
+    ASSERT_TRUE(GrillaACSV(g, dir.filePath("v.csv"), ""));
+    EXPECT_EQ(expoLeerArchivo(dir.filePath("v.csv")), "Vig. Modificada;Importe;\r\nSi;-$ 1234,50;\r\nNo;-$ 5,00;\r\n");
+}
+
 TEST(PuroExportarTipos, ColumnasSinTipoDeclarado)
 {
     ui::Grilla g;
@@ -189,6 +201,23 @@ TEST(PuroExportarExcel, LibroLeidoDeVuelta)
     EXPECT_EQ(dialogos.mostrados[0].titulo, "Error");
     EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
     EXPECT_FALSE(QFile::exists(dir.filePath("otro.xlsx")));
+}
+
+TEST(PuroExportarExcel, DesdeElRegistroActual)
+{
+    QTemporaryDir dir;
+    ui::DialogosGuionados dialogos;
+    std::vector<QVector<QVariant>> filas{{QVariant(QString("primero"))}, {QVariant(QString("segundo"))}};
+    bd::RS rs = std::make_shared<bd::Recordset>(QStringList{"Nombre"}, filas);
+    rs->MoveNext();
+    const QString ruta = dir.filePath("resto.xlsx");
+    ASSERT_TRUE(ExportarExcel(rs, ruta));
+    const QString cadenas = QString::fromUtf8(expoLeerDelZip(ruta, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(cadenas.contains("segundo"));
+    EXPECT_FALSE(cadenas.contains("primero"));
+    const QString hoja = QString::fromUtf8(expoLeerDelZip(ruta, "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(hoja.contains("<row r=\"2\""));
+    EXPECT_FALSE(hoja.contains("<row r=\"3\""));
 }
 
 TEST(PuroExportarExcel, SinRegistrosYRutaInvalida)
