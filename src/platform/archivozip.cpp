@@ -1,4 +1,5 @@
 #include "platform/archivozip.h"
+#include "platform/net/codificacion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +18,8 @@ namespace {
 void zipImprimir(Oyente* o, const QString& texto)
 {
     if (!o) return;
-    const QByteArray b = texto.toLatin1() + '\n';   // the print call-back reads one byte per character
+    // the print call-back reads one byte per character, in the ANSI code page
+    const QByteArray b = codif::aWindows1252(texto) + '\n';
     o->imprimir(b.constData(), static_cast<unsigned long>(b.size()));
 }
 
@@ -155,7 +157,9 @@ int extraer(const QString& archivo, const QString& carpeta, const Opciones& op, 
         QString relativo = op.HonorDirectories ? nombre : zipNombreBase(nombre);
         if (op.SpaceToUnderScore) relativo.replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString ruta = QDir::cleanPath(raiz + QLatin1Char('/') + relativo);
-        if (escribe && ruta != raiz && !ruta.startsWith(raiz + QLatin1Char('/'))) {
+        // a file entry must name a file inside the folder, never the folder itself ("a/.")
+        const bool fuera = ruta != raiz ? !ruta.startsWith(raiz + QLatin1Char('/')) : !esCarpeta;
+        if (escribe && fuera) {
             zipImprimir(oyente, QStringLiteral("Nombre de entrada no permitido: %1").arg(nombre));
             peor(ErrorFormato);
             continue;

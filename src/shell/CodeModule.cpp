@@ -1,6 +1,7 @@
 #include "shell/CodeModule.h"
 
 #include "platform/archivozip.h"
+#include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
 #include "shell/CGUnzipFiles.h"
 #include <cstring>
@@ -24,13 +25,13 @@ EstadoUnzip& unzipEstado()
     return e;
 }
 
-// Bytes up to the length or the first NUL, one character per byte.
+// Bytes up to the length or the first NUL, one character per byte of the ANSI code page.
 QString unzipTexto(const char* p, qsizetype maximo)
 {
     if (!p) return QString();
     qsizetype n = 0;
     while (n < maximo && p[n]) ++n;
-    return QString::fromLatin1(p, n);
+    return codif::desdeWindows1252(QByteArray(p, n));
 }
 
 // Writes a text over a line from a 1-based column, as Mid$ would.
@@ -139,7 +140,7 @@ int UzpPassword(char* buffer, int tamano, const char* /*aviso*/, const char* /*e
         const int lugar = qMin(tamano, 257);
         std::memset(buffer, 0, size_t(lugar));
         // the answer and its NUL must fit
-        const QByteArray ansi = respuesta.left(256).toLatin1().left(lugar - 1);
+        const QByteArray ansi = codif::aWindows1252(respuesta.left(256)).left(lugar - 1);
         std::memcpy(buffer, ansi.constData(), size_t(ansi.size()));
         buffer[ansi.size()] = 0;
         r = 0;

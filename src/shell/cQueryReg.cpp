@@ -55,6 +55,15 @@ QString regHexa(const QByteArray& b, bool ceros)
     return s;
 }
 
+// Blanks only, at both ends: tabs and line breaks belong to the name.
+QString regRecortar(const QString& s)
+{
+    qsizetype i = 0, j = s.size();
+    while (i < j && s[i] == ' ') ++i;
+    while (j > i && s[j - 1] == ' ') --j;
+    return s.mid(i, j - i);
+}
+
 QString regTextoNumero(qint32 n)
 {
     return "0x" + QString("%1").arg(quint32(n), 8, 16, QChar('0')).toUpper() + " (" + QString::number(n) + ")";
@@ -282,7 +291,7 @@ quint32 cQueryReg::SepararRaiz(QString& sKey, quint32 hKeyDefecto)
         {"HKEY_DYN_DATA", "HKDD\\", HKEY_DYN_DATA},
         {"HKEY_PERFORMANCE_DATA", "HKPD\\", HKEY_PERFORMANCE_DATA},
     };
-    QString s = sKey.trimmed();
+    QString s = regRecortar(sKey);
     if (s.endsWith('\\')) s.chop(1);
     if (s.contains("HKEY_", Qt::CaseSensitive)) {
         int barra = s.indexOf('\\');
@@ -554,11 +563,11 @@ qint32 cQueryReg::RegSetValue2(quint32 hKey, const QString& lpSubKey, quint32, c
 
 void cQueryReg::AsociarExt(QString sExt, QString sExe, QString sCommand, bool bDefault, QString sProgId, QString sDescription)
 {
-    sExt = sExt.trimmed();
-    sExe = sExe.trimmed();
-    sCommand = sCommand.trimmed();
-    sProgId = sProgId.trimmed();
-    sDescription = sDescription.trimmed();
+    sExt = regRecortar(sExt);
+    sExe = regRecortar(sExe);
+    sCommand = regRecortar(sCommand);
+    sProgId = regRecortar(sProgId);
+    sDescription = regRecortar(sDescription);
     if (!sExt.contains('.')) sExt = '.' + sExt;
     if (!sExe.isEmpty()) {
         if (!sExe.contains('.')) sExe += ".exe";
@@ -593,7 +602,7 @@ void cQueryReg::AsociarExt(QString sExt, QString sExe, QString sCommand, bool bD
         }
         return r;
     };
-    if (verbo.compare("open", Qt::CaseInsensitive) != 0) {
+    if (verbo != QLatin1String("open")) {   // exact: "Open" gets its own caption too
         textoDefecto(bajo(verbo), sCommand);
         if (!sExe.isEmpty()) textoDefecto(bajo(verbo + "\\command"), linea);
     } else if (!sExe.isEmpty()) {

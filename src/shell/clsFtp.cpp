@@ -51,7 +51,9 @@ void clsFtp::estado(const QString& texto)
     // A status control that is gone or has no text is no reason to fail the operation.
     QWidget* w = status_.data();
     if (!w) return;
+    // the displayed text: a label's or a line's "text", a text box's "plainText"
     if (w->metaObject()->indexOfProperty("text") >= 0) w->setProperty("text", texto);
+    else if (w->metaObject()->indexOfProperty("plainText") >= 0) w->setProperty("plainText", texto);
 }
 
 void clsFtp::liberar()
@@ -79,7 +81,9 @@ bool clsFtp::ConectarFtp(QWidget* ControlStatus)
     estado(QStringLiteral("...Intentando conectar a: ") + Servidor);
     auto sesion = std::make_unique<net::SesionFtp>();
     if (!sesion->conectar(Servidor, Usuario, Password)) {
-        estado(QStringLiteral("Error. Compruebe los datos del servidor Ftp sin son correctos"));
+        estado(sesion->sinBiblioteca()
+                   ? QStringLiteral("Error en la conexión a internet, compruebe la conexión")
+                   : QStringLiteral("Error. Compruebe los datos del servidor Ftp sin son correctos"));
         sesion_.reset();
         return false;
     }
@@ -209,6 +213,13 @@ bool clsFtp::listar(const QString& patron, QList<net::EntradaFtp>* entradas)
     return sesion_ && sesion_->listar(patron, entradas);
 }
 
+QDateTime clsFtp::fechaEntrada(const QDateTime& fecha)
+{
+    // an entry without a usable date shows the one of the entry before it
+    if (fecha.isValid()) ultimaFecha_ = fecha;
+    return ultimaFecha_;
+}
+
 bool clsFtp::ListarArchivos(const QString& QueBusco, bd::RS& pRS)
 {
     QList<net::EntradaFtp> entradas;
@@ -216,11 +227,11 @@ bool clsFtp::ListarArchivos(const QString& QueBusco, bd::RS& pRS)
     std::vector<QVector<QVariant>> filas;
     for (const net::EntradaFtp& e : std::as_const(entradas)) {
         if (e.carpeta)
-            filas.push_back({e.nombre, 0.0, e.fecha, 0});
+            filas.push_back({e.nombre, 0.0, fechaEntrada(e.fecha), 0});
         else
-            filas.push_back({e.nombre, double(e.tamano) / 1024.0, e.fecha, 1});
+            filas.push_back({e.nombre, double(e.tamano) / 1024.0, fechaEntrada(e.fecha), 1});
     }
-    if (filas.empty()) filas.push_back({SubirNivel, 0.0, ftpFechaCero(), 0});
+    if (filas.empty()) filas.push_back({SubirNivel, 0.0, fechaEntrada(ftpFechaCero()), 0});
     pRS = std::make_shared<bd::Recordset>(
         QStringList{QStringLiteral("Nombre"), QStringLiteral("Tamaño"), QStringLiteral("Fecha"), QStringLiteral("Tipo")},
         std::move(filas));
@@ -244,7 +255,7 @@ bool clsFtp::Actualizar()
         for (const net::EntradaFtp& e : std::as_const(entradas)) {
             const QString clave = e.carpeta ? QStringLiteral("carpeta") : QStringLiteral("archivo");
             auto* it = new QTreeWidgetItem(lv, QStringList{e.nombre, e.carpeta ? QString() : ftpTamanoKb(e.tamano),
-                                                           ftpFechaGeneral(e.fecha)});
+                                                           ftpFechaGeneral(fechaEntrada(e.fecha))});
             it->setData(0, Qt::UserRole, clave);
             it->setIcon(0, lv->style()->standardIcon(e.carpeta ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
         }

@@ -4,6 +4,7 @@
 // given to ConectarFtp (dropped when there is none).
 #include "platform/db/recordset.h"
 #include "platform/net/ftp.h"
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -59,4 +60,7 @@ private:
     QPointer<QWidget> status_;
     QPointer<QWidget> formulario_;
     QString dirActual_;   // filled only by GetDirectorioActual
+    // the date of the last entry listed; the date type's zero until then
+    QDateTime ultimaFecha_{QDate(1899, 12, 30), QTime(0, 0)};
+    QDateTime fechaEntrada(const QDateTime& fecha);
 };

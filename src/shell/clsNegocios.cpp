@@ -234,10 +234,10 @@ int clsNegocios::tomarNumero(int pEmpresa, const std::function<int(bool*)>& ulti
     for (int intento = 0; intento < 20; ++intento) {
         bd::Transaccion t(cn);   // SQLite: the write lock is taken here
         if (!t.ok()) return 0;
-        // PostgreSQL: draws of one company queue on its row; the next one reads the number
-        // the previous one stored.
+        // PostgreSQL: draws of one company queue on a lock of their own (whether or not the
+        // company has its row); the next one reads the number the previous one stored.
         if (cn.motor() == bd::Motor::PostgreSQL
-            && !cn.consultar("SELECT Emp_Id FROM empresa WHERE Emp_Id = ? FOR UPDATE", {bd::pEntero("Emp_Id", pEmpresa)}))
+            && !cn.consultar("SELECT pg_advisory_xact_lock(4243, " + QString::number(pEmpresa) + ")"))
             return 0;
         bool ok = false;
         const int numero = ultimo(&ok) + 1;

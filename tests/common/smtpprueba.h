@@ -13,7 +13,8 @@ int PuertoLibre();
 class ServidorSmtp {
 public:
     ~ServidorSmtp() { detener(); }
-    // Options of smtp_server.py: --tls none|implicit|starttls --cert C --key K, --auth user:pw.
+    // Options of smtp_server.py: --tls none|implicit|starttls --cert C --key K, --auth user:pw,
+    // --reject address (refused at RCPT; may repeat).
     bool iniciar(const QStringList& opciones = {});
     void detener();
     int recibidos() const;

@@ -6,7 +6,7 @@ NNNN.json (envelope, decoded headers, text and attachments, decoded by Python's 
 package), the .json last so that its presence means the message is complete.
 
     smtp_server.py --folder DIR [--port 0] [--tls none|implicit|starttls --cert C --key K]
-                   [--auth user:password]
+                   [--auth user:password] [--reject address]...
 
 Prints "PORT <n>" once it listens; stops on SIGTERM.
 """
@@ -27,9 +27,16 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Guardar:
-    def __init__(self, carpeta):
+    def __init__(self, carpeta, rechazar=()):
         self.carpeta = carpeta
+        self.rechazar = set(rechazar)
         self.n = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.rechazar:
+            return "550 5.1.1 mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
@@ -78,6 +85,7 @@ def main():
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--auth", help="user:password required to send")
+    p.add_argument("--reject", action="append", default=[], help="a recipient refused at RCPT")
     a = p.parse_args()
     # implicit TLS with AUTH is what the tests want; keep the output for real problems
     warnings.simplefilter("ignore")
@@ -98,7 +106,7 @@ def main():
         return AuthResult(success=bien, handled=False,
                           auth_data=auth_data.login.decode() if bien else None)
 
-    manejador = Guardar(a.folder)
+    manejador = Guardar(a.folder, a.reject)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

@@ -181,7 +181,7 @@ TEST_F(PuroSmtp, StarttlsAsuntoLargoYSesionReutilizada)
 TEST_F(PuroSmtp, FallasDejanEstadoError)
 {
     prueba::ServidorSmtp srv;
-    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena"}));
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "baja@ejemplo.test"}));
     QString pdf = adjunto("a.pdf");
     const int cerrado = prueba::PuertoLibre();
 
@@ -201,6 +201,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         {"cabecera inyectada", "localhost", srv.puerto, "buena", "x@ejemplo.test\r\nBcc: y@ejemplo.test", "cuenta@qel.test", "", true, 1003},
         {"sin destinatarios", "localhost", srv.puerto, "buena", " ; , ", "cuenta@qel.test", "", true, 1004},
         {"adjunto inexistente", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "/no/existe.pdf", true, 1006},
+        {"destinatario rechazado", "localhost", srv.puerto, "buena", "x@ejemplo.test,baja@ejemplo.test", "cuenta@qel.test", "", true, 55},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -227,6 +228,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
             << monitor.toStdString();
         EXPECT_FALSE(monitor.contains(c.clave)) << monitor.toStdString();
         EXPECT_TRUE(sesion.Attachments.isEmpty());
+        if (c.numero == 55) EXPECT_TRUE(sesion.Status().contains("rechazó un destinatario")) << sesion.Status().toStdString();
     }
     EXPECT_EQ(srv.recibidos(), 0);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -171,6 +172,10 @@ TEST_F(PuroFtp, ConexionDesconexionYClaveIncorrecta)
     EXPECT_EQ(status.text(), QStringLiteral("Error. Compruebe los datos del servidor Ftp sin son correctos"));
     EXPECT_FALSE(status.text().contains(ftp.Password));
 
+    // nothing open after the failed attempt: the close is reported, and the object stays usable
+    EXPECT_FALSE(ftp.Desconectar());
+    EXPECT_EQ(status.text(), QStringLiteral("Error al desconectar"));
+
     ftp.Password = srv->clave;
     ASSERT_TRUE(ftp.ConectarFtp(&status));
     EXPECT_EQ(status.text(), "Conectado a: " + srv->servidor());
@@ -237,6 +242,9 @@ TEST_F(PuroFtp, CambiarDirectorio)
     clsFtp ftp;
     QLabel status;
     conectar(ftp, &status);
+    // up one level before the current folder was ever read: no folder to go to
+    EXPECT_FALSE(ftp.CambiarDirectorio(clsFtp::SubirNivel));
+    EXPECT_EQ(status.text(), "Error al cambiar de directorio.");
     // on a fresh object a path is taken from the server's root
     ASSERT_TRUE(ftp.CambiarDirectorio("uno/dos"));
     EXPECT_EQ(ftp.GetDirectorioActual(), "/uno/dos");
@@ -304,7 +312,7 @@ TEST_F(PuroFtp, ObtenerArchivoNuncaPisaNiDejaRestos)
 TEST_F(PuroFtp, SubirYVerArchivo)
 {
     clsFtp ftp;
-    QLabel status;
+    QPlainTextEdit status;   // a multi-line text box also takes the status texts
     conectar(ftp, &status);
     const QByteArray datos("respuesta\r\nlinea 2\r\n");
     ftpEscribir(local.filePath("resp.txt"), datos);
@@ -315,7 +323,7 @@ TEST_F(PuroFtp, SubirYVerArchivo)
     EXPECT_EQ(ftpLeer(srv->ruta("R0001.txt")), datos);
 
     EXPECT_FALSE(ftp.subirArchivo2(local.filePath("no-existe.txt"), "R0002.txt"));
-    EXPECT_EQ(status.text(), "Error al subir el fichero:R0002.txt");
+    EXPECT_EQ(status.toPlainText(), "Error al subir el fichero:R0002.txt");
     EXPECT_FALSE(ftp.VeoArchivoFTP("R0002.txt"));
 
     // into the current folder

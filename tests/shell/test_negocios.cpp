@@ -84,6 +84,15 @@ TEST_F(Negocios, ConConexionFallidaCadaMiembroDevuelveSuValorDeFalla)
     EXPECT_EQ(n.NuevoNRE(1), -1);
     EXPECT_FALSE(n.CambioCli(1, 2));
     EXPECT_EQ(n.TomarNRE(1, guardarNRE(1)), 0);
+    EXPECT_EQ(n.TomarRecibo(1, guardarNRE(1)), 0);
+    EXPECT_EQ(n.Mapa(), nullptr);
+    EXPECT_FALSE(n.ActualizarPrefa(1, 2));
+    EXPECT_EQ(n.GranConsulta("Cli_Cod = 1"), nullptr);
+    EXPECT_EQ(n.GranConsultaD("Cli_Cod = 1"), nullptr);
+    EXPECT_EQ(n.GranConsultaLL("Cli_Cod = 1"), nullptr);
+    EXPECT_EQ(n.VentasPorEmpresa(1, QDate(2024, 1, 1)), nullptr);
+    EXPECT_EQ(n.UltimoNRE(1), 0);
+    EXPECT_EQ(n.UltimoReciboN(), 0);
     EXPECT_EQ(dialogos.mostrados.size(), 1);
 }
 
@@ -129,6 +138,15 @@ TEST_F(Negocios, MapaCuentaSoloClientesActivosYActualizarPrefaTomaElPrecioNuevo)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 AND Pre_Precio = 20").toInt(), 2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 AND Pre_Precio = 18").toInt(), 1);   // untouched
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 100").toInt(), 0);
+
+    // the same article: the lines only take its current price
+    sql("UPDATE Articulos SET Art_Importe = 25 WHERE Art_Cod = 101");
+    EXPECT_TRUE(n.ActualizarPrefa(101, 101));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 AND Pre_Precio = 25").toInt(), 3);
+    // no line of the article: it still ran
+    EXPECT_TRUE(n.ActualizarPrefa(102, 100));
+    sql("DELETE FROM Prefacturas");
+    EXPECT_EQ(n.Mapa(), nullptr);
 }
 
 TEST_F(Negocios, AjustarCentavosRedondeaSoloLoQueTieneMasDeDosDecimales)
@@ -155,6 +173,27 @@ TEST_F(Negocios, AjustarCentavosRedondeaSoloLoQueTieneMasDeDosDecimales)
     int filas = -1;
     ASSERT_TRUE(cn().ejecutar("update ventas set fven_total = round(fven_total,2) where (fven_total - round(fven_total,2)) != 0", {}, &filas));
     EXPECT_EQ(filas, 0);
+}
+
+// Amounts already in cents are never rewritten: every start of every workstation runs this.
+TEST_F(Negocios, AjustarCentavosNoEscribeLasFilasYaRedondeadas)
+{
+    sql("CREATE TABLE escrituras (n INTEGER)");
+    if (usaPostgres())
+        sql("CREATE FUNCTION qel_cuenta_item() RETURNS trigger AS $$ BEGIN INSERT INTO escrituras VALUES (1); RETURN NEW; END $$"
+            " LANGUAGE plpgsql; CREATE TRIGGER t_cuenta_item AFTER UPDATE ON Items FOR EACH ROW EXECUTE FUNCTION qel_cuenta_item()");
+    else
+        sql("CREATE TRIGGER t_cuenta_item AFTER UPDATE ON Items BEGIN INSERT INTO escrituras VALUES (1); END");
+    for (const char* fila : {"(0.29, 1.15, 4.35)", "(1234567.89, -0.07, 0.1)", "(10, 2.1, -12.01)"})
+        sql(QString("INSERT INTO Items (Item_Precio, Item_Iva, Item_Total) VALUES ") + fila);
+    sql("INSERT INTO Items (Item_Precio, Item_Iva, Item_Total) VALUES (1.005, 2.10, 3.1051)");
+    clsNegocios n;
+    EXPECT_TRUE(n.AjustarCentavos());
+    // only the last row, once for its price and once for its total
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM escrituras").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Total = 3.11").toInt(), 1);
+    EXPECT_TRUE(n.AjustarCentavos());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM escrituras").toInt(), 2);
 }
 
 TEST_F(Negocios, UltimosNumerosDeRecibo)
@@ -252,8 +291,13 @@ TEST_F(Negocios, FacSinCAECuentaSoloLosElectronicosSinCodigo)
     venta(1, 3, "A", d, QString());                  // NULL code: no
     venta(1, 3, "A", d, "71234567890123");           // authorised: no
     venta(6, 4, "A", d, "");                         // 6 only at 1: no
+    venta(6, 1, "A", d, "");                         // counts
+    venta(9, 3, "A", d, "");                         // counts
+    venta(9, 4, "A", d, "");                         // 9 only at 3: no
+    venta(2, 3, "A", d, "");                         // 2 only at 4: no
+    venta(10, 2, "h", d, "");                        // non-fiscal letter: no
     clsNegocios n;
-    EXPECT_EQ(n.FacSinCAE(), 4);
+    EXPECT_EQ(n.FacSinCAE(), 6);
 }
 
 TEST_F(Negocios, NuevoNREAvanzaElContadorEnLaBase)
@@ -294,10 +338,11 @@ TEST_F(Negocios, VentasPorEmpresaTotalesPorMes)
     venta(2, 1, "C", QDateTime(QDate(2024, 1, 20), QTime(15, 0)), "", "-30.5");  // credit note
     venta(2, 1, "N", QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "", "40");
     venta(4, 1, "A", QDateTime(QDate(2024, 1, 5), QTime(0, 0)), "", "1000");     // other company
+    venta(2, 1, "A", QDateTime(QDate(2025, 2, 10), QTime(9, 0)), "", "7");       // a later year, an earlier month
     clsNegocios n;
     bd::RS rs = n.VentasPorEmpresa(2, QDate(2024, 1, 1));
     ASSERT_TRUE(rs);
-    ASSERT_EQ(rs->RecordCount(), 2);
+    ASSERT_EQ(rs->RecordCount(), 3);
     rs->MoveFirst();
     EXPECT_EQ(rs->campo("emp_id").entero(), 2);
     EXPECT_EQ(rs->campo("emp_nombre").texto(), "Empresa 2");
@@ -307,6 +352,9 @@ TEST_F(Negocios, VentasPorEmpresaTotalesPorMes)
     rs->MoveNext();
     EXPECT_EQ(rs->campo("mes").entero(), 3);
     EXPECT_EQ(rs->campo("total").moneda().aTextoSQL(), "40.0000");
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("ano").entero(), 2025);
+    EXPECT_EQ(rs->campo("mes").entero(), 2);
     EXPECT_EQ(n.VentasPorEmpresa(4, QDate(2025, 1, 1)), nullptr);
 }
 
@@ -315,8 +363,15 @@ TEST_F(Negocios, CambioCliMueveTodoONada)
     venta(2, 1, "A", QDateTime(QDate(2024, 1, 1), QTime(0, 0)), "", "100", 7);
     pago(2, "A", 10, 0, 7);
     pendiente(2, 11, false, 7);
+    sql("INSERT INTO Items (Item_Factura, Item_Cliente) VALUES (1, 7)");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo) VALUES (7, 7, 100)");
+    sql("INSERT INTO Detalle (Det_Cliente, Det_Detalle) VALUES (7, 'nota')");
     clsNegocios n;
     EXPECT_TRUE(n.CambioCli(7, 8));
+    // lines, billing lines and notes stay where they were
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Cliente = 7").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 7 AND Pre_Cliente = 7").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Cliente = 7").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 8").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 8").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Cli = 8").toInt(), 1);

@@ -23,6 +23,7 @@ TEST(PuroRegistroRaiz, SepararRaiz)
         {"Sub\\Clave", 0, R::HKEY_CLASSES_ROOT, "Sub\\Clave"},
         {"Sub\\Clave", 0x1234, R::HKEY_CLASSES_ROOT, "Sub\\Clave"},
         {"HKEY_PERFORMANCE_DATA\\P", 0, R::HKEY_PERFORMANCE_DATA, "P"},
+        {"\tHKLM\\X", R::HKEY_CURRENT_USER, R::HKEY_CURRENT_USER, "\tHKLM\\X"},   // blanks only are trimmed
     };
     for (const Caso& c : casos) {
         QString s = c.ruta;
@@ -147,6 +148,11 @@ TEST_F(PuroRegistro, AsociarYDesasociarUnaExtension)
     EXPECT_EQ(reg.GetRegString("HKCR\\progID.abc\\shell\\Abrir"), "Abr&ir");
     EXPECT_EQ(reg.GetRegString("HKCR\\progID.abc\\shell\\Abrir\\command"), "wordpad.exe \"%1\"");
     EXPECT_EQ(reg.GetRegString("HKCR\\progID.abc\\shell"), "open");
+
+    // only the exact verb "open" goes without a caption
+    reg.AsociarExt(".abc", "", "Open", false);
+    EXPECT_EQ(reg.GetRegString("HKCR\\progID.abc\\shell\\Open"), "Open");
+    EXPECT_EQ(reg.GetRegString("HKCR\\progID.abc\\shell\\open\\command"), "notepad.exe \"%1\"");
 
     reg.DesasociarExt("abc");
     EXPECT_FALSE(reg.ExistKey("HKCR\\.abc"));

@@ -231,6 +231,9 @@ TEST_F(PuroUnzip, Llamadas)
     CodeModule::UzpDLLPrnt("\nlo que sigue", 13);
     CodeModule::UzpDLLPrnt("dos\0basura", 10);
     EXPECT_EQ(CodeModule::UltimoMensaje(), "uno\r\ndos");
+    // one byte per character of the ANSI code page
+    CodeModule::UzpDLLPrnt("\x80 a\xF1o", 5);
+    EXPECT_EQ(CodeModule::UltimoMensaje(), QString::fromUtf8("uno\r\ndos€ año"));
 
     // password: cut so that it and its NUL fit; nothing written past the buffer
     char buf[16];
@@ -239,6 +242,10 @@ TEST_F(PuroUnzip, Llamadas)
     EXPECT_EQ(CodeModule::UzpPassword(buf, 10, "", "x"), 0);
     EXPECT_EQ(QByteArray(buf), QByteArray(9, 'p'));
     EXPECT_EQ(buf[10], '#');
+    memset(buf, '#', sizeof buf);
+    dialogos.textos = {QString::fromUtf8("€ñ")};
+    EXPECT_EQ(CodeModule::UzpPassword(buf, 16, "", "x"), 0);
+    EXPECT_EQ(QByteArray(buf), QByteArray("\x80\xF1"));
 
     // replace prompt: Yes overwrite, No keep, Cancel stop
     char nombre[] = "a.txt";
@@ -247,6 +254,8 @@ TEST_F(PuroUnzip, Llamadas)
         dialogos.respuestas = {respuesta};
         EXPECT_EQ(CodeModule::UzpReplace(nombre), esperado);
         EXPECT_EQ(dialogos.ultimo(), "Overwrite a.txt?");
+        EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation | ui::vbYesNoCancel);
+        EXPECT_EQ(dialogos.mostrados.last().titulo, "File Already Exists");
     }
 
     // entry listing columns
@@ -279,4 +288,16 @@ TEST_F(PuroUnzip, SinSobrescribirPregunta)
     dialogos.respuestas = {ui::vbYes};
     EXPECT_EQ(u.Unzip(zipPath, destino), 0);
     EXPECT_EQ(unzipLeer(destino + "/a.txt"), QByteArray("nuevo"));
+}
+
+TEST_F(PuroUnzip, EntradaQueNombraLaCarpetaDeDestinoSeOmite)
+{
+    // without folders "sub/." would be the target folder itself: skipped and reported
+    ASSERT_TRUE(unzipCrear(zipPath, {{"bueno.txt", "b"}, {"sub/.", "punto"}}));
+    CGUnzipFiles u;
+    u.HonorDirectories = false;
+    EXPECT_NE(u.Unzip(zipPath, destino), 0);
+    EXPECT_TRUE(u.GetLastMessage().contains("sub/.")) << u.GetLastMessage().toStdString();
+    EXPECT_EQ(unzipArchivos(destino), QStringList{"bueno.txt"});
+    EXPECT_TRUE(QFileInfo(destino).isDir());
 }

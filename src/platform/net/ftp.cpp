@@ -204,6 +204,7 @@ bool SesionFtp::ejecutar(const char* que)
 
 bool SesionFtp::conectar(const QString& servidor, const QString& usuario, const QString& clave)
 {
+    sinBiblioteca_ = false;
     if (curl_) {
         curl_easy_cleanup(ftpCurl(curl_));
         curl_ = nullptr;
@@ -224,6 +225,7 @@ bool SesionFtp::conectar(const QString& servidor, const QString& usuario, const 
 
     curl_ = curl_easy_init();
     if (!curl_) {
+        sinBiblioteca_ = true;
         error_ = QStringLiteral("No se pudo iniciar la biblioteca de red");
         return false;
     }

@@ -27,6 +27,9 @@ public:
     // Sends QUIT and closes; false when there was nothing open.
     bool cerrar();
     bool conectada() const { return curl_ != nullptr; }
+    // True when the last conectar failed before reaching the server: the network library
+    // itself could not be started.
+    bool sinBiblioteca() const { return sinBiblioteca_; }
 
     // The current remote folder, absolute ("/" or "/a/b").
     QString carpeta() const { return carpeta_; }
@@ -68,6 +71,7 @@ private:
     QByteArray base_;      // "ftp://host:port"
     QByteArray usuario_, clave_;
     bool ipv4_ = false;
+    bool sinBiblioteca_ = false;
     QString carpeta_ = QStringLiteral("/");
     QString error_;
     char bufError_[256] = {};

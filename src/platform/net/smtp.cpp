@@ -317,6 +317,9 @@ void OSSMTP::SendEmail()
     if (r != CURLE_OK) {
         QString detalle = QString::fromUtf8(errbuf).trimmed();
         QString d = smtpDescripcion(r, destinoTexto);
+        // the server's refusal of an address comes back as a send error
+        if (detalle.startsWith("RCPT failed")) d = "El servidor de correo rechazó un destinatario";
+        else if (detalle.startsWith("MAIL failed")) d = "El servidor de correo rechazó el remitente";
         if (!detalle.isEmpty()) d += " (" + detalle + ")";
         fallar(int(r), d);
         return;

@@ -30,7 +30,7 @@ QString Leer(const QString& url)
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Qel/3 (LeerURL)");
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "vb wininet");
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
     // a server that stops sending for a minute ends the read with what came so far
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
