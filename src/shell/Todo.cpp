@@ -3,8 +3,13 @@
 #include "platform/ui/espera.h"
 #include "platform/ui/formulario.h"
 #include "shell/globales.h"
+#include "platform/ui/dialogos.h"
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QSettings>
 
 namespace {
@@ -42,9 +47,35 @@ void MostrarForm(ui::Formulario* f)
     ui::MostrarVentana(f, ui::Modo::Modeless);
 }
 
-void CentrarForm(ui::Formulario* f, QWidget*)
+QPoint PosicionCentrada(const QSize& ventana, const QRect& padre, const QSize& pantalla, int elevacion)
 {
-    if (f) f->centrar();
+    int x = (padre.width() - ventana.width()) / 2 + padre.left();
+    int y = (padre.height() - ventana.height()) / 2 + padre.top();
+    if (ventana.width() + x > pantalla.width()) x = pantalla.width() - ventana.width();
+    else if (x < 0) x = 0;
+    if (ventana.height() + y > pantalla.height()) y = pantalla.height() - ventana.height();
+    y -= elevacion;
+    if (y < 0) y = 0;
+    return {x, y};
+}
+
+void CentrarForm(ui::Formulario* f, QWidget* padre)
+{
+    if (!f) return;
+    QWidget* m = f->marco();
+    QScreen* pantalla = m->screen() ? m->screen() : QApplication::primaryScreen();
+    // 400 twips at the screen's resolution (1440 twips an inch)
+    int elevacion = pantalla ? qRound(400.0 * pantalla->logicalDotsPerInchY() / 1440.0) : 27;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m); sub && sub->mdiArea()) {
+        // a child window lives in the main window's client area
+        QRect area = sub->mdiArea()->viewport()->rect();
+        m->move(PosicionCentrada(m->size(), area, area.size(), elevacion));
+        return;
+    }
+    if (!padre) padre = ui::ventanaPrincipal();
+    QRect pant = pantalla ? pantalla->geometry() : QRect(0, 0, 1024, 768);
+    QRect r = padre ? padre->frameGeometry() : pant;
+    m->move(PosicionCentrada(m->frameSize(), r, pant.size(), elevacion));
 }
 
 QString LeerConfigRegional(int item)
@@ -53,7 +84,9 @@ QString LeerConfigRegional(int item)
     case 14: return ",";
     case 15: return ".";
     case 0x1F: return formatoFechaCortaTodo();
-    default: return QString();
+    default:
+        ui::MsgBox("Error Confg Regional Editando valor " + QString::number(item));
+        return QString();
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Small procedures every window calls: pointer, flags and check boxes, padding, showing and
 // centring windows, regional values, key filters, text selection, file existence, data sources.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -15,9 +18,15 @@ bool ValorBooleano(int valor);
 // The text padded on the right with blanks, or cut, to exactly `largo` characters.
 QString CompletarDerecha(const QString& texto, int largo);
 void MostrarForm(ui::Formulario* f);
+// Centres the window over its parent (the main window when none is given), keeps it on the
+// screen and raises it by 400 twips.
 void CentrarForm(ui::Formulario* f, QWidget* padre = nullptr);
+// Where CentrarForm puts a window, in any one unit: a window wider than the screen keeps a
+// negative left edge; the top edge never goes above 0.
+QPoint PosicionCentrada(const QSize& ventana, const QRect& padre, const QSize& pantalla, int elevacion);
 // Regional values the program works with (es-AR): 14 decimal separator, 15 thousands
-// separator, 0x1F short date. The desktop's own settings are never read nor changed.
+// separator, 0x1F short date. The desktop's own settings are never read nor changed. Any
+// other item shows "Error Confg Regional Editando valor <item>" and gives empty text.
 QString LeerConfigRegional(int item);
 // Key filters of numeric boxes: the key code, changed in place, or 0 to cancel it.
 int SoloDecimales(int& tecla);

@@ -95,7 +95,8 @@ void frmConfiguracion::cmdGrabar_Click()
                "DBMSSOCN," + txtServidor->text() + ",1433", cQueryReg::HKEY_LOCAL_MACHINE, 1, true);
     // every window closes (the main window asks first); the new settings apply at the next start
     if (QWidget* principal = ui::ventanaPrincipal()) {
-        principal->close();
+        // declined: the main window stays with the connection it started with
+        if (!principal->close()) Unload();
         return;
     }
     if (ui::DescargarTodas()) ui::TerminarPrograma();

@@ -12,6 +12,8 @@
 #include "shell/globales.h"
 #include "shell/mdiMenu.h"
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,6 +78,11 @@ frmLogin::frmLogin()
     txtStatus->hide();
     v->addWidget(txtStatus);
 
+    // opens centred on the screen
+    adjustSize();
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
+
     QObject::connect(cboUsuario, &QComboBox::currentIndexChanged, this, [this](int) { cboUsuario_Click(); });
     QObject::connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
@@ -125,6 +132,8 @@ void frmLogin::Form_Load()
         if (!krd::Leer(&l, &err)) { falla(62, err); return; }
     } else {
         abrirConfiguracion();
+        // saved there: the program ends, nothing more is shown
+        if (ui::ProgramaTerminado()) return;
         l = QStringList{"", "", "", "", ""};
     }
     ProveedorBD = l[0];
@@ -133,7 +142,10 @@ void frmLogin::Form_Load()
     ServidorBD = l[3];
     CatalogoBD = l[4];
     CadenaConexion = krd::ArmarCadena(ProveedorBD, UsuarioBD, ClaveBD, ServidorBD, CatalogoBD);
-    if (ServidorBD.trimmed().isEmpty()) abrirConfiguracion();
+    if (ServidorBD.trimmed().isEmpty()) {
+        abrirConfiguracion();
+        if (ui::ProgramaTerminado()) return;
+    }
 
     // the cloud database: its server and password are settings; without them it stays off
     QString nube = config::texto("Nube/Servidor");

@@ -7,6 +7,8 @@
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
 #include "shell/ArchivoKRD.h"
+#include "shell/Todo.h"
+#include "shell/cQueryReg.h"
 #include "shell/clsUsuario.h"
 #include "shell/frmConfiguracion.h"
 #include "shell/frmLogin.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 using namespace prueba;
 
@@ -271,4 +274,134 @@ TEST_F(Arranque, ArchivoDeConfiguracionCortoMuestraElErrorYLaConfiguracion)
     EXPECT_EQ(dialogos.mostrados[1].texto, "No se puede establecer una comunicacion con la Base de Datos");
     EXPECT_EQ(abiertas, QStringList{"frmConfiguracion"});
     CadenaConexion = cadena;
+}
+
+TEST_F(Arranque, ConfiguracionSinArchivoProponeYVolverNoEscribe)
+{
+    auto* f = static_cast<frmConfiguracion*>(ui::Mostrar("frmConfiguracion", ui::Modo::Separada));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->txtProveedor->text().isEmpty());
+    EXPECT_EQ(f->txtUsuario->text(), "qel");
+    EXPECT_EQ(f->txtCatalogo->text(), "qel");
+    EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(f->ArchivoConfiguracion.endsWith("/KRD.txt"));
+    f->cmdVolver_Click();
+    EXPECT_FALSE(QFile::exists(krd::Ruta()));
+    EXPECT_FALSE(QFile::exists(carpeta() + "/odbc.ini"));
+    EXPECT_FALSE(QFile::exists(carpeta() + "/registro.ini"));
+    EXPECT_EQ(terminado, 0);
+}
+
+TEST_F(Arranque, GrabarOtroServidorReconfiguraElOrigenYEscribeSuAlias)
+{
+    const QString clave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo";
+    ASSERT_TRUE(krd::Escribir({"SQLite", "qel", "", "viejo", "qel"}));
+    {
+        frmConfiguracion f;
+        f.Form_Load();
+        EXPECT_EQ(f.txtServidor->text(), "viejo");
+        f.cmdGrabar_Click();
+        // the data source "Qel" does not exist yet: the message, and the rest still follows
+        EXPECT_EQ(dialogos.ultimo(), "Error en la Modificacion del DSN, debe cambiarlo a mano");
+        EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbCritical, ui::vbCritical);
+        EXPECT_EQ(terminado, 1);
+        EXPECT_EQ(cQueryReg().GetRegString(clave, "viejo"), "DBMSSOCN,viejo,1433");
+    }
+    ASSERT_TRUE(CrearDSN("Qel", "viejo", "qel"));
+    dialogos.limpiar();
+    frmConfiguracion f;
+    f.Form_Load();
+    f.txtServidor->setText("nuevo");
+    f.cmdGrabar_Click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(terminado, 2);
+    QStringList l;
+    ASSERT_TRUE(krd::Leer(&l));
+    EXPECT_EQ(l[3], "nuevo");
+    QSettings odbc(carpeta() + "/odbc.ini", QSettings::IniFormat);
+    EXPECT_EQ(odbc.value("Qel/SERVER").toString(), "nuevo");
+    cQueryReg reg;
+    EXPECT_EQ(reg.GetRegString(clave, "nuevo"), "DBMSSOCN,nuevo,1433");
+    EXPECT_EQ(reg.GetRegString(clave, "viejo"), "DBMSSOCN,viejo,1433"); // the old alias stays
+}
+
+TEST_F(Arranque, ServidorEnBlancoOInalcanzableAbreLaConfiguracion)
+{
+    QString cadena = CadenaConexion;
+    // a blank server line: the settings window, then the failed test connection
+    ASSERT_TRUE(krd::Escribir({"SQLite", "", "", "  ", "qel"}));
+    {
+        QStringList abiertas;
+        ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName(); });
+        frmLogin login;
+        login.Form_Load();
+        ASSERT_FALSE(abiertas.isEmpty());
+        EXPECT_EQ(abiertas.first(), "frmConfiguracion");
+        EXPECT_EQ(CadenaConexion, "Provider=SQLite;Data Source=  ;Persist Security Info=False;Initial Catalog=qel");
+    }
+    // a server that cannot be reached: the error box, the message, then the settings window
+    dialogos.limpiar();
+    ASSERT_TRUE(krd::Escribir({"SQLite", "", "", krd::Ruta() + "/no/hay", "qel"}));
+    QStringList orden;
+    ui::fijarGuionModal([&](ui::Formulario* f) { orden << QString::number(dialogos.mostrados.size()) + f->objectName(); });
+    frmLogin login;
+    login.Form_Load();
+    ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "Ruv Izivu");
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("Error: "));
+    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("\nDesc.: ("));
+    EXPECT_EQ(dialogos.mostrados[1].texto, "No se puede establecer una comunicacion con la Base de Datos");
+    EXPECT_EQ(dialogos.mostrados[1].estilo & ui::vbCritical, ui::vbCritical);
+    EXPECT_EQ(orden, QStringList{"2frmConfiguracion"});
+    CadenaConexion = cadena;
+}
+
+TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
+{
+    config::escribir("Seguridad/ClaveMaestra", "maestra");
+    int conMaestra = crearUsuario("masterQEL", "maestra");
+    int otraClave = crearUsuario(" MasterQel", "propia");
+    escribirKRD();
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    auto elegir = [&](int id) {
+        for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+            if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+        ASSERT_EQ(IdUsuario, id);
+    };
+    // the stored password alone is not enough, and the master password alone neither
+    elegir(otraClave);
+    for (const char* c : {"propia", "maestra"}) {
+        dialogos.limpiar();
+        login.txtPassword->setText(c);
+        login.cmdAceptar_Click();
+        EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente") << c;
+        EXPECT_EQ(menuAbierto(), nullptr);
+    }
+    elegir(conMaestra);
+    login.txtPassword->setText(" maestra ");
+    login.cmdAceptar_Click();
+    EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
+}
+
+TEST_F(Arranque, VisitaConHoraFueraDeLaTablaTerminaElIngreso)
+{
+    int id = crearUsuario("Recepcion", "r", true);
+    escribirKRD();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com')");
+    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
+        + bd::Fecha(QDate::currentDate().addDays(-2)) + ", 2, '21', 0)");
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    login.txtPassword->setText("r");
+    login.cmdAceptar_Click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "Ruv Izivu");
+    EXPECT_TRUE(dialogos.ultimo().endsWith("Proc.: Formulario - frmLogin - Sub - cmdAceptar_Click "));
+    EXPECT_EQ(menuAbierto(), nullptr);
+    EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
 }

@@ -278,3 +278,48 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     EXPECT_EQ(dialogos.ultimo(), "Solo puede cambiar su propia contraseña");
     EXPECT_TRUE(u.ValidarClave(valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Segundo'").toInt(), "x"));
 }
+
+TEST_F(VentanaUsuarios, FiltrosYAltaQueHeredaLosPerfiles)
+{
+    int ana = usuAlta("Ana", "a", true);
+    int beto = usuAlta("Beto", "b");
+    sql("UPDATE Usuarios SET User_Activo = 0 WHERE User_Id = " + QString::number(ana));
+    abrir();
+    ASSERT_EQ(grilla()->Rows(), 1);
+    b("cmdUsuario_2")->click();   // "Todos": inactive and active, in id order
+    ASSERT_EQ(grilla()->Rows(), 2);
+    EXPECT_EQ(grilla()->celda(0, "Código").toInt(), ana);
+    EXPECT_EQ(grilla()->celda(1, "Código").toInt(), beto);
+    EXPECT_EQ(grilla()->Caption(), "Cantidad de Usuarios: 2");
+    b("cmdUsuario_0")->click();   // " NO Activos"
+    ASSERT_EQ(grilla()->Rows(), 1);
+    EXPECT_EQ(grilla()->texto("Nombre"), "Ana");
+    EXPECT_TRUE(b("cmdFinalizar")->isHidden());
+
+    // Agregar clears the areas but keeps the profiles of the row shown
+    c<QCheckBox>("chkArea_1")->setChecked(true);
+    b("cmdAgregar")->click();
+    EXPECT_TRUE(c<QLineEdit>("txtCodigo")->text().isEmpty());
+    EXPECT_TRUE(c<QCheckBox>("chkPerfiles_0")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>("chkArea_1")->isChecked());
+    EXPECT_FALSE(b("cmdVolver")->isEnabled());
+    EXPECT_FALSE(grilla()->isEnabled());
+    c<QLineEdit>("txtNombre")->setText("Carla");
+    b("cmdOk")->click();
+    EXPECT_TRUE(b("cmdVolver")->isEnabled());
+    clsUsuario u;
+    ASSERT_TRUE(u.getUsuarios("User_Nombre = 'Carla'", ""));
+    EXPECT_TRUE(u.Fac);
+    EXPECT_TRUE(u.Activo);
+    EXPECT_EQ(u.Tipo, 1);
+    // the list under " NO Activos" does not show the new active user
+    EXPECT_EQ(grilla()->Rows(), 1);
+
+    dialogos.limpiar();
+    sql("UPDATE Usuarios SET User_Activo = 1");
+    b("cmdUsuario_0")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbInformation, ui::vbInformation);
+    EXPECT_FALSE(b("cmdFinalizar")->isHidden());
+    EXPECT_FALSE(b("cmdEditar")->isEnabled());
+}
