@@ -65,7 +65,7 @@ frmArticulos::frmArticulos() : frmMantenimiento(textosArticulos())
 
     mskImporte = new QLineEdit(Frame1);
     mskImporte->setObjectName("mskImporte");
-    mskImporte->setMaxLength(9);
+    limitarTecleo(mskImporte, 9);
     etiquetar(mskImporte, "TBOX");
     soloDecimales(mskImporte);
     alSalir(mskImporte, [this] { mskImporte_LostFocus(); });
@@ -77,7 +77,7 @@ frmArticulos::frmArticulos() : frmMantenimiento(textosArticulos())
 
     mskDto = new QLineEdit(Frame1);
     mskDto->setObjectName("mskDto");
-    mskDto->setMaxLength(6);
+    limitarTecleo(mskDto, 6);
     etiquetar(mskDto, "TBOX");
     soloEnteros(mskDto);
     alSalir(mskDto, [this] { mskDto_LostFocus(); });
@@ -177,7 +177,8 @@ void frmArticulos::ActualizoFila()
     grd1->setTexto("Activo", chkActivo->isChecked() ? "1" : "0");
     grd1->setTexto("Codigo", txtCodigo->text());
     grd1->setTexto("Descripción", txtNombre->text());
-    grd1->setTexto("Importe", mskImporte->text());
+    // the column shows currency whatever the box's text looks like
+    grd1->setTexto("Importe", formatoMoneda(importe_));
     grd1->setTexto("Descuento (%)", formato2(dto_));
     grd1->setTexto("Leyenda", txtLeyenda->text());
 }
@@ -225,7 +226,7 @@ bd::RS frmArticulos::leerTabla() { return articulos().getArticulos(CondicionFilt
 QStringList frmArticulos::celdasDe(const bd::Recordset& rs)
 {
     return {rs.campo("Art_Activo").booleano() ? "1" : "0", rs.campo("Art_Cod").texto(), rs.campo("Art_Desc").texto(),
-            rs.campo("Art_Importe").moneda().formato(2), formato2(rs.campo("Art_Dto").doble()),
+            formatoMoneda(rs.campo("Art_Importe").moneda()), formato2(rs.campo("Art_Dto").doble()),
             rs.campo("Art_Leyenda").texto()};
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,15 @@ public:
     }
 private:
     Filtro filtro_;
+};
+
+// Limits what the user types without touching what setText puts in.
+class LargoTecleoMant : public QValidator {
+public:
+    LargoTecleoMant(int n, QObject* parent) : QValidator(parent), n_(n) {}
+    State validate(QString& t, int&) const override { return t.size() <= n_ ? Acceptable : Invalid; }
+private:
+    int n_;
 };
 
 class FiltroFocoMant : public QObject {
@@ -141,6 +151,11 @@ void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new Filtr
 void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloDecimales, w)); }
 
 void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e) { ui::SeleccionarAlEntrar(e); }
+
+void frmMantenimiento::limitarTecleo(QLineEdit* e, int n)
+{
+    e->setValidator(new LargoTecleoMant(n, e));
+}
 
 void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
 {

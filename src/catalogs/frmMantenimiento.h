@@ -89,6 +89,9 @@ public:
     static void soloDecimales(QWidget* w);
     // Entering the box selects its whole text.
     static void seleccionarAlEntrar(QLineEdit* e);
+    // At most n characters typed or pasted; text the window puts in (a formatted amount) is
+    // not cut, unlike QLineEdit::setMaxLength.
+    static void limitarTecleo(QLineEdit* e, int n);
     // Runs f when the box loses the focus.
     static void alSalir(QWidget* w, std::function<void()> f);
     // A number written the es-AR way ("1.234,5", "$1.234,50", "(12,00)"); ok=false otherwise.

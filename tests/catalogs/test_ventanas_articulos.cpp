@@ -4,6 +4,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 using namespace prueba;
@@ -111,7 +112,7 @@ TEST_F(VentanaArticulos, AgregaConBlancosEnCeroYValida)
     EXPECT_TRUE(w->txtFDesc->text().isEmpty());
     boton(w, "cmdOk")->click();
     EXPECT_EQ(dialogos.ultimo(), "La DESCRIPCION no puede estar en blanco");
-    w->txtNombre->setText("Soporte");
+    w->txtNombre->setText("  Soporte");
     boton(w, "cmdOk")->click();
     EXPECT_EQ(dialogos.ultimo(), "La LEYENDA no puede estar en blanco");
     EXPECT_TRUE(enEdicion(w));
@@ -120,16 +121,18 @@ TEST_F(VentanaArticulos, AgregaConBlancosEnCeroYValida)
     boton(w, "cmdOk")->click();
     EXPECT_TRUE(enConsulta(w));
     EXPECT_TRUE(w->Frame3->isEnabled());
-    const int c = cod("Soporte");
+    const int c = cod("  Soporte");
     ASSERT_GT(c, 0);
     bd::RS rs = cn().consultar("SELECT * FROM Articulos WHERE Art_Cod = " + QString::number(c));
     ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("Art_Desc").texto(), QString("  Soporte").leftJustified(30, ' ')) << "the description as typed";
     EXPECT_EQ(rs->campo("Art_Leyenda").texto(), QString("Soporte mensual").leftJustified(50, ' '));
     EXPECT_TRUE(rs->campo("Art_Importe").moneda().esCero());
     EXPECT_DOUBLE_EQ(rs->campo("Art_Dto").doble(), 0.0);
     EXPECT_TRUE(rs->campo("Art_Activo").booleano()) << "a new article is always active";
     // the reload keeps the search (inactive only): the new one is not listed
     EXPECT_EQ(descripciones(w), QStringList{"Cable comun"});
+    EXPECT_EQ(w->txtNombre->text().trimmed(), "Cable comun") << "the last row of the search is shown";
 }
 
 TEST_F(VentanaArticulos, DesactivarUnArticuloUsadoPreguntaYBorrarloSeRechaza)
@@ -171,6 +174,66 @@ TEST_F(VentanaArticulos, DesactivarUnArticuloUsadoPreguntaYBorrarloSeRechaza)
     EXPECT_TRUE(dialogos.mensajes().first().startsWith("Esta seguro de borrar el Articulo 'Cable comun"));
     EXPECT_EQ(cod("Cable comun"), 0);
     EXPECT_EQ(dialogos.mensajes().last(), "Tabla de Artículos vacía");
+}
+
+TEST_F(VentanaArticulos, DesactivarSinUsoNoPreguntaYYaInactivoUsadoPreguntaOtraVez)
+{
+    const int usado = cod("Cable comun"); // inactive already
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio)"
+        " VALUES (1, 1, " + QString::number(usado) + ", 1, 0, 0, 10)");
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+
+    buscar(w, "Cable 1000", "3");
+    boton(w, "cmdEditar")->click();
+    w->chkActivo->setChecked(false);
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << "an article no billing line uses: no question";
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(valor("SELECT Art_Activo FROM Articulos WHERE Art_Cod = " + QString::number(cod("Cable 1000"))).toInt(), 0);
+
+    buscar(w, "Cable comun", "3");
+    EXPECT_FALSE(w->chkActivo->isChecked());
+    boton(w, "cmdEditar")->click();
+    w->txtLeyenda->setText("Otra leyenda");
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdOk")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << "still inactive and used: asked again";
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(valor("SELECT Art_Leyenda FROM Articulos WHERE Art_Cod = " + QString::number(usado)).toString().trimmed(),
+              "Leyenda 10");
+}
+
+TEST_F(VentanaArticulos, ImportesGrandesNoSeCortanAlMostrarlos)
+{
+    sql("UPDATE Articulos SET Art_Importe = 123456.78 WHERE Art_Desc LIKE 'Cable 1000%'");
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "Cable 1000", "1");
+    EXPECT_EQ(w->grd1->celda(0, "Importe"), "$ 123.456,78") << "the column shows currency";
+    boton(w, "cmdEditar")->click();
+    w->mskImporte_LostFocus();
+    EXPECT_EQ(w->mskImporte->text(), "$123.456,78") << "the display format is not cut to the typing limit";
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_DOUBLE_EQ(valor("SELECT Art_Importe FROM Articulos WHERE Art_Desc LIKE 'Cable 1000%'").toDouble(), 123456.78);
+    EXPECT_EQ(w->grd1->celda(0, "Importe"), "$ 123.456,78");
+
+    // typing stops at 9 characters in the amount and 6 in the discount
+    boton(w, "cmdEditar")->click();
+    auto teclear = [](QLineEdit* e, const QString& s) {
+        e->clear();
+        e->setFocus();
+        for (QChar ch : s) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(e, &k);
+        }
+    };
+    teclear(w->mskImporte, "123456789012");
+    EXPECT_EQ(w->mskImporte->text(), "123456789");
+    teclear(w->mskDto, "12345678");
+    EXPECT_EQ(w->mskDto->text(), "123456");
+    boton(w, "cmdCancelar")->click();
 }
 
 } // namespace

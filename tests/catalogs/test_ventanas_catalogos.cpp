@@ -24,27 +24,29 @@ struct CasoVentana {
     int largo;                // the name box's width
     bool altaRecarga;         // a new row refills the grid (false: appended, no recount)
     bool cortaLargos;         // the data class stores a long name cut instead of refusing it
+    const char* errActualizar;
+    const char* errBorrar;
 };
 
 const CasoVentana casosVentanas[] = {
     {"frmCondiPago", "CondiPago", "CP_Id", "CP_Desc", "Codigo", "Nombre", "Tabla de Condicion de Pago vacía",
      "Condicion de Pago", "Cantidad de Registros: ", "", "El nombre no puede estar en blanco",
-     "Esta seguro de borrar la Condicion de Pago '", "Hubo un error en alta de Condicion de Pago", 25, true, false},
+     "Esta seguro de borrar la Condicion de Pago '", "Hubo un error en alta de Condicion de Pago", 25, true, false, "Hubo un error actualizando la Condicion de Pago", "Hubo un error borrando la Condicion de Pago"},
     {"frmDespacho", "Despacho", "Desp_Id", "Desp_Desc", "Codigo", "Nombre", "Tabla de Despacho vacía", "Despacho",
      "Cantidad de Registros: ", "", "El nombre no puede estar en blanco", "Esta seguro de borrar el Despacho '",
-     "Hubo un error en alta del Despacho", 20, true, false},
+     "Hubo un error en alta del Despacho", 20, true, false, "Hubo un error actualizando el Despacho", "Hubo un error borrando el Despacho"},
     {"frmImputacion", "Imputacion", "Impu_Id", "Impu_Desc", "Codigo", "Nombre", "Tabla de Imputaciones vacía",
      "Imputacion", "Cantidad de Registros: ", "", "El nombre no puede estar en blanco",
-     "Esta seguro de borrar la Imputación '", "Hubo un error en alta de Imputación", 25, true, false},
+     "Esta seguro de borrar la Imputación '", "Hubo un error en alta de Imputación", 25, true, false, "Hubo un error actualizando la Imputación", "Hubo un error borrando la Imputación"},
     {"frmZonas", "Zonas", "Zona_Id", "Zona_Desc", "Codigo", "Nombre", "Tabla de Zonas vacía", "Zonas",
      "Cantidad de Registros: ", "", "El nombre no puede estar en blanco", "Esta seguro de borrar la Zona '",
-     "Hubo un error en alta de Zonas", 20, true, false},
+     "Hubo un error en alta de Zonas", 20, true, false, "Hubo un error actualizando la Zona", "Hubo un error borrando la Zona"},
     {"frmVendedor", "Vendedor", "Ven_Id", "Ven_Desc", "Codigo", "Nombre", "Tabla de Vendedores vacía", "Vendedor",
      "Cantidad de Registros: ", "", "El nombre no puede estar en blanco", "Esta seguro de borrar el Vendedor '",
-     "Hubo un error en alta de Vendedor", 25, true, false},
+     "Hubo un error en alta de Vendedor", 25, true, false, "Hubo un error actualizando el Vendedor", "Hubo un error borrando el Vendedor"},
     {"frmTipoCaso", "TipoCaso", "TC_Id", "TC_Desc", "Id", "Tipo", "No hay datos.", "Tipos de Caso", "", " Tipos",
      "La descripción no puede estar en blanco", "Esta seguro de borrar el Tipo'", "Hubo un error en alta del Tipo",
-     30, false, true},
+     30, false, true, "Hubo un error actualizando el Tipo", "Hubo un error borrando el Tipo"},
 };
 
 class VentanasCatalogo : public VentanaPrueba, public ::testing::WithParamInterface<CasoVentana> {
@@ -81,6 +83,14 @@ TEST_P(VentanasCatalogo, AbreVaciaYAgregaLaPrimeraFila)
     EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
     EXPECT_TRUE(enConsulta(w));
     EXPECT_EQ(caja(w, "txtNombre")->maxLength(), c().largo);
+
+    // Cancelar with nothing in the grid leaves the detail as it is
+    boton(w, "cmdAgregar")->click();
+    caja(w, "txtNombre")->setText("Descartado");
+    boton(w, "cmdCancelar")->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(caja(w, "txtNombre")->text(), "Descartado");
+    EXPECT_TRUE(caja(w, "txtCodigo")->text().isEmpty());
 
     boton(w, "cmdAgregar")->click();
     EXPECT_TRUE(enEdicion(w));
@@ -209,6 +219,36 @@ TEST_P(VentanasCatalogo, AltaFallidaMuestraElErrorYVuelveAConsulta)
     boton(w, "cmdEditar")->click();
     EXPECT_EQ(nombre->text(), "Alfa");
     EXPECT_FALSE(caja(w, "txtCodigo")->text().isEmpty());
+}
+
+TEST_P(VentanasCatalogo, CambioYBorradoFallidosAvisanYDejanLaGrilla)
+{
+    sembrar({"Alfa", "Beta"});
+    ui::Formulario* w = abrir(c().ventana);
+    ASSERT_TRUE(w);
+    auto* g = grilla(w);
+    ASSERT_EQ(g->Rows(), 2);
+    sql("DROP TABLE " + tabla());
+
+    boton(w, "cmdEditar")->click();
+    caja(w, "txtNombre")->setText("Cambiado");
+    boton(w, "cmdOk")->click();
+    QStringList m = dialogos.mensajes();
+    ASSERT_GE(m.size(), 2) << "the data class's boxes come first";
+    EXPECT_EQ(m.last(), c().errActualizar);
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(g->celda(0, c().gridDesc), "Alfa") << "the grid keeps the stored name";
+    EXPECT_EQ(caja(w, "txtNombre")->text(), "Cambiado") << "the typed name stays until a row is chosen";
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 2) << "a failed delete has only the window's message";
+    EXPECT_EQ(m.last(), c().errBorrar);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_TRUE(enConsulta(w));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogos, VentanasCatalogo, ::testing::ValuesIn(casosVentanas),

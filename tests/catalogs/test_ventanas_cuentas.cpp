@@ -153,4 +153,34 @@ TEST_F(VentanaCuentas, CambiaElNombreYBorra)
     EXPECT_EQ(w->grd1->Rows(), 0);
 }
 
+TEST_F(VentanaCuentas, AltaEnGrillaVaciaYBorradoTrasAgregarRecargaTodo)
+{
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    boton(w, "cmdAgregar")->click();
+    w->txtCodigo->setText("50");
+    w->txtNombre->setText("Nueva");
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(enConsulta(w));
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->grd1->Row(), 0);
+    EXPECT_EQ(w->txtNombre->text(), "Nueva");
+    EXPECT_EQ(w->grd1->Caption(), "Cuentas") << "an appended row is not counted";
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled()) << "only a filter that finds rows enables them";
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+
+    // Agregar empties the filter: the refill after a delete then lists every account
+    filtrar(w, "10", "");
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    boton(w, "cmdAgregar")->click();
+    boton(w, "cmdCancelar")->click();
+    EXPECT_TRUE(w->txtFCod->text().isEmpty());
+    EXPECT_EQ(w->txtNombre->text(), "Caja chica");
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(filas(), 4);
+    EXPECT_EQ(nombres(w), (QStringList{"Bancos", "Nueva", "O'Higgins 50%", "Viaticos"}));
+}
+
 } // namespace

@@ -113,4 +113,35 @@ TEST_F(VentanaIva, AltaFallidaBorradoYTeclasDeLaTasa)
     EXPECT_EQ(w->txtNombre->text(), "Responsable Inscripto");
 }
 
+TEST_F(VentanaIva, TablaVaciaYCambioFallido)
+{
+    sql("DELETE FROM Iva");
+    frmIva* w = abrirIva();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Tabla de Iva vacía"});
+    EXPECT_EQ(w->grd1->Caption(), "Iva");
+    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+
+    boton(w, "cmdAgregar")->click();
+    w->txtNombre->setText("Exento");
+    w->mskTasa->setText("0");
+    w->cboTipoFac->setValue("2");
+    w->txtNomCorto->setText("EX");
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 1");
+    EXPECT_EQ(w->grd1->filaTexto(0).section('\t', 1), "Exento\t0,00\tFactura B\tEX");
+    EXPECT_EQ(w->txtCodigo->text(), w->grd1->celda(0, "Codigo"));
+
+    sql("DROP TABLE Iva");
+    dialogos.limpiar();
+    boton(w, "cmdEditar")->click();
+    w->txtNombre->setText("Otro");
+    boton(w, "cmdOk")->click();
+    ASSERT_GE(dialogos.mensajes().size(), 2);
+    EXPECT_EQ(dialogos.mensajes().last(), "Hubo un error actualizando el Iva");
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(w->grd1->celda(0, "Nombre"), "Exento");
+}
+
 } // namespace
