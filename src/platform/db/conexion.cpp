@@ -158,9 +158,16 @@ bool Conexion::abrir()
     return true;
 }
 
+void Conexion::olvidarPreparadas()
+{
+    ultima_ = nullptr;
+    ultimoTexto_.clear();
+    cache_.clear();
+}
+
 void Conexion::cerrar()
 {
-    cache_.clear();
+    olvidarPreparadas();
     if (db_.isValid() && db_.isOpen()) {
         if (enTransaccion_) db_.rollback();
         db_.close();
@@ -187,7 +194,14 @@ void Conexion::tomarError(const QSqlError& e)
 
 QSqlQuery* Conexion::preparada(const QString& sql)
 {
+    // a run of the same statement (the rows of one table) skips the lookup
+    if (ultima_ && ultimoTexto_ == sql) return ultima_;
     auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        ultimoTexto_ = sql;
+        ultima_ = it->second.get();
+        return ultima_;
+    }
     if (it != cache_.end()) return it->second.get();
     auto q = std::make_unique<QSqlQuery>(db_);
     q->setForwardOnly(true);
@@ -195,9 +209,11 @@ QSqlQuery* Conexion::preparada(const QString& sql)
         tomarError(q->lastError());
         return nullptr;
     }
-    if (cache_.size() > 64) cache_.clear();
+    if (cache_.size() > 64) olvidarPreparadas();
     QSqlQuery* r = q.get();
     cache_[sql] = std::move(q);
+    ultimoTexto_ = sql;
+    ultima_ = r;
     return r;
 }
 
@@ -233,6 +249,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     for (int i = 0; i < params.size(); ++i) q->bindValue(i, valorParaMotor(params[i], datos_.motor));
     if (!q->exec()) {
         tomarError(q->lastError());
+        if (ultima_ == q) ultima_ = nullptr;
         cache_.erase(sql);
         return nullptr;
     }

@@ -92,7 +92,10 @@ private:
     QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa);
     void tomarError(const QSqlError& e);
 
+    void olvidarPreparadas();
     std::map<QString, std::unique_ptr<QSqlQuery>> cache_;   // prepared statements by text
+    QString ultimoTexto_;
+    QSqlQuery* ultima_ = nullptr;
 
     QString nombre_;
     DatosConexion datos_;

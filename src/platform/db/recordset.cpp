@@ -51,9 +51,13 @@ QDate Valor::fecha() const { return fechaHora().date(); }
 
 int Recordset::indiceCampo(const QString& nombre) const
 {
-    for (int i = 0; i < campos_.size(); ++i)
-        if (campos_[i].compare(nombre, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    auto it = indices_.constFind(nombre);
+    if (it != indices_.cend()) return *it;
+    int r = -1;
+    for (int i = 0; i < campos_.size() && r < 0; ++i)
+        if (campos_[i].compare(nombre, Qt::CaseInsensitive) == 0) r = i;
+    indices_.insert(nombre, r);
+    return r;
 }
 
 Valor Recordset::campo(int i) const { return en(pos_, i); }

@@ -3,6 +3,7 @@
 // Fields are looked up by name without regard to letter case.
 #include "platform/moneda.h"
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -62,6 +63,7 @@ private:
     QStringList campos_;
     std::vector<QVector<QVariant>> filas_;
     int pos_ = 0;
+    mutable QHash<QString, int> indices_;   // names as asked, to their column
 };
 
 using RS = std::shared_ptr<Recordset>;
