@@ -63,7 +63,22 @@ TEST(PuroArranque, CadenaDeConexionSegunLasLineas)
     for (const Caso& c : casos) EXPECT_EQ(krd::ArmarCadena(c.l[0], c.l[1], c.l[2], c.l[3], c.l[4]), c.esperado);
 }
 
-class Arranque : public VentanaPrueba {};
+class Arranque : public VentanaPrueba {
+protected:
+    // Chooses the user of that code in the login's list.
+    static void elegir(frmLogin& login, int id)
+    {
+        for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+            if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+        ASSERT_EQ(IdUsuario, id);
+    }
+    // A visit of customer 7 some days ago, programmed or done, not surveyed yet.
+    void visita(int diasAtras, const QString& hora)
+    {
+        sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
+            + bd::Fecha(QDate::currentDate().addDays(-diasAtras)) + ", 2, '" + hora + "', 0)");
+    }
+};
 
 TEST_F(Arranque, SinArchivoDeConfiguracionAbreLaVentanaDeConfiguracion)
 {
@@ -175,13 +190,11 @@ TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
     int id = crearUsuario("Recepcion", "r", true);
     escribirKRD();
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com;b@x.com')");
-    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
-        + bd::Fecha(QDate::currentDate().addDays(-2)) + ", 2, '3', 0)");
+    visita(2, "3");
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
-        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    elegir(login, id);
     login.txtPassword->setText("r");
     login.cmdAceptar_Click(); // no mail server in the settings
     EXPECT_TRUE(dialogos.ultimo().endsWith("\n\nProceso abortado")) << dialogos.ultimo().toStdString();
@@ -217,8 +230,7 @@ TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
-        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    elegir(login, id);
     login.txtPassword->setText("r");
     login.cmdAceptar_Click();
     ASSERT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
@@ -365,13 +377,8 @@ TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    auto elegir = [&](int id) {
-        for (int i = 0; i < login.cboUsuario->Rows(); ++i)
-            if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
-        ASSERT_EQ(IdUsuario, id);
-    };
     // the stored password alone is not enough, and the master password alone neither
-    elegir(otraClave);
+    elegir(login, otraClave);
     for (const char* c : {"propia", "maestra"}) {
         dialogos.limpiar();
         login.txtPassword->setText(c);
@@ -379,7 +386,7 @@ TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
         EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente") << c;
         EXPECT_EQ(menuAbierto(), nullptr);
     }
-    elegir(conMaestra);
+    elegir(login, conMaestra);
     login.txtPassword->setText(" maestra ");
     login.cmdAceptar_Click();
     EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
@@ -390,13 +397,11 @@ TEST_F(Arranque, VisitaConHoraFueraDeLaTablaTerminaElIngreso)
     int id = crearUsuario("Recepcion", "r", true);
     escribirKRD();
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com')");
-    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
-        + bd::Fecha(QDate::currentDate().addDays(-2)) + ", 2, '21', 0)");
+    visita(2, "21");
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
-        if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+    elegir(login, id);
     login.txtPassword->setText("r");
     login.cmdAceptar_Click();
     ASSERT_FALSE(dialogos.mostrados.isEmpty());
