@@ -51,6 +51,8 @@ QByteArray expoLeerDelZip(const QString& ruta, const char* nombre)
     return r;
 }
 
+} // namespace
+
 class PuroExportarGrilla : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,8 +67,6 @@ protected:
     ui::Grilla g;
     ui::DialogosGuionados dialogos;
 };
-
-} // namespace
 
 TEST_F(PuroExportarGrilla, TextoConComillasYTabuladores)
 {
