@@ -33,9 +33,6 @@ static frmMantenimiento::Textos textosEmpresa()
 
 frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
 {
-    // rows are only shown here, never edited in the grid
-    for (const QString& c : t_.columnas) grd1->bloquearColumna(c, true);
-
     auto caja = [this](const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);

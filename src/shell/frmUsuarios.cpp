@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 QEL_VENTANA(frmUsuarios);
 
@@ -20,14 +19,6 @@ namespace {
 
 // Twips of the window's design to pixels.
 int usuPx(int twips) { return twips / 15; }
-
-// The grid only shows: its cells and check boxes are not edited in place.
-void usuFilaSoloLectura(ui::Grilla* g, int fila)
-{
-    for (int c = 0; c < g->Cols(); ++c)
-        if (auto* it = g->tabla()->item(fila, c))
-            it->setFlags(it->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
-}
 
 bool usuMarcado(QCheckBox* c) { return c->checkState() != Qt::Unchecked; }
 void usuMarcar(QCheckBox* c, const QString& v) { c->setChecked(v.trimmed() == "1"); }
@@ -81,7 +72,6 @@ frmUsuarios::frmUsuarios()
         {"Recep", "Recep", usuPx(1349), false, false, true},
         {"Mail", "Mail", usuPx(3200)},
     });
-    grdUsuarios->tabla()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdUsuarios->setMinimumHeight(usuPx(2100));
     grdUsuarios->alCambiarFila([this] { MuestroFila(); });
     raiz->addWidget(grdUsuarios, 1);
@@ -314,7 +304,6 @@ void frmUsuarios::CargoGrilla(int filtro)
                          usuCheck(r["User_Recep"].booleano()), r["User_Mail"].texto()};
         // cells, not tab-joined text: a name or mail holding a tab keeps its columns
         grdUsuarios->agregarFila(fila);
-        usuFilaSoloLectura(grdUsuarios, grdUsuarios->Rows() - 1);
     }
     grdUsuarios->setCaption("Cantidad de Usuarios: " + QString::number(grdUsuarios->Rows()));
     cmdFinalizar->hide();
@@ -342,8 +331,7 @@ void frmUsuarios::MuestroFila()
 
 void frmUsuarios::ActualizoFila()
 {
-    int fila = grdUsuarios->Row();
-    if (fila < 0) return;
+    if (grdUsuarios->Row() < 0) return;
     grdUsuarios->setTexto("Código", txtCodigo->text());
     grdUsuarios->setTexto("Nombre", txtNombre->text());
     grdUsuarios->setTexto("Mail", txtMail->text());
@@ -352,7 +340,6 @@ void frmUsuarios::ActualizoFila()
     grdUsuarios->setTexto("Cobranzas", usuCheck(usuMarcado(chkPerfiles[1])));
     grdUsuarios->setTexto("Activo", usuCheck(usuMarcado(chkActivo)));
     for (int i = 0; i < 6; ++i) grdUsuarios->setTexto(USU_COL_AREAS[i], usuCheck(usuMarcado(chkArea[i])));
-    usuFilaSoloLectura(grdUsuarios, fila);
 }
 
 void frmUsuarios::cmdUsuario_Click(int Index)
