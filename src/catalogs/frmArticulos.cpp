@@ -168,7 +168,7 @@ void frmArticulos::MuestroFila()
     mskImporte->setText(grd1->texto("Importe"));
     mskDto->setText(grd1->texto("Descuento (%)"));
     txtLeyenda->setText(grd1->texto("Leyenda"));
-    lblImpoMasIva->setText(impoMasIva(Moneda::desdeDouble(numeroRegional(grd1->texto("Importe"), nullptr))));
+    lblImpoMasIva->setText(impoMasIva(importeRegional(grd1->texto("Importe"), nullptr)));
 }
 
 void frmArticulos::ActualizoFila()
@@ -187,9 +187,8 @@ void frmArticulos::mskImporte_LostFocus()
 {
     if (mskImporte->text().trimmed().isEmpty()) return;
     bool ok = false;
-    double d = numeroRegional(mskImporte->text(), &ok);
+    Moneda m = importeRegional(mskImporte->text(), &ok);
     if (!ok) return;
-    Moneda m = Moneda::desdeDouble(d);
     mskImporte->setText(formatoImporte(m));
     lblImpoMasIva->setText(impoMasIva(m));
 }
@@ -263,13 +262,12 @@ bool frmArticulos::validar()
     if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
     if (mskDto->text().trimmed().isEmpty()) mskDto->setText("0");
     bool ok = false;
-    double d = numeroRegional(mskImporte->text(), &ok);
+    importe_ = importeRegional(mskImporte->text(), &ok);
     if (!ok) {
         info("El IMPORTE debe ser un número");
         mskImporte->setFocus();
         return false;
     }
-    importe_ = Moneda::desdeDouble(d);
     dto_ = numeroRegional(mskDto->text(), &ok);
     if (!ok) {
         info("El DESCUENTO debe ser un número");

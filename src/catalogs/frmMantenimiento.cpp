@@ -162,20 +162,41 @@ void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
     w->installEventFilter(new FiltroFocoMant(QEvent::FocusOut, std::move(f), w));
 }
 
-double frmMantenimiento::numeroRegional(const QString& s, bool* ok)
+// The number's text with "$", grouping dots and blanks dropped and "," as "."; a "(x)" or a
+// leading "-" makes it negative.
+static QString mantTextoRegional(const QString& s, bool* negativo)
 {
     QString t = s.trimmed();
-    bool negativo = false;
-    if (t.startsWith('(') && t.endsWith(')')) { negativo = true; t = t.mid(1, t.size() - 2).trimmed(); }
+    *negativo = false;
+    if (t.startsWith('(') && t.endsWith(')')) { *negativo = true; t = t.mid(1, t.size() - 2).trimmed(); }
     t.remove('$');
     t = t.trimmed();
-    if (t.startsWith('-')) { negativo = !negativo; t = t.mid(1).trimmed(); }
+    if (t.startsWith('-')) { *negativo = !*negativo; t = t.mid(1).trimmed(); }
     t.remove('.');
     t.replace(',', '.');
+    return t;
+}
+
+double frmMantenimiento::numeroRegional(const QString& s, bool* ok)
+{
+    bool negativo = false;
+    QString t = mantTextoRegional(s, &negativo);
     bool bien = !t.isEmpty();
     double d = bien ? t.toDouble(&bien) : 0;
     if (ok) *ok = bien;
     return bien ? (negativo ? -d : d) : 0;
+}
+
+Moneda frmMantenimiento::importeRegional(const QString& s, bool* ok)
+{
+    bool negativo = false;
+    QString t = mantTextoRegional(s, &negativo);
+    // what reads as a number reads as money too, exactly: the only '.' left is the decimal point
+    bool bien = !t.isEmpty();
+    if (bien) t.toDouble(&bien);
+    Moneda m = bien ? Moneda::desdeTexto(t, &bien) : Moneda();
+    if (ok) *ok = bien;
+    return bien ? (negativo ? -m : m) : Moneda();
 }
 
 QString frmMantenimiento::formato2(double d) { return QString::number(d, 'f', 2).replace('.', ','); }

@@ -6,6 +6,7 @@
 // A window gives its texts in Textos, builds its extra controls in its constructor and
 // answers the data hooks (leerTabla, celdasDe, alta, cambio, baja) with its own data class.
 #include "platform/db/conexion.h"
+#include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
 #include <QString>
@@ -96,6 +97,8 @@ public:
     static void alSalir(QWidget* w, std::function<void()> f);
     // A number written the es-AR way ("1.234,5", "$1.234,50", "(12,00)"); ok=false otherwise.
     static double numeroRegional(const QString& s, bool* ok);
+    // The same reading for an amount of money, exact.
+    static Moneda importeRegional(const QString& s, bool* ok);
     // "##0.00" with the es-AR decimal comma.
     static QString formato2(double d);
 
