@@ -19,24 +19,24 @@ namespace ConfiguracionSMTP {
 
 QString CasillaCobranzas() { return config::texto("SMTP/CasillaCobranzas"); }
 
-PerfilSMTP ProveedorPublico()
+namespace {
+// The public provider with one of its mailboxes as account and sender.
+PerfilSMTP perfilPublico(const QString& casilla, const QString& clave)
 {
     PerfilSMTP p;
     p.Servidor = config::texto("SMTP/ServidorPublico");
-    p.Cuenta = CasillaCobranzas();
-    p.Clave = config::texto("SMTP/ClaveCobranzas");
-    p.Remitente = p.Cuenta;
+    p.Cuenta = casilla;
+    p.Clave = clave;
+    p.Remitente = casilla;
     return p;
 }
+} // namespace
+
+PerfilSMTP ProveedorPublico() { return perfilPublico(CasillaCobranzas(), config::texto("SMTP/ClaveCobranzas")); }
 
 PerfilSMTP ProveedorPublicoNoReply()
 {
-    PerfilSMTP p;
-    p.Servidor = config::texto("SMTP/ServidorPublico");
-    p.Cuenta = config::texto("SMTP/CasillaNoReply");
-    p.Clave = config::texto("SMTP/ClaveNoReply");
-    p.Remitente = p.Cuenta;
-    return p;
+    return perfilPublico(config::texto("SMTP/CasillaNoReply"), config::texto("SMTP/ClaveNoReply"));
 }
 
 PerfilSMTP ProveedorHosting()
