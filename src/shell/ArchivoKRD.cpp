@@ -1,4 +1,5 @@
 #include "shell/ArchivoKRD.h"
+#include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include <QFile>
 #include <QSaveFile>
@@ -14,7 +15,7 @@ bool Leer(QStringList* lineas, QString* error)
         if (error) *error = "No se puede leer el archivo " + Ruta();
         return false;
     }
-    QString texto = QString::fromLatin1(f.readAll());
+    QString texto = codif::desdeWindows1252(f.readAll());
     QStringList l = texto.split('\n');
     for (QString& s : l) if (s.endsWith('\r')) s.chop(1);
     // a final line break does not make a sixth line
@@ -36,7 +37,7 @@ bool Escribir(const QStringList& v, QString* error)
     }
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QByteArray datos;
-    for (int i = 0; i < 5; ++i) datos += v.value(i).toLatin1() + "\r\n";
+    for (int i = 0; i < 5; ++i) datos += codif::aWindows1252(v.value(i)) + "\r\n";
     f.write(datos);
     if (!f.commit()) {
         if (error) *error = f.errorString();
