@@ -3,7 +3,7 @@
 // question before an article that billing lines use is deactivated.
 #include "catalogs/clsArticulos.h"
 #include "catalogs/clsIva.h"
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include <memory>
 
 class QCheckBox;

@@ -1,7 +1,7 @@
 #pragma once
 // A catalog of a key numbered by the database and one name, kept through its data class
 // (a class with the properties Id and Desc and its own add, update, delete and get).
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include <QLineEdit>
 #include <memory>
 

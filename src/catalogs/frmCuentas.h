@@ -2,7 +2,7 @@
 // Petty-cash chart of accounts: the catalog window with a filter frame above the grid, a code
 // typed by the user and a warning before a repeated code or name is saved.
 #include "catalogs/clsCuentas.h"
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include <memory>
 
 class QRadioButton;

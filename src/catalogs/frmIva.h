@@ -1,7 +1,7 @@
 #pragma once
 // VAT situations: the catalog window with the rate, the invoice class and the short name.
 #include "catalogs/clsIva.h"
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include <memory>
 
 class frmIva : public frmMantenimiento {

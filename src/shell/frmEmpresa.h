@@ -1,7 +1,7 @@
 #pragma once
 // Maintenance of the invoicing companies: the catalog window with address, province, postal
 // code and tax number.
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include <memory>
 
 class clsEmpresa;

@@ -1,5 +1,5 @@
 // The small shared procedures every window calls.
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include "common/bdprueba.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"

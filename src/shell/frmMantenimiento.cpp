@@ -1,4 +1,4 @@
-#include "catalogs/frmMantenimiento.h"
+#include "shell/frmMantenimiento.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
 #include <QCoreApplication>
