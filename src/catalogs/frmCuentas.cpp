@@ -150,7 +150,7 @@ void frmCuentas::cmdFiltro_Click()
         condCod = "(Cue_Cod = " + QString::number(c) + ")";
     }
     if (!txtFNom->text().trimmed().isEmpty())
-        condNom = "(Cue_Nombre LIKE " + bd::Texto("%" + txtFNom->text() + "%") + ")";
+        condNom = "(Cue_Nombre LIKE " + bd::ConComodines("%" + txtFNom->text() + "%") + ")";
     condicion_ = condCod + (condCod.isEmpty() || condNom.isEmpty() ? "" : " And ") + condNom;
     orden_ = optOrd[1]->isChecked() ? "Cue_Cod" : optOrd[2]->isChecked() ? "Cue_ID" : "Cue_Nombre";
     CargoGrilla();
@@ -186,7 +186,7 @@ bool frmCuentas::validar()
         return false;
     }
     bd::RS rs = datos().getCuenta("Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
-                                      + bd::Texto(txtNombre->text().trimmed()) + " ",
+                                      + bd::ConComodines(txtNombre->text().trimmed()) + " ",
                                   "");
     if (rs && rs->RecordCount() > 0) {
         rs->MoveFirst();

@@ -1,4 +1,5 @@
 #include "platform/db/conexion.h"
+#include "platform/db/sqlitefunciones.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -148,6 +149,7 @@ bool Conexion::abrir()
         if (error_.numero == 0) error_.numero = ERR_CONEXION;
         return false;
     }
+    if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
         q.exec("PRAGMA journal_mode=WAL");

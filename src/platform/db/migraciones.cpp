@@ -43,7 +43,7 @@ QString traducirDDL(const QString& sql, Motor m)
     const bool pg = m == Motor::PostgreSQL;
     QString s = sql;
     s.replace("{ID}", pg ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT");
-    s.replace("{TEXTO}", pg ? "citext" : "TEXT COLLATE NOCASE");
+    s.replace("{TEXTO}", pg ? "citext" : "TEXT COLLATE CITEXT");
     s.replace("{MONEDA}", "NUMERIC(19,4)");
     s.replace("{FECHA}", pg ? "TIMESTAMP" : "TEXT");
     s.replace("{FLAG}", "SMALLINT");

@@ -31,6 +31,14 @@ QString Empieza(const QString& s) { return patron("", s, "%"); }
 QString Termina(const QString& s) { return patron("%", s, ""); }
 QString Igual(const QString& s) { return patron("", s, ""); }
 
+QString ConComodines(const QString& s)
+{
+    // Without an ESCAPE clause PostgreSQL would take a backslash as the escape character.
+    QString t = s;
+    t.replace('!', "!!");
+    return Texto(t) + " ESCAPE '!'";
+}
+
 QString Fecha(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 00:00:00'"; }
 QString FechaHora(const QDateTime& d) { return '\'' + d.toString("yyyy-MM-dd HH:mm:ss") + '\''; }
 QString FinDelDia(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 23:59:00'"; }

@@ -14,6 +14,9 @@ QString Contiene(const QString& s);
 QString Empieza(const QString& s);
 QString Termina(const QString& s);
 QString Igual(const QString& s);
+// A LIKE pattern (with its quotes and ESCAPE clause) in which % and _ typed by the user act
+// as wildcards and every other character, a backslash included, matches itself.
+QString ConComodines(const QString& s);
 // Escapes %, _, [ and ! for a pattern the caller builds; pair it with ESCAPE '!'.
 QString EscaparLike(const QString& s);
 // Date and date-time literals that both backends compare against stored dates.
