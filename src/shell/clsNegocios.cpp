@@ -81,6 +81,9 @@ bool clsNegocios::ActualizarPrefa(int pViejo, int pNuevo)
 bool clsNegocios::AjustarCentavos()
 {
     // Each runs whatever the others did; only amounts with more than two decimals are written.
+    // The conditions are those of the partial indexes over the unrounded amounts (written
+    // alike, so the databases match them): on a rounded database each is one read of an
+    // empty index, not of the whole table.
     sSQL("update ventas set fven_baseimponible = round(fven_baseimponible,2) where (fven_baseimponible - round(fven_baseimponible,2)) != 0");
     sSQL("update ventas set fven_iva           = round(fven_iva,2)           where (fven_iva           - round(fven_iva,2)) != 0");
     sSQL("update ventas set fven_total         = round(fven_total,2)         where (fven_total         - round(fven_total,2)) != 0");
@@ -219,7 +222,9 @@ bool clsNegocios::CambioCli(int pCliViejo, int pCliNuevo)
 
 int clsNegocios::UltimoNRE(int pEmpresa)
 {
-    return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'");
+    // Receipts without an electronic number hold 0 or nothing; "> 0" lets the maximum come
+    // from the unique index of the numbers.
+    return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f' and pag_nre > 0");
 }
 
 int clsNegocios::UltimoReciboN()
@@ -264,6 +269,6 @@ int clsNegocios::TomarRecibo(int pEmpresa, const Guardar& guardar)
 int clsNegocios::TomarNRE(int pEmpresa, const Guardar& guardar)
 {
     return tomarNumero(pEmpresa, [&](bool* ok) {
-        return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'", ok);
+        return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f' and pag_nre > 0", ok);
     }, guardar);
 }

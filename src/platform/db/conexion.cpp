@@ -150,7 +150,6 @@ bool Conexion::abrir()
     }
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
-        q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
     } else {
         q.exec("SET client_min_messages TO warning");
