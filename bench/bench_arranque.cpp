@@ -3,7 +3,8 @@
 // on its own, since its cost is deliberate.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (127.0.0.1:55432, user postgres).
 // The large database is built once and kept: SQLite in QEL_BENCH_DIR (default
-// /tmp/qel_bench_arranque), PostgreSQL as the database qelbench_arranque_grande.
+// /tmp/qel_bench_arranque), PostgreSQL as the database qelbench_arranque_grande (or
+// QEL_BENCH_PG_BASE).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the default
 // when no argument is given).
 #include "platform/config.h"
@@ -82,7 +83,7 @@ QString prepararBase(const QString& nombre, bool grande)
 {
     QString cadena;
     if (postgres()) {
-        const QString base = "qelbench_arranque_" + nombre;
+        const QString base = grande ? qEnvironmentVariable("QEL_BENCH_PG_BASE", "qelbench_arranque_grande") : "qelbench_arranque_" + nombre;
         bd::Conexion admin(cadenaPg("postgres"));
         if (!admin.abrir()) morir(admin.error().descripcion);
         bool existe = admin.valor("SELECT COUNT(*) FROM pg_database WHERE datname = '" + base + "'").toInt() > 0;
@@ -114,7 +115,7 @@ QString prepararBase(const QString& nombre, bool grande)
     llenar(c, VENTAS, "Ventas",
            "FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, FVen_Total, "
            "FVen_Saldo, FVen_Empresa, FVen_PV, FVen_CAE, FVen_Automatica, FVen_Impresa",
-           "CASE WHEN i % 50 = 0 THEN 'F' ELSE 'A' END, i, " + fecha("i % 3650") + ", 1 + i % " + QString::number(CLIENTES)
+           "CASE WHEN i % 50 = 25 THEN 'F' ELSE 'A' END, i, " + fecha("i % 3650") + ", 1 + i % " + QString::number(CLIENTES)
                + ", round((i % 997) * 1.37, 2), 21, round((i % 997) * 1.37 * 0.21, 2), "
                  "round((i % 997) * 1.37, 2) + round((i % 997) * 1.37 * 0.21, 2), 0, "
                  "CASE WHEN i % 1000 = 0 THEN 1 ELSE 1 + i % 10 END, CASE WHEN i % 1000 = 0 THEN 3 ELSE 1 + i % 4 END, "
