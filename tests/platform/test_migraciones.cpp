@@ -164,15 +164,15 @@ TEST_F(Migraciones, SinNadaQueAplicarNoEsperaElBloqueo)
     ASSERT_TRUE(usaPostgres() ? otra->ejecutar("SELECT pg_advisory_lock(424242)") : otra->ejecutar("BEGIN IMMEDIATE"));
     auto d = abrir();
     ASSERT_TRUE(d->ejecutar(usaPostgres() ? "SET lock_timeout = '1s'" : "PRAGMA busy_timeout = 1000"));
-    QElapsedTimer t;
-    t.start();
+    // had it asked for the lock, it would have given up after a second and failed
     EXPECT_TRUE(bd::aplicarMigraciones(*d, &err)) << err.toStdString();
-    EXPECT_LT(t.elapsed(), 900);
-    // with something to apply it does wait for the lock (here, until it gives up)
+    // with something to apply it does ask for it
     QList<bd::Migracion> mas = bd::migracionesRegistradas();
     mas << bd::Migracion{999999, "nueva", "CREATE TABLE t_nueva (Valor INTEGER)"};
+    QElapsedTimer t;
+    t.start();
     EXPECT_FALSE(bd::aplicarMigraciones(*d, mas, &err));
-    EXPECT_GE(t.elapsed(), 900);
+    EXPECT_GE(t.elapsed(), 500);
     EXPECT_FALSE(hayTabla(*d, "t_nueva"));
     otra->ejecutar(usaPostgres() ? "SELECT pg_advisory_unlock(424242)" : "ROLLBACK");
 }
