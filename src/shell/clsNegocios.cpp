@@ -155,7 +155,8 @@ QString clsNegocios::CondicionBusqueda(const QString& texto, const QStringList& 
 
 int clsNegocios::FacSinCAE()
 {
-    // Held in 32 bits: a count above 32767 must not read as "nothing pending".
+    // Held in 32 bits: a count above 32767 must not read as "nothing pending". The last
+    // condition is that of the partial index over the vouchers without CAE.
     return maximo(negociosLineas({
         "select count(fven_id) from ventas",
         "where fven_fecha > " + bd::Fecha(QDate(2019, 1, 1)),
