@@ -15,3 +15,8 @@ CREATE TABLE Visitas (
     Vis_Envio {FLAG} NOT NULL DEFAULT 0
 );
 )");
+
+// The login's survey looks for last week's visits not yet surveyed; surveyed ones leave the index.
+QEL_MIGRACION(16090, "visitas: índice de la encuesta", R"(
+CREATE INDEX ix_visitas_sin_envio ON Visitas (Vis_Fecha) WHERE Vis_Envio = 0;
+)");

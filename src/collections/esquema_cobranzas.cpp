@@ -44,3 +44,8 @@ CREATE TABLE PagosPendientes (
 );
 CREATE INDEX ix_pagosp_recibo ON PagosPendientes (PagP_Empresa, PagP_NroRec);
 )");
+
+// The highest receipt of the non-fiscal book.
+QEL_MIGRACION(7090, "pagos: índice por tipo y recibo", R"(
+CREATE INDEX ix_pagos_tipo_recibo ON Pagos (Pag_Tipo, Pag_Recibo);
+)");

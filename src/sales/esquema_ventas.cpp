@@ -56,3 +56,27 @@ CREATE TABLE Items (
 );
 CREATE INDEX ix_items_factura ON Items (Item_Factura);
 )");
+
+// The start-up's checks read only what they may find: the amounts not yet rounded to cents and
+// the vouchers still waiting for their CAE, each through a partial index that stays empty on a
+// database kept in order. The conditions are written as the checks write theirs, so the
+// databases recognise them; PostgreSQL also keeps statistics of each expression, without which
+// it would expect every row to qualify and read the whole table.
+QEL_MIGRACION(4090, "ventas: índices de los controles de arranque", R"(
+CREATE INDEX ix_ventas_base_centavos ON Ventas (FVen_Id) WHERE (FVen_BaseImponible - round(FVen_BaseImponible,2)) != 0;
+CREATE INDEX ix_ventas_iva_centavos ON Ventas (FVen_Id) WHERE (FVen_Iva - round(FVen_Iva,2)) != 0;
+CREATE INDEX ix_ventas_total_centavos ON Ventas (FVen_Id) WHERE (FVen_Total - round(FVen_Total,2)) != 0;
+CREATE INDEX ix_ventas_sin_cae ON Ventas (FVen_Fecha) WHERE FVen_CAE < '1';
+--pg CREATE STATISTICS st_ventas_base_centavos ON ((FVen_BaseImponible - round(FVen_BaseImponible,2))) FROM Ventas;
+--pg CREATE STATISTICS st_ventas_iva_centavos ON ((FVen_Iva - round(FVen_Iva,2))) FROM Ventas;
+--pg CREATE STATISTICS st_ventas_total_centavos ON ((FVen_Total - round(FVen_Total,2))) FROM Ventas;
+)");
+
+QEL_MIGRACION(4091, "items: índices de los controles de arranque", R"(
+CREATE INDEX ix_items_precio_centavos ON Items (Item_Id) WHERE (Item_Precio - round(Item_Precio,2)) != 0;
+CREATE INDEX ix_items_iva_centavos ON Items (Item_Id) WHERE (Item_Iva - round(Item_Iva,2)) != 0;
+CREATE INDEX ix_items_total_centavos ON Items (Item_Id) WHERE (Item_Total - round(Item_Total,2)) != 0;
+--pg CREATE STATISTICS st_items_precio_centavos ON ((Item_Precio - round(Item_Precio,2))) FROM Items;
+--pg CREATE STATISTICS st_items_iva_centavos ON ((Item_Iva - round(Item_Iva,2))) FROM Items;
+--pg CREATE STATISTICS st_items_total_centavos ON ((Item_Total - round(Item_Total,2))) FROM Items;
+)");

@@ -81,6 +81,9 @@ bool clsNegocios::ActualizarPrefa(int pViejo, int pNuevo)
 bool clsNegocios::AjustarCentavos()
 {
     // Each runs whatever the others did; only amounts with more than two decimals are written.
+    // The conditions are those of the partial indexes over the unrounded amounts (written
+    // alike, so the databases match them): on a rounded database each is one read of an
+    // empty index, not of the whole table.
     sSQL("update ventas set fven_baseimponible = round(fven_baseimponible,2) where (fven_baseimponible - round(fven_baseimponible,2)) != 0");
     sSQL("update ventas set fven_iva           = round(fven_iva,2)           where (fven_iva           - round(fven_iva,2)) != 0");
     sSQL("update ventas set fven_total         = round(fven_total,2)         where (fven_total         - round(fven_total,2)) != 0");
@@ -152,7 +155,8 @@ QString clsNegocios::CondicionBusqueda(const QString& texto, const QStringList& 
 
 int clsNegocios::FacSinCAE()
 {
-    // Held in 32 bits: a count above 32767 must not read as "nothing pending".
+    // Held in 32 bits: a count above 32767 must not read as "nothing pending". The last
+    // condition is that of the partial index over the vouchers without CAE.
     return maximo(negociosLineas({
         "select count(fven_id) from ventas",
         "where fven_fecha > " + bd::Fecha(QDate(2019, 1, 1)),
@@ -219,7 +223,9 @@ bool clsNegocios::CambioCli(int pCliViejo, int pCliNuevo)
 
 int clsNegocios::UltimoNRE(int pEmpresa)
 {
-    return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'");
+    // Receipts without an electronic number hold 0 or nothing; "> 0" lets the maximum come
+    // from the unique index of the numbers.
+    return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f' and pag_nre > 0");
 }
 
 int clsNegocios::UltimoReciboN()
@@ -264,6 +270,6 @@ int clsNegocios::TomarRecibo(int pEmpresa, const Guardar& guardar)
 int clsNegocios::TomarNRE(int pEmpresa, const Guardar& guardar)
 {
     return tomarNumero(pEmpresa, [&](bool* ok) {
-        return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f'", ok);
+        return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f' and pag_nre > 0", ok);
     }, guardar);
 }

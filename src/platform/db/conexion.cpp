@@ -152,7 +152,6 @@ bool Conexion::abrir()
     if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
-        q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
     } else {
         q.exec("SET client_min_messages TO warning");

@@ -1,5 +1,7 @@
 #include "platform/db/migraciones.h"
+#include "platform/db/sqltexto.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace bd {
@@ -61,42 +63,126 @@ QList<int> migracionesAplicadas(Conexion& c)
     return out;
 }
 
+QList<Migracion> migracionesRegistradas()
+{
+    QList<Migracion> out;
+    for (const auto& [numero, mig] : registro()) out << Migracion{numero, mig.descripcion, mig.sql};
+    return out;
+}
+
+namespace {
+
+constexpr int CLAVE_BLOQUEO = 424242;   // PostgreSQL advisory lock of the schema upgrade
+
+// 1 when the version table exists, 0 when not, -1 when the database could not be read.
+int hayTablaVersiones(Conexion& c)
+{
+    bool ok = false;
+    QVariant v = c.motor() == Motor::PostgreSQL
+        ? c.valor("SELECT COUNT(*) FROM pg_catalog.pg_class WHERE oid = to_regclass('qel_migraciones')", {}, &ok)
+        : c.valor("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'qel_migraciones' COLLATE NOCASE", {}, &ok);
+    if (!ok) return -1;
+    return v.toLongLong() > 0 ? 1 : 0;
+}
+
+// Tables of the database outside the engine's own system catalogs; -1 when unreadable.
+qint64 tablasPropias(Conexion& c)
+{
+    bool ok = false;
+    QVariant v = c.motor() == Motor::PostgreSQL
+        ? c.valor("SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema')", {}, &ok)
+        : c.valor("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'", {}, &ok);
+    return ok ? v.toLongLong() : -1;
+}
+
+// The registered migrations the database has not recorded; false when the record is unreadable.
+bool pendientes(Conexion& c, const QList<Migracion>& conjunto, bool hayTabla, QList<Migracion>* faltan)
+{
+    faltan->clear();
+    QList<int> hechas;
+    if (hayTabla) {
+        RS rs = c.consultar("SELECT Numero FROM qel_migraciones");
+        if (!rs) return false;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) hechas << rs->campo(0).entero();
+    }
+    for (const Migracion& m : conjunto)
+        if (!hechas.contains(m.numero)) *faltan << m;
+    std::sort(faltan->begin(), faltan->end(), [](const Migracion& a, const Migracion& b) { return a.numero < b.numero; });
+    return true;
+}
+
+} // namespace
+
 bool aplicarMigraciones(Conexion& c, QString* error)
 {
-    auto falla = [&](const QString& que) {
-        if (error) *error = que + ": " + c.error().descripcion;
+    return aplicarMigraciones(c, migracionesRegistradas(), error);
+}
+
+bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* error)
+{
+    auto falla = [&](const QString& que, bool conDetalle = true) {
+        QString detalle = c.error().descripcion;
         if (c.enTransaccion()) c.deshacer();
+        if (error) *error = conDetalle && !detalle.isEmpty() ? que + ": " + detalle : que;
         return false;
     };
     const bool pg = c.motor() == Motor::PostgreSQL;
-    if (pg) {
-        if (!c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext")) {
-            // another workstation may be creating it right now
-            RS rs = c.consultar("SELECT 1 FROM pg_extension WHERE extname = 'citext'");
-            if (!rs || rs->RecordCount() == 0) return falla("No se pudo crear la extensión citext");
+
+    // Nothing to upgrade, the usual start: two reads and no lock.
+    int tabla = hayTablaVersiones(c);
+    if (tabla < 0) return falla("No se pudo leer la versión del esquema de la base de datos");
+    if (tabla == 0) {
+        // A database with tables of its own and no version record belongs to another program:
+        // it is left exactly as it was.
+        qint64 propias = tablasPropias(c);
+        if (propias < 0) return falla("No se pudo leer la versión del esquema de la base de datos");
+        if (propias > 0) {
+            const QString cual = pg ? "La base de datos \"" + c.datos().catalogo + "\"" : "El archivo \"" + c.datos().archivo + "\"";
+            return falla(cual + " no es una base de datos de este sistema: tiene tablas propias y ningún registro de "
+                         "versiones del esquema. No se modificó nada; revise la configuración de la base de datos.", false);
         }
     }
-    if (!c.ejecutar(traducirDDL("CREATE TABLE IF NOT EXISTS qel_migraciones (Numero INTEGER PRIMARY KEY, "
-                                "Descripcion {TEXTO}, Aplicada {FECHA})", c.motor()))) {
-        // a concurrent first start may have just created it
-        if (!c.consultar("SELECT Numero FROM qel_migraciones WHERE 1 = 0"))
+    if (!pg) {
+        // Persists in the file: set once, on a file known to be ours.
+        bool ok = false;
+        QVariant modo = c.valor("PRAGMA journal_mode", {}, &ok);
+        if (ok && modo.toString().compare("wal", Qt::CaseInsensitive) != 0) c.ejecutar("PRAGMA journal_mode=WAL");
+    }
+    QList<Migracion> faltan;
+    if (!pendientes(c, conjunto, tabla == 1, &faltan)) return falla("No se pudo leer la versión del esquema de la base de datos");
+    if (faltan.isEmpty()) return true;
+
+    // An upgrade: one workstation at a time (SQLite: the write lock of BEGIN IMMEDIATE), and
+    // what to do is decided again under the lock, since another may have just done it.
+    if (!c.iniciarTransaccion()) return falla("No se pudo iniciar la actualización del esquema");
+    if (pg && !c.ejecutar("SELECT pg_advisory_xact_lock(" + QString::number(CLAVE_BLOQUEO) + ")"))
+        return falla("No se pudo bloquear el esquema");
+    tabla = hayTablaVersiones(c);
+    if (tabla < 0 || !pendientes(c, conjunto, tabla == 1, &faltan))
+        return falla("No se pudo leer la versión del esquema de la base de datos");
+    if (faltan.isEmpty()) {
+        c.deshacer();
+        return true;
+    }
+    if (tabla == 0) {
+        if (pg && !c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext"))
+            return falla("No se pudo crear la extensión citext");
+        if (!c.ejecutar(traducirDDL("CREATE TABLE qel_migraciones (Numero INTEGER PRIMARY KEY, "
+                                    "Descripcion {TEXTO}, Aplicada {FECHA})", c.motor())))
             return falla("No se pudo crear la tabla de versiones del esquema");
     }
-    if (!c.iniciarTransaccion()) return falla("No se pudo iniciar la actualización del esquema");
-    if (pg && !c.ejecutar("SELECT pg_advisory_xact_lock(424242)")) return falla("No se pudo bloquear el esquema");
-    QList<int> hechas = migracionesAplicadas(c);
-    for (const auto& [numero, mig] : registro()) {
-        if (hechas.contains(numero)) continue;
-        for (QString s : sentencias(traducirDDL(mig.sql, c.motor()))) {
+    for (const Migracion& mig : faltan) {
+        for (const QString& s : sentencias(traducirDDL(mig.sql, c.motor()))) {
             QString t = s.trimmed();
             if (t.startsWith("--pg ")) { if (!pg) continue; t = t.mid(5); }
             else if (t.startsWith("--sqlite ")) { if (pg) continue; t = t.mid(9); }
             if (!c.ejecutar(t))
-                return falla(QString("Error en la actualización %1 (%2)").arg(numero).arg(mig.descripcion));
+                return falla(QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion));
         }
-        if (!c.ejecutar("INSERT INTO qel_migraciones (Numero, Descripcion, Aplicada) VALUES (?,?,?)",
-                        {pEntero("Numero", numero), pTexto("Descripcion", 0, mig.descripcion),
-                         pFecha("Aplicada", QDateTime::currentDateTime())}))
+        // not a prepared statement: one that outlives a rolled-back run may point at types
+        // that run created (PostgreSQL's citext) and are gone
+        if (!c.ejecutar("INSERT INTO qel_migraciones (Numero, Descripcion, Aplicada) VALUES (" + QString::number(mig.numero)
+                        + ", " + Texto(mig.descripcion) + ", " + FechaHora(QDateTime::currentDateTime()) + ")"))
             return falla("No se pudo registrar la actualización del esquema");
     }
     if (!c.confirmar()) return falla("No se pudo confirmar la actualización del esquema");

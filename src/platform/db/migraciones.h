@@ -12,10 +12,21 @@
 
 namespace bd {
 
+struct Migracion {
+    int numero = 0;
+    QString descripcion, sql;
+};
+
 bool registrarMigracion(int numero, const char* descripcion, const char* sql);
 QString traducirDDL(const QString& sql, Motor motor);
-// Applies, in number order, each registered migration the database has not yet recorded.
+// Every registered migration, in number order.
+QList<Migracion> migracionesRegistradas();
+// Applies, in number order and in one transaction, each registered migration the database has
+// not yet recorded. With nothing to apply it only reads the record and takes no lock. A
+// database with tables of its own and no record is refused untouched (error says so).
 bool aplicarMigraciones(Conexion& c, QString* error = nullptr);
+// The same over a given set (an older or a newer program's).
+bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* error = nullptr);
 // The numbers recorded in the database.
 QList<int> migracionesAplicadas(Conexion& c);
 
