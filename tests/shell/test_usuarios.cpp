@@ -142,7 +142,8 @@ protected:
 TEST_F(VentanaUsuarios, TablaVaciaYPrimerAlta)
 {
     abrir();
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"});
+    // a new database: nothing to announce
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
     EXPECT_FALSE(b("cmdFinalizar")->isHidden());
     EXPECT_FALSE(b("cmdEditar")->isEnabled());
     EXPECT_FALSE(b("cmdBorrar")->isEnabled());
