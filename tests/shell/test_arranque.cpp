@@ -1,5 +1,6 @@
 #include "common/ventanaprueba.h"
 #include "common/smtpprueba.h"
+#include "shell/usuario_rapido.h"
 #include <QJsonArray>
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -33,14 +34,9 @@ void escribirKRD()
 
 int crearUsuario(const QString& nombre, const QString& clave, bool recep = false)
 {
-    clsUsuario u;
-    u.Nombre = nombre;
-    u.Password = clave;
-    u.Tipo = 1;
-    u.Recep = recep;
-    EXPECT_TRUE(u.addUsuario());
-    bd::RS rs = u.getUsuarios("User_Nombre = '" + nombre + "'", "");
-    return rs ? rs->campo("User_Id").entero() : 0;
+    bd::Conexion c(CadenaConexion);
+    EXPECT_TRUE(c.abrir());
+    return usuarioRapido(c, nombre, clave, 1, recep);
 }
 
 mdiMenu* menuAbierto()
