@@ -114,12 +114,15 @@ bool clsUsuario::ValidarClave(int id, const QString& c, bool* anticuado)
     if (anticuado) *anticuado = false;
     bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id=" + QString::number(id));
     if (!rs) return false;
-    return clave::Verificar(c.trimmed(), rs->campo(0).texto(), anticuado);
+    hashLeido_ = rs->campo(0).texto();
+    return clave::Verificar(c.trimmed(), hashLeido_, anticuado);
 }
 
 bool clsUsuario::RenovarClave(int id, const QString& c)
 {
     QString h = clave::Hash(c.trimmed());
     if (h.isEmpty()) return false;
-    return conexion().ejecutar("UPDATE Usuarios SET User_Pwd = ? WHERE User_Id = ?", {bd::pTexto("User_Pwd", 0, h), bd::pEntero("User_Id", id)});
+    // only over the hash just checked: a password changed meanwhile by someone else stays
+    return conexion().ejecutar("UPDATE Usuarios SET User_Pwd = ? WHERE User_Id = ? AND User_Pwd = ?",
+                               {bd::pTexto("User_Pwd", 0, h), bd::pEntero("User_Id", id), bd::pTexto("User_Pwd", 0, hashLeido_)});
 }

@@ -34,11 +34,13 @@ public:
     // True when the typed password, trimmed of blanks, is the user's stored one; anticuado
     // tells that its hash was made with fewer iterations than new hashes get.
     bool ValidarClave(int id, const QString& clave, bool* anticuado = nullptr);
-    // Stores the password again with the current hash (after a login that found it anticuado).
+    // Stores the password again with the current hash, after a ValidarClave that found it
+    // anticuado, unless the stored one changed since.
     bool RenovarClave(int id, const QString& clave);
 
 private:
     QString pwdHash_;
+    QString hashLeido_;   // the stored hash the last ValidarClave checked
     static const marco::Tabla<clsUsuario>& tabla();          // every column
     static const marco::Tabla<clsUsuario>& tablaSinClave();  // the password left as stored
     bool claveValida();
