@@ -1,4 +1,5 @@
-#include "common/ventanaprueba.h"
+#include "common/bdprueba.h"
+#include "platform/ui/formulario.h"
 #include "platform/config.h"
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
@@ -111,12 +112,16 @@ TEST(PuroInicio, CarpetaSQLiteRelativaSeTomaDeLaCarpetaDelPrograma)
     rutas::fijarRutaPrograma(QString());
 }
 
-class Inicio : public VentanaPrueba {
+// The start-up's fixture, over a test database (BdPrueba) or only a folder (CarpetaPrueba) for
+// the cases that never reach a database.
+template <class Base>
+class InicioBase : public Base {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
+        Base::SetUp();
         cadena_ = CadenaConexion;
+        ui::fijarTerminar([this](int) { ++terminado; });
         ui::fijarGuionModal([this](ui::Formulario* f) {
             abiertas << f->objectName();
             if (guion) guion(f);
@@ -124,9 +129,16 @@ protected:
     }
     void TearDown() override
     {
+        ui::fijarGuionModal(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
+        for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::fijarTerminar(nullptr);
+        IdUsuario = 0;
         QDir::setCurrent(actual_);
         CadenaConexion = cadena_;
-        VentanaPrueba::TearDown();
+        Base::TearDown();
     }
     // Runs the program's start-up: the login window as main() opens it.
     frmLogin* arrancar() { return static_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada)); }
@@ -142,16 +154,20 @@ protected:
         bd::DatosConexion d = bd::interpretarCadena(CadenaConexion);
         ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, d.servidor, d.catalogo}));
     }
-    int usuario(const QString& nombre, const QString& clave) { return usuarioRapido(cn(), nombre, clave); }
+    int usuario(const QString& nombre, const QString& clave) { return usuarioRapido(this->cn(), nombre, clave); }
 
     QStringList abiertas;
     std::function<void(ui::Formulario*)> guion;
+    int terminado = 0;   // how many times the program was ended
 
 private:
     QString cadena_;
     QString actual_ = QDir::currentPath();
     QTemporaryDir otra_;
 };
+
+using Inicio = InicioBase<BdPrueba>;
+using InicioSinBase = InicioBase<CarpetaPrueba>;
 
 TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
 {
@@ -168,7 +184,7 @@ TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
 
-TEST_F(Inicio, ServidorEnBlancoSeRechazaSinCrearUnaBase)
+TEST_F(InicioSinBase, ServidorEnBlancoSeRechazaSinCrearUnaBase)
 {
     QString otra = fueraDelPrograma();
     for (const char* proveedor : {"SQLite", "PostgreSQL"}) {
@@ -191,7 +207,7 @@ TEST_F(Inicio, ServidorEnBlancoSeRechazaSinCrearUnaBase)
     }
 }
 
-TEST_F(Inicio, ArchivoDeConfiguracionVacioSeInformaComoVacio)
+TEST_F(InicioSinBase, ArchivoDeConfiguracionVacioSeInformaComoVacio)
 {
     escribirArchivo(krd::Ruta(), QByteArray());
     ASSERT_NE(arrancar(), nullptr);
@@ -206,7 +222,7 @@ TEST_F(Inicio, ArchivoDeConfiguracionVacioSeInformaComoVacio)
     EXPECT_TRUE(error.contains("tiene 1 línea y debe tener cinco")) << error.toStdString();
 }
 
-TEST_F(Inicio, ServidorQueNoContestaCuestaUnaSolaEspera)
+TEST_F(InicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
 {
     ServidorMudo mudo;
     ASSERT_GT(mudo.puerto, 0);
@@ -231,7 +247,7 @@ TEST_F(Inicio, ServidorQueNoContestaCuestaUnaSolaEspera)
     EXPECT_EQ(login->cboUsuario->Rows(), 0);
 }
 
-TEST_F(Inicio, PrimerArranqueTerminaAlGrabarSinActivarElIngreso)
+TEST_F(InicioSinBase, PrimerArranqueTerminaAlGrabarSinActivarElIngreso)
 {
     guion = [this](ui::Formulario* f) {
         auto* c = dynamic_cast<frmConfiguracion*>(f);
@@ -294,7 +310,7 @@ TEST_F(Inicio, ListadoVacioLimpiaElDetalle)
     EXPECT_EQ(f.findChild<ui::ComboLista*>("cboTipo")->currentIndex(), -1);
 }
 
-TEST_F(Inicio, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
+TEST_F(InicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
 {
     struct Caso { const char* caja; QString valor; QString mensaje; };
     const Caso casos[] = {
@@ -317,7 +333,7 @@ TEST_F(Inicio, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
     }
 }
 
-TEST_F(Inicio, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)
+TEST_F(InicioSinBase, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)
 {
     frmConfiguracion f;
     f.Form_Load();
