@@ -228,9 +228,11 @@ TEST_F(InicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
     ASSERT_GT(mudo.puerto, 0);
     const QString servidor = QString("127.0.0.1,%1").arg(mudo.puerto);
     // what one attempt costs the server (the driver may knock more than once)
+    QString motivo;
     {
         bd::Conexion una("Provider=PostgreSQL;Data Source=" + servidor + ";User Id=qel;Initial Catalog=qel");
         ASSERT_FALSE(una.abrir());
+        motivo = una.error().descripcion;
     }
     const int porIntento = mudo.aceptadas;
     ASSERT_GE(porIntento, 1);
@@ -244,6 +246,8 @@ TEST_F(InicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
     EXPECT_EQ(abiertas, QStringList{"frmConfiguracion"});
     ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.mostrados[0].titulo, "Ruv Izivu");
+    // the connection's own explanation, as it gives it
+    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("\nDesc.: (" + motivo + ") \n")) << dialogos.mostrados[0].texto.toStdString();
     EXPECT_EQ(login->cboUsuario->Rows(), 0);
 }
 
