@@ -1,6 +1,7 @@
 #include "shell/ArchivoKRD.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -15,13 +16,19 @@ bool Leer(QStringList* lineas, QString* error)
         if (error) *error = "No se puede leer el archivo " + Ruta();
         return false;
     }
-    QString texto = codif::desdeWindows1252(f.readAll());
+    QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) {
+        if (error) *error = QString("El archivo %1 está vacío y debe tener cinco líneas").arg(Ruta());
+        return false;
+    }
+    QString texto = codif::desdeWindows1252(bytes);
     QStringList l = texto.split('\n');
     for (QString& s : l) if (s.endsWith('\r')) s.chop(1);
     // a final line break does not make a sixth line
     if (!l.isEmpty() && l.last().isEmpty() && texto.endsWith('\n')) l.removeLast();
     if (l.size() < 5) {
-        if (error) *error = QString("El archivo %1 tiene %2 líneas y debe tener cinco").arg(Ruta()).arg(l.size());
+        if (error)
+            *error = QString("El archivo %1 tiene %2 %3 y debe tener cinco").arg(Ruta()).arg(l.size()).arg(l.size() == 1 ? "línea" : "líneas");
         return false;
     }
     if (lineas) *lineas = l.mid(0, 5);
@@ -56,6 +63,33 @@ QString ArmarCadena(const QString& proveedor, const QString& usuario, const QStr
     if (!clave.trimmed().isEmpty()) s += ";Password=" + clave;
     if (!catalogo.trimmed().isEmpty()) s += ";Initial Catalog=" + catalogo;
     return s;
+}
+
+bool EsSQLite(const QString& proveedor) { return proveedor.trimmed().compare("SQLite", Qt::CaseInsensitive) == 0; }
+
+QString ServidorConexion(const QString& proveedor, const QString& servidor)
+{
+    if (!EsSQLite(proveedor)) return servidor;
+    QString carpeta = servidor.trimmed();
+    // relative to the program, wherever it was started from
+    if (carpeta.isEmpty() || QDir::isAbsolutePath(carpeta)) return servidor;
+    return QDir::cleanPath(QDir(rutas::RutaPrograma()).filePath(carpeta));
+}
+
+QString CadenaDesdeLineas(const QStringList& l)
+{
+    return ArmarCadena(l.value(0), l.value(1), l.value(2), ServidorConexion(l.value(0), l.value(3)), l.value(4));
+}
+
+QString CaracterNoGuardable(const QString& valor)
+{
+    for (int i = 0; i < valor.size();) {
+        int largo = valor[i].isHighSurrogate() && i + 1 < valor.size() ? 2 : 1;
+        QString c = valor.mid(i, largo);
+        if (!codif::esWindows1252(c)) return c;
+        i += largo;
+    }
+    return {};
 }
 
 } // namespace krd

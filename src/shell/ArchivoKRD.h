@@ -7,12 +7,22 @@
 namespace krd {
 
 QString Ruta();
-// The five lines; false when the file is missing or has fewer than five lines.
+// The five lines; false (with the reason) when the file is missing, empty or has fewer than five lines.
 bool Leer(QStringList* lineas, QString* error = nullptr);
 // Writes the five values readable by its owner only; false with the reason when it cannot.
 bool Escribir(const QStringList& valores, QString* error = nullptr);
 // "Provider=...;Data Source=...[;Persist Security Info=False|;User Id=...][;Password=...][;Initial Catalog=...]"
 QString ArmarCadena(const QString& proveedor, const QString& usuario, const QString& clave,
                     const QString& servidor, const QString& catalogo);
+
+bool EsSQLite(const QString& proveedor);
+// The server line as the connection takes it: an SQLite folder given relative is taken from
+// the program's folder, never from the current one; anything else stays as typed.
+QString ServidorConexion(const QString& proveedor, const QString& servidor);
+// The main database's connection string from the five lines.
+QString CadenaDesdeLineas(const QStringList& lineas);
+// The first character of the value that the file's code page (Windows-1252) cannot hold, or
+// an empty text.
+QString CaracterNoGuardable(const QString& valor);
 
 } // namespace krd

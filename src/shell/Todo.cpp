@@ -15,10 +15,10 @@
 namespace {
 QString& formatoFechaCortaTodo() { static QString f = "dd/MM/yyyy"; return f; }
 
-bool escribirDSN(const QString& nombre, const QString& servidor, const QString& base, bool debeExistir)
+// The program's own data-source file, odbc.ini beside the program; an entry missing is created.
+bool escribirDSN(const QString& nombre, const QString& servidor, const QString& base)
 {
     QSettings s(rutas::RutaPrograma() + "/odbc.ini", QSettings::IniFormat);
-    if (debeExistir && !s.childGroups().contains(nombre)) return false;
     s.beginGroup(nombre);
     s.setValue("SERVER", servidor);
     s.setValue("DESCRIPTION", nombre);
@@ -119,10 +119,10 @@ QString FormatoFechaCorta() { return formatoFechaCortaTodo(); }
 
 bool CrearDSN(const QString& nombre, const QString& servidor, const QString& baseDatos)
 {
-    return escribirDSN(nombre, servidor, baseDatos, false);
+    return escribirDSN(nombre, servidor, baseDatos);
 }
 
 bool ConfigurarDSN(const QString& servidor, const QString& baseDatos)
 {
-    return escribirDSN("Qel", servidor, baseDatos, true);
+    return escribirDSN("Qel", servidor, baseDatos);
 }

@@ -46,12 +46,19 @@ bool clsUsuario::claveValida()
     return false;
 }
 
+bool clsUsuario::hashDeClave()
+{
+    pwdHash_ = clave::Hash(Password.trimmed());
+    if (!pwdHash_.isEmpty()) return true;
+    ui::MsgBox(QString::number(bd::ERR_GENERAL) + "  " + clave::ERROR_SAL);
+    return false;
+}
+
 bool clsUsuario::addUsuario()
 {
     Activo = true;
     Mail = Mail.left(LARGO_MAIL);
-    if (!claveValida()) return false;
-    pwdHash_ = clave::Hash(Password.trimmed());
+    if (!claveValida() || !hashDeClave()) return false;
     // the key the database gives is not read back
     int id = Id;
     bool ok = insertar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
@@ -64,8 +71,7 @@ bool clsUsuario::updateUsuario()
 {
     Mail = Mail.left(LARGO_MAIL);
     if (Password.isEmpty()) return actualizar(*this, tablaSinClave(), marco::Cajas::DosBlancosSinSql);
-    if (!claveValida()) return false;
-    pwdHash_ = clave::Hash(Password.trimmed());
+    if (!claveValida() || !hashDeClave()) return false;
     bool ok = actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
     pwdHash_.clear();
     return ok;
@@ -103,9 +109,20 @@ QString clsUsuario::traigoMail(int id)
     return rs ? rs->campo(0).texto() : QString("No encuentro");
 }
 
-bool clsUsuario::ValidarClave(int id, const QString& c)
+bool clsUsuario::ValidarClave(int id, const QString& c, bool* anticuado)
 {
+    if (anticuado) *anticuado = false;
     bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id=" + QString::number(id));
     if (!rs) return false;
-    return clave::Verificar(c.trimmed(), rs->campo(0).texto());
+    hashLeido_ = rs->campo(0).texto();
+    return clave::Verificar(c.trimmed(), hashLeido_, anticuado);
+}
+
+bool clsUsuario::RenovarClave(int id, const QString& c)
+{
+    QString h = clave::Hash(c.trimmed());
+    if (h.isEmpty()) return false;
+    // only over the hash just checked: a password changed meanwhile by someone else stays
+    return conexion().ejecutar("UPDATE Usuarios SET User_Pwd = ? WHERE User_Id = ? AND User_Pwd = ?",
+                               {bd::pTexto("User_Pwd", 0, h), bd::pEntero("User_Id", id), bd::pTexto("User_Pwd", 0, hashLeido_)});
 }

@@ -31,12 +31,18 @@ public:
     bd::RS getUsuarios(const QString& Condicion, const QString& orden);
     QString resolver(int id);
     QString traigoMail(int id);
-    // True when the typed password, trimmed of blanks, is the user's stored one.
-    bool ValidarClave(int id, const QString& clave);
+    // True when the typed password, trimmed of blanks, is the user's stored one; anticuado
+    // tells that its hash was made with fewer iterations than new hashes get.
+    bool ValidarClave(int id, const QString& clave, bool* anticuado = nullptr);
+    // Stores the password again with the current hash, after a ValidarClave that found it
+    // anticuado, unless the stored one changed since.
+    bool RenovarClave(int id, const QString& clave);
 
 private:
     QString pwdHash_;
+    QString hashLeido_;   // the stored hash the last ValidarClave checked
     static const marco::Tabla<clsUsuario>& tabla();          // every column
     static const marco::Tabla<clsUsuario>& tablaSinClave();  // the password left as stored
     bool claveValida();
+    bool hashDeClave();   // false (with the class's error box) when no hash could be made
 };

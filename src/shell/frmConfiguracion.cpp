@@ -83,6 +83,19 @@ void frmConfiguracion::cmdGrabar_Click()
             return;
         }
     }
+    // the file is kept in Windows-1252: a character outside it would be saved as "?"
+    struct Campo { QLineEdit* caja; const char* nombre; };
+    for (const Campo& c : {Campo{txtProveedor, "Proveedor"}, Campo{txtUsuario, "Usuario"}, Campo{txtPassword, "Contraseña"},
+                           Campo{txtServidor, "Servidor"}, Campo{txtCatalogo, "Catálogo"}}) {
+        QString car = krd::CaracterNoGuardable(c.caja->text());
+        if (car.isEmpty()) continue;
+        QString m = QString("El campo '%1' tiene un carácter que no se puede guardar en la configuración").arg(c.nombre);
+        // the password's characters are not shown
+        if (c.caja != txtPassword) m += QString(": \"%1\"").arg(car);
+        ui::MsgBox(m, ui::vbExclamation);
+        c.caja->setFocus();
+        return;
+    }
     QString error;
     if (!krd::Escribir({txtProveedor->text(), txtUsuario->text(), txtPassword->text(), txtServidor->text(), txtCatalogo->text()}, &error)) {
         ui::MsgBox("No se pudo grabar la configuración en " + ArchivoConfiguracion + ": " + error, ui::vbCritical);

@@ -2,6 +2,7 @@
 #include "agenda/clsVisitas.h"
 #include "platform/config.h"
 #include "platform/db/migraciones.h"
+#include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmLogin);
@@ -112,6 +112,10 @@ void frmLogin::CajaError(int numero, const QString& descripcion, const QString& 
 
 void frmLogin::abrirConfiguracion() { ui::Mostrar("frmConfiguracion", ui::Modo::Modal, this); }
 
+void frmLogin::Form_Unload() { descargado_ = true; }
+
+bool frmLogin::terminado() const { return descargado_ || ui::ProgramaTerminado(); }
+
 void frmLogin::Form_Load()
 {
     IdUsuario = 0;
@@ -120,8 +124,10 @@ void frmLogin::Form_Load()
     QString msg;
     CambiarCR(msg);
     // An unreachable server or a short settings file: the error box, the message, and the
-    // settings window; the rest of the load does not run.
+    // settings window; the rest of the load does not run, and nothing tries the connection
+    // again in this session (a server that never answers costs one wait, not one per window).
     auto falla = [this](int numero, const QString& descripcion) {
+        sinConexion_ = true;
         CajaError(numero, descripcion, "Form_Load");
         ui::MsgBox("No se puede establecer una comunicacion con la Base de Datos", ui::vbCritical);
         abrirConfiguracion();
@@ -133,7 +139,7 @@ void frmLogin::Form_Load()
     } else {
         abrirConfiguracion();
         // saved there: the program ends, nothing more is shown
-        if (ui::ProgramaTerminado()) return;
+        if (terminado()) return;
         l = QStringList{"", "", "", "", ""};
     }
     ProveedorBD = l[0];
@@ -141,10 +147,10 @@ void frmLogin::Form_Load()
     ClaveBD = l[2];
     ServidorBD = l[3];
     CatalogoBD = l[4];
-    CadenaConexion = krd::ArmarCadena(ProveedorBD, UsuarioBD, ClaveBD, ServidorBD, CatalogoBD);
+    CadenaConexion = krd::CadenaDesdeLineas(l);
     if (ServidorBD.trimmed().isEmpty()) {
         abrirConfiguracion();
-        if (ui::ProgramaTerminado()) return;
+        if (terminado()) return;
     }
 
     // the cloud database: its server and password are settings; without them it stays off
@@ -157,6 +163,14 @@ void frmLogin::Form_Load()
         CrearDSN("QelNube", nube, "QelNube");
     }
 
+    // without a server the connection would reach some other database (a new SQLite file
+    // in whatever folder the program runs from, or a local PostgreSQL server)
+    if (ServidorBD.trimmed().isEmpty()) {
+        falla(bd::ERR_CONEXION, krd::EsSQLite(ProveedorBD)
+                                    ? "El archivo de configuración no indica la carpeta de la base de datos (\"Servidor\")"
+                                    : "El archivo de configuración no indica el servidor de la base de datos (\"Servidor\")");
+        return;
+    }
     {
         bd::Conexion prueba(CadenaConexion);
         if (!prueba.abrir()) { falla(prueba.error().numero, prueba.error().descripcion); return; }
@@ -178,31 +192,43 @@ void frmLogin::Form_Load()
 void frmLogin::Form_Activate()
 {
     if (enLogin_) return;
+    // the program is ending, or the database could not be reached at load
+    if (terminado() || sinConexion_) return;
     if (!Cargado) CargoUsuarios();
+    if (terminado()) return;
     ui::DoEvents();
     ui::DoEvents();
     QString archivo = rutas::Mapear("d:\\KRDUsuario.txt");
     if (!ExisteArchivo(archivo)) return;
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QTextStream t(&f);
-    QString linea1 = t.readLine();
-    QString linea2 = t.readLine();
-    f.close();
+    // an exchanged file: Windows-1252
+    bool leido = false;
+    QStringList lineas = codif::leerLineas(archivo, &leido);
+    if (!leido) return;
+    QString linea1 = lineas.value(0);
+    QString linea2 = lineas.value(1);
     // leading number of line 1, 0 when there is none
     QString digitos;
     for (QChar c : linea1.trimmed()) { if (!c.isDigit()) break; digitos += c; }
     int codigo = digitos.toInt();
+    bool hallado = false;
     if (cboUsuario->Rows() > 0) {
         cboUsuario->setCurrentIndex(0);
         for (int i = 0; i < cboUsuario->Rows(); ++i) {
             ui::DoEvents();
             if (cboUsuario->columna(i, 0).toInt() == codigo) {
-                if (!linea1.trimmed().isEmpty()) cboUsuario->setCurrentIndex(i);
+                if (!linea1.trimmed().isEmpty()) {
+                    cboUsuario->setCurrentIndex(i);
+                    hallado = true;
+                }
                 break;
             }
             if (i + 1 < cboUsuario->Rows()) cboUsuario->setCurrentIndex(i + 1);
         }
+    }
+    // a code that names no user chooses nobody (the scan must not leave the last user chosen)
+    if (!hallado) {
+        cboUsuario->setCurrentIndex(-1);
+        IdUsuario = 0;
     }
     txtPassword->setText(linea2);
     cboUsuario_Click();
@@ -229,7 +255,9 @@ void frmLogin::CargoUsuarios()
         cboUsuario->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto() + SeparadorCampos
                             + SeparadorCampos + rs->campo("User_Tipo").texto());
     }
-    cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
+    // the built-in entry only exists when its password is set
+    if (!config::texto("Seguridad/ClaveMaestra").isEmpty())
+        cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
     cboUsuario->setCurrentIndex(-1);
     Cargado = true;
 }
@@ -258,7 +286,11 @@ void frmLogin::cmdAceptar_Click()
         QString maestra = config::texto("Seguridad/ClaveMaestra");
         if (maestra.isEmpty() || txtPassword->text().trimmed() != maestra) { noCoincide(); return; }
     }
-    if (!usuarios().ValidarClave(IdUsuario, txtPassword->text())) { noCoincide(); return; }
+    bool anticuada = false;
+    if (!usuarios().ValidarClave(IdUsuario, txtPassword->text(), &anticuada)) { noCoincide(); return; }
+    // a hash of an older, weaker count is made again now that the password is known; when
+    // that fails the old one still works and the next login tries again
+    if (anticuada) usuarios().RenovarClave(IdUsuario, txtPassword->text());
     Seteo_Variables();
     usuarios().getUsuarios("User_Id = " + QString::number(IdUsuario), "");
     enLogin_ = true;

@@ -22,6 +22,7 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Unload() override;
     void cboUsuario_Click();
     void cmdAceptar_Click();
     void cmdCancelar_Click();
@@ -51,4 +52,7 @@ private:
     std::unique_ptr<clsUsuario> usuario_;
     std::unique_ptr<clsVisitas> visitas_;
     bool enLogin_ = false;
+    bool descargado_ = false;   // unloaded (saving the settings ends the program)
+    bool sinConexion_ = false;  // the load could not reach the database
+    bool terminado() const;
 };

@@ -228,7 +228,11 @@ void frmUsuarios::Form_Load()
     cboTipo->AddItem("3" + SeparadorCampos + "Visitante");
     cmdFinalizar->hide();
     FiltroActual = 1;
+    // a new database has no user at all: the window opens to add the first one, with nothing
+    // to announce
+    cargaInicial_ = true;
     CargoGrilla(1);
+    cargaInicial_ = false;
     grdUsuarios->MoveFirst();
     MuestroFila();
     BloqueoCampos();
@@ -290,7 +294,9 @@ void frmUsuarios::CargoGrilla(int filtro)
     grdUsuarios->RemoveAll();
     bd::RS rs = usuario().getUsuarios(condicion, "User_Id");
     if (!rs) {
-        ui::MsgBox("No hay datos con esa selección", ui::vbInformation);
+        // the detail must not keep a user the listing no longer shows
+        LimpioDetalle();
+        if (!cargaInicial_ || usuario().getUsuarios("", "")) ui::MsgBox("No hay datos con esa selección", ui::vbInformation);
         cmdFinalizar->show();
         return;
     }
@@ -310,9 +316,19 @@ void frmUsuarios::CargoGrilla(int filtro)
     habilitarEdicion();
 }
 
+void frmUsuarios::LimpioDetalle()
+{
+    LimpioCampos();
+    cboTipo->setCurrentIndex(-1);
+    chkActivo->setChecked(false);
+    for (QCheckBox* c : chkPerfiles) c->setChecked(false);
+    for (QCheckBox* c : chkArea) c->setChecked(false);
+}
+
 void frmUsuarios::MuestroFila()
 {
     if (grdUsuarios->Row() < 0) {
+        LimpioDetalle();
         habilitarEdicion();
         return;
     }

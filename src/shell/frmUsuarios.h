@@ -45,9 +45,11 @@ private:
     static QString nombreTipo(int tipo);
     bool filaPropia() const;
     void habilitarEdicion();
+    void LimpioDetalle();   // empty boxes, cleared checks: no user shown
 
     std::unique_ptr<clsUsuario> Usuario_;
     int FiltroActual = 1;
+    bool cargaInicial_ = false;
 
     QPushButton* cmdUsuario[3] = {};
     ui::Grilla* grdUsuarios = nullptr;

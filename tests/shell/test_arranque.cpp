@@ -1,5 +1,6 @@
 #include "common/ventanaprueba.h"
 #include "common/smtpprueba.h"
+#include "shell/usuario_rapido.h"
 #include <QJsonArray>
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -33,14 +34,9 @@ void escribirKRD()
 
 int crearUsuario(const QString& nombre, const QString& clave, bool recep = false)
 {
-    clsUsuario u;
-    u.Nombre = nombre;
-    u.Password = clave;
-    u.Tipo = 1;
-    u.Recep = recep;
-    EXPECT_TRUE(u.addUsuario());
-    bd::RS rs = u.getUsuarios("User_Nombre = '" + nombre + "'", "");
-    return rs ? rs->campo("User_Id").entero() : 0;
+    bd::Conexion c(CadenaConexion);
+    EXPECT_TRUE(c.abrir());
+    return usuarioRapido(c, nombre, clave, 1, recep);
 }
 
 mdiMenu* menuAbierto()
@@ -122,6 +118,7 @@ TEST_F(Arranque, ConfiguracionValidaEnOrdenYGrabaCincoLineasSoloParaElDueno)
 
 TEST_F(Arranque, LoginConClaveCorrectaAbreElMenuYConIncorrectaAvisa)
 {
+    config::escribir("Seguridad/ClaveMaestra", "maestra");
     int id = crearUsuario("Ana", "Secreto1");
     escribirKRD();
     frmLogin login;
@@ -182,7 +179,7 @@ TEST_F(Arranque, SinUsuariosActivosAbreUsuariosYLuegoLosLista)
     login.Form_Activate();
     EXPECT_EQ(abiertas, QStringList{"frmUsuarios"});
     EXPECT_TRUE(login.Cargado);
-    EXPECT_EQ(login.cboUsuario->Rows(), 2);
+    EXPECT_EQ(login.cboUsuario->Rows(), 1); // no master password set: no built-in entry
 }
 
 TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
@@ -264,7 +261,8 @@ TEST_F(Arranque, IngresoAutomaticoConCodigoInexistenteNoEntra)
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    EXPECT_EQ(login.cboUsuario->currentIndex(), login.cboUsuario->Rows() - 1); // the built-in entry
+    EXPECT_EQ(login.cboUsuario->currentIndex(), -1); // nobody chosen, though the password is Ana's
+    EXPECT_EQ(IdUsuario, 0);
     EXPECT_EQ(menuAbierto(), nullptr);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
@@ -313,13 +311,12 @@ TEST_F(Arranque, GrabarOtroServidorReconfiguraElOrigenYEscribeSuAlias)
         f.Form_Load();
         EXPECT_EQ(f.txtServidor->text(), "viejo");
         f.cmdGrabar_Click();
-        // the data source "Qel" does not exist yet: the message, and the rest still follows
-        EXPECT_EQ(dialogos.ultimo(), "Error en la Modificacion del DSN, debe cambiarlo a mano");
-        EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbCritical, ui::vbCritical);
+        // the data source "Qel" does not exist yet: it is created
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(QSettings(carpeta() + "/odbc.ini", QSettings::IniFormat).value("Qel/SERVER").toString(), "viejo");
         EXPECT_EQ(terminado, 1);
         EXPECT_EQ(cQueryReg().GetRegString(clave, "viejo"), "DBMSSOCN,viejo,1433");
     }
-    ASSERT_TRUE(CrearDSN("Qel", "viejo", "qel"));
     dialogos.limpiar();
     frmConfiguracion f;
     f.Form_Load();

@@ -143,9 +143,9 @@ class PuroTodoDSN : public prueba::CarpetaPrueba {};
 
 TEST_F(PuroTodoDSN, CrearYConfigurarOrigenesDeDatos)
 {
-    // "Qel" must exist before it can be reconfigured
-    EXPECT_FALSE(ConfigurarDSN("srv1", "qel"));
-    EXPECT_TRUE(CrearDSN("Qel", "srv1", "qel"));
+    // "Qel" is created when missing
+    EXPECT_TRUE(ConfigurarDSN("srv1", "qel"));
+    EXPECT_EQ(QSettings(carpeta() + "/odbc.ini", QSettings::IniFormat).value("Qel/SERVER").toString(), "srv1");
     EXPECT_TRUE(CrearDSN("QelNube", "nube.test", "QelNube"));
     EXPECT_TRUE(ConfigurarDSN("srv2", "otra"));
     QSettings s(carpeta() + "/odbc.ini", QSettings::IniFormat);

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "shell/usuario_rapido.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
 #include "shell/clsUsuario.h"
@@ -14,16 +15,9 @@ namespace {
 
 int usuAlta(const QString& nombre, const QString& clave, bool fac = false, const QString& mail = QString())
 {
-    clsUsuario u;
-    u.Nombre = nombre;
-    u.Password = clave;
-    u.Tipo = 2;
-    u.Fac = fac;
-    u.Mail = mail;
-    EXPECT_TRUE(u.addUsuario());
-    clsUsuario b;
-    bd::RS rs = b.getUsuarios("User_Nombre = " + bd::Texto(nombre), "User_Id DESC");
-    return rs ? rs->campo("User_Id").entero() : 0;
+    bd::Conexion c(CadenaConexion);
+    EXPECT_TRUE(c.abrir());
+    return usuarioRapido(c, nombre, clave, 2, false, fac, mail);
 }
 
 } // namespace
@@ -142,7 +136,8 @@ protected:
 TEST_F(VentanaUsuarios, TablaVaciaYPrimerAlta)
 {
     abrir();
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"});
+    // a new database: nothing to announce
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
     EXPECT_FALSE(b("cmdFinalizar")->isHidden());
     EXPECT_FALSE(b("cmdEditar")->isEnabled());
     EXPECT_FALSE(b("cmdBorrar")->isEnabled());
