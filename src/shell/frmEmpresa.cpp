@@ -33,6 +33,8 @@ static frmMantenimiento::Textos textosEmpresa()
 
 frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
 {
+    // a window of its own beside the main window, not one of its children
+    setVentanaPropia(true);
     auto caja = [this](const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);
