@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     // the program formats as es-AR whatever the desktop's locale
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     app.setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(ui::IconoPrograma());
     ui::Formulario* login = ui::Mostrar("frmLogin", ui::Modo::Separada);
     int codigo = 0;
     if (ui::ProgramaTerminado(&codigo)) return codigo;

@@ -9,5 +9,11 @@ const marco::Tabla<clsProducto>& clsProducto::tabla()
 
 bd::RS clsProducto::getProducto(const QString& condicion, const QString& orden)
 {
-    return obtener(*this, tabla(), condicion, orden);
+    bd::RS rs = obtener(*this, tabla(), condicion, orden);
+    // a single product without a description cannot be read as one
+    if (rs && rs->RecordCount() == 1) {
+        rs->MoveFirst();
+        if (rs->campo("Prod_Desc").esNulo()) return nullptr;
+    }
+    return rs;
 }

@@ -46,6 +46,11 @@ int clsTipoCaso::primerTipo() { return primeraClave("SELECT min(TC_Id) FROM Tipo
 
 QString clsTipoCaso::QueCaso(int clave)
 {
-    return resolverClave("SELECT TC_Desc FROM TipoCaso WHERE TC_Id = " + QString::number(clave), "No encontrado",
-                         "Desconocido");
+    bd::RS rs = conexion().consultar("SELECT TC_Desc FROM TipoCaso WHERE TC_Id = " + QString::number(clave));
+    if (!rs) return "Desconocido";
+    if (rs->RecordCount() == 0) return "No encontrado";
+    rs->MoveFirst();
+    // a type without a description cannot be read
+    const bd::Valor v = rs->campo(0);
+    return v.esNulo() ? QString("Desconocido") : v.texto();
 }

@@ -14,7 +14,8 @@ public:
     bd::RS getTipoCaso(const QString& condicion, const QString& orden);
     // The lowest key; 1 when there is none.
     int primerTipo();
-    // "No encontrado" when no case type has the key, "Desconocido" when the lookup fails.
+    // "No encontrado" when no case type has the key, "Desconocido" when the lookup or the
+    // reading of the description fails (a type without one).
     QString QueCaso(int clave);
 
     static const marco::Tabla<clsTipoCaso>& tabla();

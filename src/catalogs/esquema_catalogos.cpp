@@ -160,3 +160,20 @@ CREATE TABLE Cuentas (
 QEL_MIGRACION(2016, "Tarjetas: fila sin tarjeta", R"(
 INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) SELECT 0, 'Sin Tarjeta' WHERE NOT EXISTS (SELECT 1 FROM Tarjetas WHERE Tarj_Id = 0);
 )");
+
+// Argentina's 24 jurisdictions, keyed by the national tax authority's province codes (the
+// codes its taxpayer register answers with), so a company or a customer can be given its
+// province on a new database. A database that already has provinces keeps its own.
+QEL_MIGRACION(2017, "Provincias: las 24 jurisdicciones", R"(
+INSERT INTO Provincias (Prov_Id, Prov_Nombre)
+SELECT column1, column2 FROM (VALUES
+    (0, 'Ciudad de Buenos Aires'), (1, 'Buenos Aires'), (2, 'Catamarca'), (3, 'Córdoba'),
+    (4, 'Corrientes'), (5, 'Entre Ríos'), (6, 'Jujuy'), (7, 'Mendoza'), (8, 'La Rioja'),
+    (9, 'Salta'), (10, 'San Juan'), (11, 'San Luis'), (12, 'Santa Fe'),
+    (13, 'Santiago del Estero'), (14, 'Tucumán'), (16, 'Chaco'), (17, 'Chubut'),
+    (18, 'Formosa'), (19, 'Misiones'), (20, 'Neuquén'), (21, 'La Pampa'), (22, 'Río Negro'),
+    (23, 'Santa Cruz'), (24, 'Tierra del Fuego')
+) AS jurisdicciones
+WHERE NOT EXISTS (SELECT 1 FROM Provincias);
+--pg SELECT setval(pg_get_serial_sequence('provincias', 'prov_id'), (SELECT max(Prov_Id) FROM Provincias));
+)");

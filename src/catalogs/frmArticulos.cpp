@@ -79,7 +79,7 @@ frmArticulos::frmArticulos() : frmMantenimiento(textosArticulos())
     mskDto->setObjectName("mskDto");
     limitarTecleo(mskDto, 6);
     etiquetar(mskDto, "TBOX");
-    soloEnteros(mskDto);
+    cajaTasa(mskDto);
     alSalir(mskDto, [this] { mskDto_LostFocus(); });
     auto* filaDto = new QHBoxLayout;
     filaDto->addWidget(mskDto);
@@ -109,11 +109,6 @@ clsIva& frmArticulos::iva()
 {
     if (!iva_) iva_ = std::make_unique<clsIva>();
     return *iva_;
-}
-
-QString frmArticulos::formatoImporte(const Moneda& m)
-{
-    return m < Moneda() ? "($" + (-m).formato(2) + ")" : "$" + m.formato(2);
 }
 
 QString frmArticulos::formatoMoneda(const Moneda& m)
@@ -185,18 +180,21 @@ void frmArticulos::ActualizoFila()
 
 void frmArticulos::mskImporte_LostFocus()
 {
-    if (mskImporte->text().trimmed().isEmpty()) return;
     bool ok = false;
     Moneda m = importeRegional(mskImporte->text(), &ok);
-    if (!ok) return;
-    mskImporte->setText(formatoImporte(m));
+    // no price with VAT for an amount that is not one
+    if (!ok) {
+        lblImpoMasIva->clear();
+        return;
+    }
+    mskImporte->setText(formatoMoneda(m));
     lblImpoMasIva->setText(impoMasIva(m));
 }
 
 void frmArticulos::mskDto_LostFocus()
 {
     bool ok = false;
-    double d = numeroRegional(mskDto->text(), &ok);
+    double d = tasaRegional(mskDto->text(), &ok);
     if (ok) mskDto->setText(formato2(d));
 }
 
@@ -264,13 +262,19 @@ bool frmArticulos::validar()
     bool ok = false;
     importe_ = importeRegional(mskImporte->text(), &ok);
     if (!ok) {
+        lblImpoMasIva->clear();
         info("El IMPORTE debe ser un número");
         mskImporte->setFocus();
         return false;
     }
-    dto_ = numeroRegional(mskDto->text(), &ok);
+    dto_ = tasaRegional(mskDto->text(), &ok);
     if (!ok) {
         info("El DESCUENTO debe ser un número");
+        mskDto->setFocus();
+        return false;
+    }
+    if (dto_ < 0 || dto_ > 100) {
+        info("El DESCUENTO debe estar entre 0 y 100");
         mskDto->setFocus();
         return false;
     }

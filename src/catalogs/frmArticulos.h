@@ -38,9 +38,8 @@ public:
 
     clsArticulos& articulos();
     clsIva& iva();
-    // "$1.234,50", negatives in parentheses.
-    static QString formatoImporte(const Moneda& m);
-    // The regional currency format: "$ 1.234,50".
+    // The regional currency format of the amount box, the grid and the price with VAT:
+    // "$ 1.234,50".
     static QString formatoMoneda(const Moneda& m);
 
 protected:

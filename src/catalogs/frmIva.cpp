@@ -27,7 +27,7 @@ frmIva::frmIva() : frmMantenimiento(textosIva())
 {
     mskTasa = new QLineEdit(Frame1);
     mskTasa->setObjectName("mskTasa");
-    soloEnteros(mskTasa);
+    cajaTasa(mskTasa);
     alSalir(mskTasa, [this] { mskTasa_LostFocus(); });
     auto* filaTasa = new QHBoxLayout;
     filaTasa->addWidget(mskTasa);
@@ -109,7 +109,7 @@ void frmIva::ActualizoFila()
 void frmIva::mskTasa_LostFocus()
 {
     bool ok = false;
-    double d = numeroRegional(mskTasa->text(), &ok);
+    double d = tasaRegional(mskTasa->text(), &ok);
     if (ok) mskTasa->setText(formato2(d));
 }
 
@@ -136,9 +136,14 @@ bool frmIva::validar()
     }
     if (mskTasa->text().trimmed().isEmpty()) mskTasa->setText("0");
     bool ok = false;
-    tasa_ = numeroRegional(mskTasa->text(), &ok);
+    tasa_ = tasaRegional(mskTasa->text(), &ok);
     if (!ok) {
         info("La TASA debe ser un número");
+        mskTasa->setFocus();
+        return false;
+    }
+    if (tasa_ < 0 || tasa_ > 100) {
+        info("La TASA debe estar entre 0 y 100");
         mskTasa->setFocus();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "shell/globales.h"
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,22 +34,35 @@ static frmMantenimiento::Textos textosEmpresa()
 
 frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
 {
-    auto caja = [this](const char* nombre, const char* etiqueta, int largo) {
+    // a window of its own beside the main window, not one of its children
+    setVentanaPropia(true);
+    // the details in two columns, so the grid keeps its room at the window's size: the
+    // address on the left, province, postal code and tax number on the right
+    delete Frame1->layout(); // the base's rows; their controls stay in the frame
+    auto* columnas = new QHBoxLayout(Frame1);
+    auto* izquierda = new QFormLayout;
+    auto* derecha = new QFormLayout;
+    columnas->addLayout(izquierda, 3);
+    columnas->addLayout(derecha, 2);
+    detalle = izquierda;
+    detalle->addRow(lblCodigo, txtCodigo);
+    detalle->addRow(lblNombre, txtNombre);
+    auto caja = [this](QFormLayout* f, const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);
         e->setMaxLength(largo);
         etiquetar(e, "TBOX");
-        detalle->addRow(new QLabel(QString::fromUtf8(etiqueta), Frame1), e);
+        f->addRow(new QLabel(QString::fromUtf8(etiqueta), Frame1), e);
         return e;
     };
-    txtDomicilio = caja("txtDomicilio", "Domicilio:", 50);
-    txtLocalidad = caja("txtLocalidad", "Localidad:", 50);
+    txtDomicilio = caja(izquierda, "txtDomicilio", "Domicilio:", 50);
+    txtLocalidad = caja(izquierda, "txtLocalidad", "Localidad:", 50);
     cboProv = new ui::ComboLista(Frame1);
     cboProv->setObjectName("cboProv");
     cboProv->definirColumnas({"Codigo", "Provincia"}, 1, 0);
-    detalle->addRow(new QLabel("Provincia:", Frame1), cboProv);
-    txtCPA = caja("txtCPA", "C.P.A.:", 25);
-    txtCUIT = caja("txtCUIT", "CUIT:", 13);
+    derecha->addRow(new QLabel("Provincia:", Frame1), cboProv);
+    txtCPA = caja(derecha, "txtCPA", "C.P.A.:", 25);
+    txtCUIT = caja(derecha, "txtCUIT", "CUIT:", 13);
 
     // the frame as a whole locks the boxes while browsing
     txtNombre->setReadOnly(false);

@@ -13,6 +13,7 @@
 #include "shell/globales.h"
 #include "shell/mdiMenu.h"
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QGridLayout>
@@ -78,8 +79,13 @@ frmLogin::frmLogin()
     txtStatus->hide();
     v->addWidget(txtStatus);
 
-    // opens centred on the screen
+    // opens centred on the screen, wide enough for its whole title: the title bar's bold text
+    // besides the icon and the two buttons
     adjustSize();
+    QFont titulo = font();
+    titulo.setBold(true);
+    const int ancho = QFontMetrics(titulo).horizontalAdvance(windowTitle()) + 140;
+    if (width() < ancho) resize(ancho, height());
     if (QScreen* pantalla = QGuiApplication::primaryScreen())
         move(pantalla->availableGeometry().center() - rect().center());
 

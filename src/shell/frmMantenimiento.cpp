@@ -74,7 +74,9 @@ private:
 frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
 {
     setCaption(t_.caption);
+    setSinMaximizar(!t_.maximizar);
     if (!t_.maximizar) setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setTabulacionVisible(true);
 
     auto* raiz = new QVBoxLayout(this);
     arriba = new QVBoxLayout;
@@ -149,6 +151,22 @@ void frmMantenimiento::etiquetar(QWidget* w, const char* tag) { w->setProperty("
 void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloEnteros, w)); }
 
 void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloDecimales, w)); }
+
+static int teclaTasa(int& k) { return (k >= '0' && k <= '9') || k == ',' || k == '.' ? k : 0; }
+
+void frmMantenimiento::cajaTasa(QLineEdit* e) { e->installEventFilter(new FiltroTeclasMant(&teclaTasa, e)); }
+
+double frmMantenimiento::tasaRegional(const QString& s, bool* ok)
+{
+    QString t = s.trimmed();
+    bool bien = !t.isEmpty() && t.count(',') + t.count('.') <= 1;
+    for (QChar c : t)
+        if (!c.isDigit() && c != ',' && c != '.') bien = false;
+    t.replace(',', '.');
+    double d = bien ? t.toDouble(&bien) : 0;
+    if (ok) *ok = bien;
+    return bien ? d : 0;
+}
 
 void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e) { ui::SeleccionarAlEntrar(e); }
 
@@ -367,8 +385,14 @@ void frmMantenimiento::cmdOk_Click()
         else info(t_.errActualizar);
     } else {
         if (alta()) {
-            if (t_.altaAgregaFila) grd1->agregarFila(celdasAlta());
-            else CargoGrilla();
+            if (t_.altaAgregaFila) {
+                grd1->agregarFila(celdasAlta());
+                // the first row of an empty catalog can be edited and deleted at once
+                cmdEditar->setEnabled(true);
+                cmdBorrar->setEnabled(true);
+            } else {
+                CargoGrilla();
+            }
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();
                 MuestroFila();

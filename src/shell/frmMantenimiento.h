@@ -88,6 +88,11 @@ public:
     // Only the keys SoloDecimales lets through: digits, ".", ",", "+" and "-", a "." typed as
     // "," where that is the decimal separator.
     static void soloDecimales(QWidget* w);
+    // A rate in percent: only digits and one decimal mark, "," or "." alike (a rate has no
+    // thousands).
+    static void cajaTasa(QLineEdit* e);
+    // The rate in the box ("10,5", "10.5", "21,00"); ok=false when it is not a number.
+    static double tasaRegional(const QString& s, bool* ok);
     // Entering the box selects its whole text.
     static void seleccionarAlEntrar(QLineEdit* e);
     // At most n characters typed or pasted; text the window puts in (a formatted amount) is

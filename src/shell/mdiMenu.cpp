@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <map>
@@ -127,7 +128,7 @@ void mdiMenu::actualizarReloj()
 void mdiMenu::Form_Load()
 {
     setWindowTitle(config::TituloAplicacion());
-    showMaximized();
+    abrirMaximizada();
 
     usuario_ = std::make_unique<clsUsuario>();
     usuario_->getUsuarios("User_Id=" + QString::number(IdUsuario), "");
@@ -152,6 +153,31 @@ void mdiMenu::Form_Load()
     if (IdUsuario == 1) ui::Mostrar("frmRecordatorio", ui::Modo::Modeless);
 
     abrirArchivoInicio();
+    // the windows opened meanwhile never leave it in its normal state
+    if (!(windowState() & Qt::WindowMaximized)) abrirMaximizada();
+}
+
+void mdiMenu::abrirMaximizada()
+{
+    // the normal geometry is the whole work area too, for a desktop that ignores or delays
+    // the maximised state
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+    show();
+}
+
+QString mdiMenu::TextoMenu(const QString& caption)
+{
+    // "&" marks the access key; "&&" is a literal "&"
+    QString t;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') t += '&', ++i;
+            continue;
+        }
+        t += caption[i];
+    }
+    return t;
 }
 
 QAction* mdiMenu::Herramienta(const QString& id) const
@@ -214,6 +240,12 @@ void mdiMenu::TB_ToolClick(const QString& id)
     if (h->id == "ID_Salida") { close(); return; }
     if (h->ventana.isEmpty()) return;
     if (h->id == "ID_Clientes") ClienteActual = 0;
+    if (!ui::existeVentana(h->ventana)) {
+        // the user chose a menu entry, not a window: say which one
+        ui::MsgBox("\"" + TextoMenu(h->caption) + "\" todavía no está disponible en esta versión del sistema.",
+                   ui::vbInformation);
+        return;
+    }
     switch (h->muestra) {
     case menu::Muestra::Modeless: ui::Mostrar(h->ventana, ui::Modo::Modeless); break;
     case menu::Muestra::Modal: ui::Mostrar(h->ventana, ui::Modo::Modal); break;

@@ -40,12 +40,15 @@ public:
     QLabel* Panel(int i) const { return (i >= 1 && i <= 8) ? paneles_[i - 1] : nullptr; }
 
     static QString TextoVersion();
+    // A menu caption as the user reads it: "&Clientes" is "Clientes".
+    static QString TextoMenu(const QString& caption);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void crearMenu();
+    void abrirMaximizada();
     void crearBarraEstado();
     void actualizarReloj();
     void mosaico(bool horizontal);

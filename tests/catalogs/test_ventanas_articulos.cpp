@@ -88,7 +88,7 @@ TEST_F(VentanaArticulos, ImporteConIvaDeLaSituacionUno)
     boton(w, "cmdEditar")->click();
     w->mskImporte->setText("200");
     w->mskImporte_LostFocus();
-    EXPECT_EQ(w->mskImporte->text(), "$200,00");
+    EXPECT_EQ(w->mskImporte->text(), "$ 200,00");
     EXPECT_EQ(w->lblImpoMasIva->text(), "$ 242,00");
     boton(w, "cmdOk")->click();
     EXPECT_EQ(valor("SELECT Art_Importe FROM Articulos WHERE Art_Cod = " + QString::number(cod("Cable 100%"))).toDouble(), 200.0);
@@ -213,7 +213,7 @@ TEST_F(VentanaArticulos, ImportesGrandesNoSeCortanAlMostrarlos)
     EXPECT_EQ(w->grd1->celda(0, "Importe"), "$ 123.456,78") << "the column shows currency";
     boton(w, "cmdEditar")->click();
     w->mskImporte_LostFocus();
-    EXPECT_EQ(w->mskImporte->text(), "$123.456,78") << "the display format is not cut to the typing limit";
+    EXPECT_EQ(w->mskImporte->text(), "$ 123.456,78") << "the display format is not cut to the typing limit";
     boton(w, "cmdOk")->click();
     EXPECT_TRUE(enConsulta(w));
     EXPECT_DOUBLE_EQ(valor("SELECT Art_Importe FROM Articulos WHERE Art_Desc LIKE 'Cable 1000%'").toDouble(), 123456.78);

@@ -108,7 +108,8 @@ TEST_P(VentanasCatalogo, AbreVaciaYAgregaLaPrimeraFila)
         EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled());
     } else {
         EXPECT_EQ(g->Caption(), c().captionVacia) << "an appended row is not counted";
-        EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
+        EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled()) << "the new row can be edited at once";
+        EXPECT_TRUE(boton(w, "cmdBorrar")->isEnabled());
     }
 
     boton(w, "cmdVolver")->click();

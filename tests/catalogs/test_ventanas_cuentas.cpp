@@ -167,8 +167,8 @@ TEST_F(VentanaCuentas, AltaEnGrillaVaciaYBorradoTrasAgregarRecargaTodo)
     EXPECT_EQ(w->grd1->Row(), 0);
     EXPECT_EQ(w->txtNombre->text(), "Nueva");
     EXPECT_EQ(w->grd1->Caption(), "Cuentas") << "an appended row is not counted";
-    EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled()) << "only a filter that finds rows enables them";
-    EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+    EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled()) << "the new row can be edited at once";
+    EXPECT_TRUE(boton(w, "cmdBorrar")->isEnabled());
 
     // Agregar empties the filter: the refill after a delete then lists every account
     filtrar(w, "10", "");

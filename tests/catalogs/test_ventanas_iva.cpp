@@ -89,7 +89,7 @@ TEST_F(VentanaIva, AltaFallidaBorradoYTeclasDeLaTasa)
     EXPECT_TRUE(enConsulta(w));
     EXPECT_EQ(filas(), 3);
 
-    // only digits reach the rate box
+    // only digits and the decimal mark reach the rate box
     boton(w, "cmdEditar")->click();
     w->mskTasa->clear();
     w->mskTasa->setFocus();
@@ -97,7 +97,7 @@ TEST_F(VentanaIva, AltaFallidaBorradoYTeclasDeLaTasa)
         QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(w->mskTasa, &e);
     }
-    EXPECT_EQ(w->mskTasa->text(), "15");
+    EXPECT_EQ(w->mskTasa->text(), "1,5");
     boton(w, "cmdCancelar")->click();
 
     dialogos.limpiar();

@@ -162,6 +162,7 @@ TEST_F(Empresas, VentanaVaciaAgregaLaPrimera)
 
 TEST_F(Empresas, AltaSinProvinciaDeLaListaSeRechaza)
 {
+    sql("DELETE FROM Provincias");
     frmEmpresa* w = abrirEmpresa(); // no provinces at all: the list is empty
     ASSERT_TRUE(w);
     boton(w, "cmdAgregar")->click();

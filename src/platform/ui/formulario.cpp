@@ -4,6 +4,12 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <tuple>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,7 +100,10 @@ void Formulario::cargar()
     if (cargado_) return;
     cargado_ = true;
     cargadas().append(this);
+    QPointer<Formulario> yo(this);
     Form_Load();
+    // the window's own controls are all in place once it has loaded
+    if (yo && tabVisible_) OrdenarTabulacion(this);
 }
 
 void Formulario::activar() { Form_Activate(); }
@@ -194,8 +203,12 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         activarTrasModal(ab);
         return;
     }
-    if (mdi && modo != Modo::Separada) {
-        QMdiSubWindow* sub = mdi->addSubWindow(f);
+    if (mdi && modo != Modo::Separada && !f->ventanaPropia()) {
+        Qt::WindowFlags marcos;
+        if (f->sinMaximizar())
+            marcos = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                | Qt::WindowCloseButtonHint;
+        QMdiSubWindow* sub = mdi->addSubWindow(f, marcos);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(new FiltroCierre(f, sub));
         f->cargar();
@@ -203,6 +216,14 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         sub->show();
         mdi->setActiveSubWindow(sub);
         return;
+    }
+    // owned by the main window: it stays above it and goes with it
+    if (f->ventanaPropia() && ventanaPrincipal() && !f->parentWidget()) {
+        Qt::WindowFlags marcos = Qt::Window;
+        if (f->sinMaximizar())
+            marcos |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        f->setParent(ventanaPrincipal(), marcos);
     }
     f->cargar();
     if (g.isNull()) return;
@@ -287,6 +308,94 @@ public:
     }
 };
 } // namespace
+
+namespace {
+void controlesEnOrden(QLayout* l, QList<QWidget*>& orden);
+
+void controlEnOrden(QWidget* w, QList<QWidget*>& orden)
+{
+    if (!w || w->isWindow()) return;
+    if (w->focusPolicy() & Qt::TabFocus) { orden << w; return; }
+    if (w->layout()) { controlesEnOrden(w->layout(), orden); return; }
+    // a container placed by hand: its children by position
+    QList<QWidget*> hijos = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(hijos.begin(), hijos.end(), [](QWidget* a, QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    for (QWidget* h : hijos) controlEnOrden(h, orden);
+}
+
+void itemEnOrden(QLayoutItem* it, QList<QWidget*>& orden)
+{
+    if (!it) return;
+    if (QWidget* w = it->widget()) controlEnOrden(w, orden);
+    else if (QLayout* l = it->layout()) controlesEnOrden(l, orden);
+}
+
+void controlesEnOrden(QLayout* l, QList<QWidget*>& orden)
+{
+    if (auto* f = qobject_cast<QFormLayout*>(l)) {
+        for (int r = 0; r < f->rowCount(); ++r)
+            for (auto rol : {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
+                itemEnOrden(f->itemAt(r, rol), orden);
+        return;
+    }
+    if (auto* g = qobject_cast<QGridLayout*>(l)) {
+        QList<std::tuple<int, int, int>> celdas; // row, column, index
+        for (int i = 0; i < g->count(); ++i) {
+            int fila = 0, col = 0, rs = 0, cs = 0;
+            g->getItemPosition(i, &fila, &col, &rs, &cs);
+            celdas.append({fila, col, i});
+        }
+        std::stable_sort(celdas.begin(), celdas.end());
+        for (const auto& [fila, col, i] : celdas) itemEnOrden(g->itemAt(i), orden);
+        return;
+    }
+    auto* caja = qobject_cast<QBoxLayout*>(l);
+    const bool alReves = caja && (caja->direction() == QBoxLayout::RightToLeft || caja->direction() == QBoxLayout::BottomToTop);
+    const int n = l->count();
+    for (int k = 0; k < n; ++k) itemEnOrden(l->itemAt(alReves ? n - 1 - k : k), orden);
+}
+} // namespace
+
+void OrdenarTabulacion(QWidget* w)
+{
+    if (!w) return;
+    QList<QWidget*> orden;
+    if (w->layout()) controlesEnOrden(w->layout(), orden);
+    else for (QWidget* h : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) controlEnOrden(h, orden);
+    for (int i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
+
+QIcon IconoPrograma()
+{
+    QIcon icono;
+    for (int lado : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap px(lado, lado);
+        px.fill(Qt::transparent);
+        QPainter p(&px);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(0.5, 0.5, lado - 1.0, lado - 1.0);
+        QLinearGradient fondo(r.topLeft(), r.bottomLeft());
+        fondo.setColorAt(0, QColor(0x2b, 0x6c, 0xb0));
+        fondo.setColorAt(1, QColor(0x1a, 0x3f, 0x6b));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fondo);
+        p.drawRoundedRect(r, lado * 0.18, lado * 0.18);
+        // a ledger line under the letter
+        p.setBrush(QColor(0xf2, 0xb1, 0x34));
+        p.drawRect(QRectF(lado * 0.2, lado * 0.8, lado * 0.6, std::max(1.0, lado * 0.07)));
+        QFont letra;
+        letra.setBold(true);
+        letra.setPixelSize(std::max(8, int(lado * 0.62)));
+        p.setFont(letra);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, -lado * 0.06, lado, lado * 0.92), Qt::AlignCenter, "Q");
+        p.end();
+        icono.addPixmap(px);
+    }
+    return icono;
+}
 
 void SeleccionarAlEntrar(QWidget* caja)
 {

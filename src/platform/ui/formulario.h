@@ -1,6 +1,7 @@
 #pragma once
 // Base of every window. A window is shown as a child of the main window's MDI area, as a modal
 // dialog or as a top-level window; the handlers keep the names the windows are written with.
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -43,6 +44,15 @@ public:
     bool puedeCerrar();   // runs Form_QueryUnload, then Form_Unload when it may close
     void setModal_(bool m) { modal_ = m; }
 
+    // A window of its own on the desktop (owned by the main window), not a child in its area.
+    void setVentanaPropia(bool p) { propia_ = p; }
+    bool ventanaPropia() const { return propia_; }
+    // The frame offers no maximise button.
+    void setSinMaximizar(bool s) { sinMaximizar_ = s; }
+    bool sinMaximizar() const { return sinMaximizar_; }
+    // Once loaded, Tab follows the order the controls are laid out in, top to bottom.
+    void setTabulacionVisible(bool t) { tabVisible_ = t; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -50,6 +60,9 @@ private:
     bool cargado_ = false;
     bool modal_ = false;
     bool descargado_ = false;
+    bool propia_ = false;
+    bool sinMaximizar_ = false;
+    bool tabVisible_ = false;
 };
 
 enum class Modo { Modeless, Modal, ModelessDirecto, Separada };
@@ -84,6 +97,14 @@ bool DescargarTodas();
 void fijarAreaMdi(QMdiArea* area);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
+
+// Chains the focusable controls under w in the order their layouts place them (rows top to
+// bottom, cells left to right, nested frames in place), hidden ones included so that they
+// take their place once shown.
+void OrdenarTabulacion(QWidget* w);
+
+// The program's own icon, drawn at the usual sizes.
+QIcon IconoPrograma();
 
 // The box's whole text is selected whenever it receives the focus.
 void SeleccionarAlEntrar(QWidget* caja);
