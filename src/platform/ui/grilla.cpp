@@ -179,9 +179,14 @@ void Grilla::programarAjuste() const
 void Grilla::ajustarColumnas() const
 {
     ajustePendiente_ = false;
+    // a little air beside the widest text, as the cells' own margins are thin
+    const int aire = pixeles(90);
     const auto& cols = modelo_->columnas();
     for (int c = 0; c < cols.size(); ++c)
-        if (cols[c].ancho <= 0 && !tabla_->isColumnHidden(c)) tabla_->resizeColumnToContents(c);
+        if (cols[c].ancho <= 0 && !tabla_->isColumnHidden(c)) {
+            tabla_->resizeColumnToContents(c);
+            tabla_->setColumnWidth(c, tabla_->columnWidth(c) + aire);
+        }
 }
 
 void Grilla::AddItem(const QString& fila) { agregarFila(fila.split('\t')); }
