@@ -2,6 +2,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include "shell/frmUsuarios.h"
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -222,7 +223,10 @@ TEST(PuroGrilla, AnchosEnTwipsYColumnasAjustadasAlContenido)
     g.AddItem("z\tw");
     EXPECT_EQ(g.Rows(), 2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g.modelo()->rowCount(), 2) << "the view hears of appended rows at the next turn";
+    // the view hears of appended rows at the next turn of the event loop, without being asked
+    auto* vista = g.findChild<QTableView*>();
+    ASSERT_NE(vista, nullptr);
+    EXPECT_EQ(vista->model()->rowCount(), 2);
     const int texto = QFontMetrics(g.tabla()->font()).horizontalAdvance(largo);
     EXPECT_GE(g.tabla()->columnWidth(1), texto);
     EXPECT_LT(g.tabla()->columnWidth(1), texto + 40);
@@ -274,4 +278,31 @@ TEST(PuroGrilla, FilasComoTextoYSinColumnas)
     EXPECT_EQ(g.captionColumna(0), "Uno");
     g.setRow(2);
     EXPECT_EQ(g.Row(), 2);
+}
+
+TEST(PuroGrilla, ColumnaDesplegableYDobleClick)
+{
+    ui::Grilla g;
+    g.definirColumnas({{"Nombre"}, {.nombre = "Estado", .lista = {"Activo", "Baja", "Suspendido"}}});
+    g.agregarFila({"a", "Baja"});
+    g.setEditable(true);
+    int dobles = 0;
+    g.alDobleClick([&] { ++dobles; });
+    const QModelIndex i = g.modelo()->index(0, 1);
+    ASSERT_TRUE(i.isValid());
+    QWidget padre;
+    std::unique_ptr<QWidget> editor(g.tabla()->itemDelegate()->createEditor(&padre, {}, i));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr) << "a drop-down column edits through a list";
+    EXPECT_EQ(combo->count(), 3);
+    g.tabla()->itemDelegate()->setEditorData(combo, i);
+    EXPECT_EQ(combo->currentText(), "Baja");
+    combo->setCurrentIndex(2);
+    g.tabla()->itemDelegate()->setModelData(combo, g.modelo(), i);
+    EXPECT_EQ(g.celda(0, "Estado"), "Suspendido");
+    std::unique_ptr<QWidget> texto(g.tabla()->itemDelegate()->createEditor(&padre, {}, g.modelo()->index(0, 0)));
+    EXPECT_EQ(qobject_cast<QComboBox*>(texto.get()), nullptr);
+
+    emit g.tabla()->doubleClicked(i);
+    EXPECT_EQ(dobles, 1);
 }

@@ -17,8 +17,9 @@ class Grilla : public QWidget {
 public:
     explicit Grilla(QWidget* parent = nullptr);
 
-    QTableView* tabla() const { return tabla_; }
-    ModeloGrilla* modelo() const { return modelo_; }
+    // The view and its model, told of every row added so far.
+    QTableView* tabla() const { publicar(); return tabla_; }
+    ModeloGrilla* modelo() const { publicar(); return modelo_; }
     // Widths in twips become pixels at the screen's resolution; a column without one fits its
     // contents whenever rows arrive.
     void definirColumnas(const QList<ColumnaGrilla>& cols);
