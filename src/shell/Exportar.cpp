@@ -5,7 +5,6 @@
 #include "platform/ui/grilla.h"
 #include "platform/xlsx.h"
 #include <QFile>
-#include <QTableWidget>
 #include <algorithm>
 
 namespace {
@@ -32,11 +31,7 @@ private:
     QFile f_;
 };
 
-QString exportarCaption(const ui::Grilla& g, int col)
-{
-    auto* h = g.tabla()->horizontalHeaderItem(col);
-    return h ? h->text() : QString();
-}
+QString exportarCaption(const ui::Grilla& g, int col) { return g.captionColumna(col); }
 
 bool exportarMoneda(const QString& v, Moneda* m)
 {
@@ -173,7 +168,7 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
     const int cols = grilla.Cols();
     QList<int> vistas;
     for (int c = 0; c < cols; ++c)
-        if (!grilla.tabla()->isColumnHidden(c)) vistas << c;
+        if (!grilla.columnaOculta(c)) vistas << c;
     QString cab;
     for (int c : vistas) cab += exportarCaption(grilla, c) + ";";
     if (!f.linea(cab)) return false;

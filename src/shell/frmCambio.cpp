@@ -15,7 +15,7 @@ frmCambio::frmCambio()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Deno", "Deno", 90}, {"Cant", "Cant", 90}, {"Total", "Total", 100}});
+    grd1->definirColumnas({{"Deno"}, {"Cant"}, {"Total"}});
     txt1 = new QLineEdit("Text1", this);
     txt1->setObjectName("txt1");
     cmdAgregar = new QPushButton("Agregar", this);

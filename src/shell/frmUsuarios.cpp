@@ -58,19 +58,19 @@ frmUsuarios::frmUsuarios()
     grdUsuarios = new ui::Grilla(this);
     grdUsuarios->setObjectName("grdUsuarios");
     grdUsuarios->definirColumnas({
-        {"Código", "Cód.", usuPx(794)},
-        {"Nombre", "Nombre", usuPx(2858)},
-        {"Tipo", "Tipo", usuPx(2223)},
-        {"Facturación", "Facturación", usuPx(1746), false, false, true},
-        {"Cobranzas", "Cobranzas", usuPx(1614), false, false, true},
-        {"Activo", "Activo", usuPx(1138), false, false, true},
-        {"Seg", "Seg", usuPx(900), false, false, true},
-        {"Lumbra", "Lumbra", usuPx(1535), false, false, true},
-        {"Equipos", "Equipos", usuPx(1455), false, false, true},
-        {"Cobranza", "Cobranza", usuPx(1640), false, false, true},
-        {"Comercial", "Comercial", usuPx(1535), false, false, true},
-        {"Recep", "Recep", usuPx(1349), false, false, true},
-        {"Mail", "Mail", usuPx(3200)},
+        {"Código", "Cód.", 794},
+        {"Nombre", "Nombre", 2858},
+        {"Tipo", "Tipo", 2223},
+        {"Facturación", "Facturación", 1746, false, false, true},
+        {"Cobranzas", "Cobranzas", 1614, false, false, true},
+        {"Activo", "Activo", 1138, false, false, true},
+        {"Seg", "Seg", 900, false, false, true},
+        {"Lumbra", "Lumbra", 1535, false, false, true},
+        {"Equipos", "Equipos", 1455, false, false, true},
+        {"Cobranza", "Cobranza", 1640, false, false, true},
+        {"Comercial", "Comercial", 1535, false, false, true},
+        {"Recep", "Recep", 1349, false, false, true},
+        {"Mail", "Mail", 3200},
     });
     grdUsuarios->setMinimumHeight(usuPx(2100));
     grdUsuarios->alCambiarFila([this] { MuestroFila(); });

@@ -1,10 +1,47 @@
 #include "platform/ui/grilla.h"
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
+
+namespace {
+
+// Rows looked at when a column fits its contents: the visible ones and the first rows beyond,
+// so a fill of tens of thousands of rows does not measure every cell.
+constexpr int FILAS_AJUSTE = 200;
+
+// Drop-down columns edit through a list of their choices.
+class DelegadoGrilla : public QStyledItemDelegate {
+public:
+    DelegadoGrilla(const ModeloGrilla* m, QObject* parent) : QStyledItemDelegate(parent), m_(m) {}
+    QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        const QStringList& lista = m_->columnas()[i.column()].lista;
+        if (lista.isEmpty()) return QStyledItemDelegate::createEditor(p, o, i);
+        auto* c = new QComboBox(p);
+        c->addItems(lista);
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        if (auto* c = qobject_cast<QComboBox*>(e)) c->setCurrentIndex(c->findText(i.data(Qt::EditRole).toString()));
+        else QStyledItemDelegate::setEditorData(e, i);
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        if (auto* c = qobject_cast<QComboBox*>(e)) m->setData(i, c->currentText(), Qt::EditRole);
+        else QStyledItemDelegate::setModelData(e, m, i);
+    }
+private:
+    const ModeloGrilla* m_;
+};
+
+} // namespace
 
 Grilla::Grilla(QWidget* parent) : QWidget(parent)
 {
@@ -15,47 +52,62 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setStyleSheet("QLabel { background: palette(dark); color: palette(bright-text); padding: 2px; }");
     caption_->hide();
-    tabla_ = new QTableWidget(this);
+    modelo_ = new ModeloGrilla(this);
+    tabla_ = new QTableView(this);
+    tabla_->setModel(modelo_);
+    tabla_->setItemDelegate(new DelegadoGrilla(modelo_, tabla_));
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tabla_->verticalHeader()->setDefaultSectionSize(20);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setWordWrap(false);
+    // rows of one height, so scrolling never measures them
+    tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabla_->verticalHeader()->setDefaultSectionSize(20);
+    tabla_->verticalHeader()->setResizeContentsPrecision(FILAS_AJUSTE);
+    tabla_->horizontalHeader()->setResizeContentsPrecision(FILAS_AJUSTE);
+    // a selected row would turn its header captions bold and widen them
+    tabla_->horizontalHeader()->setHighlightSections(false);
+    tabla_->verticalHeader()->setHighlightSections(false);
     l->addWidget(caption_);
     l->addWidget(tabla_);
-    QObject::connect(tabla_, &QTableWidget::currentCellChanged, this, [this](int r, int, int pr, int) {
-        if (cargando_ || r == pr) return;
+    QObject::connect(tabla_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                     [this](const QModelIndex&, const QModelIndex&) {
+        if (cargando_) return;
         for (auto& f : cambioFila_) f();
     });
-    QObject::connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
+    QObject::connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         for (auto& f : dobleClick_) f();
     });
-    QObject::connect(tabla_, &QTableWidget::cellChanged, this, [this](int r, int c) {
+    QObject::connect(modelo_, &ModeloGrilla::celdaEditada, this, [this](int r, int c) {
         if (cargando_) return;
+        programarAjuste();
         for (auto& f : cambioCelda_) f(r, c);
     });
 }
 
+int Grilla::pixeles(int twips) const { return qRound(twips * tabla_->logicalDpiX() / 1440.0); }
+
 void Grilla::definirColumnas(const QList<ColumnaGrilla>& cols)
 {
-    cols_ = cols;
-    tabla_->setColumnCount(cols.size());
-    QStringList caps;
-    for (const auto& c : cols) caps << (c.caption.isEmpty() ? c.nombre : c.caption);
-    tabla_->setHorizontalHeaderLabels(caps);
+    cargando_ = true;
+    modelo_->setColumnas(cols);
+    cargando_ = false;
     for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].ancho > 0) tabla_->setColumnWidth(i, cols[i].ancho);
         tabla_->setColumnHidden(i, cols[i].oculta);
+        if (cols[i].ancho > 0) tabla_->setColumnWidth(i, pixeles(cols[i].ancho));
     }
+    ajustarColumnas();
 }
 
-int Grilla::Cols() const { return tabla_->columnCount(); }
+int Grilla::Cols() const { return int(modelo_->columnas().size()); }
 
 int Grilla::indiceColumna(const QString& nombre) const
 {
-    for (int i = 0; i < cols_.size(); ++i)
-        if (cols_[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
-    for (int i = 0; i < cols_.size(); ++i)
-        if (cols_[i].caption.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    const auto& cols = modelo_->columnas();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].caption.compare(nombre, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -63,31 +115,36 @@ void Grilla::ocultarColumna(const QString& nombre, bool oculta)
 {
     int i = indiceColumna(nombre);
     if (i < 0) return;
-    cols_[i].oculta = oculta;
+    modelo_->columna(i).oculta = oculta;
     tabla_->setColumnHidden(i, oculta);
+    if (!oculta) programarAjuste();
 }
 
 void Grilla::bloquearColumna(const QString& nombre, bool b)
 {
     int i = indiceColumna(nombre);
-    if (i >= 0) cols_[i].bloqueada = b;
-    for (int r = 0; r < Rows(); ++r) setCelda(r, i, celda(r, i));
+    if (i >= 0) modelo_->columna(i).bloqueada = b;
 }
 
 void Grilla::setCaptionColumna(int col, const QString& caption)
 {
-    if (col < 0 || col >= cols_.size()) return;
-    cols_[col].caption = caption;
-    tabla_->setHorizontalHeaderItem(col, new QTableWidgetItem(caption));
+    modelo_->setHeaderData(col, Qt::Horizontal, caption);
 }
+
+QString Grilla::captionColumna(int col) const
+{
+    return col >= 0 && col < Cols() ? modelo_->headerData(col, Qt::Horizontal).toString() : QString();
+}
+
+bool Grilla::columnaOculta(int col) const { return tabla_->isColumnHidden(col); }
 
 void Grilla::setEditable(bool e)
 {
     editable_ = e;
+    modelo_->setEditable(e);
     tabla_->setEditTriggers(e ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               : QAbstractItemView::NoEditTriggers);
-    for (int r = 0; r < Rows(); ++r)
-        for (int c = 0; c < Cols(); ++c) setCelda(r, c, celda(r, c));
+    tabla_->viewport()->update();
 }
 
 void Grilla::setCaption(const QString& c)
@@ -98,77 +155,96 @@ void Grilla::setCaption(const QString& c)
 
 QString Grilla::Caption() const { return caption_->text(); }
 
-void Grilla::ponerCelda(int fila, int col, const QString& v)
+void Grilla::publicar() const
 {
-    if (col < 0 || col >= Cols() || fila < 0 || fila >= Rows()) return;
-    auto* it = tabla_->item(fila, col);
-    if (!it) { it = new QTableWidgetItem; tabla_->setItem(fila, col, it); }
-    const ColumnaGrilla* c = col < cols_.size() ? &cols_[col] : nullptr;
-    Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (c && c->check) {
-        QString t = v.trimmed().toLower();
-        bool marcado = t == "1" || t == "-1" || t == "true" || t == "verdadero";
-        it->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-        it->setData(Qt::UserRole, marcado ? "1" : "0");
-        if (editable_ && !c->bloqueada) fl |= Qt::ItemIsUserCheckable;
-    } else {
-        it->setText(v);
-        if (editable_ && (!c || !c->bloqueada)) fl |= Qt::ItemIsEditable;
-    }
-    it->setFlags(fl);
+    if (!modelo_->hayPendientes()) return;
+    auto* yo = const_cast<Grilla*>(this);
+    yo->cargando_ = true;
+    modelo_->publicar();
+    yo->cargando_ = false;
+    ajustarColumnas();
+}
+
+void Grilla::programarAjuste() const
+{
+    if (ajustePendiente_) return;
+    ajustePendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!ajustePendiente_) return;
+        if (modelo_->hayPendientes()) publicar();
+        else ajustarColumnas();
+    });
+}
+
+void Grilla::ajustarColumnas() const
+{
+    ajustePendiente_ = false;
+    // a little air beside the widest text, as the cells' own margins are thin
+    const int aire = pixeles(90);
+    const auto& cols = modelo_->columnas();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].ancho <= 0 && !tabla_->isColumnHidden(c)) {
+            tabla_->resizeColumnToContents(c);
+            tabla_->setColumnWidth(c, tabla_->columnWidth(c) + aire);
+        }
 }
 
 void Grilla::AddItem(const QString& fila) { agregarFila(fila.split('\t')); }
 
 void Grilla::agregarFila(const QStringList& celdas)
 {
+    // the view hears of the rows once the program is back in the event loop or asks for them
+    modelo_->agregar(celdas);
+    programarAjuste();
+}
+
+void Grilla::cargar(const bd::RS& rs)
+{
     cargando_ = true;
-    int r = tabla_->rowCount();
-    tabla_->insertRow(r);
-    for (int c = 0; c < Cols(); ++c) ponerCelda(r, c, celdas.value(c));
+    modelo_->cargar(rs);
     cargando_ = false;
+    ajustarColumnas();
 }
 
 void Grilla::RemoveAll()
 {
     cargando_ = true;
-    tabla_->setRowCount(0);
+    modelo_->vaciar();
     cargando_ = false;
 }
 
 void Grilla::eliminarFila(int fila)
 {
-    if (fila >= 0 && fila < Rows()) tabla_->removeRow(fila);
+    publicar();
+    modelo_->eliminar(fila);
 }
 
-int Grilla::Rows() const { return tabla_->rowCount(); }
-int Grilla::Row() const { return Rows() == 0 ? -1 : tabla_->currentRow(); }
+int Grilla::Rows() const { return modelo_->filas(); }
+
+int Grilla::Row() const
+{
+    publicar();
+    return Rows() == 0 ? -1 : tabla_->currentIndex().row();
+}
 
 void Grilla::setRow(int fila)
 {
     if (fila < 0 || fila >= Rows()) return;
-    int col = tabla_->currentColumn();
+    publicar();
+    int col = tabla_->currentIndex().column();
     if (col < 0 || tabla_->isColumnHidden(col)) {
         col = 0;
         while (col < Cols() - 1 && tabla_->isColumnHidden(col)) ++col;
     }
-    tabla_->setCurrentCell(fila, col);
+    tabla_->setCurrentIndex(modelo_->index(fila, col));
 }
 
-QString Grilla::celda(int fila, int col) const
-{
-    if (col < 0 || col >= Cols() || fila < 0 || fila >= Rows()) return {};
-    auto* it = tabla_->item(fila, col);
-    if (!it) return {};
-    if (col < cols_.size() && cols_[col].check) return it->checkState() == Qt::Checked ? "1" : "0";
-    return it->text();
-}
+QString Grilla::celda(int fila, int col) const { return modelo_->celda(fila, col); }
 
 void Grilla::setCelda(int fila, int col, const QString& v)
 {
-    cargando_ = true;
-    ponerCelda(fila, col, v);
-    cargando_ = false;
+    modelo_->setCelda(fila, col, v);
+    if (col >= 0 && col < Cols() && modelo_->columnas()[col].ancho <= 0) programarAjuste();
 }
 
 QString Grilla::filaTexto(int fila) const

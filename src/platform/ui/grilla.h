@@ -1,32 +1,27 @@
 #pragma once
 // Grid and list-combo adapters with the operations the windows use: rows added as tab-joined
-// text or as cells, columns by index or name, hidden, locked, check and drop-down columns,
-// a caption line, the current row and a notification when it changes.
+// text, as cells or as a whole record set, columns by index or name, hidden, locked, check and
+// drop-down columns, a caption line, the current row and a notification when it changes.
+#include "platform/ui/modelogrilla.h"
 #include <QComboBox>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace ui {
-
-struct ColumnaGrilla {
-    QString nombre;
-    QString caption;   // empty: the name
-    int ancho = 0;     // pixels; 0 leaves the default
-    bool oculta = false;
-    bool bloqueada = false;
-    bool check = false;          // shown as a check box; reads "1" / "0"
-    QStringList lista;           // drop-down choices
-};
 
 class Grilla : public QWidget {
 public:
     explicit Grilla(QWidget* parent = nullptr);
 
-    QTableWidget* tabla() const { return tabla_; }
+    // The view and its model, told of every row added so far.
+    QTableView* tabla() const { publicar(); return tabla_; }
+    ModeloGrilla* modelo() const { publicar(); return modelo_; }
+    // Widths in twips become pixels at the screen's resolution; a column without one fits its
+    // contents whenever rows arrive.
     void definirColumnas(const QList<ColumnaGrilla>& cols);
     int Cols() const;
     // By name or caption, ignoring letter case; -1 when there is none.
@@ -34,7 +29,12 @@ public:
     void ocultarColumna(const QString& nombre, bool oculta = true);
     void bloquearColumna(const QString& nombre, bool bloqueada = true);
     void setCaptionColumna(int col, const QString& caption);
-    bool esCheck(int col) const { return col >= 0 && col < cols_.size() && cols_[col].check; }
+    // The header text of a column (its caption, else its name).
+    QString captionColumna(int col) const;
+    bool columnaOculta(int col) const;
+    bool esCheck(int col) const { return col >= 0 && col < Cols() && modelo_->columnas()[col].check; }
+    // Pixels of a twip width on this screen.
+    int pixeles(int twips) const;
 
     // Cells are read-only unless the grid is made editable (locked columns stay read-only).
     void setEditable(bool e);
@@ -47,6 +47,9 @@ public:
     // be given this way: use agregarFila.
     void AddItem(const QString& fila);
     void agregarFila(const QStringList& celdas);
+    // Every row of the record set in place of the grid's rows, whatever its cursor; each
+    // column shows the field its ColumnaGrilla names.
+    void cargar(const bd::RS& rs);
     void RemoveAll();
     void eliminarFila(int fila);
     int Rows() const;
@@ -76,12 +79,17 @@ public:
     void alCambiarCelda(std::function<void(int, int)> f) { cambioCelda_.push_back(std::move(f)); }
 
 private:
-    void ponerCelda(int fila, int col, const QString& v);
+    // Tells the view of the rows added since the last time and fits the columns to them.
+    void publicar() const;
+    void programarAjuste() const;
+    void ajustarColumnas() const;
+
     QLabel* caption_;
-    QTableWidget* tabla_;
-    QList<ColumnaGrilla> cols_;
+    QTableView* tabla_;
+    ModeloGrilla* modelo_;
     bool cargando_ = false;
     bool editable_ = false;
+    mutable bool ajustePendiente_ = false;
     std::vector<std::function<void()>> cambioFila_, dobleClick_;
     std::vector<std::function<void(int, int)>> cambioCelda_;
 };

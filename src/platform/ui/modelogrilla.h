@@ -1,0 +1,85 @@
+#pragma once
+// The rows behind a grid. Text rows keep their cells in one flat array; the rows of a record
+// set are shown as they are, each cell read when the view or a caller asks for it, so a list
+// of tens of thousands of rows costs no copy. A record-set row that is changed becomes a text
+// row of its own.
+#include "platform/db/recordset.h"
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+struct ColumnaGrilla {
+    QString nombre;
+    QString caption;   // empty: the name
+    int ancho = 0;     // twips; 0 fits the column to its contents
+    bool oculta = false;
+    bool bloqueada = false;
+    bool check = false;          // shown as a check box; reads "1" / "0"
+    QStringList lista;           // drop-down choices
+    // Filled from a record set: the field shown (empty: the field of the column's name, else
+    // the field in the column's position) and how its value reads (empty: as text; a check
+    // column reads "1" or "0").
+    QString campo;
+    std::function<QString(const bd::Valor&)> formato;
+};
+
+class ModeloGrilla : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloGrilla(QObject* parent = nullptr);
+
+    // Keeps the rows, cut or padded to the new columns.
+    void setColumnas(const QList<ColumnaGrilla>& cols);
+    const QList<ColumnaGrilla>& columnas() const { return cols_; }
+    ColumnaGrilla& columna(int col) { return cols_[col]; }
+    void setEditable(bool e) { editable_ = e; }
+
+    // Every row stored, those the view has not been told of yet included.
+    int filas() const { return int(filas_.size()); }
+    // Rows are appended without telling the view; publicar tells it of them all at once.
+    void agregar(const QStringList& celdas);
+    bool hayPendientes() const { return publicadas_ < filas(); }
+    void publicar();
+    // All the record set's rows in place of the grid's.
+    void cargar(const bd::RS& rs);
+    void vaciar();
+    void eliminar(int fila);
+
+    QString celda(int fila, int col) const;
+    void setCelda(int fila, int col, const QString& v);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& i, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& i, const QVariant& v, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& i) const override;
+    QVariant headerData(int seccion, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int seccion, Qt::Orientation o, const QVariant& v, int role = Qt::EditRole) override;
+
+    // "1" for the texts a check cell takes as ticked, "0" for any other.
+    static QString valorCheck(const QString& v);
+
+signals:
+    // The user changed a cell through the view.
+    void celdaEditada(int fila, int col);
+
+private:
+    void enlazarCampos();
+    QString deRecordset(int filaRs, int col) const;
+    // The row's cells as text, turning a record-set row into a text row.
+    QString* textoDeFila(int fila);
+
+    QList<ColumnaGrilla> cols_;
+    // >= 0: the record set's row; < 0: ~n, text row n of textos_
+    std::vector<qint32> filas_;
+    std::vector<QString> textos_;   // text rows, cols_.size() cells each
+    bd::RS rs_;
+    std::vector<int> campoDe_;      // the record set's field of each column, -1 none
+    int publicadas_ = 0;
+    bool editable_ = false;
+};
+
+} // namespace ui
