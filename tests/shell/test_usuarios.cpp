@@ -7,10 +7,41 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <openssl/evp.h>
 
 using namespace prueba;
 
 namespace {
+
+// A stored password "pbkdf2$<iterations>$<salt hex>$<hash hex>" split, and checked against the
+// password by deriving it again (PBKDF2 with HMAC-SHA-256).
+struct ClaveGuardada {
+    int iteraciones = 0;
+    QByteArray sal, hash;
+    bool valida = false;
+};
+
+ClaveGuardada leerClaveGuardada(const QString& g)
+{
+    static const QRegularExpression forma("^pbkdf2\\$([1-9][0-9]*)\\$([0-9a-f]{32,})\\$([0-9a-f]{64})$");
+    ClaveGuardada c;
+    const auto m = forma.match(g);
+    if (!m.hasMatch()) return c;
+    c.iteraciones = m.captured(1).toInt();
+    c.sal = QByteArray::fromHex(m.captured(2).toLatin1());
+    c.hash = QByteArray::fromHex(m.captured(3).toLatin1());
+    c.valida = c.iteraciones > 0;
+    return c;
+}
+
+QByteArray derivarClave(const QByteArray& clave, const ClaveGuardada& c)
+{
+    QByteArray out(int(c.hash.size()), 0);
+    PKCS5_PBKDF2_HMAC(clave.constData(), int(clave.size()), reinterpret_cast<const unsigned char*>(c.sal.constData()),
+                      int(c.sal.size()), c.iteraciones, EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
 
 int usuAlta(const QString& nombre, const QString& clave, bool fac = false, const QString& mail = QString())
 {
@@ -50,14 +81,25 @@ TEST_F(Usuarios, AltaGuardaActivoCortaMailYNoGuardaLaClaveEnClaro)
     EXPECT_TRUE(u.Activo);
     EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios").toInt(), 1);
     EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'm'));
-    EXPECT_NE(valor("SELECT User_Pwd FROM Usuarios").toString(), "secreta");
+    // a salted hash of the password, never the password
+    const ClaveGuardada guardada = leerClaveGuardada(valor("SELECT User_Pwd FROM Usuarios").toString());
+    ASSERT_TRUE(guardada.valida) << valor("SELECT User_Pwd FROM Usuarios").toString().toStdString();
+    EXPECT_EQ(derivarClave("secreta", guardada), guardada.hash);
+    EXPECT_NE(derivarClave("secretA", guardada), guardada.hash);
+    // another user with the same password: a salt of its own, so another hash
+    usuAlta("Beto", "secreta");
+    const ClaveGuardada otra = leerClaveGuardada(valor("SELECT User_Pwd FROM Usuarios WHERE User_Nombre = 'Beto'").toString());
+    ASSERT_TRUE(otra.valida);
+    EXPECT_NE(otra.sal, guardada.sal);
+    EXPECT_NE(otra.hash, guardada.hash);
+    EXPECT_EQ(derivarClave("secreta", otra), otra.hash);
 
-    int id = valor("SELECT User_Id FROM Usuarios").toInt();
+    int id = valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Ana'").toInt();
     u.Id = id;
     u.Password.clear();
     u.Mail = QString(60, 'x');
     ASSERT_TRUE(u.updateUsuario());
-    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'x'));
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(id)).toString(), QString(50, 'x'));
     // an empty password keeps the stored one
     EXPECT_TRUE(u.ValidarClave(id, "secreta"));
 
