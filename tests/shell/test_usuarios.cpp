@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
 #include "shell/clsUsuario.h"
@@ -169,7 +170,7 @@ protected:
         f = new frmUsuarios;
         f->cargar();
     }
-    template <class T> T* c(const char* nombre) { return f->findChild<T*>(nombre); }
+    template <class T> T* c(const char* nombre) { return requerir(requerir(f, "la ventana de usuarios")->findChild<T*>(nombre), nombre); }
     QPushButton* b(const char* nombre) { return c<QPushButton>(nombre); }
     ui::Grilla* grilla() { return c<ui::Grilla>("grdUsuarios"); }
     void irA(const QString& nombre)
@@ -249,12 +250,12 @@ TEST_F(VentanaUsuarios, BorrarPreguntaYNoSeBorraASiMismo)
     IdUsuario = usuAlta("Ana", "a");
     usuAlta("Beto", "b");
     abrir();
-    irA("Ana");
+    ASSERT_NO_FATAL_FAILURE(irA("Ana"));
     b("cmdBorrar")->click();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_EQ(dialogos.ultimo(), "No se puede borrar a si mismo");
 
-    irA("Beto");
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
     dialogos.respuestas = {ui::vbNo};
     b("cmdBorrar")->click();
     EXPECT_EQ(dialogos.ultimo(), "Esta seguro de borrar el Usuario 'Beto'");
@@ -278,7 +279,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     EXPECT_EQ(grilla()->Rows(), 4);
     EXPECT_FALSE(b("cmdAgregar")->isEnabled());
     EXPECT_FALSE(b("cmdBorrar")->isEnabled());
-    irA("Segundo");
+    ASSERT_NO_FATAL_FAILURE(irA("Segundo"));
     EXPECT_FALSE(b("cmdEditar")->isEnabled());
     f->cmdEditar_Click();
     EXPECT_EQ(dialogos.ultimo(), "Solo puede cambiar su propia contraseña");
@@ -288,7 +289,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     f->cmdBorrar_Click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 4);
 
-    irA("Cuarto");
+    ASSERT_NO_FATAL_FAILURE(irA("Cuarto"));
     ASSERT_TRUE(b("cmdEditar")->isEnabled());
     b("cmdEditar")->click();
     EXPECT_FALSE(c<QLineEdit>("txtPwd")->isReadOnly());
@@ -312,7 +313,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     EXPECT_EQ(grilla()->texto("Nombre"), "Cuarto");
 
     // another user's row forced into edit mode is refused at Ok
-    irA("Segundo");
+    ASSERT_NO_FATAL_FAILURE(irA("Segundo"));
     f->BotonesEdicion();
     f->DesbloqueoCampos();
     c<QLineEdit>("txtPwd")->setText("robada");
