@@ -174,7 +174,10 @@ protected:
     QString colDesc() const { return caso().colDesc; }
     int maxClave() { return valor("SELECT COALESCE(max(" + colClave() + "),0) FROM " + tabla()).toInt(); }
     int cuenta() { return valor("SELECT count(*) FROM " + tabla()).toInt(); }
-    QString guardado(int k) { return valor("SELECT " + colDesc() + " FROM " + tabla() + " WHERE " + colClave() + " = " + QString::number(k)).toString(); }
+    QString guardado(int k)
+    {
+        return valor("SELECT " + colDesc() + " FROM " + tabla() + " WHERE " + colClave() + " = " + QString::number(k)).toString();
+    }
     // The box of a failed write: the error's number, the row's blanks, the description.
     QString caja(int numero, const QString& descripcion) const { return QString::number(numero) + caso().blancos + descripcion; }
 };
@@ -264,7 +267,8 @@ TEST_P(ClasesCatalogo, TextoMasLargoQueLaColumna)
         ASSERT_TRUE(c->alta());
         EXPECT_EQ(c->desc(), queda);
         EXPECT_EQ(cuenta(), antes + 2);
-        EXPECT_EQ(valor("SELECT count(*) FROM " + tabla() + " WHERE " + colDesc() + " = '" + largo.left(caso().ancho) + "'").toInt(), 1);
+        EXPECT_EQ(valor("SELECT count(*) FROM " + tabla() + " WHERE " + colDesc() + " = '" + largo.left(caso().ancho) + "'").toInt(),
+                  1);
         const QString otro(caso().ancho + 5, 'z');
         c->poner(k, otro);
         ASSERT_TRUE(c->cambio());

@@ -448,7 +448,9 @@ TEST_F(MdiMenu, AperturaEscribeEstadoYSesion)
     EXPECT_TRUE(menu_->isMaximized());
     auto* barra = menu_->findChild<QWidget*>("StatusBar1");
     ASSERT_TRUE(barra);
-    auto panel = [&](int i) { return requerir(barra->findChild<QLabel*>("Panel" + QString::number(i)), "Panel" + std::to_string(i))->text(); };
+    auto panel = [&](int i) {
+        return requerir(barra->findChild<QLabel*>("Panel" + QString::number(i)), "Panel" + std::to_string(i))->text();
+    };
     EXPECT_EQ(panel(2), QString("V.%1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR)
                             .arg(QEL_VERSION_REVISION, 2, 10, QChar('0')));
     EXPECT_TRUE(panel(2).contains(QRegularExpression("^V\\.\\d+\\.\\d+\\.\\d\\d$")));

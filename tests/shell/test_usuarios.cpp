@@ -170,7 +170,10 @@ protected:
         f = new frmUsuarios;
         f->cargar();
     }
-    template <class T> T* c(const char* nombre) { return requerir(requerir(f, "la ventana de usuarios")->findChild<T*>(nombre), nombre); }
+    template <class T> T* c(const char* nombre)
+    {
+        return requerir(requerir(f, "la ventana de usuarios")->findChild<T*>(nombre), nombre);
+    }
     QPushButton* b(const char* nombre) { return c<QPushButton>(nombre); }
     ui::Grilla* grilla() { return c<ui::Grilla>("grdUsuarios"); }
     void irA(const QString& nombre)
