@@ -1,10 +1,15 @@
-// The nine key-and-description catalogs, run through one table of cases.
+// The catalogs seen through their key and description, run through one table of cases; what
+// each does differently (long texts, boxes, answers of the lookups) is a column of the table.
 #include "catalogs/clsCondiPago.h"
+#include "catalogs/clsCuentas.h"
 #include "catalogs/clsDespacho.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsImputacion.h"
+#include "catalogs/clsIva.h"
 #include "catalogs/clsProvincias.h"
 #include "catalogs/clsTarjeta.h"
+#include "catalogs/clsTipoCaso.h"
+#include "catalogs/clsTipoEvento.h"
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsVersion.h"
 #include "catalogs/clsZonas.h"
@@ -13,7 +18,8 @@
 
 namespace {
 
-// One catalog object seen through the operations every catalog has.
+// One catalog object seen through the operations the catalogs share; a class without the first
+// key or the lookup of a description answers tienePrimer / tieneResolver false.
 struct CatalogoVisto {
     virtual ~CatalogoVisto() = default;
     virtual void poner(int clave, const QString& desc) = 0;
@@ -23,7 +29,10 @@ struct CatalogoVisto {
     virtual bool cambio() = 0;
     virtual bool baja() = 0;
     virtual bd::RS get(const QString& c, const QString& o) = 0;
+    virtual bool tienePrimer() const = 0;
     virtual int primer() = 0;
+    virtual bool tieneResolver() const = 0;
+    // The description of the row whose key the object holds.
     virtual QString resolver() = 0;
     virtual ClaseDatos& objeto() = 0;
 };
@@ -36,13 +45,13 @@ struct Miembros {
     bool (C::*cambio)();
     bool (C::*baja)();
     bd::RS (C::*get)(const QString&, const QString&);
-    int (C::*primer)();
-    QString (C::*resolver)();
+    std::function<int(C&)> primer;
+    std::function<QString(C&)> resolver;
 };
 
 template <class C>
 struct CatalogoDe : CatalogoVisto {
-    explicit CatalogoDe(Miembros<C> m) : m(m) {}
+    explicit CatalogoDe(Miembros<C> m) : m(std::move(m)) {}
     C o;
     Miembros<C> m;
     void poner(int k, const QString& d) override { o.*m.clave = k; o.*m.desc = d; }
@@ -52,9 +61,18 @@ struct CatalogoDe : CatalogoVisto {
     bool cambio() override { return (o.*m.cambio)(); }
     bool baja() override { return (o.*m.baja)(); }
     bd::RS get(const QString& c, const QString& ord) override { return (o.*m.get)(c, ord); }
-    int primer() override { return (o.*m.primer)(); }
-    QString resolver() override { return (o.*m.resolver)(); }
+    bool tienePrimer() const override { return bool(m.primer); }
+    int primer() override { return m.primer(o); }
+    bool tieneResolver() const override { return bool(m.resolver); }
+    QString resolver() override { return m.resolver(o); }
     ClaseDatos& objeto() override { return o; }
+};
+
+// What a description longer than its column does.
+enum class Largo {
+    Rechaza,        // the write is refused with its boxes
+    Corta,          // stored cut to the column; the property keeps the whole text
+    CortaYDevuelve, // stored cut, and the property is cut as well
 };
 
 struct CasoCatalogo {
@@ -62,7 +80,14 @@ struct CasoCatalogo {
     const char* colClave;
     const char* colDesc;
     int ancho;
-    bool esProvincia;  // its own boxes and answers
+    Largo largo;
+    const char* blancos;       // between the error's number and its description in the boxes
+    bool sentenciaAlta;        // a failed add shows the statement in a second box
+    bool sentenciaCambio;      // and so does a failed update
+    bool leeClave;             // the add reads the new key back into the object
+    int primerSinFilas;        // the first key of an empty table, or when the query fails
+    const char* noHay;         // the lookup of a key no row has
+    const char* falla;         // the lookup of key 7 when the query fails
     std::function<std::unique_ptr<CatalogoVisto>()> crear;
 };
 
@@ -72,40 +97,71 @@ std::function<std::unique_ptr<CatalogoVisto>()> fabrica(Miembros<C> m)
     return [m] { return std::make_unique<CatalogoDe<C>>(m); };
 }
 
+// The usual first key and lookup of a catalog: members without arguments.
+template <class C>
+std::function<int(C&)> primerDe(int (C::*f)()) { return [f](C& o) { return (o.*f)(); }; }
+template <class C>
+std::function<QString(C&)> resolverDe(QString (C::*f)()) { return [f](C& o) { return (o.*f)(); }; }
+
 std::ostream& operator<<(std::ostream& os, const CasoCatalogo& c) { return os << c.tabla; }
 
 const std::vector<CasoCatalogo>& casosCatalogo()
 {
     static const std::vector<CasoCatalogo> v{
-        {"Vendedor", "Ven_Id", "Ven_Desc", 25, false, fabrica<clsVendedor>({&clsVendedor::Desc, &clsVendedor::Id,
-            &clsVendedor::addVendedor, &clsVendedor::updateVendedor, &clsVendedor::deleteVendedor,
-            &clsVendedor::getVendedor, &clsVendedor::GetPrimerVendedor, &clsVendedor::ResolverVendedor})},
-        {"Provincias", "Prov_Id", "Prov_Nombre", 25, true, fabrica<clsProvincias>({&clsProvincias::Nombre,
-            &clsProvincias::Cod, &clsProvincias::addProvincia, &clsProvincias::updateProvincia,
-            &clsProvincias::deleteProvincia, &clsProvincias::getProvincias, &clsProvincias::getPrimerProvincia,
-            &clsProvincias::resolverPvcia})},
-        {"CondiPago", "CP_Id", "CP_Desc", 25, false, fabrica<clsCondiPago>({&clsCondiPago::Desc, &clsCondiPago::Id,
-            &clsCondiPago::addCondiPago, &clsCondiPago::updateCondiPago, &clsCondiPago::deleteCondiPago,
-            &clsCondiPago::getCondiPago, &clsCondiPago::GetPrimerCP, &clsCondiPago::ResolverCP})},
-        {"Despacho", "Desp_Id", "Desp_Desc", 20, false, fabrica<clsDespacho>({&clsDespacho::Desc, &clsDespacho::Id,
-            &clsDespacho::addDespacho, &clsDespacho::updateDespacho, &clsDespacho::deleteDespacho,
-            &clsDespacho::getDespacho, &clsDespacho::GetPrimerDespacho, &clsDespacho::ResolverDespacho})},
-        {"Imputacion", "Impu_Id", "Impu_Desc", 25, false, fabrica<clsImputacion>({&clsImputacion::Desc,
-            &clsImputacion::Id, &clsImputacion::addImputacion, &clsImputacion::updateImputacion,
-            &clsImputacion::deleteImputacion, &clsImputacion::getImputacion, &clsImputacion::GetPrimerImputacion,
-            &clsImputacion::ResolverImputacion})},
-        {"Zonas", "Zona_Id", "Zona_Desc", 20, false, fabrica<clsZonas>({&clsZonas::Desc, &clsZonas::Id,
-            &clsZonas::addZonas, &clsZonas::updateZonas, &clsZonas::deleteZonas, &clsZonas::getZonas,
-            &clsZonas::GetPrimerZonas, &clsZonas::ResolverZonas})},
-        {"Version", "Ver_Id", "Ver_Desc", 20, false, fabrica<clsVersion>({&clsVersion::Desc, &clsVersion::Id,
-            &clsVersion::addVersion, &clsVersion::updateVersion, &clsVersion::deleteVersion,
-            &clsVersion::getVersion, &clsVersion::GetPrimerVersion, &clsVersion::ResolverVersion})},
-        {"Estado", "Est_Id", "Est_Desc", 25, false, fabrica<clsEstado>({&clsEstado::Desc, &clsEstado::Id,
-            &clsEstado::addEstado, &clsEstado::updateEstado, &clsEstado::deleteEstado, &clsEstado::getEstado,
-            &clsEstado::GetPrimerEstado, &clsEstado::ResolverEstado})},
-        {"Tarjetas", "Tarj_Id", "Tarj_Desc", 25, false, fabrica<clsTarjeta>({&clsTarjeta::Desc, &clsTarjeta::Id,
-            &clsTarjeta::addTarjetas, &clsTarjeta::updateTarjetas, &clsTarjeta::deleteTarjetas,
-            &clsTarjeta::getTarjetas, &clsTarjeta::GetPrimerTarjetas, &clsTarjeta::ResolverTarjetas})},
+        {"Vendedor", "Ven_Id", "Ven_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsVendedor>({&clsVendedor::Desc, &clsVendedor::Id, &clsVendedor::addVendedor, &clsVendedor::updateVendedor,
+             &clsVendedor::deleteVendedor, &clsVendedor::getVendedor, primerDe(&clsVendedor::GetPrimerVendedor),
+             resolverDe(&clsVendedor::ResolverVendedor)})},
+        // the provinces: two blanks in their boxes, no statement after a failed update, one answer
+        {"Provincias", "Prov_Id", "Prov_Nombre", 25, Largo::Rechaza, "  ", true, false, false, 0, "No Encontrada", "No Encontrada",
+         fabrica<clsProvincias>({&clsProvincias::Nombre, &clsProvincias::Cod, &clsProvincias::addProvincia,
+             &clsProvincias::updateProvincia, &clsProvincias::deleteProvincia, &clsProvincias::getProvincias,
+             primerDe(&clsProvincias::getPrimerProvincia), resolverDe(&clsProvincias::resolverPvcia)})},
+        {"CondiPago", "CP_Id", "CP_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsCondiPago>({&clsCondiPago::Desc, &clsCondiPago::Id, &clsCondiPago::addCondiPago,
+             &clsCondiPago::updateCondiPago, &clsCondiPago::deleteCondiPago, &clsCondiPago::getCondiPago,
+             primerDe(&clsCondiPago::GetPrimerCP), resolverDe(&clsCondiPago::ResolverCP)})},
+        {"Despacho", "Desp_Id", "Desp_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsDespacho>({&clsDespacho::Desc, &clsDespacho::Id, &clsDespacho::addDespacho, &clsDespacho::updateDespacho,
+             &clsDespacho::deleteDespacho, &clsDespacho::getDespacho, primerDe(&clsDespacho::GetPrimerDespacho),
+             resolverDe(&clsDespacho::ResolverDespacho)})},
+        {"Imputacion", "Impu_Id", "Impu_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsImputacion>({&clsImputacion::Desc, &clsImputacion::Id, &clsImputacion::addImputacion,
+             &clsImputacion::updateImputacion, &clsImputacion::deleteImputacion, &clsImputacion::getImputacion,
+             primerDe(&clsImputacion::GetPrimerImputacion), resolverDe(&clsImputacion::ResolverImputacion)})},
+        {"Zonas", "Zona_Id", "Zona_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsZonas>({&clsZonas::Desc, &clsZonas::Id, &clsZonas::addZonas, &clsZonas::updateZonas,
+             &clsZonas::deleteZonas, &clsZonas::getZonas, primerDe(&clsZonas::GetPrimerZonas),
+             resolverDe(&clsZonas::ResolverZonas)})},
+        {"Version", "Ver_Id", "Ver_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsVersion>({&clsVersion::Desc, &clsVersion::Id, &clsVersion::addVersion, &clsVersion::updateVersion,
+             &clsVersion::deleteVersion, &clsVersion::getVersion, primerDe(&clsVersion::GetPrimerVersion),
+             resolverDe(&clsVersion::ResolverVersion)})},
+        {"Estado", "Est_Id", "Est_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsEstado>({&clsEstado::Desc, &clsEstado::Id, &clsEstado::addEstado, &clsEstado::updateEstado,
+             &clsEstado::deleteEstado, &clsEstado::getEstado, primerDe(&clsEstado::GetPrimerEstado),
+             resolverDe(&clsEstado::ResolverEstado)})},
+        {"Tarjetas", "Tarj_Id", "Tarj_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsTarjeta>({&clsTarjeta::Desc, &clsTarjeta::Id, &clsTarjeta::addTarjetas, &clsTarjeta::updateTarjetas,
+             &clsTarjeta::deleteTarjetas, &clsTarjeta::getTarjetas, primerDe(&clsTarjeta::GetPrimerTarjetas),
+             resolverDe(&clsTarjeta::ResolverTarjetas)})},
+        // the VAT situations look a key up by argument
+        {"Iva", "Iva_Id", "Iva_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+         fabrica<clsIva>({&clsIva::Desc, &clsIva::Id, &clsIva::addIva, &clsIva::updateIva, &clsIva::deleteIva, &clsIva::getIva,
+             primerDe(&clsIva::GetPrimerIva), [](clsIva& o) { return o.ResolverIva(o.Id); }})},
+        // case types: cut to the column, one box with three blanks, 1 as the first key of none
+        {"TipoCaso", "TC_Id", "TC_Desc", 30, Largo::Corta, "   ", false, false, true, 1, "No encontrado", "Desconocido",
+         fabrica<clsTipoCaso>({&clsTipoCaso::Desc, &clsTipoCaso::Id, &clsTipoCaso::addTipoCaso, &clsTipoCaso::updateTipoCaso,
+             &clsTipoCaso::deleteTipoCaso, &clsTipoCaso::getTipoCaso, primerDe(&clsTipoCaso::primerTipo),
+             [](clsTipoCaso& o) { return o.QueCaso(o.Id); }})},
+        // event types: cut to the column, one box with two blanks, no first key nor lookup
+        {"TipoEvento", "Even_Id", "Even_Descripcion", 30, Largo::Corta, "  ", false, false, true, 0, "", "",
+         fabrica<clsTipoEvento>({&clsTipoEvento::Descripcion, &clsTipoEvento::Id, &clsTipoEvento::addTipoEvento,
+             &clsTipoEvento::updateTipoEvento, &clsTipoEvento::deleteTipoEvento, &clsTipoEvento::getTipoEvento, {}, {}})},
+        // petty-cash accounts: the name is cut and written back; no lookup
+        {"Cuentas", "Cue_Id", "Cue_Nombre", 30, Largo::CortaYDevuelve, " ", true, true, true, 0, "", "",
+         fabrica<clsCuentas>({&clsCuentas::Nombre, &clsCuentas::Id, &clsCuentas::addCuenta, &clsCuentas::updateCuenta,
+             &clsCuentas::deleteCuenta, &clsCuentas::getCuenta, primerDe(&clsCuentas::PrimerCuenta), {}})},
     };
     return v;
 }
@@ -116,9 +172,14 @@ protected:
     QString tabla() const { return caso().tabla; }
     QString colClave() const { return caso().colClave; }
     QString colDesc() const { return caso().colDesc; }
-    QString noHay() const { return caso().esProvincia ? "No Encontrada" : "*"; }
     int maxClave() { return valor("SELECT COALESCE(max(" + colClave() + "),0) FROM " + tabla()).toInt(); }
     int cuenta() { return valor("SELECT count(*) FROM " + tabla()).toInt(); }
+    QString guardado(int k)
+    {
+        return valor("SELECT " + colDesc() + " FROM " + tabla() + " WHERE " + colClave() + " = " + QString::number(k)).toString();
+    }
+    // The box of a failed write: the error's number, the row's blanks, the description.
+    QString caja(int numero, const QString& descripcion) const { return QString::number(numero) + caso().blancos + descripcion; }
 };
 
 TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
@@ -128,11 +189,13 @@ TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
 
     c->poner(0, "Primero");
     ASSERT_TRUE(c->alta());
-    EXPECT_EQ(c->clave(), 0) << "the new key is not read back";
+    if (caso().leeClave) EXPECT_GT(c->clave(), previo) << "the new key is read back";
+    else EXPECT_EQ(c->clave(), 0) << "the new key is not read back";
     c->poner(0, "Segundo");
     ASSERT_TRUE(c->alta());
 
     // One row loads both properties; its key comes after every row already there.
+    c->poner(0, "");
     ASSERT_TRUE(c->get(colDesc() + " = 'Primero'", ""));
     const int k1 = c->clave();
     EXPECT_EQ(c->desc(), "Primero");
@@ -148,14 +211,19 @@ TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
 
     c->poner(k1, "Cambiado");
     ASSERT_TRUE(c->cambio());
-    c->poner(k1, "");
-    EXPECT_EQ(c->resolver(), "Cambiado");
+    EXPECT_EQ(guardado(k1), "Cambiado");
+    if (c->tieneResolver()) {
+        c->poner(k1, "");
+        EXPECT_EQ(c->resolver(), "Cambiado");
+    }
+    if (c->tienePrimer()) EXPECT_EQ(c->primer(), valor("SELECT min(" + colClave() + ") FROM " + tabla()).toInt());
 
+    c->poner(k1, "");
     ASSERT_TRUE(c->baja());
     EXPECT_FALSE(c->get(colClave() + " = " + QString::number(k1), ""));
-    EXPECT_EQ(c->resolver(), noHay());
+    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), caso().noHay);
     EXPECT_TRUE(c->baja()) << "deleting a key no row has is not a failure";
-    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
 }
 
 TEST_P(ClasesCatalogo, TextoMasLargoQueLaColumna)
@@ -164,37 +232,54 @@ TEST_P(ClasesCatalogo, TextoMasLargoQueLaColumna)
     const int antes = cuenta();
     const QString justo(caso().ancho, 'x');
     const QString largo(caso().ancho + 1, 'y');
+    const QString excede = QString("El valor de %1 excede el largo permitido (%2 caracteres)").arg(colDesc()).arg(caso().ancho);
 
     c->poner(0, justo);
     ASSERT_TRUE(c->alta());
     ASSERT_TRUE(dialogos.mostrados.isEmpty());
-
-    c->poner(0, largo);
-    EXPECT_FALSE(c->alta());
-    const QString separador = caso().esProvincia ? "  " : " ";
-    ASSERT_EQ(dialogos.mostrados.size(), 2);
-    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_TEXTO_LARGO) + separador));
-    EXPECT_FALSE(dialogos.mostrados[0].texto.mid(QString::number(bd::ERR_TEXTO_LARGO).size() + separador.size())
-                     .startsWith(" "));
-    EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("INSERT INTO " + tabla()));
-    EXPECT_TRUE(dialogos.mostrados[1].texto.contains("?"));
-    EXPECT_EQ(cuenta(), antes + 1);
-
-    dialogos.limpiar();
     ASSERT_TRUE(c->get(colDesc() + " = '" + justo + "'", ""));
     const int k = c->clave();
-    c->poner(k, largo);
-    EXPECT_FALSE(c->cambio());
-    if (caso().esProvincia) {
-        ASSERT_EQ(dialogos.mostrados.size(), 1) << "the provinces' update shows no statement";
-        EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_TEXTO_LARGO) + "  "));
+
+    c->poner(0, largo);
+    if (caso().largo == Largo::Rechaza) {
+        EXPECT_FALSE(c->alta());
+        ASSERT_EQ(dialogos.mostrados.size(), caso().sentenciaAlta ? 2 : 1);
+        EXPECT_EQ(dialogos.mostrados[0].texto, caja(bd::ERR_TEXTO_LARGO, excede));
+        if (caso().sentenciaAlta) {
+            EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("INSERT INTO " + tabla()));
+            EXPECT_TRUE(dialogos.mostrados[1].texto.contains("?"));
+        }
+        EXPECT_EQ(cuenta(), antes + 1);
+
+        dialogos.limpiar();
+        c->poner(k, largo);
+        EXPECT_FALSE(c->cambio());
+        ASSERT_EQ(dialogos.mostrados.size(), caso().sentenciaCambio ? 2 : 1);
+        EXPECT_EQ(dialogos.mostrados[0].texto, caja(bd::ERR_TEXTO_LARGO, excede));
+        if (caso().sentenciaCambio) {
+            EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("UPDATE " + tabla()));
+            EXPECT_TRUE(dialogos.mostrados[1].texto.endsWith(" = " + QString::number(k)));
+        }
+        EXPECT_EQ(guardado(k), justo) << "the failed update changed nothing";
     } else {
-        ASSERT_EQ(dialogos.mostrados.size(), 2);
-        EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("UPDATE " + tabla()));
-        EXPECT_TRUE(dialogos.mostrados[1].texto.endsWith(" = " + QString::number(k)));
+        // stored cut to the column, without a box
+        const QString queda = caso().largo == Largo::CortaYDevuelve ? largo.left(caso().ancho) : largo;
+        ASSERT_TRUE(c->alta());
+        EXPECT_EQ(c->desc(), queda);
+        EXPECT_EQ(cuenta(), antes + 2);
+        EXPECT_EQ(valor("SELECT count(*) FROM " + tabla() + " WHERE " + colDesc() + " = '" + largo.left(caso().ancho) + "'").toInt(),
+                  1);
+        const QString otro(caso().ancho + 5, 'z');
+        c->poner(k, otro);
+        ASSERT_TRUE(c->cambio());
+        EXPECT_EQ(c->desc(), caso().largo == Largo::CortaYDevuelve ? otro.left(caso().ancho) : otro);
+        EXPECT_EQ(guardado(k), otro.left(caso().ancho));
+        if (c->tieneResolver()) {
+            c->poner(k, "");
+            EXPECT_EQ(c->resolver(), otro.left(caso().ancho));
+        }
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     }
-    c->poner(k, "");
-    EXPECT_EQ(c->resolver(), justo) << "the failed update changed nothing";
 }
 
 TEST_P(ClasesCatalogo, TablaVaciaYDescripcionNula)
@@ -202,21 +287,21 @@ TEST_P(ClasesCatalogo, TablaVaciaYDescripcionNula)
     sql("DELETE FROM " + tabla());
     auto c = caso().crear();
     c->poner(3, "queda");
-    EXPECT_EQ(c->primer(), 0);
+    if (c->tienePrimer()) EXPECT_EQ(c->primer(), caso().primerSinFilas);
     EXPECT_FALSE(c->get("", colClave()));
     EXPECT_EQ(c->clave(), 3);
     EXPECT_EQ(c->desc(), "queda");
-    EXPECT_EQ(c->resolver(), noHay());
+    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), caso().noHay);
 
     sql("INSERT INTO " + tabla() + " (" + colDesc() + ") VALUES ('b')");
     sql("INSERT INTO " + tabla() + " (" + colDesc() + ") VALUES (NULL)");
     const int menor = valor("SELECT min(" + colClave() + ") FROM " + tabla()).toInt();
     const int nula = valor("SELECT " + colClave() + " FROM " + tabla() + " WHERE " + colDesc() + " IS NULL").toInt();
-    EXPECT_EQ(c->primer(), menor);
+    if (c->tienePrimer()) EXPECT_EQ(c->primer(), menor);
     ASSERT_TRUE(c->get(colClave() + " = " + QString::number(nula), ""));
     EXPECT_EQ(c->clave(), nula);
     EXPECT_EQ(c->desc(), "");
-    EXPECT_EQ(c->resolver(), "");
+    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), "");
 }
 
 TEST_P(ClasesCatalogo, ConLaConexionCaida)
@@ -224,13 +309,14 @@ TEST_P(ClasesCatalogo, ConLaConexionCaida)
     auto c = caso().crear();
     c->objeto().conexion().cerrar();
     c->poner(7, "algo");
-    EXPECT_EQ(c->resolver(), caso().esProvincia ? QString("No Encontrada") : QString("7 - Desconocido"));
-    EXPECT_EQ(c->primer(), 0);
+    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), caso().falla);
+    if (c->tienePrimer()) EXPECT_EQ(c->primer(), caso().primerSinFilas);
     EXPECT_FALSE(c->get("", ""));
     EXPECT_FALSE(c->baja());
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << "delete, get and the lookups fail silently";
     EXPECT_FALSE(c->alta());
-    EXPECT_EQ(dialogos.mostrados.size(), 2);
+    ASSERT_EQ(dialogos.mostrados.size(), caso().sentenciaAlta ? 2 : 1);
+    EXPECT_EQ(dialogos.mostrados[0].texto, caja(bd::ERR_CONEXION, "La conexión con la base de datos no está abierta"));
     EXPECT_EQ(c->clave(), 7);
     EXPECT_EQ(c->desc(), "algo");
 }

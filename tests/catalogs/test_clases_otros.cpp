@@ -1,9 +1,9 @@
-// The catalogs with more than a key and a description, and the rows other areas rely on.
+// What the catalogs hold beyond a key and a description (their shared operations run through
+// the catalogs' table), and the rows other areas rely on.
 #include "catalogs/clsArticulos.h"
 #include "catalogs/clsCuentas.h"
 #include "catalogs/clsIva.h"
 #include "catalogs/clsProducto.h"
-#include "catalogs/clsTipoCaso.h"
 #include "catalogs/clsTipoEvento.h"
 #include "common/bdprueba.h"
 
@@ -49,26 +49,19 @@ TEST_F(ClasesFijas, FilasQueOtrasAreasUsanPorClave)
     EXPECT_GT(valor("SELECT max(Art_Cod) FROM Articulos").toInt(), 25);
 }
 
-TEST_F(ClasesFijas, Iva)
+TEST_F(ClasesFijas, IvaGuardaTasaTipoYNombreCorto)
 {
-    sql("DELETE FROM Iva");
     clsIva iva;
-    EXPECT_EQ(iva.GetPrimerIva(), 0);
-    EXPECT_EQ(iva.ResolverIva(1), "*");
-
     iva.Id = 99;
     iva.Desc = "Responsable Inscripto";
     iva.Tasa = 10.5;
     iva.TipoFac = "1";
     iva.Desc2 = "RI";
     ASSERT_TRUE(iva.addIva());
-    EXPECT_EQ(iva.Id, 99);
-    iva.Desc = "Consumidor Final";
-    iva.TipoFac = "2";
-    iva.Desc2 = "CF";
-    ASSERT_TRUE(iva.addIva());
+    EXPECT_EQ(iva.Id, 99) << "the key given is left as it was";
+    const int k = valor("SELECT max(Iva_Id) FROM Iva").toInt();
+    EXPECT_NE(k, 99);
 
-    const int k = iva.GetPrimerIva();
     clsIva otro;
     ASSERT_TRUE(otro.getIva("Iva_Id = " + QString::number(k), ""));
     EXPECT_EQ(otro.Id, k);
@@ -76,27 +69,19 @@ TEST_F(ClasesFijas, Iva)
     EXPECT_DOUBLE_EQ(otro.Tasa, 10.5);
     EXPECT_EQ(otro.TipoFac, "1");
     EXPECT_EQ(otro.Desc2, "RI");
-    bd::RS rs = otro.getIva("", "Iva_Id");
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->RecordCount(), 2);
-    EXPECT_EQ(otro.Desc, "Responsable Inscripto");
-    EXPECT_EQ(otro.ResolverIva(k), "Responsable Inscripto");
 
+    // the short name has 4 characters
     otro.Desc2 = "LARGO";
     EXPECT_FALSE(otro.updateIva());
     ASSERT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_EQ(dialogos.mostrados[0].texto,
+              QString::number(bd::ERR_TEXTO_LARGO) + " El valor de Iva_Desc2 excede el largo permitido (4 caracteres)");
     EXPECT_TRUE(dialogos.mostrados[1].texto.endsWith(" WHERE Iva_Id = " + QString::number(k)));
     dialogos.limpiar();
     otro.Desc2 = "RI";
     otro.Tasa = 21;
     ASSERT_TRUE(otro.updateIva());
     EXPECT_DOUBLE_EQ(valor("SELECT Iva_Tasa FROM Iva WHERE Iva_Id = " + QString::number(k)).toDouble(), 21);
-    ASSERT_TRUE(otro.deleteIva());
-    EXPECT_EQ(otro.ResolverIva(k), "*");
-
-    otro.conexion().cerrar();
-    EXPECT_EQ(otro.ResolverIva(7), "7 - Desconocido");
-    EXPECT_EQ(otro.GetPrimerIva(), 0);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
@@ -171,47 +156,12 @@ TEST_F(ClasesFijas, ArticulosPrimeroPrecioYAbonos)
     EXPECT_FALSE(a.CantAbonos(""));
 }
 
-TEST_F(ClasesFijas, TiposDeCaso)
-{
-    clsTipoCaso t;
-    EXPECT_EQ(t.primerTipo(), 1) << "an empty table answers 1";
-    const QString largo(31, 'c');
-    t.Desc = largo;
-    ASSERT_TRUE(t.addTipoCaso());
-    EXPECT_GT(t.Id, 0);
-    EXPECT_EQ(t.Desc, largo);
-    EXPECT_EQ(t.QueCaso(t.Id), QString(30, 'c'));
-    EXPECT_EQ(t.primerTipo(), t.Id);
-    EXPECT_EQ(t.QueCaso(t.Id + 100), "No encontrado");
-
-    const int k = t.Id;
-    t.Desc = "Consulta";
-    ASSERT_TRUE(t.updateTipoCaso());
-    clsTipoCaso u;
-    ASSERT_TRUE(u.getTipoCaso("", "TC_Id"));
-    EXPECT_EQ(u.Id, k);
-    EXPECT_EQ(u.Desc, "Consulta");
-    ASSERT_TRUE(u.deleteTipoCaso());
-    EXPECT_FALSE(u.getTipoCaso("", ""));
-
-    u.conexion().cerrar();
-    EXPECT_EQ(u.QueCaso(k), "Desconocido");
-    EXPECT_EQ(u.primerTipo(), 1);
-    EXPECT_TRUE(dialogos.mostrados.isEmpty());
-    u.Id = 5;
-    EXPECT_FALSE(u.addTipoCaso());
-    ASSERT_EQ(dialogos.mostrados.size(), 1) << "one box, without the statement";
-    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_CONEXION) + "   "));
-    EXPECT_EQ(u.Id, 5);
-}
-
-TEST_F(ClasesFijas, TiposDeEvento)
+TEST_F(ClasesFijas, TiposDeEventoRecortanYGuardanSuMarca)
 {
     clsTipoEvento e;
     e.Descripcion = "  Reunión  ";
     e.Tipo = true;
     ASSERT_TRUE(e.addTipoEvento());
-    EXPECT_GT(e.Id, 0);
     clsTipoEvento f;
     ASSERT_TRUE(f.getTipoEvento("Even_Id = " + QString::number(e.Id), ""));
     EXPECT_EQ(f.Descripcion, "Reunión") << "loaded without its blanks";
@@ -221,12 +171,7 @@ TEST_F(ClasesFijas, TiposDeEvento)
     clsTipoEvento g;
     ASSERT_TRUE(g.getTipoEvento("Even_Id = " + QString::number(e.Id), ""));
     EXPECT_FALSE(g.Tipo);
-    ASSERT_TRUE(g.deleteTipoEvento());
-
-    g.conexion().cerrar();
-    EXPECT_FALSE(g.addTipoEvento());
-    ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith(QString::number(bd::ERR_CONEXION) + "  "));
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
 TEST_F(ClasesFijas, Productos)
@@ -241,18 +186,16 @@ TEST_F(ClasesFijas, Productos)
     EXPECT_FALSE(p.getProducto("Prod_Id = 999", ""));
 }
 
-TEST_F(ClasesFijas, CuentasDeCajaChica)
+TEST_F(ClasesFijas, CuentasDeCajaChicaCodigoYBaja)
 {
     clsCuentas c;
-    EXPECT_EQ(c.PrimerCuenta(), 0);
     c.Cod = 12;
-    c.Nombre = QString(35, 'n');
+    c.Nombre = "Caja";
     c.Baja = 5;
     ASSERT_TRUE(c.addCuenta());
-    EXPECT_GT(c.Id, 0);
     EXPECT_EQ(c.Baja, 0);
-    EXPECT_EQ(c.Nombre, QString(30, 'n'));
-    EXPECT_EQ(c.PrimerCuenta(), c.Id);
+    EXPECT_EQ(valor("SELECT Cue_Baja FROM Cuentas WHERE Cue_Id = " + QString::number(c.Id)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT Cue_Cod FROM Cuentas WHERE Cue_Id = " + QString::number(c.Id)).toInt(), 12);
 
     // An update leaves the mark as it is; get does not load it.
     sql("UPDATE Cuentas SET Cue_Baja = 1 WHERE Cue_Id = " + QString::number(c.Id));
@@ -267,12 +210,7 @@ TEST_F(ClasesFijas, CuentasDeCajaChica)
     EXPECT_EQ(d.Nombre, "Caja");
     EXPECT_EQ(d.Baja, 9);
     EXPECT_FALSE(d.getCuenta("Cue_Baja=0", ""));
-    ASSERT_TRUE(d.deleteCuenta());
-    EXPECT_EQ(d.PrimerCuenta(), 0);
-
-    d.conexion().cerrar();
-    EXPECT_FALSE(d.addCuenta());
-    EXPECT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
 } // namespace

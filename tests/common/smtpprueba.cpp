@@ -4,15 +4,29 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace prueba {
 
-int PuertoLibre()
+PuertoCerrado::PuertoCerrado()
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t largo = sizeof a;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
+        puerto_ = ntohs(a.sin_port);
+}
+
+PuertoCerrado::~PuertoCerrado()
+{
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool ServidorSmtp::iniciar(const QStringList& opciones)
@@ -72,22 +86,33 @@ int CuentaCabecera(const QJsonObject& m, const QString& nombre)
     return n;
 }
 
+static void certificadoAutofirmado(const QString& clave, const QString& cert, const QString& sujeto,
+                                   const QStringList& extra = {})
+{
+    QProcess p;
+    p.start("openssl", QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", clave, "-out",
+                                   cert, "-subj", sujeto} + extra);
+    p.waitForFinished(60000);
+}
+
+// Made once and removed when the test program ends.
 static QTemporaryDir& carpetaCertificados()
 {
-    static QTemporaryDir* d = [] {
-        auto* dir = new QTemporaryDir;
-        QProcess p;
-        p.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout",
-                            dir->filePath("clave.pem"), "-out", dir->filePath("cert.pem"), "-subj", "/CN=localhost",
-                            "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
-        p.waitForFinished(60000);
-        return dir;
+    static QTemporaryDir dir;
+    static const bool hecho = [] {
+        certificadoAutofirmado(dir.filePath("clave.pem"), dir.filePath("cert.pem"), "/CN=localhost",
+                               {"-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+        certificadoAutofirmado(dir.filePath("ajena-clave.pem"), dir.filePath("ajena.pem"), "/CN=Autoridad ajena de prueba",
+                               {"-addext", "basicConstraints=critical,CA:TRUE"});
+        return true;
     }();
-    return *d;
+    (void)hecho;
+    return dir;
 }
 
 QString CertificadoPrueba() { return carpetaCertificados().filePath("cert.pem"); }
 QString ClaveCertificadoPrueba() { return carpetaCertificados().filePath("clave.pem"); }
+QString AutoridadAjena() { return carpetaCertificados().filePath("ajena.pem"); }
 QStringList OpcionesTls(const QString& modo) { return {"--tls", modo, "--cert", CertificadoPrueba(), "--key", ClaveCertificadoPrueba()}; }
 
 } // namespace prueba

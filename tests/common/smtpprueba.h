@@ -8,7 +8,20 @@
 
 namespace prueba {
 
-int PuertoLibre();
+// A loopback port that refuses every connection while the object lives: a socket is bound to
+// it without listening, so nothing else can take the port meanwhile.
+class PuertoCerrado {
+public:
+    PuertoCerrado();
+    ~PuertoCerrado();
+    PuertoCerrado(const PuertoCerrado&) = delete;
+    PuertoCerrado& operator=(const PuertoCerrado&) = delete;
+    int puerto() const { return puerto_; }
+
+private:
+    int fd_ = -1;
+    int puerto_ = 0;
+};
 
 class ServidorSmtp {
 public:
@@ -33,6 +46,9 @@ int CuentaCabecera(const QJsonObject& m, const QString& nombre);
 // A self-signed certificate for localhost and 127.0.0.1, made once per test program.
 QString CertificadoPrueba();
 QString ClaveCertificadoPrueba();
+// The certificate of an authority of its own that signed nothing the servers present: as the
+// trusted list, every test server's certificate is untrusted.
+QString AutoridadAjena();
 QStringList OpcionesTls(const QString& modo);
 
 } // namespace prueba

@@ -11,8 +11,41 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <stdexcept>
+#include <string>
 
 namespace prueba {
+
+// A window or control a test needs and cannot find ends that test there (Google Test reports
+// the exception as the test's failure) instead of handing a null pointer to the next line.
+template <class T>
+T* requerir(T* p, const std::string& que)
+{
+    if (!p) throw std::runtime_error("no se encontró " + que);
+    return p;
+}
+
+// A stand-in window registered under a name for the life of the object; the name's own
+// window, if it has one, comes back afterwards. Without a factory the name has no window
+// meanwhile.
+class VentanaTemporal {
+public:
+    explicit VentanaTemporal(const QString& nombre, ui::Fabrica f = {}) : nombre_(nombre), previa_(ui::quitarVentana(nombre))
+    {
+        if (f) ui::registrarVentana(nombre, std::move(f));
+    }
+    ~VentanaTemporal()
+    {
+        ui::quitarVentana(nombre_);
+        if (previa_) ui::registrarVentana(nombre_, std::move(previa_));
+    }
+    VentanaTemporal(const VentanaTemporal&) = delete;
+    VentanaTemporal& operator=(const VentanaTemporal&) = delete;
+
+private:
+    QString nombre_;
+    ui::Fabrica previa_;
+};
 
 class VentanaPrueba : public BdPrueba {
 protected:
@@ -38,17 +71,14 @@ protected:
 
     ui::Formulario* abrir(const QString& nombre)
     {
-        ui::Formulario* f = ui::Mostrar(nombre);
-        EXPECT_NE(f, nullptr) << nombre.toStdString();
-        return f;
+        return requerir(ui::Mostrar(nombre), "la ventana " + nombre.toStdString());
     }
 
     template <class T>
     static T* de(QWidget* w, const char* nombre)
     {
-        T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-        EXPECT_NE(c, nullptr) << nombre;
-        return c;
+        requerir(w, std::string("la ventana que contiene ") + nombre);
+        return requerir(w->findChild<T*>(QString::fromLatin1(nombre)), std::string("el control ") + nombre);
     }
     static QPushButton* boton(QWidget* w, const char* n) { return de<QPushButton>(w, n); }
     static QLineEdit* caja(QWidget* w, const char* n) { return de<QLineEdit>(w, n); }

@@ -17,7 +17,6 @@
 
 namespace {
 
-// A port on which nothing listens.
 QString sinCR(QString s) { return s.replace("\r\n", "\n"); }
 
 } // namespace
@@ -29,6 +28,7 @@ protected:
     {
         CarpetaPrueba::SetUp();
         ASSERT_TRUE(QFile::exists(cert())) << "openssl no generó el certificado de prueba";
+        ASSERT_TRUE(QFile::exists(prueba::AutoridadAjena())) << "openssl no generó la autoridad de prueba";
         config::escribir("SMTP/CertificadosCA", cert());
         sesion.alMonitor(&contexto, [this](const QString& l) { monitor += l; });
         QObject::connect(&sesion, &OSSMTP::ErrorSMTP, &contexto,
@@ -183,7 +183,8 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
     prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "baja@ejemplo.test"}));
     QString pdf = adjunto("a.pdf");
-    const int cerrado = prueba::PuertoLibre();
+    const prueba::PuertoCerrado cerrado;
+    ASSERT_GT(cerrado.puerto(), 0);
 
     struct Caso {
         const char* nombre;
@@ -193,7 +194,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         bool conCA;
         int numero;
     } casos[] = {
-        {"conexión rechazada", "127.0.0.1", cerrado, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 7},
+        {"conexión rechazada", "127.0.0.1", cerrado.puerto(), "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 7},
         {"clave equivocada", "localhost", srv.puerto, "mala-clave-9", "x@ejemplo.test", "cuenta@qel.test", "", true, 67},
         {"certificado no confiable", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", false, 60},
         {"sin servidor", "", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 1001},
@@ -207,7 +208,8 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         SCOPED_TRACE(c.nombre);
         monitor.clear();
         errores.clear();
-        config::escribir("SMTP/CertificadosCA", c.conCA ? cert() : QString());
+        // the untrusted case trusts only an authority that signed nothing the server presents
+        config::escribir("SMTP/CertificadosCA", c.conCA ? cert() : prueba::AutoridadAjena());
         sesion.SMTPServer = c.servidor;
         sesion.Port = c.puerto;
         sesion.UseSSL = true;
@@ -222,10 +224,12 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         if (!c.adjunto.isEmpty()) sesion.Attachments.append(c.adjunto);
         sesion.SendEmail();
 
-        EXPECT_TRUE(sesion.Status().startsWith("Error")) << sesion.Status().toStdString();
+        // the status and the monitor's line: "Error <number>: <description>"
+        const QString inicio = "Error " + QString::number(c.numero) + ": ";
+        EXPECT_TRUE(sesion.Status().startsWith(inicio)) << sesion.Status().toStdString();
+        EXPECT_GT(sesion.Status().trimmed().size(), inicio.size()) << "no description";
         EXPECT_EQ(errores, QList<int>{c.numero}) << monitor.toStdString();
-        EXPECT_TRUE(monitor.contains(OSSMTP::LineaError(c.numero, sesion.Status().section(": ", 1))))
-            << monitor.toStdString();
+        EXPECT_TRUE(monitor.contains(sesion.Status() + "\r\n")) << monitor.toStdString();
         EXPECT_FALSE(monitor.contains(c.clave)) << monitor.toStdString();
         EXPECT_TRUE(sesion.Attachments.isEmpty());
         if (c.numero == 55) EXPECT_TRUE(sesion.Status().contains("rechazó un destinatario")) << sesion.Status().toStdString();

@@ -120,7 +120,7 @@ TEST_F(Arranque, LoginConClaveCorrectaAbreElMenuYConIncorrectaAvisa)
 {
     config::escribir("Seguridad/ClaveMaestra", "maestra");
     int id = crearUsuario("Ana", "Secreto1");
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     frmLogin login;
     login.Form_Load();
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
@@ -152,7 +152,7 @@ TEST_F(Arranque, ArchivoDeIngresoAutomaticoLlegaAlMenu)
 {
     crearUsuario("Ana", "uno");
     int id = crearUsuario("Beto", "dos");
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     QDir().mkpath(rutas::CarpetaUnidad('D'));
     QFile a(rutas::Mapear("d:\\KRDUsuario.txt"));
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
@@ -168,7 +168,7 @@ TEST_F(Arranque, ArchivoDeIngresoAutomaticoLlegaAlMenu)
 
 TEST_F(Arranque, SinUsuariosActivosAbreUsuariosYLuegoLosLista)
 {
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     QStringList abiertas;
     ui::fijarGuionModal([&](ui::Formulario* f) {
         abiertas << f->objectName();
@@ -182,22 +182,36 @@ TEST_F(Arranque, SinUsuariosActivosAbreUsuariosYLuegoLosLista)
     EXPECT_EQ(login.cboUsuario->Rows(), 1); // no master password set: no built-in entry
 }
 
+// A survey that cannot go out stops the login and leaves the visit unmarked.
 TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
 {
-    int id = crearUsuario("Recepcion", "r", true);
-    escribirKRD();
-    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com;b@x.com')");
-    visita(2, "3");
-    frmLogin login;
-    login.Form_Load();
-    login.Form_Activate();
-    elegir(login, id);
-    login.txtPassword->setText("r");
-    login.cmdAceptar_Click(); // no mail server in the settings
-    EXPECT_TRUE(dialogos.ultimo().endsWith("\n\nProceso abortado")) << dialogos.ultimo().toStdString();
-    EXPECT_EQ(dialogos.mostrados.last().titulo, "ERROR !!");
-    EXPECT_EQ(menuAbierto(), nullptr);
-    EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
+    struct Caso { const char* nombre; const char* mails; const char* hora; const char* titulo; const char* final; };
+    const Caso casos[] = {
+        {"no mail server in the settings", "a@x.com;b@x.com", "3", "ERROR !!", "\n\nProceso abortado"},
+        {"an hour out of the table", "a@x.com", "21", "Ruv Izivu", "Proc.: Formulario - frmLogin - Sub - cmdAceptar_Click "},
+    };
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Visitas");
+        sql("DELETE FROM Clientes");
+        sql("DELETE FROM Usuarios");
+        dialogos.limpiar();
+        int id = crearUsuario("Recepcion", "r", true);
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', '") + c.mails + "')");
+        visita(2, c.hora);
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        ASSERT_NO_FATAL_FAILURE(elegir(login, id));
+        login.txtPassword->setText("r");
+        login.cmdAceptar_Click();
+        ASSERT_FALSE(dialogos.mostrados.isEmpty());
+        EXPECT_EQ(dialogos.mostrados.last().titulo, c.titulo);
+        EXPECT_TRUE(dialogos.ultimo().endsWith(c.final)) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(menuAbierto(), nullptr);
+        EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
+    }
 }
 
 TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
@@ -213,7 +227,7 @@ TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
     config::escribir("Visitas/CopiaOculta", "calidad@qel.test");
 
     int id = crearUsuario("Recepcion", "r", true);
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test;b@x.test')");
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (8, 'Sin mail', '')");
     const QDate ayer = QDate::currentDate().addDays(-1);
@@ -227,7 +241,7 @@ TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
-    elegir(login, id);
+    ASSERT_NO_FATAL_FAILURE(elegir(login, id));
     login.txtPassword->setText("r");
     login.cmdAceptar_Click();
     ASSERT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
@@ -252,7 +266,7 @@ TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
 TEST_F(Arranque, IngresoAutomaticoConCodigoInexistenteNoEntra)
 {
     crearUsuario("Ana", "uno");
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     QDir().mkpath(rutas::CarpetaUnidad('D'));
     QFile a(rutas::Mapear("d:\\KRDUsuario.txt"));
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
@@ -370,12 +384,12 @@ TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
     config::escribir("Seguridad/ClaveMaestra", "maestra");
     int conMaestra = crearUsuario("masterQEL", "maestra");
     int otraClave = crearUsuario(" MasterQel", "propia");
-    escribirKRD();
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
     frmLogin login;
     login.Form_Load();
     login.Form_Activate();
     // the stored password alone is not enough, and the master password alone neither
-    elegir(login, otraClave);
+    ASSERT_NO_FATAL_FAILURE(elegir(login, otraClave));
     for (const char* c : {"propia", "maestra"}) {
         dialogos.limpiar();
         login.txtPassword->setText(c);
@@ -383,27 +397,8 @@ TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
         EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente") << c;
         EXPECT_EQ(menuAbierto(), nullptr);
     }
-    elegir(login, conMaestra);
+    ASSERT_NO_FATAL_FAILURE(elegir(login, conMaestra));
     login.txtPassword->setText(" maestra ");
     login.cmdAceptar_Click();
     EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
-}
-
-TEST_F(Arranque, VisitaConHoraFueraDeLaTablaTerminaElIngreso)
-{
-    int id = crearUsuario("Recepcion", "r", true);
-    escribirKRD();
-    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.com')");
-    visita(2, "21");
-    frmLogin login;
-    login.Form_Load();
-    login.Form_Activate();
-    elegir(login, id);
-    login.txtPassword->setText("r");
-    login.cmdAceptar_Click();
-    ASSERT_FALSE(dialogos.mostrados.isEmpty());
-    EXPECT_EQ(dialogos.mostrados.last().titulo, "Ruv Izivu");
-    EXPECT_TRUE(dialogos.ultimo().endsWith("Proc.: Formulario - frmLogin - Sub - cmdAceptar_Click "));
-    EXPECT_EQ(menuAbierto(), nullptr);
-    EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas").toInt(), 0);
 }

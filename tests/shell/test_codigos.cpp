@@ -70,17 +70,17 @@ TEST(PuroValidarCUIT, Resultados)
     }
 }
 
+// The check digits below are worked by hand from the weights 1 3 5 7 9 3 5 7 9 ... (half the sum,
+// mod 10) and, for the tax authority's barcode, (10 - (3 x odd places + even places) mod 10) mod 10.
 TEST(PuroCodigosPago, Banelco)
 {
-    const QString pago = CodigoPagoBanelco("123", 4567);
-    ASSERT_EQ(pago.size(), 10);
-    EXPECT_EQ(pago.left(9), "123004567");
-    EXPECT_EQ(pago.right(1), DigitoVerificador("123004567"));
+    // 1x1 + 2x3 + 3x5 + 4x3 + 5x5 + 6x7 + 7x9 = 164, 82, digit 2
+    EXPECT_EQ(CodigoPagoBanelco("123", 4567), "1230045672");
 
-    const QString cb = CodigoBarrasBanelco(pago, Moneda::desdeTexto("1234.565"), QDate(2024, 3, 9));
-    ASSERT_EQ(cb.size(), 30);
-    EXPECT_EQ(cb.left(29), pago + "000123457" + "20240309" + "00");   // cents half away from zero
-    EXPECT_EQ(cb.right(1), DigitoVerificador2(cb.left(29)));
+    const QString pago = "1230045672";
+    // cents half away from zero; the 29 digits weigh 402, 201, digit 1
+    EXPECT_EQ(CodigoBarrasBanelco(pago, Moneda::desdeTexto("1234.565"), QDate(2024, 3, 9)),
+              "123004567200012345720240309001");
     // the sign is not applied
     EXPECT_EQ(CodigoBarrasBanelco(pago, Moneda::desdeTexto("-12.5"), QDate(2024, 3, 9)).mid(10, 9), "000001250");
 
@@ -93,15 +93,13 @@ TEST(PuroCodigosPago, Banelco)
 
 TEST(PuroCodigosPago, RapiPago)
 {
-    const QString cb = CodigoBarrasRapiPago("0447", Moneda::desdeTexto("99.99"), QDate(2023, 12, 31), 1234);
-    ASSERT_EQ(cb.size(), 30);
-    EXPECT_EQ(cb.left(29), QString("0447") + "00009999" + "20231231" + "00001234" + "0");
-    EXPECT_EQ(cb.right(1), DigitoVerificador2(cb.left(29)));
+    // the 29 digits weigh 441, 220, digit 0
+    EXPECT_EQ(CodigoBarrasRapiPago("0447", Moneda::desdeTexto("99.99"), QDate(2023, 12, 31), 1234),
+              "044700009999202312310000123400");
     // a credit note: minus sign and 8 digits, 31 characters, the sign counting 0 in the digit
-    const QString nc = CodigoBarrasRapiPago("0447", Moneda::desdeTexto("-99.99"), QDate(2023, 12, 31), 1234);
-    ASSERT_EQ(nc.size(), 31);
-    EXPECT_EQ(nc.left(30), QString("0447") + "-00009999" + "20231231" + "00001234" + "0");
-    EXPECT_EQ(nc.right(1), DigitoVerificador2(nc.left(30)));
+    // (the 30 characters weigh 457, 228, digit 8)
+    EXPECT_EQ(CodigoBarrasRapiPago("0447", Moneda::desdeTexto("-99.99"), QDate(2023, 12, 31), 1234),
+              "0447-00009999202312310000123408");
     EXPECT_TRUE(CodigoBarrasRapiPago("0447", Moneda::desdeEntero(1000000), QDate(2023, 1, 1), 1).isEmpty());
     EXPECT_TRUE(CodigoBarrasRapiPago("0447", Moneda::desdeEntero(1), QDate(2023, 1, 1), 123456789).isEmpty());
 }
@@ -114,13 +112,10 @@ TEST(PuroCodigosPago, AFIP)
     EXPECT_EQ(CodigoComprobanteAFIP("a"), "001");
     EXPECT_EQ(CodigoComprobanteAFIP("F"), "001");
 
-    const QString cb = CodigoBarrasAFIP("30-71234567-1", "006", 12, "74123456789012", "20240131");
-    ASSERT_EQ(cb.size(), 42);
-    EXPECT_EQ(cb.left(41), QString("30712345671") + "006" + "00012" + "74123456789012" + "20240131");
-    // odd places into S1, even into S2
-    int s1 = 0, s2 = 0;
-    for (int i = 0; i < 41; ++i) (i % 2 == 0 ? s1 : s2) += cb[i].digitValue();
-    EXPECT_EQ(cb.right(1), QString::number((10 - (3 * s1 + s2) % 10) % 10));
+    // CUIT, voucher code, point of sale, CAE, expiry; odd places sum 57, even 63:
+    // 3 x 57 + 63 = 234, (10 - 4) mod 10 = 6
+    EXPECT_EQ(CodigoBarrasAFIP("30-71234567-1", "006", 12, "74123456789012", "20240131"),
+              "307123456710060001274123456789012202401316");
     // S1 = 0+2+4+6+8+0 = 20, S2 = 1+3+5+7+9 = 25, 3 x 20 + 25 = 85, (10 - 5) mod 10 = 5
     EXPECT_EQ(DigitoVerificadorAFIP("01234567890"), "5");
 }

@@ -4,7 +4,9 @@
 #include "platform/ui/grilla.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <map>
 #include <zip.h>
 
 namespace {
@@ -49,6 +51,48 @@ QByteArray expoLeerDelZip(const QString& ruta, const char* nombre)
     }
     zip_close(z);
     return r;
+}
+
+// A cell of the first sheet by its reference: the value and the number format its style gives
+// (empty for the general format).
+struct ExpoCelda {
+    bool existe = false;
+    QString valor, formato;
+};
+
+ExpoCelda expoCelda(const QString& ruta, const QString& ref)
+{
+    // the styles: cell style index -> number format id -> format code
+    std::map<QString, QString> codigos;
+    QList<QString> formatoDeEstilo;
+    QXmlStreamReader e(expoLeerDelZip(ruta, "xl/styles.xml"));
+    bool enCellXfs = false;
+    while (!e.atEnd()) {
+        e.readNext();
+        if (e.isStartElement() && e.name() == u"numFmt")
+            codigos[e.attributes().value("numFmtId").toString()] = e.attributes().value("formatCode").toString();
+        else if (e.isStartElement() && e.name() == u"cellXfs") enCellXfs = true;
+        else if (e.isEndElement() && e.name() == u"cellXfs") enCellXfs = false;
+        else if (enCellXfs && e.isStartElement() && e.name() == u"xf") {
+            const QString id = e.attributes().value("numFmtId").toString();
+            formatoDeEstilo << (id == "0" || id.isEmpty() ? QString() : codigos.count(id) ? codigos[id] : "builtin:" + id);
+        }
+    }
+    ExpoCelda c;
+    QXmlStreamReader h(expoLeerDelZip(ruta, "xl/worksheets/sheet1.xml"));
+    while (!h.atEnd()) {
+        h.readNext();
+        if (!h.isStartElement() || h.name() != u"c" || h.attributes().value("r") != ref) continue;
+        c.existe = true;
+        const int estilo = h.attributes().value("s").toInt();
+        if (estilo > 0 && estilo < formatoDeEstilo.size()) c.formato = formatoDeEstilo[estilo];
+        while (!(h.isEndElement() && h.name() == u"c") && !h.atEnd()) {
+            h.readNext();
+            if (h.isStartElement() && h.name() == u"v") c.valor = h.readElementText();
+        }
+        break;
+    }
+    return c;
 }
 
 } // namespace
@@ -191,8 +235,18 @@ TEST(PuroExportarExcel, LibroLeidoDeVuelta)
     EXPECT_TRUE(hoja.contains("<c r=\"C2\"><v>1234.5</v></c>"));
     EXPECT_TRUE(hoja.contains("<v>-0.25</v>"));
     EXPECT_FALSE(hoja.contains("r=\"B3\""));          // NULL leaves the cell empty
-    EXPECT_TRUE(hoja.contains("<v>45360</v>"));       // 09/03/2024 as a date serial
-    EXPECT_TRUE(hoja.contains("<v>45361.35416"));     // 10/03/2024 08:30 from date text
+    // dates as serials in date-formatted cells: 09/03/2024, 02/01/2024 (a date and time at
+    // midnight), and 10/03/2024 08:30 read from date text
+    struct { const char* ref; const char* valor; const char* formato; } fechas[] = {
+        {"D2", "45360", "dd/mm/yyyy"}, {"D3", "45293", "dd/mm/yyyy"}, {"E2", "45361.35416", "dd/mm/yyyy hh:mm:ss"},
+    };
+    for (const auto& f : fechas) {
+        const ExpoCelda c = expoCelda(ruta, f.ref);
+        ASSERT_TRUE(c.existe) << f.ref;
+        EXPECT_TRUE(c.valor.startsWith(f.valor)) << f.ref << " " << c.valor.toStdString();
+        EXPECT_EQ(c.formato, f.formato) << f.ref;
+    }
+    EXPECT_EQ(expoCelda(ruta, "E3").formato, "");     // a text stays text
     EXPECT_TRUE(hoja.contains("<cols>"));
 
     // the record set was handed over: a second export finds nothing
@@ -256,5 +310,7 @@ TEST_F(ExportarExcelBd, ConsultaDeLaBase)
     EXPECT_TRUE(QString::fromUtf8(expoLeerDelZip(ruta, "xl/sharedStrings.xml")).contains(QString::fromUtf8("Núñez")));
     const QString hoja = QString::fromUtf8(expoLeerDelZip(ruta, "xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(hoja.contains("<v>1234.56</v>")) << hoja.toStdString();
-    EXPECT_TRUE(hoja.contains("<v>45360</v>")) << hoja.toStdString();
+    const ExpoCelda alta = expoCelda(ruta, "D2");
+    EXPECT_EQ(alta.valor, "45360") << hoja.toStdString();
+    EXPECT_EQ(alta.formato, "dd/mm/yyyy");
 }

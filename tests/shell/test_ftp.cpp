@@ -1,4 +1,5 @@
 // clsFtp against a real FTP server (pyftpdlib) on loopback.
+#include "common/smtpprueba.h"
 #include "shell/clsFtp.h"
 #include "platform/ui/dialogos.h"
 
@@ -187,8 +188,10 @@ TEST_F(PuroFtp, ConexionDesconexionYClaveIncorrecta)
     // the settings stay: connecting again works
     EXPECT_TRUE(ftp.ConectarFtp());
 
+    const prueba::PuertoCerrado cerrado;
+    ASSERT_GT(cerrado.puerto(), 0);
     clsFtp nadie;
-    nadie.Servidor = "127.0.0.1:1";
+    nadie.Servidor = QString("127.0.0.1:%1").arg(cerrado.puerto());
     nadie.Usuario = "u";
     nadie.Password = "p";
     EXPECT_FALSE(nadie.ConectarFtp());

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/ventanaprueba.h"
 #include "einvoice/frmRecordatorio.h"
 #include "platform/config.h"
 #include "platform/ui/formulario.h"
@@ -37,11 +38,6 @@ public:
     }
     bool Form_QueryUnload() override { return dejarCerrar; }
 };
-
-void registrarVentanaMenuPrueba(const QString& nombre)
-{
-    ui::registrarVentana(nombre, [] { return static_cast<ui::Formulario*>(new VentanaMenuPrueba()); });
-}
 
 int menuCuantasCargadas(const QString& nombre)
 {
@@ -220,7 +216,7 @@ TEST(PuroMdiMenu, BarraHerramientasYOrden)
                                      "ID_PresentaciónTarjetas ID_ConsultarPresentación ID_VisaRe - ID_FE "
                                      "ID_ImprimirFacturasDigital").split(' '));
     QStringList archivos;
-    for (QAction* a : m->findChild<QMenu*>("ID_Archivos")->actions()) archivos << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : requerir(m->findChild<QMenu*>("ID_Archivos"), "ID_Archivos")->actions()) archivos << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(archivos, QString::fromUtf8("&Configuración|-|Tablas &Principales|Tablas &Generales|Tareas|-|"
                                           "Renovaciones por Mail|Renovacion Nube|-|Exportacion Archivos para Web").split('|'));
 
@@ -236,8 +232,8 @@ TEST(PuroMdiMenu, BarraHerramientasYOrden)
         EXPECT_EQ(a->text(), h.caption);
     }
     EXPECT_EQ(conId, 102);
-    EXPECT_EQ(m->findChild<QAction*>("ID_Parvix-Mail")->text(), "Parvix - Mail");
-    EXPECT_EQ(m->findChild<QAction*>("ID_Deudores")->text(), "&Deudores");
+    EXPECT_EQ(requerir(m->findChild<QAction*>("ID_Parvix-Mail"), "ID_Parvix-Mail")->text(), "Parvix - Mail");
+    EXPECT_EQ(requerir(m->findChild<QAction*>("ID_Deudores"), "ID_Deudores")->text(), "&Deudores");
     // the rights look tools up ignoring letter case; the handler does not
     EXPECT_EQ(m->Herramienta("id_clientes"), m->findChild<QAction*>("ID_Clientes"));
     EXPECT_EQ(menu::BuscarHerramienta("id_clientes"), nullptr);
@@ -276,7 +272,7 @@ TEST(PuroMdiMenu, CadaHerramientaComoLaTabla)
     for (const auto& [padre, esperados] : hijos) {
         SCOPED_TRACE(padre.toStdString());
         const QList<QAction*> acciones =
-            padre.isEmpty() ? m->menuBar()->actions() : m->findChild<QMenu*>(padre)->actions();
+            padre.isEmpty() ? m->menuBar()->actions() : requerir(m->findChild<QMenu*>(padre), padre.toStdString())->actions();
         QStringList vistos;
         for (QAction* a : acciones) vistos << (a->isSeparator() ? QString("-") : a->objectName());
         EXPECT_EQ(vistos, esperados);
@@ -294,6 +290,7 @@ protected:
     {
         ui::fijarGuionModal(nullptr);
         cerrarMenu();
+        falsas_.clear();
         ui::fijarTerminar(nullptr);
         IdUsuario = 0;
         BdPrueba::TearDown();
@@ -305,13 +302,29 @@ protected:
                     "VALUES (%1, 'u%1', '', 2, %2, %3, 1)").arg(id).arg(fac ? 1 : 0).arg(cob ? 1 : 0));
     }
 
+    // A user row of its own for the id: replaces the one a previous step wrote.
+    void usuarioUnico(int id, bool fac, bool cob)
+    {
+        sql("DELETE FROM Usuarios WHERE User_Id = " + QString::number(id));
+        usuario(id, fac, cob);
+    }
+
+    // Stand-in windows under names of the menu, for the test's life only.
+    void falsa(const QString& nombre)
+    {
+        falsas_.push_back(std::make_unique<VentanaTemporal>(
+            nombre, [] { return static_cast<ui::Formulario*>(new VentanaMenuPrueba()); }));
+    }
+
     mdiMenu* abrir(int id)
     {
         if (menu_) cerrarMenu();
         IdUsuario = id;
         menu_ = mdiMenu::Abrir();
-        return menu_;
+        return requerir(menu_.data(), "el menú principal");
     }
+
+    QAction* herramienta(const QString& id) { return requerir(menu_->Herramienta(id), "la herramienta " + id.toStdString()); }
 
     // Closes what a test left open without asking.
     void cerrarMenu()
@@ -324,8 +337,8 @@ protected:
         menuBorrarPendientes();
     }
 
-    bool habilitada(const char* id) { return menu_->Herramienta(QString::fromUtf8(id))->isEnabled(); }
-    bool visible(const char* id) { return menu_->Herramienta(QString::fromUtf8(id))->isVisible(); }
+    bool habilitada(const char* id) { return herramienta(QString::fromUtf8(id))->isEnabled(); }
+    bool visible(const char* id) { return herramienta(QString::fromUtf8(id))->isVisible(); }
 
     void archivoInicio(const QByteArray& contenido)
     {
@@ -337,30 +350,51 @@ protected:
 
     QPointer<mdiMenu> menu_;
     int terminado = 0;
+    std::vector<std::unique_ptr<VentanaTemporal>> falsas_;
 };
 
-// Each tool is enabled by exactly the rights of its row, whatever the mix of profiles and ids.
+// Each tool is enabled by exactly the rights of its row, whatever the mix of profiles and ids;
+// the tools the rights hide are hidden, every other one but those shown when enabled is always
+// visible; the reminder of vouchers without CAE opens for user 1 only; nothing is asked.
 TEST_F(MdiMenu, CadaHerramientaSegunSusDerechos)
 {
-    struct Perfil { int id; bool fila; bool fac; bool cob; };
-    const Perfil perfiles[] = {{7, true, false, false}, {6, true, true, false}, {8, true, false, true},
-                               {9, false, false, false}, {2, true, false, false}, {1, true, true, true},
-                               {5, true, false, false}, {4, true, true, true}};
-    for (const Perfil& p : perfiles) if (p.fila) usuario(p.id, p.fac, p.cob);
+    struct Perfil { int id; bool fila; bool fac; bool cob; const char* nota; };
+    const Perfil perfiles[] = {
+        {7, true, false, false, "no profile, not an administrator: every menu but Balance and Facturación"},
+        {9, false, false, false, "no user row: the base rights"},
+        {6, true, true, false, "invoicing profile"},
+        {8, true, false, true, "collections profile: Banelco and Rapipago shown"},
+        {2, true, false, false, "administrator without profiles"},
+        {2, true, true, true, "administrator with both: all but Vencimientos, Listado Deudores and Migra"},
+        {1, true, true, true, "administrator with both, and the reminder"},
+        {1, true, false, false, "administrator without profiles, and the reminder"},
+        {5, true, false, false, "user 5: Deudores enabled while Balance is not"},
+        {4, true, true, true, "both profiles, not an administrator"},
+    };
     for (const Perfil& p : perfiles) {
-        SCOPED_TRACE("IdUsuario " + std::to_string(p.id));
+        SCOPED_TRACE("IdUsuario " + std::to_string(p.id) + ": " + p.nota);
+        sql("DELETE FROM Usuarios WHERE User_Id = " + QString::number(p.id));
+        if (p.fila) usuario(p.id, p.fac, p.cob);
+        dialogos.limpiar();
         abrir(p.id);
         for (const MenuFilaEsperada& e : kMenuEsperado) {
             if (e.tipo == '-') continue;
             const QString d = e.derecho;
             const bool esperado = d == "todos" || (d == "Fac" && p.fac) || (d == "Cob" && p.cob)
                 || (d.startsWith("id<3") && p.id < 3) || (d == "id<3|id=5" && p.id == 5);
-            QAction* a = menu_->Herramienta(QString::fromUtf8(e.id));
-            ASSERT_TRUE(a) << e.id;
+            QAction* a = herramienta(QString::fromUtf8(e.id));
             EXPECT_EQ(a->isEnabled(), esperado) << e.id;
-            if (QString(e.vista) == "oculta") EXPECT_EQ(a->isVisible(), esperado) << e.id;
-            else if (esperado) EXPECT_TRUE(a->isVisible()) << e.id;
+            const QString vista = e.vista;
+            if (vista == "oculta") EXPECT_EQ(a->isVisible(), esperado) << e.id;
+            else if (vista.isEmpty() || esperado) EXPECT_TRUE(a->isVisible()) << e.id;
         }
+        auto* rec = dynamic_cast<frmRecordatorio*>(ui::Instancia("frmRecordatorio"));
+        EXPECT_EQ(rec != nullptr, p.id == 1);
+        if (rec) {
+            EXPECT_EQ(rec->Caption(), "Recordatorios");
+            EXPECT_EQ(rec->Command1->text(), "No hay FESC");
+        }
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     }
 }
 
@@ -368,7 +402,7 @@ TEST_F(MdiMenu, CadaHerramientaSegunSusDerechos)
 // modal: the handler returns once the window closed.
 TEST_F(MdiMenu, FormasDeMostrarLaVentana)
 {
-    for (const char* n : {"frmAgenda", "frmImpreFacturaDigi", "frmPrefa"}) registrarVentanaMenuPrueba(n);
+    for (const char* n : {"frmAgenda", "frmImpreFacturaDigi", "frmPrefa"}) falsa(n);
     usuario(6, true, false);
     abrir(6);
 
@@ -377,13 +411,13 @@ TEST_F(MdiMenu, FormasDeMostrarLaVentana)
         modales << f->objectName();
         EXPECT_TRUE(f->esModal());
     });
-    menu_->Herramienta(QString::fromUtf8("ID_Prefacturación"))->trigger();
+    herramienta(QString::fromUtf8("ID_Prefacturación"))->trigger();
     menuBorrarPendientes();
     EXPECT_EQ(modales, QStringList({"frmPrefa"}));
     EXPECT_EQ(ui::Instancia("frmPrefa"), nullptr);
 
-    menu_->Herramienta("ID_Agenda")->trigger();
-    menu_->Herramienta("ID_ImprimirFacturasDigital")->trigger();
+    herramienta("ID_Agenda")->trigger();
+    herramienta("ID_ImprimirFacturasDigital")->trigger();
     auto* agenda = dynamic_cast<VentanaMenuPrueba*>(ui::Instancia("frmAgenda"));
     auto* digital = dynamic_cast<VentanaMenuPrueba*>(ui::Instancia("frmImpreFacturaDigi"));
     ASSERT_TRUE(agenda && digital);
@@ -393,88 +427,11 @@ TEST_F(MdiMenu, FormasDeMostrarLaVentana)
 
     agenda->marco()->showMinimized();
     digital->marco()->showMinimized();
-    menu_->Herramienta("ID_Agenda")->trigger();
-    menu_->Herramienta("ID_ImprimirFacturasDigital")->trigger();
+    herramienta("ID_Agenda")->trigger();
+    herramienta("ID_ImprimirFacturasDigital")->trigger();
     EXPECT_FALSE(agenda->marco()->isMinimized());
     EXPECT_TRUE(digital->marco()->isMinimized());
     EXPECT_EQ(menuCuantasCargadas("frmImpreFacturaDigi"), 1);
-}
-
-TEST_F(MdiMenu, SinPerfilesNiAdministrador)
-{
-    usuario(7, false, false);
-    for (int id : {7, 9 /* no row: the base rights */}) {
-        SCOPED_TRACE(id);
-        abrir(id);
-        for (const menu::Herramienta& h : menu::MenuPrincipal()) {
-            if (h.tipo != menu::Tipo::Menu) continue;
-            bool esperado = h.id != "ID_Balance" && h.id != QString::fromUtf8("ID_Facturación");
-            EXPECT_EQ(menu_->Herramienta(h.id)->isEnabled(), esperado) << h.id.toStdString();
-        }
-        for (const char* id : {"ID_Clientes", "ID_Usuarios", "ID_Tareas", "ID_CuentasDeudoras", "ID_ControlRecibos",
-                               "ID_Proveedores", "ID_Cascada", "ID_LlamaAna", "ID_Salida"})
-            EXPECT_TRUE(habilitada(id)) << id;
-        for (const char* id : {"ID_ListadodeCobranzas", "ID_CobranzaBanelco", "ID_Rapipago", "ID_EstadoPorMail",
-                               "ID_Artículos", "ID_LibrodeIVAVentas", "ID_CuentaProv", "ID_RECE", "ID_EstaCob",
-                               "ID_Empresas", "ID_FE", "ID_Deudores", "ID_Imputacion", "ID_Vencimientos",
-                               "ID_ListadoDeudores", "ID_Migra"})
-            EXPECT_FALSE(habilitada(id)) << id;
-        EXPECT_FALSE(visible("ID_Control"));
-        EXPECT_FALSE(visible("ID_LlamaPendientes"));
-        EXPECT_EQ(ui::Instancia("frmRecordatorio"), nullptr);
-    }
-    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-}
-
-TEST_F(MdiMenu, AdministradoresConAmbosPerfilesTienenTodoMenosTres)
-{
-    usuario(1, true, true);
-    usuario(2, true, true);
-    for (int id : {1, 2}) {
-        SCOPED_TRACE(id);
-        abrir(id);
-        for (const menu::Herramienta& h : menu::MenuPrincipal()) {
-            if (h.id.isEmpty()) continue;
-            bool esperado = h.id != "ID_Vencimientos" && h.id != "ID_ListadoDeudores" && h.id != "ID_Migra";
-            EXPECT_EQ(menu_->Herramienta(h.id)->isEnabled(), esperado) << h.id.toStdString();
-            EXPECT_TRUE(menu_->Herramienta(h.id)->isVisible()) << h.id.toStdString();
-        }
-        // the reminder of vouchers without CAE, for user 1 only
-        auto* rec = dynamic_cast<frmRecordatorio*>(ui::Instancia("frmRecordatorio"));
-        EXPECT_EQ(rec != nullptr, id == 1);
-        if (rec) {
-            EXPECT_EQ(rec->Caption(), "Recordatorios");
-            EXPECT_EQ(rec->Command1->text(), "No hay FESC");
-        }
-    }
-}
-
-TEST_F(MdiMenu, PerfilesYUsuarioCinco)
-{
-    usuario(5, false, false);
-    usuario(6, true, false);
-    usuario(8, false, true);
-
-    abrir(5);
-    EXPECT_TRUE(habilitada("ID_Deudores"));
-    EXPECT_FALSE(habilitada("ID_Balance"));
-    EXPECT_FALSE(habilitada("ID_EstaCob"));
-
-    abrir(6);
-    for (const char* id : {"ID_Facturación", "ID_Artículos", "ID_Prefacturación", "ID_ImprimirFacturasDigital",
-                           "ID_RECE", "ID_CuentaProv", "ID_ImprimirEtiquetas"})
-        EXPECT_TRUE(habilitada(id)) << id;
-    for (const char* id : {"ID_ModiPrefa", "ID_FacturaAnulada", "ID_FE", "ID_CobranzaBanelco", "ID_Deudores"})
-        EXPECT_FALSE(habilitada(id)) << id;
-
-    abrir(8);
-    for (const char* id : {"ID_CobranzaBanelco", "ID_Rapipago", "ID_CobranzaDiaria", "ID_EstadoPorMail",
-                           "ID_ListadodeCobranzas", "ID_ConsulRecibo"})
-        EXPECT_TRUE(habilitada(id)) << id;
-    EXPECT_TRUE(visible("ID_CobranzaBanelco"));
-    EXPECT_TRUE(visible("ID_Rapipago"));
-    EXPECT_FALSE(habilitada("ID_Facturación"));
-    EXPECT_FALSE(habilitada("ID_Artículos"));
 }
 
 TEST_F(MdiMenu, AperturaEscribeEstadoYSesion)
@@ -491,7 +448,9 @@ TEST_F(MdiMenu, AperturaEscribeEstadoYSesion)
     EXPECT_TRUE(menu_->isMaximized());
     auto* barra = menu_->findChild<QWidget*>("StatusBar1");
     ASSERT_TRUE(barra);
-    auto panel = [&](int i) { return barra->findChild<QLabel*>("Panel" + QString::number(i))->text(); };
+    auto panel = [&](int i) {
+        return requerir(barra->findChild<QLabel*>("Panel" + QString::number(i)), "Panel" + std::to_string(i))->text();
+    };
     EXPECT_EQ(panel(2), QString("V.%1.%2.%3").arg(QEL_VERSION_MAJOR).arg(QEL_VERSION_MINOR)
                             .arg(QEL_VERSION_REVISION, 2, 10, QChar('0')));
     EXPECT_TRUE(panel(2).contains(QRegularExpression("^V\\.\\d+\\.\\d+\\.\\d\\d$")));
@@ -508,62 +467,64 @@ TEST_F(MdiMenu, AperturaEscribeEstadoYSesion)
 
 TEST_F(MdiMenu, ManejadorDeHerramientas)
 {
-    registrarVentanaMenuPrueba("frmAgenda");
-    registrarVentanaMenuPrueba("frmTareas");
+    falsa("frmAgenda");
+    falsa("frmTareas");
     usuario(7, false, false);
     abrir(7);
 
     // a window already open comes to the front instead of opening twice
-    menu_->Herramienta("ID_Agenda")->trigger();
-    menu_->Herramienta("ID_Agenda")->trigger();
+    herramienta("ID_Agenda")->trigger();
+    herramienta("ID_Agenda")->trigger();
     EXPECT_EQ(menuCuantasCargadas("frmAgenda"), 1);
 
     // with no child window nothing moves; with two, side by side and one above the other
-    menu_->Herramienta("ID_Tareas")->trigger();
+    herramienta("ID_Tareas")->trigger();
     auto subs = menu_->Area()->subWindowList();
     ASSERT_EQ(subs.size(), 2);
-    menu_->Herramienta("ID_MosaicoVertical")->trigger();
+    herramienta("ID_MosaicoVertical")->trigger();
     EXPECT_EQ(subs[0]->y(), subs[1]->y());
     EXPECT_NE(subs[0]->x(), subs[1]->x());
-    menu_->Herramienta("ID_MosaicoHorizontal")->trigger();
+    herramienta("ID_MosaicoHorizontal")->trigger();
     EXPECT_EQ(subs[0]->x(), subs[1]->x());
     EXPECT_NE(subs[0]->y(), subs[1]->y());
-    menu_->Herramienta("ID_Cascada")->trigger();
+    // in cascade each one is moved down and to the side of the other
+    herramienta("ID_Cascada")->trigger();
+    EXPECT_NE(subs[0]->x(), subs[1]->x());
+    EXPECT_NE(subs[0]->y(), subs[1]->y());
 
     ClienteActual = 33;
-    menu_->Herramienta("ID_Clientes")->trigger();
+    herramienta("ID_Clientes")->trigger();
     EXPECT_EQ(ClienteActual, 0);
     ui::DescargarTodas();
     menuBorrarPendientes();
     EXPECT_TRUE(menu_->Area()->subWindowList().isEmpty());
-    menu_->Herramienta("ID_MosaicoVertical")->trigger();
+    dialogos.limpiar();
+    herramienta("ID_MosaicoVertical")->trigger();
+    EXPECT_TRUE(menu_->Area()->subWindowList().isEmpty());
+    EXPECT_TRUE(ui::VentanasCargadas().isEmpty());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
 
     // a disabled tool cannot be clicked; menus and the tools without a window do nothing
-    dialogos.limpiar();
     for (const char* id : {"ID_EstaCob", "ID_Vencimientos", "ID_ListadoDeudores", "ID_Archivos"})
-        menu_->Herramienta(id)->trigger();
+        herramienta(id)->trigger();
     menu_->TB_ToolClick("ID_Archivos");
     menu_->TB_ToolClick("id_agenda");
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(menuCuantasCargadas("frmAgenda"), 0);
 
-    // a tool whose window is not in this build says so
-    QString sinVentana;
-    for (const menu::Herramienta& h : menu::MenuPrincipal())
-        if (h.muestra == menu::Muestra::Modeless && (h.derecho & menu::Todos) && !ui::existeVentana(h.ventana)) {
-            sinVentana = h.id;
-            break;
-        }
-    if (!sinVentana.isEmpty()) {
-        menu_->Herramienta(sinVentana)->trigger();
-        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("todavía no está disponible")))
-            << dialogos.ultimo().toStdString();
+    // a tool whose window is not in this build says so, and opens nothing
+    {
+        const VentanaTemporal sinVentana("frmVendedor");
+        herramienta("ID_Vendedores")->trigger();
+        ASSERT_EQ(dialogos.mostrados.size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("todavía no está disponible"))) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(ui::Instancia("frmVendedor"), nullptr);
     }
 }
 
 TEST_F(MdiMenu, ArchivoDeInicioAbreSoloVentanasHabilitadas)
 {
-    for (const char* n : {"frmAgenda", "frmTareas", "frmCobPenValido"}) registrarVentanaMenuPrueba(n);
+    for (const char* n : {"frmAgenda", "frmTareas", "frmCobPenValido"}) falsa(n);
     usuario(7, false, false);
     usuario(1, false, false);
     const QByteArray contenido = "frmAgenda\r\n\r\nfrmDesconocido\r\nfrmCobPenValido\r\nfrmTareas \r\nfrmTareas\r\nfrmAgenda\r\n";
@@ -575,7 +536,7 @@ TEST_F(MdiMenu, ArchivoDeInicioAbreSoloVentanasHabilitadas)
     EXPECT_EQ(menuCuantasCargadas("frmCobPenValido"), 0);
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     // the start file's windows are instances of their own: the menu still opens its own one
-    menu_->Herramienta("ID_Agenda")->trigger();
+    herramienta("ID_Agenda")->trigger();
     EXPECT_EQ(menuCuantasCargadas("frmAgenda"), 3);
 
     abrir(1);
@@ -590,20 +551,20 @@ TEST_F(MdiMenu, ArchivoDeInicioAbreSoloVentanasHabilitadas)
 
 TEST_F(MdiMenu, CerrarPreguntaYDescargaTodo)
 {
-    registrarVentanaMenuPrueba("frmAgenda");
-    registrarVentanaMenuPrueba("frmPruebaLoginMenu");
+    falsa("frmAgenda");
+    falsa("frmPruebaLoginMenu");
     usuario(7, false, false);
     // the login window stays loaded, hidden, while the program runs
     ui::Formulario* login = ui::Mostrar("frmPruebaLoginMenu", ui::Modo::Separada);
     ASSERT_TRUE(login);
     login->hide();
     abrir(7);
-    menu_->Herramienta("ID_Agenda")->trigger();
+    herramienta("ID_Agenda")->trigger();
     ASSERT_EQ(ui::VentanasCargadas().size(), 2);
 
     dialogos.limpiar();
     dialogos.respuestas = {ui::vbNo};
-    menu_->Herramienta("ID_Salida")->trigger();
+    herramienta("ID_Salida")->trigger();
     menuBorrarPendientes();
     ASSERT_TRUE(menu_);
     EXPECT_TRUE(menu_->isVisible());

@@ -37,6 +37,17 @@ protected:
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (" + QString::number(id) + ", 'Empresa "
             + QString::number(id) + "', " + QString::number(nre) + ")");
     }
+    // Every update of a row of the table adds a row to "escrituras".
+    void contarEscrituras(const QString& tabla)
+    {
+        sql("CREATE TABLE IF NOT EXISTS escrituras (n INTEGER)");
+        if (usaPostgres())
+            sql("CREATE OR REPLACE FUNCTION qel_cuenta() RETURNS trigger AS $$ BEGIN INSERT INTO escrituras VALUES (1); RETURN NEW; END $$"
+                " LANGUAGE plpgsql; CREATE TRIGGER t_cuenta_" + tabla + " AFTER UPDATE ON " + tabla
+                + " FOR EACH ROW EXECUTE FUNCTION qel_cuenta()");
+        else
+            sql("CREATE TRIGGER t_cuenta_" + tabla + " AFTER UPDATE ON " + tabla + " BEGIN INSERT INTO escrituras VALUES (1); END");
+    }
     // The booking of a receipt with an electronic number, as a caller of TomarNRE writes it.
     static clsNegocios::Guardar guardarNRE(int emp)
     {
@@ -165,25 +176,23 @@ TEST_F(Negocios, AjustarCentavosRedondeaSoloLoQueTieneMasDeDosDecimales)
     rs->MoveNext();
     EXPECT_EQ(rs->campo("FVen_Total").moneda().aTextoSQL(), "-12.7000");
     rs = cn().consultar("SELECT * FROM Items");
+    ASSERT_TRUE(rs);
     rs->MoveFirst();
     EXPECT_EQ(rs->campo("Item_Precio").moneda().aTextoSQL(), "3.3300");
     EXPECT_EQ(rs->campo("Item_Iva").moneda().aTextoSQL(), "0.7000");
     EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "4.0300");
-    // a second run changes nothing
-    int filas = -1;
-    ASSERT_TRUE(cn().ejecutar("update ventas set fven_total = round(fven_total,2) where (fven_total - round(fven_total,2)) != 0", {}, &filas));
-    EXPECT_EQ(filas, 0);
+    // a second run writes no row
+    contarEscrituras("Ventas");
+    contarEscrituras("Items");
+    EXPECT_TRUE(n.AjustarCentavos());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM escrituras").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Total = 12.25 AND FVen_Iva = 2.13").toInt(), 1);
 }
 
 // Amounts already in cents are never rewritten: every start of every workstation runs this.
 TEST_F(Negocios, AjustarCentavosNoEscribeLasFilasYaRedondeadas)
 {
-    sql("CREATE TABLE escrituras (n INTEGER)");
-    if (usaPostgres())
-        sql("CREATE FUNCTION qel_cuenta_item() RETURNS trigger AS $$ BEGIN INSERT INTO escrituras VALUES (1); RETURN NEW; END $$"
-            " LANGUAGE plpgsql; CREATE TRIGGER t_cuenta_item AFTER UPDATE ON Items FOR EACH ROW EXECUTE FUNCTION qel_cuenta_item()");
-    else
-        sql("CREATE TRIGGER t_cuenta_item AFTER UPDATE ON Items BEGIN INSERT INTO escrituras VALUES (1); END");
+    contarEscrituras("Items");
     for (const char* fila : {"(0.29, 1.15, 4.35)", "(1234567.89, -0.07, 0.1)", "(10, 2.1, -12.01)"})
         sql(QString("INSERT INTO Items (Item_Precio, Item_Iva, Item_Total) VALUES ") + fila);
     sql("INSERT INTO Items (Item_Precio, Item_Iva, Item_Total) VALUES (1.005, 2.10, 3.1051)");

@@ -1,6 +1,7 @@
 // Network and encoding utilities: code page and line ends of exchanged files, Base64, the
 // local address, the network drives and the web page fetch (against a real HTTP server).
 #include "common/bdprueba.h"
+#include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
 #include "platform/net/red.h"
@@ -13,8 +14,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
 // One table of round trips: text -> Windows-1252 bytes -> text, line ends, Base64.
 TEST(PuroRedCodificacion, IdaYVuelta)
@@ -53,9 +57,15 @@ TEST(PuroRedCodificacion, IdaYVuelta)
     }
 
     clsEcndo64 b64;
+    // the test vectors of RFC 4648, both alphabet ends, and every byte value (worked by Python's base64)
     struct CasoB64 { QByteArray datos; QString texto; } vec[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-        {QByteArray::fromHex("fbff00"), "+/8A"}, {todos, codif::aBase64(todos)},
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"}, {QByteArray::fromHex("fbff00"), "+/8A"},
+        {todos, "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4"
+                "OTo7PD0+P0BBQkNERUZHSElKS0xNTk9QUVJTVFVWV1hZWltcXV5fYGFiY2RlZmdoaWprbG1ub3Bx"
+                "cnN0dXZ3eHl6e3x9fn+AgYKDhIWGh4iJiouMjY6PkJGSk5SVlpeYmZqbnJ2en6ChoqOkpaanqKmq"
+                "q6ytrq+wsbKztLW2t7i5uru8vb6/wMHCw8TFxsfIycrLzM3Oz9DR0tPU1dbX2Nna29zd3t/g4eLj"
+                "5OXm5+jp6uvs7e7v8PHy8/T19vf4+fr7/P3+/w=="},
     };
     for (const auto& c : vec) {
         bool ok = false;
@@ -113,11 +123,29 @@ TEST(PuroRedIP, DireccionYEleccion)
         EXPECT_EQ(ElegirIP(c.tabla), c.elegida);
     }
 
-    // on this workstation: the rule applied to the interfaces' own addresses
+    // on this workstation, against the addresses the system lists itself: one of them, a routable
+    // one when there is any, else the loopback (the first interface)
     QStringList propias;
-    for (const auto& d : red::DireccionesIPv4()) propias.append(ConvertirIP(d));
-    EXPECT_TRUE(propias.contains("127.0.0.1"));
-    EXPECT_EQ(TraigoIP(), ElegirIP(propias));
+    ifaddrs* lista = nullptr;
+    ASSERT_EQ(getifaddrs(&lista), 0);
+    for (ifaddrs* i = lista; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        char texto[INET_ADDRSTRLEN] = {0};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, texto, sizeof texto);
+        propias.append(QString::fromLatin1(texto));
+    }
+    freeifaddrs(lista);
+    ASSERT_TRUE(propias.contains("127.0.0.1")) << propias.join(",").toStdString();
+    const QString ip = TraigoIP();
+    SCOPED_TRACE(propias.join(",").toStdString());
+    if (propias.size() > 6) {
+        EXPECT_EQ(ip, "");
+    } else {
+        EXPECT_TRUE(propias.contains(ip)) << ip.toStdString();
+        const auto local = [](const QString& d) { return d.startsWith("127.") || d.startsWith("169.") || d.startsWith("192."); };
+        if (std::all_of(propias.begin(), propias.end(), local)) EXPECT_EQ(ip, "127.0.0.1");
+        else EXPECT_FALSE(local(ip)) << ip.toStdString();
+    }
     EXPECT_FALSE(red::NombreEquipo().isEmpty());
     EXPECT_FALSE(red::UsuarioSistema().isEmpty());
     EXPECT_FALSE(red::DominioUsuario().isEmpty());
@@ -200,11 +228,9 @@ TEST_F(PuroRedWeb, LeerURL)
     EXPECT_EQ(t, codif::desdeWindows1252(largo));
     EXPECT_TRUE(t.startsWith(QString::fromUtf8("ñ")));
 
-    QTcpServer libre;
-    libre.listen(QHostAddress::LocalHost, 0);
-    QString cerrado = QString("http://127.0.0.1:%1/").arg(libre.serverPort());
-    libre.close();
-    EXPECT_EQ(LeerURL(cerrado), "");
+    const prueba::PuertoCerrado cerrado;
+    ASSERT_GT(cerrado.puerto(), 0);
+    EXPECT_EQ(LeerURL(QString("http://127.0.0.1:%1/").arg(cerrado.puerto())), "");
     EXPECT_EQ(LeerURL("file:///etc/hostname"), "");
     EXPECT_EQ(LeerURL(""), "");
     EXPECT_TRUE(dialogos.mostrados.isEmpty());

@@ -2,6 +2,7 @@
 #include "shell/cQueryReg.h"
 #include <QFile>
 #include <QSettings>
+#include <map>
 
 using namespace prueba;
 
@@ -185,8 +186,22 @@ TEST_F(PuroRegistro, ClasesCarpetasYCopiaDeUnaClave)
     EXPECT_TRUE(c.contiene("SystemDir"));
     EXPECT_EQ(reg.GetFolder("NoHay"), "");
 
+    // the copy holds the key's values under their paths below it, in the registry file's own
+    // form (type, then value), and nothing of a sibling key whose name begins alike
+    reg.SetReg("HKLM\\Software\\Microsoft2", "Fuera", "no va", R::HKEY_LOCAL_MACHINE);
     const QString copia = carpeta() + "/copia.reg";
+    auto valores = [&] {
+        QSettings leida(copia, QSettings::IniFormat);
+        std::map<QString, QString> v;
+        for (const QString& k : leida.allKeys())
+            if (!k.endsWith("@@")) v[k] = leida.value(k).toString();   // "@@" marks a key without values
+        return v;
+    };
     EXPECT_EQ(reg.RegSaveKey("HKLM\\Software\\Microsoft", copia), 0);
-    QSettings leida(copia, QSettings::IniFormat);
-    EXPECT_FALSE(leida.allKeys().isEmpty());
+    EXPECT_EQ(valores(), (std::map<QString, QString>{{"Windows/CurrentVersion/ProgramFilesDir", "sz:C:\\Program Files"},
+                                                      {"Windows/CurrentVersion/Version", "sz:5.1"}}));
+    // saved again: the file is replaced
+    reg.DeleteKey("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+    EXPECT_EQ(reg.RegSaveKey("HKLM\\Software\\Microsoft", copia), 0);
+    EXPECT_EQ(valores(), (std::map<QString, QString>{{"Windows/CurrentVersion/Version", "sz:5.1"}}));
 }

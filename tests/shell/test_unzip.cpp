@@ -172,8 +172,9 @@ TEST_F(PuroUnzip, ArchivoDanadoOInexistenteSeInforma)
 
 TEST_F(PuroUnzip, NombresQueSalenDeLaCarpetaSeRechazan)
 {
-    const QByteArray malos[] = {"../fuera.txt", "sub/../../fuera.txt", "/tmp/qel-absoluto-prueba.txt",
-                                "..\\fuera.txt", "C:/fuera.txt"};
+    // an absolute name of this test's own folder, so that runs never share it
+    const QByteArray absoluto = dir.filePath("fuera-absoluto.txt").toUtf8();
+    const QByteArray malos[] = {"../fuera.txt", "sub/../../fuera.txt", absoluto, "..\\fuera.txt", "C:/fuera.txt"};
     for (const QByteArray& malo : malos) {
         for (const bool carpetas : {false, true}) {
             SCOPED_TRACE(malo.toStdString() + (carpetas ? " con carpetas" : " sin carpetas"));
@@ -185,7 +186,7 @@ TEST_F(PuroUnzip, NombresQueSalenDeLaCarpetaSeRechazan)
             // the whole archive is refused: nothing written, inside or outside
             EXPECT_TRUE(unzipArchivos(dir.path()).filter("fuera").isEmpty());
             EXPECT_TRUE(unzipArchivos(destino).isEmpty());
-            EXPECT_FALSE(QFile::exists("/tmp/qel-absoluto-prueba.txt"));
+            EXPECT_FALSE(QFile::exists(QString::fromUtf8(absoluto)));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/ventanaprueba.h"
 #include "shell/usuario_rapido.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -8,10 +9,41 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <openssl/evp.h>
 
 using namespace prueba;
 
 namespace {
+
+// A stored password "pbkdf2$<iterations>$<salt hex>$<hash hex>" split, and checked against the
+// password by deriving it again (PBKDF2 with HMAC-SHA-256).
+struct ClaveGuardada {
+    int iteraciones = 0;
+    QByteArray sal, hash;
+    bool valida = false;
+};
+
+ClaveGuardada leerClaveGuardada(const QString& g)
+{
+    static const QRegularExpression forma("^pbkdf2\\$([1-9][0-9]*)\\$([0-9a-f]{32,})\\$([0-9a-f]{64})$");
+    ClaveGuardada c;
+    const auto m = forma.match(g);
+    if (!m.hasMatch()) return c;
+    c.iteraciones = m.captured(1).toInt();
+    c.sal = QByteArray::fromHex(m.captured(2).toLatin1());
+    c.hash = QByteArray::fromHex(m.captured(3).toLatin1());
+    c.valida = c.iteraciones > 0;
+    return c;
+}
+
+QByteArray derivarClave(const QByteArray& clave, const ClaveGuardada& c)
+{
+    QByteArray out(int(c.hash.size()), 0);
+    PKCS5_PBKDF2_HMAC(clave.constData(), int(clave.size()), reinterpret_cast<const unsigned char*>(c.sal.constData()),
+                      int(c.sal.size()), c.iteraciones, EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
 
 int usuAlta(const QString& nombre, const QString& clave, bool fac = false, const QString& mail = QString())
 {
@@ -44,14 +76,29 @@ TEST_F(Usuarios, AltaGuardaActivoCortaMailYNoGuardaLaClaveEnClaro)
     EXPECT_TRUE(u.Activo);
     EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios").toInt(), 1);
     EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'm'));
-    EXPECT_NE(valor("SELECT User_Pwd FROM Usuarios").toString(), "secreta");
+    // a salted hash of the password, never the password
+    const ClaveGuardada guardada = leerClaveGuardada(valor("SELECT User_Pwd FROM Usuarios").toString());
+    ASSERT_TRUE(guardada.valida) << valor("SELECT User_Pwd FROM Usuarios").toString().toStdString();
+    EXPECT_EQ(derivarClave("secreta", guardada), guardada.hash);
+    EXPECT_NE(derivarClave("secretA", guardada), guardada.hash);
+    // another user with the same password: a salt of its own, so another hash
+    clsUsuario beto;
+    beto.Nombre = "Beto";
+    beto.Password = "secreta";
+    beto.Tipo = 2;
+    ASSERT_TRUE(beto.addUsuario());
+    const ClaveGuardada otra = leerClaveGuardada(valor("SELECT User_Pwd FROM Usuarios WHERE User_Nombre = 'Beto'").toString());
+    ASSERT_TRUE(otra.valida);
+    EXPECT_NE(otra.sal, guardada.sal);
+    EXPECT_NE(otra.hash, guardada.hash);
+    EXPECT_EQ(derivarClave("secreta", otra), otra.hash);
 
-    int id = valor("SELECT User_Id FROM Usuarios").toInt();
+    int id = valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Ana'").toInt();
     u.Id = id;
     u.Password.clear();
     u.Mail = QString(60, 'x');
     ASSERT_TRUE(u.updateUsuario());
-    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios").toString(), QString(50, 'x'));
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(id)).toString(), QString(50, 'x'));
     // an empty password keeps the stored one
     EXPECT_TRUE(u.ValidarClave(id, "secreta"));
 
@@ -121,7 +168,10 @@ protected:
         f = new frmUsuarios;
         f->cargar();
     }
-    template <class T> T* c(const char* nombre) { return f->findChild<T*>(nombre); }
+    template <class T> T* c(const char* nombre)
+    {
+        return requerir(requerir(f, "la ventana de usuarios")->findChild<T*>(nombre), nombre);
+    }
     QPushButton* b(const char* nombre) { return c<QPushButton>(nombre); }
     ui::Grilla* grilla() { return c<ui::Grilla>("grdUsuarios"); }
     void irA(const QString& nombre)
@@ -202,12 +252,12 @@ TEST_F(VentanaUsuarios, BorrarPreguntaYNoSeBorraASiMismo)
     IdUsuario = usuAlta("Ana", "a");
     usuAlta("Beto", "b");
     abrir();
-    irA("Ana");
+    ASSERT_NO_FATAL_FAILURE(irA("Ana"));
     b("cmdBorrar")->click();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_EQ(dialogos.ultimo(), "No se puede borrar a si mismo");
 
-    irA("Beto");
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
     dialogos.respuestas = {ui::vbNo};
     b("cmdBorrar")->click();
     EXPECT_EQ(dialogos.ultimo(), "Esta seguro de borrar el Usuario 'Beto'");
@@ -231,7 +281,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     EXPECT_EQ(grilla()->Rows(), 4);
     EXPECT_FALSE(b("cmdAgregar")->isEnabled());
     EXPECT_FALSE(b("cmdBorrar")->isEnabled());
-    irA("Segundo");
+    ASSERT_NO_FATAL_FAILURE(irA("Segundo"));
     EXPECT_FALSE(b("cmdEditar")->isEnabled());
     f->cmdEditar_Click();
     EXPECT_EQ(dialogos.ultimo(), "Solo puede cambiar su propia contraseña");
@@ -241,7 +291,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     f->cmdBorrar_Click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 4);
 
-    irA("Cuarto");
+    ASSERT_NO_FATAL_FAILURE(irA("Cuarto"));
     ASSERT_TRUE(b("cmdEditar")->isEnabled());
     b("cmdEditar")->click();
     EXPECT_FALSE(c<QLineEdit>("txtPwd")->isReadOnly());
@@ -265,7 +315,7 @@ TEST_F(VentanaUsuarios, OtroUsuarioSoloCambiaSuClave)
     EXPECT_EQ(grilla()->texto("Nombre"), "Cuarto");
 
     // another user's row forced into edit mode is refused at Ok
-    irA("Segundo");
+    ASSERT_NO_FATAL_FAILURE(irA("Segundo"));
     f->BotonesEdicion();
     f->DesbloqueoCampos();
     c<QLineEdit>("txtPwd")->setText("robada");

@@ -138,6 +138,15 @@ bool registrarVentana(const QString& nombre, Fabrica f)
     return true;
 }
 
+Fabrica quitarVentana(const QString& nombre)
+{
+    auto it = fabricas().find(nombre);
+    if (it == fabricas().end()) return {};
+    Fabrica f = std::move(it->second);
+    fabricas().erase(it);
+    return f;
+}
+
 bool existeVentana(const QString& nombre) { return fabricas().count(nombre) > 0; }
 
 QStringList ventanasRegistradas()

@@ -72,6 +72,8 @@ using Fabrica = std::function<Formulario*()>;
 // Windows register by name, from their own source files:
 //   QEL_VENTANA(frmUsuarios)   (the class must be default-constructible)
 bool registrarVentana(const QString& nombre, Fabrica f);
+// Removes a name's registration and hands back its factory (empty when there was none).
+Fabrica quitarVentana(const QString& nombre);
 bool existeVentana(const QString& nombre);
 QStringList ventanasRegistradas();
 Formulario* crearVentana(const QString& nombre);
