@@ -301,7 +301,8 @@ TEST_P(ClasesCatalogo, TablaVaciaYDescripcionNula)
     ASSERT_TRUE(c->get(colClave() + " = " + QString::number(nula), ""));
     EXPECT_EQ(c->clave(), nula);
     EXPECT_EQ(c->desc(), "");
-    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), "");
+    // the case types' lookup cannot read a missing description: it answers as on a failure
+    if (c->tieneResolver()) EXPECT_EQ(c->resolver(), tabla() == "TipoCaso" ? QString(caso().falla) : QString());
 }
 
 TEST_P(ClasesCatalogo, ConLaConexionCaida)
