@@ -366,12 +366,19 @@ void BdPrueba::SetUp()
     ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
     config::fijarArchivo(dir_->filePath("qel.ini"));
-    CadenaConexion = crearBaseConEsquema(&nombreBase);
-    ASSERT_FALSE(CadenaConexion.isEmpty());
+    cadena_ = CadenaConexion = crearBaseConEsquema(&nombreBase);
+    ASSERT_FALSE(cadena_.isEmpty());
     IdUsuario = 0;
     RutaAplicacion = dir_->path();
-    cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
-    ASSERT_TRUE(cn_->abrir()) << cn_->error().descripcion.toStdString();
+}
+
+bd::Conexion& BdPrueba::cn()
+{
+    if (!cn_) {
+        cn_ = std::make_unique<bd::Conexion>(cadena_);
+        EXPECT_TRUE(cn_->abrir()) << cn_->error().descripcion.toStdString();
+    }
+    return *cn_;
 }
 
 void BdPrueba::TearDown()
@@ -384,14 +391,14 @@ void BdPrueba::TearDown()
 
 void BdPrueba::sql(const QString& s)
 {
-    ASSERT_TRUE(cn_->ejecutar(s)) << s.toStdString() << ": " << cn_->error().descripcion.toStdString();
+    ASSERT_TRUE(cn().ejecutar(s)) << s.toStdString() << ": " << cn().error().descripcion.toStdString();
 }
 
 QVariant BdPrueba::valor(const QString& s)
 {
     bool ok = false;
-    QVariant v = cn_->valor(s, {}, &ok);
-    EXPECT_TRUE(ok) << s.toStdString() << ": " << cn_->error().descripcion.toStdString();
+    QVariant v = cn().valor(s, {}, &ok);
+    EXPECT_TRUE(ok) << s.toStdString() << ": " << cn().error().descripcion.toStdString();
     return v;
 }
 

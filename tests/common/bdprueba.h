@@ -38,8 +38,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A connection of the test's own, to prepare and check rows.
-    bd::Conexion& cn() { return *cn_; }
+    // A connection of the test's own, to prepare and check rows (opened at the first use: a
+    // server connection is dear).
+    bd::Conexion& cn();
     // Runs a statement and fails the test when it does not run.
     void sql(const QString& s);
     // A single value.
@@ -51,6 +52,7 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    QString cadena_;   // the test's database, whatever the test does to CadenaConexion
     std::unique_ptr<bd::Conexion> cn_;
 };
 
