@@ -72,6 +72,21 @@ bool administrar(std::unique_ptr<bd::Conexion>& cn, const QString& sql, QString*
     }
 }
 
+// Creates database n as a copy of origen. A small database copies fastest file by file (the
+// server runs without fsync); servers before 15 know a single strategy.
+bool crearCopia(std::unique_ptr<bd::Conexion>& cn, const QString& n, const QString& origen, bool& copiaArchivos,
+                QString* error)
+{
+    if (!administrar(cn, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", error)) return false;
+    const QString crear = "CREATE DATABASE " + n + " TEMPLATE " + origen + " ENCODING 'UTF8'";
+    if (copiaArchivos) {
+        if (administrar(cn, crear + " STRATEGY FILE_COPY", error)) return true;
+        if (!error->contains("strategy", Qt::CaseInsensitive)) return false;
+        copiaArchivos = false;
+    }
+    return administrar(cn, crear, error);
+}
+
 // Copies of the template made ahead and copies dropped behind, on a thread of their own with
 // its own connection: the server's create and drop wait on checkpoints and on closing
 // sessions, and the tests need not wait with them.
@@ -120,7 +135,7 @@ private:
     void correr()
     {
         std::unique_ptr<bd::Conexion> cn;
-        bool copiaArchivos = true;   // servers before 15 know a single strategy
+        bool copiaArchivos = true;
         std::unique_lock lk(m_);
         for (;;) {
             cv_.wait(lk, [&] {
@@ -140,16 +155,7 @@ private:
             const QString n = nombrePg("qeltest");
             lk.unlock();
             QString error;
-            bool ok = administrar(cn, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", &error);
-            // a small template copies fastest file by file (the server runs without fsync)
-            const QString crear = "CREATE DATABASE " + n + " TEMPLATE " + plantilla_;
-            bool hecha = false;
-            if (ok && copiaArchivos) {
-                hecha = administrar(cn, crear + " STRATEGY FILE_COPY", &error);
-                if (!hecha && error.contains("strategy", Qt::CaseInsensitive)) copiaArchivos = false;
-                else ok = hecha;
-            }
-            if (ok && !hecha) ok = administrar(cn, crear, &error);
+            const bool ok = crearCopia(cn, n, plantilla_, copiaArchivos, &error);
             lk.lock();
             if (ok) listas_.push_back(n);
             else error_ = error;
@@ -183,6 +189,7 @@ struct Bases {
     std::unique_ptr<bd::Conexion> admin;      // PostgreSQL: on the server's maintenance database
     QString plantilla;                        // SQLite: the file; PostgreSQL: the template database
     QString errorPlantilla;                   // why the template could not be built
+    bool copiaArchivos = true;                // PostgreSQL: see crearCopia
     Reserva reserva;                          // PostgreSQL
 };
 Bases& bases()
@@ -236,8 +243,7 @@ bool construirPlantilla(QString* error)
     QString cadena, archivo, nombre;
     if (usaPostgres()) {
         nombre = QString("qeltpl_%1").arg(QCoreApplication::applicationPid());
-        if (!administrar(b.admin, "DROP DATABASE IF EXISTS " + nombre + " WITH (FORCE)", error)
-            || !administrar(b.admin, "CREATE DATABASE " + nombre + " TEMPLATE template0 ENCODING 'UTF8'", error)) {
+        if (!crearCopia(b.admin, nombre, "template0", b.copiaArchivos, error)) {
             b.errorPlantilla = *error;
             return false;
         }
@@ -291,8 +297,7 @@ QString crearBaseVacia(QString* nombreBase)
     }
     const QString n = nombrePg("qeltest");
     Bases& b = bases();
-    if (!administrar(b.admin, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", &error)
-        || !administrar(b.admin, "CREATE DATABASE " + n + " TEMPLATE template0 ENCODING 'UTF8'", &error)) {
+    if (!crearCopia(b.admin, n, "template0", b.copiaArchivos, &error)) {
         ADD_FAILURE() << error.toStdString();
         return {};
     }

@@ -5,6 +5,7 @@
 set -euo pipefail
 port=${QEL_TEST_PG_PORT:-55432}
 dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
+case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found (install the postgresql package)" >&2; exit 1; }
 # The server's user must be able to enter the current folder (runuser keeps it).
