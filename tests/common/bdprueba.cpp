@@ -92,6 +92,8 @@ bool crearCopia(std::unique_ptr<bd::Conexion>& cn, const QString& n, const QStri
 // sessions, and the tests need not wait with them.
 class Reserva {
 public:
+    ~Reserva() { terminar(); }   // a program that ended without terminarBases()
+
     void iniciar(const QString& plantilla)
     {
         plantilla_ = plantilla;
@@ -417,7 +419,6 @@ void CarpetaPrueba::SetUp()
 
 void CarpetaPrueba::TearDown()
 {
-    dir_.reset();
     config::fijarArchivo(QString());
     rutas::fijarRutaPrograma(QString());
 }
