@@ -172,9 +172,7 @@ TEST_F(PuroUnzip, ArchivoDanadoOInexistenteSeInforma)
 
 TEST_F(PuroUnzip, NombresQueSalenDeLaCarpetaSeRechazan)
 {
-    // the absolute name points outside the destination, at a path of this test alone
-    const QString absoluto = dir.filePath("fuera-absoluto.txt");
-    const QByteArray malos[] = {"../fuera.txt", "sub/../../fuera.txt", QFile::encodeName(absoluto),
+    const QByteArray malos[] = {"../fuera.txt", "sub/../../fuera.txt", "/tmp/qel-absoluto-prueba.txt",
                                 "..\\fuera.txt", "C:/fuera.txt"};
     for (const QByteArray& malo : malos) {
         for (const bool carpetas : {false, true}) {
@@ -187,7 +185,7 @@ TEST_F(PuroUnzip, NombresQueSalenDeLaCarpetaSeRechazan)
             // the whole archive is refused: nothing written, inside or outside
             EXPECT_TRUE(unzipArchivos(dir.path()).filter("fuera").isEmpty());
             EXPECT_TRUE(unzipArchivos(destino).isEmpty());
-            EXPECT_FALSE(QFile::exists(absoluto));
+            EXPECT_FALSE(QFile::exists("/tmp/qel-absoluto-prueba.txt"));
         }
     }
 }
