@@ -4,13 +4,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 need=""
-for p in cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev libcurl4-openssl-dev \
-         libssl-dev libzip-dev libxlsxwriter-dev libgtest-dev; do
-  dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
+for p in cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl-dev \
+         libcurl4-openssl-dev libssl-dev libzip-dev libxlsxwriter-dev libgtest-dev ca-certificates; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
 done
 if [ -n "$need" ]; then
-  sudo=""; [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo apt-get update -qq && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need
+  hint() {
+    echo "Missing Debian packages:$need" >&2
+    echo "Install them as root, then run this again:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends$need" >&2
+    exit 1
+  }
+  sudo=""
+  if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null 2>&1 || hint
+    sudo=sudo
+  fi
+  # the packages' scripts must not depend on a locale the machine may never have generated
+  $sudo env LC_ALL=C.UTF-8 apt-get update -qq || hint
+  $sudo env LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $need || hint
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build --target qel -j"$(nproc)"

@@ -3,8 +3,14 @@
 # server: tests/peers/pg.sh start (CI starts it itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/qel-ccache}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ -z "${CCACHE_DIR:-}" ]; then
+  # HOME may be unset (a service, env -i): the account's home, else a folder of the build
+  home=${HOME:-$(getent passwd "$(id -u)" 2>/dev/null | cut -d: -f6)}
+  if [ -n "$home" ] && [ -d "$home" ] && [ -w "$home" ]; then cache=$home/.cache/qel-ccache; else cache=$PWD/build/.ccache; fi
+  export CCACHE_DIR=$cache
+fi
+# the tests on, even in a build folder scripts/run.sh configured without them
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)"
 cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 900
+ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900

@@ -5,23 +5,278 @@
 #include "shell/globales.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <sys/types.h>
+#include <thread>
 
 namespace prueba {
 
 namespace {
 std::atomic<int> numero{0};
+int creadas = 0;
+
 QString env(const char* n, const QString& def)
 {
     QString v = qEnvironmentVariable(n);
     return v.isEmpty() ? def : v;
 }
+
 QString cadenaPg(const QString& base)
 {
     QString s = "Provider=PostgreSQL;Data Source=" + pgHost() + "," + QString::number(pgPuerto())
         + ";User Id=" + pgUsuario();
     if (!pgClave().isEmpty()) s += ";Password=" + pgClave();
     return s + ";Initial Catalog=" + base;
+}
+
+QString cadenaSqlite(const QString& carpeta, const QString& base)
+{
+    return "Provider=SQLite;Data Source=" + carpeta + ";Initial Catalog=" + base;
+}
+
+QString nombrePg(const char* prefijo)
+{
+    return QString("%1_%2_%3").arg(prefijo).arg(QCoreApplication::applicationPid()).arg(++numero);
+}
+
+// Runs a statement on the server's maintenance database through the connection held in cn
+// (opened when missing). A database still held by a session that is closing, or a connection
+// the server dropped, gets a few more tries.
+bool administrar(std::unique_ptr<bd::Conexion>& cn, const QString& sql, QString* error)
+{
+    for (int intento = 0;; ++intento) {
+        if (!cn) {
+            cn = std::make_unique<bd::Conexion>(cadenaPg("postgres"));
+            if (!cn->abrir()) {
+                *error = "No se pudo conectar al servidor PostgreSQL de pruebas (" + pgHost() + ":"
+                    + QString::number(pgPuerto()) + "): " + cn->error().descripcion;
+                cn.reset();
+                return false;
+            }
+        }
+        if (cn->ejecutar(sql)) return true;
+        *error = sql + ": " + cn->error().descripcion;
+        const bool ocupada = cn->error().numero == 55006;   // object_in_use
+        const bool caida = !cn->valor("SELECT 1").isValid();
+        if (intento == 20 || (!ocupada && !caida)) return false;
+        if (caida) cn.reset();
+        QThread::msleep(100);
+    }
+}
+
+// Creates database n as a copy of origen. A small database copies fastest file by file (the
+// server runs without fsync); servers before 15 know a single strategy.
+bool crearCopia(std::unique_ptr<bd::Conexion>& cn, const QString& n, const QString& origen, bool& copiaArchivos,
+                QString* error)
+{
+    if (!administrar(cn, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", error)) return false;
+    const QString crear = "CREATE DATABASE " + n + " TEMPLATE " + origen + " ENCODING 'UTF8'";
+    if (copiaArchivos) {
+        if (administrar(cn, crear + " STRATEGY FILE_COPY", error)) return true;
+        if (!error->contains("strategy", Qt::CaseInsensitive)) return false;
+        copiaArchivos = false;
+    }
+    return administrar(cn, crear, error);
+}
+
+// Copies of the template made ahead and copies dropped behind, on a thread of their own with
+// its own connection: the server's create and drop wait on checkpoints and on closing
+// sessions, and the tests need not wait with them.
+class Reserva {
+public:
+    ~Reserva() { terminar(); }   // a program that ended without terminarBases()
+
+    void iniciar(const QString& plantilla)
+    {
+        plantilla_ = plantilla;
+        hilo_ = std::thread([this] { correr(); });
+    }
+    bool activa() const { return hilo_.joinable(); }
+
+    // A fresh copy, or an empty name and the reason.
+    QString tomar(QString* error)
+    {
+        std::unique_lock lk(m_);
+        cv_.notify_all();
+        cv_.wait(lk, [&] { return !listas_.empty() || !error_.isEmpty(); });
+        if (listas_.empty()) { *error = error_; return {}; }
+        QString n = listas_.front();
+        listas_.pop_front();
+        cv_.notify_all();
+        return n;
+    }
+    void devolver(const QString& nombre)
+    {
+        std::lock_guard lk(m_);
+        aBorrar_.push_back(nombre);
+        cv_.notify_all();
+    }
+    // Drops what is pending and what was made ahead, then ends the thread.
+    void terminar()
+    {
+        if (!hilo_.joinable()) return;
+        {
+            std::lock_guard lk(m_);
+            fin_ = true;
+            cv_.notify_all();
+        }
+        hilo_.join();
+    }
+
+private:
+    static constexpr size_t kAdelantadas = 2;
+
+    void correr()
+    {
+        std::unique_ptr<bd::Conexion> cn;
+        bool copiaArchivos = true;
+        std::unique_lock lk(m_);
+        for (;;) {
+            cv_.wait(lk, [&] {
+                return fin_ || !aBorrar_.empty() || (listas_.size() < kAdelantadas && error_.isEmpty());
+            });
+            const bool falta = listas_.empty() && error_.isEmpty() && !fin_;
+            if (!aBorrar_.empty() && !falta) {
+                const QString n = aBorrar_.front();
+                aBorrar_.pop_front();
+                lk.unlock();
+                borrar(cn, n);
+                lk.lock();
+                continue;
+            }
+            if (fin_) break;
+            if (listas_.size() >= kAdelantadas || !error_.isEmpty()) continue;
+            const QString n = nombrePg("qeltest");
+            lk.unlock();
+            QString error;
+            const bool ok = crearCopia(cn, n, plantilla_, copiaArchivos, &error);
+            lk.lock();
+            if (ok) listas_.push_back(n);
+            else error_ = error;
+            cv_.notify_all();
+        }
+        std::deque<QString> resto;
+        resto.swap(listas_);
+        lk.unlock();
+        for (const QString& n : resto) borrar(cn, n);
+        cn.reset();
+    }
+    static void borrar(std::unique_ptr<bd::Conexion>& cn, const QString& n)
+    {
+        QString error;
+        if (!administrar(cn, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", &error))
+            std::fprintf(stderr, "aviso: no se pudo borrar la base de pruebas %s: %s\n", qPrintable(n), qPrintable(error));
+    }
+
+    QString plantilla_;
+    std::thread hilo_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<QString> listas_, aBorrar_;
+    QString error_;
+    bool fin_ = false;
+};
+
+// What one test program keeps for all its tests.
+struct Bases {
+    std::unique_ptr<QTemporaryDir> raiz;      // SQLite: the databases' folder
+    std::unique_ptr<bd::Conexion> admin;      // PostgreSQL: on the server's maintenance database
+    QString plantilla;                        // SQLite: the file; PostgreSQL: the template database
+    QString errorPlantilla;                   // why the template could not be built
+    bool copiaArchivos = true;                // PostgreSQL: see crearCopia
+    Reserva reserva;                          // PostgreSQL
+};
+Bases& bases()
+{
+    static Bases b;
+    return b;
+}
+
+QString carpetaSqlite(QString* error)
+{
+    Bases& b = bases();
+    if (!b.raiz) b.raiz = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/qel-bases-XXXXXX");
+    if (!b.raiz->isValid()) {
+        *error = "No se pudo crear la carpeta de las bases SQLite: " + b.raiz->errorString();
+        return {};
+    }
+    return b.raiz->path();
+}
+
+bool esLocal(const QString& host)
+{
+    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host.startsWith('/');
+}
+
+// Databases left on this machine's server by test programs that ended without dropping them
+// (a crash): their process is gone.
+void borrarHuerfanas()
+{
+    Bases& b = bases();
+    if (!esLocal(pgHost()) || !b.admin) return;
+    bd::RS rs = b.admin->consultar("SELECT datname FROM pg_database WHERE datname LIKE 'qeltpl\\_%' ESCAPE '\\' "
+                                   "OR datname LIKE 'qeltest\\_%' ESCAPE '\\'");
+    if (!rs) return;
+    QStringList huerfanas;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString n = rs->campo(0).texto();
+        bool ok = false;
+        const qint64 pid = n.section('_', 1, 1).toLongLong(&ok);
+        if (ok && pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            huerfanas << n;
+    }
+    QString error;
+    for (const QString& n : huerfanas) administrar(b.admin, "DROP DATABASE IF EXISTS " + n, &error);
+}
+
+bool construirPlantilla(QString* error)
+{
+    Bases& b = bases();
+    if (!b.errorPlantilla.isEmpty()) { *error = b.errorPlantilla; return false; }
+    if (!b.plantilla.isEmpty()) return true;
+    QString cadena, archivo, nombre;
+    if (usaPostgres()) {
+        nombre = QString("qeltpl_%1").arg(QCoreApplication::applicationPid());
+        if (!crearCopia(b.admin, nombre, "template0", b.copiaArchivos, error)) {
+            b.errorPlantilla = *error;
+            return false;
+        }
+        borrarHuerfanas();
+        cadena = cadenaPg(nombre);
+    } else {
+        const QString carpeta = carpetaSqlite(error);
+        if (carpeta.isEmpty()) { b.errorPlantilla = *error; return false; }
+        archivo = QDir(carpeta).filePath("plantilla.db");
+        cadena = cadenaSqlite(carpeta, "plantilla");
+    }
+    {
+        // closed before any copy: a database with a session on it cannot be copied
+        bd::Conexion c(cadena);
+        QString err;
+        if (!c.abrir()) err = c.error().descripcion;
+        else if (!bd::aplicarMigraciones(c, &err)) {}
+        else if (!usaPostgres()) c.ejecutar("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!err.isEmpty()) {
+            *error = b.errorPlantilla = "No se pudo preparar la base modelo de las pruebas: " + err;
+            if (usaPostgres()) b.plantilla = nombre;   // dropped at the end all the same
+            return false;
+        }
+    }
+    if (usaPostgres()) {
+        b.plantilla = nombre;
+        b.reserva.iniciar(nombre);
+    } else {
+        b.plantilla = archivo;
+    }
+    return true;
 }
 } // namespace
 
@@ -33,45 +288,104 @@ QString pgClave() { return env("QEL_TEST_PG_PASSWORD", ""); }
 
 QString crearBaseVacia(QString* nombreBase)
 {
+    QString error;
     if (!usaPostgres()) {
-        static QTemporaryDir* raiz = new QTemporaryDir;
-        QString n = QString("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++numero);
+        const QString carpeta = carpetaSqlite(&error);
+        if (carpeta.isEmpty()) { ADD_FAILURE() << error.toStdString(); return {}; }
+        const QString n = QString("t%1").arg(++numero);
         if (nombreBase) *nombreBase = n;
-        return "Provider=SQLite;Data Source=" + raiz->path() + ";Initial Catalog=" + n;
+        ++creadas;
+        return cadenaSqlite(carpeta, n);
     }
-    QString n = QString("qeltest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++numero);
-    bd::Conexion admin(cadenaPg("postgres"));
-    if (!admin.abrir()) {
-        ADD_FAILURE() << "No se pudo conectar al servidor PostgreSQL de pruebas: " << admin.error().descripcion.toStdString();
+    const QString n = nombrePg("qeltest");
+    Bases& b = bases();
+    if (!crearCopia(b.admin, n, "template0", b.copiaArchivos, &error)) {
+        ADD_FAILURE() << error.toStdString();
         return {};
     }
-    admin.ejecutar("DROP DATABASE IF EXISTS " + n);
-    if (!admin.ejecutar("CREATE DATABASE " + n + " TEMPLATE template0 ENCODING 'UTF8'"))
-        ADD_FAILURE() << admin.error().descripcion.toStdString();
     if (nombreBase) *nombreBase = n;
+    ++creadas;
     return cadenaPg(n);
 }
 
+QString crearBaseConEsquema(QString* nombreBase)
+{
+    QString error;
+    if (!construirPlantilla(&error)) { ADD_FAILURE() << error.toStdString(); return {}; }
+    Bases& b = bases();
+    if (!usaPostgres()) {
+        const QString carpeta = b.raiz->path();
+        const QString n = QString("t%1").arg(++numero);
+        const QString destino = QDir(carpeta).filePath(n + ".db");
+        if (!QFile::copy(b.plantilla, destino)) {
+            ADD_FAILURE() << "No se pudo copiar la base modelo a " << destino.toStdString();
+            return {};
+        }
+        if (nombreBase) *nombreBase = n;
+        ++creadas;
+        return cadenaSqlite(carpeta, n);
+    }
+    const QString n = b.reserva.tomar(&error);
+    if (n.isEmpty()) { ADD_FAILURE() << error.toStdString(); return {}; }
+    if (nombreBase) *nombreBase = n;
+    ++creadas;
+    return cadenaPg(n);
+}
+
+int basesCreadas() { return creadas; }
+
 void borrarBase(const QString& nombreBase)
 {
-    if (!usaPostgres() || nombreBase.isEmpty()) return;
-    bd::Conexion admin(cadenaPg("postgres"));
-    if (admin.abrir()) admin.ejecutar("DROP DATABASE IF EXISTS " + nombreBase + " WITH (FORCE)");
+    if (nombreBase.isEmpty()) return;
+    Bases& b = bases();
+    if (!usaPostgres()) {
+        if (!b.raiz || !b.raiz->isValid()) return;
+        const QString f = QDir(b.raiz->path()).filePath(nombreBase + ".db");
+        for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(f + sufijo);
+        return;
+    }
+    if (b.reserva.activa()) {
+        b.reserva.devolver(nombreBase);
+        return;
+    }
+    QString error;
+    if (!administrar(b.admin, "DROP DATABASE IF EXISTS " + nombreBase + " WITH (FORCE)", &error))
+        ADD_FAILURE() << error.toStdString();
+}
+
+void terminarBases()
+{
+    Bases& b = bases();
+    b.reserva.terminar();
+    if (usaPostgres() && !b.plantilla.isEmpty()) {
+        QString error;
+        if (!administrar(b.admin, "DROP DATABASE IF EXISTS " + b.plantilla + " WITH (FORCE)", &error))
+            std::fprintf(stderr, "aviso: no se pudo borrar la base modelo %s: %s\n", qPrintable(b.plantilla), qPrintable(error));
+    }
+    b.plantilla.clear();
+    b.admin.reset();
+    b.raiz.reset();
 }
 
 void BdPrueba::SetUp()
 {
     dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
     config::fijarArchivo(dir_->filePath("qel.ini"));
-    CadenaConexion = crearBaseVacia(&nombreBase);
-    ASSERT_FALSE(CadenaConexion.isEmpty());
+    cadena_ = CadenaConexion = crearBaseConEsquema(&nombreBase);
+    ASSERT_FALSE(cadena_.isEmpty());
     IdUsuario = 0;
     RutaAplicacion = dir_->path();
-    cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
-    ASSERT_TRUE(cn_->abrir()) << cn_->error().descripcion.toStdString();
-    QString err;
-    ASSERT_TRUE(bd::aplicarMigraciones(*cn_, &err)) << err.toStdString();
+}
+
+bd::Conexion& BdPrueba::cn()
+{
+    if (!cn_) {
+        cn_ = std::make_unique<bd::Conexion>(cadena_);
+        EXPECT_TRUE(cn_->abrir()) << cn_->error().descripcion.toStdString();
+    }
+    return *cn_;
 }
 
 void BdPrueba::TearDown()
@@ -84,20 +398,21 @@ void BdPrueba::TearDown()
 
 void BdPrueba::sql(const QString& s)
 {
-    ASSERT_TRUE(cn_->ejecutar(s)) << s.toStdString() << ": " << cn_->error().descripcion.toStdString();
+    ASSERT_TRUE(cn().ejecutar(s)) << s.toStdString() << ": " << cn().error().descripcion.toStdString();
 }
 
 QVariant BdPrueba::valor(const QString& s)
 {
     bool ok = false;
-    QVariant v = cn_->valor(s, {}, &ok);
-    EXPECT_TRUE(ok) << s.toStdString() << ": " << cn_->error().descripcion.toStdString();
+    QVariant v = cn().valor(s, {}, &ok);
+    EXPECT_TRUE(ok) << s.toStdString() << ": " << cn().error().descripcion.toStdString();
     return v;
 }
 
 void CarpetaPrueba::SetUp()
 {
     dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
     config::fijarArchivo(dir_->filePath("qel.ini"));
 }

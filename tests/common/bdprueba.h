@@ -3,6 +3,10 @@
 // QEL_TEST_BACKEND ("sqlite", the default, or "postgres"), the schema applied, the session's
 // connection string pointing at it, a folder of its own as the program's folder, and scripted
 // dialogs.
+//
+// The schema is built once per test program into a template (a database on the PostgreSQL
+// server, a file on SQLite) and each test gets a copy of it, so a fresh database costs a copy
+// instead of every migration.
 #include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include <QTemporaryDir>
@@ -14,7 +18,15 @@ namespace prueba {
 bool usaPostgres();
 // Connection string of a new empty database (PostgreSQL: created on the test server).
 QString crearBaseVacia(QString* nombreBase);
+// Connection string of a new database with the whole schema applied (a copy of the template).
+QString crearBaseConEsquema(QString* nombreBase);
+// Removes a database made by either of the above.
 void borrarBase(const QString& nombreBase);
+// How many databases this program made so far (either kind).
+int basesCreadas();
+// Drops the template and removes the databases' folder; the test program's main calls it
+// once every test ran.
+void terminarBases();
 // The PostgreSQL test server's parts (QEL_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
 QString pgHost();
 int pgPuerto();
@@ -26,8 +38,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A connection of the test's own, to prepare and check rows.
-    bd::Conexion& cn() { return *cn_; }
+    // A connection of the test's own, to prepare and check rows (opened at the first use: a
+    // server connection is dear).
+    bd::Conexion& cn();
     // Runs a statement and fails the test when it does not run.
     void sql(const QString& s);
     // A single value.
@@ -39,6 +52,7 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    QString cadena_;   // the test's database, whatever the test does to CadenaConexion
     std::unique_ptr<bd::Conexion> cn_;
 };
 

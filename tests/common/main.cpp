@@ -1,10 +1,60 @@
+#include "common/bdprueba.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+namespace {
+// On the PostgreSQL run, the tests that passed without a database of their own: they belong
+// in a suite named "Puro...", which runs once.
+class SinBase : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { antes_ = prueba::basesCreadas(); }
+    void OnTestEnd(const ::testing::TestInfo& t) override
+    {
+        const std::string grupo = t.test_suite_name();
+        const bool puro = grupo.compare(grupo.rfind('/') + 1, 4, "Puro") == 0;   // after "Instancia/"
+        if (!puro && prueba::basesCreadas() == antes_ && t.result()->Passed())
+            nombres += std::string(t.test_suite_name()) + "." + t.name() + "\n";
+    }
+    std::string nombres;
+private:
+    int antes_ = 0;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Everything a run writes under the temporary folder (its own files and its peers') goes
+    // to a folder of this run, removed at the end, so runs neither share nor leave files.
+    QTemporaryDir corrida(QDir::tempPath() + "/qel-pruebas-XXXXXX");
+    if (corrida.isValid()) {
+        qputenv("TMPDIR", QFile::encodeName(corrida.path()));
+        const QString xdg = corrida.filePath("xdg");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && QDir().mkdir(xdg)
+            && QFile::setPermissions(xdg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg));
+    }
+    int r = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        SinBase* sinBase = nullptr;
+        if (prueba::usaPostgres()) {
+            sinBase = new SinBase;
+            ::testing::UnitTest::GetInstance()->listeners().Append(sinBase);   // owned by gtest
+        }
+        r = RUN_ALL_TESTS();
+        prueba::terminarBases();
+        if (sinBase && !sinBase->nombres.empty()) {
+            std::fprintf(stderr, "\nEstas pruebas no usan base de datos y corren igual sobre PostgreSQL; "
+                                 "su grupo debe llamarse \"Puro...\" para que corran una sola vez:\n%s",
+                         sinBase->nombres.c_str());
+            r = 1;
+        }
+    }
+    return r;
 }

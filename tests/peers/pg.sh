@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Starts (or stops) a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-55432},
-# trusting loopback connections, in a folder of its own.
+# Starts, stops or checks a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-55432},
+# trusting loopback connections, in a folder of its own (${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}).
+# "status" exits 0 when that server runs.
 set -euo pipefail
 port=${QEL_TEST_PG_PORT:-55432}
 dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
+case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
-[ -n "$bin" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
+[ -n "$bin" ] || { echo "PostgreSQL server binaries not found (install the postgresql package)" >&2; exit 1; }
+# The server's user must be able to enter the current folder (runuser keeps it).
+cd /
+# A fixed locale whatever the caller's LANG names (it may be one this machine never generated):
+# C.UTF-8 always exists, and the tests compare text the same way under any server locale.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset LANGUAGE
 as_pg() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 case "${1:-start}" in
+status)
+  as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1
+  ;;
 start)
   if as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1; then exit 0; fi
   if [ ! -f "$dir/PG_VERSION" ]; then
     mkdir -p "$dir"
-    [ "$(id -u)" = 0 ] && chown postgres:postgres "$dir"
-    as_pg "$bin/initdb" -D "$dir" -U postgres --auth=trust -E UTF8 >/dev/null
+    if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$dir"; fi
+    as_pg "$bin/initdb" -D "$dir" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
     -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true
+  ;;
+*)
+  echo "usage: $0 [start|stop|status]" >&2
+  exit 2
   ;;
 esac
