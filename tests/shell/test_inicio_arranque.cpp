@@ -167,7 +167,7 @@ private:
 };
 
 using Inicio = InicioBase<BdPrueba>;
-using InicioSinBase = InicioBase<CarpetaPrueba>;
+using PuroInicioSinBase = InicioBase<CarpetaPrueba>;
 
 TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
 {
@@ -184,7 +184,7 @@ TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
 
-TEST_F(InicioSinBase, ServidorEnBlancoSeRechazaSinCrearUnaBase)
+TEST_F(PuroInicioSinBase, ServidorEnBlancoSeRechazaSinCrearUnaBase)
 {
     QString otra = fueraDelPrograma();
     for (const char* proveedor : {"SQLite", "PostgreSQL"}) {
@@ -207,7 +207,7 @@ TEST_F(InicioSinBase, ServidorEnBlancoSeRechazaSinCrearUnaBase)
     }
 }
 
-TEST_F(InicioSinBase, ArchivoDeConfiguracionVacioSeInformaComoVacio)
+TEST_F(PuroInicioSinBase, ArchivoDeConfiguracionVacioSeInformaComoVacio)
 {
     escribirArchivo(krd::Ruta(), QByteArray());
     ASSERT_NE(arrancar(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(InicioSinBase, ArchivoDeConfiguracionVacioSeInformaComoVacio)
     EXPECT_TRUE(error.contains("tiene 1 línea y debe tener cinco")) << error.toStdString();
 }
 
-TEST_F(InicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
+TEST_F(PuroInicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
 {
     ServidorMudo mudo;
     ASSERT_GT(mudo.puerto, 0);
@@ -251,7 +251,7 @@ TEST_F(InicioSinBase, ServidorQueNoContestaCuestaUnaSolaEspera)
     EXPECT_EQ(login->cboUsuario->Rows(), 0);
 }
 
-TEST_F(InicioSinBase, PrimerArranqueTerminaAlGrabarSinActivarElIngreso)
+TEST_F(PuroInicioSinBase, PrimerArranqueTerminaAlGrabarSinActivarElIngreso)
 {
     guion = [this](ui::Formulario* f) {
         auto* c = dynamic_cast<frmConfiguracion*>(f);
@@ -314,7 +314,7 @@ TEST_F(Inicio, ListadoVacioLimpiaElDetalle)
     EXPECT_EQ(f.findChild<ui::ComboLista*>("cboTipo")->currentIndex(), -1);
 }
 
-TEST_F(InicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
+TEST_F(PuroInicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
 {
     struct Caso { const char* caja; QString valor; QString mensaje; };
     const Caso casos[] = {
@@ -337,7 +337,7 @@ TEST_F(InicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
     }
 }
 
-TEST_F(InicioSinBase, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)
+TEST_F(PuroInicioSinBase, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)
 {
     frmConfiguracion f;
     f.Form_Load();
