@@ -1,7 +1,9 @@
 #pragma once
-// Frame of every data class: its own connection, opened at creation and closed at release;
-// add, update, delete and get built from the class's declaration of its table; failures are
-// shown in message boxes and returned as false or nothing, never thrown.
+// Frame of every data class: its own connection while it lives, taken from the pool of the
+// session's connection string at creation and given back at release; add, update, delete and
+// get built from the class's declaration of its table, their values and keys bound to
+// statements prepared once per connection; failures are shown in message boxes and returned as
+// false or nothing, never thrown.
 //
 // A class declares its table once:
 //
@@ -49,8 +51,14 @@ struct Tabla {
     bool leerClave = false;        // the database numbers the key and the class reads it back
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
     mutable QString textoInsert;   // built once, on first use
-    mutable QString textoUpdate;   // up to "WHERE key = "
+    mutable QString textoUpdate;   // the key bound last
+    mutable QString textoDelete;
+    mutable QString textoPorClave; // the get by key, without order
 };
+
+// The key's value when condicion is exactly "<clave> = <integer>" (blanks and letter case
+// aside), so that such a get binds its key like one by obtenerPorClave.
+bool condicionDeClave(const QString& condicion, const QString& clave, qint64* valor);
 
 // How the insert and update failures are shown.
 enum class Cajas {
@@ -87,9 +95,11 @@ protected:
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties.
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
+    // The same for the row whose key is clave, the key bound.
+    template <class C> bd::RS obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden = QString());
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
     // Runs a query; nothing when it failed or returned no row.
-    bd::RS consultaONada(const QString& sql);
+    bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
 
 private:
     template <class C> static bd::Parametro parametro(const C& o, const marco::Col<C>& c);
@@ -142,21 +152,25 @@ template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
     QList<bd::Parametro> ps;
-    ps.reserve(int(t.columnas.size()));
+    ps.reserve(int(t.columnas.size()) + 1);
     for (const auto& c : t.columnas) ps << parametro(o, c);
     if (t.textoUpdate.isEmpty()) {
         QStringList sets;
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
-        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ";
+        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     }
-    QString sql = t.textoUpdate + QString::number(o.*(t.miembroClave));
-    return ejecutarEscritura(sql, ps, cajas);
+    ps << bd::pEntero(t.clave, o.*(t.miembroClave));
+    if (conexion().ejecutar(t.textoUpdate, ps)) return true;
+    // the box shows the statement as the class reads it, its key written in
+    mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas);
+    return false;
 }
 
 template <class C>
 bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
-    return conexion().ejecutar("DELETE FROM " + t.nombre + " WHERE " + t.clave + " = " + QString::number(o.*(t.miembroClave)));
+    if (t.textoDelete.isEmpty()) t.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    return conexion().ejecutar(t.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))});
 }
 
 template <class C>
@@ -181,7 +195,19 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
 template <class C>
 bd::RS ClaseDatos::obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden)
 {
+    qint64 clave = 0;
+    if (t.miembroClave && marco::condicionDeClave(condicion, t.clave, &clave)) return obtenerPorClave(o, t, clave, orden);
     bd::RS rs = consultaONada(textoSelect(t.nombre, condicion, orden));
+    if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
+    return rs;
+}
+
+template <class C>
+bd::RS ClaseDatos::obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden)
+{
+    if (t.textoPorClave.isEmpty()) t.textoPorClave = "SELECT * FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    const QString sql = orden.trimmed().isEmpty() ? t.textoPorClave : t.textoPorClave + " ORDER BY " + orden;
+    bd::RS rs = consultaONada(sql, {bd::pEntero(t.clave, clave)});
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
     return rs;
 }

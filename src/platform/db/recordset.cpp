@@ -49,23 +49,30 @@ QDateTime Valor::fechaHora() const
 
 QDate Valor::fecha() const { return fechaHora().date(); }
 
-int Recordset::indiceCampo(const QString& nombre) const
+Recordset::Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas)
+    : campos_(std::move(campos)), filas_(int(filas.size()))
 {
-    auto it = indices_.constFind(nombre);
-    if (it != indices_.cend()) return *it;
-    int r = -1;
-    for (int i = 0; i < campos_.size() && r < 0; ++i)
-        if (campos_[i].compare(nombre, Qt::CaseInsensitive) == 0) r = i;
-    indices_.insert(nombre, r);
-    return r;
+    const size_t n = size_t(campos_.size());
+    valores_.reserve(filas.size() * n);
+    for (const auto& f : filas)
+        for (size_t i = 0; i < n; ++i) valores_.push_back(i < size_t(f.size()) ? f[qsizetype(i)] : QVariant());
 }
 
-Valor Recordset::campo(int i) const { return en(pos_, i); }
-
-Valor Recordset::en(int fila, int columna) const
+int Recordset::indiceCampo(const QString& nombre) const
 {
-    if (fila < 0 || fila >= RecordCount() || columna < 0 || columna >= campos_.size()) return Valor();
-    return Valor(filas_[size_t(fila)][columna]);
+    if (!ultimoNombre_.isNull() && nombre == ultimoNombre_) return ultimoIndice_;
+    auto it = indices_.constFind(nombre);
+    int r = -1;
+    if (it != indices_.cend()) {
+        r = *it;
+    } else {
+        for (int i = 0; i < campos_.size() && r < 0; ++i)
+            if (campos_[i].compare(nombre, Qt::CaseInsensitive) == 0) r = i;
+        indices_.insert(nombre, r);
+    }
+    ultimoNombre_ = nombre;
+    ultimoIndice_ = r;
+    return r;
 }
 
 } // namespace bd

@@ -32,10 +32,13 @@ private:
 
 class Recordset {
 public:
-    Recordset(QStringList campos, std::vector<QVector<QVariant>> filas)
-        : campos_(std::move(campos)), filas_(std::move(filas)) {}
+    // The rows one after another in one block: fila r, campo c is valores[r * campos + c].
+    Recordset(QStringList campos, std::vector<QVariant> valores)
+        : campos_(std::move(campos)), valores_(std::move(valores)),
+          filas_(campos_.isEmpty() ? 0 : int(valores_.size() / size_t(campos_.size()))) {}
+    Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas);
 
-    int RecordCount() const { return int(filas_.size()); }
+    int RecordCount() const { return filas_; }
     bool Eof() const { return pos_ >= RecordCount(); }
     bool Bof() const { return pos_ < 0 || RecordCount() == 0; }
     void MoveFirst() { pos_ = 0; }
@@ -55,14 +58,22 @@ public:
     Valor operator[](const QString& nombre) const { return campo(nombre); }
     Valor operator[](int i) const { return campo(i); }
     Valor campo(const QString& nombre) const { return campo(indiceCampo(nombre)); }
-    Valor campo(int i) const;
+    Valor campo(int i) const { return en(pos_, i); }
     // Any row, any field.
-    Valor en(int fila, int columna) const;
+    Valor en(int fila, int columna) const
+    {
+        if (fila < 0 || fila >= filas_ || columna < 0 || columna >= campos_.size()) return Valor();
+        return Valor(valores_[size_t(fila) * size_t(campos_.size()) + size_t(columna)]);
+    }
 
 private:
     QStringList campos_;
-    std::vector<QVector<QVariant>> filas_;
+    std::vector<QVariant> valores_;
+    int filas_ = 0;
     int pos_ = 0;
+    // the last name asked and its column: a loop over the rows asks the same few names
+    mutable QString ultimoNombre_;
+    mutable int ultimoIndice_ = -1;
     mutable QHash<QString, int> indices_;   // names as asked, to their column
 };
 
