@@ -102,19 +102,20 @@ protected:
     bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
 
 private:
-    template <class C> static bd::Parametro parametro(const C& o, const marco::Col<C>& c);
+    template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     std::unique_ptr<bd::Conexion> cn_;
+    QList<bd::Parametro> valores_;
     bool nube_ = false;
 };
 
 // ---- templates ----
 
 template <class C>
-bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
+void ClaseDatos::parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c)
 {
     using bd::TipoParam;
-    bd::Parametro p;
-    p.nombre = c.columna;
+    if (p.nombre.constData() != c.columna.constData()) p.nombre = c.columna;
+    p.tam = 0;
     std::visit([&](auto m) {
         using T = std::decay_t<decltype(o.*m)>;
         const T& v = o.*m;
@@ -126,16 +127,19 @@ bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
         else if constexpr (std::is_same_v<T, Moneda>) { p.tipo = TipoParam::Moneda; p.valor = QVariant::fromValue(v); }
         else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = v.isValid() ? QVariant(v) : QVariant(); }
     }, c.miembro);
-    return p;
 }
 
 template <class C>
 bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QList<bd::Parametro> ps;
-    ps.reserve(int(t.columnas.size()) + 1);
-    if (t.claveEscrita && t.miembroClave) ps << bd::pEntero(t.clave, o.*(t.miembroClave));
-    for (const auto& c : t.columnas) ps << parametro(o, c);
+    // the values go into the object's own list, kept between calls so that a run of rows
+    // allocates nothing
+    QList<bd::Parametro>& ps = valores_;
+    const bool conClave = t.claveEscrita && t.miembroClave;
+    ps.resize(qsizetype(t.columnas.size()) + (conClave ? 1 : 0));
+    qsizetype i = 0;
+    if (conClave) ps[i++] = bd::pEntero(t.clave, o.*(t.miembroClave));
+    for (const auto& c : t.columnas) parametro(ps[i++], o, c);
     if (t.textoInsert.isEmpty()) {
         QStringList cols, marcas;
         for (const auto& p : ps) { cols << p.nombre; marcas << "?"; }
@@ -151,15 +155,20 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QList<bd::Parametro> ps;
-    ps.reserve(int(t.columnas.size()) + 1);
-    for (const auto& c : t.columnas) ps << parametro(o, c);
+    QList<bd::Parametro>& ps = valores_;
+    ps.resize(qsizetype(t.columnas.size()) + 1);
+    qsizetype i = 0;
+    for (const auto& c : t.columnas) parametro(ps[i++], o, c);
+    bd::Parametro& clave = ps[i];
+    if (clave.nombre.constData() != t.clave.constData()) clave.nombre = t.clave;
+    clave.tipo = bd::TipoParam::Entero32;
+    clave.tam = 4;
+    clave.valor = o.*(t.miembroClave);
     if (t.textoUpdate.isEmpty()) {
         QStringList sets;
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
         t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     }
-    ps << bd::pEntero(t.clave, o.*(t.miembroClave));
     if (conexion().ejecutar(t.textoUpdate, ps)) return true;
     // the box shows the statement as the class reads it, its key written in
     mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas);

@@ -42,11 +42,17 @@ QVariant valorParaMotor(const Parametro& p, Motor m)
     switch (p.tipo) {
     case TipoParam::Texto: case TipoParam::Caracter: {
         // a NUL goes nowhere, as in a quoted literal (PostgreSQL refuses it in any text)
+        if (p.valor.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(p.valor.constData());
+            if (!t.contains(QChar(0))) return p.valor;
+        }
         QString t = p.valor.toString();
-        if (t.contains(QChar(0))) t.remove(QChar(0));
+        t.remove(QChar(0));
         return t;
     }
-    case TipoParam::Entero16: case TipoParam::Entero32: case TipoParam::Entero64: return p.valor.toLongLong();
+    case TipoParam::Entero16: case TipoParam::Entero32: case TipoParam::Entero64:
+        if (p.valor.typeId() == QMetaType::Int || p.valor.typeId() == QMetaType::LongLong) return p.valor;
+        return p.valor.toLongLong();
     case TipoParam::Booleano: return p.valor.toBool() ? 1 : 0;
     case TipoParam::Doble: return p.valor.toDouble();
     case TipoParam::Moneda: {
@@ -229,7 +235,10 @@ QSqlQuery* Conexion::preparada(const QString& sql)
 {
     // a run of the same statement (the rows of one table) skips the lookup; ultima_ is
     // always the most recently used entry
-    if (ultima_ && usadas_.back().texto == sql) return ultima_;
+    if (ultima_) {
+        const QString& t = usadas_.back().texto;
+        if ((t.constData() == sql.constData() && t.size() == sql.size()) || t == sql) return ultima_;
+    }
     auto it = cache_.constFind(sql);
     if (it != cache_.cend()) {
         usadas_.splice(usadas_.end(), usadas_, *it);
@@ -263,8 +272,11 @@ bool Conexion::validar(const QList<Parametro>& params)
         return false;
     }
     for (const Parametro& p : params) {
-        if ((p.tipo == TipoParam::Texto || p.tipo == TipoParam::Caracter) && p.tam > 0 && !p.valor.isNull()
-            && p.valor.toString().size() > p.tam && largoSinNul(p.valor.toString()) > p.tam) {
+        if ((p.tipo != TipoParam::Texto && p.tipo != TipoParam::Caracter) || p.tam <= 0 || p.valor.isNull()) continue;
+        // a text's UTF-16 length bounds its characters: only a long one is counted
+        const QString copia = p.valor.typeId() == QMetaType::QString ? QString() : p.valor.toString();
+        const QString& t = p.valor.typeId() == QMetaType::QString ? *static_cast<const QString*>(p.valor.constData()) : copia;
+        if (t.size() > p.tam && largoSinNul(t) > p.tam) {
             error_ = {ERR_TEXTO_LARGO, QString("El valor de %1 excede el largo permitido (%2 caracteres)").arg(p.nombre).arg(p.tam)};
             return false;
         }
@@ -307,7 +319,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     // one block for every value; PostgreSQL knows the row count before the first row
     std::vector<QVariant> valores;
     const int filas = q.size();
-    valores.reserve(size_t(filas > 0 ? filas : 16) * size_t(n));
+    valores.reserve(size_t(filas >= 0 ? filas : 64) * size_t(n));
     while (q.next())
         for (int i = 0; i < n; ++i) valores.push_back(q.value(i));
     bool fallo = q.lastError().isValid();

@@ -75,4 +75,26 @@ int Recordset::indiceCampo(const QString& nombre) const
     return r;
 }
 
+int Recordset::indiceCampo(const char* nombre) const
+{
+    if (!nombre) return -1;
+    // a loop over the rows asks the same names in the same order: try the one after the
+    // last one asked first
+    const size_t n = literales_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (siguienteLiteral_ + k) % n;
+        const Literal& l = literales_[i];
+        if (l.direccion == nombre && qstrcmp(l.texto, nombre) == 0) {
+            siguienteLiteral_ = i + 1;
+            return l.indice;
+        }
+    }
+    const int r = indiceCampo(QString::fromUtf8(nombre));
+    if (n < 64) {
+        literales_.push_back({nombre, QByteArray(nombre), r});
+        siguienteLiteral_ = n + 1;
+    }
+    return r;
+}
+
 } // namespace bd

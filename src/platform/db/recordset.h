@@ -3,6 +3,7 @@
 // Fields are looked up by name without regard to letter case.
 #include "platform/moneda.h"
 #include <QDateTime>
+#include <QByteArray>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +59,10 @@ public:
     Valor operator[](const QString& nombre) const { return campo(nombre); }
     Valor operator[](int i) const { return campo(i); }
     Valor campo(const QString& nombre) const { return campo(indiceCampo(nombre)); }
+    // A name written in the code: looked up once per literal, not once per row.
+    Valor operator[](const char* nombre) const { return campo(indiceCampo(nombre)); }
+    Valor campo(const char* nombre) const { return campo(indiceCampo(nombre)); }
+    int indiceCampo(const char* nombre) const;
     Valor campo(int i) const { return en(pos_, i); }
     // Any row, any field.
     Valor en(int fila, int columna) const
@@ -75,6 +80,11 @@ private:
     mutable QString ultimoNombre_;
     mutable int ultimoIndice_ = -1;
     mutable QHash<QString, int> indices_;   // names as asked, to their column
+    // literals as asked: their address, their text (an address can be reused by another
+    // text) and their column
+    struct Literal { const char* direccion; QByteArray texto; int indice; };
+    mutable std::vector<Literal> literales_;
+    mutable size_t siguienteLiteral_ = 0;
 };
 
 using RS = std::shared_ptr<Recordset>;
