@@ -73,7 +73,9 @@ void Frame_Insert10k(benchmark::State& st)
     clsEmpresa e;
     for (auto _ : st) {
         st.PauseTiming();
-        cruda->ejecutar("DELETE FROM empresa");
+        // each side empties the table through its own connection, so both start with a warm
+        // page cache (SQLite drops a connection's cache when another one writes)
+        e.conexion().ejecutar("DELETE FROM empresa");
         st.ResumeTiming();
         e.conexion().iniciarTransaccion();
         for (int i = 0; i < FILAS; ++i) {

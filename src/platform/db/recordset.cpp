@@ -2,9 +2,38 @@
 
 namespace bd {
 
+Valor::Valor(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        if (v.isValid()) v_ = v;
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: tipo_ = Texto; s_ = *static_cast<const QString*>(v.constData()); break;
+    case QMetaType::Int: tipo_ = Entero; n_ = *static_cast<const int*>(v.constData()); break;
+    case QMetaType::LongLong: tipo_ = Largo; n_ = *static_cast<const qlonglong*>(v.constData()); break;
+    default: tipo_ = Otro; v_ = v; break;
+    }
+}
+
+QVariant Valor::variant() const
+{
+    switch (tipo_) {
+    case Texto: return s_;
+    case Entero: return int(n_);
+    case Largo: return qlonglong(n_);
+    default: return v_;
+    }
+}
+
 QString Valor::texto() const
 {
-    if (esNulo()) return QString();
+    switch (tipo_) {
+    case Nulo: return QString();
+    case Texto: return s_;
+    case Entero: case Largo: return QString::number(n_);
+    default: break;
+    }
     if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
     if (v_.typeId() == QMetaType::QDate) return v_.toDate().toString("dd/MM/yyyy");
     return v_.toString();
@@ -14,21 +43,28 @@ int Valor::entero() const { return int(largo()); }
 
 qint64 Valor::largo() const
 {
-    if (esNulo()) return 0;
+    if (tipo_ == Entero || tipo_ == Largo) return n_;
+    if (tipo_ == Nulo) return 0;
+    const QVariant v = variant();
     bool ok = false;
-    qint64 n = v_.toLongLong(&ok);
+    qint64 n = v.toLongLong(&ok);
     if (ok) return n;
-    double d = v_.toDouble(&ok);
+    double d = v.toDouble(&ok);
     return ok ? qint64(d) : 0;
 }
 
-double Valor::doble() const { return esNulo() ? 0.0 : v_.toDouble(); }
-Moneda Valor::moneda() const { return Moneda::desdeVariant(v_); }
+double Valor::doble() const
+{
+    if (tipo_ == Entero || tipo_ == Largo) return double(n_);
+    return tipo_ == Nulo ? 0.0 : variant().toDouble();
+}
+Moneda Valor::moneda() const { return Moneda::desdeVariant(tipo_ == Nulo ? v_ : variant()); }
 bool Valor::booleano() const
 {
-    if (esNulo()) return false;
-    if (v_.typeId() == QMetaType::Bool) return v_.toBool();
-    QString s = v_.toString().trimmed().toLower();
+    if (tipo_ == Nulo) return false;
+    if (tipo_ == Entero || tipo_ == Largo) return n_ != 0;
+    if (tipo_ == Otro && v_.typeId() == QMetaType::Bool) return v_.toBool();
+    QString s = texto().trimmed().toLower();
     if (s == "true" || s == "t") return true;
     return largo() != 0;
 }
@@ -36,9 +72,9 @@ bool Valor::booleano() const
 QDateTime Valor::fechaHora() const
 {
     if (esNulo()) return {};
-    if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime();
-    if (v_.typeId() == QMetaType::QDate) return v_.toDate().startOfDay();
-    QString s = v_.toString().trimmed();
+    if (tipo_ == Otro && v_.typeId() == QMetaType::QDateTime) return v_.toDateTime();
+    if (tipo_ == Otro && v_.typeId() == QMetaType::QDate) return v_.toDate().startOfDay();
+    QString s = texto().trimmed();
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         QDateTime d = QDateTime::fromString(s, f);

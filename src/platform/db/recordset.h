@@ -16,9 +16,9 @@ namespace bd {
 class Valor {
 public:
     Valor() = default;
-    explicit Valor(const QVariant& v) : v_(v) {}
-    bool esNulo() const { return v_.isNull() || !v_.isValid(); }
-    const QVariant& variant() const { return v_; }
+    explicit Valor(const QVariant& v);
+    bool esNulo() const { return tipo_ == Nulo; }
+    QVariant variant() const;
     QString texto() const;          // NULL -> ""
     int entero() const;             // NULL -> 0
     qint64 largo() const;
@@ -28,7 +28,13 @@ public:
     QDateTime fechaHora() const;    // NULL -> invalid
     QDate fecha() const;
 private:
-    QVariant v_;
+    // texts and integers, most of what a result holds, are kept as themselves: reading a
+    // field then costs no trip through the variant's type machinery
+    enum Tipo : unsigned char { Nulo, Texto, Entero, Largo, Otro };
+    Tipo tipo_ = Nulo;
+    qint64 n_ = 0;
+    QString s_;
+    QVariant v_;    // Otro, and a typed NULL
 };
 
 class Recordset {
