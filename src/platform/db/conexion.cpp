@@ -8,10 +8,25 @@
 #include <atomic>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace bd {
 
 namespace {
 std::atomic<int> contador{0};
+
+#ifdef __GLIBC__
+// Large results are read into memory again and again (lists, grids, reports). By default the
+// allocator hands freed memory back to the system and takes it again on the next read, paying a
+// page fault per page each time; keeping it in the process costs nothing in between.
+const bool memoriaRetenida = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+}();
+#endif
 
 QString parte(const QStringList& partes, const QString& clave, bool* hay = nullptr)
 {
@@ -316,17 +331,15 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     QStringList campos;
     campos.reserve(n);
     for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
-    // one block for every value; PostgreSQL knows the row count before the first row
-    std::vector<QVariant> valores;
-    const int filas = q.size();
-    valores.reserve(size_t(filas >= 0 ? filas : 64) * size_t(n));
+    auto rs = std::make_shared<Recordset>(std::move(campos));
+    Recordset& r = *rs;
     while (q.next())
-        for (int i = 0; i < n; ++i) valores.push_back(q.value(i));
+        for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     bool fallo = q.lastError().isValid();
     if (fallo) tomarError(q.lastError());
     q.finish();
     if (fallo) return nullptr;
-    return std::make_shared<Recordset>(std::move(campos), std::move(valores));
+    return rs;
 }
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)

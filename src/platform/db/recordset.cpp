@@ -86,12 +86,10 @@ QDateTime Valor::fechaHora() const
 QDate Valor::fecha() const { return fechaHora().date(); }
 
 Recordset::Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas)
-    : campos_(std::move(campos)), filas_(int(filas.size()))
+    : Recordset(std::move(campos))
 {
-    const size_t n = size_t(campos_.size());
-    valores_.reserve(filas.size() * n);
     for (const auto& f : filas)
-        for (size_t i = 0; i < n; ++i) valores_.push_back(i < size_t(f.size()) ? f[qsizetype(i)] : QVariant());
+        for (size_t i = 0; i < n_; ++i) agregar(i < size_t(f.size()) ? QVariant(f[qsizetype(i)]) : QVariant());
 }
 
 int Recordset::indiceCampo(const QString& nombre) const

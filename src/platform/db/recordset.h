@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,13 +40,23 @@ private:
 
 class Recordset {
 public:
-    // The rows one after another in one block: fila r, campo c is valores[r * campos + c].
-    Recordset(QStringList campos, std::vector<QVariant> valores)
-        : campos_(std::move(campos)), valores_(std::move(valores)),
-          filas_(campos_.isEmpty() ? 0 : int(valores_.size() / size_t(campos_.size()))) {}
+    // An empty set of these fields; its rows come through agregar(), value by value.
+    explicit Recordset(QStringList campos) : campos_(std::move(campos)), n_(size_t(campos_.size())) {}
     Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas);
+    // The next value, row after row.
+    void agregar(QVariant&& v)
+    {
+        if (bloques_.empty() || bloques_.back().size() == BLOQUE) {
+            // the first block grows as needed (most results are small), the next ones are full size
+            bloques_.emplace_back();
+            bloques_.back().reserve(bloques_.size() == 1 ? std::max<size_t>(n_, 8) : BLOQUE);
+        }
+        bloques_.back().push_back(std::move(v));
+        ++total_;
+        if (++columna_ == n_) { columna_ = 0; ++filas_; }
+    }
 
-    int RecordCount() const { return filas_; }
+    int RecordCount() const { return int(filas_); }
     bool Eof() const { return pos_ >= RecordCount(); }
     bool Bof() const { return pos_ < 0 || RecordCount() == 0; }
     void MoveFirst() { pos_ = 0; }
@@ -73,14 +84,19 @@ public:
     // Any row, any field.
     Valor en(int fila, int columna) const
     {
-        if (fila < 0 || fila >= filas_ || columna < 0 || columna >= campos_.size()) return Valor();
-        return Valor(valores_[size_t(fila) * size_t(campos_.size()) + size_t(columna)]);
+        if (fila < 0 || size_t(fila) >= filas_ || columna < 0 || size_t(columna) >= n_) return Valor();
+        const size_t i = size_t(fila) * n_ + size_t(columna);
+        return Valor(bloques_[i / BLOQUE][i % BLOQUE]);
     }
 
 private:
+    // Values row after row in blocks of a fixed size: a large result grows without moving
+    // what it holds, and each block stays small enough to be reused from the heap.
+    static constexpr size_t BLOQUE = 2048;
     QStringList campos_;
-    std::vector<QVariant> valores_;
-    int filas_ = 0;
+    size_t n_ = 0;
+    std::vector<std::vector<QVariant>> bloques_;
+    size_t total_ = 0, filas_ = 0, columna_ = 0;
     int pos_ = 0;
     // the last name asked and its column: a loop over the rows asks the same few names
     mutable QString ultimoNombre_;
