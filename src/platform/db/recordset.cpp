@@ -2,14 +2,21 @@
 
 namespace bd {
 
+static bool esTexto(const QVariant& v) { return v.typeId() == QMetaType::QString && !v.isNull(); }
+
+// the text is copied in the initialiser: one reference taken, no assignment
 Valor::Valor(const QVariant& v)
+    : s_(esTexto(v) ? *static_cast<const QString*>(v.constData()) : QString())
 {
+    if (esTexto(v)) {
+        tipo_ = Texto;
+        return;
+    }
     if (v.isNull() || !v.isValid()) {
         if (v.isValid()) v_ = v;
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::QString: tipo_ = Texto; s_ = *static_cast<const QString*>(v.constData()); break;
     case QMetaType::Int: tipo_ = Entero; n_ = *static_cast<const int*>(v.constData()); break;
     case QMetaType::LongLong: tipo_ = Largo; n_ = *static_cast<const qlonglong*>(v.constData()); break;
     default: tipo_ = Otro; v_ = v; break;
