@@ -1,5 +1,9 @@
-// Inserts and a large get through the data-class frame, beside the same work on raw Qt SQL.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server of tests/peers/pg.sh).
+// The data-class frame beside the same work on raw Qt SQL: inserts, updates by key, single-row
+// gets by key and a large get. The large get has two baselines: a hand-written streaming loop
+// that reads the same columns, and a loop that also copies every row into memory first.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
+// defaults here) and compare medians.
 #include "platform/db/migraciones.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -8,40 +12,70 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 constexpr int FILAS = 10000;
+constexpr int LECTURAS = 2000;
+const char* const INSERT = "INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) VALUES (?,?,?,?,?,?,?)";
 QTemporaryDir* carpetaBench = nullptr;
+bd::Conexion* cruda = nullptr;   // the raw side's connection, open for the whole run
+
+bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
 
 QString nuevaBase()
 {
-    static int n = 0;
-    ++n;
-    if (qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres") {
-        QString base = QString("qelbench_%1").arg(n);
+    if (usaPostgres()) {
+        QString base = "qelbench_marco";
         bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + base);
+        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
         return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
     }
-    return "Provider=SQLite;Data Source=" + carpetaBench->path() + QString(";Initial Catalog=b%1").arg(n);
+    return "Provider=SQLite;Data Source=" + carpetaBench->path() + ";Initial Catalog=bench";
 }
 
-void prepararBase()
+void vaciarYLlenar()
 {
-    CadenaConexion = nuevaBase();
-    bd::Conexion c(CadenaConexion);
-    c.abrir();
-    bd::aplicarMigraciones(c);
+    QSqlDatabase db = cruda->db();
+    QSqlQuery(db).exec("DELETE FROM empresa");
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(INSERT);
+    for (int i = 0; i < FILAS; ++i) {
+        q.bindValue(0, QString("Empresa %1").arg(i));
+        q.bindValue(1, "Calle 123");
+        q.bindValue(2, "CABA");
+        q.bindValue(3, 1);
+        q.bindValue(4, "C1000");
+        q.bindValue(5, "30-12345678-9");
+        q.bindValue(6, 0);
+        q.exec();
+    }
+    db.commit();
 }
 
-void Frame_Insert(benchmark::State& st)
+// The keys of the table's FILAS rows, filling it again when another benchmark changed it.
+std::vector<int> claves()
 {
+    if (cruda->valor("SELECT COUNT(*) FROM empresa").toInt() != FILAS) vaciarYLlenar();
+    std::vector<int> r;
+    QSqlQuery q(cruda->db());
+    q.setForwardOnly(true);
+    q.exec("SELECT Emp_Id FROM empresa ORDER BY Emp_Id");
+    while (q.next()) r.push_back(q.value(0).toInt());
+    return r;
+}
+
+void Frame_Insert10k(benchmark::State& st)
+{
+    clsEmpresa e;
     for (auto _ : st) {
         st.PauseTiming();
-        prepararBase();
-        clsEmpresa e;
+        // each side empties the table through its own connection, so both start with a warm
+        // page cache (SQLite drops a connection's cache when another one writes)
+        e.conexion().ejecutar("DELETE FROM empresa");
         st.ResumeTiming();
         e.conexion().iniciarTransaccion();
         for (int i = 0; i < FILAS; ++i) {
@@ -57,17 +91,16 @@ void Frame_Insert(benchmark::State& st)
     }
 }
 
-void Raw_Insert(benchmark::State& st)
+void Raw_Insert10k(benchmark::State& st)
 {
+    QSqlDatabase db = cruda->db();
     for (auto _ : st) {
         st.PauseTiming();
-        prepararBase();
-        bd::Conexion c(CadenaConexion);
-        c.abrir();
+        cruda->ejecutar("DELETE FROM empresa");
         st.ResumeTiming();
-        c.db().transaction();
-        QSqlQuery q(c.db());
-        q.prepare("INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) VALUES (?,?,?,?,?,?,?)");
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(INSERT);
         for (int i = 0; i < FILAS; ++i) {
             q.bindValue(0, QString("Empresa %1").arg(i));
             q.bindValue(1, "Calle 123");
@@ -78,63 +111,186 @@ void Raw_Insert(benchmark::State& st)
             q.bindValue(6, 0);
             q.exec();
         }
-        c.db().commit();
+        db.commit();
     }
 }
 
-void llenar()
+void Frame_Update10k(benchmark::State& st)
 {
-    prepararBase();
+    const std::vector<int> ks = claves();
     clsEmpresa e;
-    e.conexion().iniciarTransaccion();
-    for (int i = 0; i < FILAS; ++i) {
-        e.Nombre = QString("Empresa %1").arg(i);
-        e.addEmpresa();
+    int vuelta = 0;
+    for (auto _ : st) {
+        ++vuelta;
+        e.conexion().iniciarTransaccion();
+        for (int k : ks) {
+            e.Id = k;
+            e.Nombre = QString("Empresa %1 v%2").arg(k).arg(vuelta);
+            e.Domicilio = "Calle 456";
+            e.Localidad = "CABA";
+            e.Prov = 1;
+            e.CPA = "C1000";
+            e.CUIT = "30-12345678-9";
+            e.NRE = vuelta;
+            e.updateEmpresa();
+        }
+        e.conexion().confirmar();
     }
-    e.conexion().confirmar();
 }
 
-void Frame_Get(benchmark::State& st)
+void Raw_Update10k(benchmark::State& st)
 {
-    llenar();
+    const std::vector<int> ks = claves();
+    QSqlDatabase db = cruda->db();
+    int vuelta = 0;
+    for (auto _ : st) {
+        ++vuelta;
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare("UPDATE empresa SET Emp_Nombre = ?, Emp_Domicilio = ?, Emp_Localidad = ?, Emp_Prov = ?, Emp_CPA = ?, "
+                  "Emp_CUIT = ?, Emp_NRE = ? WHERE Emp_Id = ?");
+        for (int k : ks) {
+            q.bindValue(0, QString("Empresa %1 v%2").arg(k).arg(vuelta));
+            q.bindValue(1, "Calle 456");
+            q.bindValue(2, "CABA");
+            q.bindValue(3, 1);
+            q.bindValue(4, "C1000");
+            q.bindValue(5, "30-12345678-9");
+            q.bindValue(6, vuelta);
+            q.bindValue(7, k);
+            q.exec();
+        }
+        db.commit();
+    }
+}
+
+// A caller's get by key: the condition as the windows write it, the row loaded into the
+// properties.
+void Frame_GetByKey2000(benchmark::State& st)
+{
+    const std::vector<int> ks = claves();
     clsEmpresa e;
     for (auto _ : st) {
-        bd::RS rs = e.getEmpresa("", "Emp_Id");
-        int n = 0;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) n += rs->campo("Emp_Nombre").texto().size();
+        qint64 n = 0;
+        for (int i = 0; i < LECTURAS; ++i) {
+            bd::RS rs = e.getEmpresa("Emp_Id = " + QString::number(ks[size_t(i) * 5]), "");
+            n += e.Id + e.Nombre.size() + e.Domicilio.size() + e.Localidad.size() + e.Prov + e.CPA.size() + e.CUIT.size() + e.NRE;
+        }
         benchmark::DoNotOptimize(n);
     }
 }
 
-void Raw_Get(benchmark::State& st)
+void Raw_GetByKey2000(benchmark::State& st)
 {
-    llenar();
-    bd::Conexion c(CadenaConexion);
-    c.abrir();
+    const std::vector<int> ks = claves();
+    QSqlQuery q(cruda->db());
+    q.setForwardOnly(true);
+    q.prepare("SELECT * FROM empresa WHERE Emp_Id = ?");
     for (auto _ : st) {
-        QSqlQuery q(c.db());
+        qint64 n = 0;
+        for (int i = 0; i < LECTURAS; ++i) {
+            q.bindValue(0, ks[size_t(i) * 5]);
+            q.exec();
+            if (q.next()) {
+                const QSqlRecord r = q.record();
+                const int id = q.value(r.indexOf("emp_id")).toInt();
+                const QString nombre = q.value(r.indexOf("emp_nombre")).toString();
+                const QString domicilio = q.value(r.indexOf("emp_domicilio")).toString();
+                const QString localidad = q.value(r.indexOf("emp_localidad")).toString();
+                const int prov = q.value(r.indexOf("emp_prov")).toInt();
+                const QString cpa = q.value(r.indexOf("emp_cpa")).toString();
+                const QString cuit = q.value(r.indexOf("emp_cuit")).toString();
+                const int nre = q.value(r.indexOf("emp_nre")).toInt();
+                n += id + nombre.size() + domicilio.size() + localidad.size() + prov + cpa.size() + cuit.size() + nre;
+            }
+            q.finish();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// The columns every loop below reads, and what it makes of them.
+struct Suma {
+    qint64 n = 0;
+    void fila(int id, const QString& nombre, const QString& domicilio, const QString& localidad, int prov,
+              const QString& cpa, const QString& cuit, int nre)
+    {
+        n += id + nombre.size() + domicilio.size() + localidad.size() + prov + cpa.size() + cuit.size() + nre;
+    }
+};
+
+void Frame_Get10k(benchmark::State& st)
+{
+    claves();
+    clsEmpresa e;
+    for (auto _ : st) {
+        Suma s;
+        bd::RS rs = e.getEmpresa("", "Emp_Id");
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            s.fila(rs->campo("Emp_Id").entero(), rs->campo("Emp_Nombre").texto(), rs->campo("Emp_Domicilio").texto(),
+                   rs->campo("Emp_Localidad").texto(), rs->campo("Emp_Prov").entero(), rs->campo("Emp_CPA").texto(),
+                   rs->campo("Emp_CUIT").texto(), rs->campo("Emp_NRE").entero());
+        benchmark::DoNotOptimize(s.n);
+    }
+}
+
+// The baseline: rows read as they arrive, nothing kept.
+void Raw_Get10k_Streaming(benchmark::State& st)
+{
+    claves();
+    for (auto _ : st) {
+        Suma s;
+        QSqlQuery q(cruda->db());
         q.setForwardOnly(true);
         q.exec("SELECT * FROM empresa ORDER BY Emp_Id");
+        const QSqlRecord r = q.record();
+        const int c[8] = {int(r.indexOf("emp_id")), int(r.indexOf("emp_nombre")), int(r.indexOf("emp_domicilio")),
+                          int(r.indexOf("emp_localidad")), int(r.indexOf("emp_prov")), int(r.indexOf("emp_cpa")),
+                          int(r.indexOf("emp_cuit")), int(r.indexOf("emp_nre"))};
+        while (q.next())
+            s.fila(q.value(c[0]).toInt(), q.value(c[1]).toString(), q.value(c[2]).toString(), q.value(c[3]).toString(),
+                   q.value(c[4]).toInt(), q.value(c[5]).toString(), q.value(c[6]).toString(), q.value(c[7]).toInt());
+        benchmark::DoNotOptimize(s.n);
+    }
+}
+
+// The older baseline, kept for comparison: every row copied into memory, then read.
+void Raw_Get10k_Materialising(benchmark::State& st)
+{
+    claves();
+    for (auto _ : st) {
+        Suma s;
+        QSqlQuery q(cruda->db());
+        q.setForwardOnly(true);
+        q.exec("SELECT * FROM empresa ORDER BY Emp_Id");
+        const QSqlRecord r = q.record();
+        const int cols = r.count();
         std::vector<QVector<QVariant>> filas;
-        int cols = q.record().count();
         while (q.next()) {
             QVector<QVariant> f(cols);
             for (int i = 0; i < cols; ++i) f[i] = q.value(i);
             filas.push_back(std::move(f));
         }
-        int n = 0;
-        int idx = q.record().indexOf("Emp_Nombre");
-        if (idx < 0) idx = q.record().indexOf("emp_nombre");
-        for (auto& f : filas) n += f[idx].toString().size();
-        benchmark::DoNotOptimize(n);
+        const int c[8] = {int(r.indexOf("emp_id")), int(r.indexOf("emp_nombre")), int(r.indexOf("emp_domicilio")),
+                          int(r.indexOf("emp_localidad")), int(r.indexOf("emp_prov")), int(r.indexOf("emp_cpa")),
+                          int(r.indexOf("emp_cuit")), int(r.indexOf("emp_nre"))};
+        for (const auto& f : filas)
+            s.fila(f[c[0]].toInt(), f[c[1]].toString(), f[c[2]].toString(), f[c[3]].toString(), f[c[4]].toInt(),
+                   f[c[5]].toString(), f[c[6]].toString(), f[c[7]].toInt());
+        benchmark::DoNotOptimize(s.n);
     }
 }
 } // namespace
 
-BENCHMARK(Frame_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Raw_Insert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Frame_Get)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_Get)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame_Insert10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Raw_Insert10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Frame_Update10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Raw_Update10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Frame_GetByKey2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Raw_GetByKey2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Frame_Get10k)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Raw_Get10k_Streaming)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Raw_Get10k_Materialising)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
@@ -142,7 +298,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     carpetaBench = &dir;
-    benchmark::Initialize(&argc, argv);
+    CadenaConexion = nuevaBase();
+    bd::Conexion c(CadenaConexion);
+    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
+        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
+        return 1;
+    }
+    cruda = &c;
+    // interleaved repetitions unless the command line says otherwise (later flags win)
+    std::vector<char*> args{argv[0]};
+    char rep[] = "--benchmark_repetitions=10";
+    char mezcla[] = "--benchmark_enable_random_interleaving=true";
+    char agregados[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {rep, mezcla, agregados});
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
+    cruda = nullptr;
     return 0;
 }

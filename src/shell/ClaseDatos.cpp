@@ -1,15 +1,31 @@
 #include "shell/ClaseDatos.h"
+#include "platform/db/pool.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
 
 ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
 {
-    cn_ = std::make_unique<bd::Conexion>(nube ? CadenaConexionNube : CadenaConexion);
-    if (!cn_->abrir())
+    cn_ = bd::pool::tomar(nube ? CadenaConexionNube : CadenaConexion);
+    if (!cn_->abierta())
         ui::MsgBox(QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion);
 }
 
-ClaseDatos::~ClaseDatos() { cn_->cerrar(); }
+ClaseDatos::~ClaseDatos() { bd::pool::devolver(std::move(cn_)); }
+
+bool marco::condicionDeClave(const QString& condicion, const QString& clave, qint64* valor)
+{
+    QStringView c = QStringView(condicion).trimmed();
+    if (!c.startsWith(clave, Qt::CaseInsensitive)) return false;
+    c = c.mid(clave.size()).trimmed();
+    if (!c.startsWith(u'=')) return false;
+    c = c.mid(1).trimmed();
+    if (c.isEmpty() || c.size() > 18) return false;
+    for (int i = 0; i < c.size(); ++i)
+        if (!(c[i].isDigit() && c[i].unicode() < 128) && !(i == 0 && c[i] == u'-' && c.size() > 1)) return false;
+    bool ok = false;
+    *valor = c.toLongLong(&ok);
+    return ok;
+}
 
 QString ClaseDatos::textoSelect(const QString& tabla, const QString& condicion, const QString& orden)
 {
@@ -37,9 +53,9 @@ bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro
     return ok;
 }
 
-bd::RS ClaseDatos::consultaONada(const QString& sql)
+bd::RS ClaseDatos::consultaONada(const QString& sql, const QList<bd::Parametro>& params)
 {
-    bd::RS rs = cn_->consultar(sql);
+    bd::RS rs = cn_->consultar(sql, params);
     if (!rs || rs->RecordCount() == 0) return nullptr;
     rs->MoveFirst();
     return rs;

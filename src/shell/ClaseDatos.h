@@ -1,7 +1,9 @@
 #pragma once
-// Frame of every data class: its own connection, opened at creation and closed at release;
-// add, update, delete and get built from the class's declaration of its table; failures are
-// shown in message boxes and returned as false or nothing, never thrown.
+// Frame of every data class: its own connection while it lives, taken from the pool of the
+// session's connection string at creation and given back at release; add, update, delete and
+// get built from the class's declaration of its table, their values and keys bound to
+// statements prepared once per connection; failures are shown in message boxes and returned as
+// false or nothing, never thrown.
 //
 // A class declares its table once:
 //
@@ -49,8 +51,14 @@ struct Tabla {
     bool leerClave = false;        // the database numbers the key and the class reads it back
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
     mutable QString textoInsert;   // built once, on first use
-    mutable QString textoUpdate;   // up to "WHERE key = "
+    mutable QString textoUpdate;   // the key bound last
+    mutable QString textoDelete;
+    mutable QString textoPorClave; // the get by key, without order
 };
+
+// The key's value when condicion is exactly "<clave> = <integer>" (blanks and letter case
+// aside), so that such a get binds its key like one by obtenerPorClave.
+bool condicionDeClave(const QString& condicion, const QString& clave, qint64* valor);
 
 // How the insert and update failures are shown.
 enum class Cajas {
@@ -87,24 +95,27 @@ protected:
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties.
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
+    // The same for the row whose key is clave, the key bound.
+    template <class C> bd::RS obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden = QString());
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
     // Runs a query; nothing when it failed or returned no row.
-    bd::RS consultaONada(const QString& sql);
+    bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
 
 private:
-    template <class C> static bd::Parametro parametro(const C& o, const marco::Col<C>& c);
+    template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     std::unique_ptr<bd::Conexion> cn_;
+    QList<bd::Parametro> valores_;
     bool nube_ = false;
 };
 
 // ---- templates ----
 
 template <class C>
-bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
+void ClaseDatos::parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c)
 {
     using bd::TipoParam;
-    bd::Parametro p;
-    p.nombre = c.columna;
+    if (p.nombre.constData() != c.columna.constData()) p.nombre = c.columna;
+    p.tam = 0;
     std::visit([&](auto m) {
         using T = std::decay_t<decltype(o.*m)>;
         const T& v = o.*m;
@@ -116,16 +127,19 @@ bd::Parametro ClaseDatos::parametro(const C& o, const marco::Col<C>& c)
         else if constexpr (std::is_same_v<T, Moneda>) { p.tipo = TipoParam::Moneda; p.valor = QVariant::fromValue(v); }
         else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = v.isValid() ? QVariant(v) : QVariant(); }
     }, c.miembro);
-    return p;
 }
 
 template <class C>
 bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QList<bd::Parametro> ps;
-    ps.reserve(int(t.columnas.size()) + 1);
-    if (t.claveEscrita && t.miembroClave) ps << bd::pEntero(t.clave, o.*(t.miembroClave));
-    for (const auto& c : t.columnas) ps << parametro(o, c);
+    // the values go into the object's own list, kept between calls so that a run of rows
+    // allocates nothing
+    QList<bd::Parametro>& ps = valores_;
+    const bool conClave = t.claveEscrita && t.miembroClave;
+    ps.resize(qsizetype(t.columnas.size()) + (conClave ? 1 : 0));
+    qsizetype i = 0;
+    if (conClave) ps[i++] = bd::pEntero(t.clave, o.*(t.miembroClave));
+    for (const auto& c : t.columnas) parametro(ps[i++], o, c);
     if (t.textoInsert.isEmpty()) {
         QStringList cols, marcas;
         for (const auto& p : ps) { cols << p.nombre; marcas << "?"; }
@@ -141,22 +155,31 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
-    QList<bd::Parametro> ps;
-    ps.reserve(int(t.columnas.size()));
-    for (const auto& c : t.columnas) ps << parametro(o, c);
+    QList<bd::Parametro>& ps = valores_;
+    ps.resize(qsizetype(t.columnas.size()) + 1);
+    qsizetype i = 0;
+    for (const auto& c : t.columnas) parametro(ps[i++], o, c);
+    bd::Parametro& clave = ps[i];
+    if (clave.nombre.constData() != t.clave.constData()) clave.nombre = t.clave;
+    clave.tipo = bd::TipoParam::Entero32;
+    clave.tam = 4;
+    clave.valor = o.*(t.miembroClave);
     if (t.textoUpdate.isEmpty()) {
         QStringList sets;
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
-        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ";
+        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     }
-    QString sql = t.textoUpdate + QString::number(o.*(t.miembroClave));
-    return ejecutarEscritura(sql, ps, cajas);
+    if (conexion().ejecutar(t.textoUpdate, ps)) return true;
+    // the box shows the statement as the class reads it, its key written in
+    mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas);
+    return false;
 }
 
 template <class C>
 bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
-    return conexion().ejecutar("DELETE FROM " + t.nombre + " WHERE " + t.clave + " = " + QString::number(o.*(t.miembroClave)));
+    if (t.textoDelete.isEmpty()) t.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    return conexion().ejecutar(t.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))});
 }
 
 template <class C>
@@ -181,7 +204,19 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
 template <class C>
 bd::RS ClaseDatos::obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden)
 {
+    qint64 clave = 0;
+    if (t.miembroClave && marco::condicionDeClave(condicion, t.clave, &clave)) return obtenerPorClave(o, t, clave, orden);
     bd::RS rs = consultaONada(textoSelect(t.nombre, condicion, orden));
+    if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
+    return rs;
+}
+
+template <class C>
+bd::RS ClaseDatos::obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden)
+{
+    if (t.textoPorClave.isEmpty()) t.textoPorClave = "SELECT * FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    const QString sql = orden.trimmed().isEmpty() ? t.textoPorClave : t.textoPorClave + " ORDER BY " + orden;
+    bd::RS rs = consultaONada(sql, {bd::pEntero(t.clave, clave)});
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
     return rs;
 }

@@ -2,6 +2,7 @@
 #include "agenda/clsVisitas.h"
 #include "platform/config.h"
 #include "platform/db/migraciones.h"
+#include "platform/db/pool.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -178,12 +179,12 @@ void frmLogin::Form_Load()
         return;
     }
     {
-        bd::Conexion prueba(CadenaConexion);
-        if (!prueba.abrir()) { falla(prueba.error().numero, prueba.error().descripcion); return; }
+        // the session's first connection, kept in the pool for the data objects that follow
+        bd::Prestada prueba(CadenaConexion);
+        if (!prueba->abierta()) { falla(prueba->error().numero, prueba->error().descripcion); return; }
         // a new or older database is brought to the program's schema
         QString err;
-        if (!bd::aplicarMigraciones(prueba, &err)) { falla(prueba.error().numero ? prueba.error().numero : bd::ERR_GENERAL, err); return; }
-        prueba.cerrar();
+        if (!bd::aplicarMigraciones(*prueba, &err)) { falla(prueba->error().numero ? prueba->error().numero : bd::ERR_GENERAL, err); return; }
     }
     SeparadorCampos = "\t";
     Horas = QStringList(21, QString());

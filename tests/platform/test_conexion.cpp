@@ -65,3 +65,59 @@ TEST(PuroConexion, ProveedorDesconocidoDaMensajeClaro)
     EXPECT_EQ(d.host, "db.local");
     EXPECT_EQ(d.puerto, 6543);
 }
+
+// A NUL goes nowhere, as in a quoted literal; a width counts characters, so a character
+// outside the basic plane (two UTF-16 units) counts once.
+TEST_F(Conexion, TextoSinNulYAnchoEnCaracteres)
+{
+    sql("CREATE TABLE t_ancho (Id INTEGER, Nombre " + QString(usaPostgres() ? "citext" : "TEXT") + ")");
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");   // one character, two UTF-16 units
+    struct Caso { QString valor; bool entra; QString guardado; };
+    const Caso casos[] = {
+        {QString("a") + QChar(0) + "b", true, "ab"},
+        {QString("abc") + QChar(0), true, "abc"},
+        {cara + cara + cara, true, cara + cara + cara},
+        {cara + "ñ" + cara, true, cara + "ñ" + cara},
+        {cara + cara + cara + cara, false, {}},
+        {"abcd", false, {}},
+    };
+    int id = 0;
+    for (const Caso& c : casos) {
+        ++id;
+        SCOPED_TRACE(c.valor.toStdString());
+        bool ok = cn().ejecutar("INSERT INTO t_ancho (Id, Nombre) VALUES (?, ?)", {bd::pEntero("Id", id), bd::pTexto("Nombre", 3, c.valor)});
+        EXPECT_EQ(ok, c.entra) << cn().error().descripcion.toStdString();
+        if (!c.entra) {
+            EXPECT_EQ(cn().error().numero, bd::ERR_TEXTO_LARGO);
+            continue;
+        }
+        EXPECT_EQ(valor("SELECT Nombre FROM t_ancho WHERE Id = " + QString::number(id)).toString(), c.guardado);
+    }
+    EXPECT_EQ(bd::caracteres(cara + "a"), 2);
+}
+
+// More statements than any fixed small cache holds: running them all again prepares nothing.
+TEST_F(Conexion, SentenciasPreparadasSeReusanSinVaciarse)
+{
+    sql("CREATE TABLE t_prep (n INTEGER)");
+    auto correrTodas = [&] {
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(cn().ejecutar(QString("INSERT INTO t_prep (n) VALUES (? + %1)").arg(i), {bd::pEntero("n", 1)}));
+    };
+    correrTodas();
+    const qint64 preparadas = cn().vecesPreparadas();
+    correrTodas();
+    EXPECT_EQ(cn().vecesPreparadas(), preparadas);
+    EXPECT_LE(cn().preparadasEnCache(), bd::Conexion::MAX_PREPARADAS);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_prep").toInt(), 200);
+}
+
+TEST(PuroConexion, ServidorInalcanzableExplicaEnCastellanoConElDetalle)
+{
+    bd::Conexion c("Provider=PostgreSQL;Data Source=127.0.0.1,1;User Id=nadie;Initial Catalog=nada");
+    EXPECT_FALSE(c.abrir());
+    const QString d = c.error().descripcion;
+    EXPECT_TRUE(d.startsWith("No se pudo conectar con la base de datos \"nada\" en el servidor 127.0.0.1,1.")) << d.toStdString();
+    EXPECT_TRUE(d.contains("\nDetalle: ")) << d.toStdString();
+    EXPECT_NE(c.error().numero, 0);
+}

@@ -63,3 +63,72 @@ TEST_F(Marco, GetCargaSoloConUnaFilaYUpdateSinFilaEsVerdadero)
     EXPECT_TRUE(e.updateEmpresa());
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
+
+TEST(PuroMarco, CondicionQueEsLaClaveSeReconoce)
+{
+    struct Caso { const char* cond; bool clave; qint64 valor; };
+    const Caso casos[] = {
+        {"Emp_Id = 3", true, 3},
+        {"  emp_id=-12 ", true, -12},
+        {"EMP_ID =  007", true, 7},
+        {"Emp_Id = 3 OR 1=1", false, 0},
+        {"Emp_Id = 3.5", false, 0},
+        {"Emp_Id = '3'", false, 0},
+        {"Emp_IdX = 3", false, 0},
+        {"Emp_Id > 3", false, 0},
+        {"Emp_Id = -", false, 0},
+        {"Emp_Id = 99999999999999999999", false, 0},
+    };
+    for (const Caso& c : casos) {
+        qint64 v = 0;
+        EXPECT_EQ(marco::condicionDeClave(c.cond, "Emp_Id", &v), c.clave) << c.cond;
+        if (c.clave) EXPECT_EQ(v, c.valor) << c.cond;
+    }
+}
+
+// Updates, deletes and gets by key over a hundred rows prepare each statement once.
+TEST_F(Marco, CienClavesDistintasUsanUnaSentenciaPreparadaCadaOperacion)
+{
+    for (int i = 0; i < 100; ++i)
+        sql(QString("INSERT INTO empresa (Emp_Nombre, Emp_Prov, Emp_NRE) VALUES ('E%1', 1, 0)").arg(i));
+    bd::RS ids = cn().consultar("SELECT Emp_Id FROM empresa ORDER BY Emp_Id");
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->RecordCount(), 100);
+    clsEmpresa e;
+    const qint64 antes = e.conexion().vecesPreparadas();
+    for (ids->MoveFirst(); !ids->Eof(); ids->MoveNext()) {
+        const int k = ids->campo("Emp_Id").entero();
+        ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(k), ""));
+        ASSERT_EQ(e.Id, k);
+        e.Nombre = "Nueva " + e.Nombre;
+        ASSERT_TRUE(e.updateEmpresa());
+        if (k % 2 == 0) ASSERT_TRUE(e.deleteEmpresa());
+    }
+    EXPECT_LE(e.conexion().vecesPreparadas() - antes, 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa WHERE Emp_Nombre LIKE 'Nueva E%'").toInt(), 50);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa").toInt(), 50);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+// A connection the server ended while it sat in the pool is replaced; the next object works.
+TEST_F(Marco, ConexionCortadaEnElServidorSeReemplaza)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "only a server ends connections";
+    qint64 pid = 0;
+    {
+        clsEmpresa e;
+        pid = e.conexion().valor("SELECT pg_backend_pid()").toLongLong();
+        ASSERT_GT(pid, 0);
+        e.Nombre = "Antes";
+        ASSERT_TRUE(e.addEmpresa());
+    }
+    // the timeout makes it wait until the backend is gone
+    sql("SELECT pg_terminate_backend(" + QString::number(pid) + ", 5000)");
+    clsEmpresa e;
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    EXPECT_NE(e.conexion().valor("SELECT pg_backend_pid()").toLongLong(), pid);
+    ASSERT_TRUE(e.getEmpresa("Emp_Nombre = 'ANTES'", ""));
+    e.Nombre = "Después";
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(valor("SELECT Emp_Nombre FROM empresa").toString(), "Después");
+}

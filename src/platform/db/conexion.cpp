@@ -9,10 +9,25 @@
 #include <atomic>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace bd {
 
 namespace {
 std::atomic<int> contador{0};
+
+#ifdef __GLIBC__
+// Large results are read into memory again and again (lists, grids, reports). By default the
+// allocator hands freed memory back to the system and takes it again on the next read, paying a
+// page fault per page each time; keeping it in the process costs nothing in between.
+const bool memoriaRetenida = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    return true;
+}();
+#endif
 
 QString parte(const QStringList& partes, const QString& clave, bool* hay = nullptr)
 {
@@ -41,8 +56,19 @@ QVariant valorParaMotor(const Parametro& p, Motor m)
         }
     }
     switch (p.tipo) {
-    case TipoParam::Texto: case TipoParam::Caracter: return p.valor.toString();
-    case TipoParam::Entero16: case TipoParam::Entero32: case TipoParam::Entero64: return p.valor.toLongLong();
+    case TipoParam::Texto: case TipoParam::Caracter: {
+        // a NUL goes nowhere, as in a quoted literal (PostgreSQL refuses it in any text)
+        if (p.valor.typeId() == QMetaType::QString) {
+            const QString& t = *static_cast<const QString*>(p.valor.constData());
+            if (!t.contains(QChar(0))) return p.valor;
+        }
+        QString t = p.valor.toString();
+        t.remove(QChar(0));
+        return t;
+    }
+    case TipoParam::Entero16: case TipoParam::Entero32: case TipoParam::Entero64:
+        if (p.valor.typeId() == QMetaType::Int || p.valor.typeId() == QMetaType::LongLong) return p.valor;
+        return p.valor.toLongLong();
     case TipoParam::Booleano: return p.valor.toBool() ? 1 : 0;
     case TipoParam::Doble: return p.valor.toDouble();
     case TipoParam::Moneda: {
@@ -66,6 +92,14 @@ Parametro pMoneda(const QString& n, Moneda v) { return {n, TipoParam::Moneda, 8,
 Parametro pDoble(const QString& n, double v) { return {n, TipoParam::Doble, 8, v}; }
 Parametro pFecha(const QString& n, const QDateTime& v) { return {n, TipoParam::Fecha, 8, v.isValid() ? QVariant(v) : QVariant()}; }
 Parametro pBool(const QString& n, bool v) { return {n, TipoParam::Booleano, 1, v}; }
+
+int caracteres(const QString& s)
+{
+    int n = int(s.size());
+    for (QChar c : s)
+        if (c.isLowSurrogate()) --n;
+    return n;
+}
 
 DatosConexion interpretarCadena(const QString& cadena)
 {
@@ -103,7 +137,7 @@ DatosConexion interpretarCadena(const QString& cadena)
 }
 
 Conexion::Conexion(const QString& cadena)
-    : nombre_(QString("qel_%1").arg(++contador)), datos_(interpretarCadena(cadena))
+    : cadena_(cadena), nombre_(QString("qel_%1").arg(++contador)), datos_(interpretarCadena(cadena))
 {
 }
 
@@ -147,6 +181,12 @@ bool Conexion::abrir()
     if (!db_.open()) {
         tomarError(db_.lastError());
         if (error_.numero == 0) error_.numero = ERR_CONEXION;
+        // the user reads why in Spanish; the driver's own text stays as the detail
+        QString detalle = error_.descripcion;
+        error_.descripcion = datos_.motor == Motor::PostgreSQL
+            ? QString("No se pudo conectar con la base de datos \"%1\" en el servidor %2.").arg(datos_.catalogo, datos_.servidor.trimmed())
+            : QString("No se pudo abrir la base de datos %1.").arg(QDir::toNativeSeparators(datos_.archivo));
+        if (!detalle.isEmpty()) error_.descripcion += "\nDetalle: " + detalle;
         return false;
     }
     if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
@@ -162,18 +202,33 @@ bool Conexion::abrir()
 void Conexion::olvidarPreparadas()
 {
     ultima_ = nullptr;
-    ultimoTexto_.clear();
     cache_.clear();
+    usadas_.clear();
+}
+
+void Conexion::olvidar(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) return;
+    if (ultima_ == (*it)->q.get()) ultima_ = nullptr;
+    usadas_.erase(*it);
+    cache_.erase(it);
 }
 
 void Conexion::cerrar()
 {
-    olvidarPreparadas();
     if (db_.isValid() && db_.isOpen()) {
         if (enTransaccion_) db_.rollback();
         db_.close();
     }
     enTransaccion_ = false;
+    // the driver goes before the prepared statements: they die with the session, and freeing
+    // them one by one would cost a round trip each (or a warning each on a lost connection)
+    if (db_.isValid()) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombre_);
+    }
+    olvidarPreparadas();
 }
 
 bool Conexion::abierta() const { return db_.isValid() && db_.isOpen(); }
@@ -195,28 +250,36 @@ void Conexion::tomarError(const QSqlError& e)
 
 QSqlQuery* Conexion::preparada(const QString& sql)
 {
-    // a run of the same statement (the rows of one table) skips the lookup
-    if (ultima_ && ultimoTexto_ == sql) return ultima_;
-    auto it = cache_.find(sql);
-    if (it != cache_.end()) {
-        ultimoTexto_ = sql;
-        ultima_ = it->second.get();
+    // a run of the same statement (the rows of one table) skips the lookup; ultima_ is
+    // always the most recently used entry
+    if (ultima_) {
+        const QString& t = usadas_.back().texto;
+        if ((t.constData() == sql.constData() && t.size() == sql.size()) || t == sql) return ultima_;
+    }
+    auto it = cache_.constFind(sql);
+    if (it != cache_.cend()) {
+        usadas_.splice(usadas_.end(), usadas_, *it);
+        ultima_ = usadas_.back().q.get();
         return ultima_;
     }
-    if (it != cache_.end()) return it->second.get();
     auto q = std::make_unique<QSqlQuery>(db_);
     q->setForwardOnly(true);
+    ++vecesPreparadas_;
     if (!q->prepare(sql)) {
         tomarError(q->lastError());
         return nullptr;
     }
-    if (cache_.size() > 64) olvidarPreparadas();
-    QSqlQuery* r = q.get();
-    cache_[sql] = std::move(q);
-    ultimoTexto_ = sql;
-    ultima_ = r;
-    return r;
+    if (cache_.size() >= MAX_PREPARADAS) {
+        cache_.remove(usadas_.front().texto);
+        usadas_.pop_front();
+    }
+    usadas_.push_back({sql, std::move(q)});
+    cache_.insert(sql, std::prev(usadas_.end()));
+    ultima_ = usadas_.back().q.get();
+    return ultima_;
 }
+
+static int largoSinNul(const QString& s) { return caracteres(s) - int(s.count(QChar(0))); }
 
 bool Conexion::validar(const QList<Parametro>& params)
 {
@@ -226,8 +289,11 @@ bool Conexion::validar(const QList<Parametro>& params)
         return false;
     }
     for (const Parametro& p : params) {
-        if ((p.tipo == TipoParam::Texto || p.tipo == TipoParam::Caracter) && p.tam > 0 && !p.valor.isNull()
-            && p.valor.toString().size() > p.tam) {
+        if ((p.tipo != TipoParam::Texto && p.tipo != TipoParam::Caracter) || p.tam <= 0 || p.valor.isNull()) continue;
+        // a text's UTF-16 length bounds its characters: only a long one is counted
+        const QString copia = p.valor.typeId() == QMetaType::QString ? QString() : p.valor.toString();
+        const QString& t = p.valor.typeId() == QMetaType::QString ? *static_cast<const QString*>(p.valor.constData()) : copia;
+        if (t.size() > p.tam && largoSinNul(t) > p.tam) {
             error_ = {ERR_TEXTO_LARGO, QString("El valor de %1 excede el largo permitido (%2 caracteres)").arg(p.nombre).arg(p.tam)};
             return false;
         }
@@ -250,8 +316,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     for (int i = 0; i < params.size(); ++i) q->bindValue(i, valorParaMotor(params[i], datos_.motor));
     if (!q->exec()) {
         tomarError(q->lastError());
-        if (ultima_ == q) ultima_ = nullptr;
-        cache_.erase(sql);
+        olvidar(sql);
         return nullptr;
     }
     return q;
@@ -263,21 +328,20 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
-    QSqlRecord rec = q.record();
-    QStringList campos;
-    for (int i = 0; i < rec.count(); ++i) campos << rec.fieldName(i);
-    std::vector<QVector<QVariant>> filas;
+    const QSqlRecord rec = q.record();
     const int n = rec.count();
-    while (q.next()) {
-        QVector<QVariant> f(n);
-        for (int i = 0; i < n; ++i) f[i] = q.value(i);
-        filas.push_back(std::move(f));
-    }
+    QStringList campos;
+    campos.reserve(n);
+    for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
+    auto rs = std::make_shared<Recordset>(std::move(campos));
+    Recordset& r = *rs;
+    while (q.next())
+        for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     bool fallo = q.lastError().isValid();
     if (fallo) tomarError(q.lastError());
     q.finish();
     if (fallo) return nullptr;
-    return std::make_shared<Recordset>(std::move(campos), std::move(filas));
+    return rs;
 }
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
@@ -340,7 +404,12 @@ bool Conexion::confirmar()
     if (datos_.motor == Motor::SQLite) {
         QSqlQuery q(db_);
         ok = q.exec("COMMIT");
-        if (!ok) tomarError(q.lastError());
+        if (!ok) {
+            // a refused COMMIT (a busy reader) leaves SQLite inside the transaction; end it as
+            // PostgreSQL does, so the connection never carries it into its next statement
+            tomarError(q.lastError());
+            QSqlQuery(db_).exec("ROLLBACK");
+        }
     } else {
         ok = db_.commit();
         if (!ok) tomarError(db_.lastError());

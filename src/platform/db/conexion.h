@@ -7,7 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <map>
+#include <QHash>
+#include <list>
 #include <memory>
 
 namespace bd {
@@ -37,7 +38,7 @@ enum class TipoParam { Texto, Caracter, Entero16, Entero32, Entero64, Moneda, Do
 struct Parametro {
     QString nombre;
     TipoParam tipo = TipoParam::Texto;
-    int tam = 0;          // texts: the column's width; a longer value is refused
+    int tam = 0;          // texts: the column's width in characters; a longer value is refused
     QVariant valor;       // a null QVariant writes NULL
 };
 Parametro pTexto(const QString& nombre, int tam, const QString& v);
@@ -46,6 +47,9 @@ Parametro pMoneda(const QString& nombre, Moneda v);
 Parametro pDoble(const QString& nombre, double v);
 Parametro pFecha(const QString& nombre, const QDateTime& v);
 Parametro pBool(const QString& nombre, bool v);
+
+// Characters (code points) of a text: a character outside the basic plane counts once.
+int caracteres(const QString& s);
 
 // Error numbers of our own (outside text refused before it reaches the server).
 constexpr int ERR_TEXTO_LARGO = -2147217833;   // value longer than the parameter's size
@@ -64,6 +68,7 @@ public:
     bool abierta() const;
     Motor motor() const { return datos_.motor; }
     const DatosConexion& datos() const { return datos_; }
+    const QString& cadena() const { return cadena_; }
     const ErrorBD& error() const { return error_; }
 
     // A query: the rows, or nullptr when it failed (error() says why). An empty result is a
@@ -86,17 +91,28 @@ public:
 
     QSqlDatabase& db() { return db_; }
 
+    // Prepared statements kept for reuse, and how many times a statement was prepared since
+    // the connection was made (a run that reuses its statements leaves it unchanged).
+    int preparadasEnCache() const { return int(cache_.size()); }
+    qint64 vecesPreparadas() const { return vecesPreparadas_; }
+    static constexpr int MAX_PREPARADAS = 256;
+
 private:
     bool validar(const QList<Parametro>& params);
     QSqlQuery* preparada(const QString& sql);
     QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa);
     void tomarError(const QSqlError& e);
+    void olvidar(const QString& sql);
 
     void olvidarPreparadas();
-    std::map<QString, std::unique_ptr<QSqlQuery>> cache_;   // prepared statements by text
-    QString ultimoTexto_;
+    // Least recently used first; a run of the same text skips the lookup.
+    struct Preparada { QString texto; std::unique_ptr<QSqlQuery> q; };
+    std::list<Preparada> usadas_;
+    QHash<QString, std::list<Preparada>::iterator> cache_;
     QSqlQuery* ultima_ = nullptr;
+    qint64 vecesPreparadas_ = 0;
 
+    QString cadena_;
     QString nombre_;
     DatosConexion datos_;
     QSqlDatabase db_;

@@ -1,0 +1,66 @@
+#include "common/bdprueba.h"
+#include "platform/db/pool.h"
+
+using namespace prueba;
+
+class Pool : public BdPrueba {
+protected:
+    void TearDown() override
+    {
+        bd::pool::vaciar();
+        BdPrueba::TearDown();
+    }
+};
+
+TEST_F(Pool, DevueltaSeVuelveAPrestarYLasOciosasTienenTope)
+{
+    const qint64 antes = bd::pool::abiertas();
+    QString primera;
+    {
+        bd::Prestada a(cn().cadena());
+        ASSERT_TRUE(a->abierta());
+        primera = a->db().connectionName();
+    }
+    {
+        bd::Prestada b(cn().cadena());
+        EXPECT_EQ(b->db().connectionName(), primera);
+    }
+    EXPECT_EQ(bd::pool::abiertas(), antes + 1);
+
+    std::vector<std::unique_ptr<bd::Conexion>> varias;
+    for (int i = 0; i < 6; ++i) varias.push_back(bd::pool::tomar(cn().cadena()));
+    for (auto& c : varias) bd::pool::devolver(std::move(c));
+    EXPECT_EQ(bd::pool::ociosas(cn().cadena()), bd::pool::MAX_OCIOSAS_POR_CADENA);
+}
+
+// A connection that ends its use inside a transaction, open or failed, tracked or begun by a
+// statement of its own, is never given to the next taker.
+TEST_F(Pool, ConexionDentroDeUnaTransaccionNoSePresta)
+{
+    sql("CREATE TABLE t_pool (n INTEGER)");
+    struct Caso { const char* nombre; std::function<void(bd::Conexion&)> dejar; };
+    const Caso casos[] = {
+        {"abierta", [](bd::Conexion& c) { c.iniciarTransaccion(); c.ejecutar("INSERT INTO t_pool (n) VALUES (1)"); }},
+        {"fallida", [](bd::Conexion& c) { c.iniciarTransaccion(); c.ejecutar("INSERT INTO t_pool (n) VALUES (2)"); c.ejecutar("SELEC mal"); }},
+        {"propia", [](bd::Conexion& c) { c.ejecutar("BEGIN"); c.ejecutar("INSERT INTO t_pool (n) VALUES (3)"); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        bd::pool::vaciar();
+        QString usada;
+        {
+            bd::Prestada a(cn().cadena());
+            ASSERT_TRUE(a->abierta());
+            usada = a->db().connectionName();
+            caso.dejar(*a);
+        }
+        bd::Prestada b(cn().cadena());
+        ASSERT_TRUE(b->abierta());
+        EXPECT_NE(b->db().connectionName(), usada);
+        EXPECT_FALSE(b->enTransaccion());
+        // the next object works, and nothing of the abandoned transaction was kept
+        EXPECT_TRUE(b->ejecutar("INSERT INTO t_pool (n) VALUES (10)")) << b->error().descripcion.toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n < 10").toInt(), 0);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n = 10").toInt(), 3);
+}
