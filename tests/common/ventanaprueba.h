@@ -47,6 +47,19 @@ private:
     ui::Fabrica previa_;
 };
 
+// Closes every window a test left open, the main window included, and forgets the scripts
+// and the session's user, before the test's database goes away.
+inline void cerrarVentanas()
+{
+    ui::fijarGuionModal(nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
+    for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::fijarTerminar(nullptr);
+    IdUsuario = 0;
+}
+
 class VentanaPrueba : public BdPrueba {
 protected:
     void SetUp() override
@@ -56,13 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::fijarGuionModal(nullptr);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
-        for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::fijarTerminar(nullptr);
-        IdUsuario = 0;
+        cerrarVentanas();
         BdPrueba::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/ventanaprueba.h"
 #include "platform/ui/formulario.h"
 #include "platform/config.h"
 #include "platform/rutas.h"
@@ -129,13 +130,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::fijarGuionModal(nullptr);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
-        for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ui::fijarTerminar(nullptr);
-        IdUsuario = 0;
+        prueba::cerrarVentanas();
         QDir::setCurrent(actual_);
         CadenaConexion = cadena_;
         Base::TearDown();
