@@ -309,6 +309,9 @@ void frmLogin::cmdAceptar_Click()
     cboUsuario->setEnabled(true);
     if (!seguir) return;
     hide();
+    // the main window's objects take the connections these give back
+    usuario_.reset();
+    visitas_.reset();
     mdiMenu::Abrir();
 }
 
