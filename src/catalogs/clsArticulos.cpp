@@ -1,8 +1,9 @@
 #include "catalogs/clsArticulos.h"
+#include "platform/db/conexion.h"
 
 namespace {
 // Blanks on the right up to exactly n characters, cutting a longer text.
-QString articulosCompletar(const QString& s, int n) { return s.left(n).leftJustified(n, ' '); }
+QString articulosCompletar(const QString& s, int n) { return bd::completarDerecha(s, n); }
 }
 
 const marco::Tabla<clsArticulos>& clsArticulos::tabla()

@@ -1,4 +1,5 @@
 #include "catalogs/clsCuentas.h"
+#include "platform/db/conexion.h"
 
 const marco::Tabla<clsCuentas>& clsCuentas::tabla()
 {
@@ -20,14 +21,14 @@ const marco::Tabla<clsCuentas>& clsCuentas::tablaAlta()
 
 bool clsCuentas::addCuenta()
 {
-    Nombre = Nombre.left(30);
+    Nombre = bd::primeros(Nombre, 30);
     Baja = 0;
     return insertar(*this, tablaAlta());
 }
 
 bool clsCuentas::updateCuenta()
 {
-    Nombre = Nombre.left(30);
+    Nombre = bd::primeros(Nombre, 30);
     return actualizar(*this, tabla());
 }
 

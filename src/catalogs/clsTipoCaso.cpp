@@ -1,4 +1,5 @@
 #include "catalogs/clsTipoCaso.h"
+#include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool clsTipoCaso::addTipoCaso()
 {
     qint64 id = 0;
     if (conexion().insertar("INSERT INTO TipoCaso (TC_Desc) VALUES (?)",
-                            {bd::pTexto("TC_Desc", kTipoCasoAncho, Desc.left(kTipoCasoAncho))}, "TC_Id", &id)) {
+                            {bd::pTexto("TC_Desc", kTipoCasoAncho, bd::primeros(Desc, kTipoCasoAncho))}, "TC_Id", &id)) {
         Id = int(id);
         return true;
     }
@@ -29,7 +30,7 @@ bool clsTipoCaso::addTipoCaso()
 bool clsTipoCaso::updateTipoCaso()
 {
     if (conexion().ejecutar("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = " + QString::number(Id),
-                            {bd::pTexto("TC_Desc", kTipoCasoAncho, Desc.left(kTipoCasoAncho))}))
+                            {bd::pTexto("TC_Desc", kTipoCasoAncho, bd::primeros(Desc, kTipoCasoAncho))}))
         return true;
     ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
     return false;

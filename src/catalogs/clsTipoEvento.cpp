@@ -1,4 +1,5 @@
 #include "catalogs/clsTipoEvento.h"
+#include "platform/db/conexion.h"
 
 const marco::Tabla<clsTipoEvento>& clsTipoEvento::tabla()
 {
@@ -11,7 +12,7 @@ const marco::Tabla<clsTipoEvento>& clsTipoEvento::tabla()
 bool clsTipoEvento::addTipoEvento()
 {
     const QString entera = Descripcion;
-    Descripcion = entera.left(30);
+    Descripcion = bd::primeros(entera, 30);
     const bool ok = insertar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
     Descripcion = entera;
     return ok;
@@ -20,7 +21,7 @@ bool clsTipoEvento::addTipoEvento()
 bool clsTipoEvento::updateTipoEvento()
 {
     const QString entera = Descripcion;
-    Descripcion = entera.left(30);
+    Descripcion = bd::primeros(entera, 30);
     const bool ok = actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
     Descripcion = entera;
     return ok;

@@ -1,4 +1,5 @@
 #include "catalogs/frmArticulos.h"
+#include "platform/ui/formulario.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include <QCheckBox>
@@ -44,7 +45,7 @@ frmArticulos::frmArticulos() : frmMantenimiento(textosArticulos())
     auto* filtro = new QHBoxLayout(Frame3);
     txtFDesc = new QLineEdit(Frame3);
     txtFDesc->setObjectName("txtFDesc");
-    txtFDesc->setMaxLength(30);
+    ui::LimitarCaracteres(txtFDesc, 30);
     etiquetar(txtFDesc, "TBOX");
     cboEstado = new ui::ComboLista(Frame3);
     cboEstado->setObjectName("cboEstado");
@@ -89,7 +90,7 @@ frmArticulos::frmArticulos() : frmMantenimiento(textosArticulos())
 
     txtLeyenda = new QLineEdit(Frame1);
     txtLeyenda->setObjectName("txtLeyenda");
-    txtLeyenda->setMaxLength(50);
+    ui::LimitarCaracteres(txtLeyenda, 50);
     etiquetar(txtLeyenda, "TBOX");
     detalle->addRow(new QLabel("Leyenda:", Frame1), txtLeyenda);
 

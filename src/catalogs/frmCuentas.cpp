@@ -1,4 +1,5 @@
 #include "catalogs/frmCuentas.h"
+#include "platform/ui/formulario.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include <QFormLayout>
@@ -42,7 +43,7 @@ frmCuentas::frmCuentas() : frmMantenimiento(textosCuentas())
     etiquetar(txtFCod, "TBOX");
     txtFNom = new QLineEdit(Frame3);
     txtFNom->setObjectName("txtFNom");
-    txtFNom->setMaxLength(50);
+    ui::LimitarCaracteres(txtFNom, 50);
     etiquetar(txtFNom, "TBOX");
     filtro->addWidget(new QLabel("Código:", Frame3));
     filtro->addWidget(txtFCod);
@@ -73,7 +74,7 @@ frmCuentas::frmCuentas() : frmMantenimiento(textosCuentas())
     detalle->insertRow(0, new QLabel("Id:", Frame1), txtId);
     txtCodigo->setEnabled(true);
     txtCodigo->setReadOnly(false);
-    txtCodigo->setMaxLength(5);
+    ui::LimitarCaracteres(txtCodigo, 5);
     soloEnteros(txtCodigo);
     txtNombre->setReadOnly(false);
 

@@ -1,4 +1,5 @@
 #include "catalogs/frmIva.h"
+#include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ frmIva::frmIva() : frmMantenimiento(textosIva())
 
     txtNomCorto = new QLineEdit(Frame1);
     txtNomCorto->setObjectName("txtNomCorto");
-    txtNomCorto->setMaxLength(4);
+    ui::LimitarCaracteres(txtNomCorto, 4);
     etiquetar(txtNomCorto, "TBOX");
     detalle->addRow(new QLabel("Nombre Corto:", Frame1), txtNomCorto);
 

@@ -34,8 +34,7 @@ void frmRecordatorio::Form_Load()
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m->resize(551, 301);
 
-    negocios_ = std::make_unique<clsNegocios>();
-    cantidad_ = negocios_->FacSinCAE();
+    cantidad_ = clsNegocios().FacSinCAE();
     Command1->setText(cantidad_ != 0 ? "Hay " + QString::number(cantidad_) + " FESC" : QString("No hay FESC"));
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 
 class QPushButton;
-class clsNegocios;
 
 class frmRecordatorio : public ui::Formulario {
 public:
@@ -19,5 +18,4 @@ public:
 
 private:
     int cantidad_ = 0;
-    std::unique_ptr<clsNegocios> negocios_;
 };

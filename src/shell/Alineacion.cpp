@@ -1,4 +1,5 @@
 #include "shell/Alineacion.h"
+#include "platform/db/conexion.h"
 #include "platform/config.h"
 #include "platform/ui/dialogos.h"
 
@@ -6,9 +7,10 @@ QString AlinearTexto(QString& texto, int largo, int modo)
 {
     if (largo < 0) largo = 0;
     texto = texto.trimmed();
-    texto = texto.left(largo);
-    if (texto.size() == largo) return texto;
-    const QString blancos(largo - texto.size(), u' ');
+    texto = bd::primeros(texto, largo);
+    const int faltan = largo - bd::caracteres(texto);
+    if (faltan == 0) return texto;
+    const QString blancos(faltan, u' ');
     if (modo == 1) return texto + blancos;
     if (modo == 2) return blancos + texto;
     return {};

@@ -1,4 +1,5 @@
 #include "shell/CodeModule.h"
+#include "platform/db/conexion.h"
 
 #include "platform/archivozip.h"
 #include "platform/net/codificacion.h"
@@ -164,7 +165,7 @@ void UzpMessage(quint64 tamano, quint64 /*comprimido*/, unsigned /*factor*/, uns
             e.listado += cabecera + QStringLiteral("\r\n");
         }
         QString linea(80, QLatin1Char(' '));
-        unzipPoner(linea, 1, unzipTexto(nombre, 256).left(50));
+        unzipPoner(linea, 1, bd::primeros(unzipTexto(nombre, 256), 50));
         unzipPoner(linea, 51, QString::number(tamano).rightJustified(7, QLatin1Char(' ')).right(7));
         unzipPoner(linea, 60, QStringLiteral("%1/").arg(mes, 2, 10, QLatin1Char('0')));
         unzipPoner(linea, 63, QStringLiteral("%1/").arg(dia, 2, 10, QLatin1Char('0')));

@@ -1,4 +1,5 @@
 #include "shell/Todo.h"
+#include "platform/db/conexion.h"
 #include "platform/rutas.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/formulario.h"
@@ -37,8 +38,7 @@ bool ValorBooleano(int valor) { return valor != 0; }
 
 QString CompletarDerecha(const QString& texto, int largo)
 {
-    if (largo <= 0) return QString();
-    return (texto + QString(largo, ' ')).left(largo);
+    return bd::completarDerecha(texto, largo);
 }
 
 void MostrarForm(ui::Formulario* f)

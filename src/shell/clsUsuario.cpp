@@ -1,4 +1,5 @@
 #include "shell/clsUsuario.h"
+#include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Clave.h"
 
@@ -40,7 +41,7 @@ const marco::Tabla<clsUsuario>& clsUsuario::tablaSinClave()
 
 bool clsUsuario::claveValida()
 {
-    if (Password.size() <= LARGO_CLAVE) return true;
+    if (bd::caracteres(Password) <= LARGO_CLAVE) return true;
     ui::MsgBox(QString::number(bd::ERR_TEXTO_LARGO) + "  " +
                QString("La contraseña no puede tener más de %1 caracteres").arg(LARGO_CLAVE));
     return false;
@@ -57,7 +58,7 @@ bool clsUsuario::hashDeClave()
 bool clsUsuario::addUsuario()
 {
     Activo = true;
-    Mail = Mail.left(LARGO_MAIL);
+    Mail = bd::primeros(Mail, LARGO_MAIL);
     if (!claveValida() || !hashDeClave()) return false;
     // the key the database gives is not read back
     int id = Id;
@@ -69,7 +70,7 @@ bool clsUsuario::addUsuario()
 
 bool clsUsuario::updateUsuario()
 {
-    Mail = Mail.left(LARGO_MAIL);
+    Mail = bd::primeros(Mail, LARGO_MAIL);
     if (Password.isEmpty()) return actualizar(*this, tablaSinClave(), marco::Cajas::DosBlancosSinSql);
     if (!claveValida() || !hashDeClave()) return false;
     bool ok = actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql);

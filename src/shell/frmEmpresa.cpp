@@ -1,4 +1,5 @@
 #include "shell/frmEmpresa.h"
+#include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -50,7 +51,7 @@ frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
     auto caja = [this](QFormLayout* f, const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);
-        e->setMaxLength(largo);
+        ui::LimitarCaracteres(e, largo);
         etiquetar(e, "TBOX");
         f->addRow(new QLabel(QString::fromUtf8(etiqueta), Frame1), e);
         return e;

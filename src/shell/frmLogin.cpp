@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "platform/ui/formulario.h"
 #include "agenda/clsVisitas.h"
 #include "platform/config.h"
 #include "platform/db/migraciones.h"
@@ -43,7 +44,7 @@ frmLogin::frmLogin()
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName("txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setMaxLength(10);
+    ui::LimitarCaracteres(txtPassword, 10);
     ui::SeleccionarAlEntrar(txtPassword);
     g->addWidget(txtPassword, 1, 1);
     v->addLayout(g);
@@ -309,6 +310,9 @@ void frmLogin::cmdAceptar_Click()
     cboUsuario->setEnabled(true);
     if (!seguir) return;
     hide();
+    // the main window's objects take the connections these give back
+    usuario_.reset();
+    visitas_.reset();
     mdiMenu::Abrir();
 }
 

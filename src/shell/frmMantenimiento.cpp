@@ -1,4 +1,6 @@
 #include "shell/frmMantenimiento.h"
+#include "platform/ui/formulario.h"
+#include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
 #include <QCoreApplication>
@@ -50,7 +52,7 @@ private:
 class LargoTecleoMant : public QValidator {
 public:
     LargoTecleoMant(int n, QObject* parent) : QValidator(parent), n_(n) {}
-    State validate(QString& t, int&) const override { return t.size() <= n_ ? Acceptable : Invalid; }
+    State validate(QString& t, int&) const override { return bd::caracteres(t) <= n_ ? Acceptable : Invalid; }
 private:
     int n_;
 };
@@ -101,7 +103,7 @@ frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
     etiquetar(txtCodigo, "TBOX");
     txtNombre = new QLineEdit(Frame1);
     txtNombre->setObjectName("txtNombre");
-    txtNombre->setMaxLength(t_.largoNombre);
+    ui::LimitarCaracteres(txtNombre, t_.largoNombre);
     txtNombre->setReadOnly(true);
     etiquetar(txtNombre, "TBOX");
     lblCodigo = new QLabel(t_.etiquetaCodigo, Frame1);

@@ -1,4 +1,5 @@
 #include "shell/frmUsuarios.h"
+#include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/clsUsuario.h"
@@ -90,17 +91,17 @@ frmUsuarios::frmUsuarios()
     chkActivo->setObjectName("chkActivo");
     txtNombre = new QLineEdit(fraDatos);
     txtNombre->setObjectName("txtNombre");
-    txtNombre->setMaxLength(clsUsuario::LARGO_NOMBRE);
+    ui::LimitarCaracteres(txtNombre, clsUsuario::LARGO_NOMBRE);
     txtPwd = new QLineEdit(fraDatos);
     txtPwd->setObjectName("txtPwd");
-    txtPwd->setMaxLength(clsUsuario::LARGO_CLAVE);
+    ui::LimitarCaracteres(txtPwd, clsUsuario::LARGO_CLAVE);
     txtPwd->setEchoMode(QLineEdit::Password);
     cboTipo = new ui::ComboLista(fraDatos);
     cboTipo->setObjectName("cboTipo");
     cboTipo->definirColumnas({"Cod", "Tipo"}, 1, 0);
     txtMail = new QLineEdit(fraDatos);
     txtMail->setObjectName("txtMail");
-    txtMail->setMaxLength(clsUsuario::LARGO_MAIL);
+    ui::LimitarCaracteres(txtMail, clsUsuario::LARGO_MAIL);
     ui::SeleccionarAlEntrar(txtNombre);
     ui::SeleccionarAlEntrar(txtPwd);
 

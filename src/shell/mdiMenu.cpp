@@ -143,10 +143,10 @@ void mdiMenu::Form_Load()
     UsuarioWindows = red::UsuarioSistema();
     DominioUsuario = red::DominioUsuario();
 
-    ventas_ = std::make_unique<clsVentas>();
-    ventas_->RecalculoSaldos();
-    negocios_ = std::make_unique<clsNegocios>();
-    negocios_->AjustarCentavos();
+    // each object gives its connection back before the next takes one, so the start-up needs
+    // no more server connections than the login did
+    clsVentas().RecalculoSaldos();
+    clsNegocios().AjustarCentavos();
 
     RutaAplicacion = rutas::RutaPrograma();
 

@@ -12,8 +12,6 @@ class QMdiArea;
 class QStatusBar;
 class QTimer;
 class clsUsuario;
-class clsVentas;
-class clsNegocios;
 
 class mdiMenu : public QMainWindow {
 public:
@@ -62,7 +60,5 @@ private:
     QTimer* reloj_ = nullptr;
     std::vector<QAction*> herramientas_;
     std::unique_ptr<clsUsuario> usuario_;
-    std::unique_ptr<clsVentas> ventas_;
-    std::unique_ptr<clsNegocios> negocios_;
     bool saliendo_ = false;
 };

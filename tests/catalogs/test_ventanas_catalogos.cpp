@@ -82,7 +82,7 @@ TEST_P(VentanasCatalogo, AbreVaciaYAgregaLaPrimeraFila)
     EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
     EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
     EXPECT_TRUE(enConsulta(w));
-    EXPECT_EQ(caja(w, "txtNombre")->maxLength(), c().largo);
+    EXPECT_EQ(ui::LargoCaracteres(caja(w, "txtNombre")), c().largo);
 
     // Cancelar with nothing in the grid leaves the detail as it is
     boton(w, "cmdAgregar")->click();

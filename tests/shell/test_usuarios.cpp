@@ -193,7 +193,7 @@ TEST_F(VentanaUsuarios, TablaVaciaYPrimerAlta)
     EXPECT_FALSE(b("cmdBorrar")->isEnabled());
     EXPECT_EQ(grilla()->indiceColumna("Contraseña"), -1);
     EXPECT_EQ(c<QLineEdit>("txtPwd")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(c<QLineEdit>("txtPwd")->maxLength(), 10);
+    EXPECT_EQ(ui::LargoCaracteres(c<QLineEdit>("txtPwd")), 10);
 
     b("cmdAgregar")->click();
     EXPECT_FALSE(b("cmdOk")->isHidden());

@@ -101,6 +101,23 @@ int caracteres(const QString& s)
     return n;
 }
 
+QString primeros(const QString& s, int n)
+{
+    if (n <= 0) return QString();
+    qsizetype i = 0;
+    for (int vistos = 0; i < s.size() && vistos < n; ++vistos)
+        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+    return s.left(i);
+}
+
+QString completarDerecha(const QString& s, int n)
+{
+    QString r = primeros(s, n);
+    const int faltan = n - caracteres(r);
+    if (faltan > 0) r += QString(faltan, u' ');
+    return r;
+}
+
 DatosConexion interpretarCadena(const QString& cadena)
 {
     DatosConexion d;

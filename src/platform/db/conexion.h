@@ -50,6 +50,10 @@ Parametro pBool(const QString& nombre, bool v);
 
 // Characters (code points) of a text: a character outside the basic plane counts once.
 int caracteres(const QString& s);
+// The first n characters of a text, a character outside the basic plane kept whole.
+QString primeros(const QString& s, int n);
+// The text cut or filled with blanks on the right to n characters.
+QString completarDerecha(const QString& s, int n);
 
 // Error numbers of our own (outside text refused before it reaches the server).
 constexpr int ERR_TEXTO_LARGO = -2147217833;   // value longer than the parameter's size

@@ -1,5 +1,6 @@
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
+#include "platform/db/conexion.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -438,5 +439,29 @@ void Formulario::closeEvent(QCloseEvent* e)
     if (marco() == this && !puedeCerrar()) { e->ignore(); return; }
     QWidget::closeEvent(e);
 }
+
+void LimitarCaracteres(QLineEdit* caja, int n)
+{
+    n = std::max(n, 0);
+    caja->setProperty("largoCaracteres", n);
+    // n characters never take more than 2n units; the cut below keeps whole characters
+    caja->setMaxLength(std::max(2 * n, 1));
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja, n](const QString& t) {
+        if (bd::caracteres(t) <= n) return;
+        // what was just typed or pasted ends at the cursor: its tail goes, as with maxLength
+        QString r = t;
+        int cursor = std::min<int>(caja->cursorPosition(), int(r.size()));
+        while (bd::caracteres(r) > n && cursor > 0) {
+            const int k = cursor >= 2 && r[cursor - 1].isLowSurrogate() && r[cursor - 2].isHighSurrogate() ? 2 : 1;
+            r.remove(cursor - k, k);
+            cursor -= k;
+        }
+        r = bd::primeros(r, n);
+        caja->setText(r);
+        caja->setCursorPosition(std::min<int>(cursor, int(r.size())));
+    });
+}
+
+int LargoCaracteres(const QLineEdit* caja) { return caja->property("largoCaracteres").toInt(); }
 
 } // namespace ui

@@ -8,6 +8,8 @@
 
 class QMdiArea;
 
+class QLineEdit;
+
 namespace ui {
 
 class Formulario : public QWidget {
@@ -110,6 +112,13 @@ QIcon IconoPrograma();
 
 // The box's whole text is selected whenever it receives the focus.
 void SeleccionarAlEntrar(QWidget* caja);
+
+// At most n characters typed or pasted in the box, counted as characters (one outside the basic
+// plane counts once, as the database counts it) and cut without splitting one; the box's own
+// maxLength counts UTF-16 units and can keep half of a character.
+void LimitarCaracteres(QLineEdit* caja, int n);
+// The limit LimitarCaracteres set on the box (0 when none).
+int LargoCaracteres(const QLineEdit* caja);
 
 // Let pending events run.
 void DoEvents();
