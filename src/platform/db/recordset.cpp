@@ -92,7 +92,7 @@ QDateTime Valor::fechaHora() const
 QDate Valor::fecha() const { return fechaHora().date(); }
 
 Recordset::Recordset(QStringList campos)
-    : campos_(std::move(campos)), n_(size_t(campos_.size())), nulos_(n_), hayNulo_(n_, 0)
+    : campos_(std::move(campos)), n_(size_t(campos_.size()))
 {
 }
 
@@ -142,6 +142,10 @@ void Recordset::ponerOtro(QVariant&& v, bool nulo)
         return;
     }
     // a column's NULLs are all alike: one kept for all of them
+    if (nulos_.empty()) {
+        nulos_.resize(n_);
+        hayNulo_.resize(n_);
+    }
     if (!hayNulo_[columna]) {
         nulos_[columna] = std::move(v);
         hayNulo_[columna] = 1;
@@ -171,21 +175,14 @@ int Recordset::indiceCampo(const QString& nombre) const
     return r;
 }
 
-int Recordset::indiceCampo(const char* nombre) const
+int Recordset::buscarLiteral(const char* nombre) const
 {
     if (!nombre) return -1;
-    // a loop over the rows asks the same names in the same order: try the one after the
-    // last one asked first
     const size_t n = literales_.size();
-    size_t i = siguienteLiteral_ < n ? siguienteLiteral_ : 0;
-    for (size_t k = 0; k < n; ++k, i = i + 1 == n ? 0 : i + 1) {
+    for (size_t i = 0; i < n; ++i) {
         const Literal& l = literales_[i];
-        if (l.direccion != nombre) continue;
-        const char* a = l.texto.constData();
-        const char* b = nombre;
-        while (*a && *a == *b) ++a, ++b;
-        if (*a == *b) {
-            siguienteLiteral_ = i + 1;
+        if (l.direccion == nombre && mismoTexto(l.texto.constData(), nombre)) {
+            siguienteLiteral_ = i + 1 == n ? 0 : i + 1;
             return l.indice;
         }
     }

@@ -123,7 +123,19 @@ public:
     // A name written in the code: looked up once per literal, not once per row.
     Valor operator[](const char* nombre) const { return campo(indiceCampo(nombre)); }
     Valor campo(const char* nombre) const { return campo(indiceCampo(nombre)); }
-    int indiceCampo(const char* nombre) const;
+    int indiceCampo(const char* nombre) const
+    {
+        // a loop over the rows asks the same names in the same order: the one after the last
+        // one asked comes first
+        if (siguienteLiteral_ < literales_.size()) {
+            const Literal& l = literales_[siguienteLiteral_];
+            if (l.direccion == nombre && mismoTexto(l.texto.constData(), nombre)) {
+                siguienteLiteral_ = siguienteLiteral_ + 1 == literales_.size() ? 0 : siguienteLiteral_ + 1;
+                return l.indice;
+            }
+        }
+        return buscarLiteral(nombre);
+    }
     Valor campo(int i) const { return en(pos_, i); }
     // Any row, any field.
     Valor en(int fila, int columna) const
@@ -181,6 +193,12 @@ private:
         return qint64(largos_.size() - 1);
     }
     void ponerOtro(QVariant&& v, bool nulo);
+    int buscarLiteral(const char* nombre) const;
+    static bool mismoTexto(const char* a, const char* b)
+    {
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    }
     void nuevoBloque();
     void crecerTextos(size_t n);
 
@@ -201,7 +219,7 @@ private:
     std::vector<std::vector<char16_t>> textos_;
     std::vector<QString> largos_;
     std::vector<QVariant> otros_;
-    std::vector<QVariant> nulos_;       // each column's NULL as the driver gives it (it carries a type)
+    std::vector<QVariant> nulos_;       // each column's NULL as the driver gives it (it carries a type), from the first NULL on
     std::vector<unsigned char> hayNulo_;
     size_t reserva_ = 0;                // values expected
     size_t filas_ = 0, columna_ = 0;
