@@ -175,6 +175,20 @@ int Recordset::indiceCampo(const QString& nombre) const
     return r;
 }
 
+Valor Recordset::otroValor(Celda c, qint64 d, size_t columna) const
+{
+    switch (c) {
+    case Texto: case Entero: case Largo: break;     // read in place
+    case TextoLargo: return Valor(largos_[size_t(d)]);
+    case Doble: return Valor(Valor::Otro, QVariant(std::bit_cast<double>(d)));
+    case Booleano: return Valor(Valor::Otro, QVariant(d != 0));
+    case Otro: return Valor(Valor::Otro, otros_[size_t(d)]);
+    case NuloComun: return Valor(Valor::Nulo, nulos_[columna]);
+    case NuloOtro: return Valor(Valor::Nulo, otros_[size_t(d)]);
+    }
+    return Valor();
+}
+
 int Recordset::buscarLiteral(const char* nombre) const
 {
     if (!nombre) return -1;

@@ -144,21 +144,16 @@ public:
         const size_t i = size_t(fila) * n_ + size_t(columna);
         const Bloque& b = bloques_[i / BLOQUE];
         const qint64 d = b.datos[i % BLOQUE];
-        switch (Celda(b.tipos[i % BLOQUE])) {
+        const Celda c = Celda(b.tipos[i % BLOQUE]);
+        switch (c) {
         case Texto: {
             const char16_t* t = textos_[size_t(d) >> 32].data() + ((d >> 16) & 0xFFFF);
             return Valor(QString(reinterpret_cast<const QChar*>(t), qsizetype(d & 0xFFFF)));
         }
-        case TextoLargo: return Valor(largos_[size_t(d)]);
         case Entero: return Valor(Valor::Entero, d);
         case Largo: return Valor(Valor::Largo, d);
-        case Doble: return Valor(Valor::Otro, QVariant(std::bit_cast<double>(d)));
-        case Booleano: return Valor(Valor::Otro, QVariant(d != 0));
-        case Otro: return Valor(Valor::Otro, otros_[size_t(d)]);
-        case NuloComun: return Valor(Valor::Nulo, nulos_[size_t(columna)]);
-        case NuloOtro: break;
+        default: return otroValor(c, d, size_t(columna));
         }
-        return Valor(Valor::Nulo, otros_[size_t(d)]);
     }
 
 private:
@@ -193,6 +188,7 @@ private:
         return qint64(largos_.size() - 1);
     }
     void ponerOtro(QVariant&& v, bool nulo);
+    Valor otroValor(Celda c, qint64 d, size_t columna) const;
     int buscarLiteral(const char* nombre) const;
     static bool mismoTexto(const char* a, const char* b)
     {
