@@ -96,7 +96,6 @@ public:
         }
         ponerOtro(std::move(v), c.nulo);
     }
-    void agregar(const QVariant& v) { agregar(QVariant(v)); }
     // Room for this many rows (a hint: more can come).
     void reservar(int filas);
 
