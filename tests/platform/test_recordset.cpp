@@ -1,4 +1,7 @@
 #include "common/bdprueba.h"
+#include "platform/db/migraciones.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace prueba;
 
@@ -43,4 +46,131 @@ TEST_F(RecordsetBd, NavegaYLeeCamposSinMayusculas)
     EXPECT_TRUE(vacio->Eof());
     EXPECT_TRUE(vacio->Bof());
     EXPECT_EQ(vacio->cantidadCampos(), 2);
+}
+
+namespace {
+
+// Every cell of a result read through the record set and straight from the driver: the same
+// value, the same type, the same NULL, and the same readings.
+void comparaConElControlador(bd::Conexion& c, const QString& sql)
+{
+    SCOPED_TRACE(sql.toStdString());
+    bd::RS rs = c.consultar(sql);
+    ASSERT_TRUE(rs) << c.error().descripcion.toStdString();
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec(sql));
+    int fila = 0;
+    while (q.next()) {
+        ASSERT_LT(fila, rs->RecordCount());
+        for (int col = 0; col < q.record().count(); ++col) {
+            SCOPED_TRACE(QString("fila %1, columna %2").arg(fila).arg(col).toStdString());
+            const QVariant esperado = q.value(col);
+            const bd::Valor directo(esperado);
+            const bd::Valor v = rs->en(fila, col);
+            EXPECT_EQ(v.variant().typeId(), esperado.typeId());
+            EXPECT_EQ(v.variant().isNull(), esperado.isNull());
+            if (!esperado.isNull()) EXPECT_EQ(v.variant(), esperado);
+            EXPECT_EQ(v.esNulo(), directo.esNulo());
+            EXPECT_EQ(v.texto(), directo.texto());
+            EXPECT_EQ(v.texto().isNull(), directo.texto().isNull());
+            EXPECT_EQ(v.largo(), directo.largo());
+            EXPECT_EQ(v.entero(), directo.entero());
+            EXPECT_EQ(v.doble(), directo.doble());
+            EXPECT_EQ(v.moneda(), directo.moneda());
+            EXPECT_EQ(v.booleano(), directo.booleano());
+            EXPECT_EQ(v.fechaHora(), directo.fechaHora());
+        }
+        ++fila;
+    }
+    EXPECT_EQ(fila, rs->RecordCount());
+}
+
+} // namespace
+
+TEST_F(RecordsetBd, CadaTipoSeLeeComoLoDaElControlador)
+{
+    const bool pg = usaPostgres();
+    sql(bd::traducirDDL("CREATE TABLE t_tipos (Id {ID}, Entero INTEGER, Grande BIGINT, Flag {FLAG}, Doble {DOBLE}, "
+                        "Monto {MONEDA}, Nombre {TEXTO}, Alta {FECHA}, Datos {BLOB})",
+                        pg ? bd::Motor::PostgreSQL : bd::Motor::SQLite));
+    const QString blob = pg ? "'\\x00ff41'::bytea" : "X'00FF41'";
+    sql("INSERT INTO t_tipos (Entero, Grande, Flag, Doble, Monto, Nombre, Alta, Datos) VALUES "
+        "(-2147483648, 9007199254740993, 1, 2.5, 1234.5678, 'Ñandú, acción — 5 €', '2024-03-05 14:30:15', " + blob + "), "
+        "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        "(0, -9223372036854775807, 0, -0.125, -0.01, '', '1999-12-31 00:00:00', " + blob + ")");
+    // a long text, kept apart from the short ones
+    const QString largo = QString(3000, QChar(u'ñ')) + "fin";
+    ASSERT_TRUE(cn().ejecutar("INSERT INTO t_tipos (Nombre) VALUES (?)", {bd::pTexto("Nombre", 0, largo)}));
+    comparaConElControlador(cn(), "SELECT * FROM t_tipos ORDER BY Id");
+    // a column whose values change type from row to row (SQLite keeps a type per value)
+    comparaConElControlador(cn(), pg ? "SELECT 'a'::text AS x UNION ALL SELECT NULL UNION ALL SELECT '7'"
+                                     : "SELECT 1 AS x UNION ALL SELECT 'a' UNION ALL SELECT NULL UNION ALL SELECT 2.5 "
+                                       "UNION ALL SELECT X'01' UNION ALL SELECT 9007199254740993");
+    comparaConElControlador(cn(), "SELECT COUNT(*), MAX(Monto), SUM(Grande), MIN(Nombre) FROM t_tipos");
+
+    bd::RS rs = cn().consultar("SELECT * FROM t_tipos ORDER BY Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->en(3, rs->indiceCampo("Nombre")).texto(), largo);
+    EXPECT_EQ(rs->campo("Entero").entero(), -2147483647 - 1);
+    EXPECT_EQ(rs->campo("Grande").largo(), Q_INT64_C(9007199254740993));
+    EXPECT_TRUE(rs->campo("Flag").booleano());
+    EXPECT_EQ(rs->campo("Doble").doble(), 2.5);
+    EXPECT_EQ(rs->campo("Monto").moneda(), Moneda::desdeCrudo(12345678));
+    EXPECT_EQ(rs->campo("Nombre").texto(), QString("Ñandú, acción — 5 €"));
+    EXPECT_EQ(rs->campo("Alta").fechaHora(), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)));
+    EXPECT_EQ(rs->campo("Alta").fecha(), QDate(2024, 3, 5));
+    // PostgreSQL gives a date, SQLite its text
+    EXPECT_EQ(rs->campo("Alta").variant().typeId(), pg ? QMetaType::QDateTime : QMetaType::QString);
+    EXPECT_EQ(rs->campo("Datos").variant().toByteArray(), QByteArray("\x00\xff\x41", 3));
+
+    rs->MoveNext();
+    for (int c = 1; c < rs->cantidadCampos(); ++c) {
+        SCOPED_TRACE(rs->nombreCampo(c).toStdString());
+        const bd::Valor v = rs->campo(c);
+        EXPECT_TRUE(v.esNulo());
+        EXPECT_TRUE(v.variant().isNull());
+        EXPECT_EQ(v.texto(), "");
+        EXPECT_EQ(v.largo(), 0);
+        EXPECT_EQ(v.doble(), 0.0);
+        EXPECT_TRUE(v.moneda().esCero());
+        EXPECT_FALSE(v.booleano());
+        EXPECT_FALSE(v.fechaHora().isValid());
+    }
+
+    rs->MoveNext();
+    EXPECT_FALSE(rs->campo("Flag").booleano());
+    EXPECT_EQ(rs->campo("Grande").largo(), -Q_INT64_C(9223372036854775807));
+    EXPECT_EQ(rs->campo("Monto").moneda(), Moneda::desdeCentavos(-1));
+    EXPECT_FALSE(rs->campo("Nombre").esNulo());
+    EXPECT_EQ(rs->campo("Nombre").texto(), "");
+
+    // a value read outlives its record set
+    const bd::Valor nombre = rs->en(0, rs->indiceCampo("Nombre"));
+    rs.reset();
+    EXPECT_EQ(nombre.texto(), QString("Ñandú, acción — 5 €"));
+}
+
+TEST_F(RecordsetBd, UnResultadoGrandeSeLeeEntero)
+{
+    // more rows than any block or first reservation holds, read back in both directions
+    const int n = 5000;
+    bd::RS rs = cn().consultar(usaPostgres()
+        ? QString("SELECT g AS Id, 'fila ' || g AS Nombre, CASE WHEN g % 7 = 0 THEN NULL ELSE g * 2 END AS Doble "
+                  "FROM generate_series(1, %1) g").arg(n)
+        : QString("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
+                  "SELECT g AS Id, 'fila ' || g AS Nombre, CASE WHEN g % 7 = 0 THEN NULL ELSE g * 2 END AS Doble FROM s").arg(n));
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), n);
+    int vistas = 0;
+    for (rs->MoveLast(); !rs->Bof(); rs->MovePrevious()) {
+        const int g = rs->posicion() + 1;
+        ASSERT_EQ(rs->campo("Id").entero(), g);
+        ASSERT_EQ(rs->campo("Nombre").texto(), QString("fila %1").arg(g));
+        ASSERT_EQ(rs->campo("Doble").esNulo(), g % 7 == 0);
+        if (g % 7) ASSERT_EQ(rs->campo("Doble").largo(), 2 * g);
+        ++vistas;
+    }
+    EXPECT_EQ(vistas, n);
 }

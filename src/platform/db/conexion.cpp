@@ -352,6 +352,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
+    r.reservar(q.size());   // known on some drivers, -1 elsewhere
     while (q.next())
         for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     bool fallo = q.lastError().isValid();

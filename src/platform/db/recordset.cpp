@@ -2,25 +2,25 @@
 
 namespace bd {
 
-static bool esTexto(const QVariant& v) { return v.typeId() == QMetaType::QString && !v.isNull(); }
-
-// the text is copied in the initialiser: one reference taken, no assignment
 Valor::Valor(const QVariant& v)
-    : s_(esTexto(v) ? *static_cast<const QString*>(v.constData()) : QString())
 {
-    if (esTexto(v)) {
-        tipo_ = Texto;
-        return;
-    }
-    if (v.isNull() || !v.isValid()) {
+    const ClaseValor c = claseDe(v);
+    if (c.nulo) {
         if (v.isValid()) v_ = v;
         return;
     }
-    switch (v.typeId()) {
+    switch (c.tipo) {
+    case QMetaType::QString: tipo_ = Texto; s_ = *static_cast<const QString*>(v.constData()); break;
     case QMetaType::Int: tipo_ = Entero; n_ = *static_cast<const int*>(v.constData()); break;
     case QMetaType::LongLong: tipo_ = Largo; n_ = *static_cast<const qlonglong*>(v.constData()); break;
     default: tipo_ = Otro; v_ = v; break;
     }
+}
+
+const QVariant& Valor::otro() const
+{
+    static const QVariant nada;
+    return v_ ? *v_ : nada;
 }
 
 QVariant Valor::variant() const
@@ -29,11 +29,11 @@ QVariant Valor::variant() const
     case Texto: return s_;
     case Entero: return int(n_);
     case Largo: return qlonglong(n_);
-    default: return v_;
+    default: return otro();
     }
 }
 
-QString Valor::texto() const
+QString Valor::textoDeOtro() const
 {
     switch (tipo_) {
     case Nulo: return QString();
@@ -41,14 +41,13 @@ QString Valor::texto() const
     case Entero: case Largo: return QString::number(n_);
     default: break;
     }
-    if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
-    if (v_.typeId() == QMetaType::QDate) return v_.toDate().toString("dd/MM/yyyy");
-    return v_.toString();
+    const QVariant& v = otro();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString("dd/MM/yyyy");
+    return v.toString();
 }
 
-int Valor::entero() const { return int(largo()); }
-
-qint64 Valor::largo() const
+qint64 Valor::largoDeOtro() const
 {
     if (tipo_ == Entero || tipo_ == Largo) return n_;
     if (tipo_ == Nulo) return 0;
@@ -65,12 +64,12 @@ double Valor::doble() const
     if (tipo_ == Entero || tipo_ == Largo) return double(n_);
     return tipo_ == Nulo ? 0.0 : variant().toDouble();
 }
-Moneda Valor::moneda() const { return Moneda::desdeVariant(tipo_ == Nulo ? v_ : variant()); }
+Moneda Valor::moneda() const { return Moneda::desdeVariant(tipo_ == Nulo ? otro() : variant()); }
 bool Valor::booleano() const
 {
     if (tipo_ == Nulo) return false;
     if (tipo_ == Entero || tipo_ == Largo) return n_ != 0;
-    if (tipo_ == Otro && v_.typeId() == QMetaType::Bool) return v_.toBool();
+    if (tipo_ == Otro && otro().typeId() == QMetaType::Bool) return otro().toBool();
     QString s = texto().trimmed().toLower();
     if (s == "true" || s == "t") return true;
     return largo() != 0;
@@ -79,8 +78,8 @@ bool Valor::booleano() const
 QDateTime Valor::fechaHora() const
 {
     if (esNulo()) return {};
-    if (tipo_ == Otro && v_.typeId() == QMetaType::QDateTime) return v_.toDateTime();
-    if (tipo_ == Otro && v_.typeId() == QMetaType::QDate) return v_.toDate().startOfDay();
+    if (tipo_ == Otro && otro().typeId() == QMetaType::QDateTime) return otro().toDateTime();
+    if (tipo_ == Otro && otro().typeId() == QMetaType::QDate) return otro().toDate().startOfDay();
     QString s = texto().trimmed();
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
@@ -92,11 +91,71 @@ QDateTime Valor::fechaHora() const
 
 QDate Valor::fecha() const { return fechaHora().date(); }
 
+Recordset::Recordset(QStringList campos)
+    : campos_(std::move(campos)), n_(size_t(campos_.size()))
+{
+}
+
 Recordset::Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas)
     : Recordset(std::move(campos))
 {
+    reservar(int(filas.size()));
     for (const auto& f : filas)
         for (size_t i = 0; i < n_; ++i) agregar(i < size_t(f.size()) ? QVariant(f[qsizetype(i)]) : QVariant());
+}
+
+void Recordset::reservar(int filas)
+{
+    if (filas > 0) reserva_ = size_t(filas) * n_;
+}
+
+void Recordset::nuevoBloque()
+{
+    bloques_.emplace_back();
+    Bloque& b = bloques_.back();
+    // the first block grows as needed unless the size is known, the next ones are full size
+    const size_t n = bloques_.size() > 1 ? BLOQUE : std::clamp<size_t>(reserva_, std::max<size_t>(n_, 8), BLOQUE);
+    b.tipos.reserve(n);
+    b.datos.reserve(n);
+}
+
+void Recordset::crecerTextos(size_t n)
+{
+    // the first block grows as needed (most results are small), the next ones are full size
+    if (!textos_.empty()) {
+        std::vector<char16_t>& b = textos_.back();
+        if (b.size() + n <= BLOQUE_TEXTOS) {
+            b.reserve(std::min(BLOQUE_TEXTOS, std::max(b.capacity() * 2, b.size() + n)));
+            return;
+        }
+    }
+    textos_.emplace_back();
+    textos_.back().reserve(textos_.size() > 1 ? BLOQUE_TEXTOS : std::clamp<size_t>(reserva_ * 8, 256, BLOQUE_TEXTOS));
+}
+
+void Recordset::ponerOtro(QVariant&& v, bool nulo)
+{
+    const size_t columna = columna_;
+    if (!nulo) {
+        poner(Otro, qint64(otros_.size()));
+        otros_.push_back(std::move(v));
+        return;
+    }
+    // a column's NULLs are all alike: one kept for all of them
+    if (nulos_.empty()) {
+        nulos_.resize(n_);
+        hayNulo_.resize(n_);
+    }
+    if (!hayNulo_[columna]) {
+        nulos_[columna] = std::move(v);
+        hayNulo_[columna] = 1;
+        poner(NuloComun, 0);
+    } else if (nulos_[columna].metaType() == v.metaType()) {
+        poner(NuloComun, 0);
+    } else {
+        poner(NuloOtro, qint64(otros_.size()));
+        otros_.push_back(std::move(v));
+    }
 }
 
 int Recordset::indiceCampo(const QString& nombre) const
@@ -116,17 +175,28 @@ int Recordset::indiceCampo(const QString& nombre) const
     return r;
 }
 
-int Recordset::indiceCampo(const char* nombre) const
+Valor Recordset::otroValor(Celda c, qint64 d, size_t columna) const
+{
+    switch (c) {
+    case Texto: case Entero: case Largo: break;     // read in place
+    case TextoLargo: return Valor(largos_[size_t(d)]);
+    case Doble: return Valor(Valor::Otro, QVariant(std::bit_cast<double>(d)));
+    case Booleano: return Valor(Valor::Otro, QVariant(d != 0));
+    case Otro: return Valor(Valor::Otro, otros_[size_t(d)]);
+    case NuloComun: return Valor(Valor::Nulo, nulos_[columna]);
+    case NuloOtro: return Valor(Valor::Nulo, otros_[size_t(d)]);
+    }
+    return Valor();
+}
+
+int Recordset::buscarLiteral(const char* nombre) const
 {
     if (!nombre) return -1;
-    // a loop over the rows asks the same names in the same order: try the one after the
-    // last one asked first
     const size_t n = literales_.size();
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = (siguienteLiteral_ + k) % n;
+    for (size_t i = 0; i < n; ++i) {
         const Literal& l = literales_[i];
-        if (l.direccion == nombre && qstrcmp(l.texto, nombre) == 0) {
-            siguienteLiteral_ = i + 1;
+        if (l.direccion == nombre && mismoTexto(l.texto.constData(), nombre)) {
+            siguienteLiteral_ = i + 1 == n ? 0 : i + 1;
             return l.indice;
         }
     }

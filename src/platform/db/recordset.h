@@ -9,7 +9,9 @@
 #include <QVariant>
 #include <QVector>
 #include <algorithm>
+#include <bit>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bd {
@@ -20,41 +22,82 @@ public:
     explicit Valor(const QVariant& v);
     bool esNulo() const { return tipo_ == Nulo; }
     QVariant variant() const;
-    QString texto() const;          // NULL -> ""
-    int entero() const;             // NULL -> 0
-    qint64 largo() const;
+    QString texto() const& { return tipo_ == Texto ? s_ : textoDeOtro(); }  // NULL -> ""
+    // a field read and used at once (rs->campo("X").texto()) hands over its text
+    QString texto() && { return tipo_ == Texto ? std::move(s_) : textoDeOtro(); }
+    int entero() const { return int(largo()); }                              // NULL -> 0
+    qint64 largo() const { return tipo_ == Entero || tipo_ == Largo ? n_ : largoDeOtro(); }
     double doble() const;
     Moneda moneda() const;
     bool booleano() const;          // any number but 0 is true
     QDateTime fechaHora() const;    // NULL -> invalid
     QDate fecha() const;
 private:
+    friend class Recordset;
     // texts and integers, most of what a result holds, are kept as themselves: reading a
     // field then costs no trip through the variant's type machinery
     enum Tipo : unsigned char { Nulo, Texto, Entero, Largo, Otro };
+    Valor(Tipo t, qint64 n) : tipo_(t), n_(n) {}
+    explicit Valor(const QString& s) : tipo_(Texto), s_(s) {}
+    explicit Valor(QString&& s) : tipo_(Texto), s_(std::move(s)) {}
+    Valor(Tipo t, const QVariant& v) : tipo_(t), v_(v) {}
+    QString textoDeOtro() const;
+    qint64 largoDeOtro() const;
+    const QVariant& otro() const;
     Tipo tipo_ = Nulo;
     qint64 n_ = 0;
     QString s_;
-    QVariant v_;    // Otro, and a typed NULL
+    std::optional<QVariant> v_;    // Otro, and a typed NULL
 };
+
+// What a driver's value is, read without a call into the variant's type machinery.
+struct ClaseValor {
+    int tipo;       // its QMetaType id
+    bool nulo;
+};
+inline ClaseValor claseDe(const QVariant& v)
+{
+#if QT_VERSION_MAJOR == 6
+    // the variant's own type and NULL flag, as its inline accessors read them; a pointer type
+    // (never a driver's) is asked the slow way, for a null pointer also reads as NULL
+    const QVariant::DataPtr& d = v.data_ptr();
+    const QMetaType t = d.type();
+    const int id = t.id();
+    if (id == QMetaType::UnknownType) return {id, true};
+    if (d.is_null) return {id, true};
+    if (!(t.flags() & QMetaType::IsPointer)) return {id, false};
+#endif
+    return {v.typeId(), v.isNull()};
+}
 
 class Recordset {
 public:
     // An empty set of these fields; its rows come through agregar(), value by value.
-    explicit Recordset(QStringList campos) : campos_(std::move(campos)), n_(size_t(campos_.size())) {}
+    explicit Recordset(QStringList campos);
     Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas);
     // The next value, row after row.
     void agregar(QVariant&& v)
     {
-        if (bloques_.empty() || bloques_.back().size() == BLOQUE) {
-            // the first block grows as needed (most results are small), the next ones are full size
-            bloques_.emplace_back();
-            bloques_.back().reserve(bloques_.size() == 1 ? std::max<size_t>(n_, 8) : BLOQUE);
+        const ClaseValor c = claseDe(v);
+        if (!c.nulo) {
+            switch (c.tipo) {
+            case QMetaType::QString: {
+                const QString& t = *static_cast<const QString*>(v.constData());
+                if (t.size() <= CORTO && !t.isNull()) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
+                else poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
+                return;
+            }
+            case QMetaType::Int: poner(Entero, *static_cast<const int*>(v.constData())); return;
+            case QMetaType::LongLong: poner(Largo, *static_cast<const qlonglong*>(v.constData())); return;
+            case QMetaType::Double: poner(Doble, std::bit_cast<qint64>(*static_cast<const double*>(v.constData()))); return;
+            case QMetaType::Bool: poner(Booleano, *static_cast<const bool*>(v.constData()) ? 1 : 0); return;
+            default: break;
+            }
         }
-        bloques_.back().push_back(std::move(v));
-        ++total_;
-        if (++columna_ == n_) { columna_ = 0; ++filas_; }
+        ponerOtro(std::move(v), c.nulo);
     }
+    // Room for this many rows (a hint: more can come).
+    void reservar(int filas);
 
     int RecordCount() const { return int(filas_); }
     bool Eof() const { return pos_ >= RecordCount(); }
@@ -79,24 +122,102 @@ public:
     // A name written in the code: looked up once per literal, not once per row.
     Valor operator[](const char* nombre) const { return campo(indiceCampo(nombre)); }
     Valor campo(const char* nombre) const { return campo(indiceCampo(nombre)); }
-    int indiceCampo(const char* nombre) const;
+    int indiceCampo(const char* nombre) const
+    {
+        // a loop over the rows asks the same names in the same order: the one after the last
+        // one asked comes first
+        if (siguienteLiteral_ < literales_.size()) {
+            const Literal& l = literales_[siguienteLiteral_];
+            if (l.direccion == nombre && mismoTexto(l.texto.constData(), nombre)) {
+                siguienteLiteral_ = siguienteLiteral_ + 1 == literales_.size() ? 0 : siguienteLiteral_ + 1;
+                return l.indice;
+            }
+        }
+        return buscarLiteral(nombre);
+    }
     Valor campo(int i) const { return en(pos_, i); }
     // Any row, any field.
     Valor en(int fila, int columna) const
     {
         if (fila < 0 || size_t(fila) >= filas_ || columna < 0 || size_t(columna) >= n_) return Valor();
         const size_t i = size_t(fila) * n_ + size_t(columna);
-        return Valor(bloques_[i / BLOQUE][i % BLOQUE]);
+        const Bloque& b = bloques_[i / BLOQUE];
+        const qint64 d = b.datos[i % BLOQUE];
+        const Celda c = Celda(b.tipos[i % BLOQUE]);
+        switch (c) {
+        case Texto: {
+            const char16_t* t = textos_[size_t(d) >> 32].data() + ((d >> 16) & 0xFFFF);
+            return Valor(QString(reinterpret_cast<const QChar*>(t), qsizetype(d & 0xFFFF)));
+        }
+        case Entero: return Valor(Valor::Entero, d);
+        case Largo: return Valor(Valor::Largo, d);
+        default: return otroValor(c, d, size_t(columna));
+        }
     }
 
 private:
-    // Values row after row in blocks of a fixed size: a large result grows without moving
-    // what it holds, and each block stays small enough to be reused from the heap.
+    // Values row after row, each kept by its own type: numbers in place, texts and anything
+    // else in lists of their own, so there is no variant per value. What a value is, and what
+    // its number means: the value itself, its place among the texts or the others, or
+    // nothing (its column's usual NULL).
+    enum Celda : unsigned char { Texto, TextoLargo, Entero, Largo, Doble, Booleano, Otro, NuloComun, NuloOtro };
+    void poner(Celda c, qint64 d)
+    {
+        if (bloques_.empty() || bloques_.back().tipos.size() == BLOQUE) nuevoBloque();
+        Bloque& b = bloques_.back();
+        b.tipos.push_back(c);
+        b.datos.push_back(d);
+        if (++columna_ == n_) { columna_ = 0; ++filas_; }
+    }
+    // A short text's characters go after the ones before, and the driver's text goes back to
+    // the heap at once: the next one takes its place while it is still in the cache, as in a
+    // loop that keeps nothing. Reading it back makes a text of its own.
+    qint64 ponerCorto(const QChar* t, size_t n)
+    {
+        if (textos_.empty() || textos_.back().size() + n > std::min(textos_.back().capacity(), BLOQUE_TEXTOS)) crecerTextos(n);
+        std::vector<char16_t>& b = textos_.back();
+        const size_t desde = b.size();
+        b.insert(b.end(), reinterpret_cast<const char16_t*>(t), reinterpret_cast<const char16_t*>(t) + n);
+        return qint64((textos_.size() - 1) << 32 | desde << 16 | n);
+    }
+    // A long text (or a null one) is kept as it came: shared, not copied.
+    qint64 ponerLargo(QString&& t)
+    {
+        largos_.push_back(std::move(t));
+        return qint64(largos_.size() - 1);
+    }
+    void ponerOtro(QVariant&& v, bool nulo);
+    Valor otroValor(Celda c, qint64 d, size_t columna) const;
+    int buscarLiteral(const char* nombre) const;
+    static bool mismoTexto(const char* a, const char* b)
+    {
+        while (*a && *a == *b) ++a, ++b;
+        return *a == *b;
+    }
+    void nuevoBloque();
+    void crecerTextos(size_t n);
+
+    // Blocks of a fixed size: a large result grows without moving what it holds, and each
+    // block stays small enough to be reused from the heap. The first ones grow as needed
+    // (most results are small).
     static constexpr size_t BLOQUE = 2048;
+    struct Bloque {
+        std::vector<unsigned char> tipos;
+        std::vector<qint64> datos;
+    };
     QStringList campos_;
     size_t n_ = 0;
-    std::vector<std::vector<QVariant>> bloques_;
-    size_t total_ = 0, filas_ = 0, columna_ = 0;
+    std::vector<Bloque> bloques_;
+    // short texts' characters, in blocks that never move once full (a value knows its block,
+    // where its characters start in it and how many they are)
+    static constexpr size_t CORTO = 1024, BLOQUE_TEXTOS = 32768;
+    std::vector<std::vector<char16_t>> textos_;
+    std::vector<QString> largos_;
+    std::vector<QVariant> otros_;
+    std::vector<QVariant> nulos_;       // each column's NULL as the driver gives it (it carries a type), from the first NULL on
+    std::vector<unsigned char> hayNulo_;
+    size_t reserva_ = 0;                // values expected
+    size_t filas_ = 0, columna_ = 0;
     int pos_ = 0;
     // the last name asked and its column: a loop over the rows asks the same few names
     mutable QString ultimoNombre_;
