@@ -9,8 +9,6 @@
 
 using namespace prueba;
 
-namespace {
-
 class Migraciones : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,6 +39,8 @@ protected:
 
     QString cadena, nombreBase;
 };
+
+namespace {
 
 const bd::Migracion m1{1, "uno", "CREATE TABLE t_uno (Valor INTEGER);\nINSERT INTO t_uno (Valor) VALUES (1);"};
 const bd::Migracion m2{2, "dos", "CREATE TABLE t_dos (Nombre {TEXTO})"};
