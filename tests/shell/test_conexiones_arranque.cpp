@@ -13,8 +13,6 @@
 
 using namespace prueba;
 
-namespace {
-
 class ConexionesArranque : public VentanaPrueba {
 protected:
     void SetUp() override
@@ -36,8 +34,6 @@ protected:
         return false;
     }
 };
-
-} // namespace
 
 // Automatic login as a receptionist, so that the login's visit survey runs too, with a visit
 // waiting for the reminder's count and a voucher without its CAE.

@@ -7,8 +7,6 @@
 
 using namespace prueba;
 
-namespace {
-
 class Escala : public BdPrueba {
 protected:
     // Every row an UPDATE writes on Ventas or Items leaves a line in t_escrituras.
@@ -60,8 +58,6 @@ protected:
         return out.join("\n");
     }
 };
-
-} // namespace
 
 TEST_F(Escala, AjustarCentavosSoloEscribeLoQueNoEstaRedondeado)
 {
