@@ -64,8 +64,8 @@ void CentrarForm(ui::Formulario* f, QWidget* padre)
     if (!f) return;
     QWidget* m = f->marco();
     QScreen* pantalla = m->screen() ? m->screen() : QApplication::primaryScreen();
-    // 400 twips at the screen's resolution (1440 twips an inch)
-    int elevacion = pantalla ? qRound(400.0 * pantalla->logicalDotsPerInchY() / 1440.0) : 27;
+    // 400 twips at the screen's resolution
+    int elevacion = pantalla ? ui::Pixeles(400, pantalla->logicalDotsPerInchY()) : 27;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m); sub && sub->mdiArea()) {
         // a child window lives in the main window's client area
         QRect area = sub->mdiArea()->viewport()->rect();

@@ -440,6 +440,8 @@ void Formulario::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
+int Pixeles(double twips, double dpi) { return qRound(twips * dpi / 1440.0); }
+
 void LimitarCaracteres(QLineEdit* caja, int n)
 {
     n = std::max(n, 0);

@@ -107,6 +107,9 @@ QWidget* ventanaPrincipal();
 // take their place once shown.
 void OrdenarTabulacion(QWidget* w);
 
+// A length of the windows' design in twips (1440 an inch) as pixels at dpi dots an inch.
+int Pixeles(double twips, double dpi);
+
 // The program's own icon, drawn at the usual sizes.
 QIcon IconoPrograma();
 

@@ -1,4 +1,5 @@
 #include "platform/ui/grilla.h"
+#include "platform/ui/formulario.h"
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,7 +86,7 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     });
 }
 
-int Grilla::pixeles(int twips) const { return qRound(twips * tabla_->logicalDpiX() / 1440.0); }
+int Grilla::pixeles(int twips) const { return Pixeles(twips, tabla_->logicalDpiX()); }
 
 void Grilla::definirColumnas(const QList<ColumnaGrilla>& cols)
 {
