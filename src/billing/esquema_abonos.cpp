@@ -15,3 +15,8 @@ CREATE TABLE Prefacturas (
 CREATE INDEX ix_prefacturas_familia ON Prefacturas (Pre_Familia);
 CREATE INDEX ix_prefacturas_articulo ON Prefacturas (Pre_Articulo);
 )");
+
+// The customer queries look lines up by the served customer too.
+QEL_MIGRACION(9090, "prefacturas_cliente", R"(
+CREATE INDEX ix_prefacturas_cliente ON Prefacturas (Pre_Cliente);
+)");

@@ -85,3 +85,31 @@ CREATE TABLE Detalle2 (
 );
 CREATE INDEX ix_detalle2_cliente ON Detalle2 (Det2_Cliente);
 )");
+
+// Visit statuses of the customers; a new record starts with status 0.
+QEL_MIGRACION(3004, "vclientes", R"(
+CREATE TABLE VClientes (
+    VCli_Cod INTEGER PRIMARY KEY,
+    VCli_Desc {TEXTO}
+);
+INSERT INTO VClientes (VCli_Cod, VCli_Desc) VALUES (0, 'Sin visitar');
+)");
+
+// Products each customer has; the window checks for an existing row before adding one.
+QEL_MIGRACION(3005, "cliprod", R"(
+CREATE TABLE CliProd (
+    CliProd_Id {ID},
+    CliProd_Cliente INTEGER,
+    CliProd_Producto INTEGER
+);
+CREATE INDEX ix_cliprod_cliente ON CliProd (CliProd_Cliente);
+)");
+
+// Text of the last account statement of each running session, for its print and its mail:
+// one row per session, so two users never read each other's statement.
+QEL_MIGRACION(3006, "cc", R"(
+CREATE TABLE CC (
+    CC_Sesion VARCHAR(64) NOT NULL PRIMARY KEY,
+    cc_texto {TEXTO}
+);
+)");

@@ -1,4 +1,5 @@
 #include "shell/globales.h"
+#include <QUuid>
 
 QString CadenaConexion;
 QString CadenaConexionNube;
@@ -17,3 +18,6 @@ QString NombreEquipo, DominioUsuario, UsuarioWindows;
 int ClienteActual = 0;
 QString NombreCliente;
 int ClienteBuscado = 0;
+QString TextoBuscado;
+int IdDetalleActual = 0;
+const QString ClaveSesion = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -21,3 +21,7 @@ extern QString NombreEquipo, DominioUsuario, UsuarioWindows;
 extern int ClienteActual;
 extern QString NombreCliente;
 extern int ClienteBuscado;
+extern QString TextoBuscado;          // the name handed to and from the customer pickers
+extern int IdDetalleActual;            // the follow-up row handed to the note and call windows
+// Tells this run's rows of the per-session work tables from other users' runs.
+extern const QString ClaveSesion;

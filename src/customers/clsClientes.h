@@ -1,0 +1,100 @@
+#pragma once
+// One customer record (table Clientes), its store and the customer queries every area calls.
+// Members that belong to other areas are declared here and defined in those areas' folders.
+#include "platform/fechas.h"
+#include "shell/ClaseDatos.h"
+#include <QDate>
+
+class clsClientes : public ClaseDatos {
+public:
+    clsClientes() = default;
+
+    // ---- the record: one property per column of Clientes ----
+    int Cod = 0;
+    int Estado = 0;
+    QString Nombre;
+    QString Domicilio;
+    QString CPA;
+    QString Localidad;
+    int Prov = 0;
+    QString Tel;
+    QString Fax;
+    QString Celular;
+    QString Email;
+    QString Licencia;
+    int Imputacion = 0;
+    int CondiPago = 0;
+    QString FacNombre;
+    QString CUIT;
+    int TipoIva = 0;
+    QString FacDomicilio;
+    QString FacCPA;
+    QString FacLocalidad;
+    int FacProv = 0;
+    int Despacho = 0;
+    bool Etiqueta = false;
+    int Tarjeta = 0;
+    QString NroTarjeta;
+    QDateTime FInstalacion = FechaCero();
+    QDateTime FUltInst = FechaCero();
+    QDateTime Migracion = FechaCero();
+    QString Equipo;
+    int Vendedor = 0;
+    int Zona = 0;
+    QString Interfaces;
+    int Version = 0;
+    QDateTime FechaAlta = FechaCero();
+    QDateTime FechaModi = FechaCero();
+    int UserAlta = 0;
+    int UserModi = 0;
+    QString Observaciones;
+    bool Negro = false;
+    int TipoAbo = 0;
+    Moneda Saldo;
+    int Empresa = 0;
+    int EstVisita = 0;
+    bool MailDeuda = false;
+    QString HorarioAtencion;
+    int CantPuestos = 0;
+    QString EmailFac;
+    bool Nube = false;
+    int PT = 0;
+    // The text of an account statement, stored by addCC; no column of Clientes.
+    QString Texto;
+
+    // ---- store ----
+    // false with no message when the code exists already.
+    bool addCliente();
+    bool updateClientes();
+    // Refuses (false) while vouchers, receipts, pending receipts, billing lines, card debits
+    // or renewals carry the code (DatosQueImpidenBorrar says which); otherwise deletes the
+    // customer and its products in one transaction. Notes stay.
+    bool deleteClientes();
+    // What still carries the code of Cod, as a Spanish list ("comprobantes, recibos"); empty
+    // when nothing does. A failed check names itself, so a delete is never let through.
+    QString DatosQueImpidenBorrar();
+    bd::RS getClientes(const QString& Condicion, const QString& orden);
+
+    // ---- queries ----
+    bd::RS LeoClientes(const QString& Condicion, const QString& orden, int pAbo, int pProd);
+    bool BorroEtiquetas();
+    bd::RS Mailing(const QString& Condicion, const QString& orden, int pAbono);
+    bd::RS SinCUIT();
+    bool HayCli(int pnum);
+    bd::RS LeoCli(const QString& Condi, const QDate& fDesde, const QDate& fHasta, int pAbono, int pActivo);
+    bd::RS ConsulMigra(const QDate& pfecha, const QString& pOrden);
+    bd::RS consulParvix(const QDate& pFecD, const QDate& pFecH, int Tipo, const QString& Condi, const QString& orden);
+    bd::RS VenceParvix();
+    // Stores Texto as this session's statement text, replacing this session's earlier one.
+    bool addCC();
+    // This session's statement text as addCC stored it; empty when there is none.
+    QString LeoCC();
+    bd::RS ControlReno(int pAno, int pMes);
+    int traigoNum(const QString& cNom);
+    QString traigoNom(const QString& cNum);
+
+    static const marco::Tabla<clsClientes>& tabla();
+};
+
+// Captions of the subscription sizes (Cli_TipoAbo 0..4); an unknown size gives "".
+QString TextoTipoAbono(int tipo);

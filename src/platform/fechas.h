@@ -1,0 +1,8 @@
+#pragma once
+// The two fixed dates of the program's records.
+#include <QDateTime>
+
+// The date that stands for "no date" in stored rows: 1900-01-01.
+inline QDateTime FechaNula() { return QDateTime(QDate(1900, 1, 1), QTime(0, 0)); }
+// What a date property holds before anything sets it: 1899-12-30 00:00.
+inline QDateTime FechaCero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
