@@ -29,7 +29,6 @@ frmBuscoCli::frmBuscoCli()
     b->addWidget(cmdSeleccionar);
     b->addWidget(cmdCancelar);
     v->addLayout(b);
-    resize(ui::Pixeles(9945, logicalDpiX()), ui::Pixeles(3015, logicalDpiY()));
 
     QObject::connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
@@ -42,6 +41,11 @@ clsClientes& frmBuscoCli::clientes()
 {
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
     return *clientes_;
+}
+
+void frmBuscoCli::Form_Load()
+{
+    marco()->resize(ui::Pixeles(9945, logicalDpiX()), ui::Pixeles(3015, logicalDpiY()));
 }
 
 void frmBuscoCli::Form_Unload() { descargado_ = true; }
@@ -65,6 +69,8 @@ void frmBuscoCli::Form_Activate()
     }
     QPointer<frmBuscoCli> yo(this);
     llenando_ = true;
+    cmdSeleccionar->setEnabled(false);
+    cmdCancelar->setEnabled(false);
     grd1->RemoveAll();
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(), rs->campo("Cli_FacNombre").texto(),
@@ -74,6 +80,8 @@ void frmBuscoCli::Form_Activate()
         if (!yo || descargado_) return;   // closed meanwhile
     }
     llenando_ = false;
+    cmdSeleccionar->setEnabled(true);
+    cmdCancelar->setEnabled(true);
 }
 
 void frmBuscoCli::cmdSeleccionar_Click()

@@ -14,6 +14,7 @@ public:
     frmBuscoCli();
     ~frmBuscoCli() override;
 
+    void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
     void cmdSeleccionar_Click();

@@ -28,7 +28,6 @@ frmCliMulti::frmCliMulti()
     b->addWidget(cmdSeleccionar);
     b->addWidget(cmdCerrar);
     v->addLayout(b);
-    resize(ui::Pixeles(6420, logicalDpiX()), ui::Pixeles(4500, logicalDpiY()));
 
     QObject::connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionar_Click(); });
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
@@ -43,6 +42,11 @@ clsClientes& frmCliMulti::clientes()
     return *clientes_;
 }
 
+void frmCliMulti::Form_Load()
+{
+    marco()->resize(ui::Pixeles(6420, logicalDpiX()), ui::Pixeles(4500, logicalDpiY()));
+}
+
 void frmCliMulti::Form_Unload() { descargado_ = true; }
 
 void frmCliMulti::Form_Activate()
@@ -54,6 +58,8 @@ void frmCliMulti::Form_Activate()
     if (!rs) return;
     QPointer<frmCliMulti> yo(this);
     llenando_ = true;
+    cmdSeleccionar->setEnabled(false);
+    cmdCerrar->setEnabled(false);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Cli_Nombre").texto(), rs->campo("Cli_Cod").texto()});
         if (grd1->Row() < 0) grd1->MoveFirst();
@@ -61,6 +67,8 @@ void frmCliMulti::Form_Activate()
         if (!yo || descargado_) return;   // closed meanwhile
     }
     llenando_ = false;
+    cmdSeleccionar->setEnabled(true);
+    cmdCerrar->setEnabled(true);
 }
 
 void frmCliMulti::cmdSeleccionar_Click()

@@ -94,9 +94,10 @@ clsClientes& frmQueCli::clientes()
 
 void frmQueCli::Form_Load()
 {
-    resize(ui::Pixeles(11000, logicalDpiX()), ui::Pixeles(4900, logicalDpiY()));
+    QWidget* m = marco();
+    m->resize(ui::Pixeles(11000, logicalDpiX()), ui::Pixeles(4900, logicalDpiY()));
     if (QScreen* pantalla = QGuiApplication::primaryScreen())
-        move(pantalla->availableGeometry().center() - rect().center());
+        m->move(pantalla->availableGeometry().center() - m->rect().center());
     grdCli->ocultarColumna("Licencia");
     grdCli->ocultarColumna("Tel");
     if (ClienteBuscado > 0) txtCodigo->setText(QString::number(ClienteBuscado));

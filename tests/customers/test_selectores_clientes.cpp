@@ -273,12 +273,14 @@ TEST_F(SelectoresClientes, LlenadoIgnoraBotonesYParaAlCerrar)
     duranteElLlenado("frmCliMulti", [&](ui::Formulario* f) {
         auto* w = static_cast<frmCliMulti*>(f);
         filasAlClic = w->grd1->Rows();
+        EXPECT_FALSE(w->cmdSeleccionar->isEnabled());
         w->cmdSeleccionar->click();
         w->cmdCerrar->click();
     });
     modal("frmCliMulti", [&](ui::Formulario* f) {
         auto* w = static_cast<frmCliMulti*>(f);
         EXPECT_EQ(w->grd1->Rows(), 40);
+        EXPECT_TRUE(w->cmdSeleccionar->isEnabled());
         w->cmdCerrar->click();
     }, tag);
     EXPECT_TRUE(abiertaTrasActivar);
