@@ -50,6 +50,7 @@ void mostrarCuentaConTag(const QString& nombre, const QString& tag)
 frmCliAcre::frmCliAcre()
 {
     setCaption("Clientes Acreedores");
+    setTabulacionVisible(true);
     auto* raiz = new QVBoxLayout(this);
 
     Frame1 = new QGroupBox(this);
