@@ -50,6 +50,7 @@ void mostrarCuentaConTag(const QString& nombre, const QString& tag)
 frmCliAcre::frmCliAcre()
 {
     setCaption("Clientes Acreedores");
+    setTabulacionVisible(true);
     auto* raiz = new QVBoxLayout(this);
 
     Frame1 = new QGroupBox(this);
@@ -64,7 +65,8 @@ frmCliAcre::frmCliAcre()
     fecHasta->setDisplayFormat(FormatoFechaCorta());
     mskFiltro = new QLineEdit(Frame1);
     mskFiltro->setObjectName("mskFiltro");
-    mskFiltro->setMaxLength(15);
+    // up to fourteen whole digits, what an amount holds
+    mskFiltro->setMaxLength(14);
     ui::SeleccionarAlEntrar(mskFiltro);
     cmdProcesar = new QPushButton("Procesar", Frame1);
     cmdProcesar->setObjectName("cmdProcesar");
@@ -137,17 +139,14 @@ Moneda frmCliAcre::ValorFiltro(const QString& texto)
     int i = 0;
     const int n = int(texto.size());
     while (i < n && (texto[i] == ' ' || texto[i] == '\t')) ++i;
+    auto digito = [&](int k) { return k < n && texto[k] >= '0' && texto[k] <= '9'; };
+    if (!digito(i)) return Moneda();
     QString numero;
-    if (i < n && (texto[i] == '-' || texto[i] == '+')) numero += texto[i++];
-    bool hayDigito = false;
-    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) { numero += texto[i++]; hayDigito = true; }
-    if (i < n && texto[i] == '.') {
-        QString decimales;
-        ++i;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) decimales += texto[i++];
-        if (!decimales.isEmpty()) { numero += '.' + decimales; hayDigito = true; }
+    while (digito(i)) numero += texto[i++];
+    if (i < n && texto[i] == '.' && digito(i + 1)) {
+        numero += texto[i++];
+        while (digito(i)) numero += texto[i++];
     }
-    if (!hayDigito) return Moneda();
     bool ok = false;
     const Moneda m = Moneda::desdeTexto(numero, &ok);
     return ok ? m : Moneda();
