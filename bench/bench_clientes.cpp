@@ -35,7 +35,9 @@ QString nuevaBase()
         admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
         return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
     }
-    return "Provider=SQLite;Data Source=" + carpetaBench->path() + ";Initial Catalog=bench";
+    // QEL_BENCH_CARPETA keeps the SQLite file for a look at its plans
+    const QString carpeta = qEnvironmentVariable("QEL_BENCH_CARPETA", carpetaBench->path());
+    return "Provider=SQLite;Data Source=" + carpeta + ";Initial Catalog=bench";
 }
 
 bool llenar(bd::Conexion& c)
@@ -100,12 +102,15 @@ struct Suma {
     void entero(qint64 v) { n += v; }
 };
 
+// Argument 0: no condition, every customer. Argument 1: a condition that every customer meets,
+// so the query looks each customer's subscription up on its own.
 void Frame_LeoClientes(benchmark::State& st)
 {
     clsClientes c;
+    const QString condicion = st.range(0) ? "Cli_Cod > 0" : "";
     for (auto _ : st) {
         Suma s;
-        bd::RS rs = c.LeoClientes("", "Cli_Cod", 0, 0);
+        bd::RS rs = c.LeoClientes(condicion, "Cli_Cod", 0, 0);
         if (!rs || rs->RecordCount() != CLIENTES) { st.SkipWithError("LeoClientes"); return; }
         const int n = rs->cantidadCampos();
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -213,7 +218,7 @@ void Frame_LeoClientes_Abonados(benchmark::State& st)
 }
 } // namespace
 
-BENCHMARK(Frame_LeoClientes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Frame_LeoClientes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Raw_LeoClientes_Streaming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Raw_LeoClientes_Materialising)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Frame_LeoClientes_Abonados)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -19,10 +19,23 @@ QString lineas(std::initializer_list<QString> ls)
 
 bool presente(const QString& t) { return !t.trimmed().isEmpty(); }
 
-// The customer's subscription: the smallest billing line that bills or serves it.
+// The customer's subscription: the smallest billing line that bills or serves it, looked up
+// per customer through the indexes of both columns.
 QString abonado()
 {
     return "(SELECT Min(Pre_Id) FROM Prefacturas WHERE Pre_Familia = Cli_Cod OR Pre_Cliente = Cli_Cod)";
+}
+
+// The same for every customer at once: one grouped pass over the billing lines, joined as Ab.
+QString abonadosJuntos()
+{
+    return lineas({
+        "LEFT JOIN (SELECT Ab_Cli, Min(Ab_Pre) as Minimo FROM (",
+        "           SELECT Pre_Familia as Ab_Cli, Pre_Id as Ab_Pre FROM Prefacturas",
+        "           UNION ALL",
+        "           SELECT Pre_Cliente, Pre_Id FROM Prefacturas) as Lineas",
+        "           GROUP BY Ab_Cli) as Ab on Ab.Ab_Cli = Cli_Cod ",
+    });
 }
 
 // A date before 1980 reads as the null date.
@@ -83,7 +96,12 @@ QString leerCC(clsClientes& c, const QString& sesion)
 bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, int pAbo, int pProd)
 {
     if (!conectado()) return nullptr;
-    const QString abonado = clientes_consultas::abonado();
+    // Without a condition the whole table is listed: the subscriptions come from one pass over
+    // the billing lines, as a lookup per customer would cost several times more (and make
+    // PostgreSQL compile the statement). A condition mostly picks a few customers: for them the
+    // lookup is the cheaper.
+    const bool todos = !clientes_consultas::presente(Condicion);
+    const QString abonado = todos ? "Ab.Minimo" : clientes_consultas::abonado();
     QString sql = clientes_consultas::lineas({
         "SELECT ",
         "Cli_Cod, Est_Desc, Cli_Nombre, Cli_Domicilio, Cli_CPA, Cli_Localidad, Provincias.Prov_Nombre as Prov1, ",
@@ -119,6 +137,7 @@ bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, 
         "LEFT JOIN VClientes on Cli_EstVisita = VCli_Cod ",
         "LEFT JOIN Usuarios as UserModi on Cli_UserModi = UserModi.User_Id ",
     });
+    if (todos) sql += clientes_consultas::abonadosJuntos();
     // the first filter opens the condition, the later ones join it
     bool hayFiltro = false;
     auto filtro = [&](const QString& donde, const QString& y, const QString& resto) {
@@ -126,7 +145,9 @@ bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, 
         hayFiltro = true;
     };
     if (clientes_consultas::presente(Condicion)) filtro("WHERE ", "AND ", Condicion);
-    if (pAbo == 1) filtro("WHERE ", "AND ", abonado + " > 0");
+    // over the grouped pass the test keeps its outer join: a plain "> 0" lets SQLite turn it
+    // into an inner join and read the grouped lines once per row of the small catalogs
+    if (pAbo == 1) filtro("WHERE ", "AND ", (todos ? "COALESCE(" + abonado + ", 0)" : abonado) + " > 0");
     else if (pAbo == 2) filtro("WHERE ", "AND ", abonado + " IS NULL");
     if (pProd > 0)
         filtro("WHERE ", "AND  ", "Cli_Cod IN (SELECT CliProd_Cliente FROM CliProd WHERE CliProd_Producto = " + QString::number(pProd) + ")");

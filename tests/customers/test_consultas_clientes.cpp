@@ -202,6 +202,21 @@ TEST_F(ConsultasClientes, LeoClientesColumnas)
     EXPECT_EQ(en(2, "Cli_FInstalacion").fechaHora(), FechaNula());
     EXPECT_EQ(en(3, "Cli_FUltInst").fechaHora(), QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
     EXPECT_EQ(en(1, "Cli_Migracion").fechaHora(), QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+
+    // with a condition the subscriptions are looked up per customer: the same rows, value by value
+    for (int abo : {0, 1, 2}) {
+        SCOPED_TRACE(abo);
+        bd::RS todos = c.LeoClientes("", "Cli_Cod", abo, 0);
+        bd::RS conCondicion = c.LeoClientes("Cli_Cod > 0", "Cli_Cod", abo, 0);
+        ASSERT_TRUE(todos && conCondicion);
+        ASSERT_EQ(todos->RecordCount(), conCondicion->RecordCount());
+        for (int f = 0; f < todos->RecordCount(); ++f)
+            for (int k = 0; k < todos->cantidadCampos(); ++k) {
+                const bd::Valor a = todos->en(f, k), b = conCondicion->en(f, k);
+                EXPECT_EQ(a.esNulo(), b.esNulo()) << todos->nombreCampo(k).toStdString();
+                EXPECT_EQ(a.texto(), b.texto()) << todos->nombreCampo(k).toStdString();
+            }
+    }
 }
 
 TEST_F(ConsultasClientes, LeoClientesFechaNulaSeQuedaNula)
