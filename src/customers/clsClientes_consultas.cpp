@@ -97,9 +97,9 @@ bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, 
 {
     if (!conectado()) return nullptr;
     // Without a condition the whole table is listed: the subscriptions come from one pass over
-    // the billing lines, as a lookup per customer would cost several times more (and make
-    // PostgreSQL compile the statement). A condition mostly picks a few customers: for them the
-    // lookup is the cheaper.
+    // the billing lines, cheaper than ten thousand lookups (whose estimated cost also makes
+    // PostgreSQL compile the statement on every run). A condition mostly picks a few customers:
+    // for them the lookup through the indexes is the cheaper. Both give the same rows.
     const bool todos = !clientes_consultas::presente(Condicion);
     const QString abonado = todos ? "Ab.Minimo" : clientes_consultas::abonado();
     QString sql = clientes_consultas::lineas({
