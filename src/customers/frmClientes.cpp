@@ -89,9 +89,10 @@ void frmClientes::armar()
     auto* lFiltro = new QHBoxLayout(fraFiltro);
     raiz->addWidget(fraFiltro);
 
-    auto* g = new QGridLayout;
-    g->setVerticalSpacing(3);
-    lFiltro->addLayout(g, 1);
+    // in the order of the filter: texts, code, lists, subscription, buttons
+    auto* gTextos = new QGridLayout;
+    gTextos->setVerticalSpacing(3);
+    lFiltro->addLayout(gTextos, 3);
     auto caja = [fraFiltro](const char* nombre) {
         auto* e = new QLineEdit(fraFiltro);
         e->setObjectName(nombre);
@@ -102,36 +103,12 @@ void frmClientes::armar()
     txtFNombre = caja("txtFNombre");
     txtFDomi = caja("txtFDomi");
     txtFTelefono = caja("txtFTelefono");
-    g->addWidget(new QLabel("Nombre:", fraFiltro), 0, 0);
-    g->addWidget(txtFNombre, 0, 1, 1, 2);
-    g->addWidget(new QLabel("Domicilio:", fraFiltro), 1, 0);
-    g->addWidget(txtFDomi, 1, 1, 1, 2);
-    g->addWidget(new QLabel("Teléfono:", fraFiltro), 2, 0);
-    g->addWidget(txtFTelefono, 2, 1, 1, 2);
-
-    auto lista = [this, fraFiltro](const char* nombre, const char* columna, const char* nombreChk) {
-        auto* cbo = new ui::ComboLista(fraFiltro);
-        cbo->setObjectName(nombre);
-        cbo->definirColumnas({"Cod", columna}, 1, 0);
-        auto* chk = new QCheckBox("Todos", fraFiltro);
-        chk->setObjectName(nombreChk);
-        QObject::connect(chk, &QCheckBox::clicked, this, [this, chk] { chk_Click(chk); });
-        return std::pair{cbo, chk};
-    };
-    std::tie(cboFVendedor, chkVendedor) = lista("cboFVendedor", "Vendedor", "chkVendedor");
-    std::tie(cboFEstado, chkEstado) = lista("cboFEstado", "Estado", "chkEstado");
-    std::tie(cboEmpresa, chkEmpre) = lista("cboEmpresa", "Empresa", "chkEmpre");
-    g->addWidget(new QLabel("Vendedor:", fraFiltro), 0, 3);
-    g->addWidget(cboFVendedor, 0, 4);
-    g->addWidget(chkVendedor, 0, 5);
-    g->addWidget(new QLabel("Estado:", fraFiltro), 1, 3);
-    g->addWidget(cboFEstado, 1, 4);
-    g->addWidget(chkEstado, 1, 5);
-    g->addWidget(new QLabel("Empresa:", fraFiltro), 2, 3);
-    g->addWidget(cboEmpresa, 2, 4);
-    g->addWidget(chkEmpre, 2, 5);
-    g->setColumnStretch(1, 3);
-    g->setColumnStretch(4, 2);
+    gTextos->addWidget(new QLabel("Nombre:", fraFiltro), 0, 0);
+    gTextos->addWidget(txtFNombre, 0, 1);
+    gTextos->addWidget(new QLabel("Domicilio:", fraFiltro), 1, 0);
+    gTextos->addWidget(txtFDomi, 1, 1);
+    gTextos->addWidget(new QLabel("Teléfono:", fraFiltro), 2, 0);
+    gTextos->addWidget(txtFTelefono, 2, 1);
 
     auto* fraCodigo = new QGroupBox("Código", fraFiltro);
     fraCodigo->setObjectName("fraCodigo");
@@ -149,6 +126,32 @@ void frmClientes::armar()
         lCod->addWidget(optCli[i]);
     }
     lFiltro->addWidget(fraCodigo);
+
+    auto lista = [this, fraFiltro](const char* nombre, const char* columna, const char* nombreChk) {
+        auto* cbo = new ui::ComboLista(fraFiltro);
+        cbo->setObjectName(nombre);
+        cbo->definirColumnas({"Cod", columna}, 1, 0);
+        auto* chk = new QCheckBox("Todos", fraFiltro);
+        chk->setObjectName(nombreChk);
+        QObject::connect(chk, &QCheckBox::clicked, this, [this, chk] { chk_Click(chk); });
+        return std::pair{cbo, chk};
+    };
+    std::tie(cboFVendedor, chkVendedor) = lista("cboFVendedor", "Vendedor", "chkVendedor");
+    std::tie(cboFEstado, chkEstado) = lista("cboFEstado", "Estado", "chkEstado");
+    std::tie(cboEmpresa, chkEmpre) = lista("cboEmpresa", "Empresa", "chkEmpre");
+    auto* gListas = new QGridLayout;
+    gListas->setVerticalSpacing(3);
+    lFiltro->addLayout(gListas, 3);
+    gListas->addWidget(new QLabel("Vendedor:", fraFiltro), 0, 0);
+    gListas->addWidget(cboFVendedor, 0, 1);
+    gListas->addWidget(chkVendedor, 0, 2);
+    gListas->addWidget(new QLabel("Estado:", fraFiltro), 1, 0);
+    gListas->addWidget(cboFEstado, 1, 1);
+    gListas->addWidget(chkEstado, 1, 2);
+    gListas->addWidget(new QLabel("Empresa:", fraFiltro), 2, 0);
+    gListas->addWidget(cboEmpresa, 2, 1);
+    gListas->addWidget(chkEmpre, 2, 2);
+    gListas->setColumnStretch(1, 1);
 
     auto* fraAbono = new QGroupBox("Abono", fraFiltro);
     fraAbono->setObjectName("fraAbono");

@@ -93,6 +93,23 @@ protected:
         std::sort(v.begin(), v.end());
         return v;
     }
+    // The named controls come in this order along the window's tab chain.
+    static void enOrdenDeTabulacion(QWidget* w, const QStringList& nombres)
+    {
+        QStringList cadena;
+        QWidget* primero = de<QWidget>(w, nombres.first().toLatin1().constData());
+        QWidget* c = primero;
+        do {
+            cadena << c->objectName();
+            c = c->nextInFocusChain();
+        } while (c && c != primero && cadena.size() < 500);
+        int antes = -1;
+        for (const QString& n : nombres) {
+            const int i = cadena.indexOf(n);
+            EXPECT_GT(i, antes) << n.toStdString();
+            antes = i;
+        }
+    }
     static QCheckBox* chk(QWidget* w, const char* n) { return de<QCheckBox>(w, n); }
     static QRadioButton* opt(QWidget* w, const char* n) { return de<QRadioButton>(w, n); }
     static ui::ComboLista* cbo(QWidget* w, const char* n) { return de<ui::ComboLista>(w, n); }

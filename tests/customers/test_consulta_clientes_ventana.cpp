@@ -55,6 +55,14 @@ TEST_F(ConsultaClientesVentana, AbreLimpiaYPreguntaSinCondicion)
     EXPECT_TRUE(opt(w, "optOrden_0")->isChecked());
     EXPECT_TRUE(opt(w, "optAbo_0")->isChecked());
     EXPECT_EQ(grilla(w)->Cols(), 40);
+    enOrdenDeTabulacion(w, {"txtNombre", "txtCod", "txtDomicilio", "txtLocalidad", "txtTelefono", "txtEmail",
+                            "txtNroTarjeta", "txtCUIT", "txtInterfaces", "cboIVA", "chkIva", "cboProv", "cboEstado",
+                            "cboVendedor", "cboImputacion", "cboZona", "cboTarjeta", "cboCondiPago", "cboVersion",
+                            "cboDespacho", "cboEmpresa", "cboProducto", "chkProducto", "optAbo_0", "optAbo_2",
+                            "cboOrden", "optOrden_0", "optOrden_1", "cmdBuscar", "cmdLimpiar", "cmdExcel",
+                            "cmdVolver", "cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu",
+                            "cmdMail", "cmdVer", "cmdEditar", "cmdConsulCasos", "cmdProducto", "cmdNube",
+                            "cmdRenoNube", "cmdCanalQn", "cmdBrevia", "cmdCanalDv", "cmdVisita"});
     EXPECT_EQ(grilla(w)->Caption(), "Clientes");
     EXPECT_EQ(grilla(w)->captionColumna(1), "Abo");
     EXPECT_EQ(grilla(w)->indiceColumna("Abonado"), 1);

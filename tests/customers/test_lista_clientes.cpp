@@ -44,6 +44,11 @@ TEST_F(ListaClientes, AbreSoloConLosBotonesDelFiltro)
     EXPECT_TRUE(opt(w, "optCli_0")->isChecked());
     EXPECT_TRUE(opt(w, "optAbono_2")->isChecked());
     EXPECT_EQ(grilla(w)->Cols(), 39);
+    enOrdenDeTabulacion(w, {"txtFNombre", "txtFDomi", "txtFTelefono", "txtFCodigo", "optCli_0", "optCli_2",
+                            "cboFVendedor", "chkVendedor", "cboFEstado", "chkEstado", "cboEmpresa", "chkEmpre",
+                            "optAbono_0", "optAbono_2", "cmdFiltro", "cmdBorroFiltro", "cmdEditar", "cmdBorrar",
+                            "cmdAgregar", "cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu",
+                            "cmdMail", "cmdVolver"});
     EXPECT_EQ(grilla(w)->Caption(), "Clientes");
     EXPECT_TRUE(caja(w, "txtFCodigo")->hasFocus() || !w->isActiveWindow());
 
