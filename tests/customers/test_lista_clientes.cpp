@@ -216,3 +216,16 @@ TEST_F(ListaClientes, BorrarSeNiegaMientrasTieneComprobantes)
     for (const char* b : botonesFila) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
     for (const char* b : {"cmdEditar", "cmdBorrar"}) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
 }
+
+TEST_F(ListaClientes, SinVendedoresNoAbre)
+{
+    sql("UPDATE Clientes SET Cli_Vendedor = 0");
+    sql("DELETE FROM Vendedor");
+    ClienteActual = 4;
+    QPointer<ui::Formulario> w = ui::Mostrar("frmClientes");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(ClienteActual, 0);
+}
