@@ -131,25 +131,4 @@ QString UrlCorreo(const QString& direccion)
     return "mailto:" + QString::fromLatin1(QUrl::toPercentEncoding(direccion.trimmed(), "@"));
 }
 
-ui::Formulario* MostrarConTag(const QString& nombre, const QString& tag, ui::Modo modo, ui::Formulario* abridor)
-{
-    if (ui::Formulario* f = ui::Instancia(nombre)) {
-        f->Tag = tag;
-        return ui::Mostrar(nombre, modo, abridor);
-    }
-    ui::Fabrica previa = ui::quitarVentana(nombre);
-    if (!previa) return ui::Mostrar(nombre, modo, abridor);
-    // the registry builds the window, so it stays the name's one instance; the tag is there
-    // before the window's first activation reads it
-    ui::registrarVentana(nombre, [previa, tag]() -> ui::Formulario* {
-        ui::Formulario* f = previa();
-        if (f) f->Tag = tag;
-        return f;
-    });
-    ui::Formulario* f = ui::Mostrar(nombre, modo, abridor);
-    ui::quitarVentana(nombre);
-    ui::registrarVentana(nombre, previa);
-    return f;
-}
-
 } // namespace condcli

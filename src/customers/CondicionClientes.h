@@ -1,9 +1,7 @@
 #pragma once
 // What the customer query window and the customer list share: the SQL condition each builds
-// from its filters, the mail address handed to the desktop, and opening another area's window
-// for a customer with its tag set.
+// from its filters, the cells of their grids and the mail address handed to the desktop.
 #include "platform/db/recordset.h"
-#include "platform/ui/formulario.h"
 #include <QStringList>
 #include <QString>
 #include <optional>
@@ -54,9 +52,5 @@ QString fecha(const bd::Recordset& rs, const char* campo);
 QString fechaHora(const bd::Recordset& rs, const char* campo);
 // A row of a list combo from its cells: a tab inside a value would shift the columns after it.
 QString FilaLista(const QStringList& celdas);
-
-// Opens a window by name with its tag set before it becomes active, keeping the registry's
-// single instance; a name with no window answers as ui::Mostrar does.
-ui::Formulario* MostrarConTag(const QString& nombre, const QString& tag, ui::Modo modo, ui::Formulario* abridor);
 
 } // namespace condcli

@@ -481,14 +481,14 @@ QString frmClientes::nombreFila() const { return grd1->texto("Nombre"); }
 void frmClientes::cmdAgregar_Click()
 {
     ClienteActual = 0;
-    condcli::MostrarConTag("frmDCliente", "Agregar", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCliente", "Agregar", ui::Modo::Modal, this);
 }
 
 void frmClientes::cmdEditar_Click()
 {
     if (grd1->Row() < 0) return;
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
@@ -496,7 +496,7 @@ void frmClientes::grd1_DblClick()
 {
     if (ocupada_ || grd1->Rows() == 0 || grd1->Row() < 0) return;
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
@@ -531,7 +531,7 @@ void frmClientes::cmdDetalle_Click()
 {
     ClienteActual = codigoFila();
     NombreCliente = nombreFila();
-    condcli::MostrarConTag("frmDetalle", "Cliente", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDetalle", "Cliente", ui::Modo::Modal, this);
     ClienteActual = 0;
     NombreCliente.clear();
 }
@@ -540,7 +540,7 @@ void frmClientes::cmdRenovaciones_Click()
 {
     ClienteActual = codigoFila();
     NombreCliente = nombreFila();
-    condcli::MostrarConTag("frmRenovaciones", "Cliente", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmRenovaciones", "Cliente", ui::Modo::Modal, this);
     ClienteActual = 0;
     NombreCliente.clear();
 }
@@ -549,13 +549,13 @@ void frmClientes::cmdCaso_Click()
 {
     // the code stays handed over until the list closes
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
 }
 
 void frmClientes::cmdCuenta_Click()
 {
     NombreCliente = nombreFila();
-    condcli::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
+    ui::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
     ClienteActual = 0;
     NombreCliente.clear();
 }
@@ -563,7 +563,7 @@ void frmClientes::cmdCuenta_Click()
 void frmClientes::cmdDetFactu_Click()
 {
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 

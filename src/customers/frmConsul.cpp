@@ -586,7 +586,7 @@ void frmConsul::cmdDetalle_Click()
 {
     ClienteActual = codigoFila();
     NombreCliente = nombreFila();
-    condcli::MostrarConTag("frmDetalle", "Consul", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDetalle", "Consul", ui::Modo::Modal, this);
     ClienteActual = 0;
     NombreCliente.clear();
 }
@@ -595,7 +595,7 @@ void frmConsul::cmdRenovaciones_Click()
 {
     ClienteActual = codigoFila();
     NombreCliente = nombreFila();
-    condcli::MostrarConTag("frmRenovaciones", "Consul", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmRenovaciones", "Consul", ui::Modo::Modal, this);
     ClienteActual = 0;
     NombreCliente.clear();
 }
@@ -604,19 +604,19 @@ void frmConsul::cmdCaso_Click()
 {
     NombreCliente = "Alta Consul";
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
 void frmConsul::cmdCuenta_Click()
 {
-    condcli::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
+    ui::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
 }
 
 void frmConsul::cmdDetFactu_Click()
 {
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
@@ -630,14 +630,14 @@ void frmConsul::cmdMail_Click()
 void frmConsul::cmdVer_Click()
 {
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
 void frmConsul::cmdEditar_Click()
 {
     ClienteActual = codigoFila();
-    condcli::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
+    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
     ClienteActual = 0;
 }
 
@@ -680,7 +680,7 @@ void frmConsul::cmdCanalQn_Click() { ui::Mostrar("frmQnCliProco", ui::Modo::Moda
 
 void frmConsul::cmdBrevia_Click()
 {
-    condcli::MostrarConTag("frmBvCliProco", QString::number(codigoFila()), ui::Modo::Modal, this);
+    ui::MostrarConTag("frmBvCliProco", QString::number(codigoFila()), ui::Modo::Modal, this);
 }
 
 void frmConsul::cmdCanalDv_Click() { ui::Mostrar("frmCanalDv", ui::Modo::Modal, this); }
