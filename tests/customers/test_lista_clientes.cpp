@@ -5,6 +5,8 @@
 #include "fixture_consulta_clientes.h"
 #include "platform/ui/dialogos.h"
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace fixture_consulta_clientes;
@@ -228,4 +230,35 @@ TEST_F(ListaClientes, SinVendedoresNoAbre)
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(ClienteActual, 0);
+}
+
+TEST_F(ListaClientes, ActivarseEntreVentanasHijasFiltraDeNuevo)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    ui::fijarAreaMdi(&area);
+    ClienteActual = 7;
+    ui::Formulario* w = abrir("frmClientes");
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});
+    caja(w, "txtFCodigo")->setText("1");
+    boton(w, "cmdFiltro")->click();
+    ASSERT_EQ(codigos(grilla(w)), std::vector<int>{1});
+
+    // another child comes forward, then the list again: it is filtered on its customer
+    ui::Formulario* otra = abrir("frmConsul");
+    EXPECT_EQ(area.activeSubWindow()->widget(), otra);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->marco()));
+    EXPECT_EQ(caja(w, "txtFCodigo")->text(), "7");
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});
+
+    // the same child made active again (the program regaining focus) is no activation
+    caja(w, "txtFCodigo")->setText("1");
+    boton(w, "cmdFiltro")->click();
+    area.setActiveSubWindow(nullptr);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->marco()));
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{1});
+
+    prueba::cerrarVentanas();
+    ui::fijarAreaMdi(nullptr);
 }
