@@ -1,5 +1,4 @@
 #include "customers/frmCliAcre.h"
-#include "catalogs/frmArticulos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -17,35 +16,6 @@
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmCliAcre);
-
-namespace {
-
-QString textoMonedaAcre(const Moneda& m) { return frmArticulos::formatoMoneda(m); }
-
-// The account statement reads its Tag when it becomes active, which happens before the
-// registry hands the window back: a new one is made with its Tag already set.
-void mostrarCuentaConTag(const QString& nombre, const QString& tag)
-{
-    if (ui::Formulario* f = ui::Instancia(nombre)) {
-        f->Tag = tag;
-        ui::Mostrar(nombre);
-        return;
-    }
-    ui::Fabrica fabrica = ui::quitarVentana(nombre);
-    if (fabrica)
-        ui::registrarVentana(nombre, [fabrica, tag] {
-            ui::Formulario* f = fabrica();
-            if (f) f->Tag = tag;
-            return f;
-        });
-    ui::Mostrar(nombre);
-    if (fabrica) {
-        ui::quitarVentana(nombre);
-        ui::registrarVentana(nombre, fabrica);
-    }
-}
-
-} // namespace
 
 frmCliAcre::frmCliAcre()
 {
@@ -129,7 +99,7 @@ void frmCliAcre::Form_Activate()
 {
     marco()->resize(ui::Pixeles(7470, logicalDpiX()), ui::Pixeles(6780, logicalDpiY()));
     mskFiltro->setText("0");
-    lblTotal->setText(textoMonedaAcre(Moneda()));
+    lblTotal->setText(Moneda().formatoMoneda());
 }
 
 void frmCliAcre::Form_Unload() { cerrando_ = true; }
@@ -171,7 +141,7 @@ void frmCliAcre::cmdProcesar_Click()
     grd1->RemoveAll();
     cmdCuenta->setEnabled(false);
     total_ = Moneda();
-    lblTotal->setText(textoMonedaAcre(total_));
+    lblTotal->setText(total_.formatoMoneda());
     ui::DoEvents();
     if (!sigue()) return terminar(false);
 
@@ -188,12 +158,12 @@ void frmCliAcre::cmdProcesar_Click()
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda saldo = rs->campo("Saldo").moneda();
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), textoMonedaAcre(saldo)});
+        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), saldo.formatoMoneda()});
         total_ += saldo;
         ui::DoEvents();
         if (!sigue()) return terminar(false);
     }
-    lblTotal->setText(textoMonedaAcre(total_));
+    lblTotal->setText(total_.formatoMoneda());
     grd1->MoveFirst();
     terminar(true);
     ui::DoEvents();
@@ -203,7 +173,7 @@ void frmCliAcre::cmdCuenta_Click()
 {
     if (procesando_ || grd1->Row() < 0) return;
     NombreCliente = grd1->texto("Nombre");
-    mostrarCuentaConTag("frmCuenta", grd1->texto("Cliente"));
+    ui::MostrarConTag("frmCuenta", grd1->texto("Cliente"));
     NombreCliente.clear();
 }
 
