@@ -56,9 +56,6 @@ QString detFechaCorta(const QString& celda)
     return d.isValid() ? d.toString("dd/MM/yyyy") : celda;
 }
 
-// The regional currency format.
-QString detMoneda(const Moneda& m) { return m < Moneda() ? "-$ " + (-m).formato(2) : "$ " + m.formato(2); }
-
 bool detSoloDigitos(const QString& t)
 {
     if (t.isEmpty()) return false;
@@ -386,7 +383,7 @@ void frmDetalle::muestroSaldo(const QDate& hasta)
     // both accounts, every company, the customer's billing family
     // a balance that could not be read shows nothing rather than a 0
     const std::optional<Moneda> saldo = ventas().SaldoFecha(cliente_, hasta, 0, 0, false);
-    lblSaldo->setText(saldo ? detMoneda(*saldo) : QString());
+    lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
 }
 
 // ---- history ----
@@ -491,16 +488,7 @@ void frmDetalle::chkUlt12_Click() { CargoGrilla(); }
 void frmDetalle::cmdVerCaso_Click()
 {
     if (ocupado() || modo_ != Modo::Consulta || caso_ <= 0) return;
-    const QString nombre = "frmCasoDetalle";
-    // a window not built yet answers through the registry's own message
-    if (!ui::existeVentana(nombre)) {
-        ui::Mostrar(nombre, ui::Modo::Modal, this);
-        return;
-    }
-    ui::Formulario* f = ui::crearVentana(nombre);
-    if (!f) return;
-    f->Tag = QString::number(caso_);
-    ui::MostrarVentana(f, ui::Modo::Modal, this);
+    ui::MostrarConTag("frmCasoDetalle", QString::number(caso_), ui::Modo::Modal, this);
 }
 
 // ---- the detail frame ----

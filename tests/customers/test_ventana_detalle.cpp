@@ -109,17 +109,14 @@ protected:
         return l;
     }
 
-    // Opened as the customer list opens it; shown beside the test rather than modal, so that
-    // the test can work it step by step.
+    // Opened as the customer list opens it (loaded, tagged, shown), but beside the test rather
+    // than modal, so that the test can work it step by step.
     frmDetalle* abrirDetalle(const QString& tag = "Cliente", int cliente = 123, const QString& nombre = "Alfa")
     {
         ClienteActual = cliente;
         NombreCliente = nombre;
-        auto* w = dynamic_cast<frmDetalle*>(ui::crearVentana("frmDetalle"));
-        requerir(w, "la ventana frmDetalle");
-        w->Tag = tag;
-        ui::MostrarVentana(w, ui::Modo::Separada);
-        return w;
+        return requerir(dynamic_cast<frmDetalle*>(ui::MostrarConTag("frmDetalle", tag, ui::Modo::Separada)),
+                        "la ventana frmDetalle");
     }
     static void cerrar(ui::Formulario* w)
     {
@@ -266,10 +263,7 @@ TEST_F(VentanaDetalle, ElEncabezadoDependeDeQuienAbre)
     ui::fijarGuionModal([&](ui::Formulario* f) {
         if (auto* det = dynamic_cast<frmDetalle*>(f)) visto = det->lblCliente->text();
     });
-    ui::Formulario* f = ui::crearVentana("frmDetalle");
-    ASSERT_TRUE(f);
-    f->Tag = "Deudores";
-    ui::MostrarVentana(f, ui::Modo::Modal, d);
+    ui::MostrarConTag("frmDetalle", "Deudores", ui::Modo::Modal, d);
     EXPECT_EQ(visto, "123 - Alfa SA");
 }
 
