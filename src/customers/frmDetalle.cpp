@@ -380,8 +380,8 @@ void frmDetalle::escriboEncabezado()
 
 void frmDetalle::muestroSaldo(const QDate& hasta)
 {
-    // both accounts, every company, the customer's billing family
-    // a balance that could not be read shows nothing rather than a 0
+    // both accounts, every company, the customer's billing family; a balance that could not
+    // be read shows nothing rather than 0
     const std::optional<Moneda> saldo = ventas().SaldoFecha(cliente_, hasta, 0, 0, false);
     lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
 }
@@ -549,11 +549,13 @@ bool frmDetalle::notaElegida(int* id)
     return *id > 0;
 }
 
-bool frmDetalle::leoNota(int id, const QString& siFalta)
+bool frmDetalle::leoNota(int id, const QString& siFalta, bool recargar)
 {
     bd::RS rs = detalle().getDetalle("Det_Id=" + QString::number(id), "");
     if (!rs || rs->RecordCount() != 1) {
         info(siFalta);
+        // the list still shows it: read it again
+        if (recargar) CargoGrilla();
         return false;
     }
     if (detalle().Cliente != cliente_) {
@@ -591,10 +593,7 @@ void frmDetalle::cmdEditar_Click()
     if (ocupado() || modo_ != Modo::Consulta) return;
     int id = 0;
     if (!notaElegida(&id)) return;
-    if (!leoNota(id, DET_NO_EXISTE)) {
-        CargoGrilla();
-        return;
-    }
+    if (!leoNota(id, DET_NO_EXISTE, true)) return;
     if (!copioNota("EDITO --- ")) return;
     aEdicion(Modo::Edicion, id);
     // the whole note: the grid holds only its first 200 characters
@@ -624,7 +623,8 @@ void frmDetalle::cmdOk_Click()
         if (!ok) info("Hubo un error en alta de Detalle");
     } else {
         // the note whose edit began, still this customer's; the typed text stays if it is gone
-        if (!leoNota(notaEditada_, "El detalle ya no existe: otro usuario lo borró. Los cambios no se guardaron.")) return;
+        if (!leoNota(notaEditada_, "El detalle ya no existe: otro usuario lo borró. Los cambios no se guardaron.", false))
+            return;
         clsDetalle& d = detalle();
         d.Id = notaEditada_;
         d.Cliente = cliente_;
@@ -653,10 +653,7 @@ void frmDetalle::cmdBorrar_Click()
     const int r = ui::MsgBox("Esta seguro de borrar el Detalle '" + txtDetalle->toPlainText() + "'",
                              ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     if (r != ui::vbYes) return;
-    if (!leoNota(id, DET_NO_EXISTE)) {
-        CargoGrilla();
-        return;
-    }
+    if (!leoNota(id, DET_NO_EXISTE, true)) return;
     if (!copioNota("BORRO --- ")) return;
     detalle().Id = id;
     if (!detalle().deleteDetalle()) {

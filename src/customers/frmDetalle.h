@@ -106,8 +106,9 @@ private:
     // there is no such row.
     bool notaElegida(int* id);
     // The note of this customer with that key, read whole; false (the user told why: siFalta
-    // when it no longer exists) when it is gone or is another customer's.
-    bool leoNota(int id, const QString& siFalta);
+    // when it no longer exists, and the list read again when asked) when it is gone or is
+    // another customer's.
+    bool leoNota(int id, const QString& siFalta, bool recargar);
     bool copioNota(const QString& prefijo);
     // A fill or a handler is running that lets window events through: the buttons wait.
     bool ocupado() const { return llenandoHistoria_ > 0 || llenandoVisitas_ > 0; }

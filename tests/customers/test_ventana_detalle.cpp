@@ -348,6 +348,23 @@ TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_TRUE(dialogos.ultimo().contains("frmLlama"));
     EXPECT_EQ(IdDetalleActual, 0);
+
+    // a key in the list that is not a note of this customer is refused before anything is written
+    w->grd1->setRow(0);
+    w->grd1->setCelda(0, "Id", QString::number(ajena));
+    w->MuestroFila();
+    ASSERT_TRUE(w->cmdEditar->isEnabled());
+    dialogos.limpiar();
+    w->cmdEditar->click();
+    EXPECT_TRUE(consultando(w));
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"El detalle elegido no es de este cliente.",
+                                                "Esta seguro de borrar el Detalle 'Propia'",
+                                                "El detalle elegido no es de este cliente."}));
+    EXPECT_EQ(texto(ajena), "Nota de otro cliente");
+    EXPECT_EQ(notas(), 2);
+    EXPECT_TRUE(copias().isEmpty());
 }
 
 TEST_F(VentanaDetalle, EditarUnaNotaLargaLaTomaEnteraYCopiaLaAnterior)
