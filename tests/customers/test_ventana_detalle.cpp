@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace prueba;
@@ -535,6 +536,36 @@ TEST_F(VentanaDetalle, VerCasoAbreElCasoDeLaNota)
     w->grd1->setRow(0);
     EXPECT_FALSE(w->cmdVerCaso->isEnabled());
     EXPECT_EQ(w->numeroCaso(), 0);
+}
+
+TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
+{
+    for (int i = 0; i < 40; ++i)
+        nota(123, haceDias(40 - i), (i % 4 == 0 ? "*** Automática " : "Nota ") + QString::number(i));
+    frmDetalle* w = abrirDetalle();
+    ASSERT_EQ(w->grd1->Rows(), 40);
+
+    // a check box clicked while the list fills: the fill starts over with it
+    QTimer::singleShot(0, w, [w] { w->chkAuto->click(); });
+    w->chkUlt12->click();
+    EXPECT_EQ(w->grd1->Rows(), 30);
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 30");
+
+    // Volver waits for the fill; closing the window stops it
+    QPointer<frmDetalle> p(w);
+    int filas = -1;
+    bool siguioAbierta = false;
+    QTimer::singleShot(0, w, [&] {
+        w->cmdVolver->click();
+        siguioAbierta = w->isVisible();
+        filas = w->grd1->Rows();
+        w->close();
+    });
+    w->chkAuto->click();
+    EXPECT_TRUE(siguioAbierta);
+    EXPECT_GE(filas, 1);
+    EXPECT_LT(filas, 40);
+    if (p) EXPECT_EQ(p->grd1->Rows(), filas) << "no row added once closed";
 }
 
 TEST(PuroDetalle, NumeroDeCasoDeUnaNota)
