@@ -110,7 +110,7 @@ private:
     // another customer's.
     bool leoNota(int id, const QString& siFalta, bool recargar);
     bool copioNota(const QString& prefijo);
-    // A fill or a handler is running that lets window events through: the buttons wait.
+    // A fill is running that lets window events through: the buttons wait for it.
     bool ocupado() const { return llenandoHistoria_ > 0 || llenandoVisitas_ > 0; }
     void info(const QString& texto);
 
