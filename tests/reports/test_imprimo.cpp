@@ -275,3 +275,15 @@ TEST_F(KitInformes, TablaDeTrabajoNoPierdeFilas)
     EXPECT_EQ(dialogos.mostrados.value(0).titulo, "Creando Tabla Impre");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_cob").toInt(), 3);
 }
+
+TEST_F(KitInformes, CodigoDeBarrasQueNoSeDibujaSeAvisa)
+{
+    guardar("Cupon.json", R"({"detalle": {"alto": 25, "elementos": [
+        {"tipo": "campo", "campo": "Nombre", "x": 0, "y": 0, "ancho": 60, "alto": 5},
+        {"tipo": "barras", "campo": "Codigo", "x": 0, "y": 6, "alto": 15}]}})");
+    CreoProcedimiento("Rep_Cupon", "SELECT Nombre, CASE WHEN Id = 2 THEN '12345' ELSE '123456' END AS Codigo FROM t_cob ORDER BY Id");
+    const QString t = vista("Cupon", "Rep_Cupon");
+    EXPECT_TRUE(t.contains("Gómez"));
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mensajes()[0], "El código de barras de Codigo no se imprimió (página 1): \"12345\" no tiene una cantidad par de dígitos.");
+}
