@@ -1,5 +1,6 @@
 #include "reports/clsImprimoGrillas.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
 #include "reports/SesionInformes.h"
 #include <vector>
 
@@ -159,4 +160,60 @@ bool clsImprimoGrillas::DelTabla(const QString& tabla)
         return false;
     }
     return true;
+}
+
+bd::RS RecordsetDeGrilla(const ui::Grilla& grilla, const QList<int>& tiposColumnas)
+{
+    QStringList campos;
+    QList<int> columnas, tipos;
+    for (int c = 0; c < grilla.Cols() && c < tiposColumnas.size(); ++c) {
+        const int t = tiposColumnas[c];
+        if (t != 2 && t != 3 && t != 4 && t != 5 && t != 6 && t != 7 && t != 8 && t != 11 && t != 17) continue;
+        campos << grilla.captionColumna(c);
+        columnas << c;
+        tipos << t;
+    }
+    auto rs = std::make_shared<bd::Recordset>(campos);
+    rs->reservar(grilla.Rows());
+    for (int f = 0; f < grilla.Rows(); ++f) {
+        for (int k = 0; k < columnas.size(); ++k) {
+            const QString texto = grilla.celda(f, columnas[k]);
+            const QString t = texto.trimmed();
+            QVariant v;
+            if (t.isEmpty() && tipos[k] != 8) {
+                rs->agregar(QVariant());
+                continue;
+            }
+            bool ok = false;
+            switch (tipos[k]) {
+            case 2: case 3: case 17: {
+                const qlonglong n = QString(t).remove('.').toLongLong(&ok);
+                if (ok) v = n;
+                break;
+            }
+            case 4: case 5: case 6: {
+                QString numero = QString(t).remove('$').trimmed();
+                const Moneda m = Moneda::desdeTexto(numero, &ok);
+                if (ok) v = tipos[k] == 6 ? QVariant(m.aTextoSQL()) : QVariant(m.aDouble());
+                break;
+            }
+            case 7: {
+                for (const char* formato : {"dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy"}) {
+                    const QDateTime d = QDateTime::fromString(t, formato);
+                    if (d.isValid()) { v = d; ok = true; break; }
+                }
+                break;
+            }
+            case 11: {
+                const QString b = t.toLower();
+                if (b == "1" || b == "-1" || b == "sí" || b == "si" || b == "verdadero" || b == "true") { v = true; ok = true; }
+                else if (b == "0" || b == "no" || b == "falso" || b == "false") { v = false; ok = true; }
+                break;
+            }
+            default: v = texto; ok = true; break;
+            }
+            rs->agregar(ok ? std::move(v) : QVariant(texto));
+        }
+    }
+    return rs;
 }

@@ -6,7 +6,10 @@
 #include "platform/db/recordset.h"
 #include <QString>
 
+#include <QList>
+
 namespace bd { class Conexion; }
+namespace ui { class Grilla; }
 class SesionInformes;
 
 class clsImprimoGrillas {
@@ -33,3 +36,10 @@ private:
     bd::Conexion* cn_ = nullptr;
     int copiadas_ = 0;
 };
+
+// A record set of what a grid shows, for a report of the grid: one field per column, named by
+// its caption, typed by the column's data type (2, 3 and 17 whole numbers, 4 and 5 decimals,
+// 6 currency, 7 dates, 8 text, 11 yes/no: the codes of the grid's definitions); a column of
+// any other type adds no field. Cells are read as es-AR text; a cell that does not read as its
+// column's type keeps its text, so nothing the grid shows is lost.
+bd::RS RecordsetDeGrilla(const ui::Grilla& grilla, const QList<int>& tiposColumnas);

@@ -2,6 +2,7 @@
 #include "platform/informes/ControlInforme.h"
 #include "reports/Imprimo.h"
 #include "reports/SesionInformes.h"
+#include "platform/ui/grilla.h"
 #include "reports/clsImprimoGrillas.h"
 #include "shell/globales.h"
 #include <QDir>
@@ -286,4 +287,33 @@ TEST_F(KitInformes, CodigoDeBarrasQueNoSeDibujaSeAvisa)
     EXPECT_TRUE(t.contains("Gómez"));
     ASSERT_EQ(dialogos.mensajes().size(), 1);
     EXPECT_EQ(dialogos.mensajes()[0], "El código de barras de Codigo no se imprimió (página 1): \"12345\" no tiene una cantidad par de dígitos.");
+}
+
+TEST_F(KitInformes, GrillaATablaDeTrabajo)
+{
+    ui::Grilla g;
+    g.definirColumnas({{"Codigo"}, {"Nombre"}, {"Fec Cobro"}, {"Importe"}, {"Imagen"}, {"Cobrado"}});
+    g.agregarFila({"1.024", "Pérez", "05/03/2024", "$ 1.234,50", "x", "1"});
+    g.agregarFila({"7", "Ruiz", "", "-10,25", "y", "0"});
+    g.agregarFila({"abc", "Sin código", "32/13/2024", "", "z", "Sí"});
+    bd::RS rs = RecordsetDeGrilla(g, {3, 8, 7, 6, 9, 11});
+    ASSERT_EQ(rs->campos(), (QStringList{"Codigo", "Nombre", "Fec Cobro", "Importe", "Cobrado"}));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->en(0, 0).largo(), 1024);
+    EXPECT_EQ(rs->en(0, 2).fecha(), QDate(2024, 3, 5));
+    EXPECT_TRUE(rs->en(1, 2).esNulo());
+    EXPECT_EQ(rs->en(2, 0).texto(), "abc");          // kept as the grid shows it
+    EXPECT_EQ(rs->en(2, 2).texto(), "32/13/2024");
+
+    guardar("Grilla.json", R"({"tablas": ["TempGrilla"],
+        "detalle": {"alto": 5, "elementos": [{"tipo": "campo", "campo": "FecCobro", "x": 0, "y": 0, "ancho": 40, "alto": 5, "formato": "fecha"}]},
+        "pieInforme": {"alto": 5, "elementos": [{"tipo": "total", "campo": "Importe", "ambito": "informe", "x": 0, "y": 0, "ancho": 40, "alto": 5, "prefijo": "Total "}]}})");
+    clsImprimoGrillas imp;
+    ASSERT_TRUE(imp.AddTabla99("TempGrilla", g.Cols() - 1, rs, 50));
+    ASSERT_TRUE(imp.addCampos99("TempGrilla", g.Cols() - 1, rs, 50));
+    const QString t = vista("Grilla", "");
+    EXPECT_TRUE(t.contains("05/03/2024")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total 1.224,25")) << t.toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(imp.DelTabla("TempGrilla"));
 }
