@@ -3,6 +3,7 @@
 #include "platform/informes/informe.h"
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -197,4 +198,47 @@ TEST_F(InformesBd, LeeLaConsultaDelLlamador)
     inf2.fijarDatos(cn().consultar("SELECT * FROM t_inf WHERE Zona = 'Sur'"));
     ASSERT_TRUE(inf2.exportarPdf(pdf));
     EXPECT_TRUE(textoPdf(pdf).contains("1 pagos"));
+}
+
+TEST_F(PuroInformes, HojaPorGrupoImagenYElementosCondicionales)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(QDir(carpeta()).filePath("logo.png")));
+    const QString plantilla = QDir(carpeta()).filePath("Facturas.json");
+    escribir(plantilla, R"({
+      "pagina": {"tamano": "A5"},
+      "grupos": [{"campo": "Numero", "saltoPagina": true,
+        "encabezado": {"alto": 20, "elementos": [
+           {"tipo": "imagen", "archivo": "logo.png", "x": 0, "y": 0, "ancho": 20, "alto": 10},
+           {"tipo": "texto", "x": 25, "y": 0, "ancho": 80, "alto": 5, "texto": "Factura {Numero}"},
+           {"tipo": "texto", "x": 25, "y": 6, "ancho": 80, "alto": 5, "texto": "CAE {CAE}", "siCampo": "CAE"}]},
+        "pie": {"alto": 6, "elementos": [{"tipo": "total", "campo": "Precio", "x": 0, "y": 0, "ancho": 50, "alto": 5, "prefijo": "Total "}]}}],
+      "detalle": {"alto": 5, "elementos": [{"tipo": "campo", "campo": "Item", "x": 0, "y": 0, "ancho": 60, "alto": 5}]}
+    })");
+    informes::Informe inf;
+    ASSERT_TRUE(inf.cargar(plantilla)) << inf.errorDescripcion().toStdString();
+    inf.fijarFilas({"Numero", "CAE", "Item", "Precio"},
+                   {{"0001-00000010", "74123456789012", "Abono mensual", "100"},
+                    {"0001-00000010", "74123456789012", "Instalación", "50.5"},
+                    {"0001-00000011", "", "Abono mensual", "100"},
+                    {"0001-00000012", QVariant(), "Recargo", "-3"}});
+    const QString pdf = QDir(carpeta()).filePath("facturas.pdf");
+    ASSERT_TRUE(inf.exportarPdf(pdf));
+    EXPECT_EQ(inf.paginas(), 3);
+    const QStringList hojas = textoPdf(pdf).split('\f');
+    ASSERT_GE(hojas.size(), 3);
+    EXPECT_TRUE(hojas[0].contains("Factura 0001-00000010"));
+    EXPECT_TRUE(hojas[0].contains("CAE 74123456789012"));
+    EXPECT_TRUE(hojas[0].contains("Total 150,50"));
+    EXPECT_TRUE(hojas[1].contains("Factura 0001-00000011"));
+    EXPECT_FALSE(hojas[1].contains("CAE"));
+    EXPECT_TRUE(hojas[1].contains("Total 100,00"));
+    EXPECT_FALSE(hojas[2].contains("CAE"));
+    EXPECT_TRUE(hojas[2].contains("Total -3,00"));
+
+    // an image the template names and the folder lacks
+    QFile::remove(QDir(carpeta()).filePath("logo.png"));
+    EXPECT_FALSE(inf.cargar(plantilla));
+    EXPECT_TRUE(inf.errorDescripcion().contains("logo.png"));
 }
