@@ -88,6 +88,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(bloqueo(Empresa, PV, tipo->Letra)))
             return fallo("Error al grabar factura");
         // the sequence cannot move now until this transaction ends
+        Tipo = QString(tipo->Letra);   // letters are stored in upper case
         clsVentas_registro::cortarTextos(*this);
         QList<bd::Parametro> cabecera = clsVentas_registro::parametros(*this);
         qint64 id = 0;

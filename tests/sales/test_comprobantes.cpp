@@ -279,6 +279,8 @@ TEST_F(Comprobantes, GrabarComprobanteDejaCabeceraLineasYAsociado)
     v.Nro = 1;
     g = v.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado);
     EXPECT_EQ(g.numero, 1);
+    EXPECT_EQ(v.Tipo, "A");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Tipo = 'A'").toInt(), 1);
     EXPECT_EQ(contar("Items"), 9);
     EXPECT_EQ(contar("CompAsociados"), 1);
 
