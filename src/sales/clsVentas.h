@@ -102,7 +102,7 @@ public:
     // (numeroCambio says whether it moved). Tipeado: Nro is stored only when no voucher of the
     // company, point of sale and letter holds it. The number carries no unique key: the
     // authorisation may later write the authority's own number.
-    // On success Id, Nro and the row's values are the stored ones. On any failure everything is
+    // The letter is stored in upper case. On success Id, Nro and the row's values are the stored ones. On any failure everything is
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
