@@ -46,10 +46,10 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
 }
 
 bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params, marco::Cajas cajas,
-                                   const QString& colClave, qint64* clave)
+                                   const QString& colClave, qint64* clave, bool duplicadaEnSilencio)
 {
     bool ok = colClave.isEmpty() ? cn_->ejecutar(sql, params) : cn_->insertar(sql, params, colClave, clave);
-    if (!ok) mostrarError(sql, cajas);
+    if (!ok && !(duplicadaEnSilencio && cn_->ultimoFueClaveDuplicada())) mostrarError(sql, cajas);
     return ok;
 }
 

@@ -24,16 +24,22 @@
 
 namespace marco {
 
+// Marks a text column whose longer value is cut to its width when written.
+struct Cortado {};
+inline constexpr Cortado cortado{};
+
 template <class C>
 struct Col {
     using Miembro = std::variant<QString C::*, int C::*, qint64 C::*, bool C::*, double C::*, Moneda C::*, QDateTime C::*>;
     QString columna;
     Miembro miembro;
-    int tam = 0;                 // texts: the width; a longer value is refused
+    int tam = 0;                 // texts: the width; a longer value is refused unless cortar
     bool nuloVerdadero = false;  // flags: NULL reads as true
     bool recortar = false;       // texts: blanks trimmed when loaded
+    bool cortar = false;         // texts: the first tam characters are written
 
     Col(const char* c, QString C::* m, int t, bool rec = false) : columna(c), miembro(m), tam(t), recortar(rec) {}
+    Col(const char* c, QString C::* m, int t, Cortado) : columna(c), miembro(m), tam(t), cortar(true) {}
     Col(const char* c, int C::* m) : columna(c), miembro(m) {}
     Col(const char* c, qint64 C::* m) : columna(c), miembro(m) {}
     Col(const char* c, bool C::* m, bool nuloV = false) : columna(c), miembro(m), nuloVerdadero(nuloV) {}
@@ -50,6 +56,7 @@ struct Tabla {
     std::vector<Col<C>> columnas;  // the written columns, in statement order (the key excluded)
     bool leerClave = false;        // the database numbers the key and the class reads it back
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
+    bool duplicadaEnSilencio = false; // an insert whose key exists returns false with no box
     mutable QString textoInsert;   // built once, on first use
     mutable QString textoUpdate;   // the key bound last
     mutable QString textoDelete;
@@ -84,9 +91,12 @@ public:
 
 protected:
     // Runs a parameterised insert or update; shows the boxes on failure.
+    // With duplicadaEnSilencio, a duplicate key (ultimaFueDuplicada) shows nothing.
     bool ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params,
                            marco::Cajas cajas = marco::Cajas::DosCajas, const QString& colClave = QString(),
-                           qint64* clave = nullptr);
+                           qint64* clave = nullptr, bool duplicadaEnSilencio = false);
+    // The last failed statement broke a unique key (either backend).
+    bool ultimaFueDuplicada() const { return cn_->ultimoFueClaveDuplicada(); }
     void mostrarError(const QString& sql, marco::Cajas cajas);
 
     template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
@@ -119,7 +129,13 @@ void ClaseDatos::parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c)
     std::visit([&](auto m) {
         using T = std::decay_t<decltype(o.*m)>;
         const T& v = o.*m;
-        if constexpr (std::is_same_v<T, QString>) { p.tipo = TipoParam::Texto; p.tam = c.tam; p.valor = v; }
+        if constexpr (std::is_same_v<T, QString>) {
+            p.tipo = TipoParam::Texto;
+            p.tam = c.tam;
+            // a NUL is never stored, so it takes no place in the width
+            if (c.cortar && c.tam > 0 && v.size() > c.tam) p.valor = bd::primeros(QString(v).remove(QChar(0)), c.tam);
+            else p.valor = v;
+        }
         else if constexpr (std::is_same_v<T, int>) { p.tipo = TipoParam::Entero32; p.valor = v; }
         else if constexpr (std::is_same_v<T, qint64>) { p.tipo = TipoParam::Entero64; p.valor = v; }
         else if constexpr (std::is_same_v<T, bool>) { p.tipo = TipoParam::Booleano; p.valor = v; }
@@ -147,7 +163,8 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     }
     const QString& sql = t.textoInsert;
     qint64 id = 0;
-    bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr);
+    bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
+                                t.duplicadaEnSilencio);
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
     return ok;
 }

@@ -132,3 +132,71 @@ TEST_F(Marco, ConexionCortadaEnElServidorSeReemplaza)
     EXPECT_TRUE(e.updateEmpresa());
     EXPECT_EQ(valor("SELECT Emp_Nombre FROM empresa").toString(), "Después");
 }
+
+namespace test_marco {
+
+// A class over a table with a typed key: its description cut to five characters, and a
+// duplicate key answered without a box when silencio is set.
+class Estados : public ClaseDatos {
+public:
+    int Cod = 0;
+    QString Desc;
+    bool silencio = true;
+    QString tabla = "VClientes";
+    bool agregar() { return insertar(*this, t()); }
+    bool modificar() { return actualizar(*this, t()); }
+    marco::Tabla<Estados>& t()
+    {
+        if (!t_ || t_->nombre != tabla || t_->duplicadaEnSilencio != silencio) {
+            t_ = std::make_unique<marco::Tabla<Estados>>(marco::Tabla<Estados>{
+                tabla, "VCli_Cod", &Estados::Cod, {{"VCli_Desc", &Estados::Desc, 5, marco::cortado}}});
+            t_->claveEscrita = true;
+            t_->duplicadaEnSilencio = silencio;
+        }
+        return *t_;
+    }
+private:
+    std::unique_ptr<marco::Tabla<Estados>> t_;
+};
+
+} // namespace test_marco
+
+// A cut column writes its first characters (one outside the basic plane counts once) on
+// insert and update; the record keeps the whole text.
+TEST_F(Marco, ColumnaCortadaEscribeLosPrimerosCaracteres)
+{
+    test_marco::Estados e;
+    e.Cod = 7;
+    e.Desc = "abcdefgh";
+    ASSERT_TRUE(e.agregar());
+    EXPECT_EQ(e.Desc, "abcdefgh");
+    EXPECT_EQ(valor("SELECT VCli_Desc FROM VClientes WHERE VCli_Cod = 7").toString(), "abcde");
+    e.Desc = QString::fromUtf8("ñ😀é\tzyx");
+    ASSERT_TRUE(e.modificar());
+    EXPECT_EQ(valor("SELECT VCli_Desc FROM VClientes WHERE VCli_Cod = 7").toString(), QString::fromUtf8("ñ😀é\tz"));
+    e.Desc = "abc";
+    ASSERT_TRUE(e.modificar());
+    EXPECT_EQ(valor("SELECT VCli_Desc FROM VClientes WHERE VCli_Cod = 7").toString(), "abc");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+// A duplicate key is told from other failures: silent when the table says so, two boxes
+// otherwise; any other failure keeps its boxes.
+TEST_F(Marco, ClaveDuplicadaSinCajasSoloSiLaTablaLoPide)
+{
+    test_marco::Estados e;
+    e.Cod = 0; // the seeded status
+    e.Desc = "otro";
+    EXPECT_FALSE(e.agregar());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VClientes").toInt(), 1);
+    e.silencio = false;
+    EXPECT_FALSE(e.agregar());
+    EXPECT_EQ(dialogos.mensajes().size(), 2);
+    dialogos.limpiar();
+    e.silencio = true;
+    e.tabla = "NoHayTal";
+    EXPECT_FALSE(e.agregar());
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("INSERT INTO NoHayTal"));
+}

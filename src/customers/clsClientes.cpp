@@ -1,0 +1,179 @@
+#include "customers/clsClientes.h"
+
+namespace {
+
+using Col = marco::Col<clsClientes>;
+
+// The columns after the key, in the order the insert names them; texts longer than their
+// width are written cut.
+std::vector<Col> columnasClientes()
+{
+    using C = clsClientes;
+    const auto cut = marco::cortado;
+    return {
+        {"Cli_Estado", &C::Estado},
+        {"Cli_Nombre", &C::Nombre, 50, cut},
+        {"Cli_Domicilio", &C::Domicilio, 50, cut},
+        {"Cli_CPA", &C::CPA, 8, cut},
+        {"Cli_Localidad", &C::Localidad, 30, cut},
+        {"Cli_Prov", &C::Prov},
+        {"Cli_Tel", &C::Tel, 30, cut},
+        {"Cli_Fax", &C::Fax, 30, cut},
+        {"Cli_Celular", &C::Celular, 20, cut},
+        {"Cli_Email", &C::Email, 100, cut},
+        {"Cli_Licencia", &C::Licencia, 50, cut},
+        {"Cli_Imputacion", &C::Imputacion},
+        {"Cli_CondiPago", &C::CondiPago},
+        {"Cli_FacNombre", &C::FacNombre, 50, cut},
+        {"Cli_CUIT", &C::CUIT, 13, cut},
+        {"Cli_TipoIva", &C::TipoIva},
+        {"Cli_FacDomicilio", &C::FacDomicilio, 50, cut},
+        {"Cli_FacCPA", &C::FacCPA, 8, cut},
+        {"Cli_FacLocalidad", &C::FacLocalidad, 30, cut},
+        {"Cli_FacProv", &C::FacProv},
+        {"Cli_Despacho", &C::Despacho},
+        {"Cli_Etiqueta", &C::Etiqueta},
+        {"Cli_Tarjeta", &C::Tarjeta},
+        {"Cli_NroTarjeta", &C::NroTarjeta, 16, cut},
+        {"Cli_FInstalacion", &C::FInstalacion},
+        {"Cli_FUltInst", &C::FUltInst},
+        {"Cli_Migracion", &C::Migracion},
+        {"Cli_Equipo", &C::Equipo, 200, cut},
+        {"Cli_Vendedor", &C::Vendedor},
+        {"Cli_Zona", &C::Zona},
+        {"Cli_Interfaces", &C::Interfaces, 100, cut},
+        {"Cli_Version", &C::Version},
+        {"Cli_FechaAlta", &C::FechaAlta},
+        {"Cli_FechaModi", &C::FechaModi},
+        {"Cli_UserAlta", &C::UserAlta},
+        {"Cli_UserModi", &C::UserModi},
+        {"Cli_Observaciones", &C::Observaciones, 240, cut},
+        {"Cli_Negro", &C::Negro},
+        {"Cli_TipoAbo", &C::TipoAbo},
+        {"Cli_Saldo", &C::Saldo},
+        {"Cli_Empresa", &C::Empresa},
+        {"Cli_EstVisita", &C::EstVisita},
+        {"Cli_MailDeuda", &C::MailDeuda, true},   // NULL reads as true
+        {"Cli_HorarioAtencion", &C::HorarioAtencion, 50, cut},
+        {"Cli_CantPuestos", &C::CantPuestos},
+        {"Cli_EmailFac", &C::EmailFac, 100, cut},
+        {"Cli_Nube", &C::Nube},
+        {"Cli_PT", &C::PT},
+    };
+}
+
+// The update rewrites every column but the key and the creation stamps.
+const marco::Tabla<clsClientes>& tablaModificacion()
+{
+    static const marco::Tabla<clsClientes> t = [] {
+        marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, {}};
+        for (Col& c : columnasClientes())
+            if (c.columna != "Cli_FechaAlta" && c.columna != "Cli_UserAlta") m.columnas.push_back(std::move(c));
+        return m;
+    }();
+    return t;
+}
+
+// A NULL in any of these leaves the row unloadable: the record cannot stand for it.
+const char* const columnasEstrictas[] = {
+    "Cli_Cod", "Cli_Estado", "Cli_Prov", "Cli_Imputacion", "Cli_CondiPago", "Cli_TipoIva", "Cli_FacProv",
+    "Cli_Tarjeta", "Cli_Vendedor", "Cli_Zona", "Cli_Version", "Cli_UserAlta", "Cli_UserModi",
+    "Cli_Despacho", "Cli_Etiqueta", "Cli_Negro", "Cli_Saldo",
+};
+
+bool filaCargable(const bd::Recordset& rs)
+{
+    for (const char* c : columnasEstrictas)
+        if (rs.campo(QString::fromLatin1(c)).esNulo()) return false;
+    return true;
+}
+
+// What keeps a customer from being deleted: rows of other areas that carry its code.
+struct Dependiente {
+    const char* sql;
+    int claves;        // how many times the code is bound
+    const char* que;
+};
+const Dependiente dependientes[] = {
+    {"SELECT 1 FROM Ventas WHERE FVen_Cliente = ? LIMIT 1", 1, "comprobantes"},
+    {"SELECT 1 FROM Pagos WHERE Pag_Cliente = ? LIMIT 1", 1, "recibos"},
+    {"SELECT 1 FROM PagosPendientes WHERE PagP_Cli = ? LIMIT 1", 1, "recibos pendientes"},
+    {"SELECT 1 FROM Prefacturas WHERE Pre_Familia = ? OR Pre_Cliente = ? LIMIT 1", 2, "líneas de prefacturación"},
+    {"SELECT 1 FROM VenTarjetas WHERE VenT_Cliente = ? LIMIT 1", 1, "débitos de tarjeta"},
+    {"SELECT 1 FROM Renovaciones WHERE Ren_Cli = ? LIMIT 1", 1, "renovaciones"},
+};
+
+} // namespace
+
+const marco::Tabla<clsClientes>& clsClientes::tabla()
+{
+    static const marco::Tabla<clsClientes> t = [] {
+        marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, columnasClientes()};
+        m.claveEscrita = true;
+        m.duplicadaEnSilencio = true;
+        return m;
+    }();
+    return t;
+}
+
+bool clsClientes::addCliente()
+{
+    FechaAlta = QDateTime(QDate::currentDate(), QTime(0, 0));
+    FechaModi = FechaNula();
+    UserModi = 0;
+    return insertar(*this, tabla());
+}
+
+bool clsClientes::updateClientes()
+{
+    FechaModi = QDateTime(QDate::currentDate(), QTime(0, 0));
+    return actualizar(*this, tablaModificacion());
+}
+
+QString clsClientes::DatosQueImpidenBorrar()
+{
+    QStringList hay;
+    for (const Dependiente& d : dependientes) {
+        QList<bd::Parametro> ps;
+        for (int i = 0; i < d.claves; ++i) ps << bd::pEntero("Cli_Cod", Cod);
+        bd::RS rs = conexion().consultar(QString::fromUtf8(d.sql), ps);
+        if (!rs) hay << QString::fromUtf8(d.que) + " (no se pudo verificar)";
+        else if (rs->RecordCount() > 0) hay << QString::fromUtf8(d.que);
+    }
+    return hay.join(", ");
+}
+
+bool clsClientes::deleteClientes()
+{
+    bd::Transaccion tr(conexion());
+    if (!tr.ok()) return false;
+    // checked inside the transaction, so that the delete sees what the check saw
+    if (!DatosQueImpidenBorrar().isEmpty()) return false;
+    const QList<bd::Parametro> clave{bd::pEntero("Cli_Cod", Cod)};
+    if (!conexion().ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", clave)) return false;
+    if (!conexion().ejecutar("DELETE FROM Clientes WHERE Cli_Cod = ?", clave)) return false;
+    return tr.confirmar();
+}
+
+bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs;
+    qint64 clave = 0;
+    if (marco::condicionDeClave(Condicion, "Cli_Cod", &clave)) {
+        // the usual lookup of one code, bound like any key
+        QString sql = "SELECT * FROM Clientes WHERE Cli_Cod = ?";
+        if (!orden.trimmed().isEmpty()) sql += " ORDER BY " + orden;
+        rs = consultaONada(sql, {bd::pEntero("Cli_Cod", clave)});
+    } else {
+        rs = consultaONada(textoSelect("Clientes", Condicion, orden));
+    }
+    if (!rs || rs->RecordCount() != 1) return rs;
+    // a row the record cannot stand for changes nothing: the previous customer stays whole
+    if (!filaCargable(*rs)) return nullptr;
+    cargar(*this, tabla(), *rs);
+    QDateTime* fechas[] = {&FInstalacion, &FUltInst, &Migracion, &FechaAlta, &FechaModi};
+    for (QDateTime* f : fechas)
+        if (!f->isValid()) *f = FechaNula();
+    if (rs->campo("Cli_Empresa").esNulo()) Empresa = 1;
+    return rs;
+}
