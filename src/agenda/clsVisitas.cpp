@@ -15,3 +15,19 @@ bool clsVisitas::EnvioMailVisita(int id)
 {
     return conexion().ejecutar("Update visitas set vis_envio = 1 where vis_id = " + QString::number(id));
 }
+
+bd::RS clsVisitas::LeoVisitas(int Cliente, const QString& Condicion)
+{
+    QString sql = "SELECT Vis_Id, Vis_Cliente, Vis_Fecha, Vis_Motivo, Vis_Visitante, Vis_Estado, Vis_EstMotivo, "
+                  "Vis_Hora, Vis_Duracion, Vis_Detalle, "
+                  "(select count(v2.vis_id) from visitas as v2 where v2.vis_cliente = visitas.vis_cliente and v2.vis_estado=2) as cuantas "
+                  "From Visitas ";
+    const bool conCondicion = !Condicion.trimmed().isEmpty();
+    if (Cliente > 0) {
+        sql += "WHERE Vis_Cliente = " + QString::number(Cliente) + " ";
+        if (conCondicion) sql += "And " + Condicion;
+    } else if (conCondicion) {
+        sql += " Where " + Condicion;
+    }
+    return consultaONada(sql + " ORDER BY Vis_Fecha");
+}

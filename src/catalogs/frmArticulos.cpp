@@ -112,12 +112,7 @@ clsIva& frmArticulos::iva()
     return *iva_;
 }
 
-QString frmArticulos::formatoMoneda(const Moneda& m)
-{
-    return m < Moneda() ? "-$ " + (-m).formato(2) : "$ " + m.formato(2);
-}
-
-QString frmArticulos::impoMasIva(const Moneda& m) const { return formatoMoneda((m * FactorIva).redondeoCentavos()); }
+QString frmArticulos::impoMasIva(const Moneda& m) const { return (m * FactorIva).redondeoCentavos().formatoMoneda(); }
 
 void frmArticulos::Form_Load()
 {
@@ -174,7 +169,7 @@ void frmArticulos::ActualizoFila()
     grd1->setTexto("Codigo", txtCodigo->text());
     grd1->setTexto("Descripción", txtNombre->text());
     // the column shows currency whatever the box's text looks like
-    grd1->setTexto("Importe", formatoMoneda(importe_));
+    grd1->setTexto("Importe", importe_.formatoMoneda());
     grd1->setTexto("Descuento (%)", formato2(dto_));
     grd1->setTexto("Leyenda", txtLeyenda->text());
 }
@@ -188,7 +183,7 @@ void frmArticulos::mskImporte_LostFocus()
         lblImpoMasIva->clear();
         return;
     }
-    mskImporte->setText(formatoMoneda(m));
+    mskImporte->setText(m.formatoMoneda());
     lblImpoMasIva->setText(impoMasIva(m));
 }
 
@@ -224,7 +219,7 @@ bd::RS frmArticulos::leerTabla() { return articulos().getArticulos(CondicionFilt
 QStringList frmArticulos::celdasDe(const bd::Recordset& rs)
 {
     return {rs.campo("Art_Activo").booleano() ? "1" : "0", rs.campo("Art_Cod").texto(), rs.campo("Art_Desc").texto(),
-            formatoMoneda(rs.campo("Art_Importe").moneda()), formato2(rs.campo("Art_Dto").doble()),
+            rs.campo("Art_Importe").moneda().formatoMoneda(), formato2(rs.campo("Art_Dto").doble()),
             rs.campo("Art_Leyenda").texto()};
 }
 

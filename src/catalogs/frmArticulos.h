@@ -40,7 +40,6 @@ public:
     clsIva& iva();
     // The regional currency format of the amount box, the grid and the price with VAT:
     // "$ 1.234,50".
-    static QString formatoMoneda(const Moneda& m);
 
 protected:
     bd::RS leerTabla() override;

@@ -1,6 +1,7 @@
 #include "customers/clsClientes.h"
 
-namespace {
+// Named, not anonymous: the unity build puts this file beside others with helpers of their own.
+namespace clientes_registro {
 
 using Col = marco::Col<clsClientes>;
 
@@ -103,12 +104,12 @@ const Dependiente dependientes[] = {
     {"SELECT 1 FROM Renovaciones WHERE Ren_Cli = ? LIMIT 1", 1, "renovaciones"},
 };
 
-} // namespace
+} // namespace clientes_registro
 
 const marco::Tabla<clsClientes>& clsClientes::tabla()
 {
     static const marco::Tabla<clsClientes> t = [] {
-        marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, columnasClientes()};
+        marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, clientes_registro::columnasClientes()};
         m.claveEscrita = true;
         m.duplicadaEnSilencio = true;
         return m;
@@ -127,13 +128,13 @@ bool clsClientes::addCliente()
 bool clsClientes::updateClientes()
 {
     FechaModi = QDateTime(QDate::currentDate(), QTime(0, 0));
-    return actualizar(*this, tablaModificacion());
+    return actualizar(*this, clientes_registro::tablaModificacion());
 }
 
 QString clsClientes::DatosQueImpidenBorrar()
 {
     QStringList hay;
-    for (const Dependiente& d : dependientes) {
+    for (const auto& d : clientes_registro::dependientes) {
         QList<bd::Parametro> ps;
         for (int i = 0; i < d.claves; ++i) ps << bd::pEntero("Cli_Cod", Cod);
         bd::RS rs = conexion().consultar(QString::fromUtf8(d.sql), ps);
@@ -169,7 +170,7 @@ bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)
     }
     if (!rs || rs->RecordCount() != 1) return rs;
     // a row the record cannot stand for changes nothing: the previous customer stays whole
-    if (!filaCargable(*rs)) return nullptr;
+    if (!clientes_registro::filaCargable(*rs)) return nullptr;
     cargar(*this, tabla(), *rs);
     QDateTime* fechas[] = {&FInstalacion, &FUltInst, &Migracion, &FechaAlta, &FechaModi};
     for (QDateTime* f : fechas)

@@ -1,5 +1,4 @@
 #include "customers/frmCliAcre.h"
-#include "catalogs/frmArticulos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -18,38 +17,10 @@
 
 QEL_VENTANA(frmCliAcre);
 
-namespace {
-
-QString textoMonedaAcre(const Moneda& m) { return frmArticulos::formatoMoneda(m); }
-
-// The account statement reads its Tag when it becomes active, which happens before the
-// registry hands the window back: a new one is made with its Tag already set.
-void mostrarCuentaConTag(const QString& nombre, const QString& tag)
-{
-    if (ui::Formulario* f = ui::Instancia(nombre)) {
-        f->Tag = tag;
-        ui::Mostrar(nombre);
-        return;
-    }
-    ui::Fabrica fabrica = ui::quitarVentana(nombre);
-    if (fabrica)
-        ui::registrarVentana(nombre, [fabrica, tag] {
-            ui::Formulario* f = fabrica();
-            if (f) f->Tag = tag;
-            return f;
-        });
-    ui::Mostrar(nombre);
-    if (fabrica) {
-        ui::quitarVentana(nombre);
-        ui::registrarVentana(nombre, fabrica);
-    }
-}
-
-} // namespace
-
 frmCliAcre::frmCliAcre()
 {
     setCaption("Clientes Acreedores");
+    setTabulacionVisible(true);
     auto* raiz = new QVBoxLayout(this);
 
     Frame1 = new QGroupBox(this);
@@ -64,7 +35,8 @@ frmCliAcre::frmCliAcre()
     fecHasta->setDisplayFormat(FormatoFechaCorta());
     mskFiltro = new QLineEdit(Frame1);
     mskFiltro->setObjectName("mskFiltro");
-    mskFiltro->setMaxLength(15);
+    // up to fourteen whole digits, what an amount holds
+    mskFiltro->setMaxLength(14);
     ui::SeleccionarAlEntrar(mskFiltro);
     cmdProcesar = new QPushButton("Procesar", Frame1);
     cmdProcesar->setObjectName("cmdProcesar");
@@ -127,7 +99,7 @@ void frmCliAcre::Form_Activate()
 {
     marco()->resize(ui::Pixeles(7470, logicalDpiX()), ui::Pixeles(6780, logicalDpiY()));
     mskFiltro->setText("0");
-    lblTotal->setText(textoMonedaAcre(Moneda()));
+    lblTotal->setText(Moneda().formatoMoneda());
 }
 
 void frmCliAcre::Form_Unload() { cerrando_ = true; }
@@ -137,17 +109,14 @@ Moneda frmCliAcre::ValorFiltro(const QString& texto)
     int i = 0;
     const int n = int(texto.size());
     while (i < n && (texto[i] == ' ' || texto[i] == '\t')) ++i;
+    auto digito = [&](int k) { return k < n && texto[k] >= '0' && texto[k] <= '9'; };
+    if (!digito(i)) return Moneda();
     QString numero;
-    if (i < n && (texto[i] == '-' || texto[i] == '+')) numero += texto[i++];
-    bool hayDigito = false;
-    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) { numero += texto[i++]; hayDigito = true; }
-    if (i < n && texto[i] == '.') {
-        QString decimales;
-        ++i;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) decimales += texto[i++];
-        if (!decimales.isEmpty()) { numero += '.' + decimales; hayDigito = true; }
+    while (digito(i)) numero += texto[i++];
+    if (i < n && texto[i] == '.' && digito(i + 1)) {
+        numero += texto[i++];
+        while (digito(i)) numero += texto[i++];
     }
-    if (!hayDigito) return Moneda();
     bool ok = false;
     const Moneda m = Moneda::desdeTexto(numero, &ok);
     return ok ? m : Moneda();
@@ -172,7 +141,7 @@ void frmCliAcre::cmdProcesar_Click()
     grd1->RemoveAll();
     cmdCuenta->setEnabled(false);
     total_ = Moneda();
-    lblTotal->setText(textoMonedaAcre(total_));
+    lblTotal->setText(total_.formatoMoneda());
     ui::DoEvents();
     if (!sigue()) return terminar(false);
 
@@ -189,12 +158,12 @@ void frmCliAcre::cmdProcesar_Click()
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda saldo = rs->campo("Saldo").moneda();
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), textoMonedaAcre(saldo)});
+        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), saldo.formatoMoneda()});
         total_ += saldo;
         ui::DoEvents();
         if (!sigue()) return terminar(false);
     }
-    lblTotal->setText(textoMonedaAcre(total_));
+    lblTotal->setText(total_.formatoMoneda());
     grd1->MoveFirst();
     terminar(true);
     ui::DoEvents();
@@ -204,7 +173,7 @@ void frmCliAcre::cmdCuenta_Click()
 {
     if (procesando_ || grd1->Row() < 0) return;
     NombreCliente = grd1->texto("Nombre");
-    mostrarCuentaConTag("frmCuenta", grd1->texto("Cliente"));
+    ui::MostrarConTag("frmCuenta", grd1->texto("Cliente"));
     NombreCliente.clear();
 }
 

@@ -32,8 +32,9 @@ public:
     void cmdCuenta_Click();
     void cmdVolver_Click();
 
-    // The margin of the filter box: the number its text opens with, "." as the decimal point,
-    // read up to the first character that cannot belong to it; 0 when it opens with none.
+    // The margin of the filter box: the number its text opens with (blanks aside), "." as the
+    // decimal point, read up to the first character that cannot belong to it; 0 when the text
+    // opens with no digit.
     static Moneda ValorFiltro(const QString& texto);
 
 private:

@@ -16,6 +16,7 @@ QEL_VENTANA(frmControloMigra);
 frmControloMigra::frmControloMigra()
 {
     setCaption("Control de Migraciones");
+    setTabulacionVisible(true);
     auto* raiz = new QVBoxLayout(this);
 
     auto* arriba = new QHBoxLayout;

@@ -12,6 +12,7 @@ QEL_VENTANA(frmSinCUIT);
 frmSinCUIT::frmSinCUIT()
 {
     setCaption("Clientes sin CUIT");
+    setTabulacionVisible(true);
     auto* raiz = new QVBoxLayout(this);
 
     grd1 = new ui::Grilla(this);

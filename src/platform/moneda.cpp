@@ -99,6 +99,11 @@ QString Moneda::aTextoSQL() const
     return QString("%1%2.%3").arg(v_ < 0 ? "-" : "").arg(a / ESCALA).arg(a % ESCALA, 4, 10, QChar('0'));
 }
 
+QString Moneda::formatoMoneda() const
+{
+    return v_ < 0 ? "-$ " + (-*this).formato(2) : "$ " + formato(2);
+}
+
 QString Moneda::formato(int decimales, bool miles) const
 {
     if (decimales < 0) decimales = 0;

@@ -32,6 +32,8 @@ public:
     QString aTextoSQL() const;
     // "1.234,50": es-AR with thousands and the given decimals (2 by default).
     QString formato(int decimales = 2, bool miles = true) const;
+    // The program's currency format: "$ 1.234,50", negatives "-$ 1.234,50".
+    QString formatoMoneda() const;
 
     constexpr Moneda operator+(Moneda o) const { return desdeCrudo(v_ + o.v_); }
     constexpr Moneda operator-(Moneda o) const { return desdeCrudo(v_ - o.v_); }

@@ -41,7 +41,8 @@ public:
     // Statements written here (UTF-8).
     bool ejecutar(const QString& sql, QString* error = nullptr);
     // The rows of a query, each cell as text; NULL as a null QString (isNull()), an empty text
-    // as an empty, non-null one. An empty list with error set when the query failed.
+    // as an empty, non-null one (binary values read best through HEX()). An empty list with
+    // error set when the query failed.
     QList<QStringList> filas(const QString& sql, QString* error = nullptr);
     // The first cell of the first row, or a null QString.
     QString valor(const QString& sql, QString* error = nullptr);

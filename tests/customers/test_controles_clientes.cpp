@@ -127,8 +127,8 @@ TEST(PuroControlesClientes, ValorDelFiltroDeSaldos)
 {
     const struct { const char* texto; const char* margen; } casos[] = {
         {"0", "0"}, {"", "0"}, {"   ", "0"}, {"100", "100"}, {"  100", "100"}, {"100abc", "100"},
-        {"12.5", "12.5"}, {"12.50.3", "12.5"}, {"1,5", "1"}, {"1.234,56", "1.234"}, {".5", "0.5"},
-        {"abc", "0"}, {"$100", "0"}, {"-20", "-20"}, {"99999999999999", "99999999999999"},
+        {"12.5", "12.5"}, {"12.50.3", "12.5"}, {"1,5", "1"}, {"1.234,56", "1.234"}, {"7.", "7"},
+        {".5", "0"}, {"abc", "0"}, {"$100", "0"}, {"-20", "0"}, {"99999999999999", "99999999999999"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(frmCliAcre::ValorFiltro(QString::fromUtf8(c.texto)), Moneda::desdeTexto(c.margen)) << c.texto;

@@ -103,6 +103,7 @@ void Formulario::cargar()
     cargadas().append(this);
     QPointer<Formulario> yo(this);
     Form_Load();
+    if (yo && hayTagAlCargar_) { Tag = tagAlCargar_; hayTagAlCargar_ = false; }
     // the window's own controls are all in place once it has loaded
     if (yo && tabVisible_) OrdenarTabulacion(this);
 }
@@ -243,7 +244,20 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
     f->activar();
 }
 
-Formulario* Mostrar(const QString& nombre, Modo modo, Formulario* abridor)
+static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag);
+
+Formulario* MostrarConTag(const QString& nombre, const QString& tag, Modo modo, Formulario* abridor)
+{
+    if (Formulario* f = Instancia(nombre)) {
+        if (!f->esModal()) f->Tag = tag;
+        return Mostrar(nombre, modo, abridor);
+    }
+    return mostrarNombre(nombre, modo, abridor, &tag);
+}
+
+Formulario* Mostrar(const QString& nombre, Modo modo, Formulario* abridor) { return mostrarNombre(nombre, modo, abridor, nullptr); }
+
+static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag)
 {
     if (Formulario* f = Instancia(nombre)) {
         if (f->esModal()) return f;
@@ -261,6 +275,7 @@ Formulario* Mostrar(const QString& nombre, Modo modo, Formulario* abridor)
         return nullptr;
     }
     instancias()[nombre] = f;
+    if (tag) f->setTagAlCargar(*tag);
     QPointer<Formulario> g(f);
     if (modo == Modo::Modeless) QApplication::setOverrideCursor(Qt::WaitCursor);
     MostrarVentana(f, modo, abridor);

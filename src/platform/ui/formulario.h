@@ -54,6 +54,8 @@ public:
     bool sinMaximizar() const { return sinMaximizar_; }
     // Once loaded, Tab follows the order the controls are laid out in, top to bottom.
     void setTabulacionVisible(bool t) { tabVisible_ = t; }
+    // The Tag the window gets once loaded, before it is shown and activated.
+    void setTagAlCargar(const QString& t) { tagAlCargar_ = t; hayTagAlCargar_ = true; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -65,6 +67,8 @@ private:
     bool propia_ = false;
     bool sinMaximizar_ = false;
     bool tabVisible_ = false;
+    bool hayTagAlCargar_ = false;
+    QString tagAlCargar_;
 };
 
 enum class Modo { Modeless, Modal, ModelessDirecto, Separada };
@@ -86,6 +90,10 @@ Formulario* crearVentana(const QString& nombre);
 // The window that opened a modal one gets Form_Activate when it returns (by default the
 // active child of the main window).
 Formulario* Mostrar(const QString& nombre, Modo modo = Modo::Modeless, Formulario* abridor = nullptr);
+// The same with the window's Tag set once it has loaded and before it is shown, as an opener
+// that loads a window, sets its Tag and then shows it: the window's Form_Activate sees the Tag.
+Formulario* MostrarConTag(const QString& nombre, const QString& tag, Modo modo = Modo::Modeless,
+                          Formulario* abridor = nullptr);
 // A window object shown as told (modal waits until it closes).
 void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor = nullptr);
 // Tests: each modal window, once shown, is handed to the script, then closed.
