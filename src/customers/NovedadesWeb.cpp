@@ -56,7 +56,9 @@ QString SentenciaClave(const ClienteWeb& c)
 {
     const QString digitos = DigitosCUIT(c.CUIT);
     if (digitos.isEmpty()) return QString();
-    return "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (''," + QString::number(c.Cod)
+    // a null id is what the web's counter numbers on any server; an empty text is refused
+    // by a server in strict mode
+    return "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (NULL," + QString::number(c.Cod)
         + ",aes_encrypt('" + digitos + "',(select qelpw from datosqel limit 0,1)),0);";
 }
 

@@ -27,21 +27,21 @@ TEST(PuroNoveCli, SentenciasConTextosYCUITCitados)
         {"plain", {120, " Seguros Sur ", "sur sa", "a@b.com", "20-12345678-6", 1},
          "INSERT INTO clientes (cli_id, cli_nombre, cli_factura, cli_email, cli_cuit, cli_estado, cli_iva) VALUES "
          "(120,'SEGUROS SUR','SUR SA','a@b.com','20123456786',0,1);",
-         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (''"
+         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (NULL"
          ",120,aes_encrypt('20123456786',(select qelpw from datosqel limit 0,1)),0);",
          "update clientes set  cli_nombre = 'SEGUROS SUR' ,cli_factura = 'SUR SA' ,cli_email = 'a@b.com' "
          ",cli_cuit = '20123456786' ,cli_iva = 1 where cli_id = 120;"},
         {"apostrophe and backslash", {7, "O'Brien", "C:\\temp\\x", " o'b@x.com ", "20/12345678/6", 3},
          "INSERT INTO clientes (cli_id, cli_nombre, cli_factura, cli_email, cli_cuit, cli_estado, cli_iva) VALUES "
          "(7,'O''BRIEN','C:\\\\TEMP\\\\X','o''b@x.com','20123456786',0,3);",
-         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (''"
+         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (NULL"
          ",7,aes_encrypt('20123456786',(select qelpw from datosqel limit 0,1)),0);",
          "update clientes set  cli_nombre = 'O''BRIEN' ,cli_factura = 'C:\\\\TEMP\\\\X' ,cli_email = 'o''b@x.com' "
          ",cli_cuit = '20123456786' ,cli_iva = 3 where cli_id = 7;"},
         {"a crafted tax number keeps only its digits", {8, "X", "Y", "", "1,cli_estado=1", 3},
          "INSERT INTO clientes (cli_id, cli_nombre, cli_factura, cli_email, cli_cuit, cli_estado, cli_iva) VALUES "
          "(8,'X','Y','','11',0,3);",
-         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (''"
+         "insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (NULL"
          ",8,aes_encrypt('11',(select qelpw from datosqel limit 0,1)),0);",
          "update clientes set  cli_nombre = 'X' ,cli_factura = 'Y' ,cli_email = '' ,cli_cuit = '11' ,cli_iva = 3 "
          "where cli_id = 8;"},
