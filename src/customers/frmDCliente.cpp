@@ -694,7 +694,9 @@ bool frmDCliente::CargoRegistro()
     }
 
     lblFechaAlta->setText(fechaCorta(r["Cli_FechaAlta"]));
-    lblFechaModi->setText(fechaCorta(r["Cli_FechaModi"]));
+    // a record nobody changed carries 1900-01-01 as its change date: nothing to show
+    const QDate modificado = fechaDe(r["Cli_FechaModi"]);
+    lblFechaModi->setText(modificado > FechaNulaD ? modificado.toString("dd/MM/yyyy") : QString());
     lblUserAlta->setText(r["UAlta"].texto());
     lblUserModi->setText(r["UModi"].texto());
     lblPT->setText(r["Cli_CantPuestos"].texto());

@@ -184,6 +184,27 @@ TEST_F(FichaCliente, AltaAbreConSusValoresIniciales)
     EXPECT_TRUE(admin->lblPT->isVisibleTo(admin)) << "users 1 and 2 see the renewals' count";
 }
 
+TEST_F(FichaCliente, TabulacionSigueElOrdenDeLosCampos)
+{
+    QPointer<frmDCliente> w = ficha("Agregar");
+    QStringList orden;
+    QWidget* c = w->txtCodigo;
+    while (c && orden.size() < 60) {
+        orden << c->objectName();
+        do c = c->nextInFocusChain();
+        while (c != w->txtCodigo && !(c->focusPolicy() & Qt::TabFocus && c->isVisibleTo(w) && c->isEnabled()));
+        if (c == w->txtCodigo) break;
+    }
+    const QStringList esperado = QString(
+        "txtCodigo txtNombre cboEstado txtDomicilio txtLocalidad txtCPA cboProv txtHorario txtTelefono txtCelular "
+        "txtFax txtEmail cboVendedor cboZona cboDespacho cboImputacion txtFacNombre txtFacDomicilio txtFacCPA "
+        "txtFacLocalidad cboFacProv cboIVA cboTarjeta cboCondiPago chkEtiqueta txtCUIT txtNroTarjeta cboEmpresa chkNegro "
+        "txtEmailFac chkMailDeuda txtLicencia txtEquipo fecInstalacion cboVersion fecUltInst fecMigracion txtInterfaces "
+        "cboVCli txtPT chkNube txtObservaciones optTAbo_0 optTAbo_1 optTAbo_2 optTAbo_3 optTAbo_4 cmdOk "
+        "cmdCancelar").split(' ');
+    EXPECT_EQ(orden.mid(0, esperado.size()).join(" ").toStdString(), esperado.join(" ").toStdString());
+}
+
 TEST_F(FichaCliente, CatalogoVacioORegistroInexistenteCierran)
 {
     QPointer<frmDCliente> w = ficha("Editar", 999);
@@ -219,6 +240,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(w->lblCuantasFac->text(), "0");
     EXPECT_EQ(w->lblUserAlta->text(), "Ana");
     EXPECT_EQ(w->lblUserModi->text(), "");
+    EXPECT_EQ(w->lblFechaModi->text(), "") << "never changed";
     EXPECT_EQ(w->lblFechaAlta->text(), QDate::currentDate().toString("dd/MM/yyyy"));
     EXPECT_EQ(w->lblPT->text(), "9");
     EXPECT_TRUE(w->cmdProducto->isEnabled());
