@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -594,6 +597,39 @@ TEST_F(FichaCliente, CodigoExistenteRetieneElFocoSinRepetirElMensaje)
     EXPECT_EQ(w->txtPT->text(), "32768");
 }
 
+TEST_F(FichaCliente, UnMensajeVerdaderoQueTomaElFocoNoRepiteElChequeo)
+{
+    cliente(72, "Existente");
+    QPointer<frmDCliente> w = ficha("Agregar");
+    w->activateWindow();
+    QApplication::processEvents();
+    w->txtCodigo->setFocus();
+    w->txtCodigo->setText("72");
+    // the desktop's own message box, closed as soon as it shows
+    ui::instalarResponder(nullptr);
+    QStringList vistos;
+    QTimer cerrador;
+    QObject::connect(&cerrador, &QTimer::timeout, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            vistos << m->text();
+            m->accept();
+        }
+    });
+    cerrador.start(20);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(w->txtCodigo, &tab);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    EXPECT_EQ(vistos, QStringList{"Ese CODIGO ya existe"});
+    EXPECT_EQ(w->focusWidget(), w->txtCodigo);
+    // the window active again: the focus is back in the code, with no second message
+    w->activateWindow();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    cerrador.stop();
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(vistos, QStringList{"Ese CODIGO ya existe"});
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCodigo);
+}
+
 TEST_F(FichaCliente, LicenciaEnUsoPorOtroActivo)
 {
     cliente(80, "Activo", [](clsClientes& c) { c.Licencia = "OFICINA CENTRAL 100%"; });
@@ -602,7 +638,7 @@ TEST_F(FichaCliente, LicenciaEnUsoPorOtroActivo)
     cliente(83, "Otro", [](clsClientes& c) { c.Licencia = "A1000"; });
     struct Caso { int cod; const char* licencia; bool enUso; };
     const Caso casos[] = {
-        {82, "central", true},      // part of another active customer's name
+        {82, "central", true},      // within another active customer's name
         {82, "sucursal", false},    // that customer is cancelled
         {82, "propia", false},      // its own record
         {82, "100%", true},         // the % typed is a plain character
