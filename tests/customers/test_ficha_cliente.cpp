@@ -842,6 +842,26 @@ TEST_F(FichaCliente, AbiertaModalPorNombreDesdeElRegistro)
     EXPECT_EQ(caption, "Datos del Cliente [Consulta]");
 }
 
+TEST_F(FichaCliente, AgregarDesdeLaListaDeClientes)
+{
+    ui::fijarGuionModal([](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmDCliente*>(f);
+        if (!w) return;
+        w->txtCodigo->setText("450");
+        w->txtNombre->setText("Desde la lista");
+        w->txtDomicilio->setText("Calle 3");
+        w->txtLocalidad->setText("Pueblo");
+        w->txtLicencia->setText("LISTA");
+        w->txtTelefono->setFocus();
+        w->cmdOk->click();
+    });
+    ui::Formulario* lista = abrir("frmClientes");
+    boton(lista, "cmdAgregar")->click();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 450").toString(), "Desde la lista");
+    EXPECT_EQ(ClienteActual, 0);
+    EXPECT_EQ(codif::lineas(novedades()).size(), 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The novelty file, run by the web site's database
 
