@@ -109,8 +109,22 @@ QDate fechaDe(const bd::Valor& v)
     return d.isValid() ? d.date() : FechaNulaD;
 }
 
-int valorCombo(const ui::ComboLista* c) { return c->Value().toInt(); }
-void ponerCombo(ui::ComboLista* c, int codigo) { c->setValue(QString::number(codigo)); }
+// A stored code that has no row in its list shows nothing and is kept as it was: the save never
+// turns it into another code (or 0).
+void ponerCombo(ui::ComboLista* c, int codigo)
+{
+    c->setValue(QString::number(codigo));
+    c->setProperty("codigoSinFila", c->currentIndex() < 0 ? QVariant(codigo) : QVariant());
+}
+
+int valorCombo(const ui::ComboLista* c)
+{
+    if (c->currentIndex() < 0) {
+        const QVariant guardado = c->property("codigoSinFila");
+        if (guardado.isValid()) return guardado.toInt();
+    }
+    return c->Value().toInt();
+}
 
 void colorear(QLabel* l, const QColor& color)
 {

@@ -223,7 +223,7 @@ TEST_F(FichaCliente, CatalogoVacioORegistroInexistenteCierran)
 
 TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
 {
-    cliente(40, "Seguros Uno", [](clsClientes& c) { c.Nube = true; c.Negro = true; });
+    cliente(40, "Seguros Uno", [](clsClientes& c) { c.Nube = true; c.Negro = true; c.EstVisita = 7; });
     QPointer<frmDCliente> w = ficha("Editar", 40);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Caption(), QString::fromUtf8("Datos del Cliente [Edición]"));
@@ -234,6 +234,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(w->cboImputacion->Value(), "11") << "not imputation 10, also 'General'";
     EXPECT_EQ(w->cboFacProv->Value(), "3");
     EXPECT_EQ(w->cboEmpresa->Value(), "11");
+    EXPECT_EQ(w->cboVCli->currentIndex(), -1) << "visit status 7 has no row";
     EXPECT_EQ(w->txtNombre->text(), "Seguros Uno");
     EXPECT_EQ(w->fecInstalacion->text(), "04/03/2015");
     EXPECT_EQ(w->fecUltInst->text(), Nula);
@@ -254,6 +255,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 40").toInt(), 4);
     EXPECT_EQ(valor("SELECT Cli_Zona FROM Clientes WHERE Cli_Cod = 40").toInt(), 5);
     EXPECT_EQ(valor("SELECT Cli_Imputacion FROM Clientes WHERE Cli_Cod = 40").toInt(), 11);
+    EXPECT_EQ(valor("SELECT Cli_EstVisita FROM Clientes WHERE Cli_Cod = 40").toInt(), 7) << "a status with no row stays";
     EXPECT_EQ(valor("SELECT Cli_UserModi FROM Clientes WHERE Cli_Cod = 40").toInt(), 5);
     EXPECT_EQ(valor("SELECT Cli_CantPuestos FROM Clientes WHERE Cli_Cod = 40").toInt(), 9);
     EXPECT_EQ(valor("SELECT Cli_Saldo FROM Clientes WHERE Cli_Cod = 40").toString().left(6), "123.45");
