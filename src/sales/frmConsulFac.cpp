@@ -6,6 +6,7 @@
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "sales/clsItems.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
@@ -170,9 +171,9 @@ void frmConsulFac::armar()
     grd1 = new ui::Grilla(Frame3);
     grd1->setObjectName("grd1");
     grd1->setCaption("Detalle de Comprobante");
-    grd1->definirColumnas({{"Cliente", "Cliente", 900}, {QString::fromUtf8("Descripción"), QString::fromUtf8("Descripción"), 3600},
-                           {"Cant", "Cant", 600}, {"Precio S/IVA", "Precio S/IVA", 1300}, {"Iva", "Iva", 1100},
-                           {"Precio c/IVA", "Precio c/IVA", 1300}, {"Precio Total", "Precio Total", 1400}});
+    grd1->definirColumnas({{"Cliente", "Cliente", 700}, {QString::fromUtf8("Descripción"), QString::fromUtf8("Descripción"), 2900},
+                           {"Cant", "Cant", 500}, {"Precio S/IVA", "Precio S/IVA", 1300}, {"Iva", "Iva", 1100},
+                           {"Precio c/IVA", "Precio c/IVA", 1300}, {"Precio Total", "Precio Total", 1300}});
     g3->addWidget(grd1, 1);
     auto* pie = new QHBoxLayout;
     chkAutomatica = new QCheckBox(QString::fromUtf8("Automática"), Frame3);
@@ -210,6 +211,7 @@ void frmConsulFac::Form_Load()
 {
     marco()->resize(ui::Pixeles(10755, logicalDpiX()), ui::Pixeles(8505, logicalDpiY()));
     ventas_ = std::make_unique<clsVentas>();
+    items_ = std::make_unique<clsItems>();
     clientes_ = std::make_unique<clsClientes>();
     condiPago_ = std::make_unique<clsCondiPago>();
     vendedor_ = std::make_unique<clsVendedor>();
@@ -414,10 +416,11 @@ void frmConsulFac::cmdVolver_Click() { Unload(); }
 
 bd::RS frmConsulFac::leerFactura(int id)
 {
-    return ventas_->conexion().consultar("SELECT * FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)});
+    // the key's condition is bound by the store
+    return ventas_->getFactura("FVen_Id = " + QString::number(id), "");
 }
 
 bd::RS frmConsulFac::leerLineas(int id)
 {
-    return ventas_->conexion().consultar("SELECT * FROM Items WHERE Item_Factura = ? ORDER BY Item_Id", {bd::pEntero("Item_Factura", id)});
+    return items_->getItem("Item_Factura = " + QString::number(id), "Item_Id");
 }

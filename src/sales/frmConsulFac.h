@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 namespace ui { class ComboLista; class Grilla; }
 class clsVentas;
+class clsItems;
 class clsClientes;
 class clsCondiPago;
 class clsVendedor;
@@ -76,6 +77,7 @@ private:
     int idMostrado_ = 0;
     QString cpteMostrado_;
     std::unique_ptr<clsVentas> ventas_;
+    std::unique_ptr<clsItems> items_;
     std::unique_ptr<clsClientes> clientes_;
     std::unique_ptr<clsCondiPago> condiPago_;
     std::unique_ptr<clsVendedor> vendedor_;
