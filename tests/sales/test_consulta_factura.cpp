@@ -6,6 +6,8 @@
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "sales/frmConsulFac.h"
+#include "sales/frmFacturaFaltante.h"
+#include "shell/mdiMenu.h"
 #include <QCheckBox>
 #include <QLabel>
 
@@ -301,4 +303,22 @@ TEST_F(ConsultaFactura, AnularUnComprobanteQueNoEstaDevuelveFalso)
     const int id = venta(1, "A", 3, 15);
     EXPECT_TRUE(v.AnuloFactura(id));
     EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas").toInt(), 0);
+}
+
+TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)
+{
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Pwd, User_Tipo, User_Activo) VALUES (1, 'admin', '', 1, 1)");
+    IdUsuario = 1;
+    mdiMenu* m = prueba::requerir(mdiMenu::Abrir(), "el menú principal");
+    prueba::requerir(m->Herramienta("ID_ConsultadeFactura"), "la herramienta")->trigger();
+    auto* f = dynamic_cast<frmConsulFac*>(ui::Instancia("frmConsulFac"));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Frame1->isEnabled());
+    prueba::requerir(m->Herramienta("ID_FacturaAnulada"), "la herramienta")->trigger();
+    auto* g = dynamic_cast<frmFacturaFaltante*>(ui::Instancia("frmFacturaFaltante"));
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(g->cboEmpresa->Value(), "1");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
 }
