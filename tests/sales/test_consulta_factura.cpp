@@ -82,6 +82,15 @@ TEST_F(ConsultaFactura, AbreVaciaConLasClasesYLaUltimaEmpresa)
     EXPECT_TRUE(f->Frame1->isEnabled());
     EXPECT_EQ(f->grd1->Caption(), "Detalle de Comprobante");
     EXPECT_EQ(f->grd1->Cols(), 7);
+
+    // Tab runs through the search in the order it reads
+    QStringList orden;
+    QWidget* w = f->cboEmpresa;
+    for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()) w = w->nextInFocusChain();
+        orden << w->objectName();
+    }
+    EXPECT_EQ(orden.join(' ').toStdString(), "cboEmpresa cboTipo txtPV txtNro cmdBuscar");
 }
 
 TEST_F(ConsultaFactura, BuscaPorEmpresaClasePuntoDeVentaYNumero)
@@ -197,6 +206,8 @@ TEST_F(ConsultaFactura, AnularVaciaElComprobanteYConservaSuNumero)
     linea(id, "Abono", 3, "100", "21", "363");
     const int otra = venta(1, "A", 3, 16);
     linea(otra, "Otra", 1, "100", "21", "121");
+    // the class's credit note of the same number is found too, after the invoice, and stays
+    const int nota = venta(1, "C", 3, 15);
     frmConsulFac* f = abrirConsulta();
     buscar(f, 1, 1, "3", "15");
     dialogos.limpiar();
@@ -218,6 +229,7 @@ TEST_F(ConsultaFactura, AnularVaciaElComprobanteYConservaSuNumero)
     // the other voucher and its line are untouched; the number stays taken
     EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas WHERE FVen_Id = " + QString::number(otra)).toInt(), 10);
     EXPECT_EQ(valor("SELECT Item_Desc FROM Items WHERE Item_Factura = " + QString::number(otra)).toString(), "Otra");
+    EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas WHERE FVen_Id = " + QString::number(nota)).toInt(), 10);
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Empresa = 1 AND FVen_PV = 3 AND FVen_Tipo = 'A' AND FVen_Nro = 15").toInt(), 1);
 
     // searched again it shows emptied
