@@ -14,17 +14,13 @@ bool clsVentas::RecalculoSaldos()
         const bool ok = t.ok()
             && conexion().ejecutar("UPDATE Clientes SET Cli_Saldo = s.Saldo "
                                    "FROM (SELECT Cliente, ROUND(COALESCE(SUM(Importe), 0), 4) AS Saldo "
-                                   "      FROM (SELECT FVen_Cliente AS Cliente, FVen_Total AS Importe FROM Ventas "
+                                   "      FROM (SELECT Cli_Cod AS Cliente, 0 AS Importe FROM Clientes "
+                                   "            UNION ALL SELECT FVen_Cliente, FVen_Total FROM Ventas "
                                    "            UNION ALL SELECT Pag_Cliente, -Pag_Importe FROM Pagos "
                                    "            UNION ALL SELECT PagP_Cli, -PagP_Importe FROM PagosPendientes) m "
                                    "      GROUP BY Cliente) s "
                                    "WHERE s.Cliente = Clientes.Cli_Cod "
                                    "AND (Clientes.Cli_Saldo IS NULL OR Clientes.Cli_Saldo <> s.Saldo)")
-            && conexion().ejecutar("UPDATE Clientes SET Cli_Saldo = 0 "
-                                   "WHERE (Cli_Saldo IS NULL OR Cli_Saldo <> 0) "
-                                   "AND NOT EXISTS (SELECT 1 FROM Ventas WHERE FVen_Cliente = Cli_Cod) "
-                                   "AND NOT EXISTS (SELECT 1 FROM Pagos WHERE Pag_Cliente = Cli_Cod) "
-                                   "AND NOT EXISTS (SELECT 1 FROM PagosPendientes WHERE PagP_Cli = Cli_Cod)")
             && t.confirmar();
         if (ok) return true;
         error = conexion().error();
