@@ -200,7 +200,7 @@ TEST_F(SaldosCliente, RecalculoSaldosFallidoNoDejaNada)
     libroMayor();
     cliente(10, "5");
     cliente(30, "12");
-    // the write of customer 30, the last statement's, is refused
+    // the write of customer 30 is refused
     if (prueba::usaPostgres()) {
         sql("CREATE FUNCTION estorbo() RETURNS trigger AS $$ BEGIN IF NEW.Cli_Cod = 30 THEN RAISE EXCEPTION 'estorbo'; "
             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
@@ -214,7 +214,7 @@ TEST_F(SaldosCliente, RecalculoSaldosFallidoNoDejaNada)
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_TRUE(dialogos.ultimo().contains(QRegularExpression("^-?\\d+   \\S"))) << dialogos.ultimo().toStdString();
     EXPECT_TRUE(dialogos.ultimo().contains("estorbo")) << dialogos.ultimo().toStdString();
-    EXPECT_EQ(saldoGuardado(10), "5.0000");   // the first statement's write is undone too
+    EXPECT_EQ(saldoGuardado(10), "5.0000");   // customer 10's write is undone too
     EXPECT_EQ(saldoGuardado(30), "12.0000");
     EXPECT_FALSE(v.conexion().enTransaccion());
 }
