@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -101,12 +102,20 @@ bool llenar()
     return ok;
 }
 
+// Every stored balance made stale; on PostgreSQL the dead rows are cleared, as a start-up
+// finds the table, so neither side pays for the other's leftovers.
+void estropear(bd::Conexion& c)
+{
+    c.ejecutar("UPDATE Clientes SET Cli_Saldo = -1");
+    if (usaPostgres()) c.ejecutar("VACUUM ANALYZE Clientes");
+}
+
 void Frame_RecalculoSaldos(benchmark::State& st)
 {
     clsVentas v;
     for (auto _ : st) {
         st.PauseTiming();
-        v.conexion().ejecutar("UPDATE Clientes SET Cli_Saldo = -1");
+        estropear(v.conexion());
         st.ResumeTiming();
         if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
     }
@@ -117,7 +126,7 @@ void Raw_UpdateSaldos(benchmark::State& st)
     QSqlDatabase db = cruda->db();
     for (auto _ : st) {
         st.PauseTiming();
-        cruda->ejecutar("UPDATE Clientes SET Cli_Saldo = -1");
+        estropear(*cruda);
         st.ResumeTiming();
         QSqlQuery q(db);
         if (!q.exec(UPDATE_CRUDO)) st.SkipWithError(qPrintable(q.lastError().text()));
@@ -134,9 +143,12 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
 }
 } // namespace
 
-BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The machine is shared: the least time of the repetitions is reported beside the median.
+double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
 
 int main(int argc, char** argv)
 {
@@ -168,7 +180,7 @@ int main(int argc, char** argv)
                 cajas.mostrados.isEmpty() ? "" : qPrintable(" error: " + cajas.ultimo()));
     }
     std::vector<char*> args{argv[0]};
-    char rep[] = "--benchmark_repetitions=5";
+    char rep[] = "--benchmark_repetitions=15";
     char mezcla[] = "--benchmark_enable_random_interleaving=true";
     char agregados[] = "--benchmark_report_aggregates_only=true";
     args.insert(args.end(), {rep, mezcla, agregados});

@@ -6,15 +6,16 @@ bool clsVentas::RecalculoSaldos()
     // Cli_Saldo is the customer's own vouchers, as stored, less its booked and its pending
     // receipts, every company, account and date. Set-based, in one transaction, touching only
     // the customers whose stored figure differs; the vouchers' own balances stay as issued.
-    // The sums are rounded to the stored scale, so SQLite's floating sums compare equal to
-    // what was stored from them.
+    // Every customer takes part with a 0 of its own, so one without movements comes to 0. The
+    // sums are rounded to the stored scale, so SQLite's floating sums compare equal to what
+    // was stored from them.
     bd::ErrorBD error;
     {
         bd::Transaccion t(conexion());
         const bool ok = t.ok()
             && conexion().ejecutar("UPDATE Clientes SET Cli_Saldo = s.Saldo "
-                                   "FROM (SELECT Cliente, ROUND(COALESCE(SUM(Importe), 0), 4) AS Saldo "
-                                   "      FROM (SELECT Cli_Cod AS Cliente, 0 AS Importe FROM Clientes "
+                                   "FROM (SELECT Cliente, ROUND(SUM(Importe), 4) AS Saldo "
+                                   "      FROM (SELECT Cli_Cod AS Cliente, CAST(0 AS NUMERIC(19,4)) AS Importe FROM Clientes "
                                    "            UNION ALL SELECT FVen_Cliente, FVen_Total FROM Ventas "
                                    "            UNION ALL SELECT Pag_Cliente, -Pag_Importe FROM Pagos "
                                    "            UNION ALL SELECT PagP_Cli, -PagP_Importe FROM PagosPendientes) m "
