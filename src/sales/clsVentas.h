@@ -184,4 +184,54 @@ public:
     // or, when none is below, the lowest above (the first stored of equal numbers). An invalid
     // date when the company has none of the class, nothing when the query failed.
     std::optional<QDateTime> FechaAnterior(int Empresa, const QString& Clase, int Nro);
+
+    // ---- balances, print selections and account rows ----
+    // Balance variants. Each is one query; nothing when it failed (conexion().error() says
+    // why), never 0. Cuenta 1 is the official account, 2 the non-fiscal one, any other value
+    // both; Empresa 0 or less means every company. Dates compare against the day's first moment.
+    //   SaldoBalance: the twelve fiscal letters (or F, G, H); receipts by Pag_Fecha and pending
+    //   receipts of the chosen account only (PagP_Presup 0 official, 1 non-fiscal).
+    std::optional<Moneda> SaldoBalance(int Cliente, const QDate& Fecha, int Cuenta, int Empresa);
+    //   SaldoFechaDescuento: letters A, B, X, Y, C, Z (or F, G, H); receipts by their payment
+    //   date; pending receipts not counted.
+    std::optional<Moneda> SaldoFechaDescuento(int Cliente, const QDate& Fecha, int Cuenta, int Empresa);
+    //   SaldoGlobal: every voucher less every booked receipt, whatever the date or account.
+    std::optional<Moneda> SaldoGlobal(int Cliente, int Empresa);
+    // Total of the customer's automatic vouchers from the first day of Fecha's month on; 0 when
+    // the query fails.
+    Moneda UFac(int Cliente, const QDate& Fecha);
+    // Official receipts before Fecha less the class A and B credit notes (C, Z) before Fecha.
+    std::optional<Moneda> PagCli(int Cliente, const QDate& Fecha);
+
+    // Print selections: the rows, or nothing when no row qualifies or the query failed. Each
+    // leaves its statement in SqlListado once it has run. Clase 0 picks the letters A, B, C,
+    // 1 X, Y, Z, 2 the class C invoice K alone, any other value every letter.
+    bd::RS ImprimirFacturas(int Clase, int Empresa);
+    bd::RS ImprimirFacturasDuplicados(int Clase, int Empresa);
+    // Vouchers with an annex dated Desde to Hasta; PorComprobante false gives one row per line.
+    // Numero or pId above 0 narrows the selection to that voucher.
+    bd::RS ImprimirFacturasAnexo(bool PorComprobante, int Clase, const QDate& Desde, const QDate& Hasta, int Numero, int pId);
+    // Authorised vouchers not yet printed; FVen_Tipo holds the class, FVen_CTE the kind.
+    bd::RS ImprimirFacturasDigital(int Empresa);
+    // Authorised vouchers of one letter (Clase 0 A, 1 B, 2 C; Tipo 0 invoice, 1 debit note,
+    // 2 credit note), printed or not. Condicion, when not empty, is SQL text the caller builds
+    // from numbers it parsed, never from typed text.
+    bd::RS REImprimirFacturasDigital(const QString& Condicion, int Empresa, int Clase, int Tipo);
+    // Write Impresa (ImpresaD) into the printed (duplicate) flag of voucher Id; on failure show
+    // "number description" and the statement and return false.
+    bool updateFacturaImpre();
+    bool updateFacturaImpreD();
+
+    // Account rows: the rows, or nothing when there is none or the query failed.
+    // Statement rows (vouchers 'F', booked receipts 'P', pending receipts 'Q' of any date);
+    // Familia is accepted and changes nothing.
+    bd::RS LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta, int Cuenta, int Empresa, bool Familia);
+    // Debtor and renewal rows; Cuenta 2 means both accounts, any other value the official one.
+    bd::RS Movimientos(int Cliente, const QDate& Desde, const QDate& Hasta, int Empresa, int Cuenta);
+    // Class A and B invoices and debit notes before Fecha, oldest first.
+    bd::RS FacCli(int Cliente, const QDate& Fecha);
+    // Class A and B invoices and debit notes with a total, oldest first.
+    bd::RS cpteDeudor(int Cliente);
+    // Official receipts and class A and B credit notes (their totals turned positive).
+    bd::RS cpteAcreedor(int Cliente);
 };
