@@ -279,8 +279,13 @@ QString WSAA::LoginCMS(const QString& cms)
         candado = std::make_unique<QLockFile>(ruta + ".lock");
         candado->setStaleLockTime((op.segundosConexion + op.segundosTotal + 60) * 1000);
         if (!candado->tryLock((op.segundosConexion + op.segundosTotal + 10) * 1000)) {
-            Excepcion = QStringLiteral("Otro equipo está pidiendo el ticket de acceso (%1.lock); intente de nuevo").arg(ruta);
-            return QString();
+            if (candado->error() == QLockFile::LockFailedError) {
+                Excepcion = QStringLiteral("Otro equipo está pidiendo el ticket de acceso (%1.lock); intente de nuevo")
+                                .arg(ruta);
+                return QString();
+            }
+            // a folder this workstation cannot write: no lock, and the cache write will say so
+            candado.reset();
         }
     }
 
