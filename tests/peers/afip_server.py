@@ -1,0 +1,416 @@
+#!/usr/bin/python3
+"""Stand-in of the tax authority's login (WSAA) and electronic voucher (WSFEv1) services for the
+tests: HTTPS on 127.0.0.1, answering as the services do.
+
+Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [--ttl S] [--port N]
+
+- POST /ws/services/LoginCms: the CMS in loginCms/in0 is verified with `openssl cms -verify`
+  against CA; the signer's subject serialNumber "CUIT n" is its tax id; the request's service
+  and times are checked; a ticket lives --ttl seconds; a second one while the first is valid is
+  refused with coe.alreadyAuthenticated.
+- POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
+  is validated with `xmllint --schema`; token, sign and CUIT are checked.
+- DIR/control.json (read on every request) steers the CAE request:
+  {"cae": "aprobar" | "rechazar" | "demorar", "segundos": n, "evento": true}
+  "demorar" records the grant and answers only after n seconds.
+- DIR/estado.json (written after every request): counts per operation, logins, schema
+  failures and the vouchers granted.
+The line "PORT <n>" is printed once the server listens; it stops on SIGTERM or when its standard
+input closes.
+"""
+import argparse
+import base64
+import datetime
+import json
+import os
+import re
+import secrets
+import signal
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import xml.etree.ElementTree as ET
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from xml.sax.saxutils import escape
+
+NS_SOAP = "http://schemas.xmlsoap.org/soap/envelope/"
+NS_WSAA = "http://wsaa.view.sua.dvadac.desein.afip.gov"
+NS_FE = "http://ar.gov.afip.dif.FEV1/"
+
+TIPOS_IVA = [("3", "0%"), ("4", "10.5%"), ("5", "21%"), ("6", "27%"), ("8", "5%"), ("9", "2.5%")]
+TIPOS_CBTE = [("1", "Factura A"), ("2", "Nota de Débito A"), ("3", "Nota de Crédito A"), ("6", "Factura B"),
+              ("7", "Nota de Débito B"), ("8", "Nota de Crédito B"), ("11", "Factura C"), ("12", "Nota de Débito C"),
+              ("13", "Nota de Crédito C"), ("51", "Factura M"), ("52", "Nota de Débito M"), ("53", "Nota de Crédito M")]
+TIPOS_DOC = [("80", "CUIT"), ("86", "CUIL"), ("96", "DNI"), ("99", "Doc. (Otro)")]
+# condition -> classes of voucher it may receive
+CONDICIONES = [("1", "IVA Responsable Inscripto", "A/M/C"), ("4", "IVA Sujeto Exento", "B/C"),
+               ("5", "Consumidor Final", "B/C"), ("6", "Responsable Monotributo", "A/M/C")]
+CLASE = {1: "A", 2: "A", 3: "A", 6: "B", 7: "B", 8: "B", 11: "C", 12: "C", 13: "C", 51: "M", 52: "M", 53: "M"}
+
+
+class Estado:
+    def __init__(self, folder, ttl):
+        self.folder = folder
+        self.ttl = ttl
+        self.lock = threading.Lock()
+        self.tickets = {}      # (cuit, service) -> dict(token, sign, expires)
+        self.tokens = {}       # token -> dict(sign, cuit, expires)
+        self.vouchers = {}     # "cuit/pv/tipo" -> {nro: {...}}
+        self.counts = {}
+        self.logins = 0
+        self.schema_failures = []
+        self.next_cae = 71000000000000
+
+    def control(self):
+        try:
+            with open(os.path.join(self.folder, "control.json")) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {}
+
+    def save(self):
+        data = {"pedidos": self.counts, "logins": self.logins, "fallas_esquema": self.schema_failures,
+                "comprobantes": self.vouchers}
+        tmp = os.path.join(self.folder, "estado.json.tmp")
+        with open(tmp, "w") as f:
+            json.dump(data, f)
+        os.replace(tmp, os.path.join(self.folder, "estado.json"))
+
+
+def now():
+    return datetime.datetime.now(datetime.timezone.utc)
+
+
+def soap(body):
+    return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s"><soap:Body>%s'
+            '</soap:Body></soap:Envelope>' % (NS_SOAP, body)).encode("utf-8")
+
+
+def fault(code, text):
+    return soap("<soap:Fault><faultcode>%s</faultcode><faultstring>%s</faultstring></soap:Fault>"
+                % (escape(code), escape(text)))
+
+
+def local(tag):
+    return tag.split("}", 1)[-1]
+
+
+def child(el, name):
+    for c in el:
+        if local(c.tag) == name:
+            return c
+    return None
+
+
+def text(el, path, default=""):
+    for p in path.split("/"):
+        if el is None:
+            return default
+        el = child(el, p)
+    return default if el is None or el.text is None else el.text.strip()
+
+
+def err_list(errors):
+    if not errors:
+        return ""
+    return "<Errors>%s</Errors>" % "".join(
+        "<Err><Code>%s</Code><Msg>%s</Msg></Err>" % (c, escape(m)) for c, m in errors)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, body, delay=0):
+        if delay:
+            time.sleep(delay)
+        try:
+            self.send_response(status)
+            self.send_header("Content-Type", "text/xml; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        except OSError:
+            pass  # the client gave up waiting
+
+    def do_POST(self):
+        st = self.server.estado
+        length = int(self.headers.get("Content-Length", "0"))
+        raw = self.rfile.read(length)
+        try:
+            env = ET.fromstring(raw)
+            body = child(env, "Body")
+            op = body[0]
+        except (ET.ParseError, TypeError, IndexError):
+            return self.reply(500, fault("soap:Client", "Server was unable to read request."))
+        name = local(op.tag)
+        with st.lock:
+            st.counts[name] = st.counts.get(name, 0) + 1
+        path = self.path.split("?")[0]
+        if path == "/ws/services/LoginCms":
+            status, answer = self.login(st, op, name)
+        elif path == "/wsfev1/service.asmx":
+            action = self.headers.get("SOAPAction", "").strip('"')
+            if action != NS_FE + name:
+                status, answer = 500, fault("soap:Client", "Server did not recognize the value of HTTP Header "
+                                                           "SOAPAction: %s." % action)
+            elif not self.valid(st, op, "afip_wsfev1.xsd", name):
+                status, answer = 500, fault("soap:Client", "Server was unable to read request. "
+                                                           "There is an error in XML document.")
+            else:
+                return self.vouchers(st, op, name)
+        else:
+            status, answer = 404, fault("soap:Client", "no such service")
+        with st.lock:
+            st.save()
+        self.reply(status, answer)
+
+    def valid(self, st, op, xsd, name):
+        with tempfile.NamedTemporaryFile(suffix=".xml", delete=False) as f:
+            f.write(ET.tostring(op))
+            tmp = f.name
+        try:
+            r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.server.xsd_dir, xsd), tmp],
+                               capture_output=True, text=True)
+        finally:
+            os.unlink(tmp)
+        if r.returncode != 0:
+            with st.lock:
+                st.schema_failures.append({"op": name, "error": r.stderr[-500:]})
+            return False
+        return True
+
+    # ---- login ----------------------------------------------------------------------------
+    def login(self, st, op, name):
+        if name != "loginCms" or not self.valid(st, op, "afip_wsaa.xsd", name):
+            return 500, fault("soapenv:Server.userException", "Request not valid")
+        try:
+            cms = base64.b64decode(text(op, "in0"), validate=False)
+        except ValueError:
+            return 500, fault("ns1:cms.bad", "CMS no es válido")
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "in.der"), "wb") as f:
+                f.write(cms)
+            r = subprocess.run(["openssl", "cms", "-verify", "-inform", "DER", "-in", os.path.join(d, "in.der"),
+                                "-CAfile", self.server.ca, "-purpose", "any", "-signer", os.path.join(d, "s.pem"),
+                                "-out", os.path.join(d, "tra.xml")], capture_output=True)
+            if r.returncode != 0:
+                return 500, fault("ns1:cms.sign.invalid", "Firma inválida o algoritmo no soportado")
+            subj = subprocess.run(["openssl", "x509", "-noout", "-subject", "-nameopt", "RFC2253", "-in",
+                                   os.path.join(d, "s.pem")], capture_output=True, text=True).stdout
+            with open(os.path.join(d, "tra.xml"), "rb") as f:
+                tra = ET.fromstring(f.read())
+        m = re.search(r"serialNumber=CUIT (\d{11})", subj)
+        if not m:
+            return 500, fault("ns1:cms.cert.untrusted", "Certificado sin CUIT")
+        cuit = m.group(1)
+        service = text(tra, "service")
+        try:
+            gen = datetime.datetime.fromisoformat(text(tra, "header/generationTime"))
+            exp = datetime.datetime.fromisoformat(text(tra, "header/expirationTime"))
+        except ValueError:
+            return 500, fault("ns1:xml.bad", "No se pudo interpretar el XML")
+        t = now()
+        if gen > t + datetime.timedelta(minutes=10) or gen >= exp:
+            return 500, fault("ns1:xml.generationTime.invalid", "generationTime posee formato o dato inválido")
+        if exp < t or exp - gen > datetime.timedelta(hours=24):
+            return 500, fault("ns1:xml.expirationTime.invalid", "expirationTime posee formato o dato inválido")
+        if service != "wsfe":
+            return 500, fault("ns1:coe.notAuthorized", "Computador no autorizado a acceder al servicio")
+        with st.lock:
+            old = st.tickets.get((cuit, service))
+            if old and old["expires"] > t:
+                return 500, fault("ns1:coe.alreadyAuthenticated",
+                                  "El CEE ya posee un TA valido para el acceso al WSN solicitado")
+            tk = {"token": base64.b64encode(secrets.token_bytes(96)).decode(),
+                  "sign": base64.b64encode(secrets.token_bytes(48)).decode(),
+                  "expires": t + datetime.timedelta(seconds=st.ttl)}
+            st.tickets[(cuit, service)] = tk
+            st.tokens[tk["token"]] = {"sign": tk["sign"], "cuit": cuit, "expires": tk["expires"]}
+            st.logins += 1
+        ta = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><loginTicketResponse version="1.0"><header>'
+              '<source>CN=wsaahomo, O=AFIP, C=AR</source><destination>SERIALNUMBER=CUIT %s</destination>'
+              '<uniqueId>%d</uniqueId><generationTime>%s</generationTime><expirationTime>%s</expirationTime>'
+              '</header><credentials><token>%s</token><sign>%s</sign></credentials></loginTicketResponse>'
+              % (cuit, secrets.randbits(31), t.isoformat(timespec="milliseconds"),
+                 tk["expires"].isoformat(timespec="milliseconds"), tk["token"], tk["sign"]))
+        return 200, soap('<loginCmsResponse xmlns="%s"><loginCmsReturn>%s</loginCmsReturn></loginCmsResponse>'
+                         % (NS_WSAA, escape(ta)))
+
+    # ---- vouchers -------------------------------------------------------------------------
+    def vouchers(self, st, op, name):
+        delay = 0
+        if name == "FEDummy":
+            result = "<AppServer>OK</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>"
+        else:
+            errors = self.auth(st, op)
+            if errors:
+                result = err_list(errors)
+            elif name == "FECompUltimoAutorizado":
+                pv, tipo = int(text(op, "PtoVta")), int(text(op, "CbteTipo"))
+                with st.lock:
+                    numbers = st.vouchers.get(self.key(op, pv, tipo), {})
+                last = max([int(n) for n in numbers] or [0])
+                result = "<PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo><CbteNro>%d</CbteNro>" % (pv, tipo, last)
+            elif name == "FECAESolicitar":
+                result, delay = self.cae(st, op)
+            elif name == "FECompConsultar":
+                result = self.consult(st, op)
+            elif name.startswith("FEParamGet"):
+                result = self.params(op, name)
+            else:
+                result = err_list([(500, "Operación desconocida")])
+        with st.lock:
+            st.save()
+        self.reply(200, soap('<%sResponse xmlns="%s"><%sResult>%s</%sResult></%sResponse>'
+                             % (name, NS_FE, name, result, name, name)), delay)
+
+    def auth(self, st, op):
+        token, sign, cuit = text(op, "Auth/Token"), text(op, "Auth/Sign"), text(op, "Auth/Cuit")
+        with st.lock:
+            tk = st.tokens.get(token)
+        if not tk or tk["sign"] != sign:
+            return [(600, "ValidacionDeToken: No validaron las firmas digitales")]
+        if tk["expires"] < now():
+            return [(600, "ValidacionDeToken: token expirado")]
+        if tk["cuit"] != cuit:
+            return [(600, "ValidacionDeToken: No apareció CUIT en lista de relaciones: %s" % cuit)]
+        return []
+
+    @staticmethod
+    def key(op, pv, tipo):
+        return "%s/%d/%d" % (text(op, "Auth/Cuit"), pv, tipo)
+
+    def cae(self, st, op):
+        req = child(op, "FeCAEReq")
+        pv, tipo = int(text(req, "FeCabReq/PtoVta")), int(text(req, "FeCabReq/CbteTipo"))
+        det = child(child(req, "FeDetReq"), "FECAEDetRequest")
+        desde = int(text(det, "CbteDesde"))
+        ctl = st.control()
+        obs = []
+        k = self.key(op, pv, tipo)
+        with st.lock:
+            numbers = st.vouchers.setdefault(k, {})
+            last = max([int(n) for n in numbers] or [0])
+        if desde != last + 1:
+            obs.append((10016, "El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
+                               "Consultar metodo FECompUltimoAutorizado."))
+        cond = text(det, "CondicionIVAReceptorId")
+        if not cond:
+            obs.append((10246, "Campo Condicion Frente al IVA del receptor es obligatorio conforme lo reglamentado "
+                               "por la Resolución General N° 5616. Para mas información consular método "
+                               "FEParamGetCondicionIvaReceptor."))
+        elif not any(c == cond and CLASE.get(tipo, "") in cls.split("/") for c, _, cls in CONDICIONES):
+            obs.append((10243, "El campo Condicion Frente al IVA del receptor no es valido para la clase de "
+                               "comprobante informado."))
+        iva = child(det, "Iva")
+        for a in (iva if iva is not None else []):
+            if text(a, "Id") not in [i for i, _ in TIPOS_IVA]:
+                obs.append((10018, "El campo Id de AlicIva no corresponde a un tipo de IVA valido. "
+                                   "Consultar metodo FEParamGetTiposIva."))
+        if not obs and ctl.get("cae") == "rechazar":
+            obs.append((10015, "El documento del receptor no es valido."))
+        events = "<Events><Evt><Code>51</Code><Msg>Aviso de prueba</Msg></Evt></Events>" if ctl.get("evento") else ""
+        fch = text(det, "CbteFch") or now().strftime("%Y%m%d")
+        if obs:
+            res, cae, vto = "R", "", ""
+        else:
+            res = "A"
+            with st.lock:
+                st.next_cae += 1
+                cae = str(st.next_cae)
+                vto = (datetime.datetime.strptime(fch, "%Y%m%d") + datetime.timedelta(days=10)).strftime("%Y%m%d")
+                numbers[str(desde)] = {"cae": cae, "vto": vto, "fecha": fch, "total": text(det, "ImpTotal"),
+                                       "doctipo": text(det, "DocTipo"), "docnro": text(det, "DocNro"),
+                                       "concepto": text(det, "Concepto"), "condicion": cond}
+        obs_xml = ""
+        if obs:
+            obs_xml = "<Observaciones>%s</Observaciones>" % "".join(
+                "<Obs><Code>%d</Code><Msg>%s</Msg></Obs>" % (c, escape(m)) for c, m in obs)
+        result = ("<FeCabResp><Cuit>%s</Cuit><PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo><FchProceso>%s</FchProceso>"
+                  "<CantReg>1</CantReg><Resultado>%s</Resultado><Reproceso>N</Reproceso></FeCabResp>"
+                  "<FeDetResp><FECAEDetResponse><Concepto>%s</Concepto><DocTipo>%s</DocTipo><DocNro>%s</DocNro>"
+                  "<CbteDesde>%d</CbteDesde><CbteHasta>%d</CbteHasta><CbteFch>%s</CbteFch><Resultado>%s</Resultado>"
+                  "%s<CAE>%s</CAE><CAEFchVto>%s</CAEFchVto></FECAEDetResponse></FeDetResp>%s"
+                  % (text(op, "Auth/Cuit"), pv, tipo, now().strftime("%Y%m%d%H%M%S"), res, text(det, "Concepto"),
+                     text(det, "DocTipo"), text(det, "DocNro"), desde, desde, fch, res, obs_xml, cae, vto, events))
+        delay = float(ctl.get("segundos", 0)) if ctl.get("cae") == "demorar" and res == "A" else 0
+        return result, delay
+
+    def consult(self, st, op):
+        req = child(op, "FeCompConsReq")
+        pv, tipo, nro = int(text(req, "PtoVta")), int(text(req, "CbteTipo")), text(req, "CbteNro")
+        with st.lock:
+            v = st.vouchers.get(self.key(op, pv, tipo), {}).get(str(int(nro)))
+        if not v:
+            return err_list([(602, "No existen datos en nuestros registros para los parametros ingresados.")])
+        return ("<ResultGet><Concepto>%s</Concepto><DocTipo>%s</DocTipo><DocNro>%s</DocNro><CbteDesde>%s</CbteDesde>"
+                "<CbteHasta>%s</CbteHasta><CbteFch>%s</CbteFch><ImpTotal>%s</ImpTotal><MonId>PES</MonId>"
+                "<Resultado>A</Resultado><CodAutorizacion>%s</CodAutorizacion><EmisionTipo>CAE</EmisionTipo>"
+                "<FchVto>%s</FchVto><FchProceso>%s</FchProceso><PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo></ResultGet>"
+                % (v["concepto"], v["doctipo"], v["docnro"], nro, nro, v["fecha"], v["total"], v["cae"], v["vto"],
+                   now().strftime("%Y%m%d%H%M%S"), pv, tipo))
+
+    def params(self, op, name):
+        if name == "FEParamGetTiposIva":
+            rows = "".join("<IvaTipo><Id>%s</Id><Desc>%s</Desc><FchDesde>20130301</FchDesde><FchHasta>NULL</FchHasta>"
+                           "</IvaTipo>" % r for r in TIPOS_IVA)
+        elif name == "FEParamGetTiposCbte":
+            rows = "".join("<CbteTipo><Id>%s</Id><Desc>%s</Desc><FchDesde>20100917</FchDesde><FchHasta>NULL"
+                           "</FchHasta></CbteTipo>" % (i, escape(d)) for i, d in TIPOS_CBTE)
+        elif name == "FEParamGetTiposDoc":
+            rows = "".join("<DocTipo><Id>%s</Id><Desc>%s</Desc><FchDesde>20080725</FchDesde><FchHasta>NULL"
+                           "</FchHasta></DocTipo>" % r for r in TIPOS_DOC)
+        elif name == "FEParamGetCondicionIvaReceptor":
+            clase = text(op, "ClaseCmp")
+            rows = "".join("<CondicionIvaReceptor><Id>%s</Id><Desc>%s</Desc><Cmp_Clase>%s</Cmp_Clase>"
+                           "</CondicionIvaReceptor>" % r for r in CONDICIONES if not clase or clase in r[2].split("/"))
+        else:
+            return err_list([(500, "Operación desconocida")])
+        return "<ResultGet>%s</ResultGet>" % rows
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--cert", required=True)
+    ap.add_argument("--key", required=True)
+    ap.add_argument("--ca", required=True)
+    ap.add_argument("--folder", required=True)
+    ap.add_argument("--xsd-dir", required=True)
+    ap.add_argument("--ttl", type=int, default=43200)
+    ap.add_argument("--port", type=int, default=0)
+    args = ap.parse_args()
+
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    server.estado = Estado(args.folder, args.ttl)
+    server.ca = args.ca
+    server.xsd_dir = args.xsd_dir
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(args.cert, args.key)
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    port = server.socket.getsockname()[1]
+
+    def stop(*_):
+        os._exit(0)
+
+    signal.signal(signal.SIGTERM, stop)
+
+    def watch_stdin():
+        try:
+            sys.stdin.read()
+        finally:
+            os.kill(os.getpid(), signal.SIGTERM)
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    print("PORT %d" % port, flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
