@@ -192,7 +192,7 @@ TEST_F(PagosRegistro, PuestosSimultaneosNoRepitenNumeros)
 {
     using namespace test_pagos_registro;
     pago(1, "F", 10);
-    const int puestos = 4, porPuesto = 8;
+    const int puestos = 8, porPuesto = 6;
     std::vector<int> recibos[puestos], lotes[puestos], grupos[puestos];
     auto puesto = [&](int i) {
         clsPagos p;
