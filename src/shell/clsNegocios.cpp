@@ -273,3 +273,29 @@ int clsNegocios::TomarNRE(int pEmpresa, const Guardar& guardar)
         return maximo("select max(pag_nre) from pagos where pag_empresa = " + QString::number(pEmpresa) + " and pag_tipo != 'f' and pag_nre > 0", ok);
     }, guardar);
 }
+
+int clsNegocios::TomarReciboN(const Guardar& guardar)
+{
+    // -1: the book's lock is none of the companies'.
+    return tomarNumero(-1, [&](bool* ok) { return maximo("select max(pag_recibo) from pagos where pag_tipo = 'f'", ok); }, guardar);
+}
+
+int clsNegocios::Reservar(const QString& pContador, const QString& pMaximo)
+{
+    if (!conectado()) return 0;
+    bd::Conexion& cn = conexion();
+    bd::Transaccion t(cn);
+    if (!t.ok()) return 0;
+    // The update locks the counter's row: a second workstation waits and then reads the number
+    // this one recorded.
+    int filas = 0;
+    if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = 1 + CASE WHEN Num_Ultimo >= (" + pMaximo + ") THEN Num_Ultimo ELSE ("
+                         + pMaximo + ") END WHERE Num_Nombre = ?",
+                     {bd::pTexto("Num_Nombre", 0, pContador)}, &filas)
+        || filas != 1)
+        return 0;
+    bool ok = false;
+    QVariant v = cn.valor("SELECT Num_Ultimo FROM Numeradores WHERE Num_Nombre = ?", {bd::pTexto("Num_Nombre", 0, pContador)}, &ok);
+    if (!ok || v.isNull() || !t.confirmar()) return 0;
+    return int(v.toLongLong());
+}

@@ -57,6 +57,14 @@ public:
     using Guardar = std::function<bool(bd::Conexion&, int numero)>;
     int TomarRecibo(int pEmpresa, const Guardar& guardar);
     int TomarNRE(int pEmpresa, const Guardar& guardar);
+    // The same for the non-fiscal receipt book, one sequence for every company.
+    int TomarReciboN(const Guardar& guardar);
+
+    // Numbers handed to the caller before the rows that carry them are written (an instrument
+    // group, a batch): the higher of the last one handed out under this counter of table
+    // Numeradores and the value of pMaximo (a query of the highest number in use), plus one,
+    // recorded in the same transaction. 0 on failure.
+    int Reservar(const QString& pContador, const QString& pMaximo);
 
 private:
     int maximo(const QString& sql, bool* ok = nullptr);

@@ -1,0 +1,189 @@
+#include "collections/clsPagos.h"
+#include "shell/clsNegocios.h"
+#include "platform/ui/dialogos.h"
+#include "shell/clsNumLetra.h"
+
+namespace pagos_registro {
+// The written columns in the order of the insert (Pag_FechaAlta is the tenth).
+const char* const kColumnas[] = {"Pag_Fecha", "Pag_Cliente", "Pag_Recibo", "Pag_Tipo", "Pag_Importe", "Pag_Descuento", "Pag_FPago",
+                                 "Pag_FechaPago", "Pag_Empresa", "Pag_FechaAlta", "Pag_Valores", "Pag_NRE", "Pag_LImpo", "Pag_Lote"};
+constexpr int kAnchoLetras = 200;
+
+QString textoInsert()
+{
+    QStringList cols;
+    for (const char* c : pagos_registro::kColumnas) cols << c;
+    return "INSERT INTO Pagos (\r\n" + cols.join(",\r\n") + "\r\n) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+}
+
+QString textoUpdate()
+{
+    QStringList sets;
+    for (const char* c : pagos_registro::kColumnas)
+        if (QLatin1String(c) != QLatin1String("Pag_FechaAlta")) sets << QString(c) + " = ?";
+    return "UPDATE Pagos SET " + sets.join(", ") + " WHERE Pag_Id = ?";
+}
+} // namespace pagos_registro
+
+const marco::Tabla<clsPagos>& clsPagos::tabla()
+{
+    // Read by getPago and deletePago; the writes bind valores().
+    static const marco::Tabla<clsPagos> t{"Pagos", "Pag_Id", &clsPagos::Id, {
+        {"Pag_Fecha", &clsPagos::Fecha},
+        {"Pag_Cliente", &clsPagos::Cliente},
+        {"Pag_Recibo", &clsPagos::Recibo},
+        {"Pag_Tipo", &clsPagos::Tipo, 1},
+        {"Pag_Importe", &clsPagos::Importe},
+        {"Pag_Descuento", &clsPagos::Descuento},
+        {"Pag_FPago", &clsPagos::FPago},
+        {"Pag_FechaPago", &clsPagos::FechaPago},
+        {"Pag_Empresa", &clsPagos::Empresa},
+        {"Pag_FechaAlta", &clsPagos::FechaAlta},
+        {"Pag_Valores", &clsPagos::Valores},
+        {"Pag_NRE", &clsPagos::NRE},
+        {"Pag_LImpo", &clsPagos::LImpo, pagos_registro::kAnchoLetras},
+        {"Pag_Lote", &clsPagos::Lote}}};
+    return t;
+}
+
+void clsPagos::calcularLetras()
+{
+    clsNumLetra letras;
+    LImpo = letras.ConvertCurrencyToSpanish(Importe, "pesos", false);
+}
+
+QList<bd::Parametro> clsPagos::valores(bool conAlta) const
+{
+    QList<bd::Parametro> ps{
+        bd::pFecha("Pag_Fecha", Fecha),
+        bd::pEntero("Pag_Cliente", Cliente),
+        bd::pEntero("Pag_Recibo", Recibo),
+        bd::pTexto("Pag_Tipo", 1, Tipo),
+        bd::pMoneda("Pag_Importe", Importe),
+        bd::pMoneda("Pag_Descuento", Descuento),
+        bd::pEntero("Pag_FPago", FPago),
+        bd::pFecha("Pag_FechaPago", FechaPago),
+        bd::pEntero("Pag_Empresa", Empresa),
+    };
+    if (conAlta) ps << bd::pFecha("Pag_FechaAlta", FechaAlta);
+    // the property keeps the whole text; the column its first 200 characters
+    ps << bd::pEntero("Pag_Valores", Valores) << bd::pEntero("Pag_NRE", NRE)
+       << bd::pTexto("Pag_LImpo", pagos_registro::kAnchoLetras, bd::primeros(LImpo, pagos_registro::kAnchoLetras).trimmed()) << bd::pEntero("Pag_Lote", Lote);
+    return ps;
+}
+
+bool clsPagos::addPago()
+{
+    FechaAlta = QDateTime::currentDateTime();
+    calcularLetras();
+    static const QString sql = pagos_registro::textoInsert();
+    return ejecutarEscritura(sql, valores(true));
+}
+
+bool clsPagos::addPagoNegro()
+{
+    FechaAlta = QDateTime::currentDateTime();
+    calcularLetras();
+    const QString tipoAntes = Tipo;
+    Tipo = "F";
+    const QList<bd::Parametro> ps = valores(true);
+    static const QString sql = pagos_registro::textoInsert();
+    clsNegocios negocios;
+    const int numero = negocios.TomarReciboN([&](bd::Conexion& c, int n) {
+        QList<bd::Parametro> conNumero = ps;
+        conNumero[2] = bd::pEntero("Pag_Recibo", n);
+        return c.ejecutar(sql, conNumero);
+    });
+    if (numero > 0) {
+        Recibo = numero;
+        return true;
+    }
+    Tipo = tipoAntes;
+    // the draw's connection holds the reason
+    const bd::ErrorBD& e = negocios.conexion().error();
+    ui::MsgBox(QString::number(e.numero) + " " + e.descripcion);
+    ui::MsgBox(sql);
+    return false;
+}
+
+bool clsPagos::updatePago()
+{
+    calcularLetras();
+    static const QString sql = pagos_registro::textoUpdate();
+    QList<bd::Parametro> ps = valores(false);
+    ps << bd::pEntero("Pag_Id", Id);
+    return ejecutarEscritura(sql, ps);
+}
+
+bool clsPagos::deletePago() { return borrar(*this, tabla()); }
+
+void clsPagos::despuesDeCargar()
+{
+    // older rows may hold no creation date
+    if (!FechaAlta.isValid()) FechaAlta = FechaNula();
+}
+
+bd::RS clsPagos::getPago(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) despuesDeCargar();
+    return rs;
+}
+
+int clsPagos::ReciboNegro(bool* ok)
+{
+    bool bien = false;
+    QVariant v;
+    if (conectado()) v = conexion().valor("SELECT Max(Pag_Recibo)+1 FROM Pagos WHERE Pag_Tipo = 'f'", {}, &bien);
+    if (ok) *ok = bien;
+    if (!bien) return 0;
+    return v.isNull() ? 1 : int(v.toLongLong());
+}
+
+bool clsPagos::ExisteRecibo(int pNumero, int pEmpresa)
+{
+    if (!conectado()) return false;
+    bd::RS rs = conexion().consultar("SELECT Pag_Id From Pagos WHERE Pag_Recibo = ? And Pag_Empresa = ? LIMIT 1",
+                                     {bd::pEntero("Pag_Recibo", pNumero), bd::pEntero("Pag_Empresa", pEmpresa)});
+    return rs && rs->RecordCount() > 0;
+}
+
+bool clsPagos::BorroPagoXValor(int pnum)
+{
+    // group 0 is every receipt without instruments, never one group
+    if (!conectado() || pnum <= 0) return false;
+    return conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Valores = ?", {bd::pEntero("Pag_Valores", pnum)});
+}
+
+int clsPagos::NuevoLote()
+{
+    clsNegocios negocios;
+    return negocios.Reservar("Lote", "SELECT COALESCE(MAX(Pag_Lote), 0) FROM Pagos");
+}
+
+// ---- Cheques ----
+
+const marco::Tabla<clsCheques>& clsCheques::tabla()
+{
+    static const marco::Tabla<clsCheques> t{"Cheques", "Che_Id", &clsCheques::Id, {
+        {"Che_Banco", &clsCheques::Banco},
+        {"Che_Numero", &clsCheques::numero, 10, marco::cortado},
+        {"Che_Fecha", &clsCheques::Fecha},
+        {"Che_Importe", &clsCheques::Importe},
+        {"Che_PagoID", &clsCheques::PagoID}}, true};
+    return t;
+}
+
+bool clsCheques::addCheque() { return insertar(*this, tabla()); }
+bool clsCheques::updateCheque() { return actualizar(*this, tabla()); }
+bool clsCheques::deleteCheque() { return borrar(*this, tabla()); }
+
+bd::RS clsCheques::getCheque(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        numero = numero.trimmed();
+        if (!Fecha.isValid()) Fecha = FechaNula();
+    }
+    return rs;
+}

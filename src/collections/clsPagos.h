@@ -1,0 +1,101 @@
+#pragma once
+// Booked receipts (table Pagos): the record, its store, and the queries of the listings and
+// controls. Members that belong to other areas are declared here and defined in those areas'
+// folders.
+#include "platform/fechas.h"
+#include "shell/ClaseDatos.h"
+#include <QDate>
+
+class clsPagos : public ClaseDatos {
+public:
+    clsPagos() = default;
+
+    // ---- the record: one property per column of Pagos ----
+    int Lote = 0;                    // batch of a card return file; 0 otherwise
+    QString LImpo;                   // the amount in words, computed by addPago and updatePago
+    int NRE = 0;                     // electronic receipt number; 0 = none
+    int Valores = 0;                 // instrument group (Val_NumValor); 0 = none
+    QDateTime FechaAlta = FechaCero(); // when the row was created, set by addPago
+    int Empresa = 0;
+    QDateTime FechaPago = FechaCero();
+    int FPago = 0;                   // payment form
+    Moneda Descuento;
+    Moneda Importe;
+    QString Tipo;                    // "A" official, "F" non-fiscal
+    int Recibo = 0;                  // printed receipt number; 0 = none
+    int Cliente = 0;
+    QDateTime Fecha = FechaCero();
+    int Id = 0;
+
+    // ---- store ----
+    // Inserts the receipt (FechaAlta now, LImpo computed); Id is not read back.
+    bool addPago();
+    // Rewrites the row Id; Pag_FechaAlta is kept.
+    bool updatePago();
+    bool deletePago();
+    // Exactly one row loads every property.
+    bd::RS getPago(const QString& Condicion, const QString& orden);
+    // The next number of the non-fiscal book, as a proposal to show (1 when the book is
+    // empty); 0 when it could not be read. The number stored is drawn by addPagoNegro.
+    int ReciboNegro(bool* ok = nullptr);
+    // Stores the receipt as the next of the non-fiscal book: Tipo "F", Recibo the number
+    // drawn, both under the book's lock and in one transaction, so two workstations never
+    // store the same number. On failure nothing is stored and Recibo is left as it was.
+    bool addPagoNegro();
+    // Whether company pEmpresa has a receipt numbered pNumero in either account.
+    bool ExisteRecibo(int pNumero, int pEmpresa);
+    // Deletes every receipt paid by the instrument group pnum (> 0).
+    bool BorroPagoXValor(int pnum);
+    // A new batch number, reserved for the caller (1 for the first batch); 0 on failure.
+    int NuevoLote();
+
+    // ---- queries of the listings and controls ----
+    // ok, when given, tells a failure from a query without rows.
+    bd::RS PreDescuento(int pMes, int pAno, const QString& orden, bool* ok = nullptr);
+    bd::RS LisCobranza(const QString& Condi, const QString& orden, bool* ok = nullptr);
+    bd::RS ControlPagos(const QString& Condi, const QString& orden, bool* ok = nullptr);
+    bd::RS Estadistica(int Cual, int pEmpre, bool* ok = nullptr);
+    // Lowest official receipt number above 0 dated after pfecha; 0 when there is none.
+    int Recibo1(const QDate& pfecha, bool* ok = nullptr);
+    bd::RS EstaCob(const QDate& pDesde, const QDate& pHasta, const QString& pCual, int pEmpre);
+    bd::RS EstaCob2(const QDate& pDesde, const QDate& pHasta, int pCual, int pEmpre, bool* ok = nullptr);
+    bd::RS LeoRecibos(int pDesde, int pHasta, const QString& pQueFecha, const QDate& pFecDesde, const QDate& pFecHasta,
+                      int pTipo, int pEmpresa, const QString& orden, bool* ok = nullptr);
+    bd::RS ControlRecibos(const QDate& pFechaInicial, int pEmpresa, const QString& pOrden, bool* ok = nullptr);
+    bd::RS ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
+    bd::RS ControlIngresoN(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
+    bd::RS ControlBanelco(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
+    bd::RS ControlRapipago(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
+
+    static const marco::Tabla<clsPagos>& tabla();
+
+private:
+    // The written columns' values, in the order of the insert; without Pag_FechaAlta for the
+    // update.
+    QList<bd::Parametro> valores(bool conAlta) const;
+    void calcularLetras();
+    void despuesDeCargar();
+    // A query of the family: the rows, or nothing (ok false on failure).
+    bd::RS consulta(const QString& sql, bool* ok);
+    bd::RS controlAcotado(const QString& fijas, const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok);
+};
+
+// Cheques of a receipt (table Cheques). Cheques are recorded as instruments (clsValores); this
+// store is kept beside the receipts for the rows it may hold.
+class clsCheques : public ClaseDatos {
+public:
+    qint64 PagoID = 0;               // Pag_Id of the receipt
+    Moneda Importe;
+    QDateTime Fecha = FechaCero();
+    QString numero;                  // the first 10 characters are stored
+    int Banco = 0;
+    int Id = 0;
+
+    // Inserts the cheque and reads its key into Id.
+    bool addCheque();
+    bool updateCheque();
+    bool deleteCheque();
+    bd::RS getCheque(const QString& Condicion, const QString& orden);
+
+    static const marco::Tabla<clsCheques>& tabla();
+};

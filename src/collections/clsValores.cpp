@@ -1,0 +1,49 @@
+#include "collections/clsValores.h"
+#include "shell/clsNegocios.h"
+
+const marco::Tabla<clsValores>& clsValores::tabla()
+{
+    static const marco::Tabla<clsValores> t{"Valores", "Val_Id", &clsValores::Id, {
+        {"Val_CFP", &clsValores::CFP},
+        {"Val_FecPago", &clsValores::fecPago},
+        {"Val_Importe", &clsValores::Importe},
+        {"Val_Banco", &clsValores::Banco},
+        {"Val_NroCheque", &clsValores::NroCheque, 8, marco::cortado},
+        {"Val_FecCheque", &clsValores::FecCheque},
+        {"Val_NumValor", &clsValores::NumValor},
+        {"Val_EnBanco", &clsValores::EnBanco, 50, marco::cortado}}, true};
+    return t;
+}
+
+bool clsValores::addValor() { return insertar(*this, tabla()); }
+bool clsValores::updateValor() { return actualizar(*this, tabla()); }
+bool clsValores::deleteValor() { return borrar(*this, tabla()); }
+
+bd::RS clsValores::getValor(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        if (!fecPago.isValid()) fecPago = FechaNula();
+        if (!FecCheque.isValid()) FecCheque = FechaNula();
+    }
+    return rs;
+}
+
+int clsValores::NuevoValor()
+{
+    clsNegocios negocios;
+    return negocios.Reservar("Valores", "SELECT COALESCE(MAX(Val_NumValor), 0) FROM Valores");
+}
+
+bd::RS clsValores::QueValores(int pnum)
+{
+    if (!conectado()) return nullptr;
+    return consultaONada("SELECT Val_CFP, Val_FecPago, Val_Importe, Val_Banco, Val_NroCheque, Val_FecCheque, Val_NumValor\r\n"
+                         ",FP_Desc, COALESCE(Banco_Nombre,'') as BancoNombre\r\n"
+                         ",Val_EnBanco, Val_Id\r\n"
+                         "From Valores\r\n"
+                         "INNER JOIN FormaDePago ON Val_CFP = FP_Id\r\n"
+                         "LEFT JOIN Bancos ON Val_Banco = Banco_Id\r\n"
+                         "WHERE Val_NumValor = ?",
+                         {bd::pEntero("Val_NumValor", pnum)});
+}
