@@ -819,8 +819,9 @@ void frmFactu::cboArticulo_Click()
     const Moneda lista = LeerImporte(cboArticulo->columna(a, 2));
     bool ok = false;
     const Moneda dto = LeerImporte(cboArticulo->columna(a, 3), &ok);
-    // the discount comes off the price: price × (100 − discount) / 100
-    const Moneda precio = centavosPar(__int128(lista.crudo()) * (1000000 - __int128(dto.crudo()) * 100), 1000000);
+    // the discount comes off the price: price × (100 − discount) / 100, the discount's
+    // ten-thousandths being millionths of the price
+    const Moneda precio = centavosPar(__int128(lista.crudo()) * (1000000 - __int128(dto.crudo())), 1000000);
     const Moneda iv = PorTasa(precio, TasaIva);
     const Moneda pci = precio + iv;
     grd1->setCelda(fila, "Precio", Formato(precio));
