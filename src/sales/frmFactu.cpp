@@ -95,6 +95,12 @@ public:
         });
         return c;
     }
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        // quantities and amounts line up on the right
+        if (i.column() >= 3) o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
     void setEditorData(QWidget* e, const QModelIndex& i) const override
     {
         if (qobject_cast<QComboBox*>(e)) return;
