@@ -19,10 +19,23 @@ QString lineas(std::initializer_list<QString> ls)
 
 bool presente(const QString& t) { return !t.trimmed().isEmpty(); }
 
-// The customer's subscription: the smallest billing line that bills or serves it.
+// The customer's subscription: the smallest billing line that bills or serves it, looked up
+// per customer through the indexes of both columns.
 QString abonado()
 {
     return "(SELECT Min(Pre_Id) FROM Prefacturas WHERE Pre_Familia = Cli_Cod OR Pre_Cliente = Cli_Cod)";
+}
+
+// The same for every customer at once: one grouped pass over the billing lines, joined as Ab.
+QString abonadosJuntos()
+{
+    return lineas({
+        "LEFT JOIN (SELECT Ab_Cli, Min(Ab_Pre) as Minimo FROM (",
+        "           SELECT Pre_Familia as Ab_Cli, Pre_Id as Ab_Pre FROM Prefacturas",
+        "           UNION ALL",
+        "           SELECT Pre_Cliente, Pre_Id FROM Prefacturas) as Lineas",
+        "           GROUP BY Ab_Cli) as Ab on Ab.Ab_Cli = Cli_Cod ",
+    });
 }
 
 // A date before 1980 reads as the null date.
@@ -80,14 +93,16 @@ QString leerCC(clsClientes& c, const QString& sesion)
 
 } // namespace clientes_consultas
 
-using clientes_consultas::lineas;
-using clientes_consultas::presente;
-
 bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, int pAbo, int pProd)
 {
     if (!conectado()) return nullptr;
-    const QString abonado = clientes_consultas::abonado();
-    QString sql = lineas({
+    // Without a condition the whole table is listed: the subscriptions come from one pass over
+    // the billing lines, cheaper than ten thousand lookups (whose estimated cost also makes
+    // PostgreSQL compile the statement on every run). A condition mostly picks a few customers:
+    // for them the lookup through the indexes is the cheaper. Both give the same rows.
+    const bool todos = !clientes_consultas::presente(Condicion);
+    const QString abonado = todos ? "Ab.Minimo" : clientes_consultas::abonado();
+    QString sql = clientes_consultas::lineas({
         "SELECT ",
         "Cli_Cod, Est_Desc, Cli_Nombre, Cli_Domicilio, Cli_CPA, Cli_Localidad, Provincias.Prov_Nombre as Prov1, ",
         "Cli_Tel, Cli_Fax, Cli_Celular, Cli_Email, Cli_Licencia, Impu_Desc, CP_Desc, Cli_FacNombre, Cli_Negro, ",
@@ -98,7 +113,7 @@ bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, 
     sql += clientes_consultas::fechaTemprana("Cli_FInstalacion");
     sql += clientes_consultas::fechaTemprana("Cli_FUltInst");
     sql += clientes_consultas::fechaTemprana("Cli_Migracion");
-    sql += lineas({
+    sql += clientes_consultas::lineas({
         ",Cli_Equipo, Ven_Desc, Zona_Desc, Cli_Interfaces, Ver_Desc, ",
         "Cli_FechaAlta, Cli_FechaModi, Usuarios.User_Nombre as UAlta, UserModi.User_Nombre as UModi, ",
         "Cli_Observaciones, Cli_TipoAbo, Cli_Empresa, Emp_Nombre, ",
@@ -122,18 +137,21 @@ bd::RS clsClientes::LeoClientes(const QString& Condicion, const QString& orden, 
         "LEFT JOIN VClientes on Cli_EstVisita = VCli_Cod ",
         "LEFT JOIN Usuarios as UserModi on Cli_UserModi = UserModi.User_Id ",
     });
+    if (todos) sql += clientes_consultas::abonadosJuntos();
     // the first filter opens the condition, the later ones join it
     bool hayFiltro = false;
     auto filtro = [&](const QString& donde, const QString& y, const QString& resto) {
-        sql += lineas({(hayFiltro ? y : donde) + resto});
+        sql += clientes_consultas::lineas({(hayFiltro ? y : donde) + resto});
         hayFiltro = true;
     };
-    if (presente(Condicion)) filtro("WHERE ", "AND ", Condicion);
-    if (pAbo == 1) filtro("WHERE ", "AND ", abonado + " > 0");
+    if (clientes_consultas::presente(Condicion)) filtro("WHERE ", "AND ", Condicion);
+    // over the grouped pass the test keeps its outer join: a plain "> 0" lets SQLite turn it
+    // into an inner join and read the grouped lines once per row of the small catalogs
+    if (pAbo == 1) filtro("WHERE ", "AND ", (todos ? "COALESCE(" + abonado + ", 0)" : abonado) + " > 0");
     else if (pAbo == 2) filtro("WHERE ", "AND ", abonado + " IS NULL");
     if (pProd > 0)
         filtro("WHERE ", "AND  ", "Cli_Cod IN (SELECT CliProd_Cliente FROM CliProd WHERE CliProd_Producto = " + QString::number(pProd) + ")");
-    if (presente(orden)) sql += lineas({"ORDER BY " + orden});
+    if (clientes_consultas::presente(orden)) sql += clientes_consultas::lineas({"ORDER BY " + orden});
     return consultaONada(sql);
 }
 
@@ -159,13 +177,13 @@ bd::RS clsClientes::Mailing(const QString& Condicion, const QString& orden, int 
                   "INNER JOIN Vendedor on Cli_Vendedor = Ven_Id "
                   "INNER JOIN Zonas on Cli_Zona = Zona_Id "
                   "INNER JOIN Version on Cli_Version = Ver_Id ";
-    const bool conCondicion = presente(Condicion);
+    const bool conCondicion = clientes_consultas::presente(Condicion);
     if (conCondicion) sql += "WHERE " + Condicion;
     // without a condition the subscription test opens it
     const QString y = conCondicion ? " AND " : " WHERE ";
     if (pAbono == 0) sql += y + "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod) > 0 ";
     else if (pAbono == 1) sql += y + "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod)  = 0 ";
-    if (presente(orden)) sql += " ORDER BY " + orden;
+    if (clientes_consultas::presente(orden)) sql += " ORDER BY " + orden;
     return consultaONada(sql);
 }
 
@@ -202,10 +220,10 @@ bd::RS clsClientes::consulParvix(const QDate& pFecD, const QDate& pFecH, int Tip
 {
     if (!conectado()) return nullptr;
     const QString desde = bd::Fecha(pFecD), hasta = bd::Fecha(pFecH);
-    const QString condi = presente(Condi) ? lineas({"And " + Condi, ""}) : QString();
+    const QString condi = clientes_consultas::presente(Condi) ? clientes_consultas::lineas({"And " + Condi, ""}) : QString();
     QString sql;
     if (Tipo == 0) {
-        sql = lineas({
+        sql = clientes_consultas::lineas({
             "SELECT Cli_Cod, Cli_Nombre, Cli_FInstalacion AS Fecha, 'INS' as Tipo",
             ",Cli_Tel, Cli_Localidad, Prov_Nombre",
             "From Clientes",
@@ -216,7 +234,7 @@ bd::RS clsClientes::consulParvix(const QDate& pFecD, const QDate& pFecH, int Tip
             "And Cli_FInstalacion BETWEEN " + desde + " And " + hasta,
         }) + condi;
     } else if (Tipo == 1) {
-        sql = lineas({
+        sql = clientes_consultas::lineas({
             "SELECT Cli_Cod, Cli_Nombre, Cli_Migracion AS Fecha , 'MIG' as Tipo ",
             ",Cli_Tel, Cli_Localidad, Prov_Nombre",
             "From Clientes ",
@@ -227,7 +245,7 @@ bd::RS clsClientes::consulParvix(const QDate& pFecD, const QDate& pFecH, int Tip
             "And CliProd_Producto = 2",
         }) + condi;
     } else if (Tipo == 2) {
-        sql = lineas({
+        sql = clientes_consultas::lineas({
             "SELECT Cli_Cod, Cli_Nombre, Cli_FInstalacion AS Fecha, 'INS' as Tipo ",
             ",Cli_Tel, Cli_Localidad, Prov_Nombre",
             "From Clientes ",
@@ -236,7 +254,7 @@ bd::RS clsClientes::consulParvix(const QDate& pFecD, const QDate& pFecH, int Tip
             "WHERE Cli_Version = 2 And Cli_FInstalacion >= Cli_Migracion ",
             "And Cli_FInstalacion BETWEEN " + desde + " And " + hasta + " ",
             "And CliProd_Producto = 2",
-        }) + condi + lineas({
+        }) + condi + clientes_consultas::lineas({
             "UNION ",
             "",
             "SELECT Cli_Cod, Cli_Nombre, Cli_Migracion AS Fecha , 'MIG' ",
@@ -260,7 +278,7 @@ bd::RS clsClientes::VenceParvix()
 {
     if (!conectado()) return nullptr;
     // Ren_Vto is month then year (MMYYYY): year then month sorts
-    return consultaONada(lineas({
+    return consultaONada(clientes_consultas::lineas({
         "SELECT Cli_Cod, Cli_Nombre",
         ",max(SUBSTR(Ren_Vto,3,4) || SUBSTR(Ren_Vto,1,2)) as Vto",
         "FROM Renovaciones",
@@ -282,7 +300,7 @@ bd::RS clsClientes::ControlReno(int pAno, int pMes)
     // a part of the customer's last renewal: its row with the largest key
     const QString sangria(66, u' ');
     auto ultima = [&](const QString& antes, const QString& parte, const QString& despues) {
-        return lineas({
+        return clientes_consultas::lineas({
             antes + "(SELECT " + parte + " From Renovaciones WHERE Ren_id = (select ren_id",
             sangria + "From Renovaciones",
             sangria + "Where ren_cli = cli_cod",
@@ -290,15 +308,15 @@ bd::RS clsClientes::ControlReno(int pAno, int pMes)
         });
     };
     const QString ano = "SUBSTR(Ren_Vto,3,4)", mes = "SUBSTR(Ren_Vto,1,2)";
-    const QString sql = lineas({"SELECT Cli_Cod, Cli_Nombre"})
+    const QString sql = clientes_consultas::lineas({"SELECT Cli_Cod, Cli_Nombre"})
         + ultima(",", ano, " as ano")
-        + lineas({""})
+        + clientes_consultas::lineas({""})
         + ultima(",", mes, " as mes")
-        + lineas({"From Clientes", "Where Cli_Version = 2", "And Cli_Estado = 1"})
+        + clientes_consultas::lineas({"From Clientes", "Where Cli_Version = 2", "And Cli_Estado = 1"})
         + ultima("and ", ano, "")
-        + lineas({"= " + bd::Texto(QString::number(pAno))})
+        + clientes_consultas::lineas({"= " + bd::Texto(QString::number(pAno))})
         + ultima("and ", mes, "")
-        + lineas({"= " + bd::Texto(QStringLiteral("%1").arg(pMes, 2, 10, QChar('0'))), "ORDER BY Cli_Nombre"});
+        + clientes_consultas::lineas({"= " + bd::Texto(QStringLiteral("%1").arg(pMes, 2, 10, QChar('0'))), "ORDER BY Cli_Nombre"});
     return consultaONada(sql);
 }
 

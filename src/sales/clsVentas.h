@@ -2,10 +2,150 @@
 // Sales vouchers (table Ventas) and the queries on them.
 #include "shell/ClaseDatos.h"
 #include <QDate>
+#include "platform/fechas.h"
 #include <optional>
+#include <vector>
 
 class clsVentas : public ClaseDatos {
 public:
+    // ---- the voucher record and its store ----
+    // One voucher's columns. A new object holds 0, empty texts, false and FechaCero(); nothing
+    // clears them between vouchers, so a caller that reuses the object sets what it stores.
+    QString AFIPNW;          // FVen_AFIPNW, barcode-font text of AFIPCB (255)
+    QString AFIPCB;          // FVen_AFIPCB, the authority's barcode digits (42)
+    int PV = 0;              // FVen_PV, point of sale (NULL loads as 1)
+    bool ImpresaD = false;   // FVen_Impresa2, the duplicate was printed
+    bool Anexo = false;      // FVen_Anexo, the lines go on an annex page
+    QString RapiPNW;         // FVen_RapiPNW (250)
+    QString BanelcoNW;       // FVen_BanelcoNW (250)
+    QString BanelcoCB;       // FVen_BanelcoCB (35)
+    QDateTime CAEVto = FechaCero();  // FVen_CAEVto; before 2000 while there is no CAE
+    QString CAE;             // FVen_CAE (20); empty until authorised
+    QString RapiP;           // FVen_RapiP (35)
+    Moneda SaldoCli;         // FVen_SaldoCli: written by the insert only, never loaded
+    int Empresa = 0;         // FVen_Empresa, the issuing company
+    Moneda Saldo;            // FVen_Saldo
+    QString Banelco;         // FVen_Banelco (10)
+    QString SqlListado;      // the SQL text of the last listing built by a listing member
+    QString Leyenda;         // FVen_Leyenda (50)
+    bool Impresa = false;    // FVen_Impresa
+    bool Automatica = false; // FVen_Automatica
+    Moneda Total;            // FVen_Total
+    Moneda IVA;              // FVen_Iva
+    double TasaIva = 0;      // FVen_TasaIva, percent
+    Moneda BaseImponible;    // FVen_BaseImponible
+    int Vendedor = 0;        // FVen_Vendedor
+    int Imputacion = 0;      // FVen_Imputacion
+    int SitIVA = 0;          // FVen_SitIva
+    QString CUIT;            // FVen_CUIT (13)
+    QString RazSocial;       // FVen_RazSocial (50)
+    int CondiPago = 0;       // FVen_CondiPago
+    int Cliente = 0;         // FVen_Cliente, the billed customer
+    QDateTime Fecha = FechaCero();  // FVen_Fecha
+    int Nro = 0;             // FVen_Nro, per company, point of sale and letter
+    QString Tipo;            // FVen_Tipo, a TipoComprobante letter
+    int Id = 0;              // FVen_Id, numbered by the database
+
+    // Inserts the properties as a new row; Id takes its key. RazSocial, CUIT, Leyenda and
+    // Banelco longer than their columns once trimmed are cut, in the property too; CAE, AFIPCB
+    // and AFIPNW are cut in the row only. On failure shows "number description" and the
+    // statement and returns false, Id unchanged.
+    bool addFactura();
+    // Rewrites row Id with every property but SaldoCli. A key with no row changes nothing.
+    bool updateFactura();
+    // Rows of Ventas for an SQL condition and order (either may be blank); exactly one row
+    // loads the properties (not SaldoCli nor SqlListado). Nothing when no row matched or the
+    // query failed, and when a column that must hold a value is NULL (the properties loaded
+    // before it keep their new values).
+    bd::RS getFactura(const QString& Condicion, const QString& Orden);
+
+    // ---- issuing: the whole voucher in one transaction, its number drawn inside it ----
+    // One line of the voucher (a row of Items; the voucher key is set by the store).
+    struct LineaComprobante {
+        int Cliente = 0;     // served customer; 0 for the individual invoicing and the filler
+        QString Desc;        // up to 100 characters
+        Moneda Precio, IVA, Total;
+        int Cantidad = 1;    // 0 is stored as 1
+    };
+    // The voucher a note refers to (a row of CompAsociados; the note's key is set by the store).
+    struct AsociadoComprobante {
+        int Tipo = 0;        // 1 "Factura", 2 "Nota de Debito", 3 "Nota de Credito"
+        int PV = 0;
+        int Nro = 0;
+        int AsocID = 0;      // FVen_Id of the referred voucher (clsCompAsoc::QueComprobante)
+    };
+    enum class Numeracion {
+        Sorteado,   // the voucher takes the next free number of its company, point of sale and letter
+        Tipeado,    // the voucher keeps Nro, which must still be free
+    };
+    enum class ResultadoGrabacion {
+        Grabado,
+        NumeroOcupado,     // a typed number another voucher already holds: nothing stored
+        LetraInvalida,     // Tipo is no TipoComprobante letter: nothing stored
+        NumeroInvalido,    // a typed number below 1: nothing stored
+        ErrorBase,         // the database refused a step: nothing stored
+    };
+    struct Grabacion {
+        ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;
+        int numero = 0;          // the number stored (0 when nothing was)
+        bool numeroCambio = false; // Sorteado: the drawn number differs from the Nro the caller proposed
+        bd::ErrorBD error;       // ErrorBase: what the database said
+        QString mensaje;         // a Spanish sentence for the user, empty when stored
+        bool ok() const { return resultado == ResultadoGrabacion::Grabado; }
+    };
+    // Stores the voucher held in the properties, its lines and, for a note, the voucher it
+    // refers to, all in one transaction. The number is taken inside it while the draws of the
+    // same company, point of sale and letter wait for one another (PostgreSQL: an advisory
+    // lock of the three; SQLite: the database's write lock, taken when the transaction
+    // begins), so two workstations never store the same number and a drawn number leaves no
+    // gap. Sorteado: Nro holds the proposal shown to the user and becomes the drawn number
+    // (numeroCambio says whether it moved). Tipeado: Nro is stored only when no voucher of the
+    // company, point of sale and letter holds it. The number carries no unique key: the
+    // authorisation may later write the authority's own number.
+    // On success Id, Nro and the row's values are the stored ones. On any failure everything is
+    // rolled back, Id and Nro keep their values and the result says why; no message is shown.
+    // The individual invoicing, the missing-number filler and the automatic billing issue
+    // through here.
+    Grabacion GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
+                                const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo);
+
+    // ---- numbering ----
+    // The highest number of the company, point of sale and letter plus one, 1 for the first.
+    // 0 only when the query failed (*ok false too).
+    int ProxCpte(int pEmpresa, int pPV, const QString& pTipo, bool* ok = nullptr);
+    // The last number of class A (letters A, B, C), B (X, Y, Z) or C (K, L, M) of a company, at
+    // every point of sale; 0 when it has none, and after a failure (*ok tells them apart).
+    int UltA(int pEmpresa, bool* ok = nullptr);
+    int UltB(int pEmpresa, bool* ok = nullptr);
+    int UltC(int pEmpresa, bool* ok = nullptr);
+    // The same among the vouchers dated before 31 December of the year (that day not
+    // counted); 1 when there is none; 0 only when the query failed or the year is no number.
+    int UltA1(int pEmpresa, const QString& pAno, bool* ok = nullptr);
+    int UltB1(int pEmpresa, const QString& pAno, bool* ok = nullptr);
+    int UltC1(int pEmpresa, const QString& pAno, bool* ok = nullptr);
+    // Whether the company has a voucher of class "A", "B" or "C" (any letter case) with that
+    // number, at any point of sale; false for any other class and after a failure.
+    bool HayFac(int pEmpresa, const QString& pClase, int pNro, bool* ok = nullptr);
+
+    // ---- authorisation data ----
+    // Stores what the tax authority granted for voucher pId: the CAE, its expiry (the
+    // authority's text YYYYMMDD, read as a date), the authority's number in place of FVen_Nro,
+    // and the authority's barcode (digits and barcode-font text). Loads the voucher into the
+    // properties first. False, with nothing written, when the voucher or its company is
+    // missing, the company's CUIT has fewer than three dash-separated groups, the expiry is no
+    // date, or the database refused the update.
+    bool GraboCAE(int pId, const QString& pCAE, const QString& pVto, int pNro);
+    // Letter, point of sale and number (fven_tipo, fven_pv, fven_nro) of the vouchers the note
+    // pId refers to; nothing when it refers to none or the query failed.
+    bd::RS CompAsoc(int pId);
+    // Vouchers of point of sale 1 of a company dated pDesde to pHasta (whole days) still
+    // without a CAE, for the request files: class "A" the letters A, B, C; "M" the letters P, Q,
+    // R; any other text X, Y, Z. Nothing when none qualifies or the query failed.
+    bd::RS rece(int pEmpresa, const QDate& pDesde, const QDate& pHasta, const QString& pClase);
+
+    static const marco::Tabla<clsVentas>& tabla();
+    // ---- end of the voucher record and its store ----
+
     clsVentas() = default;
 
     // Vouchers of the customer's billing family, taken as the smallest Pre_Familia among the

@@ -80,3 +80,36 @@ CREATE INDEX ix_items_total_centavos ON Items (Item_Id) WHERE (Item_Total - roun
 --pg CREATE STATISTICS st_items_iva_centavos ON ((Item_Iva - round(Item_Iva,2))) FROM Items;
 --pg CREATE STATISTICS st_items_total_centavos ON ((Item_Total - round(Item_Total,2))) FROM Items;
 )");
+
+// The vouchers a note refers to.
+QEL_MIGRACION(4003, "comprobantes asociados", R"(
+CREATE TABLE CompAsociados (
+    CAsoc_Id {ID},
+    CAsoc_Factura INTEGER,
+    CAsoc_Tipo INTEGER,
+    CAsoc_PV INTEGER,
+    CAsoc_Nro INTEGER,
+    CAsoc_AsocId INTEGER
+);
+CREATE INDEX ix_compasociados_factura ON CompAsociados (CAsoc_Factura);
+)");
+
+// One row per invoicing company, kept by SeteoAnclas.
+QEL_MIGRACION(4004, "anclas", R"(
+CREATE TABLE Anclas (
+    Ancla_Id {ID},
+    Ancla_Empresa INTEGER NOT NULL,
+    Ancla_Lote INTEGER NOT NULL DEFAULT 0,
+    Ancla_FacA INTEGER NOT NULL DEFAULT 0,
+    Ancla_FacB INTEGER NOT NULL DEFAULT 0,
+    Ancla_FacN INTEGER NOT NULL DEFAULT 0
+);
+CREATE UNIQUE INDEX ux_anclas_empresa ON Anclas (Ancla_Empresa);
+)");
+
+// The numbering reads the highest number of a company, point of sale and letter. Not unique:
+// the authorisation writes the authority's own number, which a key could refuse after the
+// CAE was granted.
+QEL_MIGRACION(4005, "ventas: índice de la numeración", R"(
+CREATE INDEX ix_ventas_numeracion ON Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro);
+)");

@@ -3,6 +3,7 @@
 #include "common/ventanaprueba.h"
 #include "customers/frmConsulTex.h"
 #include "platform/db/sqltexto.h"
+#include "shell/mdiMenu.h"
 #include <QTimer>
 
 using namespace prueba;
@@ -177,16 +178,22 @@ TEST_F(ConsultaAvanzada, LlenadoIgnoraBotonesYParaAlCerrar)
 
 TEST_F(ConsultaAvanzada, LaHerramientaAbreLaVentana)
 {
-    ui::Formulario* w = abrir("frmConsulTex");
-    EXPECT_EQ(w->objectName(), "frmConsulTex");
-    EXPECT_EQ(ui::Mostrar("frmConsulTex"), w) << "one instance";
-    auto* f = dynamic_cast<frmConsulTex*>(w);
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Pwd, User_Tipo, User_Activo) VALUES (5, 'u5', '', 2, 1)");
+    IdUsuario = 5;
+    mdiMenu* m = requerir(mdiMenu::Abrir(), "el menú principal");
+    requerir(m->Herramienta("ID_ConsultaAvanzada"), "la herramienta")->trigger();
+    auto* f = dynamic_cast<frmConsulTex*>(ui::Instancia("frmConsulTex"));
     ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->grd1->Caption(), "Clientes");
     EXPECT_EQ(f->grd2->Caption(), "Detalle");
     EXPECT_EQ(f->grd3->Caption(), "Llamados");
     EXPECT_EQ(f->grd3->Cols(), 6);
+    m->Herramienta("ID_ConsultaAvanzada")->trigger();
+    EXPECT_EQ(ui::Instancia("frmConsulTex"), f) << "one instance";
+    QPointer<frmConsulTex> g(f);
     f->cmdVolver->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui::Instancia("frmConsulTex"), nullptr);
+    EXPECT_FALSE(g);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }

@@ -202,6 +202,21 @@ TEST_F(ConsultasClientes, LeoClientesColumnas)
     EXPECT_EQ(en(2, "Cli_FInstalacion").fechaHora(), FechaNula());
     EXPECT_EQ(en(3, "Cli_FUltInst").fechaHora(), QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
     EXPECT_EQ(en(1, "Cli_Migracion").fechaHora(), QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+
+    // with a condition the subscriptions are looked up per customer: the same rows, value by value
+    for (int abo : {0, 1, 2}) {
+        SCOPED_TRACE(abo);
+        bd::RS todos = c.LeoClientes("", "Cli_Cod", abo, 0);
+        bd::RS conCondicion = c.LeoClientes("Cli_Cod > 0", "Cli_Cod", abo, 0);
+        ASSERT_TRUE(todos && conCondicion);
+        ASSERT_EQ(todos->RecordCount(), conCondicion->RecordCount());
+        for (int f = 0; f < todos->RecordCount(); ++f)
+            for (int k = 0; k < todos->cantidadCampos(); ++k) {
+                const bd::Valor a = todos->en(f, k), b = conCondicion->en(f, k);
+                EXPECT_EQ(a.esNulo(), b.esNulo()) << todos->nombreCampo(k).toStdString();
+                EXPECT_EQ(a.texto(), b.texto()) << todos->nombreCampo(k).toStdString();
+            }
+    }
 }
 
 TEST_F(ConsultasClientes, LeoClientesFechaNulaSeQuedaNula)
@@ -238,6 +253,38 @@ TEST_F(ConsultasClientes, MailingFiltros)
     EXPECT_EQ(rs->campos().size(), 5);
     EXPECT_EQ(rs->campo("Prefa").entero(), 2);
     EXPECT_EQ(rs->campo("Est_Desc").texto(), "Activo");
+}
+
+// ---- LeoCli ----
+
+TEST_F(ConsultasClientes, LeoCliLineasDeUnArticulo)
+{
+    clientesBase();
+    struct Factura { int id, cli; QDate fecha; const char* item; };
+    for (const Factura& f : std::vector<Factura>{{1, 1, {2024, 3, 5}, "Abono Parvix O'Higgins"},
+                                                  {2, 3, {2024, 3, 10}, "Abono Parvix"},
+                                                  {3, 5, {2024, 4, 10}, "Abono Parvix"},
+                                                  {4, 6, {2024, 3, 12}, "ABONO PARVIX"}}) {
+        sql(QString("INSERT INTO Ventas (FVen_Id, FVen_Cliente, FVen_Fecha, FVen_BaseImponible) VALUES (%1, %2, %3, 100)")
+                .arg(f.id).arg(f.cli).arg(bd::Fecha(f.fecha)));
+        sql(QString("INSERT INTO Items (Item_Factura, Item_Desc) VALUES (%1, %2)").arg(f.id).arg(bd::Texto(QString::fromUtf8(f.item))));
+    }
+    struct Caso { const char* nombre; QString condi; int abono, activo; Codigos esperados; };
+    const std::vector<Caso> casos{
+        {"todos", "%parvix%", 2, 2, {1, 3, 6}},
+        {"abonados", "%parvix%", 0, 2, {1, 6}},
+        {"no abonados", "%parvix%", 1, 2, {3}},
+        {"activos", "%parvix%", 2, 0, {1, 3}},
+        {"de baja", "%parvix%", 2, 1, {6}},
+        {"otro valor no filtra", "%parvix%", 9, 9, {1, 3, 6}},
+        {"apostrofe", "%o'higgins%", 2, 2, {1}},
+        {"sin comodines, en blanco alrededor", "  abono parvix  ", 2, 2, {3, 6}},
+    };
+    clsClientes c;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(codigos(c.LeoCli(k.condi, {2024, 3, 1}, {2024, 3, 31}, k.abono, k.activo), "FVen_Cliente"), k.esperados);
+    }
 }
 
 // ---- HayCli, traigoNum, traigoNom, BorroEtiquetas ----

@@ -176,7 +176,11 @@ TEST_P(FiltrosHistoria, ListaNotasYLlamados)
     usuario(1, "ANA");
     usuario(2, "BETO");
     usuario(3, "CARLA");
-    const QDateTime ahora = QDateTime::currentDateTime();
+    // the database's own wall clock: the server's may run in another time zone than the tests
+    const QDateTime ahora = usaPostgres() ? QDateTime::fromString(valor("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS')")
+                                                                      .toString(), "yyyy-MM-dd HH:mm:ss")
+                                          : QDateTime::currentDateTime();
+    ASSERT_TRUE(ahora.isValid());
     const QDateTime unAnio = ahora.addYears(-1);
     nota(7, unAnio.addDays(-1), "un año y un día", 1);
     nota(7, unAnio.addSecs(-3600), "un año y una hora", 1);

@@ -1,0 +1,134 @@
+#include "customers/CondicionClientes.h"
+#include "platform/db/sqltexto.h"
+#include <QStringList>
+#include <QUrl>
+
+namespace condcli {
+
+namespace {
+
+// col LIKE '%text%' for each column, joined by OR.
+QString terminoTexto(const QString& texto, std::initializer_list<const char*> columnas)
+{
+    const QString patron = bd::Contiene(texto.trimmed());
+    QStringList t;
+    for (const char* c : columnas) t << QString::fromLatin1(c) + " like " + patron;
+    return t.join(" OR ");
+}
+
+void agregarTexto(QStringList& terminos, const QString& texto, std::initializer_list<const char*> columnas)
+{
+    if (!texto.isEmpty()) terminos << terminoTexto(texto, columnas);
+}
+
+void agregarCodigo(QStringList& terminos, const std::optional<int>& codigo, const char* columna)
+{
+    if (codigo) terminos << QString::fromLatin1(columna) + " = " + QString::number(*codigo);
+}
+
+QString unir(const QStringList& terminos)
+{
+    QString c;
+    for (const QString& t : terminos) c += (c.isEmpty() ? "(" : " AND (") + t + ")";
+    return c;
+}
+
+} // namespace
+
+QString CondicionConsulta(const FiltroConsulta& f)
+{
+    QStringList t;
+    agregarTexto(t, f.Nombre, {"Cli_Nombre", "Cli_FacNombre", "Cli_Licencia"});
+    if (f.Codigo) t << "Cli_Cod = " + QString::number(*f.Codigo);
+    agregarTexto(t, f.Domicilio, {"Cli_Domicilio", "Cli_FacDomicilio"});
+    agregarTexto(t, f.Localidad, {"Cli_Localidad", "Cli_FacLocalidad"});
+    agregarTexto(t, f.Telefono, {"Cli_Tel", "Cli_Fax", "Cli_Celular"});
+    agregarTexto(t, f.Email, {"Cli_Email", "Cli_EmailFac"});
+    agregarTexto(t, f.NroTarjeta, {"Cli_NroTarjeta"});
+    agregarTexto(t, f.CUIT, {"Cli_CUIT"});
+    agregarTexto(t, f.Interfaces, {"Cli_Interfaces"});
+    agregarCodigo(t, f.Iva, "Cli_TipoIva");
+    if (f.Prov) t << QString("Cli_Prov = %1 OR Cli_FacProv = %1").arg(*f.Prov);
+    agregarCodigo(t, f.Estado, "Cli_Estado");
+    agregarCodigo(t, f.Vendedor, "Cli_Vendedor");
+    agregarCodigo(t, f.Imputacion, "Cli_Imputacion");
+    agregarCodigo(t, f.Zona, "Cli_Zona");
+    agregarCodigo(t, f.Tarjeta, "Cli_Tarjeta");
+    agregarCodigo(t, f.CondiPago, "Cli_CondiPago");
+    agregarCodigo(t, f.Version, "Cli_Version");
+    agregarCodigo(t, f.Despacho, "Cli_Despacho");
+    agregarCodigo(t, f.Empresa, "Cli_Empresa");
+    return unir(t);
+}
+
+QString CondicionLista(const FiltroLista& f)
+{
+    QStringList t;
+    agregarTexto(t, f.Nombre, {"Cli_Nombre", "Cli_FacNombre", "Cli_Licencia"});
+    agregarTexto(t, f.Domicilio, {"Cli_Domicilio", "Cli_FacDomicilio"});
+    agregarTexto(t, f.Telefono, {"Cli_Tel", "Cli_Fax", "Cli_Celular"});
+    if (f.Codigo) {
+        static const char* const comparaciones[] = {"= ", ">= ", "<= "};
+        t << QString("Cli_Cod ") + comparaciones[f.ComparaCodigo] + QString::number(*f.Codigo);
+    }
+    agregarCodigo(t, f.Vendedor, "Cli_Vendedor");
+    agregarCodigo(t, f.Estado, "Cli_Estado");
+    agregarCodigo(t, f.Empresa, "Cli_Empresa");
+    QString c = unir(t);
+
+    // served by a billing line: being only the billed family does not count here
+    QString abono;
+    if (f.TipoAbono == FiltroLista::Abonados)
+        abono = "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod) > 0 ";
+    else if (f.TipoAbono == FiltroLista::NoAbonados)
+        abono = "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod)  = 0 ";
+    if (!abono.isEmpty()) c = c.isEmpty() ? abono : c + " AND " + abono;
+    return c;
+}
+
+std::optional<qint64> CodigoTecleado(const QString& texto, bool* ok)
+{
+    const QString t = texto.trimmed();
+    *ok = true;
+    if (t.isEmpty()) return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') { *ok = false; return std::nullopt; }
+    const qint64 n = t.toLongLong(ok);
+    if (!*ok) return std::nullopt;
+    return n;
+}
+
+QString texto(const bd::Recordset& rs, const char* campo) { return rs.campo(campo).texto(); }
+
+QString check(const bd::Recordset& rs, const char* campo) { return rs.campo(campo).booleano() ? "1" : "0"; }
+
+QString fecha(const bd::Recordset& rs, const char* campo)
+{
+    const bd::Valor v = rs.campo(campo);
+    if (v.esNulo()) return {};
+    const QDateTime d = v.fechaHora();
+    return d.isValid() ? d.toString("dd/MM/yyyy") : v.texto();
+}
+
+QString fechaHora(const bd::Recordset& rs, const char* campo)
+{
+    const bd::Valor v = rs.campo(campo);
+    if (v.esNulo()) return {};
+    const QDateTime d = v.fechaHora();
+    if (!d.isValid()) return v.texto();
+    return d.time() == QTime(0, 0) ? d.toString("dd/MM/yyyy") : d.toString("dd/MM/yyyy HH:mm:ss");
+}
+
+QString FilaLista(const QStringList& celdas)
+{
+    QStringList l;
+    for (QString c : celdas) l << c.replace(u'\t', u' ');
+    return l.join(u'\t');
+}
+
+QString UrlCorreo(const QString& direccion)
+{
+    return "mailto:" + QString::fromLatin1(QUrl::toPercentEncoding(direccion.trimmed(), "@"));
+}
+
+} // namespace condcli

@@ -1,0 +1,581 @@
+#include "customers/frmClientes.h"
+#include "catalogs/clsEstado.h"
+#include "catalogs/clsVendedor.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/espera.h"
+#include "platform/ui/grilla.h"
+#include "shell/clsEmpresa.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmClientes);
+
+namespace {
+
+struct ColLista {
+    const char* caption;
+    bool check;
+};
+
+const ColLista columnasLista[] = {
+    {"Estado", false},       {"Codigo", false},       {"Nombre", false},         {"Domicilio", false},
+    {"CPA", false},          {"Localidad", false},    {"Provincia", false},      {"Telefono", false},
+    {"Fax", false},          {"Celular", false},      {"e-mail", false},         {"Licencia", false},
+    {"Imputacion", false},   {"CondiPago", false},    {"FacNombre", false},      {"CUIT", false},
+    {"TipoIva", false},      {"FacDomicilio", false}, {"FacCPA", false},         {"FacLocalidad", false},
+    {"FacProvincia", false}, {"Despacho", false},     {"Etiqueta", true},        {"Tarjeta", false},
+    {"Nro Tarjeta", false},  {"Instalacion", false},  {"Ult Instalador", false}, {"Migracion", false},
+    {"Equipo", false},       {"Vendedor", false},     {"Zona", false},           {"Interfaces", false},
+    {"Version", false},      {"Fecha Alta", false},   {"User Alta", false},      {"Fecha Modi", false},
+    {"User Modi", false},    {"Observaciones", false}, {"Cob 2", true},
+};
+
+// The 39 cells of one customer of the display query.
+QStringList celdasLista(const bd::Recordset& rs)
+{
+    using namespace condcli;
+    return {
+        texto(rs, "Est_Desc"), texto(rs, "Cli_Cod"), texto(rs, "Cli_Nombre"), texto(rs, "Cli_Domicilio"),
+        texto(rs, "Cli_CPA"), texto(rs, "Cli_Localidad"), texto(rs, "Prov1"), texto(rs, "Cli_Tel"),
+        texto(rs, "Cli_Fax"), texto(rs, "Cli_Celular"), texto(rs, "Cli_Email"), texto(rs, "Cli_Licencia"),
+        texto(rs, "Impu_Desc"), texto(rs, "CP_Desc"), texto(rs, "Cli_FacNombre"), texto(rs, "Cli_CUIT"),
+        texto(rs, "Iva_Desc"), texto(rs, "Cli_FacDomicilio"), texto(rs, "Cli_FacCPA"),
+        texto(rs, "Cli_FacLocalidad"), texto(rs, "Prov2"), texto(rs, "Desp_Desc"), check(rs, "Cli_Etiqueta"),
+        texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"), fecha(rs, "Cli_FInstalacion"),
+        fecha(rs, "Cli_FUltInst"), fecha(rs, "Cli_Migracion"), texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"),
+        texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"), texto(rs, "Ver_Desc"), fechaHora(rs, "Cli_FechaAlta"),
+        texto(rs, "UAlta"), fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"), texto(rs, "Cli_Observaciones"),
+        check(rs, "Cli_Negro"),
+    };
+}
+
+QPushButton* botonLista(QWidget* padre, const char* nombre, const QString& caption)
+{
+    auto* b = new QPushButton(caption, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+} // namespace
+
+frmClientes::frmClientes()
+{
+    setCaption("Clientes");
+    setSinMaximizar(true);
+    armar();
+}
+
+frmClientes::~frmClientes() = default;
+
+// The controls in visible order, so that Tab follows them.
+void frmClientes::armar()
+{
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* fraFiltro = new QGroupBox("Filtro ", this);
+    fraFiltro->setObjectName("fraFiltro");
+    auto* lFiltro = new QHBoxLayout(fraFiltro);
+    raiz->addWidget(fraFiltro);
+
+    // in the order of the filter: texts, code, lists, subscription, buttons
+    auto* gTextos = new QGridLayout;
+    gTextos->setVerticalSpacing(3);
+    lFiltro->addLayout(gTextos, 3);
+    auto caja = [fraFiltro](const char* nombre) {
+        auto* e = new QLineEdit(fraFiltro);
+        e->setObjectName(nombre);
+        ui::LimitarCaracteres(e, 50);
+        ui::SeleccionarAlEntrar(e);
+        return e;
+    };
+    txtFNombre = caja("txtFNombre");
+    txtFDomi = caja("txtFDomi");
+    txtFTelefono = caja("txtFTelefono");
+    gTextos->addWidget(new QLabel("Nombre:", fraFiltro), 0, 0);
+    gTextos->addWidget(txtFNombre, 0, 1);
+    gTextos->addWidget(new QLabel("Domicilio:", fraFiltro), 1, 0);
+    gTextos->addWidget(txtFDomi, 1, 1);
+    gTextos->addWidget(new QLabel("Teléfono:", fraFiltro), 2, 0);
+    gTextos->addWidget(txtFTelefono, 2, 1);
+
+    auto* fraCodigo = new QGroupBox("Código", fraFiltro);
+    fraCodigo->setObjectName("fraCodigo");
+    auto* lCod = new QVBoxLayout(fraCodigo);
+    txtFCodigo = new QLineEdit(fraCodigo);
+    txtFCodigo->setObjectName("txtFCodigo");
+    ui::SeleccionarAlEntrar(txtFCodigo);
+    // digits only, pasted text included
+    txtFCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtFCodigo));
+    lCod->addWidget(txtFCodigo);
+    const char* comparaciones[3] = {"Igual", "Mayor Igual", "Menor Igual"};
+    for (int i = 0; i < 3; ++i) {
+        optCli[i] = new QRadioButton(comparaciones[i], fraCodigo);
+        optCli[i]->setObjectName(QString("optCli_%1").arg(i));
+        lCod->addWidget(optCli[i]);
+    }
+    lFiltro->addWidget(fraCodigo);
+
+    auto lista = [this, fraFiltro](const char* nombre, const char* columna, const char* nombreChk) {
+        auto* cbo = new ui::ComboLista(fraFiltro);
+        cbo->setObjectName(nombre);
+        cbo->definirColumnas({"Cod", columna}, 1, 0);
+        auto* chk = new QCheckBox("Todos", fraFiltro);
+        chk->setObjectName(nombreChk);
+        QObject::connect(chk, &QCheckBox::clicked, this, [this, chk] { chk_Click(chk); });
+        return std::pair{cbo, chk};
+    };
+    std::tie(cboFVendedor, chkVendedor) = lista("cboFVendedor", "Vendedor", "chkVendedor");
+    std::tie(cboFEstado, chkEstado) = lista("cboFEstado", "Estado", "chkEstado");
+    std::tie(cboEmpresa, chkEmpre) = lista("cboEmpresa", "Empresa", "chkEmpre");
+    auto* gListas = new QGridLayout;
+    gListas->setVerticalSpacing(3);
+    lFiltro->addLayout(gListas, 3);
+    gListas->addWidget(new QLabel("Vendedor:", fraFiltro), 0, 0);
+    gListas->addWidget(cboFVendedor, 0, 1);
+    gListas->addWidget(chkVendedor, 0, 2);
+    gListas->addWidget(new QLabel("Estado:", fraFiltro), 1, 0);
+    gListas->addWidget(cboFEstado, 1, 1);
+    gListas->addWidget(chkEstado, 1, 2);
+    gListas->addWidget(new QLabel("Empresa:", fraFiltro), 2, 0);
+    gListas->addWidget(cboEmpresa, 2, 1);
+    gListas->addWidget(chkEmpre, 2, 2);
+    gListas->setColumnStretch(1, 1);
+
+    auto* fraAbono = new QGroupBox("Abono", fraFiltro);
+    fraAbono->setObjectName("fraAbono");
+    auto* lAbo = new QVBoxLayout(fraAbono);
+    const char* abonos[3] = {"Abonados", "NO Abonados", "Todos"};
+    for (int i = 0; i < 3; ++i) {
+        optAbono[i] = new QRadioButton(abonos[i], fraAbono);
+        optAbono[i]->setObjectName(QString("optAbono_%1").arg(i));
+        lAbo->addWidget(optAbono[i]);
+    }
+    lAbo->addStretch(1);
+    lFiltro->addWidget(fraAbono);
+
+    auto* lBotones = new QVBoxLayout;
+    cmdFiltro = botonLista(fraFiltro, "cmdFiltro", "&Filtrar");
+    cmdFiltro->setDefault(true);
+    cmdBorroFiltro = botonLista(fraFiltro, "cmdBorroFiltro", "Borrar Filtro");
+    lBotones->addWidget(cmdFiltro);
+    lBotones->addWidget(cmdBorroFiltro);
+    lBotones->addStretch(1);
+    lFiltro->addLayout(lBotones);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    QList<ui::ColumnaGrilla> cols;
+    for (const ColLista& c : columnasLista) {
+        ui::ColumnaGrilla col{c.caption, c.caption};
+        col.check = c.check;
+        cols << col;
+    }
+    grd1->definirColumnas(cols);
+    grd1->setCaption("Clientes");
+    raiz->addWidget(grd1, 1);
+
+    auto* abajo = new QGridLayout;
+    raiz->addLayout(abajo);
+    cmdEditar = botonLista(this, "cmdEditar", "&Editar");
+    cmdBorrar = botonLista(this, "cmdBorrar", "&Borrar");
+    cmdAgregar = botonLista(this, "cmdAgregar", "&Agregar");
+    cmdDetalle = botonLista(this, "cmdDetalle", "Detalle y Visitas");
+    cmdRenovaciones = botonLista(this, "cmdRenovaciones", "Renovación");
+    cmdCaso = botonLista(this, "cmdCaso", "Registrar Caso Nuevo");
+    cmdCuenta = botonLista(this, "cmdCuenta", "Estado de Cuenta");
+    cmdDetFactu = botonLista(this, "cmdDetFactu", "Detalle de Facturación");
+    cmdMail = botonLista(this, "cmdMail", "Enviar Mail");
+    cmdVolver = botonLista(this, "cmdVolver", "&Volver");
+    abajo->addWidget(cmdEditar, 0, 0);
+    abajo->addWidget(cmdBorrar, 0, 1);
+    abajo->addWidget(cmdAgregar, 0, 2);
+    abajo->addWidget(cmdDetalle, 0, 4);
+    abajo->addWidget(cmdRenovaciones, 0, 5);
+    abajo->addWidget(cmdCaso, 0, 6);
+    abajo->addWidget(cmdCuenta, 1, 4);
+    abajo->addWidget(cmdDetFactu, 1, 5);
+    abajo->addWidget(cmdMail, 1, 6);
+    abajo->addWidget(cmdVolver, 1, 8);
+    abajo->setColumnStretch(3, 1);
+    abajo->setColumnStretch(7, 1);
+
+    QObject::connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
+    QObject::connect(cmdBorroFiltro, &QPushButton::clicked, this, [this] { cmdBorroFiltro_Click(); });
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdDetalle, &QPushButton::clicked, this, [this] { cmdDetalle_Click(); });
+    QObject::connect(cmdRenovaciones, &QPushButton::clicked, this, [this] { cmdRenovaciones_Click(); });
+    QObject::connect(cmdCaso, &QPushButton::clicked, this, [this] { cmdCaso_Click(); });
+    QObject::connect(cmdCuenta, &QPushButton::clicked, this, [this] { cmdCuenta_Click(); });
+    QObject::connect(cmdDetFactu, &QPushButton::clicked, this, [this] { cmdDetFactu_Click(); });
+    QObject::connect(cmdMail, &QPushButton::clicked, this, [this] { cmdMail_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    grd1->alCambiarFila([this] { EvaluarFila(); });
+    grd1->alDobleClick([this] { grd1_DblClick(); });
+    setTabulacionVisible(true);
+}
+
+void frmClientes::Form_Load()
+{
+    const int dpi = logicalDpiY();
+    marco()->resize(ui::Pixeles(12810, dpi), ui::Pixeles(7800, dpi));
+    if (QWidget* principal = ui::ventanaPrincipal()) {
+        int arriba = principal->height() - ui::Pixeles(7800 + 1350, dpi);
+        if (arriba < 1) arriba = 0;
+        marco()->move(marco()->x(), arriba);
+    }
+    deshabilitarFilas();
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    optCli[0]->setChecked(true);
+    optAbono[2]->setChecked(true);
+    for (QCheckBox* c : {chkVendedor, chkEstado, chkEmpre}) c->setChecked(true);
+    // a checked "Todos" box leaves its list out of the filter
+    cboFVendedor->setEnabled(false);
+    cboFEstado->setEnabled(false);
+    cboEmpresa->setEnabled(false);
+    LlenarListas();
+    CodigoRecibido = ClienteActual;
+}
+
+void frmClientes::LlenarListas()
+{
+    ListasCargadas = true;
+    cboFVendedor->RemoveAll();
+    cboFEstado->RemoveAll();
+    if (!vendedor_) vendedor_ = std::make_unique<clsVendedor>();
+    bd::RS rs = vendedor_->getVendedor("", "Ven_Id");
+    if (!rs) { ListasCargadas = false; return; }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        cboFVendedor->AddItem(condcli::FilaLista({rs->campo("Ven_Id").texto(), rs->campo("Ven_Desc").texto()}));
+    cboFVendedor->setValue(QString::number(vendedor_->GetPrimerVendedor()));
+
+    if (!estado_) estado_ = std::make_unique<clsEstado>();
+    rs = estado_->getEstado("", "Est_Id");
+    if (!rs) { ListasCargadas = false; return; }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        cboFEstado->AddItem(condcli::FilaLista({rs->campo("Est_Id").texto(), rs->campo("Est_Desc").texto()}));
+    cboFEstado->setValue(QString::number(estado_->GetPrimerEstado()));
+
+    if (!empresa_) empresa_ = std::make_unique<clsEmpresa>();
+    rs = empresa_->getEmpresa("", "Emp_Id");
+    if (!rs) { ListasCargadas = false; return; }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        cboEmpresa->AddItem(condcli::FilaLista({rs->campo("Emp_Id").texto(), rs->campo("Emp_Nombre").texto()}));
+    cboEmpresa->setValue("1");
+}
+
+void frmClientes::Form_Activate()
+{
+    if (!ListasCargadas) {
+        ui::MsgBox("Error en la carga de tablas", ui::vbInformation);
+        Unload();
+        return;
+    }
+    // a fill in course is not started again by a switch between windows
+    if (CodigoRecibido > 0 && !ocupada_) {
+        txtFCodigo->setText(QString::number(CodigoRecibido));
+        chkEstado->setChecked(true);
+        chk_Click(chkEstado);
+        QPointer<frmClientes> yo(this);
+        cmdFiltro_Click();
+        if (!yo) return;
+    }
+    txtFCodigo->setFocus();
+}
+
+bool frmClientes::Form_QueryUnload()
+{
+    // a fill in course stops at its next row, and the window closes then
+    if (ocupada_) {
+        cerrarAlTerminar_ = true;
+        return false;
+    }
+    return true;
+}
+
+void frmClientes::Form_Unload() { ClienteActual = 0; }
+
+void frmClientes::terminarOcupada()
+{
+    ocupada_ = false;
+    if (cerrarAlTerminar_) {
+        cerrarAlTerminar_ = false;
+        Unload();
+    }
+}
+
+void frmClientes::keyPressEvent(QKeyEvent* e)
+{
+    // "&Filtrar" is the window's default button: Enter in a field runs the filter
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(focusWidget())) {
+        cmdFiltro_Click();
+        return;
+    }
+    ui::Formulario::keyPressEvent(e);
+}
+
+void frmClientes::chk_Click(QCheckBox* chk)
+{
+    ui::ComboLista* cbo = chk == chkVendedor ? cboFVendedor : chk == chkEstado ? cboFEstado : cboEmpresa;
+    const bool libre = !chk->isChecked();
+    cbo->setEnabled(libre);
+    if (libre) cbo->setFocus();
+}
+
+void frmClientes::deshabilitarFilas()
+{
+    for (QPushButton* b : {cmdDetalle, cmdRenovaciones, cmdCaso, cmdCuenta, cmdDetFactu, cmdMail}) b->setEnabled(false);
+}
+
+void frmClientes::EvaluarFila()
+{
+    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    cmdMail->setEnabled(!grd1->texto("e-mail").trimmed().isEmpty());
+}
+
+bool frmClientes::LeerFiltros(condcli::FiltroLista* f) const
+{
+    f->Nombre = txtFNombre->text();
+    f->Domicilio = txtFDomi->text();
+    f->Telefono = txtFTelefono->text();
+    bool ok = true;
+    f->Codigo = condcli::CodigoTecleado(txtFCodigo->text(), &ok);
+    f->ComparaCodigo = optCli[1]->isChecked() ? condcli::FiltroLista::MayorIgual
+        : optCli[2]->isChecked()              ? condcli::FiltroLista::MenorIgual
+                                              : condcli::FiltroLista::Igual;
+    f->TipoAbono = optAbono[0]->isChecked() ? condcli::FiltroLista::Abonados
+        : optAbono[1]->isChecked()          ? condcli::FiltroLista::NoAbonados
+                                            : condcli::FiltroLista::Todos;
+    bool elegidas = true;
+    auto lista = [&elegidas](ui::ComboLista* cbo, QCheckBox* chk, std::optional<int>* v) {
+        v->reset();
+        if (chk->isChecked()) return;
+        bool esNumero = false;
+        const int c = cbo->Value().toInt(&esNumero);
+        if (esNumero) *v = c;
+        else elegidas = false;
+    };
+    lista(cboFVendedor, chkVendedor, &f->Vendedor);
+    lista(cboFEstado, chkEstado, &f->Estado);
+    lista(cboEmpresa, chkEmpre, &f->Empresa);
+    return elegidas;
+}
+
+void frmClientes::cmdFiltro_Click()
+{
+    if (ocupada_) return;
+    CondicionActual.clear();
+    condicionInvalida_ = false;
+    deshabilitarFilas();
+
+    bool textosVacios = true;
+    for (QLineEdit* t : {txtFNombre, txtFDomi, txtFTelefono, txtFCodigo})
+        if (!t->text().trimmed().isEmpty()) textosVacios = false;
+    bool listasSinTexto = true;
+    for (auto [cbo, chk] : {std::pair{cboFVendedor, chkVendedor}, {cboFEstado, chkEstado}, {cboEmpresa, chkEmpre}})
+        if (chk->isChecked() || !cbo->Text().isEmpty()) listasSinTexto = false;
+    if (textosVacios && listasSinTexto) {
+        ui::MsgBox("No hay datos para buscar", ui::vbExclamation);
+        return;
+    }
+
+    bool codigoOk = true;
+    condcli::CodigoTecleado(txtFCodigo->text(), &codigoOk);
+    if (!codigoOk) {
+        ui::MsgBox("El Código debe ser un número entero", ui::vbExclamation);
+        txtFCodigo->setFocus();
+        return;
+    }
+    condcli::FiltroLista f;
+    condicionInvalida_ = !LeerFiltros(&f);
+    CondicionActual = condcli::CondicionLista(f);
+
+    QPointer<frmClientes> yo(this);
+    const bool hay = LlenarGrilla();
+    if (!yo || !hay) return;
+    for (QPushButton* b : {cmdDetalle, cmdRenovaciones, cmdCaso, cmdCuenta, cmdDetFactu}) b->setEnabled(true);
+    grd1->MoveFirst();
+    EvaluarFila();
+}
+
+bool frmClientes::LlenarGrilla()
+{
+    if (ocupada_) return false;
+    QPointer<frmClientes> yo(this);
+    ocupada_ = true;
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    grd1->RemoveAll();
+    grd1->setCaption("Clientes");
+
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    bd::RS rs;
+    ui::PunteroEspera();
+    // a list filter with no chosen entry makes no condition: the query fails
+    if (!condicionInvalida_) rs = clientes_->LeoClientes(CondicionActual, "Cli_Cod", 0, 0);
+    ui::PunteroNormal();
+    ui::DoEvents();
+    if (!yo) return false;
+    if (cerrarAlTerminar_) { terminarOcupada(); return false; }
+    if (!rs) {
+        ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
+        terminarOcupada();
+        return false;
+    }
+
+    ui::PunteroEspera();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        if (!yo) return false;
+        if (cerrarAlTerminar_) break;
+        grd1->agregarFila(celdasLista(*rs));
+    }
+    ui::PunteroNormal();
+    if (cerrarAlTerminar_) { terminarOcupada(); return false; }
+    cmdEditar->setEnabled(true);
+    cmdBorrar->setEnabled(true);
+    grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+    ocupada_ = false;
+    return true;
+}
+
+void frmClientes::cmdBorroFiltro_Click()
+{
+    if (ocupada_) return;
+    for (QLineEdit* t : {txtFNombre, txtFDomi, txtFTelefono, txtFCodigo}) t->clear();
+    cboFVendedor->setValue("1");
+    cboFEstado->setValue("1");
+    cboEmpresa->setValue("1");
+    chkVendedor->setChecked(true);
+    chkEmpre->setChecked(true);
+    chkEstado->setChecked(false);
+    cboFVendedor->setEnabled(false);
+    cboEmpresa->setEnabled(false);
+    cboFEstado->setEnabled(true);
+    grd1->RemoveAll();
+    grd1->setCaption("Clientes");
+    optCli[0]->setChecked(true);
+    optAbono[2]->setChecked(true);
+    deshabilitarFilas();
+    cmdEditar->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+}
+
+int frmClientes::codigoFila() const { return grd1->texto("Codigo").trimmed().toInt(); }
+QString frmClientes::nombreFila() const { return grd1->texto("Nombre"); }
+
+void frmClientes::cmdAgregar_Click()
+{
+    ClienteActual = 0;
+    ui::MostrarConTag("frmDCliente", "Agregar", ui::Modo::Modal, this);
+}
+
+void frmClientes::cmdEditar_Click()
+{
+    if (grd1->Row() < 0) return;
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmClientes::grd1_DblClick()
+{
+    if (ocupada_ || grd1->Rows() == 0 || grd1->Row() < 0) return;
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmClientes::cmdBorrar_Click()
+{
+    if (ocupada_ || grd1->Row() < 0) return;
+    const QString nombre = nombreFila();
+    if (ui::MsgBox("Esta seguro de borrar el Cliente '" + nombre + "'", ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion)
+        != ui::vbYes)
+        return;
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    clientes_->Cod = codigoFila();
+    if (!clientes_->deleteClientes()) {
+        // the class keeps a customer that other records still name
+        const QString motivo = clientes_->DatosQueImpidenBorrar();
+        if (!motivo.isEmpty())
+            ui::MsgBox("No se puede borrar el Cliente '" + nombre + "': todavía tiene " + motivo + ".", ui::vbExclamation);
+        else
+            ui::MsgBox("Hubo un error borrando el Cliente", ui::vbInformation);
+        return;
+    }
+    QPointer<frmClientes> yo(this);
+    if (LlenarGrilla()) {
+        grd1->MoveFirst();
+        EvaluarFila();
+    } else if (yo) {
+        deshabilitarFilas();
+    }
+}
+
+void frmClientes::cmdDetalle_Click()
+{
+    ClienteActual = codigoFila();
+    NombreCliente = nombreFila();
+    ui::MostrarConTag("frmDetalle", "Cliente", ui::Modo::Modal, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmClientes::cmdRenovaciones_Click()
+{
+    ClienteActual = codigoFila();
+    NombreCliente = nombreFila();
+    ui::MostrarConTag("frmRenovaciones", "Cliente", ui::Modo::Modal, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmClientes::cmdCaso_Click()
+{
+    // the code stays handed over until the list closes
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
+}
+
+void frmClientes::cmdCuenta_Click()
+{
+    NombreCliente = nombreFila();
+    ui::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmClientes::cmdDetFactu_Click()
+{
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmClientes::cmdMail_Click()
+{
+    const QString direccion = grd1->texto("e-mail");
+    if (direccion.trimmed().isEmpty()) return;
+    ui::AbrirConEscritorio(condcli::UrlCorreo(direccion));
+}
+
+void frmClientes::cmdVolver_Click()
+{
+    if (ocupada_) return;
+    Unload();
+}

@@ -1,0 +1,693 @@
+#include "customers/frmConsul.h"
+#include "catalogs/clsCondiPago.h"
+#include "catalogs/clsDespacho.h"
+#include "catalogs/clsEstado.h"
+#include "catalogs/clsImputacion.h"
+#include "catalogs/clsIva.h"
+#include "catalogs/clsProducto.h"
+#include "catalogs/clsProvincias.h"
+#include "catalogs/clsTarjeta.h"
+#include "catalogs/clsVendedor.h"
+#include "catalogs/clsVersion.h"
+#include "catalogs/clsZonas.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/espera.h"
+#include "platform/ui/grilla.h"
+#include "shell/Exportar.h"
+#include "shell/clsEmpresa.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <functional>
+
+QEL_VENTANA(frmConsul);
+
+namespace {
+
+// The result grid's columns: caption, name where it differs, check box, date.
+struct ColConsul {
+    const char* caption;
+    const char* nombre;
+    bool check;
+    bool fecha;
+};
+
+const ColConsul columnasConsul[] = {
+    {"Estado", nullptr, false, false}, {"Abo", "Abonado", true, false}, {"Codigo", nullptr, false, false},
+    {"Nombre", nullptr, false, false}, {"Version", nullptr, false, false}, {"Telefono", nullptr, false, false},
+    {"Domicilio", nullptr, false, false}, {"CPA", nullptr, false, false}, {"Localidad", nullptr, false, false},
+    {"Provincia", nullptr, false, false}, {"Fax", nullptr, false, false}, {"Celular", nullptr, false, false},
+    {"e-mail", nullptr, false, false}, {"Licencia", nullptr, false, false}, {"Imputacion", nullptr, false, false},
+    {"CondiPago", nullptr, false, false}, {"FacNombre", nullptr, false, false}, {"CUIT", nullptr, false, false},
+    {"TipoIva", nullptr, false, false}, {"FacDomicilio", nullptr, false, false}, {"FacCPA", nullptr, false, false},
+    {"FacLocalidad", nullptr, false, false}, {"FacProvincia", nullptr, false, false},
+    {"Despacho", nullptr, false, false}, {"Etiqueta", nullptr, true, false}, {"Tarjeta", nullptr, false, false},
+    {"Nro Tarjeta", nullptr, false, false}, {"Instalacion", nullptr, false, true},
+    {"Ult Instalador", nullptr, false, true}, {"Migracion", nullptr, false, true}, {"Equipo", nullptr, false, false},
+    {"Vendedor", nullptr, false, false}, {"Zona", nullptr, false, false}, {"Interfaces", nullptr, false, false},
+    {"Fecha Alta", nullptr, false, false}, {"User Alta", nullptr, false, false},
+    {"Fecha Modi", nullptr, false, false}, {"User Modi", nullptr, false, false},
+    {"Empresa", nullptr, false, false}, {"Nube", nullptr, true, false},
+};
+
+// The 40 cells of one customer of the display query.
+QStringList celdasConsul(const bd::Recordset& rs)
+{
+    using namespace condcli;
+    return {
+        texto(rs, "Est_Desc"), rs.campo("Abonado").esNulo() ? "0" : "1", texto(rs, "Cli_Cod"),
+        texto(rs, "Cli_Nombre"), texto(rs, "Ver_Desc"), texto(rs, "Cli_Tel"), texto(rs, "Cli_Domicilio"),
+        texto(rs, "Cli_CPA"), texto(rs, "Cli_Localidad"), texto(rs, "Prov1"), texto(rs, "Cli_Fax"),
+        texto(rs, "Cli_Celular"), texto(rs, "Cli_Email"), texto(rs, "Cli_Licencia"), texto(rs, "Impu_Desc"),
+        texto(rs, "CP_Desc"), texto(rs, "Cli_FacNombre"), texto(rs, "Cli_CUIT"), texto(rs, "Iva_Desc"),
+        texto(rs, "Cli_FacDomicilio"), texto(rs, "Cli_FacCPA"), texto(rs, "Cli_FacLocalidad"), texto(rs, "Prov2"),
+        texto(rs, "Desp_Desc"), check(rs, "Cli_Etiqueta"), texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"),
+        fecha(rs, "Cli_FInstalacion"), fecha(rs, "Cli_FUltInst"), fecha(rs, "Cli_Migracion"),
+        texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"), texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"),
+        fechaHora(rs, "Cli_FechaAlta"), texto(rs, "UAlta"), fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"),
+        texto(rs, "Emp_Nombre"), check(rs, "Nube"),
+    };
+}
+
+QLineEdit* cajaTexto(QWidget* padre, const char* nombre, int largo)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    ui::LimitarCaracteres(e, largo);
+    ui::SeleccionarAlEntrar(e);
+    return e;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& caption)
+{
+    auto* b = new QPushButton(caption, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+} // namespace
+
+frmConsul::frmConsul()
+{
+    setCaption("Consulta");
+    armar();
+}
+
+frmConsul::~frmConsul() = default;
+
+// The controls in visible order, so that Tab follows them: the filters, the frames "Abonados"
+// and "Orden" with the search buttons, the grid, the actions.
+void frmConsul::armar()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    raiz->addLayout(arriba);
+
+    auto* fraFiltros = new QGroupBox(this);
+    fraFiltros->setObjectName("fraFiltros");
+    auto* g = new QGridLayout(fraFiltros);
+    g->setVerticalSpacing(3);
+    arriba->addWidget(fraFiltros, 1);
+
+    struct DefTexto { QLineEdit** caja; const char* nombre; const char* etiqueta; int largo; };
+    const DefTexto defTextos[] = {
+        {&txtNombre, "txtNombre", "Nombre:", 50},          {&txtCod, "txtCod", "Codigo:", 50},
+        {&txtDomicilio, "txtDomicilio", "Domicilio:", 40}, {&txtLocalidad, "txtLocalidad", "Localidad:", 30},
+        {&txtTelefono, "txtTelefono", "Teléfono:", 30},    {&txtEmail, "txtEmail", "Correo:", 40},
+        {&txtNroTarjeta, "txtNroTarjeta", "Nro. Tarjeta:", 16}, {&txtCUIT, "txtCUIT", "CUIT:", 13},
+        {&txtInterfaces, "txtInterfaces", "Interfaces:", 40},
+    };
+    int i = 0;
+    for (const DefTexto& d : defTextos) {
+        *d.caja = cajaTexto(fraFiltros, d.nombre, d.largo);
+        textos_ << *d.caja;
+        g->addWidget(new QLabel(d.etiqueta, fraFiltros), i / 3, (i % 3) * 3);
+        g->addWidget(*d.caja, i / 3, (i % 3) * 3 + 1, 1, 2);
+        ++i;
+    }
+    // digits only, pasted text included
+    txtCod->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtCod));
+
+    struct DefLista {
+        ui::ComboLista** cbo; const char* nombre; QCheckBox** chk; const char* nombreChk; const char* caption;
+        const char* etiqueta; const char* columna;
+    };
+    const DefLista defListas[] = {
+        {&cboIVA, "cboIVA", &chkIva, "chkIva", "Todas", "Situación IVA:", "Situación IVA"},
+        {&cboProv, "cboProv", &chkProv, "chkProv", "Todas", "Provincia:", "Provincia"},
+        {&cboEstado, "cboEstado", &chkEstado, "chkEstado", "Todos", "Estado:", "Estado"},
+        {&cboVendedor, "cboVendedor", &chkVendedor, "chkVendedor", "Todos", "Vendedor:", "Vendedor"},
+        {&cboImputacion, "cboImputacion", &chkImputacion, "chkImputacion", "Todas", "Imputación:", "Imputación"},
+        {&cboZona, "cboZona", &chkZona, "chkZona", "Todas", "Zona:", "Zona"},
+        {&cboTarjeta, "cboTarjeta", &chkTarjeta, "chkTarjeta", "Todas", "Tarjeta:", "Tarjeta"},
+        {&cboCondiPago, "cboCondiPago", &chkCondiPago, "chkCondiPago", "Todas", "Condición de Pago:", "Condición"},
+        {&cboVersion, "cboVersion", &chkVersion, "chkVersion", "Todas", "Versión:", "Versión"},
+        {&cboDespacho, "cboDespacho", &chkDespacho, "chkDespacho", "Todos", "Despacho:", "Despacho"},
+        {&cboEmpresa, "cboEmpresa", &chkEmpre, "chkEmpre", "Todos", "Empresa:", "Empresa"},
+        {&cboProducto, "cboProducto", &chkProducto, "chkProducto", "Todos", "Producto:", "Producto"},
+    };
+    i = 0;
+    for (const DefLista& d : defListas) {
+        auto* cbo = new ui::ComboLista(fraFiltros);
+        cbo->setObjectName(d.nombre);
+        cbo->definirColumnas({"Cod", d.columna}, 1, 0);
+        cbo->setMinimumWidth(120);
+        auto* chk = new QCheckBox(d.caption, fraFiltros);
+        chk->setObjectName(d.nombreChk);
+        *d.cbo = cbo;
+        *d.chk = chk;
+        listas_.append({cbo, chk});
+        const int fila = 3 + i / 3, col = (i % 3) * 3;
+        g->addWidget(new QLabel(d.etiqueta, fraFiltros), fila, col);
+        g->addWidget(cbo, fila, col + 1);
+        g->addWidget(chk, fila, col + 2);
+        QObject::connect(chk, &QCheckBox::clicked, this, [this, chk] { chkLista_Click(chk); });
+        ++i;
+    }
+    for (int c : {1, 4, 7}) g->setColumnStretch(c, 1);
+
+    auto* derecha = new QVBoxLayout;
+    arriba->addLayout(derecha);
+    auto* fraAbonados = new QGroupBox("Abonados", this);
+    fraAbonados->setObjectName("fraAbonados");
+    auto* lAbo = new QVBoxLayout(fraAbonados);
+    const char* abonos[3] = {"Todos", "Abonados", "NO Abonados"};
+    for (int k = 0; k < 3; ++k) {
+        optAbo[k] = new QRadioButton(abonos[k], fraAbonados);
+        optAbo[k]->setObjectName(QString("optAbo_%1").arg(k));
+        lAbo->addWidget(optAbo[k]);
+        QObject::connect(optAbo[k], &QRadioButton::clicked, this, [this, k] { optAbo_Click(k); });
+    }
+    auto* fraOrden = new QGroupBox("Orden", this);
+    fraOrden->setObjectName("fraOrden");
+    auto* lOrden = new QVBoxLayout(fraOrden);
+    cboOrden = new ui::ComboLista(fraOrden);
+    cboOrden->setObjectName("cboOrden");
+    cboOrden->definirColumnas({"Id", "Orden", "Campo"}, 1, 0);
+    lOrden->addWidget(cboOrden);
+    const char* ordenes[2] = {"Ascendente", "Descendente"};
+    for (int k = 0; k < 2; ++k) {
+        optOrden[k] = new QRadioButton(ordenes[k], fraOrden);
+        optOrden[k]->setObjectName(QString("optOrden_%1").arg(k));
+        lOrden->addWidget(optOrden[k]);
+    }
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fraAbonados);
+    frames->addWidget(fraOrden);
+    derecha->addLayout(frames);
+    cmdBuscar = boton(this, "cmdBuscar", "&Buscar");
+    cmdLimpiar = boton(this, "cmdLimpiar", "Limpiar Campos");
+    cmdExcel = boton(this, "cmdExcel", "Exportar grilla");
+    cmdVolver = boton(this, "cmdVolver", "&Volver");
+    auto* botones = new QGridLayout;
+    botones->addWidget(cmdBuscar, 0, 0);
+    botones->addWidget(cmdLimpiar, 0, 1);
+    botones->addWidget(cmdExcel, 1, 0);
+    botones->addWidget(cmdVolver, 1, 1);
+    derecha->addLayout(botones);
+    derecha->addStretch(1);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    QList<ui::ColumnaGrilla> cols;
+    QList<TipoDato> tipos;
+    for (const ColConsul& c : columnasConsul) {
+        ui::ColumnaGrilla col{c.nombre ? c.nombre : c.caption, c.caption};
+        col.check = c.check;
+        cols << col;
+        tipos << (c.check ? TipoDato::Boolean : c.fecha ? TipoDato::Date : TipoDato::String);
+    }
+    grd1->definirColumnas(cols);
+    FijarTiposColumnas(*grd1, tipos);
+    grd1->setCaption("Clientes");
+    raiz->addWidget(grd1, 1);
+
+    auto* abajo = new QHBoxLayout;
+    raiz->addLayout(abajo);
+    auto* fraAcciones = new QGroupBox(this);
+    fraAcciones->setObjectName("fraAcciones");
+    auto* lAcc = new QGridLayout(fraAcciones);
+    lAcc->setVerticalSpacing(3);
+    struct DefAccion { QPushButton** b; const char* nombre; const char* caption; void (frmConsul::*click)(); };
+    const DefAccion defAcciones[] = {
+        {&cmdDetalle, "cmdDetalle", "Detalle y Visitas", &frmConsul::cmdDetalle_Click},
+        {&cmdRenovaciones, "cmdRenovaciones", "Renovación", &frmConsul::cmdRenovaciones_Click},
+        {&cmdCaso, "cmdCaso", "Registrar Caso Nuevo", &frmConsul::cmdCaso_Click},
+        {&cmdCuenta, "cmdCuenta", "Estado de Cuenta", &frmConsul::cmdCuenta_Click},
+        {&cmdDetFactu, "cmdDetFactu", "Detalle de Facturación", &frmConsul::cmdDetFactu_Click},
+        {&cmdMail, "cmdMail", "Enviar Mail", &frmConsul::cmdMail_Click},
+        {&cmdVer, "cmdVer", "Ver Cliente", &frmConsul::cmdVer_Click},
+        {&cmdEditar, "cmdEditar", "Editar", &frmConsul::cmdEditar_Click},
+        {&cmdConsulCasos, "cmdConsulCasos", "Consultar Casos", &frmConsul::cmdConsulCasos_Click},
+        {&cmdProducto, "cmdProducto", "Productos", &frmConsul::cmdProducto_Click},
+        {&cmdNube, "cmdNube", "Base en la Nube", &frmConsul::cmdNube_Click},
+        {&cmdRenoNube, "cmdRenoNube", "Renovación Nube", &frmConsul::cmdRenoNube_Click},
+        {&cmdCanalQn, "cmdCanalQn", "Alta Canal Quenta", &frmConsul::cmdCanalQn_Click},
+        {&cmdBrevia, "cmdBrevia", "Alta Brevia", &frmConsul::cmdBrevia_Click},
+        {&cmdCanalDv, "cmdCanalDv", "Alta Dorvel", &frmConsul::cmdCanalDv_Click},
+    };
+    i = 0;
+    for (const DefAccion& d : defAcciones) {
+        *d.b = boton(fraAcciones, d.nombre, d.caption);
+        lAcc->addWidget(*d.b, i / 8, i % 8);
+        auto click = d.click;
+        QObject::connect(*d.b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
+        ++i;
+    }
+    abajo->addWidget(fraAcciones, 1);
+    cmdVisita = boton(this, "cmdVisita", "Ingresar Visita");
+    cmdVisita->setMinimumHeight(2 * cmdVisita->sizeHint().height());
+    QObject::connect(cmdVisita, &QPushButton::clicked, this, [this] { cmdVisita_Click(); });
+    abajo->addWidget(cmdVisita);
+
+    // the order of the disabling list
+    acciones_ = {cmdDetalle, cmdRenovaciones, cmdCaso,   cmdCuenta,  cmdDetFactu, cmdMail,
+                 cmdVer,     cmdEditar,       cmdConsulCasos, cmdExcel, cmdProducto, cmdVisita,
+                 cmdNube,    cmdRenoNube,     cmdCanalQn, cmdBrevia,  cmdCanalDv};
+
+    QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
+    QObject::connect(cmdLimpiar, &QPushButton::clicked, this, [this] { cmdLimpiar_Click(); });
+    QObject::connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    grd1->alCambiarFila([this] { EvaluarFila(); });
+    grd1->alDobleClick([this] { grd1_DblClick(); });
+    setTabulacionVisible(true);
+}
+
+void frmConsul::Form_Load()
+{
+    const int dpi = logicalDpiX();
+    marco()->resize(ui::Pixeles(14445, dpi), ui::Pixeles(8625, dpi));
+    LlenarListas();
+    optOrden[0]->setChecked(true);
+    optAbo[0]->setChecked(true);
+    ModoAbonado = 0;
+    cboOrden->setValue("1");
+    cmdExcel->setVisible(IdUsuario < 3);
+    cmdNube->setEnabled(false);
+    DeshabilitarAcciones();
+    cmdLimpiar_Click();
+}
+
+bool frmConsul::Form_QueryUnload()
+{
+    // a fill or an export in course stops at its next row, and the window closes then
+    if (ocupada_) {
+        cerrarAlTerminar_ = true;
+        return false;
+    }
+    return true;
+}
+
+void frmConsul::terminarOcupada()
+{
+    ocupada_ = false;
+    if (cerrarAlTerminar_) {
+        cerrarAlTerminar_ = false;
+        Unload();
+    }
+}
+
+void frmConsul::LlenarListas()
+{
+    for (ui::ComboLista* c : {cboProv, cboEstado, cboVendedor, cboImputacion, cboZona, cboTarjeta, cboCondiPago,
+                              cboVersion, cboDespacho, cboIVA, cboOrden, cboEmpresa, cboProducto})
+        c->RemoveAll();
+
+    vendedor_ = std::make_unique<clsVendedor>();
+    estado_ = std::make_unique<clsEstado>();
+    provincias_ = std::make_unique<clsProvincias>();
+    version_ = std::make_unique<clsVersion>();
+    imputacion_ = std::make_unique<clsImputacion>();
+    zonas_ = std::make_unique<clsZonas>();
+    iva_ = std::make_unique<clsIva>();
+    condiPago_ = std::make_unique<clsCondiPago>();
+    tarjeta_ = std::make_unique<clsTarjeta>();
+    despacho_ = std::make_unique<clsDespacho>();
+    empresa_ = std::make_unique<clsEmpresa>();
+    producto_ = std::make_unique<clsProducto>();
+
+    struct Relleno {
+        ui::ComboLista* cbo;
+        std::function<bd::RS()> leer;
+        const char* clave;
+        const char* texto;
+        std::function<int()> primero;
+    };
+    const Relleno rellenos[] = {
+        {cboVendedor, [this] { return vendedor_->getVendedor("", "Ven_Id"); }, "Ven_Id", "Ven_Desc",
+         [this] { return vendedor_->GetPrimerVendedor(); }},
+        {cboEstado, [this] { return estado_->getEstado("", "Est_Id"); }, "Est_Id", "Est_Desc",
+         [this] { return estado_->GetPrimerEstado(); }},
+        {cboProv, [this] { return provincias_->getProvincias("", "Prov_Id"); }, "Prov_Id", "Prov_Nombre",
+         [this] { return provincias_->getPrimerProvincia(); }},
+        {cboVersion, [this] { return version_->getVersion("", "Ver_Id"); }, "Ver_Id", "Ver_Desc",
+         [this] { return version_->GetPrimerVersion(); }},
+        {cboImputacion, [this] { return imputacion_->getImputacion("", "Impu_Id"); }, "Impu_Id", "Impu_Desc",
+         [this] { return imputacion_->GetPrimerImputacion(); }},
+        {cboZona, [this] { return zonas_->getZonas("", "Zona_Id"); }, "Zona_Id", "Zona_Desc",
+         [this] { return zonas_->GetPrimerZonas(); }},
+        {cboIVA, [this] { return iva_->getIva("", "Iva_Id"); }, "Iva_Id", "Iva_Desc",
+         [this] { return iva_->GetPrimerIva(); }},
+        {cboCondiPago, [this] { return condiPago_->getCondiPago("", "CP_Id"); }, "CP_Id", "CP_Desc",
+         [this] { return condiPago_->GetPrimerCP(); }},
+        {cboTarjeta, [this] { return tarjeta_->getTarjetas("", "Tarj_Id"); }, "Tarj_Id", "Tarj_Desc",
+         [this] { return tarjeta_->GetPrimerTarjetas(); }},
+        {cboDespacho, [this] { return despacho_->getDespacho("", "Desp_Id"); }, "Desp_Id", "Desp_Desc",
+         [this] { return despacho_->GetPrimerDespacho(); }},
+        {cboEmpresa, [this] { return empresa_->getEmpresa("", "Emp_Id"); }, "Emp_Id", "Emp_Nombre", [] { return 1; }},
+        {cboProducto, [this] { return producto_->getProducto("", "Prod_Id"); }, "Prod_Id", "Prod_Desc",
+         [] { return 2; }},
+    };
+    for (const Relleno& r : rellenos) {
+        bd::RS rs = r.leer();
+        // an empty or unreadable catalog stops the filling there
+        if (!rs) return;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            r.cbo->AddItem(condcli::FilaLista({rs->campo(r.clave).texto(), rs->campo(r.texto).texto()}));
+        r.cbo->setValue(QString::number(r.primero()));
+    }
+    cboOrden->AddItem("1" + SeparadorCampos + "Código" + SeparadorCampos + "Cli_Cod");
+    cboOrden->AddItem("2" + SeparadorCampos + "Alfabético" + SeparadorCampos + "Cli_Nombre");
+    cboOrden->AddItem("3" + SeparadorCampos + "F. Instalación" + SeparadorCampos + "Cli_FInstalacion");
+    cboOrden->AddItem("4" + SeparadorCampos + "Localidad" + SeparadorCampos + "Cli_Localidad");
+}
+
+void frmConsul::optAbo_Click(int Index) { ModoAbonado = Index; }
+
+void frmConsul::chkLista_Click(QCheckBox* chk)
+{
+    for (const Lista& l : listas_) {
+        if (l.chk != chk) continue;
+        const bool libre = !chk->isChecked();
+        l.cbo->setEnabled(libre);
+        if (libre) l.cbo->setFocus();
+    }
+}
+
+void frmConsul::DeshabilitarAcciones()
+{
+    for (QPushButton* b : acciones_) b->setEnabled(false);
+}
+
+void frmConsul::HabilitarAcciones()
+{
+    for (QPushButton* b : acciones_)
+        if (b != cmdMail && b != cmdCanalDv) b->setEnabled(true);
+    EvaluarFila();
+}
+
+void frmConsul::EvaluarFila()
+{
+    cmdMail->setEnabled(false);
+    cmdNube->setEnabled(false);
+    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    cmdMail->setEnabled(!grd1->texto("e-mail").trimmed().isEmpty());
+    cmdNube->setEnabled(grd1->texto("Nube").trimmed() == "1");
+}
+
+bool frmConsul::LeerFiltros(condcli::FiltroConsulta* f) const
+{
+    f->Nombre = txtNombre->text();
+    f->Domicilio = txtDomicilio->text();
+    f->Localidad = txtLocalidad->text();
+    f->Telefono = txtTelefono->text();
+    f->Email = txtEmail->text();
+    f->NroTarjeta = txtNroTarjeta->text();
+    f->CUIT = txtCUIT->text();
+    f->Interfaces = txtInterfaces->text();
+    bool ok = true;
+    f->Codigo = condcli::CodigoTecleado(txtCod->text(), &ok);
+    bool elegidas = true;
+    auto lista = [&elegidas](ui::ComboLista* cbo, QCheckBox* chk, std::optional<int>* v) {
+        v->reset();
+        if (chk->isChecked()) return;
+        bool esNumero = false;
+        const int c = cbo->Value().toInt(&esNumero);
+        if (esNumero) *v = c;
+        else elegidas = false;
+    };
+    lista(cboIVA, chkIva, &f->Iva);
+    lista(cboProv, chkProv, &f->Prov);
+    lista(cboEstado, chkEstado, &f->Estado);
+    lista(cboVendedor, chkVendedor, &f->Vendedor);
+    lista(cboImputacion, chkImputacion, &f->Imputacion);
+    lista(cboZona, chkZona, &f->Zona);
+    lista(cboTarjeta, chkTarjeta, &f->Tarjeta);
+    lista(cboCondiPago, chkCondiPago, &f->CondiPago);
+    lista(cboVersion, chkVersion, &f->Version);
+    lista(cboDespacho, chkDespacho, &f->Despacho);
+    lista(cboEmpresa, chkEmpre, &f->Empresa);
+    return elegidas;
+}
+
+QString frmConsul::OrdenElegido() const
+{
+    return cboOrden->columna(2) + " " + (optOrden[0]->isChecked() ? "Asc" : "Desc");
+}
+
+int frmConsul::ProductoElegido() const
+{
+    if (chkProducto->isChecked()) return 0;
+    return cboProducto->Value().toInt();
+}
+
+void frmConsul::cmdBuscar_Click()
+{
+    if (ocupada_) return;
+    QPointer<frmConsul> yo(this);
+    ocupada_ = true;
+    DeshabilitarAcciones();
+    grd1->RemoveAll();
+    grd1->setCaption("Clientes");
+    ui::DoEvents();
+    if (!yo) return;
+    if (cerrarAlTerminar_) return terminarOcupada();
+
+    bool todoVacio = true;
+    for (QLineEdit* t : textos_)
+        if (!t->text().trimmed().isEmpty()) todoVacio = false;
+    for (const Lista& l : listas_)
+        if (!l.chk->isChecked()) todoVacio = false;
+    if (todoVacio
+        && ui::MsgBox("No seleccionó datos para buscar.\nEsto buscará TODOS los clientes \n\nEs esto correcto ?",
+                      ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)
+        return terminarOcupada();
+
+    for (QLineEdit* t : {txtDomicilio, txtLocalidad, txtInterfaces}) {
+        if (!t->text().trimmed().isEmpty() && t->text().size() < 3) {
+            ui::MsgBox("Minimo 3 caracteres", ui::vbExclamation);
+            t->setFocus();
+            return terminarOcupada();
+        }
+    }
+
+    condcli::FiltroConsulta f;
+    bool codigoOk = true;
+    condcli::CodigoTecleado(txtCod->text(), &codigoOk);
+    if (!codigoOk) {
+        ui::MsgBox("El Codigo debe ser un número entero", ui::vbExclamation);
+        txtCod->setFocus();
+        return terminarOcupada();
+    }
+    const bool elegidas = LeerFiltros(&f);
+    const QString condicion = condcli::CondicionConsulta(f);
+    const QString orden = OrdenElegido();
+    const int producto = ProductoElegido();
+
+    if (condicion.trimmed() == "(Cli_Estado = 1)"
+        && ui::MsgBox("No hay condición de búsqueda\n\nEs correcto?", ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
+            != ui::vbYes)
+        return terminarOcupada();
+
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    bd::RS rs;
+    {
+        ui::PunteroEspera();
+        // a list filter with no chosen entry cannot be a condition: the search fails
+        if (elegidas) rs = clientes_->LeoClientes(condicion, orden, ModoAbonado, producto);
+        ui::PunteroNormal();
+    }
+    if (!rs) {
+        ui::MsgBox("No hay clientes con esa condición", ui::vbExclamation);
+        return terminarOcupada();
+    }
+
+    ui::PunteroEspera();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        grd1->agregarFila(celdasConsul(*rs));
+        ui::DoEvents();
+        if (!yo) return;
+        if (cerrarAlTerminar_) break;
+    }
+    ui::PunteroNormal();
+    if (cerrarAlTerminar_) return terminarOcupada();
+    grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+    if (grd1->Rows() > 0 && grd1->Row() < 0) grd1->MoveFirst();
+    HabilitarAcciones();
+    terminarOcupada();
+}
+
+void frmConsul::cmdLimpiar_Click()
+{
+    if (ocupada_) return;
+    for (QLineEdit* t : textos_) t->clear();
+    cboEstado->setValue("1");
+    cboEmpresa->setValue("1");
+    for (const Lista& l : listas_) {
+        const bool libre = l.chk == chkEstado || l.chk == chkProducto;
+        l.chk->setChecked(!libre);
+        l.cbo->setEnabled(libre);
+    }
+    grd1->RemoveAll();
+    grd1->setCaption("Clientes");
+    DeshabilitarAcciones();
+    optOrden[0]->setChecked(true);
+    optAbo[0]->setChecked(true);
+    ModoAbonado = 0;
+    cboOrden->setValue("1");
+    ui::DoEvents();
+}
+
+void frmConsul::cmdExcel_Click()
+{
+    if (ocupada_) return;
+    const QString archivo = ui::GuardarArchivo(QString(), "Clientes", "Documento de texto (*.txt);;Todos los archivos (*.*)");
+    if (archivo.isEmpty()) return;
+    QPointer<frmConsul> yo(this);
+    ocupada_ = true;
+    const bool ok = GrillaATexto(*grd1, archivo);
+    if (!yo) return;
+    if (ok) ui::MsgBox("Archivo '" + archivo + "' grabado", ui::vbInformation);
+    terminarOcupada();
+}
+
+void frmConsul::cmdVolver_Click()
+{
+    if (ocupada_) return;
+    ClienteActual = 0;
+    Unload();
+}
+
+int frmConsul::codigoFila() const { return grd1->texto("Codigo").trimmed().toInt(); }
+QString frmConsul::nombreFila() const { return grd1->texto("Nombre"); }
+
+void frmConsul::cmdDetalle_Click()
+{
+    ClienteActual = codigoFila();
+    NombreCliente = nombreFila();
+    ui::MostrarConTag("frmDetalle", "Consul", ui::Modo::Modal, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmConsul::cmdRenovaciones_Click()
+{
+    ClienteActual = codigoFila();
+    NombreCliente = nombreFila();
+    ui::MostrarConTag("frmRenovaciones", "Consul", ui::Modo::Modal, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmConsul::cmdCaso_Click()
+{
+    NombreCliente = "Alta Consul";
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdCuenta_Click()
+{
+    ui::MostrarConTag("frmCuenta", QString::number(codigoFila()), ui::Modo::Modeless, this);
+}
+
+void frmConsul::cmdDetFactu_Click()
+{
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdMail_Click()
+{
+    const QString direccion = grd1->texto("e-mail");
+    if (direccion.trimmed().isEmpty()) return;
+    ui::AbrirConEscritorio(condcli::UrlCorreo(direccion));
+}
+
+void frmConsul::cmdVer_Click()
+{
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdEditar_Click()
+{
+    ClienteActual = codigoFila();
+    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdConsulCasos_Click()
+{
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmConsulCasos", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdProducto_Click()
+{
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmProdCli", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdVisita_Click()
+{
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmVisita1", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdNube_Click()
+{
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmNube", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdRenoNube_Click()
+{
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmRenoNube", ui::Modo::Modal, this);
+    ClienteActual = 0;
+}
+
+void frmConsul::cmdCanalQn_Click() { ui::Mostrar("frmQnCliProco", ui::Modo::Modal, this); }
+
+void frmConsul::cmdBrevia_Click()
+{
+    ui::MostrarConTag("frmBvCliProco", QString::number(codigoFila()), ui::Modo::Modal, this);
+}
+
+void frmConsul::cmdCanalDv_Click() { ui::Mostrar("frmCanalDv", ui::Modo::Modal, this); }
+
+void frmConsul::grd1_DblClick()
+{
+    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    ClienteActual = codigoFila();
+    ui::Mostrar("frmClientes", ui::Modo::Modeless);
+}

@@ -1,0 +1,264 @@
+// The customer list: opening, the filter and its message, a handed code filtered again at
+// every activation, the row buttons' hand-over, and deleting (refused while vouchers name it).
+#include "customers/clsClientes.h"
+#include "customers/frmClientes.h"
+#include "fixture_consulta_clientes.h"
+#include "platform/ui/dialogos.h"
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+using namespace fixture_consulta_clientes;
+
+namespace test_lista_clientes {
+
+const char* const botonesFila[] = {"cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu", "cmdMail"};
+
+class ListaClientes : public ConsultaClientesPrueba {
+protected:
+    ui::Formulario* filtrar(const QString& nombre)
+    {
+        ui::Formulario* w = abrir("frmClientes");
+        caja(w, "txtFNombre")->setText(nombre);
+        boton(w, "cmdFiltro")->click();
+        return w;
+    }
+};
+
+} // namespace test_lista_clientes
+
+using namespace test_lista_clientes;
+
+TEST_F(ListaClientes, AbreSoloConLosBotonesDelFiltro)
+{
+    ui::Formulario* w = abrir("frmClientes");
+    EXPECT_EQ(w->Caption(), "Clientes");
+    EXPECT_TRUE(w->sinMaximizar());
+    for (const char* b : botonesFila) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
+    for (const char* b : {"cmdEditar", "cmdBorrar"}) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
+    for (const char* b : {"cmdAgregar", "cmdFiltro", "cmdBorroFiltro", "cmdVolver"}) EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
+    for (const char* c : {"chkVendedor", "chkEstado", "chkEmpre"}) EXPECT_TRUE(chk(w, c)->isChecked()) << c;
+    EXPECT_FALSE(cbo(w, "cboEmpresa")->isEnabled());
+    EXPECT_EQ(cbo(w, "cboFVendedor")->Value(), "1");
+    EXPECT_EQ(cbo(w, "cboFEstado")->Value(), "1");
+    EXPECT_EQ(cbo(w, "cboEmpresa")->Value(), "1");
+    EXPECT_TRUE(opt(w, "optCli_0")->isChecked());
+    EXPECT_TRUE(opt(w, "optAbono_2")->isChecked());
+    EXPECT_EQ(grilla(w)->Cols(), 39);
+    enOrdenDeTabulacion(w, {"txtFNombre", "txtFDomi", "txtFTelefono", "txtFCodigo", "optCli_0", "optCli_2",
+                            "cboFVendedor", "chkVendedor", "cboFEstado", "chkEstado", "cboEmpresa", "chkEmpre",
+                            "optAbono_0", "optAbono_2", "cmdFiltro", "cmdBorroFiltro", "cmdEditar", "cmdBorrar",
+                            "cmdAgregar", "cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu",
+                            "cmdMail", "cmdVolver"});
+    EXPECT_EQ(grilla(w)->Caption(), "Clientes");
+    EXPECT_TRUE(caja(w, "txtFCodigo")->hasFocus() || !w->isActiveWindow());
+
+    // every list unchecked and empty with no text: nothing to look for
+    for (const char* c : {"chkVendedor", "chkEstado", "chkEmpre"}) chk(w, c)->click();
+    for (const char* c : {"cboFVendedor", "cboFEstado", "cboEmpresa"}) cbo(w, c)->setCurrentIndex(-1);
+    boton(w, "cmdFiltro")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para buscar"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
+
+    // a set list with no chosen entry is a failed query
+    dialogos.limpiar();
+    caja(w, "txtFNombre")->setText("a");
+    boton(w, "cmdFiltro")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    EXPECT_EQ(grilla(w)->Rows(), 0);
+
+    // after "Borrar Filtro" the state list stays set on code 1
+    dialogos.limpiar();
+    boton(w, "cmdBorroFiltro")->click();
+    EXPECT_FALSE(chk(w, "chkEstado")->isChecked());
+    EXPECT_TRUE(cbo(w, "cboFEstado")->isEnabled());
+    EXPECT_FALSE(cbo(w, "cboFVendedor")->isEnabled());
+    EXPECT_TRUE(caja(w, "txtFNombre")->text().isEmpty());
+    boton(w, "cmdFiltro")->click();
+    EXPECT_EQ(codigos(grilla(w)), (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11}));
+    EXPECT_EQ(grilla(w)->Caption(), "Cantidad de Registros: 10");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+TEST_F(ListaClientes, FilaElegidaHabilitaBotonesYMail)
+{
+    ui::Formulario* w = filtrar("o");
+    auto* g = grilla(w);
+    ASSERT_GE(g->Rows(), 3);
+    EXPECT_EQ(g->Row(), 0);
+    for (const char* b : {"cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu", "cmdEditar", "cmdBorrar"})
+        EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
+    for (int r = 0; r < g->Rows(); ++r) {
+        g->setRow(r);
+        const int cod = g->texto("Codigo").toInt();
+        EXPECT_EQ(boton(w, "cmdMail")->isEnabled(), cod == 1 || cod == 4) << cod;
+    }
+    g->setRow(0);
+    ASSERT_EQ(g->texto("Codigo"), "1");
+    EXPECT_EQ(g->texto("Etiqueta"), "1");
+    EXPECT_EQ(g->texto("Instalacion"), "02/05/2020");
+    EXPECT_EQ(g->texto("Fecha Alta"), "04/03/2021 10:20:30");
+    boton(w, "cmdMail")->click();
+    EXPECT_EQ(dialogos.abiertos, QStringList{"mailto:ob@ejemplo.com"});
+}
+
+TEST_F(ListaClientes, CadaBotonEntregaYLimpiaLoQueCorresponde)
+{
+    struct Caso {
+        const char* boton;
+        const char* ventana;
+        int cliente;
+        QString nombre;
+        QString tag;
+        int clienteDespues;
+        QString nombreDespues;
+    };
+    const QString juan = "Juan Perez";
+    const Caso casos[] = {
+        {"cmdAgregar", "frmDCliente", 0, "previo", "Agregar", 0, "previo"},
+        {"cmdEditar", "frmDCliente", 4, "previo", "Editar", 0, "previo"},
+        {"cmdDetalle", "frmDetalle", 4, juan, "Cliente", 0, ""},
+        {"cmdRenovaciones", "frmRenovaciones", 4, juan, "Cliente", 0, ""},
+        {"cmdCaso", "frmDCaso", 4, "previo", "Alta Consul", 4, "previo"},
+        {"cmdCuenta", "frmCuenta", 77, juan, "4", 0, ""},
+        {"cmdDetFactu", "frmPrefa", 4, "previo", "*", 0, "previo"},
+    };
+    ui::Formulario* w = filtrar("Perez");
+    ASSERT_EQ(codigos(grilla(w)), std::vector<int>{4});
+    for (const Caso& c : casos) {
+        std::vector<Visto> vistos;
+        prueba::VentanaTemporal suplente(c.ventana, [&vistos, &c] { return new Suplente(c.ventana, &vistos); });
+        ClienteActual = 77;
+        NombreCliente = "previo";
+        boton(w, c.boton)->click();
+        ASSERT_EQ(vistos.size(), 1u) << c.boton;
+        EXPECT_EQ(vistos[0].cliente, c.cliente) << c.boton;
+        EXPECT_EQ(vistos[0].nombre, c.nombre) << c.boton;
+        EXPECT_EQ(vistos[0].tag, c.tag) << c.boton;
+        EXPECT_EQ(ClienteActual, c.clienteDespues) << c.boton;
+        EXPECT_EQ(NombreCliente, c.nombreDespues) << c.boton;
+        if (ui::Formulario* f = ui::Instancia(c.ventana)) f->Unload();
+    }
+
+    // a double-click on a row shows the record for consultation
+    std::vector<Visto> vistos;
+    prueba::VentanaTemporal ficha("frmDCliente", [&vistos] { return new Suplente("frmDCliente", &vistos); });
+    ClienteActual = 77;
+    dynamic_cast<frmClientes*>(w)->grd1_DblClick();
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].cliente, 4);
+    EXPECT_EQ(vistos[0].tag, "Consulta");
+    EXPECT_EQ(ClienteActual, 0);
+
+    // the list is not filled again on return when no code was handed over
+    EXPECT_EQ(caja(w, "txtFCodigo")->text(), "");
+    boton(w, "cmdVolver")->click();
+    EXPECT_EQ(ClienteActual, 0) << "closing clears the hand-over";
+}
+
+TEST_F(ListaClientes, CodigoRecibidoSeFiltraEnCadaActivacion)
+{
+    ClienteActual = 7;
+    ui::Formulario* w = abrir("frmClientes");
+    EXPECT_EQ(caja(w, "txtFCodigo")->text(), "7");
+    EXPECT_TRUE(chk(w, "chkEstado")->isChecked());
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7}) << "state 2 listed: the state box is checked";
+
+    // the user looks elsewhere; a modal window returns and the handed customer is back
+    caja(w, "txtFCodigo")->setText("1");
+    boton(w, "cmdFiltro")->click();
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{1});
+    std::vector<Visto> vistos;
+    prueba::VentanaTemporal prefa("frmPrefa", [&vistos] { return new Suplente("frmPrefa", &vistos); });
+    boton(w, "cmdDetFactu")->click();
+    EXPECT_EQ(caja(w, "txtFCodigo")->text(), "7");
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});
+
+    // opening it again brings the same window, which keeps its first code
+    ClienteActual = 3;
+    EXPECT_EQ(ui::Mostrar("frmClientes"), w);
+    EXPECT_EQ(dynamic_cast<frmClientes*>(w)->CodigoRecibido, 7);
+}
+
+TEST_F(ListaClientes, BorrarSeNiegaMientrasTieneComprobantes)
+{
+    sql("INSERT INTO Ventas (FVen_Id, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Fecha) VALUES (1, 'A', 1, 4, '2024-01-02 00:00:00')");
+    ui::Formulario* w = filtrar("Perez");
+    ASSERT_EQ(codigos(grilla(w)), std::vector<int>{4});
+
+    // declined: nothing happens
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Esta seguro de borrar el Cliente 'Juan Perez'"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion);
+
+    clsClientes cli;
+    cli.Cod = 4;
+    const QString motivo = cli.DatosQueImpidenBorrar();
+    ASSERT_TRUE(motivo.contains("comprobantes")) << motivo.toStdString();
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_EQ(dialogos.mensajes()[1], "No se puede borrar el Cliente 'Juan Perez': todavía tiene " + motivo + ".");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 4").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 4").toInt(), 1);
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{4}) << "the list stays as it was";
+
+    // without vouchers the only listed customer goes, and the list is empty after
+    sql("DELETE FROM Ventas");
+    sql("DELETE FROM Prefacturas");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 4").toInt(), 0);
+    EXPECT_EQ(dialogos.mensajes().value(1), "No hay datos para esa selección");
+    EXPECT_EQ(grilla(w)->Rows(), 0);
+    for (const char* b : botonesFila) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
+    for (const char* b : {"cmdEditar", "cmdBorrar"}) EXPECT_FALSE(boton(w, b)->isEnabled()) << b;
+}
+
+TEST_F(ListaClientes, SinVendedoresNoAbre)
+{
+    sql("UPDATE Clientes SET Cli_Vendedor = 0");
+    sql("DELETE FROM Vendedor");
+    ClienteActual = 4;
+    QPointer<ui::Formulario> w = ui::Mostrar("frmClientes");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(ClienteActual, 0);
+}
+
+TEST_F(ListaClientes, ActivarseEntreVentanasHijasFiltraDeNuevo)
+{
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    ui::fijarAreaMdi(&area);
+    ClienteActual = 7;
+    ui::Formulario* w = abrir("frmClientes");
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});
+    caja(w, "txtFCodigo")->setText("1");
+    boton(w, "cmdFiltro")->click();
+    ASSERT_EQ(codigos(grilla(w)), std::vector<int>{1});
+
+    // another child comes forward, then the list again: it is filtered on its customer
+    ui::Formulario* otra = abrir("frmConsul");
+    EXPECT_EQ(area.activeSubWindow()->widget(), otra);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->marco()));
+    EXPECT_EQ(caja(w, "txtFCodigo")->text(), "7");
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});
+
+    // the same child made active again (the program regaining focus) is no activation
+    caja(w, "txtFCodigo")->setText("1");
+    boton(w, "cmdFiltro")->click();
+    area.setActiveSubWindow(nullptr);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->marco()));
+    EXPECT_EQ(codigos(grilla(w)), std::vector<int>{1});
+
+    prueba::cerrarVentanas();
+    ui::fijarAreaMdi(nullptr);
+}
