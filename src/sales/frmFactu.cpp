@@ -5,6 +5,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "sales/TipoComprobante.h"
 #include "shell/CodigosPago.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -136,107 +137,22 @@ private:
     frmFactu* f_;
 };
 
-// One voucher written whole: header, lines and the voucher a note refers to, in one
-// transaction, its number drawn under a lock of company, point of sale and letter.
-struct CabeceraFactu {
-    QString Tipo;
-    int Nro = 0;
-    QDateTime Fecha;
-    int Cliente = 0, CondiPago = 0, SitIVA = 0, Imputacion = 0, Vendedor = 0, PV = 0, Empresa = 0;
-    QString RazSocial, CUIT;
-    double TasaIva = 0;
-    Moneda BaseImponible, IVA, Total, Saldo;
-    QString RapiPNW;
-};
-struct LineaFactu { QString Desc; Moneda Precio, IVA, Total; int Cantidad = 1; };
-struct AsociadoFactu { int Tipo = 1, PV = 0, Nro = 0, AsocID = 0; };
-
-enum class FallaFactu { Ninguna, Numero, NumeroUsado, Cabecera, Linea, Asociado, Confirmar };
-
-// sortear: the number is the next one of its letter; otherwise c.Nro is kept when still free.
-// On success c.Nro holds the stored number and the new key comes back.
-int grabarFactu(bd::Conexion& cn, CabeceraFactu& c, const QList<LineaFactu>& lineas,
-                const std::optional<AsociadoFactu>& asoc, bool sortear, FallaFactu* falla)
-{
-    *falla = FallaFactu::Numero;
-    bd::Transaccion t(cn);   // SQLite: the write lock is taken here
-    if (!t.ok()) return 0;
-    if (cn.motor() == bd::Motor::PostgreSQL) {
-        const qint64 clave = (qint64(c.Empresa) * 1000003 + qint64(c.PV) * 131 + c.Tipo.toUpper().at(0).unicode()) & 0x7fffffff;
-        if (!cn.consultar("SELECT pg_advisory_xact_lock(4105, ?)", {bd::pEntero("k", clave)})) return 0;
-    }
-    const QList<bd::Parametro> clave{bd::pEntero("FVen_Empresa", c.Empresa), bd::pEntero("FVen_PV", c.PV),
-                                     bd::pTexto("FVen_Tipo", 0, c.Tipo)};
-    if (sortear) {
-        bool ok = false;
-        const QVariant v = cn.valor("SELECT max(FVen_Nro) FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?", clave, &ok);
-        if (!ok) return 0;
-        c.Nro = int(v.toLongLong()) + 1;
-    } else {
-        bool ok = false;
-        QList<bd::Parametro> ps = clave;
-        ps << bd::pEntero("FVen_Nro", c.Nro);
-        const QVariant v = cn.valor("SELECT count(*) FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ?", ps, &ok);
-        if (!ok) return 0;
-        if (v.toLongLong() > 0) { *falla = FallaFactu::NumeroUsado; return 0; }
-    }
-    *falla = FallaFactu::Cabecera;
-    qint64 id = 0;
-    const bool cabecera = cn.insertar(
-        "INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, FVen_CUIT,"
-        " FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, FVen_Total,"
-        " FVen_Automatica, FVen_Impresa, FVen_Leyenda, FVen_Banelco, FVen_Saldo, FVen_Empresa, FVen_SaldoCli, FVen_RapiP,"
-        " FVen_CAE, FVen_CAEVto, FVen_BanelcoCB, FVen_BanelcoNW, FVen_RapiPNW, FVen_Anexo, FVen_Impresa2, FVen_PV,"
-        " FVen_AFIPCB, FVen_AFIPNW) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {bd::pTexto("FVen_Tipo", 0, c.Tipo), bd::pEntero("FVen_Nro", c.Nro), bd::pFecha("FVen_Fecha", c.Fecha),
-         bd::pEntero("FVen_Cliente", c.Cliente), bd::pEntero("FVen_CondiPago", c.CondiPago),
-         bd::pTexto("FVen_RazSocial", 0, c.RazSocial), bd::pTexto("FVen_CUIT", 0, c.CUIT),
-         bd::pEntero("FVen_SitIva", c.SitIVA), bd::pEntero("FVen_Imputacion", c.Imputacion),
-         bd::pEntero("FVen_Vendedor", c.Vendedor), bd::pMoneda("FVen_BaseImponible", c.BaseImponible),
-         bd::pDoble("FVen_TasaIva", c.TasaIva), bd::pMoneda("FVen_Iva", c.IVA), bd::pMoneda("FVen_Total", c.Total),
-         bd::pBool("FVen_Automatica", false), bd::pBool("FVen_Impresa", false), bd::pTexto("FVen_Leyenda", 0, ""),
-         bd::pTexto("FVen_Banelco", 0, ""), bd::pMoneda("FVen_Saldo", c.Saldo), bd::pEntero("FVen_Empresa", c.Empresa),
-         bd::pMoneda("FVen_SaldoCli", Moneda()), bd::pTexto("FVen_RapiP", 0, ""), bd::pTexto("FVen_CAE", 0, ""),
-         bd::pFecha("FVen_CAEVto", FechaNula()), bd::pTexto("FVen_BanelcoCB", 0, ""), bd::pTexto("FVen_BanelcoNW", 0, ""),
-         bd::pTexto("FVen_RapiPNW", 0, c.RapiPNW), bd::pBool("FVen_Anexo", false), bd::pBool("FVen_Impresa2", false),
-         bd::pEntero("FVen_PV", c.PV), bd::pTexto("FVen_AFIPCB", 0, ""), bd::pTexto("FVen_AFIPNW", 0, "")},
-        "FVen_Id", &id);
-    if (!cabecera || id <= 0) return 0;
-    *falla = FallaFactu::Linea;
-    for (const LineaFactu& l : lineas)
-        if (!cn.ejecutar("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad)"
-                         " VALUES (?,?,?,?,?,?,?)",
-                         {bd::pEntero("Item_Factura", id), bd::pEntero("Item_Cliente", 0), bd::pTexto("Item_Desc", 0, l.Desc),
-                          bd::pMoneda("Item_Precio", l.Precio), bd::pMoneda("Item_Iva", l.IVA),
-                          bd::pMoneda("Item_Total", l.Total), bd::pEntero("Item_Cantidad", l.Cantidad)}))
-            return 0;
-    if (asoc) {
-        *falla = FallaFactu::Asociado;
-        if (!cn.ejecutar("INSERT INTO CompAsociados (CAsoc_Factura, CAsoc_Tipo, CAsoc_PV, CAsoc_Nro, CAsoc_AsocId) VALUES (?,?,?,?,?)",
-                         {bd::pEntero("CAsoc_Factura", id), bd::pEntero("CAsoc_Tipo", asoc->Tipo), bd::pEntero("CAsoc_PV", asoc->PV),
-                          bd::pEntero("CAsoc_Nro", asoc->Nro), bd::pEntero("CAsoc_AsocId", asoc->AsocID)}))
-            return 0;
-    }
-    *falla = FallaFactu::Confirmar;
-    if (!t.confirmar()) return 0;
-    *falla = FallaFactu::Ninguna;
-    return int(id);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- rules
 
 frmFactu::Clase frmFactu::ClaseComprobante(int empresa, bool claseA, bool proforma, int tipo)
 {
-    const int k = tipo == 1 ? 0 : tipo == 2 ? 1 : 2;
-    auto de = [k](const char* caption, const char* letras) { return Clase{caption, QChar(letras[k])}; };
-    if (proforma) return de("Tipo N", "FGH");
-    switch (empresa) {
-    case 2: case 3: case 7: case 8: return de("Tipo C", "KLM");
-    case 9: return claseA ? de("Tipo M", "PQR") : de("Tipo B", "XYZ");
-    default: return claseA ? de("Tipo A", "ABC") : de("Tipo B", "XYZ");
+    using E = TipoComprobante::Especie;
+    const E especie = tipo == 1 ? E::Factura : tipo == 2 ? E::NotaDebito : E::NotaCredito;
+    QChar clase;
+    if (proforma) clase = 'N';
+    else switch (empresa) {
+    case 2: case 3: case 7: case 8: clase = 'C'; break;
+    case 9: clase = claseA ? 'M' : 'B'; break;
+    default: clase = claseA ? 'A' : 'B'; break;
     }
+    return Clase{"Tipo " + QString(clase), TipoComprobante::letra(clase, especie).at(0)};
 }
 
 int frmFactu::PuntoVentaPropuesto(int empresa)
@@ -768,9 +684,7 @@ void frmFactu::DeterminarComprobante()
 void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
 {
     bool ok = false;
-    const QVariant v = ventas().conexion().valor(
-        "SELECT max(FVen_Nro) FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?",
-        {bd::pEntero("FVen_Empresa", empresa), bd::pEntero("FVen_PV", pv), bd::pTexto("FVen_Tipo", 0, QString(letra))}, &ok);
+    const int proximo = ventas().ProxCpte(empresa, pv, QString(letra), &ok);
     if (!ok) {
         // a number the window cannot know is never proposed: the issue then asks for one
         txtFactura->clear();
@@ -779,7 +693,7 @@ void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
                    ui::vbExclamation);
         return;
     }
-    propuesta_ = QString::number(v.toLongLong() + 1);
+    propuesta_ = QString::number(proximo);
     txtFactura->setText(propuesta_);
 }
 
@@ -854,10 +768,12 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
         }
         grd1->setCelda(fila, col, texto);
     } else if (nombre == "Descripción") {
-        grd1->setCelda(fila, col, texto);
-        if (!texto.isEmpty()) grd1->setCelda(fila, "Leyenda", texto);
+        // the line stores at most 100 characters of its text
+        const QString t = bd::primeros(texto, 100);
+        grd1->setCelda(fila, col, t);
+        if (!t.isEmpty()) grd1->setCelda(fila, "Leyenda", t);
     } else if (nombre == "Leyenda") {
-        grd1->setCelda(fila, col, texto);
+        grd1->setCelda(fila, col, bd::primeros(texto, 100));
     } else if (nombre == "Cant") {
         static const QRegularExpression numero("^\\s*[0-9]{1,6}([.,][0-9]+)?\\s*$");
         if (!numero.match(texto).hasMatch()) return false;
@@ -1010,7 +926,7 @@ bool frmFactu::emitir()
         return false;
     }
     // a note names the voucher it refers to, and that voucher must be stored
-    std::optional<AsociadoFactu> asoc;
+    std::optional<clsVentas::AsociadoComprobante> asoc;
     if (tipo != 1) {
         QLineEdit* vacia = txtPV2->text().trimmed().isEmpty() ? txtPV2 : txtNro2->text().trimmed().isEmpty() ? txtNro2 : nullptr;
         if (vacia) {
@@ -1039,7 +955,7 @@ bool frmFactu::emitir()
             txtNro2->setFocus();
             return false;
         }
-        asoc = AsociadoFactu{valorCombo(cboTipo2), *pv2, *nro2, int(v.toLongLong())};
+        asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, int(v.toLongLong())};
     }
 
     // 2. confirmation
@@ -1092,11 +1008,13 @@ bool frmFactu::emitir()
     const bool proforma = chkNegro->isChecked();
     const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
     const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
-    const bool credito = QStringLiteral("CZMRH").contains(letra);
-    const int64_t signo = tipo == 1 || tipo == 2 ? 1 : -1;
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
+    // every credit note, the proforma one (H) too, stores its lines negative like its header
+    const bool credito = tc && tc->Tipo == TipoComprobante::Especie::NotaCredito;
+    const int64_t signo = tc ? tc->Signo : (tipo == 1 || tipo == 2 ? 1 : -1);
 
     // 7. header
-    CabeceraFactu c;
+    clsVentas& c = ventas();
     c.Tipo = QString(letra);
     c.Nro = *entero(txtFactura->text());
     c.Fecha = QDateTime(fecFactura->date(), QTime(0, 0));
@@ -1112,16 +1030,24 @@ bool frmFactu::emitir()
     c.BaseImponible = Redondeo(base) * signo;
     c.IVA = Redondeo(ivaTotal) * signo;
     c.Total = Redondeo(total) * signo;
+    c.Automatica = false;
+    c.Impresa = false;
+    c.Leyenda.clear();
+    c.Banelco.clear();
+    c.BanelcoCB.clear();
+    c.BanelcoNW.clear();
+    c.RapiP.clear();
     c.RapiPNW = CodigoBarras("");
     c.PV = entero(txtPV->text()).value_or(pv);
     c.Empresa = empresa;
+    c.Saldo = Moneda();
 
     // 8. balance after this voucher
     int cuenta = 0;
     if (QStringLiteral("ABXYKLPQ").contains(letra)) cuenta = 1;
     else if (letra == 'F' || letra == 'G') cuenta = 2;
     if (cuenta != 0) {
-        const std::optional<Moneda> saldo = ventas().SaldoFecha(c.Cliente, fecFactura->date(), cuenta, empresa, false);
+        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecFactura->date(), cuenta, empresa, false);
         if (!saldo) {
             ui::MsgBox("No se pudo leer el saldo del cliente" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
             return false;
@@ -1130,7 +1056,7 @@ bool frmFactu::emitir()
     }
 
     // lines as stored
-    QList<LineaFactu> lineas;
+    std::vector<clsVentas::LineaComprobante> lineas;
     for (int i = 0; i < n; ++i) {
         const int s = grd1->celda(i, "Descripción").contains("Bonifica") ? -1 : 1;
         auto monto = [&](const char* col) {
@@ -1138,39 +1064,30 @@ bool frmFactu::emitir()
             if (m < Moneda()) m = -m;
             return credito ? -m : m * int64_t(s);
         };
-        LineaFactu l;
+        clsVentas::LineaComprobante l;
         l.Desc = grd1->celda(i, "Leyenda");
         l.Precio = monto("Precio");
         l.IVA = monto("Iva");
         l.Total = monto("Precio Total");
         l.Cantidad = int(cantidad(i));
-        lineas << l;
+        lineas.push_back(l);
     }
 
-    // 9-11. store, whole or nothing
+    // 9-11. store, whole or nothing: the number the window proposed is drawn again under the
+    // store's lock, a typed one is kept only while still free
     const QString propuesta = propuesta_;
     const bool sortear = !propuesta.isEmpty() && txtFactura->text().trimmed() == propuesta;
-    FallaFactu falla = FallaFactu::Ninguna;
-    bd::Conexion& cn = ventas().conexion();
-    const int id = grabarFactu(cn, c, lineas, asoc, sortear, &falla);
-    if (id == 0) {
-        if (falla == FallaFactu::NumeroUsado) {
-            ui::MsgBox("El número " + QString::number(c.Nro) + " ya está usado para ese comprobante." + CRLF
-                           + "No se grabó el comprobante.", ui::vbExclamation);
-            txtFactura->setFocus();
-            return false;
-        }
-        const bd::ErrorBD e = cn.error();
-        ui::MsgBox(QString::number(e.numero) + " " + e.descripcion, ui::vbExclamation);
-        const QString que = falla == FallaFactu::Linea ? "Error en alta de item"
-                          : falla == FallaFactu::Asociado ? "Error en alta de Comprobante Asociado"
-                          : falla == FallaFactu::Numero ? "No se pudo tomar el número del comprobante"
-                                                        : "Error al grabar factura";
-        ui::MsgBox(que + CRLF + "No se grabó el comprobante: los datos quedan en la ventana.", ui::vbExclamation);
+    const clsVentas::Grabacion g = c.GrabarComprobante(lineas, asoc, sortear ? clsVentas::Numeracion::Sorteado
+                                                                             : clsVentas::Numeracion::Tipeado);
+    if (!yo) return false;
+    if (!g.ok()) {
+        ui::MsgBox(g.mensaje + CRLF + "Los datos quedan en la ventana.", ui::vbExclamation);
+        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) txtFactura->setFocus();
         return false;
     }
-    const QString cambio = sortear && QString::number(c.Nro) != propuesta
-        ? CRLF + CRLF + "Se grabó con el número " + QString::number(c.Nro) + " (el " + propuesta + " ya estaba usado)."
+    const int id = c.Id;
+    const QString cambio = g.numeroCambio
+        ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " (el " + propuesta + " ya estaba usado)."
         : QString();
 
     // 12. amounts of every voucher to cents; its result is not the issue's

@@ -121,9 +121,6 @@ protected:
             k.Imputacion = 10;
             ASSERT_TRUE(k.addCliente());
         }
-        sql(QString("CREATE TABLE IF NOT EXISTS CompAsociados (CAsoc_Id ") + (prueba::usaPostgres() ? "SERIAL" : "INTEGER")
-            + " PRIMARY KEY, CAsoc_Factura INTEGER, CAsoc_Tipo INTEGER,"
-            " CAsoc_PV INTEGER, CAsoc_Nro INTEGER, CAsoc_AsocId INTEGER)");
     }
 
     frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
@@ -557,7 +554,7 @@ TEST_F(FacturaIndividual, NumeroPropuestoSeSorteaYElEscritoDebeEstarLibre)
     linea(w, 0, "Servicio", "100");
     w->txtFactura->setText("2");
     emitir(w);
-    EXPECT_TRUE(dialogos.ultimo().startsWith("El número 2 ya está usado")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("El comprobante A 0001-00000002 de la empresa 6 ya existe.")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(cuantas("Ventas"), 3);
     w->txtFactura->setText("10");
     emitir(w);
