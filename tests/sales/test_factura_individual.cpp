@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 
 namespace test_factura_individual {
 
@@ -237,9 +238,20 @@ TEST_F(FacturaIndividual, ClienteDaClaseLetraPuntoDeVentaYNumero)
     EXPECT_EQ(w->lblFacProvincia->text(), "Córdoba");
     EXPECT_EQ(w->lblSitIVA->text(), "Responsable Inscripto");
     EXPECT_EQ(w->cboCondiPago->Value(), "2");
-    // an unknown code is refused and blanks the customer's labels
-    EXPECT_FALSE(cliente(w, 999));
+    // an unknown code is refused and blanks the customer's labels; the focus stays in the box
+    QApplication::setActiveWindow(w->marco()->window());
+    w->txtCliente->setFocus();
+    w->txtCliente->setText("999");
+    w->txtPV->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(w->lblCliente->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCliente);
+    w->txtCliente->setText("101");
+    w->txtPV->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPV);
+    EXPECT_EQ(w->lblCliente->text(), "Cliente 101");
+    EXPECT_FALSE(cliente(w, 999));
     // proforma checked by hand: class N, number of letter F
     ASSERT_TRUE(cliente(w, 101));
     w->chkNegro->setChecked(true);
@@ -338,7 +350,17 @@ TEST_F(FacturaIndividual, FacturaDeEmpresa6SeGrabaEnteraSinPedirCAE)
     EXPECT_EQ(w->txtFactura->text(), "8");
     linea(w, 0, "Servicio", "100", "2");
     linea(w, 1, "Bonificación especial", "50");
+    // while the run yields, its button and the lines are out of reach and a second start does nothing
+    bool boton = true, lineas = true;
+    QTimer::singleShot(0, w, [&] {
+        boton = w->cmdFacturar->isEnabled();
+        lineas = w->grd1->isEnabled();
+        w->cmdFacturar_Click();
+    });
     emitir(w);
+    EXPECT_FALSE(boton);
+    EXPECT_FALSE(lineas);
+    EXPECT_EQ(cuantas("Ventas"), 2);
     ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(dialogos.mostrados[0].texto, "Se va a emitir una FACTURA" + CRLF + CRLF + " Es Correcto ?");
     EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
