@@ -239,7 +239,7 @@ Moneda frmFactu::LeerImporte(const QString& texto, bool* ok)
     // thousands, as the cells write amounts
     if (t.contains(',')) t.remove('.');
     else t.replace('.', ',');
-    static const QRegularExpression numero("^[-+]?[0-9]{1,12}(,[0-9]*)?$|^[-+]?,[0-9]+$");
+    static const QRegularExpression numero("^[-+]?[0-9]{1,14}(,[0-9]*)?$|^[-+]?,[0-9]+$");
     if (!numero.match(t).hasMatch()) { if (ok) *ok = false; return {}; }
     return Moneda::desdeTexto(t, ok);
 }
@@ -775,7 +775,7 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
     } else if (nombre == "Leyenda") {
         grd1->setCelda(fila, col, bd::primeros(texto, 100));
     } else if (nombre == "Cant") {
-        static const QRegularExpression numero("^\\s*[0-9]{1,6}([.,][0-9]+)?\\s*$");
+        static const QRegularExpression numero("^\\s*[0-9]{1,4}([.,][0-9]+)?\\s*$");
         if (!numero.match(texto).hasMatch()) return false;
         QString t = texto.trimmed();
         if (NumeroInicial(t) == 0) t = "1";
@@ -793,7 +793,8 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
     } else if (nombre == "Precio" || nombre == "Iva" || nombre == "Precio C/IVA" || nombre == "Precio Total") {
         bool ok = false;
         const Moneda m = LeerImporte(texto, &ok);
-        if (!ok) return false;
+        // below a thousand million a line times its quantity, and the voucher's sums, stay exact
+        if (!ok || m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) return false;
         const Moneda r = Redondeo(m);
         grd1->setCelda(fila, col, Formato(r));
         if (nombre == "Precio") {
