@@ -1088,7 +1088,8 @@ bool frmFactu::emitir()
     }
     const int id = c.Id;
     const QString cambio = g.numeroCambio
-        ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " (el " + propuesta + " ya estaba usado)."
+        ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " en lugar del " + propuesta
+              + ", que otro puesto tomó entretanto."
         : QString();
 
     // 12. amounts of every voucher to cents; its result is not the issue's
