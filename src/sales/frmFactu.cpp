@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -81,9 +83,26 @@ public:
     QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         if (i.column() != 0) return QStyledItemDelegate::createEditor(p, o, i);
+        // the list drops down with the article's columns side by side
         auto* c = new QComboBox(p);
-        c->setModel(f_->cboArticulo->model());
-        c->setModelColumn(f_->cboArticulo->modelColumn());
+        ui::ComboLista* lista = f_->cboArticulo;
+        auto* m = new QStandardItemModel(lista->Rows(), 5, c);
+        m->setHorizontalHeaderLabels({"Cod", "Descripcion", "Precio", "Dto", "Leyenda"});
+        for (int r = 0; r < lista->Rows(); ++r)
+            for (int k = 0; k < 5; ++k) {
+                auto* it = new QStandardItem(lista->columna(r, k));
+                if (k == 2 || k == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m->setItem(r, k, it);
+            }
+        auto* vista = new QTableView(c);
+        vista->verticalHeader()->hide();
+        vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+        vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        c->setModel(m);
+        c->setView(vista);
+        c->setModelColumn(1);
+        vista->resizeColumnsToContents();
+        vista->setMinimumWidth(vista->horizontalHeader()->length() + 24);
         c->setCurrentIndex(-1);
         QPointer<QComboBox> cp(c);
         const int fila = i.row();

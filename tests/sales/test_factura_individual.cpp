@@ -6,6 +6,7 @@
 #include "platform/db/sqltexto.h"
 #include "sales/frmFactu.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -284,9 +285,18 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
 {
     frmFactu* w = abrirFactu();
     ASSERT_TRUE(cliente(w, 101));   // 21 %
-    w->grd1->setRow(0);
-    w->cboArticulo->setCurrentIndex(0);
-    w->cboArticulo_Click();
+    // the column Art drops the article list down; picking one fills the line
+    QTableView* t = w->grd1->tabla();
+    const QModelIndex art = t->model()->index(0, 0);
+    t->setCurrentIndex(art);
+    t->edit(art);
+    auto* lista = qobject_cast<QComboBox*>(t->indexWidget(art));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->count(), 1);
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->grd1->celda(0, "Art"), "30");
     EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Abono mensual");
     EXPECT_EQ(w->grd1->celda(0, "Leyenda"), "Abono del mes");
     EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 90,00");
