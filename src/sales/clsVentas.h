@@ -102,7 +102,7 @@ public:
     // (numeroCambio says whether it moved). Tipeado: Nro is stored only when no voucher of the
     // company, point of sale and letter holds it. The number carries no unique key: the
     // authorisation may later write the authority's own number.
-    // On success Id, Nro and the row's values are the stored ones. On any failure everything is
+    // The letter is stored in upper case. On success Id, Nro and the row's values are the stored ones. On any failure everything is
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
@@ -168,4 +168,70 @@ public:
     // Customers whose balance with company pEmpresa up to pFecha is in their favour (Saldo
     // below 0); a margin above 0 keeps those whose vouchers less booked receipts exceed it.
     bd::RS CliAcre(int pEmpresa, const QDate& pFecha, const Moneda& pMargen, const QString& pOrden);
+
+    // -- lookup, voiding and the number-gap filler --
+    // Voids the voucher in place, header and lines in one transaction: its letter, number,
+    // point of sale, date and company stay, so its number stays used; customer 0, name and tax
+    // number empty, amounts 0, marked printed, legend "0"; its lines customer 0, description
+    // empty, amounts 0. False, and nothing changed, when a step failed or no voucher has Id.
+    bool AnuloFactura(int Id);
+    // The vouchers of a company's class (1 A, 2 B, 3 N, 4 C, 5 M: the class's three letters)
+    // with that point of sale and number, invoice before debit and credit note; nothing when
+    // none matched or the query failed.
+    bd::RS BuscoFactura(int Clase, int PV, int Nro, int Empresa);
+    // The date a voucher of class "A", "B" or "C" numbered Nro takes in a gap of the company's
+    // numbering: that of the company's voucher of the class with the highest number below Nro
+    // or, when none is below, the lowest above (the first stored of equal numbers). An invalid
+    // date when the company has none of the class, nothing when the query failed.
+    std::optional<QDateTime> FechaAnterior(int Empresa, const QString& Clase, int Nro);
+
+    // ---- balances, print selections and account rows ----
+    // Balance variants. Each is one query; nothing when it failed (conexion().error() says
+    // why), never 0. Cuenta 1 is the official account, 2 the non-fiscal one, any other value
+    // both; Empresa 0 or less means every company. Dates compare against the day's first moment.
+    //   SaldoBalance: the twelve fiscal letters (or F, G, H); receipts by Pag_Fecha and pending
+    //   receipts of the chosen account only (PagP_Presup 0 official, 1 non-fiscal).
+    std::optional<Moneda> SaldoBalance(int Cliente, const QDate& Fecha, int Cuenta, int Empresa);
+    //   SaldoFechaDescuento: letters A, B, X, Y, C, Z (or F, G, H); receipts by their payment
+    //   date; pending receipts not counted.
+    std::optional<Moneda> SaldoFechaDescuento(int Cliente, const QDate& Fecha, int Cuenta, int Empresa);
+    //   SaldoGlobal: every voucher less every booked receipt, whatever the date or account.
+    std::optional<Moneda> SaldoGlobal(int Cliente, int Empresa);
+    // Total of the customer's automatic vouchers from the first day of Fecha's month on; 0 when
+    // the query fails.
+    Moneda UFac(int Cliente, const QDate& Fecha);
+    // Official receipts before Fecha less the class A and B credit notes (C, Z) before Fecha.
+    std::optional<Moneda> PagCli(int Cliente, const QDate& Fecha);
+
+    // Print selections: the rows, or nothing when no row qualifies or the query failed. Each
+    // leaves its statement in SqlListado once it has run. Clase 0 picks the letters A, B, C,
+    // 1 X, Y, Z, 2 the class C invoice K alone, any other value every letter.
+    bd::RS ImprimirFacturas(int Clase, int Empresa);
+    bd::RS ImprimirFacturasDuplicados(int Clase, int Empresa);
+    // Vouchers with an annex dated Desde to Hasta; PorComprobante false gives one row per line.
+    // Numero or pId above 0 narrows the selection to that voucher.
+    bd::RS ImprimirFacturasAnexo(bool PorComprobante, int Clase, const QDate& Desde, const QDate& Hasta, int Numero, int pId);
+    // Authorised vouchers not yet printed; FVen_Tipo holds the class, FVen_CTE the kind.
+    bd::RS ImprimirFacturasDigital(int Empresa);
+    // Authorised vouchers of one letter (Clase 0 A, 1 B, 2 C; Tipo 0 invoice, 1 debit note,
+    // 2 credit note), printed or not. Condicion, when not empty, is SQL text the caller builds
+    // from numbers it parsed, never from typed text.
+    bd::RS REImprimirFacturasDigital(const QString& Condicion, int Empresa, int Clase, int Tipo);
+    // Write Impresa (ImpresaD) into the printed (duplicate) flag of voucher Id; on failure show
+    // "number description" and the statement and return false.
+    bool updateFacturaImpre();
+    bool updateFacturaImpreD();
+
+    // Account rows: the rows, or nothing when there is none or the query failed.
+    // Statement rows (vouchers 'F', booked receipts 'P', pending receipts 'Q' of any date);
+    // Familia is accepted and changes nothing.
+    bd::RS LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta, int Cuenta, int Empresa, bool Familia);
+    // Debtor and renewal rows; Cuenta 2 means both accounts, any other value the official one.
+    bd::RS Movimientos(int Cliente, const QDate& Desde, const QDate& Hasta, int Empresa, int Cuenta);
+    // Class A and B invoices and debit notes before Fecha, oldest first.
+    bd::RS FacCli(int Cliente, const QDate& Fecha);
+    // Class A and B invoices and debit notes with a total, oldest first.
+    bd::RS cpteDeudor(int Cliente);
+    // Official receipts and class A and B credit notes (their totals turned positive).
+    bd::RS cpteAcreedor(int Cliente);
 };

@@ -13,11 +13,36 @@ QString bloqueo(int empresa, int pv, QChar letra)
     return "SELECT pg_advisory_xact_lock(4104, " + QString::number(qint32(k)) + ")";
 }
 
-const char* const INSERT_ITEM = "INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, "
-                                "Item_Cantidad) VALUES (?,?,?,?,?,?,?)";
+// The lines go in groups of up to this many rows per statement: one round trip each.
+constexpr int LINEAS_POR_SENTENCIA = 40;
+
+// "INSERT INTO Items (...) VALUES (...),(...)" for n lines (kept: the connection prepares each once).
+const QString& insertItems(int n)
+{
+    static std::vector<QString> textos(LINEAS_POR_SENTENCIA + 1);
+    QString& t = textos[size_t(n)];
+    if (t.isEmpty()) {
+        t = "INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) VALUES ";
+        for (int i = 0; i < n; ++i) t += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
+    }
+    return t;
+}
+
+// The header's insert whose number is the sequence's highest plus one, read by the statement
+// itself (once the lock is held, its snapshot sees every number stored before).
+const QString& insertSorteado()
+{
+    static const QString t = [] {
+        QString s = clsVentas_registro::textoInsert();
+        const int valores = int(s.indexOf("VALUES ("));
+        const int segunda = int(s.indexOf(",?", valores));
+        s.replace(segunda, 2, ",(SELECT COALESCE(MAX(FVen_Nro), 0) + 1 FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?)");
+        return s;
+    }();
+    return t;
+}
 const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc_Tipo, CAsoc_PV, CAsoc_Nro, CAsoc_AsocId) "
                                 "VALUES (?,?,?,?,?)";
-const char* const MAXIMO = "SELECT COALESCE(MAX(FVen_Nro), 0) FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
 
 } // namespace clsVentas_comprobante
@@ -63,19 +88,33 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(bloqueo(Empresa, PV, tipo->Letra)))
             return fallo("Error al grabar factura");
         // the sequence cannot move now until this transaction ends
+        Tipo = QString(tipo->Letra);   // letters are stored in upper case
+        clsVentas_registro::cortarTextos(*this);
+        QList<bd::Parametro> cabecera = clsVentas_registro::parametros(*this);
+        qint64 id = 0;
         if (Modo == Numeracion::Sorteado) {
-            bool ok = false;
-            const QVariant v = cn.valor(MAXIMO, secuencia, &ok);
-            if (!ok) return fallo("Error al obtener el número de comprobante");
-            Nro = int(v.toLongLong()) + 1;
+            // FVen_Nro is the second column: its value becomes the sequence's three
+            cabecera.removeAt(1);
+            for (int i = 0; i < secuencia.size(); ++i) cabecera.insert(1 + i, secuencia[i]);
+            int nro = 0;
+            if (cn.motor() == bd::Motor::PostgreSQL) {
+                bd::RS rs = cn.consultar(insertSorteado() + " RETURNING FVen_Id, FVen_Nro", cabecera);
+                if (!rs || rs->RecordCount() != 1) return fallo("Error al grabar factura");
+                id = rs->en(0, 0).largo();
+                nro = rs->en(0, 1).entero();
+            } else {
+                if (!cn.insertar(insertSorteado(), cabecera, "FVen_Id", &id)) return fallo("Error al grabar factura");
+                bool ok = false;
+                nro = cn.valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)}, &ok).toInt();
+                if (!ok) return fallo("Error al grabar factura");
+            }
+            Nro = nro;
             g.numeroCambio = Nro != nroAnterior;
         } else {
             QList<bd::Parametro> ps = secuencia;
             ps << bd::pEntero("FVen_Nro", Nro);
             bd::RS rs = cn.consultar(OCUPADO, ps);
-            if (!rs) {
-                return fallo("Error al verificar el número de comprobante");
-            }
+            if (!rs) return fallo("Error al verificar el número de comprobante");
             if (rs->RecordCount() > 0) {
                 g.resultado = ResultadoGrabacion::NumeroOcupado;
                 g.mensaje = QString("El comprobante %1 %2-%3 de la empresa %4 ya existe.\nIngrese un número libre.")
@@ -85,24 +124,20 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                                 .arg(Empresa);
                 return g;
             }
+            if (!cn.insertar(clsVentas_registro::textoInsert(), cabecera, "FVen_Id", &id)) return fallo("Error al grabar factura");
         }
-        clsVentas_registro::cortarTextos(*this);
-        qint64 id = 0;
-        if (!cn.insertar(clsVentas_registro::textoInsert(), clsVentas_registro::parametros(*this), "FVen_Id", &id)) {
-            return fallo("Error al grabar factura");
-        }
-        QList<bd::Parametro> ps(7);
-        for (const LineaComprobante& l : Lineas) {
-            ps[0] = bd::pEntero("Item_Factura", id);
-            ps[1] = bd::pEntero("Item_Cliente", l.Cliente);
-            ps[2] = bd::pTexto("Item_Desc", 100, l.Desc.isNull() ? QString("") : l.Desc);
-            ps[3] = bd::pMoneda("Item_Precio", l.Precio);
-            ps[4] = bd::pMoneda("Item_Iva", l.IVA);
-            ps[5] = bd::pMoneda("Item_Total", l.Total);
-            ps[6] = bd::pEntero("Item_Cantidad", l.Cantidad == 0 ? 1 : l.Cantidad);
-            if (!cn.ejecutar(INSERT_ITEM, ps)) {
-                return fallo("Error en alta de item");
+        QList<bd::Parametro> ps;
+        for (size_t desde = 0; desde < Lineas.size(); desde += LINEAS_POR_SENTENCIA) {
+            const size_t hasta = std::min(Lineas.size(), desde + LINEAS_POR_SENTENCIA);
+            ps.clear();
+            for (size_t i = desde; i < hasta; ++i) {
+                const LineaComprobante& l = Lineas[i];
+                ps << bd::pEntero("Item_Factura", id) << bd::pEntero("Item_Cliente", l.Cliente)
+                   << bd::pTexto("Item_Desc", 100, l.Desc.isNull() ? QString("") : l.Desc) << bd::pMoneda("Item_Precio", l.Precio)
+                   << bd::pMoneda("Item_Iva", l.IVA) << bd::pMoneda("Item_Total", l.Total)
+                   << bd::pEntero("Item_Cantidad", l.Cantidad == 0 ? 1 : l.Cantidad);
             }
+            if (!cn.ejecutar(insertItems(int(hasta - desde)), ps)) return fallo("Error en alta de item");
         }
         if (Asociado) {
             const QList<bd::Parametro> pa{bd::pEntero("CAsoc_Factura", id), bd::pEntero("CAsoc_Tipo", Asociado->Tipo),

@@ -279,8 +279,20 @@ TEST_F(Comprobantes, GrabarComprobanteDejaCabeceraLineasYAsociado)
     v.Nro = 1;
     g = v.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado);
     EXPECT_EQ(g.numero, 1);
+    EXPECT_EQ(v.Tipo, "A");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Tipo = 'A'").toInt(), 1);
     EXPECT_EQ(contar("Items"), 9);
     EXPECT_EQ(contar("CompAsociados"), 1);
+
+    // a long voucher keeps every line, in order
+    std::vector<clsVentas::LineaComprobante> muchas;
+    for (int i = 0; i < 95; ++i) muchas.push_back(test_comprobantes::linea(QString("L%1").arg(i), "1"));
+    g = v.GrabarComprobante(muchas, std::nullopt, clsVentas::Numeracion::Sorteado);
+    ASSERT_TRUE(g.ok()) << g.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(v.Id)).toInt(), 95);
+    EXPECT_EQ(valor("SELECT Item_Desc FROM Items WHERE Item_Factura = " + QString::number(v.Id) + " ORDER BY Item_Id DESC LIMIT 1")
+                  .toString(),
+              "L94");
 }
 
 TEST_F(Comprobantes, NumeroTipeadoSoloSiEstaLibre)

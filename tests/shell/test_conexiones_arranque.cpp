@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 using namespace prueba;
 
@@ -25,6 +26,17 @@ protected:
     int enElServidor()
     {
         return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt();
+    }
+    // The same once the server has finished ending the connections the program closed: a
+    // backend goes on showing for a moment after its client left, longer on a loaded machine.
+    int enElServidorAsentado(int hasta)
+    {
+        int n = enElServidor();
+        for (int i = 0; i < 100 && n > hasta; ++i) {
+            QThread::msleep(20);
+            n = enElServidor();
+        }
+        return n;
     }
 
     static bool menuAbierto()
@@ -56,7 +68,7 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     a.write(QByteArray::number(id) + "\r\nr\r\n");
     a.close();
 
-    ASSERT_EQ(enElServidor(), 0);
+    ASSERT_EQ(enElServidorAsentado(0), 0);
     const qint64 antes = bd::pool::abiertas();
     ui::Mostrar("frmLogin", ui::Modo::Separada);
     ASSERT_TRUE(menuAbierto()) << dialogos.mensajes().join("|").toStdString();
@@ -66,7 +78,7 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
 
     // every connection of the program comes from the pool, so its count is what the start-up opened
     EXPECT_LE(bd::pool::abiertas() - antes, 2);
-    const int abiertasAlFinal = enElServidor();
+    const int abiertasAlFinal = enElServidorAsentado(2);
     EXPECT_GE(abiertasAlFinal, 1);
     EXPECT_LE(abiertasAlFinal, 2);
 
@@ -79,6 +91,6 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     ui::Mostrar("frmLogin", ui::Modo::Separada);
     ASSERT_TRUE(menuAbierto()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(bd::pool::abiertas(), antesSegundo);
-    EXPECT_LE(enElServidor(), 2);
+    EXPECT_LE(enElServidorAsentado(2), 2);
     EXPECT_LE(bd::pool::ociosas(CadenaConexion), bd::pool::MAX_OCIOSAS_POR_CADENA);
 }

@@ -6,7 +6,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QDir>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QPushButton>
 #include <QUrl>
 
@@ -97,6 +100,22 @@ QString titulo(const QString& t) { return t.isEmpty() ? config::TituloAplicacion
 
 } // namespace
 
+bool Responder::configurarImpresora(QPrinter& impresora, const QString& titulo)
+{
+    QPrintDialog d(&impresora, QApplication::activeWindow());
+    if (!titulo.isEmpty()) d.setWindowTitle(titulo);
+    return d.exec() == QDialog::Accepted;
+}
+
+void Responder::vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar)
+{
+    QPrintPreviewDialog d(&impresora, QApplication::activeWindow());
+    if (!titulo.isEmpty()) d.setWindowTitle(titulo);
+    QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d, [&pintar](QPrinter* p) { pintar(p); });
+    d.resize(900, 700);
+    d.exec();
+}
+
 void instalarResponder(Responder* r) { actual = r; }
 Responder* responderActual() { return actual; }
 
@@ -115,6 +134,11 @@ QString GuardarArchivo(const QString& t, const QString& a, const QString& f) { r
 QString ElegirCarpeta(const QString& t, const QString& c) { return responder()->elegirCarpeta(titulo(t), c); }
 QString ElegirImpresora(const QString& t) { return responder()->elegirImpresora(titulo(t)); }
 bool AbrirConEscritorio(const QString& d) { return responder()->abrirConEscritorio(d); }
+bool ConfigurarImpresora(QPrinter& impresora, const QString& t) { return responder()->configurarImpresora(impresora, titulo(t)); }
+void VistaPrevia(QPrinter& impresora, const QString& t, const std::function<void(QPrinter*)>& pintar)
+{
+    responder()->vistaPrevia(impresora, titulo(t), pintar);
+}
 
 QStringList DialogosGuionados::mensajes() const
 {
@@ -159,5 +183,34 @@ QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, cons
 QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&) { mostrados.append({"carpeta", t, 0, t}); return siguiente(archivos); }
 QString DialogosGuionados::elegirImpresora(const QString& t) { mostrados.append({"impresora", t, 0, t}); return siguiente(impresoras); }
 bool DialogosGuionados::abrirConEscritorio(const QString& d) { abiertos << d; return escritorioOk; }
+
+bool DialogosGuionados::configurarImpresora(QPrinter& impresora, const QString& t)
+{
+    mostrados.append({"imprimir", t, impresora.copyCount(), t});
+    const QString salida = siguiente(salidasImpresora);
+    if (salida.isEmpty()) return false;
+    if (salida.endsWith(".pdf", Qt::CaseInsensitive)) {
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(salida);
+    } else {
+        impresora.setPrinterName(salida);
+    }
+    return true;
+}
+
+void DialogosGuionados::vistaPrevia(QPrinter& impresora, const QString& t, const std::function<void(QPrinter*)>& pintar)
+{
+    mostrados.append({"vistaprevia", t, impresora.copyCount(), t});
+    QString archivo = siguiente(archivosVistaPrevia);
+    if (archivo.isEmpty()) {
+        QTemporaryFile tmp(QDir::temp().filePath("vistaprevia-XXXXXX.pdf"));
+        tmp.setAutoRemove(false);
+        if (tmp.open()) archivo = tmp.fileName();
+    }
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(archivo);
+    pintar(&impresora);
+    vistasPrevias << archivo;
+}
 
 } // namespace ui

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+
+class QPrinter;
 
 namespace ui {
 
@@ -31,6 +34,10 @@ public:
     virtual QString elegirImpresora(const QString& titulo) = 0;
     // a file, folder or mailto: address handed to the desktop
     virtual bool abrirConEscritorio(const QString& destino) = 0;
+    // The print dialog on a printer set up by the caller (page, copies); false when cancelled.
+    virtual bool configurarImpresora(QPrinter& impresora, const QString& titulo);
+    // The print preview window: pintar draws the pages on the printer it is handed.
+    virtual void vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar);
 };
 
 // The caption defaults to the application's title.
@@ -41,6 +48,8 @@ QString GuardarArchivo(const QString& titulo, const QString& archivo = QString()
 QString ElegirCarpeta(const QString& titulo, const QString& carpeta = QString());
 QString ElegirImpresora(const QString& titulo = QString());
 bool AbrirConEscritorio(const QString& destino);
+bool ConfigurarImpresora(QPrinter& impresora, const QString& titulo = QString());
+void VistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar);
 
 // Installs a responder (nullptr brings back the real dialogs); the caller keeps ownership.
 void instalarResponder(Responder* r);
@@ -62,6 +71,14 @@ public:
     QList<Mostrado> mostrados;
     QStringList abiertos;                // handed to the desktop
     bool escritorioOk = true;
+    // Print dialogs take the next of these: a path ending in ".pdf" prints to that PDF file,
+    // another text names the printer, none (or an empty one) cancels. They are recorded as
+    // "imprimir" with the copies as their style.
+    std::deque<QString> salidasImpresora;
+    // Previews are drawn to the next of these PDF files (or to a file of the temporary folder)
+    // and recorded as "vistaprevia" with the copies as their style; vistasPrevias keeps the files.
+    std::deque<QString> archivosVistaPrevia;
+    QStringList vistasPrevias;
 
     // texts of the message boxes shown so far
     QStringList mensajes() const;
@@ -75,6 +92,8 @@ public:
     QString elegirCarpeta(const QString& titulo, const QString& carpeta) override;
     QString elegirImpresora(const QString& titulo) override;
     bool abrirConEscritorio(const QString& destino) override;
+    bool configurarImpresora(QPrinter& impresora, const QString& titulo) override;
+    void vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar) override;
 };
 
 } // namespace ui

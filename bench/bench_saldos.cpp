@@ -1,0 +1,193 @@
+// The recomputation of the stored customer balances beside a raw set-based UPDATE of the same
+// figures on plain Qt SQL: 10,000 customers, 100,000 vouchers (credit notes of both signs) and
+// 50,000 receipts, 40,000 booked and 10,000 pending. Before each timed run every stored balance
+// is made stale through the connection that then runs, so both sides write every customer.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+#include "platform/db/migraciones.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "sales/clsVentas.h"
+#include "shell/globales.h"
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int CLIENTES = 10000;
+constexpr int VENTAS = 100000;
+constexpr int PAGOS = 40000;
+constexpr int PENDIENTES = 10000;
+QTemporaryDir* carpetaBench = nullptr;
+bd::Conexion* cruda = nullptr;
+
+// The raw side: every customer with movements gets its balance, whatever it held.
+const char* const UPDATE_CRUDO =
+    "UPDATE Clientes SET Cli_Saldo = s.Saldo "
+    "FROM (SELECT Cliente, SUM(Importe) AS Saldo "
+    "      FROM (SELECT FVen_Cliente AS Cliente, FVen_Total AS Importe FROM Ventas "
+    "            UNION ALL SELECT Pag_Cliente, -Pag_Importe FROM Pagos "
+    "            UNION ALL SELECT PagP_Cli, -PagP_Importe FROM PagosPendientes) m "
+    "      GROUP BY Cliente) s "
+    "WHERE s.Cliente = Clientes.Cli_Cod";
+
+bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
+
+QString nuevaBase()
+{
+    if (usaPostgres()) {
+        QString base = "qelbench_saldos";
+        bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
+        admin.abrir();
+        admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
+        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
+        return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
+    }
+    return "Provider=SQLite;Data Source=" + carpetaBench->path() + ";Initial Catalog=bench";
+}
+
+// Rows inserted 500 to a statement.
+bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
+{
+    for (int i = 0; i < filas;) {
+        QStringList valores;
+        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
+        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
+    }
+    return true;
+}
+
+QString importe(QRandomGenerator& r, int maxPesos)
+{
+    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
+}
+
+bool llenar()
+{
+    QRandomGenerator r(42);
+    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
+    const QDate base(2020, 1, 1);
+    cruda->iniciarTransaccion();
+    bool ok = insertarFilas("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES ", CLIENTES, [&](int i) {
+        return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 0";
+    });
+    ok = ok && insertarFilas("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
+                             "FVen_PV, FVen_Saldo) VALUES ", VENTAS, [&](int i) {
+        const QChar letra = letras[r.bounded(int(letras.size()))];
+        // credit notes mostly negative; the automatic ones positive
+        const bool nota = QString("CZMRH").contains(letra);
+        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
+        return QString::number(i % CLIENTES + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
+    });
+    ok = ok && insertarFilas("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
+                             "Pag_Empresa) VALUES ", PAGOS, [&](int i) {
+        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
+        return QString::number(r.bounded(1, CLIENTES + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
+               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
+               + QString::number(r.bounded(1, 11));
+    });
+    ok = ok && insertarFilas("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
+                             "PagP_Presup) VALUES ", PENDIENTES, [&](int i) {
+        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
+               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
+    });
+    ok = ok && cruda->confirmar();
+    if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
+    return ok;
+}
+
+// Every stored balance made stale; on PostgreSQL the dead rows are cleared, as a start-up
+// finds the table, so neither side pays for the other's leftovers.
+void estropear(bd::Conexion& c)
+{
+    c.ejecutar("UPDATE Clientes SET Cli_Saldo = -1");
+    if (usaPostgres()) c.ejecutar("VACUUM ANALYZE Clientes");
+}
+
+void Frame_RecalculoSaldos(benchmark::State& st)
+{
+    clsVentas v;
+    for (auto _ : st) {
+        st.PauseTiming();
+        estropear(v.conexion());
+        st.ResumeTiming();
+        if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
+    }
+}
+
+void Raw_UpdateSaldos(benchmark::State& st)
+{
+    QSqlDatabase db = cruda->db();
+    for (auto _ : st) {
+        st.PauseTiming();
+        estropear(*cruda);
+        st.ResumeTiming();
+        QSqlQuery q(db);
+        if (!q.exec(UPDATE_CRUDO)) st.SkipWithError(qPrintable(q.lastError().text()));
+    }
+}
+
+// The start-up's usual case: every stored balance already right, nothing written.
+void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
+{
+    clsVentas v;
+    v.RecalculoSaldos();
+    for (auto _ : st)
+        if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
+}
+} // namespace
+
+// The machine is shared: the least time of the repetitions is reported beside the median.
+double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    carpetaBench = &dir;
+    CadenaConexion = nuevaBase();
+    bd::Conexion c(CadenaConexion);
+    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
+        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
+        return 1;
+    }
+    cruda = &c;
+    if (!llenar()) {
+        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
+        return 1;
+    }
+    // a failure's message box is recorded, never waited on
+    ui::DialogosGuionados cajas;
+    // both sides must agree on what they write
+    {
+        clsVentas v;
+        v.RecalculoSaldos();
+        const QString nuestro = c.valor("SELECT SUM(Cli_Saldo) FROM Clientes").toString();
+        QSqlQuery(c.db()).exec(UPDATE_CRUDO);
+        const QString crudo = c.valor("SELECT SUM(Cli_Saldo) FROM Clientes").toString();
+        fprintf(stderr, "sum of balances: %s (ours) %s (raw)%s\n", qPrintable(nuestro), qPrintable(crudo),
+                cajas.mostrados.isEmpty() ? "" : qPrintable(" error: " + cajas.ultimo()));
+    }
+    std::vector<char*> args{argv[0]};
+    char rep[] = "--benchmark_repetitions=15";
+    char mezcla[] = "--benchmark_enable_random_interleaving=true";
+    char agregados[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {rep, mezcla, agregados});
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    cruda = nullptr;
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "sales/TipoComprobante.h"
+#include "sales/clsVentas.h"
+#include "shell/CodigosPago.h"
+#include "shell/clsEmpresa.h"
+
+bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int pNro)
+{
+    if (!getFactura("FVen_id = " + QString::number(pId), "")) return false;
+    // the authority's expiry is YYYYMMDD; anything else is no date and is not stored
+    const QDate vto = QDate::fromString(pVto, "yyyyMMdd");
+    if (pVto.size() != 8 || !vto.isValid()) return false;
+    clsEmpresa emp;
+    emp.getEmpresa("Emp_id = " + QString::number(Empresa), "");
+    const TipoComprobante* t = TipoComprobante::buscar(Tipo);
+    const QString codigo = t && t->fiscal() ? t->codigoAFIP3() : QString("001");
+    const QString digitos = CodigoBarrasAFIP(emp.CUIT, codigo, PV, pCAE, pVto);
+    if (digitos.isEmpty()) return false;
+    const QString fuente = CodigoBarras(digitos);
+    int filas = 0;
+    const bool ok = conexion().ejecutar("UPDATE Ventas SET\r\n FVen_CAE = ?\r\n,FVen_CAEVto = ?\r\n,FVen_AFIPCB = ?\r\n"
+                                        ",FVen_AFIPNW = ?\r\n,FVen_Nro = ?\r\n WHERE FVen_Id = ?\r\n",
+                                        {bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
+                                         bd::pTexto("FVen_AFIPCB", 42, digitos), bd::pTexto("FVen_AFIPNW", 255, fuente),
+                                         bd::pEntero("FVen_Nro", pNro), bd::pEntero("FVen_Id", pId)},
+                                        &filas);
+    return ok && filas == 1;
+}
+
+bd::RS clsVentas::CompAsoc(int pId)
+{
+    return consultaONada("select fven_tipo, fven_pv, fven_nro\r\nFrom Ventas\r\ninner join CompAsociados on FVen_Id=CAsoc_AsocId\r\n"
+                         "Where CAsoc_Factura = ?\r\n",
+                         {bd::pEntero("CAsoc_Factura", pId)});
+}
+
+bd::RS clsVentas::rece(int pEmpresa, const QDate& pDesde, const QDate& pHasta, const QString& pClase)
+{
+    QString clase;
+    if (pClase == "A") clase = "And (FVen_Tipo = 'a' Or FVen_Tipo = 'b' OR FVen_Tipo = 'c')";
+    else if (pClase == "M") clase = "And (FVen_Tipo = 'p' Or FVen_Tipo = 'q' OR FVen_Tipo = 'r')";
+    else clase = "And (FVen_Tipo = 'x' Or FVen_Tipo = 'y' OR FVen_Tipo = 'z')";
+    // whole days: the last one counts until its end
+    return consultaONada("SELECT FVen_Fecha, \r\n"
+                         "FVen_PV, FVen_Nro , FVen_Cliente, FVen_RazSocial, FVen_CUIT\r\n"
+                         ",FVen_BaseImponible, FVen_Iva, FVen_Total, FVen_Tipo, FVen_SitIva\r\n"
+                         ",Cli_Nombre, FVen_Automatica, FVen_Tipo\r\n"
+                         "From Ventas\r\n"
+                         "INNER JOIN Clientes ON Cli_Cod = FVen_Cliente\r\n"
+                         "WHERE FVen_Empresa = ? And FVen_Fecha >= ? And FVen_Fecha < ?\r\n"
+                         + clase + "\r\n"
+                         "And FVen_CAEvto < ?\r\n"
+                         "And FVen_PV = 1\r\n"
+                         "ORDER BY FVen_Tipo, Fven_Nro\r\n",
+                         {bd::pEntero("FVen_Empresa", pEmpresa), bd::pFecha("Desde", pDesde.startOfDay()),
+                          bd::pFecha("Hasta", pHasta.addDays(1).startOfDay()),
+                          bd::pFecha("FVen_CAEVto", QDate(2000, 1, 1).startOfDay())});
+}

@@ -1,0 +1,686 @@
+// The follow-up history window and the note window: header, history and visits, the notes'
+// add, edit and delete with their audit copies, and the windows it opens.
+#include "common/ventanaprueba.h"
+#include "customers/frmDExpan.h"
+#include "customers/frmDetalle.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace prueba;
+
+namespace test_ventana_detalle {
+
+// A window of a later area whose grid grd1 the history window reads for its header.
+class VentanaConGrilla : public ui::Formulario {
+public:
+    explicit VentanaConGrilla(const QStringList& columnas)
+    {
+        grd1 = new ui::Grilla(this);
+        grd1->setObjectName("grd1");
+        QList<ui::ColumnaGrilla> cols;
+        for (const QString& c : columnas) cols << ui::ColumnaGrilla{c};
+        grd1->definirColumnas(cols);
+        (new QVBoxLayout(this))->addWidget(grd1);
+    }
+    ui::Grilla* grd1;
+};
+
+// What a modal window saw when it opened: its name, its tag and the key handed over.
+struct Abierta {
+    QString nombre, tag;
+    int id = 0;
+    QString texto;      // frmDExpan's text
+    bool visible = true;
+};
+
+QDateTime haceDias(int dias, QTime hora = QTime(0, 0)) { return QDateTime(QDate::currentDate().addDays(-dias), hora); }
+
+QString fecha(const QDateTime& d) { return d.toString("dd/MM/yyyy"); }
+
+} // namespace test_ventana_detalle
+
+using namespace test_ventana_detalle;
+
+class VentanaDetalle : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        sql("INSERT INTO Usuarios (User_Nombre) VALUES ('Ana')");
+        sql("INSERT INTO Usuarios (User_Nombre) VALUES ('Beto')");
+        ana = valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Ana'").toInt();
+        beto = valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = 'Beto'").toInt();
+        cliente(123, "Alfa", 2, 1);
+        cliente(7, "Otro", 1, 1);
+        IdUsuario = ana;
+    }
+    void TearDown() override
+    {
+        ClienteActual = 0;
+        NombreCliente.clear();
+        IdDetalleActual = 0;
+        VentanaPrueba::TearDown();
+    }
+
+    // A whole customer record: every code column set.
+    void cliente(int cod, const QString& nombre, int version, int condiPago)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Prov, Cli_Imputacion, Cli_CondiPago, Cli_TipoIva,"
+            " Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, Cli_UserModi, Cli_Despacho,"
+            " Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES (" + QString::number(cod) + ", " + bd::Texto(nombre)
+            + ", 1, 1, 1, " + QString::number(condiPago) + ", 1, 1, 0, 1, 1, " + QString::number(version)
+            + ", 1, 0, 1, 0, 0, 0, 1)");
+    }
+    int nota(int cliente, const QDateTime& fecha, const QString& texto, int autor = 0)
+    {
+        sql("INSERT INTO Detalle (Det_Cliente, Det_Fecha, Det_FechaAlta, Det_FechaModi, Det_UserAlta, Det_UserModi,"
+            " Det_Detalle) VALUES (" + QString::number(cliente) + ", " + bd::FechaHora(fecha) + ", "
+            + bd::Fecha(fecha.date()) + ", " + bd::Fecha(QDate(1900, 1, 1)) + ", " + QString::number(autor ? autor : ana)
+            + ", 0, " + bd::Texto(texto) + ")");
+        return valor("SELECT MAX(Det_Id) FROM Detalle").toInt();
+    }
+    int llamado(int cliente, const QDateTime& fecha, const QString& asunto, int quien)
+    {
+        sql("INSERT INTO Llamados (Ll_Cliente, Ll_Fecha, Ll_Asunto, Ll_UserAlta) VALUES (" + QString::number(cliente)
+            + ", " + bd::FechaHora(fecha) + ", " + bd::Texto(asunto) + ", " + QString::number(quien) + ")");
+        return valor("SELECT MAX(Ll_Id) FROM Llamados").toInt();
+    }
+    QDate fechaDe(const QString& consulta)
+    {
+        bd::RS rs = cn().consultar(consulta);
+        if (!rs || rs->RecordCount() == 0) return {};
+        rs->MoveFirst();
+        return rs->campo(0).fecha();
+    }
+    QString texto(int id) { return valor("SELECT Det_Detalle FROM Detalle WHERE Det_Id = " + QString::number(id)).toString(); }
+    int notas() { return valor("SELECT COUNT(*) FROM Detalle").toInt(); }
+    QStringList copias()
+    {
+        QStringList l;
+        bd::RS rs = cn().consultar("SELECT Det2_Detalle FROM Detalle2 ORDER BY Det2_Id");
+        if (rs)
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) l << rs->campo(0).texto();
+        return l;
+    }
+
+    // Opened as the customer list opens it (loaded, tagged, shown), but beside the test rather
+    // than modal, so that the test can work it step by step.
+    frmDetalle* abrirDetalle(const QString& tag = "Cliente", int cliente = 123, const QString& nombre = "Alfa")
+    {
+        ClienteActual = cliente;
+        NombreCliente = nombre;
+        return requerir(dynamic_cast<frmDetalle*>(ui::MostrarConTag("frmDetalle", tag, ui::Modo::Separada)),
+                        "la ventana frmDetalle");
+    }
+    static void cerrar(ui::Formulario* w)
+    {
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every modal window is recorded and closed.
+    void anotarModales()
+    {
+        ui::fijarGuionModal([this](ui::Formulario* f) {
+            Abierta a{f->objectName(), f->Tag, IdDetalleActual};
+            if (auto* e = dynamic_cast<frmDExpan*>(f)) a.texto = e->Text1->toPlainText();
+            a.visible = f->marco()->isVisible();
+            abiertas << a;
+        });
+    }
+    static bool editando(frmDetalle* w) { return enEdicion(w) && !w->txtDetalle->isReadOnly(); }
+    static bool consultando(frmDetalle* w) { return enConsulta(w) && w->txtDetalle->isReadOnly(); }
+
+    int ana = 0, beto = 0;
+    QList<Abierta> abiertas;
+};
+
+TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
+{
+    const int vieja = nota(123, haceDias(800), "Vieja");
+    const int primera = nota(123, haceDias(20), "Primera nota");
+    const int llam = llamado(123, haceDias(10, QTime(10, 30)), "Llamó por la impresora", beto);
+    const int autom = nota(123, haceDias(5), "*** Mail automatico (Deudores) ***");
+    nota(7, haceDias(3), "De otro cliente");
+    sql("INSERT INTO Ventas (FVen_Tipo, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa) VALUES ('A', "
+        + bd::Fecha(QDate::currentDate()) + ", 123, 1234.5, 1)");
+    const QDate manana = QDate::currentDate().addDays(1);
+    const bool mismoMes = manana.month() == QDate::currentDate().month();
+    if (mismoMes)
+        sql("INSERT INTO Ventas (FVen_Tipo, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa) VALUES ('A', "
+            + bd::Fecha(manana) + ", 123, 100, 1)");
+
+    frmDetalle* w = abrirDetalle();
+    EXPECT_EQ(w->Caption(), "Detalle y Seguimiento");
+    const std::pair<const char*, const char*> botones[] = {{"cmdEditar", "&Editar"}, {"cmdBorrar", "&Borrar"},
+        {"cmdAgregar", "&Agregar"}, {"cmdOk", "&Ok"}, {"cmdCancelar", "&Cancelar"}, {"cmdVolver", "&Volver"},
+        {"cmdVerCaso", "Ver Caso"}};
+    for (const auto& [n, c] : botones) EXPECT_EQ(boton(w, n)->text(), QString::fromUtf8(c)) << n;
+    EXPECT_EQ(de<QCheckBox>(w, "chkAuto")->text(), "Elimina registros automáticos");
+    EXPECT_FALSE(w->chkAuto->isChecked());
+    EXPECT_EQ(de<QCheckBox>(w, "chkUlt12")->text(), "Ultimos 12 meses");
+    EXPECT_TRUE(w->chkUlt12->isChecked());
+    for (const char* n : {"lblCliente", "lblSaldo", "lblVersion", "lblFPago", "lblFechaAlta", "lblUsuario",
+                          "lblFechaModi", "lblUserModi"})
+        de<QLabel>(w, n);
+    de<QDateEdit>(w, "fecDeta");
+    de<QPlainTextEdit>(w, "txtDetalle");
+    EXPECT_TRUE(caja(w, "txtCodigo")->isHidden());
+    EXPECT_EQ(de<ui::Grilla>(w, "Grd2")->Caption(), "Visitas");
+    EXPECT_EQ(w->lblCliente->font().pointSize(), 18);
+    EXPECT_TRUE(w->lblCliente->font().bold());
+
+    EXPECT_EQ(w->lblCliente->text(), "123 - Alfa");
+    EXPECT_EQ(w->lblVersion->text(), "Parvix");
+    EXPECT_EQ(w->lblFPago->text(), "Contado");
+    EXPECT_EQ(w->lblSaldo->text(), mismoMes ? "$ 1.334,50" : "$ 1.234,50") << "up to the end of the month";
+
+    ui::Grilla* g = w->grd1;
+    QStringList cols;
+    for (int c = 0; c < g->Cols(); ++c) cols << g->captionColumna(c);
+    EXPECT_EQ(cols, (QStringList{"Id", "Fecha", "Detalle", "Fecha Alta", "Usuario", "Modificacion", "User Modi", "Tabla"}));
+    EXPECT_TRUE(g->columnaOculta(0));
+    ASSERT_EQ(g->Rows(), 3) << "the last twelve months, this customer only";
+    EXPECT_EQ(g->Caption(), "Cantidad de Registros: 3");
+    EXPECT_EQ(g->celda(0, "Id"), QString::number(primera));
+    EXPECT_EQ(g->celda(1, "Id"), QString::number(llam));
+    EXPECT_EQ(g->celda(1, "Tabla"), "L");
+    EXPECT_EQ(g->celda(1, "Fecha"), fecha(haceDias(10)) + " 10:30:00") << "the time when it is not midnight";
+    EXPECT_EQ(g->celda(1, "Usuario"), "Beto");
+    EXPECT_EQ(g->celda(0, "User Modi"), "") << "a note nobody edited";
+
+    // the last row is chosen and shown
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(w->txtCodigo->text(), QString::number(autom));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "*** Mail automatico (Deudores) ***");
+    EXPECT_EQ(w->fecDeta->date(), haceDias(5).date());
+    EXPECT_EQ(w->lblUsuario->text(), "Ana");
+    EXPECT_EQ(w->lblFechaAlta->text(), fecha(haceDias(5)));
+    EXPECT_EQ(w->lblFechaModi->text(), "01/01/1900");
+    EXPECT_TRUE(w->cmdEditar->isEnabled());
+    EXPECT_TRUE(w->cmdBorrar->isEnabled());
+    EXPECT_TRUE(consultando(w));
+
+    // a support call shows its key, date and subject; it cannot be edited nor deleted
+    g->setRow(1);
+    EXPECT_EQ(w->txtCodigo->text(), QString::number(llam));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Llamó por la impresora");
+    EXPECT_EQ(w->lblFechaAlta->text(), "01/01/1900");
+    EXPECT_EQ(w->lblFechaModi->text(), "01/01/1900");
+    EXPECT_EQ(w->lblUserModi->text(), "0");
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_FALSE(w->cmdBorrar->isEnabled());
+
+    // automatic notes left out, calls kept; a reload shows the balance up to today
+    w->chkAuto->click();
+    ASSERT_EQ(g->Rows(), 2);
+    EXPECT_EQ(g->celda(1, "Tabla"), "L");
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(w->lblSaldo->text(), "$ 1.234,50");
+    w->chkUlt12->click();
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->celda(0, "Id"), QString::number(vieja));
+    EXPECT_EQ(dialogos.mostrados.size(), 0);
+}
+
+TEST_F(VentanaDetalle, ElEncabezadoDependeDeQuienAbre)
+{
+    struct Caso { const char* tag; int cliente; const char* esperado; };
+    const Caso casos[] = {
+        {"Cliente", 123, "123 - Alfa"}, {"Consul", 123, "123 - Alfa"}, {"Otra", 123, ""}, {"cliente", 123, ""},
+        {"Cliente", 0, ""}, {"Deudores", 123, ""}, {"ConsulParvix", 123, ""},
+    };
+    for (const Caso& c : casos) {
+        frmDetalle* w = abrirDetalle(c.tag, c.cliente);
+        EXPECT_EQ(w->lblCliente->text(), c.esperado) << c.tag << " " << c.cliente;
+        cerrar(w);
+    }
+
+    // the debtors and product windows: the name of their grid's current row, read on activation
+    VentanaTemporal deudores("frmDeudores", [] { return new VentanaConGrilla({"Cliente", "Nombre"}); });
+    VentanaTemporal parvix("frmConsulParvix", [] { return new VentanaConGrilla({"Cod", "Cliente"}); });
+    auto* d = dynamic_cast<VentanaConGrilla*>(ui::Mostrar("frmDeudores", ui::Modo::Separada));
+    auto* p = dynamic_cast<VentanaConGrilla*>(ui::Mostrar("frmConsulParvix", ui::Modo::Separada));
+    ASSERT_TRUE(d && p);
+    d->grd1->agregarFila({"5", "Beta SRL"});
+    d->grd1->agregarFila({"123", "Alfa SA"});
+    d->grd1->setRow(1);
+    p->grd1->agregarFila({"123", "Alfa Parvix"});
+    p->grd1->setRow(0);
+    frmDetalle* w = abrirDetalle("ConsulParvix", 123, "0");
+    EXPECT_EQ(w->lblCliente->text(), "123 - Alfa Parvix");
+    cerrar(w);
+
+    // as the debtors window opens it: loaded, tagged, shown modal
+    ClienteActual = 123;
+    NombreCliente = "Alfa SA";
+    QString visto;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        if (auto* det = dynamic_cast<frmDetalle*>(f)) visto = det->lblCliente->text();
+    });
+    ui::MostrarConTag("frmDetalle", "Deudores", ui::Modo::Modal, d);
+    EXPECT_EQ(visto, "123 - Alfa SA");
+}
+
+TEST_F(VentanaDetalle, SinHistoriaSeAgregaUnaNotaYLaVaciaSeRechaza)
+{
+    llamado(7, haceDias(1), "De otro", ana);
+    IdUsuario = beto;
+    frmDetalle* w = abrirDetalle();
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption(), "Detalle");
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_FALSE(w->cmdBorrar->isEnabled());
+    EXPECT_FALSE(w->cmdVerCaso->isEnabled());
+    // a double-click on no row opens nothing
+    anotarModales();
+    w->grd1_DblClick();
+    EXPECT_TRUE(abiertas.isEmpty());
+
+    w->cmdAgregar->click();
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(w->fecDeta->date(), QDate::currentDate());
+    EXPECT_TRUE(w->txtDetalle->toPlainText().isEmpty());
+    EXPECT_FALSE(w->chkAuto->isEnabled());
+    EXPECT_FALSE(w->chkUlt12->isEnabled());
+    w->txtDetalle->setPlainText("  \n ");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El detalle no puede estar en blanco"});
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(notas(), 0);
+
+    // a tab inside the note stays in its cell
+    w->fecDeta->setDate(QDate::currentDate().addDays(-3));
+    w->txtDetalle->setPlainText("Pidió\tpresupuesto");
+    w->cmdOk->click();
+    EXPECT_TRUE(consultando(w));
+    ASSERT_EQ(notas(), 1);
+    EXPECT_EQ(valor("SELECT Det_UserAlta FROM Detalle").toInt(), beto);
+    EXPECT_EQ(valor("SELECT Det_Cliente FROM Detalle").toInt(), 123);
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle"), QDate::currentDate().addDays(-3));
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->grd1->celda(0, "Detalle"), "Pidió\tpresupuesto");
+    EXPECT_EQ(w->grd1->celda(0, "Tabla"), "D");
+    EXPECT_EQ(w->grd1->celda(0, "Usuario"), "Beto");
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 1");
+    EXPECT_TRUE(w->cmdEditar->isEnabled());
+}
+
+TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
+{
+    // the call's key is also the key of another customer's note
+    const int ajena = nota(7, haceDias(30), "Nota de otro cliente");
+    nota(123, haceDias(20), "Propia");
+    const int llam = llamado(123, haceDias(2), "Consulta telefónica", ana);
+    ASSERT_EQ(llam, ajena);
+
+    frmDetalle* w = abrirDetalle();
+    ASSERT_EQ(w->grd1->texto("Tabla"), "L");
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_FALSE(w->cmdBorrar->isEnabled());
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdEditar_Click();
+    EXPECT_TRUE(consultando(w));
+    w->cmdBorrar_Click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << "no question for a call";
+    EXPECT_EQ(texto(ajena), "Nota de otro cliente");
+    EXPECT_EQ(notas(), 2);
+    EXPECT_TRUE(copias().isEmpty());
+
+    // a double-click opens the call's window with its key
+    anotarModales();
+    {
+        VentanaTemporal llama("frmLlama", [] { return new ui::Formulario; });
+        emit w->grd1->tabla()->doubleClicked(w->grd1->modelo()->index(w->grd1->Row(), 1));
+    }
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_EQ(abiertas[0].nombre, "frmLlama");
+    EXPECT_EQ(abiertas[0].id, llam);
+    EXPECT_EQ(IdDetalleActual, 0);
+    // not built yet: the registry says so
+    w->grd1_DblClick();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("frmLlama"));
+    EXPECT_EQ(IdDetalleActual, 0);
+
+    // a key in the list that is not a note of this customer is refused before anything is written
+    w->grd1->setRow(0);
+    w->grd1->setCelda(0, "Id", QString::number(ajena));
+    w->MuestroFila();
+    ASSERT_TRUE(w->cmdEditar->isEnabled());
+    dialogos.limpiar();
+    w->cmdEditar->click();
+    EXPECT_TRUE(consultando(w));
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"El detalle elegido no es de este cliente.",
+                                                "Esta seguro de borrar el Detalle 'Propia'",
+                                                "El detalle elegido no es de este cliente."}));
+    EXPECT_EQ(texto(ajena), "Nota de otro cliente");
+    EXPECT_EQ(notas(), 2);
+    EXPECT_TRUE(copias().isEmpty());
+}
+
+TEST_F(VentanaDetalle, EditarUnaNotaLargaLaTomaEnteraYCopiaLaAnterior)
+{
+    const QString larga = "Inicio " + QString(286, QChar('x')) + " FINAL";
+    ASSERT_EQ(larga.size(), 299);
+    const int id = nota(123, haceDias(4), larga, ana);
+    IdUsuario = beto;
+    frmDetalle* w = abrirDetalle();
+    EXPECT_EQ(w->txtDetalle->toPlainText().size(), 200) << "the list holds the first 200 characters";
+
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    EXPECT_EQ(w->notaEditada(), id);
+    EXPECT_EQ(w->txtDetalle->toPlainText(), larga);
+    EXPECT_FALSE(w->chkAuto->isEnabled());
+    EXPECT_FALSE(w->chkUlt12->isEnabled());
+    EXPECT_FALSE(w->cmdVerCaso->isEnabled());
+    EXPECT_EQ(copias(), QStringList{"EDITO --- " + larga}) << "taken when the edit starts";
+    EXPECT_EQ(valor("SELECT Det2_UserAlta FROM Detalle2").toInt(), beto);
+    EXPECT_EQ(valor("SELECT Det2_Cliente FROM Detalle2").toInt(), 123);
+
+    QString cambiada = larga;
+    cambiada.replace(0, 6, "Cambio");
+    w->txtDetalle->setPlainText(cambiada);
+    w->cmdOk->click();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(texto(id), cambiada) << "the tail past 200 characters is kept";
+    EXPECT_EQ(valor("SELECT Det_UserModi FROM Detalle").toInt(), beto);
+    EXPECT_EQ(valor("SELECT Det_UserAlta FROM Detalle").toInt(), ana);
+    EXPECT_EQ(fechaDe("SELECT Det_FechaModi FROM Detalle"), QDate::currentDate());
+    EXPECT_EQ(w->grd1->celda(0, "User Modi"), "Beto");
+    EXPECT_EQ(copias().size(), 1);
+}
+
+TEST_F(VentanaDetalle, UnaRecargaDuranteLaEdicionGuardaLaNotaQueSeEmpezo)
+{
+    const int a = nota(123, haceDias(9), "Nota A");
+    const int b = nota(123, haceDias(1), "Nota B");
+    frmDetalle* w = abrirDetalle();
+    w->grd1->setRow(0);
+    ASSERT_EQ(w->txtCodigo->text(), QString::number(a));
+    w->cmdEditar->click();
+    w->txtDetalle->setPlainText("Nota A corregida");
+
+    // the window becomes active again: the list is read anew, the note being written stays
+    w->Form_Activate();
+    EXPECT_EQ(w->grd1->Rows(), 2);
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota A corregida");
+    w->cmdOk->click();
+    EXPECT_EQ(texto(a), "Nota A corregida");
+    EXPECT_EQ(texto(b), "Nota B");
+    EXPECT_EQ(w->grd1->Row(), 1) << "the reload chooses the last row";
+
+    // Cancelar leaves the copy and the note, and shows the stored text again
+    w->cmdEditar->click();
+    w->txtDetalle->setPlainText("descartado");
+    w->cmdCancelar->click();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(texto(b), "Nota B");
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota B");
+    EXPECT_EQ(copias(), (QStringList{"EDITO --- Nota A", "EDITO --- Nota B"}));
+}
+
+TEST_F(VentanaDetalle, BorrarPreguntaCopiaYMuestraLaPrimera)
+{
+    nota(123, haceDias(9), "Uno");
+    const int dos = nota(123, haceDias(5), "Dos");
+    nota(123, haceDias(1), "Tres");
+    frmDetalle* w = abrirDetalle();
+    w->grd1->setRow(1);
+
+    w->cmdBorrar->click();   // the default answer: No
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.ultimo(), "Esta seguro de borrar el Detalle 'Dos'");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(notas(), 3);
+    EXPECT_TRUE(copias().isEmpty());
+
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdBorrar->click();
+    EXPECT_EQ(copias(), QStringList{"BORRO --- Dos"});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Id = " + QString::number(dos)).toInt(), 0);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->grd1->Row(), 0);
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Uno");
+}
+
+TEST_F(VentanaDetalle, UnaNotaQueOtroUsuarioBorroNoSeCopiaNiSeCambia)
+{
+    const QString falta = "El detalle ya no existe: otro usuario lo borró.";
+    const int a = nota(123, haceDias(9), "Nota A");
+    const int b = nota(123, haceDias(1), "Nota B");
+    frmDetalle* w = abrirDetalle();
+
+    // gone before Editar
+    sql("DELETE FROM Detalle WHERE Det_Id = " + QString::number(b));
+    w->cmdEditar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{falta});
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(w->grd1->Rows(), 1) << "the list is read again";
+
+    // gone before Borrar is answered
+    dialogos.limpiar();
+    ASSERT_EQ(w->txtCodigo->text(), QString::number(a));
+    dialogos.respuestas = {ui::vbYes};
+    sql("DELETE FROM Detalle WHERE Det_Id = " + QString::number(a));
+    w->cmdBorrar->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_EQ(dialogos.mensajes()[1], falta);
+    EXPECT_TRUE(copias().isEmpty());
+
+    // gone while being edited: nothing is written and the typed text stays
+    const int c = nota(123, haceDias(2), "Nota C");
+    w->Form_Activate();
+    dialogos.limpiar();
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    sql("DELETE FROM Detalle WHERE Det_Id = " + QString::number(c));
+    w->txtDetalle->setPlainText("Nota C corregida");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El detalle ya no existe: otro usuario lo borró. Los cambios no se guardaron."});
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota C corregida");
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(copias(), QStringList{"EDITO --- Nota C"});
+    w->cmdCancelar->click();
+    EXPECT_TRUE(consultando(w));
+}
+
+TEST_F(VentanaDetalle, SinLaCopiaNoSeEditaNiSeBorra)
+{
+    const int id = nota(123, haceDias(1), "Conservada");
+    frmDetalle* w = abrirDetalle();
+    sql("DROP TABLE Detalle2");
+    w->cmdEditar->click();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(dialogos.mensajes().last(), "No se pudo guardar la copia del Detalle: no se hizo ningún cambio.");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.mensajes().last(), "No se pudo guardar la copia del Detalle: no se hizo ningún cambio.");
+    EXPECT_EQ(texto(id), "Conservada");
+}
+
+TEST_F(VentanaDetalle, VerCasoAbreElCasoDeLaNota)
+{
+    nota(123, haceDias(3), "*** Caso Nro. sin número Abierto");
+    nota(123, haceDias(2), "*** Caso Nro. 57 Abierto 01/12/2026 10:00:00");
+    frmDetalle* w = abrirDetalle();
+    EXPECT_EQ(w->numeroCaso(), 57);
+    EXPECT_TRUE(w->cmdVerCaso->isEnabled());
+
+    anotarModales();
+    {
+        VentanaTemporal caso("frmCasoDetalle", [] { return new ui::Formulario; });
+        w->cmdVerCaso->click();
+    }
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_EQ(abiertas[0].nombre, "frmCasoDetalle");
+    EXPECT_EQ(abiertas[0].tag, "57");
+    EXPECT_EQ(w->lblCliente->text(), "123 - Alfa") << "the return reloads the window";
+    EXPECT_EQ(w->grd1->Rows(), 2);
+
+    w->cmdVerCaso->click();
+    EXPECT_TRUE(dialogos.ultimo().contains("frmCasoDetalle")) << "not built yet";
+
+    w->grd1->setRow(0);
+    EXPECT_FALSE(w->cmdVerCaso->isEnabled());
+    EXPECT_EQ(w->numeroCaso(), 0);
+}
+
+TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
+{
+    for (int i = 0; i < 40; ++i)
+        nota(123, haceDias(40 - i), (i % 4 == 0 ? "*** Automática " : "Nota ") + QString::number(i));
+    frmDetalle* w = abrirDetalle();
+    ASSERT_EQ(w->grd1->Rows(), 40);
+
+    // a check box clicked while the list fills: the fill starts over with it
+    QTimer::singleShot(0, w, [w] { w->chkAuto->click(); });
+    w->chkUlt12->click();
+    EXPECT_EQ(w->grd1->Rows(), 30);
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 30");
+
+    // Volver waits for the fill; closing the window stops it
+    QPointer<frmDetalle> p(w);
+    int filas = -1;
+    bool siguioAbierta = false;
+    QTimer::singleShot(0, w, [&] {
+        w->cmdVolver->click();
+        siguioAbierta = w->isVisible();
+        filas = w->grd1->Rows();
+        w->close();
+    });
+    w->chkAuto->click();
+    EXPECT_TRUE(siguioAbierta);
+    EXPECT_GE(filas, 1);
+    EXPECT_LT(filas, 40);
+    if (p) EXPECT_EQ(p->grd1->Rows(), filas) << "no row added once closed";
+}
+
+TEST(PuroDetalle, NumeroDeCasoDeUnaNota)
+{
+    const std::pair<const char*, int> casos[] = {
+        {"*** Caso Nro. 57 Abierto 01/12/2026 10:00:00", 57},
+        {"*** Caso Nro. 1204 Cerrado 02/12/2026 11:00:00", 1204},
+        {"*** Caso Nro. 8 Abierto, luego Cerrado", 0},   // up to "Cerrado" when both occur
+        {"*** Caso Nro.  9  Cerrado", 9},
+        {"*** Caso Nro. 57 sin estado", 0},
+        {"*** Caso Nro.  Abierto", 0},
+        {"*** Caso Nro. x7 Abierto", 0},
+        {"*** Caso Nro. -3 Abierto", 0},
+        {"Caso Nro. 57 Abierto", 0},
+        {"Abierto *** Caso Nro. 57", 0},
+        {"", 0},
+    };
+    for (const auto& [t, n] : casos) EXPECT_EQ(frmDetalle::CasoDeNota(QString::fromUtf8(t)), n) << t;
+}
+
+TEST(PuroDetalle, TextosDeLasVisitas)
+{
+    const std::pair<const char*, const char*> horas[] = {
+        {"1", "09:00"}, {"3", "10:00"}, {"17", "17:00"}, {" 4 ", "10:30"}, {"0", ""}, {"18", ""}, {"20", ""},
+        {"21", ""}, {"-1", ""}, {"abc", ""}, {"", ""}, {"3.5", ""},
+    };
+    for (const auto& [s, t] : horas) EXPECT_EQ(frmDetalle::TextoHora(s), t) << s;
+    EXPECT_EQ(frmDetalle::TextoDuracion(1), "Mañana");
+    EXPECT_EQ(frmDetalle::TextoDuracion(2), "Tarde");
+    EXPECT_EQ(frmDetalle::TextoDuracion(3), "Todo el día");
+    EXPECT_EQ(frmDetalle::TextoDuracion(0), "No informada");
+    const QStringList estados{"", "Programada", "Realizada", "Suspendida", "Cancelada", ""};
+    for (int e = 0; e < estados.size(); ++e) EXPECT_EQ(frmDetalle::TextoEstado(e), estados[e]) << e;
+    EXPECT_EQ(frmDetalle::TextoFecha(QDateTime(QDate(2026, 3, 4), QTime(0, 0))), "04/03/2026");
+    EXPECT_EQ(frmDetalle::TextoFecha(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7))), "04/03/2026 09:05:07");
+    EXPECT_EQ(frmDetalle::TextoFecha(QDateTime()), "");
+}
+
+TEST_F(VentanaDetalle, LasVisitasConSusTextos)
+{
+    auto visita = [&](int dias, const QString& visitante, const QString& hora, int duracion, int estado) {
+        sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora,"
+            " Vis_Duracion, Vis_Detalle) VALUES (123, " + bd::Fecha(QDate::currentDate().addDays(-dias)) + ", "
+            + bd::Texto(visitante) + ", 'Motivo', " + QString::number(estado) + ", 'Est', " + bd::Texto(hora) + ", "
+            + QString::number(duracion) + ", 'Detalle')");
+    };
+    visita(30, QString::number(ana), "3", 1, 2);
+    visita(20, "x", "17", 0, 5);
+    visita(10, "999", "25", 3, 4);
+    visita(5, QString::number(beto), "abc", 2, 1);
+    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Hora) VALUES (7, " + bd::Fecha(QDate::currentDate()) + ", '1')");
+
+    frmDetalle* w = abrirDetalle();
+    ui::Grilla* g = w->Grd2;
+    QStringList cols;
+    for (int c = 0; c < g->Cols(); ++c) cols << g->captionColumna(c);
+    EXPECT_EQ(cols, (QStringList{"Fecha", "Hora", "Duracion", "Motivo", "Visitante", "Estado", "EstMotivo", "Id",
+                                 "Detalle", "Clientes"}));
+    ASSERT_EQ(g->Rows(), 4);
+    EXPECT_EQ(g->Caption(), "Visitas");
+    const QStringList esperadas[] = {
+        {fecha(haceDias(30)), "10:00", "Mañana", "Ana", "Realizada"},
+        {fecha(haceDias(20)), "17:00", "No informada", "No encuentro", ""},
+        {fecha(haceDias(10)), "", "Todo el día", "No encuentro", "Cancelada"},
+        {fecha(haceDias(5)), "", "Tarde", "Beto", "Programada"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        const QStringList fila{g->celda(r, "Fecha"), g->celda(r, "Hora"), g->celda(r, "Duracion"),
+                               g->celda(r, "Visitante"), g->celda(r, "Estado")};
+        EXPECT_EQ(fila, esperadas[r]) << r;
+        EXPECT_EQ(g->celda(r, "Clientes"), "123");
+        EXPECT_EQ(g->celda(r, "Motivo"), "Motivo");
+    }
+}
+
+TEST_F(VentanaDetalle, ElDobleClicMuestraLaNotaEntera)
+{
+    const QString larga = QString(250, QChar('a')) + " cola";
+    const int id = nota(123, haceDias(1), larga);
+    frmDetalle* w = abrirDetalle();
+    anotarModales();
+    w->grd1_DblClick();
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_EQ(abiertas[0].nombre, "frmDExpan");
+    EXPECT_EQ(abiertas[0].id, id);
+    EXPECT_EQ(abiertas[0].texto, larga);
+    EXPECT_EQ(IdDetalleActual, 0);
+}
+
+TEST_F(VentanaDetalle, LaNotaSinClaveSeCierraYLaBorradaQuedaVacia)
+{
+    const int id = nota(123, haceDias(1), "Texto de la nota");
+    anotarModales();
+    IdDetalleActual = 0;
+    ui::Mostrar("frmDExpan", ui::Modo::Modal);
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_FALSE(abiertas[0].visible) << "closed itself";
+
+    IdDetalleActual = id;
+    QString caption, cerrar;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* e = dynamic_cast<frmDExpan*>(f);
+        ASSERT_TRUE(e);
+        caption = e->Caption();
+        cerrar = e->cmdCerrar->text();
+        abiertas << Abierta{f->objectName(), f->Tag, id, e->Text1->toPlainText(), true};
+        EXPECT_TRUE(e->Text1->isReadOnly());
+        sql("DELETE FROM Detalle");
+        e->Form_Activate();
+        abiertas << Abierta{f->objectName(), f->Tag, id, e->Text1->toPlainText(), true};
+    });
+    ui::Mostrar("frmDExpan", ui::Modo::Modal);
+    EXPECT_EQ(caption, "Detalle");
+    EXPECT_EQ(cerrar, "Cerrar");
+    ASSERT_EQ(abiertas.size(), 3);
+    EXPECT_EQ(abiertas[1].texto, "Texto de la nota");
+    EXPECT_EQ(abiertas[2].texto, "") << "a note that no longer exists";
+}
