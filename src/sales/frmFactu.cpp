@@ -495,6 +495,8 @@ FACTU_OBJETO(imputacion, clsImputacion, imp_)
 FACTU_OBJETO(empresas, clsEmpresa, emp_)
 FACTU_OBJETO(provincias, clsProvincias, prov_)
 FACTU_OBJETO(negocios, clsNegocios, neg_)
+FACTU_OBJETO(anclas, clsAnclas, anc_)
+FACTU_OBJETO(compAsoc, clsCompAsoc, casoc_)
 #undef FACTU_OBJETO
 
 // ---------------------------------------------------------------- window
@@ -511,8 +513,7 @@ void frmFactu::Form_Load()
 
 void frmFactu::Form_Activate()
 {
-    // The anchors of the numbering are refreshed by the store's own routine once it exists;
-    // nothing here reads them.
+    if (!anclas().SeteoAnclas()) ui::MsgBox("No se pudo actualizar Anclas", ui::vbExclamation);
 }
 
 bool frmFactu::Form_QueryUnload() { return !emitiendo_; }
@@ -960,22 +961,20 @@ bool frmFactu::emitir()
             txtPV2->setFocus();
             return false;
         }
-        bool ok = false;
-        const QVariant v = ventas().conexion().valor(
-            "SELECT FVen_Id FROM Ventas WHERE FVen_Cliente = ? AND FVen_Empresa = ? AND FVen_PV = ? AND FVen_Nro = ? ORDER BY FVen_Id LIMIT 1",
-            {bd::pEntero("FVen_Cliente", clientes().Cod), bd::pEntero("FVen_Empresa", valorCombo(cboEmpresa)),
-             bd::pEntero("FVen_PV", *pv2), bd::pEntero("FVen_Nro", *nro2)}, &ok);
-        if (!ok) {
-            ui::MsgBox("No se pudo buscar el comprobante asociado" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
-            return false;
-        }
-        if (v.isNull()) {
+        // of two vouchers of that number (two letters), the one stored first
+        int asocId = 0;
+        if (bd::RS rs = compAsoc().QueComprobante(clientes().Cod, valorCombo(cboEmpresa), *pv2, *nro2))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const int fven = rs->campo("FVen_Id").entero();
+                if (asocId == 0 || fven < asocId) asocId = fven;
+            }
+        if (asocId == 0) {
             ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2)
                            + " de este cliente y esta empresa", ui::vbExclamation);
             txtNro2->setFocus();
             return false;
         }
-        asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, int(v.toLongLong())};
+        asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, asocId};
     }
 
     // 2. confirmation

@@ -12,6 +12,8 @@
 #include "customers/clsClientes.h"
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
+#include "sales/clsAnclas.h"
+#include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
@@ -157,6 +159,8 @@ private:
     clsEmpresa& empresas();
     clsProvincias& provincias();
     clsNegocios& negocios();
+    clsAnclas& anclas();
+    clsCompAsoc& compAsoc();
 
     std::unique_ptr<clsClientes> cli_;
     std::unique_ptr<clsIva> iva_;
@@ -168,6 +172,8 @@ private:
     std::unique_ptr<clsEmpresa> emp_;
     std::unique_ptr<clsProvincias> prov_;
     std::unique_ptr<clsNegocios> neg_;
+    std::unique_ptr<clsAnclas> anc_;
+    std::unique_ptr<clsCompAsoc> casoc_;
 
     bool clienteValido_ = false;    // the record held is the customer in the box
     bool ivaEncontrado_ = false;

@@ -628,3 +628,22 @@ TEST_F(FacturaIndividual, ComprobacionesDeEntradaYEmpresaSinPuntoDeVenta)
     w->txtCliente->insert("10 OR 1=1");
     EXPECT_TRUE(w->txtCliente->text().isEmpty());
 }
+
+TEST_F(FacturaIndividual, AlActivarsePoneAlDiaLasAnclas)
+{
+    venta(1, 3, "A", 12);
+    venta(1, 3, "F", 4);
+    frmFactu* w = abrirFactu();
+    EXPECT_EQ(valor("SELECT count(*) FROM Anclas").toInt(), 12);
+    EXPECT_EQ(valor("SELECT Ancla_FacA FROM Anclas WHERE Ancla_Empresa = 1").toInt(), 12);
+    EXPECT_EQ(valor("SELECT Ancla_FacN FROM Anclas WHERE Ancla_Empresa = 1").toInt(), 4);
+    // a failure warns and the window stays usable
+    sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
+    dialogos.limpiar();
+    w->Form_Activate();
+    sql("ALTER TABLE Anclas_fuera RENAME TO Anclas");
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.ultimo(), "No se pudo actualizar Anclas");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
+    EXPECT_TRUE(cliente(w, 101));
+}
