@@ -500,6 +500,8 @@ TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
     EXPECT_EQ(cuantas("Ventas"), 3);
     const int nota = valor("SELECT max(FVen_Id) FROM Ventas").toInt();
     EXPECT_EQ(valor("SELECT FVen_Tipo FROM Ventas WHERE FVen_Id = " + QString::number(nota)).toString(), "C");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Id = " + QString::number(nota))).aTextoSQL(), "-121.0000");
+    EXPECT_TRUE(Moneda::desdeVariant(valor("SELECT FVen_Saldo FROM Ventas WHERE FVen_Id = " + QString::number(nota))).esCero());
     EXPECT_EQ(valor("SELECT CAsoc_AsocId FROM CompAsociados WHERE CAsoc_Factura = " + QString::number(nota)).toInt(),
               valor("SELECT FVen_Id FROM Ventas WHERE FVen_Nro = 15").toInt());
     EXPECT_LT(Moneda::desdeVariant(valor("SELECT Item_Total FROM Items WHERE Item_Factura = " + QString::number(nota))), Moneda());
