@@ -1,0 +1,1143 @@
+#include "sales/frmFactu.h"
+#include "einvoice/SolicitudCAE.h"
+#include "platform/db/conexion.h"
+#include "platform/fechas.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/espera.h"
+#include "platform/ui/grilla.h"
+#include "sales/TipoComprobante.h"
+#include "shell/CodigosPago.h"
+#include "shell/Todo.h"
+#include "shell/globales.h"
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+QEL_VENTANA(frmFactu);
+
+namespace {
+
+const QString CRLF = "\r\n";
+
+// Codes of up to nine digits: what a box of digits holds still fits a 32-bit number.
+void soloDigitos(QLineEdit* e, int largo = 9)
+{
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString("[0-9]{0,%1}").arg(largo)), e));
+    ui::SeleccionarAlEntrar(e);
+}
+
+// A box of digits as a number; nothing when it is blank or does not fit.
+std::optional<int> entero(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression digitos("^[0-9]{1,9}$");
+    if (!digitos.match(t).hasMatch()) return std::nullopt;
+    return t.toInt();
+}
+
+// The focus leaving the customer box asks the window whether it may.
+class FiltroCliente : public QObject {
+public:
+    FiltroCliente(frmFactu* f, QObject* p) : QObject(p), f_(f) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut && !f_->emitiendo()) {
+            auto* fe = static_cast<QFocusEvent*>(e);
+            // a box or menu of our own taking the focus is not leaving the field
+            if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason
+                && !f_->txtCliente_Validate()) {
+                QPointer<QWidget> w = static_cast<QWidget*>(o);
+                QTimer::singleShot(0, w, [w] { if (w) w->setFocus(); });
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+private:
+    frmFactu* f_;
+};
+
+// Cells of the lines grid: the article column edits through the article list; the others are
+// checked by the window when committed, a refused text keeping the cell in editing.
+class DelegadoFactu : public QStyledItemDelegate {
+public:
+    DelegadoFactu(frmFactu* f, QObject* p) : QStyledItemDelegate(p), f_(f) {}
+
+    QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        if (i.column() != 0) return QStyledItemDelegate::createEditor(p, o, i);
+        // the list drops down with the article's columns side by side
+        auto* c = new QComboBox(p);
+        ui::ComboLista* lista = f_->cboArticulo;
+        auto* m = new QStandardItemModel(lista->Rows(), 5, c);
+        m->setHorizontalHeaderLabels({"Cod", "Descripcion", "Precio", "Dto", "Leyenda"});
+        for (int r = 0; r < lista->Rows(); ++r)
+            for (int k = 0; k < 5; ++k) {
+                auto* it = new QStandardItem(lista->columna(r, k));
+                if (k == 2 || k == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m->setItem(r, k, it);
+            }
+        auto* vista = new QTableView(c);
+        vista->verticalHeader()->hide();
+        vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+        vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        c->setModel(m);
+        c->setView(vista);
+        c->setModelColumn(1);
+        vista->resizeColumnsToContents();
+        vista->setMinimumWidth(vista->horizontalHeader()->length() + 24);
+        c->setCurrentIndex(-1);
+        QPointer<QComboBox> cp(c);
+        const int fila = i.row();
+        QObject::connect(c, &QComboBox::activated, c, [this, cp, fila](int idx) {
+            if (!cp) return;
+            f_->grd1->setRow(fila);
+            f_->cboArticulo->setCurrentIndex(idx);
+            f_->cboArticulo_Click();
+            emit const_cast<DelegadoFactu*>(this)->closeEditor(cp, QAbstractItemDelegate::NoHint);
+        });
+        return c;
+    }
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        // quantities and amounts line up on the right
+        if (i.column() >= 3) o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        if (qobject_cast<QComboBox*>(e)) return;
+        QStyledItemDelegate::setEditorData(e, i);
+    }
+    void setModelData(QWidget* e, QAbstractItemModel*, const QModelIndex& i) const override
+    {
+        // the view commits an open editor when the current cell moves away
+        if (auto* l = qobject_cast<QLineEdit*>(e)) f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* l = qobject_cast<QLineEdit*>(o);
+        if (l && e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+                const QModelIndex i = f_->grd1->tabla()->currentIndex();
+                if (!f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text())) return true; // stays in editing
+                emit closeEditor(l, k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : NoHint);
+                return true;
+            }
+        }
+        if (l && e->type() == QEvent::FocusOut) {
+            // leaving the cell elsewhere: a refused text is dropped, the cell keeps its value
+            const QModelIndex i = f_->grd1->tabla()->currentIndex();
+            if (i.isValid() && l->isModified()) f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
+            emit closeEditor(l, NoHint);
+            return false;
+        }
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+private:
+    frmFactu* f_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- rules
+
+frmFactu::Clase frmFactu::ClaseComprobante(int empresa, bool claseA, bool proforma, int tipo)
+{
+    using E = TipoComprobante::Especie;
+    const E especie = tipo == 1 ? E::Factura : tipo == 2 ? E::NotaDebito : E::NotaCredito;
+    QChar clase;
+    if (proforma) clase = 'N';
+    else switch (empresa) {
+    case 2: case 3: case 7: case 8: clase = 'C'; break;
+    case 9: clase = claseA ? 'M' : 'B'; break;
+    default: clase = claseA ? 'A' : 'B'; break;
+    }
+    return Clase{"Tipo " + QString(clase), TipoComprobante::letra(clase, especie).at(0)};
+}
+
+int frmFactu::PuntoVentaPropuesto(int empresa)
+{
+    switch (empresa) {
+    case 1: case 9: return 3;
+    case 2: case 3: case 7: case 8: return 4;
+    case 10: return 2;
+    default: return 1;
+    }
+}
+
+int frmFactu::PuntoVentaEmision(int empresa, int enCaja)
+{
+    switch (empresa) {
+    case 1: return enCaja == 4 ? 4 : 3;
+    case 2: case 3: case 7: case 8: return 4;
+    case 6: return 1;
+    case 9: return 3;
+    case 10: return 2;
+    default: return 0;
+    }
+}
+
+bool frmFactu::PideCAE(int empresa)
+{
+    switch (empresa) {
+    case 1: case 2: case 3: case 7: case 8: case 9: case 10: return true;
+    default: return false;
+    }
+}
+
+namespace {
+// num / den ten-thousandths of a peso, rounded to cents with an exact half to the even cent.
+Moneda centavosPar(__int128 num, __int128 den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    const __int128 d = den * 100;
+    __int128 q = num / d, r = num % d;
+    if (r < 0) r = -r;
+    const bool neg = num < 0;
+    if (2 * r > d || (2 * r == d && (q % 2 != 0))) q += neg ? -1 : 1;
+    return Moneda::desdeCentavos(int64_t(q));
+}
+// A percentage in millionths of a unit: 21 -> 210000, 10.5 -> 105000.
+__int128 tasaExacta(double tasa) { return __int128(std::llround(tasa * 10000.0)); }
+}
+
+Moneda frmFactu::Redondeo(Moneda m) { return m.redondeoCentavosBancario(); }
+
+Moneda frmFactu::PorTasa(Moneda m, double tasa)
+{
+    return centavosPar(__int128(m.crudo()) * tasaExacta(tasa), 1000000);
+}
+
+Moneda frmFactu::SinTasa(Moneda m, double tasa)
+{
+    return centavosPar(__int128(m.crudo()) * 1000000, 1000000 + tasaExacta(tasa));
+}
+
+double frmFactu::NumeroInicial(const QString& texto)
+{
+    int i = 0;
+    const int n = int(texto.size());
+    while (i < n && texto[i].isSpace()) ++i;
+    QString s;
+    if (i < n && (texto[i] == '-' || texto[i] == '+')) s += texto[i++];
+    auto digito = [&](int k) { return k < n && texto[k] >= '0' && texto[k] <= '9'; };
+    bool hay = false;
+    while (digito(i)) { s += texto[i++]; hay = true; }
+    if (i < n && texto[i] == '.' && digito(i + 1)) {
+        s += texto[i++];
+        while (digito(i)) { s += texto[i++]; hay = true; }
+    }
+    return hay ? s.toDouble() : 0.0;
+}
+
+Moneda frmFactu::LeerImporte(const QString& texto, bool* ok)
+{
+    QString t = texto.trimmed();
+    t.remove('$');
+    t.remove(' ');
+    // "." is the decimal point of a typed amount; with a "," in the text the dots group
+    // thousands, as the cells write amounts
+    if (t.contains(',')) t.remove('.');
+    else t.replace('.', ',');
+    static const QRegularExpression numero("^[-+]?[0-9]{1,14}(,[0-9]*)?$|^[-+]?,[0-9]+$");
+    if (!numero.match(t).hasMatch()) { if (ok) *ok = false; return {}; }
+    return Moneda::desdeTexto(t, ok);
+}
+
+// ---------------------------------------------------------------- layout
+
+frmFactu::frmFactu()
+{
+    setCaption("Factura Individual");
+    setTabulacionVisible(true);
+    armar();
+}
+
+frmFactu::~frmFactu() = default;
+
+void frmFactu::armar()
+{
+    auto etiqueta = [this](const QString& t) { return new QLabel(t, this); };
+    auto dato = [this](const char* nombre) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nombre);
+        l->setProperty("Tag", "CLI");
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(ui::Pixeles(600, logicalDpiX()));
+        return l;
+    };
+    auto combo = [this](const char* nombre, const QStringList& cols) {
+        auto* c = new ui::ComboLista(this);
+        c->setObjectName(nombre);
+        c->definirColumnas(cols, 1, 0);
+        c->setMinimumWidth(ui::Pixeles(2600, logicalDpiX()));
+        return c;
+    };
+    auto boton = [this](const char* nombre, const QString& t) {
+        auto* b = new QPushButton(t, this);
+        b->setObjectName(nombre);
+        return b;
+    };
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    raiz->addLayout(arriba);
+
+    // the customer and what its vouchers carry
+    auto* gc = new QGridLayout;
+    arriba->addLayout(gc, 3);
+    txtCliente = new QLineEdit(this);
+    txtCliente->setObjectName("txtCliente");
+    txtCliente->setMaximumWidth(ui::Pixeles(1200, logicalDpiX()));
+    soloDigitos(txtCliente);
+    txtCliente->installEventFilter(new FiltroCliente(this, txtCliente));
+    lblCliente = dato("lblCliente");
+    lblFacNombre = dato("lblFacNombre");
+    lblFacDomicilio = dato("lblFacDomicilio");
+    lblFacLocalidad = dato("lblFacLocalidad");
+    lblFacCPA = dato("lblFacCPA");
+    lblFacProvincia = dato("lblFacProvincia");
+    lblCUIT = dato("lblCUIT");
+    lblSitIVA = dato("lblSitIVA");
+    lblTasaIva = dato("lblTasaIva");
+    gc->addWidget(etiqueta("Cliente:"), 0, 0);
+    gc->addWidget(txtCliente, 0, 1);
+    gc->addWidget(lblCliente, 0, 2, 1, 3);
+    gc->addWidget(etiqueta("Factura a:"), 1, 0);
+    gc->addWidget(lblFacNombre, 1, 1, 1, 4);
+    gc->addWidget(etiqueta("Domicilio:"), 2, 0);
+    gc->addWidget(lblFacDomicilio, 2, 1, 1, 4);
+    gc->addWidget(lblFacLocalidad, 3, 1, 1, 2);
+    gc->addWidget(lblFacCPA, 3, 3);
+    gc->addWidget(lblFacProvincia, 3, 4);
+    gc->addWidget(etiqueta("CUIT:"), 4, 0);
+    gc->addWidget(lblCUIT, 4, 1, 1, 2);
+    gc->addWidget(etiqueta("Situación de IVA:"), 5, 0);
+    gc->addWidget(lblSitIVA, 5, 1, 1, 2);
+    gc->addWidget(etiqueta("Tasa de Iva:"), 5, 3);
+    gc->addWidget(lblTasaIva, 5, 4);
+    gc->setColumnStretch(2, 1);
+    gc->setColumnStretch(4, 1);
+
+    // the voucher's codes and company
+    auto* gd = new QGridLayout;
+    arriba->addLayout(gd, 2);
+    cboCondiPago = combo("cboCondiPago", {"Cod", "Condicion de Pago"});
+    cboVendedor = combo("cboVendedor", {"Cod", "Vendedor"});
+    cboImputacion = combo("cboImputacion", {"Cod", "Imputación"});
+    cboEmpresa = combo("cboEmpresa", {"Cod", "Nombre"});
+    fecFactura = new QDateEdit(this);
+    fecFactura->setObjectName("fecFactura");
+    fecFactura->setCalendarPopup(true);
+    fecFactura->setDisplayFormat(FormatoFechaCorta());
+    fecFactura->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
+    gd->addWidget(etiqueta("Condición de Pago:"), 0, 0);
+    gd->addWidget(cboCondiPago, 0, 1);
+    gd->addWidget(etiqueta("Vendedor:"), 1, 0);
+    gd->addWidget(cboVendedor, 1, 1);
+    gd->addWidget(etiqueta("Imputación:"), 2, 0);
+    gd->addWidget(cboImputacion, 2, 1);
+    gd->addWidget(etiqueta("Empresa:"), 3, 0);
+    gd->addWidget(cboEmpresa, 3, 1);
+    gd->addWidget(etiqueta("Fecha:"), 4, 0);
+    gd->addWidget(fecFactura, 4, 1, Qt::AlignLeft);
+    gd->setColumnStretch(1, 1);
+    gd->setRowStretch(5, 1);
+
+    // kind, class, point of sale, number and the voucher a note refers to
+    auto* comp = new QHBoxLayout;
+    raiz->addLayout(comp);
+    cboTipo = combo("cboTipo", {"Cod", "Tipo de Comprobante"});
+    cboTipo->setMinimumWidth(ui::Pixeles(2000, logicalDpiX()));
+    lblComprobante = new QLabel(this);
+    lblComprobante->setObjectName("lblComprobante");
+    lblComprobante->setMinimumWidth(ui::Pixeles(1300, logicalDpiX()));
+    QFont grande = lblComprobante->font();
+    grande.setBold(true);
+    grande.setPointSizeF(grande.pointSizeF() * 1.4);
+    lblComprobante->setFont(grande);
+    chkNegro = new QCheckBox("Proforma", this);
+    chkNegro->setObjectName("chkNegro");
+    FramePV = new QGroupBox("PV", this);
+    FramePV->setObjectName("FramePV");
+    txtPV = new QLineEdit(FramePV);
+    txtPV->setObjectName("txtPV");
+    txtPV->setMaximumWidth(ui::Pixeles(900, logicalDpiX()));
+    soloDigitos(txtPV, 4);
+    (new QHBoxLayout(FramePV))->addWidget(txtPV);
+    FrameNro = new QGroupBox("Nro:", this);
+    FrameNro->setObjectName("FrameNro");
+    txtFactura = new QLineEdit(FrameNro);
+    txtFactura->setObjectName("txtFactura");
+    txtFactura->setMaximumWidth(ui::Pixeles(1500, logicalDpiX()));
+    soloDigitos(txtFactura, 8);
+    (new QHBoxLayout(FrameNro))->addWidget(txtFactura);
+    Frame3 = new QGroupBox("Comprobante Asociado", this);
+    Frame3->setObjectName("Frame3");
+    auto* g3 = new QHBoxLayout(Frame3);
+    cboTipo2 = new ui::ComboLista(Frame3);
+    cboTipo2->setObjectName("cboTipo2");
+    cboTipo2->definirColumnas({"Cod", "Tipo de Comprobante"}, 1, 0);
+    txtPV2 = new QLineEdit(Frame3);
+    txtPV2->setObjectName("txtPV2");
+    txtPV2->setMaximumWidth(ui::Pixeles(900, logicalDpiX()));
+    soloDigitos(txtPV2, 4);
+    txtNro2 = new QLineEdit(Frame3);
+    txtNro2->setObjectName("txtNro2");
+    txtNro2->setMaximumWidth(ui::Pixeles(1500, logicalDpiX()));
+    soloDigitos(txtNro2, 8);
+    g3->addWidget(new QLabel("Tipo:", Frame3));
+    g3->addWidget(cboTipo2);
+    g3->addWidget(new QLabel("P.V.:", Frame3));
+    g3->addWidget(txtPV2);
+    g3->addWidget(new QLabel("Nro.:", Frame3));
+    g3->addWidget(txtNro2);
+    comp->addWidget(cboTipo);
+    comp->addWidget(lblComprobante);
+    comp->addWidget(chkNegro);
+    comp->addWidget(FramePV);
+    comp->addWidget(FrameNro);
+    comp->addWidget(Frame3);
+    comp->addStretch(1);
+
+    // the lines
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Art", "Art", 700}, {"Descripción", "Descripción", 3600}, {"Leyenda", "Leyenda", 3600},
+                           {"Cant", "Cant", 600}, {"Precio", "Precio S/IVA", 1500}, {"Iva", "Iva", 1300},
+                           {"Precio C/IVA", "Precio C/IVA", 1500}, {"Precio Total", "Precio Total", 1600}});
+    grd1->setEditable(true);
+    grd1->tabla()->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grd1->tabla()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grd1->tabla()->setItemDelegate(new DelegadoFactu(this, grd1->tabla()));
+    raiz->addWidget(grd1, 1);
+    // the list the column Art drops down; it is not a control of its own on the window
+    cboArticulo = new ui::ComboLista(this);
+    cboArticulo->setObjectName("cboArticulo");
+    cboArticulo->definirColumnas({"Cod", "Descripcion", "Precio", "Dto", "Leyenda"}, 1, 0);
+    cboArticulo->hide();
+
+    // totals and buttons
+    auto* abajo = new QHBoxLayout;
+    raiz->addLayout(abajo);
+    FrameTotales = new QGroupBox("Totales Comprobante", this);
+    FrameTotales->setObjectName("FrameTotales");
+    auto* gt = new QHBoxLayout(FrameTotales);
+    auto total = [this](const char* nombre) {
+        auto* l = new QLabel(FrameTotales);
+        l->setObjectName(nombre);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(ui::Pixeles(1700, logicalDpiX()));
+        return l;
+    };
+    lblBaseImpo = total("lblBaseImpo");
+    lblIVA = total("lblIVA");
+    lblTotFactura = total("lblTotFactura");
+    gt->addWidget(new QLabel("Base Imponible:", FrameTotales));
+    gt->addWidget(lblBaseImpo);
+    gt->addWidget(new QLabel("IVA:", FrameTotales));
+    gt->addWidget(lblIVA);
+    gt->addWidget(new QLabel("Total Factura:", FrameTotales));
+    gt->addWidget(lblTotFactura);
+    abajo->addWidget(FrameTotales);
+    abajo->addStretch(1);
+    cmdFacturar = boton("cmdFacturar", "Ingresar Comprobante");
+    cmdLimpiar = boton("cmdLimpiar", "Limpiar Formulario");
+    cmdRecargar = boton("cmdRecargar", "Recargar Tablas");
+    cmdVolver = boton("cmdVolver", "&Volver");
+    for (QPushButton* b : {cmdFacturar, cmdLimpiar, cmdRecargar, cmdVolver}) abajo->addWidget(b);
+
+    // the customer box is left by the validation, not by the buttons' own focus
+    QObject::connect(txtPV, &QLineEdit::editingFinished, this, [this] { txtPV_Validate(); });
+    QObject::connect(cboEmpresa, &QComboBox::activated, this, [this](int) { cboEmpresa_Click(); });
+    QObject::connect(cboTipo, &QComboBox::activated, this, [this](int) { cboTipo_Click(); });
+    QObject::connect(chkNegro, &QCheckBox::clicked, this, [this] { chkNegro_Click(); });
+    QObject::connect(cmdFacturar, &QPushButton::clicked, this, [this] { cmdFacturar_Click(); });
+    QObject::connect(cmdLimpiar, &QPushButton::clicked, this, [this] { cmdLimpiar_Click(); });
+    QObject::connect(cmdRecargar, &QPushButton::clicked, this, [this] { cmdRecargar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+}
+
+// ---------------------------------------------------------------- data objects
+
+#define FACTU_OBJETO(metodo, Tipo, miembro) \
+    Tipo& frmFactu::metodo() { if (!miembro) miembro = std::make_unique<Tipo>(); return *miembro; }
+FACTU_OBJETO(clientes, clsClientes, cli_)
+FACTU_OBJETO(iva, clsIva, iva_)
+FACTU_OBJETO(ventas, clsVentas, ven_)
+FACTU_OBJETO(articulos, clsArticulos, art_)
+FACTU_OBJETO(vendedor, clsVendedor, vend_)
+FACTU_OBJETO(condiPago, clsCondiPago, cp_)
+FACTU_OBJETO(imputacion, clsImputacion, imp_)
+FACTU_OBJETO(empresas, clsEmpresa, emp_)
+FACTU_OBJETO(provincias, clsProvincias, prov_)
+FACTU_OBJETO(negocios, clsNegocios, neg_)
+FACTU_OBJETO(anclas, clsAnclas, anc_)
+FACTU_OBJETO(compAsoc, clsCompAsoc, casoc_)
+#undef FACTU_OBJETO
+
+// ---------------------------------------------------------------- window
+
+void frmFactu::Form_Load()
+{
+    marco()->resize(ui::Pixeles(17040, logicalDpiX()), ui::Pixeles(8340, logicalDpiY()));
+    CargarTablas();
+    LimpiarCliente();
+    LimpiarFormulario();
+    Frame3->hide();
+    fecFactura->setDate(QDate::currentDate());
+}
+
+void frmFactu::Form_Activate()
+{
+    if (!anclas().SeteoAnclas()) ui::MsgBox("No se pudo actualizar Anclas", ui::vbExclamation);
+}
+
+bool frmFactu::Form_QueryUnload() { return !emitiendo_; }
+
+void frmFactu::cmdVolver_Click()
+{
+    if (!emitiendo_) Unload();
+}
+
+void frmFactu::CargarTablas()
+{
+    llenando_ = true;
+    // each list loads on its own: an empty table leaves only its own list empty
+    auto llenar = [](ui::ComboLista* c, bd::RS rs, const std::function<QString(const bd::Recordset&)>& fila) {
+        c->RemoveAll();
+        if (!rs) return;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) c->AddItem(fila(*rs));
+    };
+    auto campo = [](const bd::Recordset& rs, const char* n) { return rs.campo(n).texto().trimmed().replace('\t', ' '); };
+    llenar(cboArticulo, articulos().getArticulos("Art_Activo = 1", "Art_Cod"), [&](const bd::Recordset& rs) {
+        return QStringList{campo(rs, "Art_Cod"), campo(rs, "Art_Desc"), rs.campo("Art_Importe").moneda().formatoMoneda(),
+                           Moneda::desdeDouble(rs.campo("Art_Dto").doble()).formato(2, false), campo(rs, "Art_Leyenda")}
+            .join(SeparadorCampos);
+    });
+    llenar(cboVendedor, vendedor().getVendedor("", "Ven_Id"), [&](const bd::Recordset& rs) {
+        return campo(rs, "Ven_Id") + SeparadorCampos + campo(rs, "Ven_Desc");
+    });
+    cboVendedor->setValue(QString::number(vendedor().GetPrimerVendedor()));
+    llenar(cboCondiPago, condiPago().getCondiPago("", "CP_Id"), [&](const bd::Recordset& rs) {
+        return campo(rs, "CP_Id") + SeparadorCampos + campo(rs, "CP_Desc");
+    });
+    cboCondiPago->setValue(QString::number(condiPago().GetPrimerCP()));
+    llenar(cboImputacion, imputacion().getImputacion("", "Impu_Id"), [&](const bd::Recordset& rs) {
+        return campo(rs, "Impu_Id") + SeparadorCampos + campo(rs, "Impu_Desc");
+    });
+    cboImputacion->setValue(QString::number(imputacion().GetPrimerImputacion()));
+    for (ui::ComboLista* c : {cboTipo, cboTipo2}) {
+        c->RemoveAll();
+        c->AddItem("1" + SeparadorCampos + "Factura");
+        c->AddItem("2" + SeparadorCampos + "Nota de Debito");
+        c->AddItem("3" + SeparadorCampos + "Nota de Credito");
+        c->setValue("1");
+    }
+    llenar(cboEmpresa, empresas().getEmpresa("", "Emp_Id"), [&](const bd::Recordset& rs) {
+        return campo(rs, "Emp_Id") + SeparadorCampos + campo(rs, "Emp_Nombre");
+    });
+    cboEmpresa->setValue("6");
+    llenando_ = false;
+}
+
+void frmFactu::LimpiarCliente()
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->property("Tag").toString() == "CLI") l->clear();
+}
+
+void frmFactu::LimpiarFormulario()
+{
+    txtCliente->clear();
+    clienteValido_ = false;
+    LimpiarCliente();
+    lblComprobante->clear();
+    txtFactura->clear();
+    propuesta_.clear();
+    txtPV->clear();
+    grd1->RemoveAll();
+    agregarFilaNueva();
+    mostrarTotales({}, {}, {});
+    cboCondiPago->setValue(QString::number(condiPago().GetPrimerCP()));
+    cboVendedor->setValue(QString::number(vendedor().GetPrimerVendedor()));
+    cboImputacion->setValue(QString::number(imputacion().GetPrimerImputacion()));
+}
+
+void frmFactu::mostrarTotales(Moneda base, Moneda iva, Moneda total)
+{
+    lblBaseImpo->setText(base.formatoMoneda());
+    lblIVA->setText(iva.formatoMoneda());
+    lblTotFactura->setText(total.formatoMoneda());
+}
+
+int frmFactu::valorCombo(ui::ComboLista* c) const { return entero(c->Value()).value_or(0); }
+
+bool frmFactu::txtCliente_Validate()
+{
+    const std::optional<int> cod = entero(txtCliente->text());
+    if (!cod) {
+        LimpiarCliente();
+        if (txtCliente->text().trimmed().isEmpty()) lblComprobante->clear();
+        clienteValido_ = false;
+        return false;
+    }
+    if (clienteValido_ && clientes().Cod == *cod) return true;
+    clsClientes& c = clientes();
+    bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(*cod), "");
+    if (!rs || rs->RecordCount() != 1) {
+        LimpiarCliente();
+        clienteValido_ = false;
+        return false;
+    }
+    clienteValido_ = true;
+    lblCliente->setText(c.Nombre.trimmed());
+    lblFacNombre->setText(c.FacNombre.trimmed());
+    lblFacDomicilio->setText(c.FacDomicilio.trimmed());
+    lblFacCPA->setText("(" + c.FacCPA.trimmed() + ")");
+    lblFacLocalidad->setText(c.FacLocalidad.trimmed());
+    lblCUIT->setText(c.CUIT.trimmed());
+    chkNegro->setChecked(c.Negro);
+    cboCondiPago->setValue(QString::number(c.CondiPago));
+    cboVendedor->setValue(QString::number(c.Vendedor));
+    cboImputacion->setValue(QString::number(c.Imputacion));
+    cboEmpresa->setValue(QString::number(c.Empresa));
+    clsProvincias& p = provincias();
+    p.Nombre.clear();
+    bd::RS rp = p.getProvincias("Prov_Id = " + QString::number(c.FacProv), "");
+    lblFacProvincia->setText(rp && rp->RecordCount() == 1 ? p.Nombre.trimmed() : QString());
+    txtPV->setText(QString::number(PuntoVentaPropuesto(c.Empresa)));
+    DeterminarComprobante();
+    const int n = FilasLineas();
+    if (n > 0) {
+        for (int i = 0; i < n; ++i) {
+            const Moneda precio = importe(i, "Precio");
+            const Moneda iv = PorTasa(precio, TasaIva);
+            const Moneda pci = precio + iv;
+            grd1->setCelda(i, "Iva", Formato(iv));
+            grd1->setCelda(i, "Precio C/IVA", Formato(pci));
+            grd1->setCelda(i, "Precio Total", Formato(pci * cantidad(i)));
+        }
+        CalcularTotales();
+    }
+    return true;
+}
+
+void frmFactu::txtPV_Validate()
+{
+    if (!emitiendo_) DeterminarComprobante();
+}
+
+void frmFactu::cboEmpresa_Click()
+{
+    if (!txtCliente->text().trimmed().isEmpty()) DeterminarComprobante();
+}
+
+void frmFactu::cboTipo_Click()
+{
+    if (!txtCliente->text().trimmed().isEmpty()) DeterminarComprobante();
+    if (valorCombo(cboTipo) > 1) Frame3->show();
+    else {
+        Frame3->hide();
+        txtPV2->clear();
+        txtNro2->clear();
+    }
+}
+
+void frmFactu::chkNegro_Click()
+{
+    if (txtCliente->text().trimmed().isEmpty() || txtPV->text().trimmed().isEmpty()) return;
+    DeterminarComprobante();
+    if (FilasLineas() > 0) CalcularTotales();
+}
+
+void frmFactu::DeterminarComprobante()
+{
+    lblTasaIva->clear();
+    lblSitIVA->clear();
+    clsIva& v = iva();
+    bd::RS rs = v.getIva("Iva_Id = " + QString::number(clientes().TipoIva), "");
+    ivaEncontrado_ = clienteValido_ && rs && rs->RecordCount() == 1;
+    TasaIva = ivaEncontrado_ ? v.Tasa : 0;
+    const int tipo = valorCombo(cboTipo);
+    const bool proforma = chkNegro->isChecked();
+    // a status that cannot be read is not taken for class A
+    const bool claseA = ivaEncontrado_ && v.TipoFac.trimmed() == "1";
+    const Clase c = ClaseComprobante(valorCombo(cboEmpresa), claseA, proforma, tipo);
+    lblComprobante->setText(c.caption);
+    if (proforma) {
+        TasaIva = 0;
+        lblComprobante->setStyleSheet("color: black;");
+    } else {
+        lblComprobante->setStyleSheet(tipo == 1 || tipo == 2 ? "color: blue;" : "color: red;");
+        lblTasaIva->setText(QString::number(TasaIva).replace('.', ',') + " %");
+    }
+    if (ivaEncontrado_) lblSitIVA->setText(v.Desc.trimmed());
+    const std::optional<int> pv = entero(txtPV->text());
+    if (!pv) { txtFactura->clear(); propuesta_.clear(); return; }
+    proponerNumero(valorCombo(cboEmpresa), *pv, c.letra);
+}
+
+void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
+{
+    bool ok = false;
+    const int proximo = ventas().ProxCpte(empresa, pv, QString(letra), &ok);
+    if (!ok) {
+        // a number the window cannot know is never proposed: the issue then asks for one
+        txtFactura->clear();
+        propuesta_.clear();
+        ui::MsgBox("No se pudo obtener el próximo número de comprobante" + CRLF + ventas().conexion().error().descripcion,
+                   ui::vbExclamation);
+        return;
+    }
+    propuesta_ = QString::number(proximo);
+    txtFactura->setText(propuesta_);
+}
+
+// ---------------------------------------------------------------- lines
+
+int frmFactu::FilasLineas() const
+{
+    int n = grd1->Rows();
+    if (n == 0) return 0;
+    for (int c = 0; c < grd1->Cols(); ++c)
+        if (!grd1->celda(n - 1, c).trimmed().isEmpty()) return n;
+    return n - 1;
+}
+
+void frmFactu::agregarFilaNueva()
+{
+    QStringList vacia;
+    for (int c = 0; c < grd1->Cols(); ++c) vacia << QString();
+    grd1->agregarFila(vacia);
+}
+
+void frmFactu::asegurarFilaNueva()
+{
+    if (FilasLineas() == grd1->Rows()) agregarFilaNueva();
+}
+
+Moneda frmFactu::importe(int fila, const QString& col) const { return LeerImporte(grd1->celda(fila, col)); }
+
+int64_t frmFactu::cantidad(int fila) const
+{
+    const double q = NumeroInicial(grd1->celda(fila, "Cant"));
+    return q < 1 ? 1 : int(std::floor(q));
+}
+
+void frmFactu::cboArticulo_Click()
+{
+    const int fila = grd1->Row();
+    const int a = cboArticulo->currentIndex();
+    if (fila < 0 || a < 0) return;
+    grd1->setCelda(fila, "Art", cboArticulo->columna(a, 0));
+    grd1->setCelda(fila, "Descripción", cboArticulo->columna(a, 1));
+    grd1->setCelda(fila, "Leyenda", cboArticulo->columna(a, 4));
+    const Moneda lista = LeerImporte(cboArticulo->columna(a, 2));
+    bool ok = false;
+    const Moneda dto = LeerImporte(cboArticulo->columna(a, 3), &ok);
+    // the discount comes off the price: price × (100 − discount) / 100, the discount's
+    // ten-thousandths being millionths of the price
+    const Moneda precio = centavosPar(__int128(lista.crudo()) * (1000000 - __int128(dto.crudo())), 1000000);
+    const Moneda iv = PorTasa(precio, TasaIva);
+    const Moneda pci = precio + iv;
+    grd1->setCelda(fila, "Precio", Formato(precio));
+    grd1->setCelda(fila, "Iva", Formato(iv));
+    grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
+    grd1->setCelda(fila, "Precio Total", Formato(pci * cantidad(fila)));
+    asegurarFilaNueva();
+    CalcularTotales();
+}
+
+bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
+{
+    if (emitiendo_ || fila < 0 || fila >= grd1->Rows()) return false;
+    const QString nombre = col >= 0 && col < grd1->Cols() ? grd1->modelo()->columnas()[col].nombre : QString();
+    grd1->setRow(fila);
+    auto totalPorRegla = [&](Moneda pci) {
+        const QString cant = grd1->celda(fila, "Cant").trimmed();
+        return cant.isEmpty() || NumeroInicial(cant) < 1 ? Redondeo(pci) : Redondeo(pci * cantidad(fila));
+    };
+    if (nombre == "Art") {
+        if (texto.trimmed().isEmpty()) {
+            ui::MsgBox("Debe seleccionar un Artículo", ui::vbExclamation);
+            return false;
+        }
+        grd1->setCelda(fila, col, texto);
+    } else if (nombre == "Descripción") {
+        // the line stores at most 100 characters of its text
+        const QString t = bd::primeros(texto, 100);
+        grd1->setCelda(fila, col, t);
+        if (!t.isEmpty()) grd1->setCelda(fila, "Leyenda", t);
+    } else if (nombre == "Leyenda") {
+        grd1->setCelda(fila, col, bd::primeros(texto, 100));
+    } else if (nombre == "Cant") {
+        static const QRegularExpression numero("^\\s*[0-9]{1,4}([.,][0-9]+)?\\s*$");
+        if (!numero.match(texto).hasMatch()) return false;
+        QString t = texto.trimmed();
+        if (NumeroInicial(t) == 0) t = "1";
+        // the line stores a whole quantity: a fraction would store another amount than it shows
+        bool ok = false;
+        const int q = t.toInt(&ok);
+        if (!ok) return false;
+        grd1->setCelda(fila, col, QString::number(q));
+        const Moneda precio = importe(fila, "Precio");
+        if (precio > Moneda()) {
+            const Moneda pci = precio + importe(fila, "Iva");
+            grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
+            grd1->setCelda(fila, "Precio Total", Formato(pci * int64_t(q)));
+        }
+    } else if (nombre == "Precio" || nombre == "Iva" || nombre == "Precio C/IVA" || nombre == "Precio Total") {
+        bool ok = false;
+        const Moneda m = LeerImporte(texto, &ok);
+        // below a thousand million a line times its quantity, and the voucher's sums, stay exact
+        if (!ok || m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) return false;
+        const Moneda r = Redondeo(m);
+        grd1->setCelda(fila, col, Formato(r));
+        if (nombre == "Precio") {
+            const Moneda iv = PorTasa(r, TasaIva);
+            const Moneda pci = Redondeo(r + iv);
+            grd1->setCelda(fila, "Iva", Formato(iv));
+            grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
+            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(pci)));
+        } else if (nombre == "Iva") {
+            const Moneda pci = Redondeo(importe(fila, "Precio") + r);
+            grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
+            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(pci)));
+        } else if (nombre == "Precio C/IVA") {
+            const Moneda precio = SinTasa(r, TasaIva);
+            grd1->setCelda(fila, "Precio", Formato(precio));
+            grd1->setCelda(fila, "Iva", Formato(Redondeo(r - precio)));
+            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(r)));
+        } else {
+            RecalcularPrecio();
+        }
+    } else {
+        return false;
+    }
+    asegurarFilaNueva();
+    CalcularTotales();
+    return true;
+}
+
+void frmFactu::RecalcularPrecio()
+{
+    const int fila = grd1->Row();
+    if (fila < 0) return;
+    const Moneda pci = importe(fila, "Precio C/IVA");
+    const Moneda precio = SinTasa(pci, TasaIva);
+    grd1->setCelda(fila, "Precio", Formato(precio));
+    grd1->setCelda(fila, "Iva", Formato(pci - precio));
+}
+
+void frmFactu::CalcularTotales()
+{
+    QPointer<frmFactu> yo(this);
+    Moneda base, iv, total;
+    const int n = FilasLineas();
+    for (int i = 0; i < n && i < grd1->Rows(); ++i) {
+        const int64_t q = cantidad(i);
+        base += importe(i, "Precio") * q;
+        iv += importe(i, "Iva") * q;
+        total += importe(i, "Precio Total");
+        ui::DoEvents();
+        if (!yo) return;
+    }
+    mostrarTotales(base, iv, total);
+}
+
+// ---------------------------------------------------------------- issue
+
+void frmFactu::cmdFacturar_Click()
+{
+    if (emitiendo_) return;
+    emitiendo_ = true;
+    QPointer<frmFactu> yo(this);
+    {
+        // the run yields row by row: nothing may start it again or change its lines meanwhile
+        ui::Ocupado ocupado{cmdFacturar, grd1, cmdLimpiar, cmdRecargar, cmdVolver};
+        const bool emitido = emitir();
+        if (!yo) return;
+        emitiendo_ = false;
+        if (emitido) LimpiarFormulario();
+    }
+}
+
+bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
+{
+    const int n = FilasLineas();
+    grd1->MoveFirst();
+    for (int i = 0; i < n; ++i) {
+        ui::DoEvents();
+        if (!yo) return false;
+        if (grd1->celda(i, "Descripción").trimmed().isEmpty()) {
+            ui::MsgBox("Falta ingresar una DESCRIPCION en la fila " + QString::number(i + 1), ui::vbExclamation);
+            grd1->setFocus();
+            return false;
+        }
+        for (const char* c : {"Precio", "Iva", "Precio C/IVA", "Precio Total"})
+            if (grd1->celda(i, c).trimmed().isEmpty()) grd1->setCelda(i, c, Formato(Moneda()));
+        if (grd1->celda(i, "Descripción").contains("Bonifica"))
+            for (const char* c : {"Precio", "Iva", "Precio C/IVA", "Precio Total"}) {
+                const Moneda m = importe(i, c);
+                if (m > Moneda()) grd1->setCelda(i, c, Formato(-m));
+            }
+        grd1->MoveNext();
+    }
+    return true;
+}
+
+bool frmFactu::emitir()
+{
+    QPointer<frmFactu> yo(this);
+    const int tipo = valorCombo(cboTipo);
+
+    // 1. entries
+    if (txtCliente->text().trimmed().isEmpty()) {
+        ui::MsgBox("Falta definir el CLIENTE", ui::vbExclamation);
+        txtCliente->setFocus();
+        return false;
+    }
+    if (!clienteValido_ || clientes().Cod != entero(txtCliente->text()).value_or(-1)) {
+        // the box names no customer (a code typed and not yet validated, or one that does not
+        // exist): the record held belongs to another one
+        if (!txtCliente_Validate()) {
+            ui::MsgBox("No existe el CLIENTE " + txtCliente->text().trimmed(), ui::vbExclamation);
+            txtCliente->setFocus();
+            return false;
+        }
+    }
+    if (txtFactura->text().trimmed().isEmpty()) {
+        ui::MsgBox("Falta definir el NRO. DE COMPROBANTE", ui::vbExclamation);
+        txtFactura->setFocus();
+        return false;
+    }
+    const std::optional<int> nroCaja = entero(txtFactura->text());
+    if (!nroCaja || *nroCaja <= 0) {
+        ui::MsgBox("El NRO. DE COMPROBANTE debe ser un número mayor que 0", ui::vbExclamation);
+        txtFactura->setFocus();
+        return false;
+    }
+    if (FilasLineas() == 0) {
+        ui::MsgBox("No hay ítems para facturar", ui::vbExclamation);
+        grd1->setFocus();
+        return false;
+    }
+    // a note names the voucher it refers to, and that voucher must be stored
+    std::optional<clsVentas::AsociadoComprobante> asoc;
+    if (tipo != 1) {
+        QLineEdit* vacia = txtPV2->text().trimmed().isEmpty() ? txtPV2 : txtNro2->text().trimmed().isEmpty() ? txtNro2 : nullptr;
+        if (vacia) {
+            ui::MsgBox("No hay comprobante asociado", ui::vbExclamation);
+            vacia->setFocus();
+            return false;
+        }
+        const std::optional<int> pv2 = entero(txtPV2->text()), nro2 = entero(txtNro2->text());
+        if (!pv2 || !nro2) {
+            ui::MsgBox("El comprobante asociado debe tener P.V. y Nro. numéricos", ui::vbExclamation);
+            txtPV2->setFocus();
+            return false;
+        }
+        // of two vouchers of that number (two letters), the one stored first
+        int asocId = 0;
+        if (bd::RS rs = compAsoc().QueComprobante(clientes().Cod, valorCombo(cboEmpresa), *pv2, *nro2))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const int fven = rs->campo("FVen_Id").entero();
+                if (asocId == 0 || fven < asocId) asocId = fven;
+            }
+        if (asocId == 0) {
+            ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2)
+                           + " de este cliente y esta empresa", ui::vbExclamation);
+            txtNro2->setFocus();
+            return false;
+        }
+        asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, asocId};
+    }
+
+    // 2. confirmation
+    const QString que = tipo == 1 ? "FACTURA" : tipo == 2 ? "NOTA DE DEBITO" : "NOTA DE CREDITO";
+    if (ui::MsgBox("Se va a emitir una " + que + CRLF + CRLF + " Es Correcto ?",
+                   ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+        return false;
+
+    // 3. point of sale
+    const int empresa = valorCombo(cboEmpresa);
+    const int pvCaja = entero(txtPV->text()).value_or(0);
+    const int pv = PuntoVentaEmision(empresa, pvCaja);
+    if (pv == 0) {
+        ui::MsgBox("Esta mal el Código de Empresa", ui::vbOKOnly);
+        cboEmpresa->setFocus();
+        return false;
+    }
+    if (pv != pvCaja || (empresa == 1 && pvCaja != 4)) {
+        txtPV->setText(QString::number(pv));
+        DeterminarComprobante();
+    }
+
+    // 4. lines
+    if (!validarFilas(yo)) return false;
+
+    // 5. totals
+    Moneda base, total;
+    const int n = FilasLineas();
+    grd1->MoveFirst();
+    for (int i = 0; i < n; ++i) {
+        ui::DoEvents();
+        if (!yo) return false;
+        const QString cant = grd1->celda(i, "Cant").trimmed();
+        const Moneda precio = importe(i, "Precio");
+        base += cant.isEmpty() || NumeroInicial(cant) < 1 ? precio : precio * cantidad(i);
+        total += importe(i, "Precio Total");
+        grd1->MoveNext();
+    }
+    // the header keeps the sign of its kind: a sum of the other sign would be stored flipped
+    if (total < Moneda() || base < Moneda()) {
+        ui::MsgBox(tipo == 3 ? "La NOTA DE CREDITO quedaría con importe positivo: las bonificaciones superan a los ítems"
+                             : "El total del comprobante es negativo: las bonificaciones superan a los ítems",
+                   ui::vbExclamation);
+        grd1->setFocus();
+        return false;
+    }
+    const Moneda ivaTotal = total - base;
+
+    // 6. letter
+    const bool proforma = chkNegro->isChecked();
+    const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
+    const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
+    // every credit note, the proforma one (H) too, stores its lines negative like its header
+    const bool credito = tc && tc->Tipo == TipoComprobante::Especie::NotaCredito;
+    const int64_t signo = tc ? tc->Signo : (tipo == 1 || tipo == 2 ? 1 : -1);
+
+    // 7. header
+    clsVentas& c = ventas();
+    c.Tipo = QString(letra);
+    c.Nro = *entero(txtFactura->text());
+    c.Fecha = QDateTime(fecFactura->date(), QTime(0, 0));
+    const clsClientes& cli = clientes();
+    c.Cliente = cli.Cod;
+    c.CondiPago = valorCombo(cboCondiPago);
+    c.RazSocial = cli.FacNombre;
+    c.CUIT = cli.CUIT;
+    c.TasaIva = TasaIva;
+    c.SitIVA = cli.TipoIva;
+    c.Imputacion = valorCombo(cboImputacion);
+    c.Vendedor = valorCombo(cboVendedor);
+    c.BaseImponible = Redondeo(base) * signo;
+    c.IVA = Redondeo(ivaTotal) * signo;
+    c.Total = Redondeo(total) * signo;
+    c.Automatica = false;
+    c.Impresa = false;
+    c.Leyenda.clear();
+    c.Banelco.clear();
+    c.BanelcoCB.clear();
+    c.BanelcoNW.clear();
+    c.RapiP.clear();
+    c.RapiPNW = CodigoBarras("");
+    c.PV = entero(txtPV->text()).value_or(pv);
+    c.Empresa = empresa;
+    c.Saldo = Moneda();
+
+    // 8. balance after this voucher
+    int cuenta = 0;
+    if (QStringLiteral("ABXYKLPQ").contains(letra)) cuenta = 1;
+    else if (letra == 'F' || letra == 'G') cuenta = 2;
+    if (cuenta != 0) {
+        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecFactura->date(), cuenta, empresa, false);
+        if (!saldo) {
+            ui::MsgBox("No se pudo leer el saldo del cliente" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
+            return false;
+        }
+        c.Saldo = *saldo + c.Total;
+    }
+
+    // lines as stored
+    std::vector<clsVentas::LineaComprobante> lineas;
+    for (int i = 0; i < n; ++i) {
+        const int s = grd1->celda(i, "Descripción").contains("Bonifica") ? -1 : 1;
+        auto monto = [&](const char* col) {
+            Moneda m = Redondeo(importe(i, col));
+            if (m < Moneda()) m = -m;
+            return credito ? -m : m * int64_t(s);
+        };
+        clsVentas::LineaComprobante l;
+        l.Desc = grd1->celda(i, "Leyenda");
+        l.Precio = monto("Precio");
+        l.IVA = monto("Iva");
+        l.Total = monto("Precio Total");
+        l.Cantidad = int(cantidad(i));
+        lineas.push_back(l);
+    }
+
+    // 9-11. store, whole or nothing: the number the window proposed is drawn again under the
+    // store's lock, a typed one is kept only while still free
+    const QString propuesta = propuesta_;
+    const bool sortear = !propuesta.isEmpty() && txtFactura->text().trimmed() == propuesta;
+    const clsVentas::Grabacion g = c.GrabarComprobante(lineas, asoc, sortear ? clsVentas::Numeracion::Sorteado
+                                                                             : clsVentas::Numeracion::Tipeado);
+    if (!yo) return false;
+    if (!g.ok()) {
+        ui::MsgBox(g.mensaje + CRLF + "Los datos quedan en la ventana.", ui::vbExclamation);
+        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) txtFactura->setFocus();
+        return false;
+    }
+    const int id = c.Id;
+    const QString cambio = g.numeroCambio
+        ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " en lugar del " + propuesta
+              + ", que otro puesto tomó entretanto."
+        : QString();
+
+    // 12. amounts of every voucher to cents; its result is not the issue's
+    negocios().AjustarCentavos();
+
+    // 13. outcome
+    if (!proforma && PideCAE(empresa)) {
+        const std::optional<QString> r = cae::SolicitarCAE(id);
+        if (!yo) return false;
+        const QString idTexto = "ID Factura:" + QString::number(id);
+        if (!r) {
+            ui::MsgBox(idTexto + CRLF + CRLF + "Comprobante grabado; queda pendiente de CAE: la autorización electrónica todavía no está disponible."
+                           + cambio, ui::vbInformation);
+        } else if (r->startsWith('*')) {
+            static const QHash<QString, QString> textos{
+                {"*1", "No encuentro la factura"},
+                {"*2", "La empresa no trabaja con WS de AFIP"},
+                {"*3", "No se obtuvo el Ticket de Acceso (TA)"},
+                {"*4", "Error de XML"},
+                {"*5", "El CAE de la factura no concuerdan con el recuperado en la AFIP!"},
+                {"*6", "No encuentro Comprobantes Asociados"}};
+            const QString t = textos.value(r->left(2), *r + " = Error no contemplado");
+            ui::MsgBox(t + cambio, ui::vbInformation);
+        } else if (r->trimmed().isEmpty()) {
+            ui::MsgBox(idTexto + CRLF + CRLF + "El comprobante fue rechazado; ver ErrorFacturas.txt" + cambio, ui::vbExclamation);
+        } else {
+            ui::MsgBox(idTexto + CRLF + CRLF + "CAE: " + *r + cambio, ui::vbInformation);
+        }
+    } else {
+        ui::MsgBox("Comprobante ingresado" + cambio, ui::vbInformation);
+    }
+    return true;
+}

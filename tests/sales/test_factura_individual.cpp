@@ -1,0 +1,651 @@
+// The individual invoicing window: class and letter by company, VAT status and proforma; the
+// lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
+// the authorisation asked afterwards.
+#include "common/ventanaprueba.h"
+#include "einvoice/SolicitudCAE.h"
+#include "platform/db/sqltexto.h"
+#include "sales/frmFactu.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+
+namespace test_factura_individual {
+
+const QString CRLF = "\r\n";
+
+// Customers of the fixture: code -> (company, VAT status, proforma).
+struct ClientePrueba { int cod; int empresa; int iva; bool negro; };
+const ClientePrueba CLIENTES[] = {
+    {101, 1, 1, false},  {102, 1, 3, false},  {103, 2, 1, false},  {104, 9, 1, false},  {105, 9, 3, false},
+    {106, 6, 1, false},  {107, 10, 3, false}, {108, 4, 1, false},  {109, 7, 3, true},   {110, 12, 1, false},
+};
+
+} // namespace test_factura_individual
+
+using namespace test_factura_individual;
+
+// ---------------------------------------------------------------- rules alone
+
+TEST(PuroFactu, ClaseYLetraPorEmpresaSituacionYProforma)
+{
+    struct Caso { int empresa; bool claseA; bool proforma; const char* caption; const char* letras; };
+    const Caso casos[] = {
+        {2, true, false, "Tipo C", "KLM"},  {3, false, false, "Tipo C", "KLM"}, {7, true, false, "Tipo C", "KLM"},
+        {8, false, false, "Tipo C", "KLM"}, {9, true, false, "Tipo M", "PQR"},  {9, false, false, "Tipo B", "XYZ"},
+        {1, true, false, "Tipo A", "ABC"},  {1, false, false, "Tipo B", "XYZ"}, {10, true, false, "Tipo A", "ABC"},
+        {4, true, false, "Tipo A", "ABC"},  {6, false, false, "Tipo B", "XYZ"}, {99, true, false, "Tipo A", "ABC"},
+        {2, true, true, "Tipo N", "FGH"},   {9, true, true, "Tipo N", "FGH"},   {1, false, true, "Tipo N", "FGH"},
+    };
+    for (const Caso& c : casos)
+        for (int tipo = 1; tipo <= 3; ++tipo) {
+            const frmFactu::Clase k = frmFactu::ClaseComprobante(c.empresa, c.claseA, c.proforma, tipo);
+            EXPECT_EQ(k.caption, c.caption) << c.empresa << " " << tipo;
+            EXPECT_EQ(k.letra, QChar(c.letras[tipo - 1])) << c.empresa << " " << c.claseA << " " << c.proforma << " " << tipo;
+        }
+    // any kind above 2 is a credit note
+    EXPECT_EQ(frmFactu::ClaseComprobante(1, true, false, 7).letra, QChar('C'));
+}
+
+TEST(PuroFactu, PuntosDeVentaPropuestosYDeEmision)
+{
+    const int propuesto[] = {1, 3, 4, 4, 1, 1, 1, 4, 4, 3, 2, 1};   // companies 0..11
+    for (int e = 0; e <= 11; ++e) EXPECT_EQ(frmFactu::PuntoVentaPropuesto(e), propuesto[e]) << e;
+    struct Caso { int empresa, caja, pv; };
+    const Caso casos[] = {{1, 4, 4}, {1, 3, 3}, {1, 1, 3}, {1, 0, 3}, {2, 4, 4}, {2, 1, 4}, {6, 3, 1},
+                          {9, 1, 3}, {10, 4, 2}, {4, 1, 0}, {5, 1, 0}, {11, 1, 0}};
+    for (const Caso& c : casos) EXPECT_EQ(frmFactu::PuntoVentaEmision(c.empresa, c.caja), c.pv) << c.empresa << " " << c.caja;
+}
+
+TEST(PuroFactu, CentavosAlParYTasas)
+{
+    struct Caso { const char* entrada; const char* redondeado; };
+    const Caso casos[] = {{"0,125", "0.1200"}, {"0,375", "0.3800"}, {"-0,125", "-0.1200"}, {"-0,375", "-0.3800"},
+                          {"2,345", "2.3400"}, {"2,3451", "2.3500"}, {"1,005", "1.0000"}, {"1,015", "1.0200"}};
+    for (const Caso& c : casos) {
+        bool ok = false;
+        EXPECT_EQ(frmFactu::Redondeo(Moneda::desdeTexto(c.entrada, &ok)).aTextoSQL(), c.redondeado) << c.entrada;
+    }
+    // amounts as typed into a cell ("." decimal) and as the cells show them
+    bool ok = false;
+    EXPECT_EQ(frmFactu::LeerImporte("0.125", &ok).aTextoSQL(), "0.1250");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(frmFactu::LeerImporte("$ 1.234,50", &ok).aTextoSQL(), "1234.5000");
+    EXPECT_EQ(frmFactu::LeerImporte("-$ 90,00", &ok).aTextoSQL(), "-90.0000");
+    frmFactu::LeerImporte("12a", &ok);
+    EXPECT_FALSE(ok);
+    frmFactu::LeerImporte("", &ok);
+    EXPECT_FALSE(ok);
+    // 90 at 21 %: 18,90; 121 with VAT at 21 %: 100 without; 0,25 at 10,5 %: 0,02625 -> 0,03
+    EXPECT_EQ(frmFactu::PorTasa(Moneda::desdeEntero(90), 21).aTextoSQL(), "18.9000");
+    EXPECT_EQ(frmFactu::SinTasa(Moneda::desdeEntero(121), 21).aTextoSQL(), "100.0000");
+    EXPECT_EQ(frmFactu::PorTasa(Moneda::desdeCentavos(25), 10.5).aTextoSQL(), "0.0300");
+    // 0,50 at 25 %: an exact half cent goes to the even cent
+    EXPECT_EQ(frmFactu::PorTasa(Moneda::desdeCentavos(50), 25).aTextoSQL(), "0.1200");
+    EXPECT_EQ(frmFactu::NumeroInicial("0,5"), 0.0);
+    EXPECT_EQ(frmFactu::NumeroInicial("2.5x"), 2.5);
+    EXPECT_EQ(frmFactu::NumeroInicial(""), 0.0);
+    EXPECT_EQ(frmFactu::NumeroInicial("abc"), 0.0);
+}
+
+// ---------------------------------------------------------------- the window
+
+class FacturaIndividual : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        for (int e = 1; e <= 12; ++e)
+            sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (" + QString::number(e) + ", 'Empresa "
+                + QString::number(e) + "', '30-12345678-1')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan')");
+        sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+            "(30, 'Abono mensual', 100, 10, 'Abono del mes', 1)");
+        for (const ClientePrueba& c : CLIENTES) {
+            clsClientes k;
+            k.Cod = c.cod;
+            k.Nombre = "Cliente " + QString::number(c.cod);
+            k.FacNombre = "Razón " + QString::number(c.cod);
+            k.FacDomicilio = "Calle 1";
+            k.FacLocalidad = "Villa María";
+            k.FacCPA = "5900 ";
+            k.FacProv = 3;
+            k.CUIT = "20-11111111-2";
+            k.TipoIva = c.iva;
+            k.Empresa = c.empresa;
+            k.Negro = c.negro;
+            k.CondiPago = 2;
+            k.Vendedor = 5;
+            k.Imputacion = 10;
+            ASSERT_TRUE(k.addCliente());
+        }
+    }
+
+    frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
+
+    void venta(int empresa, int pv, const QString& letra, int nro, int cliente = 0)
+    {
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES ("
+            + QString::number(empresa) + ", " + QString::number(pv) + ", " + bd::Texto(letra) + ", " + QString::number(nro)
+            + ", " + QString::number(cliente) + ", 0, " + bd::Fecha(QDate(2026, 1, 5)) + ")");
+    }
+
+    static bool cliente(frmFactu* w, int cod)
+    {
+        w->txtCliente->setText(QString::number(cod));
+        return w->txtCliente_Validate();
+    }
+    static void tipo(frmFactu* w, int t)
+    {
+        w->cboTipo->setValue(QString::number(t));
+        w->cboTipo_Click();
+    }
+    // Types text into a cell through its editor and presses Enter; false when the cell refused
+    // it and stays in editing.
+    static bool editar(frmFactu* w, int fila, const QString& col, const QString& texto)
+    {
+        QTableView* t = w->grd1->tabla();
+        const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
+        t->setCurrentIndex(i);
+        t->edit(i);
+        auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
+        if (!ed) throw std::runtime_error("la celda no abrió su editor");
+        ed->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(ed, &enter);
+        const bool quedo = t->indexWidget(i) != nullptr;
+        if (quedo) { t->closePersistentEditor(i); t->setCurrentIndex(t->model()->index(fila, 0)); }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !quedo;
+    }
+    static void linea(frmFactu* w, int fila, const QString& desc, const QString& precio, const QString& cant = QString())
+    {
+        ASSERT_TRUE(editar(w, fila, "Descripción", desc));
+        if (!cant.isEmpty()) ASSERT_TRUE(editar(w, fila, "Cant", cant));
+        ASSERT_TRUE(editar(w, fila, "Precio", precio));
+    }
+    // Presses "Ingresar Comprobante" answering Yes to the question.
+    void emitir(frmFactu* w)
+    {
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        w->cmdFacturar->click();
+    }
+    int cuantas(const QString& tabla) { return valor("SELECT count(*) FROM " + tabla).toInt(); }
+};
+
+TEST_F(FacturaIndividual, AbreConSusListasYVacia)
+{
+    frmFactu* w = abrirFactu();
+    EXPECT_EQ(w->Caption(), "Factura Individual");
+    EXPECT_EQ(w->cboEmpresa->Value(), "6");
+    EXPECT_EQ(w->cboTipo->Value(), "1");
+    EXPECT_EQ(w->cboTipo2->Value(), "1");
+    EXPECT_EQ(w->cboCondiPago->Value(), "1");
+    EXPECT_EQ(w->cboVendedor->Value(), "5");
+    EXPECT_EQ(w->cboImputacion->Value(), "10");
+    EXPECT_EQ(w->cboArticulo->Rows(), 1);   // the inactive articles stay out
+    EXPECT_EQ(w->FilasLineas(), 0);
+    EXPECT_TRUE(w->Frame3->isHidden());
+    EXPECT_FALSE(w->chkNegro->isChecked());
+    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 0,00");
+    EXPECT_EQ(w->cmdFacturar->text(), "Ingresar Comprobante");
+    EXPECT_EQ(w->grd1->captionColumna(4), "Precio S/IVA");
+}
+
+TEST_F(FacturaIndividual, CadaListaCargaPorSuCuenta)
+{
+    // no active article: the lists after it still load
+    sql("UPDATE Articulos SET Art_Activo = 0");
+    frmFactu* w = abrirFactu();
+    EXPECT_EQ(w->cboArticulo->Rows(), 0);
+    EXPECT_EQ(w->cboVendedor->Rows(), 1);
+    EXPECT_EQ(w->cboEmpresa->Rows(), 12);
+}
+
+TEST_F(FacturaIndividual, ClienteDaClaseLetraPuntoDeVentaYNumero)
+{
+    struct Caso { int cod; bool proforma; int tipo; const char* caption; const char* letra; int pv; const char* color; };
+    const Caso casos[] = {
+        {101, false, 1, "Tipo A", "A", 3, "blue"}, {102, false, 3, "Tipo B", "Z", 3, "red"},
+        {103, false, 2, "Tipo C", "L", 4, "blue"}, {104, false, 1, "Tipo M", "P", 3, "blue"},
+        {105, false, 3, "Tipo B", "Z", 3, "red"},  {106, false, 1, "Tipo A", "A", 1, "blue"},
+        {107, false, 1, "Tipo B", "X", 2, "blue"}, {109, true, 1, "Tipo N", "F", 4, "black"},
+        {109, true, 3, "Tipo N", "H", 4, "black"}, {110, false, 1, "Tipo A", "A", 1, "blue"},
+    };
+    for (const Caso& c : casos) {
+        const int empresa = [&] { for (const auto& k : CLIENTES) if (k.cod == c.cod) return k.empresa; return 0; }();
+        venta(empresa, c.pv, c.letra, 41);
+    }
+    frmFactu* w = abrirFactu();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cod);
+        tipo(w, c.tipo);
+        ASSERT_TRUE(cliente(w, c.cod));
+        EXPECT_EQ(w->chkNegro->isChecked(), c.proforma);
+        EXPECT_EQ(w->lblComprobante->text(), c.caption);
+        EXPECT_TRUE(w->lblComprobante->styleSheet().contains(c.color));
+        EXPECT_EQ(w->txtPV->text(), QString::number(c.pv));
+        EXPECT_EQ(w->txtFactura->text(), "42");
+        EXPECT_EQ(w->lblTasaIva->text(), c.proforma ? QString() : QString("21 %"));
+    }
+    // the labels of the last customer
+    EXPECT_EQ(w->lblFacCPA->text(), "(5900)");
+    EXPECT_EQ(w->lblFacProvincia->text(), "Córdoba");
+    EXPECT_EQ(w->lblSitIVA->text(), "Responsable Inscripto");
+    EXPECT_EQ(w->cboCondiPago->Value(), "2");
+    // an unknown code is refused and blanks the customer's labels; the focus stays in the box
+    QApplication::setActiveWindow(w->marco()->window());
+    w->txtCliente->setFocus();
+    w->txtCliente->setText("999");
+    w->txtPV->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->lblCliente->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCliente);
+    w->txtCliente->setText("101");
+    w->txtPV->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPV);
+    EXPECT_EQ(w->lblCliente->text(), "Cliente 101");
+    EXPECT_FALSE(cliente(w, 999));
+    // proforma checked by hand: class N, number of letter F
+    ASSERT_TRUE(cliente(w, 101));
+    w->chkNegro->setChecked(true);
+    w->chkNegro_Click();
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo N");
+    EXPECT_EQ(w->txtFactura->text(), "1");
+    EXPECT_EQ(w->TasaIva, 0.0);
+    // a note shows the frame of the voucher it refers to; an invoice hides and empties it
+    tipo(w, 2);
+    EXPECT_FALSE(w->Frame3->isHidden());
+    w->txtPV2->setText("3");
+    tipo(w, 1);
+    EXPECT_TRUE(w->Frame3->isHidden());
+    EXPECT_TRUE(w->txtPV2->text().isEmpty());
+}
+
+TEST_F(FacturaIndividual, FallaDelProximoNumeroDejaLaCajaVacia)
+{
+    frmFactu* w = abrirFactu();
+    sql("ALTER TABLE Ventas RENAME TO Ventas_fuera");
+    dialogos.limpiar();
+    ASSERT_TRUE(cliente(w, 101));
+    sql("ALTER TABLE Ventas_fuera RENAME TO Ventas");
+    EXPECT_TRUE(w->txtFactura->text().isEmpty());
+    ASSERT_FALSE(dialogos.mensajes().isEmpty());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo obtener el próximo número de comprobante"));
+}
+
+TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 101));   // 21 %
+    // the column Art drops the article list down; picking one fills the line
+    QTableView* t = w->grd1->tabla();
+    const QModelIndex art = t->model()->index(0, 0);
+    t->setCurrentIndex(art);
+    t->edit(art);
+    auto* lista = qobject_cast<QComboBox*>(t->indexWidget(art));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->count(), 1);
+    lista->setCurrentIndex(0);
+    emit lista->activated(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->grd1->celda(0, "Art"), "30");
+    EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Abono mensual");
+    EXPECT_EQ(w->grd1->celda(0, "Leyenda"), "Abono del mes");
+    EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 90,00");
+    EXPECT_EQ(w->grd1->celda(0, "Iva"), "$ 18,90");
+    EXPECT_EQ(w->grd1->celda(0, "Precio C/IVA"), "$ 108,90");
+    EXPECT_EQ(w->grd1->celda(0, "Precio Total"), "$ 108,90");
+    EXPECT_EQ(w->grd1->Rows(), 2);   // a new blank line waits below
+
+    // typed amounts: "." is the decimal point, an exact half cent goes to the even cent
+    struct Caso { const char* col; const char* texto; const char* precio; const char* iva; const char* pci; };
+    const Caso casos[] = {{"Precio", "0.125", "$ 0,12", "$ 0,03", "$ 0,15"},
+                          {"Precio", "0.375", "$ 0,38", "$ 0,08", "$ 0,46"},
+                          {"Precio C/IVA", "121", "$ 100,00", "$ 21,00", "$ 121,00"},
+                          {"Precio", "1.234,50", "$ 1.234,50", "$ 259,24", "$ 1.493,74"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        ASSERT_TRUE(editar(w, 1, c.col, c.texto));
+        EXPECT_EQ(w->grd1->celda(1, "Precio"), c.precio);
+        EXPECT_EQ(w->grd1->celda(1, "Iva"), c.iva);
+        EXPECT_EQ(w->grd1->celda(1, "Precio C/IVA"), c.pci);
+    }
+    // a quantity of 0 or 0,5 becomes 1; text that is no number is refused
+    ASSERT_TRUE(editar(w, 1, "Cant", "0,5"));
+    EXPECT_EQ(w->grd1->celda(1, "Cant"), "1");
+    EXPECT_FALSE(editar(w, 1, "Cant", "dos"));
+    EXPECT_FALSE(editar(w, 1, "Precio", ""));
+    EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.234,50");
+    ASSERT_TRUE(editar(w, 1, "Cant", "2"));
+    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.987,48");
+    // the description is copied into the legend
+    ASSERT_TRUE(editar(w, 1, "Descripción", "Soporte"));
+    EXPECT_EQ(w->grd1->celda(1, "Leyenda"), "Soporte");
+    // a typed total is kept, and the price is split from the price with VAT
+    ASSERT_TRUE(editar(w, 1, "Precio Total", "3000"));
+    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 3.000,00");
+    EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.234,50");
+    // totals: base 90 + 2 × 1.234,50; VAT 18,90 + 2 × 259,24 (259,245 to the even cent); total 108,90 + 3.000
+    EXPECT_EQ(w->lblBaseImpo->text(), "$ 2.559,00");
+    EXPECT_EQ(w->lblIVA->text(), "$ 537,38");
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 3.108,90");
+
+    // another customer at another rate recomputes every line: 102 is at 21 % too, so make it 10,5
+    sql("UPDATE Iva SET Iva_Tasa = 10.5 WHERE Iva_Id = 3");
+    ASSERT_TRUE(cliente(w, 102));
+    EXPECT_EQ(w->lblTasaIva->text(), "10,5 %");
+    EXPECT_EQ(w->grd1->celda(0, "Iva"), "$ 9,45");
+    EXPECT_EQ(w->grd1->celda(0, "Precio Total"), "$ 99,45");
+    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.728,24");
+}
+
+TEST_F(FacturaIndividual, FacturaDeEmpresa6SeGrabaEnteraSinPedirCAE)
+{
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
+    venta(6, 1, "A", 7, 106);
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Importe, Pag_Empresa, Pag_Fecha) VALUES (106, 'A', 0, 6, "
+        + bd::Fecha(QDate(2026, 1, 6)) + ")");
+    frmFactu* w = abrirFactu();
+    w->fecFactura->setDate(QDate(2026, 2, 1));
+    ASSERT_TRUE(cliente(w, 106));
+    EXPECT_EQ(w->txtFactura->text(), "8");
+    linea(w, 0, "Servicio", "100", "2");
+    linea(w, 1, "Bonificación especial", "50");
+    // while the run yields, its button and the lines are out of reach and a second start does nothing
+    bool boton = true, lineas = true;
+    QTimer::singleShot(0, w, [&] {
+        boton = w->cmdFacturar->isEnabled();
+        lineas = w->grd1->isEnabled();
+        w->cmdFacturar_Click();
+    });
+    emitir(w);
+    EXPECT_FALSE(boton);
+    EXPECT_FALSE(lineas);
+    EXPECT_EQ(cuantas("Ventas"), 2);
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Se va a emitir una FACTURA" + CRLF + CRLF + " Es Correcto ?");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    EXPECT_EQ(pedidos, 0);
+    // base 200 − 50, total 242 − 60,50
+    bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Nro = 8");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto(), "A");
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 1);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda().aTextoSQL(), "150.0000");
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda().aTextoSQL(), "31.5000");
+    EXPECT_EQ(rs->campo("FVen_Total").moneda().aTextoSQL(), "181.5000");
+    EXPECT_EQ(rs->campo("FVen_Saldo").moneda().aTextoSQL(), "181.5000");
+    EXPECT_EQ(rs->campo("FVen_RazSocial").texto(), "Razón 106");
+    EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), "()");
+    EXPECT_EQ(rs->campo("FVen_CAE").texto(), "");
+    const int id = rs->campo("FVen_Id").entero();
+    bd::RS li = cn().consultar("SELECT * FROM Items WHERE Item_Factura = " + QString::number(id) + " ORDER BY Item_Id");
+    ASSERT_TRUE(li && li->RecordCount() == 2);
+    EXPECT_EQ(li->campo("Item_Desc").texto(), "Servicio");
+    EXPECT_EQ(li->campo("Item_Cantidad").entero(), 2);
+    EXPECT_EQ(li->campo("Item_Total").moneda().aTextoSQL(), "242.0000");
+    li->MoveNext();
+    EXPECT_EQ(li->campo("Item_Precio").moneda().aTextoSQL(), "-50.0000");
+    EXPECT_EQ(li->campo("Item_Total").moneda().aTextoSQL(), "-60.5000");
+    // cleared for the next voucher; company, kind and date stay
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+    EXPECT_EQ(w->FilasLineas(), 0);
+    EXPECT_EQ(w->cboEmpresa->Value(), "6");
+    EXPECT_EQ(w->fecFactura->date(), QDate(2026, 2, 1));
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+    EXPECT_TRUE(w->grd1->isEnabled());
+}
+
+TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
+{
+    struct Caso { std::optional<QString> respuesta; QString mensaje; int icono; };
+    const QString id = "ID Factura:";
+    const Caso casos[] = {
+        {QString("71234567890123"), "CAE: 71234567890123", ui::vbInformation},
+        {QString("*1"), "No encuentro la factura", ui::vbInformation},
+        {QString("*2"), "La empresa no trabaja con WS de AFIP", ui::vbInformation},
+        {QString("*3"), "No se obtuvo el Ticket de Acceso (TA)", ui::vbInformation},
+        {QString("*4"), "Error de XML", ui::vbInformation},
+        {QString("*5"), "El CAE de la factura no concuerdan con el recuperado en la AFIP!", ui::vbInformation},
+        {QString("*6"), "No encuentro Comprobantes Asociados", ui::vbInformation},
+        {QString("*8"), "*8 = Error no contemplado", ui::vbInformation},
+        {QString(""), "El comprobante fue rechazado; ver ErrorFacturas.txt", ui::vbExclamation},
+        {std::nullopt, "queda pendiente de CAE", ui::vbInformation},
+    };
+    frmFactu* w = abrirFactu();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        int pedido = 0, grabadas = -1;
+        std::unique_ptr<cae::SolicitanteTemporal> s;
+        if (c.respuesta)
+            s = std::make_unique<cae::SolicitanteTemporal>([&](int fven) {
+                pedido = fven;
+                // asked once the voucher is committed: another connection sees it with its line
+                bd::Conexion otra(CadenaConexion);
+                otra.abrir();
+                grabadas = otra.valor("SELECT count(*) FROM Items WHERE Item_Factura = " + QString::number(fven)).toInt();
+                return *c.respuesta;
+            });
+        else
+            s = std::make_unique<cae::SolicitanteTemporal>(cae::Solicitante());
+        ASSERT_TRUE(cliente(w, 101));
+        linea(w, 0, "Servicio", "100");
+        emitir(w);
+        const int nuevo = valor("SELECT max(FVen_Id) FROM Ventas").toInt();
+        ASSERT_FALSE(dialogos.mostrados.isEmpty());
+        const auto& m = dialogos.mostrados.last();
+        EXPECT_TRUE(m.texto.contains(c.mensaje)) << m.texto.toStdString();
+        EXPECT_EQ(m.estilo, c.icono);
+        if (c.respuesta) {
+            EXPECT_EQ(pedido, nuevo);
+            EXPECT_EQ(grabadas, 1);
+        }
+        if (!c.respuesta || !c.respuesta->startsWith('*'))
+            EXPECT_TRUE(m.texto.startsWith(id + QString::number(nuevo) + CRLF + CRLF)) << m.texto.toStdString();
+        EXPECT_EQ(w->FilasLineas(), 0);
+    }
+    // a proforma asks nothing
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
+    ASSERT_TRUE(cliente(w, 109));
+    linea(w, 0, "Servicio", "100");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    EXPECT_EQ(pedidos, 0);
+}
+
+TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
+{
+    venta(1, 3, "A", 15, 101);
+    venta(1, 3, "A", 16, 102);   // another customer's
+    frmFactu* w = abrirFactu();
+    struct Caso { int tipo; const char* pv; const char* nro; const char* mensaje; };
+    const Caso casos[] = {{3, "", "", "No hay comprobante asociado"},
+                          {3, "3", "", "No hay comprobante asociado"},
+                          {2, "", "15", "No hay comprobante asociado"},
+                          {2, "3", "99", "No existe el comprobante asociado 3-99"},
+                          {3, "4", "15", "No existe el comprobante asociado 4-15"},
+                          {3, "3", "16", "No existe el comprobante asociado 3-16"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        tipo(w, c.tipo);
+        ASSERT_TRUE(cliente(w, 101));
+        linea(w, 0, "Servicio", "100");
+        w->txtPV2->setText(c.pv);
+        w->txtNro2->setText(c.nro);
+        emitir(w);
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(cuantas("Ventas"), 2);
+        EXPECT_EQ(w->FilasLineas(), 1);
+        w->LimpiarFormulario();
+    }
+    // found: the note refers to it, and a credit note's lines are negative
+    tipo(w, 3);
+    ASSERT_TRUE(cliente(w, 101));
+    linea(w, 0, "Servicio", "100");
+    w->txtPV2->setText("0003");
+    w->txtNro2->setText("15");
+    emitir(w);
+    EXPECT_EQ(cuantas("Ventas"), 3);
+    const int nota = valor("SELECT max(FVen_Id) FROM Ventas").toInt();
+    EXPECT_EQ(valor("SELECT FVen_Tipo FROM Ventas WHERE FVen_Id = " + QString::number(nota)).toString(), "C");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Id = " + QString::number(nota))).aTextoSQL(), "-121.0000");
+    EXPECT_TRUE(Moneda::desdeVariant(valor("SELECT FVen_Saldo FROM Ventas WHERE FVen_Id = " + QString::number(nota))).esCero());
+    EXPECT_EQ(valor("SELECT CAsoc_AsocId FROM CompAsociados WHERE CAsoc_Factura = " + QString::number(nota)).toInt(),
+              valor("SELECT FVen_Id FROM Ventas WHERE FVen_Nro = 15").toInt());
+    EXPECT_LT(Moneda::desdeVariant(valor("SELECT Item_Total FROM Items WHERE Item_Factura = " + QString::number(nota))), Moneda());
+}
+
+TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
+{
+    venta(7, 4, "F", 3, 109);
+    frmFactu* w = abrirFactu();
+    struct Caso { int tipo; const char* mensaje; };
+    const Caso casos[] = {{1, "El total del comprobante es negativo"}, {2, "El total del comprobante es negativo"},
+                          {3, "La NOTA DE CREDITO quedaría con importe positivo"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        tipo(w, c.tipo);
+        ASSERT_TRUE(cliente(w, 109));
+        linea(w, 0, "Servicio", "100");
+        linea(w, 1, "Bonificación", "150");
+        w->txtPV2->setText("4");
+        w->txtNro2->setText("3");
+        emitir(w);
+        EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(cuantas("Ventas"), 1);
+        EXPECT_EQ(w->grd1->celda(1, "Precio"), "-$ 150,00");
+        w->LimpiarFormulario();
+    }
+    // a proforma credit note H: header and lines negative alike
+    tipo(w, 3);
+    ASSERT_TRUE(cliente(w, 109));
+    linea(w, 0, "Servicio", "100");
+    linea(w, 1, "Bonificación", "30");
+    w->txtPV2->setText("4");
+    w->txtNro2->setText("3");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    bd::RS rs = cn().consultar("SELECT FVen_Total, Item_Total FROM Ventas JOIN Items ON Item_Factura = FVen_Id WHERE FVen_Tipo = 'H' ORDER BY Item_Id");
+    ASSERT_TRUE(rs && rs->RecordCount() == 2);
+    EXPECT_EQ(rs->campo("FVen_Total").moneda().aTextoSQL(), "-70.0000");
+    EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "-100.0000");
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "-30.0000");
+}
+
+TEST_F(FacturaIndividual, FallaDeUnaLineaNoDejaNadaYConservaLosDatos)
+{
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 101));
+    linea(w, 0, "Servicio", "100");
+    linea(w, 1, "Otro", "10");
+    sql("ALTER TABLE Items RENAME TO Items_fuera");
+    emitir(w);
+    sql("ALTER TABLE Items_fuera RENAME TO Items");
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(cuantas("Items"), 0);
+    EXPECT_EQ(pedidos, 0);
+    ASSERT_FALSE(dialogos.mensajes().isEmpty());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Error en alta de item")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->txtCliente->text(), "101");
+    EXPECT_EQ(w->FilasLineas(), 2);
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+    // once the table is back the same entries issue
+    emitir(w);
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+    EXPECT_EQ(pedidos, 1);
+}
+
+TEST_F(FacturaIndividual, NumeroPropuestoSeSorteaYElEscritoDebeEstarLibre)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 106));
+    EXPECT_EQ(w->txtFactura->text(), "1");
+    // another workstation stores 1 and 2 meanwhile: the proposal takes the next free one
+    venta(6, 1, "A", 1);
+    venta(6, 1, "A", 2);
+    linea(w, 0, "Servicio", "100");
+    emitir(w);
+    EXPECT_TRUE(dialogos.ultimo().contains("Se grabó con el número 3")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 3 AND FVen_Cliente = 106").toInt(), 1);
+    // a typed number already used is refused, one still free is stored as typed
+    ASSERT_TRUE(cliente(w, 106));
+    linea(w, 0, "Servicio", "100");
+    w->txtFactura->setText("2");
+    emitir(w);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("El comprobante A 0001-00000002 de la empresa 6 ya existe.")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 3);
+    w->txtFactura->setText("10");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 10").toInt(), 1);
+}
+
+TEST_F(FacturaIndividual, ComprobacionesDeEntradaYEmpresaSinPuntoDeVenta)
+{
+    frmFactu* w = abrirFactu();
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Falta definir el CLIENTE");
+    ASSERT_TRUE(cliente(w, 101));
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "No hay ítems para facturar");
+    ASSERT_TRUE(editar(w, 0, "Cant", "1"));
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Falta ingresar una DESCRIPCION en la fila 1");
+    // company 1 with point of sale 1: the box becomes 3 and the number follows it
+    venta(1, 3, "A", 20);
+    ASSERT_TRUE(editar(w, 0, "Descripción", "Servicio"));
+    w->txtPV->setText("0001");
+    w->txtFactura->setText("77");
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdFacturar->click();
+    EXPECT_EQ(w->txtPV->text(), "0001");   // declined: nothing changed
+    emitir(w);
+    EXPECT_EQ(w->FilasLineas(), 0) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT FVen_PV FROM Ventas WHERE FVen_Nro = 21").toInt(), 3);
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 77").toInt(), 0);
+    // company 4 issues nothing here
+    ASSERT_TRUE(cliente(w, 108));
+    linea(w, 0, "Servicio", "100");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Esta mal el Código de Empresa");
+    EXPECT_EQ(cuantas("Ventas"), 2);
+    // a pasted code with letters never reaches the box
+    w->txtCliente->clear();
+    w->txtCliente->insert("10 OR 1=1");
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+}
+
+TEST_F(FacturaIndividual, AlActivarsePoneAlDiaLasAnclas)
+{
+    venta(1, 3, "A", 12);
+    venta(1, 3, "F", 4);
+    frmFactu* w = abrirFactu();
+    EXPECT_EQ(valor("SELECT count(*) FROM Anclas").toInt(), 12);
+    EXPECT_EQ(valor("SELECT Ancla_FacA FROM Anclas WHERE Ancla_Empresa = 1").toInt(), 12);
+    EXPECT_EQ(valor("SELECT Ancla_FacN FROM Anclas WHERE Ancla_Empresa = 1").toInt(), 4);
+    // a failure warns and the window stays usable
+    sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
+    dialogos.limpiar();
+    w->Form_Activate();
+    sql("ALTER TABLE Anclas_fuera RENAME TO Anclas");
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.ultimo(), "No se pudo actualizar Anclas");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
+    EXPECT_TRUE(cliente(w, 101));
+}
