@@ -1,0 +1,53 @@
+#pragma once
+// Prints the vouchers the user names by number (single numbers or ranges) of one company, point
+// of sale and class, to the printer or the preview, and marks both copies of what printed.
+#include "platform/informes/ControlInforme.h"
+#include "platform/ui/formulario.h"
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class clsVentas;
+namespace ui { class ComboLista; }
+
+class frmImpreFactura : public ui::Formulario {
+public:
+    frmImpreFactura();
+    ~frmImpreFactura() override;
+
+    ui::ComboLista* cboEmpresa = nullptr;
+    QRadioButton* optFactura[3] = {};
+    QLineEdit* txtPV = nullptr;
+    QLineEdit* txtNroFac = nullptr;
+    QPushButton* cmdAgregar = nullptr;
+    QListWidget* lst1 = nullptr;
+    QPushButton* cmdDelLista = nullptr;
+    QCheckBox* chkSr5 = nullptr;
+    QCheckBox* chkImpre = nullptr;
+    QPushButton* cmdImprimo = nullptr;
+    QPushButton* cmdVolver = nullptr;
+    informes::ControlInforme crReportes;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void cmdAgregar_Click();
+    void cmdDelLista_Click();
+    void cmdImprimo_Click();
+    void cmdVolver_Click() { Unload(); }
+
+    // The numbers a text of the number box stands for, in order: one whole number as typed, or
+    // every number of a range "first-last"; nothing when the text is neither.
+    static std::optional<QStringList> Numeros(const QString& texto);
+    // The point of sale the window starts with for a company.
+    static int PuntoVentaEmpresa(int empresa) { return empresa == 3 ? 2 : 1; }
+
+private:
+    void armar();
+    int clase_ = 0;
+    std::unique_ptr<clsVentas> ventas_;
+};
