@@ -71,6 +71,15 @@ TEST_F(ImpreFacturas, ElComprobanteMuestraLoQueLleva)
         // one voucher a page; the CAE only where there is one
         EXPECT_EQ(t.count('\f'), 2);
         EXPECT_EQ(t.count("Vto. CAE:"), 1);
+        // the authority's barcode of the authorised voucher reads back at 300 dpi
+        const QString png = carpeta() + "/pagina";
+        QProcess::execute("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile",
+                                       dialogos.vistasPrevias.value(0), png});
+        QProcess z;
+        z.start("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"});
+        z.waitForFinished(60000);
+        EXPECT_EQ(QString::fromUtf8(z.readAllStandardOutput()).trimmed(),
+                  valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
     }
 }
 
