@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace prueba;
 
@@ -144,7 +145,7 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     QString t = test_anexos_etiquetas::textoPdf(original);
     EXPECT_TRUE(t.contains("ORIGINAL")) << t.toStdString();
     EXPECT_TRUE(t.contains("Abono mayo"));
-    EXPECT_TRUE(t.contains("Servicio extra"));
+    EXPECT_TRUE(t.contains(QRegularExpression("\\b2 +Servicio extra +150,00 +150,00"))) << t.toStdString();
     EXPECT_TRUE(t.contains("Total del anexo: 950,00")) << t.toStdString();
     EXPECT_FALSE(t.contains("Mantenimiento"));
     t = test_anexos_etiquetas::textoPdf(duplicado);
