@@ -12,6 +12,7 @@
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTextStream>
 #include <cmath>
 
@@ -79,6 +80,7 @@ void mostrarExcepcion(const QString& excepcion, const QString& traceback, const 
 
 const QString kDetenido = QStringLiteral("*7");
 const QString kNoGrabado = QStringLiteral("*8");
+const int kVentanaRecuperar = 10;
 
 // One voucher's request, built and sent.
 class Solicitud {
@@ -128,21 +130,29 @@ QString Solicitud::grabar(const QString& cae, const QString& vto, int numero)
 std::optional<QString> Solicitud::recuperar(afip::WSFEv1& fe, int ultimo)
 {
     if (ultimo <= 0) return std::nullopt;
-    // a voucher of ours already carries that number: nothing to recover
-    clsVentas otro;
-    const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro = %3 AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
-                             .arg(v_.Empresa).arg(bd::Texto(QString(tipo_->Letra))).arg(ultimo);
-    if (otro.getFactura(cond, "")) return std::nullopt;
-    const QString registrado = fe.CompConsultar(codigo_, pv_, QString::number(ultimo));
-    if (fallo(fe)) return kDetenido;
-    if (registrado.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double total = fe.ImpTotal.toDouble(&ok);
-    const bool igual = fe.TipoCbte.toInt() == codigo_.toInt() && fe.FechaCbte == fecha_
-                       && fe.DocTipo.toInt() == docTipo_.toInt() && fe.DocNro.toLongLong() == docNro_.toLongLong()
-                       && ok && std::llround(total * 100) == std::llabs(v_.Total.centavos());
-    if (!igual) return std::nullopt;
-    return grabar(registrado, fe.Vencimiento, ultimo);
+    // the last few numbers: another voucher may have been authorised after the one whose
+    // reply was lost
+    const int desde = std::max(1, ultimo - kVentanaRecuperar + 1);
+    QSet<int> nuestros;
+    clsVentas otros;
+    const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
+                                        "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
+                             .arg(v_.Empresa).arg(bd::Texto(QString(tipo_->Letra))).arg(desde).arg(ultimo);
+    if (bd::RS rs = otros.getFactura(cond, ""))
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
+    for (int n = ultimo; n >= desde; --n) {
+        if (nuestros.contains(n)) continue;
+        const QString registrado = fe.CompConsultar(codigo_, pv_, QString::number(n)).trimmed();
+        if (fallo(fe)) return kDetenido;
+        if (registrado.isEmpty()) continue;
+        bool ok = false;
+        const double total = fe.ImpTotal.toDouble(&ok);
+        const bool igual = fe.TipoCbte.toInt() == codigo_.toInt() && fe.FechaCbte == fecha_
+                           && fe.DocTipo.toInt() == docTipo_.toInt() && fe.DocNro.toLongLong() == docNro_.toLongLong()
+                           && ok && std::llround(total * 100) == std::llabs(v_.Total.centavos());
+        if (igual) return grabar(registrado, fe.Vencimiento, n);
+    }
+    return std::nullopt;
 }
 
 QString Solicitud::ejecutar()

@@ -108,6 +108,11 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         {"nota sin asociados", [&] { return venta("C"); }, {}, "*6", false, ""},
         {"tasa desconocida", [&] { return venta("A", 1, 15); }, {}, "*7", false, "tasa de IVA"},
         {"letra ajena a la empresa", [&] { return venta("K"); }, {}, "*7", false, "no se autoriza"},
+        {"empresa que no existe", [&] { return venta("A", 5); }, {}, "*7", false, "No encuentro la empresa"},
+        {"CUIT de la empresa sin guiones", [&] {
+             sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456786')");
+             return venta("A", 10);
+         }, {}, "*7", false, "no es válida"},
         {"sin certificado", [&] {
              config::escribir("AFIP/Empresa1/Certificado", "otro.crt");
              return venta("A");
@@ -157,10 +162,20 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
 
     srv.control({});
     config::escribir("AFIP/SegundosEspera", 120);
+    // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
+    QThread::sleep(2);   // the stand-in's late answer is done
+    const int otra = venta("A", 1, 21, 9);
+    sql("UPDATE Ventas SET FVen_Total = 50 WHERE FVen_Id = " + QString::number(otra));
+    const QString rOtra = autorizacion::SolicitarCAE(otra);
+    EXPECT_EQ(rOtra.size(), 14);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otra)).toInt(), 2);
+    EXPECT_EQ(pedidos(), 2);
+
     const QString r = autorizacion::SolicitarCAE(id);
     EXPECT_EQ(r.size(), 14) << r.toStdString();
     EXPECT_EQ(caeGrabado(id), r);
-    EXPECT_EQ(pedidos(), 1);   // found, not asked again
+    EXPECT_NE(r, rOtra);
+    EXPECT_EQ(pedidos(), 2);   // found, not asked again
     EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(), 1);
 
     // the next voucher goes on with the next number; the one found is not taken for it
@@ -168,7 +183,7 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     const QString r2 = autorizacion::SolicitarCAE(otro);
     EXPECT_EQ(r2.size(), 14);
     EXPECT_NE(r2, r);
-    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otro)).toInt(), 2);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otro)).toInt(), 3);
 }
 
 TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)
