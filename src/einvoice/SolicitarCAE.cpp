@@ -11,8 +11,12 @@
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 #include <QDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QSet>
+#include <QThread>
 #include <QTextStream>
 #include <cmath>
 
@@ -81,6 +85,21 @@ void mostrarExcepcion(const QString& excepcion, const QString& traceback, const 
 const QString kDetenido = QStringLiteral("*7");
 const QString kNoGrabado = QStringLiteral("*8");
 const int kVentanaRecuperar = 10;
+
+// Waits for the lock while the windows keep serving events.
+bool esperarCerrojo(QLockFile& cerrojo)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    const qint64 limite = qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
+    while (!cerrojo.tryLock(0)) {
+        if (cerrojo.error() == QLockFile::PermissionError || cerrojo.error() == QLockFile::UnknownError) return false;
+        if (reloj.elapsed() >= limite) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
 
 // One voucher's request, built and sent.
 class Solicitud {
@@ -250,7 +269,22 @@ QString Solicitud::ejecutar()
         return kDetenido;
     }
 
-    // 6. login
+    // 6. one workstation at a time per company and point of sale, from the question of the
+    // last number to storing; the voucher read again once inside
+    QLockFile cerrojo(QDir(carpeta).filePath(QStringLiteral("CAE-%1.lock").arg(pv_)));
+    cerrojo.setStaleLockTime(15 * 60 * 1000);   // longer than any call; a crashed station's lock expires
+    if (!esperarCerrojo(cerrojo)) {
+        detener(QStringLiteral("Otro puesto está autorizando comprobantes de la empresa %1; intente nuevamente")
+                    .arg(v_.Empresa));
+        return kDetenido;
+    }
+    {
+        clsVentas otra;
+        if (!otra.getFactura("FVen_Id = " + QString::number(id_), "")) return QStringLiteral("*1");
+        if (!otra.CAE.trimmed().isEmpty()) return otra.CAE.trimmed();
+    }
+
+    // 7. login
     afip::WSAA wsaa;
     wsaa.InstallDir = RutaAplicacion;
     wsaa.Autenticar("wsfe", certificado, clave, afip::UrlWsaa(afip::Ambiente::Produccion));
@@ -260,7 +294,7 @@ QString Solicitud::ejecutar()
     }
     if (wsaa.Token.trimmed().isEmpty()) return QStringLiteral("*3");
 
-    // 7. the voucher service
+    // 8. the voucher service
     afip::WSFEv1 fe;
     fe.Token = wsaa.Token;
     fe.Sign = wsaa.Sign;
@@ -268,7 +302,7 @@ QString Solicitud::ejecutar()
     fe.Conectar("", afip::UrlWsfe(afip::Ambiente::Produccion));
     if (fallo(fe)) return kDetenido;
 
-    // 8. the next number, after making sure the last one is not ours already
+    // 9. the next number, after making sure the last one is not ours already
     const QString textoUltimo = fe.CompUltimoAutorizado(codigo_, pv_);
     if (fallo(fe)) return kDetenido;
     if (!fe.errmsg.isEmpty()) {
@@ -280,7 +314,7 @@ QString Solicitud::ejecutar()
     const int numero = ultimo + 1;
     const QString nro = QString::number(numero);
 
-    // 9. the request
+    // 10. the request
     const QString fechaServicio = emp_.concepto == 1 ? QString() : fecha_;
     fe.CrearFactura(QString::number(emp_.concepto), docTipo_, docNro_, codigo_, pv_, nro, nro, importe(v_.Total), "0.00",
                     neto, iva, "0.00", "0.00", fecha_, fechaServicio, fechaServicio, fechaServicio, "PES", "1.000");
@@ -299,7 +333,7 @@ QString Solicitud::ejecutar()
         return kDetenido;
     }
 
-    // 10. approved: stored before anything else
+    // 11. approved: stored before anything else
     QString resultado;
     if (fe.Resultado == "A" && !cae.trimmed().isEmpty()) {
         resultado = grabar(cae.trimmed(), fe.Vencimiento, numero);
@@ -309,12 +343,12 @@ QString Solicitud::ejecutar()
         agregarLinea(rutaLog(), fe.XmlResponse);
     }
 
-    // 11. the service's messages
+    // 12. the service's messages
     if (!fe.errmsg.isEmpty()) ui::MsgBox(fe.errmsg, ui::vbExclamation, QStringLiteral("Error"));
     if (!fe.Obs.isEmpty() && fe.Resultado != "A") ui::MsgBox(fe.Obs, ui::vbExclamation, QStringLiteral("Error"));
     for (const QString& e : fe.eventos) ui::MsgBox(e, ui::vbInformation, QStringLiteral("Evento"));
 
-    // 12. the CAE on record: a different one is logged; the granted one stays stored
+    // 13. the CAE on record: a different one is logged; the granted one stays stored
     if (resultado == cae.trimmed() && !resultado.isEmpty()) {
         const QString registrado = fe.CompConsultar(codigo_, pv_, nro).trimmed();
         if (fe.Excepcion.isEmpty() && !registrado.isEmpty() && registrado != resultado) {
@@ -325,7 +359,7 @@ QString Solicitud::ejecutar()
         }
     }
 
-    // 13. the log, when there is one
+    // 14. the log, when there is one
     if (QFile::exists(rutaLog())) ui::AbrirConEscritorio(rutaLog());
     return resultado;
 }

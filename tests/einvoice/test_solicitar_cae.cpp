@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QTimer>
 #include <QThread>
 #include <functional>
+#include <memory>
 
 namespace test_solicitar_cae {
 
@@ -210,4 +213,35 @@ TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)
     EXPECT_TRUE(mostrado(cae));
     // the window reads it as a failure, not as a CAE
     EXPECT_TRUE(r.startsWith('*'));
+}
+
+TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
+{
+    const QString cerrojo = QDir(carpeta()).filePath("Velmo/ws/CAE-3.lock");
+    const int id = venta("A");
+    {
+        // the other station holds the lock past the wait: nothing is asked
+        QLockFile otro(cerrojo);
+        ASSERT_TRUE(otro.tryLock(0));
+        config::escribir("AFIP/SegundosBloqueo", 1);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_TRUE(mostrado("Otro puesto"));
+        EXPECT_EQ(srv.pedidos("FECompUltimoAutorizado"), 0);
+    }
+    {
+        // it stores this very voucher's CAE and lets go: the waiting call takes that one
+        auto otro = std::make_unique<QLockFile>(cerrojo);
+        ASSERT_TRUE(otro->tryLock(0));
+        config::escribir("AFIP/SegundosBloqueo", 30);
+        QTimer::singleShot(300, [&] {
+            sql("UPDATE Ventas SET FVen_CAE = '71999999999999' WHERE FVen_Id = " + QString::number(id));
+            otro.reset();
+        });
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "71999999999999");
+        EXPECT_EQ(pedidos(), 0);
+    }
+    // free: asked and stored
+    const int otra = venta("A");
+    EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
+    EXPECT_FALSE(QFile::exists(cerrojo));
 }
