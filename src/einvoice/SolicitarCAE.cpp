@@ -5,6 +5,7 @@
 #include "platform/afip/wsfev1.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 #include <QThread>
@@ -77,7 +79,8 @@ bool agregarLinea(const QString& ruta, const QString& linea)
 // shown; the voucher stays without CAE and the program goes on.
 void mostrarExcepcion(const QString& excepcion, const QString& traceback, const QString& pedido, const QString& respuesta)
 {
-    const QString ruta = QDir(RutaAplicacion).filePath("excepcion.txt");
+    const QString ruta = rutas::Mapear(QStringLiteral("d:\\excepcion.txt"));
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
     agregarLinea(ruta, excepcion + CRLF + traceback + CRLF + pedido + CRLF + respuesta);
     ui::MsgBox(excepcion, ui::vbExclamation, QStringLiteral("Excepción"));
 }

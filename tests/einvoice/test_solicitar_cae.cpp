@@ -6,12 +6,14 @@
 #include "einvoice/SolicitudCAE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/rutas.h"
 #include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QThread>
 #include <functional>
@@ -162,6 +164,15 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     EXPECT_EQ(pedidos(), 1);
     EXPECT_TRUE(caeGrabado(id).isEmpty());
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
+    {
+        // the exception is logged with the request, its token and sign hidden
+        QFile f(rutas::Mapear("d:\\excepcion.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains("FECAESolicitar")) << log.toStdString();
+        EXPECT_TRUE(log.contains("***"));
+        EXPECT_FALSE(log.contains(QRegularExpression("<(\\w+:)?(Token|Sign)>[^*]"))) << log.toStdString();
+    }
 
     srv.control({});
     config::escribir("AFIP/SegundosEspera", 120);
