@@ -1,0 +1,32 @@
+#pragma once
+// Authorises one stored fiscal voucher with the tax authority and stores its CAE. Installed as
+// the invoicing window's authorisation routine (SolicitudCAE.h) when the program starts.
+//
+// Per-company settings, group [AFIP] of the settings file (defaults for the companies that work
+// with the service):
+//   Empresa<n>/Carpeta       folder of the certificate and key, under the program folder
+//   Empresa<n>/Certificado   certificate file name (PEM)
+//   Empresa<n>/Clave         private-key file name (PEM)
+//   Empresa<n>/PuntoVenta    the authority's point of sale
+//   Empresa<n>/Letras        the voucher letters the company authorises ("ABCXYZ")
+//   Empresa<n>/Concepto      1 products, 2 services
+//   SegundosBloqueo (180)    how long a call waits while another workstation authorises for
+//                            the same company and point of sale (a lock file in the company's
+//                            certificate folder)
+//
+// Results: the CAE; "*1" no such voucher; "*2" the company does not work with the service;
+// "*3" no access ticket; "*4" unreadable reply; "*5" the CAE on record differs from the one
+// granted (the granted one stays stored); "*6" a note without associated vouchers; "*7" the
+// voucher was not sent, or its fate is unknown, and a message said why; "*8" granted but not
+// stored (written to ErrorFacturas.txt and shown); empty: the authority did not approve it.
+#include <QString>
+
+namespace autorizacion {
+
+QString SolicitarCAE(int FVen_Id);
+
+// The authority's VAT rate id for a rate in percent (21 -> 5, 10.5 -> 4, 27 -> 6, 0 -> 3);
+// empty for any other rate.
+QString IdTasaIva(double tasa);
+
+} // namespace autorizacion

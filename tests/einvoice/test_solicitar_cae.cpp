@@ -1,0 +1,258 @@
+// One voucher's authorisation against the tax authority's stand-in on loopback: what each call
+// answers, and that a granted CAE is neither lost nor asked for twice.
+#include "common/afipprueba.h"
+#include "common/bdprueba.h"
+#include "einvoice/SolicitarCAE.h"
+#include "einvoice/SolicitudCAE.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/rutas.h"
+#include "sales/clsCompAsoc.h"
+#include "sales/clsVentas.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+namespace test_solicitar_cae {
+
+const QString kCuitEmpresa = "20-12345678-6";   // the stand-in's company certificate
+
+} // namespace test_solicitar_cae
+
+class SolicitudUnCAE : public prueba::BdPrueba {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        ASSERT_TRUE(QFile::exists(prueba::ServidorAfip::CertificadoEmpresa())) << "openssl no generó los certificados";
+        ASSERT_TRUE(srv.iniciar()) << "no arrancó afip_server.py";
+        const QString ws = QDir(carpeta()).filePath("Velmo/ws");
+        QDir().mkpath(ws);
+        QFile::copy(prueba::ServidorAfip::CertificadoEmpresa(), ws + "/empresa.crt");
+        QFile::copy(prueba::ServidorAfip::ClaveEmpresa(), ws + "/empresa.key");
+        config::escribir("AFIP/CertificadosCA", prueba::ServidorAfip::Autoridad());
+        config::escribir("AFIP/WsaaProduccion", srv.urlWsaa());
+        config::escribir("AFIP/WsfeProduccion", srv.urlWsfe());
+        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+        config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Velmo', " + bd::Texto(test_solicitar_cae::kCuitEmpresa) + ")");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (4, 'Otra', '30-11111111-1')");
+    }
+
+    int venta(const QString& letra, int empresa = 1, double tasa = 21, int nro = 7)
+    {
+        clsVentas v;
+        v.Empresa = empresa;
+        v.PV = 3;
+        v.Tipo = letra;
+        v.Nro = nro;
+        v.Cliente = 1;
+        v.Fecha = QDate::currentDate().startOfDay();
+        v.CAEVto = FechaNula();
+        v.SitIVA = 1;
+        v.CUIT = "30-71234567-1";
+        v.TasaIva = tasa;
+        const bool credito = letra == "C";
+        v.BaseImponible = Moneda::desdeCentavos(credito ? -10000 : 10000);
+        v.IVA = Moneda::desdeCentavos(credito ? -2100 : 2100);
+        v.Total = Moneda::desdeCentavos(credito ? -12100 : 12100);
+        EXPECT_TRUE(v.addFactura());
+        return v.Id;
+    }
+
+    QString caeGrabado(int id) { return valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString(); }
+    int pedidos() const { return srv.pedidos("FECAESolicitar"); }
+    QString errorFacturas() const
+    {
+        QFile f(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool mostrado(const QString& parte) const
+    {
+        for (const auto& m : dialogos.mostrados)
+            if (m.texto.contains(parte)) return true;
+        return false;
+    }
+
+    prueba::ServidorAfip srv;
+};
+
+TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<int()> preparar;
+        QJsonObject control;
+        const char* resultado;   // "CAE": fourteen digits, stored
+        bool pide;               // a CAE request reached the service
+        const char* mensaje;     // a box that says why, when the routine stops
+    };
+    const Caso casos[] = {
+        {"aprobada", [&] { return venta("A"); }, {}, "CAE", true, ""},
+        {"nota con su factura", [&] {
+             const int f = venta("A");
+             const int n = venta("C");
+             clsCompAsoc a;
+             a.Factura = n;
+             a.Tipo = 1;
+             a.PV = 3;
+             a.Nro = 1;
+             a.AsocID = f;
+             EXPECT_TRUE(a.addComprobante());
+             return n;
+         }, {}, "CAE", true, ""},
+        {"rechazada", [&] { return venta("A"); }, QJsonObject{{"cae", "rechazar"}}, "", true, ""},
+        {"no existe", [] { return 999999; }, {}, "*1", false, ""},
+        {"empresa sin servicio", [&] { return venta("A", 4); }, {}, "*2", false, ""},
+        {"nota sin asociados", [&] { return venta("C"); }, {}, "*6", false, ""},
+        {"tasa desconocida", [&] { return venta("A", 1, 15); }, {}, "*7", false, "tasa de IVA"},
+        {"letra ajena a la empresa", [&] { return venta("K"); }, {}, "*7", false, "no se autoriza"},
+        {"empresa que no existe", [&] { return venta("A", 5); }, {}, "*7", false, "No encuentro la empresa"},
+        {"CUIT de la empresa sin guiones", [&] {
+             sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456786')");
+             return venta("A", 10);
+         }, {}, "*7", false, "no es válida"},
+        {"sin certificado", [&] {
+             config::escribir("AFIP/Empresa1/Certificado", "otro.crt");
+             return venta("A");
+         }, {}, "*7", false, "No encuentro Certificado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        dialogos.mostrados.clear();
+        srv.control(c.control);
+        const int id = c.preparar();
+        const int antes = pedidos();
+        const QString r = autorizacion::SolicitarCAE(id);
+        EXPECT_EQ(pedidos() - antes, c.pide ? 1 : 0);
+        if (QString(c.resultado) == "CAE") {
+            EXPECT_EQ(r.size(), 14) << r.toStdString();
+            EXPECT_EQ(caeGrabado(id), r);
+        } else {
+            EXPECT_EQ(r, c.resultado);
+            if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
+        }
+        if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
+    }
+    // the rejection's reply went to the log, which was handed to the desktop's viewer
+    EXPECT_FALSE(dialogos.abiertos.isEmpty());
+    // the number is the authority's, whatever the window had stored
+    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
+    // the invoicing window's seam answers through this routine
+    config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+    const int id = venta("A");
+    const std::optional<QString> r = cae::SolicitarCAE(id);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, caeGrabado(id));
+    EXPECT_EQ(r->size(), 14);
+}
+
+TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOtro)
+{
+    config::escribir("AFIP/SegundosEspera", 2);
+    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    const int id = venta("A");
+    EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_TRUE(caeGrabado(id).isEmpty());
+    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
+    {
+        // the exception is logged with the request, its token and sign hidden
+        QFile f(rutas::Mapear("d:\\excepcion.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains("FECAESolicitar")) << log.toStdString();
+        EXPECT_TRUE(log.contains("***"));
+        EXPECT_FALSE(log.contains(QRegularExpression("<(\\w+:)?(Token|Sign)>[^*]"))) << log.toStdString();
+    }
+
+    srv.control({});
+    config::escribir("AFIP/SegundosEspera", 120);
+    // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
+    QThread::sleep(2);   // the stand-in's late answer is done
+    const int otra = venta("A", 1, 21, 9);
+    sql("UPDATE Ventas SET FVen_Total = 50 WHERE FVen_Id = " + QString::number(otra));
+    const QString rOtra = autorizacion::SolicitarCAE(otra);
+    EXPECT_EQ(rOtra.size(), 14);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otra)).toInt(), 2);
+    EXPECT_EQ(pedidos(), 2);
+
+    const QString r = autorizacion::SolicitarCAE(id);
+    EXPECT_EQ(r.size(), 14) << r.toStdString();
+    EXPECT_EQ(caeGrabado(id), r);
+    EXPECT_NE(r, rOtra);
+    EXPECT_EQ(pedidos(), 2);   // found, not asked again
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(), 1);
+
+    // the next voucher goes on with the next number; the one found is not taken for it
+    const int otro = venta("A");
+    const QString r2 = autorizacion::SolicitarCAE(otro);
+    EXPECT_EQ(r2.size(), 14);
+    EXPECT_NE(r2, r);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otro)).toInt(), 3);
+}
+
+TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)
+{
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazar_cae() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas FOR EACH ROW EXECUTE FUNCTION rechazar_cae()");
+    } else {
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas BEGIN SELECT RAISE(ABORT, 'no'); END");
+    }
+    const int id = venta("A");
+    const QString r = autorizacion::SolicitarCAE(id);
+    EXPECT_EQ(r, "*8");
+    EXPECT_TRUE(caeGrabado(id).isEmpty());
+    EXPECT_EQ(pedidos(), 1);
+    const QJsonObject dados = srv.estado()["comprobantes"].toObject()
+                                  .value(QString(prueba::ServidorAfip::Cuit) + "/3/1").toObject().value("1").toObject();
+    const QString cae = dados.value("cae").toString();
+    ASSERT_EQ(cae.size(), 14);
+    const QString log = errorFacturas();
+    EXPECT_TRUE(log.contains("ID Factura: " + QString::number(id))) << log.toStdString();
+    EXPECT_TRUE(log.contains(cae));
+    EXPECT_TRUE(log.contains(dados.value("vto").toString()));
+    EXPECT_TRUE(mostrado(cae));
+    // the window reads it as a failure, not as a CAE
+    EXPECT_TRUE(r.startsWith('*'));
+}
+
+TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
+{
+    const QString cerrojo = QDir(carpeta()).filePath("Velmo/ws/CAE-3.lock");
+    const int id = venta("A");
+    {
+        // the other station holds the lock past the wait: nothing is asked
+        QLockFile otro(cerrojo);
+        ASSERT_TRUE(otro.tryLock(0));
+        config::escribir("AFIP/SegundosBloqueo", 1);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_TRUE(mostrado("Otro puesto"));
+        EXPECT_EQ(srv.pedidos("FECompUltimoAutorizado"), 0);
+    }
+    {
+        // it stores this very voucher's CAE and lets go: the waiting call takes that one
+        auto otro = std::make_unique<QLockFile>(cerrojo);
+        ASSERT_TRUE(otro->tryLock(0));
+        config::escribir("AFIP/SegundosBloqueo", 30);
+        QTimer::singleShot(300, [&] {
+            sql("UPDATE Ventas SET FVen_CAE = '71999999999999' WHERE FVen_Id = " + QString::number(id));
+            otro.reset();
+        });
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "71999999999999");
+        EXPECT_EQ(pedidos(), 0);
+    }
+    // free: asked and stored
+    const int otra = venta("A");
+    EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
+    EXPECT_FALSE(QFile::exists(cerrojo));
+}
