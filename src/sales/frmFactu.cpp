@@ -1128,7 +1128,9 @@ bool frmFactu::emitir()
                 {"*3", "No se obtuvo el Ticket de Acceso (TA)"},
                 {"*4", "Error de XML"},
                 {"*5", "El CAE de la factura no concuerdan con el recuperado en la AFIP!"},
-                {"*6", "No encuentro Comprobantes Asociados"}};
+                {"*6", "No encuentro Comprobantes Asociados"},
+                {"*7", "Comprobante grabado; queda pendiente de CAE: no se pudo pedir o no se sabe si se otorgó (se buscará en el próximo pedido)"},
+                {"*8", "La AFIP otorgó el CAE pero no se pudo grabar: quedó anotado en ErrorFacturas.txt"}};
             const QString t = textos.value(r->left(2), *r + " = Error no contemplado");
             ui::MsgBox(t + cambio, ui::vbInformation);
         } else if (r->trimmed().isEmpty()) {

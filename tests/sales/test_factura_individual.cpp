@@ -418,7 +418,9 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
         {QString("*4"), "Error de XML", ui::vbInformation},
         {QString("*5"), "El CAE de la factura no concuerdan con el recuperado en la AFIP!", ui::vbInformation},
         {QString("*6"), "No encuentro Comprobantes Asociados", ui::vbInformation},
-        {QString("*8"), "*8 = Error no contemplado", ui::vbInformation},
+        {QString("*7"), "queda pendiente de CAE: no se pudo pedir", ui::vbInformation},
+        {QString("*8"), "no se pudo grabar: quedó anotado en ErrorFacturas.txt", ui::vbInformation},
+        {QString("*9"), "*9 = Error no contemplado", ui::vbInformation},
         {QString(""), "El comprobante fue rechazado; ver ErrorFacturas.txt", ui::vbExclamation},
         {std::nullopt, "queda pendiente de CAE", ui::vbInformation},
     };
