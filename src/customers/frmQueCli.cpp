@@ -19,29 +19,6 @@
 
 QEL_VENTANA(frmQueCli);
 
-namespace que_cli {
-
-// The code box takes only the keys SoloEnteros lets through; keys that type nothing pass.
-class FiltroCodigo : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (SoloEnteros(tecla) == 0) return true;
-        }
-        return false;
-    }
-};
-
-} // namespace que_cli
-
 frmQueCli::frmQueCli()
 {
     setObjectName("frmQueCli");
@@ -52,7 +29,7 @@ frmQueCli::frmQueCli()
     g->addWidget(new QLabel(QString::fromUtf8("Código:"), marco), 0, 0);
     txtCodigo = new QLineEdit(marco);
     txtCodigo->setObjectName("txtCodigo");
-    txtCodigo->installEventFilter(new que_cli::FiltroCodigo(txtCodigo));
+    TeclasSoloEnteros(txtCodigo);
     ui::SeleccionarAlEntrar(txtCodigo);
     g->addWidget(txtCodigo, 0, 1);
     g->addWidget(new QLabel("Nombre:", marco), 1, 0);

@@ -71,25 +71,6 @@ QString NombreComprobante(const QString& tipo, int pv, qint64 nro)
     return tipo + " " + QString("%1").arg(pv, 4, 10, QChar('0')) + "-" + QString("%1").arg(nro, 8, 10, QChar('0'));
 }
 
-// The batch size box takes digits only.
-class FiltroEnteros : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (SoloEnteros(tecla) == 0) return true;
-        }
-        return false;
-    }
-};
-
 const char* const TEXTO_CLASE[3] = {
     " and (FVen_Tipo = 'A' or FVen_Tipo = 'B' or FVen_Tipo = 'C') and (",
     " and (FVen_Tipo = 'X' or FVen_Tipo = 'Y' or FVen_Tipo = 'Z') and (",
@@ -133,7 +114,7 @@ void frmImpreFacturas::armar()
     txtCuantas = new QLineEdit(this);
     txtCuantas->setObjectName("txtCuantas");
     txtCuantas->setMaxLength(5);
-    txtCuantas->installEventFilter(new impre_facturas::FiltroEnteros(txtCuantas));
+    TeclasSoloEnteros(txtCuantas);
     ui::SeleccionarAlEntrar(txtCuantas);
     arriba->addWidget(txtCuantas, 1, 2);
     chkSr5 = new QCheckBox("Imprime A5", this);

@@ -25,26 +25,6 @@ QEL_VENTANA(frmConsulFac);
 
 namespace consul_fac {
 
-// The point of sale and number boxes take only the keys SoloEnteros lets through; keys that
-// type nothing pass. Pasted text is read as a whole number when searching.
-class FiltroEnteros : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (SoloEnteros(tecla) == 0) return true;
-        }
-        return false;
-    }
-};
-
 // A value label of the header: the tag "CLI" of the labels the window clears.
 QLabel* Valor(QWidget* padre, const char* nombre)
 {
@@ -99,7 +79,7 @@ void frmConsulFac::armar()
     txtNro = new QLineEdit(Frame1);
     txtNro->setObjectName("txtNro");
     for (QLineEdit* c : {txtPV, txtNro}) {
-        c->installEventFilter(new consul_fac::FiltroEnteros(c));
+        TeclasSoloEnteros(c);
         ui::SeleccionarAlEntrar(c);
         c->setMaxLength(10);
     }

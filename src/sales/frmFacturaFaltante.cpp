@@ -21,25 +21,6 @@ QEL_VENTANA(frmFacturaFaltante);
 
 namespace factura_faltante {
 
-// The year box takes only the keys SoloEnteros lets through; keys that type nothing pass.
-class FiltroEnteros : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (SoloEnteros(tecla) == 0) return true;
-        }
-        return false;
-    }
-};
-
 QLabel* Ultimo(QWidget* padre, const char* nombre)
 {
     auto* l = new QLabel(padre);
@@ -83,7 +64,7 @@ void frmFacturaFaltante::armar()
     txtAno->setObjectName("txtAno");
     txtAno->setMaxLength(4);
     txtAno->setMaximumWidth(ui::Pixeles(900, logicalDpiX()));
-    txtAno->installEventFilter(new factura_faltante::FiltroEnteros(txtAno));
+    TeclasSoloEnteros(txtAno);
     ui::SeleccionarAlEntrar(txtAno);
     arriba->addWidget(txtAno, 0, 1);
     arriba->addWidget(new QLabel("Empresa:", this), 1, 0);

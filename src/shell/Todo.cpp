@@ -1,4 +1,5 @@
 #include "shell/Todo.h"
+#include <QKeyEvent>
 #include "platform/db/conexion.h"
 #include "platform/rutas.h"
 #include "platform/ui/espera.h"
@@ -100,6 +101,30 @@ static int filtroTecla(int& tecla, const QString& permitidos)
 
 int SoloDecimales(int& tecla) { return filtroTecla(tecla, "0123456789.,+-"); }
 int SoloEnteros(int& tecla) { return filtroTecla(tecla, "0123456789"); }
+
+namespace {
+
+class FiltroSoloEnteros : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const QString t = k->text();
+        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
+        for (QChar c : t) {
+            int tecla = c.unicode();
+            if (SoloEnteros(tecla) == 0) return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TeclasSoloEnteros(QWidget* caja) { caja->installEventFilter(new FiltroSoloEnteros(caja)); }
 
 void SeleccionarTexto(QWidget* control)
 {

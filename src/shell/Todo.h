@@ -31,6 +31,9 @@ QString LeerConfigRegional(int item);
 // Key filters of numeric boxes: the key code, changed in place, or 0 to cancel it.
 int SoloDecimales(int& tecla);
 int SoloEnteros(int& tecla);
+// The box drops every typed key SoloEnteros cancels; keys that type nothing pass. Pasted text
+// is not filtered: the window parses it when it reads the box.
+void TeclasSoloEnteros(QWidget* caja);
 // Selects the whole text of a text box; anything else is left alone.
 void SeleccionarTexto(QWidget* control);
 bool ExisteArchivo(const QString& ruta);
