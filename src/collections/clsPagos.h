@@ -42,6 +42,17 @@ public:
     // drawn, both under the book's lock and in one transaction, so two workstations never
     // store the same number. On failure nothing is stored and Recibo is left as it was.
     bool addPagoNegro();
+    // ---- single receipt entry ----
+    // Stores the receipt in the official book with the number it carries, under the company's
+    // receipt lock and in one transaction with the check that the number is free (when
+    // controlar): a receipt of the same company and book numbered alike and dated after
+    // 2005-07-01 refuses it (duplicado true, *otro holds its customer and date). False and
+    // nothing stored otherwise on failure.
+    bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
+    // The first receipt of company pEmpresa's book (non-fiscal when negro) numbered pNumero
+    // and dated after 2005-07-01, loaded into *otro; false when none (ok false on failure).
+    bool ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* otro, bool* ok = nullptr);
+
     // Whether company pEmpresa has a receipt numbered pNumero in either account.
     bool ExisteRecibo(int pNumero, int pEmpresa);
     // Deletes every receipt paid by the instrument group pnum (> 0).
