@@ -325,7 +325,7 @@ void frmCobranza::cmdAplicar_Click()
         return;
     }
     const std::optional<int> cliente = entero(txtCodigo->text());
-    if (!cliente || !CargoCliente()) {
+    if (!cliente || !clientes().HayCli(*cliente)) {
         ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
         enfocar(txtCodigo);
         return;
