@@ -49,6 +49,10 @@ public:
     // 2005-07-01 refuses it (duplicado true, *otro holds its customer and date). False and
     // nothing stored otherwise on failure.
     bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
+    // Records pNumero as a voided official receipt of company 1 (customer 9000, amount 0, dated
+    // FechaNula) unless company 1 already has a receipt so numbered in either book (existe
+    // true); the test and the insert under the company's receipt lock, in one transaction.
+    bool addReciboAnulado(int pNumero, bool* existe);
     // The first receipt of company pEmpresa's book (non-fiscal when negro) numbered pNumero
     // and dated after 2005-07-01, loaded into *otro; false when none (ok false on failure).
     bool ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* otro, bool* ok = nullptr);

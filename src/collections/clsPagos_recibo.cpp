@@ -61,3 +61,36 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     if (duplicado) *duplicado = hallado;
     return hecho > 0;
 }
+
+bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
+{
+    if (existe) *existe = false;
+    Id = 0;
+    Fecha = FechaNula();
+    FechaPago = FechaNula();
+    Cliente = 9000;
+    Recibo = pNumero;
+    Tipo = "A";
+    Importe = Moneda();
+    Descuento = Moneda();
+    FPago = 0;
+    Empresa = 1;
+    Valores = 0;
+    NRE = 0;
+    Lote = 0;
+    FechaAlta = QDateTime::currentDateTime();
+    calcularLetras();
+    const QList<bd::Parametro> ps = valores(true);
+    static const QString sql = pagos_registro::textoInsert();
+    bool hallado = false;
+    clsNegocios negocios;
+    const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
+        bd::RS rs = c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ?",
+                                {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa)});
+        if (!rs) return false;
+        if (rs->RecordCount() > 0) { hallado = true; return false; }
+        return c.ejecutar(sql, ps);
+    });
+    if (existe) *existe = hallado;
+    return hecho > 0;
+}
