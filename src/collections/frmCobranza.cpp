@@ -40,7 +40,6 @@ std::optional<int> entero(const QString& texto)
 }
 } // namespace frm_cobranza
 
-using namespace frm_cobranza;
 
 frmCobranza::frmCobranza()
 {
@@ -104,7 +103,7 @@ frmCobranza::frmCobranza()
     auto* grupo = new QButtonGroup(this);
     auto* vf = new QVBoxLayout(fraFPago);
     for (int i = 0; i < 7; ++i) {
-        optFPago[i] = new QRadioButton(QString::fromUtf8(kFormas[i]), fraFPago);
+        optFPago[i] = new QRadioButton(QString::fromUtf8(frm_cobranza::kFormas[i]), fraFPago);
         optFPago[i]->setObjectName("optFPago" + QString::number(i));
         grupo->addButton(optFPago[i], i);
         vf->addWidget(optFPago[i]);
@@ -197,7 +196,7 @@ void frmCobranza::enfocar(QWidget* w)
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
 }
 
-int frmCobranza::empresaElegida() const { return entero(cboEmpresa->Value()).value_or(0); }
+int frmCobranza::empresaElegida() const { return frm_cobranza::entero(cboEmpresa->Value()).value_or(0); }
 
 void frmCobranza::Form_Load()
 {
@@ -216,7 +215,7 @@ void frmCobranza::Form_Activate()
     fraFPago->setEnabled(true);
     lblNombre->clear();
     if (!Tag.trimmed().isEmpty()) {
-        codigoTag_ = entero(Tag).value_or(0);
+        codigoTag_ = frm_cobranza::entero(Tag).value_or(0);
         txtCodigo->setReadOnly(true);
         txtCodigo->setText(QString::number(codigoTag_));
         if (CargoCliente()) {
@@ -250,7 +249,7 @@ void frmCobranza::CargoComboEmpresa()
 
 bool frmCobranza::CargoCliente()
 {
-    const std::optional<int> codigo = entero(txtCodigo->text());
+    const std::optional<int> codigo = frm_cobranza::entero(txtCodigo->text());
     bd::RS rs;
     // the code enters the condition only as the number it was read as
     if (codigo) rs = clientes().getClientes("Cli_Cod = " + QString::number(*codigo), "");
@@ -324,7 +323,7 @@ void frmCobranza::cmdAplicar_Click()
         enfocar(txtCodigo);
         return;
     }
-    const std::optional<int> cliente = entero(txtCodigo->text());
+    const std::optional<int> cliente = frm_cobranza::entero(txtCodigo->text());
     if (!cliente || !clientes().HayCli(*cliente)) {
         ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
         enfocar(txtCodigo);
@@ -344,7 +343,7 @@ void frmCobranza::cmdAplicar_Click()
     if (txtRecibo->text().trimmed().isEmpty()) txtRecibo->setText("0");
     if (mskDescuento->text().trimmed().isEmpty()) mskDescuento->setText("0");
     if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
-    const std::optional<int> recibo = entero(txtRecibo->text());
+    const std::optional<int> recibo = frm_cobranza::entero(txtRecibo->text());
     if (!recibo) {
         ui::MsgBox("El NRO DE RECIBO debe ser un número entero", ui::vbExclamation);
         enfocar(txtRecibo);
@@ -369,7 +368,7 @@ void frmCobranza::cmdAplicar_Click()
         return;
     }
     if (importe->crudo() < 0
-        && ui::MsgBox("El IMPORTE del pago es negativo." + CRLF + CRLF + "Es correcto ?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
+        && ui::MsgBox("El IMPORTE del pago es negativo." + frm_cobranza::CRLF + frm_cobranza::CRLF + "Es correcto ?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
                != ui::vbYes) {
         enfocar(mskImporte);
         return;
@@ -381,7 +380,7 @@ void frmCobranza::cmdAplicar_Click()
         return;
     }
     // 6. a number below the highest of earlier years is asked about
-    if (formaConNumero(FPago_)) {
+    if (frm_cobranza::formaConNumero(FPago_)) {
         bool ok = false;
         const QVariant v = negocios().conexion().valor(
             "SELECT max(Pag_Recibo) FROM Pagos WHERE Pag_Fecha < ? AND Pag_Empresa = ? AND "
@@ -402,9 +401,9 @@ void frmCobranza::cmdAplicar_Click()
         }
     }
     // 7. a number already booked (the official book checks again under the lock)
-    const bool controlar = *recibo > 0 && formaConNumero(FPago_);
+    const bool controlar = *recibo > 0 && frm_cobranza::formaConNumero(FPago_);
     auto cargado = [&](const clsPagos& otro) {
-        ui::MsgBox("Ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF + "Cliente: " + QString::number(otro.Cliente) + CRLF
+        ui::MsgBox("Ese NUMERO DE RECIBO está cargado. " + frm_cobranza::CRLF + frm_cobranza::CRLF + "Cliente: " + QString::number(otro.Cliente) + frm_cobranza::CRLF
                        + "Fecha: " + otro.Fecha.date().toString("dd/MM/yyyy"),
                    ui::vbExclamation);
         enfocar(txtRecibo);
