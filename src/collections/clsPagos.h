@@ -49,6 +49,21 @@ public:
     // A new batch number, reserved for the caller (1 for the first batch); 0 on failure.
     int NuevoLote();
 
+    // ---- receipts typed one by one (entry, voided numbers) ----
+    // Stores the receipt in the official book with the number it carries, under the company's
+    // receipt lock and in one transaction with the check that the number is free (when
+    // controlar): a receipt of the same company and book numbered alike and dated after
+    // 2005-07-01 refuses it (duplicado true, *otro holds its customer and date). On any other
+    // failure, false and nothing stored.
+    bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
+    // Records pNumero as a voided official receipt of company 1 (customer 9000, amount 0, dated
+    // FechaNula) unless company 1 already has a receipt so numbered in either book (existe
+    // true); the test and the insert under the company's receipt lock, in one transaction.
+    bool addReciboAnulado(int pNumero, bool* existe);
+    // The first receipt of company pEmpresa's book (non-fiscal when negro) numbered pNumero
+    // and dated after 2005-07-01, loaded into *otro; false when none (ok false on failure).
+    bool ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* otro, bool* ok = nullptr);
+
     // ---- queries of the listings and controls ----
     // ok, when given, tells a failure from a query without rows.
     bd::RS PreDescuento(int pMes, int pAno, const QString& orden, bool* ok = nullptr);

@@ -1,0 +1,124 @@
+#include "collections/frmModiCob.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace prueba;
+
+class CorreccionCobranza : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Uno'), (2, 'Dos')");
+    }
+    int pago(const QString& tipo, int fpago, int valores = 0)
+    {
+        sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+            " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES ("
+            + bd::Fecha(QDate(2024, 4, 10)) + ", 55, 700, " + bd::Texto(tipo) + ", 150, 5, " + QString::number(fpago) + ", "
+            + bd::Fecha(QDate(2024, 4, 9)) + ", 2, " + QString::number(valores) + ", 31, 4)");
+        return valor("SELECT max(Pag_Id) FROM Pagos").toInt();
+    }
+    frmModiCob* abrirModi(int id)
+    {
+        auto* f = requerir(dynamic_cast<frmModiCob*>(ui::MostrarConTag("frmModiCob", QString::number(id))), "frmModiCob");
+        return f;
+    }
+};
+
+TEST_F(CorreccionCobranza, LaCorreccionReescribeLoEditadoYConservaElResto)
+{
+    const int id = pago("A", 1);
+    frmModiCob* f = abrirModi(id);
+    EXPECT_EQ(f->Caption(), "Modificación de Cobranza");
+    EXPECT_EQ(f->txtRecibo->text(), "700");
+    EXPECT_EQ(f->cboEmpresa->Value(), "2");
+    EXPECT_TRUE(f->optFPago[1]->isChecked());
+    EXPECT_EQ(f->fecPago->date(), QDate(2024, 4, 9));
+    f->txtRecibo->setText("701");
+    f->mskImporte->setText("1.200,25");
+    f->optFPago[4]->click();
+    dialogos.limpiar();
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado"});
+    bd::RS rs = cn().consultar("SELECT * FROM Pagos WHERE Pag_Id = " + QString::number(id));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 701);
+    EXPECT_EQ(rs->campo("Pag_Importe").moneda(), Moneda::desdeCentavos(120025));
+    EXPECT_EQ(rs->campo("Pag_Descuento").moneda(), Moneda::desdeEntero(5));
+    EXPECT_EQ(rs->campo("Pag_FPago").entero(), 4);
+    EXPECT_EQ(rs->campo("Pag_Cliente").entero(), 55);
+    EXPECT_EQ(rs->campo("Pag_NRE").entero(), 31);
+    EXPECT_EQ(rs->campo("Pag_Lote").entero(), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::Instancia("frmModiCob"), nullptr);
+}
+
+TEST_F(CorreccionCobranza, BajaConImporteCeroYControles)
+{
+    const int id = pago("F", 11);   // a debit form, which has no button
+    IdUsuario = 5;                  // the book box hidden
+    frmModiCob* f = abrirModi(id);
+    EXPECT_TRUE(f->chkNegro->isHidden());
+    f->mskImporte->setText("0");
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Esta seguro de dar de baja el recibo ?", "No se da de baja el pago"}));
+    EXPECT_EQ(valor("SELECT count(*) FROM Pagos").toInt(), 1);
+    ASSERT_EQ(ui::Instancia("frmModiCob"), f);
+
+    // blank number with a form that needs none, the form and the book kept
+    f->txtRecibo->clear();
+    f->mskImporte->setText("80");
+    dialogos.limpiar();
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado"});
+    EXPECT_EQ(valor("SELECT Pag_FPago FROM Pagos").toInt(), 11);
+    EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos").toInt(), 0);
+    EXPECT_EQ(valor("SELECT Pag_Tipo FROM Pagos").toString().toUpper(), "F");
+
+    f = abrirModi(id);
+    f->mskImporte->setText("");
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Pago dado de baja correctamente");
+    EXPECT_EQ(valor("SELECT count(*) FROM Pagos").toInt(), 0);
+}
+
+TEST_F(CorreccionCobranza, EntradasRechazadas)
+{
+    const int id = pago("A", 0);
+    struct { const char* recibo; const char* importe; int diasPago; QString mensaje; } casos[] = {
+        {"", "10", 0, "El NRO DE RECIBO no puede estar en blanco"},
+        {"7", "1,2,3", 0, "El IMPORTE PAGADO no es un importe válido"},
+        {"7", "10", 1, "Fechas incorrectas"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        frmModiCob* f = abrirModi(id);
+        f->txtRecibo->setText(c.recibo);
+        f->mskImporte->setText(c.importe);
+        f->fecPago->setDate(f->fecRecibo->date().addDays(c.diasPago));
+        dialogos.limpiar();
+        f->cmdModificar->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos").toInt(), 700);
+        f->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // a key that names no receipt
+    dialogos.limpiar();
+    frmModiCob* f = abrirModi(id + 100);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Ese recibo no existe"});
+    EXPECT_FALSE(f->cmdModificar->isEnabled());
+}
