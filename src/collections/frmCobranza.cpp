@@ -1,4 +1,5 @@
 #include "collections/frmCobranza.h"
+#include "collections/FormasDePago.h"
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
@@ -25,7 +26,6 @@ QEL_VENTANA(frmCobranza);
 
 namespace frm_cobranza {
 const QString CRLF = "\r\n";
-const char* const kFormas[7] = {"Efectivo", "Cheque", "CBU", "Tarjeta de Crédito", "Depósito en Cuenta", "PES (Banelco)", "Rapipago"};
 
 // The payment forms whose receipts carry a printed number of their own.
 bool formaConNumero(int f) { return f == 0 || f == 1 || f == 2 || f == 4; }
@@ -98,17 +98,7 @@ frmCobranza::frmCobranza()
     cmdLimpiar = boton("cmdLimpiar", "Limpiar Campos");
     cmdVolver = boton("cmdVolver", "&Volver");
 
-    fraFPago = new QGroupBox("Forma de Pago ", this);
-    fraFPago->setObjectName("fraFPago");
-    auto* grupo = new QButtonGroup(this);
-    auto* vf = new QVBoxLayout(fraFPago);
-    for (int i = 0; i < 7; ++i) {
-        optFPago[i] = new QRadioButton(QString::fromUtf8(frm_cobranza::kFormas[i]), fraFPago);
-        optFPago[i]->setObjectName("optFPago" + QString::number(i));
-        grupo->addButton(optFPago[i], i);
-        vf->addWidget(optFPago[i]);
-        QObject::connect(optFPago[i], &QRadioButton::clicked, this, [this, i] { FPago_ = i; });
-    }
+    fraFPago = ArmarFormasDePago(this, optFPago, [this](int i) { FPago_ = i; });
 
     auto* g = new QGridLayout;
     int f = 0;

@@ -1,4 +1,5 @@
 #include "collections/frmModiCob.h"
+#include "collections/FormasDePago.h"
 #include "collections/clsPagos.h"
 #include "collections/frmCobranza.h"
 #include "platform/ui/dialogos.h"
@@ -23,7 +24,6 @@ QEL_VENTANA(frmModiCob);
 
 namespace frm_modi_cob {
 const QString CRLF = "\r\n";
-const char* const kFormas[7] = {"Efectivo", "Cheque", "CBU", "Tarjeta de Crédito", "Depósito en Cuenta", "PES (Banelco)", "Rapipago"};
 } // namespace frm_modi_cob
 
 
@@ -63,17 +63,7 @@ frmModiCob::frmModiCob()
     cmdVolver = new QPushButton("&Volver", this);
     cmdVolver->setObjectName("cmdVolver");
 
-    fraFPago = new QGroupBox("Forma de Pago ", this);
-    fraFPago->setObjectName("fraFPago");
-    auto* vf = new QVBoxLayout(fraFPago);
-    auto* grupo = new QButtonGroup(this);
-    for (int i = 0; i < 7; ++i) {
-        optFPago[i] = new QRadioButton(QString::fromUtf8(frm_modi_cob::kFormas[i]), fraFPago);
-        optFPago[i]->setObjectName("optFPago" + QString::number(i));
-        grupo->addButton(optFPago[i], i);
-        vf->addWidget(optFPago[i]);
-        QObject::connect(optFPago[i], &QRadioButton::clicked, this, [this, i] { FPago_ = i; });
-    }
+    fraFPago = ArmarFormasDePago(this, optFPago, [this](int i) { FPago_ = i; });
 
     auto* g = new QGridLayout;
     int f = 0;
