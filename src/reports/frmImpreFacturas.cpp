@@ -126,6 +126,8 @@ void frmImpreFacturas::armar()
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // room for an eight-digit number
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance("00000000") + 8);
         return l;
     };
     lblUltA = ultimo("lblUltA");
