@@ -1,4 +1,5 @@
 #include "einvoice/SolicitarCAE.h"
+#include "einvoice/ControlarExcepcion.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/afip/ajustes.h"
 #include "platform/afip/wsaa.h"
@@ -75,16 +76,6 @@ bool agregarLinea(const QString& ruta, const QString& linea)
     return true;
 }
 
-// An exception of a service object: logged (the client already hides token and sign) and
-// shown; the voucher stays without CAE and the program goes on.
-void mostrarExcepcion(const QString& excepcion, const QString& traceback, const QString& pedido, const QString& respuesta)
-{
-    const QString ruta = rutas::Mapear(QStringLiteral("d:\\excepcion.txt"));
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    agregarLinea(ruta, excepcion + CRLF + traceback + CRLF + pedido + CRLF + respuesta);
-    ui::MsgBox(excepcion, ui::vbExclamation, QStringLiteral("Excepción"));
-}
-
 const QString kDetenido = QStringLiteral("*7");
 const QString kNoGrabado = QStringLiteral("*8");
 const int kVentanaRecuperar = 10;
@@ -118,9 +109,7 @@ private:
     }
     bool fallo(const afip::WSFEv1& fe)
     {
-        if (fe.Excepcion.isEmpty()) return false;
-        mostrarExcepcion(fe.Excepcion, fe.Traceback, fe.XmlRequest, fe.XmlResponse);
-        return true;
+        return ControlarExcepcion(fe);
     }
     QString grabar(const QString& cae, const QString& vto, int numero);
     // The last number the authority gave under our code and point of sale, when no voucher of
@@ -208,11 +197,11 @@ QString Solicitud::ejecutar()
     const QString certificado = QDir(carpeta).filePath(emp_.certificado);
     const QString clave = QDir(carpeta).filePath(emp_.clave);
     if (emp_.certificado.isEmpty() || !QFile::exists(certificado)) {
-        detener(QStringLiteral("No encuentro Certificado"));
+        DetenerCorrida(QStringLiteral("No encuentro Certificado"));
         return kDetenido;
     }
     if (emp_.clave.isEmpty() || !QFile::exists(clave)) {
-        detener(QStringLiteral("No encuentro Clave"));
+        DetenerCorrida(QStringLiteral("No encuentro Clave"));
         return kDetenido;
     }
 
@@ -291,10 +280,7 @@ QString Solicitud::ejecutar()
     afip::WSAA wsaa;
     wsaa.InstallDir = RutaAplicacion;
     wsaa.Autenticar("wsfe", certificado, clave, afip::UrlWsaa(afip::Ambiente::Produccion));
-    if (!wsaa.Excepcion.isEmpty()) {
-        mostrarExcepcion(wsaa.Excepcion, wsaa.Traceback, wsaa.XmlRequest, wsaa.XmlResponse);
-        return kDetenido;
-    }
+    if (ControlarExcepcion(wsaa)) return kDetenido;
     if (wsaa.Token.trimmed().isEmpty()) return QStringLiteral("*3");
 
     // 8. the voucher service
@@ -326,9 +312,8 @@ QString Solicitud::ejecutar()
     fe.FijarCondicionIvaReceptor(v_.SitIVA);
     fe.Reprocesar = true;
     const QString cae = fe.CAESolicitar();
-    if (!fe.Excepcion.isEmpty()) {
+    if (ControlarExcepcion(fe)) {
         // the request may have been granted: it is looked for before any new one, never resent
-        mostrarExcepcion(fe.Excepcion, fe.Traceback, fe.XmlRequest, fe.XmlResponse);
         if (fe.Enviado)
             ui::MsgBox("No se sabe si la AFIP autorizó el comprobante (ID Factura:" + QString::number(id_)
                            + "). No se vuelve a enviar: el próximo pedido lo buscará en la AFIP.",
