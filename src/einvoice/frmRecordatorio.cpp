@@ -1,6 +1,5 @@
 #include "einvoice/frmRecordatorio.h"
 #include "shell/clsNegocios.h"
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -9,6 +8,7 @@ QEL_VENTANA(frmRecordatorio);
 frmRecordatorio::frmRecordatorio()
 {
     setCaption("Recordatorios");
+    setSinMaximizar(true);
     auto* l = new QVBoxLayout(this);
     Command1 = new QPushButton("Command1", this);
     Command1->setObjectName("Command1");
@@ -27,12 +27,7 @@ frmRecordatorio::~frmRecordatorio() = default;
 
 void frmRecordatorio::Form_Load()
 {
-    // 8265 x 4515 twips at 15 twips a pixel; a child window without a maximise button
-    QWidget* m = marco();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(m))
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    m->resize(551, 301);
+    marco()->resize(ui::Pixeles(8265, logicalDpiX()), ui::Pixeles(4515, logicalDpiY()));
 
     cantidad_ = clsNegocios().FacSinCAE();
     Command1->setText(cantidad_ != 0 ? "Hay " + QString::number(cantidad_) + " FESC" : QString("No hay FESC"));

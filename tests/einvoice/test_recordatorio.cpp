@@ -1,0 +1,42 @@
+// The start-up reminder of electronic vouchers still without CAE.
+#include "common/ventanaprueba.h"
+#include "einvoice/frmRecordatorio.h"
+#include "sales/clsVentas.h"
+#include <QPushButton>
+
+namespace test_recordatorio {
+
+void ventaSinCAE()
+{
+    clsVentas v;
+    v.Empresa = 10;
+    v.PV = 2;
+    v.Tipo = "B";
+    v.Nro = 1;
+    v.Cliente = 1;
+    v.Fecha = QDate::currentDate().startOfDay();
+    v.CAEVto = FechaNula();
+    v.Total = Moneda::desdeCentavos(12100);
+    EXPECT_TRUE(v.addFactura());
+}
+
+} // namespace test_recordatorio
+
+class Recordatorio : public prueba::VentanaPrueba {};
+
+TEST_F(Recordatorio, CuentaLosPendientesYCerrarLaLibera)
+{
+    const struct { int pendientes; const char* texto; } casos[] = {{0, "No hay FESC"}, {1, "Hay 1 FESC"}, {2, "Hay 2 FESC"}};
+    int hechas = 0;
+    for (const auto& c : casos) {
+        while (hechas < c.pendientes) { test_recordatorio::ventaSinCAE(); ++hechas; }
+        ui::Formulario* f = abrir("frmRecordatorio");
+        EXPECT_EQ(f->windowTitle(), "Recordatorios");
+        EXPECT_EQ(boton(f, "Command1")->text(), c.texto);
+        boton(f, "Command1")->click();   // does nothing
+        EXPECT_TRUE(ui::Instancia("frmRecordatorio"));
+        boton(f, "cmdCerrar")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(ui::Instancia("frmRecordatorio")) << "a later showing counts again";
+    }
+}
