@@ -100,7 +100,7 @@ bool frmRapiPDesc::NombreSeguro(const QString& nombre)
     if (nombre.isEmpty() || nombre == "." || nombre == "..") return false;
     for (QChar ch : nombre)
         if (ch == '/' || ch == '\\' || ch == ':' || ch.unicode() < 32) return false;
-    return !nombre.contains("..");
+    return true;
 }
 
 bool frmRapiPDesc::conectar()
