@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -151,7 +150,7 @@ void frmRapiPDesc::cmdFTP_Click()
     lblFTPCuantos->setText("0");
     lblFTPBajados->setText("0");
     ui::DoEvents();
-    lblProceso->setText("Ultimo proceso: " + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    lblProceso->setText("Ultimo proceso: " + QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss"));
     CargoArchivosFtp();
     if (lst1->count() == 0) return;
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -211,5 +213,25 @@ TEST_F(PuroDescargaRed, NombreQueSaleDeLaCarpetaSeRechaza)
         EXPECT_FALSE(frmRapiPDesc::NombreSeguro(n)) << n;
     for (const char* n : {"RP_20261213.zip", "x..zip", "..a.zip"}) EXPECT_TRUE(frmRapiPDesc::NombreSeguro(n)) << n;
     f->Command1_Click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+TEST_F(PuroDescargaRed, AbiertaModalCorreSolaYSeCierraConElBoton)
+{
+    bool visto = false;
+    QString bajados;
+    ui::fijarGuionModal([&](ui::Formulario* w) {
+        auto* f = dynamic_cast<frmRapiPDesc*>(w);
+        if (!f) return;
+        visto = f->Command1->isVisibleTo(f) && !f->cmdFTP->isVisibleTo(f) && !f->PB1->isVisibleTo(f);
+        bajados = f->lblFTPBajados->text();
+        f->Command1->click();
+    });
+    ui::Mostrar("frmRapiPDesc", ui::Modo::Modal);
+    ui::fijarGuionModal(nullptr);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(bajados, "3");
+    EXPECT_EQ(archivos(destino).size(), 3);
+    EXPECT_EQ(ui::Instancia("frmRapiPDesc"), nullptr);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
