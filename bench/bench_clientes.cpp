@@ -4,6 +4,7 @@
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
+#include "comun.h"
 #include "customers/clsClientes.h"
 #include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
@@ -20,25 +21,9 @@
 namespace {
 constexpr int CLIENTES = 10000;
 constexpr int LINEAS = 20000;
-QTemporaryDir* carpetaBench = nullptr;
 bd::Conexion* cruda = nullptr;   // the raw side's connection, open for the whole run
 
-bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
-
-QString nuevaBase()
-{
-    if (usaPostgres()) {
-        QString base = "qelbench_clientes";
-        bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
-        admin.abrir();
-        admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
-        return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
-    }
-    // QEL_BENCH_CARPETA keeps the SQLite file for a look at its plans
-    const QString carpeta = qEnvironmentVariable("QEL_BENCH_CARPETA", carpetaBench->path());
-    return "Provider=SQLite;Data Source=" + carpeta + ";Initial Catalog=bench";
-}
+using banco::usaPostgres;
 
 bool llenar(bd::Conexion& c)
 {
@@ -228,23 +213,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    carpetaBench = &dir;
-    CadenaConexion = nuevaBase();
+    CadenaConexion = banco::nuevaBase("clientes", dir.path());
     bd::Conexion c(CadenaConexion);
     if (!c.abrir() || !bd::aplicarMigraciones(c) || !llenar(c)) {
         fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
         return 1;
     }
     cruda = &c;
-    std::vector<char*> args{argv[0]};
-    char rep[] = "--benchmark_repetitions=10";
-    char mezcla[] = "--benchmark_enable_random_interleaving=true";
-    char agregados[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {rep, mezcla, agregados});
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    banco::correr(argc, argv);
     cruda = nullptr;
     return 0;
 }

@@ -4,6 +4,7 @@
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
+#include "comun.h"
 #include "platform/db/migraciones.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
@@ -15,23 +16,9 @@
 namespace {
 constexpr int COMPROBANTES = 1000;
 constexpr int LINEAS = 5;
-QTemporaryDir* carpetaBench = nullptr;
 bd::Conexion* cruda = nullptr;
 
-bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
-
-QString nuevaBase()
-{
-    if (usaPostgres()) {
-        QString base = "qelbench_comprobantes";
-        bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
-        admin.abrir();
-        admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
-        return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
-    }
-    return "Provider=SQLite;Data Source=" + carpetaBench->path() + ";Initial Catalog=bench";
-}
+using banco::usaPostgres;
 
 void vaciar(bd::Conexion& c)
 {
@@ -134,23 +121,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    carpetaBench = &dir;
-    CadenaConexion = nuevaBase();
+    CadenaConexion = banco::nuevaBase("comprobantes", dir.path());
     bd::Conexion c(CadenaConexion);
     if (!c.abrir() || !bd::aplicarMigraciones(c)) {
         fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
         return 1;
     }
     cruda = &c;
-    std::vector<char*> args{argv[0]};
-    char rep[] = "--benchmark_repetitions=10";
-    char mezcla[] = "--benchmark_enable_random_interleaving=true";
-    char agregados[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {rep, mezcla, agregados});
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    banco::correr(argc, argv);
     cruda = nullptr;
     return 0;
 }

@@ -3,6 +3,7 @@
 // 50,000 receipts, 40,000 booked and 10,000 pending. Before each timed run every stored balance
 // is made stale through the connection that then runs, so both sides write every customer.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+#include "comun.h"
 #include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -22,7 +23,6 @@ constexpr int CLIENTES = 10000;
 constexpr int VENTAS = 100000;
 constexpr int PAGOS = 40000;
 constexpr int PENDIENTES = 10000;
-QTemporaryDir* carpetaBench = nullptr;
 bd::Conexion* cruda = nullptr;
 
 // The raw side: every customer with movements gets its balance, whatever it held.
@@ -35,20 +35,7 @@ const char* const UPDATE_CRUDO =
     "      GROUP BY Cliente) s "
     "WHERE s.Cliente = Clientes.Cli_Cod";
 
-bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
-
-QString nuevaBase()
-{
-    if (usaPostgres()) {
-        QString base = "qelbench_saldos";
-        bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
-        admin.abrir();
-        admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
-        return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
-    }
-    return "Provider=SQLite;Data Source=" + carpetaBench->path() + ";Initial Catalog=bench";
-}
+using banco::usaPostgres;
 
 // Rows inserted 500 to a statement.
 bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
@@ -155,8 +142,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    carpetaBench = &dir;
-    CadenaConexion = nuevaBase();
+    CadenaConexion = banco::nuevaBase("saldos", dir.path());
     bd::Conexion c(CadenaConexion);
     if (!c.abrir() || !bd::aplicarMigraciones(c)) {
         fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
@@ -179,15 +165,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "sum of balances: %s (ours) %s (raw)%s\n", qPrintable(nuestro), qPrintable(crudo),
                 cajas.mostrados.isEmpty() ? "" : qPrintable(" error: " + cajas.ultimo()));
     }
-    std::vector<char*> args{argv[0]};
-    char rep[] = "--benchmark_repetitions=15";
-    char mezcla[] = "--benchmark_enable_random_interleaving=true";
-    char agregados[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.end(), {rep, mezcla, agregados});
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
+    banco::correr(argc, argv, 15);
     cruda = nullptr;
     return 0;
 }
