@@ -1,6 +1,7 @@
 // The RapiPago download window against a real FTP server (pyftpdlib) on loopback.
 #include "collections/frmRapiPDesc.h"
 #include "common/bdprueba.h"
+#include "common/ftpprueba.h"
 #include "platform/config.h"
 
 #include <QDir>
@@ -16,39 +17,9 @@
 
 namespace test_descarga_red {
 
-class Servidor {
+class Servidor : public prueba::ServidorFtp {
 public:
-    QTemporaryDir home;
-    QProcess proceso;
-    int puerto = 0;
-    QString usuario = QStringLiteral("fabricante");
-    QString clave;
-
-    bool iniciar()
-    {
-        clave = QString::number(QRandomGenerator::global()->generate64(), 36);
-        proceso.setProgram(QStringLiteral("/usr/bin/python3"));
-        proceso.setArguments({QStringLiteral(QEL_TEST_PEERS "/ftp_server.py"), "--user", usuario, "--password", clave,
-                              "--home", home.path()});
-        proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso.start();
-        if (!proceso.waitForStarted(5000)) return false;
-        QByteArray salida;
-        for (int i = 0; i < 100 && !salida.contains('\n'); ++i) {
-            proceso.waitForReadyRead(100);
-            salida += proceso.readAllStandardOutput();
-        }
-        if (!salida.startsWith("PORT ")) return false;
-        puerto = salida.mid(5).trimmed().toInt();
-        return puerto > 0;
-    }
-    ~Servidor()
-    {
-        proceso.closeWriteChannel();
-        proceso.terminate();
-        if (!proceso.waitForFinished(3000)) proceso.kill();
-        proceso.waitForFinished(1000);
-    }
+    Servidor() : prueba::ServidorFtp(QStringLiteral("fabricante")) {}
     // the network's folder of the maker's account
     QString envia() const { return home.path() + "/" + usuario + "/envia/"; }
 };

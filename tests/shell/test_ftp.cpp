@@ -1,4 +1,5 @@
 // clsFtp against a real FTP server (pyftpdlib) on loopback.
+#include "common/ftpprueba.h"
 #include "common/smtpprueba.h"
 #include "shell/clsFtp.h"
 #include "platform/ui/dialogos.h"
@@ -16,42 +17,8 @@
 
 namespace {
 
-class ServidorFtpPrueba {
+class ServidorFtpPrueba : public prueba::ServidorFtp {
 public:
-    QTemporaryDir home;
-    QProcess proceso;
-    int puerto = 0;
-    QString usuario = QStringLiteral("qeltest");
-    QString clave;
-
-    bool iniciar()
-    {
-        clave = QString::number(QRandomGenerator::global()->generate64(), 36);
-        proceso.setProgram(QStringLiteral("/usr/bin/python3"));
-        proceso.setArguments({QStringLiteral(QEL_TEST_PEERS "/ftp_server.py"), QStringLiteral("--user"), usuario,
-                              QStringLiteral("--password"), clave, QStringLiteral("--home"), home.path()});
-        proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso.start();
-        if (!proceso.waitForStarted(5000)) return false;
-        QByteArray salida;
-        for (int i = 0; i < 100 && !salida.contains('\n'); ++i) {
-            proceso.waitForReadyRead(100);
-            salida += proceso.readAllStandardOutput();
-        }
-        if (!salida.startsWith("PORT ")) return false;
-        puerto = salida.mid(5).trimmed().toInt();
-        return puerto > 0;
-    }
-
-    ~ServidorFtpPrueba()
-    {
-        proceso.closeWriteChannel();
-        proceso.terminate();
-        if (!proceso.waitForFinished(3000)) proceso.kill();
-        proceso.waitForFinished(1000);
-    }
-
-    QString servidor() const { return QStringLiteral("127.0.0.1:%1").arg(puerto); }
     QString ruta(const QString& relativa) const { return home.path() + QLatin1Char('/') + relativa; }
 };
 
