@@ -147,6 +147,16 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
         ui::MsgBox("No hay archivos para enviar", ui::vbInformation);
         return r;
     }
+    // without a server or a test mailbox every mail would fail, one pause after another
+    const QString falta = ConfiguracionSMTP::ProveedorHosting().Servidor.trimmed().isEmpty()
+                              ? QStringLiteral("el servidor de correo (SMTP/ServidorHosting)")
+                          : prueba && ConfiguracionSMTP::CasillaPrueba().trimmed().isEmpty()
+                              ? QStringLiteral("la casilla de prueba (SMTP/CasillaPrueba)")
+                              : QString();
+    if (!falta.isEmpty()) {
+        ui::MsgBox("No se pueden enviar las facturas: falta configurar " + falta + ".", ui::vbExclamation);
+        return r;
+    }
     r.realizado = true;
     r.archivos = int(archivos.size());
     aviso.estado("Se encontraron " + QString::number(r.archivos) + " facturas");

@@ -349,3 +349,24 @@ TEST_F(EnvioFacturas, SinArchivosParaEnviar)
     EXPECT_TRUE(dialogos.mensajes()[0].startsWith("Error Mostrando archvios para envios\n76 / "));
     EXPECT_EQ(dialogos.mensajes()[1], "No hay archivos para enviar");
 }
+
+// Without the mail server, or without the test mailbox in test mode, nothing is tried.
+TEST_F(EnvioFacturas, SinConfiguracionNoIntenta)
+{
+    cliente(42, "Ana Prueba", "ana@cliente.test", "");
+    const QString a = pdf("FC_A_000300012345_0042201702.pdf");
+    struct Caso { const char* clave; bool prueba; const char* falta; };
+    for (const Caso& c : {Caso{"SMTP/ServidorHosting", false, "SMTP/ServidorHosting"},
+                          Caso{"SMTP/CasillaPrueba", true, "SMTP/CasillaPrueba"}}) {
+        SCOPED_TRACE(c.clave);
+        config::escribir("SMTP/ServidorHosting", "localhost");
+        config::escribir(c.clave, "");
+        dialogos.limpiar();
+        const auto r = envio::EnviarFacturasDigitales(c.prueba);
+        EXPECT_FALSE(r.realizado);
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.mensajes()[0].contains(c.falta)) << dialogos.ultimo().toStdString();
+        EXPECT_TRUE(QFile::exists(a));
+        EXPECT_FALSE(QFile::exists(envio::ArchivoLog()));
+    }
+}
