@@ -206,7 +206,7 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
                     ++r.enviados;
                     if (!QFile::remove(adjunto))
                         borrado = "No se pudo borrar " + QDir::toNativeSeparators(adjunto)
-                                  + " después de enviarlo: no lo vuelva a enviar\r\n";
+                                  + " después de enviarlo: el próximo envío lo mandaría otra vez\r\n";
                 } else {
                     ++r.noEnviados;
                 }
