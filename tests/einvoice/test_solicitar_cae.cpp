@@ -118,6 +118,16 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
              sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456786')");
              return venta("A", 10);
          }, {}, "*7", false, "no es válida"},
+        {"sin ticket de acceso", [&] {
+             // the cached ticket set aside, so that the service is asked
+             for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"TA-*.cms"}))
+                 QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f + ".aparte");
+             return venta("A");
+         }, QJsonObject{{"ticket", "vacio"}}, "*3", false, ""},
+        {"aprobada sin CAE y consulta ilegible", [&] { return venta("A"); },
+         QJsonObject{{"cae", "sincae"}, {"consulta", "ilegible"}}, "*4", true, ""},
+        {"CAE distinto del consultado: queda grabado", [&] { return venta("A"); }, QJsonObject{{"consulta", "distinta"}},
+         "*5", true, ""},
         {"sin certificado", [&] {
              config::escribir("AFIP/Empresa1/Certificado", "otro.crt");
              return venta("A");
@@ -136,16 +146,23 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         if (QString(c.resultado) == "CAE") {
             EXPECT_EQ(r.size(), 14) << r.toStdString();
             EXPECT_EQ(caeGrabado(id), r);
+        } else if (QString(c.resultado) == "*5") {
+            EXPECT_EQ(r, "*5");
+            EXPECT_EQ(caeGrabado(id).size(), 14);
+            EXPECT_TRUE(errorFacturas().contains("no concuerdan con el recuperado en la AFIP!: " + caeGrabado(id) + " vs "))
+                << errorFacturas().toStdString();
         } else {
             EXPECT_EQ(r, c.resultado);
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
         if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
+        for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"*.aparte"}))
+            QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f.chopped(7));
     }
     // the rejection's reply went to the log, which was handed to the desktop's viewer
     EXPECT_FALSE(dialogos.abiertos.isEmpty());
-    // the number is the authority's, whatever the window had stored
-    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
+    // the number is the authority's, whatever the window had stored: two invoices A granted
+    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 2);
     // the invoicing window's seam answers through this routine
     config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
     const int id = venta("A");
