@@ -9,10 +9,13 @@
 #include "platform/rutas.h"
 #include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
+#include "shell/globales.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QProcess>
+#include <cstdio>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QThread>
@@ -272,4 +275,52 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     const int otra = venta("A");
     EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
     EXPECT_FALSE(QFile::exists(cerrojo));
+}
+
+// Another workstation: the test program started again runs this alone, on the database, folder
+// and settings its parent names.
+TEST(PuestoHijo, PideElCAE)
+{
+    const QString id = qEnvironmentVariable("QEL_PUESTO_FVEN_ID");
+    if (id.isEmpty()) GTEST_SKIP() << "corre sólo como otro puesto de una prueba";
+    CadenaConexion = qEnvironmentVariable("QEL_PUESTO_CADENA");
+    RutaAplicacion = qEnvironmentVariable("QEL_PUESTO_CARPETA");
+    rutas::fijarRutaPrograma(RutaAplicacion);
+    config::fijarArchivo(QDir(RutaAplicacion).filePath("qel.ini"));
+    ui::DialogosGuionados dialogos;
+    const QString r = autorizacion::SolicitarCAE(id.toInt());
+    std::printf("RESULTADO %s\n", qPrintable(r));
+    std::fflush(stdout);
+}
+
+TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
+{
+    const int id = venta("A");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QEL_PUESTO_FVEN_ID", QString::number(id));
+    env.insert("QEL_PUESTO_CADENA", CadenaConexion);
+    env.insert("QEL_PUESTO_CARPETA", carpeta());
+    std::vector<std::unique_ptr<QProcess>> puestos;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuestoHijo.PideElCAE"});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        puestos.push_back(std::move(p));
+    }
+    QStringList resultados;
+    for (auto& p : puestos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression("RESULTADO (\\S*)").match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p->readAllStandardError().toStdString();
+        resultados << m.captured(1);
+    }
+    const QString cae = caeGrabado(id);
+    EXPECT_EQ(cae.size(), 14);
+    EXPECT_EQ(resultados, QStringList({cae, cae})) << "the second station takes the stored code";
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1) << "the second station reads the shared ticket";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
 }
