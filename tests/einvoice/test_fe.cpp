@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <functional>
 
 class VentanaFE : public prueba::VentanaPrueba {
@@ -159,7 +160,21 @@ TEST_F(VentanaFE, CAEDistintoDelConsultadoQuedaGrabadoYAnotado)
     const int id = venta({.nro = 1, .cliente = 77});
     srv.control(QJsonObject{{"consulta", "distinta"}, {"evento", true}});
     frmFE* w = abrirFE();
+    // while the run waits on the service the window serves events: its buttons are off and it
+    // stays open
+    int vistos = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!w->corriendo()) return;
+        ++vistos;
+        for (QPushButton* b : {w->cmdWS, w->cmdCorre, w->cmdArreglo, w->Command1, w->cmdVolver}) EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(w->Unload());
+    });
+    reloj.start(5);
     w->cmdWS->click();
+    reloj.stop();
+    EXPECT_GT(vistos, 0);
+    EXPECT_TRUE(w->cmdVolver->isEnabled());
     const QString cae = campo(id, "FVen_CAE");
     EXPECT_EQ(cae.size(), 14);
     EXPECT_TRUE(errorFacturas().contains(" 77  1 El CAE de la factura no concuerdan con el recuperado en la AFIP!: " + cae + " vs "))
@@ -177,8 +192,10 @@ TEST_F(VentanaFE, LoQueDetieneLaCorrida)
         std::function<void()> preparar;
         const char* mensaje;
         int logins;
+        QJsonObject control = {};
     };
     const Caso casos[] = {
+        {"sin ticket de acceso", 1, [] {}, "No se obtuvo el Ticket de Acceso (TA)", 0, QJsonObject{{"ticket", "vacio"}}},
         {"empresa sin servicio", 4, [] {}, "Por aca no", 0},
         {"sin certificado", 1, [] { config::escribir("AFIP/Empresa1/Certificado", "otro.crt"); },
          "No encuentro Certificado (otro.crt)", 0},
@@ -190,6 +207,7 @@ TEST_F(VentanaFE, LoQueDetieneLaCorrida)
         config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
         config::escribir("AFIP/Empresa1/Clave", "empresa.key");
         c.preparar();
+        srv.control(c.control);
         dialogos.limpiar();
         frmFE* w = abrirFE(c.empresa);
         w->cmdWS->click();
