@@ -312,3 +312,27 @@ TEST_F(VentanaFE, ArregloNumeraLosPendientesDeLaEmpresa8)
     EXPECT_EQ(campo(negro, "FVen_Nro").toInt(), 5);
     EXPECT_EQ(dialogos.ultimo(), "termine2");
 }
+
+TEST_F(VentanaFE, CAEQueNoSePuedeGrabarDetieneLaCorridaYQuedaAnotado)
+{
+    const int id = venta({.nro = 1});
+    const int otra = venta({.nro = 2});
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazar_cae() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas FOR EACH ROW EXECUTE FUNCTION rechazar_cae()");
+    } else {
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas BEGIN SELECT RAISE(ABORT, 'no'); END");
+    }
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(campo(otra, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "nothing more is asked while storing fails";
+    const QString cae = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/1"].toObject()["1"]
+                            .toObject()["cae"].toString();
+    ASSERT_EQ(cae.size(), 14);
+    EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id) + " Nro: 1 CAE: " + cae))
+        << errorFacturas().toStdString();
+    EXPECT_TRUE(mostrado(cae));
+    EXPECT_FALSE(mostrado("Termine"));
+}
