@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -335,4 +336,29 @@ TEST_F(VentanaFE, CAEQueNoSePuedeGrabarDetieneLaCorridaYQuedaAnotado)
         << errorFacturas().toStdString();
     EXPECT_TRUE(mostrado(cae));
     EXPECT_FALSE(mostrado("Termine"));
+}
+
+TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
+{
+    const int id = venta({.nro = 1});
+    const int otra = venta({.nro = 2});
+    config::escribir("AFIP/SegundosEspera", 2);
+    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
+    EXPECT_FALSE(mostrado("Termine"));
+    EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "the run stopped at the voucher whose fate is unknown";
+
+    QThread::sleep(2);   // the stand-in's late answer is done
+    srv.control({});
+    config::escribir("AFIP/SegundosEspera", 120);
+    dialogos.limpiar();
+    w->cmdWS->click();
+    EXPECT_EQ(campo(id, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(id, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(otra, "FVen_Nro").toInt(), 2);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2) << "found, not asked again; the next one asked";
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
 }
