@@ -15,7 +15,7 @@
 //                            certificate folder)
 //
 // Results: the CAE; "*1" no such voucher; "*2" the company does not work with the service;
-// "*3" no access ticket; "*4" unreadable reply; "*5" the CAE on record differs from the one
+// "*3" no access ticket; "*4" approved without a CAE and the consult's reply unreadable; "*5" the CAE on record differs from the one
 // granted (the granted one stays stored); "*6" a note without associated vouchers; "*7" the
 // voucher was not sent, or its fate is unknown, and a message said why; "*8" granted but not
 // stored (written to ErrorFacturas.txt and shown); empty: the authority did not approve it.

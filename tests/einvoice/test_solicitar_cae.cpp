@@ -9,10 +9,13 @@
 #include "platform/rutas.h"
 #include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
+#include "shell/globales.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QProcess>
+#include <cstdio>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QThread>
@@ -118,6 +121,16 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
              sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456786')");
              return venta("A", 10);
          }, {}, "*7", false, "no es válida"},
+        {"sin ticket de acceso", [&] {
+             // the cached ticket set aside, so that the service is asked
+             for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"TA-*.cms"}))
+                 QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f + ".aparte");
+             return venta("A");
+         }, QJsonObject{{"ticket", "vacio"}}, "*3", false, ""},
+        {"aprobada sin CAE y consulta ilegible", [&] { return venta("A"); },
+         QJsonObject{{"cae", "sincae"}, {"consulta", "ilegible"}}, "*4", true, ""},
+        {"CAE distinto del consultado: queda grabado", [&] { return venta("A"); }, QJsonObject{{"consulta", "distinta"}},
+         "*5", true, ""},
         {"sin certificado", [&] {
              config::escribir("AFIP/Empresa1/Certificado", "otro.crt");
              return venta("A");
@@ -136,16 +149,23 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         if (QString(c.resultado) == "CAE") {
             EXPECT_EQ(r.size(), 14) << r.toStdString();
             EXPECT_EQ(caeGrabado(id), r);
+        } else if (QString(c.resultado) == "*5") {
+            EXPECT_EQ(r, "*5");
+            EXPECT_EQ(caeGrabado(id).size(), 14);
+            EXPECT_TRUE(errorFacturas().contains("no concuerdan con el recuperado en la AFIP!: " + caeGrabado(id) + " vs "))
+                << errorFacturas().toStdString();
         } else {
             EXPECT_EQ(r, c.resultado);
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
         if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
+        for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"*.aparte"}))
+            QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f.chopped(7));
     }
     // the rejection's reply went to the log, which was handed to the desktop's viewer
     EXPECT_FALSE(dialogos.abiertos.isEmpty());
-    // the number is the authority's, whatever the window had stored
-    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
+    // the number is the authority's, whatever the window had stored: two invoices A granted
+    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 2);
     // the invoicing window's seam answers through this routine
     config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
     const int id = venta("A");
@@ -255,4 +275,52 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     const int otra = venta("A");
     EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
     EXPECT_FALSE(QFile::exists(cerrojo));
+}
+
+// Another workstation: the test program started again runs this alone, on the database, folder
+// and settings its parent names.
+TEST(PuestoHijo, PideElCAE)
+{
+    const QString id = qEnvironmentVariable("QEL_PUESTO_FVEN_ID");
+    if (id.isEmpty()) GTEST_SKIP() << "corre sólo como otro puesto de una prueba";
+    CadenaConexion = qEnvironmentVariable("QEL_PUESTO_CADENA");
+    RutaAplicacion = qEnvironmentVariable("QEL_PUESTO_CARPETA");
+    rutas::fijarRutaPrograma(RutaAplicacion);
+    config::fijarArchivo(QDir(RutaAplicacion).filePath("qel.ini"));
+    ui::DialogosGuionados dialogos;
+    const QString r = autorizacion::SolicitarCAE(id.toInt());
+    std::printf("RESULTADO %s\n", qPrintable(r));
+    std::fflush(stdout);
+}
+
+TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
+{
+    const int id = venta("A");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QEL_PUESTO_FVEN_ID", QString::number(id));
+    env.insert("QEL_PUESTO_CADENA", CadenaConexion);
+    env.insert("QEL_PUESTO_CARPETA", carpeta());
+    std::vector<std::unique_ptr<QProcess>> puestos;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuestoHijo.PideElCAE"});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        puestos.push_back(std::move(p));
+    }
+    QStringList resultados;
+    for (auto& p : puestos) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput());
+        const QRegularExpressionMatch m = QRegularExpression("RESULTADO (\\S*)").match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p->readAllStandardError().toStdString();
+        resultados << m.captured(1);
+    }
+    const QString cae = caeGrabado(id);
+    EXPECT_EQ(cae.size(), 14);
+    EXPECT_EQ(resultados, QStringList({cae, cae})) << "the second station takes the stored code";
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1) << "the second station reads the shared ticket";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
 }

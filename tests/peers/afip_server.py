@@ -10,9 +10,12 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
   refused with coe.alreadyAuthenticated.
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
   is validated with `xmllint --schema`; token, sign and CUIT are checked.
-- DIR/control.json (read on every request) steers the CAE request:
-  {"cae": "aprobar" | "rechazar" | "demorar", "segundos": n, "evento": true}
-  "demorar" records the grant and answers only after n seconds.
+- DIR/control.json (read on every request) steers the answers:
+  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "segundos": n, "evento": true,
+   "consulta": "distinta" | "ilegible", "ticket": "vacio"}
+  "demorar" records the grant and answers only after n seconds; "sincae" approves without a
+  code and records nothing; "distinta" consults back another code than the one granted;
+  "ilegible" answers the consult with broken XML; "vacio" answers the login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
   failures and the vouchers granted.
 The line "PORT <n>" is printed once the server listens; it stops on SIGTERM or when its standard
@@ -222,6 +225,9 @@ class Handler(BaseHTTPRequestHandler):
             return 500, fault("ns1:xml.expirationTime.invalid", "expirationTime posee formato o dato inválido")
         if service != "wsfe":
             return 500, fault("ns1:coe.notAuthorized", "Computador no autorizado a acceder al servicio")
+        if st.control().get("ticket") == "vacio":
+            return 200, soap('<loginCmsResponse xmlns="%s"><loginCmsReturn></loginCmsReturn></loginCmsResponse>'
+                             % NS_WSAA)
         with st.lock:
             old = st.tickets.get((cuit, service))
             if old and old["expires"] > t:
@@ -260,6 +266,10 @@ class Handler(BaseHTTPRequestHandler):
             elif name == "FECAESolicitar":
                 result, delay = self.cae(st, op)
             elif name == "FECompConsultar":
+                if st.control().get("consulta") == "ilegible":
+                    with st.lock:
+                        st.save()
+                    return self.reply(200, b'<?xml version="1.0"?><soap:Envelope><soap:Body><FECompConsultarResponse>')
                 result = self.consult(st, op)
             elif name.startswith("FEParamGet"):
                 result = self.params(op, name)
@@ -319,6 +329,8 @@ class Handler(BaseHTTPRequestHandler):
         fch = text(det, "CbteFch") or now().strftime("%Y%m%d")
         if obs:
             res, cae, vto = "R", "", ""
+        elif ctl.get("cae") == "sincae":
+            res, cae, vto = "A", "", ""
         else:
             res = "A"
             with st.lock:
@@ -349,11 +361,14 @@ class Handler(BaseHTTPRequestHandler):
             v = st.vouchers.get(self.key(op, pv, tipo), {}).get(str(int(nro)))
         if not v:
             return err_list([(602, "No existen datos en nuestros registros para los parametros ingresados.")])
+        cae = v["cae"]
+        if st.control().get("consulta") == "distinta":
+            cae = str(int(cae) + 500000)
         return ("<ResultGet><Concepto>%s</Concepto><DocTipo>%s</DocTipo><DocNro>%s</DocNro><CbteDesde>%s</CbteDesde>"
                 "<CbteHasta>%s</CbteHasta><CbteFch>%s</CbteFch><ImpTotal>%s</ImpTotal><MonId>PES</MonId>"
                 "<Resultado>A</Resultado><CodAutorizacion>%s</CodAutorizacion><EmisionTipo>CAE</EmisionTipo>"
                 "<FchVto>%s</FchVto><FchProceso>%s</FchProceso><PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo></ResultGet>"
-                % (v["concepto"], v["doctipo"], v["docnro"], nro, nro, v["fecha"], v["total"], v["cae"], v["vto"],
+                % (v["concepto"], v["doctipo"], v["docnro"], nro, nro, v["fecha"], v["total"], cae, v["vto"],
                    now().strftime("%Y%m%d%H%M%S"), pv, tipo))
 
     def params(self, op, name):

@@ -353,6 +353,11 @@ QString WSAA::LoginCMS(const QString& cms)
     }
     const NodoXml* ret = raiz->buscar("loginCmsReturn");
     QByteArray ticket = ret ? ret->texto.toUtf8() : QByteArray();
+    if (ret && ticket.trimmed().isEmpty()) {
+        // answered, but no ticket granted: the caller sees the empty ticket
+        XmlResponse = QString::fromUtf8(r.cuerpo.left(2000));
+        return QString();
+    }
     QString tok, sig;
     QDateTime v;
     if (!leerTicket(ticket, &tok, &sig, &v)) {

@@ -1,0 +1,317 @@
+#include "einvoice/AutorizacionComun.h"
+#include "einvoice/ControlarExcepcion.h"
+#include "einvoice/SolicitarCAE.h"
+#include "platform/afip/ajustes.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/rutas.h"
+#include "platform/ui/dialogos.h"
+#include "sales/TipoComprobante.h"
+#include "shell/globales.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+#include <cmath>
+
+namespace autorizacion::comun {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const int kVentanaRecuperar = 10;
+
+// The companies that work with the service, as they were set up; every value can be replaced
+// in the settings.
+struct EmpresaPorDefecto { int id; const char* carpeta; int pv; const char* letras; int concepto; };
+const EmpresaPorDefecto kEmpresas[] = {
+    {1, "Velmo/ws", 3, "ABCXYZ", 2},  {2, "Ruvelo/ws", 4, "KLM", 2}, {3, "Tobrin/ws", 4, "KLM", 2},
+    {7, "Fensa/ws", 4, "KLM", 2},     {8, "Yorla/ws", 4, "KLM", 2},  {9, "Dremo/ws", 3, "PQR", 2},
+    {10, "QUIRDO/ws", 2, "ABCXYZ", 1},
+};
+
+} // namespace
+
+Empresa AjustesEmpresa(int id)
+{
+    Empresa e;
+    e.id = id;
+    const EmpresaPorDefecto* d = nullptr;
+    for (const auto& x : kEmpresas)
+        if (x.id == id) d = &x;
+    const QString g = QStringLiteral("AFIP/Empresa%1/").arg(id);
+    e.carpeta = config::texto(g + "Carpeta", d ? d->carpeta : "").trimmed();
+    e.certificado = config::texto(g + "Certificado").trimmed();
+    e.clave = config::texto(g + "Clave").trimmed();
+    e.letras = config::texto(g + "Letras", d ? d->letras : "").trimmed().toUpper();
+    e.puntoVenta = config::entero(g + "PuntoVenta", d ? d->pv : 0);
+    e.concepto = config::entero(g + "Concepto", d ? d->concepto : 2);
+    return e;
+}
+
+QString Empresa::rutaCarpeta() const { return QDir(RutaAplicacion).filePath(QString(carpeta).replace('\\', '/')); }
+QString Empresa::rutaCertificado() const { return certificado.isEmpty() ? QString() : QDir(rutaCarpeta()).filePath(certificado); }
+QString Empresa::rutaClave() const { return clave.isEmpty() ? QString() : QDir(rutaCarpeta()).filePath(clave); }
+
+QString CuitEmpresa(const QString& conGuiones)
+{
+    const QString c = conGuiones.trimmed();
+    if (c.split('-').size() < 3) return QString();
+    QString sin = QString(c).remove('-');
+    if (sin.size() != 11) return QString();
+    for (QChar ch : sin)
+        if (!ch.isDigit()) return QString();
+    return sin;
+}
+
+QString Importe(const Moneda& m)
+{
+    const qint64 c = std::llabs(m.centavos());
+    return QStringLiteral("%1.%2").arg(c / 100).arg(c % 100, 2, 10, QChar('0'));
+}
+
+QString RutaLog() { return QDir(RutaAplicacion).filePath("ErrorFacturas.txt"); }
+
+bool AgregarLinea(const QString& ruta, const QString& linea)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::Append | QIODevice::Text)) return false;
+    QTextStream(&f) << linea << "\n";
+    return f.error() == QFile::NoError;
+}
+
+bool EsperarCerrojo(QLockFile& cerrojo)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    const qint64 limite = qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
+    while (!cerrojo.tryLock(0)) {
+        if (cerrojo.error() == QLockFile::PermissionError || cerrojo.error() == QLockFile::UnknownError) return false;
+        if (reloj.elapsed() >= limite) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool Comprobante::Cargar(int idVenta)
+{
+    id = idVenta;
+    return bool(v.getFactura("FVen_Id = " + QString::number(id), ""));
+}
+
+QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString* cod)
+{
+    *cod = QStringLiteral("*7");
+    tipo = TipoComprobante::buscar(v.Tipo);
+    if (!tipo || !tipo->fiscal() || !emp.letras.contains(tipo->Letra))
+        return "El comprobante " + v.Tipo + " no se autoriza para la empresa " + QString::number(emp.id);
+    codigo = QString::number(tipo->CodigoAFIP);
+    pv = QString::number(emp.puntoVenta);
+    concepto = QString::number(emp.concepto);
+    idIva.clear();
+    if (tipo->Clase != u'C') {
+        idIva = IdTasaIva(v.TasaIva);
+        if (idIva.isEmpty())
+            return QStringLiteral("La tasa de IVA %1 % del comprobante no tiene código de la AFIP: no se pide el CAE")
+                .arg(v.TasaIva);
+    }
+    const bool sinIvaDiscriminado = emp.id == 2 || emp.id == 3 || emp.id == 7 || emp.id == 8;
+    neto = Importe(v.BaseImponible);
+    iva = Importe(v.IVA);
+    switch (v.SitIVA) {
+    case 1:
+        docTipo = "80";
+        if (sinIvaDiscriminado) { neto = Importe(v.Total); iva = "0.00"; }
+        break;
+    case 3:
+    case 10: docTipo = "96"; neto = Importe(v.Total); iva = "0.00"; break;
+    case 6: docTipo = "80"; break;
+    case 8: docTipo = "80"; neto = Importe(v.Total); iva = "0.00"; break;
+    default: docTipo = "99"; neto = Importe(v.Total); iva = "0.00"; break;
+    }
+    docNro = QString(v.CUIT).remove('-').trimmed();
+    fecha = v.Fecha.date().toString("yyyyMMdd");
+    asociados.clear();
+    if (tipo->esNota()) {
+        clsVentas a;
+        if (bd::RS rs = a.CompAsoc(id))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                const TipoComprobante* t = TipoComprobante::buscar(rs->campo("fven_tipo").texto());
+                asociados.append({t && t->fiscal() ? QString::number(t->CodigoAFIP) : QString(),
+                                  QString::number(rs->campo("fven_pv").entero()),
+                                  QString::number(rs->campo("fven_nro").entero())});
+            }
+        if (asociados.isEmpty() && exigirAsociados) {
+            *cod = QStringLiteral("*6");
+            return QStringLiteral("No encuentro Comprobantes Asociados");
+        }
+        for (const Asociado& x : asociados)
+            if (x.codigo.isEmpty()) return QStringLiteral("Un comprobante asociado no es fiscal: no se pide el CAE");
+    }
+    if (!afip::CondicionIvaReceptor(v.SitIVA))
+        return QStringLiteral("La situación de IVA %1 del cliente no tiene condición frente al IVA de la AFIP: no se pide el CAE")
+            .arg(v.SitIVA);
+    cod->clear();
+    return QString();
+}
+
+QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, Estado* estado)
+{
+    // first of all: a granted CAE is never lost
+    clsVentas g;
+    if (g.GraboCAE(id, cae, vto, numero)) return cae;
+    const QString linea = QStringLiteral("ID Factura: %1 Nro: %2 CAE: %3 Vto: %4 no se pudo grabar")
+                              .arg(id).arg(numero).arg(cae, vto);
+    const bool anotado = AgregarLinea(RutaLog(), linea);
+    ui::MsgBox("La AFIP autorizó el comprobante pero no se pudo grabar el CAE." + CRLF + CRLF + linea
+                   + (anotado ? CRLF + "Quedó anotado en ErrorFacturas.txt"
+                              : CRLF + "Tampoco se pudo anotar en ErrorFacturas.txt: copie estos datos."),
+               ui::vbCritical);
+    *estado = Estado::NoGrabado;
+    return QString();
+}
+
+// The last number the authority gave under our code and point of sale, when no voucher of ours
+// carries it, may be this one whose reply never arrived: its CAE is taken instead of asking again.
+bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
+{
+    if (ultimo <= 0) return false;
+    // the last few numbers: another voucher may have been authorised after the one whose
+    // reply was lost
+    const int desde = std::max(1, ultimo - kVentanaRecuperar + 1);
+    QSet<int> nuestros;
+    clsVentas otros;
+    const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
+                                        "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
+                             .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(ultimo);
+    if (bd::RS rs = otros.getFactura(cond, ""))
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
+    for (int n = ultimo; n >= desde; --n) {
+        if (nuestros.contains(n)) continue;
+        const QString registrado = fe.CompConsultar(codigo, pv, QString::number(n)).trimmed();
+        if (ControlarExcepcion(fe)) {
+            r->estado = Estado::Detenido;
+            return true;
+        }
+        if (registrado.isEmpty()) continue;
+        bool ok = false;
+        const double total = fe.ImpTotal.toDouble(&ok);
+        const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fe.FechaCbte == fecha
+                           && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
+                           && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
+        if (igual) {
+            r->estado = Estado::Recuperado;
+            r->numero = n;
+            r->vto = fe.Vencimiento;
+            r->cae = grabar(registrado, fe.Vencimiento, n, &r->estado);
+            return true;
+        }
+    }
+    return false;
+}
+
+Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpeta, const std::function<void(int)>& alPedir)
+{
+    Resultado r;
+    QLockFile cerrojo(QDir(carpeta).filePath(QStringLiteral("CAE-%1.lock").arg(pv)));
+    cerrojo.setStaleLockTime(15 * 60 * 1000);   // longer than any call; a crashed station's lock expires
+    if (!EsperarCerrojo(cerrojo)) {
+        r.estado = Estado::Ocupado;
+        r.mensaje = QStringLiteral("Otro puesto está autorizando comprobantes de la empresa %1; intente nuevamente")
+                        .arg(v.Empresa);
+        return r;
+    }
+    {
+        clsVentas otra;
+        if (!otra.getFactura("FVen_Id = " + QString::number(id), "")) {
+            r.mensaje = QStringLiteral("No encuentro la factura");
+            return r;
+        }
+        if (!otra.CAE.trimmed().isEmpty()) {
+            r.estado = Estado::YaAutorizado;
+            r.cae = otra.CAE.trimmed();
+            return r;
+        }
+    }
+
+    // the next number, after making sure the last one is not ours already
+    const QString textoUltimo = fe.CompUltimoAutorizado(codigo, pv);
+    if (ControlarExcepcion(fe)) return r;
+    if (!fe.errmsg.isEmpty()) {
+        r.mensaje = "La AFIP no informó el último número autorizado:" + CRLF + fe.errmsg;
+        return r;
+    }
+    const int ultimo = textoUltimo.trimmed().toInt();
+    if (recuperar(fe, ultimo, &r)) return r;
+    r.numero = ultimo + 1;
+    const QString nro = QString::number(r.numero);
+    if (alPedir) alPedir(r.numero);
+
+    const QString fechaServicio = concepto == "1" ? QString() : fecha;
+    fe.CrearFactura(concepto, docTipo, docNro, codigo, pv, nro, nro, Importe(v.Total), "0.00", neto, iva, "0.00",
+                    "0.00", fecha, fechaServicio, fechaServicio, fechaServicio, "PES", "1.000");
+    for (const Asociado& x : asociados) fe.AgregarCmpAsoc(x.codigo, x.pv, x.nro, docNro, QString());
+    if (!idIva.isEmpty()) fe.AgregarIva(idIva, Importe(v.BaseImponible), Importe(v.IVA));
+    fe.FijarCondicionIvaReceptor(v.SitIVA);
+    fe.Reprocesar = true;
+    const QString cae = fe.CAESolicitar().trimmed();
+    r.vto = fe.Vencimiento;
+    if (ControlarExcepcion(fe)) {
+        // the request may have been granted: it is looked for before any new one, never resent
+        if (fe.Enviado)
+            r.mensaje = "No se sabe si la AFIP autorizó el comprobante (ID Factura:" + QString::number(id)
+                        + "). No se vuelve a enviar: el próximo pedido lo buscará en la AFIP.";
+        return r;
+    }
+    if (fe.Resultado == "A" && !cae.isEmpty()) {
+        // stored before anything else
+        r.estado = Estado::Aprobado;
+        r.cae = grabar(cae, fe.Vencimiento, r.numero, &r.estado);
+        if (r.estado == Estado::NoGrabado) r.cae = cae;
+        return r;
+    }
+    if (fe.Resultado == "A") {
+        // approved without a code: the one on record, if any, is the grant
+        const QString respuestaCae = fe.XmlResponse;
+        const QString registrado = fe.CompConsultar(codigo, pv, nro).trimmed();
+        if (!fe.Excepcion.isEmpty()) {
+            const bool ilegible = !fe.XmlResponse.isEmpty() && !fe.AnalizarXml("XmlResponse");
+            ControlarExcepcion(fe);
+            r.estado = ilegible ? Estado::XmlIlegible : Estado::Detenido;
+            return r;
+        }
+        if (!registrado.isEmpty()) {
+            r.estado = Estado::Aprobado;
+            r.vto = fe.Vencimiento;
+            r.cae = grabar(registrado, fe.Vencimiento, r.numero, &r.estado);
+            if (r.estado == Estado::NoGrabado) r.cae = registrado;
+            return r;
+        }
+        fe.XmlResponse = respuestaCae;
+        r.estado = Estado::AprobadoSinCAE;
+        return r;
+    }
+    AgregarLinea(RutaLog(), fe.XmlResponse);
+    r.estado = Estado::Rechazado;
+    return r;
+}
+
+bool Comprobante::ConsultarDistinto(afip::WSFEv1& fe, const QString& cae, int numero, bool* fallo)
+{
+    const QString registrado = fe.CompConsultar(codigo, pv, QString::number(numero)).trimmed();
+    const bool f = ControlarExcepcion(fe);
+    if (fallo) *fallo = f;
+    if (f) return false;
+    if (registrado.isEmpty() || registrado == cae) return false;
+    AgregarLinea(RutaLog(), " " + QString::number(v.Cliente) + "  " + QString::number(v.Nro)
+                                + " El CAE de la factura no concuerdan con el recuperado en la AFIP!: " + cae + " vs "
+                                + registrado);
+    return true;
+}
+
+} // namespace autorizacion::comun

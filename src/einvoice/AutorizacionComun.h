@@ -1,0 +1,94 @@
+#pragma once
+// What the one-voucher authorisation (SolicitarCAE) and the batch run (frmFE) share, so that
+// both keep the same guarantees: every check before asking, one workstation at a time per
+// company and point of sale, the last authorised number asked first and a lost grant looked
+// for before any new request, and a granted CAE stored at once (ErrorFacturas.txt when it
+// cannot be). Internal to the electronic-authorisation area.
+#include "platform/afip/wsfev1.h"
+#include "platform/moneda.h"
+#include "sales/clsVentas.h"
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QLockFile;
+struct TipoComprobante;
+
+namespace autorizacion::comun {
+
+// A company's settings for the service (see SolicitarCAE.h).
+struct Empresa {
+    int id = 0;
+    QString carpeta, certificado, clave, letras;
+    int puntoVenta = 0, concepto = 0;
+
+    bool trabaja() const { return !carpeta.isEmpty() && puntoVenta > 0; }
+    QString rutaCarpeta() const;       // under the program folder
+    QString rutaCertificado() const;   // empty when no file name is set
+    QString rutaClave() const;
+};
+Empresa AjustesEmpresa(int id);
+
+// A company's tax number without dashes; empty when it is not "nn-nnnnnnnn-n" (GraboCAE needs
+// the dashes for the barcode).
+QString CuitEmpresa(const QString& conGuiones);
+
+// Absolute value with a point and two decimals, whatever the regional settings.
+QString Importe(const Moneda& m);
+
+QString RutaLog();   // ErrorFacturas.txt in the program folder
+bool AgregarLinea(const QString& ruta, const QString& linea);
+
+// Waits for the lock while the windows keep serving events (AFIP/SegundosBloqueo).
+bool EsperarCerrojo(QLockFile& cerrojo);
+
+// One stored voucher made ready to send.
+class Comprobante {
+public:
+    struct Asociado { QString codigo, pv, nro; };
+
+    // Loads the voucher; false when there is no such voucher.
+    bool Cargar(int id);
+    // Works out what is sent, checking everything before the authority is asked. Empty when it
+    // may be sent; else why not, and in *codigo "*6" (a note without associated vouchers, only
+    // when they are required) or "*7".
+    QString Preparar(const Empresa& empresa, bool exigirAsociados, QString* codigo);
+
+    enum class Estado {
+        YaAutorizado,   // another call stored its CAE meanwhile (cae)
+        Recuperado,     // an earlier grant whose answer was lost, found and stored (cae, numero)
+        Aprobado,       // granted and stored (cae, numero)
+        NoGrabado,      // granted but not stored: logged and shown ("*8")
+        AprobadoSinCAE, // approved without a CAE and none on record
+        XmlIlegible,    // approved without a CAE and the consult's reply unreadable ("*4")
+        Rechazado,      // the reply went to ErrorFacturas.txt; the number stays free
+        Detenido,       // a service failure (shown and logged) or the reason in mensaje
+        Ocupado,        // another workstation kept the lock past the wait
+    };
+    struct Resultado {
+        Estado estado = Estado::Detenido;
+        QString cae, vto, mensaje;
+        int numero = 0;
+    };
+    // Under the lock of the company and point of sale (in carpeta), from the question of the
+    // last number to storing: the voucher read again, the last number asked, a lost grant
+    // looked for, the request sent and a granted CAE stored. alPedir is told the number just
+    // before the request goes out. fe must be connected, with ticket and CUIT.
+    Resultado Pedir(afip::WSFEv1& fe, const QString& carpeta, const std::function<void(int)>& alPedir = {});
+
+    // After an approval: the CAE on record for the number. A different one is logged (the one
+    // granted stays stored); true then. A failed consult is shown and logged, and *fallo set.
+    bool ConsultarDistinto(afip::WSFEv1& fe, const QString& cae, int numero, bool* fallo = nullptr);
+
+    int id = 0;
+    clsVentas v;
+    const TipoComprobante* tipo = nullptr;
+    QString codigo, pv, concepto, docTipo, docNro, fecha, neto, iva, idIva;
+    QList<Asociado> asociados;
+
+private:
+    QString grabar(const QString& cae, const QString& vto, int numero, Estado* estado);
+    bool recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r);
+};
+
+} // namespace autorizacion::comun

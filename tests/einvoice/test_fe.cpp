@@ -1,0 +1,364 @@
+// The batch authorisation window against the tax authority's stand-in on loopback: the run,
+// the conditions that stop it, the repairs and the test run.
+#include "common/afipprueba.h"
+#include "common/ventanaprueba.h"
+#include "einvoice/frmFE.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/rutas.h"
+#include "platform/ui/grilla.h"
+#include "sales/clsVentas.h"
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+
+class VentanaFE : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        ASSERT_TRUE(QFile::exists(prueba::ServidorAfip::CertificadoEmpresa())) << "openssl no generó los certificados";
+        ASSERT_TRUE(srv.iniciar()) << "no arrancó afip_server.py";
+        const QString ws = QDir(carpeta()).filePath("Velmo/ws");
+        QDir().mkpath(ws);
+        QFile::copy(prueba::ServidorAfip::CertificadoEmpresa(), ws + "/empresa.crt");
+        QFile::copy(prueba::ServidorAfip::ClaveEmpresa(), ws + "/empresa.key");
+        config::escribir("AFIP/CertificadosCA", prueba::ServidorAfip::Autoridad());
+        config::escribir("AFIP/WsaaProduccion", srv.urlWsaa());
+        config::escribir("AFIP/WsfeProduccion", srv.urlWsfe());
+        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+        config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+        // the test run's own endpoints and certificate
+        config::escribir("AFIP/WsaaPrueba", srv.urlWsaa());
+        config::escribir("AFIP/WsfePrueba", srv.urlWsfe());
+        QFile::copy(prueba::ServidorAfip::CertificadoEmpresa(), QDir(carpeta()).filePath("homo.crt"));
+        QFile::copy(prueba::ServidorAfip::ClaveEmpresa(), QDir(carpeta()).filePath("homo.key"));
+        config::escribir("AFIP/CAPrueba", prueba::ServidorAfip::Autoridad());
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Velmo', '20-12345678-6')");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (4, 'Otra', '30-11111111-1')");
+    }
+
+    struct Venta {
+        QString letra = "A";
+        int nro = 1, sitIva = 1, pv = 3, empresa = 1, cliente = 1;
+        double tasa = 21;
+        QDateTime fecha = QDate(2026, 11, 10).startOfDay();
+        qint64 total = 12100;
+    };
+    int venta(const Venta& d)
+    {
+        clsVentas v;
+        v.Empresa = d.empresa;
+        v.PV = d.pv;
+        v.Tipo = d.letra;
+        v.Nro = d.nro;
+        v.Cliente = d.cliente;
+        v.Fecha = d.fecha;
+        v.CAEVto = FechaNula();
+        v.SitIVA = d.sitIva;
+        v.CUIT = "30-71234567-1";
+        v.TasaIva = d.tasa;
+        v.BaseImponible = Moneda::desdeCentavos(d.total * 100 / 121);
+        v.IVA = Moneda::desdeCentavos(d.total - d.total * 100 / 121);
+        v.Total = Moneda::desdeCentavos(d.total);
+        EXPECT_TRUE(v.addFactura());
+        return v.Id;
+    }
+
+    frmFE* abrirFE(int empresa = 1)
+    {
+        auto* f = dynamic_cast<frmFE*>(abrir("frmFE"));
+        if (!f) throw std::runtime_error("no se abrió frmFE");
+        f->cboEmpresa->setValue(QString::number(empresa));
+        f->fecDesde->setDate(QDate(2026, 11, 1));
+        f->fecHasta->setDate(QDate(2026, 11, 30));
+        return f;
+    }
+
+    QString campo(int id, const char* columna)
+    {
+        return valor(QString("SELECT %1 FROM Ventas WHERE FVen_Id = %2").arg(columna).arg(id)).toString();
+    }
+    QString errorFacturas() const
+    {
+        QFile f(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool mostrado(const QString& parte) const
+    {
+        for (const auto& m : dialogos.mostrados)
+            if (m.texto.contains(parte)) return true;
+        return false;
+    }
+
+    prueba::ServidorAfip srv;
+};
+
+TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
+{
+    const int aprobada = venta({.nro = 1});
+    // a consumer's condition does not go with class A: the authority rejects it
+    const int rechazada = venta({.nro = 2, .sitIva = 3, .cliente = 2});
+    const int siguiente = venta({.nro = 3, .cliente = 3});
+    const int proforma = venta({.letra = "G", .nro = 4, .cliente = 4});
+    const int credito = venta({.letra = "C", .nro = 5, .cliente = 5, .total = -12100});
+    // never selected: letter F, a NULL code, another point of sale, after the range's last day
+    const int f = venta({.letra = "F", .nro = 6});
+    const int nula = venta({.nro = 7});
+    sql("UPDATE Ventas SET FVen_CAE = NULL WHERE FVen_Id = " + QString::number(nula));
+    const int otroPv = venta({.nro = 8, .pv = 4});
+    const int despues = venta({.nro = 9, .fecha = QDateTime(QDate(2026, 11, 30), QTime(10, 0))});
+
+    frmFE* w = abrirFE();
+    // the last company listed was picked at load; the run uses the company run's own number
+    EXPECT_EQ(w->CuitElegida(), "30-11111111-1");
+    w->cmdWS->click();
+
+    EXPECT_EQ(campo(aprobada, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(aprobada, "FVen_Nro").toInt(), 1);
+    EXPECT_TRUE(campo(rechazada, "FVen_CAE").isEmpty());
+    EXPECT_EQ(campo(siguiente, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(siguiente, "FVen_Nro").toInt(), 2) << "the rejected voucher's number goes to the next";
+    EXPECT_TRUE(campo(proforma, "FVen_CAE").isEmpty());
+    EXPECT_EQ(campo(credito, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(credito, "FVen_Nro").toInt(), 1);
+    for (int id : {f, otroPv, despues}) EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = " + QString::number(nula)).isNull());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 4);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1);
+    // the credit note went out with absolute amounts
+    const QJsonObject nc = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/3"].toObject()["1"].toObject();
+    EXPECT_EQ(nc["total"].toString(), "121.00");
+
+    EXPECT_EQ(w->Label2->text(), "5 (5)");
+    EXPECT_EQ(w->Label3->text(), "5 // FC:1 // CAE: " + campo(credito, "FVen_CAE"));
+    const QString log = errorFacturas();
+    EXPECT_TRUE(log.contains("10243")) << "the rejection's reply: " << log.toStdString();
+    EXPECT_TRUE(log.contains(" 4  4 G El comprobante G no se autoriza")) << log.toStdString();
+    EXPECT_EQ(dialogos.abiertos, QStringList{QDir(carpeta()).filePath("ErrorFacturas.txt")});
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+    EXPECT_TRUE(w->cmdWS->isEnabled());
+
+    // a second run finds only the rejected voucher; the old log is kept on "no"
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    w->cmdWS->click();
+    EXPECT_EQ(dialogos.mostrados.first().texto, "Elimina el registro de errores?");
+    EXPECT_EQ(dialogos.mostrados.first().estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(w->Label2->text(), "2 (2)");
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 5);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1) << "the cached ticket serves the next run";
+}
+
+TEST_F(VentanaFE, CAEDistintoDelConsultadoQuedaGrabadoYAnotado)
+{
+    const int id = venta({.nro = 1, .cliente = 77});
+    srv.control(QJsonObject{{"consulta", "distinta"}, {"evento", true}});
+    frmFE* w = abrirFE();
+    // while the run waits on the service the window serves events: its buttons are off and it
+    // stays open
+    int vistos = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (!w->corriendo()) return;
+        ++vistos;
+        for (QPushButton* b : {w->cmdWS, w->cmdCorre, w->cmdArreglo, w->Command1, w->cmdVolver}) EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(w->Unload());
+    });
+    reloj.start(5);
+    w->cmdWS->click();
+    reloj.stop();
+    EXPECT_GT(vistos, 0);
+    EXPECT_TRUE(w->cmdVolver->isEnabled());
+    const QString cae = campo(id, "FVen_CAE");
+    EXPECT_EQ(cae.size(), 14);
+    EXPECT_TRUE(errorFacturas().contains(" 77  1 El CAE de la factura no concuerdan con el recuperado en la AFIP!: " + cae + " vs "))
+        << errorFacturas().toStdString();
+    bool evento = false;
+    for (const auto& m : dialogos.mostrados) evento |= m.titulo == "Evento" && m.texto.contains("Aviso de prueba");
+    EXPECT_TRUE(evento);
+}
+
+TEST_F(VentanaFE, LoQueDetieneLaCorrida)
+{
+    struct Caso {
+        const char* nombre;
+        int empresa;
+        std::function<void()> preparar;
+        const char* mensaje;
+        int logins;
+        QJsonObject control = {};
+    };
+    const Caso casos[] = {
+        {"sin ticket de acceso", 1, [] {}, "No se obtuvo el Ticket de Acceso (TA)", 0, QJsonObject{{"ticket", "vacio"}}},
+        {"empresa sin servicio", 4, [] {}, "Por aca no", 0},
+        {"sin certificado", 1, [] { config::escribir("AFIP/Empresa1/Certificado", "otro.crt"); },
+         "No encuentro Certificado (otro.crt)", 0},
+        {"sin clave", 1, [] { config::escribir("AFIP/Empresa1/Clave", "otra.key"); }, "No encuentro la Clave Privada(otra.key)", 0},
+        {"rango vacío", 1, [] {}, "No hay datos", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+        config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+        c.preparar();
+        srv.control(c.control);
+        dialogos.limpiar();
+        frmFE* w = abrirFE(c.empresa);
+        w->cmdWS->click();
+        EXPECT_EQ(dialogos.ultimo(), c.mensaje);
+        EXPECT_FALSE(mostrado("Termine"));
+        EXPECT_EQ(srv.estado()["logins"].toInt(), c.logins);
+        EXPECT_EQ(terminado, 0) << "the program goes on";
+        EXPECT_TRUE(w->cmdWS->isEnabled());
+    }
+    // the stops that mean a missing company, certificate or key were logged
+    QFile f(rutas::Mapear("d:\\excepcion.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    for (const char* m : {"Por aca no", "No encuentro Certificado (otro.crt)", "No encuentro la Clave Privada(otra.key)"})
+        EXPECT_TRUE(log.contains(m)) << m;
+}
+
+TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
+{
+    const int a = venta({.nro = 1});
+    const int b = venta({.letra = "C", .nro = 2, .total = -5000});
+    venta({.nro = 3, .pv = 4});   // not at point of sale 3
+
+    frmFE* w = abrirFE();
+    EXPECT_EQ(w->windowTitle(), "Factura Electronica (WS)");
+    EXPECT_EQ(w->cboEmpresa->Rows(), 2);
+    EXPECT_TRUE(w->Label2->text().isEmpty());
+    EXPECT_EQ(w->Label3->text(), "---");
+    // picking a row keeps its tax number
+    w->cboEmpresa->setCurrentIndex(0);
+    emit w->cboEmpresa->activated(0);
+    EXPECT_EQ(w->CuitElegida(), "20-12345678-6");
+
+    w->Command1->click();
+    QStringList resultados, comparados;
+    for (const auto& m : dialogos.mostrados) {
+        if (m.texto.startsWith("Resultado:")) resultados << m.texto;
+        if (m.texto.startsWith("El CAE de la factura")) comparados << m.texto;
+    }
+    ASSERT_EQ(resultados.size(), 2);
+    EXPECT_TRUE(resultados[0].startsWith("Resultado:A CAE: 7")) << resultados[0].toStdString();
+    EXPECT_TRUE(resultados[0].contains(" Venc: ") && resultados[0].contains(" Reproceso: N"));
+    EXPECT_EQ(comparados, QStringList(2, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
+    // sent as class C invoices of point of sale 3, the credit note with its sign; nothing stored
+    const QJsonObject dados = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
+    EXPECT_EQ(dados.size(), 2);
+    EXPECT_EQ(dados["2"].toObject()["total"].toString(), "-50.00");
+    EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_TRUE(campo(a, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(campo(b, "FVen_CAE").isEmpty());
+
+    // an empty range says so and ends
+    dialogos.limpiar();
+    w->fecDesde->setDate(QDate(2020, 1, 1));
+    w->fecHasta->setDate(QDate(2020, 1, 31));
+    w->Command1->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos"});
+}
+
+TEST_F(VentanaFE, CorrelatividadDentroDeLaEmpresa)
+{
+    for (int n : {10, 11, 13}) venta({.nro = n});
+    venta({.nro = 12, .empresa = 4});   // another company's number does not fill the gap
+    venta({.letra = "B", .nro = 12});   // nor another letter's
+    frmFE* w = abrirFE();
+    const struct { const char* ultima; const char* mensaje; } casos[] = {
+        {"", nullptr},
+        {"abc", "La última factura debe ser un número entero"},
+        {"99999999999", "La última factura debe ser un número entero"},
+        {"9", "cagamos 12"},
+        {"11", "cagamos 12"},
+        {"12", "Fin Corre"},
+        {"20", "cagamos 21"},   // the start number is always checked
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ultima);
+        dialogos.limpiar();
+        w->txtUltima->setText(c.ultima);
+        w->cmdCorre->click();
+        if (!c.mensaje) {
+            EXPECT_TRUE(dialogos.mostrados.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialogos.mostrados.size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << dialogos.ultimo().toStdString();
+    }
+}
+
+TEST_F(VentanaFE, ArregloNumeraLosPendientesDeLaEmpresa8)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Negro) VALUES (1, 'Uno', 0)");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Negro) VALUES (2, 'Dos', 1)");
+    const int hecha = venta({.letra = "K", .nro = 40, .pv = 4, .empresa = 8});
+    sql("UPDATE Ventas SET FVen_CAE = '71000000000001' WHERE FVen_Id = " + QString::number(hecha));
+    const int segunda = venta({.letra = "K", .nro = 7, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 12).startOfDay()});
+    const int primera = venta({.letra = "M", .nro = 3, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 11).startOfDay()});
+    const int negro = venta({.letra = "K", .nro = 5, .pv = 4, .empresa = 8, .cliente = 2});
+    frmFE* w = abrirFE();
+    w->cmdArreglo->click();
+    EXPECT_EQ(campo(primera, "FVen_Nro").toInt(), 41);
+    EXPECT_EQ(campo(segunda, "FVen_Nro").toInt(), 42);
+    EXPECT_EQ(campo(negro, "FVen_Nro").toInt(), 5);
+    EXPECT_EQ(dialogos.ultimo(), "termine2");
+}
+
+TEST_F(VentanaFE, CAEQueNoSePuedeGrabarDetieneLaCorridaYQuedaAnotado)
+{
+    const int id = venta({.nro = 1});
+    const int otra = venta({.nro = 2});
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazar_cae() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas FOR EACH ROW EXECUTE FUNCTION rechazar_cae()");
+    } else {
+        sql("CREATE TRIGGER sin_cae BEFORE UPDATE ON Ventas BEGIN SELECT RAISE(ABORT, 'no'); END");
+    }
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(campo(otra, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "nothing more is asked while storing fails";
+    const QString cae = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/1"].toObject()["1"]
+                            .toObject()["cae"].toString();
+    ASSERT_EQ(cae.size(), 14);
+    EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id) + " Nro: 1 CAE: " + cae))
+        << errorFacturas().toStdString();
+    EXPECT_TRUE(mostrado(cae));
+    EXPECT_FALSE(mostrado("Termine"));
+}
+
+TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
+{
+    const int id = venta({.nro = 1});
+    const int otra = venta({.nro = 2});
+    config::escribir("AFIP/SegundosEspera", 2);
+    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
+    EXPECT_FALSE(mostrado("Termine"));
+    EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "the run stopped at the voucher whose fate is unknown";
+
+    QThread::sleep(2);   // the stand-in's late answer is done
+    srv.control({});
+    config::escribir("AFIP/SegundosEspera", 120);
+    dialogos.limpiar();
+    w->cmdWS->click();
+    EXPECT_EQ(campo(id, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(id, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(otra, "FVen_Nro").toInt(), 2);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2) << "found, not asked again; the next one asked";
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+}
