@@ -66,7 +66,7 @@ void frmBanelco::armar()
     cboEmpresa = new ui::ComboLista(this);
     cboEmpresa->setObjectName("cboEmpresa");
     cboEmpresa->definirColumnas({"Emp_Id", "Emp_Nombre"}, 1, 0);
-    cboEmpresa->setMinimumWidth(ui::Pixeles(2800, logicalDpiX()));
+    cboEmpresa->setMinimumWidth(ui::Pixeles(2200, logicalDpiX()));
     arriba->addWidget(cboEmpresa);
     cmdBuscar = Boton(this, "Buscar Archivo", "cmdBuscar");
     arriba->addWidget(cmdBuscar);
@@ -74,13 +74,14 @@ void frmBanelco::armar()
     lblArchivo->setObjectName("lblArchivo");
     lblArchivo->setFrameShape(QFrame::Panel);
     lblArchivo->setFrameShadow(QFrame::Sunken);
+    lblArchivo->setMinimumWidth(1);
     arriba->addWidget(lblArchivo, 1);
     raiz->addLayout(arriba);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Codigo", "", 700}, {"Nombre", "", 2600}, {"Moneda", "", 700}, {"Fec Cobro", "", 1100},
-                           {"Importe", "", 1200}, {"Fec Acreditacion", "", 1400}, {"Canal", "", 1400}});
+    // the name takes what the others, fitted to their contents, leave
+    grd1->definirColumnas({{"Codigo"}, {"Nombre", "", 1500}, {"Moneda"}, {"Fec Cobro"}, {"Importe"}, {"Fec Acreditacion"}, {"Canal"}});
     raiz->addWidget(grd1, 1);
 
     auto* totales = new QGridLayout;
@@ -193,6 +194,7 @@ void frmBanelco::cmdBuscar_Click()
     if (ruta.isEmpty()) return;
     Archivo = ruta;
     lblArchivo->setText(QDir::toNativeSeparators(ruta));
+    lblArchivo->setToolTip(lblArchivo->text());
     if (LeoArchivoBanelco() && grd1->Rows() > 0) {
         cmdCobranza->setEnabled(true);
         cmdImprimir->setEnabled(true);
