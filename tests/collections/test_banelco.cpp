@@ -4,10 +4,12 @@
 #include "collections/clsPagos.h"
 #include "collections/frmBanelco.h"
 #include "common/ventanaprueba.h"
+#include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
 #include "reports/SesionInformes.h"
 #include "shell/globales.h"
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -108,6 +110,21 @@ TEST(PuroBanelco, LecturasQueNoLleganAlFinal)
     }
 }
 
+class PuroDiarioBanelco : public CarpetaPrueba {};
+
+TEST_F(PuroDiarioBanelco, ReemplazaAlAnteriorSoloEntero)
+{
+    const QString ruta = carpeta() + "/CGBanelco.txt";
+    QString error;
+    ASSERT_TRUE(banelco::GraboDiario(ruta, "Comienzo\r\nviejo\r\n", &error));
+    ASSERT_TRUE(banelco::GraboDiario(ruta, "Comienzo\r\nPeña\r\nFin\r\n", &error));
+    EXPECT_EQ(tb::bytes(ruta), QByteArray("Comienzo\r\nPe\xF1" "a\r\nFin\r\n"));
+    // nothing is left beside it
+    EXPECT_EQ(QDir(carpeta()).entryList(QDir::Files), QStringList{"CGBanelco.txt"});
+    EXPECT_FALSE(banelco::GraboDiario(carpeta() + "/no/existe/CGBanelco.txt", "Comienzo\r\n", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 class Banelco : public VentanaPrueba {
 protected:
     void SetUp() override
@@ -177,7 +194,12 @@ TEST_F(Banelco, LeeElArchivoEscribeElDiarioEImputaUnaSolaVez)
     sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
         " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(QDate(2024, 11, 4)) + ", 123, 0, 'A', 5, 0, 5, "
         + bd::Fecha(QDate(2024, 11, 4)) + ", 1, 77, 8, 3)");
-    frmBanelco* f = abrirBanelco(1);
+    config::escribir("Banelco/EntidadEmpresa1", "1234");
+    config::escribir("Banelco/EntidadOtras", "0777");
+    frmBanelco* f = abrirBanelco(4);
+    EXPECT_EQ(f->Patron, "COB*0777*.*");
+    f->cboEmpresa->setValue("1");
+    EXPECT_EQ(f->Patron, "COB1234.*");
     EXPECT_EQ(f->Caption(), "Cobranza Banelco");
     EXPECT_FALSE(f->cmdCobranza->isEnabled());
     EXPECT_FALSE(f->cmdImprimir->isEnabled());
