@@ -25,7 +25,8 @@
 
 QEL_VENTANA(frmCompras);
 
-namespace {
+// named, so that no other window of a unity batch meets these helpers
+namespace ventana_compras {
 
 const QString kSufijoCuenta = " comprobante(s)";
 const QString kNumeroMal = QString::fromUtf8("Número incorrecto!!");
@@ -55,7 +56,9 @@ Moneda leerImporte(const QString& s, bool* ok) { return frmMantenimiento::import
 
 void aviso(const QString& texto) { ui::MsgBox(texto, ui::vbExclamation); }
 
-} // namespace
+} // namespace ventana_compras
+
+using namespace ventana_compras;
 
 frmCompras::frmCompras()
 {
@@ -108,8 +111,8 @@ void frmCompras::construir()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Id", "Id", 700}, {"Tipo", "Tipo", 600}, {"Nro", "Nro", 1500}, {"Cod", "Cod", 600},
-                           {"Proveedor", "Proveedor", 3000}, {"CUIT", "CUIT", 1400}, {"Fecha", "Fecha", 1100},
+    grd1->definirColumnas({{"Id", "Id", 700}, {"Tipo", "Tipo", 600}, {"Nro", "Nro", 1900}, {"Cod", "Cod", 600},
+                           {"Proveedor", "Proveedor", 3000}, {"CUIT", "CUIT", 1400}, {"Fecha", "Fecha", 1300},
                            {"Tasa IVA", "Tasa IVA", 900}, {"Base Imponible", "Base Imponible", 1400},
                            {"Base Exento", "Base Exento", 1300}, {"IVA", "IVA", 1200},
                            {"Retencion IVA", "Retencion IVA", 1300}, {"IIBB", "IIBB", 1100},

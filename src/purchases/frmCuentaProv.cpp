@@ -64,7 +64,7 @@ frmCuentaProv::frmCuentaProv()
 
     grdCC = new ui::Grilla(this);
     grdCC->setObjectName("grdCC");
-    grdCC->definirColumnas({{"Fecha", "Fecha", 1100}, {"Cpte.", "Cpte.", 600}, {"Tipo", "Tipo", 500},
+    grdCC->definirColumnas({{"Fecha", "Fecha", 1300}, {"Cpte.", "Cpte.", 600}, {"Tipo", "Tipo", 500},
                             {"Nro.", "Nro.", 1100}, {"Debe", "Debe", 1300}, {"Haber", "Haber", 1300},
                             {"Saldo", "Saldo", 1300}, {"Id", "Id", 700}});
     grdCC->setCaption("Cuenta Corriente");

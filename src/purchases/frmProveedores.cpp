@@ -90,7 +90,7 @@ frmProveedores::frmProveedores() : frmMantenimiento(textosProveedores())
     txtTeCompro = new QPlainTextEdit(Frame1);
     txtTeCompro->setObjectName("txtTeCompro");
     txtTeCompro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtTeCompro->setMaximumHeight(70);
+    txtTeCompro->setMaximumHeight(48);
     QObject::connect(txtTeCompro, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtTeCompro->toPlainText();
         if (bd::caracteres(t) > 200) {
