@@ -243,3 +243,20 @@ TEST_F(VentanaCompras, ProveedorPorNombreYSelector)
     EXPECT_FALSE(w->txtCodPro_LostFocus());
     EXPECT_EQ(dialogos.ultimo(), "No encuentro el Proveedor");
 }
+
+TEST_F(VentanaCompras, SinEmpresasNoBuscaNiGuarda)
+{
+    sql("DELETE FROM empresa");
+    frmCompras* w = abrirCompras();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error al leer empresas"});
+    w->cmdBuscar->click();
+    EXPECT_EQ(w->grd1->Caption(), "0 comprobante(s)");
+    w->cmdAgregar->click();
+    w->txtNro2->setText("1");
+    w->txtCodPro->setText(QString::number(ids["Gas del Sur"]));
+    w->mskTotal->setText("100");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList(3, "Error al leer empresas"));
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}

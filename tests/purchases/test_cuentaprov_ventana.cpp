@@ -8,6 +8,7 @@
 #include "purchases/frmProveedores.h"
 #include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 
 using namespace prueba;
@@ -125,7 +126,9 @@ TEST_F(VentanaCuentaProv, ProveedorEntregadoSeMuestraDeNuevo)
     prov->cmdFiltro->click();
     ASSERT_EQ(prov->grd1->Rows(), 1);
     dialogos.limpiar();
-    prov->cmdCuenta->click();
+    // Enter in any box of the suppliers window asks for the account
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(prov->txtFNom, &enter);
     EXPECT_EQ(ClienteActual, 0);
     auto* w = requerir(dynamic_cast<frmCuentaProv*>(ui::Instancia("frmCuentaProv")), "frmCuentaProv");
     EXPECT_EQ(w->txtCodigo->text(), QString::number(papelera));
@@ -145,5 +148,14 @@ TEST_F(VentanaCuentaProv, ProveedorEntregadoSeMuestraDeNuevo)
     prov->cmdCuenta->click();
     EXPECT_EQ(ui::Instancia("frmCuentaProv"), w);
     w->Form_Activate();
+    EXPECT_EQ(w->lblNombre->text(), "Papelera Ñandú");
+
+    // Enter in the code box starts the export, not Procesar
+    dialogos.limpiar();
+    dialogos.archivos = {QString()};
+    w->txtCodigo->setText(QString::number(otro));
+    QApplication::sendEvent(w->txtCodigo, &enter);
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].tipo, "guardar");
     EXPECT_EQ(w->lblNombre->text(), "Papelera Ñandú");
 }
