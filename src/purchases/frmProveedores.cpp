@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +91,7 @@ frmProveedores::frmProveedores() : frmMantenimiento(textosProveedores())
     txtTeCompro = new QPlainTextEdit(Frame1);
     txtTeCompro->setObjectName("txtTeCompro");
     txtTeCompro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtTeCompro->setMaximumHeight(48);
+    txtTeCompro->setMaximumHeight(44);
     QObject::connect(txtTeCompro, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtTeCompro->toPlainText();
         if (bd::caracteres(t) > 200) {
@@ -98,13 +99,24 @@ frmProveedores::frmProveedores() : frmMantenimiento(textosProveedores())
             txtTeCompro->moveCursor(QTextCursor::End);
         }
     });
-    detalle->addRow("Domicilio:", txtDomicilio);
-    detalle->addRow("Localidad:", txtLocalidad);
-    detalle->addRow("Provincia:", cboProv);
-    detalle->addRow("C.P.A.:", txtCPA);
-    detalle->addRow(QString::fromUtf8("Teléfono:"), txtTelefono);
-    detalle->addRow("CUIT:", txtCUIT);
+    // two fields a row, so the list keeps its room at the window's size
+    auto par = [this](QWidget* a, const QString& etiqueta, QWidget* b, QLabel* lbl = nullptr) {
+        auto* l = new QHBoxLayout;
+        l->addWidget(a, 3);
+        l->addWidget(lbl ? lbl : new QLabel(etiqueta, Frame1));
+        l->addWidget(b, 2);
+        return l;
+    };
+    detalle->takeRow(0);
+    detalle->takeRow(0);
+    detalle->addRow(lblCodigo, par(txtCodigo, QString(), txtNombre, lblNombre));
+    detalle->addRow("Domicilio:", par(txtDomicilio, "Localidad:", txtLocalidad));
+    detalle->addRow("Provincia:", par(cboProv, "C.P.A.:", txtCPA));
+    detalle->addRow(QString::fromUtf8("Teléfono:"), par(txtTelefono, "CUIT:", txtCUIT));
     detalle->addRow("Te Compro:", txtTeCompro);
+
+    // room for a few rows whatever the font makes of the window's height
+    grd1->setMinimumHeight(150);
 
     cmdCuenta = new QPushButton("Estado de Cuenta", this);
     cmdCuenta->setObjectName("cmdCuenta");
