@@ -84,6 +84,10 @@ void frmBusco::cmdVolver_Click() { responder("*"); }
 
 QString frmBusco::Elegir(QPointer<frmBusco>& picker, const QString& condicion, ui::Formulario* abridor)
 {
+    // one picker for the whole program: a loaded one serves every opener
+    if (!picker)
+        for (ui::Formulario* f : ui::VentanasCargadas())
+            if (auto* b = dynamic_cast<frmBusco*>(f); b && !b->isVisible()) picker = b;
     if (!picker) picker = static_cast<frmBusco*>(ui::crearVentana("frmBusco"));
     if (!picker) return QString();
     QPointer<frmBusco> p = picker;

@@ -234,6 +234,9 @@ TEST_F(VentanaCompras, ProveedorPorNombreYSelector)
     EXPECT_FALSE(elegir([](frmBusco* b) { b->cmdVolver->click(); }));
     EXPECT_EQ(w->txtCodPro->text(), "77") << "going back keeps the code";
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    int pickers = 0;
+    for (ui::Formulario* f : ui::VentanasCargadas()) pickers += dynamic_cast<frmBusco*>(f) ? 1 : 0;
+    EXPECT_EQ(pickers, 1) << "the picker stays loaded and serves again";
 
     EXPECT_FALSE(elegir([](frmBusco* b) { b->marco()->close(); }));
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No encuentro ese Proveedor (2)"});
