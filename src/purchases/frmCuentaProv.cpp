@@ -1,0 +1,214 @@
+#include "purchases/frmCuentaProv.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "purchases/clsCompras.h"
+#include "purchases/clsProveedores.h"
+#include "shell/Exportar.h"
+#include "shell/Todo.h"
+#include "shell/clsEmpresa.h"
+#include "shell/globales.h"
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmCuentaProv);
+
+frmCuentaProv::frmCuentaProv()
+{
+    setObjectName("frmCuentaProv");
+    setCaption("Cuenta Proveedores");
+    auto* raiz = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    txtCodigo = new QLineEdit(this);
+    txtCodigo->setObjectName("txtCodigo");
+    TeclasSoloEnteros(txtCodigo);
+    ui::SeleccionarAlEntrar(txtCodigo);
+    lblNombre = new QLabel(this);
+    lblNombre->setObjectName("lblNombre");
+    QFont negrita = lblNombre->font();
+    negrita.setBold(true);
+    lblNombre->setFont(negrita);
+    auto fecha = [this](const char* nombre) {
+        auto* f = new QDateEdit(this);
+        f->setObjectName(nombre);
+        f->setCalendarPopup(true);
+        f->setDisplayFormat("dd/MM/yyyy");
+        return f;
+    };
+    fecDesde = fecha("fecDesde");
+    fecHasta = fecha("fecHasta");
+    cboEmpresa = new ui::ComboLista(this);
+    cboEmpresa->setObjectName("cboEmpresa");
+    cboEmpresa->definirColumnas({"Cod", "Empresa"}, 1, 0);
+    cmdProcesar = new QPushButton("Procesar", this);
+    cmdProcesar->setObjectName("cmdProcesar");
+    cmdProcesar->setAutoDefault(false);
+    g->addWidget(new QLabel("Proveedor:", this), 0, 0);
+    g->addWidget(txtCodigo, 0, 1);
+    g->addWidget(lblNombre, 0, 2, 1, 3);
+    g->addWidget(new QLabel("Fecha Desde:", this), 1, 0);
+    g->addWidget(fecDesde, 1, 1);
+    g->addWidget(new QLabel("Fecha Hasta:", this), 1, 2);
+    g->addWidget(fecHasta, 1, 3);
+    g->addWidget(new QLabel("Empresa:", this), 2, 0);
+    g->addWidget(cboEmpresa, 2, 1, 1, 3);
+    g->addWidget(cmdProcesar, 2, 4);
+    raiz->addLayout(g);
+
+    grdCC = new ui::Grilla(this);
+    grdCC->setObjectName("grdCC");
+    grdCC->definirColumnas({{"Fecha", "Fecha", 1300}, {"Cpte.", "Cpte.", 600}, {"Tipo", "Tipo", 500},
+                            {"Nro.", "Nro.", 1100}, {"Debe", "Debe", 1300}, {"Haber", "Haber", 1300},
+                            {"Saldo", "Saldo", 1300}, {"Id", "Id", 700}});
+    grdCC->setCaption("Cuenta Corriente");
+    FijarTiposColumnas(*grdCC, {TipoDato::Date, TipoDato::String, TipoDato::String, TipoDato::String,
+                                TipoDato::Currency, TipoDato::Currency, TipoDato::Currency, TipoDato::String});
+    raiz->addWidget(grdCC, 1);
+
+    auto* saldos = new QGridLayout;
+    lblSaldoAnte = new QLabel("Saldo Inicial:", this);
+    lblSaldoAnte->setObjectName("lblSaldoAnte");
+    lblSaldoIni = new QLabel(this);
+    lblSaldoIni->setObjectName("lblSaldoIni");
+    lblSaldoFinal = new QLabel("Saldo Final:", this);
+    lblSaldoFinal->setObjectName("lblSaldoFinal");
+    lblSaldoFin = new QLabel(this);
+    lblSaldoFin->setObjectName("lblSaldoFin");
+    saldos->addWidget(lblSaldoAnte, 0, 0);
+    saldos->addWidget(lblSaldoIni, 0, 1);
+    saldos->addWidget(lblSaldoFinal, 0, 2);
+    saldos->addWidget(lblSaldoFin, 0, 3);
+    raiz->addLayout(saldos);
+
+    auto* abajo = new QHBoxLayout;
+    cmdExcel = new QPushButton("Exportar a Excel", this);
+    cmdExcel->setObjectName("cmdExcel");
+    cmdExcel->setDefault(true);
+    cmdVolver = new QPushButton("&Volver", this);
+    cmdVolver->setObjectName("cmdVolver");
+    cmdVolver->setAutoDefault(false);
+    abajo->addWidget(cmdExcel);
+    abajo->addStretch(1);
+    abajo->addWidget(cmdVolver);
+    raiz->addLayout(abajo);
+    setTabulacionVisible(true);
+
+    connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+frmCuentaProv::~frmCuentaProv() = default;
+
+void frmCuentaProv::Form_Load()
+{
+    const QDate hoy = QDate::currentDate();
+    fecDesde->setDate(QDate(hoy.year(), 1, 1));
+    fecHasta->setDate(QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1));
+    marco()->resize(ui::Pixeles(8460, logicalDpiX()), ui::Pixeles(6315, logicalDpiY()));
+    centrar();
+
+    QPointer<frmCuentaProv> yo(this);
+    clsEmpresa empresas;
+    cboEmpresa->RemoveAll();
+    if (bd::RS rs = empresas.getEmpresa(QString(), "Emp_Id")) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            ui::DoEvents();
+            if (!yo) return;
+            cboEmpresa->AddItem(rs->campo("Emp_Id").texto() + SeparadorCampos + rs->campo("Emp_Nombre").texto());
+        }
+        cboEmpresa->setValue(QString::number(empresas.ultimaEmpresa()));
+    } else {
+        ui::MsgBox("Error al leer empresas", ui::vbExclamation);
+    }
+    lblNombre->clear();
+    lblSaldoIni->setText(Moneda().formatoMoneda());
+    lblSaldoFin->setText(Moneda().formatoMoneda());
+    entregado_ = ClienteActual;
+}
+
+void frmCuentaProv::Form_Activate()
+{
+    restaurar();
+    if (entregado_ > 0) {
+        txtCodigo->setText(QString::number(entregado_));
+        cmdProcesar_Click();
+    }
+}
+
+void frmCuentaProv::cmdProcesar_Click()
+{
+    if (!compras_) compras_ = std::make_unique<clsCompras>();
+    if (!proveedores_) proveedores_ = std::make_unique<clsProveedores>();
+    bool ok = false;
+    const int codigo = txtCodigo->text().trimmed().toInt(&ok);
+    bd::RS prov = ok && codigo > 0 ? proveedores_->getProveedor("Pr_Id = " + QString::number(codigo), QString()) : nullptr;
+    if (!prov || prov->RecordCount() != 1) {
+        ui::MsgBox("No existe ese Proveedor");
+        return;
+    }
+    const int emp = cboEmpresa->Value().toInt(&ok);
+    if (!ok || cboEmpresa->currentIndex() < 0) {
+        ui::MsgBox("Debe elegir una EMPRESA", ui::vbExclamation);
+        return;
+    }
+    const QDate desde = fecDesde->date(), hasta = fecHasta->date();
+    if (!desde.isValid() || !hasta.isValid()) {
+        ui::MsgBox("Debe indicar las fechas del período", ui::vbExclamation);
+        return;
+    }
+    const int id = proveedores_->Id;
+    lblNombre->setText(proveedores_->Nombre);
+    grdCC->RemoveAll();
+
+    const Moneda inicial = compras_->Saldo(id, desde, emp);
+    lblSaldoIni->setText(inicial.formatoMoneda());
+    // voucher dates carry no time, so the bare last day includes it
+    const QString condicion = "FCom_Proveedor = " + QString::number(id) + " And FCom_Fecha BETWEEN " + bd::Fecha(desde)
+        + " And " + bd::Fecha(hasta) + "  And FCom_Emp = " + QString::number(emp);
+    bd::RS rs = compras_->getFactura(condicion, "FCom_Fecha");
+    if (!rs) {
+        ui::MsgBox("No hay comprobantes", ui::vbInformation);
+        lblSaldoFin->setText(inicial.formatoMoneda());
+        return;
+    }
+    Moneda debe, haber;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString tipo = rs->campo("FCom_Tipo").texto().trimmed();
+        const Moneda total = rs->campo("FCom_Total").moneda();
+        const bool credito = tipo == "3";
+        QString cpte = tipo == "1" ? "Fac" : tipo == "2" ? "N/D" : credito ? "N/C" : QString();
+        if (credito) haber += total;
+        else debe += total;
+        grdCC->agregarFila({rs->campo("FCom_Fecha").fecha().toString("dd/MM/yyyy"), cpte, QString(),
+                            rs->campo("FCom_Nro").texto().right(8), credito ? QString() : total.formatoMoneda(),
+                            credito ? total.formatoMoneda() : QString(), QString(), rs->campo("FCom_Id").texto()});
+    }
+    lblSaldoFin->setText((inicial + debe + haber).formatoMoneda());
+}
+
+void frmCuentaProv::cmdExcel_Click()
+{
+    const QString ruta = ui::GuardarArchivo(QString(), RutaAplicacion + "/Proveedor",
+                                            "Libro de Microsoft Office Excel (*.xls);;Todos los archivos (*.*)");
+    if (ruta.isEmpty()) return;
+    if (GrillaATexto(*grdCC, ruta)) ui::MsgBox("Archivo '" + ruta + "' generado", ui::vbInformation);
+    else ui::MsgBox(QString::fromUtf8("No se generó el archivo."), ui::vbExclamation);
+}
+
+void frmCuentaProv::keyPressEvent(QKeyEvent* e)
+{
+    // Enter anywhere presses the default button, the export
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        cmdExcel_Click();
+        return;
+    }
+    ui::Formulario::keyPressEvent(e);
+}

@@ -1,0 +1,265 @@
+// The purchases window through its controls: VAT and totals, the save with its signs, numbers
+// and duplicate check, the VAT-book month list, and the supplier found by a piece of its name
+// (the picker's three answers; quotes, % and _ match themselves).
+#include "common/ventanaprueba.h"
+#include "platform/ui/dialogos.h"
+#include "purchases/clsProveedores.h"
+#include "purchases/frmBusco.h"
+#include "purchases/frmCompras.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace prueba;
+
+class VentanaCompras : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Empresa Uno')");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (2, 'Empresa Dos')");
+        for (const char* n : {"Gas del Sur", "Gas_Norte", "GasXNorte", "O'Brien SA", "100% Natural"})
+            ids[n] = proveedor(n);
+    }
+    int proveedor(const QString& nombre)
+    {
+        clsProveedores p;
+        p.Nombre = nombre;
+        p.Provincia = 1;
+        p.CUIT = "CUIT " + nombre.left(3);
+        EXPECT_TRUE(p.addProveedor());
+        return p.Id;
+    }
+    frmCompras* abrirCompras() { return requerir(dynamic_cast<frmCompras*>(abrir("frmCompras")), "frmCompras"); }
+    // A voucher typed into the frame as a user would, leaving each box in turn.
+    void tipear(frmCompras* w, const QString& tipo, const QString& nro1, const QString& nro2, int prov,
+                const QString& base, const QString& retGan = "0")
+    {
+        w->cboTipo->setValue(tipo);
+        w->txtNro1->setText(nro1);
+        w->txtNro2->setText(nro2);
+        w->txtCodPro->setText(QString::number(prov));
+        EXPECT_TRUE(w->txtCodPro_LostFocus());
+        w->fecfactura->setDate(QDate(2024, 3, 5));
+        w->mskBaseImponible->setText(base);
+        EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+        w->mskRetGan->setText(retGan);
+        EXPECT_TRUE(w->mskImporte_LostFocus(w->mskRetGan));
+        w->mskTotal_GotFocus();
+    }
+    void filtro(frmCompras* w, const QString& ano, int mes, int emp)
+    {
+        w->txtAno->setText(ano);
+        w->cboMes->setValue(QString::number(mes));
+        w->cboEmpresa->setValue(QString::number(emp));
+    }
+    std::map<QString, int> ids;
+};
+
+TEST_F(VentanaCompras, AbreSinListarYCalculaIvaYTotal)
+{
+    frmCompras* w = abrirCompras();
+    EXPECT_EQ(w->Caption(), "Compras");
+    EXPECT_EQ(w->grd1->Caption(), "Compras");
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->cboEmpresa->Value(), "2");
+    EXPECT_EQ(w->cboMes->Value(), QString::number(QDate::currentDate().month()));
+    EXPECT_EQ(w->txtAno->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(w->optOrden0->isChecked());
+    EXPECT_FALSE(w->Frame1->isEnabled());
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_TRUE(w->grd1->columnaOculta(w->grd1->indiceColumna("CUIT")));
+
+    w->cmdAgregar->click();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_FALSE(w->Frame3->isEnabled());
+    EXPECT_EQ(w->txtNro1->text(), "0001");
+    EXPECT_EQ(w->mskTasa->text(), "21");
+
+    const struct { QString tasa, base, retIva, iva, total; } casos[] = {
+        {"21", "1000", "0", "210", "1210"},
+        {"1", "12,5", "0", "0,12", "12,62"},   // half a cent goes to the even one
+        {"21", "1000", "5", "210", "1215"},    // withholdings add up
+        {"10,5", "1.000,50", "0", "105,05", "1105,55"},
+    };
+    for (const auto& k : casos) {
+        w->mskTasa->setText(k.tasa);
+        w->mskRetIVA->setText(k.retIva);
+        w->mskBaseImponible->setText(k.base);
+        EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+        EXPECT_TRUE(w->mskImporte_LostFocus(w->mskRetIVA));
+        EXPECT_EQ(w->mskIVA->text(), k.iva) << k.base.toStdString();
+        EXPECT_EQ(w->mskTotal->text(), k.total) << k.base.toStdString();
+    }
+    // a new rate does not touch the VAT until the base is left again
+    w->mskTasa->setText("27");
+    w->mskTasa_LostFocus();
+    EXPECT_EQ(w->mskIVA->text(), "105,05");
+    w->mskTasa->setText("  ");
+    w->mskTasa_LostFocus();
+    EXPECT_EQ(w->mskTasa->text(), "0");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+
+    w->mskIB->setText("12a");
+    EXPECT_FALSE(w->mskImporte_LostFocus(w->mskIB));
+    w->mskBaseImponible->setText("--");
+    EXPECT_FALSE(w->mskBaseImponible_LostFocus());
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Número incorrecto!!", "Número incorrecto!!"}));
+}
+
+TEST_F(VentanaCompras, GuardaConSignosNumerosYSinRepetir)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    const int gas = ids["Gas del Sur"];
+
+    // a credit note typed positive is stored all negative; 12 and 345 become 0012-00000345
+    w->cmdAgregar->click();
+    tipear(w, "3", "12", "345", gas, "1000", "3");
+    EXPECT_EQ(w->txtNombre->text(), "Gas del Sur");
+    EXPECT_EQ(w->mskTotal->text(), "1213");
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(w->txtNro1->text(), "0012");
+    EXPECT_EQ(w->txtNro2->text(), "00000345");
+    EXPECT_EQ(w->mskTotal->text(), "-1213");
+    EXPECT_EQ(w->grd1->Caption(), "1 comprobante(s)");
+    EXPECT_EQ(w->grd1->celda(0, "Tipo"), "N/C");
+    auto fila = [this](const QString& cols) {
+        return valor("SELECT " + cols + " FROM Compras").toString();
+    };
+    EXPECT_EQ(fila("FCom_Nro"), "0012-00000345");
+    EXPECT_EQ(fila("FCom_PosIVA"), "3/2024");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_BaseImponible = -1000 AND FCom_Iva = -210 "
+                    "AND FCom_Total = -1213 AND FCom_RetGanancias = -3 AND FCom_Emp = 1 AND FCom_Tipo = '3'").toInt(), 1);
+
+    // the same supplier and number again, in any company or kind, is refused
+    w->cboEmpresa->setValue("2");
+    w->cmdAgregar->click();
+    tipear(w, "1", "0012", "345", gas, "50");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.ultimo(), "Factura ya ingresada!");
+    EXPECT_TRUE(enEdicion(w));
+    // a total of 0 and a blank amount are refused before anything is stored
+    tipear(w, "1", "1", "1", gas, "0");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.ultimo(), "No puede ser importe CERO");
+    w->mskIB->setText("");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.ultimo(), "Número incorrecto!!");
+    w->cmdCancelar->click();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 1);
+
+    // editing to an invoice: the row shows the full name, the store the positive amounts
+    w->cboEmpresa->setValue("1");
+    w->cmdEditar->click();
+    w->cboTipo->setValue("1");
+    w->cmdOk->click();
+    EXPECT_EQ(w->grd1->celda(0, "Tipo"), "Factura");
+    EXPECT_EQ(valor("SELECT FCom_Total FROM Compras").toDouble(), 1213.0);
+
+    // the list: the month with the voucher, another month, another company, a bad year
+    const struct { QString ano; int mes, emp, filas; } casos[] = {
+        {"2024", 3, 1, 1}, {"2024", 4, 1, 0}, {"2024", 3, 2, 0}, {"24x", 3, 1, 0}};
+    for (const auto& k : casos) {
+        filtro(w, k.ano, k.mes, k.emp);
+        w->cmdBuscar->click();
+        EXPECT_EQ(w->grd1->Rows(), k.filas) << k.ano.toStdString() << " " << k.mes;
+        EXPECT_EQ(w->grd1->Caption(), QString::number(k.filas) + " comprobante(s)");
+        EXPECT_EQ(w->cmdEditar->isEnabled(), k.filas > 0);
+    }
+    EXPECT_EQ(dialogos.ultimo(), "El año debe ser un número de cuatro cifras");
+
+    // delete: "no" keeps it, "yes" removes it and lists the month again
+    filtro(w, "2024", 3, 1);
+    w->cmdBuscar->click();
+    dialogos.respuestas = {ui::vbNo, ui::vbYes};
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Esta seguro de borrar la Factura '0012-00000345'");
+    w->cmdBorrar->click();
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}
+
+TEST_F(VentanaCompras, ProveedorPorNombreYSelector)
+{
+    frmCompras* w = abrirCompras();
+    w->cmdAgregar->click();
+
+    // the typed piece matches itself: one match fills code, name and CUIT without the picker
+    int llamadas = 0;
+    ui::fijarGuionModal([&](ui::Formulario*) { ++llamadas; });
+    const struct { QString pieza, nombre; } unicos[] = {
+        {"gas_", "Gas_Norte"}, {"100%", "100% Natural"}, {"o'b", "O'Brien SA"}, {"DEL SUR", "Gas del Sur"}};
+    for (const auto& k : unicos) {
+        w->txtNombre->setText(k.pieza);
+        EXPECT_TRUE(w->txtNombre_LostFocus()) << k.pieza.toStdString();
+        EXPECT_EQ(w->txtNombre->text(), k.nombre);
+        EXPECT_EQ(w->txtCodPro->text(), QString::number(ids[k.nombre]));
+        EXPECT_EQ(w->lblCuit->text(), "CUIT " + k.nombre.left(3));
+    }
+    EXPECT_EQ(llamadas, 0);
+    w->txtNombre->setText("zz'z");
+    EXPECT_FALSE(w->txtNombre_LostFocus());
+    EXPECT_EQ(dialogos.ultimo(), "No encuentro el Proveedor");
+
+    // several matches: the picker lists them and answers a code, "*" or nothing
+    QStringList listados;
+    auto elegir = [&](const std::function<void(frmBusco*)>& accion) {
+        ui::fijarGuionModal([&, accion](ui::Formulario* f) {
+            auto* b = requerir(dynamic_cast<frmBusco*>(f), "frmBusco");
+            listados.clear();
+            for (int i = 0; i < b->grd1->Rows(); ++i) listados << b->grd1->celda(i, "Proveedor");
+            accion(b);
+        });
+        w->txtCodPro->setText("77");
+        w->txtNombre->setText("gas");
+        return w->txtNombre_LostFocus();
+    };
+    dialogos.limpiar();
+    EXPECT_TRUE(elegir([](frmBusco* b) {
+        for (int i = 0; i < b->grd1->Rows(); ++i)
+            if (b->grd1->celda(i, "Proveedor") == "GasXNorte") b->grd1->setRow(i);
+        b->cmdAceptar->click();
+    }));
+    listados.sort();
+    EXPECT_EQ(listados, (QStringList{"Gas del Sur", "GasXNorte", "Gas_Norte"}));
+    EXPECT_EQ(w->txtCodPro->text(), QString::number(ids["GasXNorte"]));
+    EXPECT_EQ(w->txtNombre->text(), "GasXNorte");
+
+    EXPECT_FALSE(elegir([](frmBusco* b) { b->cmdVolver->click(); }));
+    EXPECT_EQ(w->txtCodPro->text(), "77") << "going back keeps the code";
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    int pickers = 0;
+    for (ui::Formulario* f : ui::VentanasCargadas()) pickers += dynamic_cast<frmBusco*>(f) ? 1 : 0;
+    EXPECT_EQ(pickers, 1) << "the picker stays loaded and serves again";
+
+    EXPECT_FALSE(elegir([](frmBusco* b) { b->marco()->close(); }));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No encuentro ese Proveedor (2)"});
+
+    // a code that is no whole number finds no supplier
+    w->txtCodPro->setText("1 OR 1=1");
+    EXPECT_FALSE(w->txtCodPro_LostFocus());
+    EXPECT_EQ(dialogos.ultimo(), "No encuentro el Proveedor");
+}
+
+TEST_F(VentanaCompras, SinEmpresasNoBuscaNiGuarda)
+{
+    sql("DELETE FROM empresa");
+    frmCompras* w = abrirCompras();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error al leer empresas"});
+    w->cmdBuscar->click();
+    EXPECT_EQ(w->grd1->Caption(), "0 comprobante(s)");
+    w->cmdAgregar->click();
+    w->txtNro2->setText("1");
+    w->txtCodPro->setText(QString::number(ids["Gas del Sur"]));
+    w->mskTotal->setText("100");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList(3, "Error al leer empresas"));
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}
