@@ -5,6 +5,7 @@
 #include "collections/frmRapiPDesc.h"
 #include "collections/frmRapipago.h"
 #include "common/ventanaprueba.h"
+#include "reports/ErrorCtrl.h"
 #include "reports/SesionInformes.h"
 #include "shell/globales.h"
 #include <QDir>
@@ -374,4 +375,30 @@ TEST_F(Rapipago, ElReciboReusadoNoArrastraValoresNiLote)
     // a customer gone by booking time: company 1
     EXPECT_EQ(pagos("Pag_Cliente = 999 AND Pag_Empresa = 1"), 1);
     EXPECT_EQ(pagos("Pag_Cliente = 101 AND Pag_Empresa = 3"), 1);
+}
+
+TEST_F(Rapipago, DescargaModalYCarpetaFaltante)
+{
+    // the download window opens modal over this one
+    QStringList modales;
+    VentanaTemporal descarga("frmRapiPDesc", [] {
+        auto* f = new ui::Formulario;
+        f->setObjectName("frmRapiPDesc");
+        return f;
+    });
+    ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
+    w->cmdDescargaRapiPago->click();
+    ui::fijarGuionModal(nullptr);
+    EXPECT_EQ(modales, QStringList{"frmRapiPDesc"});
+
+    // no receiving folder: the error box and the log line, the buttons stay off
+    ASSERT_TRUE(QDir(recibe).removeRecursively());
+    procesar();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "Ruv Izivu");
+    EXPECT_TRUE(dialogos.ultimo().contains("Proc.: cmdProcesoGireZip_Click - Formulario - frmRapipago"));
+    EXPECT_TRUE(QString::fromLatin1(test_rapipago::leer(errorctrl::RutaLog())).contains(" Proc.: cmdProcesoGireZip_Click de Formulario frmRapipago Error: "));
+    EXPECT_FALSE(w->cmdCobranza->isEnabled());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdProcesoGireZip->isEnabled());
 }
