@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <zip.h>
 
 using namespace prueba;
@@ -401,4 +402,43 @@ TEST_F(Rapipago, DescargaModalYCarpetaFaltante)
     EXPECT_FALSE(w->cmdCobranza->isEnabled());
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
     EXPECT_TRUE(w->cmdProcesoGireZip->isEnabled());
+}
+
+// One workstation's booking run, started by the test below as a process of its own on the
+// database that test names.
+class RapipagoPuesto : public BdPrueba {};
+
+TEST_F(RapipagoPuesto, ImputaLosCobrosDeLaPrueba)
+{
+    const QString cadena = qEnvironmentVariable("QEL_RAPIPAGO_CADENA");
+    if (cadena.isEmpty()) GTEST_SKIP() << "only as the other workstation of a booking test";
+    CadenaConexion = cadena;
+    QList<rapipago::Cobro> cobros;
+    for (int i = 1; i <= 300; ++i) cobros << rapipago::Cobro{i, "", QDate(2024, 5, 10), Moneda::desdeCentavos(100 * i), "a"};
+    clsPagos p;
+    const rapipago::Imputacion r = rapipago::Imputar(p, cobros);
+    ASSERT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    printf("grabados=%d\n", r.Grabados);
+}
+
+TEST_F(Rapipago, DosPuestosALaVezGrabanCadaCobroUnaVez)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QEL_RAPIPAGO_CADENA", CadenaConexion);
+    QProcess puestos[2];
+    for (QProcess& p : puestos) {
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RapipagoPuesto.*"});
+    }
+    int grabados = 0;
+    for (QProcess& p : puestos) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+        const QRegularExpressionMatch m = QRegularExpression("grabados=(\\d+)").match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+        grabados += m.captured(1).toInt();
+    }
+    EXPECT_EQ(grabados, 300);
+    EXPECT_EQ(pagos(), 300);
 }
