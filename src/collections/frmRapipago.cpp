@@ -66,7 +66,7 @@ frmRapipago::frmRapipago()
     cmdProcesoGireZip->setObjectName("cmdProcesoGireZip");
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
-    lst1->setSortingEnabled(true);
+    // filled in alphabetical order, letter case aside, as the office's list boxes sort
     cmdRePrint = new QPushButton("Reimprime Archivo", this);
     cmdRePrint->setObjectName("cmdRePrint");
     grd1 = new ui::Grilla(this);
@@ -165,7 +165,7 @@ void frmRapipago::ocupar(bool ocupado)
 void frmRapipago::CargoZip(const QString& carpeta)
 {
     lst1->clear();
-    const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& n : nombres) {
         if (n.right(4).compare(".zip", Qt::CaseInsensitive) != 0) continue;
         lst1->addItem(n);

@@ -281,8 +281,9 @@ TEST_F(Rapipago, ArchivosConNombresVariosYEntradasQueSalenDeSuCarpeta)
     EXPECT_EQ(archivosBajo(recibe), quedan);
     EXPECT_EQ(archivosBajo(proceso), (QStringList{"ABCDEFGHI/cobros.txt", "ABCDEFGHIJKL/otro.txt", "abc/cobros.txt"}));
     ASSERT_EQ(w->grd1->Rows(), 2);
-    EXPECT_EQ(w->grd1->celda(0, "Archivo"), "ABCDEFGHI/cobros.txt");
-    EXPECT_EQ(w->grd1->celda(1, "Archivo"), "abc/cobros.txt");
+    // alphabetical, letter case aside
+    EXPECT_EQ(w->grd1->celda(0, "Archivo"), "abc/cobros.txt");
+    EXPECT_EQ(w->grd1->celda(1, "Archivo"), "ABCDEFGHI/cobros.txt");
 
     // booked whole: the files and their folders go
     dialogos.limpiar();
