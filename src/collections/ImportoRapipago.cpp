@@ -44,7 +44,7 @@ struct DatosCliente {
 };
 
 // Name and company of each of the codes that exists; false when a query failed.
-bool buscarClientes(bd::Conexion& cn, const QList<int>& codigos, QHash<int, DatosCliente>* r, QString* error)
+bool buscarClientes(bd::Conexion& cn, const QList<int>& codigos, QHash<int, DatosCliente>* r, QString* error, int* numero)
 {
     for (qsizetype i = 0; i < codigos.size(); i += kLote) {
         const QList<int> parte = codigos.mid(i, kLote);
@@ -57,7 +57,8 @@ bool buscarClientes(bd::Conexion& cn, const QList<int>& codigos, QHash<int, Dato
         bd::RS rs = cn.consultar("SELECT Cli_Cod, Cli_Nombre, Cli_Empresa FROM Clientes WHERE Cli_Cod IN (" + marcas.join(',')
                                      + ")", ps);
         if (!rs) {
-            *error = QString::number(cn.error().numero) + " " + cn.error().descripcion;
+            *error = cn.error().descripcion;
+            *numero = cn.error().numero;
             return false;
         }
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -138,6 +139,7 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
         QFile f(base.filePath(nombre));
         if (!f.open(QIODevice::ReadOnly)) {
             r.Error = "No se pudo leer el archivo " + nombre + ": " + f.errorString();
+            r.ErrorNumero = 53;
             break;
         }
         const QByteArray datos = f.readAll();
@@ -181,8 +183,12 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
     for (const Pendiente& p : pagos) codigos << p.pago.Cliente;
     QHash<int, DatosCliente> clientes;
     QString error;
-    if (!buscarClientes(cn, distintos(codigos), &clientes, &error)) {
-        if (r.Error.isEmpty()) r.Error = error;
+    int numero = 0;
+    if (!buscarClientes(cn, distintos(codigos), &clientes, &error, &numero)) {
+        if (r.Error.isEmpty()) {
+            r.Error = error.isEmpty() ? QString("Falló la consulta de clientes") : error;
+            r.ErrorNumero = numero;
+        }
         return r;
     }
     r.Cobros.reserve(pagos.size());
@@ -241,7 +247,8 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
 
     QHash<int, DatosCliente> clientes;
     QString error;
-    if (!buscarClientes(cn, distintos(codigos), &clientes, &error)) return falla(cn);
+    int numero = 0;
+    if (!buscarClientes(cn, distintos(codigos), &clientes, &error, &numero)) return falla(cn);
 
     for (const Cobro& c : cobros) {
         if (pausa) pausa();

@@ -58,6 +58,7 @@ struct Lectura {
     QList<Omitida> Omitidas;
     QSet<QString> ArchivosConOmitidas;
     QString Error;                 // not empty: the reading stopped there
+    int ErrorNumero = 0;
     bool ok() const { return Error.isEmpty(); }
 };
 

@@ -20,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <stdexcept>
 
 QEL_VENTANA(frmRapipago);
 
@@ -30,6 +29,11 @@ const char* const kTablaTemporal = "TempRapiPago";
 // Data types of the grid's columns for the report: text, text, text, date, currency, date,
 // text, text.
 const QList<int> kTiposColumnas{8, 8, 8, 7, 6, 7, 8, 8};
+// A run that cannot go on: the error's number and description.
+struct FallaCorrida {
+    int Numero;
+    QString Descripcion;
+};
 // The most lines a warning names one by one.
 constexpr int kOmitidasMostradas = 15;
 
@@ -218,8 +222,8 @@ void frmRapipago::cmdProcesoGireZip_Click()
     bool fallo = false;
     try {
         const QString recibe = carpetaRecibe(), proceso = carpetaProceso();
-        if (!QDir(recibe).exists()) throw std::runtime_error(("No se encontró la carpeta " + recibe).toStdString());
-        if (!QDir().mkpath(proceso)) throw std::runtime_error(("No se pudo crear la carpeta " + proceso).toStdString());
+        if (!QDir(recibe).exists()) throw FallaCorrida{76, "No se encontró la ruta de acceso " + recibe};
+        if (!QDir().mkpath(proceso)) throw FallaCorrida{75, "No se pudo crear la carpeta " + proceso};
         CargoZip(recibe);
         for (int i = 0; i < lst1->count(); ++i) {
             ui::DoEvents();
@@ -247,7 +251,7 @@ void frmRapipago::cmdProcesoGireZip_Click()
             QStringList nombres;
             for (int i = 0; i < lst1->count(); ++i) nombres << lst1->item(i)->text();
             const rapipago::Lectura l = rapipago::Leer(clientes().conexion(), proceso, nombres, [] { ui::DoEvents(); });
-            if (!l.ok()) throw std::runtime_error(l.Error.toStdString());
+            if (!l.ok()) throw FallaCorrida{l.ErrorNumero, l.Error};
             mostrarLectura(l);
             importes = l.TotalImportes;
             archivos = l.TotalArchivos;
@@ -260,9 +264,9 @@ void frmRapipago::cmdProcesoGireZip_Click()
     } catch (const ErrorUnzip& e) {
         fallo = true;
         errorctrl::ReportoError(e.Numero, e.Descripcion, errorctrl::FormularioAntiguo("frmRapipago", "cmdProcesoGireZip_Click"));
-    } catch (const std::exception& e) {
+    } catch (const FallaCorrida& e) {
         fallo = true;
-        errorctrl::ReportoError(76, QString::fromUtf8(e.what()), errorctrl::FormularioAntiguo("frmRapipago", "cmdProcesoGireZip_Click"));
+        errorctrl::ReportoError(e.Numero, e.Descripcion, errorctrl::FormularioAntiguo("frmRapipago", "cmdProcesoGireZip_Click"));
     }
     ocupar(false);
     if (!fallo) mostrarTotales(importes, archivos);
@@ -287,7 +291,7 @@ void frmRapipago::cmdRePrint_Click()
     QTemporaryDir temporal;
     const QString carpeta = temporal.path() + "/";
     try {
-        if (!temporal.isValid()) throw std::runtime_error("No se pudo crear una carpeta temporal");
+        if (!temporal.isValid()) throw FallaCorrida{75, "No se pudo crear una carpeta temporal"};
         CGUnzipFiles& z = unzip();
         z.ZipFileName = elegido;
         z.ExtractDir = carpeta;
@@ -302,7 +306,7 @@ void frmRapipago::cmdRePrint_Click()
         QStringList nombres;
         for (int i = 0; i < lst1->count(); ++i) nombres << lst1->item(i)->text();
         const rapipago::Lectura l = rapipago::Leer(clientes().conexion(), carpeta, nombres, [] { ui::DoEvents(); });
-        if (!l.ok()) throw std::runtime_error(l.Error.toStdString());
+        if (!l.ok()) throw FallaCorrida{l.ErrorNumero, l.Error};
         mostrarLectura(l);
         retenidos_.clear();
         carpetaLeida_.clear();
@@ -315,9 +319,9 @@ void frmRapipago::cmdRePrint_Click()
     } catch (const ErrorUnzip& e) {
         Modo = ModoReporte::Normal;
         ui::MsgBox("Error: " + QString::number(e.Numero) + " Desc.:" + e.Descripcion, ui::vbOKOnly, " ");
-    } catch (const std::exception& e) {
+    } catch (const FallaCorrida& e) {
         Modo = ModoReporte::Normal;
-        ui::MsgBox("Error: 76 Desc.:" + QString::fromUtf8(e.what()), ui::vbOKOnly, " ");
+        ui::MsgBox("Error: " + QString::number(e.Numero) + " Desc.:" + e.Descripcion, ui::vbOKOnly, " ");
     }
     ocupar(false);
 }
