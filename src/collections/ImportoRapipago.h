@@ -1,0 +1,92 @@
+#pragma once
+// RapiPago / GIRE collection files: reading their fixed-position lines into payments and
+// booking those payments as official receipts. No window here: the import window and the
+// benchmark drive it.
+#include "platform/moneda.h"
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace bd { class Conexion; }
+class clsPagos;
+
+namespace rapipago {
+
+// Payment form of the receipts the network's collections become.
+constexpr int kFormaPago = 6;
+
+enum class ClaseLinea { Encabezado, Cierre, Pago, Vacia };
+
+// Header lines name the maker; a trailer carries eight nines; anything else is a payment.
+ClaseLinea Clasificar(const QByteArray& linea);
+
+// A payment line's fields (positions counted from 1): date 1-8 (YYYYMMDD), amount in cents
+// 9-23, customer 44-51 (the barcode's whole 8-digit customer field). False, with the reason,
+// when one of them does not read.
+struct LineaPago {
+    QDate Fecha;
+    qint64 Centavos = 0;
+    int Cliente = 0;
+};
+bool LeerPago(const QByteArray& linea, LineaPago* pago, QString* motivo);
+// A trailer's total in cents (positions 17-34); false when it does not read.
+bool LeerCierre(const QByteArray& linea, qint64* centavos);
+
+// One payment of a customer that exists.
+struct Cobro {
+    int Cliente = 0;
+    QString Nombre;
+    QDate Fecha;
+    Moneda Importe;
+    QString Archivo;     // relative to the folder read
+};
+
+// A line that gave no payment.
+struct Omitida {
+    QString Archivo;
+    int Linea = 0;
+    QString Motivo;
+};
+
+struct Lectura {
+    QList<Cobro> Cobros;
+    Moneda TotalImportes;
+    Moneda TotalArchivos;          // the trailers' totals
+    QList<Omitida> Omitidas;
+    QSet<QString> ArchivosConOmitidas;
+    QString Error;                 // not empty: the reading stopped there
+    int ErrorNumero = 0;
+    bool ok() const { return Error.isEmpty(); }
+};
+
+// Every file under the folder, its subfolders included, as relative paths in alphabetical order.
+QStringList ArchivosDe(const QString& carpeta);
+
+// Reads the files (relative to carpeta) in order; customers are looked up on cn. pausa, when
+// given, runs after each line.
+Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archivos,
+             const std::function<void()>& pausa = {});
+
+// The short text of the totals: no thousands separator, decimal comma, no trailing zeros.
+QString TextoPlano(Moneda m);
+
+struct Imputacion {
+    int Leidos = 0;
+    int Grabados = 0;
+    Moneda ImporteLeido;
+    Moneda ImporteGrabado;
+    enum Estado { Hecho, FalloAlta, Fallo } estado = Hecho;
+    int ErrorNumero = 0;
+    QString Error;
+};
+
+// Books the payments as official receipts of payment form 6 in one transaction that holds the
+// network's lock, so that a payment already booked for the customer, date and form (by an
+// earlier run, another workstation or this run) is skipped and never booked twice. A failed
+// insert or query rolls the whole run back (Grabados 0).
+Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa = {});
+
+} // namespace rapipago
