@@ -79,12 +79,13 @@ void frmImpreFacturaDigi::armar()
     grd1->definirColumnas({{"ID", "ID"}, {"CTE", "CTE"}, {"Tipo", "Tipo"}, {"PV", "PV"}, {"Factura", "Nro"},
                            {"fecha", "Fecha"}, {"cliente", "Cliente"}});
     grd1->setCaption("Facturas");
-    izq->addWidget(grd1, 1);
+    izq->addWidget(grd1, 2);
 
     lblEst = new QLabel(this);
     lblEst->setObjectName("lblEst");
     lblEst->setFrameShape(QFrame::Panel);
     lblEst->setFrameShadow(QFrame::Sunken);
+    lblEst->setMinimumHeight(lblEst->fontMetrics().height() + 6);
     izq->addWidget(lblEst);
 
     auto* correo = new QGridLayout;
@@ -108,7 +109,7 @@ void frmImpreFacturaDigi::armar()
     correo->addWidget(pb1, 4, 0, 1, 3);
     correo->setColumnStretch(1, 1);
     correo->setColumnStretch(2, 2);
-    izq->addLayout(correo);
+    izq->addLayout(correo, 1);
     raiz->addLayout(izq, 3);
 
     // right: the reprint list, the one-off paper print and the way out
