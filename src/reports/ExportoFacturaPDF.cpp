@@ -156,26 +156,40 @@ ExportoFacturaPDF::Resultado ExportoFacturaPDF::Exportar(const QList<Fila>& fila
     if (!QFileInfo(carpeta).isDir() && !QDir().mkdir(carpeta))
         return fallar(75, "No se pudo crear la carpeta " + QDir::toNativeSeparators(carpeta) + ".");
 
-    SesionInformes& sesion = SesionInformes::actual();
+    // The report procedures hold the selection of the whole run, read once; each PDF is drawn
+    // from its own voucher's rows.
+    QStringList ids;
+    for (const Fila& f : filas) ids << QString::number(f.id);
+    const QString seleccion = SeleccionDigital(ids.isEmpty() ? "1 = 0" : "Fven_ID IN (" + ids.join(", ") + ")");
+    BorroProcedimiento(PROCEDIMIENTO);
+    BorroProcedimientoComun(PROCEDIMIENTO);
+    CreoProcedimiento(PROCEDIMIENTO, seleccion);
+    CreoProcedimientoComun(PROCEDIMIENTO, seleccion);
+    int numero = 0;
+    QString descripcion;
+    bd::RS todas = SesionInformes::actual().leerProcedimiento(QString(PROCEDIMIENTO) + NombreTipoUsuario, &numero, &descripcion);
+    if (!todas) return fallar(numero, descripcion);
+    QHash<qint64, std::vector<QVector<QVariant>>> porComprobante;
+    const int nCampos = todas->cantidadCampos();
+    const int cId = todas->indiceCampo(QString("FVen_Id"));
+    for (todas->MoveFirst(); !todas->Eof(); todas->MoveNext()) {
+        QVector<QVariant> fila(nCampos);
+        for (int i = 0; i < nCampos; ++i) fila[i] = todas->campo(i).variant();
+        porComprobante[todas->campo(cId).largo()].push_back(std::move(fila));
+    }
+
+    QStringList avisos;   // what the drawing left out (barcodes that could not be drawn)
     std::map<QString, std::unique_ptr<informes::Informe>> plantillas;
     const QString carpetaReportes = RutaReportes.isEmpty() ? rutas::RutaPrograma() + "/Report/" : RutaReportes;
     for (const Fila& f : filas) {
-        const QString filtro = "Fven_ID=" + QString::number(f.id);
-        const QString seleccion = SeleccionDigital(filtro);
-        BorroProcedimiento(PROCEDIMIENTO);
-        BorroProcedimientoComun(PROCEDIMIENTO);
-        CreoProcedimiento(PROCEDIMIENTO, seleccion);
-        CreoProcedimientoComun(PROCEDIMIENTO, seleccion);
-        int numero = 0;
-        QString descripcion;
-        bd::RS rs = sesion.leerProcedimiento(QString(PROCEDIMIENTO) + NombreTipoUsuario, &numero, &descripcion);
-        if (!rs) return fallar(numero, descripcion);
-        if (rs->RecordCount() == 0) {
+        const auto datos = porComprobante.constFind(f.id);
+        if (datos == porComprobante.constEnd()) {
             // its customer, salesman, VAT status, province or terms are missing
             r.sinFilas << Comprobante(f);
             decir(Comprobante(f));
             continue;
         }
+        bd::RS rs = std::make_shared<bd::Recordset>(todas->campos(), *datos);
         rs->MoveFirst();
         const int pv = f.pv.trimmed().isEmpty() ? rs->campo("FVen_PV").entero() : f.pv.toInt();
         const QString nombre = NombreArchivo(f.cte, f.tipo, pv, f.nro.toLongLong(), f.cliente.toLongLong(), f.fecha);
@@ -202,6 +216,7 @@ ExportoFacturaPDF::Resultado ExportoFacturaPDF::Exportar(const QList<Fila>& fila
         if (!escrito.isFile() || escrito.size() <= 0)
             return fallar(informes::ERR_SALIDA, "No se pudo escribir el archivo " + QDir::toNativeSeparators(ruta) + ".");
         r.archivos << ruta;
+        for (const QString& a : informe->avisos()) avisos << nombre + ": " + a;
 
         ventas_.Id = int(f.id);
         ventas_.Impresa = true;
@@ -214,6 +229,7 @@ ExportoFacturaPDF::Resultado ExportoFacturaPDF::Exportar(const QList<Fila>& fila
                                      "de IVA, su provincia o la condición de pago) y quedan sin marcar:\r\n")
                        + r.sinFilas.join("\r\n"),
                    ui::vbExclamation);
+    if (!avisos.isEmpty()) ui::MsgBox(avisos.join("\r\n"), ui::vbExclamation);
     r.completo = true;
     ui::MsgBox("Proceso finalizado", ui::vbInformation);
     return r;

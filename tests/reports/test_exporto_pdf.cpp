@@ -119,15 +119,17 @@ TEST_F(ExportoPdf, SinFilasNoSeMarcaYSeAvisa)
 {
     const qint64 a = venta("A", 1, 0, 3, 11, 1, "Sin Vendedor SA", "71234567890123");   // its salesman is missing
     const qint64 b = venta("A", 2, 0, 3, 10, 1, "Cliente Diez SA", "71234567890124");
+    sql("UPDATE Ventas SET FVen_AFIPCB = '123' WHERE FVen_Id = " + QString::number(b));   // cannot be drawn
     const auto r = exportar({fila(a), fila(b)});
     EXPECT_TRUE(r.completo);
     EXPECT_EQ(r.sinFilas, QStringList{"FC A 0003-00000001"});
     EXPECT_EQ(r.exportados, QList<qint64>{b});
     EXPECT_EQ(impresa(a), 0);
     EXPECT_EQ(impresa(b), 1);
-    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    ASSERT_EQ(dialogos.mensajes().size(), 3);
     EXPECT_TRUE(dialogos.mensajes()[0].contains("FC A 0003-00000001"));
-    EXPECT_EQ(dialogos.mensajes()[1], "Proceso finalizado");
+    EXPECT_TRUE(dialogos.mensajes()[1].startsWith("FC_A_000300000002_0010202603.pdf: ")) << dialogos.mensajes()[1].toStdString();
+    EXPECT_EQ(dialogos.mensajes()[2], "Proceso finalizado");
     EXPECT_EQ(QDir(carpeta() + "/Facturacion/FacDig_202602").entryList(QDir::Files).size(), 1);
 }
 
