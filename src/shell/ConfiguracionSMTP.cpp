@@ -18,6 +18,9 @@ void PerfilSMTP::aplicar(OSSMTP& sesion) const
 namespace ConfiguracionSMTP {
 
 QString CasillaCobranzas() { return config::texto("SMTP/CasillaCobranzas"); }
+QString CasillaPrueba() { return config::texto("SMTP/CasillaPrueba"); }
+QString PaginaWebClientes() { return config::texto("Empresa/PaginaWebClientes"); }
+int PausaFacturaDigital() { return config::entero("SMTP/PausaFacturaDigital", 45000); }
 
 namespace {
 // The public provider with one of its mailboxes as account and sender.

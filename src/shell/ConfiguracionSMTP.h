@@ -3,6 +3,8 @@
 // and passwords are settings ([SMTP] in the settings file), never values in the code:
 //   ServidorPublico, CasillaCobranzas, ClaveCobranzas, CasillaNoReply, ClaveNoReply
 //   ServidorHosting, CasillaExterna, ClaveExterna, PuertoHosting (465 unless set)
+//   CasillaPrueba, PausaFacturaDigital (milliseconds, 45000 unless set)
+// and [Empresa] PaginaWebClientes.
 #include <QString>
 
 class OSSMTP;
@@ -33,5 +35,11 @@ PerfilSMTP ProveedorHosting();
 
 // The collections mailbox.
 QString CasillaCobranzas();
+// The mailbox that receives every mail of a run in test mode.
+QString CasillaPrueba();
+// The customers' web page named in the voucher mails.
+QString PaginaWebClientes();
+// The pause after each voucher mail, in milliseconds: the hosting provider takes 80 an hour.
+int PausaFacturaDigital();
 
 } // namespace ConfiguracionSMTP
