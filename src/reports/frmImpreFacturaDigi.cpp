@@ -2,6 +2,7 @@
 #include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/EnvioFacturaDigital.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/ExportoFacturaPDF.h"
 #include "reports/Imprimo.h"
@@ -368,7 +369,25 @@ void frmImpreFacturaDigi::cmdLog_Click()
 
 void frmImpreFacturaDigi::cmdMail_Click()
 {
-    ui::MsgBox(QString::fromUtf8("El envío de facturas por mail todavía no está disponible."), ui::vbInformation);
+    if (corriendo_ || envio::EnvioEnCurso()) return;
+    corriendo_ = true;
+    bloquear(true);
+    envio::AvanceEnvio avance;
+    avance.archivos = [this](const QStringList& l) {
+        lstArchivos->clear();
+        lstArchivos->addItems(l);
+    };
+    avance.rango = [this](int n) {
+        pb1->setRange(0, n);
+        pb1->setValue(0);
+        pb1->show();
+    };
+    avance.valor = [this](int v) { pb1->setValue(v); };
+    avance.estado = [this](const QString& t) { lblEst->setText(t); };
+    avance.monitor = [this](const QString& t) { txtStatus->setPlainText(t); };
+    envio::EnviarFacturasDigitales(chkPrueba->isChecked(), avance);
+    bloquear(false);
+    corriendo_ = false;
 }
 
 void frmImpreFacturaDigi::cmdImpreA4_Click()

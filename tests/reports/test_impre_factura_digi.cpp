@@ -1,6 +1,8 @@
 // The digital voucher window: its searches, the reprint list, the export from its buttons, the
 // send-log summary and the one-off paper print.
 #include "comprobantes_prueba.h"
+#include "common/smtpprueba.h"
+#include "platform/config.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/grilla.h"
 #include "reports/frmImpreFacturaDigi.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -248,4 +251,56 @@ TEST_F(ImpreFacturaDigi, ImpresionA4DeLaEmpresaCuatro)
     EXPECT_FALSE(t.contains("Cliente Sin Marca SA"));
     EXPECT_FALSE(t.contains("Cliente Nuevo SA"));
     EXPECT_EQ(impresa(vieja, "FVen_Impresa2") + impresa(sinMarca), 0);   // nothing marked
+}
+
+// Exported, moved by hand to the outbox (nothing in the program does it), mailed from the
+// window: the outbox list, the progress bar, the status label and monitor, the locked buttons,
+// and the summary of the log the run wrote.
+TEST_F(ImpreFacturaDigi, EnviaPorMailDesdeLaVentana)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "externa@qel.test:cl4ve-secreta"}));
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorHosting", "localhost");
+    config::escribir("SMTP/PuertoHosting", srv.puerto);
+    config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+    config::escribir("SMTP/ClaveExterna", "cl4ve-secreta");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/CasillaPrueba", "informes@qel.test");
+    config::escribir("SMTP/PausaFacturaDigital", 20);
+    // what the customer's lookup joins
+    sql("UPDATE Clientes SET Cli_EmailFac = 'diez@cliente.test', Cli_Estado = 1, Cli_Prov = 1, Cli_Imputacion = 1, "
+        "Cli_CondiPago = 1, Cli_Tarjeta = 0, Cli_Zona = 1, Cli_Version = 1, Cli_UserAlta = 1, Cli_UserModi = 1, Cli_Despacho = 0, Cli_Etiqueta = 0, "
+        "Cli_Negro = 0 WHERE Cli_Cod = 10");
+    venta("A", 5, 0, 3, 10, 2, "Cliente Diez SA", "71234567890123");
+    frmImpreFacturaDigi* f = abrirVentana();
+    EXPECT_TRUE(f->pb1->isHidden());
+    f->cmdBuscar->click();
+    f->cmdImprimir->click();
+    const QString nombre = "FC_A_000300000005_0010202603.pdf";
+    ASSERT_EQ(pdfs(), QStringList{nombre});
+    const QString mes = carpeta() + "/Facturacion/FacDig_" + QDate::currentDate().toString("yyyyMM") + "/";
+    ASSERT_TRUE(QFile::rename(mes + nombre, carpeta() + "/Facturacion/" + nombre));
+
+    QList<bool> durante;
+    QTimer::singleShot(0, f, [&] {
+        for (QPushButton* b : {f->cmdMail, f->cmdImprimir, f->cmdImprimoDupli, f->cmdVolver}) durante << b->isEnabled();
+    });
+    dialogos.limpiar();
+    f->cmdMail->click();
+    EXPECT_EQ(durante, QList<bool>(4, false));
+    EXPECT_TRUE(f->cmdMail->isEnabled() && f->cmdVolver->isEnabled());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado!!!"});
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "diez@cliente.test");
+    EXPECT_EQ(tfd::lista(f->lstArchivos), QStringList{nombre});
+    EXPECT_FALSE(f->pb1->isHidden());
+    EXPECT_EQ(f->pb1->maximum(), 1);
+    EXPECT_EQ(f->pb1->value(), 1);
+    EXPECT_EQ(f->lblEst->text(), "Total: 1 :: Enviados: 1 :: NO Enviados: 0");
+    EXPECT_TRUE(f->txtStatus->toPlainText().contains("Message sent")) << f->txtStatus->toPlainText().toStdString();
+    EXPECT_FALSE(QFile::exists(carpeta() + "/Facturacion/" + nombre));
+
+    f->cmdLog->click();
+    EXPECT_EQ(dialogos.ultimo(), "Enviados = 1\r\n\r\nErrores = 0");
 }
