@@ -4,6 +4,7 @@
 #include "collections/clsPagos.h"
 #include "collections/frmBanelco.h"
 #include "common/ventanaprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <map>
 #include <thread>
@@ -39,14 +39,6 @@ bool buscar(int cod, QString* nombre)
     if (it == kClientes.end()) return false;
     *nombre = it->second;
     return true;
-}
-
-QString textoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace test_banelco
@@ -394,7 +386,7 @@ TEST_F(Banelco, ImprimeLaLista)
     dialogos.archivosVistaPrevia.push_back(pdf);
     f->cmdImprimir->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"¿ Desea imprimir directamente el informe ? "});
-    const QString t = tb::textoPdf(pdf);
+    const QString t = prueba::textoPdf(pdf);
     EXPECT_TRUE(t.contains("Informe de Pagos Banelco")) << t.toStdString();
     EXPECT_TRUE(t.contains("Cantidad de operaciones listados: 3 Archivo de datos: ")) << t.toStdString();
     EXPECT_TRUE(t.contains("Peña SRL")) << t.toStdString();

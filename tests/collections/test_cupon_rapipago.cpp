@@ -2,6 +2,7 @@
 // prints (read back from the PDF), what it refuses, and that each workstation prints its own.
 #include "collections/frmCuponRapiPago.h"
 #include "common/ventanaprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/config.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -34,29 +34,11 @@ public:
     QLabel* lblSaldoFin;
 };
 
-QString ejecutar(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(120000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString textoPdf(const QString& pdf) { return ejecutar("pdftotext", {"-layout", pdf, "-"}); }
-
-// The barcodes of the PDF's first page at 300 dpi, sorted.
-QStringList barrasPdf(const QString& pdf)
-{
-    ejecutar("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, pdf + "-pagina"});
-    QStringList l = ejecutar("zbarimg", {"-q", "--raw", "-Si25.enable", pdf + "-pagina.png"}).split('\n', Qt::SkipEmptyParts);
-    for (QString& s : l) s = s.trimmed();
-    l.sort();
-    return l;
-}
-
 } // namespace test_cupon_rapipago
 
 using namespace test_cupon_rapipago;
+using prueba::barrasPdf;
+using prueba::textoPdf;
 
 class CuponRapiPago : public prueba::VentanaPrueba {
 protected:

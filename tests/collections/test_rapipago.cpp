@@ -5,6 +5,7 @@
 #include "collections/frmRapiPDesc.h"
 #include "collections/frmRapipago.h"
 #include "common/ventanaprueba.h"
+#include "common/pdfprueba.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/SesionInformes.h"
 #include "shell/globales.h"
@@ -66,14 +67,6 @@ QStringList archivosBajo(const QString& carpeta)
     while (it.hasNext()) r << QDir(carpeta).relativeFilePath(it.next());
     r.sort();
     return r;
-}
-
-QString textoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace test_rapipago

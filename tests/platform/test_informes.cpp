@@ -1,26 +1,15 @@
 #include "common/bdprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/informes/barras.h"
 #include "platform/informes/informe.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace prueba;
 
 namespace test_informes {
-
-QString correr(const QString& programa, const QStringList& args, int* codigo = nullptr)
-{
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(60000);
-    if (codigo) *codigo = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString textoPdf(const QString& pdf) { return correr("pdftotext", {"-layout", pdf, "-"}); }
 
 void escribir(const QString& ruta, const QByteArray& texto)
 {
@@ -149,12 +138,9 @@ TEST_F(PuroInformes, BarrasLeidasA300Dpi)
         if (!c.seDibuja) {
             EXPECT_TRUE(inf.avisos().value(0).contains(c.codigo));
         }
-        const QString png = QDir(carpeta()).filePath("barras");
-        correr("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, png});
-        int codigo = 0;
-        const QString leido = correr("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"}, &codigo).trimmed();
-        if (c.seDibuja) EXPECT_EQ(leido, QString(c.codigo));
-        else EXPECT_TRUE(leido.isEmpty()) << leido.toStdString();
+        const QStringList leido = barrasPdf(pdf);
+        if (c.seDibuja) EXPECT_EQ(leido, QStringList{QString(c.codigo)});
+        else EXPECT_TRUE(leido.isEmpty()) << leido.join(' ').toStdString();
     }
 }
 

@@ -1,26 +1,15 @@
 #pragma once
 // Vouchers to print: a company, a customer with every row its voucher joins, one without a
 // salesman, and the report kit of this workstation on the installed templates.
+#include "common/pdfprueba.h"
 #include "common/ventanaprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "reports/SesionInformes.h"
 #include "shell/globales.h"
 #include <QFile>
-#include <QProcess>
 #include <memory>
-
-namespace comprobantes_prueba {
-
-inline QString textoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace comprobantes_prueba
 
 class ComprobantesPrueba : public prueba::VentanaPrueba {
 protected:
@@ -75,7 +64,7 @@ protected:
     QString vistas()
     {
         QString t;
-        for (const QString& f : dialogos.vistasPrevias) t += comprobantes_prueba::textoPdf(f);
+        for (const QString& f : dialogos.vistasPrevias) t += prueba::textoPdf(f);
         return t;
     }
 

@@ -1,4 +1,5 @@
 #include "common/ventanaprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/db/sqltexto.h"
 #include "reports/SesionInformes.h"
 #include "reports/frmImpreEtiquetas.h"
@@ -8,21 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 
 using namespace prueba;
 
 namespace test_anexos_etiquetas {
-
-QString textoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The program's own templates, beside the sources.
 QString carpetaPlantillas()
@@ -142,13 +134,13 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     ASSERT_EQ(dialogos.mostrados.size(), 2);
     EXPECT_EQ(dialogos.mostrados[0].tipo, "vistaprevia");
     EXPECT_EQ(dialogos.mostrados[1].tipo, "vistaprevia");
-    QString t = test_anexos_etiquetas::textoPdf(original);
+    QString t = prueba::textoPdf(original);
     EXPECT_TRUE(t.contains("ORIGINAL")) << t.toStdString();
     EXPECT_TRUE(t.contains("Abono mayo"));
     EXPECT_TRUE(t.contains(QRegularExpression("\\b2 +Servicio extra +150,00 +150,00"))) << t.toStdString();
     EXPECT_TRUE(t.contains("Total del anexo: 950,00")) << t.toStdString();
     EXPECT_FALSE(t.contains("Mantenimiento"));
-    t = test_anexos_etiquetas::textoPdf(duplicado);
+    t = prueba::textoPdf(duplicado);
     EXPECT_TRUE(t.contains("DUPLICADO"));
     EXPECT_TRUE(t.contains("Abono mayo"));
     // the scratch table went with the run
@@ -174,14 +166,14 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     ASSERT_EQ(dialogos.mostrados.size(), 2);
     EXPECT_EQ(dialogos.mostrados[0].tipo, "imprimir");
     EXPECT_EQ(dialogos.mostrados[1].tipo, "imprimir");
-    t = test_anexos_etiquetas::textoPdf(todos);
+    t = prueba::textoPdf(todos);
     EXPECT_TRUE(t.contains("Abono mayo"));
     EXPECT_TRUE(t.contains("Mantenimiento"));
     EXPECT_FALSE(t.contains("Clase B"));
     EXPECT_FALSE(t.contains("Sin anexo"));
     EXPECT_FALSE(t.contains("Fuera de rango"));
     EXPECT_EQ(t.count('\f'), 2);
-    EXPECT_TRUE(test_anexos_etiquetas::textoPdf(todosDup).contains("Mantenimiento"));
+    EXPECT_TRUE(prueba::textoPdf(todosDup).contains("Mantenimiento"));
 
     // the chosen voucher left outside the dates shown now
     dialogos.limpiar();
@@ -231,7 +223,7 @@ TEST_F(AnexosEtiquetas, EtiquetasDeClientesMarcados)
     ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.mostrados[0].texto, "¿ Desea imprimir directamente el informe ? ");
     EXPECT_EQ(dialogos.mostrados[1].tipo, "vistaprevia");
-    const QString t = test_anexos_etiquetas::textoPdf(pdf);
+    const QString t = prueba::textoPdf(pdf);
     EXPECT_EQ(t.count("Marcado Uno"), 3) << t.toStdString();
     EXPECT_TRUE(t.contains("Calle 11"));
     EXPECT_TRUE(t.contains("(X50011) Localidad 11"));
@@ -254,7 +246,7 @@ TEST_F(AnexosEtiquetas, EtiquetasDeClientesMarcados)
     boton(w, "cmdImprimir")->click();
     ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.mostrados[1].tipo, "imprimir");
-    EXPECT_FALSE(test_anexos_etiquetas::textoPdf(vacio).contains("Comprobante"));
+    EXPECT_FALSE(prueba::textoPdf(vacio).contains("Comprobante"));
     boton(w, "cmdVolver")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::Instancia("frmImpreEtiquetas"), nullptr);

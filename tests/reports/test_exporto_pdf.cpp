@@ -55,15 +55,6 @@ protected:
         e.estado = [this](const QString& t) { estados << t; };
         return e.Exportar(filas, dia);
     }
-    QString decodificar(const QString& pdf)
-    {
-        const QString png = carpeta() + "/pagina";
-        QProcess::execute("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-        QProcess z;
-        z.start("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"});
-        z.waitForFinished(60000);
-        return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
-    }
     QString titulo(const QString& pdf)
     {
         QProcess p;
@@ -93,14 +84,14 @@ TEST_F(ExportoPdf, EscribeLeeYMarca)
     EXPECT_EQ(estados.mid(0, 2), (QStringList{"Recalculo Saldos...", "Saldos Calculados"}));
     EXPECT_TRUE(estados.contains("FC_A_000300012345_12345202601.pdf"));
 
-    const QString t = comprobantes_prueba::textoPdf(r.archivos[0]);
+    const QString t = prueba::textoPdf(r.archivos[0]);
     for (const char* esperado : {"Servicios Qel SA", "30-71234567-8", "FACTURA", "COD. 01", "Cliente Grande SA", "Uruguay 10",
                                  "Tribunales", "Provincia Prueba", "Cliente: 12345", "Tarjeta: XXXX-XXXX-XXXX-5678",
                                  "Abono mensual", "1.210,00", "CAE: 71234567890123", "Vto. CAE: 11/03/2026"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("4509123412345678"));
-    EXPECT_TRUE(comprobantes_prueba::textoPdf(r.archivos[1]).contains(QString::fromUtf8("NOTA DE CRÉDITO")));
-    EXPECT_EQ(decodificar(r.archivos[0]), valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
+    EXPECT_TRUE(prueba::textoPdf(r.archivos[1]).contains(QString::fromUtf8("NOTA DE CRÉDITO")));
+    EXPECT_EQ(prueba::barrasPdf(r.archivos[0]).join(' '), valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
 }
 
 TEST_F(ExportoPdf, PlantillaDeLaEmpresaDelComprobante)
@@ -112,7 +103,7 @@ TEST_F(ExportoPdf, PlantillaDeLaEmpresaDelComprobante)
     ASSERT_EQ(r.archivos.size(), 2);
     EXPECT_EQ(titulo(r.archivos[0]), "Factura Velmo");
     EXPECT_EQ(titulo(r.archivos[1]), "Factura Dremo");
-    EXPECT_TRUE(comprobantes_prueba::textoPdf(r.archivos[1]).contains("Otra Empresa SRL"));
+    EXPECT_TRUE(prueba::textoPdf(r.archivos[1]).contains("Otra Empresa SRL"));
 }
 
 TEST_F(ExportoPdf, SinFilasNoSeMarcaYSeAvisa)

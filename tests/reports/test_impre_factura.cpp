@@ -139,5 +139,5 @@ TEST_F(ImpreFactura, ImpresionCanceladaNoMarca)
     f->cmdImprimo->click();
     EXPECT_EQ(impresa(a), 1);
     EXPECT_EQ(impresa(a, "FVen_Impresa2"), 1);
-    EXPECT_TRUE(comprobantes_prueba::textoPdf(carpeta() + "/a5.pdf").contains("Cliente Diez SA"));
+    EXPECT_TRUE(prueba::textoPdf(carpeta() + "/a5.pdf").contains("Cliente Diez SA"));
 }

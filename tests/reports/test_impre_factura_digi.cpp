@@ -246,7 +246,7 @@ TEST_F(ImpreFacturaDigi, ImpresionA4DeLaEmpresaCuatro)
     dialogos.salidasImpresora.push_back(pdf);
     f->cmdImpreA4->click();
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
-    const QString t = comprobantes_prueba::textoPdf(pdf);
+    const QString t = prueba::textoPdf(pdf);
     EXPECT_TRUE(t.contains("Cliente Viejo SA")) << t.toStdString();
     EXPECT_FALSE(t.contains("Cliente Sin Marca SA"));
     EXPECT_FALSE(t.contains("Cliente Nuevo SA"));

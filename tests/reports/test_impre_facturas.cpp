@@ -72,13 +72,7 @@ TEST_F(ImpreFacturas, ElComprobanteMuestraLoQueLleva)
         EXPECT_EQ(t.count('\f'), 2);
         EXPECT_EQ(t.count("Vto. CAE:"), 1);
         // the authority's barcode of the authorised voucher reads back at 300 dpi
-        const QString png = carpeta() + "/pagina";
-        QProcess::execute("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile",
-                                       dialogos.vistasPrevias.value(0), png});
-        QProcess z;
-        z.start("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"});
-        z.waitForFinished(60000);
-        EXPECT_EQ(QString::fromUtf8(z.readAllStandardOutput()).trimmed(),
+        EXPECT_EQ(prueba::barrasPdf(dialogos.vistasPrevias.value(0)).join(' '),
                   valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
     }
 }
@@ -110,8 +104,8 @@ TEST_F(ImpreFacturas, CuarentaYCincoEnLotesDeTreinta)
     EXPECT_EQ(m[3], pregunta(15));
     EXPECT_EQ(m[4], resumen(45, 45, false));
     ASSERT_EQ(dialogos.vistasPrevias.size(), 2);
-    EXPECT_EQ(comprobantes_prueba::textoPdf(dialogos.vistasPrevias[0]).count('\f'), 30);
-    EXPECT_EQ(comprobantes_prueba::textoPdf(dialogos.vistasPrevias[1]).count('\f'), 15);
+    EXPECT_EQ(prueba::textoPdf(dialogos.vistasPrevias[0]).count('\f'), 30);
+    EXPECT_EQ(prueba::textoPdf(dialogos.vistasPrevias[1]).count('\f'), 15);
     EXPECT_EQ(f->grd1->Rows(), 0);
     EXPECT_FALSE(f->Command1->isEnabled());
 }
@@ -133,7 +127,7 @@ TEST_F(ImpreFacturas, UnLoteCortoYLoQueNoTieneFilas)
     ASSERT_EQ(m.size(), 3) << m.join("|").toStdString();
     EXPECT_TRUE(m[1].endsWith("\r\nB 300")) << m[1].toStdString();
     EXPECT_EQ(m[2], resumen(8, 7, true));
-    EXPECT_EQ(comprobantes_prueba::textoPdf(dialogos.vistasPrevias.value(0)).count('\f'), 7);
+    EXPECT_EQ(prueba::textoPdf(dialogos.vistasPrevias.value(0)).count('\f'), 7);
     EXPECT_EQ(f->grd1->Rows(), 0);
     // it is listed again, and a batch of it alone prints and marks nothing
     buscar(f, 30);
@@ -189,7 +183,7 @@ TEST_F(ImpreFacturas, ImpresionCanceladaNoMarcaNada)
     f->cmdImpreD->click();
     EXPECT_EQ(marcadas("FVen_Impresa2"), 4);
     EXPECT_EQ(marcadas(), 0);
-    EXPECT_EQ(comprobantes_prueba::textoPdf(carpeta() + "/duplicados.pdf").count('\f'), 4);
+    EXPECT_EQ(prueba::textoPdf(carpeta() + "/duplicados.pdf").count('\f'), 4);
 }
 
 TEST_F(ImpreFacturas, SinListaNoHayCorrida)

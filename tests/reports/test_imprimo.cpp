@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/pdfprueba.h"
 #include "platform/informes/ControlInforme.h"
 #include "reports/Imprimo.h"
 #include "reports/SesionInformes.h"
@@ -7,19 +8,10 @@
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 using namespace prueba;
 
 namespace test_imprimo {
-
-QString textoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 int paginasPdf(const QString& pdf) { return int(textoPdf(pdf).count('\f')); }
 

@@ -1,0 +1,29 @@
+#include "common/pdfprueba.h"
+#include <QProcess>
+
+namespace prueba {
+
+namespace {
+QString salida(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+QString textoPdf(const QString& pdf) { return salida("pdftotext", {"-layout", pdf, "-"}); }
+
+QStringList barrasPdf(const QString& pdf)
+{
+    const QString png = pdf + "-pagina";
+    salida("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    QStringList l = salida("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+    for (QString& s : l) s = s.trimmed();
+    l.removeAll(QString());
+    l.sort();
+    return l;
+}
+
+} // namespace prueba
