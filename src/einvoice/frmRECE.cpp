@@ -109,7 +109,7 @@ void frmRECE::armar()
     g1->addWidget(PB1, 3, 0, 1, 4);
     cmdProcesar = new QPushButton("Procesar", Frame1);
     cmdProcesar->setObjectName("cmdProcesar");
-    g1->addWidget(cmdProcesar, 4, 3);
+    g1->addWidget(cmdProcesar, 4, 3, Qt::AlignRight);
     g1->setRowStretch(5, 1);
     g1->setColumnStretch(1, 1);
     g1->setColumnStretch(3, 1);

@@ -146,8 +146,27 @@ TEST_F(ReceSolicitud, ArchivosReceAyBComoLosLeeElProgramaDeAfip)
         EXPECT_EQ(hecho, esperado);
         for (const QByteArray& l : hecho.split('\n'))
             if (!l.isEmpty()) EXPECT_EQ(l.size(), 291) << "290 characters and the CR";
-        EXPECT_FALSE(QDir(carpeta()).entryList(QDir::Files).join(',').contains(".new")) << "no temporary left behind";
     }
+    EXPECT_EQ(QDir(carpeta()).entryList({"Rece*"}, QDir::Files), QStringList({"ReceA.txt", "ReceB.txt"}));
+}
+
+TEST_F(ReceSolicitud, UnComprobanteQueNoCabeNoDejaMedioArchivo)
+{
+    using test_rece_solicitud::grabar;
+    grabar({"P", 1, QDate(2024, 3, 2), "Uno", "", 100, 100, 0});
+    grabar({"P", 123456789, QDate(2024, 3, 3), "Nueve cifras", "", 100, 100, 0});
+    QFile viejo(ruta("ReceA.txt"));
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    frmRECE* f = abrirRece();
+    correr(f, 1);
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("123456789")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbCritical, ui::vbCritical);
+    EXPECT_TRUE(QDir(carpeta()).entryList({"Rece*"}, QDir::Files).isEmpty()) << "neither the old file nor half a new one";
+    EXPECT_TRUE(f->PB1->isHidden());
+    EXPECT_TRUE(f->cmdProcesar->isEnabled());
 }
 
 TEST_F(ReceSolicitud, EleccionDeArchivosYSinDatos)
