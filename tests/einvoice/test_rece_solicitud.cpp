@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace test_rece_solicitud {
 
@@ -211,4 +212,56 @@ TEST_F(ReceSolicitud, PruebaAfipSoloRehaceElTextoDelCodigoDeBarras)
     f->cmdPruebaAFIP->click();
     EXPECT_TRUE(dialogos.ultimo().contains("280548"));
     EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbExclamation, ui::vbExclamation);
+}
+
+TEST_F(ReceSolicitud, MientrasCorreMuestraElAvanceYNoSePuedeRepetirNiCerrar)
+{
+    test_rece_solicitud::grabar({"P", 1, QDate(2024, 3, 2), "Uno", "", 100, 100, 0});
+    test_rece_solicitud::grabar({"P", 2, QDate(2024, 3, 3), "Dos", "", 100, 100, 0});
+    frmRECE* f = abrirRece();
+    bool visto = false, procesar = true, volver = true, visible = false, cerro = true;
+    QTimer::singleShot(0, f, [&] {
+        visto = true;
+        procesar = f->cmdProcesar->isEnabled();
+        volver = f->cmdVolver->isEnabled();
+        visible = f->PB1->isVisible();
+        cerro = f->Unload();
+    });
+    correr(f, 0);
+    ASSERT_TRUE(visto) << "the run yields to the event loop";
+    EXPECT_FALSE(procesar);
+    EXPECT_FALSE(volver);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(cerro) << "the window stays while its run uses it";
+    EXPECT_TRUE(f->cmdProcesar->isEnabled());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Archivo ReceA generado"));
+}
+
+TEST(PuroRece, MesDeServicioYLineaDeUnComprobante)
+{
+    const struct { QDate primera; const char* desde; const char* hasta; } meses[] = {
+        {QDate(2024, 3, 5), "20240201", "20240229"},
+        {QDate(2024, 1, 31), "20231201", "20231231"},
+        {QDate(2023, 3, 1), "20230201", "20230228"},
+    };
+    for (const auto& m : meses) {
+        rece::Solicitud s;
+        s.fecha = QDate(2024, 6, 30);
+        s.tipo = "x";
+        s.pv = 1;
+        s.nro = 9;
+        s.cuit = "20-1234-5";
+        s.razonSocial = "Corto";
+        s.total = Moneda::desdeCentavos(-12100);
+        s.automatica = true;
+        const QString l = rece::LineaTipo1(s, m.primera);
+        ASSERT_EQ(l.size(), 290);
+        EXPECT_EQ(l.mid(228, 8), m.desde);
+        EXPECT_EQ(l.mid(236, 8), m.hasta);
+        EXPECT_EQ(l.mid(9, 2), "06") << "letters in lower case too";
+        EXPECT_EQ(l.mid(37, 11), "00002012345") << "the CUIT's digits as a number";
+        EXPECT_EQ(l.mid(78, 15), "000000000012100");
+        s.automatica = false;
+        EXPECT_EQ(rece::LineaTipo1(s, m.primera).mid(228, 16), "0000000000000000");
+    }
 }

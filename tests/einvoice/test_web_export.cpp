@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 namespace test_web_export {
 
@@ -207,4 +208,23 @@ TEST(PuroWeb, LimpiezaCorreoUsuarioYClave)
         EXPECT_EQ(rece::ImporteGeneral(Moneda::desdeCrudo(m.crudo), ","), m.coma);
         EXPECT_EQ(rece::ImporteGeneral(Moneda::desdeCrudo(m.crudo), "."), m.punto);
     }
+}
+
+TEST_F(WebExport, UnaCorridaALaVez)
+{
+    datos();
+    ASSERT_TRUE(QDir().mkpath(webex()));
+    auto* f = static_cast<frmRECE*>(abrir("frmRECE"));
+    f->optP[2]->click();
+    bool visto = false, habilitado = true;
+    QTimer::singleShot(0, f, [&] {
+        visto = true;
+        habilitado = f->cmdPaso3->isEnabled();
+        f->cmdPaso3_Click();   // a second start inside the first is refused
+    });
+    f->cmdPaso3->click();
+    ASSERT_TRUE(visto);
+    EXPECT_FALSE(habilitado);
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"Proceso finalizado"}));
+    EXPECT_EQ(QDir(webex()).entryList(QDir::Files).size(), 3);
 }
