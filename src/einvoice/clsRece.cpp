@@ -65,6 +65,10 @@ bool clsRece::ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QSt
     if (!numero || nro < 0 || nro > 2147483647) return false;
     const QString cuit = rece::DocumentoComoCUIT(pCUIT);
     if (cuit.isEmpty()) return false;
+    // a voucher reads as authorised once it has a CAE: a blank or garbled one is not stored
+    if (pCAE.isEmpty()) return false;
+    for (QChar c : pCAE)
+        if (c < '0' || c > '9') return false;
 
     // the reply's values reach the database only as parameters
     bd::RS rs = consultaONada("SELECT FVen_Id FROM Ventas \r\n"

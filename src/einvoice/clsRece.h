@@ -26,7 +26,8 @@ public:
     bd::RS getFacturas(const QString& Condicion, const QString& Orden, const QDate& pDesde);
     // Stores the CAE of the reply's line on the voucher of that date (YYYYMMDD), number and
     // buyer's document, with its expiry (YYYYMMDD) and the authority's barcode. False when no
-    // voucher or more than one matched, a value is malformed or the store failed.
+    // voucher or more than one matched, a value is malformed (the CAE must be digits) or the
+    // store failed.
     bool ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QString& pCUIT, const QString& pCAE,
                       const QString& pVtoCAE);
     // Rewrites the barcode-font text of voucher pId from its stored barcode digits, nothing

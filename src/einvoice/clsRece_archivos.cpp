@@ -65,6 +65,13 @@ QStringList cortar(const QString& linea, const Campo (&campos)[N])
     return r;
 }
 
+// An amount field: digits, blanks around them, or only blanks (zero).
+bool importeValido(const QString& s)
+{
+    const QString t = s.trimmed();
+    return t.isEmpty() || soloDigitos(t);
+}
+
 QString lineaError(int numero, const QString& texto)
 {
     return QString::fromUtf8("Línea %1 del archivo AFIP: %2").arg(numero).arg(texto);
@@ -179,7 +186,7 @@ bool LeerRespuesta(const QByteArray& datos, Respuesta* r, QString* error)
         }
         QStringList d = cortar(l, kDetalle);
         for (int k = 8; k < 14; ++k)
-            if (!soloDigitos(d[k])) {
+            if (!importeValido(d[k])) {
                 *error = lineaError(i + 1, QString::fromUtf8("el importe de las posiciones %1 a %2 no es un número.")
                                                .arg(kDetalle[k].desde).arg(kDetalle[k].desde + 14));
                 return false;
@@ -189,8 +196,8 @@ bool LeerRespuesta(const QByteArray& datos, Respuesta* r, QString* error)
     const QString& fin = lineas[r->cantidad + 1];
     r->cierre = cortar(fin, kCierre);
     for (int k = 3; k < 9; ++k)
-        if (!soloDigitos(r->cierre[k])) {
-            *error = lineaError(r->cantidad + 2, QString::fromUtf8("la línea de cierre no trae sus importes."));
+        if (!importeValido(r->cierre[k])) {
+            *error = lineaError(r->cantidad + 2, QString::fromUtf8("los importes de la línea de cierre no son números."));
             return false;
         }
     return true;

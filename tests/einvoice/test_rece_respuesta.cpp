@@ -135,6 +135,7 @@ TEST_F(ReceRespuesta, RespuestaRotaSeInformaYNoGrabaNada)
         {"corta", lineas.mid(0, 3).join('\n') + '\n', "termina en la línea"},
         {"cantidad", QByteArray(bien).replace(56, 6, "00000X"), "no es un número"},
         {"importe", QByteArray(bien).replace(67 + 50, 3, "1A2"), "Línea 2"},
+        {"cierre", QByteArray(bien).replace(bien.size() - 20, 2, "-1"), "cierre"},
         {"vacío", QByteArray(), "vacío"},
     };
     for (const auto& c : casos) {
@@ -188,6 +189,10 @@ TEST_F(ReceRespuesta, ActualizoCAEBuscaPorFechaNumeroYDocumento)
     }
     EXPECT_EQ(cae(otra), "");
     EXPECT_EQ(cae(sinGuiones), "");
+    sql("UPDATE Ventas SET FVen_CAE = ''");
+    for (const char* garbled : {"", "              ", "7412345678901X"})
+        EXPECT_FALSE(clsRece().ActualizoCAE("20240315", "00000123", "20123456786", garbled, "20240325")) << garbled;
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 0);
 }
 
 TEST(PuroRece, NombreDeLaCopiaCSV)
