@@ -48,6 +48,7 @@ frmRECE::frmRECE()
     setObjectName("frmRECE");
     setCaption("RECE");
     setSinMaximizar(true);
+    setTabulacionVisible(true);
     armar();
 }
 

@@ -164,6 +164,12 @@ TEST_F(ReceRespuesta, SinCopiaNoSeTocaElCSVYCancelarNoHaceNada)
     auto* f = static_cast<frmRECE*>(ui::Instancia("frmRECE"));
     f->cmdBuscar->click();   // no file queued: the dialog is cancelled
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+
+    dialogos.archivos.push_back(QDir(carpeta()).filePath("F136-no-existe.txt"));
+    f->cmdBuscar->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo abrir el archivo AFIP")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("F136-no-existe.CSV")));
 }
 
 TEST_F(ReceRespuesta, ActualizoCAEBuscaPorFechaNumeroYDocumento)
