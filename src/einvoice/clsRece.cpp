@@ -21,7 +21,9 @@ bd::RS clsRece::getClientes(const QString&, const QString&)
                          "Cli_Interfaces, Cli_Saldo, 'WebPwd' as Cli_WebPwd \r\n"
                          "From Clientes \r\n"
                          "where Cli_Estado = 1 \r\n"
-                         "AND (SELECT Min(Pre_Id) FROM Prefacturas WHERE Pre_Familia = Cli_Cod OR Pre_Cliente = Cli_Cod) > 0 \r\n"
+                         // each side of the OR on its own index
+                         "AND (EXISTS (SELECT 1 FROM Prefacturas WHERE Pre_Familia = Cli_Cod) \r\n"
+                         "  OR EXISTS (SELECT 1 FROM Prefacturas WHERE Pre_Cliente = Cli_Cod)) \r\n"
                          "order by cli_cod \r\n");
 }
 

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -469,6 +470,10 @@ void frmRECE::cmdPaso3_Click()
             pb3->setRange(1, rs->RecordCount() + 1);
             pb3->setValue(1);
             int contador = 1;
+            // the count is shown a few times a second: painting it for every line would cost
+            // more than writing the line
+            QElapsedTimer mostrado;
+            mostrado.start();
             for (; !rs->Eof(); rs->MoveNext()) {
                 if (f.write(codif::aWindows1252(linea(*rs) + "\r\n")) < 0) {
                     PunteroNormal();
@@ -478,10 +483,14 @@ void frmRECE::cmdPaso3_Click()
                     return false;
                 }
                 ++contador;
-                etiqueta->setText(corriendo + QString::number(contador));
-                pb3->setValue(contador);
+                if (contador == 2 || mostrado.elapsed() >= 100) {
+                    etiqueta->setText(corriendo + QString::number(contador));
+                    pb3->setValue(contador);
+                    mostrado.restart();
+                }
                 ui::DoEvents();
             }
+            pb3->setValue(contador);
             etiqueta->setText(final(contador - 1));
             PunteroNormal();
             f.close();
