@@ -1,0 +1,106 @@
+#include "einvoice/clsRece.h"
+#include "sales/clsVentas.h"
+#include "shell/CodigosPago.h"
+#include "shell/clsEmpresa.h"
+
+bd::RS clsRece::getBajas(const QDate& pDesde, const QDate& pHasta)
+{
+    return consultaONada("select Cli_Cod, Cli_Estado, Cli_Empresa, Cli_FechaModi \r\n"
+                         "From Clientes \r\n"
+                         "where cli_estado = 2 and Cli_FechaModi between ? and ? \r\n"
+                         "order by cli_cod \r\n",
+                         {bd::pFecha("Desde", pDesde.startOfDay()), bd::pFecha("Hasta", pHasta.startOfDay())});
+}
+
+bd::RS clsRece::getClientes(const QString&, const QString&)
+{
+    // the web user is made by the writer, so a code of any length has one
+    return consultaONada("SELECT Cli_Cod, Cli_Estado, Cli_Nombre, Cli_Domicilio, Cli_CPA, Cli_Localidad, Cli_Prov, \r\n"
+                         "Cli_Tel, Cli_Fax, Cli_Celular, Cli_Email, Cli_Licencia, Cli_CUIT, Cli_TipoIva, \r\n"
+                         "Cli_FInstalacion, Cli_Migracion, \r\n"
+                         "Cli_Interfaces, Cli_Saldo, 'WebPwd' as Cli_WebPwd \r\n"
+                         "From Clientes \r\n"
+                         "where Cli_Estado = 1 \r\n"
+                         // each side of the OR on its own index
+                         "AND (EXISTS (SELECT 1 FROM Prefacturas WHERE Pre_Familia = Cli_Cod) \r\n"
+                         "  OR EXISTS (SELECT 1 FROM Prefacturas WHERE Pre_Cliente = Cli_Cod)) \r\n"
+                         "order by cli_cod \r\n");
+}
+
+bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
+{
+    return consultaONada(
+        "SELECT FVen_Id, FVen_Tipo, FVen_Tipo as Tipo2, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, \r\n"
+        "FVen_CUIT, CP_Desc, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, \r\n"
+        "FVen_TasaIva, FVen_Iva, FVen_Total, Fven_Leyenda, A.Cli_Imputacion, A.Cli_CondiPago, IVA_Desc, \r\n"
+        "A.Cli_FacDomicilio, A.Cli_FacCPA, A.Cli_FacLocalidad, B.Prov_Nombre, A.Cli_Tarjeta, Tarj_Desc, \r\n"
+        "CASE WHEN A.Cli_NroTarjeta IS NULL THEN NULL WHEN A.Cli_NroTarjeta = '' THEN '' \r\n"
+        " WHEN length(A.Cli_NroTarjeta) <= 4 THEN 'XXXX-XXXX-XXXX-' || A.Cli_NroTarjeta \r\n"
+        " ELSE 'XXXX-XXXX-XXXX-' || substr(A.Cli_NroTarjeta, length(A.Cli_NroTarjeta) - 3) END as Cli_NroTarjeta, \r\n"
+        "Ven_Desc, Item_Factura, Item_Cliente, G.Cli_Nombre as CliItem, Item_Desc, Item_Precio, Item_Total, \r\n"
+        "FVen_Banelco, A.Cli_Saldo, FVen_Cae, FVen_CaeVto, fven_fecha as Fac_FechaFac, \r\n"
+        "Fven_RapiP, FVen_Empresa \r\n"
+        "From Ventas \r\n"
+        "inner join Clientes A on Fven_Cliente = A.Cli_Cod \r\n"
+        "inner join Vendedor on A.Cli_Vendedor = Ven_ID \r\n"
+        "inner join Iva on A.Cli_TipoIva = Iva_Id \r\n"
+        "inner join Provincias B on A.Cli_FacProv = B.Prov_Id \r\n"
+        "left join items on FVen_Id = Item_Factura \r\n"
+        "inner join Condipago on FVen_Condipago = Cp_Id \r\n"
+        "left join Tarjetas on A.Cli_tarjeta = Tarj_Id \r\n"
+        "left join Clientes G on Item_Cliente = G.Cli_Cod \r\n"
+        "Where FVen_Fecha >= ? and FVen_Total > 0 \r\n"
+        " and (FVen_Tipo = 'A' or FVen_Tipo = 'B' or FVen_Tipo = 'C' \r\n"
+        "   or FVen_Tipo = 'X' or FVen_Tipo = 'Y' or FVen_Tipo = 'Z') \r\n"
+        "order by FVen_Fecha, fven_tipo, FVen_Nro, Item_Id \r\n",
+        {bd::pFecha("Desde", pDesde.startOfDay())});
+}
+
+bool clsRece::ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QString& pCUIT, const QString& pCAE,
+                           const QString& pVtoCAE)
+{
+    const QDate fecha = QDate::fromString(pFDoc, "yyyyMMdd");
+    const QDate vto = QDate::fromString(pVtoCAE, "yyyyMMdd");
+    if (!fecha.isValid() || pVtoCAE.size() != 8 || !vto.isValid()) return false;
+    bool numero = false;
+    const qint64 nro = pNdoc.trimmed().toLongLong(&numero);
+    if (!numero || nro < 0 || nro > 2147483647) return false;
+    const QString cuit = rece::DocumentoComoCUIT(pCUIT);
+    if (cuit.isEmpty()) return false;
+    // a voucher reads as authorised once it has a CAE: a blank or garbled one is not stored
+    if (pCAE.isEmpty()) return false;
+    for (QChar c : pCAE)
+        if (c < '0' || c > '9') return false;
+
+    // the reply's values reach the database only as parameters
+    bd::RS rs = consultaONada("SELECT FVen_Id FROM Ventas \r\n"
+                              "WHERE FVen_Fecha >= ? And FVen_Fecha < ? And FVen_Nro = ? And FVen_CUIT = ? \r\n",
+                              {bd::pFecha("Desde", fecha.startOfDay()), bd::pFecha("Hasta", fecha.addDays(1).startOfDay()),
+                               bd::pEntero("FVen_Nro", nro), bd::pTexto("FVen_CUIT", 0, cuit)});
+    if (!rs || rs->RecordCount() != 1) return false;
+    const int id = rs->campo("FVen_Id").entero();
+
+    clsVentas v;
+    if (!v.getFactura("FVen_Id = " + QString::number(id), "")) return false;
+    clsEmpresa emp;
+    if (!emp.getEmpresa("Emp_id = " + QString::number(v.Empresa), "")) return false;
+    const QString cb = CodigoBarrasAFIP(emp.CUIT, CodigoComprobanteAFIP(v.Tipo), v.PV, pCAE, pVtoCAE);
+    if (cb.isEmpty()) return false;
+    v.CAE = pCAE;
+    v.CAEVto = vto.startOfDay();
+    v.AFIPCB = cb;
+    v.AFIPNW = CodigoBarras(cb);
+    return v.updateFactura();
+}
+
+bool clsRece::RehagoCodigoBarras(int pId)
+{
+    bd::RS rs = consultaONada("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", pId)});
+    if (!rs) return false;
+    int filas = 0;
+    return conexion().ejecutar("UPDATE Ventas SET FVen_AFIPNW = ? WHERE FVen_Id = ?",
+                               {bd::pTexto("FVen_AFIPNW", 255, CodigoBarras(rs->campo("FVen_AFIPCB").texto().trimmed())),
+                                bd::pEntero("FVen_Id", pId)},
+                               &filas)
+           && filas == 1;
+}
