@@ -220,9 +220,9 @@ frmCajaChica::frmCajaChica()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->setCaption("Movimientos");
-    grd1->definirColumnas({{"Id", "Id"}, {"Fecha", "Fecha", 1000}, {"Cod", "Cod", 500}, {"Cuenta", "Cuenta", 1800},
+    grd1->definirColumnas({{"Id", "Id"}, {"Fecha", "Fecha", 1300}, {"Cod", "Cod", 500}, {"Cuenta", "Cuenta", 1800},
                            {"ENTRADA", "ENTRADA", 1300}, {"SALIDA", "SALIDA", 1300}, {"SALDO", "SALDO", 1300},
-                           {"Detalle", "Detalle", 3000}, {"EoS", "EoS"}, {"Comprobante", "Comprobante", 1200}});
+                           {"Detalle", "Detalle", 3000}, {"EoS", "EoS"}, {"Comprobante", "Comprobante", 1500}});
     raiz->addWidget(grd1, 1);
 
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });

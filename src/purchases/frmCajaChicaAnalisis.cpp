@@ -71,6 +71,7 @@ frmCajaChicaAnalisis::frmCajaChicaAnalisis()
     txtAno = new QLineEdit(fra1);
     txtAno->setObjectName("txtAno");
     txtAno->setMaxLength(10);
+    txtAno->setMinimumWidth(ui::Pixeles(800, txtAno->logicalDpiX()));
     ui::SeleccionarAlEntrar(txtAno);
     cmdAnalizar = new QPushButton("Analizar", fra1);
     cmdAnalizar->setObjectName("cmdAnalizar");
@@ -102,10 +103,10 @@ frmCajaChicaAnalisis::frmCajaChicaAnalisis()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->setCaption("Movimientos");
-    QList<ui::ColumnaGrilla> cols{{"Cod", "Cod", 570}, {"Cuenta", "Cuenta", 1605}, {"Total", "Total", 1095}};
+    QList<ui::ColumnaGrilla> cols{{"Cod", "Cod", 570}, {"Cuenta", "Cuenta", 1605}, {"Total", "Total", 1400}};
     QList<TipoDato> tipos{TipoDato::String, TipoDato::String, TipoDato::Currency};
     for (const char* mes : MesesCajaChica) {
-        cols << ui::ColumnaGrilla{mes, mes, 900};
+        cols << ui::ColumnaGrilla{mes, mes, 1150};
         tipos << TipoDato::Currency;
     }
     grd1->definirColumnas(cols);
@@ -240,7 +241,7 @@ void frmCajaChicaAnalisis::armarGrillaAnos()
     QList<ui::ColumnaGrilla> cols{{"Cod", "Cod", 570}, {"Cuenta", "Cuenta", 1600}};
     QList<TipoDato> tipos{TipoDato::String, TipoDato::String};
     for (int a = actual - 5; a <= actual; ++a) {
-        cols << ui::ColumnaGrilla{QString::number(a), QString::number(a), 1095};
+        cols << ui::ColumnaGrilla{QString::number(a), QString::number(a), 1200};
         tipos << TipoDato::Double;
     }
     grd2->definirColumnas(cols);
