@@ -141,6 +141,21 @@ TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
     EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 1.234,50");
 }
 
+TEST_F(CajaChicaAnalisis, AlActivarseCalculaElAnoEnCurso)
+{
+    EXPECT_TRUE(ui::existeVentana("frmCajaChica") && ui::existeVentana("frmCajaChicaAnalisis"));
+    const QDate hoy = QDate::currentDate();
+    cuenta(101, "Caja");
+    mov(QDateTime(hoy.addDays(1 - hoy.dayOfYear()), QTime(0, 0)), 101, 1, "12");
+    frmCajaChicaAnalisis* f = ventana();
+    EXPECT_EQ(f->txtAno->text(), QString::number(hoy.year()));
+    EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 12,00");
+    EXPECT_EQ(f->grd1->celda(0, "Enero"), "$ 12,00");
+    EXPECT_EQ(f->FDesde->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(f->FHasta->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    EXPECT_EQ(f->inicioMes(), f->FDesde->date());
+}
+
 TEST_F(CajaChicaAnalisis, SinCuentasNoHayNadaQueExportar)
 {
     frmCajaChicaAnalisis* f = ventana();

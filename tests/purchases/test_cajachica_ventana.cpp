@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QRadioButton>
 
 class CajaChicaVentana : public prueba::VentanaPrueba {
 protected:
@@ -165,6 +166,38 @@ TEST_F(CajaChicaVentana, PreguntaLaFechaQueNoEsHoy)
         EXPECT_EQ(valor("SELECT CC_Fecha FROM CajaChica").toDateTime().date(), c.guardada);
         EXPECT_EQ(valor("SELECT CC_Comprobante FROM CajaChica").toString(), "0000000000");
     }
+}
+
+TEST_F(CajaChicaVentana, OrdenPorFechaDeIngresoYCancelar)
+{
+    cuenta(101, "Caja");
+    const auto alta = [&](const QDate& fecha, const QDateTime& ingreso, int importe) {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES (?,?,?,?,?)",
+                                  {bd::pFecha("f", fecha.startOfDay()), bd::pEntero("c", 101), bd::pEntero("e", 1),
+                                   bd::pMoneda("i", Moneda::desdeEntero(importe)), bd::pFecha("g", ingreso)}));
+    };
+    alta(QDate(2024, 5, 2), QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 1);
+    alta(QDate(2024, 5, 5), QDateTime(QDate(2024, 5, 5), QTime(9, 0)), 2);
+    alta(QDate(2024, 5, 1), QDateTime(QDate(2024, 5, 6), QTime(9, 0)), 4);   // typed late with an earlier date
+    frmCajaChica* f = ventana();
+    f->fecDesde->setDate(QDate(2024, 5, 1));
+    f->fecHasta->setDate(QDate(2024, 5, 31));
+    struct Caso { QRadioButton* opcion; QStringList saldos; };
+    for (const Caso& c : {Caso{f->optOrden0, {"$ 4,00", "$ 5,00", "$ 7,00"}}, Caso{f->optOrden1, {"$ 1,00", "$ 3,00", "$ 7,00"}}}) {
+        c.opcion->click();
+        f->cmdBuscar_Click();
+        QStringList saldos;
+        for (int r = 0; r < f->grd1->Rows(); ++r) saldos << f->grd1->celda(r, "SALDO");
+        EXPECT_EQ(saldos, c.saldos);
+    }
+    // what was typed is dropped: the current row shows again
+    f->cmdAgregar_Click();
+    f->mskImporte->setText("99");
+    f->txtDetalle->setText("no va");
+    f->cmdCancelar_Click();
+    EXPECT_EQ(f->mskImporte->text(), "$4,00");
+    EXPECT_EQ(f->txtDetalle->text(), "");
+    EXPECT_TRUE(f->cmdAgregar->isEnabled() && f->grd1->isEnabled() && !f->cmdOk->isEnabled());
 }
 
 TEST(PuroCajaChicaVentana, ImporteYComprobante)
