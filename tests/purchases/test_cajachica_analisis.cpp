@@ -1,0 +1,232 @@
+// The petty-cash analysis: the yearly and five-year grids against each account's balance, their
+// files, and the control listing byte for byte.
+#include "common/ventanaprueba.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include "purchases/frmCajaChicaAnalisis.h"
+#include "shell/Todo.h"
+#include "shell/clsNegocios.h"
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+
+class CajaChicaAnalisis : public prueba::VentanaPrueba {
+protected:
+    void cuenta(int cod, const QString& nombre, int baja = 0)
+    {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (?,?,?)",
+                                  {bd::pEntero("c", cod), bd::pTexto("n", 30, nombre), bd::pEntero("b", baja)}));
+    }
+    // A movement as the store writes it: texts padded to their widths.
+    void mov(const QDateTime& fecha, int cod, int eos, const char* importe, const QDateTime& ingreso = {},
+             const QString& user = "", const QString& pc = "", const QString& detalle = "", const QString& comp = "")
+    {
+        ASSERT_TRUE(cn().ejecutar(
+            "INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng, CC_User, CC_PC, CC_Detalle,"
+            " CC_Comprobante) VALUES (?,?,?,?,?,?,?,?,?)",
+            {bd::pFecha("f", fecha), bd::pEntero("c", cod), bd::pEntero("e", eos), bd::pMoneda("i", Moneda::desdeTexto(importe)),
+             bd::pFecha("g", ingreso.isValid() ? ingreso : fecha), bd::pTexto("u", 50, CompletarDerecha(user, 50)),
+             bd::pTexto("p", 50, CompletarDerecha(pc, 50)), bd::pTexto("d", 100, CompletarDerecha(detalle, 100)),
+             bd::pTexto("k", 10, CompletarDerecha(comp, 10))}));
+    }
+    static QDateTime d(int a, int m, int dia, int h = 0, int mi = 0) { return QDateTime(QDate(a, m, dia), QTime(h, mi)); }
+    frmCajaChicaAnalisis* ventana() { return static_cast<frmCajaChicaAnalisis*>(abrir("frmCajaChicaAnalisis")); }
+    QStringList mensajes() const
+    {
+        QStringList m;
+        for (const auto& x : dialogos.mostrados) m << x.texto;
+        return m;
+    }
+    QStringList archivos() const { return QDir(carpeta()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(CajaChicaAnalisis, UnAnoPorMesIgualAlSaldoDeCadaCuenta)
+{
+    cuenta(101, "Caja");
+    cuenta(102, "Limpieza");
+    cuenta(103, "Dada de baja", 1);
+    mov(d(2023, 1, 15), 101, 1, "100");
+    mov(d(2023, 1, 20), 101, 2, "30");
+    mov(d(2023, 12, 31), 101, 1, "10");
+    mov(d(2024, 1, 1), 101, 1, "99");
+    mov(d(2022, 12, 31), 102, 1, "7");
+    mov(d(2023, 3, 3), 102, 2, "40,25");
+    mov(d(2023, 2, 28, 15), 102, 1, "5");   // a time of day on the month's last day
+    frmCajaChicaAnalisis* f = ventana();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    f->txtAno->setText("2023");
+    f->cmdAnalizar_Click();
+
+    clsNegocios n;
+    for (int r = 0; r < 3; ++r) {
+        const int cod = f->grd1->celda(r, "Cod").toInt();
+        EXPECT_EQ(f->grd1->celda(r, "Total"), n.SaldoCuenta(cod, QDate(2023, 1, 1), QDate(2023, 12, 31)).formatoMoneda());
+        for (int m = 1; m <= 12; ++m) {
+            const QDate p(2023, m, 1);
+            EXPECT_EQ(f->grd1->celda(r, 2 + m), n.SaldoCuenta(cod, p, p.addMonths(1).addDays(-1)).formatoMoneda())
+                << cod << " mes " << m;
+        }
+    }
+    EXPECT_EQ(f->grd1->celda(0, "Enero"), "$ 70,00");
+    EXPECT_EQ(f->grd1->celda(0, "Diciembre"), "$ 10,00");
+    EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 80,00");
+    EXPECT_EQ(f->grd1->celda(1, "Marzo"), "-$ 40,25");
+    EXPECT_EQ(f->grd1->celda(1, "Febrero"), "$ 0,00");
+    EXPECT_EQ(f->grd1->celda(1, "Total"), "-$ 35,25");
+    EXPECT_EQ(f->grd1->celda(2, "Total"), "$ 0,00");
+
+    // a year that is no year keeps the grid as it was
+    for (const char* ano : {"", "abc", "20x4", "99999", "0", "-2023"}) {
+        dialogos.mostrados.clear();
+        f->txtAno->setText(ano);
+        f->cmdAnalizar_Click();
+        EXPECT_EQ(mensajes(), QStringList{"Debe ingresar el año"}) << ano;
+        EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 80,00") << ano;
+    }
+    f->txtAno->setText(" ");
+    f->cmdAnalizar_Click();
+    EXPECT_EQ(f->txtAno->text(), "0");
+}
+
+TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
+{
+    const int actual = QDate::currentDate().year();
+    cuenta(101, "Caja; chica");
+    cuenta(102, "Limpieza");
+    mov(d(2023, 1, 15), 101, 1, "1234,5");
+    mov(d(actual, 1, 2), 102, 2, "3");
+    mov(d(actual - 5, 6, 1), 101, 1, "8");
+    mov(d(actual - 6, 12, 31), 101, 1, "1000");   // before the five years
+    frmCajaChicaAnalisis* f = ventana();
+
+    // a raw text never names the file
+    f->txtAno->setText("../2023");
+    f->cmdExpoX_Click();
+    EXPECT_EQ(mensajes(), QStringList{"Debe ingresar el año"});
+    EXPECT_TRUE(archivos().isEmpty());
+
+    dialogos.mostrados.clear();
+    f->txtAno->setText("2023");
+    f->cmdAnalizar_Click();
+    f->cmdExpoX_Click();
+    const QString uno = QDir(carpeta()).filePath("Analisis_caja_2023.csv");
+    EXPECT_EQ(mensajes(), QStringList{"archivo generado \n" + QDir::toNativeSeparators(uno)});
+    const QStringList l1 = codif::leerLineas(uno);
+    ASSERT_EQ(l1.size(), 3);
+    EXPECT_EQ(l1[0], "Cod;Cuenta;Total;Enero;Febrero;Marzo;Abril;Mayo;Junio;Julio;Agosto;Septiembre;Octubre;Noviembre;Diciembre;");
+    EXPECT_EQ(l1[1], "101;Caja, chica;$ 1234,50;$ 1234,50;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;");
+
+    f->opt1->click();
+    EXPECT_TRUE(f->grd1->isHidden() && f->fra1->isHidden() && !f->grd2->isHidden());
+    ASSERT_EQ(f->grd2->Cols(), 8);
+    EXPECT_EQ(f->grd2->captionColumna(2), QString::number(actual - 5));
+    EXPECT_EQ(f->grd2->captionColumna(7), QString::number(actual));
+    dialogos.mostrados.clear();
+    f->cmdExpoX_Click();
+    const QStringList l2 = codif::leerLineas(QDir(carpeta()).filePath("Analisis_caja_multi.csv"));
+    ASSERT_EQ(l2.size(), 4);
+    EXPECT_EQ(l2[0], "S");
+    QString cab = "Cod;Cuenta;";
+    for (int a = actual - 5; a <= actual; ++a) cab += QString::number(a) + ";";
+    EXPECT_EQ(l2[1], cab);
+    QString fila101 = "101;Caja, chica;8,00;";
+    for (int a = actual - 4; a <= actual; ++a) fila101 += (a == 2023 ? "1234,50;" : "0,00;");
+    EXPECT_EQ(l2[2], fila101);
+    EXPECT_TRUE(l2[3].endsWith(";-3,00;")) << l2[3].toStdString();
+
+    f->opt0->click();
+    EXPECT_TRUE(!f->grd1->isHidden() && f->grd2->isHidden());
+    EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 1.234,50");
+}
+
+TEST_F(CajaChicaAnalisis, AlActivarseCalculaElAnoEnCurso)
+{
+    EXPECT_TRUE(ui::existeVentana("frmCajaChica") && ui::existeVentana("frmCajaChicaAnalisis"));
+    const QDate hoy = QDate::currentDate();
+    cuenta(101, "Caja");
+    mov(QDateTime(hoy.addDays(1 - hoy.dayOfYear()), QTime(0, 0)), 101, 1, "12");
+    frmCajaChicaAnalisis* f = ventana();
+    EXPECT_EQ(f->txtAno->text(), QString::number(hoy.year()));
+    EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 12,00");
+    EXPECT_EQ(f->grd1->celda(0, "Enero"), "$ 12,00");
+    EXPECT_EQ(f->FDesde->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(f->FHasta->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    EXPECT_EQ(f->inicioMes(), f->FDesde->date());
+}
+
+TEST_F(CajaChicaAnalisis, SinCuentasNoHayNadaQueExportar)
+{
+    frmCajaChicaAnalisis* f = ventana();
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    f->cmdExpoX_Click();
+    f->opt1->click();
+    f->cmdExpoX_Click();
+    EXPECT_TRUE(mensajes().isEmpty());
+    EXPECT_TRUE(archivos().isEmpty());
+}
+
+TEST_F(CajaChicaAnalisis, ListaDeControlComoSuDisenio)
+{
+    cuenta(101, "Librería");
+    cuenta(101, "Duplicada");
+    cuenta(102, "Gastos de limpieza general");
+    mov(d(2024, 2, 10), 101, 1, "1000", d(2024, 2, 10, 9));
+    mov(d(2024, 3, 1), 101, 1, "250,5", d(2024, 3, 1, 8, 30), "Administrador", "PC01",
+        "Compra de artículos de papelería y escritorio", "0000000123");
+    mov(d(2024, 3, 4), 102, 2, "80", d(2024, 3, 5, 10), "ana", "CAJA-PRINCIPAL", "Señal limpieza");
+    mov(d(2024, 3, 20), 101, 2, "5", d(2024, 3, 20, 10), "ana", "PC01", "recorded on the last day");
+    mov(d(2024, 3, 10), 999, 2, "20", d(2024, 3, 10, 11), "ana", "PC01", "no account");
+    mov(d(2024, 3, 6), 102, 1, "12345678,9", d(2024, 3, 6, 12), "ana", "PC01", "Caja fuerte", "0000000045");
+    frmCajaChicaAnalisis* f = ventana();
+    f->FDesde->setDate(QDate(2024, 3, 1));
+    f->FHasta->setDate(QDate(2024, 3, 20));
+
+    const QString ruta = f->ListaControl(d(2024, 3, 20, 14, 5).addSecs(30), QDate(2024, 3, 1));
+    EXPECT_EQ(ruta, QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
+    EXPECT_TRUE(mensajes().isEmpty());
+    QFile hecho(ruta), esperado(QString(QEL_TEST_FIXTURES) + "/cajachica/control.txt");
+    ASSERT_TRUE(hecho.open(QIODevice::ReadOnly) && esperado.open(QIODevice::ReadOnly));
+    const QByteArray h = hecho.readAll(), e = esperado.readAll();
+    EXPECT_EQ(h, e) << h.toStdString();
+}
+
+TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
+{
+    cuenta(101, "Caja");
+    mov(d(2024, 3, 2), 101, 1, "10", d(2024, 3, 2, 9));
+    frmCajaChicaAnalisis* f = ventana();
+    f->FDesde->setDate(QDate(2024, 4, 1));
+    f->FHasta->setDate(QDate(2024, 4, 30));
+    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 10), QDate(2024, 4, 1)).isEmpty());
+    EXPECT_EQ(mensajes(), QStringList{"No hay informacion para la seleccion de fechas"});
+    EXPECT_TRUE(archivos().isEmpty());
+
+    // no exit at all: the balance still comes, the missing side as 0
+    dialogos.mostrados.clear();
+    f->FDesde->setDate(QDate(2024, 3, 1));
+    f->FHasta->setDate(QDate(2024, 3, 31));
+    const QString ruta = f->ListaControl(d(2024, 4, 30, 10), QDate(2024, 3, 1));
+    const QStringList l = codif::leerLineas(ruta);
+    ASSERT_GE(l.size(), 3);
+    EXPECT_EQ(l[l.size() - 2], QString(50, ' ') + "Saldo: " + "         10,00");
+
+    // a folder that cannot take the file: a message and no file
+    const QString antes = RutaAplicacion;
+    RutaAplicacion = QDir(carpeta()).filePath("no/existe");
+    dialogos.mostrados.clear();
+    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 11), QDate(2024, 3, 1)).isEmpty());
+    RutaAplicacion = antes;
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("No se pudo escribir el archivo "));
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+}
+
+TEST(PuroCajaChicaAnalisis, AnoValido)
+{
+    struct Caso { const char* texto; int ano; };
+    for (const Caso& c : {Caso{"2023", 2023}, Caso{" 2023 ", 2023}, Caso{"", 0}, Caso{"20x4", 0}, Caso{"12345", 0},
+                          Caso{"-1", 0}, Caso{"0", 0}, Caso{"99", 99}})
+        EXPECT_EQ(frmCajaChicaAnalisis::AnoValido(c.texto), c.ano) << c.texto;
+}

@@ -1,0 +1,215 @@
+// The petty-cash window through its controls: the running balance, the checks of a new
+// movement, the date question and the account lists.
+#include "common/ventanaprueba.h"
+#include "platform/ui/grilla.h"
+#include "purchases/frmCajaChica.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+
+class CajaChicaVentana : public prueba::VentanaPrueba {
+protected:
+    void cuenta(int cod, const QString& nombre, int baja = 0)
+    {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (?,?,?)",
+                                  {bd::pEntero("c", cod), bd::pTexto("n", 30, nombre), bd::pEntero("b", baja)}));
+    }
+    void mov(const QDate& fecha, int cod, int eos, int importe)
+    {
+        const QDateTime f = fecha.startOfDay();
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES (?,?,?,?,?)",
+                                  {bd::pFecha("f", f), bd::pEntero("c", cod), bd::pEntero("e", eos),
+                                   bd::pMoneda("i", Moneda::desdeEntero(importe)), bd::pFecha("g", f)}));
+    }
+    frmCajaChica* ventana() { return static_cast<frmCajaChica*>(abrir("frmCajaChica")); }
+    QStringList mensajes() const
+    {
+        QStringList m;
+        for (const auto& d : dialogos.mostrados) m << d.texto;
+        return m;
+    }
+    // Begins a movement of today with the amount typed, an entry of the first account.
+    void alta(frmCajaChica* f, const QString& importe)
+    {
+        f->cmdAgregar_Click();
+        f->fecMovim->setDate(QDate::currentDate());
+        f->mskImporte->setText(importe);
+        f->cboTipo->setValue("1");
+    }
+};
+
+TEST_F(CajaChicaVentana, SaldoCorridoDesdeElSaldoAnterior)
+{
+    cuenta(101, "Caja");
+    cuenta(102, "Limpieza");
+    mov(QDate(2024, 4, 20), 102, 1, 1000);
+    mov(QDate(2024, 5, 2), 101, 1, 200);
+    mov(QDate(2024, 5, 3), 101, 2, 50);
+    frmCajaChica* f = ventana();
+    EXPECT_TRUE(f->chkTipo->isChecked() && f->chkCuenta->isChecked());
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    f->fecDesde->setDate(QDate(2024, 5, 1));
+    f->fecHasta->setDate(QDate(2024, 5, 31));
+
+    f->cmdBuscar_Click();
+    ASSERT_EQ(f->grd1->Rows(), 2);
+    EXPECT_EQ(f->grd1->celda(0, "SALDO"), "$ 1.200,00");
+    EXPECT_EQ(f->grd1->celda(0, "ENTRADA"), "$ 200,00");
+    EXPECT_EQ(f->grd1->celda(1, "SALDO"), "$ 1.150,00");
+    EXPECT_EQ(f->grd1->celda(1, "SALIDA"), "$ 50,00");
+    EXPECT_EQ(f->grd1->celda(1, "ENTRADA"), "");
+    EXPECT_EQ(f->lblSaldoAnt->text(), "$ 1.000,00");
+    EXPECT_EQ(f->lblEntradas->text(), "$ 200,00");
+    EXPECT_EQ(f->lblSalidas->text(), "$ 50,00");
+    EXPECT_EQ(f->lblSaldo->text(), "$ 1.150,00");
+    EXPECT_EQ(f->Label1_3->text(), "Saldo anterior a 01/05/2024:");
+    EXPECT_EQ(f->Label1_4->text(), "Saldo a 31/05/2024:");
+    // the last row is shown in the detail fields
+    EXPECT_EQ(f->grd1->Row(), 1);
+    EXPECT_EQ(f->cboTipo->Value(), "2");
+    EXPECT_EQ(f->mskImporte->text(), "$50,00");
+    EXPECT_EQ(f->fecMovim->date(), QDate(2024, 5, 3));
+
+    // one account: its rows, the balance still from the whole cash box
+    f->chkCuenta->click();
+    EXPECT_TRUE(f->cboFCuenta->isEnabled());
+    f->cboFCuenta->setValue("101");
+    f->chkTipo->click();
+    f->cboFTipo->setValue("2");
+    f->cmdBuscar_Click();
+    ASSERT_EQ(f->grd1->Rows(), 1);
+    EXPECT_EQ(f->grd1->celda(0, "SALDO"), "$ 950,00");
+
+    f->fecDesde->setDate(QDate(2024, 6, 1));
+    f->fecHasta->setDate(QDate(2024, 6, 30));
+    f->cmdBuscar_Click();
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    EXPECT_EQ(mensajes(), QStringList{"No hay movimientos"});
+    EXPECT_EQ(f->lblSaldo->text(), "$ 1.150,00");
+}
+
+TEST_F(CajaChicaVentana, AltaRechazaLoQueFaltaYGuardaLoDemas)
+{
+    cuenta(300, "Inactiva", 1);
+    cuenta(200, "Viáticos");
+    cuenta(150, "Librería");
+    frmCajaChica* f = ventana();
+    // the lowest active code, whatever the keys
+    EXPECT_EQ(f->cboFCuenta->Value(), "150");
+    EXPECT_EQ(f->cboCuenta->count(), 2);
+
+    struct Caso { QString importe; bool conTipo; QString mensaje; };
+    const QList<Caso> rechazos{
+        {"0", true, "No puede ser importe CERO"},
+        {"  ", true, "No puede ser importe CERO"},
+        {"abc", true, "No puede ser importe CERO"},
+        {"5", false, "Falta definir TIPO DE MOVIMIENTO"},
+    };
+    for (const Caso& c : rechazos) {
+        dialogos.mostrados.clear();
+        alta(f, c.importe);
+        if (!c.conTipo) f->cboTipo->setCurrentIndex(-1);
+        f->cmdOk_Click();
+        EXPECT_EQ(mensajes(), QStringList{c.mensaje}) << c.importe.toStdString();
+        EXPECT_TRUE(f->cmdOk->isEnabled()) << "sigue en alta";
+        EXPECT_FALSE(f->grd1->isEnabled());
+        f->cmdCancelar_Click();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CajaChica").toInt(), 0);
+
+    dialogos.mostrados.clear();
+    alta(f, "0,50");
+    EXPECT_EQ(f->cboCuenta->Value(), "150");
+    f->cboCuenta->setValue("200");
+    f->txtDetalle->setText("Taxi a AFIP");
+    f->txtCompro->setText("45");
+    f->cmdOk_Click();
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_FALSE(f->cmdOk->isEnabled());
+    EXPECT_TRUE(f->cmdAgregar->isEnabled() && f->grd1->isEnabled());
+    ASSERT_EQ(f->grd1->Rows(), 1);
+    EXPECT_EQ(f->grd1->celda(0, "Cuenta"), "Viáticos");
+    EXPECT_EQ(valor("SELECT CC_Comprobante FROM CajaChica").toString(), "0000000045");
+    EXPECT_EQ(valor("SELECT CC_Cod FROM CajaChica").toInt(), 200);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT CC_Importe FROM CajaChica")), Moneda::desdeTexto("0,5"));
+
+    // no account to choose
+    sql("DELETE FROM Cuentas");
+    f->cmdActualizarCuentas_Click();
+    dialogos.mostrados.clear();
+    alta(f, "5");
+    f->cmdOk_Click();
+    EXPECT_EQ(mensajes(), QStringList{"Falta definir CUENTA"});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CajaChica").toInt(), 1);
+}
+
+TEST_F(CajaChicaVentana, PreguntaLaFechaQueNoEsHoy)
+{
+    cuenta(101, "Caja");
+    const QDate hoy = QDate::currentDate(), ayer = hoy.addDays(-1);
+    frmCajaChica* f = ventana();
+    f->fecDesde->setDate(ayer);
+    f->fecHasta->setDate(hoy);
+    struct Caso { int respuesta; QDate guardada; };
+    for (const Caso& c : {Caso{ui::vbYes, hoy}, Caso{ui::vbNo, ayer}}) {
+        sql("DELETE FROM CajaChica");
+        dialogos.mostrados.clear();
+        dialogos.respuestas = {c.respuesta};
+        alta(f, "10");
+        f->fecMovim->setDate(ayer);
+        f->cmdOk_Click();
+        ASSERT_EQ(dialogos.mostrados.size(), 1);
+        EXPECT_EQ(dialogos.mostrados[0].texto, "Fecha de movimiento : " + ayer.toString("dd/MM/yyyy")
+                                                   + "\nIngresa fecha de hoy = SI\nNO para cambiar fecha manual");
+        EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
+        EXPECT_EQ(valor("SELECT CC_Fecha FROM CajaChica").toDateTime().date(), c.guardada);
+        EXPECT_EQ(valor("SELECT CC_Comprobante FROM CajaChica").toString(), "0000000000");
+    }
+}
+
+TEST_F(CajaChicaVentana, OrdenPorFechaDeIngresoYCancelar)
+{
+    cuenta(101, "Caja");
+    const auto alta = [&](const QDate& fecha, const QDateTime& ingreso, int importe) {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES (?,?,?,?,?)",
+                                  {bd::pFecha("f", fecha.startOfDay()), bd::pEntero("c", 101), bd::pEntero("e", 1),
+                                   bd::pMoneda("i", Moneda::desdeEntero(importe)), bd::pFecha("g", ingreso)}));
+    };
+    alta(QDate(2024, 5, 2), QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 1);
+    alta(QDate(2024, 5, 5), QDateTime(QDate(2024, 5, 5), QTime(9, 0)), 2);
+    alta(QDate(2024, 5, 1), QDateTime(QDate(2024, 5, 6), QTime(9, 0)), 4);   // typed late with an earlier date
+    frmCajaChica* f = ventana();
+    f->fecDesde->setDate(QDate(2024, 5, 1));
+    f->fecHasta->setDate(QDate(2024, 5, 31));
+    struct Caso { QRadioButton* opcion; QStringList saldos; };
+    for (const Caso& c : {Caso{f->optOrden0, {"$ 4,00", "$ 5,00", "$ 7,00"}}, Caso{f->optOrden1, {"$ 1,00", "$ 3,00", "$ 7,00"}}}) {
+        c.opcion->click();
+        f->cmdBuscar_Click();
+        QStringList saldos;
+        for (int r = 0; r < f->grd1->Rows(); ++r) saldos << f->grd1->celda(r, "SALDO");
+        EXPECT_EQ(saldos, c.saldos);
+    }
+    // what was typed is dropped: the current row shows again
+    f->cmdAgregar_Click();
+    f->mskImporte->setText("99");
+    f->txtDetalle->setText("no va");
+    f->cmdCancelar_Click();
+    EXPECT_EQ(f->mskImporte->text(), "$4,00");
+    EXPECT_EQ(f->txtDetalle->text(), "");
+    EXPECT_TRUE(f->cmdAgregar->isEnabled() && f->grd1->isEnabled() && !f->cmdOk->isEnabled());
+}
+
+TEST(PuroCajaChicaVentana, ImporteYComprobante)
+{
+    struct Caso { const char* texto; bool ok; const char* valor; };
+    for (const Caso& c : {Caso{"1234,5", true, "1234,5"}, Caso{"$1.234,50", true, "1234,5"}, Caso{"($1,00)", true, "-1"},
+                          Caso{"-2", true, "-2"}, Caso{"abc", false, "0"}, Caso{"", false, "0"}}) {
+        bool ok = false;
+        EXPECT_EQ(frmCajaChica::LeerImporte(c.texto, &ok), Moneda::desdeTexto(c.valor)) << c.texto;
+        EXPECT_EQ(ok, c.ok) << c.texto;
+    }
+    EXPECT_EQ(frmCajaChica::FormatoImporte(Moneda::desdeTexto("-1234,5")), "($1.234,50)");
+    EXPECT_EQ(frmCajaChica::FormatoComprobante("123"), "0000000123");
+    EXPECT_EQ(frmCajaChica::FormatoComprobante("A-12"), "A-12");
+}
