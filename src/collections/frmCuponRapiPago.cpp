@@ -6,7 +6,7 @@
 #include "platform/ui/dialogos.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
-#include "shell/frmMantenimiento.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QDate>
 #include <QGridLayout>
@@ -58,7 +58,7 @@ frmCuponRapiPago::frmCuponRapiPago()
     mskImporte->setObjectName("mskImporte");
     mskImporte->setAlignment(Qt::AlignRight);
     mskImporte->setMaxLength(20);
-    frmMantenimiento::soloDecimales(mskImporte);
+    TeclasSoloDecimales(mskImporte);
     ui::SeleccionarAlEntrar(mskImporte);
     cmdImprimir = new QPushButton(QString::fromUtf8("Imprimir Cupón"), this);
     cmdImprimir->setObjectName("cmdImprimir");

@@ -24,30 +24,16 @@ QEL_VENTANA(frmCajaChica);
 
 namespace {
 
-// The amount box: each typed character through SoloDecimales (a "." becomes the decimal
-// comma), the plain number while it has the focus and the amount format when it loses it.
+// The amount box: the plain number while it has the focus and the amount format when it
+// loses it.
 class FiltroImporteCajaChica : public QObject {
 public:
     explicit FiltroImporteCajaChica(frmCajaChica* f) : QObject(f), f_(f) {}
-    bool eventFilter(QObject* o, QEvent* e) override
+    bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::FocusIn) f_->mskImporte_GotFocus();
         else if (e->type() == QEvent::FocusOut) f_->mskImporte_LostFocus();
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        QString paso;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (SoloDecimales(tecla) == 0) return true;
-            paso += QChar(tecla);
-        }
-        if (paso == t) return false;
-        QKeyEvent cambiada(QEvent::KeyPress, paso == "," ? int(Qt::Key_Comma) : 0, k->modifiers(), paso);
-        QCoreApplication::sendEvent(o, &cambiada);
-        return true;
+        return false;
     }
 private:
     frmCajaChica* f_;
@@ -179,6 +165,7 @@ frmCajaChica::frmCajaChica()
     mskImporte->setObjectName("mskImporte");
     mskImporte->setAlignment(Qt::AlignRight);
     mskImporte->installEventFilter(new FiltroImporteCajaChica(this));
+    TeclasSoloDecimales(mskImporte);
     txtDetalle = new QLineEdit(fraDetalle);
     txtDetalle->setObjectName("txtDetalle");
     ui::LimitarCaracteres(txtDetalle, clsCajaChica::LARGO_DETALLE);

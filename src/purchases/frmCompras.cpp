@@ -223,7 +223,7 @@ void frmCompras::construir()
     setTabulacionVisible(true);
 
     for (QLineEdit* m : {mskTasa, mskBaseImponible, mskBaseExento, mskIVA, mskRetIVA, mskRetGan, mskIB, mskTotal})
-        frmMantenimiento::soloDecimales(m);
+        TeclasSoloDecimales(m);
     for (QLineEdit* e : {txtNro1, txtNro2, txtCodPro, txtNombre, mskTasa, mskBaseImponible, mskBaseExento, mskIVA,
                          mskRetIVA, mskRetGan, mskIB})
         ui::SeleccionarAlEntrar(e);

@@ -104,27 +104,42 @@ int SoloEnteros(int& tecla) { return filtroTecla(tecla, "0123456789"); }
 
 namespace {
 
-class FiltroSoloEnteros : public QObject {
+// Each typed character goes through the filter; keys that type nothing (Enter, Backspace, Tab,
+// arrows, Delete) and shortcuts pass untouched.
+class FiltroTeclas : public QObject {
 public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
+    FiltroTeclas(int (*filtro)(int&), QObject* parent) : QObject(parent), filtro_(filtro) {}
+    bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         const QString t = k->text();
         if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
+        QString paso;
         for (QChar c : t) {
             int tecla = c.unicode();
-            if (SoloEnteros(tecla) == 0) return true;
+            if (filtro_(tecla) == 0) return true;
+            paso += QChar(tecla);
         }
-        return false;
+        if (paso == t) return false;
+        // the filter changed the key ("." where "," is the decimal separator): type that one
+        QKeyEvent cambiada(QEvent::KeyPress, paso == "," ? int(Qt::Key_Comma) : 0, k->modifiers(), paso);
+        QCoreApplication::sendEvent(o, &cambiada);
+        return true;
     }
+
+private:
+    int (*filtro_)(int&);
 };
 
 } // namespace
 
-void TeclasSoloEnteros(QWidget* caja) { caja->installEventFilter(new FiltroSoloEnteros(caja)); }
+void FiltrarTeclas(QWidget* caja, int (*filtro)(int&)) { caja->installEventFilter(new FiltroTeclas(filtro, caja)); }
+
+void TeclasSoloEnteros(QWidget* caja) { FiltrarTeclas(caja, &SoloEnteros); }
+
+void TeclasSoloDecimales(QWidget* caja) { FiltrarTeclas(caja, &SoloDecimales); }
 
 void SeleccionarTexto(QWidget* control)
 {

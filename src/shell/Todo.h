@@ -31,9 +31,12 @@ QString LeerConfigRegional(int item);
 // Key filters of numeric boxes: the key code, changed in place, or 0 to cancel it.
 int SoloDecimales(int& tecla);
 int SoloEnteros(int& tecla);
-// The box drops every typed key SoloEnteros cancels; keys that type nothing pass. Pasted text
+// The box passes each typed key through the filter: a cancelled key is dropped, a changed one
+// ("." turned into the decimal ",") is typed instead; keys that type nothing pass. Pasted text
 // is not filtered: the window parses it when it reads the box.
+void FiltrarTeclas(QWidget* caja, int (*filtro)(int&));
 void TeclasSoloEnteros(QWidget* caja);
+void TeclasSoloDecimales(QWidget* caja);
 // Selects the whole text of a text box; anything else is left alone.
 void SeleccionarTexto(QWidget* control);
 bool ExisteArchivo(const QString& ruta);

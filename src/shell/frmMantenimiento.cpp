@@ -18,36 +18,6 @@
 
 namespace {
 
-// Key filter of the numeric boxes: each typed character goes through the shared filter
-// (SoloEnteros, SoloDecimales); keys that type nothing (Enter, Backspace, Tab, arrows, Delete)
-// and shortcuts pass untouched.
-class FiltroTeclasMant : public QObject {
-public:
-    using Filtro = int (*)(int&);
-    FiltroTeclasMant(Filtro f, QObject* parent) : QObject(parent), filtro_(f) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        const QString t = k->text();
-        if (t.isEmpty() || t.at(0) < QChar(' ') || t.at(0) == QChar(0x7f)) return false;
-        QString paso;
-        for (QChar c : t) {
-            int tecla = c.unicode();
-            if (filtro_(tecla) == 0) return true;
-            paso += QChar(tecla);
-        }
-        if (paso == t) return false;
-        // the filter changed the key ("." where "," is the decimal separator): type that one
-        QKeyEvent cambiada(QEvent::KeyPress, paso == "," ? int(Qt::Key_Comma) : 0, k->modifiers(), paso);
-        QCoreApplication::sendEvent(o, &cambiada);
-        return true;
-    }
-private:
-    Filtro filtro_;
-};
-
 // Limits what the user types without touching what setText puts in.
 class LargoTecleoMant : public QValidator {
 public:
@@ -150,13 +120,13 @@ frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
 
 void frmMantenimiento::etiquetar(QWidget* w, const char* tag) { w->setProperty("Tag", QString::fromLatin1(tag)); }
 
-void frmMantenimiento::soloEnteros(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloEnteros, w)); }
+void frmMantenimiento::soloEnteros(QWidget* w) { TeclasSoloEnteros(w); }
 
-void frmMantenimiento::soloDecimales(QWidget* w) { w->installEventFilter(new FiltroTeclasMant(&SoloDecimales, w)); }
+void frmMantenimiento::soloDecimales(QWidget* w) { TeclasSoloDecimales(w); }
 
 static int teclaTasa(int& k) { return (k >= '0' && k <= '9') || k == ',' || k == '.' ? k : 0; }
 
-void frmMantenimiento::cajaTasa(QLineEdit* e) { e->installEventFilter(new FiltroTeclasMant(&teclaTasa, e)); }
+void frmMantenimiento::cajaTasa(QLineEdit* e) { FiltrarTeclas(e, &teclaTasa); }
 
 double frmMantenimiento::tasaRegional(const QString& s, bool* ok)
 {
