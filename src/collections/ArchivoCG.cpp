@@ -1,6 +1,12 @@
 #include "collections/ArchivoCG.h"
+#include "collections/clsPagosPendientes.h"
+#include "collections/clsValores.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/espera.h"
+#include <QCoreApplication>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace ArchivoCG {
@@ -150,6 +156,108 @@ QByteArray Diario(QVector<Grupo> grupos)
     }
     l << "Fin";
     return codif::aWindows1252(l.join("\r\n") + "\r\n");
+}
+
+bool LeerGrupos(QVector<Grupo>* grupos, QString* error)
+{
+    grupos->clear();
+    clsPagosPendientes pendientes;
+    clsValores valores;
+    if (!pendientes.conectado() || !valores.conectado()) {
+        if (error) *error = "No hay conexión con la base de datos.";
+        return false;
+    }
+    bd::RS cg = pendientes.LeoCG();
+    for (; cg && !cg->Eof(); cg->MoveNext()) {
+        QCoreApplication::processEvents();
+        Grupo g;
+        g.numero = cg->campo("PagP_Valores").entero();
+        bd::RS v = valores.QueValores(g.numero);
+        for (; v && !v->Eof(); v->MoveNext()) {
+            QCoreApplication::processEvents();
+            Instrumento i;
+            i.id = v->campo("Val_Id").entero();
+            i.cfp = v->campo("Val_CFP").entero();
+            i.fecPago = v->campo("Val_FecPago").fechaHora();
+            i.importe = v->campo("Val_Importe").moneda();
+            i.enBanco = v->campo("Val_EnBanco").texto();
+            i.nroCheque = v->campo("Val_NroCheque").texto();
+            i.fecCheque = v->campo("Val_FecCheque").fechaHora();
+            i.banco = v->campo("BancoNombre").texto();
+            g.instrumentos << i;
+        }
+        bd::RS r = pendientes.LeoPendientes("PagP_Valores = " + QString::number(g.numero), "");
+        for (; r && !r->Eof(); r->MoveNext()) {
+            Recibo p;
+            p.id = r->campo("PagP_Id").entero();
+            p.cliente = r->campo("PagP_Cli").entero();
+            p.nombre = r->campo("Cli_FacNombre").texto();
+            p.presup = r->campo("PagP_Presup").booleano();
+            p.importe = r->campo("PagP_Importe").moneda();
+            g.recibos << p;
+        }
+        *grupos << g;
+    }
+    return true;
+}
+
+Resultado Escribir(const QString& ruta, int* cantidad, QString* detalle)
+{
+    QString error;
+    const int n = clsPagosPendientes().CuantosCG();
+    if (cantidad) *cantidad = n;
+    if (n == 0) return Resultado::SinGrupos;
+    QVector<Grupo> grupos;
+    if (!LeerGrupos(&grupos, &error)) {
+        if (detalle) *detalle = error;
+        return Resultado::ErrorLectura;
+    }
+    if (grupos.isEmpty()) return Resultado::SinGrupos;   // unmarked in between
+    // every account is checked before a byte is written: a bad one leaves no file behind
+    error = SinCuenta(grupos);
+    if (!error.isEmpty()) {
+        if (detalle) *detalle = error;
+        return Resultado::SinCuenta;
+    }
+    // written beside the target and renamed when complete: a failure leaves the old file
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Diario(grupos)) < 0 || !f.commit()) {
+        if (detalle) *detalle = f.errorString();
+        f.cancelWriting();
+        return Resultado::ErrorEscritura;
+    }
+    return Resultado::Escrito;
+}
+
+bool Generar(QWidget* ventana)
+{
+    const QString ruta = ui::GuardarArchivo(QString(), "CobCG - " + QDate::currentDate().toString("yyyyMMdd"),
+                                            "Documento de cobranza (CobCG*.txt);;Todos los archivos (*.*)");
+    if (ruta.isEmpty()) return false;
+    int cantidad = 0;
+    QString detalle;
+    Resultado r;
+    {
+        ui::Ocupado ocupado({ventana});
+        r = Escribir(ruta, &cantidad, &detalle);
+    }
+    switch (r) {
+    case Resultado::Escrito:
+        ui::MsgBox("Archivo " + ruta + " generado\n\nCantidad de pagos: " + QString::number(cantidad), ui::vbInformation);
+        return true;
+    case Resultado::SinGrupos:
+        return false;
+    case Resultado::SinCuenta:
+        ui::MsgBox("Mal Nro de Cuenta\n\n" + detalle + "\nCorrija el valor y genere el archivo de nuevo.", ui::vbCritical);
+        return false;
+    case Resultado::ErrorLectura:
+        ui::MsgBox("No se pudieron leer los pagos pendientes: no se generó el archivo.\n\n" + detalle, ui::vbCritical);
+        return false;
+    case Resultado::ErrorEscritura:
+        ui::MsgBox("No se pudo escribir el archivo " + ruta + ".\n\n" + detalle, ui::vbCritical);
+        return false;
+    }
+    return false;
 }
 
 } // namespace ArchivoCG
