@@ -49,9 +49,9 @@ TEST(PuroArchivoCG, CentavosComoNumeroLlano)
     for (const auto& c : casos) EXPECT_EQ(acg::Centavos(Moneda::desdeCrudo(c.crudo)), c.texto) << c.crudo;
 }
 
-class ArchivoCGLineas : public prueba::CarpetaPrueba {};
+class PuroArchivoCGLineas : public prueba::CarpetaPrueba {};
 
-TEST_F(ArchivoCGLineas, CuentaPorTipoYCuentaPropia)
+TEST_F(PuroArchivoCGLineas, CuentaPorTipoYCuentaPropia)
 {
     const struct { int cfp; const char* enBanco; const char* cuenta; const char* detalle; } casos[] = {
         {1, "Galicia", "112720", ""},
@@ -95,7 +95,7 @@ TEST_F(ArchivoCGLineas, CuentaPorTipoYCuentaPropia)
     EXPECT_EQ(acg::CuentaRecibo(true), "411200");
 }
 
-TEST_F(ArchivoCGLineas, LosAjustesCambianNombresYCuentas)
+TEST_F(PuroArchivoCGLineas, LosAjustesCambianNombresYCuentas)
 {
     config::escribir("CuentaPropia/Nombre2", "Santander Rio");
     config::escribir("ArchivoCG/CuentaPropia2", "999001");
@@ -113,7 +113,7 @@ TEST_F(ArchivoCGLineas, LosAjustesCambianNombresYCuentas)
     EXPECT_FALSE(acg::CuentaDe(cgValor(1, 3, 100)));   // an account set empty is no account
 }
 
-TEST_F(ArchivoCGLineas, ElEjemploByteAByte)
+TEST_F(PuroArchivoCGLineas, ElEjemploByteAByte)
 {
     acg::Instrumento cheque = cgValor(1, 8, 100000);
     cheque.banco = "BANK";
@@ -126,7 +126,7 @@ TEST_F(ArchivoCGLineas, ElEjemploByteAByte)
     EXPECT_EQ(acg::SinCuenta({g}), "");
 }
 
-TEST_F(ArchivoCGLineas, OrdenGruposVaciosNombresYCodigo)
+TEST_F(PuroArchivoCGLineas, OrdenGruposVaciosNombresYCodigo)
 {
     // given out of order: groups ascend, the lowest keys give the date and the name
     acg::Instrumento tarde = cgValor(9, 2, 123456, "Rio");
@@ -148,7 +148,7 @@ TEST_F(ArchivoCGLineas, OrdenGruposVaciosNombresYCodigo)
     EXPECT_EQ(acg::Diario({}), QByteArray("Comienzo\r\nFin\r\n"));
 }
 
-TEST_F(ArchivoCGLineas, SinCuentaNombraGrupoYCliente)
+TEST_F(PuroArchivoCGLineas, SinCuentaNombraGrupoYCliente)
 {
     acg::Grupo bien{3, {cgValor(1, 7, 100)}, {cgRecibo(1, 1, "Uno", 100)}};
     acg::Grupo mal{4, {cgValor(2, 7, 100), cgValor(3, 1, 100, "")}, {cgRecibo(3, 55, "Cliente Cincuenta", 100), cgRecibo(2, 44, "Cuarenta", 100)}};
