@@ -1,6 +1,8 @@
 #include "platform/db/pool.h"
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
 #include <list>
 
 namespace bd::pool {
@@ -8,7 +10,7 @@ namespace bd::pool {
 namespace {
 struct Pool {
     std::list<std::unique_ptr<Conexion>> ociosas;   // the most recently given back last
-    qint64 abiertas = 0;
+    std::atomic<qint64> abiertas{0};
 };
 
 Pool& elPool()
@@ -40,11 +42,22 @@ bool libreDeTransaccion(Conexion& c)
     QSqlQuery q(c.db());
     return q.exec("BEGIN") && q.exec("ROLLBACK");
 }
+// The idle list is the user-interface thread's alone (without an application, the only thread).
+bool hiloDelPool()
+{
+    auto* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
 } // namespace
 
 std::unique_ptr<Conexion> tomar(const QString& cadena)
 {
     Pool& p = elPool();
+    if (!hiloDelPool()) {
+        auto c = std::make_unique<Conexion>(cadena);
+        if (c->abrir()) ++p.abiertas;
+        return c;
+    }
     for (auto it = p.ociosas.end(); it != p.ociosas.begin();) {
         --it;
         if ((*it)->cadena() != cadena) continue;
@@ -61,7 +74,7 @@ std::unique_ptr<Conexion> tomar(const QString& cadena)
 void devolver(std::unique_ptr<Conexion> c)
 {
     // closed (and rolled back) when dropped
-    if (!c || !c->abierta() || c->enTransaccion() || !libreDeTransaccion(*c)) return;
+    if (!c || !hiloDelPool() || !c->abierta() || c->enTransaccion() || !libreDeTransaccion(*c)) return;
     Pool& p = elPool();
     int mismas = 0;
     for (const auto& o : p.ociosas)

@@ -1,7 +1,9 @@
 #pragma once
 // Open connections kept per connection string, so that data objects that come and go do not
 // each pay for a new server connection. A data object takes a connection while it lives and
-// gives it back at its release. Used from the user-interface thread only.
+// gives it back at its release. Only the user-interface thread's connections are kept: a
+// connection belongs to the thread that opened it, so another thread gets a new one, closed
+// when given back.
 #include "platform/db/conexion.h"
 #include <memory>
 
