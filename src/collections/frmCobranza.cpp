@@ -66,10 +66,7 @@ frmCobranza::frmCobranza()
         return l;
     };
     auto fecha = [this](const char* nombre) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(nombre);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd/MM/yyyy");
+        auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
         d->setDate(QDate::currentDate());
         return d;

@@ -40,10 +40,7 @@ frmModiCob::frmModiCob()
         return e;
     };
     auto fecha = [this](const char* nombre) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(nombre);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd/MM/yyyy");
+        auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
         return d;
     };

@@ -80,10 +80,7 @@ frmFE::frmFE()
     cboEmpresa->definirColumnas({"Emp_Id", "Emp_Nombre", "Emp_CUIT"}, 0, 0);
     cboEmpresa->setMinimumContentsLength(6);
     auto fecha = [this](const char* nombre) {
-        auto* f = new QDateEdit(this);
-        f->setObjectName(nombre);
-        f->setCalendarPopup(true);
-        f->setDisplayFormat("dd/MM/yyyy");
+        auto* f = ui::CajaFecha(this, nombre);
         f->setDate(QDate::currentDate());
         return f;
     };

@@ -82,13 +82,7 @@ void frmRECE::armar()
     cboEmpresa->setObjectName("cboEmpresa");
     cboEmpresa->definirColumnas({"Cod", "Nombre", "CUIT"}, 1, 0);
     g1->addWidget(cboEmpresa, 0, 1, 1, 3);
-    auto fecha = [this](const char* nombre) {
-        auto* f = new QDateEdit(Frame1);
-        f->setObjectName(nombre);
-        f->setCalendarPopup(true);
-        f->setDisplayFormat("dd/MM/yyyy");
-        return f;
-    };
+    auto fecha = [this](const char* nombre) { return ui::CajaFecha(Frame1, nombre); };
     fecDesde = fecha("fecDesde");
     fecHasta = fecha("fecHasta");
     g1->addWidget(new QLabel("Fecha Desde:", Frame1), 1, 0);

@@ -53,10 +53,7 @@ private:
 
 QDateEdit* cajaFechaCajaChica(QWidget* padre, const char* nombre)
 {
-    auto* f = new QDateEdit(padre);
-    f->setObjectName(nombre);
-    f->setCalendarPopup(true);
-    f->setDisplayFormat(FormatoFechaCorta());
+    auto* f = ui::CajaFecha(padre, nombre);
     f->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
     f->setDate(QDate::currentDate());
     return f;

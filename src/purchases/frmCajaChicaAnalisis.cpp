@@ -31,10 +31,7 @@ const char* const MesesCajaChica[12] = {"Enero", "Febrero", "Marzo", "Abril", "M
 
 QDateEdit* fechaAnalisisCajaChica(QWidget* padre, const char* nombre)
 {
-    auto* f = new QDateEdit(padre);
-    f->setObjectName(nombre);
-    f->setCalendarPopup(true);
-    f->setDisplayFormat(FormatoFechaCorta());
+    auto* f = ui::CajaFecha(padre, nombre);
     f->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
     return f;
 }

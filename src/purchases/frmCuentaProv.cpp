@@ -35,13 +35,7 @@ frmCuentaProv::frmCuentaProv()
     QFont negrita = lblNombre->font();
     negrita.setBold(true);
     lblNombre->setFont(negrita);
-    auto fecha = [this](const char* nombre) {
-        auto* f = new QDateEdit(this);
-        f->setObjectName(nombre);
-        f->setCalendarPopup(true);
-        f->setDisplayFormat("dd/MM/yyyy");
-        return f;
-    };
+    auto fecha = [this](const char* nombre) { return ui::CajaFecha(this, nombre); };
     fecDesde = fecha("fecDesde");
     fecHasta = fecha("fecHasta");
     cboEmpresa = new ui::ComboLista(this);

@@ -31,13 +31,7 @@ frmImpreFacturaAnexo::frmImpreFacturaAnexo()
     Frame1 = new QGroupBox("Selección", this);
     Frame1->setObjectName("Frame1");
     auto* g = new QGridLayout(Frame1);
-    auto fecha = [this](const char* nombre) {
-        auto* f = new QDateEdit(Frame1);
-        f->setObjectName(nombre);
-        f->setCalendarPopup(true);
-        f->setDisplayFormat("dd/MM/yyyy");
-        return f;
-    };
+    auto fecha = [this](const char* nombre) { return ui::CajaFecha(Frame1, nombre); };
     fecDesde = fecha("fecDesde");
     fecHasta = fecha("fecHasta");
     txtNroFac = new QLineEdit(Frame1);

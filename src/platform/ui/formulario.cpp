@@ -3,6 +3,7 @@
 #include "platform/db/conexion.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -456,6 +457,15 @@ void Formulario::closeEvent(QCloseEvent* e)
 }
 
 int Pixeles(double twips, double dpi) { return qRound(twips * dpi / 1440.0); }
+
+QDateEdit* CajaFecha(QWidget* padre, const char* nombre)
+{
+    auto* f = new QDateEdit(padre);
+    f->setObjectName(QString::fromLatin1(nombre));
+    f->setCalendarPopup(true);
+    f->setDisplayFormat("dd/MM/yyyy");
+    return f;
+}
 
 void LimitarCaracteres(QLineEdit* caja, int n)
 {

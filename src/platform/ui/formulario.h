@@ -8,6 +8,7 @@
 
 class QMdiArea;
 
+class QDateEdit;
 class QLineEdit;
 
 namespace ui {
@@ -123,6 +124,9 @@ QIcon IconoPrograma();
 
 // The box's whole text is selected whenever it receives the focus.
 void SeleccionarAlEntrar(QWidget* caja);
+
+// A date box of the program's own: named, with its calendar, showing dd/MM/yyyy.
+QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
 
 // At most n characters typed or pasted in the box, counted as characters (one outside the basic
 // plane counts once, as the database counts it) and cut without splitting one; the box's own
