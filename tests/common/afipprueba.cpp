@@ -1,4 +1,5 @@
 #include "common/afipprueba.h"
+#include "platform/config.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,6 +91,19 @@ void ServidorAfip::detener()
 
 QString ServidorAfip::urlWsaa() const { return QString("https://127.0.0.1:%1/ws/services/LoginCms?wsdl").arg(puerto); }
 QString ServidorAfip::urlWsfe() const { return QString("https://127.0.0.1:%1/wsfev1/service.asmx?WSDL").arg(puerto); }
+
+void ServidorAfip::configurarEmpresa(const QString& carpetaPrograma) const
+{
+    const QString ws = QDir(carpetaPrograma).filePath("Velmo/ws");
+    QDir().mkpath(ws);
+    QFile::copy(CertificadoEmpresa(), ws + "/empresa.crt");
+    QFile::copy(ClaveEmpresa(), ws + "/empresa.key");
+    config::escribir("AFIP/CertificadosCA", Autoridad());
+    config::escribir("AFIP/WsaaProduccion", urlWsaa());
+    config::escribir("AFIP/WsfeProduccion", urlWsfe());
+    config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
+    config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+}
 
 void ServidorAfip::control(const QJsonObject& c) const
 {

@@ -23,6 +23,9 @@ public:
     void control(const QJsonObject& c) const;
     QJsonObject estado() const;
     int pedidos(const QString& operacion) const;
+    // Company 1 ("Velmo") of a program in that folder set to speak to this server: its
+    // certificate and key in Velmo/ws and the production endpoints pointing here.
+    void configurarEmpresa(const QString& carpetaPrograma) const;
 
     QTemporaryDir dir;
     QProcess proceso;

@@ -25,15 +25,7 @@ protected:
         VentanaPrueba::SetUp();
         ASSERT_TRUE(QFile::exists(prueba::ServidorAfip::CertificadoEmpresa())) << "openssl no generó los certificados";
         ASSERT_TRUE(srv.iniciar()) << "no arrancó afip_server.py";
-        const QString ws = QDir(carpeta()).filePath("Velmo/ws");
-        QDir().mkpath(ws);
-        QFile::copy(prueba::ServidorAfip::CertificadoEmpresa(), ws + "/empresa.crt");
-        QFile::copy(prueba::ServidorAfip::ClaveEmpresa(), ws + "/empresa.key");
-        config::escribir("AFIP/CertificadosCA", prueba::ServidorAfip::Autoridad());
-        config::escribir("AFIP/WsaaProduccion", srv.urlWsaa());
-        config::escribir("AFIP/WsfeProduccion", srv.urlWsfe());
-        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
-        config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+        srv.configurarEmpresa(carpeta());
         // the test run's own endpoints and certificate
         config::escribir("AFIP/WsaaPrueba", srv.urlWsaa());
         config::escribir("AFIP/WsfePrueba", srv.urlWsfe());

@@ -35,15 +35,7 @@ protected:
         BdPrueba::SetUp();
         ASSERT_TRUE(QFile::exists(prueba::ServidorAfip::CertificadoEmpresa())) << "openssl no generó los certificados";
         ASSERT_TRUE(srv.iniciar()) << "no arrancó afip_server.py";
-        const QString ws = QDir(carpeta()).filePath("Velmo/ws");
-        QDir().mkpath(ws);
-        QFile::copy(prueba::ServidorAfip::CertificadoEmpresa(), ws + "/empresa.crt");
-        QFile::copy(prueba::ServidorAfip::ClaveEmpresa(), ws + "/empresa.key");
-        config::escribir("AFIP/CertificadosCA", prueba::ServidorAfip::Autoridad());
-        config::escribir("AFIP/WsaaProduccion", srv.urlWsaa());
-        config::escribir("AFIP/WsfeProduccion", srv.urlWsfe());
-        config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
-        config::escribir("AFIP/Empresa1/Clave", "empresa.key");
+        srv.configurarEmpresa(carpeta());
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Velmo', " + bd::Texto(test_solicitar_cae::kCuitEmpresa) + ")");
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (4, 'Otra', '30-11111111-1')");
     }
