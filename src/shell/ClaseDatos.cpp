@@ -5,12 +5,18 @@
 
 ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
 {
-    cn_ = bd::pool::tomar(nube ? CadenaConexionNube : CadenaConexion);
+    propia_ = bd::pool::tomar(nube ? CadenaConexionNube : CadenaConexion);
+    cn_ = propia_.get();
     if (!cn_->abierta())
         ui::MsgBox(QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion);
 }
 
-ClaseDatos::~ClaseDatos() { bd::pool::devolver(std::move(cn_)); }
+ClaseDatos::ClaseDatos(bd::Conexion& prestada) : cn_(&prestada) {}
+
+ClaseDatos::~ClaseDatos()
+{
+    if (propia_) bd::pool::devolver(std::move(propia_));
+}
 
 bool marco::condicionDeClave(const QString& condicion, const QString& clave, qint64* valor)
 {

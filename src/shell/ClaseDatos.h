@@ -79,6 +79,9 @@ class ClaseDatos {
 public:
     // nube: the class works on the cloud database (CadenaConexionNube).
     explicit ClaseDatos(bool nube = false);
+    // The object works on the caller's connection, inside the caller's transaction when one is
+    // open, instead of taking one of its own; the caller keeps the connection while it lives.
+    explicit ClaseDatos(bd::Conexion& prestada);
     virtual ~ClaseDatos();
     ClaseDatos(const ClaseDatos&) = delete;
     ClaseDatos& operator=(const ClaseDatos&) = delete;
@@ -113,7 +116,8 @@ protected:
 
 private:
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
-    std::unique_ptr<bd::Conexion> cn_;
+    std::unique_ptr<bd::Conexion> propia_;  // taken from the pool; empty on a lent connection
+    bd::Conexion* cn_ = nullptr;
     QList<bd::Parametro> valores_;
     bool nube_ = false;
 };
