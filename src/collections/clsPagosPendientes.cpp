@@ -1,0 +1,135 @@
+#include "collections/clsPagosPendientes.h"
+#include "platform/db/sqltexto.h"
+
+namespace pendientes_consultas {
+QString lineas(std::initializer_list<QString> ls)
+{
+    QString s;
+    for (const QString& l : ls) s += l + "\r\n";
+    return s;
+}
+
+QString condicionYOrden(const QString& condicion, const QString& orden)
+{
+    QString s;
+    if (!condicion.trimmed().isEmpty()) s += "WHERE " + condicion + "\r\n";
+    if (!orden.trimmed().isEmpty()) s += "ORDER BY " + orden + "\r\n";
+    return s;
+}
+} // namespace pendientes_consultas
+
+const marco::Tabla<clsPagosPendientes>& clsPagosPendientes::tabla()
+{
+    using C = clsPagosPendientes;
+    static const marco::Tabla<C> t = [] {
+        marco::Tabla<C> r{"PagosPendientes", "PagP_Id", &C::Id, {
+            {"PagP_Cli", &C::Cli},
+            {"PagP_NroRec", &C::NroRec},
+            {"PagP_Presup", &C::Presup},
+            {"PagP_FechaRec", &C::FechaRec},
+            {"PagP_FechaPag", &C::FechaPag},
+            {"PagP_Dto", &C::Dto},
+            {"PagP_Importe", &C::Importe},
+            {"PagP_FPago", &C::FPago},
+            {"PagP_Empresa", &C::Empresa},
+            {"PagP_Valores", &C::Valores},
+            {"PagP_Ok", &C::Ok},
+            {"PagP_Auto", &C::Auto, true}}};
+        r.leerClave = true;
+        return r;
+    }();
+    return t;
+}
+
+bool clsPagosPendientes::addPago()
+{
+    Ok = false;
+    return insertar(*this, tabla());
+}
+
+bool clsPagosPendientes::updatePago(bool* hallada)
+{
+    // by hand rather than through the frame: the caller must know whether a row matched
+    const auto& t = tabla();
+    static const QString sql = [&] {
+        QStringList sets;
+        for (const auto& c : t.columnas) sets << c.columna + " = ?";
+        return "UPDATE PagosPendientes SET " + sets.join(", ") + " WHERE PagP_Id = ?";
+    }();
+    const QList<bd::Parametro> ps{
+        bd::pEntero("PagP_Cli", Cli),          bd::pEntero("PagP_NroRec", NroRec),  bd::pBool("PagP_Presup", Presup),
+        bd::pFecha("PagP_FechaRec", FechaRec), bd::pFecha("PagP_FechaPag", FechaPag), bd::pMoneda("PagP_Dto", Dto),
+        bd::pMoneda("PagP_Importe", Importe),  bd::pEntero("PagP_FPago", FPago),    bd::pEntero("PagP_Empresa", Empresa),
+        bd::pEntero("PagP_Valores", Valores),  bd::pBool("PagP_Ok", Ok),            bd::pBool("PagP_Auto", Auto),
+        bd::pEntero("PagP_Id", Id)};
+    int filas = 0;
+    if (hallada) *hallada = false;
+    if (!conexion().ejecutar(sql, ps, &filas)) {
+        mostrarError(sql.chopped(1) + QString::number(Id), marco::Cajas::DosCajas);
+        return false;
+    }
+    if (hallada) *hallada = filas > 0;
+    return true;
+}
+
+bool clsPagosPendientes::deletePago() { return borrar(*this, tabla()); }
+
+bd::RS clsPagosPendientes::getPago(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        if (!FechaRec.isValid()) FechaRec = FechaNula();
+        if (!FechaPag.isValid()) FechaPag = FechaNula();
+    }
+    return rs;
+}
+
+bd::RS clsPagosPendientes::LeoPendientes(const QString& Condicion, const QString& orden)
+{
+    return consultaONada(pendientes_consultas::lineas({
+                             "SELECT PagP_Cli, Cli_FacNombre, PagP_Presup, PagP_FechaRec, PagP_FechaPag",
+                             ",PagP_Dto, PagP_Importe, PagP_FPago, PagP_Empresa, PagP_Valores, PagP_NroRec, PagP_Id, PagP_Ok, PagP_Auto",
+                             ",Emp_Nombre, Cli_TipoIVA, Cli_CUIT",
+                             "From PagosPendientes",
+                             "INNER JOIN Clientes ON PagP_Cli = Cli_Cod",
+                             "INNER JOIN Empresa ON PagP_Empresa = Emp_Id",
+                         })
+                         + pendientes_consultas::condicionYOrden(Condicion, orden));
+}
+
+int clsPagosPendientes::CuantosCG()
+{
+    bd::RS rs = LeoCG();
+    return rs ? rs->RecordCount() : 0;
+}
+
+bd::RS clsPagosPendientes::LeoCG()
+{
+    return consultaONada("SELECT DISTINCT PagP_Valores FROM PagosPendientes WHERE PagP_Ok = 1 ORDER BY PagP_Valores");
+}
+
+bd::RS clsPagosPendientes::KRD2CG() { return consultaONada("Select distinct PagP_Valores FROM PagosPendientes"); }
+
+bool clsPagosPendientes::BorrarPendientes() { return conexion().ejecutar("DELETE FROM PagosPendientes"); }
+
+bool clsPagosPendientes::BorrarRecibo(int pNumValor)
+{
+    if (pNumValor == 0) return false;
+    return conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)});
+}
+
+bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa)
+{
+    QString sql = pendientes_consultas::lineas({
+        "SELECT PagP_NroRec, PagP_Cli, Cli_FacNombre, PagP_Importe",
+        ",PagP_FechaRec, PagP_FechaPag, PagP_FPago, PagP_Auto",
+        "FROM PagosPendientes",
+        "INNER JOIN Clientes ON PagP_Cli = Cli_Cod",
+    });
+    const QString columna = QueFecha == 1 ? "PagP_FechaPag" : "PagP_FechaRec";
+    const QString hasta = QueFecha == 2 ? bd::FinDelDia(pHasta) : bd::Fecha(pHasta);
+    sql += "WHERE " + columna + " BETWEEN " + bd::Fecha(pDesde) + " AND " + hasta + "\r\n";
+    if (pEmpresa > 0) sql += "AND PagP_Empresa  = " + QString::number(pEmpresa) + "\r\n";
+    sql += "ORDER BY PagP_NroRec, PagP_FPago";
+    return consultaONada(sql);
+}
