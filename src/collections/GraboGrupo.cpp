@@ -17,10 +17,10 @@ QList<CuentaPropia> CuentasPropias()
         CuentaPropia c;
         c.Cod = i;
         if (i > 0) {
-            const QString clave = "CuentaPropia/" + QString::number(i) + "/";
-            c.Nombre = config::texto(clave + "Nombre", QString::fromUtf8(etiquetas[i]));
-            c.Cuenta = config::texto(clave + "Cuenta");
-            c.CBU = config::texto(clave + "CBU");
+            const QString n = QString::number(i);
+            c.Nombre = config::texto("CuentaPropia/Nombre" + n, QString::fromUtf8(etiquetas[i]));
+            c.Cuenta = config::texto("CuentaPropia/Cuenta" + n);
+            c.CBU = config::texto("CuentaPropia/CBU" + n);
         }
         filas << c;
     }

@@ -21,8 +21,8 @@ struct CuentaPropia {
     QString Nombre, Cuenta, CBU;
 };
 // The eight rows in code order; labels, account numbers and CBUs come from the settings
-// ("CuentaPropia/<cod>/Nombre", ".../Cuenta", ".../CBU"), the labels defaulting to the
-// accounts the office uses.
+// ("CuentaPropia/Nombre<cod>", "CuentaPropia/Cuenta<cod>", "CuentaPropia/CBU<cod>"), the labels
+// defaulting to the accounts the office uses.
 QList<CuentaPropia> CuentasPropias();
 // Petty-cash account the cash of kind 9 enters ("Cobranza/CuentaCajaChica", 103).
 int CuentaCajaChica();

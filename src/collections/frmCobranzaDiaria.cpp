@@ -225,12 +225,14 @@ frmCobranzaDiaria::frmCobranzaDiaria()
     QObject::connect(txtCodigo, &QLineEdit::editingFinished, this, [this] { txtCodigo_LostFocus(); });
     QObject::connect(txtNombre, &QLineEdit::editingFinished, this, [this] { txtNombre_LostFocus(); });
     QObject::connect(txtNroRecibo, &QLineEdit::editingFinished, this, [this] { txtNroRecibo_LostFocus(); });
-    QObject::connect(mskImporte, &QLineEdit::editingFinished, this, [this] {
-        if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
-    });
-    QObject::connect(mskDescuento, &QLineEdit::editingFinished, this, [this] {
-        if (mskDescuento->text().trimmed().isEmpty()) mskDescuento->setText("0");
-    });
+    // an amount box left shows its value in the currency format; text that is no amount stays
+    // as typed, to be refused when it is used
+    for (QLineEdit* m : {mskValor, mskImporte, mskDescuento})
+        QObject::connect(m, &QLineEdit::editingFinished, this, [this, m] {
+            if (m != mskValor && m->text().trimmed().isEmpty()) m->setText("0");
+            if (const std::optional<Moneda> v = frmCobranza::LeerImporte(m->text()); v && !m->text().trimmed().isEmpty())
+                m->setText(frmCobranza::FormatoImporte(*v));
+        });
     QObject::connect(cmdAgregarImputacion, &QPushButton::clicked, this, [this] { cmdAgregarImputacion_Click(); });
     QObject::connect(cmdEliminar, &QPushButton::clicked, this, [this] { cmdEliminar_Click(); });
     QObject::connect(cmdEliminarGrd1, &QPushButton::clicked, this, [this] { cmdEliminarGrd1_Click(); });
