@@ -486,6 +486,12 @@ void frmCobranzaDiaria::cmdAgregarImputacion_Click()
         enfocar(txtCodigo);
         return;
     }
+    // a receipt of a code no customer has would never show in the batch's lists
+    if (!clientes().HayCli(*codigo)) {
+        ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+        enfocar(txtCodigo);
+        return;
+    }
     if (txtNroRecibo->text().trimmed().isEmpty()) txtNroRecibo->setText("0");
     const std::optional<int> recibo = cobranza_diaria::entero(txtNroRecibo->text());
     if (!recibo) {

@@ -222,12 +222,16 @@ TEST_F(CobranzaDiaria, TextoMalFormadoYControlQueFalla)
     valor(f, 7, "10");
     dialogos.limpiar();
     f->txtCodigo->setText("55");
+    f->txtCodigo->setText("77");
+    f->cmdAgregarImputacion_Click();
+    f->txtCodigo->setText("55");
     f->mskImporte->setText("1-2");
     f->cmdAgregarImputacion_Click();
     f->mskImporte->setText("10");
     f->mskDescuento->setText("2,,");
     f->cmdAgregarImputacion_Click();
-    EXPECT_EQ(dialogos.mensajes(), QStringList({"El IMPORTE PAGADO no es un importe válido", "El DESCUENTO no es un importe válido"}));
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"Ese cliente no existe", "El IMPORTE PAGADO no es un importe válido",
+                                                "El DESCUENTO no es un importe válido"}));
     EXPECT_EQ(f->grd1->Rows(), 0);
 
     sql("ALTER TABLE PagosPendientes RENAME TO PagosPendientesFuera");
