@@ -9,6 +9,8 @@
 class clsPagosPendientes : public ClaseDatos {
 public:
     clsPagosPendientes() = default;
+    // Works on the caller's connection, inside its transaction.
+    explicit clsPagosPendientes(bd::Conexion& cn) : ClaseDatos(cn) {}
 
     // ---- the record ----
     bool Auto = false;               // the number is drawn at confirmation; NroRec unused

@@ -6,6 +6,10 @@
 
 class clsValores : public ClaseDatos {
 public:
+    clsValores() = default;
+    // Works on the caller's connection, inside its transaction.
+    explicit clsValores(bd::Conexion& cn) : ClaseDatos(cn) {}
+
     QString EnBanco;                   // own account that received it; the first 50 characters are stored
     int NumValor = 0;                  // instrument group
     QDateTime FecCheque = FechaCero();
@@ -22,7 +26,9 @@ public:
     bool deleteValor();
     // Exactly one row loads every property.
     bd::RS getValor(const QString& Condicion, const QString& orden);
-    // A new group number, reserved for the caller (1 on an empty table); 0 on failure.
+    // A new group number, reserved for the caller (1 on an empty table); 0 on failure. Inside a
+    // transaction of the object's connection the number is drawn in it, and the counter stays
+    // locked until it ends.
     int NuevoValor();
     // The instruments of group pnum with the names of their kind and bank (BancoNombre).
     bd::RS QueValores(int pnum);

@@ -280,6 +280,37 @@ int clsNegocios::TomarReciboN(const Guardar& guardar)
     return tomarNumero(-1, [&](bool* ok) { return maximo("select max(pag_recibo) from pagos where pag_tipo = 'f'", ok); }, guardar);
 }
 
+bool clsNegocios::BloquearNumeros(bd::Conexion& cn, int pEmpresa)
+{
+    // SQLite: the caller's transaction already holds the write lock
+    if (!cn.enTransaccion()) return false;
+    if (cn.motor() != bd::Motor::PostgreSQL) return true;
+    return bool(cn.consultar("SELECT pg_advisory_xact_lock(4243, " + QString::number(pEmpresa) + ")"));
+}
+
+namespace negocios_numeros {
+int siguiente(bd::Conexion& cn, int pEmpresa, const QString& sql, const QList<bd::Parametro>& ps)
+{
+    if (!clsNegocios::BloquearNumeros(cn, pEmpresa)) return 0;
+    bool ok = false;
+    const QVariant v = cn.valor(sql, ps, &ok);
+    if (!ok) return 0;
+    return (v.isNull() ? 0 : int(v.toLongLong())) + 1;
+}
+} // namespace negocios_numeros
+
+int clsNegocios::SiguienteNRE(bd::Conexion& cn, int pEmpresa)
+{
+    return negocios_numeros::siguiente(cn, pEmpresa,
+                                       "select max(pag_nre) from pagos where pag_empresa = ? and pag_tipo != 'f' and pag_nre > 0",
+                                       {bd::pEntero("pag_empresa", pEmpresa)});
+}
+
+int clsNegocios::SiguienteReciboN(bd::Conexion& cn)
+{
+    return negocios_numeros::siguiente(cn, -1, "select max(pag_recibo) from pagos where pag_tipo = 'f'", {});
+}
+
 int clsNegocios::Reservar(const QString& pContador, const QString& pMaximo)
 {
     if (!conectado()) return 0;

@@ -60,6 +60,15 @@ public:
     // The same for the non-fiscal receipt book, one sequence for every company.
     int TomarReciboN(const Guardar& guardar);
 
+    // The same numbers drawn inside a transaction the caller holds on cn, for rows it writes
+    // there before it commits: the lock of the company's numbers (of the non-fiscal book when
+    // pEmpresa is -1) is taken and kept until that transaction ends, then the highest stored
+    // number plus one is returned; 0 when the lock or the query failed. BloquearNumeros takes
+    // the lock alone, so that a caller needing several can take them in ascending order.
+    static bool BloquearNumeros(bd::Conexion& cn, int pEmpresa);
+    static int SiguienteNRE(bd::Conexion& cn, int pEmpresa);
+    static int SiguienteReciboN(bd::Conexion& cn);
+
     // Numbers handed to the caller before the rows that carry them are written (an instrument
     // group, a batch): the higher of the last one handed out under this counter of table
     // Numeradores and the value of pMaximo (a query of the highest number in use), plus one,

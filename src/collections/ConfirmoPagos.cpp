@@ -1,0 +1,134 @@
+#include "collections/ConfirmoPagos.h"
+#include "collections/clsPagos.h"
+#include "shell/clsNegocios.h"
+#include <QHash>
+#include <set>
+
+bool clsPagos::addPagoEn(bd::Conexion& cn)
+{
+    FechaAlta = QDateTime::currentDateTime();
+    calcularLetras();
+    static const QString sql = [] {
+        QStringList cols, marcas;
+        for (const auto& c : tabla().columnas) { cols << c.columna; marcas << "?"; }
+        return "INSERT INTO Pagos (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
+    }();
+    return cn.ejecutar(sql, valores(true));
+}
+
+int MedioPagoDeValor(int tipoValor)
+{
+    switch (tipoValor) {
+    case 1: return 4;                 // deposit into an own account
+    case 2: return 2;                 // transfer
+    case 3: case 4: case 5: case 6: return 4;
+    case 7: case 9: return 0;         // cash, petty cash
+    case 8: return 1;                 // cheque
+    case 10: return 10;
+    case 11: return 11;
+    default: return -1;
+    }
+}
+
+namespace confirmo {
+QString nombrar(const ReciboPendiente& r)
+{
+    QString s = "Recibo ";
+    if (!r.Auto && r.Recibo > 0) s += QString::number(r.Recibo) + " ";
+    return s + "de " + r.Nombre.trimmed() + " (cliente " + QString::number(r.Cliente) + ", grupo de valores "
+         + QString::number(r.Valores) + ")";
+}
+
+struct PrimerValor { int tipo = 0; QDateTime fechaPago; };
+
+ResultadoConfirmo fallo(const QString& porque)
+{
+    ResultadoConfirmo r;
+    r.mensaje = "Hubo un error al grabar pagos\r\n\r\n" + porque + "\r\n\r\nNo se grabó ningún pago.";
+    return r;
+}
+
+QString errorBase(const bd::Conexion& cn)
+{
+    return QString::number(cn.error().numero) + " " + cn.error().descripcion;
+}
+} // namespace confirmo
+
+ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const std::function<void()>& ceder)
+{
+    using confirmo::fallo;
+    using confirmo::nombrar;
+    if (marcados.isEmpty()) {
+        ResultadoConfirmo r;
+        r.mensaje = "No hay pagos marcados para confirmar";
+        return r;
+    }
+    clsPagos pago;
+    if (!pago.conectado()) return fallo("No hay conexión con la base de datos.");
+    bd::Conexion& cn = pago.conexion();
+
+    // Read and check everything first, outside the transaction.
+    QHash<int, confirmo::PrimerValor> primeros;
+    for (const ReciboPendiente& r : marcados) {
+        if (!r.Auto && r.Recibo <= 0) return fallo(nombrar(r) + ": no tiene número de recibo y no es automático.");
+        if (!primeros.contains(r.Valores)) {
+            // the group's first instrument is the one entered first
+            bd::RS rs = cn.consultar("SELECT Val_CFP, Val_FecPago FROM Valores WHERE Val_NumValor = ? ORDER BY Val_Id",
+                                     {bd::pEntero("Val_NumValor", r.Valores)});
+            if (!rs) return fallo(nombrar(r) + ": no pude leer sus valores (" + confirmo::errorBase(cn) + ").");
+            if (rs->RecordCount() == 0) return fallo(nombrar(r) + ": su grupo no tiene valores.");
+            rs->MoveFirst();
+            confirmo::PrimerValor v;
+            v.tipo = rs->campo("Val_CFP").entero();
+            v.fechaPago = rs->campo("Val_FecPago").fechaHora();
+            primeros.insert(r.Valores, v);
+        }
+        const int tipo = primeros.value(r.Valores).tipo;
+        if (MedioPagoDeValor(tipo) < 0)
+            return fallo(nombrar(r) + ": su primer valor tiene una forma de pago desconocida (" + QString::number(tipo) + ").");
+        if (ceder) ceder();
+    }
+
+    // Then write, without yielding: every booking and deletion or none.
+    bd::Transaccion t(cn);
+    if (!t.ok()) return fallo("No pude iniciar la transacción (" + confirmo::errorBase(cn) + ").");
+    std::set<int> cerrojos;   // in ascending order, so two confirmations never wait on each other crosswise
+    for (const ReciboPendiente& r : marcados)
+        if (r.Auto) cerrojos.insert(r.Presup ? -1 : r.Empresa);
+    for (int c : cerrojos)
+        if (!clsNegocios::BloquearNumeros(cn, c)) return fallo("No pude reservar la numeración (" + confirmo::errorBase(cn) + ").");
+
+    ResultadoConfirmo res;
+    for (const ReciboPendiente& r : marcados) {
+        int filas = 0;
+        if (!cn.ejecutar("DELETE FROM PagosPendientes WHERE PagP_Id = ?", {bd::pEntero("PagP_Id", r.Id)}, &filas))
+            return fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+        if (filas == 0) return fallo(nombrar(r) + ": ya no está pendiente (otro usuario lo confirmó o lo borró).");
+
+        const confirmo::PrimerValor v = primeros.value(r.Valores);
+        pago.Fecha = r.Fecha;
+        pago.Cliente = r.Cliente;
+        pago.Importe = r.Importe;
+        pago.Descuento = r.Descuento;
+        pago.FPago = MedioPagoDeValor(v.tipo);
+        pago.FechaPago = v.fechaPago.isValid() ? v.fechaPago : FechaNula();
+        pago.Empresa = r.Empresa;
+        pago.Valores = r.Valores;
+        pago.Lote = 0;
+        pago.Tipo = r.Presup ? "F" : "A";
+        pago.Recibo = r.Auto ? 0 : r.Recibo;
+        pago.NRE = 0;
+        if (r.Auto) {
+            const int n = r.Presup ? clsNegocios::SiguienteReciboN(cn) : clsNegocios::SiguienteNRE(cn, r.Empresa);
+            if (n <= 0) return fallo(nombrar(r) + ": no pude obtener su número (" + confirmo::errorBase(cn) + ").");
+            if (r.Presup) pago.Recibo = n;
+            else pago.NRE = n;
+        }
+        if (!pago.addPagoEn(cn)) return fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+        ++res.grabados;
+    }
+    if (!t.confirmar()) return fallo("No pude confirmar la transacción (" + confirmo::errorBase(cn) + ").");
+    res.ok = true;
+    res.mensaje = "Pagos confirmados";
+    return res;
+}

@@ -1,0 +1,119 @@
+#include "collections/GraboGrupo.h"
+#include "collections/clsPagosPendientes.h"
+#include "collections/clsValores.h"
+#include "platform/config.h"
+#include "platform/db/conexion.h"
+#include "platform/fechas.h"
+#include "purchases/clsCajaChica.h"
+
+namespace cobranza {
+
+QList<CuentaPropia> CuentasPropias()
+{
+    static const char* const etiquetas[8] = {"", "Galicia", "Rio", "Patagonia Ruvelo", "Patagonia Tobrin",
+                                             "BBVA Frances (Dremo)", "BBVA (Velmo)", "Galicia (QUIRDO)"};
+    QList<CuentaPropia> filas;
+    for (int i = 0; i < 8; ++i) {
+        CuentaPropia c;
+        c.Cod = i;
+        if (i > 0) {
+            const QString n = QString::number(i);
+            c.Nombre = config::texto("CuentaPropia/Nombre" + n, QString::fromUtf8(etiquetas[i]));
+            c.Cuenta = config::texto("CuentaPropia/Cuenta" + n);
+            c.CBU = config::texto("CuentaPropia/CBU" + n);
+        }
+        filas << c;
+    }
+    return filas;
+}
+
+int CuentaCajaChica() { return config::entero("Cobranza/CuentaCajaChica", 103); }
+
+bool EmpresaSoloClaseC(int empresa)
+{
+    const QStringList lista = config::texto("Cobranza/EmpresasClaseC", "2,3,7,8").split(',', Qt::SkipEmptyParts);
+    for (const QString& e : lista)
+        if (e.trimmed().toInt() == empresa) return true;
+    return false;
+}
+
+bool Balancea(const Grupo& g)
+{
+    Moneda valores, recibos;
+    for (const ValorGrupo& v : g.valores) valores = valores + v.Importe;
+    for (const ReciboGrupo& r : g.recibos) recibos = recibos + r.Importe + r.Dto;
+    return valores.crudo() == recibos.crudo();
+}
+
+namespace {
+QDateTime dia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+}
+
+int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error)
+{
+    auto falla = [&](const QString& que) {
+        if (error) *error = que;
+        return 0;
+    };
+    if (g.valores.isEmpty() || g.recibos.isEmpty()) return falla("El grupo no tiene valores o recibos");
+    if (!Balancea(g)) return falla("Los recibos no suman lo mismo que los valores");
+
+    // Nothing below yields: the counter stays locked only for the few inserts of one group.
+    bd::Transaccion t(cn);
+    if (!t.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
+
+    clsValores valor(cn);
+    const int numero = valor.NuevoValor();
+    if (numero <= 0) return falla("No se pudo obtener el número de valor");
+
+    for (int i = 0; i < g.valores.size(); ++i) {
+        const ValorGrupo& v = g.valores[i];
+        const bool cheque = v.CFP == kCheque;
+        valor.Id = 0;
+        valor.CFP = v.CFP;
+        valor.fecPago = dia(v.FecPago);
+        valor.Importe = v.Importe;
+        valor.Banco = cheque ? v.Banco : 0;
+        valor.NroCheque = cheque ? v.NroCheque : QString();
+        valor.FecCheque = cheque ? dia(v.FecCheque) : FechaNula();
+        valor.NumValor = numero;
+        valor.EnBanco = (v.CFP == kDeposito || v.CFP == kTransferencia) ? v.EnBanco : QString();
+        if (!valor.addValor()) return falla("No se pudo grabar el valor " + QString::number(i + 1));
+        if (v.CFP == kCajaChica) {
+            clsCajaChica caja(cn);
+            caja.Fecha = dia(QDate::currentDate());
+            caja.Cod = CuentaCajaChica();
+            caja.EoS = 1;
+            caja.Importe = v.Importe;
+            caja.User = g.Usuario;
+            caja.PC = g.PC;
+            caja.Detalle = g.DetalleCaja;
+            caja.Comprobante = QString();
+            if (!caja.addMovimiento())
+                return falla("No se pudo grabar el movimiento de caja chica del valor " + QString::number(i + 1));
+        }
+    }
+
+    clsPagosPendientes pendiente(cn);
+    for (const ReciboGrupo& r : g.recibos) {
+        pendiente.Id = 0;
+        pendiente.Cli = r.Cli;
+        pendiente.NroRec = r.NroRec;
+        pendiente.Presup = r.Presup;
+        pendiente.FechaRec = dia(g.FechaRec);
+        pendiente.FechaPag = FechaCero();
+        pendiente.Dto = r.Dto;
+        pendiente.Importe = r.Importe;
+        pendiente.FPago = 0;
+        pendiente.Empresa = r.Empresa;
+        pendiente.Valores = numero;
+        pendiente.Auto = r.Auto;
+        pendiente.Ok = false;
+        if (!pendiente.addPago()) return falla("No se pudo grabar el recibo del cliente " + QString::number(r.Cli));
+    }
+
+    if (!t.confirmar()) return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
+    return numero;
+}
+
+} // namespace cobranza

@@ -1,0 +1,314 @@
+#include "collections/GraboGrupo.h"
+#include "collections/frmCobranzaDiaria.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <set>
+#include <thread>
+
+using namespace prueba;
+
+class CobranzaDiaria : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        NombreUsuario = "cobranzas";
+        NombreEquipo = "PUESTO3";
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Uno'), (2, 'Dos'), (4, 'Cuatro')");
+        sql("INSERT INTO Bancos (Banco_Id, Banco_Nombre) VALUES (5, 'Nación'), (9, 'Provincia')");
+        cliente(55, "Pérez SA");
+        cliente(66, "Gómez SRL");
+    }
+    void cliente(int cod, const QString& nombre)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Empresa, Cli_Estado, Cli_Prov, Cli_Imputacion, Cli_CondiPago,"
+            " Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, Cli_UserModi, Cli_Despacho,"
+            " Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_CUIT) VALUES (" + QString::number(cod) + ", " + bd::Texto(nombre) + ", "
+            + bd::Texto(nombre) + ", 1, 1, 1, 10, 1, 1, 1, 0, 4, 0, 0, 1, 1, 0, 0, 0, 0, '30-12345678-9')");
+    }
+    frmCobranzaDiaria* ventana() { return requerir(dynamic_cast<frmCobranzaDiaria*>(abrir("frmCobranzaDiaria")), "frmCobranzaDiaria"); }
+
+    void valor(frmCobranzaDiaria* f, int tipo, const QString& importe, int cuenta = 0)
+    {
+        f->cboFP->setValue(QString::number(tipo));
+        f->cboFP_Click();
+        if (cuenta) f->cboEnBanco->setValue(QString::number(cuenta));
+        f->mskValor->setText(importe);
+        f->cmdAgregarValor_Click();
+    }
+    void recibo(frmCobranzaDiaria* f, int cliente, const QString& importe, const QString& numero = "0")
+    {
+        f->txtCodigo->setText(QString::number(cliente));
+        f->txtCodigo_LostFocus();
+        f->txtNroRecibo->setText(numero);
+        f->txtNroRecibo_LostFocus();
+        f->mskImporte->setText(importe);
+        f->cmdAgregarImputacion_Click();
+    }
+    QVariant valor(const QString& s) { return BdPrueba::valor(s); }
+    int filas(const QString& tabla) { return valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
+};
+
+TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
+{
+    frmCobranzaDiaria* f = ventana();
+    EXPECT_EQ(f->Caption(), "Ingreso de Cobranza");
+    EXPECT_EQ(f->cboEmpresa->Value(), "4");   // the last company
+    valor(f, 7, "100");
+    EXPECT_EQ(f->mskImporte->text(), "100,00");
+    recibo(f, 55, "99,99", "");
+    EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());
+    EXPECT_EQ(f->mskImporte->text(), "0,01");     // the remainder proposed
+    EXPECT_TRUE(f->txtNroRecibo->text().isEmpty());
+    EXPECT_EQ(f->grd1->celda(0, "Nombre"), "Pérez SA");
+    EXPECT_EQ(f->grd1->celda(0, "Empresa"), "1");
+    EXPECT_EQ(f->grd1->celda(0, "CUIT"), "30123456789");
+    recibo(f, 66, "0,01");
+    EXPECT_TRUE(f->cmdAgregarRecibo->isEnabled());
+    EXPECT_EQ(f->grd1->Caption(), "2 Recibos a Imputar");
+    f->grd1->setRow(1);
+    f->cmdEliminarGrd1_Click();
+    EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());
+    recibo(f, 66, "0,01");
+    EXPECT_EQ(f->grd1->celda(1, "Orden"), "3");   // the count goes on
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Nro.: 1");
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "VALOR REGISTRADO");
+
+    EXPECT_EQ(filas("Valores WHERE Val_NumValor = 1 AND Val_CFP = 7 AND Val_Importe = 100"), 1);
+    bd::RS rs = cn().consultar("SELECT * FROM PagosPendientes ORDER BY PagP_Id");
+    ASSERT_TRUE(rs && rs->RecordCount() == 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 55);
+    EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(9999));
+    EXPECT_EQ(rs->campo("PagP_Valores").entero(), 1);
+    EXPECT_EQ(rs->campo("PagP_NroRec").entero(), 0);
+    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(rs->campo("PagP_FechaPag").fechaHora().date(), QDate(1899, 12, 30));
+    EXPECT_TRUE(rs->campo("PagP_Auto").booleano());
+    EXPECT_FALSE(rs->campo("PagP_Ok").booleano());
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 66);
+    EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(1));
+
+    // cleared for the next group, the company kept
+    EXPECT_EQ(f->grd1->Rows() + f->grd2->Rows(), 0);
+    EXPECT_EQ(f->lblTotValores->text(), "$ 0,00");
+    EXPECT_EQ(f->cboEmpresa->Value(), "1");
+    EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());
+}
+
+// Each kind of instrument as stored; only cash handed to petty cash enters it.
+TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
+{
+    frmCobranzaDiaria* f = ventana();
+    f->fecPago->setDate(QDate(2026, 11, 30));
+    valor(f, 1, "10", 1);
+    valor(f, 2, "20", 2);
+    f->cboFP->setValue("8");
+    f->cboFP_Click();
+    EXPECT_TRUE(f->fraCheque->isEnabled());
+    f->cboBanco->setValue("9");
+    f->txtNroCheque->setText("00123456");
+    f->fecPagoC->setDate(QDate(2026, 12, 20));
+    f->mskValor->setText("30");
+    f->cmdAgregarValor_Click();
+    valor(f, 9, "40,50");
+    f->cboFP->setValue("11");
+    f->cboFP_Click();
+    EXPECT_FALSE(f->cboEnBanco->isEnabled());
+    EXPECT_EQ(f->cboEnBanco->Value(), "7");
+    valor(f, 11, "50");
+    recibo(f, 55, "150,50");
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+
+    struct Caso { int cfp; const char* importe; const char* enBanco; int banco; const char* cheque; QDate fecCheque; };
+    const Caso casos[] = {
+        {1, "10", "Galicia", 0, "", QDate(1900, 1, 1)},
+        {2, "20", "Rio", 0, "", QDate(1900, 1, 1)},
+        {8, "30", "", 9, "00123456", QDate(2026, 12, 20)},
+        {9, "40.5", "", 0, "", QDate(1900, 1, 1)},
+        {11, "50", "", 0, "", QDate(1900, 1, 1)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cfp);
+        bd::RS rs = cn().consultar("SELECT * FROM Valores WHERE Val_CFP = " + QString::number(c.cfp));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        rs->MoveFirst();
+        EXPECT_EQ(rs->campo("Val_Importe").moneda(), Moneda::desdeTexto(c.importe));
+        EXPECT_EQ(rs->campo("Val_EnBanco").texto(), c.enBanco);
+        EXPECT_EQ(rs->campo("Val_Banco").entero(), c.banco);
+        EXPECT_EQ(rs->campo("Val_NroCheque").texto(), c.cheque);
+        EXPECT_EQ(rs->campo("Val_FecCheque").fechaHora().date(), c.fecCheque);
+        EXPECT_EQ(rs->campo("Val_FecPago").fechaHora().date(), QDate(2026, 11, 30));
+        EXPECT_EQ(rs->campo("Val_NumValor").entero(), 1);
+    }
+    bd::RS caja = cn().consultar("SELECT * FROM CajaChica");
+    ASSERT_TRUE(caja && caja->RecordCount() == 1);
+    caja->MoveFirst();
+    EXPECT_EQ(caja->campo("CC_Cod").entero(), 103);
+    EXPECT_EQ(caja->campo("CC_EoS").entero(), 1);
+    EXPECT_EQ(caja->campo("CC_Importe").moneda(), Moneda::desdeCentavos(4050));
+    EXPECT_EQ(caja->campo("CC_Fecha").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(caja->campo("CC_User").texto().trimmed(), "cobranzas");
+    EXPECT_EQ(caja->campo("CC_PC").texto().trimmed(), "PUESTO3");
+    EXPECT_EQ(caja->campo("CC_Detalle").texto().trimmed(), "Pérez SA (55)");
+}
+
+TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
+{
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 7, "300");
+    recibo(f, 55, "100");                  // number 0: automatic
+    dialogos.limpiar();
+    recibo(f, 55, "100", "7");             // above every number known: asked, yes by default
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"El NUMERO DE RECIBO es correcto ?", "El NUMERO DE RECIBO es correcto ?"}));
+    EXPECT_FALSE(f->numeracionAutomatica());
+    recibo(f, 55, "100");                  // number 0 again, the flag stays off
+    EXPECT_EQ(f->grd1->celda(0, "Auto") + f->grd1->celda(1, "Auto") + f->grd1->celda(2, "Auto"), "100");
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Auto = 1").toInt(), 1);
+    EXPECT_EQ(valor("SELECT PagP_Auto FROM PagosPendientes WHERE PagP_NroRec = 7").toInt(), 0);
+    EXPECT_TRUE(f->numeracionAutomatica());
+
+    // the number is taken now; companies of class C and the non-fiscal account are not checked
+    dialogos.limpiar();
+    f->cboEmpresa->setValue("1");
+    f->txtNroRecibo->setText("7");
+    EXPECT_FALSE(f->txtNroRecibo_LostFocus());
+    ASSERT_FALSE(dialogos.mensajes().isEmpty());
+    EXPECT_EQ(dialogos.ultimo(), "Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: 55\r\nFecha: "
+                                     + QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_FALSE(f->numeracionAutomatica());
+    f->cmdLimpiar_Click();
+    dialogos.limpiar();
+    f->cboEmpresa->setValue("2");
+    f->txtNroRecibo->setText("7");
+    EXPECT_TRUE(f->txtNroRecibo_LostFocus());
+    f->cboEmpresa->setValue("1");
+    f->chkNegro->setChecked(true);
+    EXPECT_TRUE(f->txtNroRecibo_LostFocus());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    EXPECT_TRUE(f->numeracionAutomatica());
+}
+
+// Text that is no number is refused naming its field; a number that cannot be checked is not
+// accepted.
+TEST_F(CobranzaDiaria, TextoMalFormadoYControlQueFalla)
+{
+    frmCobranzaDiaria* f = ventana();
+    struct Caso { const char* valor; const char* mensaje; };
+    const Caso casos[] = {{"1,2,3", "El IMPORTE no es un importe válido"}, {"", "Falta Importe"}, {"0", "Falta Importe"}};
+    for (const Caso& c : casos) {
+        dialogos.limpiar();
+        f->mskValor->setText(c.valor);
+        f->cmdAgregarValor_Click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje}) << c.valor;
+    }
+    EXPECT_EQ(f->grd2->Rows(), 0);
+    valor(f, 1, "10");                     // no own account
+    EXPECT_EQ(dialogos.ultimo(), "Falta saber el banco");
+    valor(f, 7, "10");
+    dialogos.limpiar();
+    f->txtCodigo->setText("55");
+    f->txtCodigo->setText("77");
+    f->cmdAgregarImputacion_Click();
+    f->txtCodigo->setText("55");
+    f->mskImporte->setText("1-2");
+    f->cmdAgregarImputacion_Click();
+    f->mskImporte->setText("10");
+    f->mskDescuento->setText("2,,");
+    f->cmdAgregarImputacion_Click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"Ese cliente no existe", "El IMPORTE PAGADO no es un importe válido",
+                                                "El DESCUENTO no es un importe válido"}));
+    EXPECT_EQ(f->grd1->Rows(), 0);
+
+    sql("ALTER TABLE PagosPendientes RENAME TO PagosPendientesFuera");
+    dialogos.limpiar();
+    f->cboEmpresa->setValue("1");
+    f->chkNegro->setChecked(false);
+    f->txtNroRecibo->setText("5");
+    EXPECT_FALSE(f->txtNroRecibo_LostFocus());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo controlar el NRO. RECIBO")) << dialogos.ultimo().toStdString();
+    sql("ALTER TABLE PagosPendientesFuera RENAME TO PagosPendientes");
+}
+
+// A receipt the database refuses leaves nothing of the group, and the window keeps it to retry.
+TEST_F(CobranzaDiaria, UnaFallaNoDejaNadaDelGrupo)
+{
+    if (usaPostgres()) {
+        sql("CREATE FUNCTION estorbo() RETURNS trigger AS $$ BEGIN IF NEW.PagP_Cli = 66 THEN RAISE EXCEPTION 'estorbo'; "
+            "END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER tr_estorbo BEFORE INSERT ON PagosPendientes FOR EACH ROW EXECUTE FUNCTION estorbo()");
+    } else {
+        sql("CREATE TRIGGER tr_estorbo BEFORE INSERT ON PagosPendientes WHEN NEW.PagP_Cli = 66 "
+            "BEGIN SELECT RAISE(ABORT, 'estorbo'); END");
+    }
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 9, "60");
+    valor(f, 7, "40");
+    recibo(f, 55, "50");
+    recibo(f, 66, "50");
+    dialogos.limpiar();
+    EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+    for (const QString& tabla : {"Valores", "CajaChica", "PagosPendientes"}) EXPECT_EQ(filas(tabla), 0) << tabla.toStdString();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se grabó el grupo de valores: No se pudo grabar el recibo del cliente 66"))
+        << dialogos.ultimo().toStdString();
+    for (const auto& m : dialogos.mostrados) EXPECT_NE(m.titulo, "VALOR REGISTRADO");
+    EXPECT_EQ(f->grd2->Rows(), 2);
+    EXPECT_EQ(f->grd1->Rows(), 2);
+    EXPECT_TRUE(f->cmdAgregarRecibo->isEnabled());
+
+    sql("DROP TRIGGER tr_estorbo" + QString(usaPostgres() ? " ON PagosPendientes" : ""));
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+    EXPECT_EQ(dialogos.ultimo(), "Nro.: 1");
+    EXPECT_EQ(filas("Valores"), 2);
+    EXPECT_EQ(filas("CajaChica"), 1);
+    EXPECT_EQ(filas("PagosPendientes"), 2);
+}
+
+// Workstations saving groups at the same moment, each on its own connection, never share a
+// number.
+TEST_F(CobranzaDiaria, GruposSimultaneosTomanNumerosDistintos)
+{
+    const int puestos = 4, porPuesto = 5;
+    std::vector<int> numeros[puestos];
+    const QString cadena = CadenaConexion;
+    auto puesto = [&](int i) {
+        bd::Conexion c(cadena);
+        if (!c.abrir()) return;
+        for (int k = 0; k < porPuesto; ++k) {
+            cobranza::Grupo g;
+            g.FechaRec = QDate(2026, 12, 1);
+            g.valores << cobranza::ValorGrupo{7, QDate(2026, 12, 1), Moneda::desdeEntero(10 + i)};
+            g.recibos << cobranza::ReciboGrupo{55, 0, false, Moneda(), Moneda::desdeEntero(10 + i), 1, true};
+            QString error;
+            numeros[i].push_back(cobranza::GrabarGrupo(c, g, &error));
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < puestos; ++i) hilos.emplace_back(puesto, i);
+    for (auto& h : hilos) h.join();
+    std::set<int> todos;
+    for (const auto& n : numeros) todos.insert(n.begin(), n.end());
+    EXPECT_EQ(int(todos.size()), puestos * porPuesto);
+    EXPECT_EQ(todos.count(0), 0u);
+    // each group's receipt pays exactly its own instrument
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT Val_NumValor) FROM Valores").toInt(), puestos * porPuesto);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes JOIN Valores ON Val_NumValor = PagP_Valores "
+                    "WHERE Val_Importe = PagP_Importe").toInt(),
+              puestos * porPuesto);
+}

@@ -1,0 +1,224 @@
+#include "collections/frmModiCobValor.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace prueba;
+
+class ModiCobValor : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        SeparadorDecimal = ",";
+        IdUsuario = 1;
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Uno'), (2, 'Dos')");
+        sql("INSERT INTO Bancos (Banco_Id, Banco_Nombre) VALUES (5, 'Nación')");
+    }
+    void TearDown() override
+    {
+        IdUsuario = 0;
+        VentanaPrueba::TearDown();
+    }
+    int instrumento(int grupo, int cfp, const QString& importe, const QString& cheque = "")
+    {
+        sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_Banco, Val_NroCheque, Val_FecCheque, Val_NumValor, Val_EnBanco)"
+            " VALUES (" + QString::number(cfp) + ", " + bd::Fecha(QDate(2026, 12, 1)) + ", " + importe + ", " + (cheque.isEmpty() ? "0" : "5")
+            + ", " + bd::Texto(cheque) + ", " + bd::Fecha(QDate(2026, 12, 10)) + ", " + QString::number(grupo) + ", '')");
+        return valor("SELECT max(Val_Id) FROM Valores").toInt();
+    }
+    int pago(int grupo, const QString& tipo, int recibo, int nre, const QString& importe, int fpago = 0)
+    {
+        sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+            " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(QDate(2026, 12, 2)) + ", 55, " + QString::number(recibo)
+            + ", " + bd::Texto(tipo) + ", " + importe + ", 0, " + QString::number(fpago) + ", " + bd::Fecha(QDate(2026, 12, 1))
+            + ", 1, " + QString::number(grupo) + ", " + QString::number(nre) + ", 0)");
+        return valor("SELECT max(Pag_Id) FROM Pagos").toInt();
+    }
+    int pendiente(int grupo, int cli, int nro, const QString& importe, bool presup = false)
+    {
+        sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_FechaPag, PagP_Dto, PagP_Importe,"
+            " PagP_FPago, PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES (" + QString::number(cli) + ", " + QString::number(nro)
+            + ", " + (presup ? "1" : "0") + ", " + bd::Fecha(QDate(2026, 12, 2)) + ", " + bd::Fecha(QDate(1899, 12, 30)) + ", 0, "
+            + importe + ", 0, 2, " + QString::number(grupo) + ", 0, 0)");
+        return valor("SELECT max(PagP_Id) FROM PagosPendientes").toInt();
+    }
+    frmModiCobValor* abrirCon(const QString& tag)
+    {
+        return requerir(dynamic_cast<frmModiCobValor*>(ui::MostrarConTag("frmModiCobValor", tag)), "frmModiCobValor");
+    }
+};
+
+TEST_F(ModiCobValor, ReciboElectronicoGuardaElNumeroComoNRE)
+{
+    instrumento(3, 7, "150");
+    const int id = pago(3, "F", 0, 125, "150", 10);
+    frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+    EXPECT_EQ(f->Caption(), "Modificacion de Cobranza");
+    EXPECT_EQ(f->txtRecibo->text(), "125");
+    EXPECT_TRUE(f->chkNegro->isChecked());
+    EXPECT_EQ(f->cboPFP->Text(), "Mercadopago");   // payment-form codes, not instrument kinds
+    EXPECT_TRUE(f->cmdEliminarRecibo->isVisible());
+    f->txtRecibo->setText("126");
+    f->chkNegro->setChecked(false);
+    f->cboPFP->setValue("4");
+    dialogos.limpiar();
+    f->cmdGrabar_Click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado con exito"});
+    bd::RS rs = cn().consultar("SELECT * FROM Pagos WHERE Pag_Id = " + QString::number(id));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("Pag_NRE").entero(), 126);
+    EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 0);
+    EXPECT_EQ(rs->campo("Pag_Tipo").texto(), "A");
+    EXPECT_EQ(rs->campo("Pag_FPago").entero(), 4);
+    EXPECT_EQ(rs->campo("Pag_Valores").entero(), 3);
+    // saved: closing asks nothing
+    dialogos.limpiar();
+    EXPECT_TRUE(f->Unload());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+TEST_F(ModiCobValor, InstrumentosQueNoSumanElImporteTraenLaPregunta)
+{
+    struct Caso { int respuesta; Moneda guardado; };
+    const Caso casos[] = {{ui::vbYes, Moneda::desdeEntero(150)}, {ui::vbNo, Moneda::desdeEntero(120)}};
+    int grupo = 10;
+    for (const Caso& c : casos) {
+        ++grupo;
+        instrumento(grupo, 7, "100");
+        instrumento(grupo, 8, "50", "777");
+        const int id = pago(grupo, "A", 900 + grupo, 0, "120");
+        frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+        EXPECT_EQ(f->grd2->Rows(), 2);
+        EXPECT_EQ(f->lblTotValores->text(), "$ 150,00");
+        EXPECT_EQ(f->grd2->celda(1, frmModiCobValor::cNroCheque), "777");
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(c.respuesta);
+        f->cmdGrabar_Click();
+        ASSERT_EQ(dialogos.mostrados.size(), 2);
+        EXPECT_EQ(dialogos.mostrados[0].texto, "La suma de valores no coincide con el importe del recibo.\r\n\r\nAjusta el importe del Recibo?");
+        EXPECT_EQ(dialogos.mostrados[0].estilo & ui::vbDefaultButton2, 0);   // yes by default
+        EXPECT_EQ(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Id = " + QString::number(id)).toString(),
+                  valor("SELECT " + c.guardado.aTextoSQL() + " + 0 * Pag_Id FROM Pagos WHERE Pag_Id = " + QString::number(id)).toString());
+        dialogos.limpiar();
+        f->Unload();
+        cerrarVentanas();
+    }
+}
+
+// Instrument cells are checked and written as they are left.
+TEST_F(ModiCobValor, CeldasDeValoresSeControlanYGrabanAlInstante)
+{
+    const int v1 = instrumento(4, 7, "20");
+    instrumento(4, 8, "30", "111");
+    const int idp = pendiente(4, 55, 0, "50");
+    frmModiCobValor* f = abrirCon("Q;4");
+    EXPECT_FALSE(f->cboPFP->isEnabled());
+    struct Caso { int fila; int col; const char* texto; const char* celda; };
+    const Caso casos[] = {
+        {0, frmModiCobValor::cImporte, "10.257", "10,26"},
+        {0, frmModiCobValor::cImporte, "10,125", "10,12"},   // a half goes to the even cent
+        {0, frmModiCobValor::cImporte, "10,135", "10,14"},
+        {0, frmModiCobValor::cImporte, "diez", "10,14"},
+        {1, frmModiCobValor::cNroCheque, "abc", "111"},
+        {1, frmModiCobValor::cFecCheque, "31/02/2026", "10/12/2026"},
+        {1, frmModiCobValor::cFecCheque, "15/12/2026", "15/12/2026"},
+        {0, frmModiCobValor::cFP, "x", "7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        // as the user leaves the cell: the grid holds the new text, the check answers
+        f->grd2->modelo()->setData(f->grd2->modelo()->index(c.fila, c.col), QString(c.texto));
+        EXPECT_EQ(f->grd2->celda(c.fila, c.col), c.celda);
+    }
+    EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(v1)).toString(),
+              valor("SELECT 10.14 + 0 * Val_Id FROM Valores WHERE Val_Id = " + QString::number(v1)).toString());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores WHERE Val_NroCheque = '111' AND Val_FecCheque = "
+                    + bd::Fecha(QDate(2026, 12, 15))).toInt(), 1);
+    EXPECT_EQ(f->lblTotValores->text(), "$ 40,14");
+    // the instrument gone meanwhile
+    sql("DELETE FROM Valores WHERE Val_Id = " + QString::number(v1));
+    dialogos.limpiar();
+    EXPECT_FALSE(f->grd2_CambioCelda(0, frmModiCobValor::cImporte, "5"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Cagamos Valores"});
+
+    // the pending receipt saved with its header; its other columns kept
+    f->txtRecibo->setText("3001");
+    f->cboEmpresa->setValue("1");
+    f->mskImporte->setText("30");
+    dialogos.limpiar();
+    f->cmdGrabar_Click();
+    EXPECT_EQ(dialogos.mensajes().last(), "Pago modificado con exito");
+    bd::RS rs = cn().consultar("SELECT * FROM PagosPendientes WHERE PagP_Id = " + QString::number(idp));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("PagP_NroRec").entero(), 3001);
+    EXPECT_EQ(rs->campo("PagP_Empresa").entero(), 1);
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 55);
+    EXPECT_EQ(rs->campo("PagP_Valores").entero(), 4);
+}
+
+// A pending receipt is named by its group and key; a group of several receipts by the group
+// alone names none, and a tag that is not made of whole numbers names nothing.
+TEST_F(ModiCobValor, ElReciboPendienteQueSeCorrige)
+{
+    instrumento(6, 7, "100");
+    const int a = pendiente(6, 55, 0, "60");
+    const int b = pendiente(6, 66, 0, "40", true);
+    frmModiCobValor* f = abrirCon("Q;6;" + QString::number(b));
+    EXPECT_TRUE(f->chkNegro->isChecked());
+    EXPECT_EQ(f->mskImporte->text(), "40,00");
+    dialogos.respuestas.push_back(ui::vbNo);   // keep 40 against the instruments' 100
+    f->cmdGrabar_Click();
+    EXPECT_EQ(dialogos.mensajes().last(), "Pago modificado con exito");
+    EXPECT_EQ(valor("SELECT PagP_Presup FROM PagosPendientes WHERE PagP_Id = " + QString::number(b)).toInt(), 1);
+    f->Unload();
+    cerrarVentanas();
+
+    for (const QString& tag : {QString("Q;6"), QString("Q;6;1 OR 1=1"), QString("Q;abc"), QString("Q;6;") + QString::number(a + 100)}) {
+        SCOPED_TRACE(tag.toStdString());
+        dialogos.limpiar();
+        frmModiCobValor* g = abrirCon(tag);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No se encontró el recibo a modificar"});
+        EXPECT_FALSE(g->cmdGrabar->isEnabled());
+        g->Unload();
+        cerrarVentanas();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 2);
+}
+
+TEST_F(ModiCobValor, CierreBorradoYPermisos)
+{
+    instrumento(8, 7, "100");
+    const int id = pago(8, "A", 501, 0, "60");
+    pago(8, "A", 502, 0, "40");
+    frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+    f->cboEmpresa->setValue("2");            // the company is not part of the question
+    dialogos.limpiar();
+    f->mskImporte->setText("61");
+    dialogos.respuestas.push_back(ui::vbNo);
+    EXPECT_FALSE(f->Unload());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Se cambió el pago. Descarta el cambio?"});
+    f->mskImporte->setText("60,00");
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    f->cmdEliminarRecibo_Click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"Esta seguro de eliminar el recibo?", "Pago eliminado"}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::Instancia("frmModiCobValor"), nullptr);
+
+    IdUsuario = 3;
+    const int otro = pago(8, "A", 503, 0, "100");
+    frmModiCobValor* g = abrirCon("P;" + QString::number(otro));
+    EXPECT_FALSE(g->cmdEliminarRecibo->isVisible());
+}
