@@ -6,6 +6,7 @@
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,7 +89,8 @@ frmEnviarMail::frmEnviarMail()
     auto* v = new QVBoxLayout(this);
     v->addWidget(fraMail);
     txtStatus->setMinimumHeight(90);
-    resize(640, 520);
+    txtTextoMail->setMinimumHeight(160);
+    fraMail->setMinimumWidth(520);
 
     QObject::connect(cmdEnvioMail, &QPushButton::clicked, this, [this] { cmdEnvioMail_Click(); });
 }
@@ -214,7 +216,8 @@ frmEnviarCC::frmEnviarCC()
     f.setPointSizeF(9.75);
     txtTextoMail->setFont(f);
     txtTextoMail->setLineWrapMode(QPlainTextEdit::NoWrap);
-    resize(760, 600);
+    // room for a whole statement line
+    setMinimumSize(QFontMetrics(f).horizontalAdvance(QString(84, 'M')) + 150, 620);
 }
 
 void frmEnviarCC::Form_Activate()

@@ -36,7 +36,6 @@ frmEnviarFact::frmEnviarFact()
 {
     setObjectName("frmEnviarFact");
     setCaption("Enviar factura por mail");
-    resize(560, 440);
 }
 
 QString frmEnviarFact::RutaFactura(const QDate& fecha, const QString& cpte, const QString& tipo, const QString& pv,
