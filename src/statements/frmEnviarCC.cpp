@@ -187,9 +187,12 @@ bool frmEnviarMail::enviar()
     // only this message's attachment: the session forgets a list once it was sent
     s.Attachments.clear();
     if (!txtAdjunto->text().trimmed().isEmpty()) s.Attachments.append(txtAdjunto->text());
+    // no second click while this mail is on its way
+    cmdEnvioMail->setEnabled(false);
     ui::DoEvents();
     s.UseSSL = true;
     s.SendEmail();
+    cmdEnvioMail->setEnabled(true);
     return s.Status() == "Message sent";
 }
 

@@ -298,6 +298,12 @@ TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
     const QString factura = archivo("factura.pdf");
 
     abrirModal<frmEnviarFact>("frmEnviarFact", [&](frmEnviarFact* w) {
+        // the month's PDF was never produced: the send is tried with the proposed path and fails
+        EXPECT_TRUE(w->txtAdjunto->text().endsWith("/FacDig_202403/NC_B_000300000077_0042202403.pdf"));
+        w->cmdEnvioMail->click();
+        EXPECT_TRUE(w->txtStatus->toPlainText().contains("No se encuentra el archivo adjunto"))
+            << w->txtStatus->toPlainText().toStdString();
+        EXPECT_EQ(w->txtMail->text(), "cliente@cliente.test");
         w->txtAdjunto->setText(factura);
         w->cmdEnvioMail->click();
         EXPECT_TRUE(w->txtStatus->toPlainText().contains("Message sent")) << w->txtStatus->toPlainText().toStdString();
