@@ -19,6 +19,7 @@ namespace ConfiguracionSMTP {
 
 QString CasillaCobranzas() { return config::texto("SMTP/CasillaCobranzas"); }
 QString CasillaPrueba() { return config::texto("SMTP/CasillaPrueba"); }
+QString CasillaInformes() { return config::texto("SMTP/CasillaInformes"); }
 QString PaginaWebClientes() { return config::texto("Empresa/PaginaWebClientes"); }
 int PausaFacturaDigital() { return config::entero("SMTP/PausaFacturaDigital", 45000); }
 

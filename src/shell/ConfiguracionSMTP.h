@@ -3,7 +3,7 @@
 // and passwords are settings ([SMTP] in the settings file), never values in the code:
 //   ServidorPublico, CasillaCobranzas, ClaveCobranzas, CasillaNoReply, ClaveNoReply
 //   ServidorHosting, CasillaExterna, ClaveExterna, PuertoHosting (465 unless set)
-//   CasillaPrueba, PausaFacturaDigital (milliseconds, 45000 unless set)
+//   CasillaPrueba, CasillaInformes, PausaFacturaDigital (milliseconds, 45000 unless set)
 // and [Empresa] PaginaWebClientes.
 #include <QString>
 
@@ -37,6 +37,8 @@ PerfilSMTP ProveedorHosting();
 QString CasillaCobranzas();
 // The mailbox that receives every mail of a run in test mode.
 QString CasillaPrueba();
+// The reports mailbox, which receives the test mails of the statement and voucher windows.
+QString CasillaInformes();
 // The customers' web page named in the voucher mails.
 QString PaginaWebClientes();
 // The pause after each voucher mail, in milliseconds: the hosting provider takes 80 an hour.
