@@ -273,3 +273,30 @@ TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
     EXPECT_TRUE(QFile::exists(RutaAplicacion + "/ccbeto.txt"));
     EXPECT_TRUE(QFile::exists(RutaAplicacion + "/ccana.txt"));
 }
+
+TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSoloLosSaldos)
+{
+    const int y = QDate::currentDate().year();
+    cliente(42, "Cabeza", 2);
+    sql("UPDATE Clientes SET Cli_CondiPago = 2, Cli_NroTarjeta = '4509123412341234' WHERE Cli_Cod = 7");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES (42, 7, 1, 1)");
+    factura(7, "A", 1, "100", QDate(y, 1, 2));
+    factura(42, "A", 2, "500", QDate(y, 1, 2));
+
+    frmCuenta* f = abrirCon(7);
+    EXPECT_EQ(f->lblFacturas->text(), "Se factura a: 0042");
+    EXPECT_EQ(f->lblNumTarj->text(), "4509-1234-1234-1234");
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+    const QString familia = f->lblSaldoFin->text();
+    f->chkIndividual->setChecked(true);
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->grdCC->Rows(), 1);
+    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(100).formatoMoneda());
+    EXPECT_NE(familia, f->lblSaldoFin->text());
+
+    // billed to itself, with another payment condition: nothing of either
+    ui::MostrarConTag("frmCuenta", "42");
+    f->activar();
+    EXPECT_EQ(f->lblFacturas->text(), "");
+    EXPECT_EQ(f->lblNumTarj->text(), "");
+}
