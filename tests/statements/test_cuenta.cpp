@@ -300,3 +300,51 @@ TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSo
     EXPECT_EQ(f->lblFacturas->text(), "");
     EXPECT_EQ(f->lblNumTarj->text(), "");
 }
+
+TEST_F(CuentaVentana, ElMailRecibeElTextoDeEstaVentanaYLosBotonesLlevanAlCliente)
+{
+    const int y = QDate::currentDate().year();
+    factura(7, "A", 1234, "1000", QDate(y, 1, 2));
+    QStringList vistos;
+    QString textoMail;
+    auto suplente = [&](const QString& nombre) {
+        return [&vistos, &textoMail, nombre] {
+            struct Suplente : ui::Formulario {
+                QStringList* vistos;
+                QString* texto;
+                QString nombre;
+                void Form_Activate() override
+                {
+                    *vistos << nombre + " " + Tag;
+                    if (nombre == "frmEnviarCC") { clsClientes c; *texto = c.LeoCC(); }
+                }
+            };
+            auto* s = new Suplente;
+            s->vistos = &vistos;
+            s->texto = &textoMail;
+            s->nombre = nombre;
+            return static_cast<ui::Formulario*>(s);
+        };
+    };
+    VentanaTemporal enviar("frmEnviarCC", suplente("frmEnviarCC"));
+    VentanaTemporal cobranza("frmCobranza", suplente("frmCobranza"));
+    VentanaTemporal diaria("frmCobranzaDiaria", suplente("frmCobranzaDiaria"));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+
+    frmCuenta* f = abrirCon(7);
+    f->cmdMailCC->click();
+    EXPECT_TRUE(f->TextoCuenta.contains("FC A 1234"));
+    EXPECT_EQ(textoMail, f->TextoCuenta);
+    f->cmdCobranza->click();
+    f->cmdCobValor->click();
+    EXPECT_EQ(vistos, (QStringList{"frmEnviarCC ", "frmCobranza 7", "frmCobranzaDiaria "}));
+
+    // "Volver" and a new opening from the toolbar: an empty window, its code box editable
+    f->cmdVolver->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* g = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    EXPECT_EQ(g->CodCliente, 0);
+    EXPECT_FALSE(g->txtCodigo->isReadOnly());
+    EXPECT_EQ(g->grdCC->Rows(), 0);
+    EXPECT_FALSE(g->cmdMailCC->isEnabled());
+}
