@@ -548,7 +548,7 @@ void frmCuenta::grdCC_DblClick()
         if (PuntoElectronico(codEmp, pv)) {
             const QDate dia = QDate::fromString(grdCC->texto("Fecha"), "dd/MM/yyyy");
             ruta = ArchivoFactura(cpte, grdCC->texto("Tipo"), pv, grdCC->texto("Nro.").toLongLong(),
-                                  txtCodigo->text().toLongLong(), dia);
+                                  CodCliente, dia);
         }
         if (!ruta.isEmpty() && ExisteArchivo(ruta)) ui::AbrirConEscritorio(ruta);
         else ui::MostrarConTag("frmConsulFac", QString::number(codEmp) + "/" + QString::number(id.toLongLong()));
