@@ -1,0 +1,138 @@
+#pragma once
+// "Estado de Cuenta": one customer's current account over a date range, with its opening and
+// closing balances, and the way to its receipts, vouchers, printed and mailed statement.
+// Other windows hand a customer over in the Tag (its code) and show the window.
+#include "platform/moneda.h"
+#include "platform/ui/formulario.h"
+#include "statements/TextoCuenta.h"
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+namespace ui { class ComboLista; class Grilla; }
+namespace informes { class ControlInforme; }
+class clsClientes;
+class clsVentas;
+class clsPrefacturas;
+class clsIva;
+class clsCondiPago;
+class clsTarjeta;
+class clsEmpresa;
+
+class frmCuenta : public ui::Formulario {
+public:
+    frmCuenta();
+    ~frmCuenta() override;
+
+    QLineEdit* txtCodigo = nullptr;
+    QLabel* lblNombre = nullptr;
+    QLabel* lblFacturas = nullptr;
+    QDateEdit* fecDesde = nullptr;
+    QDateEdit* fecHasta = nullptr;
+    ui::ComboLista* cboEmpresa = nullptr;
+    QCheckBox* chkEmpre = nullptr;
+    QGroupBox* fraComposicion = nullptr;
+    QRadioButton* optCuenta[3] = {};
+    QCheckBox* chkIndividual = nullptr;
+    QPushButton* cmdProcesar = nullptr;
+    QLabel* lblSitIVA = nullptr;
+    QLabel* lblCUIT = nullptr;
+    QLabel* lblFPago = nullptr;
+    QLabel* lblTarjeta = nullptr;
+    QLabel* lblNumTarj = nullptr;
+    QLabel* lblMP1 = nullptr;
+    QLabel* lblMP2 = nullptr;
+    QLabel* lblMP3 = nullptr;
+    ui::Grilla* grdCC = nullptr;
+    QLabel* lblSaldoAnte = nullptr;
+    QLabel* lblSaldoIni = nullptr;
+    QLabel* lblSaldoFinal = nullptr;
+    QLabel* lblSaldoFin = nullptr;
+    QPushButton* cmdCobranza = nullptr;
+    QPushButton* cmdCobValor = nullptr;
+    QPushButton* cmdImprimir = nullptr;
+    QPushButton* cmdMailCC = nullptr;
+    QPushButton* cmdImpreDupli = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* cmdCuponXfac = nullptr;
+    QPushButton* cmdCuponRapiPago = nullptr;
+    QPushButton* cmdVolver = nullptr;
+    std::unique_ptr<informes::ControlInforme> crReportes;
+
+    // The customer on display, the company filter (0 all) and the account (3 both, 1, 2).
+    int CodCliente = 0;
+    int EmpresaFiltro = 0;
+    int CuentaFiltro = 3;
+    Moneda SaldoAcumulado;
+    // The statement text this window built last (printed and mailed as it stands).
+    QString TextoCuenta;
+
+    // The customer record read for the statement on display.
+    clsClientes& clientes();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void cmdProcesar_Click();
+    void grdCC_DblClick();
+    void chkEmpre_Click();
+    void cboEmpresa_Click();
+    void optCuenta_Click(int indice);
+    void cmdCobranza_Click();
+    void cmdCobValor_Click();
+    void cmdImprimir_Click();
+    void cmdMailCC_Click();
+    void cmdImpreDupli_Click();
+    void Command1_Click();
+    void cmdVolver_Click();
+
+    // Builds the statement text from the grid, the dates, the filters and the customer; keeps
+    // it in TextoCuenta, writes the user's statement file and this session's row of CC.
+    void ArmarTextoCuenta();
+
+    // The voucher duplicate and the receipt PDF buttons run what their modules install here.
+    static std::function<void(frmCuenta&)> ImprimirDuplicado;
+    static std::function<void(frmCuenta&)> ImprimirRecibo;
+
+    // Per-company constants: the payment means lines and the electronic points of sale.
+    static QStringList MediosDePago(bool negro, int empresa);
+    static bool PuntoElectronico(int empresa, int pv);
+    // The voucher PDF the digital printing leaves for a grid row.
+    static QString ArchivoFactura(const QString& cpte, const QString& tipo, int pv, qint64 nro, qint64 cliente,
+                                  const QDate& fecha);
+
+    // The printout's rows: one per line of the text, long lines wrapped at a blank.
+    static std::vector<QVector<QVariant>> LineasImpresion(const QString& texto, int ancho = 100);
+
+private:
+    void CargarCliente();
+    void LlenarComboEmpresa();
+    void LlenarGrillaCuenta();
+    void rotularSaldos();
+    // A code box or tag text as a customer code: a whole number from 1 to 32767.
+    static std::optional<int> codigoCliente(const QString& texto);
+    bool yaCargado_ = false;
+    bool procesando_ = false;
+
+    clsVentas& ventas();
+    clsPrefacturas& prefacturas();
+    clsIva& ivas();
+    clsCondiPago& condiciones();
+    clsTarjeta& tarjetas();
+    clsEmpresa& empresas();
+    std::unique_ptr<clsClientes> clientes_;
+    std::unique_ptr<clsVentas> ventas_;
+    std::unique_ptr<clsPrefacturas> prefacturas_;
+    std::unique_ptr<clsIva> ivas_;
+    std::unique_ptr<clsCondiPago> condiciones_;
+    std::unique_ptr<clsTarjeta> tarjetas_;
+    std::unique_ptr<clsEmpresa> empresas_;
+};

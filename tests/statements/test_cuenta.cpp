@@ -1,0 +1,350 @@
+#include "common/pdfprueba.h"
+#include "common/ventanaprueba.h"
+#include "customers/clsClientes.h"
+#include "platform/db/sqltexto.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include "statements/frmCuenta.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace prueba;
+
+class CuentaVentana : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        IdUsuario = 1;
+        NombreUsuario = "ana";
+        RutaReportes = QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absoluteFilePath("../../report") + "/";
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Uno'), (2, 'Dos'), (4, 'Cuatro')");
+        cliente(7, "Siete SA", 2);
+        cliente(57, "Cincuenta y Siete", 2);
+    }
+    void TearDown() override
+    {
+        NombreUsuario.clear();
+        RutaReportes.clear();
+        VentanaPrueba::TearDown();
+    }
+    void cliente(int cod, const QString& nombre, int empresa)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Empresa, Cli_Estado, Cli_Prov, Cli_Imputacion, Cli_CondiPago,"
+            " Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, Cli_UserModi, Cli_Despacho,"
+            " Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES (" + QString::number(cod) + ", " + bd::Texto(nombre) + ", " + bd::Texto(nombre)
+            + ", " + QString::number(empresa) + ", 1, 1, 10, 1, 1, 1, 0, 4, 0, 0, 1, 1, 0, 0, 0, 0)");
+    }
+    int id(const QString& tabla, const QString& clave) { return valor("SELECT MAX(" + clave + ") FROM " + tabla).toInt(); }
+    int factura(int cli, const QString& letra, int nro, const char* total, const QDate& d, int empresa = 2, int pv = 4)
+    {
+        sql("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Total, FVen_Saldo, FVen_Empresa, FVen_Fecha, FVen_PV) VALUES ("
+            + QString::number(cli) + ", " + bd::Texto(letra) + ", " + QString::number(nro) + ", " + total + ", 0, "
+            + QString::number(empresa) + ", " + bd::Fecha(d) + ", " + QString::number(pv) + ")");
+        return id("Ventas", "FVen_Id");
+    }
+    int recibo(int cli, int nro, int nre, const char* importe, const QDate& d, int valores = 0)
+    {
+        sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+            " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(d) + ", " + QString::number(cli) + ", "
+            + QString::number(nro) + ", 'A', " + importe + ", 0, 2, " + bd::Fecha(d.addDays(-1)) + ", 2, "
+            + QString::number(valores) + ", " + QString::number(nre) + ", 0)");
+        return id("Pagos", "Pag_Id");
+    }
+    int pendiente(int cli, const char* importe, const QDate& d, int valores)
+    {
+        sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Importe, PagP_Empresa, PagP_FechaRec, PagP_FechaPag, PagP_FPago,"
+            " PagP_Valores, PagP_Presup) VALUES (" + QString::number(cli) + ", 0, " + importe + ", 2, " + bd::Fecha(d) + ", "
+            + bd::Fecha(QDate(1900, 1, 1)) + ", 8, " + QString::number(valores) + ", 0)");
+        return id("PagosPendientes", "PagP_Id");
+    }
+    frmCuenta* abrirCon(int cod)
+    {
+        auto* f = requerir(dynamic_cast<frmCuenta*>(ui::MostrarConTag("frmCuenta", QString::number(cod))), "frmCuenta");
+        return f;
+    }
+    static QStringList fila(frmCuenta* f, int i, const QStringList& cols)
+    {
+        QStringList r;
+        for (const QString& c : cols) r << f->grdCC->celda(i, c);
+        return r;
+    }
+    static int filaDe(frmCuenta* f, const QString& cpte)
+    {
+        for (int i = 0; i < f->grdCC->Rows(); ++i)
+            if (f->grdCC->celda(i, "Cpte.") == cpte) return i;
+        return -1;
+    }
+};
+
+TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuNumeroElectronico)
+{
+    const int y = QDate::currentDate().year();
+    factura(7, "A", 1234, "1000", QDate(y, 1, 2));
+    factura(7, "C", 77, "-200", QDate(y, 1, 3));
+    recibo(7, 12, 57, "300", QDate(y, 1, 4));
+    factura(7, "A", 99, "0", QDate(y, 1, 4));     // a voucher of 0 is not listed
+
+    frmCuenta* f = abrirCon(7);
+    EXPECT_EQ(f->Caption(), "Estado de Cuenta");
+    EXPECT_TRUE(f->txtCodigo->isReadOnly());
+    EXPECT_EQ(f->lblNombre->text(), "Siete SA");
+    ASSERT_EQ(f->grdCC->Rows(), 3) << dialogos.mensajes().join(" | ").toStdString();
+    const QStringList cols{"Cpte.", "Empresa", "Tipo", "Nro.", "Debe", "Haber", "Saldo", "Forma", "Auto"};
+    EXPECT_EQ(fila(f, 0, cols), (QStringList{"FC", "Dos", "A", "1234", "1.000,00", "0,00", "1.000,00", "", "0"}));
+    EXPECT_EQ(fila(f, 1, cols), (QStringList{"NC", "Dos", "A", "77", "0,00", "200,00", "800,00", "", "0"}));
+    EXPECT_EQ(fila(f, 2, cols), (QStringList{"Recibo", "Dos", "", "57", "0,00", "300,00", "500,00", "CBU", "1"}));
+    EXPECT_EQ(f->grdCC->Row(), 2);
+    EXPECT_EQ(f->lblSaldoIni->text(), Moneda().formatoMoneda());
+    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(500).formatoMoneda());
+    EXPECT_TRUE(f->cmdImprimir->isEnabled());
+    EXPECT_TRUE(f->cmdMailCC->isEnabled());
+    EXPECT_FALSE(f->cmdCuponXfac->isEnabled());
+    EXPECT_EQ(f->lblMP1->text(), "* Banco Patagonia");
+
+    // a later hand-over switches to the other customer: no rows, buttons off
+    ui::MostrarConTag("frmCuenta", "57");
+    f->activar();
+    EXPECT_EQ(f->lblNombre->text(), "Cincuenta y Siete");
+    EXPECT_EQ(f->grdCC->Rows(), 0);
+    EXPECT_FALSE(f->cmdImprimir->isEnabled());
+}
+
+TEST_F(CuentaVentana, LosRecibosPendientesSalenDeCualquierFecha)
+{
+    const int y = QDate::currentDate().year();
+    recibo(7, 0, 0, "300", QDate(y, 1, 4));
+    pendiente(7, "50", QDate(2019, 6, 1), 8);
+    pendiente(7, "0", QDate(y, 1, 5), 9);
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 3);
+    const QStringList cols{"Fecha", "Cpte.", "Nro.", "Haber", "FPago", "Forma", "Valores"};
+    EXPECT_EQ(fila(f, 0, cols), (QStringList{"01/06/2019", "R.Pend", "", "50,00", "", "Cheque", "8"}));
+    EXPECT_EQ(fila(f, 1, cols).mid(1, 2), (QStringList{"Recibo", ""}));   // printed number 0 is blank
+    EXPECT_EQ(fila(f, 2, cols).mid(1, 4), (QStringList{"R.Pend", "", "0,00", ""}));
+    for (int cuenta : {1, 2}) {
+        f->optCuenta[cuenta]->click();
+        f->Tag.clear();
+        f->txtCodigo->setText("7");
+        f->cmdProcesar->click();
+        EXPECT_EQ(f->grdCC->Rows(), cuenta == 1 ? 3 : 2) << cuenta;   // receipt "A" only in the official account
+        EXPECT_EQ(filaDe(f, "R.Pend"), 0) << cuenta;
+    }
+}
+
+TEST_F(CuentaVentana, ElDobleClicAbreLaVentanaDeCadaFila)
+{
+    const int y = QDate::currentDate().year();
+    const int fac = factura(7, "A", 10, "100", QDate(y, 1, 2), 4, 1);
+    const int rec = recibo(7, 11, 0, "10", QDate(y, 1, 3));
+    const int recGrupo = recibo(7, 12, 0, "10", QDate(y, 1, 4), 31);
+    const int pen = pendiente(7, "5", QDate(y, 1, 5), 42);
+    pendiente(7, "5", QDate(y, 1, 6), 0);
+
+    QStringList vistos;
+    auto suplente = [&](const QString& nombre) {
+        return [&vistos, nombre] {
+            struct Suplente : ui::Formulario {
+                QStringList* vistos;
+                QString nombre;
+                void Form_Activate() override { *vistos << nombre + " " + Tag; }
+            };
+            auto* s = new Suplente;
+            s->vistos = &vistos;
+            s->nombre = nombre;
+            return static_cast<ui::Formulario*>(s);
+        };
+    };
+    VentanaTemporal modiCob("frmModiCob", suplente("frmModiCob"));
+    VentanaTemporal modiCobValor("frmModiCobValor", suplente("frmModiCobValor"));
+    VentanaTemporal consulFac("frmConsulFac", suplente("frmConsulFac"));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 5);
+    const struct { int fila; QString esperado; } casos[] = {
+        {0, "frmConsulFac 4/" + QString::number(fac)},      // company 4 has no electronic PDFs
+        {1, "frmModiCob " + QString::number(rec)},
+        {2, "frmModiCobValor P;" + QString::number(recGrupo)},
+        {3, "frmModiCobValor Q;42;" + QString::number(pen)},
+        {4, ""},                                           // a pending receipt without group opens nothing
+    };
+    for (const auto& k : casos) {
+        vistos.clear();
+        f->grdCC->setRow(k.fila);
+        f->grdCC_DblClick();
+        EXPECT_EQ(vistos.join(" | "), k.esperado) << k.fila;
+        EXPECT_EQ(f->grdCC->Row(), k.fila) << "the row is found again";
+        ui::Formulario* abierta = ui::Instancia("frmConsulFac");
+        if (abierta) abierta->Unload();
+    }
+}
+
+TEST_F(CuentaVentana, UnaFacturaElectronicaAbreSuPdf)
+{
+    const int fac = factura(57, "K", 123, "500", QDate(2024, 3, 10), 2, 4);
+    const QString ruta = RutaAplicacion + "/Facturacion/FacDig_202403/FC_C_000400000123_0057202403.pdf";
+    EXPECT_EQ(frmCuenta::ArchivoFactura("FC", "C", 4, 123, 57, QDate(2024, 3, 10)), ruta);
+    QStringList vistos;
+    VentanaTemporal consulFac("frmConsulFac", [&vistos] {
+        struct Suplente : ui::Formulario {
+            QStringList* v;
+            void Form_Activate() override { *v << Tag; }
+        };
+        auto* s = new Suplente;
+        s->v = &vistos;
+        return static_cast<ui::Formulario*>(s);
+    });
+
+    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    f->txtCodigo->setText("57");
+    f->fecDesde->setDate(QDate(2024, 1, 1));
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+    f->grdCC->setRow(0);
+    f->grdCC_DblClick();   // no file yet: the voucher query window
+    EXPECT_EQ(vistos, QStringList{"2/" + QString::number(fac)});
+    EXPECT_TRUE(dialogos.abiertos.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(RutaAplicacion + "/Facturacion/FacDig_202403"));
+    QFile pdf(ruta);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    ui::Instancia("frmConsulFac")->Unload();
+    vistos.clear();
+    f->grdCC_DblClick();
+    EXPECT_EQ(dialogos.abiertos, QStringList{ruta});
+    EXPECT_TRUE(vistos.isEmpty());
+}
+
+TEST_F(CuentaVentana, CodigosQueNoSonNumerosSeRechazan)
+{
+    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    f->cmdProcesar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Debe ingresar un CODIGO"});
+    for (const char* malo : {"7 OR 1=1", "99999"}) {
+        dialogos.limpiar();
+        f->Tag = malo;
+        f->activar();
+        EXPECT_EQ(dialogos.mensajes().size(), 1) << malo;
+        EXPECT_EQ(f->CodCliente, 0) << malo;
+    }
+}
+
+TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
+{
+    const int y = QDate::currentDate().year();
+    factura(7, "A", 1234, "1000", QDate(y, 1, 2));
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+
+    // another workstation builds its statement between this build and the printout
+    sql("INSERT INTO CC (CC_Sesion, cc_texto) VALUES ('otra-sesion', 'ESTADO DE OTRO CLIENTE')");
+    const QString salida = carpeta() + "/deuda.pdf";
+    dialogos.respuestas = {ui::vbNo};
+    dialogos.archivosVistaPrevia = {salida};
+    f->cmdImprimir->click();
+    ASSERT_EQ(dialogos.mensajes(), QStringList{"¿ Desea imprimir directamente el informe ? "});
+    const QString impreso = textoPdf(salida);
+    EXPECT_TRUE(impreso.contains("Cliente: [7] Siete SA")) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains("FC A 1234")) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains("El equipo de Qel Rudodove")) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains("OTRO CLIENTE"));
+
+    // this session's row and this user's file hold this window's text
+    EXPECT_TRUE(f->TextoCuenta.contains("FC A 1234"));
+    EXPECT_EQ(f->clientes().LeoCC(), f->TextoCuenta);
+    QFile archivo(RutaAplicacion + "/ccana.txt");
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll(), codif::aWindows1252(f->TextoCuenta + "\r\n"));
+    EXPECT_EQ(valor("SELECT cc_texto FROM CC WHERE CC_Sesion = 'otra-sesion'").toString(), "ESTADO DE OTRO CLIENTE");
+
+    // a second user on this workstation gets a file of its own
+    NombreUsuario = "beto";
+    f->cmdImprimir->click();
+    EXPECT_TRUE(QFile::exists(RutaAplicacion + "/ccbeto.txt"));
+    EXPECT_TRUE(QFile::exists(RutaAplicacion + "/ccana.txt"));
+}
+
+TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSoloLosSaldos)
+{
+    const int y = QDate::currentDate().year();
+    cliente(42, "Cabeza", 2);
+    sql("UPDATE Clientes SET Cli_CondiPago = 2, Cli_NroTarjeta = '4509123412341234' WHERE Cli_Cod = 7");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES (42, 7, 1, 1)");
+    factura(7, "A", 1, "100", QDate(y, 1, 2));
+    factura(42, "A", 2, "500", QDate(y, 1, 2));
+
+    frmCuenta* f = abrirCon(7);
+    EXPECT_EQ(f->lblFacturas->text(), "Se factura a: 0042");
+    EXPECT_EQ(f->lblNumTarj->text(), "4509-1234-1234-1234");
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+    const QString familia = f->lblSaldoFin->text();
+    f->chkIndividual->setChecked(true);
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->grdCC->Rows(), 1);
+    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(100).formatoMoneda());
+    EXPECT_NE(familia, f->lblSaldoFin->text());
+
+    // billed to itself, with another payment condition: nothing of either
+    ui::MostrarConTag("frmCuenta", "42");
+    f->activar();
+    EXPECT_EQ(f->lblFacturas->text(), "");
+    EXPECT_EQ(f->lblNumTarj->text(), "");
+}
+
+TEST_F(CuentaVentana, ElMailRecibeElTextoDeEstaVentanaYLosBotonesLlevanAlCliente)
+{
+    const int y = QDate::currentDate().year();
+    factura(7, "A", 1234, "1000", QDate(y, 1, 2));
+    QStringList vistos;
+    QString textoMail;
+    auto suplente = [&](const QString& nombre) {
+        return [&vistos, &textoMail, nombre] {
+            struct Suplente : ui::Formulario {
+                QStringList* vistos;
+                QString* texto;
+                QString nombre;
+                void Form_Activate() override
+                {
+                    *vistos << nombre + " " + Tag;
+                    if (nombre == "frmEnviarCC") { clsClientes c; *texto = c.LeoCC(); }
+                }
+            };
+            auto* s = new Suplente;
+            s->vistos = &vistos;
+            s->texto = &textoMail;
+            s->nombre = nombre;
+            return static_cast<ui::Formulario*>(s);
+        };
+    };
+    VentanaTemporal enviar("frmEnviarCC", suplente("frmEnviarCC"));
+    VentanaTemporal cobranza("frmCobranza", suplente("frmCobranza"));
+    VentanaTemporal diaria("frmCobranzaDiaria", suplente("frmCobranzaDiaria"));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+
+    frmCuenta* f = abrirCon(7);
+    f->cmdMailCC->click();
+    EXPECT_TRUE(f->TextoCuenta.contains("FC A 1234"));
+    EXPECT_EQ(textoMail, f->TextoCuenta);
+    f->cmdCobranza->click();
+    f->cmdCobValor->click();
+    EXPECT_EQ(vistos, (QStringList{"frmEnviarCC ", "frmCobranza 7", "frmCobranzaDiaria "}));
+
+    // "Volver" and a new opening from the toolbar: an empty window, its code box editable
+    f->cmdVolver->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* g = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    EXPECT_EQ(g->CodCliente, 0);
+    EXPECT_FALSE(g->txtCodigo->isReadOnly());
+    EXPECT_EQ(g->grdCC->Rows(), 0);
+    EXPECT_FALSE(g->cmdMailCC->isEnabled());
+}
