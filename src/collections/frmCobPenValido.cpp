@@ -117,7 +117,7 @@ frmCobPenValido::frmCobPenValido()
         col("Cod", 700);
         col("Nombre", 3000);
         col("Recibo", 1000);
-        col("Fecha", 1100);
+        col("Fecha", 1350);
         cols[col("Presup", 700)].check = true;
         col("Descuento", 1100);
         col("Importe", 1300);
@@ -150,11 +150,11 @@ frmCobPenValido::frmCobPenValido()
         col("Id", "", 0);
         col("Orden", "", 600);
         col("Forma de Pago", "", 2000);
-        col("FecPago", "Fecha Pago", 1100);
+        col("FecPago", "Fecha Pago", 1350);
         col("Importe", "", 1300);
         col("En Banco", "", 2000);
-        col("Nro. Cheque", "", 1100);
-        col("FecCheque", "Fecha Cheque", 1100);
+        col("Nro. Cheque", "", 1400);
+        col("FecCheque", "Fecha Cheque", 1500);
         col("Banco", "", 2000);
         grd2->definirColumnas(cols);
     }
