@@ -21,7 +21,7 @@
 
 QEL_VENTANA(frmCobPenValido);
 
-namespace cobpen {
+namespace cob_pen_valido {
 // grd1
 enum { cOk, cCod, cNombre, cRecibo, cFecha, cPresup, cDescuento, cImporte, cEmpresa, cValores, cAuto, cId };
 // grd2
@@ -84,9 +84,8 @@ QString conCodigo(int cod, const QString& nombre) { return QString::number(cod) 
 
 QString ponerCheck(bool b) { return b ? "1" : "0"; }
 bool leerCheck(const QString& s) { return ui::ModeloGrilla::valorCheck(s) == "1"; }
-} // namespace cobpen
+} // namespace cob_pen_valido
 
-using namespace cobpen;
 
 frmCobPenValido::frmCobPenValido()
 {
@@ -242,17 +241,17 @@ void frmCobPenValido::llenarListas()
         ui::MsgBox("No pude leer tabla de Empresas", ui::vbInformation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            empresasL << conCodigo(rs->campo("Emp_Id").entero(), rs->campo("Emp_Nombre").texto());
+            empresasL << cob_pen_valido::conCodigo(rs->campo("Emp_Id").entero(), rs->campo("Emp_Nombre").texto());
         if ((rs = negocios().RsSQL("Select * FROM Bancos ORDER BY Banco_Nombre")))
-            for (; !rs->Eof(); rs->MoveNext()) bancos << conCodigo(rs->campo("Banco_Id").entero(), rs->campo("Banco_Nombre").texto());
+            for (; !rs->Eof(); rs->MoveNext()) bancos << cob_pen_valido::conCodigo(rs->campo("Banco_Id").entero(), rs->campo("Banco_Nombre").texto());
         if ((rs = negocios().RsSQL("Select * FROM FormaDePago ORDER BY FP_Desc")))
-            for (; !rs->Eof(); rs->MoveNext()) formas << conCodigo(rs->campo("FP_Id").entero(), rs->campo("FP_Desc").texto());
-        for (const char* c : kCuentasPropias) cuentas << c;
+            for (; !rs->Eof(); rs->MoveNext()) formas << cob_pen_valido::conCodigo(rs->campo("FP_Id").entero(), rs->campo("FP_Desc").texto());
+        for (const char* c : cob_pen_valido::kCuentasPropias) cuentas << c;
     }
-    grd1->modelo()->columna(cEmpresa).lista = empresasL;
-    grd2->modelo()->columna(vForma).lista = formas;
-    grd2->modelo()->columna(vEnBanco).lista = cuentas;
-    grd2->modelo()->columna(vBanco).lista = bancos;
+    grd1->modelo()->columna(cob_pen_valido::cEmpresa).lista = empresasL;
+    grd2->modelo()->columna(cob_pen_valido::vForma).lista = formas;
+    grd2->modelo()->columna(cob_pen_valido::vEnBanco).lista = cuentas;
+    grd2->modelo()->columna(cob_pen_valido::vBanco).lista = bancos;
 }
 
 void frmCobPenValido::vaciar()
@@ -271,13 +270,13 @@ void frmCobPenValido::cargarGrilla()
     cambios_ = false;
     cmdAplicarCambios->setEnabled(false);
     vaciar();
-    bd::RS rs = pendientes().LeoPendientes("", kOrdenes[std::clamp(orden_, 0, 5)]);
+    bd::RS rs = pendientes().LeoPendientes("", cob_pen_valido::kOrdenes[std::clamp(orden_, 0, 5)]);
     if (!rs) return;
     // the drop-down shows the company as the list offers it
-    const QStringList& lista = grd1->modelo()->columnas()[cEmpresa].lista;
+    const QStringList& lista = grd1->modelo()->columnas()[cob_pen_valido::cEmpresa].lista;
     auto empresa = [&](int cod) {
         for (const QString& e : lista)
-            if (codigo(e) == cod) return e;
+            if (cob_pen_valido::codigo(e) == cod) return e;
         return QString::number(cod);
     };
     Moneda totDto, totImpo;
@@ -285,17 +284,17 @@ void frmCobPenValido::cargarGrilla()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda dto = rs->campo("PagP_Dto").moneda(), impo = rs->campo("PagP_Importe").moneda();
         const bd::Valor autom = rs->campo("PagP_Auto");
-        QStringList fila{ponerCheck(rs->campo("PagP_Ok").booleano()),
+        QStringList fila{cob_pen_valido::ponerCheck(rs->campo("PagP_Ok").booleano()),
                          QString::number(rs->campo("PagP_Cli").entero()),
                          rs->campo("Cli_FacNombre").texto().trimmed(),
                          QString::number(rs->campo("PagP_NroRec").entero()),
-                         textoFecha(rs->campo("PagP_FechaRec").fechaHora()),
-                         ponerCheck(rs->campo("PagP_Presup").booleano()),
+                         cob_pen_valido::textoFecha(rs->campo("PagP_FechaRec").fechaHora()),
+                         cob_pen_valido::ponerCheck(rs->campo("PagP_Presup").booleano()),
                          dto.formato(2),
                          impo.formato(2),
                          empresa(rs->campo("PagP_Empresa").entero()),
                          QString::number(rs->campo("PagP_Valores").entero()),
-                         ponerCheck(!autom.esNulo() && autom.booleano()),
+                         cob_pen_valido::ponerCheck(!autom.esNulo() && autom.booleano()),
                          QString::number(rs->campo("PagP_Id").entero())};
         grd1->agregarFila(fila);
         previo1_ << fila;
@@ -322,17 +321,17 @@ void frmCobPenValido::llenarValores()
     grd2->RemoveAll();
     previo2_.clear();
     int grupo = 0;
-    if (!entero(grd1->texto(cValores), &grupo)) return;
+    if (!cob_pen_valido::entero(grd1->texto(cob_pen_valido::cValores), &grupo)) return;
     bd::RS rs = valores().QueValores(grupo);
     if (!rs) return;
     struct Fila { int id; QStringList celdas; Moneda importe; };
     std::vector<Fila> filas;
-    const QStringList& formas = grd2->modelo()->columnas()[vForma].lista;
-    const QStringList& bancos = grd2->modelo()->columnas()[vBanco].lista;
+    const QStringList& formas = grd2->modelo()->columnas()[cob_pen_valido::vForma].lista;
+    const QStringList& bancos = grd2->modelo()->columnas()[cob_pen_valido::vBanco].lista;
     auto deLista = [](const QStringList& l, int cod, const QString& nombre) {
         for (const QString& e : l)
-            if (codigo(e) == cod) return e;
-        return conCodigo(cod, nombre);
+            if (cob_pen_valido::codigo(e) == cod) return e;
+        return cob_pen_valido::conCodigo(cod, nombre);
     };
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const int cfp = rs->campo("Val_CFP").entero();
@@ -341,9 +340,9 @@ void frmCobPenValido::llenarValores()
         const int banco = rs->campo("Val_Banco").entero();
         filas.push_back({rs->campo("Val_Id").entero(),
                          {QString::number(rs->campo("Val_Id").entero()), QString(), deLista(formas, cfp, rs->campo("FP_Desc").texto()),
-                          textoFecha(rs->campo("Val_FecPago").fechaHora()), m.formato(2), rs->campo("Val_EnBanco").texto().trimmed(),
+                          cob_pen_valido::textoFecha(rs->campo("Val_FecPago").fechaHora()), m.formato(2), rs->campo("Val_EnBanco").texto().trimmed(),
                           cheque ? rs->campo("Val_NroCheque").texto().trimmed() : QString(),
-                          cheque ? textoFecha(rs->campo("Val_FecCheque").fechaHora()) : QString(),
+                          cheque ? cob_pen_valido::textoFecha(rs->campo("Val_FecCheque").fechaHora()) : QString(),
                           cheque && banco ? deLista(bancos, banco, rs->campo("BancoNombre").texto()) : QString()},
                          m});
     }
@@ -352,7 +351,7 @@ void frmCobPenValido::llenarValores()
     Moneda total;
     int orden = 0;
     for (Fila& f : filas) {
-        f.celdas[vOrden] = QString::number(++orden);
+        f.celdas[cob_pen_valido::vOrden] = QString::number(++orden);
         grd2->agregarFila(f.celdas);
         previo2_ << f.celdas;
         total += f.importe;
@@ -374,9 +373,9 @@ void frmCobPenValido::celda1(int fila, int col)
     auto rechazar = [&] { grd1->setCelda(fila, col, antes[col]); };
     QString aceptado = nuevo;
     switch (col) {
-    case cCod: {
+    case cob_pen_valido::cCod: {
         int cod = 0;
-        if (!entero(nuevo, &cod)) return rechazar();
+        if (!cob_pen_valido::entero(nuevo, &cod)) return rechazar();
         aceptado = QString::number(cod);
         if (aceptado != antes[col]) {
             // a customer row with empty data still exists: only its invoice name is needed
@@ -388,27 +387,27 @@ void frmCobPenValido::celda1(int fila, int col)
             }
             rs->MoveFirst();
             const QString nombre = rs->campo(0).texto().trimmed();
-            grd1->setCelda(fila, cNombre, nombre);
-            antes[cNombre] = nombre;
+            grd1->setCelda(fila, cob_pen_valido::cNombre, nombre);
+            antes[cob_pen_valido::cNombre] = nombre;
         }
         break;
     }
-    case cRecibo: {
+    case cob_pen_valido::cRecibo: {
         int n = 0;
-        if (!entero(nuevo, &n)) return rechazar();
+        if (!cob_pen_valido::entero(nuevo, &n)) return rechazar();
         aceptado = QString::number(n);
         break;
     }
-    case cFecha: {
+    case cob_pen_valido::cFecha: {
         QDate d;
-        if (!fecha(nuevo, &d)) return rechazar();
-        aceptado = d.toString(kFormatoFecha);
+        if (!cob_pen_valido::fecha(nuevo, &d)) return rechazar();
+        aceptado = d.toString(cob_pen_valido::kFormatoFecha);
         break;
     }
-    case cDescuento:
-    case cImporte: {
+    case cob_pen_valido::cDescuento:
+    case cob_pen_valido::cImporte: {
         Moneda m;
-        if (!importe(nuevo, &m)) return rechazar();
+        if (!cob_pen_valido::importe(nuevo, &m)) return rechazar();
         aceptado = m.formato(2);
         break;
     }
@@ -429,22 +428,22 @@ void frmCobPenValido::celda2(int fila, int col)
     auto rechazar = [&] { grd2->setCelda(fila, col, antes[col]); };
     QString aceptado = nuevo;
     switch (col) {
-    case vFecPago:
-    case vFecCheque: {
+    case cob_pen_valido::vFecPago:
+    case cob_pen_valido::vFecCheque: {
         QDate d;
-        if (!fecha(nuevo, &d)) return rechazar();
-        aceptado = d.toString(kFormatoFecha);
+        if (!cob_pen_valido::fecha(nuevo, &d)) return rechazar();
+        aceptado = d.toString(cob_pen_valido::kFormatoFecha);
         break;
     }
-    case vImporte: {
+    case cob_pen_valido::vImporte: {
         Moneda m;
-        if (!importe(nuevo, &m)) return rechazar();
+        if (!cob_pen_valido::importe(nuevo, &m)) return rechazar();
         aceptado = m.formato(2);
         break;
     }
-    case vNroCheque: {
+    case cob_pen_valido::vNroCheque: {
         int n = 0;
-        if (!entero(nuevo, &n)) return rechazar();
+        if (!cob_pen_valido::entero(nuevo, &n)) return rechazar();
         break;
     }
     default: break;
@@ -454,27 +453,27 @@ void frmCobPenValido::celda2(int fila, int col)
     antes[col] = aceptado;
 
     int id = 0;
-    entero(grd2->celda(fila, vId), &id);
+    cob_pen_valido::entero(grd2->celda(fila, cob_pen_valido::vId), &id);
     clsValores& v = valores();
     if (!v.getValor("Val_Id = " + QString::number(id), "")) {
         ui::MsgBox("Cagamos Valores");
         return;
     }
     Moneda m;
-    importe(grd2->celda(fila, vImporte), &m);
+    cob_pen_valido::importe(grd2->celda(fila, cob_pen_valido::vImporte), &m);
     if (std::llabs(m.crudo()) <= Moneda::desdeCentavos(1).crudo()) {
         v.deleteValor();
         return;
     }
     QDate d;
-    v.CFP = codigo(grd2->celda(fila, vForma));
-    if (fecha(grd2->celda(fila, vFecPago), &d)) v.fecPago = QDateTime(d, QTime(0, 0));
+    v.CFP = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vForma));
+    if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecPago), &d)) v.fecPago = QDateTime(d, QTime(0, 0));
     v.Importe = m;
-    v.EnBanco = grd2->celda(fila, vEnBanco);
+    v.EnBanco = grd2->celda(fila, cob_pen_valido::vEnBanco);
     if (v.CFP == 8) {
-        v.NroCheque = grd2->celda(fila, vNroCheque).trimmed();
-        if (fecha(grd2->celda(fila, vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
-        v.Banco = codigo(grd2->celda(fila, vBanco));
+        v.NroCheque = grd2->celda(fila, cob_pen_valido::vNroCheque).trimmed();
+        if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
+        v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
     }
     v.updateValor();
 }
@@ -486,24 +485,24 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
     for (int fila = 0; fila < n; ++fila) {
         grd1->setRow(fila);
         int id = 0;
-        entero(grd1->celda(fila, cId), &id);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &id);
         if (!p.getPago("PagP_Id = " + QString::number(id), "")) {
             // confirmed or deleted meanwhile: the edits stay flagged, nothing said is untrue
-            ui::MsgBox("Cagamos" + CRLF + CRLF + "El recibo pendiente " + QString::number(id) + " de "
-                       + grd1->celda(fila, cNombre) + " ya no existe. Recargue la grilla.");
+            ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
+                       + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
             return false;
         }
         int cod = 0, recibo = 0;
         QDate d;
         Moneda dto, impo;
-        entero(grd1->celda(fila, cCod), &cod);
-        entero(grd1->celda(fila, cRecibo), &recibo);
-        const bool hayFecha = fecha(grd1->celda(fila, cFecha), &d);
-        importe(grd1->celda(fila, cDescuento), &dto);
-        importe(grd1->celda(fila, cImporte), &impo);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &cod);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &recibo);
+        const bool hayFecha = cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &dto);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &impo);
         const QDateTime fechaRec = hayFecha ? QDateTime(d, QTime(0, 0)) : p.FechaRec;
-        const bool presup = leerCheck(grd1->celda(fila, cPresup)), ok = leerCheck(grd1->celda(fila, cOk));
-        const int empresa = codigo(grd1->celda(fila, cEmpresa));
+        const bool presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup)), ok = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk));
+        const int empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
         if (p.Cli != cod || p.NroRec != recibo || p.FechaRec.date() != fechaRec.date() || p.Presup != presup || p.Dto != dto
             || p.Importe != impo || p.Empresa != empresa || p.Ok != ok) {
             p.Cli = cod;
@@ -517,8 +516,8 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
             bool hallada = false;
             if (!p.updatePago(&hallada)) return false;   // the store showed why
             if (!hallada) {
-                ui::MsgBox("Cagamos" + CRLF + CRLF + "El recibo pendiente " + QString::number(id) + " de "
-                           + grd1->celda(fila, cNombre) + " ya no existe. Recargue la grilla.");
+                ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
+                           + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
                 return false;
             }
         }
@@ -533,7 +532,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
 bool frmCobPenValido::preguntarCambios(bool seguirConNo)
 {
     if (!cambios_) return true;
-    const int r = ui::MsgBox("Se hicieron cambios que no fueron aplicados. " + CRLF + CRLF + "Aplica los cambios?",
+    const int r = ui::MsgBox("Se hicieron cambios que no fueron aplicados. " + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "Aplica los cambios?",
                              ui::vbQuestion + ui::vbYesNo + ui::vbDefaultButton2);
     if (r == ui::vbYes) return cmdAplicarCambios_Click();
     return seguirConNo;
@@ -559,20 +558,20 @@ void frmCobPenValido::cmdConfirmar_Click()
     if (!preguntarCambios(false)) return;
     QList<ReciboPendiente> marcados;
     for (int fila = 0; fila < grd1->Rows(); ++fila) {
-        if (!leerCheck(grd1->celda(fila, cOk))) continue;
+        if (!cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk))) continue;
         ReciboPendiente r;
-        entero(grd1->celda(fila, cId), &r.Id);
-        entero(grd1->celda(fila, cCod), &r.Cliente);
-        r.Nombre = grd1->celda(fila, cNombre);
-        entero(grd1->celda(fila, cRecibo), &r.Recibo);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &r.Id);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &r.Cliente);
+        r.Nombre = grd1->celda(fila, cob_pen_valido::cNombre);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &r.Recibo);
         QDate d;
-        if (fecha(grd1->celda(fila, cFecha), &d)) r.Fecha = QDateTime(d, QTime(0, 0));
-        r.Presup = leerCheck(grd1->celda(fila, cPresup));
-        importe(grd1->celda(fila, cDescuento), &r.Descuento);
-        importe(grd1->celda(fila, cImporte), &r.Importe);
-        r.Empresa = codigo(grd1->celda(fila, cEmpresa));
-        entero(grd1->celda(fila, cValores), &r.Valores);
-        r.Auto = leerCheck(grd1->celda(fila, cAuto));
+        if (cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d)) r.Fecha = QDateTime(d, QTime(0, 0));
+        r.Presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup));
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &r.Descuento);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &r.Importe);
+        r.Empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cValores), &r.Valores);
+        r.Auto = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cAuto));
         marcados << r;
     }
     ResultadoConfirmo res;
@@ -591,15 +590,15 @@ void frmCobPenValido::cmdConfirmar_Click()
 void frmCobPenValido::grd1_DblClick()
 {
     if (grd1->Row() < 0) return;
-    NombreCliente = grd1->texto(cNombre);
-    ui::MostrarConTag("frmCuenta", grd1->texto(cCod));
+    NombreCliente = grd1->texto(cob_pen_valido::cNombre);
+    ui::MostrarConTag("frmCuenta", grd1->texto(cob_pen_valido::cCod));
     NombreCliente.clear();
 }
 
 bool frmCobPenValido::Form_QueryUnload()
 {
     if (!cambios_) return true;
-    return ui::MsgBox("Hubo cambios que no fueron aplicados." + CRLF + CRLF + "Descarta los cambios?",
+    return ui::MsgBox("Hubo cambios que no fueron aplicados." + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "Descarta los cambios?",
                       ui::vbQuestion + ui::vbYesNo + ui::vbDefaultButton2)
            == ui::vbYes;
 }
