@@ -1,4 +1,5 @@
 #include "collections/frmCobPenValido.h"
+#include "collections/ArchivoCG.h"
 #include "collections/ConfirmoPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
@@ -29,10 +30,6 @@ enum { vId, vOrden, vForma, vFecPago, vImporte, vEnBanco, vNroCheque, vFecCheque
 
 const QString kFormatoFecha = "dd/MM/yyyy";
 const QString CRLF = "\r\n";
-
-// The own bank accounts, code 0 (none) to 7, by the labels the instruments store.
-const char* const kCuentasPropias[] = {"", "Galicia", "Rio", "Patagonia Ruvelo", "Patagonia Tobrin",
-                                       "BBVA Frances (Dremo)", "BBVA (Velmo)", "Galicia (QUIRDO)"};
 
 const char* const kOrdenes[] = {"PagP_Id", "PagP_NroRec", "Cli_FacNombre,PagP_NroRec", "PagP_FechaRec,PagP_NroRec",
                                 "PagP_Cli,PagP_NroRec", "PagP_Importe DESC, PagP_NroRec"};
@@ -246,7 +243,7 @@ void frmCobPenValido::llenarListas()
             for (; !rs->Eof(); rs->MoveNext()) bancos << cob_pen_valido::conCodigo(rs->campo("Banco_Id").entero(), rs->campo("Banco_Nombre").texto());
         if ((rs = negocios().RsSQL("Select * FROM FormaDePago ORDER BY FP_Desc")))
             for (; !rs->Eof(); rs->MoveNext()) formas << cob_pen_valido::conCodigo(rs->campo("FP_Id").entero(), rs->campo("FP_Desc").texto());
-        for (const char* c : cob_pen_valido::kCuentasPropias) cuentas << c;
+        cuentas << QString() << ArchivoCG::CuentasPropias();
     }
     grd1->modelo()->columna(cob_pen_valido::cEmpresa).lista = empresasL;
     grd2->modelo()->columna(cob_pen_valido::vForma).lista = formas;
@@ -550,7 +547,7 @@ void frmCobPenValido::cmdCG_Click()
     orden_ = 0;
     optOrden[0]->setChecked(true);
     cargarGrilla();
-    ui::MsgBox("El archivo para la contabilidad todavía no está disponible.", ui::vbInformation);
+    ArchivoCG::Generar(this);
 }
 
 void frmCobPenValido::cmdConfirmar_Click()

@@ -1,5 +1,6 @@
 #include "collections/frmCobPenValido.h"
 #include "common/ventanaprueba.h"
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -217,4 +218,34 @@ TEST_F(CobPenValido, DobleClickAbreLaCuentaDelCliente)
     f->grd1_DblClick();
     EXPECT_EQ(visto.value(0), "11|Once SA");
     EXPECT_EQ(NombreCliente, "");
+}
+
+TEST_F(CobPenValido, ArchivoCGAplicaRecargaEnOrdenDeIngresoYEscribe)
+{
+    instrumento(1, 7, "50");
+    pendiente(10, 1, "50", 300);
+    frmCobPenValido* f = abrirVentana();
+    f->optOrden[5]->click();
+    editar(f->grd1, 0, col(f->grd1, "Ok"), "1");
+    const QString ruta = carpeta() + "/CobCG - prueba";
+    dialogos.respuestas = {ui::vbYes};
+    dialogos.archivos = {ruta};
+    f->cmdCG->click();
+    EXPECT_EQ(f->orden(), 0);
+    EXPECT_TRUE(f->optOrden[0]->isChecked());
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[1], "Cambios Aplicados");
+    EXPECT_TRUE(m[2].startsWith("Archivo " + ruta + " generado"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archivo.readAll().startsWith("Comienzo\r\n"));
+
+    // answering No to the pending-changes question does nothing at all
+    editar(f->grd1, 0, col(f->grd1, "Importe"), "51");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    f->cmdCG->click();
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(f->hayCambios());
 }
