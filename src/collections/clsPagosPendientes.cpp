@@ -78,6 +78,11 @@ bd::RS clsPagosPendientes::getPago(const QString& Condicion, const QString& orde
 {
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
     if (rs && rs->RecordCount() == 1) {
+        // only the dates and Auto may be missing; any other empty column is a row the record
+        // cannot stand for
+        for (const auto& c : tabla().columnas)
+            if (c.columna != "PagP_FechaRec" && c.columna != "PagP_FechaPag" && c.columna != "PagP_Auto" && rs->campo(c.columna).esNulo())
+                return nullptr;
         if (!FechaRec.isValid()) FechaRec = FechaNula();
         if (!FechaPag.isValid()) FechaPag = FechaNula();
     }

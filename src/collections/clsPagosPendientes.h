@@ -35,7 +35,7 @@ public:
     bool updatePago(bool* hallada = nullptr);
     bool deletePago();
     // Exactly one row loads every property (a missing date as FechaNula, a missing Auto as
-    // true).
+    // true); a row with any other column missing gives nothing.
     bd::RS getPago(const QString& Condicion, const QString& orden);
     // Pending receipts with their customer's invoice name, VAT data and company name.
     bd::RS LeoPendientes(const QString& Condicion, const QString& orden);

@@ -100,6 +100,9 @@ TEST_F(PendientesStore, GetPagoNulosYVariasFilas)
     EXPECT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(q.Id, 0);                     // two rows load nothing
     EXPECT_EQ(q.getPago("PagP_Valores = 4", ""), nullptr);
+    // any other missing column is a failure
+    sql("UPDATE PagosPendientes SET PagP_Importe = NULL WHERE PagP_Cli = 11");
+    EXPECT_EQ(q.getPago("PagP_Cli = 11", ""), nullptr);
 }
 
 TEST_F(PendientesStore, ListaGruposYBorrados)

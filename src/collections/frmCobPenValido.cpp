@@ -1,0 +1,601 @@
+#include "collections/frmCobPenValido.h"
+#include "collections/ArchivoCG.h"
+#include "collections/ConfirmoPagos.h"
+#include "collections/clsPagosPendientes.h"
+#include "collections/clsValores.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/espera.h"
+#include "platform/ui/grilla.h"
+#include "shell/clsEmpresa.h"
+#include "shell/clsNegocios.h"
+#include "shell/globales.h"
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+
+QEL_VENTANA(frmCobPenValido);
+
+namespace cob_pen_valido {
+// grd1
+enum { cOk, cCod, cNombre, cRecibo, cFecha, cPresup, cDescuento, cImporte, cEmpresa, cValores, cAuto, cId };
+// grd2
+enum { vId, vOrden, vForma, vFecPago, vImporte, vEnBanco, vNroCheque, vFecCheque, vBanco };
+
+const QString kFormatoFecha = "dd/MM/yyyy";
+const QString CRLF = "\r\n";
+
+const char* const kOrdenes[] = {"PagP_Id", "PagP_NroRec", "Cli_FacNombre,PagP_NroRec", "PagP_FechaRec,PagP_NroRec",
+                                "PagP_Cli,PagP_NroRec", "PagP_Importe DESC, PagP_NroRec"};
+
+// A whole number typed in a cell (digits only, within 32 bits).
+bool entero(const QString& s, int* v)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty() || t.size() > 10) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n > 2147483647) return false;
+    *v = int(n);
+    return true;
+}
+
+// An amount typed in a cell: the point read as the decimal separator when the regional one is
+// the comma, rounded to cents half to even.
+bool importe(const QString& s, Moneda* m)
+{
+    QString t = s.trimmed();
+    if (SeparadorDecimal == ",") t.replace('.', ',');
+    bool ok = false;
+    const Moneda v = Moneda::desdeTexto(t, &ok);
+    if (!ok) return false;
+    *m = v.redondeoCentavosBancario();
+    return true;
+}
+
+bool fecha(const QString& s, QDate* d)
+{
+    *d = QDate::fromString(s.trimmed(), kFormatoFecha);
+    return d->isValid();
+}
+
+QString textoFecha(const QDateTime& d) { return d.isValid() ? d.date().toString(kFormatoFecha) : QString(); }
+
+// The code of a "code - name" drop-down cell; 0 when it has none.
+int codigo(const QString& celda)
+{
+    int v = 0;
+    entero(celda.section(" - ", 0, 0), &v);
+    return v;
+}
+
+QString conCodigo(int cod, const QString& nombre) { return QString::number(cod) + " - " + nombre.trimmed(); }
+
+QString ponerCheck(bool b) { return b ? "1" : "0"; }
+bool leerCheck(const QString& s) { return ui::ModeloGrilla::valorCheck(s) == "1"; }
+} // namespace cob_pen_valido
+
+
+frmCobPenValido::frmCobPenValido()
+{
+    setObjectName("frmCobPenValido");
+    setCaption("Cobranza Pendiente - Validacion");
+
+    auto* fraOrden = new QGroupBox("Orden", this);
+    auto* lo = new QHBoxLayout(fraOrden);
+    auto* grupo = new QButtonGroup(this);
+    const char* captions[] = {"Orden de Ingreso", "Nro. de Recibo", "Nombre", "Fecha", "Codigo", "Importe"};
+    for (int i = 0; i < 6; ++i) {
+        optOrden[i] = new QRadioButton(captions[i], fraOrden);
+        optOrden[i]->setObjectName(QString("optOrden%1").arg(i));
+        grupo->addButton(optOrden[i], i);
+        lo->addWidget(optOrden[i]);
+        QObject::connect(optOrden[i], &QRadioButton::clicked, this, [this, i] { orden_ = i; });
+    }
+    cmdRecargar = new QPushButton("Recargar Grilla", this);
+    cmdRecargar->setObjectName("cmdRecargar");
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->setCaption("Recibos a Imputar");
+    {
+        QList<ui::ColumnaGrilla> cols;
+        auto col = [&](const char* n, int ancho) { ui::ColumnaGrilla c; c.nombre = n; c.ancho = ancho; cols << c; return cols.size() - 1; };
+        cols[col("Ok", 400)].check = true;
+        col("Cod", 700);
+        col("Nombre", 3000);
+        col("Recibo", 1000);
+        col("Fecha", 1350);
+        cols[col("Presup", 700)].check = true;
+        col("Descuento", 1100);
+        col("Importe", 1300);
+        col("Empresa", 2000);
+        col("Valores", 900);
+        cols[col("Auto", 600)].check = true;
+        col("Id", 800);
+        grd1->definirColumnas(cols);
+    }
+    grd1->setEditable(true);
+    for (const char* n : {"Nombre", "Valores", "Id"}) grd1->bloquearColumna(n);
+
+    lblTotDto = new QLabel(this);
+    lblTotDto->setObjectName("lblTotDto");
+    lblTotImpo = new QLabel(this);
+    lblTotImpo->setObjectName("lblTotImpo");
+
+    auto* fraValores = new QGroupBox("Valores ", this);
+    grd2 = new ui::Grilla(fraValores);
+    grd2->setObjectName("grd2");
+    {
+        QList<ui::ColumnaGrilla> cols;
+        auto col = [&](const char* n, const char* caption, int ancho) {
+            ui::ColumnaGrilla c;
+            c.nombre = n;
+            c.caption = caption;
+            c.ancho = ancho;
+            cols << c;
+        };
+        col("Id", "", 0);
+        col("Orden", "", 600);
+        col("Forma de Pago", "", 2000);
+        col("FecPago", "Fecha Pago", 1350);
+        col("Importe", "", 1300);
+        col("En Banco", "", 2000);
+        col("Nro. Cheque", "", 1400);
+        col("FecCheque", "Fecha Cheque", 1500);
+        col("Banco", "", 2000);
+        grd2->definirColumnas(cols);
+    }
+    grd2->setEditable(true);
+    grd2->bloquearColumna("Orden");
+    grd2->ocultarColumna("Id");
+    lblTotValores = new QLabel(this);
+    lblTotValores->setObjectName("lblTotValores");
+    auto* lv = new QVBoxLayout(fraValores);
+    lv->addWidget(grd2);
+    auto* totValores = new QHBoxLayout;
+    totValores->addStretch();
+    totValores->addWidget(new QLabel("Total Valores:", fraValores));
+    totValores->addWidget(lblTotValores);
+    lv->addLayout(totValores);
+
+    cmdAplicarCambios = new QPushButton("Aplicar Cambios", this);
+    cmdAplicarCambios->setObjectName("cmdAplicarCambios");
+    cmdCG = new QPushButton("Archivo CG", this);
+    cmdCG->setObjectName("cmdCG");
+    cmdConfirmar = new QPushButton("Confirmar Pagos", this);
+    cmdConfirmar->setObjectName("cmdConfirmar");
+    cmdVolver = new QPushButton("Volver", this);
+    cmdVolver->setObjectName("cmdVolver");
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(fraOrden, 1);
+    arriba->addWidget(cmdRecargar);
+    auto* totales = new QHBoxLayout;
+    totales->addStretch();
+    totales->addWidget(new QLabel("Total Descuentos:", this));
+    totales->addWidget(lblTotDto);
+    totales->addSpacing(20);
+    totales->addWidget(new QLabel("Total Importes:", this));
+    totales->addWidget(lblTotImpo);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cmdAplicarCambios);
+    botones->addWidget(cmdCG);
+    botones->addWidget(cmdConfirmar);
+    botones->addStretch();
+    botones->addWidget(cmdVolver);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(arriba);
+    v->addWidget(grd1, 3);
+    v->addLayout(totales);
+    v->addWidget(fraValores, 2);
+    v->addLayout(botones);
+    resize(ui::Pixeles(15500, logicalDpiX()), ui::Pixeles(9000, logicalDpiY()));
+
+    QObject::connect(cmdRecargar, &QPushButton::clicked, this, [this] { cmdRecargar_Click(); });
+    QObject::connect(cmdAplicarCambios, &QPushButton::clicked, this, [this] { cmdAplicarCambios_Click(); });
+    QObject::connect(cmdCG, &QPushButton::clicked, this, [this] { cmdCG_Click(); });
+    QObject::connect(cmdConfirmar, &QPushButton::clicked, this, [this] { cmdConfirmar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+    grd1->alCambiarFila([this] { if (!cargando_) llenarValores(); });
+    grd1->alDobleClick([this] { grd1_DblClick(); });
+    grd1->alCambiarCelda([this](int f, int c) { celda1(f, c); });
+    grd2->alCambiarCelda([this](int f, int c) { celda2(f, c); });
+}
+
+frmCobPenValido::~frmCobPenValido() = default;
+
+clsPagosPendientes& frmCobPenValido::pendientes() { if (!pendientes_) pendientes_ = std::make_unique<clsPagosPendientes>(); return *pendientes_; }
+clsValores& frmCobPenValido::valores() { if (!valores_) valores_ = std::make_unique<clsValores>(); return *valores_; }
+clsClientes& frmCobPenValido::clientes() { if (!clientes_) clientes_ = std::make_unique<clsClientes>(); return *clientes_; }
+clsNegocios& frmCobPenValido::negocios() { if (!negocios_) negocios_ = std::make_unique<clsNegocios>(); return *negocios_; }
+clsEmpresa& frmCobPenValido::empresas() { if (!empresas_) empresas_ = std::make_unique<clsEmpresa>(); return *empresas_; }
+
+void frmCobPenValido::Form_Load()
+{
+    llenarListas();
+    cmdConfirmar->setEnabled(false);
+    cmdCG->setEnabled(false);
+    cmdAplicarCambios->setEnabled(false);
+    orden_ = 0;
+    optOrden[0]->setChecked(true);
+    cargarGrilla();
+}
+
+void frmCobPenValido::llenarListas()
+{
+    QStringList empresasL, formas, cuentas, bancos;
+    bd::RS rs = empresas().getEmpresa("", "");
+    if (!rs) {
+        ui::MsgBox("No pude leer tabla de Empresas", ui::vbInformation);
+    } else {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            empresasL << cob_pen_valido::conCodigo(rs->campo("Emp_Id").entero(), rs->campo("Emp_Nombre").texto());
+        if ((rs = negocios().RsSQL("Select * FROM Bancos ORDER BY Banco_Nombre")))
+            for (; !rs->Eof(); rs->MoveNext()) bancos << cob_pen_valido::conCodigo(rs->campo("Banco_Id").entero(), rs->campo("Banco_Nombre").texto());
+        if ((rs = negocios().RsSQL("Select * FROM FormaDePago ORDER BY FP_Desc")))
+            for (; !rs->Eof(); rs->MoveNext()) formas << cob_pen_valido::conCodigo(rs->campo("FP_Id").entero(), rs->campo("FP_Desc").texto());
+        cuentas << QString() << ArchivoCG::CuentasPropias();
+    }
+    grd1->modelo()->columna(cob_pen_valido::cEmpresa).lista = empresasL;
+    grd2->modelo()->columna(cob_pen_valido::vForma).lista = formas;
+    grd2->modelo()->columna(cob_pen_valido::vEnBanco).lista = cuentas;
+    grd2->modelo()->columna(cob_pen_valido::vBanco).lista = bancos;
+}
+
+void frmCobPenValido::vaciar()
+{
+    grd1->RemoveAll();
+    grd2->RemoveAll();
+    previo1_.clear();
+    previo2_.clear();
+    lblTotDto->setText(Moneda().formatoMoneda());
+    lblTotImpo->setText(Moneda().formatoMoneda());
+    lblTotValores->setText(Moneda().formatoMoneda());
+}
+
+void frmCobPenValido::cargarGrilla()
+{
+    cambios_ = false;
+    cmdAplicarCambios->setEnabled(false);
+    vaciar();
+    bd::RS rs = pendientes().LeoPendientes("", cob_pen_valido::kOrdenes[std::clamp(orden_, 0, 5)]);
+    if (!rs) return;
+    // the drop-down shows the company as the list offers it
+    const QStringList& lista = grd1->modelo()->columnas()[cob_pen_valido::cEmpresa].lista;
+    auto empresa = [&](int cod) {
+        for (const QString& e : lista)
+            if (cob_pen_valido::codigo(e) == cod) return e;
+        return QString::number(cod);
+    };
+    Moneda totDto, totImpo;
+    cargando_ = true;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const Moneda dto = rs->campo("PagP_Dto").moneda(), impo = rs->campo("PagP_Importe").moneda();
+        const bd::Valor autom = rs->campo("PagP_Auto");
+        QStringList fila{cob_pen_valido::ponerCheck(rs->campo("PagP_Ok").booleano()),
+                         QString::number(rs->campo("PagP_Cli").entero()),
+                         rs->campo("Cli_FacNombre").texto().trimmed(),
+                         QString::number(rs->campo("PagP_NroRec").entero()),
+                         cob_pen_valido::textoFecha(rs->campo("PagP_FechaRec").fechaHora()),
+                         cob_pen_valido::ponerCheck(rs->campo("PagP_Presup").booleano()),
+                         dto.formato(2),
+                         impo.formato(2),
+                         empresa(rs->campo("PagP_Empresa").entero()),
+                         QString::number(rs->campo("PagP_Valores").entero()),
+                         cob_pen_valido::ponerCheck(!autom.esNulo() && autom.booleano()),
+                         QString::number(rs->campo("PagP_Id").entero())};
+        grd1->agregarFila(fila);
+        previo1_ << fila;
+        totDto += dto;
+        totImpo += impo;
+        ui::DoEvents();
+    }
+    cargando_ = false;
+    const int n = grd1->Rows();
+    grd1->setCaption(QString::number(n) + (n <= 1 ? " Recibo a Imputar" : " Recibos a Imputar"));
+    grd1->MoveFirst();
+    lblTotDto->setText(totDto.formatoMoneda());
+    lblTotImpo->setText(totImpo.formatoMoneda());
+    ui::DoEvents();
+    llenarValores();
+    cmdConfirmar->setEnabled(true);
+    cmdCG->setEnabled(true);
+}
+
+void frmCobPenValido::llenarValores()
+{
+    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    lblTotValores->setText(Moneda().formatoMoneda());
+    grd2->RemoveAll();
+    previo2_.clear();
+    int grupo = 0;
+    if (!cob_pen_valido::entero(grd1->texto(cob_pen_valido::cValores), &grupo)) return;
+    bd::RS rs = valores().QueValores(grupo);
+    if (!rs) return;
+    struct Fila { int id; QStringList celdas; Moneda importe; };
+    std::vector<Fila> filas;
+    const QStringList& formas = grd2->modelo()->columnas()[cob_pen_valido::vForma].lista;
+    const QStringList& bancos = grd2->modelo()->columnas()[cob_pen_valido::vBanco].lista;
+    auto deLista = [](const QStringList& l, int cod, const QString& nombre) {
+        for (const QString& e : l)
+            if (cob_pen_valido::codigo(e) == cod) return e;
+        return cob_pen_valido::conCodigo(cod, nombre);
+    };
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int cfp = rs->campo("Val_CFP").entero();
+        const bool cheque = cfp == 8;
+        const Moneda m = rs->campo("Val_Importe").moneda();
+        const int banco = rs->campo("Val_Banco").entero();
+        filas.push_back({rs->campo("Val_Id").entero(),
+                         {QString::number(rs->campo("Val_Id").entero()), QString(), deLista(formas, cfp, rs->campo("FP_Desc").texto()),
+                          cob_pen_valido::textoFecha(rs->campo("Val_FecPago").fechaHora()), m.formato(2), rs->campo("Val_EnBanco").texto().trimmed(),
+                          cheque ? rs->campo("Val_NroCheque").texto().trimmed() : QString(),
+                          cheque ? cob_pen_valido::textoFecha(rs->campo("Val_FecCheque").fechaHora()) : QString(),
+                          cheque && banco ? deLista(bancos, banco, rs->campo("BancoNombre").texto()) : QString()},
+                         m});
+    }
+    // in the order they were entered
+    std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) { return a.id < b.id; });
+    Moneda total;
+    int orden = 0;
+    for (Fila& f : filas) {
+        f.celdas[cob_pen_valido::vOrden] = QString::number(++orden);
+        grd2->agregarFila(f.celdas);
+        previo2_ << f.celdas;
+        total += f.importe;
+    }
+    lblTotValores->setText(total.formatoMoneda());
+}
+
+void frmCobPenValido::marcarCambio()
+{
+    cambios_ = true;
+    cmdAplicarCambios->setEnabled(true);
+}
+
+void frmCobPenValido::celda1(int fila, int col)
+{
+    if (cargando_ || fila < 0 || fila >= previo1_.size()) return;
+    QStringList& antes = previo1_[fila];
+    const QString nuevo = grd1->celda(fila, col);
+    auto rechazar = [&] { grd1->setCelda(fila, col, antes[col]); };
+    QString aceptado = nuevo;
+    switch (col) {
+    case cob_pen_valido::cCod: {
+        int cod = 0;
+        if (!cob_pen_valido::entero(nuevo, &cod)) return rechazar();
+        aceptado = QString::number(cod);
+        if (aceptado != antes[col]) {
+            // a customer row with empty data still exists: only its invoice name is needed
+            bd::RS rs = clientes().conexion().consultar("SELECT Cli_FacNombre FROM Clientes WHERE Cli_Cod = ?",
+                                                        {bd::pEntero("Cli_Cod", cod)});
+            if (!rs || rs->RecordCount() == 0) {
+                ui::MsgBox("No existe ese cliente", ui::vbExclamation);
+                return rechazar();
+            }
+            rs->MoveFirst();
+            const QString nombre = rs->campo(0).texto().trimmed();
+            grd1->setCelda(fila, cob_pen_valido::cNombre, nombre);
+            antes[cob_pen_valido::cNombre] = nombre;
+        }
+        break;
+    }
+    case cob_pen_valido::cRecibo: {
+        int n = 0;
+        if (!cob_pen_valido::entero(nuevo, &n)) return rechazar();
+        aceptado = QString::number(n);
+        break;
+    }
+    case cob_pen_valido::cFecha: {
+        QDate d;
+        if (!cob_pen_valido::fecha(nuevo, &d)) return rechazar();
+        aceptado = d.toString(cob_pen_valido::kFormatoFecha);
+        break;
+    }
+    case cob_pen_valido::cDescuento:
+    case cob_pen_valido::cImporte: {
+        Moneda m;
+        if (!cob_pen_valido::importe(nuevo, &m)) return rechazar();
+        aceptado = m.formato(2);
+        break;
+    }
+    default: break;
+    }
+    if (aceptado != nuevo) grd1->setCelda(fila, col, aceptado);
+    if (aceptado != antes[col]) {
+        antes[col] = aceptado;
+        marcarCambio();
+    }
+}
+
+void frmCobPenValido::celda2(int fila, int col)
+{
+    if (fila < 0 || fila >= previo2_.size()) return;
+    QStringList& antes = previo2_[fila];
+    const QString nuevo = grd2->celda(fila, col);
+    auto rechazar = [&] { grd2->setCelda(fila, col, antes[col]); };
+    QString aceptado = nuevo;
+    switch (col) {
+    case cob_pen_valido::vFecPago:
+    case cob_pen_valido::vFecCheque: {
+        QDate d;
+        if (!cob_pen_valido::fecha(nuevo, &d)) return rechazar();
+        aceptado = d.toString(cob_pen_valido::kFormatoFecha);
+        break;
+    }
+    case cob_pen_valido::vImporte: {
+        Moneda m;
+        if (!cob_pen_valido::importe(nuevo, &m)) return rechazar();
+        aceptado = m.formato(2);
+        break;
+    }
+    case cob_pen_valido::vNroCheque: {
+        int n = 0;
+        if (!cob_pen_valido::entero(nuevo, &n)) return rechazar();
+        break;
+    }
+    default: break;
+    }
+    if (aceptado != nuevo) grd2->setCelda(fila, col, aceptado);
+    if (aceptado == antes[col]) return;
+    antes[col] = aceptado;
+
+    int id = 0;
+    cob_pen_valido::entero(grd2->celda(fila, cob_pen_valido::vId), &id);
+    clsValores& v = valores();
+    if (!v.getValor("Val_Id = " + QString::number(id), "")) {
+        ui::MsgBox("Cagamos Valores");
+        return;
+    }
+    Moneda m;
+    cob_pen_valido::importe(grd2->celda(fila, cob_pen_valido::vImporte), &m);
+    if (std::llabs(m.crudo()) <= Moneda::desdeCentavos(1).crudo()) {
+        v.deleteValor();
+        return;
+    }
+    QDate d;
+    v.CFP = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vForma));
+    if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecPago), &d)) v.fecPago = QDateTime(d, QTime(0, 0));
+    v.Importe = m;
+    v.EnBanco = grd2->celda(fila, cob_pen_valido::vEnBanco);
+    if (v.CFP == 8) {
+        v.NroCheque = grd2->celda(fila, cob_pen_valido::vNroCheque).trimmed();
+        if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
+        v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
+    }
+    v.updateValor();
+}
+
+bool frmCobPenValido::cmdAplicarCambios_Click()
+{
+    clsPagosPendientes& p = pendientes();
+    const int n = grd1->Rows();
+    for (int fila = 0; fila < n; ++fila) {
+        grd1->setRow(fila);
+        int id = 0;
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &id);
+        if (!p.getPago("PagP_Id = " + QString::number(id), "")) {
+            // confirmed or deleted meanwhile: the edits stay flagged, nothing said is untrue
+            ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
+                       + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
+            return false;
+        }
+        int cod = 0, recibo = 0;
+        QDate d;
+        Moneda dto, impo;
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &cod);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &recibo);
+        const bool hayFecha = cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &dto);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &impo);
+        const QDateTime fechaRec = hayFecha ? QDateTime(d, QTime(0, 0)) : p.FechaRec;
+        const bool presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup)), ok = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk));
+        const int empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
+        if (p.Cli != cod || p.NroRec != recibo || p.FechaRec.date() != fechaRec.date() || p.Presup != presup || p.Dto != dto
+            || p.Importe != impo || p.Empresa != empresa || p.Ok != ok) {
+            p.Cli = cod;
+            p.NroRec = recibo;
+            p.FechaRec = fechaRec;
+            p.Presup = presup;
+            p.Dto = dto;
+            p.Importe = impo;
+            p.Empresa = empresa;
+            p.Ok = ok;
+            bool hallada = false;
+            if (!p.updatePago(&hallada)) return false;   // the store showed why
+            if (!hallada) {
+                ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
+                           + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
+                return false;
+            }
+        }
+        ui::DoEvents();
+    }
+    cambios_ = false;
+    cmdAplicarCambios->setEnabled(false);
+    ui::MsgBox("Cambios Aplicados", ui::vbInformation);
+    return true;
+}
+
+bool frmCobPenValido::preguntarCambios(bool seguirConNo)
+{
+    if (!cambios_) return true;
+    const int r = ui::MsgBox("Se hicieron cambios que no fueron aplicados. " + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "Aplica los cambios?",
+                             ui::vbQuestion + ui::vbYesNo + ui::vbDefaultButton2);
+    if (r == ui::vbYes) return cmdAplicarCambios_Click();
+    return seguirConNo;
+}
+
+void frmCobPenValido::cmdRecargar_Click()
+{
+    if (!preguntarCambios(true)) return;
+    cargarGrilla();
+}
+
+void frmCobPenValido::cmdCG_Click()
+{
+    if (!preguntarCambios(false)) return;
+    orden_ = 0;
+    optOrden[0]->setChecked(true);
+    cargarGrilla();
+    ArchivoCG::Generar(this);
+}
+
+void frmCobPenValido::cmdConfirmar_Click()
+{
+    if (!preguntarCambios(false)) return;
+    QList<ReciboPendiente> marcados;
+    for (int fila = 0; fila < grd1->Rows(); ++fila) {
+        if (!cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk))) continue;
+        ReciboPendiente r;
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &r.Id);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &r.Cliente);
+        r.Nombre = grd1->celda(fila, cob_pen_valido::cNombre);
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &r.Recibo);
+        QDate d;
+        if (cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d)) r.Fecha = QDateTime(d, QTime(0, 0));
+        r.Presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup));
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &r.Descuento);
+        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &r.Importe);
+        r.Empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
+        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cValores), &r.Valores);
+        r.Auto = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cAuto));
+        marcados << r;
+    }
+    ResultadoConfirmo res;
+    {
+        ui::Ocupado ocupado({cmdRecargar, cmdAplicarCambios, cmdCG, cmdConfirmar, cmdVolver, grd1, grd2});
+        res = ConfirmoPagos(marcados, [] { ui::DoEvents(); });
+    }
+    ui::MsgBox(res.mensaje, res.ok || marcados.isEmpty() ? ui::vbInformation : ui::vbExclamation);
+    vaciar();
+    cmdConfirmar->setEnabled(false);
+    cmdCG->setEnabled(false);
+    cmdAplicarCambios->setEnabled(false);
+    cargarGrilla();
+}
+
+void frmCobPenValido::grd1_DblClick()
+{
+    if (grd1->Row() < 0) return;
+    NombreCliente = grd1->texto(cob_pen_valido::cNombre);
+    ui::MostrarConTag("frmCuenta", grd1->texto(cob_pen_valido::cCod));
+    NombreCliente.clear();
+}
+
+bool frmCobPenValido::Form_QueryUnload()
+{
+    if (!cambios_) return true;
+    return ui::MsgBox("Hubo cambios que no fueron aplicados." + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "Descarta los cambios?",
+                      ui::vbQuestion + ui::vbYesNo + ui::vbDefaultButton2)
+           == ui::vbYes;
+}

@@ -1,0 +1,251 @@
+#include "collections/frmCobPenValido.h"
+#include "common/ventanaprueba.h"
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace prueba;
+
+namespace test_cobpenvalido {
+// Stands in for the account statement: what it saw when it was shown.
+class CuentaVista : public ui::Formulario {
+public:
+    explicit CuentaVista(QStringList* visto) : visto_(visto) { setObjectName("frmCuenta"); }
+    void Form_Activate() override { *visto_ << Tag + "|" + NombreCliente; }
+private:
+    QStringList* visto_;
+};
+} // namespace test_cobpenvalido
+
+class CobPenValido : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Qel SA'), (2, 'Qel Servicios')");
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (10, 'Diez', 'Diez SRL'), (11, 'Once', 'Once SA'), "
+            "(12, 'Doce', 'Doce SA')");
+    }
+    int pendiente(int cli, int grupo, const QString& importe, int recibo, bool ok = false, bool autom = false)
+    {
+        sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
+            "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES ("
+            + QString::number(cli) + ", " + QString::number(recibo) + ", 0, '2024-06-01 00:00:00', 0, " + importe + ", 0, 1, "
+            + QString::number(grupo) + ", " + (ok ? "1" : "0") + ", " + (autom ? "1" : "0") + ")");
+        return valor("SELECT MAX(PagP_Id) FROM PagosPendientes").toInt();
+    }
+    int instrumento(int grupo, int tipo, const QString& importe)
+    {
+        sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_NumValor, Val_EnBanco) VALUES (" + QString::number(tipo)
+            + ", '2024-06-02 00:00:00', " + importe + ", " + QString::number(grupo) + ", '')");
+        return valor("SELECT MAX(Val_Id) FROM Valores").toInt();
+    }
+    frmCobPenValido* abrirVentana() { return requerir(dynamic_cast<frmCobPenValido*>(abrir("frmCobPenValido")), "frmCobPenValido"); }
+    static void editar(ui::Grilla* g, int fila, int col, const QString& v)
+    {
+        const bool check = g->esCheck(col);
+        g->modelo()->setData(g->modelo()->index(fila, col), check ? QVariant(v == "1" ? Qt::Checked : Qt::Unchecked) : QVariant(v),
+                             check ? Qt::CheckStateRole : Qt::EditRole);
+    }
+    static int col(ui::Grilla* g, const char* n) { return g->indiceColumna(n); }
+};
+
+TEST_F(CobPenValido, AperturaOrdenesYValoresDelRecibo)
+{
+    frmCobPenValido* f = abrirVentana();
+    EXPECT_EQ(f->Caption(), "Cobranza Pendiente - Validacion");
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    EXPECT_FALSE(f->cmdConfirmar->isEnabled());
+    EXPECT_FALSE(f->cmdCG->isEnabled());
+    EXPECT_FALSE(f->cmdAplicarCambios->isEnabled());
+    EXPECT_EQ(f->lblTotImpo->text(), Moneda().formatoMoneda());
+
+    pendiente(10, 1, "50", 300);
+    pendiente(11, 2, "80", 200);
+    pendiente(12, 3, "80", 100);
+    pendiente(99, 4, "5", 1);   // its customer is gone: not listed
+    const int v2 = instrumento(1, 8, "30"), v1 = instrumento(1, 7, "20");
+    f->optOrden[5]->click();
+    f->cmdRecargar->click();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    EXPECT_EQ(f->grd1->Caption(), "3 Recibos a Imputar");
+    // largest amount first, equal amounts by receipt number
+    EXPECT_EQ(f->grd1->celda(0, "Recibo"), "100");
+    EXPECT_EQ(f->grd1->celda(1, "Recibo"), "200");
+    EXPECT_EQ(f->grd1->celda(2, "Nombre"), "Diez SRL");
+    EXPECT_EQ(f->lblTotImpo->text(), Moneda::desdeEntero(210).formatoMoneda());
+    EXPECT_TRUE(f->cmdConfirmar->isEnabled());
+    EXPECT_TRUE(f->cmdCG->isEnabled());
+
+    f->grd1->setRow(2);
+    ASSERT_EQ(f->grd2->Rows(), 2);
+    EXPECT_EQ(f->grd2->celda(0, "Id"), QString::number(v2));   // in the order they were entered
+    EXPECT_EQ(f->grd2->celda(1, "Id"), QString::number(v1));
+    EXPECT_EQ(f->grd2->celda(1, "Orden"), "2");
+    EXPECT_EQ(f->lblTotValores->text(), Moneda::desdeEntero(50).formatoMoneda());
+
+    sql("DELETE FROM PagosPendientes WHERE PagP_Cli = 10");
+    f->cmdRecargar->click();
+    EXPECT_EQ(f->grd1->Caption(), "2 Recibos a Imputar");
+    sql("DELETE FROM PagosPendientes WHERE PagP_Cli = 11");
+    f->cmdRecargar->click();
+    EXPECT_EQ(f->grd1->Caption(), "1 Recibo a Imputar");
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+TEST_F(CobPenValido, EdicionesDeRecibosSeAplicanJuntas)
+{
+    const int id = pendiente(10, 1, "50", 300);
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd1;
+    struct Caso { const char* columna; const char* tecleado; const char* queda; };
+    const Caso casos[] = {
+        {"Importe", "10.125", "10,12"},   // the point as the decimal separator, half to even
+        {"Importe", "abc", "10,12"},       // refused
+        {"Descuento", "-0.015", "-0,02"},
+        {"Recibo", "12a", "300"},
+        {"Recibo", "301", "301"},
+        {"Fecha", "31/02/2024", "01/06/2024"},
+        {"Cod", "1 OR 1=1", "10"},         // not a whole number: refused, nothing asked
+        {"Cod", "77", "10"},               // no such customer
+        {"Cod", "11", "11"},
+    };
+    for (const Caso& c : casos) {
+        editar(g, 0, col(g, c.columna), c.tecleado);
+        EXPECT_EQ(g->celda(0, c.columna), c.queda) << c.columna << " " << c.tecleado;
+    }
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No existe ese cliente"});
+    EXPECT_EQ(g->celda(0, "Nombre"), "Once SA");
+    EXPECT_TRUE(f->cmdAplicarCambios->isEnabled());
+    EXPECT_EQ(valor("SELECT PagP_Cli FROM PagosPendientes").toInt(), 10);   // nothing written yet
+
+    editar(g, 0, col(g, "Ok"), "1");
+    editar(g, 0, col(g, "Auto"), "1");
+    dialogos.limpiar();
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Cambios Aplicados"});
+    EXPECT_FALSE(f->hayCambios());
+    bd::RS rs = cn().consultar("SELECT * FROM PagosPendientes WHERE PagP_Id = " + QString::number(id));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 11);
+    EXPECT_EQ(rs->campo("PagP_NroRec").entero(), 301);
+    EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(1012));
+    EXPECT_EQ(rs->campo("PagP_Dto").moneda(), Moneda::desdeCentavos(-2));
+    EXPECT_TRUE(rs->campo("PagP_Ok").booleano());
+    EXPECT_FALSE(rs->campo("PagP_Auto").booleano());   // Auto is never stored from here
+}
+
+TEST_F(CobPenValido, AplicarSobreUnReciboQueYaNoEstaNoDiceAplicado)
+{
+    pendiente(10, 1, "50", 300);
+    const int otro = pendiente(11, 2, "60", 301);
+    frmCobPenValido* f = abrirVentana();
+    editar(f->grd1, 1, col(f->grd1, "Importe"), "61");
+    sql("DELETE FROM PagosPendientes WHERE PagP_Id = " + QString::number(otro));
+    dialogos.limpiar();
+    EXPECT_FALSE(f->cmdAplicarCambios_Click());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Cagamos"));
+    EXPECT_TRUE(dialogos.ultimo().contains("Once SA"));
+    EXPECT_TRUE(f->hayCambios());
+    EXPECT_TRUE(f->cmdAplicarCambios->isEnabled());
+
+    // closing with the edits pending asks; No keeps the window
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    EXPECT_FALSE(f->Unload());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Hubo cambios que no fueron aplicados."));
+}
+
+TEST_F(CobPenValido, InstrumentosSeEscribenAlInstante)
+{
+    pendiente(10, 1, "50", 300);
+    const int a = instrumento(1, 7, "20"), b = instrumento(1, 7, "30");
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd2;
+    ASSERT_EQ(g->Rows(), 2);
+    editar(g, 1, col(g, "Importe"), "35.555");
+    EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(b)).toDouble(), 35.56);
+    editar(g, 0, col(g, "Importe"), "0");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores WHERE Val_Id = " + QString::number(a)).toInt(), 0);
+    EXPECT_EQ(g->Rows(), 2);   // until the next refill
+    editar(g, 1, col(g, "FecPago"), "no");
+    EXPECT_EQ(g->celda(1, "FecPago"), "02/06/2024");
+    sql("DELETE FROM Valores");
+    editar(g, 1, col(g, "Importe"), "40");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Cagamos Valores"});
+    EXPECT_FALSE(f->hayCambios());
+}
+
+TEST_F(CobPenValido, ConfirmarAplicaLoPendienteYRecarga)
+{
+    sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Empresa, Pag_NRE) VALUES "
+        "('2024-01-01 00:00:00', 1, 0, 'A', 5, 1, 41)");
+    instrumento(1, 2, "130");
+    pendiente(10, 1, "50", 0, true, true);
+    pendiente(11, 1, "80", 0, false, true);
+    pendiente(12, 1, "9", 0, false, true);
+    frmCobPenValido* f = abrirVentana();
+    editar(f->grd1, 1, col(f->grd1, "Ok"), "1");
+    dialogos.respuestas = {ui::vbYes};   // apply the pending mark first
+    f->cmdConfirmar->click();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Se hicieron cambios que no fueron aplicados. \r\n\r\nAplica los cambios?",
+                                                "Cambios Aplicados", "Pagos confirmados"}));
+    EXPECT_EQ(valor("SELECT Pag_NRE FROM Pagos WHERE Pag_Cliente = 10").toInt(), 42);
+    EXPECT_EQ(valor("SELECT Pag_NRE FROM Pagos WHERE Pag_Cliente = 11").toInt(), 43);
+    EXPECT_EQ(valor("SELECT Pag_FPago FROM Pagos WHERE Pag_Cliente = 11").toInt(), 2);
+    ASSERT_EQ(f->grd1->Rows(), 1);   // the unmarked one stays
+    EXPECT_EQ(f->grd1->celda(0, "Cod"), "12");
+    EXPECT_TRUE(f->cmdConfirmar->isEnabled());
+
+    // nothing marked: said, nothing booked
+    dialogos.limpiar();
+    f->cmdConfirmar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay pagos marcados para confirmar"});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 3);
+}
+
+TEST_F(CobPenValido, DobleClickAbreLaCuentaDelCliente)
+{
+    pendiente(11, 1, "50", 300);
+    frmCobPenValido* f = abrirVentana();
+    f->grd1_DblClick();   // no statement window yet: said so
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("frmCuenta"));
+    QStringList visto;
+    VentanaTemporal cuenta("frmCuenta", [&visto] { return new test_cobpenvalido::CuentaVista(&visto); });
+    f->grd1_DblClick();
+    EXPECT_EQ(visto.value(0), "11|Once SA");
+    EXPECT_EQ(NombreCliente, "");
+}
+
+TEST_F(CobPenValido, ArchivoCGAplicaRecargaEnOrdenDeIngresoYEscribe)
+{
+    instrumento(1, 7, "50");
+    pendiente(10, 1, "50", 300);
+    frmCobPenValido* f = abrirVentana();
+    f->optOrden[5]->click();
+    editar(f->grd1, 0, col(f->grd1, "Ok"), "1");
+    const QString ruta = carpeta() + "/CobCG - prueba";
+    dialogos.respuestas = {ui::vbYes};
+    dialogos.archivos = {ruta};
+    f->cmdCG->click();
+    EXPECT_EQ(f->orden(), 0);
+    EXPECT_TRUE(f->optOrden[0]->isChecked());
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 3);
+    EXPECT_EQ(m[1], "Cambios Aplicados");
+    EXPECT_TRUE(m[2].startsWith("Archivo " + ruta + " generado"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archivo.readAll().startsWith("Comienzo\r\n"));
+
+    // answering No to the pending-changes question does nothing at all
+    editar(f->grd1, 0, col(f->grd1, "Importe"), "51");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    f->cmdCG->click();
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(f->hayCambios());
+}
