@@ -233,12 +233,6 @@ void frmParvixMail::ajustarEspera()
     if (e.isEmpty() || e.toDouble() == 0) txtEspera->setText("10");
 }
 
-void frmParvixMail::caption()
-{
-    grd1->setCaption(QString::number(grd1->Rows()) + " clientes encontrados - " + QString::number(corrida_->enviados())
-                     + " mails enviados");
-}
-
 void frmParvixMail::cmdEnviar_Click()
 {
     if (corrida_->enCurso()) return;
@@ -270,9 +264,13 @@ void frmParvixMail::iniciar(bool smtp)
     corrida_->marcada = [this, colMandar](int f) { return grd1->celda(f, colMandar) == "1"; };
     corrida_->enviar = [this](int f) { return enviarFila(f); };
     corrida_->despues = nullptr;
-    if (smtp) {
+    // The desktop route goes out through the SMTP session too when the settings say so.
+    porSMTP_ = smtp || config::booleano("Correo/EscritorioPorSMTP");
+    if (porSMTP_) {
         oSMTP = std::make_unique<OSSMTP>();
         oSMTP->alMonitor(this, [this](const QString& l) { estadoMail_ += l; txtEstado->appendPlainText(l.trimmed()); });
+    }
+    if (smtp) {
         mandomail::Escribir({"--------- Envio Inicializado ", mandomail::SelloFecha()});
         // The log lines of a mail come after the pause that may follow it.
         corrida_->despues = [this](int) { mandomail::Escribir({"    Mail a:" + paraActual_, estadoMail_}); };
@@ -280,10 +278,10 @@ void frmParvixMail::iniciar(bool smtp)
     corrida_->alTerminar = [this](bool) {
         const int n = corrida_->enviados();
         enCorrida(false);
+        oSMTP.reset();
         if (smtp_) {
             mandomail::Escribir({"--------- Envio Finalizado ", "Mails enviados: " + QString::number(n),
                                  mandomail::SelloFecha()});
-            oSMTP.reset();
             ui::DoEvents();
             ui::MsgBox("Proceso finalizado", ui::vbInformation);
         } else {
@@ -309,10 +307,10 @@ CorridaMail::Resultado frmParvixMail::enviarFila(int f)
     }
     const QString asunto = Asunto(txtVersion->text(), grd1->celda(f, "Codigo"), smtp_);
     bool ok = false;
-    if (smtp_) {
+    if (porSMTP_) {
         ConfiguracionSMTP::ProveedorPublicoNoReply().aplicar(*oSMTP);
         oSMTP->CC.clear();
-        if (!prueba_ && piezas.size() >= 2) oSMTP->CC = piezas[1].trimmed();
+        if (smtp_ && !prueba_ && piezas.size() >= 2) oSMTP->CC = piezas[1].trimmed();
         oSMTP->SendTo = para;
         oSMTP->MessageSubject = asunto;
         oSMTP->MessageText = cuerpo_;

@@ -38,9 +38,8 @@ private:
     void ajustarEspera();
     void iniciar(bool smtp);
     CorridaMail::Resultado enviarFila(int fila);
-    void caption();
 
-    bool smtp_ = false, prueba_ = false;
+    bool smtp_ = false, porSMTP_ = false, prueba_ = false;
     QString cuerpo_, estadoMail_, paraActual_;
     std::unique_ptr<OSSMTP> oSMTP;
 };

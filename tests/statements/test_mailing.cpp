@@ -3,6 +3,7 @@
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
+#include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/grilla.h"
 #include "statements/frmMailing.h"
@@ -287,4 +288,57 @@ TEST_F(Mailing, EscritorioGuionado)
     EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3 (Soporte): sin dirección de e-mail"));
     EXPECT_TRUE(w->txtArchivo->text().isEmpty());
     EXPECT_EQ(log(), (QStringList{"----- Envio 'Aviso': <ahora>", "----- Fin Envio: <ahora>"}));
+}
+
+// A file of three lines, the second blank: three marked rows with only the address, no
+// support row. "Master" lists the customers of that day's card vouchers, twice the same.
+TEST_F(Mailing, ArchivoYMaster)
+{
+    const QString ruta = QDir(carpeta()).filePath("lista.txt");
+    ASSERT_TRUE(codif::escribirTexto(ruta, "uno@cli.test\r\n\r\ndos@cli.test;copia@cli.test\r\n"));
+    frmMailing* w = abrirMailing();
+    dialogos.archivos = {ruta};
+    w->cmdCargar->click();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->filaTexto(1), "\t\t\t\t1");
+    EXPECT_EQ(w->grd1->filaTexto(2), "\t\t\tdos@cli.test;copia@cli.test\t1");
+    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+
+    cliente(7, "Siete", " siete@cli.test ");
+    sql("UPDATE Clientes SET Cli_Tarjeta = 2, Cli_EmailFac = 'fac@cli.test' WHERE Cli_Cod = 7");
+    cliente(8, "Ocho", "ocho@cli.test");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 3)) + ", 7, 2)");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 3)) + ", 8, 2)");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 4)) + ", 7, 2)");
+    for (int vez = 0; vez < 2; ++vez) {
+        w->Command1->click();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        EXPECT_EQ(w->grd1->filaTexto(0), "\t7\tSiete\tsiete@cli.test;fac@cli.test\t1");
+        EXPECT_EQ(w->grd1->filaTexto(1), "Soporte\t0\tSoporte\tsoporte@qel.test\t1");
+        EXPECT_EQ(w->grd1->Caption(), "2 mails");
+    }
+}
+
+// With the setting, the desktop route goes out through the SMTP session and counts only what
+// the server took.
+TEST_F(Mailing, EscritorioPorSMTP)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "malo@cli.test"}));
+    config::escribir("Correo/EscritorioPorSMTP", true);
+    cliente(1, "A Uno", "uno@cli.test;copia@cli.test");
+    cliente(2, "B Malo", "malo@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->grd1->setCelda(2, "Enviar", "0");
+    w->txtSubjet->setText("Aviso");
+    w->txtMiTexto->setPlainText("Cuerpo");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdEnviar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_TRUE(dialogos.correosEscritorio.isEmpty());
+    EXPECT_EQ(destinatarios(), QStringList{"uno@cli.test"});
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Subject"), "Aviso" + QString(40, ' ') + "1");
+    EXPECT_EQ(dialogos.ultimo(), "Envío finalizado\r\n\r\nSe enviaron 1 mails");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "1", "0"}));
 }
