@@ -73,7 +73,7 @@ void frmParvixMail::armar()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->definirColumnas({{"Mandar", "", 700, false, false, true}, {"Estado", "", 1200}, {"Codigo", "", 800},
-                           {"Nombre", "", 2800}, {"e-mail", "", 2600}});
+                           {"Nombre", "", 2200}, {"e-mail", "", 2200}});
     for (const char* c : {"Estado", "Codigo", "Nombre", "e-mail"}) grd1->bloquearColumna(c);
     grd1->setEditable(true);
     grd1->setCaption("Clientes");
@@ -92,7 +92,7 @@ void frmParvixMail::armar()
     txtMiTexto = new QPlainTextEdit(fraEnviar);
     txtMiTexto->setObjectName("txtMiTexto");
     txtMiTexto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    txtMiTexto->setMaximumHeight(90);
+    txtMiTexto->setFixedHeight(70);
     g->addWidget(new QLabel("Versión:", fraEnviar), 0, 0);
     g->addWidget(txtVersion, 0, 1);
     g->addWidget(new QLabel("Demora (en minutos):", fraEnviar), 0, 2);
@@ -103,7 +103,7 @@ void frmParvixMail::armar()
     txtEstado = new QPlainTextEdit(this);
     txtEstado->setObjectName("txtEstado");
     txtEstado->setReadOnly(true);
-    txtEstado->setMaximumHeight(80);
+    txtEstado->setFixedHeight(60);
     raiz->addWidget(txtEstado);
 
     auto* abajo = new QHBoxLayout;
