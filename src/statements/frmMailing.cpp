@@ -38,6 +38,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 namespace mandomail {
@@ -128,6 +129,7 @@ void CorridaMail::terminar(bool detenida)
     minuto_->stop();
     enCurso_ = enPausa_ = false;
     if (alTerminar) alTerminar(detenida);
+    if (luego_) QTimer::singleShot(0, this, std::exchange(luego_, nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,10 +327,14 @@ void frmMailing::Form_Load()
 
 bool frmMailing::Form_QueryUnload()
 {
-    // Closing in the middle of a run stops it first, so the log gets its end line.
+    // Closing in the middle of a run stops it first, so the log gets its end line; the window
+    // closes once the run has ended.
     if (corrida_->enCurso()) {
         corrida_->detener();
-        if (corrida_->enCurso()) return false;
+        if (corrida_->enCurso()) {
+            corrida_->luegoDeTerminar([this] { Unload(); });
+            return false;
+        }
     }
     return true;
 }

@@ -56,6 +56,8 @@ public:
     void iniciar(int filas);
     // Stops after the current mail, or at once in a pause.
     void detener();
+    // What to do once a stopped run has ended (closing the window that asked for the stop).
+    void luegoDeTerminar(std::function<void()> f) { luego_ = std::move(f); }
     // Ends the run normally once the current row is done.
     void acabar() { acabar_ = true; }
     bool enCurso() const { return enCurso_; }
@@ -66,6 +68,7 @@ private:
     void paso();
     void seguir();
     void terminar(bool detenida);
+    std::function<void()> luego_;
     QTimer* turno_;
     QTimer* minuto_;
     int filas_ = 0, fila_ = 0, enviados_ = 0, minutosRestan_ = 0, pendiente_ = -1;

@@ -138,7 +138,10 @@ bool frmParvixMail::Form_QueryUnload()
 {
     if (corrida_->enCurso()) {
         corrida_->detener();
-        if (corrida_->enCurso()) return false;
+        if (corrida_->enCurso()) {
+            corrida_->luegoDeTerminar([this] { Unload(); });
+            return false;
+        }
     }
     return true;
 }

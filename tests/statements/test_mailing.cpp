@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -341,4 +342,23 @@ TEST_F(Mailing, EscritorioPorSMTP)
     EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Subject"), "Aviso" + QString(40, ' ') + "1");
     EXPECT_EQ(dialogos.ultimo(), "Envío finalizado\r\n\r\nSe enviaron 1 mails");
     EXPECT_EQ(marcas(w), (QStringList{"0", "1", "0"}));
+}
+
+// Closing the window while a run is under way stops it before the next mail, writes the end
+// line and then closes the window.
+TEST_F(Mailing, CerrarDuranteLaCorrida)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    cliente(1, "A Uno", "uno@cli.test");
+    cliente(2, "B Dos", "dos@cli.test");
+    QPointer<frmMailing> w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    EXPECT_FALSE(w->Unload());
+    ASSERT_TRUE(esperar([&] { return ui::Instancia("frmMailing") == nullptr; }));
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
 }
