@@ -138,6 +138,15 @@ TEST_F(Mailing, BuscarListaYSoporte)
     EXPECT_EQ(w->grd1->filaTexto(2), "Soporte\t0\tSoporte\tsoporte@qel.test\t0");
     EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
     EXPECT_TRUE(w->cmdSMTP->isEnabled());
+
+    const QString ruta = QDir(carpeta()).filePath("Mailing");
+    dialogos.archivos = {ruta};
+    w->cmdExcel->click();
+    EXPECT_EQ(dialogos.ultimo(), "Se generó correctamente el Archivo: \r\n\r\n" + ruta);
+    const QStringList l = codif::leerLineas(ruta);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0], "\"Estado\"\t\"Codigo\"\t\"Nombre\"\t\"e-mail\"\t\"Enviar\"\t");
+    EXPECT_TRUE(l[1].startsWith("\"Activo\"\t\"10\"\t\"Alfa\"\t\"alfa@cli.test\"\t")) << l[1].toStdString();
 }
 
 // Three customers ticked: one with three addresses (the second gets a copy), one the server
