@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QPushButton>
 #include <QUrl>
@@ -134,10 +135,39 @@ QString GuardarArchivo(const QString& t, const QString& a, const QString& f) { r
 QString ElegirCarpeta(const QString& t, const QString& c) { return responder()->elegirCarpeta(titulo(t), c); }
 QString ElegirImpresora(const QString& t) { return responder()->elegirImpresora(titulo(t)); }
 bool AbrirConEscritorio(const QString& d) { return responder()->abrirConEscritorio(d); }
+bool EnviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo, const QString& adjunto)
+{
+    return responder()->enviarPorEscritorio(para, asunto, cuerpo, adjunto);
+}
 bool ConfigurarImpresora(QPrinter& impresora, const QString& t) { return responder()->configurarImpresora(impresora, titulo(t)); }
 void VistaPrevia(QPrinter& impresora, const QString& t, const std::function<void(QPrinter*)>& pintar)
 {
     responder()->vistaPrevia(impresora, titulo(t), pintar);
+}
+
+bool Responder::enviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo,
+                                    const QString& adjunto)
+{
+    // An address that begins with "-" would pass for an option.
+    const QString a = para.trimmed();
+    if (a.isEmpty() || a.startsWith('-')) return false;
+    QStringList args{"--utf8", "--subject", asunto, "--body", cuerpo};
+    if (!adjunto.isEmpty()) args << "--attach" << adjunto;
+    args << a;
+    QProcess p;
+    p.start("xdg-email", args);
+    if (!p.waitForFinished(60000)) { p.kill(); p.waitForFinished(1000); return false; }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool DialogosGuionados::enviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo,
+                                            const QString& adjunto)
+{
+    correosEscritorio.append({para, asunto, cuerpo, adjunto});
+    if (respuestasCorreo.empty()) return true;
+    const bool r = respuestasCorreo.front();
+    respuestasCorreo.pop_front();
+    return r;
 }
 
 QStringList DialogosGuionados::mensajes() const

@@ -38,6 +38,10 @@ public:
     virtual bool configurarImpresora(QPrinter& impresora, const QString& titulo);
     // The print preview window: pintar draws the pages on the printer it is handed.
     virtual void vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar);
+    // A message handed to the desktop's mail program (xdg-email): one address, the subject, the
+    // body and an optional file; false when the program did not take it.
+    virtual bool enviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo,
+                                     const QString& adjunto);
 };
 
 // The caption defaults to the application's title.
@@ -50,6 +54,7 @@ QString ElegirImpresora(const QString& titulo = QString());
 bool AbrirConEscritorio(const QString& destino);
 bool ConfigurarImpresora(QPrinter& impresora, const QString& titulo = QString());
 void VistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar);
+bool EnviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo, const QString& adjunto = QString());
 
 // Installs a responder (nullptr brings back the real dialogs); the caller keeps ownership.
 void instalarResponder(Responder* r);
@@ -79,6 +84,10 @@ public:
     // and recorded as "vistaprevia" with the copies as their style; vistasPrevias keeps the files.
     std::deque<QString> archivosVistaPrevia;
     QStringList vistasPrevias;
+    // Mails handed to the desktop, and the answer each takes (true when none is queued).
+    struct CorreoEscritorio { QString para, asunto, cuerpo, adjunto; };
+    QList<CorreoEscritorio> correosEscritorio;
+    std::deque<bool> respuestasCorreo;
 
     // texts of the message boxes shown so far
     QStringList mensajes() const;
@@ -94,6 +103,8 @@ public:
     bool abrirConEscritorio(const QString& destino) override;
     bool configurarImpresora(QPrinter& impresora, const QString& titulo) override;
     void vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar) override;
+    bool enviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo,
+                             const QString& adjunto) override;
 };
 
 } // namespace ui

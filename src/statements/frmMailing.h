@@ -1,0 +1,138 @@
+#pragma once
+// The customer mailing: a list of customers (by catalog criteria, from a file of addresses or
+// the fixed "Master" list) receives one free mail, through the desktop's mail program or the
+// SMTP session, in paced batches. Also the mail log every mailing window appends to, and the
+// paced run the mailing windows share.
+#include "platform/ui/formulario.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class OSSMTP;
+namespace ui { class Grilla; class ComboLista; }
+
+// The mail log "d:\MandoMail.txt" (drive D as the settings map it), Windows-1252 with CR LF.
+namespace mandomail {
+QString Ruta();
+// The date and time as the log stamps them: dd/MM/yyyy HH:mm:ss.
+QString SelloFecha();
+// Appends each text followed by CR LF (a mail's status text, which ends in CR LF itself, so
+// leaves an empty line after it). False when the file could not be written.
+bool Escribir(const QStringList& lineas);
+} // namespace mandomail
+
+// The addresses of a customer's e-mail field, split on ";" (the first receives the mail, the
+// second a copy; further ones are not used).
+QStringList PiezasDireccion(const QString& campo);
+
+// A paced run over the rows of a list: one row per turn of the event loop, a pause of whole
+// minutes after every so many counted mails, a stop that takes effect after the current mail
+// or at once in a pause. The window says what a row does.
+class CorridaMail : public QObject {
+public:
+    enum class Resultado { Saltada, Rechazada, Aceptada };
+
+    explicit CorridaMail(QObject* padre = nullptr);
+
+    // Whether the row takes part; what sending it gave; what follows its pause (both for a
+    // row that was tried); the end (true when it was stopped).
+    std::function<bool(int)> marcada;
+    std::function<Resultado(int)> enviar;
+    std::function<void(int)> despues;
+    std::function<void(bool)> alTerminar;
+
+    int lote = 15;            // accepted mails between pauses
+    int minutosPausa = 10;    // below 1: no pause
+    int msMinuto = 60000;     // the length of a pause minute (tests shorten it)
+
+    void iniciar(int filas);
+    // Stops after the current mail, or at once in a pause.
+    void detener();
+    // What to do once a stopped run has ended (closing the window that asked for the stop).
+    void luegoDeTerminar(std::function<void()> f) { luego_ = std::move(f); }
+    // Ends the run normally once the current row is done.
+    void acabar() { acabar_ = true; }
+    bool enCurso() const { return enCurso_; }
+    bool enPausa() const { return enPausa_; }
+    int enviados() const { return enviados_; }
+
+private:
+    void paso();
+    void seguir();
+    void terminar(bool detenida);
+    std::function<void()> luego_;
+    QTimer* turno_;
+    QTimer* minuto_;
+    int filas_ = 0, fila_ = 0, enviados_ = 0, minutosRestan_ = 0, pendiente_ = -1;
+    bool enCurso_ = false, enPausa_ = false, detener_ = false, acabar_ = false;
+};
+
+class frmMailing : public ui::Formulario {
+public:
+    frmMailing();
+    ~frmMailing() override;
+
+    void Form_Load() override;
+    bool Form_QueryUnload() override;
+
+    void cmdBuscar_Click();
+    void cmdBorrar_Click();
+    void cmdCargar_Click();
+    void Command1_Click();
+    void cmdTodos_Click() { marcarTodos(true); }
+    void cmdNinguno_Click() { marcarTodos(false); }
+    void cmdExcel_Click();
+    void cmdAdjuntar_Click();
+    void cmdEnviar_Click();
+    void cmdSMTP_Click();
+    void cmdDetener_Click();
+
+    // The search condition of the criteria and options as they stand.
+    QString Condicion() const;
+    bool enCurso() const { return corrida_->enCurso(); }
+
+    ui::Grilla* grd1;
+    struct Criterio { QCheckBox* chk; ui::ComboLista* cbo; };
+    Criterio crit[9];   // Estado, CondiPago, Vendedor, Despacho, Version, Imputacion, Zona, Tarjeta, Prov
+    QRadioButton* optAbono[3];
+    QRadioButton* optCob[3];
+    QRadioButton* optOrden[2];
+    QPushButton *cmdBuscar, *cmdBorrar, *cmdCargar, *Command1, *cmdTodos, *cmdNinguno, *cmdExcel;
+    QPushButton *cmdAdjuntar, *cmdEnviar, *cmdSMTP, *cmdDetener, *cmdVolver;
+    QLineEdit *txtSubjet, *txtArchivo, *txtCanMail, *txtEspera;
+    QPlainTextEdit *txtMiTexto, *txtEstado;
+    QCheckBox* chkPrueba;
+    CorridaMail* corrida_;
+
+private:
+    void armar();
+    void CargarCombos();
+    void vaciarLista();
+    void listaLlena(const QString& sufijo);
+    void botonesLista(bool habilitar);
+    void marcarTodos(bool marca);
+    void agregarSoporte(bool marcada);
+    void estado(const QString& linea);
+    void ajustarCajasPausa(bool conLote);
+    void enCorrida(bool si);
+    bool confirmarEnvio();
+    CorridaMail::Resultado enviarSMTP(int fila);
+    CorridaMail::Resultado enviarEscritorio(int fila);
+    QString saltarSinDireccion(int fila);
+
+    int indiceAbono_ = 0, indiceCob_ = 0, indiceOrden_ = 1;
+    QString rutaAdjunto_, nombreAdjunto_;
+    QString estadoMail_;            // the status text of the mail being sent
+    QString cuerpo_;                // the text of the desktop run
+    bool porSMTP_ = false;          // the run under way goes out through SMTP
+    bool prueba_ = false;
+    std::unique_ptr<OSSMTP> oSMTP;
+};

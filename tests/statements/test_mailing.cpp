@@ -1,0 +1,373 @@
+// The customer mailing against a real SMTP server on loopback (implicit TLS, login), real
+// customers in the database and the real mail log.
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include "statements/frmMailing.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+class Mailing : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorPublico", "localhost");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+        config::escribir("SMTP/ClaveCobranzas", "cl4ve-cob");
+        config::escribir("SMTP/CasillaNoReply", "noreply@qel.test");
+        config::escribir("SMTP/ClaveNoReply", "cl4ve-nr");
+        config::escribir("SMTP/CasillaSoporte", "soporte@qel.test");
+        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
+        config::escribir("Mailing/MilisegundosMinuto", 20);
+        config::escribir("Parvix/Producto", "Parvix Gestión");
+        config::escribir("Parvix/PaginaWeb", "https://parvix.qel.test/descargas");
+        config::escribir("Parvix/Instalador", "ParvixSetup.exe");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
+        for (const char* t : {"Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Casa')", "Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Centro')",
+                              "Zonas (Zona_Id, Zona_Desc) VALUES (3, 'Sur')", "Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
+                              "Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Ventas')"})
+            sql(QString("INSERT INTO ") + t);
+    }
+
+    bool iniciarServidor(const QStringList& extra, const QString& cuenta = "cobranzas@qel.test:cl4ve-cob")
+    {
+        if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", cuenta} + extra)) return false;
+        config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+        return true;
+    }
+    void cliente(int cod, const QString& nombre, const QString& email, int estado = 1, int version = 1)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
+            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
+            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
+            + QString::number(cod) + ", '" + nombre + "', '" + email + "', '', " + QString::number(estado)
+            + ", 1, 1, 1, 1, 1, 0, 1, 1, " + QString::number(version) + ", 1, 1, 1, 0, 0, 0, 1)");
+    }
+    frmMailing* abrirMailing()
+    {
+        auto* w = dynamic_cast<frmMailing*>(abrir("frmMailing"));
+        return prueba::requerir(w, "frmMailing");
+    }
+    // Lets the run go on until it ends (or pauses, when asked), within a bound.
+    static bool esperar(const std::function<bool()>& listo)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return listo();
+    }
+    QStringList log() const
+    {
+        QStringList l = codif::leerLineas(mandomail::Ruta());
+        static const QRegularExpression sello("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$");
+        for (QString& s : l) s.replace(sello, "<ahora>");
+        return l;
+    }
+    QStringList destinatarios() const
+    {
+        QStringList l;
+        for (int i = 1; i <= srv.recibidos(); ++i) l << prueba::Cabecera(srv.mensaje(i), "To");
+        return l;
+    }
+    QStringList marcas(frmMailing* w) const
+    {
+        QStringList l;
+        for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, "Enviar");
+        return l;
+    }
+    void buscarTodos(frmMailing* w)
+    {
+        w->optAbono[2]->click();
+        w->cmdBuscar->click();
+    }
+
+    prueba::ServidorSmtp srv;
+};
+
+TEST_F(Mailing, CondicionDeLosCriterios)
+{
+    frmMailing* w = abrirMailing();
+    struct Caso { QList<QPair<int, int>> criterios; int cobranza; QString condicion; };
+    // criterion indexes: 0 state, 6 zone, 8 province
+    const QList<Caso> casos = {
+        {{}, 0, " Cli_Email > ''"},
+        {{{8, 5}}, 0, "(Cli_Prov = 5 OR Cli_FacProv = 5) And Cli_Email > ''"},
+        {{{0, 1}, {6, 3}}, 1, "(Cli_Zona = 3) AND (Cli_Estado = 1) And (Cli_Negro = 0) And Cli_Email > ''"},
+        {{}, 2, "(Cli_Negro = 1) And Cli_Email > ''"},
+    };
+    for (const Caso& c : casos) {
+        w->cmdBorrar->click();
+        w->crit[0].chk->click();   // state starts active: tick it so each case names its own
+        for (auto [i, v] : c.criterios) {
+            w->crit[i].chk->click();
+            w->crit[i].cbo->setValue(QString::number(v));
+        }
+        w->optCob[c.cobranza]->click();
+        EXPECT_EQ(w->Condicion(), c.condicion);
+    }
+}
+
+TEST_F(Mailing, BuscarListaYSoporte)
+{
+    cliente(20, "Beta", "beta@cli.test");
+    cliente(10, "Alfa", "alfa@cli.test");
+    cliente(30, "Sin Mail", "");
+    frmMailing* w = abrirMailing();
+    w->txtArchivo->setText("/algo/adjunto.pdf");
+    w->cmdBuscar->click();   // subscribed only: nobody
+    EXPECT_EQ(dialogos.ultimo(), "No hay clientes para esta selección");
+    EXPECT_FALSE(w->cmdSMTP->isEnabled());
+    EXPECT_TRUE(w->txtArchivo->text().isEmpty());
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->filaTexto(0), "Activo\t10\tAlfa\talfa@cli.test\t0");
+    EXPECT_EQ(w->grd1->filaTexto(2), "Soporte\t0\tSoporte\tsoporte@qel.test\t0");
+    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+    EXPECT_TRUE(w->cmdSMTP->isEnabled());
+
+    const QString ruta = QDir(carpeta()).filePath("Mailing");
+    dialogos.archivos = {ruta};
+    w->cmdExcel->click();
+    EXPECT_EQ(dialogos.ultimo(), "Se generó correctamente el Archivo: \r\n\r\n" + ruta);
+    const QStringList l = codif::leerLineas(ruta);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[0], "\"Estado\"\t\"Codigo\"\t\"Nombre\"\t\"e-mail\"\t\"Enviar\"\t");
+    EXPECT_TRUE(l[1].startsWith("\"Activo\"\t\"10\"\t\"Alfa\"\t\"alfa@cli.test\"\t")) << l[1].toStdString();
+}
+
+// Three customers ticked: one with three addresses (the second gets a copy), one the server
+// refuses. Only accepted mails count and are unticked; the refused one keeps its error lines
+// in the log and stays ticked.
+TEST_F(Mailing, EnvioSMTPCuentaSoloLoAceptado)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "malo@cli.test"}));
+    cliente(1, "A Uno", "uno@cli.test;copia@cli.test;tercero@cli.test");
+    cliente(2, "B Dos", "malo@cli.test");
+    cliente(3, "C Tres", "tres@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    w->cmdTodos->click();
+    w->grd1->setCelda(3, "Enviar", "0");   // not the support row
+    w->txtSubjet->setText("  Novedades  ");
+    w->txtMiTexto->setPlainText("Hola.\n");
+    w->txtCanMail->setText("0");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    EXPECT_EQ(w->txtCanMail->text(), "15");
+    EXPECT_FALSE(w->cmdBuscar->isEnabled());
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
+
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "tres@cli.test"}));
+    const QJsonObject m = srv.mensaje(1);
+    EXPECT_EQ(prueba::Cabecera(m, "Cc"), "copia@cli.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Subject"), "Novedades");
+    EXPECT_EQ(m["text"].toString().trimmed(), "Hola.");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "1", "0", "0"}));
+    EXPECT_EQ(w->grd1->Caption(), "4 clientes encontrados - 2 mails enviados");
+
+    const QStringList l = log();
+    ASSERT_GE(l.size(), 6);
+    EXPECT_EQ(l.first(), "----- Envio 'Novedades': <ahora>");
+    EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
+    EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")),
+              (QStringList{"    Mail a:uno@cli.test", "    Mail a:malo@cli.test", "    Mail a:tres@cli.test"}));
+    const int malo = l.indexOf("    Mail a:malo@cli.test");
+    const QStringList bloque = l.mid(malo + 1, l.indexOf("    Mail a:tres@cli.test") - malo - 1);
+    EXPECT_FALSE(bloque.filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << bloque.join("|").toStdString();
+    EXPECT_TRUE(bloque.last().isEmpty());
+    EXPECT_FALSE(log().join("\n").contains("cl4ve"));
+}
+
+// A batch of one and a long pause: the run pauses after the first mail, a search then
+// changes nothing and no second run starts; "Detener" ends it at once with the end line, and
+// a rerun mails only those not yet mailed.
+TEST_F(Mailing, PausaDetenerYRepetir)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->grd1->setCelda(3, "Enviar", "0");
+    w->txtMiTexto->setPlainText("Texto");
+    w->txtCanMail->setText("1");
+    w->txtEspera->setText("5");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    w->cmdBuscar_Click();
+    w->cmdSMTP_Click();
+    EXPECT_EQ(w->grd1->Rows(), 4);
+    w->cmdDetener->click();
+    EXPECT_FALSE(w->enCurso());
+    EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "1", "1", "0"}));
+
+    w->corrida_->msMinuto = 20;
+    w->txtCanMail->setText("15");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"c1@cli.test", "c2@cli.test", "c3@cli.test"}));
+}
+
+// The paced pause of whole minutes after every batch, then the rest.
+TEST_F(Mailing, PausaTrasCadaLote)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->grd1->setCelda(3, "Enviar", "0");
+    w->txtMiTexto->setPlainText("Texto");
+    w->txtCanMail->setText("2");
+    w->txtEspera->setText("0");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    EXPECT_EQ(w->txtEspera->text(), "10");
+    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+    EXPECT_EQ(srv.recibidos(), 2);
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(srv.recibidos(), 3);
+}
+
+// Test mode through SMTP: one mail, to the support mailbox, nothing unticked.
+TEST_F(Mailing, PruebaSMTPUnSoloMail)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    cliente(1, "Uno", "uno@cli.test");
+    cliente(2, "Dos", "dos@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->chkPrueba->setChecked(true);
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), QStringList{"soporte@qel.test"});
+    EXPECT_EQ(marcas(w), (QStringList{"1", "1", "1"}));
+}
+
+// The desktop route hands each mail to the desktop: the first address only, the subject with
+// the code after 40 blanks, the signature, the attachment; a hand-over refused is not counted
+// and the row stays ticked; an empty address is skipped and reported.
+TEST_F(Mailing, EscritorioGuionado)
+{
+    cliente(123, "A Uno", "uno@cli.test;copia@cli.test");
+    cliente(124, "B Dos", "dos@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->grd1->setCelda(2, "e-mail", "");    // the support row, left without address
+    w->txtSubjet->setText(" Aviso ");
+    w->txtMiTexto->setPlainText(" Cuerpo ");
+    dialogos.archivos = {"/tmp/lista.pdf"};
+    w->cmdAdjuntar->click();
+    dialogos.respuestas = {ui::vbYes};
+    dialogos.respuestasCorreo = {true, false};
+    w->cmdEnviar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(dialogos.correosEscritorio.size(), 2);
+    const auto& c = dialogos.correosEscritorio[0];
+    EXPECT_EQ(c.para, "uno@cli.test");
+    EXPECT_EQ(c.asunto, "Aviso" + QString(40, ' ') + "123");
+    EXPECT_EQ(c.cuerpo, "Cuerpo\r\n\r\nMuchas Gracias\r\nEl equipo de Qel Rudodove\r\n");
+    EXPECT_EQ(c.adjunto, "/tmp/lista.pdf");
+    EXPECT_EQ(dialogos.ultimo(), "Envío finalizado\r\n\r\nSe enviaron 1 mails");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "1", "1"}));
+    EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3 (Soporte): sin dirección de e-mail"));
+    EXPECT_TRUE(w->txtArchivo->text().isEmpty());
+    EXPECT_EQ(log(), (QStringList{"----- Envio 'Aviso': <ahora>", "----- Fin Envio: <ahora>"}));
+}
+
+// A file of three lines, the second blank: three marked rows with only the address, no
+// support row. "Master" lists the customers of that day's card vouchers, twice the same.
+TEST_F(Mailing, ArchivoYMaster)
+{
+    const QString ruta = QDir(carpeta()).filePath("lista.txt");
+    ASSERT_TRUE(codif::escribirTexto(ruta, "uno@cli.test\r\n\r\ndos@cli.test;copia@cli.test\r\n"));
+    frmMailing* w = abrirMailing();
+    dialogos.archivos = {ruta};
+    w->cmdCargar->click();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->filaTexto(1), "\t\t\t\t1");
+    EXPECT_EQ(w->grd1->filaTexto(2), "\t\t\tdos@cli.test;copia@cli.test\t1");
+    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+
+    cliente(7, "Siete", " siete@cli.test ");
+    sql("UPDATE Clientes SET Cli_Tarjeta = 2, Cli_EmailFac = 'fac@cli.test' WHERE Cli_Cod = 7");
+    cliente(8, "Ocho", "ocho@cli.test");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 3)) + ", 7, 2)");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 3)) + ", 8, 2)");
+    sql("INSERT INTO Ventas (FVen_Fecha, FVen_Cliente, FVen_CondiPago) VALUES (" + bd::Fecha(QDate(2016, 5, 4)) + ", 7, 2)");
+    for (int vez = 0; vez < 2; ++vez) {
+        w->Command1->click();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        EXPECT_EQ(w->grd1->filaTexto(0), "\t7\tSiete\tsiete@cli.test;fac@cli.test\t1");
+        EXPECT_EQ(w->grd1->filaTexto(1), "Soporte\t0\tSoporte\tsoporte@qel.test\t1");
+        EXPECT_EQ(w->grd1->Caption(), "2 mails");
+    }
+}
+
+// With the setting, the desktop route goes out through the SMTP session and counts only what
+// the server took.
+TEST_F(Mailing, EscritorioPorSMTP)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "malo@cli.test"}));
+    config::escribir("Correo/EscritorioPorSMTP", true);
+    cliente(1, "A Uno", "uno@cli.test;copia@cli.test");
+    cliente(2, "B Malo", "malo@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->grd1->setCelda(2, "Enviar", "0");
+    w->txtSubjet->setText("Aviso");
+    w->txtMiTexto->setPlainText("Cuerpo");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdEnviar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_TRUE(dialogos.correosEscritorio.isEmpty());
+    EXPECT_EQ(destinatarios(), QStringList{"uno@cli.test"});
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Subject"), "Aviso" + QString(40, ' ') + "1");
+    EXPECT_EQ(dialogos.ultimo(), "Envío finalizado\r\n\r\nSe enviaron 1 mails");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "1", "0"}));
+}
+
+// Closing the window while a run is under way stops it before the next mail, writes the end
+// line and then closes the window.
+TEST_F(Mailing, CerrarDuranteLaCorrida)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    cliente(1, "A Uno", "uno@cli.test");
+    cliente(2, "B Dos", "dos@cli.test");
+    QPointer<frmMailing> w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    EXPECT_FALSE(w->Unload());
+    ASSERT_TRUE(esperar([&] { return ui::Instancia("frmMailing") == nullptr; }));
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
+}

@@ -1,0 +1,177 @@
+// The update notice mailing: its list, its body, and its runs against a real SMTP server on
+// loopback (implicit TLS, login) with the real mail log.
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include "statements/frmParvixMail.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+class ParvixMail : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorPublico", "localhost");
+        config::escribir("SMTP/CasillaNoReply", "noreply@qel.test");
+        config::escribir("SMTP/ClaveNoReply", "cl4ve-nr");
+        config::escribir("SMTP/CasillaSoporte", "soporte@qel.test");
+        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
+        config::escribir("Mailing/MilisegundosMinuto", 20);
+        config::escribir("Parvix/Producto", "Parvix Gestión");
+        config::escribir("Parvix/PaginaWeb", "https://parvix.qel.test/descargas");
+        config::escribir("Parvix/Instalador", "ParvixSetup.exe");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
+        for (const char* t : {"Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Casa')", "Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Centro')",
+                              "Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
+                              "Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Ventas')",
+                              "Usuarios (User_Id, User_Nombre) VALUES (1, 'admin')",
+                              "empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Qel')"})
+            sql(QString("INSERT INTO ") + t);
+    }
+    void cliente(int cod, const QString& nombre, const QString& email, int estado = 1, int version = 2)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
+            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
+            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
+            + QString::number(cod) + ", '" + nombre + "', '" + email + "', '', " + QString::number(estado)
+            + ", 1, 1, 1, 1, 1, 0, 1, 1, " + QString::number(version) + ", 1, 1, 1, 0, 0, 0, 1)");
+    }
+    frmParvixMail* abrirParvix()
+    {
+        auto* w = prueba::requerir(dynamic_cast<frmParvixMail*>(abrir("frmParvixMail")), "frmParvixMail");
+        esperar([this, w] { return w->grd1->Rows() > 0 || !dialogos.mostrados.isEmpty(); });
+        return w;
+    }
+    bool esperar(const std::function<bool()>& listo)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return listo();
+    }
+    QStringList log() const
+    {
+        QStringList l = codif::leerLineas(mandomail::Ruta());
+        static const QRegularExpression sello("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$");
+        for (QString& s : l) s.replace(sello, "<ahora>");
+        return l;
+    }
+    QStringList columna(frmParvixMail* w, const QString& col) const
+    {
+        QStringList l;
+        for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, col);
+        return l;
+    }
+
+    prueba::ServidorSmtp srv;
+};
+
+// Active product customers with an address, by name, then the support row, all marked; a
+// later activation keeps the user's marks; "&Buscar" with "Todos" brings in the cancelled.
+TEST_F(ParvixMail, ListaAlAbrirYSoloConBuscar)
+{
+    cliente(1, "Beta", "beta@cli.test");
+    cliente(2, "Alfa", "alfa@cli.test");
+    cliente(3, "Baja", "baja@cli.test", 2);
+    cliente(4, "Otra version", "otra@cli.test", 1, 1);
+    cliente(5, "Sin mail", "");
+    frmParvixMail* w = abrirParvix();
+    EXPECT_EQ(columna(w, "Nombre"), (QStringList{"Alfa", "Beta", "Soporte"}));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1", "1"}));
+    EXPECT_EQ(w->grd1->filaTexto(2), "1\tSoporte\t0\tSoporte\tsoporte@qel.test");
+    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+    w->grd1->setCelda(0, "Mandar", "0");
+    w->Form_Activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "1", "1"}));
+    w->cmdDesmarcar->click();
+    EXPECT_EQ(w->cmdDesmarcar->text(), "Marcar Todos");
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "0"}));
+    w->optEstado[0]->click();
+    w->cmdBuscar->click();
+    EXPECT_EQ(columna(w, "Nombre"), (QStringList{"Alfa", "Baja", "Beta", "Soporte"}));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1", "1", "1"}));
+}
+
+TEST_F(ParvixMail, CuerpoYAsunto)
+{
+    const QString escritorio = frmParvixMail::Cuerpo("   ", false);
+    const QString smtp = frmParvixMail::Cuerpo("Nota personal", true);
+    EXPECT_TRUE(escritorio.startsWith("Estimado productor/a:\r\rLe sugerimos"));
+    EXPECT_TRUE(escritorio.contains("nueva versión del Parvix Gestión\r\r\rEl proceso de Actualización"));
+    EXPECT_TRUE(escritorio.contains("   Haga un clic en el botón 'Actualización' \r"));
+    EXPECT_TRUE(escritorio.contains("\r  'ParvixSetup.exe'.\r"));
+    EXPECT_FALSE(escritorio.contains('\n'));
+    EXPECT_TRUE(smtp.contains("nueva version del Parvix Gestion\r\n\r\n\r\nNota personal\r\n\r\n\r\nEl proceso de Actualizacion"));
+    EXPECT_TRUE(smtp.contains("   Haga un click en el boton 'Actualizacion' \r\n"));
+    EXPECT_TRUE(smtp.contains("      Archivo 'ParvixSetup.exe' en la carpeta Parvix\\Instalar del\r\n"));
+    EXPECT_TRUE(smtp.endsWith("Muchas Gracias\r\nEl equipo de Qel Rudodove\r\n"));
+    EXPECT_FALSE(smtp.contains(QRegularExpression("[áéíóú]")));
+    EXPECT_EQ(frmParvixMail::Asunto("5.2", "40", false), "[Qel] Nueva Versión Disponible (5.2)" + QString(40, ' ') + "40");
+    EXPECT_EQ(frmParvixMail::Asunto("", "40", true), "[Qel] Nueva Version Disponible ()" + QString(40, ' ') + "40");
+}
+
+// Eleven customers and the support row through SMTP: the pause follows the 11th notice,
+// before its log lines; the rest follows; the log closes with the count.
+TEST_F(ParvixMail, EnvioSMTPPausaTrasOnce)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    for (int i = 1; i <= 11; ++i) cliente(i, QString("Cliente %1").arg(i, 2, 10, QChar('0')), QString("c%1@cli.test").arg(i));
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 12);
+    w->txtVersion->setText("5.2");
+    w->txtEspera->setText("");
+    w->cmdSMTP->click();
+    EXPECT_EQ(w->txtEspera->text(), "10");
+    ASSERT_TRUE(esperar([w] { return w->corrida_->enPausa(); }));
+    EXPECT_EQ(srv.recibidos(), 11);
+    EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 10);
+    w->cmdBuscar->click();   // no search empties a running list
+    EXPECT_EQ(w->grd1->Rows(), 12);
+    ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+    EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
+    ASSERT_EQ(srv.recibidos(), 12);
+    const QJsonObject m = srv.mensaje(1);
+    EXPECT_EQ(prueba::Cabecera(m, "Subject"), "[Qel] Nueva Version Disponible (5.2)" + QString(40, ' ') + "1");
+    EXPECT_TRUE(prueba::Cabecera(m, "From").contains("noreply@qel.test"));
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(12), "To"), "soporte@qel.test");
+    const QStringList l = log();
+    EXPECT_EQ(l.mid(0, 2), (QStringList{"--------- Envio Inicializado ", "<ahora>"}));
+    EXPECT_EQ(l.mid(l.size() - 3), (QStringList{"--------- Envio Finalizado ", "Mails enviados: 12", "<ahora>"}));
+    EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")).size(), 12);
+    EXPECT_EQ(w->grd1->Caption(), "12 clientes encontrados - 12 mails enviados");
+}
+
+// The desktop route: a blank version stops it; otherwise each marked row goes to the desktop
+// with the accented subject and CR breaks, a refused hand-over is not counted, nothing is logged.
+TEST_F(ParvixMail, EscritorioGuionado)
+{
+    cliente(40, "Alfa", "alfa@cli.test;copia@cli.test");
+    frmParvixMail* w = abrirParvix();
+    w->cmdEnviar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Falta versión");
+    w->txtVersion->setText("5.2");
+    dialogos.respuestas = {ui::vbYes};
+    dialogos.respuestasCorreo = {true, false};
+    w->cmdEnviar->click();
+    ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+    ASSERT_EQ(dialogos.correosEscritorio.size(), 2);
+    EXPECT_EQ(dialogos.correosEscritorio[0].para, "alfa@cli.test");
+    EXPECT_EQ(dialogos.correosEscritorio[0].asunto, frmParvixMail::Asunto("5.2", "40", false));
+    EXPECT_EQ(dialogos.correosEscritorio[0].cuerpo, frmParvixMail::Cuerpo("", false));
+    EXPECT_EQ(dialogos.ultimo(), "Envío finalizado.\r\n\r\nSe enviaron 1 mails");
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "1"}));
+    EXPECT_FALSE(QFileInfo::exists(mandomail::Ruta()));
+}
