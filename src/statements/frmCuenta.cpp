@@ -1,4 +1,6 @@
 #include "statements/frmCuenta.h"
+#include "statements/DuplicadoCuenta.h"
+#include "statements/ReciboPDF.h"
 #include "billing/clsPrefacturas.h"
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsIva.h"
@@ -27,13 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <limits>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmCuenta);
 
-std::function<void(frmCuenta&)> frmCuenta::ImprimirDuplicado;
-std::function<void(frmCuenta&)> frmCuenta::ImprimirRecibo;
 
 namespace frm_cuenta {
 
@@ -323,12 +324,12 @@ QString frmCuenta::ArchivoFactura(const QString& cpte, const QString& tipo, int 
 
 std::optional<int> frmCuenta::codigoCliente(const QString& texto)
 {
-    static const QRegularExpression digitos("^[0-9]{1,5}$");
+    static const QRegularExpression digitos("^[0-9]{1,10}$");
     const QString t = texto.trimmed();
     if (!digitos.match(t).hasMatch()) return std::nullopt;
-    const int n = t.toInt();
-    if (n < 1 || n > 32767) return std::nullopt;
-    return n;
+    const qint64 n = t.toLongLong();
+    if (n < 1 || n > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return int(n);
 }
 
 void frmCuenta::rotularSaldos()
@@ -672,16 +673,8 @@ void frmCuenta::cmdMailCC_Click()
     ui::Mostrar("frmEnviarCC", ui::Modo::Modal, this);
 }
 
-void frmCuenta::cmdImpreDupli_Click()
-{
-    if (ImprimirDuplicado) ImprimirDuplicado(*this);
-    else ui::MsgBox("Esta función todavía no está disponible en esta versión del sistema.", ui::vbInformation);
-}
+void frmCuenta::cmdImpreDupli_Click() { duplicado_cuenta::cmdImpreDupli_Click(*grdCC, this); }
 
-void frmCuenta::Command1_Click()
-{
-    if (ImprimirRecibo) ImprimirRecibo(*this);
-    else ui::MsgBox("Esta función todavía no está disponible en esta versión del sistema.", ui::vbInformation);
-}
+void frmCuenta::Command1_Click() { recibo_pdf::Command1_Click(*grdCC, this); }
 
 void frmCuenta::cmdVolver_Click() { Unload(); }

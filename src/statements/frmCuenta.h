@@ -98,10 +98,6 @@ public:
     // it in TextoCuenta, writes the user's statement file and this session's row of CC.
     void ArmarTextoCuenta();
 
-    // The voucher duplicate and the receipt PDF buttons run what their modules install here.
-    static std::function<void(frmCuenta&)> ImprimirDuplicado;
-    static std::function<void(frmCuenta&)> ImprimirRecibo;
-
     // Per-company constants: the payment means lines and the electronic points of sale.
     static QStringList MediosDePago(bool negro, int empresa);
     static bool PuntoElectronico(int empresa, int pv);
@@ -117,7 +113,7 @@ private:
     void LlenarComboEmpresa();
     void LlenarGrillaCuenta();
     void rotularSaldos();
-    // A code box or tag text as a customer code: a whole number from 1 to 32767.
+    // A code box or tag text as a customer code: a whole number from 1 to 2147483647 (codes are 32-bit).
     static std::optional<int> codigoCliente(const QString& texto);
     bool yaCargado_ = false;
     bool procesando_ = false;

@@ -210,9 +210,6 @@ TEST_F(CobPenValido, DobleClickAbreLaCuentaDelCliente)
 {
     pendiente(11, 1, "50", 300);
     frmCobPenValido* f = abrirVentana();
-    f->grd1_DblClick();   // no statement window yet: said so
-    ASSERT_EQ(dialogos.mensajes().size(), 1);
-    EXPECT_TRUE(dialogos.ultimo().contains("frmCuenta"));
     QStringList visto;
     VentanaTemporal cuenta("frmCuenta", [&visto] { return new test_cobpenvalido::CuentaVista(&visto); });
     f->grd1_DblClick();

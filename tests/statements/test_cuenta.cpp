@@ -230,7 +230,7 @@ TEST_F(CuentaVentana, CodigosQueNoSonNumerosSeRechazan)
     auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
     f->cmdProcesar->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Debe ingresar un CODIGO"});
-    for (const char* malo : {"7 OR 1=1", "99999"}) {
+    for (const char* malo : {"7 OR 1=1", "2147483648"}) {
         dialogos.limpiar();
         f->Tag = malo;
         f->activar();
