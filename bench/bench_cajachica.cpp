@@ -93,10 +93,9 @@ void Raw_SumaAgrupada(benchmark::State& st)
 } // namespace
 
 // The machine is shared: the least time of the repetitions is reported beside the median.
-double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(Ventana_AnalisisUnAno)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimo);
-BENCHMARK(Raw_SumaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", minimo);
+BENCHMARK(Ventana_AnalisisUnAno)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(Raw_SumaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
 
 int main(int argc, char** argv)
 {

@@ -109,10 +109,9 @@ void Raw_InsertarArchivo(benchmark::State& st)
 } // namespace
 
 // The machine is shared: the least time of the repetitions is reported beside the median.
-double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(Frame_ImputarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
-BENCHMARK(Raw_InsertarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Frame_ImputarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(Raw_InsertarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
 
 int main(int argc, char** argv)
 {

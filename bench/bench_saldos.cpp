@@ -131,11 +131,10 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
 } // namespace
 
 // The machine is shared: the least time of the repetitions is reported beside the median.
-double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
-BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
-BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", minimo);
+BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
 
 int main(int argc, char** argv)
 {

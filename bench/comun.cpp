@@ -1,6 +1,7 @@
 #include "comun.h"
 #include "platform/db/conexion.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <vector>
 
 namespace banco {
@@ -32,5 +33,7 @@ void correr(int argc, char** argv, int repeticiones)
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
 }
+
+double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 } // namespace banco

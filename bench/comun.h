@@ -1,6 +1,7 @@
 #pragma once
 // What every database benchmark does the same way: its database and its run.
 #include <QString>
+#include <vector>
 
 namespace banco {
 
@@ -13,5 +14,7 @@ QString nuevaBase(const QString& nombre, const QString& carpeta);
 // Runs the registered benchmarks, interleaved and repeated unless the command line says
 // otherwise (later flags win).
 void correr(int argc, char** argv, int repeticiones = 10);
+// The fastest repetition, for ComputeStatistics("min", banco::minimo).
+double minimo(const std::vector<double>& v);
 
 } // namespace banco
