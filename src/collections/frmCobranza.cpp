@@ -7,6 +7,7 @@
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -29,15 +30,6 @@ const QString CRLF = "\r\n";
 
 // The payment forms whose receipts carry a printed number of their own.
 bool formaConNumero(int f) { return f == 0 || f == 1 || f == 2 || f == 4; }
-
-// A box of digits as a number; nothing when it holds anything else or does not fit.
-std::optional<int> entero(const QString& texto)
-{
-    static const QRegularExpression digitos("^[0-9]{1,9}$");
-    const QString t = texto.trimmed();
-    if (!digitos.match(t).hasMatch()) return std::nullopt;
-    return t.toInt();
-}
 } // namespace frm_cobranza
 
 
@@ -183,7 +175,7 @@ void frmCobranza::enfocar(QWidget* w)
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
 }
 
-int frmCobranza::empresaElegida() const { return frm_cobranza::entero(cboEmpresa->Value()).value_or(0); }
+int frmCobranza::empresaElegida() const { return EnteroDeTexto(cboEmpresa->Value()).value_or(0); }
 
 void frmCobranza::Form_Load()
 {
@@ -202,7 +194,7 @@ void frmCobranza::Form_Activate()
     fraFPago->setEnabled(true);
     lblNombre->clear();
     if (!Tag.trimmed().isEmpty()) {
-        codigoTag_ = frm_cobranza::entero(Tag).value_or(0);
+        codigoTag_ = EnteroDeTexto(Tag).value_or(0);
         txtCodigo->setReadOnly(true);
         txtCodigo->setText(QString::number(codigoTag_));
         if (CargoCliente()) {
@@ -236,7 +228,7 @@ void frmCobranza::CargoComboEmpresa()
 
 bool frmCobranza::CargoCliente()
 {
-    const std::optional<int> codigo = frm_cobranza::entero(txtCodigo->text());
+    const std::optional<int> codigo = EnteroDeTexto(txtCodigo->text());
     bd::RS rs;
     // the code enters the condition only as the number it was read as
     if (codigo) rs = clientes().getClientes("Cli_Cod = " + QString::number(*codigo), "");
@@ -310,7 +302,7 @@ void frmCobranza::cmdAplicar_Click()
         enfocar(txtCodigo);
         return;
     }
-    const std::optional<int> cliente = frm_cobranza::entero(txtCodigo->text());
+    const std::optional<int> cliente = EnteroDeTexto(txtCodigo->text());
     if (!cliente || !clientes().HayCli(*cliente)) {
         ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
         enfocar(txtCodigo);
@@ -330,7 +322,7 @@ void frmCobranza::cmdAplicar_Click()
     if (txtRecibo->text().trimmed().isEmpty()) txtRecibo->setText("0");
     if (mskDescuento->text().trimmed().isEmpty()) mskDescuento->setText("0");
     if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
-    const std::optional<int> recibo = frm_cobranza::entero(txtRecibo->text());
+    const std::optional<int> recibo = EnteroDeTexto(txtRecibo->text());
     if (!recibo) {
         ui::MsgBox("El NRO DE RECIBO debe ser un número entero", ui::vbExclamation);
         enfocar(txtRecibo);

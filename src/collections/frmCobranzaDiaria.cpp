@@ -8,6 +8,7 @@
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,15 +26,6 @@ QEL_VENTANA(frmCobranzaDiaria);
 
 namespace cobranza_diaria {
 const QString CRLF = "\r\n";
-
-// A box of digits as a number; nothing when it holds anything else or does not fit.
-std::optional<int> entero(const QString& texto)
-{
-    static const QRegularExpression digitos("^[0-9]{1,9}$");
-    const QString t = texto.trimmed();
-    if (!digitos.match(t).hasMatch()) return std::nullopt;
-    return t.toInt();
-}
 
 QString fecha(const QDate& d) { return d.toString("dd/MM/yyyy"); }
 QDate fecha(const QString& t) { return QDate::fromString(t, "dd/MM/yyyy"); }
@@ -256,7 +248,7 @@ void frmCobranzaDiaria::enfocar(QWidget* w)
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
 }
 
-int frmCobranzaDiaria::empresaElegida() const { return cobranza_diaria::entero(cboEmpresa->Value()).value_or(0); }
+int frmCobranzaDiaria::empresaElegida() const { return EnteroDeTexto(cboEmpresa->Value()).value_or(0); }
 
 std::optional<Moneda> frmCobranzaDiaria::leer(QLineEdit* caja, const QString& campo)
 {
@@ -388,7 +380,7 @@ void frmCobranzaDiaria::txtCodigo_LostFocus()
     txtNombre->clear();
     lblSaldo->setText(Moneda().formatoMoneda());
     if (txtCodigo->text().trimmed().isEmpty()) return;
-    const std::optional<int> codigo = cobranza_diaria::entero(txtCodigo->text());
+    const std::optional<int> codigo = EnteroDeTexto(txtCodigo->text());
     if (!codigo || !mostrarCliente(*codigo)) enfocar(txtCodigo);
 }
 
@@ -411,7 +403,7 @@ bool frmCobranzaDiaria::txtNroRecibo_LostFocus()
 {
     const int empresa = empresaElegida();
     if (txtNroRecibo->text().trimmed().isEmpty() || cobranza::EmpresaSoloClaseC(empresa) || chkNegro->isChecked()) return true;
-    const std::optional<int> numero = cobranza_diaria::entero(txtNroRecibo->text());
+    const std::optional<int> numero = EnteroDeTexto(txtNroRecibo->text());
     if (!numero) {
         ui::MsgBox("El NRO. RECIBO debe ser un número entero", ui::vbExclamation);
         enfocar(txtNroRecibo);
@@ -480,7 +472,7 @@ void frmCobranzaDiaria::cmdAgregarImputacion_Click()
         ui::MsgBox("Falta ingresar Cliente", ui::vbExclamation);
         return;
     }
-    const std::optional<int> codigo = cobranza_diaria::entero(txtCodigo->text());
+    const std::optional<int> codigo = EnteroDeTexto(txtCodigo->text());
     if (!codigo) {
         ui::MsgBox("El CLIENTE debe ser un número entero", ui::vbExclamation);
         enfocar(txtCodigo);
@@ -493,7 +485,7 @@ void frmCobranzaDiaria::cmdAgregarImputacion_Click()
         return;
     }
     if (txtNroRecibo->text().trimmed().isEmpty()) txtNroRecibo->setText("0");
-    const std::optional<int> recibo = cobranza_diaria::entero(txtNroRecibo->text());
+    const std::optional<int> recibo = EnteroDeTexto(txtNroRecibo->text());
     if (!recibo) {
         ui::MsgBox("El NRO. RECIBO debe ser un número entero", ui::vbExclamation);
         enfocar(txtNroRecibo);

@@ -9,6 +9,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -26,14 +27,6 @@ QEL_VENTANA(frmModiCobValor);
 
 namespace modi_cob_valor {
 const QString CRLF = "\r\n";
-
-std::optional<int> entero(const QString& texto)
-{
-    static const QRegularExpression digitos("^[0-9]{1,9}$");
-    const QString t = texto.trimmed();
-    if (!digitos.match(t).hasMatch()) return std::nullopt;
-    return t.toInt();
-}
 
 QString fecha(const QDateTime& d) { return d.date().toString("dd/MM/yyyy"); }
 std::optional<QDate> fecha(const QString& t)
@@ -204,12 +197,12 @@ bool frmModiCobValor::leerTag()
     const QStringList partes = Tag.split(';');
     if (partes.size() < 2) return false;
     tipo_ = partes[0].trimmed().toUpper() == "P" ? "P" : "Q";
-    const std::optional<int> n = modi_cob_valor::entero(partes[1]);
+    const std::optional<int> n = EnteroDeTexto(partes[1]);
     if (!n || *n <= 0) return false;
     numero_ = *n;
     idPendiente_ = 0;
     if (tipo_ == "Q" && partes.size() > 2) {
-        const std::optional<int> id = modi_cob_valor::entero(partes[2]);
+        const std::optional<int> id = EnteroDeTexto(partes[2]);
         if (!id || *id <= 0) return false;
         idPendiente_ = *id;
     }
@@ -351,7 +344,7 @@ bool frmModiCobValor::grd2_CambioCelda(int fila, int col, const QString& nuevoTe
     }
     case cFP:
     case cBanco:
-        if (!nuevo.isEmpty() && !modi_cob_valor::entero(nuevo)) return false;
+        if (!nuevo.isEmpty() && !EnteroDeTexto(nuevo)) return false;
         break;
     case cEnBanco:
         break;
@@ -400,7 +393,7 @@ bool frmModiCobValor::grd2_CambioCelda(int fila, int col, const QString& nuevoTe
 void frmModiCobValor::cmdGrabar_Click()
 {
     if (!valido_ || grd2->Rows() == 0) return;
-    const std::optional<int> numero = modi_cob_valor::entero(txtRecibo->text());
+    const std::optional<int> numero = EnteroDeTexto(txtRecibo->text());
     if (!numero) {
         ui::MsgBox("El NRO. RECIBO debe ser un número entero", ui::vbExclamation);
         txtRecibo->setFocus();

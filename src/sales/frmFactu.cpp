@@ -44,15 +44,6 @@ void soloDigitos(QLineEdit* e, int largo = 9)
     ui::SeleccionarAlEntrar(e);
 }
 
-// A box of digits as a number; nothing when it is blank or does not fit.
-std::optional<int> entero(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    static const QRegularExpression digitos("^[0-9]{1,9}$");
-    if (!digitos.match(t).hasMatch()) return std::nullopt;
-    return t.toInt();
-}
-
 // The focus leaving the customer box asks the window whether it may.
 class FiltroCliente : public QObject {
 public:
@@ -594,11 +585,11 @@ void frmFactu::mostrarTotales(Moneda base, Moneda iva, Moneda total)
     lblTotFactura->setText(total.formatoMoneda());
 }
 
-int frmFactu::valorCombo(ui::ComboLista* c) const { return entero(c->Value()).value_or(0); }
+int frmFactu::valorCombo(ui::ComboLista* c) const { return EnteroDeTexto(c->Value()).value_or(0); }
 
 bool frmFactu::txtCliente_Validate()
 {
-    const std::optional<int> cod = entero(txtCliente->text());
+    const std::optional<int> cod = EnteroDeTexto(txtCliente->text());
     if (!cod) {
         LimpiarCliente();
         if (txtCliente->text().trimmed().isEmpty()) lblComprobante->clear();
@@ -696,7 +687,7 @@ void frmFactu::DeterminarComprobante()
         lblTasaIva->setText(QString::number(TasaIva).replace('.', ',') + " %");
     }
     if (ivaEncontrado_) lblSitIVA->setText(v.Desc.trimmed());
-    const std::optional<int> pv = entero(txtPV->text());
+    const std::optional<int> pv = EnteroDeTexto(txtPV->text());
     if (!pv) { txtFactura->clear(); propuesta_.clear(); return; }
     proponerNumero(valorCombo(cboEmpresa), *pv, c.letra);
 }
@@ -921,7 +912,7 @@ bool frmFactu::emitir()
         txtCliente->setFocus();
         return false;
     }
-    if (!clienteValido_ || clientes().Cod != entero(txtCliente->text()).value_or(-1)) {
+    if (!clienteValido_ || clientes().Cod != EnteroDeTexto(txtCliente->text()).value_or(-1)) {
         // the box names no customer (a code typed and not yet validated, or one that does not
         // exist): the record held belongs to another one
         if (!txtCliente_Validate()) {
@@ -935,7 +926,7 @@ bool frmFactu::emitir()
         txtFactura->setFocus();
         return false;
     }
-    const std::optional<int> nroCaja = entero(txtFactura->text());
+    const std::optional<int> nroCaja = EnteroDeTexto(txtFactura->text());
     if (!nroCaja || *nroCaja <= 0) {
         ui::MsgBox("El NRO. DE COMPROBANTE debe ser un número mayor que 0", ui::vbExclamation);
         txtFactura->setFocus();
@@ -955,7 +946,7 @@ bool frmFactu::emitir()
             vacia->setFocus();
             return false;
         }
-        const std::optional<int> pv2 = entero(txtPV2->text()), nro2 = entero(txtNro2->text());
+        const std::optional<int> pv2 = EnteroDeTexto(txtPV2->text()), nro2 = EnteroDeTexto(txtNro2->text());
         if (!pv2 || !nro2) {
             ui::MsgBox("El comprobante asociado debe tener P.V. y Nro. numéricos", ui::vbExclamation);
             txtPV2->setFocus();
@@ -985,7 +976,7 @@ bool frmFactu::emitir()
 
     // 3. point of sale
     const int empresa = valorCombo(cboEmpresa);
-    const int pvCaja = entero(txtPV->text()).value_or(0);
+    const int pvCaja = EnteroDeTexto(txtPV->text()).value_or(0);
     const int pv = PuntoVentaEmision(empresa, pvCaja);
     if (pv == 0) {
         ui::MsgBox("Esta mal el Código de Empresa", ui::vbOKOnly);
@@ -1035,7 +1026,7 @@ bool frmFactu::emitir()
     // 7. header
     clsVentas& c = ventas();
     c.Tipo = QString(letra);
-    c.Nro = *entero(txtFactura->text());
+    c.Nro = *EnteroDeTexto(txtFactura->text());
     c.Fecha = QDateTime(fecFactura->date(), QTime(0, 0));
     const clsClientes& cli = clientes();
     c.Cliente = cli.Cod;
@@ -1057,7 +1048,7 @@ bool frmFactu::emitir()
     c.BanelcoNW.clear();
     c.RapiP.clear();
     c.RapiPNW = CodigoBarras("");
-    c.PV = entero(txtPV->text()).value_or(pv);
+    c.PV = EnteroDeTexto(txtPV->text()).value_or(pv);
     c.Empresa = empresa;
     c.Saldo = Moneda();
 

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QSettings>
+#include <limits>
 
 namespace {
 QString& formatoFechaCortaTodo() { static QString f = "dd/MM/yyyy"; return f; }
@@ -140,6 +141,17 @@ void FiltrarTeclas(QWidget* caja, int (*filtro)(int&)) { caja->installEventFilte
 void TeclasSoloEnteros(QWidget* caja) { FiltrarTeclas(caja, &SoloEnteros); }
 
 void TeclasSoloDecimales(QWidget* caja) { FiltrarTeclas(caja, &SoloDecimales); }
+
+std::optional<int> EnteroDeTexto(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 10) return std::nullopt;
+    for (QChar c : t)
+        if (c < QChar('0') || c > QChar('9')) return std::nullopt;
+    const qint64 n = t.toLongLong();
+    if (n > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(n);
+}
 
 void SeleccionarTexto(QWidget* control)
 {

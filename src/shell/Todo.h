@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Small procedures every window calls: pointer, flags and check boxes, padding, showing and
 // centring windows, regional values, key filters, text selection, file existence, data sources.
 #include <QPoint>
@@ -37,6 +38,9 @@ int SoloEnteros(int& tecla);
 void FiltrarTeclas(QWidget* caja, int (*filtro)(int&));
 void TeclasSoloEnteros(QWidget* caja);
 void TeclasSoloDecimales(QWidget* caja);
+// A box of digits (blanks around allowed) as a 32-bit number; nothing when it holds anything
+// else or does not fit.
+std::optional<int> EnteroDeTexto(const QString& texto);
 // Selects the whole text of a text box; anything else is left alone.
 void SeleccionarTexto(QWidget* control);
 bool ExisteArchivo(const QString& ruta);

@@ -324,12 +324,9 @@ QString frmCuenta::ArchivoFactura(const QString& cpte, const QString& tipo, int 
 
 std::optional<int> frmCuenta::codigoCliente(const QString& texto)
 {
-    static const QRegularExpression digitos("^[0-9]{1,10}$");
-    const QString t = texto.trimmed();
-    if (!digitos.match(t).hasMatch()) return std::nullopt;
-    const qint64 n = t.toLongLong();
-    if (n < 1 || n > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return int(n);
+    const std::optional<int> n = EnteroDeTexto(texto);
+    if (!n || *n < 1) return std::nullopt;
+    return n;
 }
 
 void frmCuenta::rotularSaldos()
