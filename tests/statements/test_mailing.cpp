@@ -1,7 +1,6 @@
 // The customer mailing against a real SMTP server on loopback (implicit TLS, login), real
 // customers in the database and the real mail log.
-#include "common/smtpprueba.h"
-#include "common/ventanaprueba.h"
+#include "correo_prueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
@@ -19,27 +18,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-class Mailing : public prueba::VentanaPrueba {
+class Mailing : public CorreoPrueba {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
-        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-        config::escribir("SMTP/ServidorPublico", "localhost");
-        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-        config::escribir("SMTP/ClaveCobranzas", "cl4ve-cob");
-        config::escribir("SMTP/CasillaNoReply", "noreply@qel.test");
-        config::escribir("SMTP/ClaveNoReply", "cl4ve-nr");
-        config::escribir("SMTP/CasillaSoporte", "soporte@qel.test");
-        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
-        config::escribir("Mailing/MilisegundosMinuto", 20);
-        config::escribir("Parvix/Producto", "Parvix Gestión");
-        config::escribir("Parvix/PaginaWeb", "https://parvix.qel.test/descargas");
-        config::escribir("Parvix/Instalador", "ParvixSetup.exe");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
-        for (const char* t : {"Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Casa')", "Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Centro')",
-                              "Zonas (Zona_Id, Zona_Desc) VALUES (3, 'Sur')", "Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
-                              "Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Ventas')"})
+        CorreoPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* t : {"Zonas (Zona_Id, Zona_Desc) VALUES (3, 'Sur')"})
             sql(QString("INSERT INTO ") + t);
     }
 
@@ -51,11 +36,7 @@ protected:
     }
     void cliente(int cod, const QString& nombre, const QString& email, int estado = 1, int version = 1)
     {
-        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
-            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
-            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
-            + QString::number(cod) + ", '" + nombre + "', '" + email + "', '', " + QString::number(estado)
-            + ", 1, 1, 1, 1, 1, 0, 1, 1, " + QString::number(version) + ", 1, 1, 1, 0, 0, 0, 1)");
+        clienteConCorreo(cod, nombre, email, estado, version);
     }
     frmMailing* abrirMailing()
     {

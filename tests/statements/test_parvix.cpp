@@ -1,7 +1,6 @@
 // The update notice mailing: its list, its body, and its runs against a real SMTP server on
 // loopback (implicit TLS, login) with the real mail log.
-#include "common/smtpprueba.h"
-#include "common/ventanaprueba.h"
+#include "correo_prueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/grilla.h"
@@ -16,36 +15,18 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-class ParvixMail : public prueba::VentanaPrueba {
+class ParvixMail : public CorreoPrueba {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
-        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-        config::escribir("SMTP/ServidorPublico", "localhost");
-        config::escribir("SMTP/CasillaNoReply", "noreply@qel.test");
-        config::escribir("SMTP/ClaveNoReply", "cl4ve-nr");
-        config::escribir("SMTP/CasillaSoporte", "soporte@qel.test");
-        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
-        config::escribir("Mailing/MilisegundosMinuto", 20);
-        config::escribir("Parvix/Producto", "Parvix Gestión");
-        config::escribir("Parvix/PaginaWeb", "https://parvix.qel.test/descargas");
-        config::escribir("Parvix/Instalador", "ParvixSetup.exe");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
-        for (const char* t : {"Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Casa')", "Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Centro')",
-                              "Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
-                              "Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Ventas')",
-                              "Usuarios (User_Id, User_Nombre) VALUES (1, 'admin')",
-                              "empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Qel')"})
+        CorreoPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* t : {"Usuarios (User_Id, User_Nombre) VALUES (1, 'admin')", "empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Qel')"})
             sql(QString("INSERT INTO ") + t);
     }
     void cliente(int cod, const QString& nombre, const QString& email, int estado = 1, int version = 2)
     {
-        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
-            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
-            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
-            + QString::number(cod) + ", '" + nombre + "', '" + email + "', '', " + QString::number(estado)
-            + ", 1, 1, 1, 1, 1, 0, 1, 1, " + QString::number(version) + ", 1, 1, 1, 0, 0, 0, 1)");
+        clienteConCorreo(cod, nombre, email, estado, version);
     }
     frmParvixMail* abrirParvix()
     {

@@ -1,0 +1,43 @@
+#pragma once
+// What the mailing windows' tests share: the mail settings of a test office, the catalogs a
+// customer row needs, the mail log's folder, and customers with their addresses.
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "statements/frmMailing.h"
+#include <QDir>
+#include <QFileInfo>
+
+class CorreoPrueba : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorPublico", "localhost");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+        config::escribir("SMTP/ClaveCobranzas", "cl4ve-cob");
+        config::escribir("SMTP/CasillaNoReply", "noreply@qel.test");
+        config::escribir("SMTP/ClaveNoReply", "cl4ve-nr");
+        config::escribir("SMTP/CasillaSoporte", "soporte@qel.test");
+        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
+        config::escribir("Mailing/MilisegundosMinuto", 20);
+        config::escribir("Parvix/Producto", "Parvix Gestión");
+        config::escribir("Parvix/PaginaWeb", "https://parvix.qel.test/descargas");
+        config::escribir("Parvix/Instalador", "ParvixSetup.exe");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
+        for (const char* t : {"Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Casa')", "Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Centro')",
+                              "Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
+                              "Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Ventas')"})
+            sql(QString("INSERT INTO ") + t);
+    }
+    void clienteConCorreo(int cod, const QString& nombre, const QString& email, int estado, int version)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
+            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
+            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
+            + QString::number(cod) + ", '" + nombre + "', '" + email + "', '', " + QString::number(estado)
+            + ", 1, 1, 1, 1, 1, 0, 1, 1, " + QString::number(version) + ", 1, 1, 1, 0, 0, 0, 1)");
+    }
+};
