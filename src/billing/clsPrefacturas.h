@@ -64,5 +64,26 @@ public:
     // The family that bills the customer (the first line serving it); 0 when none does.
     int FacturoA(int Cliente);
 
+    // ---- customers without lines ----
+    // Active customers added or migrated after 2005-07-01 that no line serves, by code.
+    bd::RS CliSinFac();
+    // Active customers of the Windows product version (2) that no line serves, by code.
+    bd::RS ParvixSinFac();
+
+    // ---- projections ----
+    // One month per family of the class-C companies (2, 3, 7, 8), official accounts: SubTotal
+    // with VAT, Descuento 5 % when the family has a prompt-payment discount line, Total.
+    bd::RS ProyeFactu();
+    // The prices of one company's active families whose listing rows all exist; GrupoIva "A"
+    // the VAT situation 1, "B" any other, anything else no filter.
+    Moneda Proyeccion(const QString& Condicion, int Empresa, const QString& GrupoIva, bool Oficial);
+
+    // ---- card debits ----
+    // Per card customer of the brand (and payment condition and imputation): the sum of the
+    // vouchers with a non-zero total dated from Fecha on, of the companies listed as
+    // comma-separated codes. Sets SqlListado to the text it ran. Nothing when there is no row,
+    // the list is not a list of codes or the query failed (SqlListado then unchanged).
+    bd::RS preTarjetas(const QDate& Fecha, int Tarjeta, const QString& Empresas);
+
     static const marco::Tabla<clsPrefacturas>& tabla();
 };

@@ -1,4 +1,4 @@
-// The listing of the lines and the queries of the monthly billing run.
+// The listing of the lines and the queries of the billing run, the checks, projections and card debits.
 #include "billing/clsPrefacturas.h"
 #include "platform/db/sqltexto.h"
 
@@ -140,4 +140,102 @@ int clsPrefacturas::FacturoA(int Cliente)
 {
     return conexion().valor("SELECT Pre_Familia FROM Prefacturas WHERE Pre_Cliente = ? ORDER BY Pre_Id LIMIT 1",
                             {bd::pEntero("Pre_Cliente", Cliente)}).toInt();
+}
+
+// ---- customers without lines, the projections and the card-debit selection ----
+
+bd::RS clsPrefacturas::CliSinFac()
+{
+    const QString alta = bd::Fecha(QDate(2005, 7, 1));
+    return consultaONada("SELECT Cli_Cod, Cli_Nombre, Cli_FechaAlta, Cli_FInstalacion, COUNT(Pre_Id) AS Lineas\n"
+                         "FROM Clientes\n"
+                         "LEFT JOIN Prefacturas ON Pre_Cliente = Cli_Cod\n"
+                         "WHERE Cli_Estado = 1\n"
+                         "AND (Cli_FechaAlta > " + alta + " OR Cli_Migracion > " + alta + ")\n"
+                         "GROUP BY Cli_Cod, Cli_Nombre, Cli_FechaAlta, Cli_FInstalacion\n"
+                         "HAVING COUNT(Pre_Id) = 0\n"
+                         "ORDER BY Cli_Cod");
+}
+
+bd::RS clsPrefacturas::ParvixSinFac()
+{
+    return consultaONada("SELECT Cli_Cod, Cli_Nombre, Cli_Version, Cli_Estado, Cli_FechaAlta, Cli_FInstalacion\n"
+                         "FROM Clientes\n"
+                         "WHERE Cli_Version = 2 AND Cli_Estado = 1\n"
+                         "AND NOT EXISTS (SELECT 1 FROM Prefacturas WHERE Pre_Cliente = Cli_Cod)\n"
+                         "ORDER BY Cli_Cod");
+}
+
+bd::RS clsPrefacturas::ProyeFactu()
+{
+    // EXISTS, so that a family with two discount lines is still projected
+    static const QString subtotal = "SUM(Pre_Cuantos * Pre_Precio) * (1 + Iva_Tasa / 100.0)";
+    static const QString descuento =
+        "CASE WHEN EXISTS (SELECT 1 FROM Prefacturas AS Dto WHERE Dto.Pre_Articulo = 20 "
+        "AND Dto.Pre_Familia = Prefacturas.Pre_Familia) THEN " + subtotal + " * 0.05 ELSE 0 END";
+    return consultaONada("SELECT Pre_Familia, Cli_FacNombre, Cli_Empresa, Emp_Nombre,\n"
+                         + subtotal + " AS SubTotal,\n" + descuento + " AS Descuento,\n"
+                         + subtotal + " - " + descuento + " AS Total\n"
+                         "FROM Prefacturas\n"
+                         "INNER JOIN Clientes ON Pre_Familia = Cli_Cod\n"
+                         "INNER JOIN Empresa ON Cli_Empresa = Emp_Id\n"
+                         "INNER JOIN Iva ON Iva_Id = Cli_TipoIva\n"
+                         "WHERE Cli_Estado = 1\n"
+                         "AND Cli_Negro = 0\n"
+                         "AND Cli_Empresa IN (2, 3, 7, 8)\n"
+                         "GROUP BY Pre_Familia, Cli_FacNombre, Cli_Empresa, Emp_Nombre, Iva_Tasa\n"
+                         "ORDER BY Cli_Empresa, Pre_Familia");
+}
+
+Moneda clsPrefacturas::Proyeccion(const QString& Condicion, int Empresa, const QString& GrupoIva, bool Oficial)
+{
+    QString sql = "SELECT SUM(Pre_Precio)\n"
+                  "FROM Prefacturas\n"
+                  "INNER JOIN Articulos ON Art_Cod = Pre_Articulo\n"
+                  "INNER JOIN Clientes AS Familia ON Pre_Familia = Familia.Cli_Cod\n"
+                  "INNER JOIN Clientes ON Pre_Cliente = Clientes.Cli_Cod\n"
+                  "INNER JOIN CondiPago ON Clientes.Cli_CondiPago = CP_Id\n"
+                  "INNER JOIN Tarjetas ON Tarj_Id = Familia.Cli_Tarjeta\n"
+                  "INNER JOIN Vendedor ON Familia.Cli_Vendedor = Ven_Id\n"
+                  "INNER JOIN Iva ON Iva_Id = Familia.Cli_TipoIva\n"
+                  "INNER JOIN Empresa ON Emp_Id = Familia.Cli_Empresa\n"
+                  "WHERE (Familia.Cli_Estado = 1)\n"
+                  "AND (Familia.Cli_Empresa = " + QString::number(Empresa) + ")\n";
+    if (GrupoIva == "A") sql += "AND (Familia.Cli_TipoIVA = 1)\n";
+    else if (GrupoIva == "B") sql += "AND (Familia.Cli_TipoIVA <> 1)\n";
+    sql += Oficial ? "AND (Familia.Cli_Negro = 0)\n" : "AND (Familia.Cli_Negro <> 0)\n";
+    if (!Condicion.isEmpty()) sql += "AND (" + Condicion + ")\n";
+    bd::RS rs = consultaONada(sql);
+    return rs ? rs->campo(0).moneda() : Moneda();
+}
+
+bd::RS clsPrefacturas::preTarjetas(const QDate& Fecha, int Tarjeta, const QString& Empresas)
+{
+    // the list goes into the text, so it is rebuilt from the codes it holds
+    QStringList codigos;
+    for (const QString& e : Empresas.split(',')) {
+        bool ok = false;
+        const int cod = e.trimmed().toInt(&ok);
+        if (!ok) return nullptr;
+        codigos << QString::number(cod);
+    }
+    const QString sql = "SELECT FVen_Cliente, Cli_Nombre, SUM(FVen_Total) AS total, FVen_CondiPago, Cli_NroTarjeta,\n"
+                        "Cli_Tarjeta, Tarj_Desc, Cli_Imputacion, Impu_Desc\n"
+                        "FROM Ventas\n"
+                        "INNER JOIN Clientes ON FVen_Cliente = Cli_Cod\n"
+                        "INNER JOIN Tarjetas ON Cli_Tarjeta = Tarj_Id\n"
+                        "INNER JOIN Imputacion ON FVen_Imputacion = Impu_Id\n"
+                        "WHERE ABS(FVen_Total) > 0 AND FVen_Fecha >= " + bd::Fecha(Fecha)
+                        + " AND Cli_Tarjeta = " + QString::number(Tarjeta) + "\n"
+                        "AND FVen_Empresa IN (" + codigos.join(',') + ")\n"
+                        "AND Cli_Negro = 0\n"
+                        "GROUP BY FVen_Cliente, Cli_Nombre, FVen_CondiPago, Cli_NroTarjeta, Cli_Tarjeta, Tarj_Desc, "
+                        "Cli_Imputacion, Impu_Desc\n"
+                        "ORDER BY FVen_Cliente";
+    bd::RS rs = conexion().consultar(sql);
+    if (!rs) return nullptr;
+    SqlListado = sql;
+    if (rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
 }
