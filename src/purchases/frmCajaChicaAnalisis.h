@@ -2,6 +2,7 @@
 // The petty-cash balances of every account: a year and its twelve months, or the current year
 // and the five before it; the grid on show written to a ";"-separated file; and the control
 // listing of the movements recorded between two dates, a fixed-width text file.
+#include "platform/db/recordset.h"
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include <QDate>
