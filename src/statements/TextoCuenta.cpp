@@ -187,6 +187,19 @@ QString BloquePago(bool negro, int empresa, int cliente)
     }
 }
 
+QString BloqueNegroDeuda(int cliente)
+{
+    const QString fax = "Para evitar inconvenientes solicitamos nos envíe el comprobante del depósito/transferencia "
+                        "aclarando su nombre, apellido y número telefónico a nuestro fax directo "
+                        + config::texto("EstadoCuenta/FaxOficina") + " antes del cierre del mes.";
+    return parrafo("Alternativas para el pago de su factura:")
+        + bloque("hi", false, cliente, "Los datos de nuestra cuenta son los siguientes:",
+                 datosBanco(leerCuenta("CuentaBancariaNegro"), Forma::S, true),
+                 parrafo(D2) + parrafo(D3 + " " + fax)
+                     + parrafo("Se aplica a todos aquellos que que tengan la cuenta saldada y abonen mediante:"),
+                 "lp");
+}
+
 QString Firma()
 {
     return parrafo("Si hubiera pagos efectuados posteriores a la emisión de este resumen, le pedimos que recalcule su saldo.")

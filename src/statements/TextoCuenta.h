@@ -60,6 +60,9 @@ QString Cierre(const QDate& hasta, const Moneda& saldoFinal);
 // The payment block of a customer: the non-fiscal block, that of its company, or nothing
 // (company 5 and companies outside 1-10).
 QString BloquePago(bool negro, int empresa, int cliente);
+// The non-fiscal block of the bulk dunning mail: "Alternativas para el pago de su factura:",
+// the media, the account and the discount conditions, asking for the receipt by fax only.
+QString BloqueNegroDeuda(int cliente);
 // "Si hubiera pagos ..." and the signature.
 QString Firma();
 

@@ -111,6 +111,12 @@ void CorridaMail::paso()
                 return;
             }
         }
+        if (msPorFila > 0 && !acabar_ && !detener_) {
+            enPausa_ = true;
+            minutosRestan_ = 1;
+            minuto_->start(msPorFila);
+            return;
+        }
     }
     seguir();
 }

@@ -52,6 +52,9 @@ public:
     int lote = 15;            // accepted mails between pauses
     int minutosPausa = 10;    // below 1: no pause
     int msMinuto = 60000;     // the length of a pause minute (tests shorten it)
+    // A pause after every row that takes part, whatever its sending gave, unless the batch
+    // pause follows it; in milliseconds, 0 for none.
+    int msPorFila = 0;
 
     void iniciar(int filas);
     // Stops after the current mail, or at once in a pause.

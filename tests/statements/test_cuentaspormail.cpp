@@ -1,0 +1,263 @@
+// The bulk dunning mailing against a real SMTP server on loopback (implicit TLS, login through
+// the hosting profile), real customers, vouchers and receipts, and the real mail log.
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include "statements/frmCuentasPorMail.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+class CuentasPorMail : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        IdUsuario = 4;
+        NombreUsuario = "ana";
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorHosting", "localhost");
+        config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+        config::escribir("SMTP/ClaveExterna", "cl4ve-ext");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
+        config::escribir("EstadoCuenta/FaxOficina", "4321-0000");
+        config::escribir("EstadoCuenta/PaginaPagos", "pagos.qel.test");
+        config::escribir("Mailing/MilisegundosMinuto", 12);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(mandomail::Ruta()).path()));
+        QFile::remove(mandomail::Ruta());
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (2, 'Dos')");
+        sql("DELETE FROM Estado");
+        sql("INSERT INTO Estado (Est_Id, Est_Desc) VALUES (2, 'Activo')");
+        sql("INSERT INTO Estado (Est_Id, Est_Desc) VALUES (5, 'Baja')");
+    }
+
+    bool iniciarServidor(const QStringList& extra = {}, const QString& cuenta = "externa@qel.test:cl4ve-ext")
+    {
+        if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", cuenta} + extra)) return false;
+        config::escribir("SMTP/PuertoHosting", srv.puerto);
+        return true;
+    }
+    // A customer who owes `deuda` (a voucher this year less a receipt), or nothing at all.
+    void cliente(int cod, const QString& nombre, const QString& email, bool negro, const char* deuda, int estado = 2)
+    {
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email, Cli_EmailFac, Cli_Estado, Cli_Prov, Cli_Imputacion, "
+            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
+            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
+            + QString::number(cod) + ", " + bd::Texto(nombre) + ", " + bd::Texto(email) + ", '', " + QString::number(estado)
+            + ", 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, " + (negro ? "1" : "0") + ", 0, 2)");
+        const QDate d(QDate::currentDate().year(), 1, 2);
+        sql("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Total, FVen_Saldo, FVen_Empresa, FVen_Fecha, FVen_PV) "
+            "VALUES (" + QString::number(cod) + ", " + (negro ? "'F'" : "'A'") + ", 100" + QString::number(cod)
+            + ", 1000, 0, 2, " + bd::Fecha(d) + ", 4)");
+        sql(QString("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, "
+                    "Pag_FechaPago, Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (")
+            + bd::Fecha(d.addDays(1)) + ", " + QString::number(cod) + ", 7" + QString::number(cod) + ", " + (negro ? "'F'" : "'A'")
+            + ", 1000 - " + deuda + ", 0, 2, " + bd::Fecha(d.addDays(1)) + ", 2, 0, 0, 0)");
+    }
+    frmCuentasPorMail* abrirVentana()
+    {
+        return prueba::requerir(dynamic_cast<frmCuentasPorMail*>(abrir("frmCuentasPorMail")), "frmCuentasPorMail");
+    }
+    void buscarTodos(frmCuentasPorMail* w)
+    {
+        w->optAbono[0]->click();
+        w->chkEstado->setChecked(true);
+        w->cmdBuscar->click();
+    }
+    static bool esperar(const std::function<bool()>& listo)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return listo();
+    }
+    QStringList log() const
+    {
+        QStringList l = codif::leerLineas(mandomail::Ruta());
+        static const QRegularExpression sello("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$");
+        for (QString& s : l) s.replace(sello, "<ahora>");
+        return l;
+    }
+    QStringList destinatarios() const
+    {
+        QStringList l;
+        for (int i = 1; i <= srv.recibidos(); ++i) l << prueba::Cabecera(srv.mensaje(i), "To");
+        return l;
+    }
+    static QStringList columna(frmCuentasPorMail* w, const QString& col)
+    {
+        QStringList l;
+        for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, col);
+        return l;
+    }
+    int notas() { return valor("SELECT COUNT(*) FROM Detalle WHERE Det_Detalle = '*** Envío automático de deuda por mail ***'").toInt(); }
+
+    prueba::ServidorSmtp srv;
+};
+
+// The opening choices pick the non-fiscal customers of the lowest state with an address, by
+// code, all ticked; a search that finds nobody empties the list and disables the buttons.
+TEST_F(CuentasPorMail, BusquedaYCondicion)
+{
+    cliente(30, "Negro B", "b@cli.test", true, "0");
+    cliente(10, "Negro A", "a@cli.test", true, "0");
+    cliente(20, "Oficial", "o@cli.test", false, "0");
+    cliente(40, "Sin mail", "", true, "0");
+    cliente(50, "Otro estado", "e@cli.test", true, "0", 5);
+    frmCuentasPorMail* w = abrirVentana();
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+    EXPECT_EQ(w->Desde(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(w->Hasta().addDays(1).day(), 1);
+    EXPECT_EQ(w->Condicion(), "(Cli_Negro = 1) AND (Cli_Estado = 2) AND Cli_Email > ''");
+    w->cmdBuscar->click();
+    EXPECT_EQ(columna(w, "Codigo"), (QStringList{"10", "30"}));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1"}));
+    EXPECT_EQ(columna(w, "Negro"), (QStringList{"1", "1"}));
+    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados");
+    EXPECT_TRUE(w->cmdProcesar->isEnabled() && w->cmdMarcar[1]->isEnabled() && !w->cmdMarcar[0]->isEnabled());
+
+    struct Caso { int abono; bool todos; int orden; QString condicion; QStringList codigos; };
+    const QList<Caso> casos = {
+        {0, true, 1, "Cli_Email > ''", {"10", "30", "20", "50"}},
+        {1, false, 0, "(Cli_Negro = 0) AND (Cli_Estado = 2) AND Cli_Email > ''", {"20"}},
+        {0, false, 0, "(Cli_Estado = 2) AND Cli_Email > ''", {"10", "20", "30"}},
+    };
+    for (const Caso& c : casos) {
+        w->optAbono[c.abono]->click();
+        w->optOrden[c.orden]->click();
+        w->chkEstado->setChecked(c.todos);
+        EXPECT_EQ(w->Condicion(), c.condicion);
+        w->cmdBuscar->click();
+        EXPECT_EQ(columna(w, "Codigo"), c.codigos) << c.condicion.toStdString();
+    }
+    w->optAbono[1]->click();
+    w->chkEstado->setChecked(false);
+    w->cboEstado->setValue("5");
+    w->cmdBuscar->click();
+    EXPECT_EQ(dialogos.ultimo(), "No hay clientes para esa condición");
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(w->cmdProcesar->isEnabled() || w->cmdMarcar[0]->isEnabled() || w->cmdMarcar[1]->isEnabled());
+}
+
+// A run: those who owe get their statement (first address, copy to the second), are unticked
+// and noted; a customer who owes nothing is counted but not mailed; a refused recipient stays
+// ticked and the run goes on; the log holds each mail with its status lines.
+TEST_F(CuentasPorMail, CorridaDeDeuda)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "malo@cli.test"}));
+    cliente(1, "Oficial", "uno@cli.test ; copia@cli.test ;tres@cli.test", false, "250.5");
+    cliente(2, "Negro", "dos@cli.test", true, "99");
+    cliente(3, "Al dia", "aldia@cli.test", false, "0.004");
+    cliente(4, "Rechazado", "malo@cli.test", false, "10");
+    cliente(5, "A favor", "favor@cli.test", true, "-30");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
+
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "dos@cli.test"}));
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Cc"), "copia@cli.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Reply-To"), "cobranzas@qel.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Subject"), "Estado de Cuenta al " + w->Hasta().toString("dd/MM/yyyy"));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1", "1", "1"}));
+    EXPECT_EQ(w->grd1->Caption(), "5 clientes encontrados - 5 mails enviados");
+    EXPECT_EQ(notas(), 2);
+
+    const QString oficial = srv.mensaje(1)["text"].toString().replace("\r\n", "\n");
+    const QString negro = srv.mensaje(2)["text"].toString().replace("\r\n", "\n");
+    EXPECT_TRUE(oficial.startsWith("** Ya puede informar sus pagos ingresando a pagos.qel.test **\n\n"
+                                   "El estado de su cuenta, según nuestros registros, es el siguiente: \n\n"));
+    EXPECT_TRUE(oficial.contains("$250,50 (S.E.U.O.)\n\nSi hubiera pagos efectuados posteriores")) << oficial.toStdString();
+    EXPECT_FALSE(oficial.contains("Alternativas"));
+    EXPECT_TRUE(negro.startsWith("El estado de su cuenta")) << negro.toStdString();
+    EXPECT_TRUE(negro.contains("Alternativas para el pago de su factura:"));
+    EXPECT_TRUE(negro.contains("a nuestro fax directo 4321-0000 antes del cierre del mes."));
+    EXPECT_TRUE(negro.contains("Se aplica a todos aquellos que que tengan la cuenta saldada y abonen mediante:"));
+    EXPECT_FALSE(negro.contains("NOTA:"));
+    EXPECT_TRUE(negro.contains(QRegularExpression("Factura N 1002 +\\$1.000,00")));
+    EXPECT_TRUE(negro.contains(QRegularExpression("Recibo +72 +\\$901,00 +\\$99,00")));
+
+    const QStringList l = log();
+    EXPECT_EQ(l.first(), "----- Deuda por mail: <ahora>");
+    EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
+    EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
+              (QStringList{"    Cliente: (1) Oficial: uno@cli.test ", "    Cliente: (2) Negro: dos@cli.test",
+                           "    Cliente: (4) Rechazado: malo@cli.test"}));
+    const int malo = l.indexOf("    Cliente: (4) Rechazado: malo@cli.test");
+    EXPECT_FALSE(l.mid(malo).filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << l.join("|").toStdString();
+    EXPECT_TRUE(l.contains("Message sent"));
+    EXPECT_FALSE(l.join("\n").contains("cl4ve"));
+}
+
+// A long pause after the first customer: a search and a second "Procesar" change nothing,
+// "Detener" ends the run at once with the end line; a rerun mails only those not yet mailed
+// and goes on counting. In test mode the mail goes to the reports mailbox.
+TEST_F(CuentasPorMail, DetenerYRepetir)
+{
+    ASSERT_TRUE(iniciarServidor());
+    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test", true, "10");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    w->cmdBuscar_Click();
+    w->cmdProcesar_Click();
+    EXPECT_EQ(w->grd1->Rows(), 3);
+    w->cmdDetener->click();
+    EXPECT_FALSE(w->enCurso());
+    EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "1", "1"}));
+
+    w->corrida_->msMinuto = 12;
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"c1@cli.test", "c2@cli.test", "c3@cli.test"}));
+    EXPECT_EQ(w->grd1->Caption(), "3 clientes encontrados - 3 mails enviados");
+
+    // double-click on an unticked row, in test mode: mailed at once to the reports mailbox
+    w->chkPrueba->setChecked(true);
+    w->grd1->setRow(1);
+    w->grd1_DblClick();
+    ASSERT_EQ(srv.recibidos(), 4);
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(4), "To"), "informes@qel.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(4), "Cc"), "");
+    EXPECT_EQ(log().last(), "");
+    EXPECT_TRUE(log().contains("    Cliente: (2) Cliente 2: informes@qel.test"));
+    EXPECT_EQ(notas(), 4);
+}
+
+// A login the server refuses stops the run with the error box: nobody unticked or noted.
+TEST_F(CuentasPorMail, FallaDeConexionDetiene)
+{
+    ASSERT_TRUE(iniciarServidor({}, "externa@qel.test:otra-clave"));
+    cliente(1, "Uno", "uno@cli.test", true, "10");
+    cliente(2, "Dos", "dos@cli.test", true, "10");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "ERROR !!");
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Error "));
+    EXPECT_TRUE(dialogos.ultimo().endsWith("\r\n\r\nProceso abortado"));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1"}));
+    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados - 1 mails enviados");
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
+    EXPECT_EQ(srv.recibidos(), 0);
+}
