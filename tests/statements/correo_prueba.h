@@ -5,8 +5,34 @@
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "statements/frmMailing.h"
+#include "platform/net/codificacion.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+
+namespace correo_prueba {
+
+// Lets the run's timers fire until listo says so, at most 30 s.
+inline bool esperar(const std::function<bool()>& listo)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return listo();
+}
+
+// The mail log's lines, with every time stamp the pattern finds written "<ahora>".
+inline QStringList lineasLog(const QRegularExpression& sello)
+{
+    QStringList l = codif::leerLineas(mandomail::Ruta());
+    for (QString& s : l) s.replace(sello, "<ahora>");
+    return l;
+}
+
+} // namespace correo_prueba
 
 class CorreoPrueba : public prueba::VentanaPrueba {
 protected:

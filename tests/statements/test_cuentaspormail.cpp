@@ -1,6 +1,7 @@
 // The bulk dunning mailing against a real SMTP server on loopback (implicit TLS, login through
 // the hosting profile), real customers, vouchers and receipts, and the real mail log.
 #include "common/smtpprueba.h"
+#include "correo_prueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -74,19 +75,11 @@ protected:
         w->chkEstado->setChecked(true);
         w->cmdBuscar->click();
     }
-    static bool esperar(const std::function<bool()>& listo)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return listo();
-    }
+    static bool esperar(const std::function<bool()>& listo) { return correo_prueba::esperar(listo); }
     QStringList log() const
     {
-        QStringList l = codif::leerLineas(mandomail::Ruta());
         static const QRegularExpression sello("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$");
-        for (QString& s : l) s.replace(sello, "<ahora>");
-        return l;
+        return correo_prueba::lineasLog(sello);
     }
     QStringList destinatarios() const
     {

@@ -44,19 +44,11 @@ protected:
         return prueba::requerir(w, "frmMailing");
     }
     // Lets the run go on until it ends (or pauses, when asked), within a bound.
-    static bool esperar(const std::function<bool()>& listo)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return listo();
-    }
+    static bool esperar(const std::function<bool()>& listo) { return correo_prueba::esperar(listo); }
     QStringList log() const
     {
-        QStringList l = codif::leerLineas(mandomail::Ruta());
         static const QRegularExpression sello("\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}$");
-        for (QString& s : l) s.replace(sello, "<ahora>");
-        return l;
+        return correo_prueba::lineasLog(sello);
     }
     QStringList destinatarios() const
     {
