@@ -1,7 +1,7 @@
 #include "billing/frmResumenFacturacion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
-#include "shell/ClaseDatos.h"
+#include "sales/clsVentas.h"
 #include "shell/globales.h"
 #include <QDateEdit>
 #include <QFont>
@@ -12,12 +12,6 @@
 QEL_VENTANA(frmResumenFacturacion);
 
 namespace {
-
-// The query runs on a connection of its own, as a voucher object's would.
-class ConsultaResumen : public ClaseDatos {
-public:
-    bd::RS correr(const QString& sql) { return consultaONada(sql); }
-};
 
 QLabel* etiquetaTotal(QWidget* padre, const char* nombre, const QString& texto)
 {
@@ -59,28 +53,6 @@ frmResumenFacturacion::frmResumenFacturacion()
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
 }
 
-bd::RS frmResumenFacturacion::ResumenFactura(const QDate& Fecha)
-{
-    // Only invoices have a class; notes of every letter fall into one group per company.
-    static const char* const clase = "    CASE\r\n"
-                                     "    WHEN FVen_Tipo = 'A' THEN 'A'\r\n"
-                                     "    WHEN FVen_Tipo = 'X' THEN 'B'\r\n"
-                                     "    WHEN FVen_Tipo = 'K' THEN 'C'\r\n"
-                                     "    WHEN FVen_Tipo = 'F' THEN 'N'\r\n"
-                                     "    End";
-    if (!Fecha.isValid()) return nullptr;
-    const QString sql = QString("SELECT Count(FVen_Id) as Cantidad, Sum(FVen_Total) as Total, Emp_Nombre, Emp_Id,\r\n")
-        + clase + " AS Tipo\r\n"
-        + "From Ventas\r\n"
-        + "INNER JOIN Empresa ON Emp_Id = FVen_Empresa\r\n"
-        + "WHERE FVen_Fecha = " + bd::Fecha(Fecha) + "\r\n"
-        + "GROUP BY Emp_Nombre, Emp_Id,\r\n" + clase + "\r\n"
-        + "ORDER BY Emp_id\r\n";
-    ConsultaResumen c;
-    if (!c.conectado()) return nullptr;
-    return c.correr(sql);
-}
-
 QDate frmResumenFacturacion::FechaDeLaCorrida()
 {
     ui::Formulario* corrida = ui::Instancia("frmFactuAuto");
@@ -102,7 +74,7 @@ void frmResumenFacturacion::Form_Load()
     Moneda total;
     mostrarTotales(cuantas, total);
 
-    bd::RS rs = ResumenFactura(FechaDeLaCorrida());
+    bd::RS rs = clsVentas().ResumenFactura(FechaDeLaCorrida());
     if (!rs) return;
     for (; !rs->Eof(); rs->MoveNext()) {
         const int cantidad = rs->campo("Cantidad").texto().toInt();

@@ -17,11 +17,6 @@ public:
     void Form_Load() override;
     void cmdCerrar_Click();
 
-    // The vouchers dated Fecha by company key, one row per class: Cantidad, Total, Emp_Nombre,
-    // Emp_Id, Tipo ("A", "B" for X, "C" for K, "N" for F; NULL for notes and every other
-    // letter). Hand-made vouchers of that date count too. Nothing when there is no row or the
-    // query failed, without a message.
-    static bd::RS ResumenFactura(const QDate& Fecha);
     // The invoice date of the open automatic invoicing window; a null date when it is not open.
     static QDate FechaDeLaCorrida();
 

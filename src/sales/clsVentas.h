@@ -203,6 +203,11 @@ public:
     // Official receipts before Fecha less the class A and B credit notes (C, Z) before Fecha.
     std::optional<Moneda> PagCli(int Cliente, const QDate& Fecha);
 
+    // The day's vouchers counted and summed per company and invoice class (A, B for X, C for K,
+    // N for F; notes of any letter share one row without a class), in company order; nothing
+    // when there is none or the query failed.
+    bd::RS ResumenFactura(const QDate& Fecha);
+
     // Print selections: the rows, or nothing when no row qualifies or the query failed. Each
     // leaves its statement in SqlListado once it has run. Clase 0 picks the letters A, B, C,
     // 1 X, Y, Z, 2 the class C invoice K alone, any other value every letter.

@@ -1,6 +1,7 @@
 // The billing summary: counts and totals per company and voucher class of one invoice date,
 // opened modally after the run, which stands in here as a window holding the date.
 #include "billing/frmResumenFacturacion.h"
+#include "sales/clsVentas.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -106,8 +107,8 @@ TEST_F(ResumenFacturacion, SinComprobantesLaConsultaNoDaNadaYLaVentanaQuedaEnCer
     using test_resumen_facturacion::Dia;
     empresas();
     venta("A", "100", 1, Dia.addDays(1));
-    EXPECT_FALSE(frmResumenFacturacion::ResumenFactura(Dia));
-    EXPECT_TRUE(frmResumenFacturacion::ResumenFactura(Dia.addDays(1)));
+    EXPECT_FALSE(clsVentas().ResumenFactura(Dia));
+    EXPECT_TRUE(clsVentas().ResumenFactura(Dia.addDays(1)));
 
     const auto v = resumen(Dia);
     ASSERT_TRUE(v.abierto);
@@ -119,6 +120,6 @@ TEST_F(ResumenFacturacion, SinComprobantesLaConsultaNoDaNadaYLaVentanaQuedaEnCer
 TEST_F(ResumenFacturacion, UnaConsultaQueFallaNoDaNadaNiMuestraMensaje)
 {
     sql("DROP TABLE empresa");
-    EXPECT_FALSE(frmResumenFacturacion::ResumenFactura(test_resumen_facturacion::Dia));
+    EXPECT_FALSE(clsVentas().ResumenFactura(test_resumen_facturacion::Dia));
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
