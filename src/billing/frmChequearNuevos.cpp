@@ -16,7 +16,7 @@ frmChequearNuevos::frmChequearNuevos()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Cod", "Cod", 700}, {"Cliente", "Cliente", 3300}, {"Fecha Instalacion", "Fecha Instalacion", 1500}});
+    grd1->definirColumnas({{"Cod", "Cod", 700}, {"Cliente", "Cliente", 3000}, {"Fecha Instalacion", "Fecha Instalacion", 1800}});
     raiz->addWidget(grd1, 1);
 
     auto* abajo = new QHBoxLayout;
