@@ -6,6 +6,7 @@
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
 #include "shell/clsEmpresa.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -487,17 +488,13 @@ void frmClientes::cmdAgregar_Click()
 void frmClientes::cmdEditar_Click()
 {
     if (grd1->Row() < 0) return;
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmDCliente", "Editar", codigoFila(), this);
 }
 
 void frmClientes::grd1_DblClick()
 {
     if (ocupada_ || grd1->Rows() == 0 || grd1->Row() < 0) return;
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmDCliente", "Consulta", codigoFila(), this);
 }
 
 void frmClientes::cmdBorrar_Click()
@@ -529,20 +526,12 @@ void frmClientes::cmdBorrar_Click()
 
 void frmClientes::cmdDetalle_Click()
 {
-    ClienteActual = codigoFila();
-    NombreCliente = nombreFila();
-    ui::MostrarConTag("frmDetalle", "Cliente", ui::Modo::Modal, this);
-    ClienteActual = 0;
-    NombreCliente.clear();
+    MostrarConCliente("frmDetalle", "Cliente", codigoFila(), this, nombreFila());
 }
 
 void frmClientes::cmdRenovaciones_Click()
 {
-    ClienteActual = codigoFila();
-    NombreCliente = nombreFila();
-    ui::MostrarConTag("frmRenovaciones", "Cliente", ui::Modo::Modal, this);
-    ClienteActual = 0;
-    NombreCliente.clear();
+    MostrarConCliente("frmRenovaciones", "Cliente", codigoFila(), this, nombreFila());
 }
 
 void frmClientes::cmdCaso_Click()
@@ -562,9 +551,7 @@ void frmClientes::cmdCuenta_Click()
 
 void frmClientes::cmdDetFactu_Click()
 {
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmPrefa", "*", codigoFila(), this);
 }
 
 void frmClientes::cmdMail_Click()

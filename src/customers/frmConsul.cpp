@@ -16,6 +16,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include "shell/clsEmpresa.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -584,28 +585,18 @@ QString frmConsul::nombreFila() const { return grd1->texto("Nombre"); }
 
 void frmConsul::cmdDetalle_Click()
 {
-    ClienteActual = codigoFila();
-    NombreCliente = nombreFila();
-    ui::MostrarConTag("frmDetalle", "Consul", ui::Modo::Modal, this);
-    ClienteActual = 0;
-    NombreCliente.clear();
+    MostrarConCliente("frmDetalle", "Consul", codigoFila(), this, nombreFila());
 }
 
 void frmConsul::cmdRenovaciones_Click()
 {
-    ClienteActual = codigoFila();
-    NombreCliente = nombreFila();
-    ui::MostrarConTag("frmRenovaciones", "Consul", ui::Modo::Modal, this);
-    ClienteActual = 0;
-    NombreCliente.clear();
+    MostrarConCliente("frmRenovaciones", "Consul", codigoFila(), this, nombreFila());
 }
 
 void frmConsul::cmdCaso_Click()
 {
     NombreCliente = "Alta Consul";
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this);
 }
 
 void frmConsul::cmdCuenta_Click()
@@ -615,9 +606,7 @@ void frmConsul::cmdCuenta_Click()
 
 void frmConsul::cmdDetFactu_Click()
 {
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmPrefa", "*", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmPrefa", "*", codigoFila(), this);
 }
 
 void frmConsul::cmdMail_Click()
@@ -629,16 +618,12 @@ void frmConsul::cmdMail_Click()
 
 void frmConsul::cmdVer_Click()
 {
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmDCliente", "Consulta", codigoFila(), this);
 }
 
 void frmConsul::cmdEditar_Click()
 {
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCliente", "Editar", ui::Modo::Modal, this);
-    ClienteActual = 0;
+    MostrarConCliente("frmDCliente", "Editar", codigoFila(), this);
 }
 
 void frmConsul::cmdConsulCasos_Click()

@@ -142,6 +142,16 @@ void TeclasSoloEnteros(QWidget* caja) { FiltrarTeclas(caja, &SoloEnteros); }
 
 void TeclasSoloDecimales(QWidget* caja) { FiltrarTeclas(caja, &SoloDecimales); }
 
+void MostrarConCliente(const QString& ventana, const QString& tag, int codigo, ui::Formulario* abridor,
+                       const std::optional<QString>& nombre)
+{
+    ClienteActual = codigo;
+    if (nombre) NombreCliente = *nombre;
+    ui::MostrarConTag(ventana, tag, ui::Modo::Modal, abridor);
+    ClienteActual = 0;
+    if (nombre) NombreCliente.clear();
+}
+
 std::optional<int> EnteroDeTexto(const QString& texto)
 {
     const QString t = texto.trimmed();

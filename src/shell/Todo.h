@@ -38,6 +38,10 @@ int SoloEnteros(int& tecla);
 void FiltrarTeclas(QWidget* caja, int (*filtro)(int&));
 void TeclasSoloEnteros(QWidget* caja);
 void TeclasSoloDecimales(QWidget* caja);
+// Shows the window modal with the customer handed over in ClienteActual, and in NombreCliente
+// when a name is given; what was handed over is cleared when the window closes.
+void MostrarConCliente(const QString& ventana, const QString& tag, int codigo, ui::Formulario* abridor,
+                       const std::optional<QString>& nombre = std::nullopt);
 // A box of digits (blanks around allowed) as a 32-bit number; nothing when it holds anything
 // else or does not fit.
 std::optional<int> EnteroDeTexto(const QString& texto);
