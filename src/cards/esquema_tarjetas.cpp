@@ -16,3 +16,36 @@ CREATE TABLE VenTarjetas (
 CREATE INDEX ix_ventarjetas_liq ON VenTarjetas (VenT_NroLiq);
 CREATE INDEX ix_ventarjetas_cliente ON VenTarjetas (VenT_Cliente);
 )");
+
+// The receipt that settled each debit (0: none), so a debit is never settled twice.
+QEL_MIGRACION(10002, "ventarjetas_pago", R"(
+ALTER TABLE VenTarjetas ADD VenT_PagId INTEGER DEFAULT 0;
+UPDATE VenTarjetas SET VenT_PagId = 0;
+)");
+
+// Card numbers paired with the processor's tokens, per company.
+QEL_MIGRACION(10003, "tc_visa", R"(
+--pg CREATE TABLE tc_visa (tc_Id {ID}, tc_emp INTEGER, tc_nrotarjeta {TEXTO}, tc_token {TEXTO}, tc_fechaalta TIMESTAMP DEFAULT LOCALTIMESTAMP(0));
+--sqlite CREATE TABLE tc_visa (tc_Id {ID}, tc_emp INTEGER, tc_nrotarjeta {TEXTO}, tc_token {TEXTO}, tc_fechaalta TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime')));
+)");
+
+// Return files of the card processor already booked: the same content is never booked twice,
+// whatever its name or workstation.
+QEL_MIGRACION(10004, "tarjetas_retornos", R"(
+CREATE TABLE TarjetasRetornos (
+    TRet_Id {ID},
+    TRet_Hash VARCHAR(64) NOT NULL,
+    TRet_Archivo {TEXTO},
+    TRet_Fecha {FECHA},
+    TRet_Usuario {TEXTO},
+    TRet_Lote INTEGER,
+    TRet_Aprobados INTEGER,
+    TRet_Rechazados INTEGER
+);
+CREATE UNIQUE INDEX ux_tarjetasretornos_hash ON TarjetasRetornos (TRet_Hash);
+)");
+
+// The row whose lock orders the drawing of liquidation numbers.
+QEL_MIGRACION(10005, "numerador_liquidacion", R"(
+INSERT INTO Numeradores (Num_Nombre, Num_Ultimo) VALUES ('Liquidacion', 0);
+)");

@@ -1,0 +1,238 @@
+#include "cards/LiquidoTarjetas.h"
+#include "cards/clsVenTarjetas.h"
+#include "collections/clsPagos.h"
+#include "platform/net/codificacion.h"
+#include "shell/globales.h"
+#include <QCryptographicHash>
+
+namespace tarjetas {
+
+namespace liquidotarjetas_ {
+
+// Key of the advisory lock that orders the settling of card debits on PostgreSQL (on SQLite
+// the transaction's write lock does it).
+constexpr int kLlaveTarjetas = 4310;
+
+bool Digitos(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+bool Bloquear(bd::Conexion& cn, int cual)
+{
+    if (cn.motor() != bd::Motor::PostgreSQL) return true;
+    return bool(cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kLlaveTarjetas).arg(cual)));
+}
+
+bool BuscoCliente(bd::Conexion& cn, int cod, DatosCliente* d, bool* ok)
+{
+    bd::RS rs = cn.consultar("SELECT Cli_Nombre, Cli_Empresa, Cli_NroTarjeta FROM Clientes WHERE Cli_Cod = ?", {bd::pEntero("Cli_Cod", cod)});
+    *ok = bool(rs);
+    if (!rs || rs->RecordCount() == 0) return false;
+    rs->MoveFirst();
+    d->Nombre = rs->campo("Cli_Nombre").texto();
+    d->Empresa = rs->campo("Cli_Empresa").entero();
+    d->NroTarjeta = rs->campo("Cli_NroTarjeta").texto();
+    return true;
+}
+
+// A receipt of payment form 3 with every property set, so nothing of an earlier one is carried.
+void PrepararPago(clsPagos& p, const QDate& fecha, int cliente, const Moneda& importe, int empresa, int lote)
+{
+    p.Id = 0;
+    p.Fecha = fecha.startOfDay();
+    p.Cliente = cliente;
+    p.Recibo = 0;
+    p.Tipo = "A";
+    p.Importe = importe;
+    p.Descuento = Moneda();
+    p.FPago = kMedioPagoTarjeta;
+    p.FechaPago = fecha.startOfDay();
+    p.Empresa = empresa;
+    p.Lote = lote;
+    p.NRE = 0;
+    p.Valores = 0;
+}
+
+QString ErrorBase(bd::Conexion& cn) { return cn.error().descripcion; }
+
+} // namespace liquidotarjetas_
+
+using namespace liquidotarjetas_;
+
+LecturaRetorno LeoRetorno(const QByteArray& contenido)
+{
+    LecturaRetorno l;
+    l.Huella = QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex();
+    const QStringList lineas = codif::lineas(codif::desdeWindows1252(contenido));
+    for (int i = 1; i < lineas.size(); ++i) {
+        const QString& s = lineas[i];
+        if (!s.startsWith(u'1')) continue;
+        const QString nombre = "Línea " + QString::number(i + 1) + ": ";
+        if (s.size() < 132) {
+            l.Error = nombre + "el registro tiene " + QString::number(s.size()) + " caracteres y debe tener al menos 132";
+            break;
+        }
+        const QString imp = s.mid(62, 15), cod = s.mid(104, 5);
+        if (!Digitos(imp)) { l.Error = nombre + "el importe \"" + imp + "\" no es un número"; break; }
+        if (!Digitos(cod)) { l.Error = nombre + "el código de cliente \"" + cod + "\" no es un número"; break; }
+        const int c = cod.trimmed().toInt();
+        if (c == 0) { l.Error = nombre + "el código de cliente es 0"; break; }
+        Retorno r;
+        r.Cod = CodigoPlano(c);
+        r.Importe = Moneda::desdeCentavos(imp.trimmed().toLongLong());
+        r.Estado = s.mid(129, 1);
+        r.CE = s.mid(130, 2);
+        r.Error = s.mid(132, 29).trimmed();
+        const QString nueva = s.mid(208, 16);
+        QString digitos;
+        for (QChar ch : nueva)
+            if (ch.isDigit()) digitos += ch;
+        if (!digitos.isEmpty() && digitos.toULongLong() != 0) r.TarjetaNueva = nueva.trimmed();
+        l.Registros << r;
+    }
+    if (!l.ok()) l.Registros.clear();
+    return l;
+}
+
+ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
+                                  const std::function<void()>& cadaFila)
+{
+    ResultadoRetorno r;
+    if (!l.ok()) {
+        r.Error = l.Error;
+        return r;
+    }
+    if (!pagos.conectado()) {
+        r.Error = "La conexión con la base de datos no está abierta";
+        return r;
+    }
+    bd::Conexion& cn = pagos.conexion();
+    static const QString sqlPrevio = "SELECT TRet_Fecha, TRet_Lote FROM TarjetasRetornos WHERE TRet_Hash = ?";
+    auto yaIncorporado = [&](bool* fallo) {
+        bd::RS rs = cn.consultar(sqlPrevio, {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella))});
+        *fallo = !rs;
+        if (!rs || rs->RecordCount() == 0) return false;
+        rs->MoveFirst();
+        r.YaIncorporado = true;
+        r.FechaPrevia = rs->campo("TRet_Fecha").fechaHora();
+        r.LotePrevio = rs->campo("TRet_Lote").entero();
+        r.Error = "Este archivo ya fue incorporado el " + r.FechaPrevia.toString("dd/MM/yyyy HH:mm") + " en el lote "
+                  + QString::number(r.LotePrevio);
+        return true;
+    };
+    bool fallo = false;
+    // a file booked before costs no batch number
+    if (yaIncorporado(&fallo)) return r;
+    if (fallo) {
+        r.Error = ErrorBase(cn);
+        return r;
+    }
+    r.Lote = pagos.NuevoLote();
+    if (r.Lote <= 0) {
+        r.Error = "No se pudo tomar un número de lote";
+        return r;
+    }
+    auto falla = [&](const QString& que, bool alta = false) {
+        r.Error = que;
+        r.ErrorAlta = alta;
+        r.Registrados = r.Rechazados = 0;
+        r.Log.clear();
+        r.Inexistentes.clear();
+        return r;
+    };
+    bd::Transaccion t(cn);
+    if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
+    // another workstation may have booked it while this one waited for the lock
+    if (yaIncorporado(&fallo)) return r;
+    if (fallo) return falla(ErrorBase(cn));
+    for (const Retorno& g : l.Registros) {
+        DatosCliente d;
+        bool ok = false;
+        const bool existe = BuscoCliente(cn, g.Cod, &d, &ok);
+        if (!ok) return falla(ErrorBase(cn));
+        if (g.aprobado()) {
+            if (existe) {
+                PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
+                if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago: cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn), true);
+                ++r.Registrados;
+            } else {
+                r.Inexistentes << QString::number(g.Cod);
+            }
+        } else {
+            r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error;
+            ++r.Rechazados;
+        }
+        if (!g.TarjetaNueva.isEmpty() && existe) {
+            if (!cn.ejecutar("UPDATE Clientes SET Cli_NroTarjeta = ? WHERE Cli_Cod = ?",
+                             {bd::pTexto("Cli_NroTarjeta", 16, bd::primeros(g.TarjetaNueva, 16)), bd::pEntero("Cli_Cod", g.Cod)}))
+                return falla("No se pudo grabar la tarjeta nueva del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+        }
+        if (cadaFila) cadaFila();
+    }
+    if (!cn.ejecutar("INSERT INTO TarjetasRetornos (TRet_Hash, TRet_Archivo, TRet_Fecha, TRet_Usuario, TRet_Lote, TRet_Aprobados, "
+                     "TRet_Rechazados) VALUES (?,?,?,?,?,?,?)",
+                     {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pTexto("TRet_Archivo", 0, archivo),
+                      bd::pFecha("TRet_Fecha", QDateTime::currentDateTime()), bd::pTexto("TRet_Usuario", 0, NombreUsuario),
+                      bd::pEntero("TRet_Lote", r.Lote), bd::pEntero("TRet_Aprobados", r.Registrados),
+                      bd::pEntero("TRet_Rechazados", r.Rechazados)}))
+        return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
+    if (!t.confirmar()) return falla(ErrorBase(cn));
+    r.Ok = true;
+    return r;
+}
+
+ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
+                                 const std::function<void()>& cadaFila)
+{
+    ResultadoCobranza r;
+    if (!pagos.conectado()) {
+        r.Error = "La conexión con la base de datos no está abierta";
+        return r;
+    }
+    bd::Conexion& cn = pagos.conexion();
+    auto falla = [&](const QString& que, bool alta = false) {
+        r.Error = que;
+        r.ErrorAlta = alta;
+        r.Grabados = r.YaCobrados = r.Inexistentes = 0;
+        return r;
+    };
+    bd::Transaccion t(cn);
+    if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
+    for (const DebitoCobranza& f : filas) {
+        if (!f.Cobrada) continue;
+        bd::RS deb = cn.consultar("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", f.Id)});
+        if (!deb) return falla(ErrorBase(cn));
+        if (f.Id <= 0 || deb->RecordCount() == 0) {
+            ++r.Inexistentes;
+        } else if (deb->campo("VenT_PagId").entero() > 0) {
+            ++r.YaCobrados;
+        } else {
+            const int cliente = CodigoPlano(f.Cod);
+            DatosCliente d;
+            bool ok = false;
+            const bool existe = BuscoCliente(cn, cliente, &d, &ok);
+            if (!ok) return falla(ErrorBase(cn));
+            PrepararPago(pagos, fecha, cliente, f.Importe, existe ? d.Empresa : f.CodEmp, 0);
+            if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago", true);
+            // the receipt just stored: the settlement lock keeps any other card receipt out meanwhile
+            const QVariant id = cn.valor("SELECT MAX(Pag_Id) FROM Pagos WHERE Pag_Cliente = ? AND Pag_FPago = ?",
+                                         {bd::pEntero("Pag_Cliente", cliente), bd::pEntero("Pag_FPago", kMedioPagoTarjeta)}, &ok);
+            if (!ok || id.isNull()) return falla(ErrorBase(cn));
+            if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ?",
+                             {bd::pEntero("VenT_PagId", id.toLongLong()), bd::pEntero("VenT_Id", f.Id)}))
+                return falla(ErrorBase(cn));
+            ++r.Grabados;
+        }
+        if (cadaFila) cadaFila();
+    }
+    if (!t.confirmar()) return falla(ErrorBase(cn));
+    r.Ok = true;
+    return r;
+}
+
+} // namespace tarjetas

@@ -1,0 +1,93 @@
+#pragma once
+// Settling card debits into receipts of payment form 3: the Visa processor's return file,
+// read whole and booked once, and the debits of a liquidation marked collected. Nothing here
+// shows a message: the windows do.
+#include "platform/moneda.h"
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class clsPagos;
+
+namespace tarjetas {
+
+// Payment form of a card debit.
+constexpr int kMedioPagoTarjeta = 3;
+
+// One detail record of a return file.
+struct Retorno {
+    int Cod = 0;                 // the plain customer code (a code above 90000 less 90000)
+    Moneda Importe;
+    QString Estado;              // status mark
+    QString CE;                  // response code; "00" approved
+    QString Error;               // response text
+    QString TarjetaNueva;        // new card number; empty when the field is blanks or zeros
+    bool aprobado() const { return CE == "00"; }
+};
+
+struct LecturaRetorno {
+    QList<Retorno> Registros;
+    QString Error;               // the first bad line, named; then nothing may be booked
+    QByteArray Huella;           // SHA-256 of the content, in hex
+    bool ok() const { return Error.isEmpty(); }
+};
+
+// Reads the whole return file: the first line is the header; lines beginning with "1" are
+// details (at least 132 characters, amount and code digits, code not 0); others are skipped.
+LecturaRetorno LeoRetorno(const QByteArray& contenido);
+
+// Finds a customer by code: false when there is none.
+struct DatosCliente {
+    QString Nombre;
+    int Empresa = 0;
+    QString NroTarjeta;
+};
+
+struct ResultadoRetorno {
+    bool Ok = false;
+    QString Error;
+    bool ErrorAlta = false;
+    bool YaIncorporado = false;  // the same content was booked before
+    QDateTime FechaPrevia;       // ... on this date
+    int LotePrevio = 0;          // ... under this batch
+    int Lote = 0;
+    int Registrados = 0, Rechazados = 0;
+    QStringList Inexistentes;    // approved codes that name no customer
+    QStringList Log;             // lines of the rejection log, in file order
+};
+
+// Books the approved records as receipts dated fecha under a new batch, stores the new card
+// numbers and records the file, all in one transaction under the card settlement lock: a
+// file already booked (by any name or workstation) books nothing. The log's lines come back
+// for the caller to write once the booking is committed.
+ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
+                                  const std::function<void()>& cadaFila = {});
+
+// One row of the liquidation window for "Generar Cobranza".
+struct DebitoCobranza {
+    int Id = 0;                  // VenT_Id
+    int Cod = 0;                 // the grid's code (9 form allowed)
+    Moneda Importe;
+    int CodEmp = 0;
+    bool Cobrada = false;
+};
+
+struct ResultadoCobranza {
+    bool Ok = false;
+    QString Error;
+    bool ErrorAlta = false;
+    int Grabados = 0;
+    int YaCobrados = 0;          // debits already settled, skipped
+    int Inexistentes = 0;        // debits no longer stored, skipped
+};
+
+// One receipt per row marked collected whose debit is not yet settled; each debit records its
+// receipt. One transaction: a refused receipt books nothing.
+ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
+                                 const std::function<void()>& cadaFila = {});
+
+} // namespace tarjetas

@@ -1,0 +1,114 @@
+#include "cards/clsVenTarjetas.h"
+#include <functional>
+
+const marco::Tabla<clsVenTarjetas>& clsVenTarjetas::tabla()
+{
+    static const marco::Tabla<clsVenTarjetas> t{"VenTarjetas", "VenT_Id", &clsVenTarjetas::Id, {
+        {"VenT_Cliente", &clsVenTarjetas::Cliente},
+        {"VenT_Tarjeta", &clsVenTarjetas::Tarjeta},
+        {"VenT_Importe", &clsVenTarjetas::Importe},
+        {"VenT_Cobrada", &clsVenTarjetas::Cobrada},
+        {"VenT_Fecha", &clsVenTarjetas::Fecha},
+        {"VenT_Empresa", &clsVenTarjetas::Empresa},
+        {"VenT_NroLiq", &clsVenTarjetas::NroLiq},
+        {"VenT_NroTarj", &clsVenTarjetas::NroTarj, 16}}, true};
+    return t;
+}
+
+bool clsVenTarjetas::addVenT() { return insertar(*this, tabla()); }
+bool clsVenTarjetas::updateVenT() { return actualizar(*this, tabla()); }
+bool clsVenTarjetas::deleteVenT() { return borrar(*this, tabla()); }
+bd::RS clsVenTarjetas::getVenT(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
+
+bool clsVenTarjetas::borroPresentacion(const QDate& pFecha)
+{
+    const QDateTime dia = pFecha.startOfDay();
+    return conexion().ejecutar("DELETE FROM VenTarjetas WHERE VenT_Fecha >= ? AND VenT_Fecha < ?",
+                               {bd::pFecha("Desde", dia), bd::pFecha("Hasta", dia.addDays(1))});
+}
+
+bool clsVenTarjetas::borroLiquidacion(int pNroLiq)
+{
+    return conexion().ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)});
+}
+
+bd::RS clsVenTarjetas::leoVenT(const QString& Condicion, const QList<bd::Parametro>& params)
+{
+    QString sql = "SELECT VenT_Id, VenT_Cliente, Tarj_Desc, VenT_Importe, VenT_Cobrada, Cli_Nombre, VenT_Fecha, VenT_Empresa, "
+                  "VenT_NroLiq, Emp_Nombre\r\n"
+                  ",Cli_NroTarjeta, VenT_NroTarj, VenT_Tarjeta, VenT_PagId\r\n"
+                  "FROM VenTarjetas\r\n"
+                  "INNER JOIN Clientes ON Cli_Cod = CASE WHEN VenT_Cliente > 90000 THEN VenT_Cliente - 90000 ELSE VenT_Cliente END\r\n"
+                  "INNER JOIN Tarjetas ON VenT_Tarjeta = Tarj_Id\r\n"
+                  "INNER JOIN Empresa ON VenT_Empresa = Emp_Id\r\n";
+    if (!Condicion.trimmed().isEmpty()) sql += "WHERE " + Condicion + "\r\n";
+    sql += " ORDER BY VenT_Cliente, VenT_Id\r\n";
+    return consultaONada(sql, params);
+}
+
+int clsVenTarjetas::ProxLiqui()
+{
+    bool ok = false;
+    const QVariant v = conexion().valor("SELECT COALESCE(MAX(VenT_NroLiq), 0) FROM VenTarjetas", {}, &ok);
+    return ok ? int(v.toLongLong()) + 1 : 0;
+}
+
+int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error)
+{
+    auto falla = [&](const QString& que) {
+        if (error) *error = que + (conexion().error().hay() ? "\r\n" + conexion().error().descripcion : QString());
+        return 0;
+    };
+    if (debitos.isEmpty()) return falla("No hay débitos para guardar");
+    if (!conectado()) return falla("La conexión con la base de datos no está abierta");
+    bd::Conexion& cn = conexion();
+    bd::Transaccion t(cn);
+    if (!t.ok()) return falla("No se pudo iniciar la transacción");
+    // the update locks the counter's row until the commit: a second presentation waits here and
+    // then sees this one's rows
+    int filas = 0;
+    if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = Num_Ultimo WHERE Num_Nombre = 'Liquidacion'", {}, &filas) || filas != 1)
+        return falla("No se pudo tomar el número de liquidación");
+    bool ok = false;
+    const QVariant v = cn.valor("SELECT COALESCE(MAX(VenT_NroLiq), 0) FROM VenTarjetas", {}, &ok);
+    if (!ok) return falla("No se pudo tomar el número de liquidación");
+    const int numero = int(v.toLongLong()) + 1;
+    static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
+                               "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (?,?,?,?,?,?,?,?,0)";
+    const QDateTime fecha = pFecha.startOfDay();
+    for (const Debito& d : debitos) {
+        if (!cn.ejecutar(sql, {bd::pEntero("VenT_Cliente", d.Cliente), bd::pEntero("VenT_Tarjeta", pTarjeta),
+                               bd::pMoneda("VenT_Importe", d.Importe.redondeoCentavosBancario()), bd::pBool("VenT_Cobrada", true),
+                               bd::pFecha("VenT_Fecha", fecha), bd::pEntero("VenT_Empresa", pEmpresa),
+                               bd::pEntero("VenT_NroLiq", numero), bd::pTexto("VenT_NroTarj", 16, bd::primeros(d.NroTarj, 16))}))
+            return falla("Error en alta de VenTarjetas (cliente " + QString::number(d.Cliente) + ")");
+    }
+    if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = ? WHERE Num_Nombre = 'Liquidacion'", {bd::pEntero("Num_Ultimo", numero)}))
+        return falla("No se pudo tomar el número de liquidación");
+    if (!t.confirmar()) return falla("No se pudo confirmar la liquidación");
+    return numero;
+}
+
+bool clsVenTarjetas::Renumerar(const std::function<void(int)>& cadaUno)
+{
+    if (!conectado()) return false;
+    bd::Conexion& cn = conexion();
+    bd::Transaccion t(cn);
+    if (!t.ok()) return false;
+    bd::RS rs = cn.consultar("SELECT DISTINCT VenT_Fecha, VenT_Empresa, VenT_Tarjeta FROM VenTarjetas "
+                             "ORDER BY VenT_Fecha, VenT_Empresa, VenT_Tarjeta");
+    if (!rs) return false;
+    int n = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ++n;
+        const QDateTime dia = rs->campo("VenT_Fecha").fechaHora().date().startOfDay();
+        if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_NroLiq = ? WHERE VenT_Fecha >= ? AND VenT_Fecha < ? "
+                         "AND VenT_Empresa = ? AND VenT_Tarjeta = ?",
+                         {bd::pEntero("VenT_NroLiq", n), bd::pFecha("Desde", dia), bd::pFecha("Hasta", dia.addDays(1)),
+                          bd::pEntero("VenT_Empresa", rs->campo("VenT_Empresa").entero()),
+                          bd::pEntero("VenT_Tarjeta", rs->campo("VenT_Tarjeta").entero())}))
+            return false;
+        if (cadaUno) cadaUno(n);
+    }
+    return t.confirmar();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Card debits presented to a card processor (table VenTarjetas). The debits of one
+// presentation share a liquidation number; each debit may name the receipt that settled it.
+#include "platform/fechas.h"
+#include "shell/ClaseDatos.h"
+#include <QDate>
+#include <functional>
+
+class clsVenTarjetas : public ClaseDatos {
+public:
+    clsVenTarjetas() = default;
+    explicit clsVenTarjetas(bd::Conexion& prestada) : ClaseDatos(prestada) {}
+
+    QString NroTarj;
+    int NroLiq = 0;
+    int Empresa = 0;
+    QDateTime Fecha = FechaCero();
+    bool Cobrada = false;
+    Moneda Importe;
+    int Tarjeta = 0;
+    int Cliente = 0;                 // always the plain customer code
+    int Id = 0;
+
+    // Inserts the row from every property and reads the new VenT_Id back into Id.
+    bool addVenT();
+    // Rewrites every column of row Id from the properties.
+    bool updateVenT();
+    // Deletes every debit of that presentation date.
+    bool borroPresentacion(const QDate& pFecha);
+    // Exactly one row loads every property.
+    bd::RS getVenT(const QString& Condicion, const QString& orden);
+    // Debits with their customer, brand and company names, ordered by customer. The customer
+    // is found by the plain code (a code above 90000 less 90000). The condition's values go
+    // in the parameters.
+    bd::RS leoVenT(const QString& Condicion, const QList<bd::Parametro>& params = {});
+    // The highest stored number plus one; 0 on failure. Only a proposal: the number stored is
+    // drawn by addLiquidacion.
+    int ProxLiqui();
+    bool borroLiquidacion(int pNroLiq);
+    bool deleteVenT();
+
+    // One debit of a presentation.
+    struct Debito {
+        int Cliente = 0;
+        Moneda Importe;
+        QString NroTarj;
+    };
+    // Stores the debits as a new liquidation of one brand, company and date, every one
+    // collected: the number (highest stored plus one) is drawn under the liquidation lock in
+    // the same transaction that stores the rows, so two presentations never share one.
+    // The number stored, or 0 when nothing was stored (error says why).
+    int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error);
+
+    // Gives the n-th distinct (date, company, brand), in that order, the liquidation number n;
+    // all or nothing.
+    bool Renumerar(const std::function<void(int)>& cadaUno = {});
+
+    static const marco::Tabla<clsVenTarjetas>& tabla();
+};
+
+// The plain customer code of a debit code: a code above 90000 less 90000.
+inline int CodigoPlano(qint64 codigo) { return int(codigo > 90000 ? codigo - 90000 : codigo); }

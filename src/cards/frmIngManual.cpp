@@ -1,0 +1,276 @@
+#include "cards/frmIngManual.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "shell/Todo.h"
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmIngManual);
+QEL_VENTANA(frmAgreVenT);
+
+namespace ingmanual_ {
+
+QString ControlarCodigo(const QString& texto, int* codigo)
+{
+    const std::optional<int> c = EnteroDeTexto(texto);
+    if (!c || *c <= 0) return "El código de cliente no es válido";
+    // the files carry a hand debit as 9 and the code in four digits
+    if (*c > 9999)
+        return "El cliente " + QString::number(*c) + " tiene un código de más de cuatro dígitos: no puede agregarse un débito a mano";
+    *codigo = *c;
+    return {};
+}
+
+QString ControlarImporte(const QString& texto, const QString& faltaImporte, Moneda* importe)
+{
+    QString t = texto.trimmed();
+    t.remove('$');
+    bool ok = false;
+    const Moneda m = Moneda::desdeTexto(t.trimmed(), &ok);
+    if (!ok || m.esCero()) return faltaImporte;
+    if (m < Moneda()) return "El importe no puede ser negativo: los archivos de presentación no llevan signo";
+    *importe = m;
+    return {};
+}
+
+QLabel* Dato(QWidget* padre, const char* nombre)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(220);
+    return l;
+}
+
+QLineEdit* Caja(QWidget* padre, const char* nombre)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    ui::SeleccionarAlEntrar(e);
+    return e;
+}
+
+// The customer's name and card, or false when the code names none (a failed look-up too).
+bool Buscar(clsClientes& c, int codigo, QString* nombre, QString* tarjeta)
+{
+    bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(codigo), "");
+    if (!rs || rs->RecordCount() != 1) return false;
+    *nombre = c.Nombre;
+    *tarjeta = c.NroTarjeta.trimmed();
+    return true;
+}
+
+} // namespace ingmanual_
+
+
+// ---- frmIngManual ----
+
+frmIngManual::frmIngManual()
+{
+    setObjectName("frmIngManual");
+    setCaption("Ingreso Manual");
+    setSinMaximizar(true);
+    auto* raiz = new QVBoxLayout(this);
+    fraManual = new QGroupBox(this);
+    fraManual->setObjectName("fraManual");
+    auto* g = new QGridLayout(fraManual);
+    txtCod = ingmanual_::Caja(fraManual, "txtCod");
+    TeclasSoloEnteros(txtCod);
+    lblNombre = ingmanual_::Dato(fraManual, "lblNombre");
+    lblTarjeta = ingmanual_::Dato(fraManual, "lblTarjeta");
+    mskImporte = ingmanual_::Caja(fraManual, "mskImporte");
+    TeclasSoloDecimales(mskImporte);
+    g->addWidget(new QLabel("Cliente:", fraManual), 0, 0);
+    g->addWidget(txtCod, 0, 1);
+    g->addWidget(lblNombre, 1, 1);
+    g->addWidget(lblTarjeta, 2, 1);
+    g->addWidget(new QLabel("Importe:", fraManual), 3, 0);
+    g->addWidget(mskImporte, 3, 1);
+    raiz->addWidget(fraManual);
+    auto* botones = new QHBoxLayout;
+    cmdAceptar = new QPushButton("Aceptar", this);
+    cmdAceptar->setObjectName("cmdAceptar");
+    cmdCancelar = new QPushButton("Cancelar", this);
+    cmdCancelar->setObjectName("cmdCancelar");
+    botones->addStretch(1);
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCancelar);
+    raiz->addLayout(botones);
+    QObject::connect(txtCod, &QLineEdit::editingFinished, this, [this] { txtCod_LostFocus(); });
+    QObject::connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+}
+
+frmIngManual::~frmIngManual() = default;
+
+void frmIngManual::Form_Load()
+{
+    lblNombre->clear();
+    lblTarjeta->clear();
+    txtCod->setFocus();
+}
+
+void frmIngManual::txtCod_LostFocus()
+{
+    if (txtCod->text().trimmed().isEmpty()) return;
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    QString nombre, tarjeta;
+    const std::optional<int> c = EnteroDeTexto(txtCod->text());
+    if (!c || !ingmanual_::Buscar(*clientes_, *c, &nombre, &tarjeta)) {
+        lblNombre->clear();
+        lblTarjeta->clear();
+        return;
+    }
+    lblNombre->setText(nombre);
+    lblTarjeta->setText(tarjeta);
+}
+
+void frmIngManual::cmdAceptar_Click()
+{
+    if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
+    if (txtCod->text().trimmed().isEmpty()) {
+        ui::MsgBox("Falta ingresar Cliente", ui::vbExclamation);
+        txtCod->setFocus();
+        return;
+    }
+    DebitoManual d;
+    QString error = ingmanual_::ControlarCodigo(txtCod->text(), &d.Cliente);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::vbExclamation);
+        txtCod->setFocus();
+        return;
+    }
+    error = ingmanual_::ControlarImporte(mskImporte->text(), "Falta ingresar importe", &d.Importe);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::vbExclamation);
+        mskImporte->setFocus();
+        return;
+    }
+    // the labels as the code stands now, also when it was changed without leaving the box
+    txtCod_LostFocus();
+    d.Nombre = lblNombre->text();
+    d.Tarjeta = lblTarjeta->text();
+    if (respuesta_) *respuesta_ = d;
+    Unload();
+}
+
+void frmIngManual::cmdCancelar_Click() { Unload(); }
+
+std::optional<DebitoManual> frmIngManual::Pedir(ui::Formulario* abridor)
+{
+    auto r = std::make_shared<std::optional<DebitoManual>>();
+    auto* f = new frmIngManual;
+    f->respuesta_ = r;
+    ui::MostrarVentana(f, ui::Modo::Modal, abridor);
+    return *r;
+}
+
+// ---- frmAgreVenT ----
+
+frmAgreVenT::frmAgreVenT()
+{
+    setObjectName("frmAgreVenT");
+    setCaption("Presentacion Tarjetas - Agregar");
+    setSinMaximizar(true);
+    auto* raiz = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    txtNroCli = ingmanual_::Caja(this, "txtNroCli");
+    TeclasSoloEnteros(txtNroCli);
+    lblNombre = ingmanual_::Dato(this, "lblNombre");
+    lblTarjeta = ingmanual_::Dato(this, "lblTarjeta");
+    mskImporte = ingmanual_::Caja(this, "mskImporte");
+    TeclasSoloDecimales(mskImporte);
+    g->addWidget(new QLabel("Cliente:", this), 0, 0);
+    g->addWidget(txtNroCli, 0, 1);
+    g->addWidget(lblNombre, 1, 1);
+    g->addWidget(lblTarjeta, 2, 1);
+    g->addWidget(new QLabel("Importe:", this), 3, 0);
+    g->addWidget(mskImporte, 3, 1);
+    raiz->addLayout(g);
+    auto* botones = new QHBoxLayout;
+    cmdAgregar = new QPushButton("Agregar", this);
+    cmdAgregar->setObjectName("cmdAgregar");
+    cmdCancelar = new QPushButton("Cancelar", this);
+    cmdCancelar->setObjectName("cmdCancelar");
+    botones->addStretch(1);
+    botones->addWidget(cmdAgregar);
+    botones->addWidget(cmdCancelar);
+    raiz->addLayout(botones);
+    txtNroCli->installEventFilter(this);
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+}
+
+frmAgreVenT::~frmAgreVenT() = default;
+
+void frmAgreVenT::Form_Load()
+{
+    lblNombre->clear();
+    lblTarjeta->clear();
+    txtNroCli->clear();
+    mskImporte->clear();
+    txtNroCli->setFocus();
+}
+
+bool frmAgreVenT::eventFilter(QObject* o, QEvent* e)
+{
+    // the code must name a customer before the focus may leave it (Cancelar excepted)
+    if (o == txtNroCli && e->type() == QEvent::FocusOut && !cmdCancelar->underMouse() && isVisible()) {
+        if (!txtNroCli_Validate()) QTimer::singleShot(0, txtNroCli, [this] { txtNroCli->setFocus(); });
+    }
+    return ui::Formulario::eventFilter(o, e);
+}
+
+bool frmAgreVenT::txtNroCli_Validate()
+{
+    const std::optional<int> c = EnteroDeTexto(txtNroCli->text());
+    if (!c) return false;
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    QString nombre, tarjeta;
+    if (!ingmanual_::Buscar(*clientes_, *c, &nombre, &tarjeta)) return false;
+    lblNombre->setText(nombre);
+    lblTarjeta->setText(tarjeta);
+    return true;
+}
+
+void frmAgreVenT::cmdAgregar_Click()
+{
+    if (txtNroCli->text().trimmed().isEmpty()) return;
+    if (!txtNroCli_Validate()) {
+        ui::MsgBox("No existe ese cliente", ui::vbExclamation);
+        txtNroCli->setFocus();
+        return;
+    }
+    if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
+    DebitoManual d;
+    QString error = ingmanual_::ControlarCodigo(txtNroCli->text(), &d.Cliente);
+    if (error.isEmpty()) error = ingmanual_::ControlarImporte(mskImporte->text(), "Falta el importe", &d.Importe);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error, ui::vbExclamation);
+        return;
+    }
+    if (ui::MsgBox("Es correcto?", ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton1) != ui::vbYes) return;
+    d.Nombre = lblNombre->text();
+    d.Tarjeta = lblTarjeta->text();
+    if (respuesta_) *respuesta_ = d;
+    Unload();
+}
+
+void frmAgreVenT::cmdCancelar_Click() { Unload(); }
+
+std::optional<DebitoManual> frmAgreVenT::Pedir(ui::Formulario* abridor)
+{
+    auto r = std::make_shared<std::optional<DebitoManual>>();
+    auto* f = new frmAgreVenT;
+    f->respuesta_ = r;
+    ui::MostrarVentana(f, ui::Modo::Modal, abridor);
+    return *r;
+}

@@ -1,0 +1,353 @@
+#include "cards/frmPreTarjeta.h"
+#include "billing/clsPrefacturas.h"
+#include "cards/clsVenTarjetas.h"
+#include "cards/frmIngManual.h"
+#include "catalogs/clsTarjeta.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "reports/Imprimo.h"
+#include "shell/Alineacion.h"
+#include "shell/Todo.h"
+#include "shell/clsEmpresa.h"
+#include "shell/globales.h"
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmPreTarjeta);
+
+namespace frmpretarjeta_ {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QPushButton* Boton(QWidget* padre, const QString& texto, const char* nombre)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+} // namespace frmpretarjeta_
+
+
+frmPreTarjeta::frmPreTarjeta()
+{
+    setObjectName("frmPreTarjeta");
+    setCaption("Presentación Tarjetas");
+    armar();
+}
+
+frmPreTarjeta::~frmPreTarjeta() = default;
+
+void frmPreTarjeta::armar()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* arriba = new QGridLayout;
+    cboTarjeta = new ui::ComboLista(this);
+    cboTarjeta->setObjectName("cboTarjeta");
+    cboTarjeta->definirColumnas({"Cod", "Tarjeta"}, 1, 0);
+    cboEmpresa = new ui::ComboLista(this);
+    cboEmpresa->setObjectName("cboEmpresa");
+    cboEmpresa->definirColumnas({"Cod", "Empresa"}, 1, 0);
+    fecProceso = ui::CajaFecha(this, "fecProceso");
+    lstEmp = new QListWidget(this);
+    lstEmp->setObjectName("lstEmp");
+    lstEmp->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstEmp->setMaximumHeight(110);
+    arriba->addWidget(new QLabel("Tarjeta:", this), 0, 0);
+    arriba->addWidget(cboTarjeta, 0, 1);
+    arriba->addWidget(new QLabel("Cuenta:", this), 1, 0);
+    arriba->addWidget(cboEmpresa, 1, 1);
+    arriba->addWidget(new QLabel("Fecha Presentación:", this), 2, 0);
+    arriba->addWidget(fecProceso, 2, 1);
+    arriba->addWidget(new QLabel("Empresa:", this), 0, 2, Qt::AlignTop);
+    arriba->addWidget(lstEmp, 0, 3, 3, 1);
+    auto* acciones = new QVBoxLayout;
+    cmdFiltrar = frmpretarjeta_::Boton(this, "Procesar", "cmdFiltrar");
+    cmdLimpiar = frmpretarjeta_::Boton(this, "Limpiar", "cmdLimpiar");
+    acciones->addWidget(cmdFiltrar);
+    acciones->addWidget(cmdLimpiar);
+    acciones->addStretch(1);
+    arriba->addLayout(acciones, 0, 4, 3, 1);
+    arriba->setColumnStretch(3, 1);
+    raiz->addLayout(arriba);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Cod"}, {"Cliente", "", 3000}, {"Importe"}, {"NroTarjeta", "Nro de Tarjeta"}, {"Tarjeta"},
+                           {"Alta", "", 0, false, false, true}});
+    grd1->setCaption("Tarjetas");
+    raiz->addWidget(grd1, 1);
+
+    auto* totales = new QHBoxLayout;
+    totales->addStretch(1);
+    totales->addWidget(new QLabel("Total a presentar:", this));
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName("lblTotal");
+    lblTotal->setFrameShape(QFrame::Panel);
+    lblTotal->setFrameShadow(QFrame::Sunken);
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotal->setMinimumWidth(120);
+    totales->addWidget(lblTotal);
+    raiz->addLayout(totales);
+
+    auto* abajo = new QHBoxLayout;
+    cmdAgregar = frmpretarjeta_::Boton(this, "Agregar Débitos", "cmdAgregar");
+    cmdDiskette = frmpretarjeta_::Boton(this, "Armar Diskette", "cmdDiskette");
+    cmdImprimir = frmpretarjeta_::Boton(this, "Imprimir", "cmdImprimir");
+    cmdBorrar = frmpretarjeta_::Boton(this, "Borrar Presentación", "cmdBorrar");
+    cmdVolver = frmpretarjeta_::Boton(this, "&Volver", "cmdVolver");
+    cmdImprimir->setVisible(false);
+    for (QPushButton* b : {cmdAgregar, cmdDiskette, cmdImprimir, cmdBorrar}) abajo->addWidget(b);
+    abajo->addStretch(1);
+    abajo->addWidget(cmdVolver);
+    raiz->addLayout(abajo);
+
+    QObject::connect(cmdFiltrar, &QPushButton::clicked, this, [this] { cmdFiltrar_Click(); });
+    QObject::connect(cmdLimpiar, &QPushButton::clicked, this, [this] { cmdLimpiar_Click(); });
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdDiskette, &QPushButton::clicked, this, [this] { cmdDiskette_Click(); });
+    QObject::connect(cmdImprimir, &QPushButton::clicked, this, [this] { cmdImprimir_Click(); });
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+}
+
+void frmPreTarjeta::Form_Load()
+{
+    marco()->resize(ui::Pixeles(9900, logicalDpiX()), ui::Pixeles(11460, logicalDpiY()) * 2 / 3);
+    tablasCargadas_ = true;
+    CargarTablas();
+    fecProceso->setDate(QDate::currentDate());
+    total_ = Moneda();
+    mostrarTotal();
+    cmdImprimir->setEnabled(false);
+    cmdBorrar->setEnabled(false);
+    cmdDiskette->setEnabled(false);
+}
+
+void frmPreTarjeta::Form_Activate()
+{
+    if (!tablasCargadas_) {
+        ui::MsgBox("Error en la carga de tablas", ui::vbInformation);
+        Unload();
+    }
+}
+
+bool frmPreTarjeta::Form_QueryUnload() { return !ocupada_; }
+
+void frmPreTarjeta::CargarTablas()
+{
+    if (!tarjetas_) tarjetas_ = std::make_unique<clsTarjeta>();
+    if (!empresas_) empresas_ = std::make_unique<clsEmpresa>();
+    bd::RS rs = tarjetas_->getTarjetas("", "Tarj_Id");
+    if (!rs) { tablasCargadas_ = false; return; }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        cboTarjeta->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
+    cboTarjeta->setValue("1");
+    rs = empresas_->getEmpresa("", "Emp_Id");
+    if (!rs) { tablasCargadas_ = false; return; }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString nombre = rs->campo("Emp_Nombre").texto().replace('\t', ' ');
+        cboEmpresa->AddItem(rs->campo("Emp_Id").texto() + SeparadorCampos + nombre);
+        auto* item = new QListWidgetItem(nombre, lstEmp);
+        item->setData(Qt::UserRole, rs->campo("Emp_Id").entero());
+    }
+    cboEmpresa->setValue("1");
+}
+
+void frmPreTarjeta::mostrarTotal() { lblTotal->setText(total_.formatoMoneda()); }
+
+void frmPreTarjeta::grillaCambiada() { presentada_ = false; }
+
+void frmPreTarjeta::agregarDebito(const Debito& d, const QString& nombre, const QString& marca)
+{
+    grd1->agregarFila({d.fila.Cod, nombre, d.fila.Importe.formatoMoneda(), d.fila.Tarjeta, marca, QString::number(ValorCheck(0))});
+    debitos_ << d;
+    grillaCambiada();
+}
+
+void frmPreTarjeta::cmdFiltrar_Click()
+{
+    grd1->RemoveAll();
+    debitos_.clear();
+    grillaCambiada();
+    grd1->setCaption("Tarjetas");
+    cmdDiskette->setEnabled(false);
+    total_ = Moneda();
+    QStringList empresas;
+    for (int i = 0; i < lstEmp->count(); ++i)
+        if (lstEmp->item(i)->isSelected()) empresas << QString::number(lstEmp->item(i)->data(Qt::UserRole).toInt());
+    if (!prefacturas_) prefacturas_ = std::make_unique<clsPrefacturas>();
+    bd::RS rs = prefacturas_->preTarjetas(fecProceso->date(), cboTarjeta->Value().toInt(), empresas.join(','));
+    if (!rs) {
+        mostrarTotal();
+        ui::MsgBox("No hay tarjetas en esa selección", ui::vbExclamation);
+        return;
+    }
+    QStringList negativos;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        Debito d;
+        d.Cliente = rs->campo("FVen_Cliente").entero();
+        const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();
+        // the files carry no sign: a customer whose credit notes exceed the debt is not presented
+        if (importe < Moneda()) {
+            negativos << QString::number(d.Cliente) + " " + rs->campo("Cli_Nombre").texto() + " (" + importe.formatoMoneda() + ")";
+            continue;
+        }
+        d.fila = {rs->campo("Cli_NroTarjeta").texto().trimmed(), importe, CerosIzquierda(d.Cliente, 5), false};
+        agregarDebito(d, rs->campo("Cli_Nombre").texto(), rs->campo("Tarj_Desc").texto());
+        total_ += importe;
+    }
+    grd1->setCaption("Tarjetas encontradas: " + QString::number(grd1->Rows()));
+    mostrarTotal();
+    if (grd1->Rows() > 0) cmdDiskette->setEnabled(true);
+    if (!negativos.isEmpty())
+        ui::MsgBox("Estos clientes tienen importe negativo y no se presentan:" + frmpretarjeta_::CRLF + negativos.join(frmpretarjeta_::CRLF), ui::vbExclamation);
+}
+
+void frmPreTarjeta::cmdLimpiar_Click()
+{
+    lstEmp->clearSelection();
+    grd1->RemoveAll();
+    debitos_.clear();
+    grillaCambiada();
+    total_ = Moneda();
+    mostrarTotal();
+}
+
+void frmPreTarjeta::cmdAgregar_Click()
+{
+    const std::optional<DebitoManual> m = frmIngManual::Pedir(this);
+    if (m) {
+        Debito d;
+        d.Cliente = m->Cliente;
+        d.fila = {m->Tarjeta, m->Importe, "9" + CerosIzquierda(m->Cliente, 4), false};
+        agregarDebito(d, m->Nombre, cboTarjeta->Text());
+        grd1->setRow(grd1->Rows() - 1);
+        total_ += m->Importe;
+        mostrarTotal();
+        grd1->setCaption("Tarjetas encontradas: " + QString::number(grd1->Rows()));
+    }
+    cmdDiskette->setEnabled(true);
+}
+
+bool frmPreTarjeta::presentar(QString* error)
+{
+    const int marca = cboTarjeta->Value().toInt();
+    const int empresa = cboEmpresa->Value().toInt();
+    if (marca != tarjetas::kVisa && marca != tarjetas::kMaster) {
+        *error = "La tarjeta " + cboTarjeta->Text() + " no tiene archivo de presentación";
+        return false;
+    }
+    if (debitos_.isEmpty()) {
+        *error = "No hay débitos para presentar";
+        return false;
+    }
+    const QString ruta = tarjetas::RutaPresentacion(marca, empresa);
+    if (ruta.isEmpty()) {
+        *error = "La empresa " + cboEmpresa->Text() + " no tiene archivo de presentación de " + cboTarjeta->Text();
+        return false;
+    }
+    const QString comercio = tarjetas::ComercioPresentacion(marca, empresa, error);
+    if (comercio.isEmpty()) return false;
+    QList<tarjetas::Fila> filas;
+    QList<clsVenTarjetas::Debito> guardar;
+    for (const Debito& d : debitos_) {
+        filas << d.fila;
+        guardar << clsVenTarjetas::Debito{d.Cliente, d.fila.Importe, d.fila.Tarjeta};
+    }
+    const QDate fecha = fecProceso->date();
+    const tarjetas::Armado a = tarjetas::FormatoPresentacion(marca, empresa) == tarjetas::Formato::CientoVeintiocho
+                                   ? tarjetas::ArmarArchivoMaster(comercio, fecha, filas)
+                                   : tarjetas::ArmarPresentacion(marca, comercio, fecha, filas);
+    if (!a.ok()) {
+        *error = a.Error;
+        return false;
+    }
+    // the file is complete under a temporary name before anything is stored, and replaces the
+    // old one only once the liquidation is stored
+    QString temporal;
+    if (!tarjetas::GrabarTemporal(ruta, a.Contenido, &temporal, error)) return false;
+    if (!ventarjetas_) ventarjetas_ = std::make_unique<clsVenTarjetas>();
+    QString motivo;
+    const int numero = ventarjetas_->addLiquidacion(marca, empresa, fecha, guardar, &motivo);
+    if (numero <= 0) {
+        QFile::remove(temporal);
+        *error = "No se guardó la presentación: " + motivo;
+        return false;
+    }
+    if (!tarjetas::Reemplazar(temporal, ruta, error)) {
+        ventarjetas_->borroLiquidacion(numero);
+        *error += frmpretarjeta_::CRLF + "La liquidación no se guardó.";
+        return false;
+    }
+    NroLiq = numero;
+    *error = QDir::toNativeSeparators(ruta);
+    return true;
+}
+
+void frmPreTarjeta::cmdDiskette_Click()
+{
+    if (ocupada_) return;
+    if (presentada_
+        && ui::MsgBox("Esta presentación ya se guardó como liquidación " + QString::number(NroLiq) + "." + frmpretarjeta_::CRLF
+                          + "¿Desea armarla y guardarla de nuevo?",
+                      ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
+               != ui::vbYes)
+        return;
+    ocupada_ = true;
+    for (QPushButton* b : {cmdFiltrar, cmdLimpiar, cmdAgregar, cmdDiskette, cmdVolver}) b->setEnabled(false);
+    PunteroEspera();
+    QString texto;
+    const bool ok = presentar(&texto);
+    PunteroNormal();
+    for (QPushButton* b : {cmdFiltrar, cmdLimpiar, cmdAgregar, cmdDiskette, cmdVolver}) b->setEnabled(true);
+    ocupada_ = false;
+    if (!ok) {
+        ui::MsgBox(texto, ui::vbExclamation);
+        return;
+    }
+    presentada_ = true;
+    cmdImprimir->setEnabled(true);
+    ui::MsgBox("Archivo generado correctamente: " + frmpretarjeta_::CRLF + frmpretarjeta_::CRLF + texto + frmpretarjeta_::CRLF + frmpretarjeta_::CRLF + "Nro. Liquidacion: " + QString::number(NroLiq) + " ",
+               ui::vbInformation);
+    cmdImprimir_Click();
+}
+
+void frmPreTarjeta::cmdImprimir_Click()
+{
+    if (NroLiq <= 0) return;
+    const QString select = "select vent_cliente as FVen_Cliente, Cli_Nombre, vent_importe as Fven_total, 2 as Fven_CondiPago, \r\n"
+                           "Cli_NroTarjeta , Cli_Tarjeta, Tarj_Desc, cli_imputacion, Impu_Desc, VenT_NroLiq, vent_Tarjeta \r\n"
+                           "From VenTarjetas \r\n"
+                           "inner join clientes on cli_cod = CASE WHEN vent_cliente > 90000 THEN vent_cliente - 90000 ELSE vent_cliente END \r\n"
+                           "INNER JOIN Tarjetas on vent_Tarjeta = Tarj_Id \r\n"
+                           "inner join imputacion on impu_id = cli_imputacion \r\n"
+                           "Where VenT_NroLiq = " + QString::number(NroLiq) + "\r\n"
+                           "order by cli_imputacion,vent_cliente \r\n";
+    const QString TituloReporte = cboEmpresa->Text();
+    CreoProcedimiento("Rep_ImpreTarjeta", select);
+    LlamoReporte("Tarjetas", TituloReporte, "Tarjetas2", "Rep_ImpreTarjeta", crReportes, "", "", "", 2, 0);
+    BorroProcedimiento("Rep_ImpreTarjeta");
+}
+
+void frmPreTarjeta::cmdBorrar_Click()
+{
+    // kept disabled: deleting by date would remove every company's and brand's presentation
+    if (!cmdBorrar->isEnabled()) return;
+    if (ui::MsgBox("Esta seguro de borrar la Presentación?", ui::vbQuestion | ui::vbOKCancel | ui::vbDefaultButton2) != ui::vbOK) return;
+    if (!ventarjetas_) ventarjetas_ = std::make_unique<clsVenTarjetas>();
+    if (ventarjetas_->borroPresentacion(fecProceso->date()))
+        ui::MsgBox("Presentación borrada", ui::vbInformation);
+    else
+        ui::MsgBox("Hubo un error borrando la presentación");
+}
+
+void frmPreTarjeta::cmdVolver_Click() { Unload(); }

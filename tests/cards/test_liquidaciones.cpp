@@ -1,0 +1,307 @@
+// The card debit store, its liquidations, and settling debits into receipts.
+#include "cards/LiquidoTarjetas.h"
+#include "cards/clsTCVisa.h"
+#include "cards/clsVenTarjetas.h"
+#include "cards/ArchivosTarjetas.h"
+#include "collections/clsPagos.h"
+#include "platform/config.h"
+#include "common/bdprueba.h"
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <thread>
+#include <gtest/gtest.h>
+
+namespace test_liquidaciones_ {
+
+Moneda ML(const char* s) { return Moneda::desdeTexto(s); }
+
+// A return line of the processor's layout (224 characters).
+QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const char* nueva = "0000000000000000",
+                        const char* texto = "FONDOS INSUFICIENTES")
+{
+    QByteArray l = "1" + QByteArray(223, ' ');
+    auto poner = [&](int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
+    poner(27, "4111111111111111");
+    poner(63, QByteArray(centavos).rightJustified(15, '0'));
+    poner(105, cod);
+    poner(130, "A");
+    poner(131, ce);
+    poner(133, QByteArray(texto).leftJustified(29, ' '));
+    poner(209, QByteArray(nueva).leftJustified(16, ' '));
+    return l;
+}
+
+} // namespace test_liquidaciones_
+
+using namespace test_liquidaciones_;
+
+TEST(PuroRetornoTarjetas, LecturaDelArchivo)
+{
+    struct Caso { const char* que; QByteArray linea; int cod; const char* importe; bool aprobado; QString nueva; };
+    const QList<Caso> casos{
+        {"hand debit", LineaL("91234", "250", "00"), 1234, "2.50", true, ""},
+        {"plain code", LineaL("01234", "100", "51"), 1234, "1.00", false, ""},
+        {"new card", LineaL("00007", "1", "00", "4999888877776666"), 7, "0.01", true, "4999888877776666"},
+        {"blank new card", LineaL("00007", "1", "00", "                "), 7, "0.01", true, ""},
+        {"short line of 132", LineaL("00008", "5", "05").left(132), 8, "0.05", false, ""},
+    };
+    for (const Caso& c : casos) {
+        const tarjetas::LecturaRetorno l = tarjetas::LeoRetorno("CABECERA\r\n" + c.linea + "\r\n9000001\r\n\r\n0otra\r\n");
+        ASSERT_TRUE(l.ok()) << c.que << ": " << l.Error.toStdString();
+        ASSERT_EQ(l.Registros.size(), 1) << c.que;
+        EXPECT_EQ(l.Registros[0].Cod, c.cod) << c.que;
+        EXPECT_EQ(l.Registros[0].Importe, ML(c.importe)) << c.que;
+        EXPECT_EQ(l.Registros[0].aprobado(), c.aprobado) << c.que;
+        EXPECT_EQ(l.Registros[0].TarjetaNueva, c.nueva) << c.que;
+    }
+    // header only; a header that begins with "1" is still the header
+    EXPECT_TRUE(tarjetas::LeoRetorno(LineaL("00001", "1", "00") + "\r\n").Registros.isEmpty());
+
+    struct Mala { const char* que; QByteArray linea; const char* error; };
+    const QList<Mala> malas{
+        {"short", LineaL("00001", "1", "00").left(131), "131 caracteres"},
+        {"amount", LineaL("00001", "12x", "00"), "importe"},
+        {"code", LineaL("0A001", "1", "00"), "código"},
+        {"code 0", LineaL("00000", "1", "00"), "es 0"},
+    };
+    for (const Mala& m : malas) {
+        const tarjetas::LecturaRetorno l = tarjetas::LeoRetorno("CAB\r\n" + LineaL("00002", "1", "00") + "\r\n" + m.linea + "\r\n");
+        EXPECT_FALSE(l.ok()) << m.que;
+        EXPECT_TRUE(l.Error.contains(QString::fromUtf8(m.error)) && l.Error.contains(QString::fromUtf8("Línea 3"))) << m.que << ": " << l.Error.toStdString();
+        EXPECT_TRUE(l.Registros.isEmpty()) << m.que;
+    }
+}
+
+class LiquidacionesTarjetas : public prueba::BdPrueba {
+protected:
+    void SetUp() override
+    {
+        prueba::BdPrueba::SetUp();
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Velmo SA'), (2, 'Ruvelo SRL')");
+        for (int cod : {7, 123, 1234, 12345}) cliente(cod, cod == 1234 ? 2 : 1);
+    }
+    void cliente(int cod, int empresa)
+    {
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Empresa, Cli_Negro, Cli_Tarjeta, Cli_NroTarjeta, "
+                    "Cli_Imputacion, Cli_TipoIva, Cli_CondiPago) VALUES (%1, 'Cliente %1', 1, %2, 0, 1, '4540%1', 10, 1, 1)")
+                .arg(cod).arg(empresa));
+    }
+    // Inserts into the table whose column holds that value fail.
+    void rehusar(const QString& tabla, const QString& columna, int v)
+    {
+        const QString n = "qel_rehusar_" + tabla;
+        if (prueba::usaPostgres()) {
+            sql("CREATE FUNCTION " + n + "() RETURNS trigger AS $$ BEGIN IF NEW." + columna + " = " + QString::number(v)
+                + " THEN RAISE EXCEPTION 'rehusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            sql("CREATE TRIGGER " + n + " BEFORE INSERT ON " + tabla + " FOR EACH ROW EXECUTE FUNCTION " + n + "()");
+        } else {
+            sql("CREATE TRIGGER " + n + " BEFORE INSERT ON " + tabla + " WHEN NEW." + columna + " = " + QString::number(v)
+                + " BEGIN SELECT RAISE(ABORT, 'rehusado'); END");
+        }
+    }
+    int pagos(const QString& donde = "1=1") { return valor("SELECT COUNT(*) FROM Pagos WHERE " + donde).toInt(); }
+};
+
+TEST_F(LiquidacionesTarjetas, AltaLecturaYBorrado)
+{
+    clsVenTarjetas v;
+    EXPECT_EQ(v.ProxLiqui(), 1);
+    for (auto [cli, liq] : std::initializer_list<std::pair<int, int>>{{123, 5}, {90123, 5}, {12345, 5}, {2345, 6}}) {
+        v.Cliente = cli;
+        v.Tarjeta = 1;
+        v.Importe = ML("10");
+        v.Cobrada = true;
+        v.Fecha = QDate(2023, 6, 10).startOfDay();
+        v.Empresa = 1;
+        v.NroLiq = liq;
+        v.NroTarj = "4111";
+        ASSERT_TRUE(v.addVenT());
+        EXPECT_GT(v.Id, 0);
+    }
+    EXPECT_EQ(v.ProxLiqui(), 7);
+    // the customer by its plain code: 90123 lists under 123, 2345 is nobody's, 12345 its own
+    bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", 5)});
+    ASSERT_TRUE(rs);
+    QStringList nombres;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nombres << rs->campo("Cli_Nombre").texto();
+    EXPECT_EQ(nombres, (QStringList{"Cliente 123", "Cliente 12345", "Cliente 123"}));
+    EXPECT_FALSE(v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", 6)}));
+
+    // two rows: the properties stay; none: they stay too
+    v.getVenT("VenT_NroLiq = 6", "");
+    const int id6 = v.Id;
+    v.getVenT("VenT_NroLiq = 5", "");
+    EXPECT_EQ(v.Id, id6);
+    EXPECT_FALSE(v.getVenT("VenT_NroLiq = 99", ""));
+    EXPECT_EQ(v.Cliente, 2345);
+
+    EXPECT_TRUE(v.borroLiquidacion(6));
+    EXPECT_EQ(v.ProxLiqui(), 6);
+    EXPECT_TRUE(v.borroPresentacion(QDate(2023, 6, 10)));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 0);
+
+    clsTCVisa tc;
+    tc.tc_Emp = 4;
+    tc.tc_NroTarjeta = "4111222233334444";
+    tc.tc_Token = "TK01";
+    ASSERT_TRUE(tc.addTCVisa());
+    clsTCVisa otro;
+    ASSERT_TRUE(otro.getTCVisa("tc_emp = 4", ""));
+    EXPECT_EQ(otro.tc_Token, "TK01");
+    EXPECT_EQ(otro.tc_FechaAlta.date(), QDate::currentDate());
+}
+
+TEST_F(LiquidacionesTarjetas, NumeroDeLiquidacionEnLaMismaTransaccion)
+{
+    clsVenTarjetas v;
+    QString error;
+    const QList<clsVenTarjetas::Debito> debitos{{123, ML("10.125"), "4111"}, {7, ML("5"), "4222"}};
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2024, 1, 2), debitos, &error), 1);
+    EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 123").toString().toDouble(), 10.12);
+    // no rows: nothing stored and no number taken
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2024, 1, 2), {}, &error), 0);
+
+    // a refused row stores nothing of the liquidation
+    rehusar("VenTarjetas", "VenT_Cliente", 666);
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2024, 1, 2), {{7, ML("1"), "4"}, {666, ML("1"), "4"}}, &error), 0);
+    EXPECT_TRUE(error.contains("666"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 2);
+
+    // two presentations at once take two numbers
+    auto presentar = [] {
+        clsVenTarjetas p;
+        QString e;
+        return p.addLiquidacion(2, 1, QDate(2024, 1, 3), {{7, ML("1"), "5"}, {123, ML("2"), "5"}}, &e);
+    };
+    int na = 0, nb = 0;
+    std::thread ta([&] { na = presentar(); }), tb([&] { nb = presentar(); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(QSet<int>({na, nb}), QSet<int>({2, 3}));
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT VenT_NroLiq) FROM VenTarjetas").toInt(), 3);
+}
+
+TEST_F(LiquidacionesTarjetas, GenerarCobranzaUnaSolaVez)
+{
+    clsVenTarjetas v;
+    QString error;
+    const int n = v.addLiquidacion(1, 2, QDate(2024, 1, 2), {{123, ML("10"), "4"}, {1234, ML("20"), "4"}, {7, ML("30"), "4"}}, &error);
+    ASSERT_EQ(n, 1);
+    QList<tarjetas::DebitoCobranza> filas;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(),
+                                          rs->campo("VenT_Cliente").entero() != 7};
+    filas[1].Cod += 90000;   // the 9 form of a debit added in the window
+    clsPagos p;
+    tarjetas::ResultadoCobranza r = tarjetas::GeneroCobranza(filas, QDate(2024, 2, 1), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Grabados, 2);
+    EXPECT_EQ(pagos("Pag_FPago = 3 AND Pag_Lote = 0 AND Pag_Tipo = 'A'"), 2);
+    // the receipt's company is the customer's
+    EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Cliente = 1234").toInt(), 2);
+    EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Cliente = 123").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 2);
+
+    r = tarjetas::GeneroCobranza(filas, QDate(2024, 2, 1), p);
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(r.Grabados, 0);
+    EXPECT_EQ(r.YaCobrados, 2);
+    EXPECT_EQ(pagos(), 2);
+
+    // a refused receipt rolls the whole run back
+    sql("UPDATE VenTarjetas SET VenT_PagId = 0");
+    sql("DELETE FROM Pagos");
+    filas[0].Cobrada = true;
+    rehusar("Pagos", "Pag_Cliente", 7);
+    r = tarjetas::GeneroCobranza(filas, QDate(2024, 2, 1), p);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.ErrorAlta);
+    EXPECT_EQ(pagos(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_PagId > 0").toInt(), 0);
+}
+
+TEST_F(LiquidacionesTarjetas, RetornoIncorporadoUnaSolaVez)
+{
+    const QByteArray contenido = "CAB\r\n" + LineaL("90123", "1000", "00", "4999000011112222") + "\r\n"
+                                 + LineaL("01234", "2000", "51") + "\r\n" + LineaL("00099", "500", "00") + "\r\n9\r\n";
+    const tarjetas::LecturaRetorno l = tarjetas::LeoRetorno(contenido);
+    ASSERT_TRUE(l.ok());
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(l, "RD0101.txt", QDate(2024, 2, 1), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_EQ(r.Rechazados, 1);
+    EXPECT_EQ(r.Inexistentes, QStringList{"99"});
+    EXPECT_EQ(r.Log, QStringList{"1234 - Cliente 1234: FONDOS INSUFICIENTES"});
+    EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_FPago = 3 AND Pag_Lote = " + QString::number(r.Lote)), 1);
+    EXPECT_EQ(valor("SELECT Cli_NroTarjeta FROM Clientes WHERE Cli_Cod = 123").toString(), "4999000011112222");
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 123").toString(), "Cliente 123");
+
+    // the same content under another name: nothing, and the first booking named
+    tarjetas::ResultadoRetorno otra = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(contenido), "copia.txt", QDate(2024, 2, 2), p);
+    EXPECT_FALSE(otra.Ok);
+    EXPECT_TRUE(otra.YaIncorporado);
+    EXPECT_EQ(otra.LotePrevio, r.Lote);
+    EXPECT_TRUE(otra.Error.contains("lote " + QString::number(r.Lote)));
+    EXPECT_EQ(pagos(), 1);
+
+    // two workstations at once: one books
+    const QByteArray segundo = "CAB2\r\n" + LineaL("00007", "700", "00") + "\r\n";
+    auto incorporar = [&] {
+        clsPagos pp;
+        return tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(segundo), "RD2.txt", QDate(2024, 2, 3), pp).Ok;
+    };
+    bool oka = false, okb = false;
+    std::thread ta([&] { oka = incorporar(); }), tb([&] { okb = incorporar(); });
+    ta.join();
+    tb.join();
+    EXPECT_NE(oka, okb);
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+
+    // a refused receipt books nothing at all, the card numbers included
+    rehusar("Pagos", "Pag_Cliente", 12345);
+    const QByteArray tercero = "C\r\n" + LineaL("00007", "1", "00", "4111000000000001") + "\r\n" + LineaL("12345", "1", "00") + "\r\n";
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(tercero), "RD3.txt", QDate(2024, 2, 4), p);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.ErrorAlta);
+    EXPECT_EQ(pagos(), 2);
+    EXPECT_EQ(valor("SELECT Cli_NroTarjeta FROM Clientes WHERE Cli_Cod = 7").toString(), "45407");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TarjetasRetornos").toInt(), 2);
+}
+
+TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
+{
+    // a presentation file goes to the processor stand-in; its return books the approved rows
+    // and logs the rejected one
+    config::escribir("ParametrosEmpresa/NroComercioVisa1", "0012345678");
+    const tarjetas::Armado a = tarjetas::ArmarPresentacion(tarjetas::kVisa, "0012345678", QDate(2024, 5, 2),
+                                                           {{"4111111111111111", ML("10"), "00123", false},
+                                                            {"4222222222222222", ML("20.5"), "91234", false},
+                                                            {"4333333333333333", ML("30"), "00007", false}});
+    ASSERT_TRUE(a.ok());
+    const QString pres = carpeta() + "/DEBLIQC.txt", ret = carpeta() + "/RD0502.txt";
+    QFile f(pres);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(a.Contenido);
+    f.close();
+    QProcess proc;
+    proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", pres, ret, "--rechazar", "7", "--tarjeta-nueva",
+                           "91234=4999111122223333"});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+    QFile r(ret);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const tarjetas::LecturaRetorno l = tarjetas::LeoRetorno(r.readAll());
+    ASSERT_TRUE(l.ok()) << l.Error.toStdString();
+    clsPagos p;
+    const tarjetas::ResultadoRetorno res = tarjetas::IncorporoRetorno(l, ret, QDate(2024, 5, 20), p);
+    ASSERT_TRUE(res.Ok) << res.Error.toStdString();
+    EXPECT_EQ(res.Registrados, 2);
+    EXPECT_EQ(valor("SELECT SUM(Pag_Importe) FROM Pagos").toString().toDouble(), 30.5);
+    EXPECT_EQ(pagos("Pag_Cliente IN (123, 1234)"), 2);
+    EXPECT_EQ(res.Log, QStringList{"7 - Cliente 7: FONDOS INSUFICIENTES"});
+    EXPECT_EQ(valor("SELECT Cli_NroTarjeta FROM Clientes WHERE Cli_Cod = 1234").toString(), "4999111122223333");
+}

@@ -1,0 +1,362 @@
+// The card debit windows through their controls: presentation, hand entries, liquidation
+// maintenance and the processor's return.
+#include "cards/ArchivosTarjetas.h"
+#include "cards/frmIngManual.h"
+#include "cards/frmModiVenT.h"
+#include "cards/frmPreTarjeta.h"
+#include "cards/frmVisaRetorno.h"
+#include "common/pdfprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/config.h"
+#include "platform/net/codificacion.h"
+#include "shell/MenuPrincipal.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using prueba::requerir;
+
+namespace test_ventanas_tarjetas_ {
+
+Moneda MV(const char* s) { return Moneda::desdeTexto(s); }
+
+QByteArray LeerV(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A return line of the processor's layout (224 characters).
+QByteArray LineaV(const char* cod, const char* centavos, const char* ce)
+{
+    QByteArray l = "1" + QByteArray(223, ' ');
+    auto poner = [&](int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
+    poner(63, QByteArray(centavos).rightJustified(15, '0'));
+    poner(105, cod);
+    poner(130, "A");
+    poner(131, ce);
+    poner(133, QByteArray("TARJETA VENCIDA").leftJustified(29, ' '));
+    poner(209, "0000000000000000");
+    return l;
+}
+
+} // namespace test_ventanas_tarjetas_
+
+using namespace test_ventanas_tarjetas_;
+
+class VentanasTarjetas : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        prueba::VentanaPrueba::SetUp();
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Velmo SA'), (2, 'Ruvelo SRL'), (5, 'Sin Archivo')");
+        for (int cod : {7, 123, 1234, 12345})
+            sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Empresa, Cli_Negro, Cli_Tarjeta, Cli_NroTarjeta, "
+                        "Cli_Imputacion, Cli_TipoIva, Cli_CondiPago, Cli_Prov, Cli_FacProv, Cli_Vendedor, Cli_Zona, Cli_Version, "
+                        "Cli_UserAlta, Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Saldo) "
+                        "VALUES (%1, 'Cliente %1', 1, 1, 0, 1, '41110000%1', 10, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)")
+                    .arg(cod));
+        config::escribir("Unidades/T", carpeta() + "/T");
+        config::escribir("Unidades/D", carpeta() + "/D");
+        config::escribir("ParametrosEmpresa/NroComercioVisa1", "0012345678");
+        config::escribir("ParametrosEmpresa/NroComercioVisa2", "0000000002");
+        RutaReportes = QString(QEL_TEST_FIXTURES) + "/../../report/";
+        QDir(carpeta()).mkpath("T/KRD/Velmo");
+        QDir(carpeta()).mkpath("D/krd/Velmo");
+    }
+    void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3))
+    {
+        static int nro = 0;
+        sql(QString("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa, FVen_CondiPago, "
+                    "FVen_Imputacion) VALUES ('A', %1, %2, %3, %4, 1, 1, 10)")
+                .arg(++nro).arg(bd::Fecha(fecha)).arg(cliente).arg(total));
+    }
+    frmPreTarjeta* presentacion()
+    {
+        auto* w = dynamic_cast<frmPreTarjeta*>(abrir("frmPreTarjeta"));
+        requerir(w, "frmPreTarjeta");
+        w->fecProceso->setDate(QDate(2024, 5, 1));
+        w->lstEmp->item(0)->setSelected(true);
+        return w;
+    }
+    QStringList columna(ui::Grilla* g, const char* col)
+    {
+        QStringList r;
+        for (int f = 0; f < g->Rows(); ++f) r << g->celda(f, col);
+        return r;
+    }
+    int cuantos(const QString& s) { return valor(s).toInt(); }
+    // The next modal dialog gets the code and the amount and presses boton.
+    void guionManual(const QString& cod, const QString& importe, const char* cual)
+    {
+        ui::fijarGuionModal([=](ui::Formulario* f) {
+            caja(f, f->objectName() == "frmIngManual" ? "txtCod" : "txtNroCli")->setText(cod);
+            caja(f, "mskImporte")->setText(importe);
+            ui::fijarGuionModal(nullptr);
+            boton(f, cual)->click();
+        });
+    }
+};
+
+TEST_F(VentanasTarjetas, PresentacionArmaArchivoGuardaEImprime)
+{
+    venta(123, "100.125");
+    venta(7, "50");
+    venta(12345, "-20");       // credit notes above the debt: no sign in the file
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"00007", "00123"}));
+    EXPECT_TRUE(dialogos.ultimo().contains("12345")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(w->cmdDiskette->isEnabled());
+
+    // a cancelled hand entry adds nothing but enables the file; an accepted one adds 9 and four digits
+    guionManual("1234", "5", "cmdCancelar");
+    w->cmdDiskette->setEnabled(false);
+    w->cmdAgregar->click();
+    EXPECT_EQ(w->grd1->Rows(), 2);
+    EXPECT_TRUE(w->cmdDiskette->isEnabled());
+    guionManual("123", "0,50", "cmdAceptar");
+    w->cmdAgregar->click();
+    EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"00007", "00123", "90123"}));
+    EXPECT_EQ(w->lblTotal->text(), Moneda::desdeTexto("150.62").formatoMoneda());
+
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    const tarjetas::Armado esperado = tarjetas::ArmarPresentacion(
+        1, "0012345678", QDate(2024, 5, 1),
+        {{"411100007", MV("50"), "00007", false}, {"41110000123", MV("100.12"), "00123", false}, {"41110000123", MV("0.5"), "90123", false}});
+    EXPECT_EQ(QString::fromLatin1(LeerV(ruta)).toStdString(), QString::fromLatin1(esperado.Contenido).toStdString());
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 1 AND VenT_Cliente = 123 AND VenT_Cobrada = 1 "
+                      "AND VenT_Tarjeta = 1 AND VenT_Empresa = 1"), 2);
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains("Nro. Liquidacion: 1 "));
+    const QString texto = prueba::textoPdf(carpeta() + "/liq.pdf");
+    EXPECT_FALSE(texto.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(texto.contains("Velmo SA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Cliente 123"));
+    EXPECT_TRUE(texto.contains("150,62")) << texto.toStdString();
+
+    // a second press on the same grid asks, No by default
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(dialogos.mostrados[0].estilo & ui::vbDefaultButton2);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 3);
+}
+
+TEST_F(VentanasTarjetas, PresentacionFallidaNoDejaArchivoNiLiquidacion)
+{
+    venta(123, "10");
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    struct Caso { const char* que; QString tarjeta, empresa; const char* error; };
+    const QList<Caso> casos{
+        {"missing folder", "1", "2", "No existe la carpeta"},
+        {"company without a file", "1", "5", "no tiene archivo"},
+        {"no merchant number", "2", "1", "NroComercioMaster"},
+    };
+    for (const Caso& c : casos) {
+        dialogos.limpiar();
+        w->cboTarjeta->setValue(c.tarjeta);
+        w->cboEmpresa->setValue(c.empresa);
+        w->cmdDiskette->click();
+        EXPECT_TRUE(dialogos.ultimo().contains(c.error)) << c.que << ": " << dialogos.ultimo().toStdString();
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 0) << c.que;
+    }
+    EXPECT_FALSE(QDir(RutaAplicacion + "/Ruvelo").exists());
+    // a refused store leaves no file and no stray temporary
+    w->cboTarjeta->setValue("1");
+    w->cboEmpresa->setValue("1");
+    sql("UPDATE Numeradores SET Num_Nombre = 'otro' WHERE Num_Nombre = 'Liquidacion'");
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_TRUE(dialogos.ultimo().contains("No se guardó la presentación")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(QDir(carpeta() + "/T/KRD/Velmo").entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 0);
+}
+
+TEST_F(VentanasTarjetas, IngresosManualesRehusanLoQueElArchivoNoAdmite)
+{
+    struct Caso { const char* dialogo; QString cod, importe; const char* boton; const char* mensaje; bool acepta; };
+    const QList<Caso> casos{
+        {"frmIngManual", "", "", "cmdAceptar", "Falta ingresar Cliente", false},
+        {"frmIngManual", "12345", "5", "cmdAceptar", "más de cuatro dígitos", false},
+        {"frmIngManual", "123", "-5", "cmdAceptar", "negativo", false},
+        {"frmIngManual", "123", "0", "cmdAceptar", "Falta ingresar importe", false},
+        {"frmIngManual", "123", "abc", "cmdAceptar", "Falta ingresar importe", false},
+        {"frmIngManual", "999", "0,50", "cmdAceptar", "", true},
+        {"frmAgreVenT", "999", "5", "cmdAgregar", "No existe ese cliente", false},
+        {"frmAgreVenT", "12345", "5", "cmdAgregar", "más de cuatro dígitos", false},
+        {"frmAgreVenT", "123", "-1", "cmdAgregar", "negativo", false},
+        {"frmAgreVenT", "123", "", "cmdAgregar", "Falta el importe", false},
+        {"frmAgreVenT", "123", "0,50", "cmdAgregar", "Es correcto?", true},
+    };
+    for (const Caso& c : casos) {
+        dialogos.limpiar();
+        std::optional<DebitoManual> r;
+        guionManual(c.cod, c.importe, c.boton);
+        // a refused entry leaves the dialog open: the script then closes it from its frame
+        r = QString(c.dialogo) == "frmIngManual" ? frmIngManual::Pedir(nullptr) : frmAgreVenT::Pedir(nullptr);
+        EXPECT_EQ(r.has_value(), c.acepta) << c.dialogo << " " << c.cod.toStdString() << " " << c.importe.toStdString();
+        if (*c.mensaje) EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8(c.mensaje)))
+            << c.dialogo << ": " << dialogos.mensajes().join("|").toStdString();
+        if (r) EXPECT_EQ(r->Importe, MV("0.50"));
+    }
+    // a code that names nobody is accepted by the presentation's dialog, without name or card
+    guionManual("999", "1", "cmdAceptar");
+    const std::optional<DebitoManual> r = frmIngManual::Pedir(nullptr);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->Nombre.isEmpty());
+    EXPECT_TRUE(r->Tarjeta.isEmpty());
+}
+
+TEST(PuroModiVenT, CondicionDeBusqueda)
+{
+    // June 2023, brand 1, collected, every company
+    frmModiVenT::Condicion c = frmModiVenT::CondicionBusqueda(6, 2023, 1, 0, 1, 0);
+    EXPECT_EQ(c.texto, "(VenT_Fecha >= ? and VenT_Fecha < ?)  And (VenT_Tarjeta = ?) And (VenT_Cobrada = 1)");
+    ASSERT_EQ(c.valores.size(), 3);
+    EXPECT_EQ(c.valores[0].valor.toDateTime(), QDateTime(QDate(2023, 6, 1), QTime(0, 0)));
+    EXPECT_EQ(c.valores[1].valor.toDateTime(), QDateTime(QDate(2023, 7, 1), QTime(0, 0)));
+    EXPECT_EQ(c.valores[2].valor.toInt(), 1);
+    // December closes at the next year; a number replaces everything but which debits
+    c = frmModiVenT::CondicionBusqueda(12, 2023, 0, 4, 2, 0);
+    EXPECT_EQ(c.texto, "(VenT_Fecha >= ? and VenT_Fecha < ?)  And (VenT_Cobrada = 0) And (VenT_Empresa = ?)");
+    EXPECT_EQ(c.valores[1].valor.toDateTime().date(), QDate(2024, 1, 1));
+    c = frmModiVenT::CondicionBusqueda(6, 2023, 1, 4, 0, 57);
+    EXPECT_EQ(c.texto, "VenT_NroLiq = ?");
+    EXPECT_EQ(c.valores.size(), 1);
+}
+
+TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 100, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 57, '4111222233334444', 0), "
+        "(123, 1, 20, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 57, '4111', 0), "
+        "(1234, 1, 30, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 57, '4111222233335555', 0), "
+        "(1234, 1, 40, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 57, '4111222233335555', 0)");
+    auto* w = dynamic_cast<frmModiVenT*>(abrir("frmModiVenT"));
+    requerir(w, "frmModiVenT");
+    EXPECT_FALSE(w->cmdAgregar->isEnabled());
+    w->txtNroLiq->setText("57");
+    w->cmdBuscar->click();
+    ui::Grilla* g = w->grd1;
+    ASSERT_EQ(g->Rows(), 4) << dialogos.mensajes().join("|").toStdString();
+    // a short stored card shows the customer's current one
+    EXPECT_EQ(columna(g, "NumTarj")[1], "41110000123");
+    EXPECT_TRUE(w->cmdAgregar->isEnabled());
+
+    // amounts edited in the grid: a point reads as decimals, 0 deletes
+    auto editar = [&](int fila, const QString& v) {
+        g->modelo()->setData(g->modelo()->index(fila, g->indiceColumna("Importe")), v, Qt::EditRole);
+    };
+    editar(0, "100.50");
+    EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7").toString().toDouble(), 100.5);
+    EXPECT_EQ(g->celda(0, "Importe"), MV("100.5").formatoMoneda());
+    editar(1, "x");
+    EXPECT_EQ(g->celda(1, "Importe"), MV("20").formatoMoneda());
+    editar(1, "0");
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123"), 0);
+
+    // a debit added to the liquidation takes its stored brand, date and company, and its key
+    guionManual("123", "15", "cmdAgregar");
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdAgregar->click();
+    ASSERT_EQ(g->Rows(), 5);
+    EXPECT_EQ(g->celda(4, "Cod"), "90123");
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123 AND VenT_NroLiq = 57 AND VenT_Tarjeta = 1 "
+                      "AND VenT_Empresa = 1 AND VenT_Cobrada = 1 AND VenT_Id = " + g->celda(4, "Id")), 1);
+
+    // ticks applied: exactly the unticked debits become rejected
+    g->setCelda(2, "Cobrada", "0");
+    w->cmdEliminarRecha->click();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0 AND VenT_Importe = 30"), 1);
+
+    // the Visa file again, with the 9 form for the second debit of 1234
+    w->cboEmpresa2->setValue("1");
+    w->fecha1->setDate(QDate(2023, 6, 5));
+    w->cmdVisa->click();
+    const QByteArray archivo = LeerV(carpeta() + "/D/krd/Velmo/DEBLIQC.txt");
+    ASSERT_FALSE(archivo.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(archivo.contains("000000000001234 ")) << archivo.constData();
+    EXPECT_TRUE(archivo.contains("000000000091234 "));
+    EXPECT_TRUE(dialogos.ultimo().endsWith(" generado."));
+
+    // settled once: the second run books nothing
+    w->fecPago->setDate(QDate(2023, 7, 1));
+    w->cmdCobranza->click();
+    // the debit deleted by its zero amount is not settled
+    EXPECT_TRUE(dialogos.ultimo().startsWith("3 Pagos grabados")) << dialogos.ultimo().toStdString();
+    w->cmdCobranza->click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("0 Pagos grabados"));
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_FPago = 3"), 3);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 15"), 1);
+
+    // a deleted liquidation leaves nothing to settle
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Liquidación borrada"));
+    EXPECT_EQ(g->Rows(), 0);
+    EXPECT_FALSE(w->cmdCobranza->isEnabled());
+    EXPECT_FALSE(w->cmdAgregar->isEnabled());
+}
+
+TEST_F(VentanasTarjetas, RetornoDeVisa)
+{
+    const QString ruta = carpeta() + "/RD0601.txt";
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("CABECERA\r\n" + LineaV("00123", "2500", "00") + "\r\n" + LineaV("91234", "700", "05") + "\r\n9\r\n");
+    f.close();
+    auto* w = dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno"));
+    requerir(w, "frmVisaRetorno");
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+    dialogos.archivos.push_back(ruta);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"123", "1234"}));
+    EXPECT_EQ(w->lblAprobado->text(), "1 registros por un total de " + MV("25").formatoMoneda());
+    w->fecPago->setDate(QDate(2024, 6, 10));
+    w->cmdProcesar->click();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 25 AND Pag_FPago = 3"), 1);
+    EXPECT_EQ(LeerV(frmVisaRetorno::RutaLog()), QByteArray("1234 - Cliente 1234: TARJETA VENCIDA\r\n"));
+    EXPECT_EQ(dialogos.abiertos, QStringList{frmVisaRetorno::RutaLog()});
+
+    // the same file again books nothing and names the first booking
+    dialogos.archivos.push_back(ruta);
+    w->cmdBuscar->click();
+    w->cmdProcesar->click();
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains("ya fue incorporado")) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), 1);
+
+    // a bad line: nothing shown, nothing to book
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("CAB\r\n" + LineaV("00007", "1", "00").left(100) + "\r\n");
+    f.close();
+    dialogos.archivos.push_back(ruta);
+    w->cmdBuscar->click();
+    EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("Línea 2"))) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+}
+
+TEST_F(VentanasTarjetas, LasHerramientasDelMenuAbrenSusVentanas)
+{
+    const QStringList ids{QString::fromUtf8("ID_PresentaciónTarjetas"), QString::fromUtf8("ID_ConsultarPresentación"), "ID_VisaRe"};
+    for (const QString& id : ids) {
+        const menu::Herramienta* h = menu::BuscarHerramienta(id);
+        ASSERT_TRUE(h) << id.toStdString();
+        ui::Formulario* f = abrir(h->ventana);
+        EXPECT_EQ(f->objectName(), h->ventana);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    }
+}
