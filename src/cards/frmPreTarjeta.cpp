@@ -120,7 +120,7 @@ void frmPreTarjeta::armar()
 
 void frmPreTarjeta::Form_Load()
 {
-    marco()->resize(ui::Pixeles(9900, logicalDpiX()), ui::Pixeles(11460, logicalDpiY()) * 2 / 3);
+    marco()->resize(ui::Pixeles(9900, logicalDpiX()), ui::Pixeles(11460, logicalDpiY()));
     tablasCargadas_ = true;
     CargarTablas();
     fecProceso->setDate(QDate::currentDate());

@@ -92,7 +92,7 @@ QString frmVisaRetorno::RutaLog()
 
 void frmVisaRetorno::Form_Load()
 {
-    marco()->resize(ui::Pixeles(16455, logicalDpiX()) * 3 / 4, ui::Pixeles(8265, logicalDpiY()));
+    marco()->resize(ui::Pixeles(16455, logicalDpiX()), ui::Pixeles(8265, logicalDpiY()));
     lblArchivo->setText("Archivo a procesar");
     fecPago->setDate(QDate::currentDate());
     cmdProcesar->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "cards/ArchivosTarjetas.h"
 #include "collections/clsPagos.h"
 #include "platform/config.h"
+#include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
 #include <QFile>
 #include <QProcess>
@@ -304,4 +305,21 @@ TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
     EXPECT_EQ(pagos("Pag_Cliente IN (123, 1234)"), 2);
     EXPECT_EQ(res.Log, QStringList{"7 - Cliente 7: FONDOS INSUFICIENTES"});
     EXPECT_EQ(valor("SELECT Cli_NroTarjeta FROM Clientes WHERE Cli_Cod = 1234").toString(), "4999111122223333");
+}
+
+TEST_F(LiquidacionesTarjetas, RenumeracionPorFechaEmpresaYTarjeta)
+{
+    clsVenTarjetas v;
+    QString error;
+    ASSERT_EQ(v.addLiquidacion(2, 1, QDate(2024, 3, 1), {{7, ML("1"), "5"}}, &error), 1);
+    ASSERT_EQ(v.addLiquidacion(1, 1, QDate(2024, 3, 1), {{7, ML("1"), "4"}}, &error), 2);
+    ASSERT_EQ(v.addLiquidacion(1, 2, QDate(2024, 2, 1), {{123, ML("1"), "4"}, {7, ML("2"), "4"}}, &error), 3);
+    ASSERT_TRUE(v.Renumerar());
+    const QString sql = "SELECT VenT_NroLiq FROM VenTarjetas WHERE VenT_Fecha >= %1 AND VenT_Fecha < %2 AND VenT_Empresa = %3 AND VenT_Tarjeta = %4";
+    auto liq = [&](const QDate& d, int emp, int tarj) {
+        return valor(sql.arg(bd::Fecha(d), bd::Fecha(d.addDays(1))).arg(emp).arg(tarj)).toInt();
+    };
+    EXPECT_EQ(liq(QDate(2024, 2, 1), 2, 1), 1);
+    EXPECT_EQ(liq(QDate(2024, 3, 1), 1, 1), 2);
+    EXPECT_EQ(liq(QDate(2024, 3, 1), 1, 2), 3);
 }
