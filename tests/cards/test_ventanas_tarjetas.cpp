@@ -360,3 +360,68 @@ TEST_F(VentanasTarjetas, LasHerramientasDelMenuAbrenSusVentanas)
         EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
     }
 }
+
+TEST_F(VentanasTarjetas, LiquidacionRehusosEImpresion)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 2, 10, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 8, '5111222233334444', 0), "
+        "(90123, 2, 12.5, 1, " + bd::Fecha(QDate(2023, 6, 5)) + ", 1, 8, '5111222233335555', 0)");
+    auto* w = dynamic_cast<frmModiVenT*>(abrir("frmModiVenT"));
+    requerir(w, "frmModiVenT");
+    // the re-writes need a number, a company with a file and, for Visa, a stored liquidation
+    w->txtNroLiq->setText("");
+    w->cmdVisa->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Falta Nro. de Liquidación"));
+    w->txtNroLiq->setText("99");
+    w->cmdVisa->click();
+    EXPECT_EQ(dialogos.ultimo(), "Error VenT");
+    w->cboEmpresa2->setValue("5");
+    w->cmdMaster->click();
+    EXPECT_EQ(dialogos.ultimo(), "Empresa invalida");
+
+    // no rejected debit: nothing found
+    w->txtNroLiq->setText("8");
+    w->optCuales[2]->setChecked(true);
+    w->cmdBuscar->click();
+    EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+    EXPECT_FALSE(w->cmdAgregar->isEnabled());
+    w->optCuales[0]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+
+    // the 128-character Master file of companies 4 and 6, from the rows shown
+    config::escribir("ParametrosEmpresa/NroComercioMaster6", "66666666");
+    QDir(carpeta()).mkpath("D/krd/Qel");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (4, 'Qel SA')");
+    w->cboEmpresa2->AddItem("4\tQel SA");
+    w->cboEmpresa2->setValue("4");
+    w->fecha1->setDate(QDate(2023, 6, 5));
+    w->cmdMaster->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Terminé"));
+    const QByteArray m = LeerV(carpeta() + "/D/krd/Qel/DA168D.TXT");
+    EXPECT_EQ(m.left(37), QByteArray("66666666" "1" "050623" "0000002" "000000000002250"));
+    EXPECT_TRUE(m.contains("000000090123")) << m.constData();
+
+    // a debit that cannot be stored is not left in the grid
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION qel_rehusar_vt() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER qel_rehusar_vt BEFORE INSERT ON VenTarjetas FOR EACH ROW EXECUTE FUNCTION qel_rehusar_vt()");
+    } else {
+        sql("CREATE TRIGGER qel_rehusar_vt BEFORE INSERT ON VenTarjetas BEGIN SELECT RAISE(ABORT, 'rehusado'); END");
+    }
+    guionManual("123", "15", "cmdAgregar");
+    w->cmdAgregar->click();
+    EXPECT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se agregó el débito"));
+    EXPECT_EQ(w->lblTotal->text(), MV("22.5").formatoMoneda());
+
+    // the print lists the liquidation's debits by imputation with their total
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/modi.pdf");
+    w->grd1->setRow(0);
+    w->cmdImprimir->click();
+    const QString texto = prueba::textoPdf(carpeta() + "/modi.pdf");
+    EXPECT_TRUE(texto.contains("Velmo SA")) << texto.toStdString() << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(texto.contains("Cliente 123"));
+    EXPECT_TRUE(texto.contains("22,50"));
+}
