@@ -294,9 +294,11 @@ Rearmado RearmarPresentacion(int marca, int empresa, const QDate& fecha, const Q
     QString error;
     const QString comercio = ComercioPresentacion(marca, empresa, &error);
     if (!error.isEmpty()) return rehusar(error);
-    // the card check comes first, also on a row that would be skipped
+    // the card check comes first, also on a row that would be skipped; the 100-character
+    // Master file takes the rows as they are
     const QChar prefijo = marca == kVisa ? u'4' : u'5';
     for (const Fila& fi : filas) {
+        if (marca == kMaster && cien) break;
         if (fi.Tarjeta.isEmpty() || fi.Tarjeta[0] != prefijo)
             return rehusar(marca == kVisa ? "Nro. Tarjeta no es de Visa" : "Nro. Tarjeta no es de Master");
     }

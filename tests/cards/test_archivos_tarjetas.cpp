@@ -136,6 +136,7 @@ TEST_F(PuroRearmadoTarjetas, ElSegundoDebitoDeUnClienteVaConNueve)
         {"Master card on Visa", tarjetas::kVisa, 1, {{"4111", MA("1"), "1", false}, {"5111", MA("0"), "2", false}},
          "Nro. Tarjeta no es de Visa", {}, 0},
         {"Visa card on Master 128", tarjetas::kMaster, 4, {{"4111", MA("1"), "1", false}}, "Nro. Tarjeta no es de Master", {}, 0},
+        {"Master 1 takes any card", tarjetas::kMaster, 1, {{"4111", MA("1"), "1", false}}, "", {"000000000000001"}, 1},
         {"second debit above 9999", tarjetas::kVisa, 1, {{"4111", MA("1"), "12345", false}, {"4111", MA("1"), "12345", false}},
          "no cabe en la forma", {}, 0},
         {"no merchant number", tarjetas::kMaster, 10, {}, "NroComercioMaster de la empresa 10", {}, 0},
