@@ -27,6 +27,9 @@ frmConsulParvix::frmConsulParvix()
 
 void frmConsulParvix::armar()
 {
+    // what a bold frame holds keeps the window's plain font
+    QFont normal = font();
+    normal.setBold(false);
     auto* raiz = new QVBoxLayout(this);
     auto* arriba = new QHBoxLayout;
 
@@ -57,7 +60,7 @@ void frmConsulParvix::armar()
     for (int i = 0; i < 3; ++i) {
         optForma[i] = new QRadioButton(captions[i], Frame1);
         optForma[i]->setObjectName(QString("optForma(%1)").arg(i));
-        optForma[i]->setFont(font());
+        optForma[i]->setFont(normal);
         formas->addWidget(optForma[i]);
         QObject::connect(optForma[i], &QRadioButton::clicked, this, [this, i] { optForma_Click(i); });
     }

@@ -30,6 +30,9 @@ frmControlReno::frmControlReno()
 
 void frmControlReno::armar()
 {
+    // what a bold frame holds keeps the window's plain font
+    QFont normal = font();
+    normal.setBold(false);
     auto* raiz = new QVBoxLayout(this);
 
     Frame1 = new QGroupBox("Filtro", this);
@@ -40,19 +43,19 @@ void frmControlReno::armar()
     auto* filtro = new QHBoxLayout(Frame1);
     Label1 = new QLabel("Mes:", Frame1);
     Label1->setObjectName("Label1");
-    Label1->setFont(font());
+    Label1->setFont(normal);
     cboMes = new ui::ComboLista(Frame1);
     cboMes->setObjectName("cboMes");
-    cboMes->setFont(font());
+    cboMes->setFont(normal);
     cboMes->definirColumnas({"Cod", "Mes"}, 1, 0);
     txtAno = new QLineEdit(Frame1);
     txtAno->setObjectName("txtAno");
-    txtAno->setFont(font());
+    txtAno->setFont(normal);
     txtAno->setMaxLength(4);
     TeclasSoloEnteros(txtAno);
     cmdBuscar = new QPushButton("Buscar", Frame1);
     cmdBuscar->setObjectName("cmdBuscar");
-    cmdBuscar->setFont(font());
+    cmdBuscar->setFont(normal);
     filtro->addWidget(Label1);
     filtro->addWidget(cboMes, 1);
     filtro->addWidget(txtAno);

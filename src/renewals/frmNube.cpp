@@ -23,6 +23,9 @@ frmNube::frmNube()
 
 void frmNube::armar()
 {
+    // what a bold frame holds keeps the window's plain font
+    QFont normal = font();
+    normal.setBold(false);
     auto* raiz = new QVBoxLayout(this);
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
@@ -78,14 +81,14 @@ void frmNube::armar()
     auto* web = new QHBoxLayout(Frame1);
     auto* lLogin = new QLabel("Login:", Frame1);
     auto* lClave = new QLabel("Clave:", Frame1);
-    lLogin->setFont(font());
-    lClave->setFont(font());
+    lLogin->setFont(normal);
+    lClave->setFont(normal);
     web->addWidget(lLogin);
     web->addWidget(caja(txtLogin, "txtLogin", 15, false));
     web->addWidget(lClave);
     web->addWidget(caja(txtPass, "txtPass", 10, false));
-    txtLogin->setFont(font());
-    txtPass->setFont(font());
+    txtLogin->setFont(normal);
+    txtPass->setFont(normal);
     raiz->addWidget(Frame1);
 
     auto* abajo = new QHBoxLayout;
