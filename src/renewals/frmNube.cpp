@@ -211,7 +211,12 @@ void frmNube::cmdGrabar_Click()
             ui::MsgBox("No se pudo verificar si el LOGIN está en uso; no se grabó nada", ui::vbExclamation);
             return;
         }
-        if (rs) {
+        // logins compare without regard to case: the account's own row is no other's
+        bool tomado = false;
+        if (rs)
+            for (rs->MoveFirst(); !rs->Eof() && !tomado; rs->MoveNext())
+                tomado = alta_ || rs->campo("Nube_Id").entero() != n.Id;
+        if (tomado) {
             ui::MsgBox("Ese LOGIN ya está en uso", ui::vbExclamation);
             return;
         }

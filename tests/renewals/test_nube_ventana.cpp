@@ -132,6 +132,13 @@ TEST_F(NubeVentana, EdicionYLoginUnico)
             w->cmdGrabar->click();
             EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Ese LOGIN ya está en uso")) << tomado;
         }
+        // its own login in other letters is still its own
+        w->txtLogin->setText("MIO");
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Grabado OK");
+    });
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 5").toString(), "MIO");
+    conVentana(5, [&](frmNube* w) {
         w->txtLogin->setText(" mio ");
         w->txtPass->clear();
         dialogos.limpiar();
