@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QRadioButton>
 #include <zip.h>
 
@@ -302,4 +303,24 @@ TEST(PuroRenoPVence, Formato)
         {"202403", "2024/03"}, {" ", ""}, {"", ""}, {"2024", "20/24"}, {"12a", "12a"},
     };
     for (const auto& c : casos) EXPECT_EQ(frmVenceParvix::FormatoVence(c.vto), c.esperado) << c.vto;
+}
+
+// The follow-up history opened from the list heads itself with the list's current row.
+TEST_F(RenoPVentanas, ConsulParvixDetalleLeeLaFila)
+{
+    const QDate d(2026, 4, 2);
+    cliente(70002, "Núñez SA", 2, 1, d);
+    auto* w = static_cast<frmConsulParvix*>(abrir("frmConsulParvix"));
+    w->fecDesde->setDate(d);
+    w->fecHasta->setDate(d);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    QString encabezado;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        if (auto* l = f->findChild<QLabel*>("lblCliente")) encabezado = l->text();
+    });
+    w->cmdDetalle->click();
+    EXPECT_EQ(encabezado, QString::fromUtf8("70002 - Núñez SA"));
+    EXPECT_EQ(ClienteActual, 0);
+    EXPECT_EQ(NombreCliente, "");
 }
