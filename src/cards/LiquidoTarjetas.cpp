@@ -219,12 +219,8 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
             if (!ok) return falla(ErrorBase(cn));
             PrepararPago(pagos, fecha, cliente, f.Importe, existe ? d.Empresa : f.CodEmp, 0);
             if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago", true);
-            // the receipt just stored: the settlement lock keeps any other card receipt out meanwhile
-            const QVariant id = cn.valor("SELECT MAX(Pag_Id) FROM Pagos WHERE Pag_Cliente = ? AND Pag_FPago = ?",
-                                         {bd::pEntero("Pag_Cliente", cliente), bd::pEntero("Pag_FPago", kMedioPagoTarjeta)}, &ok);
-            if (!ok || id.isNull()) return falla(ErrorBase(cn));
             if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ?",
-                             {bd::pEntero("VenT_PagId", id.toLongLong()), bd::pEntero("VenT_Id", f.Id)}))
+                             {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}))
                 return falla(ErrorBase(cn));
             ++r.Grabados;
         }

@@ -13,7 +13,10 @@ bool clsPagos::addPagoEn(bd::Conexion& cn)
         for (const auto& c : tabla().columnas) { cols << c.columna; marcas << "?"; }
         return "INSERT INTO Pagos (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
     }();
-    return cn.ejecutar(sql, valores(true));
+    qint64 clave = 0;
+    if (!cn.insertar(sql, valores(true), "Pag_Id", &clave)) return false;
+    Id = static_cast<int>(clave);
+    return true;
 }
 
 int MedioPagoDeValor(int tipoValor)
