@@ -798,7 +798,9 @@ void frmPrefa::cmdOk_Click()
     // a line that cannot be stored is told and stays in the edit frame
     int familia = 0, cliente = 0;
     if (!buscarCliente(txtFamilia, &familia)) return;
+    lblFamilia->setText(clientes().Nombre);
     if (!buscarCliente(txtCliente, &cliente)) return;
+    lblCliente->setText(clientes().Nombre);
     const std::optional<int> articulo = EnteroDeTexto(cboArticulo->Value());
     if (!articulo) {
         ui::MsgBox(QString::fromUtf8("No seleccionó ARTÍCULO"), ui::vbExclamation);

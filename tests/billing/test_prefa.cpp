@@ -399,6 +399,7 @@ TEST_F(VentanaPrefa, EditarConservaCobradaYActualizaLaFilaSinConsultar)
     g->setRow(0);
     boton(w, "cmdEditar")->click();
     EXPECT_TRUE(enEdicion(w));
+    w->txtCliente->setText("42");
     EXPECT_DOUBLE_EQ(w->TasaIvaFamilia, 21) << "the rate of the line's customer to bill";
     w->cboArticulo->setValue("23");
     w->cboArticulo_Click();
@@ -409,9 +410,10 @@ TEST_F(VentanaPrefa, EditarConservaCobradaYActualizaLaFilaSinConsultar)
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
 
     const QString id = g->celda(0, "Pre_Id");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Id = " + id + " AND Pre_Articulo = 23 AND Pre_Cuantos = 3 "
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Id = " + id + " AND Pre_Cliente = 42 AND Pre_Articulo = 23 AND Pre_Cuantos = 3 "
                     "AND Pre_Alta = 0 AND Pre_Cobrada = 1 AND Pre_Precio = 9").toInt(), 1);
-    EXPECT_EQ(lineas(g), (QStringList{"43/43/23/3", "43/57/23/1"}));
+    EXPECT_EQ(lineas(g), (QStringList{"43/42/23/3", "43/57/23/1"}));
+    EXPECT_EQ(g->celda(0, "Cli Nombre"), "Cliente 42");
     EXPECT_EQ(g->celda(0, "Articulo"), "Abono");
     EXPECT_EQ(g->celda(0, "Alta"), "0");
     EXPECT_EQ(g->celda(0, "Empresa"), "Dos") << "cells the edit does not touch";
@@ -452,9 +454,13 @@ TEST_F(VentanaPrefa, AbiertaParaUnClienteListaSusLineasYVuelveAListarlas)
 {
     struct Vista { QString familia; bool chkFamilia; QStringList lineas; QStringList mensajes; };
     QList<Vista> vistas;
+    QStringList otras;
     ui::fijarGuionModal([&](ui::Formulario* f) {
         auto* w = dynamic_cast<frmPrefa*>(f);
-        if (!w) return;   // the window of customers without lines: closed at once
+        if (!w) {   // the window of customers without lines: closed at once
+            otras << f->objectName() + " " + f->Tag;
+            return;
+        }
         auto ver = [&] {
             vistas << Vista{w->txtFFamilia->text(), w->chkFamilia->isChecked(), lineas(grilla(w)), dialogos.mensajes()};
         };
@@ -469,6 +475,7 @@ TEST_F(VentanaPrefa, AbiertaParaUnClienteListaSusLineasYVuelveAListarlas)
         sql("DELETE FROM Prefacturas WHERE Pre_Familia = 43");
         boton(w, "cmdChequear")->click();
         ver();
+        boton(w, "cmdChkParvix")->click();
         // a served-customer box without a code still stops it
         w->chkCliente->setChecked(false);
         boton(w, "cmdFiltrar")->click();
@@ -477,6 +484,7 @@ TEST_F(VentanaPrefa, AbiertaParaUnClienteListaSusLineasYVuelveAListarlas)
     MostrarConCliente("frmPrefa", "*", 57, nullptr);
     ui::fijarGuionModal(nullptr);
     EXPECT_EQ(ClienteActual, 0);
+    EXPECT_EQ(otras, (QStringList{"frmChequearNuevos Nuevos", "frmChequearNuevos Parvix"}));
     ASSERT_EQ(vistas.size(), 4);
     EXPECT_EQ(vistas[0].familia, "57");
     EXPECT_FALSE(vistas[0].chkFamilia);
