@@ -14,6 +14,16 @@ const marco::Tabla<clsPrefacturas>& clsPrefacturas::tabla()
 }
 
 bool clsPrefacturas::addPrefactura() { return insertar(*this, tabla()); }
+
+bool clsPrefacturas::addPrefacturaLeyendoId()
+{
+    static const marco::Tabla<clsPrefacturas> conClave = [] {
+        marco::Tabla<clsPrefacturas> t = tabla();
+        t.leerClave = true;
+        return t;
+    }();
+    return insertar(*this, conClave);
+}
 bool clsPrefacturas::updatePrefactura() { return actualizar(*this, tabla()); }
 bool clsPrefacturas::deletePrefactura() { return borrar(*this, tabla()); }
 bd::RS clsPrefacturas::getPrefactura(const QString& Condicion, const QString& Orden) { return obtener(*this, tabla(), Condicion, Orden); }

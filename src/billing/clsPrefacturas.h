@@ -24,6 +24,9 @@ public:
     // them); the new Pre_Id is not read back. update and delete by an Id that names no line
     // change nothing and still answer true.
     bool addPrefactura();
+    // The same insert with the new Pre_Id read back into Id, for the lines window, which must
+    // address the line it has just added.
+    bool addPrefacturaLeyendoId();
     bool updatePrefactura();
     bool deletePrefactura();
     // "SELECT * FROM Prefacturas [WHERE condition] [ORDER BY order]", both texts placed as the

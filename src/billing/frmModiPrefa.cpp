@@ -1,0 +1,233 @@
+#include "billing/frmModiPrefa.h"
+#include "catalogs/clsArticulos.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/Exportar.h"
+#include "shell/Todo.h"
+#include "shell/clsNegocios.h"
+#include "shell/globales.h"
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmModiPrefa);
+
+namespace frmmodiprefa_ {
+
+enum Col { cCodigo, cArticulo, cImporte, cImporte2, cCantidad, cCod1, cNuevo };
+
+// "Nuevo Articulo" edits through the list of active articles, its columns side by side.
+class DelegadoModiPrefa : public QStyledItemDelegate {
+public:
+    DelegadoModiPrefa(frmModiPrefa* f, QObject* p) : QStyledItemDelegate(p), f_(f) {}
+    QWidget* createEditor(QWidget* p, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* c = new QComboBox(p);
+        ui::ComboLista* lista = f_->cboArticulo;
+        auto* m = new QStandardItemModel(lista->Rows(), 3, c);
+        m->setHorizontalHeaderLabels({"Cod", "Articulo", "Importe"});
+        for (int r = 0; r < lista->Rows(); ++r)
+            for (int k = 0; k < 3; ++k) {
+                auto* it = new QStandardItem(lista->columna(r, k));
+                if (k != 1) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m->setItem(r, k, it);
+            }
+        auto* vista = new QTableView(c);
+        vista->verticalHeader()->hide();
+        vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+        vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        c->setModel(m);
+        c->setView(vista);
+        c->setModelColumn(1);
+        vista->resizeColumnsToContents();
+        vista->setMinimumWidth(vista->horizontalHeader()->length() + 24);
+        return c;
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        auto* c = qobject_cast<QComboBox*>(e);
+        if (!c) return;
+        // the row's current choice, found by its code
+        const QString cod = f_->grd1->celda(i.row(), cCod1);
+        c->setCurrentIndex(-1);
+        for (int r = 0; r < f_->cboArticulo->Rows(); ++r)
+            if (f_->cboArticulo->columna(r, 0) == cod) { c->setCurrentIndex(r); break; }
+    }
+    void setModelData(QWidget* e, QAbstractItemModel*, const QModelIndex& i) const override
+    {
+        if (auto* c = qobject_cast<QComboBox*>(e)) f_->grd1_AfterColEdit(i.row(), c->currentIndex());
+    }
+private:
+    frmModiPrefa* f_;
+};
+
+} // namespace frmmodiprefa_
+
+frmModiPrefa::frmModiPrefa()
+{
+    setCaption(QString::fromUtf8("Modificación de facturación automática"));
+    auto* raiz = new QVBoxLayout(this);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Codigo", "", 800}, {"Articulo", "", 3500}, {"Importe", "", 1400}, {"Importe 2", "", 1400},
+                           {"Cantidad", "", 1000}, {"Cod1", "", 700}, {"Nuevo Articulo", "", 3500}});
+    FijarTiposColumnas(*grd1, {TipoDato::Integer, TipoDato::String, TipoDato::Currency, TipoDato::Currency,
+                               TipoDato::Long, TipoDato::String, TipoDato::String});
+    raiz->addWidget(grd1, 1);
+
+    // the drop-down's rows; the grid's editor shows them
+    cboArticulo = new ui::ComboLista(this);
+    cboArticulo->setObjectName("cboArticulo");
+    cboArticulo->definirColumnas({"Cod", "Articulo", "Importe"}, 1, 0);
+    cboArticulo->hide();
+
+    auto* abajo = new QHBoxLayout;
+    cmdExcel = new QPushButton("Exportar a Excel", this);
+    cmdExcel->setObjectName("cmdExcel");
+    cmdActualizar = new QPushButton("Actualizar", this);
+    cmdActualizar->setObjectName("cmdActualizar");
+    cmdVolver = new QPushButton("&Volver", this);
+    cmdVolver->setObjectName("cmdVolver");
+    abajo->addWidget(cmdExcel);
+    abajo->addStretch(1);
+    abajo->addWidget(cmdActualizar);
+    abajo->addWidget(cmdVolver);
+    raiz->addLayout(abajo);
+
+    QObject::connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    QObject::connect(cmdActualizar, &QPushButton::clicked, this, [this] { cmdActualizar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+}
+
+frmModiPrefa::~frmModiPrefa() = default;
+
+void frmModiPrefa::Form_Load()
+{
+    marco()->resize(ui::Pixeles(14025, logicalDpiX()), ui::Pixeles(4890, logicalDpiY()));
+    grd1->setEditable(true);
+    for (int c = frmmodiprefa_::cCodigo; c <= frmmodiprefa_::cCod1; ++c) grd1->bloquearColumna(grd1->captionColumna(c));
+    grd1->tabla()->setItemDelegateForColumn(frmmodiprefa_::cNuevo, new frmmodiprefa_::DelegadoModiPrefa(this, grd1));
+    QPointer<frmModiPrefa> yo(this);
+    llenarArticulos();
+    if (!yo) return;
+    llenarGrilla();
+}
+
+void frmModiPrefa::llenarArticulos()
+{
+    cboArticulo->RemoveAll();
+    articulos_ = std::make_unique<clsArticulos>();
+    bd::RS rs = articulos_->getArticulos("Art_Activo = 1", "Art_Cod");
+    if (!rs) return;
+    QPointer<frmModiPrefa> yo(this);
+    ocupada_ = true;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QStringList celdas{rs->campo("Art_Cod").texto(), rs->campo("Art_Desc").texto().trimmed(),
+                           rs->campo("Art_Importe").moneda().formatoMoneda()};
+        for (QString& c : celdas) c.replace(SeparadorCampos, " ");
+        cboArticulo->AddItem(celdas.join(SeparadorCampos));
+        ui::DoEvents();
+        if (!yo) return;
+    }
+    ocupada_ = false;
+}
+
+void frmModiPrefa::llenarGrilla()
+{
+    negocios_ = std::make_unique<clsNegocios>();
+    bd::RS rs = negocios_->Mapa();
+    if (!rs) return;
+    QPointer<frmModiPrefa> yo(this);
+    ocupada_ = true;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        if (!yo) return;
+        const Moneda importe = rs->campo("Art_Importe").moneda();
+        grd1->agregarFila({rs->campo("Art_Cod").texto(), rs->campo("Art_Desc").texto().trimmed(),
+                           importe.formatoMoneda(), (importe * 1.21).formatoMoneda(),
+                           rs->campo("Cantidad").texto(), QString(), QString()});
+    }
+    ocupada_ = false;
+}
+
+bool frmModiPrefa::Form_QueryUnload()
+{
+    // a fill or an update in course ends first, and the window closes then
+    if (ocupada_) {
+        cerrarAlTerminar_ = true;
+        return false;
+    }
+    return true;
+}
+
+void frmModiPrefa::grd1_AfterColEdit(int fila, int indice)
+{
+    if (fila < 0 || fila >= grd1->Rows() || indice < 0 || indice >= cboArticulo->Rows()) return;
+    cboArticulo->setCurrentIndex(indice);
+    grd1->setCelda(fila, frmmodiprefa_::cCod1, cboArticulo->Value());
+    grd1->setCelda(fila, frmmodiprefa_::cNuevo, cboArticulo->Text());
+}
+
+void frmModiPrefa::cmdActualizar_Click()
+{
+    if (ocupada_ || !negocios_) return;
+    QPointer<frmModiPrefa> yo(this);
+    grd1->MoveFirst();
+    // every move of the run in one transaction; a move that fails goes back alone (to its
+    // savepoint) and the others stand. Messages wait until the transaction has ended, so that
+    // no box holds the lines locked.
+    bd::Conexion& cn = negocios_->conexion();
+    int fallidas = 0;
+    {
+        bd::Transaccion t(cn);
+        if (!t.ok()) {
+            ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
+            return;
+        }
+        ocupada_ = true;
+        for (int r = 0; r < grd1->Rows(); ++r) {
+            ui::DoEvents();
+            if (!yo) return;
+            const QString cod1 = grd1->celda(r, frmmodiprefa_::cCod1).trimmed();
+            if (cod1.isEmpty()) continue;
+            const std::optional<int> viejo = EnteroDeTexto(grd1->celda(r, frmmodiprefa_::cCodigo));
+            const std::optional<int> nuevo = EnteroDeTexto(cod1);
+            bool ok = false;
+            if (viejo && nuevo && cn.ejecutar("SAVEPOINT modiprefa")) {
+                ok = negocios_->ActualizarPrefa(*viejo, *nuevo);
+                cn.ejecutar(ok ? "RELEASE SAVEPOINT modiprefa" : "ROLLBACK TO SAVEPOINT modiprefa");
+            }
+            if (!ok) ++fallidas;
+        }
+        ocupada_ = false;
+        if (!t.confirmar()) {
+            // nothing was moved
+            ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
+            fallidas = 0;
+        }
+    }
+    for (int i = 0; i < fallidas; ++i) ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
+    if (cerrarAlTerminar_) {
+        cerrarAlTerminar_ = false;
+        Unload();
+    }
+}
+
+void frmModiPrefa::cmdExcel_Click()
+{
+    if (ocupada_) return;
+    const QString ruta = ui::GuardarArchivo(QString(), "Prefa",
+                                            "Todos los archivos de Excel (*.xl*) |*.xl*|Todos los archivos (*.*) |*.*|");
+    if (ruta.isEmpty()) return;
+    if (GrillaATexto(*grd1, ruta))
+        ui::MsgBox(QString::fromUtf8("Se generó correctamente el Archivo: \r\n\r\n") + ruta, ui::vbInformation);
+}
+
+void frmModiPrefa::cmdVolver_Click() { Unload(); }
