@@ -203,6 +203,9 @@ void frmRenoMail::Form_Activate()
     if (ok && !lineas.isEmpty()) txtVersionSeguros->setText(lineas.first());
 }
 
+// a run in progress holds the window's client and lists: it ends before the window goes
+bool frmRenoMail::Form_QueryUnload() { return !enCurso_; }
+
 void frmRenoMail::ponerContadores()
 {
     lblFTPCuantos->setText(QString::number(ArchivosEnFTP));

@@ -122,8 +122,9 @@ void frmRenovaciones::armar()
     reg->addWidget(new QLabel("Usuario:", this), 2, 2);
     lblUserModi = frmrenovaciones_::etiqueta(this, "lblUserModi");
     reg->addWidget(lblUserModi, 2, 3);
-    medio->addLayout(reg, 1);
+    medio->addStretch(1);
     raiz->addLayout(medio);
+    raiz->addLayout(reg);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
@@ -161,6 +162,7 @@ bool frmRenovaciones::eventFilter(QObject* o, QEvent* e)
 
 void frmRenovaciones::Form_Load()
 {
+    marco()->resize(ui::Pixeles(9600, logicalDpiX()), ui::Pixeles(6600, logicalDpiY()));
     for (QLabel* l : {lblFechaAlta, lblFechaModi, lblUserAlta, lblUserModi, lblFecha}) l->clear();
     grd1->ocultarColumna("Id");
     cliente_ = ClienteActual;

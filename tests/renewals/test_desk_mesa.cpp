@@ -174,7 +174,17 @@ TEST_F(MesaReno, UnPedidoDeIdaYVueltaPorFtp)
     factura(120, "A", 7, QDate(2024, 6, 10), 1500);
     escribir(entrada("pedido1.txt"), pedido("Juan Perez"));
     frmRenoMail* m = mesa();
+    // clicks, ticks and a close that come while the run yields change nothing
+    bool durante = false;
+    QTimer::singleShot(0, m, [&] {
+        durante = m->enCurso();
+        m->cmdSinFTP->click();
+        m->cmdFTP->click();
+        m->Timer1_Timer();
+        EXPECT_FALSE(m->Unload());
+    });
     m->cmdFTP->click();
+    EXPECT_TRUE(durante);
 
     EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
     EXPECT_FALSE(QFile::exists(entrada("pedido1.txt")));
