@@ -220,6 +220,14 @@ TEST_F(MesaReno, TresFacturasDanAvisoDeDeudaYNota)
         + bd::Fecha(QDate(2024, 2, 1)) + ", 50, 1, 0)");
     escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
     frmRenoMail* m = mesa();
+    // the note refused: nothing answered, the request waits
+    forzarFallo("Detalle");
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::Error);
+    EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/p.txt")));
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+    permitir("Detalle");
+    QFile::remove(d("RenoFTP.log"));
     EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::Respondida);
     EXPECT_EQ(m->FacturasPendientes, 3);
     const QString r = codif::desdeWindows1252(leer(d("renoSUBIR/Rp.txt")));
@@ -259,6 +267,28 @@ TEST_F(MesaReno, UnFalloDeLaBaseNoContestaYElProximoContestaUnaVez)
     EXPECT_EQ(cuenta("Renovaciones"), 1);
     EXPECT_FALSE(QFile::exists(entrada("p.txt")));
     EXPECT_TRUE(QFile::exists(salida.path() + "/Rp.txt"));
+}
+
+TEST_F(MesaReno, SinPedidosSoloEnviaLasRespuestasTerminadas)
+{
+    conFtp();
+    escribir(d("renoSUBIR/Rviejo.txt"), "respuesta\r\n");
+    escribir(d("renoSUBIR/Rotro.txt.parcial"), "a medias\r\n");
+    escribir(d("renoBAJADOS/quieto.txt"), pedido("Nadie"));
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"0", "0", "0", "1"}));
+    EXPECT_EQ(leer(salida.path() + "/Rviejo.txt"), "respuesta\r\n");
+    EXPECT_EQ(leer(t("RenoOUT/Rviejo.txt")), "respuesta\r\n");
+    EXPECT_FALSE(QFile::exists(salida.path() + "/Rotro.txt.parcial"));
+    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files), QStringList{"Rotro.txt.parcial"});
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/quieto.txt")));
+    // the outgoing account refuses a bad password: nothing sent, the reply waits
+    escribir(d("renoSUBIR/Rviejo.txt"), "otra\r\n");
+    config::escribir("Renovaciones/FtpClave", "mala");
+    m->cmdFTP->click();
+    EXPECT_EQ(m->lblFTPSubidos->text(), "0");
+    EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rviejo.txt")));
 }
 
 TEST_F(MesaReno, TransferenciaCortadaYBorradoRechazado)

@@ -116,6 +116,18 @@ TEST_F(NubeReno, UnFalloDejaLaFilaComoEstabaYSigue)
     EXPECT_TRUE(fila(1).renueva);
     EXPECT_EQ(fila(2).hasta, QDate(2025, 1, 28));
     EXPECT_TRUE(dialogos.mensajes().join("|").contains("No se pudo calcular la renovación de los clientes 0001"));
+
+    // the store refuses the row of a customer that has none: the others are written
+    cliente(3, 0);
+    if (prueba::usaPostgres()) sql("CREATE TRIGGER fallo_renoqel BEFORE INSERT ON RenoQel FOR EACH ROW EXECUTE FUNCTION fallo_forzado()");
+    else sql("CREATE TRIGGER fallo_renoqel BEFORE INSERT ON RenoQel BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END");
+    sql("UPDATE RenoQel SET RQ_Texto = 'previo'");
+    dialogos.limpiar();
+    static_cast<frmRenoNube*>(abrir("frmRenoNube"))->cmdProcesar->click();
+    EXPECT_TRUE(cerrada());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RenoQel WHERE RQ_Cliente = 3").toInt(), 0);
+    EXPECT_TRUE(fila(2).texto.startsWith("Estimado"));
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains("0003"));
 }
 
 TEST_F(NubeReno, ElCodigoSeLeeComoNumeroEntero)
