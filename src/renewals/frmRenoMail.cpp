@@ -696,7 +696,7 @@ frmRenoMail::Fin frmRenoMail::ResponderSolicitud(const QString& ruta)
     const QString texto = textosreno::RespuestaEscritorio(
         r, FacturasAbiertas(), config::texto("Cobranza/Casilla"),
         textosreno::RecordarActualizar(txtVersionSeguros->text(), Solicitud.SolVersion), &total) + "\r\n";
-    for (size_t i = 0; i < filas_.size(); ++i) ui::DoEvents();
+    ui::DoEvents();
 
     // the reply waits under a name the sending skips until its record is stored
     const QString respuesta = carpeta("d:\\renoSUBIR") + "/R" + nombre;

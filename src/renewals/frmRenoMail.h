@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
-#include <functional>
 #include <memory>
 
 class QLabel;
