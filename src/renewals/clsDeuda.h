@@ -81,6 +81,8 @@ public:
 template <class C>
 bool CorridaDeuda::insertarEnTransaccion(C& o, const marco::Tabla<C>& t)
 {
+    // on a lent connection inside the caller's transaction the row is part of it
+    if (conexion().enTransaccion()) return insertar(o, t);
     bd::Transaccion tr(conexion());
     if (!tr.ok()) {
         mostrarError(t.textoInsert, marco::Cajas::DosCajas);

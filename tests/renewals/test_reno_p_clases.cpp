@@ -270,3 +270,18 @@ TEST_F(RenoPDeuda, AltaRechazadaNoDejaFila)
     EXPECT_EQ(d.CanFac(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Deuda").toInt(), 1);
 }
+
+// On a lent connection inside the caller's transaction the rows belong to that transaction.
+TEST_F(RenoPDeuda, ConexionPrestadaEnTransaccion)
+{
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    {
+        clsDeuda d(cn());
+        ASSERT_TRUE(fila(d, 1, "A", 1, "1", QDate(2024, 1, 1)));
+        EXPECT_EQ(d.CanFac(), 1);
+        EXPECT_TRUE(cn().enTransaccion());
+        ASSERT_TRUE(cn().deshacer());
+        EXPECT_EQ(d.CanFac(), 0);
+    }
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
