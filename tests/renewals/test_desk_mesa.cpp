@@ -165,6 +165,10 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
     }
     EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files).size(), 5);
     EXPECT_EQ(cuenta("Renovaciones"), 5);
+    // a request gone since the listing ends its reading
+    const QString antes = log();
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/ya-no-esta.txt")), frmRenoMail::Fin::Ilegible);
+    EXPECT_EQ(log(), antes);
 }
 
 TEST_F(MesaReno, UnPedidoDeIdaYVueltaPorFtp)
@@ -380,6 +384,13 @@ TEST_F(MesaReno, SelloYModoAutomatico)
         if (c.sello) escribir(t("FTP"), QByteArray(c.sello) + "\r\n");
         EXPECT_EQ(m->SelloVencido(), c.vencido) << (c.sello ? c.sello : "sin sello");
     }
+    // a tick starts a run only when the stamp is old
+    escribir(t("FTP"), "15/07/2024 10:05:00\r\n");
+    m->Timer1_Timer();
+    EXPECT_EQ(m->lblProceso->text(), "");
+    QFile::remove(t("FTP"));
+    m->Timer1_Timer();
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:10:00");
     escribir(carpeta() + "/C/ParvixReno.txt", "");
     m->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
