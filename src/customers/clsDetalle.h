@@ -7,6 +7,8 @@
 class clsDetalle : public ClaseDatos {
 public:
     clsDetalle() = default;
+    // Writes on the caller's connection, inside its transaction when one is open.
+    explicit clsDetalle(bd::Conexion& cn) : ClaseDatos(cn) {}
 
     int UserModi = 0;
     QDateTime FechaModi = FechaCero();

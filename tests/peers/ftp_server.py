@@ -4,6 +4,12 @@
 Usage: ftp_server.py --user U --password P --home DIR [--port N]
 With --port 0 (the default) a free port is taken. The line "PORT <n>" is printed once the
 server listens; it stops on SIGTERM or when its standard input closes.
+
+Lines on standard input change the server while it runs; each is answered with "OK":
+  ADDUSER <name> <home>   another user, with the same password, in a home folder of its own
+  BREAK <file name>       every download of that name stops halfway (426 transfer aborted)
+  REFUSE <file name>      every delete of that name is refused (550)
+  CLEAR                   downloads and deletes work again
 """
 import argparse
 import logging
@@ -13,7 +19,8 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.filesystems import FilesystemError
+from pyftpdlib.handlers import FileProducer, FTPHandler, _strerror
 from pyftpdlib.servers import FTPServer
 
 
@@ -29,8 +36,52 @@ def main():
     auth = DummyAuthorizer()
     auth.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
+    rotos = set()
+    rechazados = set()
+
+    class MitadYCorte(object):
+        """A file that gives half its bytes, then fails as a broken disk or link would."""
+
+        def __init__(self, fd):
+            self.fd = fd
+            self.resto = max(1, os.fstat(fd.fileno()).st_size // 2)
+
+        def read(self, n):
+            if self.resto <= 0:
+                raise OSError(5, "transfer broken on purpose")
+            data = self.fd.read(min(n, self.resto))
+            self.resto -= len(data)
+            return data
+
+        def close(self):
+            self.fd.close()
+
+        @property
+        def closed(self):
+            return self.fd.closed
+
+        @property
+        def name(self):
+            return self.fd.name
+
     class Handler(FTPHandler):
-        pass
+        def ftp_RETR(self, file):
+            if os.path.basename(file) not in rotos:
+                return FTPHandler.ftp_RETR(self, file)
+            try:
+                fd = self.run_as_current_user(self.fs.open, file, 'rb')
+            except (EnvironmentError, FilesystemError) as err:
+                self.respond('550 %s.' % _strerror(err))
+                return
+            producer = FileProducer(MitadYCorte(fd), self._current_type)
+            self.push_dtp_data(producer, isproducer=True, file=fd, cmd="RETR")
+            return file
+
+        def ftp_DELE(self, path):
+            if os.path.basename(path) in rechazados:
+                self.respond('550 Delete refused.')
+                return
+            return FTPHandler.ftp_DELE(self, path)
 
     Handler.authorizer = auth
     Handler.banner = "qel test ftp"
@@ -48,9 +99,22 @@ def main():
     signal.signal(signal.SIGTERM, stop)
 
     def watch_stdin():
-        # the test process died or closed our input: stop as well
+        # orders from the test; the test process died or closed our input: stop as well
         try:
-            sys.stdin.read()
+            for linea in sys.stdin:
+                partes = linea.strip().split(" ", 1)
+                orden, resto = partes[0], (partes[1] if len(partes) > 1 else "")
+                if orden == "ADDUSER":
+                    nombre, home = resto.split(" ", 1)
+                    auth.add_user(nombre, args.password, home, perm="elradfmwMT")
+                elif orden == "BREAK":
+                    rotos.add(resto)
+                elif orden == "REFUSE":
+                    rechazados.add(resto)
+                elif orden == "CLEAR":
+                    rotos.clear()
+                    rechazados.clear()
+                print("OK", flush=True)
         finally:
             os.kill(os.getpid(), signal.SIGTERM)
 

@@ -1,0 +1,420 @@
+#include "renewals/frmRenovaciones.h"
+#include "catalogs/clsCondiPago.h"
+#include "catalogs/clsVersion.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "renewals/RelojReno.h"
+#include "renewals/SolicitudReno.h"
+#include "renewals/clsRenovaciones.h"
+#include "sales/clsVentas.h"
+#include "shell/Todo.h"
+#include "shell/globales.h"
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmRenovaciones);
+
+namespace frmrenovaciones_ {
+
+QLabel* etiqueta(QWidget* padre, const char* nombre)
+{
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    return l;
+}
+
+QLineEdit* caja(QWidget* padre, const char* nombre, int largo)
+{
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(nombre);
+    c->setProperty("Tag", "TBOX");
+    if (largo > 0) ui::LimitarCaracteres(c, largo);
+    return c;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
+{
+    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+} // namespace frmrenovaciones_
+
+frmRenovaciones::frmRenovaciones()
+{
+    setCaption("Renovaciones");
+    armar();
+}
+
+frmRenovaciones::~frmRenovaciones() = default;
+
+void frmRenovaciones::armar()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* cab = new QGridLayout;
+    lblCliente = frmrenovaciones_::etiqueta(this, "lblCliente");
+    cab->addWidget(lblCliente, 0, 0, 1, 4);
+    cab->addWidget(new QLabel("Saldo:", this), 1, 0);
+    lblSaldo = frmrenovaciones_::etiqueta(this, "lblSaldo");
+    cab->addWidget(lblSaldo, 1, 1);
+    cab->addWidget(new QLabel("Sistema:", this), 1, 2);
+    lblVersion = frmrenovaciones_::etiqueta(this, "lblVersion");
+    cab->addWidget(lblVersion, 1, 3);
+    cab->addWidget(new QLabel("F. Pago:", this), 1, 4);
+    lblFPago = frmrenovaciones_::etiqueta(this, "lblFPago");
+    cab->addWidget(lblFPago, 1, 5);
+    raiz->addLayout(cab);
+
+    auto* medio = new QHBoxLayout;
+    fraDOS = new QGroupBox("Datos Renovación", this);
+    fraDOS->setObjectName("fraDOS");
+    auto* gd = new QGridLayout(fraDOS);
+    gd->addWidget(new QLabel("Fecha:", fraDOS), 0, 0);
+    lblFecha = frmrenovaciones_::etiqueta(fraDOS, "lblFecha");
+    gd->addWidget(lblFecha, 0, 1);
+    gd->addWidget(new QLabel("Número Cliente:", fraDOS), 1, 0);
+    txtNroCli = frmrenovaciones_::caja(fraDOS, "txtNroCli", 4);
+    gd->addWidget(txtNroCli, 1, 1);
+    gd->addWidget(new QLabel("Meses:", fraDOS), 2, 0);
+    txtMeses = frmrenovaciones_::caja(fraDOS, "txtMeses", 2);
+    gd->addWidget(txtMeses, 2, 1);
+    txtCodigo = frmrenovaciones_::caja(fraDOS, "txtCodigo", 0);
+    txtCodigo->hide();
+    gd->addWidget(txtCodigo, 3, 1);
+    medio->addWidget(fraDOS);
+
+    fraParvix = new QGroupBox("Datos Renovación", this);
+    fraParvix->setObjectName("fraParvix");
+    auto* gp = new QGridLayout(fraParvix);
+    gp->addWidget(new QLabel("Número Cliente:", fraParvix), 0, 0);
+    // the record's column takes 4 characters
+    txtNroCliParvix = frmrenovaciones_::caja(fraParvix, "txtNroCliParvix", 4);
+    gp->addWidget(txtNroCliParvix, 0, 1, 1, 3);
+    gp->addWidget(new QLabel("Vence:", fraParvix), 1, 0);
+    txtMes = frmrenovaciones_::caja(fraParvix, "txtMes", 2);
+    gp->addWidget(txtMes, 1, 1);
+    gp->addWidget(new QLabel("/", fraParvix), 1, 2);
+    txtAno = frmrenovaciones_::caja(fraParvix, "txtAno", 4);
+    gp->addWidget(txtAno, 1, 3);
+    medio->addWidget(fraParvix);
+
+    auto* reg = new QGridLayout;
+    reg->addWidget(new QLabel("Comentario:", this), 0, 0);
+    txtComentario = frmrenovaciones_::caja(this, "txtComentario", 50);
+    reg->addWidget(txtComentario, 0, 1, 1, 3);
+    reg->addWidget(new QLabel("Alta:", this), 1, 0);
+    lblFechaAlta = frmrenovaciones_::etiqueta(this, "lblFechaAlta");
+    reg->addWidget(lblFechaAlta, 1, 1);
+    reg->addWidget(new QLabel("Usuario:", this), 1, 2);
+    lblUserAlta = frmrenovaciones_::etiqueta(this, "lblUserAlta");
+    reg->addWidget(lblUserAlta, 1, 3);
+    reg->addWidget(new QLabel("Modificación:", this), 2, 0);
+    lblFechaModi = frmrenovaciones_::etiqueta(this, "lblFechaModi");
+    reg->addWidget(lblFechaModi, 2, 1);
+    reg->addWidget(new QLabel("Usuario:", this), 2, 2);
+    lblUserModi = frmrenovaciones_::etiqueta(this, "lblUserModi");
+    reg->addWidget(lblUserModi, 2, 3);
+    medio->addStretch(1);
+    raiz->addLayout(medio);
+    raiz->addLayout(reg);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Id", "Id", 600}, {"Fecha", "Fecha", 1100}, {"NroCli", "NroCli", 700}, {"Meses", "Meses", 600},
+                           {"Vto", "Vto", 800}, {"Comentario", "Comentario", 3000}, {"Fecha Alta", "Fecha Alta", 1100},
+                           {"Fecha Modi", "Fecha Modi", 1100}, {"UserAlta", "UserAlta", 1100}, {"UserModi", "UserModi", 1100}});
+    raiz->addWidget(grd1, 1);
+
+    auto* botones = new QHBoxLayout;
+    cmdAgregar = frmrenovaciones_::boton(this, "cmdAgregar", "&Renovar");
+    cmdEditar = frmrenovaciones_::boton(this, "cmdEditar", "&Modificar");
+    cmdOk = frmrenovaciones_::boton(this, "cmdOk", "&Ok");
+    cmdCancelar = frmrenovaciones_::boton(this, "cmdCancelar", "&Cancelar");
+    cmdVolver = frmrenovaciones_::boton(this, "cmdVolver", "&Volver");
+    for (auto* b : {cmdAgregar, cmdEditar, cmdOk, cmdCancelar, cmdVolver}) botones->addWidget(b);
+    raiz->addLayout(botones);
+
+    for (QLineEdit* c : {txtNroCli, txtMeses, txtMes, txtAno}) TeclasSoloEnteros(c);
+    for (QLineEdit* c : {txtComentario, txtNroCli, txtMeses, txtMes, txtAno}) ui::SeleccionarAlEntrar(c);
+    txtMes->installEventFilter(this);
+
+    grd1->alCambiarFila([this] { MostrarRenovacion(); });
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+bool frmRenovaciones::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == txtMes && e->type() == QEvent::FocusOut && !revisandoMes_) txtMes_LostFocus();
+    return ui::Formulario::eventFilter(o, e);
+}
+
+void frmRenovaciones::Form_Load()
+{
+    marco()->resize(ui::Pixeles(9600, logicalDpiX()), ui::Pixeles(6600, logicalDpiY()));
+    for (QLabel* l : {lblFechaAlta, lblFechaModi, lblUserAlta, lblUserModi, lblFecha}) l->clear();
+    grd1->ocultarColumna("Id");
+    cliente_ = ClienteActual;
+    usuario_ = IdUsuario;
+    pendiente_ = false;
+    comentarioDefecto_.clear();
+    clientes_ = std::make_unique<clsClientes>();
+    int version = 0;
+    if (clientes_->getClientes("Cli_Cod = " + QString::number(cliente_), "")) {
+        comentarioDefecto_ = clientes_->Tel.trimmed() + " ";
+        version = clientes_->Version;
+        condiPago_ = clientes_->CondiPago;
+    }
+    clsVersion v;
+    v.Id = version;
+    lblVersion->setText(v.ResolverVersion());
+    clsCondiPago cp;
+    cp.Id = condiPago_;
+    lblFPago->setText(cp.ResolverCP());
+    vencimiento_ = version == 2;
+    if (vencimiento_) {
+        txtMes->setText("0");
+        txtAno->setText("0");
+    }
+    fraParvix->setVisible(vencimiento_);
+    fraDOS->setVisible(!vencimiento_);
+    editables(false, false);
+}
+
+void frmRenovaciones::Form_Activate()
+{
+    const QDate hoy = relojreno::ahora().date();
+    const QDate ultimo = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
+    lblCliente->clear();
+    lblSaldo->clear();
+    if (cliente_ > 0) {
+        lblCliente->setText(QString::number(cliente_) + " - " + NombreCliente);
+        clsVentas ventas;
+        const std::optional<Moneda> saldo = ventas.SaldoFecha(cliente_, ultimo, 0, 0, false);
+        lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
+    }
+    CargarRenovaciones();
+    if (grd1->Rows() > 0) {
+        grd1->MoveLast();
+        MostrarRenovacion();
+    }
+}
+
+void frmRenovaciones::CargarRenovaciones()
+{
+    cmdAgregar->setEnabled(true);
+    cmdEditar->setEnabled(false);
+    cmdOk->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    grd1->RemoveAll();
+    grd1->setCaption("Renovaciones");
+    if (!renovaciones_) renovaciones_ = std::make_unique<clsRenovaciones>();
+    bd::RS rs = renovaciones_->leoRenovaciones("Ren_Cli = " + QString::number(cliente_), "Ren_Fecha, Ren_Id");
+    if (!rs) return;
+    const QString corta = FormatoFechaCorta();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        grd1->agregarFila({rs->campo("Ren_Id").texto(), rs->campo("Ren_Fecha").fecha().toString(corta), rs->campo("Ren_NroCli").texto(),
+                           rs->campo("Ren_Meses").texto(), rs->campo("Ren_Vto").texto(), rs->campo("Ren_Comentario").texto(),
+                           rs->campo("Ren_FechaAlta").fecha().toString(corta), rs->campo("Ren_FechaModi").fecha().toString(corta),
+                           rs->campo("UAlta").texto(), rs->campo("UModi").texto()});
+    }
+    cmdEditar->setEnabled(true);
+    cmdOk->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+}
+
+void frmRenovaciones::MostrarRenovacion()
+{
+    if (grd1->Row() < 0) return;
+    lblFecha->setText(grd1->texto("Fecha"));
+    txtNroCli->setText(grd1->texto("NroCli"));
+    txtNroCliParvix->setText(grd1->texto("NroCli"));
+    txtMeses->setText(grd1->texto("Meses"));
+    txtCodigo->setText(grd1->texto("Id"));
+    txtComentario->setText(grd1->texto("Comentario"));
+    lblFechaAlta->setText(grd1->texto("Fecha Alta"));
+    lblFechaModi->setText(grd1->texto("Fecha Modi"));
+    lblUserAlta->setText(grd1->texto("UserAlta"));
+    lblUserModi->setText(grd1->texto("UserModi"));
+    const QString vto = grd1->texto("Vto");
+    txtMes->setText(vto.left(2));
+    txtAno->setText(vto.right(4));
+}
+
+void frmRenovaciones::LimpiarCampos()
+{
+    for (QLineEdit* c : findChildren<QLineEdit*>())
+        if (c->property("Tag").toString() == "TBOX") c->clear();
+}
+
+void frmRenovaciones::editables(bool todos, bool comentario)
+{
+    for (QLineEdit* c : {txtNroCli, txtMeses, txtNroCliParvix, txtMes, txtAno}) c->setReadOnly(!todos);
+    txtComentario->setReadOnly(!(todos || comentario));
+}
+
+void frmRenovaciones::cmdAgregar_Click()
+{
+    agregando_ = true;
+    pendiente_ = true;
+    grd1->setEnabled(false);
+    cmdAgregar->setEnabled(false);
+    cmdEditar->setEnabled(false);
+    cmdVolver->setEnabled(false);
+    cmdOk->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+    editables(true, true);
+    LimpiarCampos();
+    txtComentario->setText(comentarioDefecto_);
+    if (!vencimiento_) return;
+    const QDate hoy = relojreno::ahora().date();
+    const QDate propuesta = hoy.addMonths(condiPago_ == 2 ? 3 : 1);
+    txtMes->setText(QString::number(propuesta.month()));
+    txtAno->setText(QString::number(propuesta.year()));
+    // a January expiry is proposed as February of the same year
+    if (propuesta.month() == 1) txtMes->setText("2");
+}
+
+void frmRenovaciones::cmdEditar_Click()
+{
+    agregando_ = false;
+    grd1->setEnabled(false);
+    cmdAgregar->setEnabled(false);
+    cmdEditar->setEnabled(false);
+    cmdOk->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+    editables(false, true);
+}
+
+void frmRenovaciones::cmdOk_Click()
+{
+    if (txtComentario->text().trimmed().isEmpty()) {
+        ui::MsgBox("El COMENTARIO no puede estar en blanco", ui::vbExclamation);
+        txtComentario->setFocus();
+        return;
+    }
+    // the record keeps 4 characters of the customer's number: a longer one is refused, not cut
+    QLineEdit* nroCli = vencimiento_ ? txtNroCliParvix : txtNroCli;
+    if (nroCli->text().size() > 4) {
+        ui::MsgBox("El NUMERO CLIENTE no puede tener más de 4 caracteres", ui::vbExclamation);
+        nroCli->setFocus();
+        return;
+    }
+    std::optional<int> meses = 0;
+    if (!vencimiento_ && agregando_) {
+        if (txtMeses->text().trimmed().isEmpty()) {
+            ui::MsgBox("Los MESES no pueden estar en blanco", ui::vbExclamation);
+            txtMeses->setFocus();
+            return;
+        }
+        meses = EnteroDeTexto(txtMeses->text());
+        if (!meses) {
+            ui::MsgBox("Los MESES deben ser un número entero", ui::vbExclamation);
+            txtMeses->setFocus();
+            return;
+        }
+    } else if (!vencimiento_) {
+        meses = EnteroDeTexto(txtMeses->text()).value_or(0);
+    }
+    if (!renovaciones_) renovaciones_ = std::make_unique<clsRenovaciones>();
+    clsRenovaciones& r = *renovaciones_;
+    r.Cli = cliente_;
+    r.Comentario = txtComentario->text();
+    r.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
+    if (vencimiento_) {
+        const qint64 mes = solicitudreno::NumeroInicial(txtMes->text());
+        r.Vto = QString("%1").arg(mes, 2, 10, QChar('0')) + txtAno->text();
+        r.NroCli = txtNroCliParvix->text();
+        r.Meses = 0;
+    } else {
+        r.Vto = " ";
+        r.NroCli = txtNroCli->text();
+        r.Meses = *meses;
+    }
+    if (agregando_) {
+        r.UserAlta = usuario_;
+        if (r.addRenovaciones()) {
+            pendiente_ = false;
+            CargarRenovaciones();
+            if (grd1->Rows() > 0) {
+                grd1->MoveLast();
+                MostrarRenovacion();
+            }
+        } else {
+            ui::MsgBox("Hubo un error en alta de Renovación", ui::vbInformation);
+        }
+    } else {
+        r.UserModi = usuario_;
+        r.Id = EnteroDeTexto(txtCodigo->text()).value_or(0);
+        if (r.updateRenovaciones()) {
+            CargarRenovaciones();
+            if (grd1->Rows() > 0) {
+                grd1->MoveLast();
+                MostrarRenovacion();
+            }
+        } else {
+            ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
+        }
+    }
+    navegar();
+}
+
+void frmRenovaciones::cmdCancelar_Click()
+{
+    navegar();
+    lblFecha->clear();
+    if (grd1->Rows() > 0) {
+        cmdEditar->setEnabled(true);
+        MostrarRenovacion();
+    } else {
+        cmdEditar->setEnabled(false);
+    }
+}
+
+void frmRenovaciones::navegar()
+{
+    cmdAgregar->setEnabled(true);
+    cmdVolver->setEnabled(true);
+    cmdEditar->setEnabled(grd1->Rows() > 0);
+    cmdOk->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+    editables(false, false);
+    grd1->setEnabled(true);
+}
+
+bool frmRenovaciones::txtMes_LostFocus()
+{
+    const QString t = txtMes->text().trimmed();
+    if (t.isEmpty() || txtMes->isReadOnly()) return true;
+    const qint64 mes = solicitudreno::NumeroInicial(t);
+    revisandoMes_ = true;
+    bool ok = true;
+    if (mes > 12) {
+        ui::MsgBox("Mal ingresado el mes", ui::vbExclamation);
+        ok = false;
+    } else if (mes == 12) {
+        ok = ui::MsgBox("No debiera ser vencimiento a DICIEMBRE\r\n\r\nConfirma ?", ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2)
+             == ui::vbYes;
+    }
+    if (!ok) txtMes->setFocus();
+    revisandoMes_ = false;
+    return ok;
+}
+
+bool frmRenovaciones::Form_QueryUnload()
+{
+    if (!pendiente_) return true;
+    return ui::MsgBox("Confirma salir sin Renovar?", ui::vbYesNo + ui::vbInformation + ui::vbDefaultButton2) == ui::vbYes;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A customer's renewal history, kept by hand: a new renewal ("Renovar") and the comment of a
+// recorded one ("Modificar"). The customer comes in ClienteActual and NombreCliente.
+#include "platform/ui/formulario.h"
+#include <QDate>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class clsClientes;
+class clsRenovaciones;
+namespace ui { class Grilla; }
+
+class frmRenovaciones : public ui::Formulario {
+public:
+    frmRenovaciones();
+    ~frmRenovaciones() override;
+
+    QLabel *lblCliente = nullptr, *lblSaldo = nullptr, *lblVersion = nullptr, *lblFPago = nullptr;
+    QLineEdit* txtComentario = nullptr;
+    QLabel *lblFechaAlta = nullptr, *lblUserAlta = nullptr, *lblFechaModi = nullptr, *lblUserModi = nullptr;
+    QGroupBox* fraDOS = nullptr;
+    QLabel* lblFecha = nullptr;
+    QLineEdit *txtNroCli = nullptr, *txtMeses = nullptr, *txtCodigo = nullptr;
+    QGroupBox* fraParvix = nullptr;
+    QLineEdit *txtNroCliParvix = nullptr, *txtMes = nullptr, *txtAno = nullptr;
+    ui::Grilla* grd1 = nullptr;
+    QPushButton *cmdAgregar = nullptr, *cmdEditar = nullptr, *cmdOk = nullptr, *cmdCancelar = nullptr, *cmdVolver = nullptr;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    bool Form_QueryUnload() override;
+
+    void cmdAgregar_Click();
+    void cmdEditar_Click();
+    void cmdOk_Click();
+    void cmdCancelar_Click();
+    // The month check on leaving txtMes; false when the focus goes back to it.
+    bool txtMes_LostFocus();
+
+    void CargarRenovaciones();
+    void MostrarRenovacion();
+    void LimpiarCampos();
+
+    bool modoVencimiento() const { return vencimiento_; }
+    bool renovacionPendiente() const { return pendiente_; }
+
+private:
+    void armar();
+    void editables(bool todos, bool comentario);
+    void navegar();
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    int cliente_ = 0;
+    int usuario_ = 0;
+    bool vencimiento_ = false;
+    bool agregando_ = false;
+    bool pendiente_ = false;
+    bool revisandoMes_ = false;
+    int condiPago_ = 0;
+    QString comentarioDefecto_;
+    std::unique_ptr<clsClientes> clientes_;
+    std::unique_ptr<clsRenovaciones> renovaciones_;
+};

@@ -1,0 +1,406 @@
+// The renewal desk against a real database, the FTP test server (an incoming and an outgoing
+// account) and real folders behind the drive letters.
+#include "common/ftpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/net/codificacion.h"
+#include "platform/rutas.h"
+#include "renewals/RelojReno.h"
+#include "renewals/frmRenoMail.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+namespace testdeskmesa_ {
+
+QByteArray leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray pedido(const QString& licencia, const QString& extra = QString())
+{
+    return codif::aWindows1252("Licencia: " + licencia + "\r\nDomicilio: Calle 1\r\nTeléfono: 4555\r\nVersión: 1650\r\n" + extra);
+}
+
+} // namespace testdeskmesa_
+using namespace testdeskmesa_;
+
+class MesaReno : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        prueba::VentanaPrueba::SetUp();
+        relojreno::fijar([] { return QDateTime(QDate(2024, 7, 15), QTime(10, 31, 5)); });
+        for (const char* d : {"D/renoBAJADOS", "D/renoSUBIR", "T/krd/RenoIN", "T/krd/RenoOUT", "C"}) QDir().mkpath(carpeta() + "/" + d);
+        config::escribir("Cobranza/Casilla", "cobranzas@qel.test");
+        config::escribir("Renovaciones/RutaRedCompartida", "t:");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (3, 'ana')");
+        IdUsuario = 3;
+    }
+    void TearDown() override
+    {
+        relojreno::fijar(nullptr);
+        prueba::VentanaPrueba::TearDown();
+    }
+
+    // The FTP server with the incoming account "qeltest" and the outgoing "salida".
+    void conFtp()
+    {
+        ASSERT_TRUE(ftp.iniciar());
+        ASSERT_TRUE(salida.isValid());
+        orden("ADDUSER salida " + salida.path());
+        config::escribir("Renovaciones/FtpServidor", ftp.servidor());
+        config::escribir("Renovaciones/FtpUsuarioEntrada", ftp.usuario);
+        config::escribir("Renovaciones/FtpUsuarioSalida", "salida");
+        config::escribir("Renovaciones/FtpClave", ftp.clave);
+    }
+    void orden(const QString& o)
+    {
+        ftp.proceso.write((o + "\n").toUtf8());
+        QByteArray r;
+        for (int i = 0; i < 50 && !r.contains("OK"); ++i) {
+            ftp.proceso.waitForReadyRead(100);
+            r += ftp.proceso.readAllStandardOutput();
+        }
+        ASSERT_TRUE(r.contains("OK")) << o.toStdString();
+    }
+
+    void cliente(int cod, const QString& licencia, int estado = 1, int empresa = 1, const QString& domicilio = "Calle 1",
+                 int vendedor = 1)
+    {
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia, Cli_Domicilio, Cli_Tel, Cli_Version, "
+                    "Cli_Estado, Cli_Empresa, Cli_Vendedor, Cli_CondiPago) VALUES (%1, %2, %3, %4, %5, '4555', 2, %6, %7, %8, 1)")
+                .arg(cod).arg(bd::Texto("Cliente " + QString::number(cod)), bd::Texto("Fac " + QString::number(cod)),
+                              bd::Texto(licencia), bd::Texto(domicilio))
+                .arg(estado).arg(empresa).arg(vendedor));
+    }
+    void factura(int cliente, const char* tipo, int nro, QDate fecha, double total)
+    {
+        sql(QString("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Saldo, FVen_Empresa) "
+                    "VALUES (%1, '%2', %3, %4, %5, %5, 1)").arg(cliente).arg(tipo).arg(nro).arg(bd::Fecha(fecha)).arg(total));
+    }
+    // A statement on the table fails from now on, until permitir.
+    void forzarFallo(const QString& tabla)
+    {
+        if (prueba::usaPostgres()) {
+            sql("CREATE OR REPLACE FUNCTION fallo_forzado() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'fallo forzado'; END; $$ "
+                "LANGUAGE plpgsql");
+            sql("CREATE TRIGGER fallo_" + tabla + " BEFORE INSERT ON " + tabla + " FOR EACH ROW EXECUTE FUNCTION fallo_forzado()");
+        } else {
+            sql("CREATE TRIGGER fallo_" + tabla + " BEFORE INSERT ON " + tabla + " BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END");
+        }
+    }
+    void permitir(const QString& tabla)
+    {
+        sql(prueba::usaPostgres() ? "DROP TRIGGER fallo_" + tabla + " ON " + tabla : "DROP TRIGGER fallo_" + tabla);
+    }
+
+    frmRenoMail* mesa() { return static_cast<frmRenoMail*>(abrir("frmRenoMail")); }
+    QString d(const QString& r) const { return carpeta() + "/D/" + r; }
+    QString t(const QString& r) const { return carpeta() + "/T/krd/" + r; }
+    QString entrada(const QString& n) const { return ftp.home.path() + "/" + n; }
+    QStringList contadores(frmRenoMail* m)
+    {
+        return {m->lblFTPCuantos->text(), m->lblFTPBajados->text(), m->lblFTPProcesados->text(), m->lblFTPSubidos->text()};
+    }
+    int cuenta(const QString& tabla) { return valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
+    QString log() { return codif::desdeWindows1252(leer(d("RenoFTP.log"))); }
+
+    prueba::ServidorFtp ftp;
+    QTemporaryDir salida;
+};
+
+TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
+{
+    cliente(120, "Juan Perez");
+    cliente(130, "Ana Gomez SRL", 1, 1, "Belgrano 10");
+    cliente(131, "Ana Gomez", 1, 1, "Mitre 20");
+    cliente(132, "Otra Ana Gomez", 1, 1, "Mitre 20 bis");
+    cliente(45, "Pedro Baja", 2);
+    cliente(46, "Pedro Baja Activo");
+    cliente(50, "Rosa No Renovada", 3);
+    cliente(60, "O'Brien Seguros");
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        QString respuesta;   // reply file expected ("" none)
+        QString linea;       // the log's line for a filed request
+        bool queda;          // stays in the download folder
+    };
+    const QList<Caso> casos{
+        {"a.txt", pedido("Juan Perez"), "Ra.txt", "0120,a.txt,Renovación por FTP 15/07/2024 10:31", false},
+        {"b.txt", pedido("Juan Perez", "Cliente: 0\r\n"), "Rb.txt", "0120,b.txt,Renovación por FTP 15/07/2024 10:31", false},
+        {"c.txt", pedido("Juan Perez", "Cliente: 121\r\n"), "", "***No puedo saber quien es: Juan Perez", false},
+        {"d.txt", codif::aWindows1252("Licencia: Ana Gomez\r\nDomicilio: Mitre 20 bis\r\n"), "Rd.txt", "0132,d.txt,Renovación por FTP 15/07/2024 10:31", false},
+        {"e.txt", codif::aWindows1252("Licencia: Ana Gomez\r\nDomicilio: Mitre\r\n"), "", "***Licencia duplicada: Ana Gomez", false},
+        {"f.txt", pedido("Pedro Baja", "Cliente: 99\r\n"), "", "0045 Dado de baja", false},
+        {"g.txt", pedido("Rosa No Renovada"), "", "***No puedo saber quien es: Rosa No Renovada", false},
+        {"h.txt", pedido("O'Brien"), "Rh.txt", "0060,h.txt,Renovación por FTP 15/07/2024 10:31", false},
+        {"i.txt", pedido("Juan%Perez"), "Ri.txt", "0120,i.txt,Renovación por FTP 15/07/2024 10:31", false},
+        {"j.txt", codif::aWindows1252("Cliente: 5\r\nVersión: 1\r\n"), "", "", true},
+    };
+    frmRenoMail* m = mesa();
+    for (const auto& c : casos) {
+        escribir(d("renoBAJADOS/") + c.nombre, c.bytes);
+        const QString antes = log();
+        const auto fin = m->ProcesarSolicitud(d("renoBAJADOS/") + c.nombre);
+        EXPECT_NE(fin, frmRenoMail::Fin::Error) << c.nombre;
+        EXPECT_EQ(QFile::exists(d("renoBAJADOS/") + c.nombre), c.queda) << c.nombre;
+        EXPECT_EQ(QFile::exists(t("RenoIN/") + c.nombre), !c.queda) << c.nombre;
+        if (!c.respuesta.isEmpty()) EXPECT_TRUE(QFile::exists(d("renoSUBIR/") + c.respuesta)) << c.nombre;
+        EXPECT_EQ(log().mid(antes.size()), c.linea.isEmpty() ? QString() : c.linea + "\r\n") << c.nombre;
+    }
+    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(cuenta("Renovaciones"), 5);
+    // a request gone since the listing ends its reading
+    const QString antes = log();
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/ya-no-esta.txt")), frmRenoMail::Fin::Ilegible);
+    EXPECT_EQ(log(), antes);
+}
+
+TEST_F(MesaReno, UnPedidoDeIdaYVueltaPorFtp)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 1500);
+    escribir(entrada("pedido1.txt"), pedido("Juan Perez"));
+    frmRenoMail* m = mesa();
+    // clicks, ticks and a close that come while the run yields change nothing
+    bool durante = false;
+    QTimer::singleShot(0, m, [&] {
+        durante = m->enCurso();
+        m->cmdSinFTP->click();
+        m->cmdFTP->click();
+        m->Timer1_Timer();
+        EXPECT_FALSE(m->Unload());
+    });
+    m->cmdFTP->click();
+    EXPECT_TRUE(durante);
+
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+    EXPECT_FALSE(QFile::exists(entrada("pedido1.txt")));
+    const QByteArray esperado = codif::aWindows1252(
+        "Estimado Productor(a):\r\n\r\nPara cualquier consulta enviar mail a cobranzas@qel.test\r\n\r\n"
+        "Le recordamos que según nuestros registros su cuenta registra facturas\r\n"
+        "pendientes de cancelación de acuerdo al siguiente detalle: \r\n\r\n"
+        "--------------------------------\r\nFactura   Fecha          Importe\r\n--------------------------------\r\n"
+        "A 7 10/06/2024     $1.500,00\r\n\r\n\r\nSaldo adeudado:     $1.500,00  (S.E.U.O)\r\n\r\n"
+        "El equipo de Qel Rudodove\r\n\r\n\r\n");
+    EXPECT_EQ(leer(salida.path() + "/Rpedido1.txt"), esperado);
+    EXPECT_EQ(leer(t("RenoOUT/Rpedido1.txt")), esperado);
+    EXPECT_EQ(leer(t("RenoIN/pedido1.txt")), pedido("Juan Perez"));
+    EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+    EXPECT_TRUE(QDir(d("renoBAJADOS")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(valor("SELECT Ren_Comentario FROM Renovaciones WHERE Ren_Cli = 120").toString(), "Renovación por FTP 15/07/2024 10:31");
+    EXPECT_EQ(valor("SELECT Ren_UserAlta FROM Renovaciones").toInt(), 3);
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
+    EXPECT_EQ(log(), "0120,pedido1.txt,Renovación por FTP 15/07/2024 10:31\r\n");
+    EXPECT_EQ(m->grdFacturas->Rows(), 1);
+    EXPECT_EQ(m->lblCuantas->text(), "1");
+}
+
+TEST_F(MesaReno, TresFacturasDanAvisoDeDeudaYNota)
+{
+    cliente(120, "Juan Perez");
+    factura(120, "A", 1, QDate(2024, 4, 10), 100);
+    factura(120, "X", 2, QDate(2024, 5, 10), 100);
+    factura(120, "A", 3, QDate(2024, 6, 10), 100);
+    // a pending receipt of before the period is in the opening balance once only
+    factura(120, "A", 0, QDate(2024, 1, 10), 50);
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_FechaRec, PagP_Importe, PagP_Empresa, PagP_Presup) VALUES (120, "
+        + bd::Fecha(QDate(2024, 2, 1)) + ", 50, 1, 0)");
+    escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
+    frmRenoMail* m = mesa();
+    // the note refused: nothing answered, the request waits
+    forzarFallo("Detalle");
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::Error);
+    EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/p.txt")));
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+    permitir("Detalle");
+    QFile::remove(d("RenoFTP.log"));
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::Respondida);
+    EXPECT_EQ(m->FacturasPendientes, 3);
+    const QString r = codif::desdeWindows1252(leer(d("renoSUBIR/Rp.txt")));
+    EXPECT_TRUE(r.contains("No podemos proceder con la Renovación Automática\r\n"));
+    EXPECT_TRUE(r.contains("A 1 10/04/2024       $100,00\r\nB 2 10/05/2024       $100,00\r\nA 3 10/06/2024       $100,00\r\n"));
+    EXPECT_EQ(cuenta("Renovaciones"), 0);
+    EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle WHERE Det_Cliente = 120").toString(),
+              "*** Renovación por FTP. No renovado. Envio de deuda 15/07/2024 10:31");
+    EXPECT_EQ(log(), "0120,p.txt,No renovado por deuda,300.00\r\n");
+}
+
+TEST_F(MesaReno, UnFalloDeLaBaseNoContestaYElProximoContestaUnaVez)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 100);
+    escribir(entrada("p.txt"), pedido("Juan Perez"));
+    for (const QString tabla : {"Renovaciones", "RenoSolicitudes", "Deuda"}) {
+        SCOPED_TRACE(tabla.toStdString());
+        forzarFallo(tabla);
+        frmRenoMail* m = mesa();
+        m->cmdFTP->click();
+        EXPECT_TRUE(QFile::exists(entrada("p.txt")));
+        EXPECT_TRUE(QFile::exists(d("renoBAJADOS/p.txt")));
+        EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+        EXPECT_TRUE(QDir(salida.path()).isEmpty());
+        EXPECT_EQ(cuenta("Renovaciones"), 0);
+        EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+        EXPECT_TRUE(log().contains("***Error en p.txt"));
+        permitir(tabla);
+        m->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    m->cmdFTP->click();
+    EXPECT_EQ(cuenta("Renovaciones"), 1);
+    EXPECT_FALSE(QFile::exists(entrada("p.txt")));
+    EXPECT_TRUE(QFile::exists(salida.path() + "/Rp.txt"));
+}
+
+TEST_F(MesaReno, SinPedidosSoloEnviaLasRespuestasTerminadas)
+{
+    conFtp();
+    escribir(d("renoSUBIR/Rviejo.txt"), "respuesta\r\n");
+    escribir(d("renoSUBIR/Rotro.txt.parcial"), "a medias\r\n");
+    escribir(d("renoBAJADOS/quieto.txt"), pedido("Nadie"));
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"0", "0", "0", "1"}));
+    EXPECT_EQ(leer(salida.path() + "/Rviejo.txt"), "respuesta\r\n");
+    EXPECT_EQ(leer(t("RenoOUT/Rviejo.txt")), "respuesta\r\n");
+    EXPECT_FALSE(QFile::exists(salida.path() + "/Rotro.txt.parcial"));
+    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files), QStringList{"Rotro.txt.parcial"});
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/quieto.txt")));
+    // the outgoing account refuses a bad password: nothing sent, the reply waits
+    escribir(d("renoSUBIR/Rviejo.txt"), "otra\r\n");
+    config::escribir("Renovaciones/FtpClave", "mala");
+    m->cmdFTP->click();
+    EXPECT_EQ(m->lblFTPSubidos->text(), "0");
+    EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rviejo.txt")));
+}
+
+TEST_F(MesaReno, TransferenciaCortadaYBorradoRechazado)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    escribir(entrada("p.txt"), pedido("Juan Perez"));
+    orden("BREAK p.txt");
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"1", "0", "0", "0"}));
+    EXPECT_TRUE(QFile::exists(entrada("p.txt")));
+    EXPECT_TRUE(QDir(d("renoBAJADOS")).entryList(QDir::Files).isEmpty());
+
+    // answered, but the server keeps its copy: the next run finds it finished already
+    orden("CLEAR");
+    orden("REFUSE p.txt");
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+    EXPECT_TRUE(QFile::exists(entrada("p.txt")));
+    EXPECT_TRUE(log().contains("***No se pudo borrar en el servidor: p.txt"));
+    orden("CLEAR");
+    m->cmdFTP->click();
+    EXPECT_FALSE(QFile::exists(entrada("p.txt")));
+    EXPECT_EQ(cuenta("Renovaciones"), 1);
+    EXPECT_EQ(m->lblFTPSubidos->text(), "0");
+    EXPECT_EQ(log().count("0120,p.txt"), 1);
+}
+
+TEST_F(MesaReno, ArchivadoFallidoTrasElRegistroSeTerminaSinRegistrarDeNuevo)
+{
+    cliente(120, "Juan Perez");
+    escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
+    QDir(t("RenoIN")).removeRecursively();
+    frmRenoMail* m = mesa();
+    m->cmdSinFTP->click();
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/p.txt")));
+    EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rp.txt")));
+    QDir().mkpath(t("RenoIN"));
+    m->cmdSinFTP->click();
+    EXPECT_FALSE(QFile::exists(d("renoBAJADOS/p.txt")));
+    EXPECT_TRUE(QFile::exists(t("RenoIN/p.txt")));
+    EXPECT_EQ(cuenta("Renovaciones"), 1);
+    EXPECT_EQ(log().count("0120,p.txt"), 1);
+}
+
+TEST_F(MesaReno, DosMesasALaVezRegistranUnaVez)
+{
+    cliente(120, "Juan Perez");
+    escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
+    // the other desk's copy of the same request: same name, bytes and time
+    escribir(carpeta() + "/otra/p.txt", pedido("Juan Perez"));
+    {
+        QFile f(carpeta() + "/otra/p.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QFileInfo(d("renoBAJADOS/p.txt")).lastModified(), QFileDevice::FileModificationTime);
+    }
+    frmRenoMail* m = mesa();
+    auto* otra = new frmRenoMail;
+    otra->cargar();
+    // the other desk answers while this one waits with its reply not yet recorded
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (!QFile::exists(d("renoSUBIR/Rp.txt.parcial"))) return;
+        vigia.stop();
+        EXPECT_EQ(otra->ProcesarSolicitud(carpeta() + "/otra/p.txt"), frmRenoMail::Fin::Respondida);
+    });
+    vigia.start(0);
+    EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::YaTerminada);
+    EXPECT_FALSE(vigia.isActive());
+    EXPECT_EQ(cuenta("Renovaciones"), 1);
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
+    EXPECT_FALSE(QFile::exists(d("renoBAJADOS/p.txt")));
+    EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rp.txt")));
+    otra->deleteLater();
+}
+
+TEST_F(MesaReno, SelloYModoAutomatico)
+{
+    const QDateTime ahora(QDate(2024, 7, 15), QTime(10, 10, 0));
+    relojreno::fijar([ahora] { return ahora; });
+    frmRenoMail* m = mesa();
+    EXPECT_EQ(m->lblEstado->text(), "Detenido");
+    struct Caso { const char* sello; bool vencido; };
+    const QList<Caso> casos{{"15/07/2024 10:00:59", true}, {"15/07/2024 10:01:00", false}, {"15/07/2024 10:09:59", false},
+                            {"15/07/2024 10:20:00", false}, {"no es fecha", true}, {nullptr, true}};
+    for (const auto& c : casos) {
+        QFile::remove(t("FTP"));
+        if (c.sello) escribir(t("FTP"), QByteArray(c.sello) + "\r\n");
+        EXPECT_EQ(m->SelloVencido(), c.vencido) << (c.sello ? c.sello : "sin sello");
+    }
+    // a tick starts a run only when the stamp is old
+    escribir(t("FTP"), "15/07/2024 10:05:00\r\n");
+    m->Timer1_Timer();
+    EXPECT_EQ(m->lblProceso->text(), "");
+    QFile::remove(t("FTP"));
+    m->Timer1_Timer();
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:10:00");
+    escribir(carpeta() + "/C/ParvixReno.txt", "");
+    m->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m = mesa();
+    EXPECT_EQ(m->lblEstado->text(), "Habilitado");
+    EXPECT_TRUE(m->Timer1->isActive());
+    EXPECT_EQ(m->Timer1->interval(), 60000);
+    m->cmdDesHabilitar->click();
+    EXPECT_FALSE(m->Timer1->isActive());
+    EXPECT_EQ(m->lblEstado->text(), "Detenido");
+    EXPECT_EQ(m->lblHasta->text(), "31/07/2024");
+    EXPECT_EQ(m->FechaDesde, QDate(2024, 3, 1));
+}

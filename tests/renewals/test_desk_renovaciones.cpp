@@ -1,0 +1,139 @@
+// The customer renewals window: proposals, checks, records and the question on leaving.
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "renewals/RelojReno.h"
+#include "renewals/frmRenovaciones.h"
+#include <QGroupBox>
+#include <QLabel>
+
+class RenovacionesVentana : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        prueba::VentanaPrueba::SetUp();
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (3, 'ana')");
+        IdUsuario = 3;
+    }
+    void TearDown() override
+    {
+        relojreno::fijar(nullptr);
+        ClienteActual = 0;
+        NombreCliente.clear();
+        prueba::VentanaPrueba::TearDown();
+    }
+    frmRenovaciones* abrirCon(int version, int condiPago, QDate hoy)
+    {
+        relojreno::fijar([hoy] { return QDateTime(hoy, QTime(9, 0)); });
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Tel, Cli_Version, Cli_Estado, Cli_CondiPago, Cli_Prov, "
+                    "Cli_Imputacion, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_UserAlta, Cli_UserModi, "
+                    "Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo) "
+                    "VALUES (77, 'Juan', ' 4555-1234 ', %1, 1, %2, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0)").arg(version).arg(condiPago));
+        ClienteActual = 77;
+        NombreCliente = "Juan";
+        return static_cast<frmRenovaciones*>(abrir("frmRenovaciones"));
+    }
+};
+
+TEST_F(RenovacionesVentana, PropuestaDeVencimiento)
+{
+    struct Caso { QDate hoy; int condi; const char* mes; const char* ano; };
+    const QList<Caso> casos{{{2024, 12, 10}, 1, "2", "2025"}, {{2024, 10, 10}, 2, "2", "2025"}, {{2024, 9, 10}, 2, "12", "2024"},
+                            {{2024, 5, 31}, 1, "6", "2024"}};
+    for (const auto& c : casos) {
+        frmRenovaciones* w = abrirCon(2, c.condi, c.hoy);
+        EXPECT_TRUE(w->modoVencimiento());
+        EXPECT_FALSE(w->fraParvix->isHidden());
+        EXPECT_TRUE(w->fraDOS->isHidden());
+        w->cmdAgregar->click();
+        EXPECT_EQ(w->txtMes->text(), c.mes) << c.hoy.toString().toStdString();
+        EXPECT_EQ(w->txtAno->text(), c.ano) << c.hoy.toString().toStdString();
+        EXPECT_EQ(w->txtComentario->text(), "4555-1234 ");
+        EXPECT_FALSE(w->cmdVolver->isEnabled());
+        dialogos.respuestas = {ui::vbYes};
+        EXPECT_TRUE(w->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sql("DELETE FROM Clientes");
+    }
+}
+
+TEST_F(RenovacionesVentana, RenovarYModificar)
+{
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 12, 10));
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    EXPECT_EQ(w->grd1->Caption(), "Renovaciones");
+    w->cmdAgregar->click();
+    w->txtComentario->clear();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.ultimo(), "El COMENTARIO no puede estar en blanco");
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    w->txtComentario->setText("pagó");
+    w->txtNroCliParvix->setText("123456");
+    emit w->txtNroCliParvix->textEdited("123456");
+    EXPECT_EQ(w->txtNroCliParvix->text(), "1234");
+    w->cmdOk->click();
+    EXPECT_FALSE(w->renovacionPendiente());
+    EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), "022025");
+    EXPECT_EQ(valor("SELECT Ren_NroCli FROM Renovaciones").toString(), "1234");
+    EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 1");
+    EXPECT_EQ(w->txtMes->text(), "02");
+    EXPECT_EQ(w->txtAno->text(), "2025");
+    EXPECT_EQ(w->lblFechaModi->text(), "01/01/1900");
+    EXPECT_TRUE(w->cmdEditar->isEnabled());
+
+    w->cmdEditar->click();
+    EXPECT_TRUE(w->txtMes->isReadOnly());
+    EXPECT_FALSE(w->txtComentario->isReadOnly());
+    w->txtComentario->setText("otro comentario");
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT Ren_Comentario FROM Renovaciones").toString(), "otro comentario");
+    EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), "022025");
+    EXPECT_EQ(valor("SELECT Ren_UserModi FROM Renovaciones").toInt(), 3);
+    EXPECT_TRUE(w->Unload());
+}
+
+TEST_F(RenovacionesVentana, ControlDelMes)
+{
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));
+    w->cmdAgregar->click();
+    struct Caso { const char* mes; std::deque<int> respuestas; bool pasa; const char* mensaje; };
+    const QList<Caso> casos{{"13", {}, false, "Mal ingresado el mes"},
+                            {"12", {ui::vbNo}, false, "No debiera ser vencimiento a DICIEMBRE\r\n\r\nConfirma ?"},
+                            {"12", {ui::vbYes}, true, "No debiera ser vencimiento a DICIEMBRE\r\n\r\nConfirma ?"},
+                            {"0", {}, true, nullptr}};
+    for (const auto& c : casos) {
+        dialogos.limpiar();
+        dialogos.respuestas = c.respuestas;
+        w->txtMes->setText(c.mes);
+        EXPECT_EQ(w->txtMes_LostFocus(), c.pasa) << c.mes;
+        EXPECT_EQ(dialogos.ultimo(), c.mensaje ? QString(c.mensaje) : QString()) << c.mes;
+    }
+    w->txtComentario->setText("x");
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), "002024");
+}
+
+TEST_F(RenovacionesVentana, MesesEnBlancoYSalirSinRenovar)
+{
+    frmRenovaciones* w = abrirCon(1, 1, QDate(2024, 3, 10));
+    EXPECT_FALSE(w->modoVencimiento());
+    EXPECT_FALSE(w->fraDOS->isHidden());
+    w->cmdAgregar->click();
+    EXPECT_EQ(w->txtNroCli->text(), "");
+    EXPECT_EQ(w->txtMeses->text(), "");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.ultimo(), "Los MESES no pueden estar en blanco");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0);
+    w->cmdCancelar->click();
+    dialogos.respuestas = {ui::vbNo};
+    EXPECT_FALSE(w->Unload());
+    EXPECT_EQ(dialogos.ultimo(), "Confirma salir sin Renovar?");
+    w->cmdAgregar->click();
+    w->txtMeses->setText("6");
+    w->txtNroCli->setText("55");
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT Ren_Meses FROM Renovaciones").toInt(), 6);
+    EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), " ");
+    dialogos.limpiar();
+    EXPECT_TRUE(w->Unload());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
