@@ -290,11 +290,24 @@ bool exportarErrorExcel(const QString& descripcion)
 
 } // namespace
 
+namespace {
+std::function<QDateTime()>& exportarReloj()
+{
+    static std::function<QDateTime()> r;
+    return r;
+}
+} // namespace
+
+void FijarRelojExportar(std::function<QDateTime()> reloj) { exportarReloj() = std::move(reloj); }
+
+QDateTime AhoraExportar() { return exportarReloj() ? exportarReloj()() : QDateTime::currentDateTime(); }
+
 bool ExportarExcel(bd::RS& rs, const QString& ruta)
 {
     if (!rs) return exportarErrorExcel("El conjunto de registros ya no está disponible: vuelva a consultar antes de exportar.");
     xlsx::Libro libro(ruta);
     if (!libro.error().isEmpty()) return exportarErrorExcel(libro.error());
+    if (!libro.creado(AhoraExportar())) return exportarErrorExcel(libro.error());
 
     const int campos = rs->cantidadCampos();
     QList<int> anchos;
