@@ -100,6 +100,10 @@ protected:
         sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Vendedor, Cli_Prov, Cli_Empresa) VALUES ("
             + QString::number(cod) + ", " + bd::Texto(nombre) + ", " + bd::Texto(nombre + " Fac") + ", "
             + QString::number(vendedor) + ", " + (prov < 0 ? QString("NULL") : QString::number(prov)) + ", 1)");
+        // the rest of a whole record, as the customer window stores it
+        sql("UPDATE Clientes SET Cli_Estado = 1, Cli_Imputacion = 10, Cli_CondiPago = 1, Cli_TipoIva = 1, Cli_FacProv = 1,"
+            " Cli_Tarjeta = 0, Cli_Zona = 0, Cli_Version = 1, Cli_UserAlta = 1, Cli_UserModi = 1, Cli_Despacho = 0,"
+            " Cli_Etiqueta = 0, Cli_Negro = 0, Cli_Saldo = 0 WHERE Cli_Cod = " + QString::number(cod));
     }
     void venta(const Venta& v)
     {
