@@ -35,6 +35,15 @@ struct Pago {
     int valores = 0;
 };
 
+// One column of every row, as text, in the order the query gave them.
+inline QStringList columnaRs(const bd::RS& rs, const QString& campo)
+{
+    QStringList v;
+    if (!rs) return v;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) v << rs->campo(campo).texto();
+    return v;
+}
+
 inline QString num(double v) { return QString::number(v, 'f', 4); }
 
 // A file of a workbook.

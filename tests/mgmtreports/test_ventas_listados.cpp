@@ -23,17 +23,9 @@ QStringList columnaGrilla(const ui::Grilla* g, const QString& col)
     for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, col);
     return r;
 }
-QStringList columnaRs(const bd::RS& rs, const QString& campo)
-{
-    QStringList v;
-    if (!rs) return v;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) v << rs->campo(campo).texto();
-    return v;
-}
 } // namespace test_ventas_listados
 
 using test_ventas_listados::columnaGrilla;
-using test_ventas_listados::columnaRs;
 
 class VentasListados : public ListadosPrueba {
 protected:
