@@ -238,7 +238,11 @@ bd::RS clsVentas::LibroIVA2(const QDate& Desde, const QDate& Hasta, int Empresa,
         "and " + condicionLetras(letras),
         "order by fven_fecha, fven_tipo, Ventas.fven_nro",
     });
-    return filas(*this, sql, ok);
+    bool bien = false;
+    bd::RS rs = filas(*this, sql, &bien);
+    if (bien) SqlListado = sql;
+    if (ok) *ok = bien;
+    return rs;
 }
 
 bd::RS clsVentas::LibroIvaTotales(int Clase, const QDate& Desde, const QDate& Hasta, int Empresa)

@@ -256,7 +256,8 @@ public:
     // The VAT sales book of class Clase (1 A, 2 B, 3 C, 4 M) for the print; the statement stays
     // in SqlListado once built (a failed query leaves SqlListado as it was).
     bd::RS LibroIva(int Clase, const QDate& Desde, const QDate& Hasta, const QString& Empresa, bool* ok = nullptr);
-    // The same vouchers in the tax authority's column layout, for the spreadsheet.
+    // The same vouchers in the tax authority's column layout, for the spreadsheet; its
+    // statement stays in SqlListado as well.
     bd::RS LibroIVA2(const QDate& Desde, const QDate& Hasta, int Empresa, int Clase, bool* ok = nullptr);
     // Sums (BaseImponible, Iva, ToTal) of the book: every letter of the class, its invoices and
     // debit notes, its credit notes. Clase 1 is class A, any other class B; Empresa 0 all.
