@@ -26,7 +26,7 @@ ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption)
     g->setObjectName(nombre);
     g->setCaption(caption);
     g->definirColumnas({{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
-                        {"Fecha Recibo", {}, 1100}, {"Fecha Pago", {}, 1100}});
+                        {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}});
     return g;
 }
 

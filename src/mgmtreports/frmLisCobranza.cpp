@@ -251,6 +251,7 @@ void frmLisCobranza::cmdBuscar_Click()
         ui::DoEvents();
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");
+    titulo_ = TituloListado();
     cmdImprimir->setEnabled(true);
 }
 
@@ -278,7 +279,7 @@ void frmLisCobranza::cmdImprimir_Click()
     tabla.AddTabla99(frmliscobranza_::kTabla, columnas, rs, 50);
     tabla.addCampos99(frmliscobranza_::kTabla, columnas, rs, 50);
     rs.reset();
-    LlamoReporte("Cobranzas", TituloListado(), "liscobranza", "", crReportes, "", "", "", 0, 0);
+    LlamoReporte("Cobranzas", titulo_, "liscobranza", "", crReportes, "", "", "", 0, 0);
     tabla.DelTabla(frmliscobranza_::kTabla);
 }
 

@@ -34,11 +34,12 @@ public:
     void cmdImprimir_Click();
     void grd1_DblClick();
 
-    // The heading the print carries, from the window's choices.
+    // The heading of the window's choices; the print carries the one of the search it shows.
     QString TituloListado() const;
 
 private:
     void optCual_Click();
     int cobranza() const;
     int orden() const;
+    QString titulo_;
 };

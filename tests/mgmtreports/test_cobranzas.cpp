@@ -22,6 +22,12 @@ QStringList columna(const ui::Grilla* g, const QString& col)
     for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, col);
     return r;
 }
+// The account statement as the listing opens it: the customer handed over while it loads.
+struct CuentaFalsa : ui::Formulario {
+    static inline int cliente = -1;
+    CuentaFalsa() { setObjectName("frmCuenta"); }
+    void Form_Load() override { cliente = ClienteActual; }
+};
 } // namespace test_cobranzas
 
 using test_cobranzas::columna;
@@ -345,4 +351,19 @@ TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)
     f->cmdBuscar2->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
     EXPECT_EQ(f->grd1->Rows(), 0);
+}
+
+TEST_F(ListadoCobranzas, DobleClicAbreLaCuentaDelCliente)
+{
+    const prueba::VentanaTemporal cuenta("frmCuenta", [] { return new test_cobranzas::CuentaFalsa; });
+    frmLisCobranza* f = abrirListado();
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->grd1->Rows(), 1);
+    f->grd1->setRow(0);
+    f->grd1_DblClick();
+    EXPECT_EQ(test_cobranzas::CuentaFalsa::cliente, 1);
+    ui::Formulario* abierta = ui::Instancia("frmCuenta");
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abierta->Tag, "1");
+    EXPECT_EQ(ClienteActual, 0);
 }
