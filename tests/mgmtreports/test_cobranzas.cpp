@@ -367,3 +367,11 @@ TEST_F(ListadoCobranzas, DobleClicAbreLaCuentaDelCliente)
     EXPECT_EQ(abierta->Tag, "1");
     EXPECT_EQ(ClienteActual, 0);
 }
+
+TEST(PuroListadosVentanas, CadaHerramientaTieneSuVentana)
+{
+    for (const char* n : {"frmLisCobranza", "frmConsulRecibo", "frmControlRecibos", "frmControlIngreso", "frmEstaCob",
+                          "frmFacturasVendedor", "frmVenMes", "frmImpu", "frmVentasXEmpresa", "frmLibroIVAVentas",
+                          "frmConvenioMultilateral"})
+        EXPECT_TRUE(ui::existeVentana(n)) << n;
+}
