@@ -239,6 +239,10 @@ TEST_F(LibroIva, VentasPorProvincia)
     EXPECT_EQ(c.value("D2"), "n:189");
     EXPECT_EQ(c.value("E2"), "n:1089");
     EXPECT_EQ(c.value("A4"), "n:99");
+    const QString otra = carpeta() + "/otra IIBB.xlsx";
+    dialogos.archivos.push_back(otra);
+    f->cmdExcel->click();
+    EXPECT_EQ(test_libro_iva::bytes(ruta), test_libro_iva::bytes(otra));
     f->cboMeses->setValue("05");
     dialogos.limpiar();
     f->cmdExcel->click();
