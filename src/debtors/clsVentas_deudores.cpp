@@ -33,27 +33,17 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     const QString d = bd::Fecha(Fecha);
     const QString emp = n(Empresa);
     const bool conEmpresa = Empresa > 0;
-    const QString ultimaRenovacion = "          From Renovaciones" + CRLF
-        + "      Where Ren_Id IN (SELECT max(Ren_Id)" + CRLF
-        + "                       From Renovaciones" + CRLF
-        + "                       Where Ren_Cli = Cli_Cod))" + CRLF;
-    // The three sums are grouped once per customer rather than correlated three times each;
-    // the renewal expiry and the billing-line count are asked only for the debtors.
+    // The three sums, the customers' latest renewal and their billing-line count are each
+    // grouped once rather than correlated per customer.
     QString s;
     s += "SELECT" + CRLF;
     s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
     s += "    CASE" + CRLF;
-    s += "     WHEN Cli_Version = 1 THEN" + CRLF;
-    s += "     (Select " + vencimientoVersion1(conexion().motor()) + CRLF + ultimaRenovacion;
-    s += "     WHEN Cli_Version = 2 THEN" + CRLF;
-    s += "     (Select Ren_Vto" + CRLF + ultimaRenovacion;
+    s += "     WHEN Cli_Version = 1 THEN " + vencimientoVersion1(conexion().motor()) + CRLF;
+    s += "     WHEN Cli_Version = 2 THEN CAST(Ren_Vto AS VARCHAR(6))" + CRLF;
     s += "     Else 'pis'" + CRLF;
     s += "    End AS Vto" + CRLF;
-    s += CRLF;
-    s += ",(SELECT Count(Pre_id)" + CRLF;
-    s += "  From Prefacturas" + CRLF;
-    s += "  WHERE Pre_Familia = Cli_Cod Or Pre_Cliente = Cli_Cod) as Prefa," + CRLF;
-    s += CRLF;
+    s += ",COALESCE(Lineas.Cuantas, 0) as Prefa," + CRLF;
     s += "Debe, Haber, Saldo" + CRLF;
     s += "From (" + CRLF;
     s += "SELECT Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, "
@@ -78,6 +68,11 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += " GROUP BY Pagp_Cli) q ON q.Cli = Cli_Cod" + CRLF;
     if (!Condicion.trimmed().isEmpty()) s += "Where " + Condicion + " " + CRLF;
     s += ") Deudas" + CRLF;
+    s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN Renovaciones ON Ren_Id = u.Ultima" + CRLF;
+    // a line that bills and serves the same customer counts once
+    s += "LEFT JOIN (SELECT Cli, Count(*) as Cuantas From (SELECT Pre_Id, Pre_Familia as Cli From Prefacturas" + CRLF;
+    s += "           UNION SELECT Pre_Id, Pre_Cliente From Prefacturas) l GROUP BY Cli) Lineas ON Lineas.Cli = Cli_Cod" + CRLF;
     s += "Where Saldo > 0.01" + CRLF;
     s += "ORDER BY Saldo Desc" + CRLF;
 

@@ -53,8 +53,8 @@ frmDescuento::frmDescuento()
     ui::ColumnaGrilla aplica{"Aplica", {}, 700};
     aplica.check = true;
     grd1->definirColumnas({{"Cod", {}, 700}, {"Cliente", {}, 2800}, {"Tipo", {}, 1300}, {"Pago", {}, 1200},
-                           {"Saldo", {}, 1200}, aplica, {"Fecha", QString("Fecha Recibo"), 1100},
-                           {"FechaPago", {}, 1100}, {"Empresa", {}, 800}});
+                           {"Saldo", {}, 1200}, aplica, {"Fecha", QString("Fecha Recibo"), 1400},
+                           {"FechaPago", {}, 1300}, {"Empresa", {}, 900}});
     auto* frOrden = new QGroupBox("Orden", this);
     frOrden->setObjectName("fraOrden");
     auto* lo = new QHBoxLayout(frOrden);

@@ -167,11 +167,11 @@ void frmDeudores::armar()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    ui::ColumnaGrilla mail{"MailDeuda", {}, 900};
+    ui::ColumnaGrilla mail{"MailDeuda", {}, 1000};
     mail.check = true;
     grd1->definirColumnas({{"Cliente", {}, 700}, {"Nombre", {}, 2800}, {"Deuda", {}, 1300}, {"Facturas", {}, 800},
-                           {"Abonado", {}, 1300}, {"Estado", {}, 1200}, {"Sistema", {}, 1200}, {"Vto", {}, 800},
-                           {"Correo", {}, 2500}, {"Empresa", {}, 800}, mail, {"CondiPago", {}, 900}});
+                           {"Abonado", {}, 1500}, {"Estado", {}, 1200}, {"Sistema", {}, 1700}, {"Vto", {}, 800},
+                           {"Correo", {}, 2500}, {"Empresa", {}, 900}, mail, {"CondiPago", {}, 1000}});
     FijarTiposColumnas(*grd1, {TipoDato::String, TipoDato::String, TipoDato::Currency, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::String, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::Boolean, TipoDato::String});
@@ -814,7 +814,7 @@ void frmDeudores::terminarMails()
     deudamail::Escribir({"----- Fin Envio: " + deudamail::Sello() + " ------------------------------------------"});
     oSMTP.reset();
     bloquearSeleccion(false);
-    botonesFilas(grd1->Rows() >= 0);
+    botonesFilas(true);
     if (cerrarAlTerminar_) {
         QTimer::singleShot(0, this, [this] { Unload(); });
         return;

@@ -65,7 +65,7 @@ frmLDeudores::frmLDeudores()
     grdFacturas = new ui::Grilla(this);
     grdFacturas->setObjectName("grdFacturas");
     grdFacturas->setCaption("Facturas");
-    grdFacturas->definirColumnas({{"T", {}, 300}, {"Tipo", {}, 400}, {"Nro", {}, 900}, {"Fecha", {}, 1100},
+    grdFacturas->definirColumnas({{"T", {}, 300}, {"Tipo", {}, 400}, {"Nro", {}, 900}, {"Fecha", {}, 1400},
                                   {"Importe", {}, 1200}, {"Pago", {}, 1200}, {"Saldo", {}, 1200}});
     cmdProcesar = new QPushButton("&Procesar", this);
     cmdProcesar->setObjectName("cmdProcesar");
