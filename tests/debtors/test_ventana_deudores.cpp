@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 
 namespace test_ventana_deudores {
@@ -395,4 +396,77 @@ TEST_F(VentanaDeudores, LimpiezaDeCorreoYVencimiento)
         EXPECT_EQ(frmDeudores::LimpiarCorreo(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.salida)) << c.entrada;
     const Caso vtos[] = {{"32026", "032026"}, {"122026", "122026"}, {"pis", "pis"}, {"", ""}};
     for (const Caso& c : vtos) EXPECT_EQ(frmDeudores::FormatoVto(c.entrada), c.salida) << c.entrada;
+}
+
+namespace test_ventana_deudores {
+
+// A stand-in of a window the debtor list opens: what it saw when it loaded and activated.
+class VentanaVista : public ui::Formulario {
+public:
+    explicit VentanaVista(QStringList* visto) : visto_(visto) {}
+    void Form_Activate() override
+    {
+        *visto_ << objectName() + " tag=" + Tag + " cliente=" + QString::number(ClienteActual) + " nombre=" + NombreCliente
+                       + (esModal() ? " modal" : " modeless");
+    }
+
+private:
+    QStringList* visto_;
+};
+
+} // namespace test_ventana_deudores
+
+TEST_F(VentanaDeudores, LosBotonesDeFilaEntreganElClienteActual)
+{
+    cliente(5, "Beta");
+    venta(5, QDate(2026, 1, 5), "A", 1, "50");
+    cliente(70000, "Alfa");
+    venta(70000, QDate(2026, 1, 5), "A", 2, "500");
+    QStringList visto;
+    std::vector<std::unique_ptr<prueba::VentanaTemporal>> falsas;
+    for (const char* n : {"frmDCliente", "frmDetalle", "frmRenovaciones", "frmCuenta"})
+        falsas.push_back(std::make_unique<prueba::VentanaTemporal>(n, [n, &visto] {
+            auto* v = new VentanaVista(&visto);
+            v->setObjectName(n);
+            return v;
+        }));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmDeudores* w = abrirDeudores();
+    procesar(w, QDate(2026, 3, 31));
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->grd1->setRow(0);
+    w->cmdCli->click();
+    w->cmdDetalle->click();
+    w->cmdRenovaciones->click();
+    w->cmdCuenta->click();
+    EXPECT_EQ(visto, (QStringList{"frmDCliente tag=Consulta cliente=70000 nombre= modal",
+                                  "frmDetalle tag=Deudores cliente=70000 nombre=Alfa modal",
+                                  "frmRenovaciones tag=Deudores cliente=70000 nombre=Alfa modal",
+                                  "frmCuenta tag=70000 cliente=0 nombre= modeless"}));
+    EXPECT_EQ(ClienteActual, 0);
+    EXPECT_EQ(NombreCliente, "");
+    // a double click on a row opens the statement too
+    ui::Instancia("frmCuenta")->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    visto.clear();
+    w->grd1->setRow(1);
+    emit w->grd1->tabla()->doubleClicked(w->grd1->modelo()->index(1, 0));
+    EXPECT_EQ(visto, QStringList{"frmCuenta tag=5 cliente=0 nombre= modeless"});
+}
+
+TEST_F(VentanaDeudores, UnaVentanaCerradaDuranteLaCorridaNoSeLlena)
+{
+    for (int c = 1; c <= 30; ++c) {
+        cliente(c, "Cliente " + QString::number(c));
+        venta(c, QDate(2026, 1, 5), "A", c, "100");
+    }
+    frmDeudores* w = abrirDeudores();
+    QPointer<frmDeudores> vivo(w);
+    w->chkEmpre->setChecked(true);
+    w->fecHasta->setDate(QDate(2026, 3, 31));
+    // the window is closed while the run yields
+    QTimer::singleShot(0, w, [w] { w->Unload(); });
+    w->cmdProcesar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
 }
