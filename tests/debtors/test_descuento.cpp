@@ -15,10 +15,6 @@ protected:
         DeudoresPrueba::SetUp();
         if (HasFatalFailure()) return;
         IdUsuario = 3;
-        // the automatic billing's register, as far as the month check reads it
-        const QString fecha = prueba::usaPostgres() ? "TIMESTAMP" : "TEXT";
-        sql("CREATE TABLE IF NOT EXISTS FacturaAuto (FA_Id INTEGER, FA_Fecha " + fecha + ", FA_Periodo " + fecha
-            + ", FA_Tipo INTEGER, FA_Estado INTEGER)");
         const QDate m(2026, 3, 1);
         // family 1: two early payments, balance 5.00 at the 15th
         cliente(1, "Familia uno"); prefa(1, 1);
@@ -144,7 +140,7 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
 
     // the billing run of April has started
     sql("INSERT INTO FacturaAuto (FA_Id, FA_Fecha, FA_Periodo, FA_Tipo, FA_Estado) VALUES (1, "
-        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 4, 1)) + ", 1, 1)");
+        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 4, 1)) + ", 1, 'Iniciada')");
     dialogos.limpiar();
     w->cmdGenerar->click();
     EXPECT_TRUE(dialogos.ultimo().contains("03/04/2026")) << dialogos.ultimo().toStdString();
