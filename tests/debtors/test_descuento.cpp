@@ -162,3 +162,15 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     EXPECT_EQ(lineas().size(), 3);
     EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 5);
 }
+
+TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)
+{
+    frmDescuento* w = abrirDescuento();
+    sql("ALTER TABLE Ventas RENAME TO VentasAparte");
+    w->cmdAnalizar->click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer el saldo del cliente ")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(w->cmdGenerar->isEnabled());
+    EXPECT_EQ(w->lblConDescuento->text(), "0");
+    for (int f = 0; f < w->grd1->Rows(); ++f) EXPECT_EQ(w->grd1->celda(f, "Aplica"), "0");
+    sql("ALTER TABLE VentasAparte RENAME TO Ventas");
+}

@@ -191,3 +191,30 @@ TEST_F(ListadoDeudores, ClasesDeLaTablaDeTrabajo)
     EXPECT_EQ(l.Cli, 5);
     EXPECT_EQ(l.SaldoFin.formato(), "2,00");
 }
+
+// A run that cannot empty its rows or read a balance stops, says so, and leaves nothing to print.
+TEST_F(ListadoDeudores, UnaCorridaQueFallaSeDetiene)
+{
+    cliente(1, "Alfa");
+    venta(1, QDate(2026, 3, 5), "A", 1, "100", 2);
+    struct Caso { const char* tabla; const char* aparte; const char* mensaje; };
+    const Caso casos[] = {
+        {"BalDeuda", "BalDeudaAparte", "Error borrando tabla BalDeuda"},
+        {"BalDeuda2", "BalDeuda2Aparte", "Error borrando tabla BalDeuda2"},
+        {"Pagos", "PagosAparte", "No se pudo leer el saldo del cliente 1"},
+    };
+    frmLDeudores* w = abrirListado(2, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    for (const Caso& c : casos) {
+        sql(QString("ALTER TABLE ") + c.tabla + " RENAME TO " + c.aparte);
+        dialogos.limpiar();
+        w->cmdProcesar->click();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << c.tabla << ": " << dialogos.ultimo().toStdString();
+        EXPECT_FALSE(w->cmdImprimir->isEnabled()) << c.tabla;
+        EXPECT_TRUE(w->cmdProcesar->isEnabled()) << c.tabla;
+        sql(QString("ALTER TABLE ") + c.aparte + " RENAME TO " + c.tabla);
+        EXPECT_TRUE(balances(w->Corrida()).isEmpty()) << c.tabla;
+    }
+    w->cmdProcesar->click();
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_EQ(balances(w->Corrida()), QStringList{"1 0,00 100,00"});
+}
