@@ -268,4 +268,19 @@ public:
     // Iva, Total). Mes and Ano are the window's texts; a month or year that does not make a
     // date gives nothing with ok false.
     bd::RS ConvenioMultilateral(const QString& Mes, const QString& Ano, int Empresa, bool* ok = nullptr);
+
+    // ---- debtors (defined in src/debtors) ----
+    // Customers owing more than 0.01 at Fecha (vouchers less booked and pending receipts,
+    // Empresa above 0 limiting the sums), with their state, version, mail settings, renewal
+    // expiry (Vto) and billing-line count (Prefa), largest balance first. Condicion is SQL
+    // built from numbers only. Nothing when none qualifies or the query failed (*ok false);
+    // SqlListado keeps the statement once it ran.
+    bd::RS Deudores(const QString& Condicion, const QDate& Fecha, int Empresa, bool* ok = nullptr);
+    // How many of the customer's latest invoices and debit notes it takes to reach Total; 0
+    // when it has none, -1 after a failure (shown in a box).
+    int CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total);
+    // Every customer's code and invoice name, by code.
+    bd::RS TraigoCli();
+    // Per customer the official debt before Desde and up to Hasta, for those owing at Hasta.
+    bd::RS LDeudores(const QDate& Desde, const QDate& Hasta);
 };

@@ -1,0 +1,189 @@
+// The debtors at a date (clsVentas::Deudores) beside a raw grouped query of the same three sums
+// on plain Qt SQL: 10,000 customers, 100,000 vouchers and 50,000 receipts (40,000 booked and
+// 10,000 pending), with renewals and billing lines for the expiry and line-count columns.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+#include "comun.h"
+#include "platform/db/migraciones.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "sales/clsVentas.h"
+#include "shell/globales.h"
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+namespace bench_deudores {
+constexpr int CLIENTES = 10000;
+constexpr int VENTAS = 100000;
+constexpr int PAGOS = 40000;
+constexpr int PENDIENTES = 10000;
+const QDate HASTA(2025, 6, 30);
+bd::Conexion* cruda = nullptr;
+using banco::usaPostgres;
+
+QString crudo()
+{
+    const QString d = bd::Fecha(HASTA);
+    return "SELECT Cli_Cod, Cli_Nombre, COALESCE(v.s,0) - COALESCE(p.s,0) - COALESCE(q.s,0) AS Saldo "
+           "FROM Clientes "
+           "LEFT JOIN (SELECT FVen_Cliente AS c, SUM(FVen_Total) AS s FROM Ventas WHERE FVen_Fecha <= " + d
+        + " GROUP BY FVen_Cliente) v ON v.c = Cli_Cod "
+          "LEFT JOIN (SELECT Pag_Cliente AS c, SUM(Pag_Importe) AS s FROM Pagos WHERE Pag_Fecha <= " + d
+        + " GROUP BY Pag_Cliente) p ON p.c = Cli_Cod "
+          "LEFT JOIN (SELECT PagP_Cli AS c, SUM(PagP_Importe) AS s FROM PagosPendientes WHERE PagP_FechaRec <= " + d
+        + " GROUP BY PagP_Cli) q ON q.c = Cli_Cod "
+          "WHERE COALESCE(v.s,0) - COALESCE(p.s,0) - COALESCE(q.s,0) > 0.01 "
+          "ORDER BY 3 DESC";
+}
+
+bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
+{
+    for (int i = 0; i < filas;) {
+        QStringList valores;
+        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
+        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
+    }
+    return true;
+}
+
+QString importe(QRandomGenerator& r, int maxPesos)
+{
+    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
+}
+
+bool llenar()
+{
+    QRandomGenerator r(7);
+    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
+    const QDate base(2020, 1, 1);
+    cruda->iniciarTransaccion();
+    cruda->ejecutar("INSERT INTO Version (Ver_Id, Ver_Desc) VALUES (3, 'Otra')");
+    bool ok = insertarFilas("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Version, Cli_Empresa, Cli_Negro, "
+                            "Cli_MailDeuda, Cli_CondiPago, Cli_Email) VALUES ", CLIENTES, [&](int i) {
+        return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 1, " + QString::number(r.bounded(1, 4))
+               + ", " + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2)) + ", 1, 1, 'c@x.test'";
+    });
+    ok = ok && insertarFilas("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
+                             "FVen_PV, FVen_Saldo) VALUES ", VENTAS, [&](int i) {
+        const QChar letra = letras[r.bounded(int(letras.size()))];
+        const bool nota = QString("CZMRH").contains(letra);
+        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
+        return QString::number(i % CLIENTES + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
+    });
+    ok = ok && insertarFilas("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
+                             "Pag_Empresa) VALUES ", PAGOS, [&](int i) {
+        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
+        return QString::number(r.bounded(1, CLIENTES + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
+               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
+               + QString::number(r.bounded(1, 11));
+    });
+    ok = ok && insertarFilas("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
+                             "PagP_Presup) VALUES ", PENDIENTES, [&](int i) {
+        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
+               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
+    });
+    ok = ok && insertarFilas("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_Meses, Ren_Vto) VALUES ", CLIENTES * 2,
+                             [&](int i) {
+        return QString::number(i % CLIENTES + 1) + ", " + bd::Fecha(base.addDays(r.bounded(2000))) + ", 12, '062026'";
+    });
+    ok = ok && insertarFilas("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES ",
+                             CLIENTES, [&](int i) {
+        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
+    });
+    ok = ok && cruda->confirmar();
+    if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
+    return ok;
+}
+
+void Frame_Deudores(benchmark::State& st)
+{
+    clsVentas v;
+    for (auto _ : st) {
+        bd::RS rs = v.Deudores("", HASTA, 0);
+        if (!rs) st.SkipWithError("Deudores failed");
+        benchmark::DoNotOptimize(rs);
+    }
+}
+
+void Raw_SumasAgrupadas(benchmark::State& st)
+{
+    const QString sql = crudo();
+    for (auto _ : st) {
+        QSqlQuery q(cruda->db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) st.SkipWithError(qPrintable(q.lastError().text()));
+        int n = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(0));
+            benchmark::DoNotOptimize(q.value(1));
+            benchmark::DoNotOptimize(q.value(2));
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// Our statement text run the raw way: what the statement costs apart from the record set.
+void Raw_NuestraConsulta(benchmark::State& st)
+{
+    clsVentas v;
+    v.Deudores("", HASTA, 0);
+    const QString sql = v.SqlListado;
+    for (auto _ : st) {
+        QSqlQuery q(cruda->db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) st.SkipWithError(qPrintable(q.lastError().text()));
+        int n = 0;
+        const int campos = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < campos; ++i) benchmark::DoNotOptimize(q.value(i));
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+} // namespace bench_deudores
+
+BENCHMARK(bench_deudores::Frame_Deudores)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(bench_deudores::Raw_NuestraConsulta)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BENCHMARK(bench_deudores::Raw_SumasAgrupadas)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+
+int main(int argc, char** argv)
+{
+    using namespace bench_deudores;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    CadenaConexion = banco::nuevaBase("deudores", dir.path());
+    bd::Conexion c(CadenaConexion);
+    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
+        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
+        return 1;
+    }
+    cruda = &c;
+    if (!llenar()) {
+        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
+        return 1;
+    }
+    ui::DialogosGuionados cajas;
+    // both sides must list the same debtors
+    {
+        clsVentas v;
+        bd::RS rs = v.Deudores("", HASTA, 0);
+        QSqlQuery q(c.db());
+        q.exec(crudo());
+        int n = 0;
+        while (q.next()) ++n;
+        fprintf(stderr, "debtors: %d (ours) %d (raw)\n", rs ? rs->RecordCount() : -1, n);
+    }
+    banco::correr(argc, argv, 10);
+    cruda = nullptr;
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The register of the prompt-payment discount runs: one row per billed month whose discount
+// lines (article 20 of the recurring billing) were generated, with when, by whom and how many.
+// The billed month is the month of the run's invoice date; the automatic billing of that month
+// turns the lines into "Descuento PE" items.
+#include "platform/db/conexion.h"
+#include <QDate>
+#include <QDateTime>
+#include <optional>
+
+namespace descuentos {
+
+struct UltimoMes {
+    bool ok = false;       // false: the register could not be read (error says why)
+    bool hay = false;      // a month is recorded
+    int Ano = 0;
+    int Mes = 0;
+    QString error;
+};
+
+// The month whose discount lines were recorded last. On the caller's connection, or on one
+// of its own when none is given.
+UltimoMes UltimoMesDescuento(bd::Conexion& cn);
+UltimoMes UltimoMesDescuento();
+
+// The date a month's generation was recorded: an invalid one when the month is not recorded,
+// nothing when the register could not be read.
+std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes);
+// Records the month (replacing its earlier record) inside the caller's transaction.
+bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad);
+// Forgets the month recorded last (its lines were deleted).
+bool OlvidarUltimo(bd::Conexion& cn);
+
+// The invoice date of the automatic billing run of a billed month (its first day) when that
+// run has started: an invalid date when it has not, nothing when it could not be read.
+std::optional<QDateTime> FacturacionIniciada(bd::Conexion& cn, const QDate& periodo);
+
+} // namespace descuentos

@@ -1,0 +1,135 @@
+// The debtor queries of the voucher class: debtors at a date, the invoices a balance covers,
+// and the customer lists of the debtor listing by period.
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "sales/clsVentas.h"
+#include <limits>
+
+namespace clsventas_deudores_ {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QString n(qint64 v) { return QString::number(v); }
+
+// Month and year of a renewal's start plus its months, as the month without a leading zero
+// followed by the four-digit year. Counted on the month number, so the day of the start
+// plays no part (the 31st plus one month is still the next month).
+QString vencimientoVersion1(bd::Motor motor)
+{
+    const bool pg = motor == bd::Motor::PostgreSQL;
+    const QString ano = pg ? "CAST(EXTRACT(YEAR FROM Ren_Fecha) AS INTEGER)" : "CAST(strftime('%Y', Ren_Fecha) AS INTEGER)";
+    const QString mes = pg ? "CAST(EXTRACT(MONTH FROM Ren_Fecha) AS INTEGER)" : "CAST(strftime('%m', Ren_Fecha) AS INTEGER)";
+    const QString total = "(" + ano + " * 12 + " + mes + " - 1 + COALESCE(Ren_Meses, 0))";
+    return "CAST((" + total + " % 12) + 1 AS VARCHAR(2)) || CAST(" + total + " / 12 AS VARCHAR(4))";
+}
+
+} // namespace clsventas_deudores_
+
+bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Empresa, bool* ok)
+{
+    using namespace clsventas_deudores_;
+    if (ok) *ok = false;
+    const QString d = bd::Fecha(Fecha);
+    const QString emp = n(Empresa);
+    const bool conEmpresa = Empresa > 0;
+    // The three sums, the customers' latest renewal and their billing-line count are each
+    // grouped once rather than correlated per customer.
+    QString s;
+    s += "SELECT" + CRLF;
+    s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
+    s += "    CASE" + CRLF;
+    s += "     WHEN Cli_Version = 1 THEN " + vencimientoVersion1(conexion().motor()) + CRLF;
+    s += "     WHEN Cli_Version = 2 THEN CAST(Ren_Vto AS VARCHAR(6))" + CRLF;
+    s += "     Else 'pis'" + CRLF;
+    s += "    End AS Vto" + CRLF;
+    s += ",COALESCE(Lineas.Cuantas, 0) as Prefa," + CRLF;
+    s += "Debe, Haber, Saldo" + CRLF;
+    s += "From (" + CRLF;
+    s += "SELECT Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, "
+         "Cli_CondiPago, Cli_Version," + CRLF;
+    s += "COALESCE(v.Suma, 0) as Debe," + CRLF;
+    s += "COALESCE(p.Suma, 0) + COALESCE(q.Suma, 0) as Haber," + CRLF;
+    s += "ROUND(COALESCE(v.Suma, 0) - COALESCE(p.Suma, 0) - COALESCE(q.Suma, 0), 4) as Saldo" + CRLF;
+    s += "From Clientes" + CRLF;
+    s += "INNER JOIN Estado ON Est_Id = Cli_Estado" + CRLF;
+    s += "INNER JOIN Version ON Ver_Id = Cli_Version" + CRLF;
+    s += "LEFT JOIN (SELECT FVen_Cliente as Cli, Sum(FVen_Total) as Suma" + CRLF;
+    s += " From Ventas" + CRLF;
+    s += " WHERE FVen_Fecha <= " + d + (conEmpresa ? " And FVen_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY FVen_Cliente) v ON v.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT Pag_Cliente as Cli, Sum(Pag_Importe) as Suma" + CRLF;
+    s += " From Pagos" + CRLF;
+    s += " WHERE Pag_Fecha <= " + d + (conEmpresa ? " And Pag_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY Pag_Cliente) p ON p.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT Pagp_Cli as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
+    s += " From PagosPendientes" + CRLF;
+    s += " WHERE Pagp_FechaRec <= " + d + (conEmpresa ? " And Pagp_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY Pagp_Cli) q ON q.Cli = Cli_Cod" + CRLF;
+    if (!Condicion.trimmed().isEmpty()) s += "Where " + Condicion + " " + CRLF;
+    s += ") Deudas" + CRLF;
+    s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN Renovaciones ON Ren_Id = u.Ultima" + CRLF;
+    // a line that bills and serves the same customer counts once
+    s += "LEFT JOIN (SELECT Cli, Count(*) as Cuantas From (SELECT Pre_Id, Pre_Familia as Cli From Prefacturas" + CRLF;
+    s += "           UNION SELECT Pre_Id, Pre_Cliente From Prefacturas) l GROUP BY Cli) Lineas ON Lineas.Cli = Cli_Cod" + CRLF;
+    s += "Where Saldo > 0.01" + CRLF;
+    s += "ORDER BY Saldo Desc" + CRLF;
+
+    bd::RS rs = conexion().consultar(s);
+    if (!rs) return nullptr;
+    SqlListado = s;
+    if (ok) *ok = true;
+    if (rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
+}
+
+int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total)
+{
+    using namespace clsventas_deudores_;
+    const QString s = "SELECT FVen_Total FROM Ventas" + CRLF
+        + "WHERE FVen_Cliente = " + n(Cliente) + CRLF
+        + (Empresa > 0 ? "And FVen_Empresa = " + n(Empresa) + CRLF : QString())
+        + "And (FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' or FVen_Tipo = 'f' "
+          "or FVen_tipo = 'k' or FVen_tipo = 'l')" + CRLF
+        + "ORDER BY FVen_Fecha Desc, FVen_Nro Desc";
+    bd::RS rs = conexion().consultar(s);
+    if (!rs) {
+        const bd::ErrorBD& e = conexion().error();
+        ui::MsgBox(QString::number(e.numero) + "   " + e.descripcion, ui::vbOKOnly, " ");
+        return -1;
+    }
+    Moneda suma;
+    int cuenta = 0;
+    for (rs->MoveFirst(); !rs->Eof() && suma < Total; rs->MoveNext()) {
+        suma += rs->campo(0).moneda();
+        ++cuenta;
+        ui::DoEvents();
+    }
+    return cuenta;
+}
+
+bd::RS clsVentas::TraigoCli()
+{
+    return consultaONada("SELECT Cli_Cod, Cli_FacNombre \r\nFROM Clientes \r\nORDER BY Cli_Cod ");
+}
+
+bd::RS clsVentas::LDeudores(const QDate& Desde, const QDate& Hasta)
+{
+    using namespace clsventas_deudores_;
+    auto deuda = [](const QString& opVentas, const QString& fechaVentas, const QString& fechaPagos) {
+        return "(SELECT COALESCE(Sum(FVen_Total),0) From Ventas WHERE FVen_Cliente = Cli_Cod And FVen_Fecha " + opVentas
+            + " " + fechaVentas + " And FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h')"
+            + " - (SELECT COALESCE(Sum(Pag_Importe),0) From Pagos WHERE Pag_Cliente = Cli_Cod And Pag_Fecha <= "
+            + fechaPagos + " And Pag_Tipo != 'f')";
+    };
+    const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
+    const QString fin = deuda("<=", hasta, hasta);
+    return consultaONada("SELECT Cli_Cod, Cli_Nombre," + CRLF
+                         + deuda("<", desde, desde) + " as DeudaIni," + CRLF
+                         + fin + " as DeudaFin" + CRLF
+                         + "FROM Clientes" + CRLF
+                         + "WHERE " + fin + " != 0" + CRLF
+                         + "ORDER BY Cli_Cod");
+}

@@ -1,0 +1,316 @@
+#include "debtors/frmDescuento.h"
+#include "billing/clsPrefacturas.h"
+#include "collections/clsPagos.h"
+#include "debtors/RegistroDescuentos.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "sales/clsVentas.h"
+#include "shell/Todo.h"
+#include "shell/globales.h"
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmDescuento);
+
+namespace frmdescuento_ {
+
+const char* const MESES[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto",
+                             "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const Moneda TOPE = Moneda::desdeEntero(5);
+
+QString fecha(const QDateTime& d) { return d.date().toString("dd/MM/yyyy"); }
+
+} // namespace frmdescuento_
+
+using namespace frmdescuento_;
+
+frmDescuento::frmDescuento()
+{
+    setObjectName("frmDescuento");
+    setCaption(QString::fromUtf8("Análisis de Descuentos"));
+
+    cboMes = new ui::ComboLista(this);
+    cboMes->setObjectName("cboMes");
+    cboMes->definirColumnas({"Cod", "Mes"}, 1, 0);
+    txtAno = new QLineEdit(this);
+    txtAno->setObjectName("txtAno");
+    txtAno->setMaxLength(4);
+    txtAno->setMaximumWidth(60);
+    fecFactura = ui::CajaFecha(this, "fecFactura");
+    fecFactura->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->setCaption("Analisis de Descuentos");
+    ui::ColumnaGrilla aplica{"Aplica", {}, 700};
+    aplica.check = true;
+    grd1->definirColumnas({{"Cod", {}, 700}, {"Cliente", {}, 2800}, {"Tipo", {}, 1300}, {"Pago", {}, 1200},
+                           {"Saldo", {}, 1200}, aplica, {"Fecha", QString("Fecha Recibo"), 1400},
+                           {"FechaPago", {}, 1300}, {"Empresa", {}, 900}});
+    auto* frOrden = new QGroupBox("Orden", this);
+    frOrden->setObjectName("fraOrden");
+    auto* lo = new QHBoxLayout(frOrden);
+    const char* ordenes[] = {"Forma de Pago", "Cliente", "Fecha Recibo", "Fecha de Pago"};
+    for (int i = 0; i < 4; ++i) {
+        optOrden[i] = new QRadioButton(ordenes[i], frOrden);
+        optOrden[i]->setObjectName(QString("optOrden%1").arg(i));
+        lo->addWidget(optOrden[i]);
+        QObject::connect(optOrden[i], &QRadioButton::clicked, this, [this, i] { optOrden_Click(i); });
+    }
+    lblConDescuento = new QLabel("0", this);
+    lblConDescuento->setObjectName("lblConDescuento");
+    cmdBorrar = new QPushButton("Borrar Descuentos", this);
+    cmdBorrar->setObjectName("cmdBorrar");
+    cmdAnalizar = new QPushButton("Analizar", this);
+    cmdAnalizar->setObjectName("cmdAnalizar");
+    cmdGenerar = new QPushButton("Generar Descuentos", this);
+    cmdGenerar->setObjectName("cmdGenerar");
+    cmdVolver = new QPushButton("&Volver", this);
+    cmdVolver->setObjectName("cmdVolver");
+
+    auto* l = new QGridLayout(this);
+    l->addWidget(new QLabel("Pagos del mes de:", this), 0, 0);
+    l->addWidget(cboMes, 0, 1);
+    l->addWidget(txtAno, 0, 2);
+    l->addWidget(new QLabel("Fecha de Factura:", this), 0, 3);
+    l->addWidget(fecFactura, 0, 4);
+    l->addWidget(frOrden, 1, 0, 1, 5);
+    l->addWidget(grd1, 2, 0, 1, 5);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(new QLabel("Con Descuento:", this));
+    pie->addWidget(lblConDescuento);
+    pie->addStretch();
+    for (QPushButton* b : {cmdBorrar, cmdAnalizar, cmdGenerar, cmdVolver}) pie->addWidget(b);
+    l->addLayout(pie, 3, 0, 1, 5);
+    l->setRowStretch(2, 1);
+    resize(ui::Pixeles(11370, 96), ui::Pixeles(5640, 96));
+
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdAnalizar, &QPushButton::clicked, this, [this] { cmdAnalizar_Click(); });
+    QObject::connect(cmdGenerar, &QPushButton::clicked, this, [this] { cmdGenerar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+}
+
+frmDescuento::~frmDescuento() = default;
+
+clsVentas& frmDescuento::ventas()
+{
+    if (!ventas_) ventas_ = std::make_unique<clsVentas>();
+    return *ventas_;
+}
+
+QString frmDescuento::EtiquetaForma(int codigo)
+{
+    switch (codigo) {
+    case 0: return "P.Pend.";
+    case 2: return "CBU";
+    case 3: return "Tarjeta";
+    case 4: return QString::fromUtf8("Depósito en Cta.");
+    case 5: return "PES (Banelco)";
+    case 6: return "Rapipago";
+    default: return QString::number(codigo);
+    }
+}
+
+QString frmDescuento::NombreMes(int mes) { return mes >= 1 && mes <= 12 ? MESES[mes - 1] : QString(); }
+
+QDate frmDescuento::FechaQuincena(int mes, int ano) { return QDate(ano, mes, 15); }
+
+QDate frmDescuento::FechaTarjeta(const QDate& factura)
+{
+    const QDate d = factura.addMonths(-1);
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
+
+void frmDescuento::Form_Load()
+{
+    lblConDescuento->setText("0");
+    cmdGenerar->setEnabled(false);
+    orden = "Pag_FPago ";
+    optOrden[0]->setChecked(true);
+    cboMes->RemoveAll();
+    for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + MESES[m - 1]);
+    const QDate hoy = QDate::currentDate();
+    fecFactura->setDate(hoy);
+    const QDate anterior = hoy.addMonths(-1);
+    cboMes->setValue(QString::number(anterior.month()));
+    txtAno->setText(QString::number(anterior.year()));
+}
+
+void frmDescuento::Form_Activate()
+{
+    restaurar();
+}
+
+bool frmDescuento::mesAnalizado(int* mes, int* ano)
+{
+    const std::optional<int> a = EnteroDeTexto(txtAno->text());
+    const std::optional<int> m = EnteroDeTexto(cboMes->Value());
+    if (!a || *a < 1900 || *a > 2100 || !m || *m < 1 || *m > 12) {
+        ui::MsgBox(QString::fromUtf8("Año inválido"), ui::vbExclamation);
+        return false;
+    }
+    *mes = *m;
+    *ano = *a;
+    return true;
+}
+
+void frmDescuento::optOrden_Click(int indice)
+{
+    static const char* const ordenes[] = {"Pag_FPago ", "Pag_Cliente ", "Pag_Fecha ", "Pag_FechaPago "};
+    if (indice < 0 || indice > 3) return;
+    orden = ordenes[indice];
+    cmdAnalizar_Click();
+}
+
+void frmDescuento::cmdAnalizar_Click()
+{
+    if (ocupada_) return;
+    int mes = 0, ano = 0;
+    if (!mesAnalizado(&mes, &ano)) return;
+    const QDate quincena = FechaQuincena(mes, ano);
+    const QDate tarjeta = FechaTarjeta(fecFactura->date());
+    QPointer<frmDescuento> yo(this);
+    ocupada_ = true;
+    cmdGenerar->setEnabled(false);
+    for (QPushButton* b : {cmdBorrar, cmdAnalizar}) b->setEnabled(false);
+    auto fin = [this] {
+        ocupada_ = false;
+        for (QPushButton* b : {cmdBorrar, cmdAnalizar}) b->setEnabled(true);
+    };
+    grd1->RemoveAll();
+    lblConDescuento->setText("0");
+    ui::DoEvents();
+    if (!yo) return;
+    // the analysis only reads: the discount lines stay as they are until they are generated
+    if (!pagos_) pagos_ = std::make_unique<clsPagos>();
+    bd::RS rs = pagos_->PreDescuento(mes, ano, orden);
+    if (!rs) {
+        fin();
+        ui::MsgBox("No hay Descuentos para aplicar", ui::vbInformation);
+        return;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        if (!yo) return;
+        grd1->agregarFila({rs->campo("Pag_Cliente").texto(), rs->campo("Cli_Nombre").texto(),
+                           EtiquetaForma(rs->campo("Pag_FPago").entero()), rs->campo("Pag_Importe").moneda().formatoMoneda(),
+                           "0", "0", rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"),
+                           rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"), rs->campo("Cli_Empresa").texto()});
+    }
+    grd1->setCaption(QString::number(grd1->Rows()) + " Pagos");
+    int cuenta = 0;
+    for (int f = 0; f < grd1->Rows(); ++f) {
+        ui::DoEvents();
+        if (!yo) return;
+        const QDate fecha = grd1->celda(f, "Tipo") == "Tarjeta" ? tarjeta : quincena;
+        const int cod = grd1->celda(f, "Cod").toInt();
+        const std::optional<Moneda> saldo = ventas().SaldoFechaDescuento(cod, fecha, 0, 0);
+        if (!saldo) {
+            // marks of a half-done analysis must not be generated
+            for (int g = 0; g < grd1->Rows(); ++g) grd1->setCelda(g, "Aplica", "0");
+            lblConDescuento->setText("0");
+            fin();
+            ui::MsgBox("No se pudo leer el saldo del cliente " + QString::number(cod) + ": "
+                           + ventas().conexion().error().descripcion + "\r\nEl análisis quedó incompleto.",
+                       ui::vbExclamation);
+            return;
+        }
+        grd1->setCelda(f, "Saldo", saldo->formatoMoneda());
+        const bool aplica = *saldo <= TOPE;
+        grd1->setCelda(f, "Aplica", aplica ? "1" : "0");
+        if (aplica) lblConDescuento->setText(QString::number(++cuenta));
+    }
+    grd1->MoveFirst();
+    fin();
+    cmdGenerar->setEnabled(grd1->Rows() > 0);
+}
+
+void frmDescuento::cmdGenerar_Click()
+{
+    if (ocupada_) return;
+    // the discounts are billed with the invoice date's month
+    const QDate factura = fecFactura->date();
+    const QDate periodo(factura.year(), factura.month(), 1);
+    const QString nombre = NombreMes(periodo.month()) + " " + QString::number(periodo.year());
+    clsPrefacturas pre;
+    bd::Conexion& cn = pre.conexion();
+    const std::optional<QDateTime> generado = descuentos::MesGenerado(cn, periodo.year(), periodo.month());
+    if (!generado) {
+        ui::MsgBox("No se pudo leer el registro de descuentos: " + cn.error().descripcion, ui::vbExclamation);
+        return;
+    }
+    if (generado->isValid()
+        && ui::MsgBox("Los descuentos de " + nombre + " ya fueron generados el " + fecha(*generado)
+                          + ".\r\n¿Desea reemplazarlos?",
+                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+        return;
+
+    QList<int> familias;
+    const int colAplica = grd1->indiceColumna("Aplica");
+    for (int f = 0; f < grd1->Rows(); ++f)
+        if (grd1->celda(f, colAplica) == "1") familias << grd1->celda(f, "Cod").toInt();
+
+    ocupada_ = true;
+    auto fin = [this] { ocupada_ = false; };
+    auto falla = [&](const QString& texto) {
+        fin();
+        ui::MsgBox(texto + "\r\nLos descuentos anteriores quedan como estaban.", ui::vbExclamation);
+    };
+    // one writer at a time, and every line or none
+    bd::Transaccion tx(cn);
+    if (!tx.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
+    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)"))
+        return falla("No se pudo tomar el bloqueo de los descuentos: " + cn.error().descripcion);
+    const std::optional<QDateTime> facturado = descuentos::FacturacionIniciada(cn, periodo);
+    if (!facturado) return falla("No se pudo verificar la facturación de " + nombre + ": " + cn.error().descripcion);
+    if (facturado->isValid())
+        return falla(QString::fromUtf8("La facturación automática de ") + nombre + " ya se realizó el "
+                     + fecha(*facturado) + ": no se pueden generar sus descuentos.");
+    if (!pre.BorrarDescuentos()) return falla("Error borrando descuentos anteriores");
+    int cuenta = 0;
+    for (int familia : familias) {
+        if (pre.getPrefactura("Pre_Familia = " + QString::number(familia) + " And Pre_Articulo = 20", "")) continue;
+        pre.Familia = familia;
+        pre.Cliente = familia;
+        pre.Articulo = 20;
+        pre.Cuantos = 1;
+        pre.Alta = false;
+        pre.Cobrada = false;
+        pre.Precio = Moneda();
+        if (!pre.addPrefactura()) {
+            ui::MsgBox("Error");
+            return falla("No se generaron los descuentos.");
+        }
+        ++cuenta;
+    }
+    if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta))
+        return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
+    if (!tx.confirmar()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
+    lblConDescuento->setText(QString::number(cuenta));
+    fin();
+    ui::MsgBox("Se generaron " + QString::number(cuenta) + " Descuentos", ui::vbInformation);
+}
+
+void frmDescuento::cmdBorrar_Click()
+{
+    if (ocupada_) return;
+    clsPrefacturas pre;
+    bd::Conexion& cn = pre.conexion();
+    bd::Transaccion tx(cn);
+    bool ok = tx.ok();
+    if (ok && cn.motor() == bd::Motor::PostgreSQL) ok = bool(cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)"));
+    ok = ok && pre.BorrarDescuentos() && descuentos::OlvidarUltimo(cn) && tx.confirmar();
+    if (ok)
+        ui::MsgBox("Descuentos Borrados!", ui::vbInformation);
+    else
+        ui::MsgBox("Error borrando descuentos anteriores", ui::vbExclamation);
+}

@@ -1,0 +1,829 @@
+#include "debtors/frmDeudores.h"
+#include "catalogs/clsEstado.h"
+#include "catalogs/clsVendedor.h"
+#include "catalogs/clsVersion.h"
+#include "customers/clsDetalle.h"
+#include "debtors/InformeDeudores.h"
+#include "platform/net/codificacion.h"
+#include "platform/net/smtp.h"
+#include "platform/rutas.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "sales/clsVentas.h"
+#include "shell/ConfiguracionSMTP.h"
+#include "shell/Exportar.h"
+#include "shell/Todo.h"
+#include "shell/clsEmpresa.h"
+#include "shell/clsNegocios.h"
+#include "shell/globales.h"
+#include "statements/TextoCuenta.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmDeudores);
+
+namespace deudamail {
+
+QString Ruta() { return rutas::Mapear("d:\\DeudaMail.txt"); }
+
+QString Sello() { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss"); }
+
+bool Escribir(const QStringList& lineas)
+{
+    QString t;
+    for (const QString& l : lineas) t += l + "\r\n";
+    return codif::escribirTexto(Ruta(), t, true);
+}
+
+} // namespace deudamail
+
+namespace frmdeudores_ {
+
+const QString ABONADO_NO = QStringLiteral("NO ABNONADO");
+constexpr int ESPERA_DEFECTO = 40;
+constexpr int ESPERA_MAXIMA = 65;   // the pacing timer counts at most 65,535 ms
+
+QCheckBox* check(QWidget* p, const char* nombre, const QString& texto)
+{
+    auto* c = new QCheckBox(texto, p);
+    c->setObjectName(nombre);
+    return c;
+}
+
+QPushButton* boton(QWidget* p, const char* nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, p);
+    b->setObjectName(nombre);
+    return b;
+}
+
+QLabel* etiqueta(QWidget* p, const char* nombre, const QString& texto)
+{
+    auto* l = new QLabel(texto, p);
+    if (nombre) l->setObjectName(nombre);
+    return l;
+}
+
+ui::ComboLista* combo(QWidget* p, const char* nombre)
+{
+    auto* c = new ui::ComboLista(p);
+    c->setObjectName(nombre);
+    c->definirColumnas({"Cod", "Nombre"}, 1, 0);
+    return c;
+}
+
+// "$ 1.234,50" as the grid shows it, back to an amount.
+Moneda montoGrilla(const QString& v)
+{
+    QString t = v;
+    t.remove(u'$');
+    t.remove(u' ');
+    return Moneda::desdeTexto(t);
+}
+
+} // namespace frmdeudores_
+
+using namespace frmdeudores_;
+
+frmDeudores::frmDeudores()
+{
+    setObjectName("frmDeudores");
+    setCaption("Cuentas Deudoras");
+    setSinMaximizar(true);
+    armar();
+}
+
+frmDeudores::~frmDeudores() = default;
+
+void frmDeudores::armar()
+{
+    auto* sel = new QGroupBox(this);
+    auto* gs = new QGridLayout(sel);
+    cboVendedor = combo(sel, "cboVendedor");
+    chkVendedor = check(sel, "chkVendedor", "Todos");
+    cboEstado = combo(sel, "cboEstado");
+    chkEstado = check(sel, "chkEstado", "Todos");
+    cboVersion = combo(sel, "cboVersion");
+    chkVersion = check(sel, "chkVersion", "Todas");
+    cboEmpresa = combo(sel, "cboEmpresa");
+    chkEmpre = check(sel, "chkEmpre", "Todas");
+    fecHasta = ui::CajaFecha(sel, "fecHasta");
+    fecHasta->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
+    txtCanFac = new QLineEdit(sel);
+    txtCanFac->setObjectName("txtCanFac");
+    txtCanFac->setMaxLength(4);
+    txtCanFac->setMaximumWidth(60);
+    TeclasSoloEnteros(txtCanFac);
+    ui::SeleccionarAlEntrar(txtCanFac);
+    gs->addWidget(etiqueta(sel, nullptr, "Vendedor:"), 0, 0);
+    gs->addWidget(cboVendedor, 0, 1);
+    gs->addWidget(chkVendedor, 0, 2);
+    gs->addWidget(etiqueta(sel, nullptr, "Estado:"), 1, 0);
+    gs->addWidget(cboEstado, 1, 1);
+    gs->addWidget(chkEstado, 1, 2);
+    gs->addWidget(etiqueta(sel, nullptr, "Empresa:"), 2, 0);
+    gs->addWidget(cboEmpresa, 2, 1);
+    gs->addWidget(chkEmpre, 2, 2);
+    gs->addWidget(etiqueta(sel, nullptr, QString::fromUtf8("Versión:")), 3, 0);
+    gs->addWidget(cboVersion, 3, 1);
+    gs->addWidget(chkVersion, 3, 2);
+    auto* abono = new QGroupBox("Abono", sel);
+    abono->setObjectName("fraAbono");
+    auto* la = new QVBoxLayout(abono);
+    const char* textosAbono[] = {"Todos", "Cobranza Directa", "Cobranza Directa 2"};
+    for (int i = 0; i < 3; ++i) {
+        optAbono[i] = new QRadioButton(textosAbono[i], abono);
+        optAbono[i]->setObjectName(QString("optAbono%1").arg(i));
+        la->addWidget(optAbono[i]);
+    }
+    gs->addWidget(abono, 0, 3, 3, 1);
+    auto* fechas = new QGridLayout;
+    fechas->addWidget(etiqueta(sel, nullptr, "Fecha Hasta:"), 0, 0);
+    fechas->addWidget(fecHasta, 0, 1);
+    fechas->addWidget(etiqueta(sel, nullptr, "Cant. Facturas:"), 1, 0);
+    fechas->addWidget(txtCanFac, 1, 1);
+    fechas->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"), 1, 2);
+    gs->addLayout(fechas, 0, 4, 3, 1);
+    cmdProcesar = boton(sel, "cmdProcesar", "Procesar");
+    cmdBorrar = boton(sel, "cmdBorrar", "Blanquear Datos");
+    cmdVolver = boton(sel, "cmdVolver", "&Volver");
+    auto* bs = new QVBoxLayout;
+    bs->addWidget(cmdProcesar);
+    bs->addWidget(cmdBorrar);
+    bs->addWidget(cmdVolver);
+    gs->addLayout(bs, 0, 5, 4, 1);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    ui::ColumnaGrilla mail{"MailDeuda", {}, 1000};
+    mail.check = true;
+    grd1->definirColumnas({{"Cliente", {}, 700}, {"Nombre", {}, 2800}, {"Deuda", {}, 1300}, {"Facturas", {}, 800},
+                           {"Abonado", {}, 1500}, {"Estado", {}, 1200}, {"Sistema", {}, 1700}, {"Vto", {}, 800},
+                           {"Correo", {}, 2500}, {"Empresa", {}, 900}, mail, {"CondiPago", {}, 1000}});
+    FijarTiposColumnas(*grd1, {TipoDato::String, TipoDato::String, TipoDato::Currency, TipoDato::String,
+                               TipoDato::String, TipoDato::String, TipoDato::String, TipoDato::String,
+                               TipoDato::String, TipoDato::String, TipoDato::Boolean, TipoDato::String});
+
+    grdCC = new ui::Grilla(this);
+    grdCC->setObjectName("grdCC");
+    grdCC->setCaption("Cuenta Corriente");
+    grdCC->definirColumnas({{"Fecha", {}, 0}, {"Cpte.", {}, 0}, {"Tipo", {}, 0}, {"Nro.", {}, 0}, {"Debe", {}, 0},
+                            {"Haber", {}, 0}, {"Saldo", {}, 0}, {"Id", {}, 0}, {"FPago", {}, 0}, {"Forma", {}, 0},
+                            {"Empresa", {}, 0}});
+    grdCC->hide();
+
+    fTotal = new QGroupBox(this);
+    fTotal->setObjectName("fTotal");
+    auto* gt = new QGridLayout(fTotal);
+    lblTotCD = etiqueta(fTotal, "lblTotCD", QString());
+    lblTotCD2 = etiqueta(fTotal, "lblTotCD2", QString());
+    lblGranTotal = etiqueta(fTotal, "lblGranTotal", QString());
+    gt->addWidget(etiqueta(fTotal, nullptr, "Total Cobranza Directa:"), 0, 0);
+    gt->addWidget(lblTotCD, 0, 1);
+    gt->addWidget(etiqueta(fTotal, nullptr, "Total Cobranza Directa 2:"), 0, 2);
+    gt->addWidget(lblTotCD2, 0, 3);
+    gt->addWidget(etiqueta(fTotal, nullptr, "Gran Total:"), 0, 4);
+    gt->addWidget(lblGranTotal, 0, 5);
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName("Frame3");
+    auto* lb = new QHBoxLayout(Frame3);
+    cmdCli = boton(Frame3, "cmdCli", "Ver Cliente");
+    cmdRenovaciones = boton(Frame3, "cmdRenovaciones", "Renovaciones");
+    cmdDetalle = boton(Frame3, "cmdDetalle", "Detalle y Visitas");
+    cmdCuenta = boton(Frame3, "cmdCuenta", "Estado de Cuenta");
+    cmdMail = boton(Frame3, "cmdMail", "Enviar mail");
+    cmdImprimir = boton(Frame3, "cmdImprimir", "Imprimir");
+    cmdExcel = boton(Frame3, "cmdExcel", "Exportar Grilla a Excel");
+    for (QPushButton* b : {cmdCli, cmdRenovaciones, cmdDetalle, cmdCuenta, cmdMail, cmdImprimir, cmdExcel}) lb->addWidget(b);
+
+    fraMail = new QGroupBox("Envio de mails", this);
+    fraMail->setObjectName("fraMail");
+    auto* gm = new QGridLayout(fraMail);
+    mskIgnoro = new QLineEdit(fraMail);
+    mskIgnoro->setObjectName("mskIgnoro");
+    mskIgnoro->setMaximumWidth(120);
+    txtEspera = new QLineEdit(fraMail);
+    txtEspera->setObjectName("txtEspera");
+    txtEspera->setMaximumWidth(60);
+    TeclasSoloEnteros(txtEspera);
+    cmdEnvioMail = boton(fraMail, "cmdEnvioMail", "Procesar mails");
+    chkPrueba = check(fraMail, "chkPrueba", "Mail de Prueba (informes)");
+    txtStatus = new QPlainTextEdit(fraMail);
+    txtStatus->setObjectName("txtStatus");
+    txtStatus->setReadOnly(true);
+    lblTime = etiqueta(fraMail, "lblTime", QString());
+    Label2 = etiqueta(fraMail, "Label2", "Log: d:\\DeudaMail.txt");
+    gm->addWidget(etiqueta(fraMail, nullptr, "Ignorar saldos menores a "), 0, 0);
+    gm->addWidget(mskIgnoro, 0, 1);
+    gm->addWidget(etiqueta(fraMail, nullptr, "Tiempo de espera (en seg.):"), 1, 0);
+    gm->addWidget(txtEspera, 1, 1);
+    gm->addWidget(chkPrueba, 2, 0, 1, 2);
+    gm->addWidget(cmdEnvioMail, 3, 0, 1, 2);
+    gm->addWidget(Label2, 4, 0, 1, 2);
+    gm->addWidget(etiqueta(fraMail, nullptr, "Monitor:"), 0, 2);
+    gm->addWidget(txtStatus, 1, 2, 4, 1);
+    gm->addWidget(lblTime, 5, 2);
+    gm->setColumnStretch(2, 1);
+
+    T1 = new QTimer(this);
+    T1->setObjectName("T1");
+
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(sel);
+    l->addWidget(grd1, 1);
+    l->addWidget(fTotal);
+    l->addWidget(Frame3);
+    l->addWidget(fraMail);
+    l->addWidget(grdCC);
+    resize(ui::Pixeles(12825, 96), ui::Pixeles(7965, 96));
+
+    auto conCombo = [this](QCheckBox* c, ui::ComboLista* cb) {
+        QObject::connect(c, &QCheckBox::toggled, this, [c, cb](bool marcado) {
+            cb->setEnabled(!marcado);
+            if (!marcado && c->hasFocus()) cb->setFocus();
+        });
+    };
+    conCombo(chkVendedor, cboVendedor);
+    conCombo(chkEstado, cboEstado);
+    conCombo(chkVersion, cboVersion);
+    conCombo(chkEmpre, cboEmpresa);
+    QObject::connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
+    QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    QObject::connect(cmdCli, &QPushButton::clicked, this, [this] { cmdCli_Click(); });
+    QObject::connect(cmdRenovaciones, &QPushButton::clicked, this, [this] { cmdRenovaciones_Click(); });
+    QObject::connect(cmdDetalle, &QPushButton::clicked, this, [this] { cmdDetalle_Click(); });
+    QObject::connect(cmdCuenta, &QPushButton::clicked, this, [this] { cmdCuenta_Click(); });
+    QObject::connect(cmdMail, &QPushButton::clicked, this, [this] { cmdMail_Click(); });
+    QObject::connect(cmdImprimir, &QPushButton::clicked, this, [this] { cmdImprimir_Click(); });
+    QObject::connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
+    QObject::connect(cmdEnvioMail, &QPushButton::clicked, this, [this] { cmdEnvioMail_Click(); });
+    QObject::connect(T1, &QTimer::timeout, this, [this] { finEspera(); });
+    grd1->alDobleClick([this] {
+        if (grd1->Rows() > 0 && grd1->isEnabled()) cmdCuenta_Click();
+    });
+}
+
+clsVentas& frmDeudores::ventas()
+{
+    if (!ventas_) ventas_ = std::make_unique<clsVentas>();
+    return *ventas_;
+}
+
+void frmDeudores::Form_Load()
+{
+    const QDate hoy = QDate::currentDate();
+    fecHasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    T1->stop();
+
+    // each combo only when the one before it found rows
+    auto llenar = [](ui::ComboLista* cb, bd::RS rs, const char* cod, const char* desc) {
+        cb->RemoveAll();
+        if (!rs) return false;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            cb->AddItem(rs->campo(cod).texto() + SeparadorCampos + rs->campo(desc).texto().trimmed());
+        return true;
+    };
+    clsVendedor vendedor;
+    if (llenar(cboVendedor, vendedor.getVendedor("", "Ven_Id"), "Ven_Id", "Ven_Desc")) {
+        cboVendedor->setValue(QString::number(vendedor.GetPrimerVendedor()));
+        clsEstado estado;
+        if (llenar(cboEstado, estado.getEstado("", "Est_Id"), "Est_Id", "Est_Desc")) {
+            cboEstado->setValue(QString::number(estado.GetPrimerEstado()));
+            clsEmpresa empresa;
+            if (llenar(cboEmpresa, empresa.getEmpresa("", "Emp_Id"), "Emp_Id", "Emp_Nombre")) {
+                cboEmpresa->setCurrentIndex(cboEmpresa->count() - 1);
+                clsVersion version;
+                if (llenar(cboVersion, version.getVersion("", "Ver_Id"), "Ver_Id", "Ver_Desc"))
+                    cboVersion->setValue(QString::number(version.GetPrimerVersion()));
+            }
+        }
+    }
+    fTotal->setVisible(IdUsuario < 3);
+    fraMail->hide();
+    grdCC->hide();
+    for (QCheckBox* c : {chkVendedor, chkEstado, chkVersion}) c->setChecked(true);
+    chkEmpre->setChecked(false);
+    cboEmpresa->setEnabled(true);
+    txtCanFac->setText("0");
+    mskIgnoro->setText("100");
+    grd1->RemoveAll();
+    grd1->setCaption("Clientes Deudores");
+    optAbono[0]->setChecked(true);
+    mostrarTotales({}, {});
+    botonesFilas(false);
+}
+
+bool frmDeudores::Form_QueryUnload()
+{
+    if (!enviando_) return true;
+    if (ui::MsgBox(QString::fromUtf8("Hay un envío de mails en curso.\r\n¿Detiene el envío y cierra la ventana?"),
+                   ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+        return false;
+    // the run stops after the current mail, writes its end line and then closes the window
+    detener_ = true;
+    cerrarAlTerminar_ = true;
+    if (esperando_) {
+        T1->stop();
+        QTimer::singleShot(0, this, [this] { terminarMails(); });
+    }
+    return false;
+}
+
+void frmDeudores::Form_Unload()
+{
+    cerrada_ = true;
+    T1->stop();
+}
+
+void frmDeudores::botonesFilas(bool habilitar)
+{
+    for (QPushButton* b : {cmdCli, cmdRenovaciones, cmdDetalle, cmdCuenta, cmdMail, cmdImprimir, cmdExcel})
+        b->setEnabled(habilitar);
+}
+
+void frmDeudores::bloquearSeleccion(bool bloquear)
+{
+    cmdProcesar->setEnabled(!bloquear);
+    cmdBorrar->setEnabled(!bloquear);
+    cmdEnvioMail->setEnabled(!bloquear);
+    grd1->setEnabled(!bloquear);
+}
+
+void frmDeudores::mostrarTotales(const Moneda& cd, const Moneda& cd2)
+{
+    lblTotCD->setText(cd.formatoMoneda());
+    lblTotCD2->setText(cd2.formatoMoneda());
+    lblGranTotal->setText((cd + cd2).formatoMoneda());
+}
+
+QString frmDeudores::Condicion() const
+{
+    QStringList terminos;
+    auto codigo = [](const ui::ComboLista* cb) { return QString::number(EnteroDeTexto(cb->Value()).value_or(0)); };
+    if (!chkVendedor->isChecked()) terminos << "Cli_Vendedor = " + codigo(cboVendedor);
+    if (!chkEstado->isChecked()) terminos << "Cli_estado= " + codigo(cboEstado);
+    if (optAbono[1]->isChecked()) terminos << "Cli_Negro = 0";
+    if (optAbono[2]->isChecked()) terminos << "Cli_negro = 1";
+    if (!chkVersion->isChecked()) terminos << "Cli_Version = " + codigo(cboVersion);
+    QString c;
+    for (const QString& t : terminos) c += (c.isEmpty() ? "(" : " And (") + t + ")";
+    return c;
+}
+
+std::optional<int> frmDeudores::EmpresaElegida() const
+{
+    if (chkEmpre->isChecked()) return 0;
+    return EnteroDeTexto(cboEmpresa->Value());
+}
+
+QString frmDeudores::LimpiarCorreo(const QString& correo)
+{
+    if (correo.trimmed().isEmpty()) return {};
+    QString c = correo;
+    c.replace(u';', u',').replace(u'/', u',');
+    const QString con = QString::fromUtf8("áéíóú"), sin = "aeiou";
+    for (int i = 0; i < con.size(); ++i) c.replace(con[i], sin[i]);
+    c.remove(u'\'');
+    return c;
+}
+
+QString frmDeudores::FormatoVto(const QString& vto)
+{
+    if (vto.isEmpty()) return {};
+    const std::optional<int> n = EnteroDeTexto(vto);
+    if (!n) return vto;
+    return QString::number(*n).rightJustified(6, u'0');
+}
+
+void frmDeudores::cmdProcesar_Click()
+{
+    if (procesando_ || enviando_) return;
+    const std::optional<int> empresa = EmpresaElegida();
+    if (!empresa) {
+        ui::MsgBox("Elija una empresa de la lista.", ui::vbExclamation);
+        return;
+    }
+    if (txtCanFac->text().trimmed().isEmpty()) txtCanFac->setText("0");
+    const std::optional<int> canFac = EnteroDeTexto(txtCanFac->text());
+    if (!canFac) {
+        ui::MsgBox(QString::fromUtf8("La cantidad de facturas no es válida."), ui::vbExclamation);
+        return;
+    }
+    QPointer<frmDeudores> yo(this);
+    procesando_ = true;
+    bloquearSeleccion(true);
+    grd1->RemoveAll();
+    txtStatus->clear();
+    grd1->setCaption("Cuentas Deudoras");
+    botonesFilas(false);
+    mostrarTotales({}, {});
+    ui::DoEvents();
+    if (!yo || cerrada_) return;
+
+    const QString condicion = Condicion();
+    empresaCorrida_ = *empresa;
+    PunteroEspera();
+    { clsNegocios neg; neg.AjustarCentavos(); }
+    bd::RS rs = ventas().Deudores(condicion, fecHasta->date(), empresaCorrida_);
+    sqlReporte_ = ventas().SqlListado;
+    PunteroNormal();
+    ui::DoEvents();
+    if (!yo || cerrada_) return;
+    auto fin = [this] {
+        procesando_ = false;
+        bloquearSeleccion(false);
+    };
+    if (!rs) {
+        fin();
+        ui::MsgBox(QString::fromUtf8("No hay DEUDAS para esa selección"), ui::vbExclamation);
+        return;
+    }
+    PunteroEspera();
+    Moneda cd, cd2;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        if (!yo || cerrada_) { PunteroNormal(); return; }
+        const int cliente = rs->campo("Cli_Cod").entero();
+        const Moneda saldo = rs->campo("Saldo").moneda();
+        const int facturas = ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
+        if (!yo || cerrada_) { PunteroNormal(); return; }
+        if (*canFac != 0 && *canFac != facturas) continue;
+        const bool negro = rs->campo("Cli_Negro").booleano();
+        const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
+        grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
+                           QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
+                           rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
+                           LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
+                           rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
+        if (abonado == "CD2") cd2 += saldo;
+        else cd += saldo;
+    }
+    grd1->setCaption(QString::number(grd1->Rows()) + " Cuentas Deudoras");
+    PunteroNormal();
+    mostrarTotales(cd, cd2);
+    fin();
+    botonesFilas(true);
+}
+
+void frmDeudores::cmdBorrar_Click()
+{
+    if (procesando_ || enviando_) return;
+    for (QCheckBox* c : {chkVendedor, chkEstado, chkVersion}) c->setChecked(true);
+    chkEmpre->setChecked(false);
+    cboEmpresa->setEnabled(true);
+    txtCanFac->setText("0");
+    grd1->RemoveAll();
+    txtStatus->clear();
+    grd1->setCaption("Clientes Deudores");
+    optAbono[0]->setChecked(true);
+    mostrarTotales({}, {});
+    botonesFilas(false);
+    fraMail->hide();
+}
+
+void frmDeudores::cmdCli_Click()
+{
+    if (grd1->Row() < 0) return;
+    MostrarConCliente("frmDCliente", "Consulta", grd1->texto("Cliente").toInt(), this);
+}
+
+void frmDeudores::cmdRenovaciones_Click()
+{
+    if (grd1->Row() < 0) return;
+    MostrarConCliente("frmRenovaciones", "Deudores", grd1->texto("Cliente").toInt(), this, grd1->texto("Nombre"));
+}
+
+void frmDeudores::cmdDetalle_Click()
+{
+    if (grd1->Row() < 0) return;
+    MostrarConCliente("frmDetalle", "Deudores", grd1->texto("Cliente").toInt(), this, grd1->texto("Nombre"));
+}
+
+void frmDeudores::cmdCuenta_Click()
+{
+    if (grd1->Row() < 0) return;
+    ui::MostrarConTag("frmCuenta", grd1->texto("Cliente"), ui::Modo::Modeless, this);
+    ClienteActual = 0;
+    NombreCliente.clear();
+}
+
+void frmDeudores::cmdImprimir_Click()
+{
+    if (grd1->Rows() == 0) {
+        ui::MsgBox("No hay que imprimir en la grilla.\r\nCorre el proceso primero.. by by", ui::vbOKOnly);
+        return;
+    }
+    QString titulo = "C U E N T A S  D E U D O R A S\r\nFecha Hasta: " + fecHasta->text();
+    titulo += chkVendedor->isChecked() ? " - Vendedor: Todos " : " - Vendedor: " + cboVendedor->Text().trimmed();
+    titulo += chkEstado->isChecked() ? " - Estado: Todos " : " - Estado: " + cboEstado->Text().trimmed();
+    titulo += chkVersion->isChecked() ? QString::fromUtf8(" - Versión: Todas ")
+                                      : QString::fromUtf8(" - Versión: ") + cboVersion->Text().trimmed();
+    titulo += optAbono[1]->isChecked() ? " - Abono: Cob. Directa "
+            : optAbono[2]->isChecked() ? " - Abono: Cob. Directa 2 "
+                                       : " - Abono: Todos ";
+    // the rows of this window's last run, every debtor of the selection
+    const QString sql = sqlReporte_;
+    informedeudores::Imprimir("Cuentas Deudoras", titulo, "CuotasDeudoras", crReporte, [this, sql](int* numero, QString* d) {
+        bd::RS rs = ventas().conexion().consultar(sql);
+        if (!rs) {
+            *numero = ventas().conexion().error().numero;
+            *d = ventas().conexion().error().descripcion;
+        }
+        return rs;
+    });
+}
+
+void frmDeudores::cmdExcel_Click()
+{
+    const QString ruta = ui::GuardarArchivo("", "Cuentas Deudoras",
+                                            "Libro de Microsoft Office Excel (*.xls) |*.xls|Todos los archivos (*.*) |*.*|");
+    if (ruta.isEmpty()) return;
+    if (GrillaATexto(*grd1, ruta))
+        ui::MsgBox("Archivo '" + ruta + "' generado", ui::vbInformation);
+    else
+        ui::MsgBox(QString::fromUtf8("No se generó el archivo."), ui::vbExclamation);
+}
+
+void frmDeudores::cmdMail_Click()
+{
+    fraMail->show();
+    txtEspera->setText(QString::number(ESPERA_DEFECTO));
+    fraMail->raise();
+}
+
+// ---- the mail text ----
+
+frmDeudores::FilaMail frmDeudores::filaMail(int fila) const
+{
+    FilaMail f;
+    f.Cliente = grd1->celda(fila, "Cliente").toInt();
+    f.Nombre = grd1->celda(fila, "Nombre");
+    f.Deuda = montoGrilla(grd1->celda(fila, "Deuda"));
+    f.Facturas = grd1->celda(fila, "Facturas").toInt();
+    f.Abonado = grd1->celda(fila, "Abonado");
+    f.Correo = grd1->celda(fila, "Correo");
+    f.Empresa = grd1->celda(fila, "Empresa").toInt();
+    f.MailDeuda = grd1->celda(fila, "MailDeuda") == "1";
+    f.CondiPago = grd1->celda(fila, "CondiPago").toInt();
+    return f;
+}
+
+void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, bool* ok, QString* error)
+{
+    *ok = false;
+    d->Cliente = f.Cliente;
+    d->Facturas = f.Facturas;
+    d->Abonado = f.Abonado;
+    d->Empresa = f.Empresa;
+    d->Hasta = fecHasta->date();
+    d->Desde = textodeuda::InicioPeriodo(QDate::currentDate());
+    const std::optional<Moneda> anterior = ventas().SaldoFecha(f.Cliente, d->Desde.addDays(-1), 3, empresaCorrida_, false);
+    if (!anterior) {
+        *error = ventas().conexion().error().descripcion;
+        return;
+    }
+    d->SaldoAnterior = *anterior;
+    grdCC->RemoveAll();
+    ui::DoEvents();
+    Moneda saldo = *anterior;
+    if (bd::RS rs = ventas().LeoCuenta(f.Cliente, d->Desde, d->Hasta, 3, empresaCorrida_, false)) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            ui::DoEvents();
+            textodeuda::Movimiento m;
+            m.Fecha = rs->campo("FVen_Fecha").fecha();
+            m.Nro = rs->campo("FVen_Nro").texto();
+            m.Id = rs->campo("FVen_Id").largo();
+            m.Empresa = rs->campo("FVen_Empresa").entero();
+            const Moneda importe = rs->campo("FVen_Total").moneda();
+            if (rs->campo("Tabla").texto() == "F") {
+                if (!textodeuda::ClaseComprobante(rs->campo("FVen_Tipo").texto(), &m.Cpte, &m.Tipo)) continue;
+                if (m.Cpte == "N/C") m.Haber = importe < Moneda() ? -importe : importe;
+                else m.Debe = importe;
+                saldo += importe.redondeoCentavos();
+            } else {
+                m.Cpte = "Recibo";
+                m.Haber = importe;
+                saldo -= importe.redondeoCentavos();
+                m.FPago = rs->campo("Fecha2").fecha();
+                m.Forma = textodeuda::FormaPago(rs->campo("FPago").entero());
+            }
+            m.Saldo = saldo;
+            d->Movimientos.push_back(m);
+            auto monto = [](const Moneda& x) { return x.formatoMoneda(); };
+            const bool recibo = m.Cpte == "Recibo";
+            grdCC->agregarFila({m.Fecha.toString("dd/MM/yyyy"), m.Cpte, m.Tipo, m.Nro,
+                                recibo || m.Cpte == "N/C" ? QString() : monto(m.Debe),
+                                recibo || m.Cpte == "N/C" ? monto(m.Haber) : QString(), monto(m.Saldo),
+                                QString::number(m.Id), recibo ? m.FPago.toString("dd/MM/yyyy") : QString(), m.Forma,
+                                QString::number(m.Empresa)});
+        }
+    }
+    const std::optional<Moneda> final = ventas().SaldoFecha(f.Cliente, d->Hasta, 3, empresaCorrida_, false);
+    if (!final) {
+        *error = ventas().conexion().error().descripcion;
+        return;
+    }
+    d->Saldo = *final;
+    *ok = true;
+}
+
+bool frmDeudores::ArmarMail(const FilaMail& f, QString* texto, QString* error)
+{
+    textodeuda::Deudor d;
+    bool ok = false;
+    LlenarCuentaDeudor(f, &d, &ok, error);
+    if (!ok) return false;
+    *texto = textodeuda::Armar(d);
+    return true;
+}
+
+bool frmDeudores::ArmarMail(int fila, QString* texto, QString* error)
+{
+    if (fila < 0 || fila >= grd1->Rows()) return false;
+    return ArmarMail(filaMail(fila), texto, error);
+}
+
+// ---- the mail run ----
+
+void frmDeudores::cmdEnvioMail_Click()
+{
+    if (enviando_ || procesando_) return;
+    const QString espera = txtEspera->text().trimmed();
+    int segundos = espera.isEmpty() ? 0 : EnteroDeTexto(espera).value_or(-1);
+    if (segundos < 0 || segundos > ESPERA_MAXIMA) {
+        ui::MsgBox(QString::fromUtf8("El tiempo de espera debe ser de 2 a 65 segundos."), ui::vbExclamation);
+        return;
+    }
+    if (segundos < 2) txtEspera->setText(QString::number(ESPERA_DEFECTO));
+    bool okIgnoro = true;
+    QString ignoro = mskIgnoro->text();
+    ignoro.remove(u'$');
+    ignoro.remove(u' ');
+    ignoro_ = ignoro.isEmpty() ? Moneda() : Moneda::desdeTexto(ignoro, &okIgnoro);
+    if (!okIgnoro) {
+        ui::MsgBox(QString::fromUtf8("El saldo a ignorar no es un importe válido."), ui::vbExclamation);
+        return;
+    }
+    if (!deudamail::Escribir({"----- Deuda automatica por mail: " + deudamail::Sello() + " --------------------------"})) {
+        ui::MsgBox("No se pudo abrir el registro de envíos " + deudamail::Ruta() + ".\r\nNo se envió ningún mail.",
+                   ui::vbExclamation);
+        return;
+    }
+    // the run walks the rows the grid holds now, whatever happens to the grid meanwhile
+    filas_.clear();
+    for (int i = 0; i < grd1->Rows(); ++i) filas_.push_back(filaMail(i));
+    filaMail_ = 0;
+    enviados_ = rechazados_ = 0;
+    detener_ = cerrarAlTerminar_ = esperando_ = archivoAvisado_ = false;
+    prueba_ = chkPrueba->isChecked();
+    enviando_ = true;
+    bloquearSeleccion(true);
+    botonesFilas(false);
+    oSMTP = std::make_unique<OSSMTP>();
+    oSMTP->alMonitor(this, [this](const QString& l) {
+        estadoMail_ += l;
+        txtStatus->setPlainText(estadoMail_);
+    });
+    PunteroEspera();
+    QTimer::singleShot(0, this, [this] { pasoMail(); });
+}
+
+void frmDeudores::captionMails()
+{
+    grd1->setCaption(QString::number(filas_.size()) + " clientes encontrados - " + QString::number(enviados_)
+                     + " mails enviados");
+}
+
+void frmDeudores::pasoMail()
+{
+    if (cerrada_) return;
+    if (detener_ || filaMail_ >= filas_.size()) {
+        terminarMails();
+        return;
+    }
+    const FilaMail f = filas_[filaMail_];
+    const bool mandar = !f.Correo.trimmed().isEmpty() && f.MailDeuda && !(f.Facturas == 1 && f.CondiPago == 2)
+        && f.Deuda > ignoro_;
+    if (!mandar) {
+        captionMails();
+        ++filaMail_;
+        QTimer::singleShot(0, this, [this] { pasoMail(); });
+        return;
+    }
+    QString texto, error;
+    if (!ArmarMail(f, &texto, &error)) {
+        // no balance, no mail: logged as failed
+        ++rechazados_;
+        deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
+                             + " -- No se pudo leer el saldo; no se envió el mail: " + error});
+        captionMails();
+        ++filaMail_;
+        QTimer::singleShot(0, this, [this] { pasoMail(); });
+        return;
+    }
+    const QString archivo = textocuenta::ArchivoEstadoCuenta(NombreUsuario);
+    if (!textocuenta::GuardarArchivo(archivo, texto) && !archivoAvisado_) {
+        archivoAvisado_ = true;
+        deudamail::Escribir({deudamail::Sello() + "  No se pudo escribir el archivo " + archivo});
+    }
+    EnviarMailDeudor(f, texto);
+    if (cerrada_) return;
+    captionMails();
+    if (detener_) {
+        terminarMails();
+        return;
+    }
+    // a fresh full wait, counted from the end of the send
+    int segundos = EnteroDeTexto(txtEspera->text()).value_or(0);
+    if (segundos < 2) {
+        segundos = ESPERA_DEFECTO;
+        txtEspera->setText(QString::number(segundos));
+    }
+    esperando_ = true;
+    T1->setSingleShot(true);
+    T1->start(segundos * msPorSegundo);
+}
+
+void frmDeudores::finEspera()
+{
+    esperando_ = false;
+    lblTime->setText(QTime::currentTime().toString("HH:mm:ss"));
+    ++filaMail_;
+    pasoMail();
+}
+
+void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
+{
+    estadoMail_.clear();
+    txtStatus->clear();
+    ConfiguracionSMTP::ProveedorHosting().aplicar(*oSMTP);
+    oSMTP->CC.clear();
+    oSMTP->BCC.clear();
+    oSMTP->MessageSubject = f.Facturas == 1 ? "AVISO: Factura emitida (" + QString::number(f.Cliente) + ")"
+                                            : "Estado de Cuenta al " + fecHasta->date().toString("dd/MM/yyyy") + " ("
+                                                  + QString::number(f.Cliente) + ")";
+    oSMTP->MessageText = texto;
+    oSMTP->UseSSL = true;
+    const QString para = prueba_ ? ConfiguracionSMTP::CasillaInformes()
+                                 : smtp::lista(QString(f.Correo).replace(u';', u',')).join(",");
+    if (para.trimmed().isEmpty()) return;
+    oSMTP->SendTo = para;
+    QPointer<frmDeudores> yo(this);
+    oSMTP->SendEmail();
+    if (!yo) return;
+    const bool aceptado = oSMTP->Status() == "Message sent";
+    deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre + " -- Mail a:" + para,
+                         estadoMail_});
+    if (!aceptado) {
+        ++rechazados_;
+        return;
+    }
+    ++enviados_;
+    if (!prueba_) {
+        clsDetalle det;
+        det.Cliente = f.Cliente;
+        det.Fecha = QDateTime::currentDateTime();
+        det.UserAlta = IdUsuario;
+        det.Detalle = "*** Mail automatico (Deudores) ***";
+        det.addDetalle();
+    }
+}
+
+void frmDeudores::terminarMails()
+{
+    if (!enviando_) return;
+    T1->stop();
+    esperando_ = false;
+    enviando_ = false;
+    PunteroNormal();
+    ui::DoEvents();
+    deudamail::Escribir({"----- Fin Envio: " + deudamail::Sello() + " ------------------------------------------"});
+    oSMTP.reset();
+    bloquearSeleccion(false);
+    botonesFilas(true);
+    if (cerrarAlTerminar_) {
+        QTimer::singleShot(0, this, [this] { Unload(); });
+        return;
+    }
+    QString pregunta = "El resultado del envio se puede ver en el archivo\r\n\r\n" + deudamail::Ruta() + "\r\n\r\n";
+    pregunta += "Mails enviados: " + QString::number(enviados_) + "\r\nMails no enviados: " + QString::number(rechazados_)
+        + "\r\n\r\n";
+    pregunta += "Visualiza el archivo?";
+    if (ui::MsgBox(pregunta, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton1, "PROCESO FINALIZADO !!") == ui::vbYes)
+        ui::AbrirConEscritorio(deudamail::Ruta());
+    fraMail->hide();
+}

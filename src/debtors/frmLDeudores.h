@@ -1,0 +1,72 @@
+#pragma once
+// "Deudores": the debtor listing of one invoicing company for a period. Each customer's
+// official balance the day before the period and at its end; for those whose closing balance
+// is not zero the balances and the documents left unpaid (the closing balance laid back over
+// the period's vouchers, latest first) go to the work tables, under this window's own run
+// key, and "Imprimir" prints them.
+//
+// Settings: [ListadoDeudores] Empresa1 ... Empresa9, the companies' names as the listing
+// prints them.
+#include "platform/informes/ControlInforme.h"
+#include "platform/moneda.h"
+#include "platform/ui/formulario.h"
+#include <QDate>
+#include <memory>
+
+class QDateEdit;
+class QPushButton;
+class clsVentas;
+class clsBalDeuda;
+class clsBalDeuda2;
+namespace ui { class Grilla; class ComboLista; }
+
+class frmLDeudores : public ui::Formulario {
+public:
+    frmLDeudores();
+    ~frmLDeudores() override;
+
+    void Form_Load() override;
+    void Form_Unload() override;
+    void cmdProcesar_Click();
+    void cmdImprimir_Click();
+    void cmdVolver_Click() { Unload(); }
+
+    // The company's name as the listing prints it ("" when none is configured).
+    static QString NombreListado(int empresa);
+    // The rows the print reads: this window's balance rows.
+    bd::RS FilasInforme(int* numero = nullptr, QString* descripcion = nullptr);
+    // The key of this window's rows in the work tables.
+    const QString& Corrida() const { return corrida_; }
+    bool procesando() const { return procesando_; }
+
+    ui::ComboLista* cboEmpresa;
+    QDateEdit *fecDesde, *fecHasta;
+    ui::Grilla *grd1, *grdFacturas;
+    QPushButton *cmdProcesar, *cmdImprimir, *cmdVolver;
+    informes::ControlInforme crReportes;
+
+private:
+    struct Mov {
+        bool voucher = false;
+        QString tipo, nro;
+        QDateTime fecha;
+        Moneda importe, pago, saldo;
+    };
+    void CargoComboEmpresa();
+    bool LimpioTablas();
+    void ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin);
+    void escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe, const Moneda& saldo,
+                       const QString& error);
+    void escribirBalance(int cliente, const Moneda& ini, const Moneda& fin);
+    clsVentas& ventas();
+    clsBalDeuda& deuda();
+    clsBalDeuda2& deuda2();
+
+    std::unique_ptr<clsVentas> ventas_;
+    std::unique_ptr<clsBalDeuda> deuda_;
+    std::unique_ptr<clsBalDeuda2> deuda2_;
+    QString corrida_;
+    int empresa_ = 0;
+    bool procesando_ = false;
+    bool cerrada_ = false;
+};

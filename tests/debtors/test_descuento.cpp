@@ -1,0 +1,176 @@
+#include "debtors/RegistroDescuentos.h"
+#include "debtors/frmDescuento.h"
+#include "deudores_prueba.h"
+#include "platform/ui/grilla.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+class Descuentos : public DeudoresPrueba {
+protected:
+    void SetUp() override
+    {
+        DeudoresPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        IdUsuario = 3;
+        const QDate m(2026, 3, 1);
+        // family 1: two early payments, balance 5.00 at the 15th
+        cliente(1, "Familia uno"); prefa(1, 1);
+        venta(1, m, "A", 1, "100");
+        pago(1, m.addDays(4), "50", 1, "A", 2, m.addDays(4));
+        pago(1, m.addDays(9), "45", 1, "A", 5, m.addDays(9));
+        // family 2: card payment on the 28th, balance at the end of the month before the invoice
+        cliente(2, "Familia dos"); prefa(2, 2);
+        venta(2, m, "A", 2, "100");
+        pago(2, m.addDays(27), "100", 1, "A", 3, m.addDays(27));
+        // family 3: a transfer on the 16th is late
+        cliente(3, "Familia tres"); prefa(3, 3);
+        pago(3, m.addDays(15), "10", 1, "A", 2, m.addDays(15));
+        // family 4: a cash pending receipt of the 10th
+        cliente(4, "Familia cuatro"); prefa(4, 4);
+        pendiente(4, m.addDays(9), "20", 1, 0);
+        // family 5: 5.01 owed
+        cliente(5, "Familia cinco"); prefa(5, 5);
+        venta(5, m, "A", 3, "100");
+        pago(5, m.addDays(2), "94.99", 1, "A", 4, m.addDays(2));
+        // not a billing family
+        cliente(6, "Sin abono");
+        pago(6, m.addDays(2), "10", 1, "A", 2, m.addDays(2));
+    }
+    frmDescuento* abrirDescuento()
+    {
+        auto* w = prueba::requerir(dynamic_cast<frmDescuento*>(abrir("frmDescuento")), "frmDescuento");
+        w->cboMes->setValue("3");
+        w->txtAno->setText("2026");
+        w->fecFactura->setDate(QDate(2026, 4, 2));
+        return w;
+    }
+    QStringList lineas()
+    {
+        QStringList l;
+        bd::RS rs = cn().consultar("SELECT Pre_Familia, Pre_Cliente, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio "
+                                   "FROM Prefacturas WHERE Pre_Articulo = 20 ORDER BY Pre_Familia");
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            l << QString("%1/%2/%3/%4/%5/%6").arg(rs->campo(0).entero()).arg(rs->campo(1).entero()).arg(rs->campo(2).entero())
+                     .arg(rs->campo(3).entero()).arg(rs->campo(4).entero()).arg(rs->campo(5).moneda().formato());
+        return l;
+    }
+    QStringList filas(frmDescuento* w)
+    {
+        QStringList l;
+        for (int f = 0; f < w->grd1->Rows(); ++f)
+            l << w->grd1->celda(f, "Cod") + " " + w->grd1->celda(f, "Tipo") + " " + w->grd1->celda(f, "Saldo") + " "
+                     + w->grd1->celda(f, "Aplica");
+        return l;
+    }
+};
+
+TEST_F(Descuentos, AnalizarMarcaHastaCincoPesosYNoBorraNada)
+{
+    prefa(9, 9, 20);   // a discount line written earlier
+    frmDescuento* w = abrirDescuento();
+    EXPECT_FALSE(w->cmdGenerar->isEnabled());
+    w->cmdAnalizar->click();
+    EXPECT_EQ(filas(w), (QStringList{"4 P.Pend. $ 0,00 1", "1 CBU $ 5,00 1", "2 Tarjeta $ 0,00 1",
+                                     QString::fromUtf8("5 Depósito en Cta. $ 5,01 0"), "1 PES (Banelco) $ 5,00 1"}));
+    EXPECT_EQ(w->grd1->Caption(), "5 Pagos");
+    EXPECT_EQ(w->lblConDescuento->text(), "4");
+    EXPECT_TRUE(w->cmdGenerar->isEnabled());
+    EXPECT_EQ(lineas(), QStringList{"9/9/1/0/0/0,00"});
+    // another order analyses again and still deletes nothing
+    w->optOrden[1]->click();
+    EXPECT_EQ(w->grd1->celda(0, "Cod"), "1");
+    EXPECT_EQ(lineas(), QStringList{"9/9/1/0/0/0,00"});
+    // the card balance date follows the invoice date: at May 31 family 2 still owes nothing new
+    EXPECT_EQ(frmDescuento::FechaTarjeta(QDate(2026, 6, 10)), QDate(2026, 5, 31));
+    EXPECT_EQ(frmDescuento::FechaTarjeta(QDate(2026, 1, 10)), QDate(2025, 12, 31));
+
+    for (const char* ano : {"", "20a6", " "}) {
+        w->txtAno->setText(ano);
+        dialogos.limpiar();
+        w->cmdAnalizar->click();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Año inválido")) << ano;
+    }
+}
+
+TEST_F(Descuentos, GenerarEscribeUnaLineaPorFamiliaYRegistraElMes)
+{
+    prefa(9, 9, 20);
+    frmDescuento* w = abrirDescuento();
+    w->cmdAnalizar->click();
+    w->cmdGenerar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Se generaron 3 Descuentos");
+    EXPECT_EQ(lineas(), (QStringList{"1/1/1/0/0/0,00", "2/2/1/0/0/0,00", "4/4/1/0/0/0,00"}));
+    descuentos::UltimoMes u = descuentos::UltimoMesDescuento();
+    ASSERT_TRUE(u.ok && u.hay);
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202604);
+    EXPECT_EQ(valor("SELECT DMes_Cantidad FROM DescuentosMes").toInt(), 3);
+    EXPECT_EQ(valor("SELECT DMes_Usuario FROM DescuentosMes").toInt(), 3);
+
+    // the month again: asked, No by default keeps everything
+    w->grd1->setCelda(0, "Aplica", "0");   // family 4
+    dialogos.limpiar();
+    w->cmdGenerar->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Los descuentos de Abril 2026 ya fueron generados el ")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbDefaultButton2, ui::vbDefaultButton2);
+    EXPECT_EQ(lineas().size(), 3);
+    // Yes replaces them
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdGenerar->click();
+    EXPECT_EQ(lineas(), (QStringList{"1/1/1/0/0/0,00", "2/2/1/0/0/0,00"}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DescuentosMes").toInt(), 1);
+
+    // erasing clears the lines and the month
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Descuentos Borrados!");
+    EXPECT_TRUE(lineas().isEmpty());
+    u = descuentos::UltimoMesDescuento();
+    EXPECT_TRUE(u.ok);
+    EXPECT_FALSE(u.hay);
+}
+
+TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
+{
+    prefa(9, 9, 20);
+    frmDescuento* w = abrirDescuento();
+    w->cmdAnalizar->click();
+
+    // the billing run of April has started
+    sql("INSERT INTO FacturaAuto (FA_Id, FA_Fecha, FA_Periodo, FA_Tipo, FA_Estado) VALUES (1, "
+        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 4, 1)) + ", 1, 'Iniciada')");
+    dialogos.limpiar();
+    w->cmdGenerar->click();
+    EXPECT_TRUE(dialogos.ultimo().contains("03/04/2026")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(lineas(), QStringList{"9/9/1/0/0/0,00"});
+
+    // another month is not refused; a step that fails undoes every line
+    w->fecFactura->setDate(QDate(2026, 5, 2));
+    sql("ALTER TABLE DescuentosMes DROP COLUMN DMes_Cantidad");
+    dialogos.limpiar();
+    w->cmdGenerar->click();
+    EXPECT_TRUE(dialogos.ultimo().contains("Los descuentos anteriores quedan como estaban.")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(lineas(), QStringList{"9/9/1/0/0/0,00"});
+    sql("ALTER TABLE DescuentosMes ADD COLUMN DMes_Cantidad INTEGER");
+    // a register that cannot be read is told apart from an empty one
+    sql("ALTER TABLE DescuentosMes RENAME TO DescuentosMesAparte");
+    EXPECT_FALSE(descuentos::UltimoMesDescuento().ok);
+    sql("ALTER TABLE DescuentosMesAparte RENAME TO DescuentosMes");
+    w->cmdGenerar->click();
+    EXPECT_EQ(lineas().size(), 3);
+    EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 5);
+}
+
+TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)
+{
+    frmDescuento* w = abrirDescuento();
+    sql("ALTER TABLE Ventas RENAME TO VentasAparte");
+    w->cmdAnalizar->click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer el saldo del cliente ")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(w->cmdGenerar->isEnabled());
+    EXPECT_EQ(w->lblConDescuento->text(), "0");
+    for (int f = 0; f < w->grd1->Rows(); ++f) EXPECT_EQ(w->grd1->celda(f, "Aplica"), "0");
+    sql("ALTER TABLE VentasAparte RENAME TO Ventas");
+}

@@ -1,0 +1,472 @@
+#include "common/smtpprueba.h"
+#include "common/pdfprueba.h"
+#include "debtors/frmDeudores.h"
+#include "deudores_prueba.h"
+#include "platform/config.h"
+#include "platform/net/codificacion.h"
+#include "platform/ui/grilla.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace test_ventana_deudores {
+
+bool esperarHasta(const std::function<bool()>& listo)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return listo();
+}
+
+} // namespace test_ventana_deudores
+
+using namespace test_ventana_deudores;
+
+class VentanaDeudores : public DeudoresPrueba {
+protected:
+    void SetUp() override
+    {
+        DeudoresPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        IdUsuario = 1;
+        NombreUsuario = "ana";
+        RutaAplicacion = carpeta();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(deudamail::Ruta()).path()));
+    }
+    void TearDown() override
+    {
+        NombreUsuario.clear();
+        RutaAplicacion.clear();
+        DeudoresPrueba::TearDown();
+    }
+    frmDeudores* abrirDeudores()
+    {
+        auto* w = dynamic_cast<frmDeudores*>(abrir("frmDeudores"));
+        return prueba::requerir(w, "frmDeudores");
+    }
+    // Lists every debtor of every company at the date.
+    void procesar(frmDeudores* w, const QDate& hasta, const QString& canFac = "0")
+    {
+        w->chkEmpre->setChecked(true);
+        w->fecHasta->setDate(hasta);
+        w->txtCanFac->setText(canFac);
+        w->cmdProcesar->click();
+    }
+    bool iniciarServidor(const QStringList& extra = {})
+    {
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorHosting", "localhost");
+        config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+        config::escribir("SMTP/ClaveExterna", "cl4ve-ext3rna");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+        config::escribir("SMTP/CasillaInformes", "informes@qel.test");
+        if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "externa@qel.test:cl4ve-ext3rna"} + extra))
+            return false;
+        config::escribir("SMTP/PuertoHosting", srv.puerto);
+        return true;
+    }
+    QStringList notas()
+    {
+        QStringList l;
+        bd::RS rs = cn().consultar("SELECT Det_Cliente, Det_Detalle, Det_UserAlta FROM Detalle ORDER BY Det_Cliente");
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            l << rs->campo(0).texto() + " " + rs->campo(1).texto() + " " + rs->campo(2).texto();
+        return l;
+    }
+    QStringList columna(frmDeudores* w, const QString& col)
+    {
+        QStringList l;
+        for (int f = 0; f < w->grd1->Rows(); ++f) l << w->grd1->celda(f, col);
+        return l;
+    }
+    prueba::ServidorSmtp srv;
+};
+
+TEST_F(VentanaDeudores, ProcesarLlenaLaGrillaConSusColumnasYTotales)
+{
+    const QDate d(2026, 3, 31);
+    cliente(1, "Abonado CD1", 1, 1, false, "a@x.test;b@x.test/c@x.test", true, 1);
+    venta(1, QDate(2026, 1, 5), "A", 1, "1000");
+    venta(1, QDate(2026, 2, 5), "A", 2, "1000");
+    prefa(1, 1);
+    renovacion(1, QDate(2025, 12, 1), 3, "");
+    cliente(2, "Abonado CD2", 2, 4, true, "José'ó@x.test Á", false, 2);
+    venta(2, QDate(2026, 3, 1), "F", 3, "700");
+    prefa(9, 2);
+    renovacion(2, QDate(2026, 1, 1), 12, "122026");
+    cliente(3, "Sin abono", 3, 1, true);
+    venta(3, QDate(2026, 3, 1), "A", 4, "50");
+
+    IdUsuario = 2;
+    frmDeudores* w = abrirDeudores();
+    // a fresh window lists the company with the highest code
+    EXPECT_EQ(w->cboEmpresa->Value(), "6");
+    EXPECT_FALSE(w->chkEmpre->isChecked());
+    EXPECT_TRUE(w->chkVendedor->isChecked() && !w->cboVendedor->isEnabled());
+    EXPECT_EQ(w->fecHasta->date().day(), w->fecHasta->date().daysInMonth());
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->fTotal->isVisibleTo(w));
+
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->Caption(), "3 Cuentas Deudoras");
+    EXPECT_EQ(columna(w, "Cliente"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(columna(w, "Facturas"), (QStringList{"2", "1", "1"}));
+    EXPECT_EQ(columna(w, "Abonado"), (QStringList{"CD1", "CD2", "NO ABNONADO"}));
+    EXPECT_EQ(columna(w, "Sistema"), (QStringList{QString::fromUtf8("Versión Anterior"), "Parvix", "Otro"}));
+    EXPECT_EQ(columna(w, "Vto"), (QStringList{"032026", "122026", "pis"}));
+    EXPECT_EQ(columna(w, "Correo"), (QStringList{"a@x.test,b@x.test,c@x.test", QString::fromUtf8("Joseo@x.test Á"), ""}));
+    EXPECT_EQ(columna(w, "MailDeuda"), (QStringList{"1", "0", "1"}));
+    EXPECT_EQ(columna(w, "CondiPago"), (QStringList{"1", "2", "1"}));
+    EXPECT_EQ(w->grd1->celda(0, "Deuda"), "$ 2.000,00");
+    // a debtor without billing lines counts with the first account whatever its own
+    EXPECT_EQ(w->lblTotCD->text(), "$ 2.050,00");
+    EXPECT_EQ(w->lblTotCD2->text(), "$ 700,00");
+    EXPECT_EQ(w->lblGranTotal->text(), "$ 2.750,00");
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+
+    // the invoice count filter; none with the count leaves an empty grid and the buttons on
+    procesar(w, d, "2");
+    EXPECT_EQ(columna(w, "Cliente"), QStringList{"1"});
+    procesar(w, d, "7");
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption(), "0 Cuentas Deudoras");
+    EXPECT_EQ(w->lblGranTotal->text(), "$ 0,00");
+    EXPECT_TRUE(w->cmdCli->isEnabled());
+    dialogos.limpiar();
+    w->cmdImprimir->click();
+    EXPECT_EQ(dialogos.ultimo(), "No hay que imprimir en la grilla.\r\nCorre el proceso primero.. by by");
+    // row buttons on an empty grid do nothing
+    w->cmdCli->click();
+    w->cmdCuenta->click();
+    EXPECT_EQ(ui::Instancia("frmCuenta"), nullptr);
+    // a blank count is 0
+    procesar(w, d, " ");
+    EXPECT_EQ(w->txtCanFac->text(), "0");
+    EXPECT_EQ(w->grd1->Rows(), 3);
+
+    // the collection kind and the version terms
+    w->optAbono[2]->setChecked(true);
+    w->chkVersion->setChecked(false);
+    w->cboVersion->setValue("2");
+    EXPECT_EQ(w->Condicion(), "(Cli_negro = 1) And (Cli_Version = 2)");
+    w->cmdProcesar->click();
+    EXPECT_EQ(columna(w, "Cliente"), QStringList{"2"});
+
+    // a company the query does not find: nothing, and the message
+    dialogos.limpiar();
+    w->cmdBorrar->click();
+    EXPECT_EQ(w->grd1->Caption(), "Clientes Deudores");
+    w->cboEmpresa->setValue("2");
+    w->cmdProcesar->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No hay DEUDAS para esa selección"));
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+}
+
+TEST_F(VentanaDeudores, ExportaEImprimeSuPropiaCorrida)
+{
+    cliente(1, "Alfa", 1, 1);
+    venta(1, QDate(2026, 1, 5), "A", 1, "1234.5");
+    cliente(2, "Beta", 1, 1);
+    venta(2, QDate(2026, 1, 5), "A", 2, "10");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, QDate(2026, 3, 31), "0");
+    ASSERT_EQ(w->grd1->Rows(), 2);
+
+    const QString ruta = carpeta() + "/deudores.xls";
+    dialogos.archivos.push_back(ruta);
+    w->cmdExcel->click();
+    EXPECT_EQ(dialogos.ultimo(), "Archivo '" + ruta + "' generado");
+    const QStringList lineas = codif::leerLineas(ruta);
+    ASSERT_GE(lineas.size(), 2);
+    EXPECT_TRUE(lineas[0].startsWith("\"Cliente\"\t\"Nombre\"\t\"Deuda\"\t")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].startsWith("\"1\"\t\"Alfa\"\t\"$ 1.234,50\"\t\"1\"\t")) << lineas[1].toStdString();
+
+    // another listing in between changes nothing of this window's print
+    clsVentas otra;
+    otra.Deudores("(Cli_Cod = 2)", QDate(2026, 3, 31), 0);
+    const QString pdf = carpeta() + "/cuentas.pdf";
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    const QString texto = prueba::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains("Fecha Hasta: 31/03/2026 - Vendedor: Todos")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Alfa") && texto.contains("Beta")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("1.234,50")) << texto.toStdString();
+}
+
+TEST_F(VentanaDeudores, EnvioDeMailsCuentaSoloLosAceptados)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "rechazado@cliente.test"}));
+    const QDate d(2026, 3, 31);
+    cliente(1, "Rechazado", 1, 1, false, "rechazado@cliente.test");
+    venta(1, d, "A", 1, "1000"); venta(1, d, "A", 2, "1000");
+    cliente(2, "Dos casillas", 1, 5, false, "a@cliente.test;b@cliente.test");
+    venta(2, d, "A", 3, "1000"); venta(2, d, "A", 4, "1000"); venta(2, d, "A", 5, "1000");
+    cliente(3, "Justo en el umbral", 1, 5, false, "u@cliente.test");
+    venta(3, d, "A", 6, "1500");
+    cliente(4, "Un centavo arriba", 1, 5, false, "c@cliente.test");
+    venta(4, d, "A", 7, "1500.01");
+    cliente(5, "Una factura y condicion 2", 1, 5, false, "p@cliente.test", true, 2);
+    venta(5, d, "A", 8, "1600");
+    cliente(6, "Dos facturas y condicion 2", 1, 5, false, "q@cliente.test", true, 2);
+    venta(6, d, "A", 9, "900"); venta(6, d, "A", 10, "900");
+    cliente(7, "No quiere mails", 1, 5, false, "n@cliente.test", false);
+    venta(7, d, "A", 11, "5000");
+    cliente(8, "Sin correo", 1, 5, false, "");
+    venta(8, d, "A", 12, "5000");
+    // the statement file cannot be written: said once in the log, the mails still go
+    RutaAplicacion = carpeta() + "/no/existe";
+
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 8);
+    w->cmdMail->click();
+    EXPECT_TRUE(w->fraMail->isVisibleTo(w));
+    EXPECT_EQ(w->txtEspera->text(), "40");
+    w->txtEspera->setText("2");
+    w->mskIgnoro->setText("1500");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+    EXPECT_FALSE(w->cmdBorrar->isEnabled());
+    EXPECT_FALSE(w->cmdEnvioMail->isEnabled());
+    EXPECT_FALSE(w->grd1->isEnabled());
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+
+    EXPECT_EQ(w->mailsEnviados(), 3);
+    EXPECT_EQ(w->mailsRechazados(), 1);
+    EXPECT_EQ(srv.recibidos(), 3);
+    EXPECT_EQ(w->grd1->Caption(), "8 clientes encontrados - 3 mails enviados");
+    // the refused mail leaves no note
+    EXPECT_EQ(notas(), (QStringList{"2 *** Mail automatico (Deudores) *** 1", "4 *** Mail automatico (Deudores) *** 1",
+                                    "6 *** Mail automatico (Deudores) *** 1"}));
+    QStringList para, asuntos;
+    for (int i = 1; i <= srv.recibidos(); ++i) {
+        const QJsonObject m = srv.mensaje(i);
+        para << prueba::Cabecera(m, "To");
+        asuntos << prueba::Cabecera(m, "Subject");
+        EXPECT_EQ(prueba::Cabecera(m, "From"), "cobranzas@qel.test");
+    }
+    EXPECT_EQ(para, (QStringList{"a@cliente.test, b@cliente.test", "q@cliente.test", "c@cliente.test"}));
+    EXPECT_EQ(asuntos, (QStringList{"Estado de Cuenta al 31/03/2026 (2)", "Estado de Cuenta al 31/03/2026 (6)",
+                                    "AVISO: Factura emitida (4)"}));
+    EXPECT_TRUE(srv.mensaje(1)["text"].toString().contains("Caso contrario"));
+
+    // the end question gives both counts
+    const QString fin = dialogos.ultimo();
+    EXPECT_TRUE(fin.contains("Mails enviados: 3") && fin.contains("Mails no enviados: 1")) << fin.toStdString();
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "PROCESO FINALIZADO !!");
+
+    const QStringList log = codif::leerLineas(deudamail::Ruta());
+    const QString todo = log.join("\n");
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().startsWith("----- Deuda automatica por mail: "));
+    EXPECT_TRUE(log.last().startsWith("----- Fin Envio: "));
+    EXPECT_EQ(todo.count("No se pudo escribir el archivo"), 1);
+    EXPECT_TRUE(todo.contains("  (1) Rechazado -- Mail a:rechazado@cliente.test"));
+    EXPECT_TRUE(todo.contains("  (2) Dos casillas -- Mail a:a@cliente.test,b@cliente.test"));
+    EXPECT_TRUE(todo.contains("Error ")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("Message sent"));
+    EXPECT_FALSE(todo.contains("cl4ve-ext3rna"));
+    EXPECT_FALSE(w->txtStatus->toPlainText().contains("cl4ve-ext3rna"));
+    EXPECT_TRUE(w->cmdProcesar->isEnabled());
+}
+
+TEST_F(VentanaDeudores, EnvioDePruebaVaALaCasillaDeInformesSinNotas)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, "Uno", 1, 4, false, "uno@cliente.test");
+    venta(1, d, "A", 1, "300");
+    cliente(2, "Dos", 1, 1, true, "dos@cliente.test");
+    venta(2, d, "A", 2, "200");
+    prefa(2, 2);
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    w->cmdMail->click();
+    w->mskIgnoro->setText("");
+    w->chkPrueba->setChecked(true);
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+    ASSERT_EQ(srv.recibidos(), 2);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(prueba::Cabecera(srv.mensaje(i), "To"), "informes@qel.test");
+    EXPECT_TRUE(notas().isEmpty());
+    EXPECT_TRUE(codif::leerLineas(deudamail::Ruta()).join("\n").contains("(1) Uno -- Mail a:informes@qel.test"));
+    // the statement file holds the last mail's text; yes opens the log
+    const QString archivo = QDir(carpeta()).filePath("ccana.txt");
+    EXPECT_TRUE(codif::leerLineas(archivo).join("\n").contains("Los datos de nuestra cuenta son los siguientes:"));
+    EXPECT_EQ(dialogos.abiertos, QStringList{deudamail::Ruta()});
+    // company 4's text carries the payment code
+    EXPECT_TRUE(srv.mensaje(1)["text"].toString().contains("su codigo de pago electronico es: "));
+}
+
+TEST_F(VentanaDeudores, EsperaEntreMailsYRegistroQueNoAbre)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, "Uno", 1, 1, false, "uno@cliente.test");
+    venta(1, d, "A", 1, "300");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    w->cmdMail->click();
+    w->mskIgnoro->setText("0");
+    w->msPorSegundo = 1;
+    struct Caso { const char* espera; const char* queda; int intervalo; };
+    const Caso casos[] = {{"", "40", 40}, {"0", "40", 40}, {"1", "40", 40}, {"2", "2", 2}, {"65", "65", 65}};
+    for (const Caso& c : casos) {
+        w->txtEspera->setText(c.espera);
+        dialogos.respuestas.push_back(ui::vbNo);
+        w->cmdEnvioMail->click();
+        ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); })) << c.espera;
+        EXPECT_EQ(w->txtEspera->text(), c.queda) << c.espera;
+        EXPECT_EQ(w->T1->interval(), c.intervalo) << c.espera;
+    }
+    const int recibidos = srv.recibidos();
+    EXPECT_EQ(recibidos, 5);
+    // above 65 seconds the run does not start
+    w->txtEspera->setText("66");
+    dialogos.limpiar();
+    w->cmdEnvioMail->click();
+    EXPECT_FALSE(w->enviando());
+    EXPECT_TRUE(dialogos.ultimo().contains("65 segundos")) << dialogos.ultimo().toStdString();
+
+    // a log that cannot be opened stops the run before the first mail
+    const QString bloqueo = carpeta() + "/archivo";
+    QFile f(bloqueo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    config::escribir("Unidades/D", bloqueo);
+    w->txtEspera->setText("2");
+    dialogos.limpiar();
+    w->cmdEnvioMail->click();
+    EXPECT_FALSE(w->enviando());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo abrir el registro")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(srv.recibidos(), recibidos);
+}
+
+TEST_F(VentanaDeudores, CerrarDuranteElEnvioTerminaElRegistro)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    for (int c = 1; c <= 3; ++c) {
+        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
+        venta(c, d, "A", c, "300");
+    }
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    w->cmdMail->click();
+    w->mskIgnoro->setText("0");
+    w->txtEspera->setText("60");   // a long wait: the window closes during it
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return srv.recibidos() == 1; }));
+    QPointer<frmDeudores> vivo(w);
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->Unload();
+    ASSERT_TRUE(esperarHasta([&] { return vivo.isNull(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    const QStringList log = codif::leerLineas(deudamail::Ruta());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith("----- Fin Envio: "));
+}
+
+TEST_F(VentanaDeudores, LimpiezaDeCorreoYVencimiento)
+{
+    struct Caso { const char* entrada; const char* salida; };
+    const Caso correos[] = {
+        {"a@x.test;b@x.test", "a@x.test,b@x.test"}, {"a@x.test/b@x.test", "a@x.test,b@x.test"},
+        {"josé@x.test", "jose@x.test"}, {"o'neil@x.test", "oneil@x.test"}, {"JOSÉ@x.test", "JOSÉ@x.test"},
+        {"   ", ""}, {"a@x.test; b@x.test", "a@x.test, b@x.test"},
+    };
+    for (const Caso& c : correos)
+        EXPECT_EQ(frmDeudores::LimpiarCorreo(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.salida)) << c.entrada;
+    const Caso vtos[] = {{"32026", "032026"}, {"122026", "122026"}, {"pis", "pis"}, {"", ""}};
+    for (const Caso& c : vtos) EXPECT_EQ(frmDeudores::FormatoVto(c.entrada), c.salida) << c.entrada;
+}
+
+namespace test_ventana_deudores {
+
+// A stand-in of a window the debtor list opens: what it saw when it loaded and activated.
+class VentanaVista : public ui::Formulario {
+public:
+    explicit VentanaVista(QStringList* visto) : visto_(visto) {}
+    void Form_Activate() override
+    {
+        *visto_ << objectName() + " tag=" + Tag + " cliente=" + QString::number(ClienteActual) + " nombre=" + NombreCliente
+                       + (esModal() ? " modal" : " modeless");
+    }
+
+private:
+    QStringList* visto_;
+};
+
+} // namespace test_ventana_deudores
+
+TEST_F(VentanaDeudores, LosBotonesDeFilaEntreganElClienteActual)
+{
+    cliente(5, "Beta");
+    venta(5, QDate(2026, 1, 5), "A", 1, "50");
+    cliente(70000, "Alfa");
+    venta(70000, QDate(2026, 1, 5), "A", 2, "500");
+    QStringList visto;
+    std::vector<std::unique_ptr<prueba::VentanaTemporal>> falsas;
+    for (const char* n : {"frmDCliente", "frmDetalle", "frmRenovaciones", "frmCuenta"})
+        falsas.push_back(std::make_unique<prueba::VentanaTemporal>(n, [n, &visto] {
+            auto* v = new VentanaVista(&visto);
+            v->setObjectName(n);
+            return v;
+        }));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmDeudores* w = abrirDeudores();
+    procesar(w, QDate(2026, 3, 31));
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->grd1->setRow(0);
+    w->cmdCli->click();
+    w->cmdDetalle->click();
+    w->cmdRenovaciones->click();
+    w->cmdCuenta->click();
+    EXPECT_EQ(visto, (QStringList{"frmDCliente tag=Consulta cliente=70000 nombre= modal",
+                                  "frmDetalle tag=Deudores cliente=70000 nombre=Alfa modal",
+                                  "frmRenovaciones tag=Deudores cliente=70000 nombre=Alfa modal",
+                                  "frmCuenta tag=70000 cliente=0 nombre= modeless"}));
+    EXPECT_EQ(ClienteActual, 0);
+    EXPECT_EQ(NombreCliente, "");
+    // a double click on a row opens the statement too
+    ui::Instancia("frmCuenta")->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    visto.clear();
+    w->grd1->setRow(1);
+    emit w->grd1->tabla()->doubleClicked(w->grd1->modelo()->index(1, 0));
+    EXPECT_EQ(visto, QStringList{"frmCuenta tag=5 cliente=0 nombre= modeless"});
+}
+
+TEST_F(VentanaDeudores, UnaVentanaCerradaDuranteLaCorridaNoSeLlena)
+{
+    for (int c = 1; c <= 30; ++c) {
+        cliente(c, "Cliente " + QString::number(c));
+        venta(c, QDate(2026, 1, 5), "A", c, "100");
+    }
+    frmDeudores* w = abrirDeudores();
+    QPointer<frmDeudores> vivo(w);
+    w->chkEmpre->setChecked(true);
+    w->fecHasta->setDate(QDate(2026, 3, 31));
+    // the window is closed while the run yields
+    QTimer::singleShot(0, w, [w] { w->Unload(); });
+    w->cmdProcesar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(vivo.isNull());
+}
