@@ -4,6 +4,7 @@
 // their widths (Version 10, Archivo 50, ClaveCli 10, Vto 4); Log goes whole. A row with a
 // NULL key or customer loads 0, a NULL date FechaNula.
 #include "renewals/AperturaNube.h"
+#include "platform/fechas.h"
 #include "shell/ClaseDatos.h"
 
 class clsRenoNube : private ConexionNube, public ClaseDatos {
