@@ -2,6 +2,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "shell/ClaseDatos.h"
 #include <QDate>
 #include "platform/fechas.h"
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -142,6 +143,28 @@ public:
     // without a CAE, for the request files: class "A" the letters A, B, C; "M" the letters P, Q,
     // R; any other text X, Y, Z. Nothing when none qualifies or the query failed.
     bd::RS rece(int pEmpresa, const QDate& pDesde, const QDate& pHasta, const QString& pClase);
+
+    // ---- the automatic billing's voucher ----
+    // What completing one family's voucher came to.
+    struct AltaFamilia {
+        bool ok = false;           // the voucher is stored whole
+        bool yaFacturada = false;  // alGrabar found the family billed already: nothing stored
+        bool conexionPerdida = false; // the database no longer answers
+        QString motivo;            // why nothing was stored
+        QString aviso;             // stored, with something to review (a payment code left empty)
+    };
+    // Turns the recurring lines of family Cliente into one complete voucher: the company's
+    // point of sale, the next number of the series, one line per recurring line, the discount
+    // and month lines, bonus and discounts, totals by class and the payment codes. Everything
+    // is computed first and stored in one transaction, numbered under the lock of the series
+    // as GrabarComprobante numbers, with the amounts already rounded to cents. alGrabar, when
+    // given, runs inside that transaction once the voucher is stored; false undoes it all.
+    // The caller sets the header (Tipo, Empresa, Fecha, Cliente, TasaIva, CondiPago,
+    // RazSocial, CUIT, SitIVA, Imputacion, Vendedor, Leyenda, Automatica, Impresa, Banelco).
+    // Nothing is stored, and no number is used, when the family cannot be billed whole.
+    AltaFamilia altaFacturaFamilia(const std::function<bool(bd::Conexion&, AltaFamilia&)>& alGrabar = {});
+    // The same; on failure shows the reason and returns false.
+    bool altaFactura();
 
     static const marco::Tabla<clsVentas>& tabla();
     // ---- end of the voucher record and its store ----
