@@ -154,3 +154,38 @@ TEST_F(FactuAutoVentana, CerrarDuranteLaCorridaPreguntaYSeDetieneTrasElComproban
     EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "interrumpida");
     EXPECT_TRUE(vigilada.isNull() || !vigilada->cargado());
 }
+
+TEST_F(FactuAutoVentana, AnclasSinFijarAnulanLaCorridaSinGrabarNada)
+{
+    familia(1, 1);
+    sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
+    frmFactuAuto* w = abrir();
+    dialogos.respuestas = {ui::vbYes, ui::vbOK, ui::vbOK};
+    w->cmdFacturar_Click();
+    ASSERT_EQ(dialogos.mostrados.size(), 3);   // the question, the anchor call's own error, then the run's
+    EXPECT_EQ(dialogos.ultimo(), "Error Seteando Anclas");
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "PROCESO ANULADO!!");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbCritical);
+    EXPECT_FALSE(w->cmdFacturar->isEnabled());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FacturaAuto").toInt(), 0);
+    sql("ALTER TABLE Anclas_fuera RENAME TO Anclas");
+}
+
+TEST_F(FactuAutoVentana, CancelarDetieneTrasElComprobanteActual)
+{
+    for (int i = 1; i <= 4; ++i) familia(i, 1);
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2024, 10, 5));
+    QTimer::singleShot(0, w, [w] {
+        EXPECT_TRUE(w->cmdCancelar->isEnabled());
+        w->cmdCancelar->click();
+    });
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "interrumpida");
+    EXPECT_TRUE(dialogos.ultimo().contains("se detuvo")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(w->cmdCancelar->isEnabled());
+    EXPECT_EQ(w->prgCorrida->value(), 1);
+}
