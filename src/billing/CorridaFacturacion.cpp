@@ -228,10 +228,10 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
             if (!claseC && (p.empresa == 4 || p.empresa == 6)) {
                 v.Banelco = CodigoPagoBanelco(prefijo, p.familia, &avisoBanelco);
             }
-            const clsVentas::AltaFamilia alta = v.altaFacturaFamilia([&](bd::Conexion& c, clsVentas::AltaFamilia& a) {
+            const clsVentas::AltaFamilia alta = v.altaFacturaFamilia([&](bd::Conexion& c, qint64 id, clsVentas::AltaFamilia& a) {
                 if (c.ejecutar(INSERT_FAMILIA, {bd::pEntero("FAF_Corrida", d.Id), bd::pFecha("FAF_Periodo", periodo.startOfDay()),
                                                 bd::pEntero("FAF_Tipo", d.Tipo), bd::pEntero("FAF_Familia", p.familia),
-                                                bd::pEntero("FVen_Id", v.Id)}))
+                                                bd::pEntero("FVen_Id", id)}))
                     return true;
                 a.yaFacturada = c.ultimoFueClaveDuplicada();
                 return false;

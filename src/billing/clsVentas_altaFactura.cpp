@@ -3,7 +3,6 @@
 #include "platform/ui/dialogos.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
-#include "sales/clsVentas_registro.h"
 #include "shell/CodigosPago.h"
 
 namespace clsventas_altafactura {
@@ -36,27 +35,6 @@ QString codigoRapiPago(int empresa)
     }
 }
 
-// The numbering lock of one series; the key is the one GrabarComprobante takes, so the
-// individual invoicing and the run wait for each other.
-QString bloqueoSerie(int empresa, int pv, QChar letra)
-{
-    const quint32 k = (quint32(empresa) & 0xFFFFu) << 16 | (quint32(pv) & 0xFFu) << 8 | (letra.unicode() & 0xFFu);
-    return "SELECT pg_advisory_xact_lock(4104, " + QString::number(qint32(k)) + ")";
-}
-
-constexpr int LINEAS_POR_SENTENCIA = 40;
-
-const QString& insertLineas(int n)
-{
-    static std::vector<QString> textos(LINEAS_POR_SENTENCIA + 1);
-    QString& t = textos[size_t(n)];
-    if (t.isEmpty()) {
-        t = "INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) VALUES ";
-        for (int i = 0; i < n; ++i) t += i ? ",(?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?)";
-    }
-    return t;
-}
-
 // Sum of price times quantity of the lines whose description does not begin with "Descuento".
 Moneda base(const std::vector<clsVentas::LineaComprobante>& lineas)
 {
@@ -70,7 +48,7 @@ QString errorBase(const bd::ErrorBD& e) { return QString::number(e.numero) + "  
 
 } // namespace clsventas_altafactura
 
-clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd::Conexion&, AltaFamilia&)>& alGrabar)
+clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd::Conexion&, qint64 Id, AltaFamilia&)>& alGrabar)
 {
     using namespace clsventas_altafactura;
     AltaFamilia r;
@@ -226,17 +204,11 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
     }
 
     // ---- the store: one transaction, numbered under the series' lock ----
-    const int pvAnterior = PV, nroAnterior = Nro, idAnterior = Id;
+    const int pvAnterior = PV;
     const Moneda baseAnt = BaseImponible, ivaAnt = IVA, totalAnt = Total, saldoAnt = Saldo;
     const QString rapiAnt = RapiP, rapiNwAnt = RapiPNW, cbAnt = BanelcoCB, nwAnt = BanelcoNW;
     const bool anexoAnt = Anexo;
-    auto deshacer = [&] {
-        PV = pvAnterior; Nro = nroAnterior; Id = idAnterior;
-        BaseImponible = baseAnt; IVA = ivaAnt; Total = totalAnt; Saldo = saldoAnt;
-        RapiP = rapiAnt; RapiPNW = rapiNwAnt; BanelcoCB = cbAnt; BanelcoNW = nwAnt; Anexo = anexoAnt;
-    };
     PV = puntoDeVenta(Empresa);
-    Tipo = QString(tipo->Letra);
     BaseImponible = guardado(b);
     IVA = guardado(iva);
     Total = totalGuardado;
@@ -246,58 +218,17 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
     BanelcoNW = CodigoBarras(codBanelco);
     RapiP = bd::primeros(codRapiP, 35);
     RapiPNW = CodigoBarras(codRapiP);
-    clsVentas_registro::cortarTextos(*this);
-
-    auto fallo = [&](const QString& paso) {
-        r.motivo = paso + ": " + errorBase(cn.error());
-        deshacer();
-        return r;
-    };
-    bd::Transaccion t(cn);
-    if (!t.ok()) {
-        fallo("No se pudo iniciar la grabación");
-        r.conexionPerdida = !cn.consultar("SELECT 1");
-        return r;
-    }
-    auto falloEnTransaccion = [&](const QString& paso) {
-        fallo(paso);
-        // after a failed statement PostgreSQL answers nothing more in the transaction
-        cn.deshacer();
-        r.conexionPerdida = !cn.consultar("SELECT 1");
-        return r;
-    };
-    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(bloqueoSerie(Empresa, PV, tipo->Letra)))
-        return falloEnTransaccion("Error al numerar el comprobante");
-    bool ok = false;
-    Nro = ProxCpte(Empresa, PV, Tipo, &ok);
-    if (!ok) return falloEnTransaccion("Error al numerar el comprobante");
-    qint64 id = 0;
-    if (!cn.insertar(clsVentas_registro::textoInsert(), clsVentas_registro::parametros(*this), "FVen_Id", &id))
-        return falloEnTransaccion("Error al grabar factura");
-    Id = int(id);
-    QList<bd::Parametro> ps;
-    for (size_t desde = 0; desde < lineas.size(); desde += LINEAS_POR_SENTENCIA) {
-        const size_t hasta = std::min(lineas.size(), desde + LINEAS_POR_SENTENCIA);
-        ps.clear();
-        for (size_t i = desde; i < hasta; ++i) {
-            const LineaComprobante& l = lineas[i];
-            ps << bd::pEntero("Item_Factura", id) << bd::pEntero("Item_Cliente", l.Cliente)
-               << bd::pTexto("Item_Desc", 100, l.Desc) << bd::pMoneda("Item_Precio", l.Precio)
-               << bd::pMoneda("Item_Iva", l.IVA) << bd::pMoneda("Item_Total", l.Total)
-               << bd::pEntero("Item_Cantidad", l.Cantidad);
-        }
-        if (!cn.ejecutar(insertLineas(int(hasta - desde)), ps)) return falloEnTransaccion("Error en alta de item");
-    }
-    if (alGrabar && !alGrabar(cn, r)) {
-        if (r.motivo.isEmpty() && !r.yaFacturada) r.motivo = "Error al registrar la familia: " + errorBase(cn.error());
-        deshacer();
-        cn.deshacer();
-        if (!r.yaFacturada) r.conexionPerdida = !cn.consultar("SELECT 1");
-        return r;
-    }
-    if (!t.confirmar()) {
-        fallo("Error al grabar factura");
-        r.conexionPerdida = !cn.consultar("SELECT 1");
+    AlGrabar dentro;
+    if (alGrabar) dentro = [&](bd::Conexion& c, qint64 id) { return alGrabar(c, id, r); };
+    const Grabacion g = GrabarComprobante(lineas, std::nullopt, Numeracion::Sorteado, dentro);
+    if (!g.ok()) {
+        PV = pvAnterior;
+        BaseImponible = baseAnt; IVA = ivaAnt; Total = totalAnt; Saldo = saldoAnt;
+        RapiP = rapiAnt; RapiPNW = rapiNwAnt; BanelcoCB = cbAnt; BanelcoNW = nwAnt; Anexo = anexoAnt;
+        if (r.yaFacturada) return r;
+        r.motivo = g.mensaje.section('\n', 0, 0);   // the step and the database's words
+        // a statement the server refused leaves the connection answering; a lost one does not
+        r.conexionPerdida = g.error.hay() && !cn.consultar("SELECT 1");
         return r;
     }
     r.ok = true;

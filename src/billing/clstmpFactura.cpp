@@ -1,19 +1,12 @@
 #include "billing/clstmpFactura.h"
 #include "platform/ui/dialogos.h"
+#include "sales/clsVentas.h"
 #include "shell/globales.h"
 
 namespace clstmpfactura_ {
 
 const char* const INSERT = "INSERT INTO tmpFactura (FacM_Sesion, FacM_Cliente, FacM_Importe, FacM_Ok) VALUES (?,?,?,?)";
 const char* const UPDATE = "UPDATE tmpFactura SET FacM_Cliente = ?, FacM_Importe = ?, FacM_Ok = ? WHERE FacM_Id = ? AND FacM_Sesion = ?";
-
-// The numbering lock of company 9, point of sale 3, letter "P" (the key the voucher store takes
-// for that series).
-QString bloqueo()
-{
-    const quint32 k = (quint32(9) << 16) | (quint32(3) << 8) | quint32('P');
-    return "SELECT pg_advisory_xact_lock(4104, " + QString::number(qint32(k)) + ")";
-}
 
 const char* const COPIA =
     "INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, FVen_CUIT, "
@@ -87,7 +80,7 @@ int clstmpFactura::preparoFac(const QDate& Fecha)
     };
     bd::Transaccion t(cn);
     if (!t.ok()) return error(-1, "No se pudo iniciar la operación");
-    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(bloqueo())) return error(-1, "No se pudo tomar la numeración");
+    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(clsVentas::BloqueoNumeracion(9, 3, u'P'))) return error(-1, "No se pudo tomar la numeración");
 
     if (!cn.ejecutar("DELETE FROM tmpFactura WHERE FacM_Sesion = ?", {sesion})) return error(-1, "No se pudo vaciar la tabla de trabajo");
     if (!cn.ejecutar("INSERT INTO tmpFactura (FacM_Sesion, FacM_Cliente, FacM_Importe, FacM_Ok)\r\n"

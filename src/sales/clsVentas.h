@@ -107,8 +107,15 @@ public:
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
+    // alGrabar, when given, runs inside that transaction once the voucher and its lines are
+    // written, with the new voucher's key; its false undoes everything (resultado ErrorBase).
+    using AlGrabar = std::function<bool(bd::Conexion&, qint64 Id)>;
     Grabacion GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
-                                const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo);
+                                const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo,
+                                const AlGrabar& alGrabar = {});
+    // The statement that takes, on PostgreSQL, the transaction's lock of one numbering sequence
+    // (company, point of sale, letter): every writer of the sequence's numbers takes it.
+    static QString BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra);
 
     // ---- numbering ----
     // The highest number of the company, point of sale and letter plus one, 1 for the first.
@@ -156,13 +163,13 @@ public:
     // Turns the recurring lines of family Cliente into one complete voucher: the company's
     // point of sale, the next number of the series, one line per recurring line, the discount
     // and month lines, bonus and discounts, totals by class and the payment codes. Everything
-    // is computed first and stored in one transaction, numbered under the lock of the series
-    // as GrabarComprobante numbers, with the amounts already rounded to cents. alGrabar, when
-    // given, runs inside that transaction once the voucher is stored; false undoes it all.
+    // is computed first and stored whole by GrabarComprobante, with the amounts already rounded
+    // to cents. alGrabar, when given, runs inside that transaction once the voucher is stored
+    // (the new key given); false undoes it all.
     // The caller sets the header (Tipo, Empresa, Fecha, Cliente, TasaIva, CondiPago,
     // RazSocial, CUIT, SitIVA, Imputacion, Vendedor, Leyenda, Automatica, Impresa, Banelco).
     // Nothing is stored, and no number is used, when the family cannot be billed whole.
-    AltaFamilia altaFacturaFamilia(const std::function<bool(bd::Conexion&, AltaFamilia&)>& alGrabar = {});
+    AltaFamilia altaFacturaFamilia(const std::function<bool(bd::Conexion&, qint64 Id, AltaFamilia&)>& alGrabar = {});
     // The same; on failure shows the reason and returns false.
     bool altaFactura();
 
