@@ -120,6 +120,9 @@ TEST_F(FactuAutoCorrida, FacturaCadaFamiliaConSuCabeceraYFiltro)
     ASSERT_TRUE(c2.Iniciar(d3));
     EXPECT_EQ(c2.Facturar(d3).Facturadas, 6);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Tipo IN ('C', 'Z', 'M')").toInt(), 6);
+    // company 9's voucher, billed right after company 4's by the same object, keeps none of its codes
+    EXPECT_EQ(valor("SELECT FVen_Banelco || '|' || FVen_RapiP || '|' || FVen_BanelcoCB FROM Ventas WHERE FVen_Tipo = 'Z'").toString(), "||");
+    EXPECT_NE(valor("SELECT FVen_RapiP FROM Ventas WHERE FVen_Tipo = 'C' AND FVen_Empresa = 4").toString(), "");
 }
 
 TEST_F(FactuAutoCorrida, FamiliaFallidaSeListaYSeFacturaAlRepetir)
