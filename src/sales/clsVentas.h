@@ -3,6 +3,7 @@
 #include "shell/ClaseDatos.h"
 #include <QDate>
 #include "platform/fechas.h"
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -106,8 +107,15 @@ public:
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
+    // alGrabar, when given, runs inside that transaction once the voucher and its lines are
+    // written, with the new voucher's key; its false undoes everything (resultado ErrorBase).
+    using AlGrabar = std::function<bool(bd::Conexion&, qint64 Id)>;
     Grabacion GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
-                                const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo);
+                                const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo,
+                                const AlGrabar& alGrabar = {});
+    // The statement that takes, on PostgreSQL, the transaction's lock of one numbering sequence
+    // (company, point of sale, letter): every writer of the sequence's numbers takes it.
+    static QString BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra);
 
     // ---- numbering ----
     // The highest number of the company, point of sale and letter plus one, 1 for the first.
@@ -142,6 +150,28 @@ public:
     // without a CAE, for the request files: class "A" the letters A, B, C; "M" the letters P, Q,
     // R; any other text X, Y, Z. Nothing when none qualifies or the query failed.
     bd::RS rece(int pEmpresa, const QDate& pDesde, const QDate& pHasta, const QString& pClase);
+
+    // ---- the automatic billing's voucher ----
+    // What completing one family's voucher came to.
+    struct AltaFamilia {
+        bool ok = false;           // the voucher is stored whole
+        bool yaFacturada = false;  // alGrabar found the family billed already: nothing stored
+        bool conexionPerdida = false; // the database no longer answers
+        QString motivo;            // why nothing was stored
+        QString aviso;             // stored, with something to review (a payment code left empty)
+    };
+    // Turns the recurring lines of family Cliente into one complete voucher: the company's
+    // point of sale, the next number of the series, one line per recurring line, the discount
+    // and month lines, bonus and discounts, totals by class and the payment codes. Everything
+    // is computed first and stored whole by GrabarComprobante, with the amounts already rounded
+    // to cents. alGrabar, when given, runs inside that transaction once the voucher is stored
+    // (the new key given); false undoes it all.
+    // The caller sets the header (Tipo, Empresa, Fecha, Cliente, TasaIva, CondiPago,
+    // RazSocial, CUIT, SitIVA, Imputacion, Vendedor, Leyenda, Automatica, Impresa, Banelco).
+    // Nothing is stored, and no number is used, when the family cannot be billed whole.
+    AltaFamilia altaFacturaFamilia(const std::function<bool(bd::Conexion&, qint64 Id, AltaFamilia&)>& alGrabar = {});
+    // The same; on failure shows the reason and returns false.
+    bool altaFactura();
 
     static const marco::Tabla<clsVentas>& tabla();
     // ---- end of the voucher record and its store ----

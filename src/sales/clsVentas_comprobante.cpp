@@ -47,8 +47,14 @@ const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? A
 
 } // namespace clsVentas_comprobante
 
+QString clsVentas::BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra)
+{
+    return clsVentas_comprobante::bloqueo(pEmpresa, pPV, pLetra.toUpper());
+}
+
 clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
-                                                  const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo)
+                                                  const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo,
+                                                  const AlGrabar& alGrabar)
 {
     using namespace clsVentas_comprobante;
     Grabacion g;
@@ -147,6 +153,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                 return fallo("Error en alta de Comprobante Asociado");
             }
         }
+        if (alGrabar && !alGrabar(cn, id)) return fallo("Error al grabar factura");
         if (!t.confirmar()) {
             return fallo("Error al grabar factura");
         }

@@ -1,0 +1,245 @@
+// The automatic voucher of one family: lines, bonus and discounts, totals by class, payment
+// codes, and the families it refuses without storing anything.
+#include "factuauto_fixture.h"
+#include "sales/clsVentas.h"
+#include "shell/CodigosPago.h"
+#include "shell/clsNegocios.h"
+
+class FactuAutoAlta : public FactuAutoBase {
+protected:
+    // The header as the run fills it, for a family of that company and letter.
+    static void cabecera(clsVentas& v, int familia, int empresa, const QString& letra, const QDate& fecha = {2024, 10, 5})
+    {
+        v.Automatica = true;
+        v.Fecha = fecha.startOfDay();
+        v.Cliente = familia;
+        v.CondiPago = 2;
+        v.RazSocial = "Razon";
+        v.CUIT = "";
+        v.SitIVA = 1;
+        v.Imputacion = 3;
+        v.Vendedor = 4;
+        v.Empresa = empresa;
+        v.Tipo = letra;
+        v.TasaIva = 21;
+        v.Impresa = false;
+        v.Leyenda = "Leyenda";
+        v.PV = 99;
+        v.Banelco = (empresa == 4 || empresa == 6) ? CodigoPagoBanelco("123", familia) : QString();
+        v.RapiP = "";
+    }
+    QStringList lineas(int id)
+    {
+        QStringList r;
+        bd::RS rs = cn().consultar("SELECT Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad FROM Items "
+                                   "WHERE Item_Factura = " + QString::number(id) + " ORDER BY Item_Id");
+        if (!rs) return r;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            r << QString("%1|%2|%3|%4|%5|%6").arg(rs->campo(0).entero()).arg(rs->campo(1).texto())
+                     .arg(rs->campo(2).moneda().formato(2, false), rs->campo(3).moneda().formato(2, false),
+                          rs->campo(4).moneda().formato(2, false)).arg(rs->campo(5).entero());
+        return r;
+    }
+};
+
+TEST_F(FactuAutoAlta, ComprobantesPorCasoConSusLineasYTotales)
+{
+    // the families, each of a case below
+    cliente(101, 1);
+    linea(101, 7, "100.004", 4);
+    cliente(102, 1);
+    linea(102, 7, "1000");
+    linea(102, 8, "0");
+    linea(102, 20, "0");
+    cliente(3555, 1);
+    linea(3555, 7, "1000");
+    linea(3555, 20, "0");
+    cliente(104, 1);
+    linea(104, 7, "123.45");
+    linea(104, 25, "-1");
+    cliente(105, 1);
+    for (int i = 0; i < 9; ++i) linea(105, 9, "10");
+    cliente(106, 1);
+    for (int i = 0; i < 10; ++i) linea(106, 9, "10");
+    cliente(107, 1);
+    linea(107, 7, "100", -1);   // no quantity: 1
+
+    struct Caso {
+        int familia, empresa;
+        const char* letra;
+        QDate fecha;
+        int pv;
+        const char *base, *iva, *total;
+        bool anexo;
+        QString linea;   // one of the stored lines, as lineas() writes it
+    };
+    const QDate oct(2024, 10, 5);
+    const Caso casos[] = {
+        {101, 1, "A", oct, 3, "400.00", "84.00", "484.00", false, "101|Abono mensual - Cliente 101|100,00|21,00|484,00|4"},
+        {102, 1, "A", oct, 3, "760.00", "159.60", "919.60", false, "102|Bonificacion especial - Cliente 102|-200,00|-42,00|-242,00|1"},
+        {102, 10, "A", oct, 2, "760.00", "159.60", "919.60", false, "102|Descuento PE|-40,00|-8,40|-48,40|1"},
+        {3555, 1, "A", oct, 3, "900.00", "189.00", "1089.00", false, "3555|Descuento PE|-100,00|-21,00|-121,00|1"},
+        {104, 1, "A", oct, 3, "117.28", "24.63", "141.91", false, "104|Descuento Anterior|-6,17|-1,30|-7,47|1"},
+        {105, 1, "A", oct, 3, "90.00", "18.90", "108.90", false, "105|Corresponde al mes 09/2024|0,00|0,00|0,00|1"},
+        {106, 1, "A", oct, 3, "100.00", "21.00", "121.00", true, "106|Servicio extra - Cliente 106|10,00|2,10|12,10|1"},
+        {101, 1, "X", QDate(2024, 1, 10), 3, "400.00", "84.00", "484.00", false, "101|Corresponde al mes 12/2023|0,00|0,00|0,00|1"},
+        {107, 2, "K", oct, 4, "100.00", "21.00", "121.00", false, "107|Abono mensual - Cliente 107|100,00|21,00|121,00|1"},
+        {101, 9, "F", oct, 3, "400.00", "0.00", "400.00", false, "101|Abono mensual - Cliente 101|100,00|21,00|484,00|4"},
+        {101, 4, "C", oct, 1, "400.00", "84.00", "484.00", false, "101|Abono mensual - Cliente 101|100,00|21,00|484,00|4"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.familia).arg(c.empresa).arg(c.letra).toStdString());
+        clsVentas v;
+        cabecera(v, c.familia, c.empresa, c.letra, c.fecha);
+        ASSERT_TRUE(v.altaFactura());
+        EXPECT_EQ(v.PV, c.pv);
+        EXPECT_EQ(v.Nro, valor(QString("SELECT COUNT(*) FROM Ventas WHERE FVen_Empresa = %1 AND FVen_Tipo = '%2'")
+                                   .arg(c.empresa).arg(c.letra)).toInt());
+        bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Id = " + QString::number(v.Id));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(rs->campo("FVen_PV").entero(), c.pv);
+        EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), m(c.base));
+        EXPECT_EQ(rs->campo("FVen_Iva").moneda(), m(c.iva));
+        EXPECT_EQ(rs->campo("FVen_Total").moneda(), m(c.total));
+        EXPECT_EQ(rs->campo("FVen_Saldo").moneda(), m(c.total));
+        EXPECT_EQ(rs->campo("FVen_Anexo").booleano(), c.anexo);
+        EXPECT_TRUE(lineas(v.Id).contains(c.linea)) << lineas(v.Id).join("\n").toStdString();
+    }
+    // rounding to cents afterwards finds nothing left to round
+    const QString antes = valor("SELECT SUM(FVen_Total) FROM Ventas").toString();
+    clsNegocios().AjustarCentavos();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE (Item_Precio - round(Item_Precio,2)) != 0").toInt(), 0);
+    EXPECT_EQ(valor("SELECT SUM(FVen_Total) FROM Ventas").toString(), antes);
+    EXPECT_EQ(verificarComprobantes(), int(std::size(casos)));
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
+{
+    cliente(123, 1);
+    linea(123, 7, "100");
+    struct Caso { int empresa; const char* letra; bool banelco; const char* rapi; };
+    const Caso casos[] = {
+        {1, "A", false, ""}, {9, "X", false, ""}, {10, "A", false, ""},
+        {2, "K", false, "2701"}, {7, "K", false, "2701"}, {3, "M", false, "3801"}, {8, "L", false, "3801"},
+        {4, "A", true, "4601"}, {6, "X", true, "4601"},
+        {4, "C", true, "4601"}, {6, "Z", true, "4601"}, {6, "H", true, "4601"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.empresa).arg(c.letra).toStdString());
+        clsVentas v;
+        cabecera(v, 123, c.empresa, c.letra);
+        ASSERT_TRUE(v.altaFactura());
+        bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Id = " + QString::number(v.Id));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        const QString cb = rs->campo("FVen_BanelcoCB").texto(), rapi = rs->campo("FVen_RapiP").texto();
+        const Moneda total = rs->campo("FVen_Total").moneda();
+        EXPECT_GT(total, Moneda());   // credit notes stored positive too
+        if (c.banelco) {
+            EXPECT_EQ(rs->campo("FVen_Banelco").texto(), CodigoPagoBanelco("123", 123));
+            EXPECT_EQ(cb, CodigoBarrasBanelco(CodigoPagoBanelco("123", 123), total, QDate(2024, 10, 5)));
+            EXPECT_EQ(cb.size(), 30);
+        } else {
+            EXPECT_EQ(cb, "");
+        }
+        EXPECT_EQ(rs->campo("FVen_BanelcoNW").texto(), CodigoBarras(cb));
+        const bool nota = QString(c.letra) == "C" || QString(c.letra) == "Z" || QString(c.letra) == "H";
+        if (QString(c.rapi).isEmpty()) {
+            EXPECT_EQ(rapi, "");
+            EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), "()");
+        } else {
+            EXPECT_EQ(rapi, CodigoBarrasRapiPago(c.rapi, nota ? -total : total, QDate(2024, 10, 5), 123));
+            EXPECT_EQ(rapi.size(), nota ? 31 : 30);
+            EXPECT_EQ(rapi.mid(4, 1) == "-", nota);
+            EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), CodigoBarras(rapi));
+        }
+    }
+}
+
+TEST_F(FactuAutoAlta, FamiliaQueNoSePuedeFacturarEnteraNoGrabaNadaNiGastaNumero)
+{
+    cliente(201, 1);
+    linea(201, 7, "100", 0);             // quantity 0
+    cliente(202, 1);
+    linea(202, 7, "100");
+    linea(202, 8, "0");
+    linea(202, 8, "0");                  // two bonus lines
+    cliente(203, 1);
+    linea(203, 7, "100");
+    linea(203, 20, "0");
+    linea(203, 20, "0");                 // two prompt-payment lines
+    cliente(204, 1);
+    linea(204, 7, "100");
+    linea(204, 25, "0");
+    linea(204, 25, "0");                 // two previous-period lines
+    cliente(205, 1);                     // no lines
+    struct Caso { int familia; const char* motivo; };
+    const Caso casos[] = {{201, "cantidad 0"}, {202, "bonificación"}, {203, "pronto pago"}, {204, "descuento anterior"},
+                          {205, "no tiene líneas"}};
+    for (const Caso& c : casos) {
+        clsVentas v;
+        cabecera(v, c.familia, 1, "A");
+        const clsVentas::AltaFamilia r = v.altaFacturaFamilia();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.motivo.contains(c.motivo)) << r.motivo.toStdString();
+        EXPECT_EQ(v.Id, 0);
+        EXPECT_EQ(v.PV, 99);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items").toInt(), 0);
+
+    // altaFactura tells the user
+    clsVentas v;
+    cabecera(v, 201, 1, "A");
+    EXPECT_FALSE(v.altaFactura());
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("Familia 201")) << dialogos.ultimo().toStdString();
+
+    // the next family takes number 1: none was used
+    cliente(206, 1);
+    linea(206, 7, "100");
+    clsVentas w;
+    cabecera(w, 206, 1, "A");
+    ASSERT_TRUE(w.altaFactura());
+    EXPECT_EQ(w.Nro, 1);
+}
+
+TEST_F(FactuAutoAlta, FallaDeLaCabeceraOLineasDeshaceTodo)
+{
+    cliente(301, 1);
+    linea(301, 7, "100");
+    linea(301, 9, "10");
+    // a line the database refuses: the header stored before it goes back too
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazar_item() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.Item_Desc LIKE 'Servicio extra%' THEN RAISE EXCEPTION 'item rechazado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER tr_rechazar_item BEFORE INSERT ON Items FOR EACH ROW EXECUTE FUNCTION rechazar_item()");
+    } else {
+        sql("CREATE TRIGGER tr_rechazar_item BEFORE INSERT ON Items WHEN NEW.Item_Desc LIKE 'Servicio extra%' "
+            "BEGIN SELECT RAISE(ABORT, 'item rechazado'); END");
+    }
+    clsVentas v;
+    cabecera(v, 301, 1, "A");
+    const clsVentas::AltaFamilia r = v.altaFacturaFamilia();
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.conexionPerdida);
+    EXPECT_TRUE(r.motivo.contains("item rechazado")) << r.motivo.toStdString();
+    EXPECT_EQ(v.Id, 0);
+    EXPECT_EQ(v.Nro, 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items").toInt(), 0);
+}
+
+TEST_F(FactuAutoAlta, ImporteQueNoCabeEnElCodigoDejaElCodigoVacioYAvisa)
+{
+    cliente(401, 2);
+    linea(401, 7, "900000");   // 1.089.000,00 with VAT: nine digits of cents do not fit eight
+    clsVentas v;
+    cabecera(v, 401, 2, "K");
+    const clsVentas::AltaFamilia r = v.altaFacturaFamilia();
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.aviso.isEmpty());
+    EXPECT_EQ(valor("SELECT FVen_RapiP FROM Ventas").toString(), "");
+    EXPECT_EQ(valor("SELECT FVen_RapiPNW FROM Ventas").toString(), "()");
+    EXPECT_EQ(valor("SELECT FVen_Total FROM Ventas").toDouble(), 1089000.0);
+}

@@ -1,0 +1,191 @@
+// The automatic invoicing window: counts, period and legends, the questions before the run,
+// the last-number labels, the summary, resuming and closing during a run.
+#include "billing/frmFactuAuto.h"
+#include "common/ventanaprueba.h"
+#include "factuauto_fixture.h"
+#include "platform/ui/grilla.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+
+class FactuAutoVentana : public FactuAutoBase {
+protected:
+    void SetUp() override
+    {
+        FactuAutoBase::SetUp();
+        ui::fijarTerminar([](int) {});
+    }
+    void TearDown() override
+    {
+        prueba::cerrarVentanas();
+        FactuAutoBase::TearDown();
+    }
+    frmFactuAuto* abrir()
+    {
+        return prueba::requerir(dynamic_cast<frmFactuAuto*>(ui::Mostrar("frmFactuAuto")), "frmFactuAuto");
+    }
+    static QString texto(QWidget* w, const char* nombre) { return prueba::requerir(w->findChild<QLabel*>(nombre), nombre)->text(); }
+    // Sets the invoice date as the user does: the box loses the focus.
+    static void fecha(frmFactuAuto* w, const QDate& d)
+    {
+        w->fecFactura->setDate(d);
+        w->fecFactura_LostFocus();
+    }
+};
+
+TEST_F(FactuAutoVentana, CuentasPeriodoYLeyendasDeLaFecha)
+{
+    familia(1, 10);
+    familia(2, 10, 3);
+    familia(3, 1, 3);
+    familia(4, 9, 1, true);
+    familia(5, 2);
+    familia(6, 8);
+    cliente(7, 3, 1, false, "20-1-1", "2023-12-01");   // installed on December's first day
+    linea(7, 7, "100");
+    frmFactuAuto* w = abrir();
+    EXPECT_EQ(w->Caption(), "Facturación Automática");
+    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->cboTipo->Value(), "1");
+    EXPECT_EQ(w->cboTipo->Rows(), 3);
+    EXPECT_TRUE(w->optTipo[0]->isChecked());
+
+    fecha(w, QDate(2024, 1, 10));
+    EXPECT_EQ(w->Periodo(), QDate(2023, 12, 1));
+    EXPECT_EQ(w->txtDetalle->text(), "Mantenimiento Sistema de Seguros - diciembre/2023");
+    EXPECT_EQ(w->txtDetalleK->text(), "Servicios en computación - diciembre/2023");
+    const char* etiquetas[] = {"lblCanFacA", "lblCanFacB", "lblCanFacN", "lblCanFacCRuv", "lblCanFacCTob", "lblCanFacCFen",
+                               "lblCanFacCYor", "lblCanFacADremo", "lblCanFacBDremo", "lblCanFacNDremo", "lblCanTotal"};
+    QStringList cuentas;
+    for (const char* e : etiquetas) cuentas << texto(w, e);
+    // A of 10, B of 1, N of 10, C of 2, 3, 7, 8, A, B and N of 9, total
+    EXPECT_EQ(cuentas, (QStringList{"1", "1", "0", "1", "0", "0", "1", "0", "0", "1", "5"}));
+    fecha(w, QDate(2024, 2, 10));
+    EXPECT_EQ(texto(w, "lblCanFacCTob"), "1");
+    EXPECT_EQ(texto(w, "lblCanTotal"), "6");
+
+    // No to the discounts' question: nothing happens
+    dialogos.respuestas = {ui::vbNo};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "DESCUENTOS");
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Fueron realizados los descuentos?");
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FacturaAuto").toInt(), 0);
+}
+
+TEST_F(FactuAutoVentana, CorridaMuestraNumerosYAbreElResumen)
+{
+    familia(1, 9, 3);            // class B of company 9
+    familia(2, 9, 1, true);      // proforma of company 9: credit note H
+    familia(3, 1, 1);
+    familia(4, 2);
+    sql("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Empresa, FVen_PV, FVen_Fecha, FVen_CAE) VALUES ('H', 41, 9, 3, "
+        + bd::Fecha(QDate(2024, 1, 1)) + ", '')");
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2024, 10, 5));
+    w->cboTipo->setValue("3");
+    w->txtDetalle->setText("texto del usuario");
+    bool resumen = false;
+    ui::fijarGuionModal([&](ui::Formulario* f) { resumen = f->objectName() == "frmResumenFacturacion"; });
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_TRUE(resumen);
+    EXPECT_FALSE(w->cmdFacturar->isEnabled());
+    EXPECT_EQ(w->txtDetalle->text(), "Mantenimiento Sistema de Seguros - septiembre/2024");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'texto del usuario'").toInt(), 0);
+    EXPECT_EQ(texto(w, "lblFacNDremo"), "42");
+    EXPECT_EQ(texto(w, "lblFacBDremo"), "1");   // Z of company 9
+    EXPECT_EQ(texto(w, "lblFacB"), "");
+    EXPECT_EQ(texto(w, "lblFacA"), "1");        // C of company 1
+    EXPECT_EQ(texto(w, "lblFacCRuv"), "1");     // M of company 2
+    EXPECT_EQ(w->prgCorrida->value(), 4);
+    EXPECT_EQ(w->prgCorrida->maximum(), 4);
+    EXPECT_TRUE(dialogos.ultimo().contains("Comprobantes emitidos: 4.")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("pendientes de autorización"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Tipo IN ('Z', 'H', 'C', 'M') AND FVen_Fecha = "
+                    + bd::Fecha(QDate(2024, 10, 5))).toInt(), 4);
+}
+
+TEST_F(FactuAutoVentana, SinFamiliasAvisaYDejaFacturarHabilitado)
+{
+    frmFactuAuto* w = abrir();
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "No hay Facturas");
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+}
+
+TEST_F(FactuAutoVentana, CorridaPendienteSeOfreceAlAbrirYSeContinua)
+{
+    familia(1, 1);
+    familia(2, 1);
+    familia(3, 1);
+    sql("INSERT INTO FacturaAuto (FA_Fecha, FA_Periodo, FA_Tipo, FA_Filtro, FA_Detalle, FA_DetalleK, FA_Usuario, FA_Equipo, "
+        "FA_Estado) VALUES (" + bd::Fecha(QDate(2024, 10, 5)) + ", " + bd::Fecha(QDate(2024, 9, 1))
+        + ", 2, 0, 'Leyenda guardada', 'K guardada', 1, 'CAJA2', 'en curso')");
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmFactuAuto* w = abrir();
+    EXPECT_TRUE(dialogos.mostrados.value(0).texto.contains("sin terminar")) << dialogos.mostrados.value(0).texto.toStdString();
+    EXPECT_TRUE(dialogos.mostrados.value(0).texto.contains("CAJA2"));
+    QCoreApplication::processEvents();   // the run starts once the window is shown
+    EXPECT_EQ(w->fecFactura->date(), QDate(2024, 10, 5));
+    EXPECT_EQ(w->cboTipo->Value(), "2");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Tipo = 'B' AND FVen_Leyenda = 'Leyenda guardada'").toInt(), 3);
+    EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "terminada");
+}
+
+TEST_F(FactuAutoVentana, CerrarDuranteLaCorridaPreguntaYSeDetieneTrasElComprobante)
+{
+    for (int i = 1; i <= 5; ++i) familia(i, 1);
+    frmFactuAuto* w = abrir();
+    QPointer<frmFactuAuto> vigilada(w);
+    fecha(w, QDate(2024, 10, 5));
+    // the close arrives while the first family is billed
+    QTimer::singleShot(0, w, [w] { w->Unload(); });
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogos.mensajes().join("\n").contains("está en curso"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "interrumpida");
+    EXPECT_TRUE(vigilada.isNull() || !vigilada->cargado());
+}
+
+TEST_F(FactuAutoVentana, AnclasSinFijarAnulanLaCorridaSinGrabarNada)
+{
+    familia(1, 1);
+    sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
+    frmFactuAuto* w = abrir();
+    dialogos.respuestas = {ui::vbYes, ui::vbOK, ui::vbOK};
+    w->cmdFacturar_Click();
+    ASSERT_EQ(dialogos.mostrados.size(), 3);   // the question, the anchor call's own error, then the run's
+    EXPECT_EQ(dialogos.ultimo(), "Error Seteando Anclas");
+    EXPECT_EQ(dialogos.mostrados.last().titulo, "PROCESO ANULADO!!");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbCritical);
+    EXPECT_FALSE(w->cmdFacturar->isEnabled());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FacturaAuto").toInt(), 0);
+    sql("ALTER TABLE Anclas_fuera RENAME TO Anclas");
+}
+
+TEST_F(FactuAutoVentana, CancelarDetieneTrasElComprobanteActual)
+{
+    for (int i = 1; i <= 4; ++i) familia(i, 1);
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2024, 10, 5));
+    QTimer::singleShot(0, w, [w] {
+        EXPECT_TRUE(w->cmdCancelar->isEnabled());
+        w->cmdCancelar->click();
+    });
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "interrumpida");
+    EXPECT_TRUE(dialogos.ultimo().contains("se detuvo")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(w->cmdCancelar->isEnabled());
+    EXPECT_EQ(w->prgCorrida->value(), 1);
+}
