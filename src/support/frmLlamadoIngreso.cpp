@@ -205,7 +205,6 @@ int frmLlamadoIngreso::ultimoLlamado() const { return llamados_ ? llamados_->Id 
 
 void frmLlamadoIngreso::Form_Load()
 {
-    move(0, 0);
     marco()->move(0, 0);
     marco()->resize(ui::Pixeles(17790, logicalDpiX()), ui::Pixeles(8025, logicalDpiY()));
     reiniciar();

@@ -57,7 +57,7 @@ protected:
             {"Cli_Empresa", "1"}, {"Cli_EstVisita", "0"}, {"Cli_Negro", "0"}, {"Cli_Etiqueta", "0"},
             {"Cli_Nube", "0"}, {"Cli_FacNombre", "''"}, {"Cli_Licencia", "''"}, {"Cli_Tel", bd::Texto(tel)},
             {"Cli_Domicilio", bd::Texto("Calle " + QString::number(cod))}, {"Cli_Localidad", "'Tandil'"},
-            {"Cli_CPA", "'B7000'"}, {"Cli_HorarioAtencion", "'9 a 13'"},
+            {"Cli_CPA", "'B7000'"}, {"Cli_HorarioAtencion", "'9 a 13'"}, {"Cli_Saldo", "0"},
         };
         for (auto it = otros.begin(); it != otros.end(); ++it) v[it.key()] = it.value();
         sql("INSERT INTO Clientes (" + v.keys().join(", ") + ") VALUES (" + v.values().join(", ") + ")");
