@@ -287,6 +287,11 @@ void frmCerrarCaso::cmdOk_Click()
     }
     if (!entradas_) entradas_ = std::make_unique<clsCasoDetalle>();
     if (!casos_) casos_ = std::make_unique<clsCasos>();
+    // a tag that names no case closes nothing and leaves no entry behind
+    if (caso_ <= 0 || !casos_->getCaso("Caso_Id = " + QString::number(caso_), "")) {
+        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        return;
+    }
     clsCasoDetalle& e = *entradas_;
     e.Caso = caso_;
     e.Fecha = FechaNula();

@@ -227,6 +227,20 @@ TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
     EXPECT_EQ(c.CasosCerrados(), 2);
     ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(conCliente), ""));
     EXPECT_EQ(c.UserFin, "hugo");
+
+    // a tag that names no case writes nothing
+    for (const char* tag : {"9x", "999"}) {
+        dialogos.limpiar();
+        ui::fijarGuionModal([](ui::Formulario* f) {
+            auto* w = dynamic_cast<frmCerrarCaso*>(f);
+            w->txtDesc->setPlainText("texto");
+            w->cmdOk->click();
+        });
+        ui::MostrarConTag("frmCerrarCaso", tag, ui::Modo::Modal);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Error cerrando el caso"}) << tag;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 3);
+    EXPECT_EQ(notas().size(), 3);
 }
 
 TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
