@@ -1,10 +1,10 @@
 #include "platform/db/migraciones.h"
 
-// The desk's lists read calls by intake date and by state.
+// The desk's lists read calls by intake date and by state, and a call's steps by addressee.
 QEL_MIGRACION(15003, "llamados_indices", R"(
 CREATE INDEX ix_llamados_fecha ON Llamados (Ll_Fecha);
 CREATE INDEX ix_llamados_estado ON Llamados (Ll_Estado);
-CREATE INDEX ix_llamadosd_derivado ON LlamadosD (LlD_UserDerivado);
+CREATE INDEX ix_llamadosd_derivado ON LlamadosD (LlD_Llamado, LlD_UserDerivado);
 )");
 
 // Case files and their dated entries.
