@@ -452,3 +452,24 @@ TEST_F(VentanasLlamados, PanelYPasosDeUnLlamado)
 }
 
 } // namespace test_ventanas_llamados
+
+namespace test_ventanas_llamados {
+
+TEST_F(VentanasLlamados, ConsultaGeneralBuscaElClienteEntregado)
+{
+    cliente(1, "O'Brien");
+    cliente(2, "Otro");
+    llamado(QDateTime(QDate(2019, 5, 1), QTime(9, 0)), 1, 2, 7, 1, 1, "viejo cerrado");
+    llamado(hoyA(8), 0, 4, 0, 1, 1, "hoy");
+    llamado(hoyA(9), 0, 4, 0, 2, 1, "de otro");
+    NombreCliente = "o'br";
+    auto* w = dynamic_cast<frmLlamaAnalisis*>(abrir("frmLlamaAnalisis"));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->chkCli->isChecked());
+    EXPECT_TRUE(w->optEstado[0]->isChecked());
+    EXPECT_EQ(columna(w->grd1, "Asunto"), (QStringList{"viejo cerrado", "hoy"}));
+    EXPECT_EQ(columna(w->grd1, "Fecha Cierre"), (QStringList{"", ""})) << "FechaNula shows empty";
+    EXPECT_EQ(w->grd1->Caption(), "2 Llamados");
+}
+
+} // namespace test_ventanas_llamados
