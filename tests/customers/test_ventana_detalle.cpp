@@ -344,8 +344,11 @@ TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
     EXPECT_EQ(abiertas[0].nombre, "frmLlama");
     EXPECT_EQ(abiertas[0].id, llam);
     EXPECT_EQ(IdDetalleActual, 0);
-    // not built yet: the registry says so
-    w->grd1_DblClick();
+    // a build without the window: the registry says so
+    {
+        VentanaTemporal sin("frmLlama");
+        w->grd1_DblClick();
+    }
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_TRUE(dialogos.ultimo().contains("frmLlama"));
     EXPECT_EQ(IdDetalleActual, 0);
@@ -530,8 +533,11 @@ TEST_F(VentanaDetalle, VerCasoAbreElCasoDeLaNota)
     EXPECT_EQ(w->lblCliente->text(), "123 - Alfa") << "the return reloads the window";
     EXPECT_EQ(w->grd1->Rows(), 2);
 
-    w->cmdVerCaso->click();
-    EXPECT_TRUE(dialogos.ultimo().contains("frmCasoDetalle")) << "not built yet";
+    {
+        VentanaTemporal sin("frmCasoDetalle");
+        w->cmdVerCaso->click();
+    }
+    EXPECT_TRUE(dialogos.ultimo().contains("frmCasoDetalle")) << "a build without the window";
 
     w->grd1->setRow(0);
     EXPECT_FALSE(w->cmdVerCaso->isEnabled());

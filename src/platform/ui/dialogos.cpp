@@ -120,10 +120,25 @@ void Responder::vistaPrevia(QPrinter& impresora, const QString& titulo, const st
 void instalarResponder(Responder* r) { actual = r; }
 Responder* responderActual() { return actual; }
 
-int MsgBox(const QString& texto, int estilo, const QString& t) { return responder()->msgBox(texto, estilo, titulo(t)); }
+namespace dialogos_ {
+int enCurso = 0;
+struct EnCurso {
+    EnCurso() { ++enCurso; }
+    ~EnCurso() { --enCurso; }
+};
+} // namespace dialogos_
+
+int DialogosEnCurso() { return dialogos_::enCurso; }
+
+int MsgBox(const QString& texto, int estilo, const QString& t)
+{
+    dialogos_::EnCurso e;
+    return responder()->msgBox(texto, estilo, titulo(t));
+}
 
 QString InputBox(const QString& pregunta, const QString& t, const QString& defecto, bool* aceptado)
 {
+    dialogos_::EnCurso e;
     QString r;
     bool ok = responder()->inputBox(pregunta, titulo(t), defecto, &r);
     if (aceptado) *aceptado = ok;

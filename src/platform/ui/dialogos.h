@@ -56,6 +56,10 @@ bool ConfigurarImpresora(QPrinter& impresora, const QString& titulo = QString())
 void VistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar);
 bool EnviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo, const QString& adjunto = QString());
 
+// How many message boxes, questions and input boxes are up at this moment (scripted ones while
+// they are answered): a timer's tick stays out of them.
+int DialogosEnCurso();
+
 // Installs a responder (nullptr brings back the real dialogs); the caller keeps ownership.
 void instalarResponder(Responder* r);
 Responder* responderActual();

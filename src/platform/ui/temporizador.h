@@ -1,0 +1,49 @@
+#pragma once
+// Timers of the list windows that re-read themselves. A timer keeps running while a modal
+// window is up over its window, but a tick never reaches into one: a tick that comes while any
+// modal window, message box or question of the program is up, or while the window's own
+// refresh is running (a fill yields to the event loop row by row), is skipped; the next tick
+// refreshes. So a message a refresh shows comes back once a tick, never stacked.
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace ui {
+
+// A modal window, message box, question or input box of the program is up.
+bool hayModalAbierto();
+
+class Temporizador : public QObject {
+public:
+    explicit Temporizador(QObject* padre = nullptr);
+
+    // What each tick does.
+    void alVencer(std::function<void()> f) { accion_ = std::move(f); }
+    void iniciar(int milisegundos);
+    void detener() { timer_.stop(); }
+    bool activo() const { return timer_.isActive(); }
+    int intervalo() const { return timer_.interval(); }
+
+    // One tick, as the timer gives it: false when it was skipped.
+    bool vencer();
+
+    // The window's refresh runs: ticks meanwhile are skipped. Whoever refreshes holds one of
+    // these for the length of the refresh, whatever started it.
+    class Ocupado {
+    public:
+        explicit Ocupado(Temporizador& t) : t_(t) { ++t_.ocupado_; }
+        ~Ocupado() { --t_.ocupado_; }
+        Ocupado(const Ocupado&) = delete;
+        Ocupado& operator=(const Ocupado&) = delete;
+    private:
+        Temporizador& t_;
+    };
+    bool ocupado() const { return ocupado_ > 0; }
+
+private:
+    QTimer timer_;
+    std::function<void()> accion_;
+    int ocupado_ = 0;
+};
+
+} // namespace ui

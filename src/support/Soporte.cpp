@@ -1,0 +1,97 @@
+#include "support/Soporte.h"
+#include "platform/db/conexion.h"
+#include "platform/fechas.h"
+#include "platform/ui/grilla.h"
+#include "shell/Todo.h"
+#include "shell/clsUsuario.h"
+#include "shell/globales.h"
+#include "support/clsLlamados.h"
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace soporte {
+
+QString AreaCorta(int area)
+{
+    switch (area) {
+    case 1: return "Comercial";
+    case 2: return "Sop.Lumbra";
+    case 3: return "Sop.Equipos";
+    case 4: return "Cobranzas";
+    case 5: return "Sop.Seguros";
+    case 6: return "Otros";
+    default: return {};
+    }
+}
+
+QString Momento(const QDateTime& d, bool soloFechaAMedianoche)
+{
+    if (!d.isValid()) return {};
+    if (soloFechaAMedianoche && d.time() == QTime(0, 0)) return d.toString("dd/MM/yyyy");
+    return d.toString("dd/MM/yyyy HH:mm:ss");
+}
+
+QString MomentoCierre(const QDateTime& d)
+{
+    if (!d.isValid() || d <= FechaNula()) return {};
+    return Momento(d, true);
+}
+
+std::optional<int> Numero(const QString& texto)
+{
+    std::optional<int> n = EnteroDeTexto(texto);
+    if (!n || *n <= 0) return std::nullopt;
+    return n;
+}
+
+std::optional<int> CodigoCliente(const QString& texto)
+{
+    std::optional<int> n = EnteroDeTexto(texto);
+    if (!n || *n < 1 || *n > 32767) return std::nullopt;
+    return n;
+}
+
+bool LlenarUsuarios(ui::ComboLista* combo, clsUsuario& usuarios, const QString& primera)
+{
+    combo->RemoveAll();
+    combo->AddItem("0" + SeparadorCampos + primera);
+    bd::RS rs = usuarios.getUsuarios("User_Activo = 1", "");
+    if (!rs) return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QString nombre = rs->campo("User_Nombre").texto();
+        nombre.replace('\t', ' ');
+        combo->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + nombre);
+    }
+    return true;
+}
+
+void ColumnasPasos(ui::Grilla* grilla)
+{
+    grilla->definirColumnas({{"Fecha", "Fecha", 1800}, {"Contacto", "Contacto", 1500}, {"Atendió", "Atendió", 1300},
+                             {"Derivado a", "Derivado a", 1300}, {"Descripcion", "Descripcion", 6000}});
+}
+
+void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado)
+{
+    grilla->RemoveAll();
+    bd::RS rs = pasos.getLlam1("LlD_Llamado = " + QString::number(llamado), "");
+    if (rs)
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            grilla->agregarFila({Momento(rs->campo("LlD_Fecha").fechaHora()), rs->campo("LlD_Contacto").texto(),
+                                 rs->campo("Atiende").texto(), rs->campo("Dest").texto(),
+                                 rs->campo("LlD_Descripcion").texto()});
+    grilla->setCaption("Detalles del llamado " + QString::number(llamado));
+}
+
+void LimitarTexto(QPlainTextEdit* caja, int n)
+{
+    QObject::connect(caja, &QPlainTextEdit::textChanged, caja, [caja, n] {
+        const QString t = caja->toPlainText();
+        if (bd::caracteres(t) <= n) return;
+        QSignalBlocker b(caja);
+        caja->setPlainText(bd::primeros(t, n));
+        caja->moveCursor(QTextCursor::End);
+    });
+}
+
+} // namespace soporte

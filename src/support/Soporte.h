@@ -1,0 +1,41 @@
+#pragma once
+// What the call and case windows share: the texts of the codes, the formats of their
+// moments, the user combos, the steps grid and the reading of numbers handed over.
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QPlainTextEdit;
+class clsLlamadosD;
+class clsUsuario;
+namespace ui { class ComboLista; class Grilla; }
+
+namespace soporte {
+
+// "Comercial", "Sop.Lumbra", "Sop.Equipos", "Cobranzas", "Sop.Seguros", "Otros"; empty for
+// any other code.
+QString AreaCorta(int area);
+// A moment as "dd/MM/yyyy HH:mm:ss" whatever the desktop's locale (the date alone at midnight
+// when soloFechaAMedianoche).
+QString Momento(const QDateTime& d, bool soloFechaAMedianoche = false);
+// A closing moment: empty when there is none (null or FechaNula).
+QString MomentoCierre(const QDateTime& d);
+// A record number handed over in a tag or a global: a whole number above 0, else nothing.
+std::optional<int> Numero(const QString& texto);
+// A customer code typed in a box: 1 to 32767, typed or pasted.
+std::optional<int> CodigoCliente(const QString& texto);
+
+// The combo's rows: the first row ("0" and primera), then the active users by id and name;
+// false when the users could not be read.
+bool LlenarUsuarios(ui::ComboLista* combo, clsUsuario& usuarios, const QString& primera);
+
+// The steps grid's columns, and its rows: the steps of the call, newest first, captioned
+// "Detalles del llamado " and the number.
+void ColumnasPasos(ui::Grilla* grilla);
+void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado);
+
+// A multi-line box that takes at most n characters, typed or pasted.
+void LimitarTexto(QPlainTextEdit* caja, int n);
+
+} // namespace soporte

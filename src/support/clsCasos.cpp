@@ -1,0 +1,174 @@
+#include "support/clsCasos.h"
+#include "customers/clsDetalle.h"
+#include "platform/db/conexion.h"
+#include "shell/globales.h"
+
+namespace clscasos_ {
+
+QDateTime ahora()
+{
+    QDateTime d = QDateTime::currentDateTime();
+    d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
+    return d;
+}
+
+QDateTime oNula(const QDateTime& d) { return d.isValid() ? d : FechaNula(); }
+
+} // namespace clscasos_
+
+const marco::Tabla<clsCasos>& clsCasos::tabla()
+{
+    static const marco::Tabla<clsCasos> t{"Casos", "Caso_Id", &clsCasos::Id, {
+        {"Caso_Nombre", &clsCasos::Nombre, LARGO_TEXTO, marco::cortado},
+        {"Caso_Oficina", &clsCasos::Oficina, LARGO_TEXTO, marco::cortado},
+        {"Caso_Asunto", &clsCasos::Asunto, LARGO_TEXTO, marco::cortado},
+        {"Caso_Telefono", &clsCasos::Telefono, LARGO_TEXTO, marco::cortado},
+        {"Caso_Desc", &clsCasos::Desc, LARGO_DESC, marco::cortado},
+        {"Caso_Cliente", &clsCasos::Cliente},
+        {"Caso_Estado", &clsCasos::Estado},
+        {"Caso_UserAlta", &clsCasos::UserAlta, LARGO_TEXTO, marco::cortado},
+        {"Caso_FechaAlta", &clsCasos::FechaAlta},
+        {"Caso_UserFin", &clsCasos::UserFin, LARGO_TEXTO, marco::cortado},
+        {"Caso_FechaFin", &clsCasos::FechaFin},
+        {"Caso_Tipo", &clsCasos::Tipo},
+    }, true};
+    return t;
+}
+
+void clsCasos::cortarTextos()
+{
+    for (QString* s : {&Nombre, &Oficina, &Asunto, &Telefono, &UserAlta, &UserFin})
+        *s = bd::primeros(*s, LARGO_TEXTO);
+    Desc = bd::primeros(Desc, LARGO_DESC);
+}
+
+bool clsCasos::addCaso()
+{
+    Estado = Abierto;
+    FechaAlta = clscasos_::ahora();
+    FechaFin = FechaNula();
+    cortarTextos();
+    return insertar(*this, tabla());
+}
+
+bool clsCasos::updateCaso()
+{
+    cortarTextos();
+    return actualizar(*this, tabla());
+}
+
+bool clsCasos::updateCasoEditado()
+{
+    static const marco::Tabla<clsCasos> t{"Casos", "Caso_Id", &clsCasos::Id, {
+        {"Caso_Nombre", &clsCasos::Nombre, LARGO_TEXTO, marco::cortado},
+        {"Caso_Oficina", &clsCasos::Oficina, LARGO_TEXTO, marco::cortado},
+        {"Caso_Asunto", &clsCasos::Asunto, LARGO_TEXTO, marco::cortado},
+        {"Caso_Telefono", &clsCasos::Telefono, LARGO_TEXTO, marco::cortado},
+        {"Caso_Desc", &clsCasos::Desc, LARGO_DESC, marco::cortado},
+        {"Caso_Cliente", &clsCasos::Cliente},
+        {"Caso_UserAlta", &clsCasos::UserAlta, LARGO_TEXTO, marco::cortado},
+        {"Caso_Tipo", &clsCasos::Tipo},
+    }};
+    cortarTextos();
+    return actualizar(*this, t);
+}
+
+bool clsCasos::deleteCaso() { return borrar(*this, tabla()); }
+
+bd::RS clsCasos::getCaso(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        FechaAlta = clscasos_::oNula(FechaAlta);
+        FechaFin = clscasos_::oNula(FechaFin);
+        if (rs->campo("Caso_Tipo").esNulo()) Tipo = 7;
+    }
+    if (rs) rs->MoveFirst();
+    return rs;
+}
+
+bool clsCasos::CierroCaso(int pCaso, const QString& pUsuario)
+{
+    FechaFin = clscasos_::ahora();
+    Estado = Cerrado;
+    int filas = 0;
+    const bool ok = conexion().ejecutar("UPDATE Casos SET\r\nCaso_Estado = ?,\r\nCaso_UserFin = ?,\r\nCaso_FechaFin = ?\r\n"
+                                        " WHERE Caso_Id = ?",
+                                        {bd::pEntero("Caso_Estado", Cerrado),
+                                         bd::pTexto("Caso_UserFin", LARGO_TEXTO, bd::primeros(pUsuario, LARGO_TEXTO)),
+                                         bd::pFecha("Caso_FechaFin", FechaFin), bd::pEntero("Caso_Id", pCaso)},
+                                        &filas);
+    return ok && filas == 1;
+}
+
+int clsCasos::contar(int estado)
+{
+    bool ok = false;
+    const QVariant v = conexion().valor("SELECT COALESCE(COUNT(Caso_Id),0) FROM Casos WHERE Caso_Estado = ?",
+                                        {bd::pEntero("Caso_Estado", estado)}, &ok);
+    return ok && !v.isNull() ? v.toInt() : -1;
+}
+
+int clsCasos::CasosAbiertos() { return contar(Abierto); }
+int clsCasos::CasosCerrados() { return contar(Cerrado); }
+
+// ---- entries ----
+
+const marco::Tabla<clsCasoDetalle>& clsCasoDetalle::tabla()
+{
+    static const marco::Tabla<clsCasoDetalle> t{"CasoDetalle", "CDet_Id", &clsCasoDetalle::Id, {
+        {"CDet_Caso", &clsCasoDetalle::Caso},
+        {"CDet_Fecha", &clsCasoDetalle::Fecha},
+        {"CDet_Desc", &clsCasoDetalle::Desc, LARGO_DESC, marco::cortado},
+        {"CDet_FechaAlta", &clsCasoDetalle::FechaAlta},
+        {"CDet_UserAlta", &clsCasoDetalle::UserAlta, 50, marco::cortado},
+    }, true};
+    return t;
+}
+
+const marco::Tabla<clsCasoDetalle>& clsCasoDetalle::tablaCambio()
+{
+    static const marco::Tabla<clsCasoDetalle> t{"CasoDetalle", "CDet_Id", &clsCasoDetalle::Id, {
+        {"CDet_Caso", &clsCasoDetalle::Caso},
+        {"CDet_Fecha", &clsCasoDetalle::Fecha},
+        {"CDet_Desc", &clsCasoDetalle::Desc, LARGO_DESC, marco::cortado},
+    }};
+    return t;
+}
+
+bool clsCasoDetalle::addDetalle()
+{
+    FechaAlta = clscasos_::ahora();
+    Desc = bd::primeros(Desc, LARGO_DESC);
+    UserAlta = bd::primeros(UserAlta, 50);
+    return insertar(*this, tabla());
+}
+
+bool clsCasoDetalle::updateDetalle()
+{
+    Desc = bd::primeros(Desc, LARGO_DESC);
+    return actualizar(*this, tablaCambio());
+}
+
+bool clsCasoDetalle::deleteDetalle() { return borrar(*this, tabla()); }
+
+bd::RS clsCasoDetalle::getDetalle(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        Fecha = clscasos_::oNula(Fecha);
+        FechaAlta = clscasos_::oNula(FechaAlta);
+    }
+    if (rs) rs->MoveFirst();
+    return rs;
+}
+
+bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento)
+{
+    clsDetalle d;
+    d.Cliente = cliente;
+    d.Fecha = momento;
+    d.UserAlta = IdUsuario;
+    d.Detalle = cerrado ? notas::CasoCerrado(caso, momento) : notas::CasoAbierto(caso, momento);
+    return d.addDetalle();
+}

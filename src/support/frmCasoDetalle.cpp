@@ -1,0 +1,374 @@
+#include "support/frmCasoDetalle.h"
+#include "customers/clsClientes.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/Todo.h"
+#include "shell/globales.h"
+#include "support/Soporte.h"
+#include "support/clsCasos.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmCasoDetalle);
+QEL_VENTANA(frmCerrarCaso);
+QEL_VENTANA(frmConsulCasos);
+
+frmCasoDetalle::frmCasoDetalle()
+{
+    setCaption("Detalle");
+    auto* raiz = new QVBoxLayout(this);
+    auto* fraCaso = new QGroupBox("Caso ", this);
+    auto* cab = new QFormLayout(fraCaso);
+    auto etiqueta = [&](QLabel*& l, const char* nombre, const char* texto) {
+        l = new QLabel(fraCaso);
+        l->setObjectName(nombre);
+        l->setStyleSheet("color: blue; font-weight: bold;");
+        cab->addRow(QString::fromUtf8(texto), l);
+    };
+    etiqueta(lblCaso, "lblCaso", "Nro.:");
+    etiqueta(lblFecha, "lblFecha", "Fecha:");
+    etiqueta(lblUsuario, "lblUsuario", "Usuario:");
+    etiqueta(lblAsunto, "lblAsunto", "Asunto:");
+    txtCasoDesc = new QPlainTextEdit(fraCaso);
+    txtCasoDesc->setObjectName("txtCasoDesc");
+    txtCasoDesc->setReadOnly(true);
+    txtCasoDesc->setMaximumHeight(70);
+    cab->addRow("Desc.:", txtCasoDesc);
+    etiqueta(lblNombre, "lblNombre", "Nombre:");
+    etiqueta(lblOficina, "lblOficina", "Oficina:");
+    etiqueta(lblTelefono, "lblTelefono", "Teléfono:");
+    raiz->addWidget(fraCaso);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Id", "Id", 600}, {"Desc", "Descripción", 6000}, {"FechaAlta", "FechaAlta", 1800},
+                           {"Usuario", "Usuario", 1200}});
+    grd1->setCaption("Detalle");
+    raiz->addWidget(grd1, 2);
+
+    Frame1 = new QGroupBox("Detalle", this);
+    Frame1->setObjectName("Frame1");
+    auto* det = new QFormLayout(Frame1);
+    txtId = new QLineEdit(Frame1);
+    txtId->setObjectName("txtId");
+    txtId->setEnabled(false);
+    det->addRow("Id:", txtId);
+    txtDesc = new QPlainTextEdit(Frame1);
+    txtDesc->setObjectName("txtDesc");
+    txtDesc->setTabChangesFocus(true);
+    soporte::LimitarTexto(txtDesc, clsCasoDetalle::LARGO_DESC);
+    det->addRow("Descripción:", txtDesc);
+    chkCerrado = new QCheckBox(Frame1);
+    chkCerrado->setObjectName("chkCerrado");
+    det->addRow("Caso Cerrado:", chkCerrado);
+    raiz->addWidget(Frame1, 1);
+
+    auto* botones = new QHBoxLayout;
+    for (auto [b, nombre, texto] : {std::tuple<QPushButton**, const char*, const char*>{&cmdAgregar, "cmdAgregar", "Nuevo Detalle"},
+                                    {&cmdEditar, "cmdEditar", "&Editar"}, {&cmdBorrar, "cmdBorrar", "&Borrar"},
+                                    {&cmdOk, "cmdOk", "&Ok"}, {&cmdCancelar, "cmdCancelar", "&Cancelar"},
+                                    {&cmdVolver, "cmdVolver", "&Volver"}}) {
+        *b = new QPushButton(texto, this);
+        (*b)->setObjectName(nombre);
+        botones->addWidget(*b);
+    }
+    raiz->addLayout(botones);
+
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+    grd1->alCambiarFila([this] { mostrarFila(); });
+}
+
+frmCasoDetalle::~frmCasoDetalle() = default;
+
+void frmCasoDetalle::Form_Load()
+{
+    marco()->resize(ui::Pixeles(10500, logicalDpiX()), ui::Pixeles(8000, logicalDpiY()));
+    grd1->setEnabled(true);
+    Frame1->setEnabled(false);
+    cmdBorrar->hide();
+    casos_ = std::make_unique<clsCasos>();
+    entradas_ = std::make_unique<clsCasoDetalle>();
+}
+
+void frmCasoDetalle::Form_Activate()
+{
+    const std::optional<int> n = soporte::Numero(Tag);
+    bd::RS rs = n ? casos_->getCaso("Caso_Id = " + QString::number(*n), "") : nullptr;
+    if (!rs || rs->RecordCount() != 1) {
+        for (QLabel* l : {lblCaso, lblFecha, lblUsuario, lblAsunto, lblNombre, lblOficina, lblTelefono}) l->clear();
+        txtCasoDesc->setPlainText("* * *");
+        ui::MsgBox("No puede ser", ui::vbExclamation);
+        Unload();
+        return;
+    }
+    caso_ = *n;
+    const clsCasos& c = *casos_;
+    lblCaso->setText(QString::number(c.Id));
+    lblFecha->setText(soporte::Momento(c.FechaAlta));
+    lblUsuario->setText(c.UserAlta);
+    lblAsunto->setText(c.Asunto);
+    txtCasoDesc->setPlainText(c.Desc);
+    lblNombre->setText(c.Nombre);
+    lblOficina->setText(c.Oficina);
+    lblTelefono->setText(c.Telefono);
+    listar();
+    grd1->setFocus();
+    estadoVista();
+}
+
+void frmCasoDetalle::listar()
+{
+    cmdEditar->setEnabled(false);
+    bd::RS rs = entradas_->getDetalle("CDet_Caso = " + QString::number(caso_), "CDet_FechaAlta, CDet_Id");
+    if (!rs) return;
+    grd1->RemoveAll();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        grd1->agregarFila({rs->campo("CDet_Id").texto(), rs->campo("CDet_Desc").texto(),
+                           soporte::Momento(rs->campo("CDet_FechaAlta").fechaHora()), rs->campo("CDet_UserAlta").texto()});
+    cmdEditar->setEnabled(true);
+    if (grd1->Row() < 0) grd1->MoveFirst();
+    mostrarFila();
+}
+
+void frmCasoDetalle::mostrarFila()
+{
+    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    txtId->setText(grd1->texto("Id"));
+    txtDesc->setPlainText(grd1->texto("Desc"));
+}
+
+void frmCasoDetalle::estadoVista()
+{
+    Frame1->setEnabled(false);
+    cmdEditar->setEnabled(grd1->Rows() > 0);
+    cmdAgregar->setEnabled(true);
+    cmdVolver->setEnabled(true);
+    cmdOk->setEnabled(false);
+    cmdCancelar->setEnabled(false);
+}
+
+void frmCasoDetalle::estadoEdicion()
+{
+    Frame1->setEnabled(true);
+    cmdEditar->setEnabled(false);
+    cmdAgregar->setEnabled(false);
+    cmdVolver->setEnabled(false);
+    cmdOk->setEnabled(true);
+    cmdCancelar->setEnabled(true);
+}
+
+void frmCasoDetalle::cmdAgregar_Click()
+{
+    nueva_ = true;
+    grd1->setEnabled(false);
+    estadoEdicion();
+    txtId->clear();
+    txtDesc->clear();
+    chkCerrado->setEnabled(true);
+    chkCerrado->setChecked(false);
+    txtDesc->setFocus();
+}
+
+void frmCasoDetalle::cmdEditar_Click()
+{
+    if (grd1->Rows() == 0) return;
+    nueva_ = false;
+    grd1->setEnabled(false);
+    estadoEdicion();
+    chkCerrado->setChecked(false);
+    chkCerrado->setEnabled(false);
+}
+
+void frmCasoDetalle::cmdCancelar_Click()
+{
+    estadoVista();
+    grd1->setEnabled(true);
+    mostrarFila();
+}
+
+void frmCasoDetalle::cmdOk_Click()
+{
+    if (txtDesc->toPlainText().trimmed().isEmpty()) {
+        ui::MsgBox("La DESCRIPCION no puede estar en blanco", ui::vbInformation);
+        txtDesc->setFocus();
+        return;
+    }
+    clsCasoDetalle& e = *entradas_;
+    e.Caso = caso_;
+    e.Fecha = FechaNula();
+    e.Desc = txtDesc->toPlainText();
+    e.UserAlta = NombreUsuario;
+    if (nueva_) {
+        if (!e.addDetalle()) {
+            ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
+        }
+        else {
+            const QDateTime alta = e.FechaAlta;
+            listar();
+            if (grd1->Rows() > 0) {
+                grd1->MoveLast();
+                mostrarFila();
+            }
+            if (chkCerrado->isChecked()) {
+                if (casos_->CierroCaso(caso_, NombreUsuario)) {
+                    if (!NotaCaso(casos_->Cliente, caso_, true, alta))
+                        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
+                    ui::MsgBox("Caso Cerrado", ui::vbInformation);
+                }
+                else {
+                    ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+                }
+            }
+        }
+    }
+    else {
+        e.Id = txtId->text().toInt();
+        if (e.updateDetalle()) {
+            grd1->setTexto("Id", txtId->text());
+            grd1->setTexto("Desc", txtDesc->toPlainText());
+        }
+        else {
+            ui::MsgBox("Hubo un error actualizando el Detalle", ui::vbInformation);
+        }
+    }
+    estadoVista();
+    grd1->setEnabled(true);
+}
+
+// ---- closing ----
+
+frmCerrarCaso::frmCerrarCaso()
+{
+    setCaption("Cerrar Caso");
+    auto* raiz = new QVBoxLayout(this);
+    txtDesc = new QPlainTextEdit(this);
+    txtDesc->setObjectName("txtDesc");
+    txtDesc->setTabChangesFocus(true);
+    soporte::LimitarTexto(txtDesc, clsCasos::LARGO_DESC);
+    raiz->addWidget(txtDesc, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    cmdOk = new QPushButton("Ok", this);
+    cmdOk->setObjectName("cmdOk");
+    cmdCancelar = new QPushButton("Cancelar", this);
+    cmdCancelar->setObjectName("cmdCancelar");
+    botones->addWidget(cmdOk);
+    botones->addWidget(cmdCancelar);
+    raiz->addLayout(botones);
+    QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+frmCerrarCaso::~frmCerrarCaso() = default;
+
+void frmCerrarCaso::Form_Activate()
+{
+    caso_ = soporte::Numero(Tag).value_or(0);
+    txtDesc->setFocus();
+    cmdOk->setDefault(true);
+}
+
+void frmCerrarCaso::cmdOk_Click()
+{
+    if (txtDesc->toPlainText().trimmed().isEmpty()) {
+        ui::MsgBox("Falta descripción", ui::vbExclamation);
+        return;
+    }
+    if (!entradas_) entradas_ = std::make_unique<clsCasoDetalle>();
+    if (!casos_) casos_ = std::make_unique<clsCasos>();
+    // a tag that names no case closes nothing and leaves no entry behind
+    if (caso_ <= 0 || !casos_->getCaso("Caso_Id = " + QString::number(caso_), "")) {
+        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        return;
+    }
+    clsCasoDetalle& e = *entradas_;
+    e.Caso = caso_;
+    e.Fecha = FechaNula();
+    e.Desc = txtDesc->toPlainText();
+    e.UserAlta = NombreUsuario;
+    if (!e.addDetalle()) {
+        ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
+        return;
+    }
+    if (!casos_->CierroCaso(e.Caso, NombreUsuario)) {
+        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        return;
+    }
+    bd::RS rs = casos_->getCaso("Caso_Id = " + QString::number(e.Caso), "");
+    const int cliente = rs && rs->RecordCount() == 1 ? casos_->Cliente : 0;
+    if (!NotaCaso(cliente, e.Caso, true, e.FechaAlta))
+        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
+    Unload();
+}
+
+// ---- a customer's cases ----
+
+frmConsulCasos::frmConsulCasos()
+{
+    setCaption("Consulta de Casos");
+    auto* raiz = new QVBoxLayout(this);
+    auto* Frame1 = new QGroupBox(this);
+    auto* f = new QHBoxLayout(Frame1);
+    lblCliente = new QLabel(Frame1);
+    lblCliente->setObjectName("lblCliente");
+    lblCliente->setFont(QFont("Tahoma", 18, QFont::Bold));
+    f->addWidget(lblCliente);
+    raiz->addWidget(Frame1);
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Id", "Id", 700}, {"Asunto", "Asunto", 3500}, {"Abierto", "Abierto", 1900},
+                           {"Cerrado", "Cerrado", 1900}});
+    grd1->setCaption("Casos");
+    raiz->addWidget(grd1, 1);
+    auto* abajo = new QHBoxLayout;
+    abajo->addStretch(1);
+    cmdCerrar = new QPushButton("&Cerrar", this);
+    cmdCerrar->setObjectName("cmdCerrar");
+    abajo->addWidget(cmdCerrar);
+    raiz->addLayout(abajo);
+    QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { Unload(); });
+    grd1->alDobleClick([this] {
+        if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+        ui::MostrarConTag("frmCasoDetalle", grd1->texto("Id"), ui::Modo::Modal, this);
+    });
+}
+
+frmConsulCasos::~frmConsulCasos() = default;
+
+void frmConsulCasos::Form_Activate()
+{
+    if (!casos_) casos_ = std::make_unique<clsCasos>();
+    if (!clientes_) clientes_ = std::make_unique<clsClientes>();
+    grd1->RemoveAll();
+    bd::RS c = clientes_->getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
+    lblCliente->setText(c && c->RecordCount() == 1 ? QString::number(clientes_->Cod) + " - " + clientes_->Nombre
+                                                   : QString::number(ClienteActual) + " - ");
+    bd::RS rs = casos_->getCaso("Caso_Cliente = " + QString::number(ClienteActual), "Caso_FechaAlta, Caso_Id");
+    if (!rs) {
+        ui::MsgBox("No tiene casos registrados", ui::vbInformation);
+        return;
+    }
+    int abiertos = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QDateTime fin = rs->campo("Caso_FechaFin").fechaHora();
+        const bool cerrado = fin.isValid() && fin > FechaNula();
+        if (!cerrado) ++abiertos;
+        grd1->agregarFila({rs->campo("Caso_Id").texto(), rs->campo("Caso_Asunto").texto(),
+                           soporte::Momento(rs->campo("Caso_FechaAlta").fechaHora(), true),
+                           cerrado ? soporte::Momento(fin, true) : QString()});
+    }
+    QString caption = QString::number(grd1->Rows()) + " Casos encontrados";
+    if (abiertos > 0) caption += ", " + QString::number(abiertos) + " de ellos abiertos";
+    grd1->setCaption(caption);
+}

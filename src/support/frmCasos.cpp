@@ -1,0 +1,299 @@
+#include "support/frmCasos.h"
+#include "catalogs/clsTipoCaso.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "platform/ui/temporizador.h"
+#include "shell/Todo.h"
+#include "shell/globales.h"
+#include "support/Soporte.h"
+#include "support/clsCasos.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmCasos);
+
+frmCasos::frmCasos()
+{
+    setCaption("Casos");
+    construir();
+}
+
+frmCasos::~frmCasos() = default;
+
+void frmCasos::construir()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* fraFiltro = new QGroupBox("Filtro", this);
+    auto* g = new QGridLayout(fraFiltro);
+    auto fecha = [&](const char* n) {
+        QDateEdit* f = ui::CajaFecha(fraFiltro, n);
+        f->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
+        return f;
+    };
+    auto check = [&](const char* n) {
+        auto* c = new QCheckBox("Todos", fraFiltro);
+        c->setObjectName(n);
+        return c;
+    };
+    auto caja = [&](const char* n) {
+        auto* c = new QLineEdit(fraFiltro);
+        c->setObjectName(n);
+        ui::LimitarCaracteres(c, 50);
+        ui::SeleccionarAlEntrar(c);
+        return c;
+    };
+    fecAltaDesde = fecha("fecAltaDesde");
+    fecAltaHasta = fecha("fecAltaHasta");
+    chkAlta = check("chkAlta");
+    fecCierreDesde = fecha("fecCierreDesde");
+    fecCierreHasta = fecha("fecCierreHasta");
+    chkCierre = check("chkCierre");
+    cboEstado = new ui::ComboLista(fraFiltro);
+    cboEstado->setObjectName("cboEstado");
+    cboEstado->definirColumnas({"Cod", "Estado"}, 1, 0);
+    chkEstado = check("chkEstado");
+    txtNombre = caja("txtNombre");
+    txtCaso = caja("txtCaso");
+    txtDesc = caja("txtDesc");
+    cboTipo = new ui::ComboLista(fraFiltro);
+    cboTipo->setObjectName("cboTipo");
+    cboTipo->definirColumnas({"Cod", "Tipo"}, 1, 0);
+    chkTipo = check("chkTipo");
+    cmdBuscar = new QPushButton("Buscar", fraFiltro);
+    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar->setDefault(true);
+    cmdBlanquear = new QPushButton("Blanquear", fraFiltro);
+    cmdBlanquear->setObjectName("cmdBlanquear");
+
+    g->addWidget(new QLabel("Alta Desde:", fraFiltro), 0, 0);
+    g->addWidget(fecAltaDesde, 0, 1);
+    g->addWidget(new QLabel("hasta", fraFiltro), 0, 2);
+    g->addWidget(fecAltaHasta, 0, 3);
+    g->addWidget(chkAlta, 0, 4);
+    g->addWidget(new QLabel("Estado:", fraFiltro), 0, 5);
+    g->addWidget(cboEstado, 0, 6);
+    g->addWidget(chkEstado, 0, 7);
+    g->addWidget(new QLabel("Cierre Desde:", fraFiltro), 1, 0);
+    g->addWidget(fecCierreDesde, 1, 1);
+    g->addWidget(new QLabel("hasta", fraFiltro), 1, 2);
+    g->addWidget(fecCierreHasta, 1, 3);
+    g->addWidget(chkCierre, 1, 4);
+    g->addWidget(new QLabel("Tipo:", fraFiltro), 1, 5);
+    g->addWidget(cboTipo, 1, 6);
+    g->addWidget(chkTipo, 1, 7);
+    g->addWidget(new QLabel("Nombre:", fraFiltro), 2, 0);
+    g->addWidget(txtNombre, 2, 1, 1, 3);
+    g->addWidget(new QLabel("Caso:", fraFiltro), 2, 5);
+    g->addWidget(txtCaso, 2, 6, 1, 2);
+    g->addWidget(new QLabel("Descripción", fraFiltro), 3, 0);
+    g->addWidget(txtDesc, 3, 1, 1, 3);
+    g->addWidget(cmdBuscar, 3, 6);
+    g->addWidget(cmdBlanquear, 3, 7);
+    raiz->addWidget(fraFiltro);
+
+    auto* cuentas = new QHBoxLayout;
+    auto etiqueta = [&](QLabel*& l, const char* nombre, const char* texto) {
+        cuentas->addWidget(new QLabel(texto, this));
+        l = new QLabel(this);
+        l->setObjectName(nombre);
+        cuentas->addWidget(l);
+        cuentas->addSpacing(20);
+    };
+    etiqueta(lblLectura, "lblLectura", "Ultima lectura:");
+    etiqueta(lblCAbiertos, "lblCAbiertos", "Casos Abiertos:");
+    etiqueta(lblCCerrados, "lblCCerrados", "Casos Cerrados:");
+    cuentas->addStretch(1);
+    raiz->addLayout(cuentas);
+
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas({{"Id", "Id", 600}, {"Caso", "Caso", 2200}, {"Descripcion", "Descripcion", 3000},
+                           {"Cliente", "Cliente", 700}, {"Oficina", "Oficina", 1800}, {"Nombre", "Nombre", 1800},
+                           {"Alta", "Alta", 1800}, {"Usuario", "Usuario", 1100}, {"Cierre", "Cierre", 1800},
+                           {"Estado", "Estado", 900}, {"Tipo", "Tipo", 1300}});
+    raiz->addWidget(grd1, 1);
+
+    auto* botones = new QHBoxLayout;
+    for (auto [b, nombre, texto] : {std::tuple<QPushButton**, const char*, const char*>{&cmdAlta, "cmdAlta", "Nuevo"},
+                                    {&cmdVer, "cmdVer", "Visualizar"}, {&cmdDetalle, "cmdDetalle", "Detalles"},
+                                    {&cmdCerrar, "cmdCerrar", "Cerrar"}, {&cmdEditar, "cmdEditar", "Editar"},
+                                    {&cmdVolver, "cmdVolver", "Volver"}}) {
+        *b = new QPushButton(texto, this);
+        (*b)->setObjectName(nombre);
+        botones->addWidget(*b);
+    }
+    raiz->addLayout(botones);
+
+    Timer1 = new ui::Temporizador(this);
+    Timer1->alVencer([this] { Buscar(); });
+
+    auto atar = [](QCheckBox* chk, std::initializer_list<QWidget*> campos) {
+        QObject::connect(chk, &QCheckBox::toggled, chk, [campos = QList<QWidget*>(campos)](bool todos) {
+            for (QWidget* w : campos) w->setEnabled(!todos);
+        });
+    };
+    atar(chkAlta, {fecAltaDesde, fecAltaHasta});
+    atar(chkCierre, {fecCierreDesde, fecCierreHasta});
+    atar(chkEstado, {cboEstado});
+    atar(chkTipo, {cboTipo});
+
+    QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { if (!llenando_) Buscar(); });
+    QObject::connect(cmdBlanquear, &QPushButton::clicked, this, [this] { if (!llenando_) Blanquear(); });
+    QObject::connect(cmdAlta, &QPushButton::clicked, this, [this] { abrir("frmDCaso", "Alta", false, true); });
+    QObject::connect(cmdEditar, &QPushButton::clicked, this, [this] { abrir("frmDCaso", "Editar", true, false); });
+    QObject::connect(cmdVer, &QPushButton::clicked, this, [this] { abrir("frmDCaso", "Ver", true, false); });
+    QObject::connect(cmdDetalle, &QPushButton::clicked, this, [this] { abrir("frmCasoDetalle", "", true, true); });
+    QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { abrir("frmCerrarCaso", "", true, true); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { if (!llenando_) Unload(); });
+    grd1->alCambiarFila([this] {
+        if (!llenando_ && grd1->Rows() > 0 && grd1->Row() >= 0) recordado_ = grd1->texto("Id").toInt();
+    });
+    grd1->alDobleClick([this] { if (grd1->Rows() > 0) abrir("frmCasoDetalle", "", true, true); });
+}
+
+void frmCasos::Form_Load()
+{
+    marco()->resize(ui::Pixeles(15000, logicalDpiX()), ui::Pixeles(8000, logicalDpiY()));
+    casos_ = std::make_unique<clsCasos>();
+    tipos_ = std::make_unique<clsTipoCaso>();
+    cboEstado->RemoveAll();
+    cboEstado->AddItem("1" + SeparadorCampos + "Pendiente");
+    cboEstado->AddItem("2" + SeparadorCampos + "Cerrado");
+    cboTipo->RemoveAll();
+    if (bd::RS rs = tipos_->getTipoCaso("", "")) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            cboTipo->AddItem(rs->campo("TC_Id").texto() + SeparadorCampos + rs->campo("TC_Desc").texto().replace('\t', ' '));
+        cboTipo->setValue(QString::number(tipos_->primerTipo()));
+    }
+    else {
+        ui::MsgBox("Error leyendo tipos de caso");
+    }
+    lblCAbiertos->setText("0");
+    lblCCerrados->setText("0");
+    chkAlta->setChecked(true);
+    chkCierre->setChecked(true);
+    Blanquear();
+    Timer1->iniciar(60000);
+}
+
+void frmCasos::Form_Unload()
+{
+    descargado_ = true;
+    Timer1->detener();
+}
+
+void frmCasos::Blanquear()
+{
+    const QDate hoy = QDate::currentDate(), primero(hoy.year(), hoy.month(), 1);
+    fecAltaDesde->setDate(primero);
+    fecAltaHasta->setDate(hoy);
+    fecCierreDesde->setDate(primero);
+    fecCierreHasta->setDate(primero.addMonths(1).addDays(-1));
+    for (QLineEdit* c : {txtNombre, txtCaso, txtDesc}) c->clear();
+    for (QDateEdit* f : {fecAltaDesde, fecAltaHasta, fecCierreDesde, fecCierreHasta}) f->setEnabled(false);
+    grd1->RemoveAll();
+    chkEstado->setChecked(false);
+    cboEstado->setValue("1");
+    cboEstado->setEnabled(true);
+    chkTipo->setChecked(true);
+    cboTipo->setEnabled(false);
+    for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(false);
+}
+
+QString frmCasos::Condicion(bool* rechazado)
+{
+    *rechazado = false;
+    // the ranges are checked whether their filter is on or not
+    const struct { QDateEdit *desde, *hasta; } rangos[] = {{fecAltaDesde, fecAltaHasta}, {fecCierreDesde, fecCierreHasta}};
+    for (const auto& r : rangos)
+        if (r.desde->date() > r.hasta->date()) {
+            ui::MsgBox("Rango de fechas inválido", ui::vbExclamation);
+            if (r.desde->isEnabled()) r.desde->setFocus();
+            *rechazado = true;
+            return {};
+        }
+    QStringList partes;
+    auto rango = [](const char* col, QDateEdit* d, QDateEdit* h) {
+        return QString(col) + " BETWEEN " + bd::Fecha(d->date()) + " AND "
+            + bd::FechaHora(QDateTime(h->date(), QTime(23, 59, 59)));
+    };
+    if (!chkAlta->isChecked()) partes << rango("Caso_FechaAlta", fecAltaDesde, fecAltaHasta);
+    if (!chkCierre->isChecked()) partes << rango("Caso_FechaFin", fecCierreDesde, fecCierreHasta);
+    if (!chkEstado->isChecked()) partes << "Caso_Estado = " + QString::number(cboEstado->Value().toInt());
+    const QString n = txtNombre->text().trimmed(), c = txtCaso->text().trimmed(), d = txtDesc->text().trimmed();
+    if (!n.isEmpty()) partes << "(Caso_Nombre LIKE " + bd::Contiene(n) + " OR Caso_Oficina LIKE " + bd::Contiene(n) + ")";
+    if (!c.isEmpty()) partes << "Caso_Asunto LIKE " + bd::Contiene(c);
+    if (!d.isEmpty()) partes << "Caso_Desc LIKE " + bd::Contiene(d);
+    if (!chkTipo->isChecked()) partes << "Caso_Tipo = " + QString::number(cboTipo->Value().toInt());
+    QString cond;
+    for (const QString& p : partes) cond += (cond.isEmpty() ? "(" : " AND (") + p + ")";
+    return cond;
+}
+
+void frmCasos::Buscar()
+{
+    if (llenando_) return;
+    ui::Temporizador::Ocupado ocupado(*Timer1);
+    for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(false);
+    grd1->RemoveAll();
+    bool rechazado = false;
+    const QString cond = Condicion(&rechazado);
+    if (rechazado) return;
+    lblLectura->setText(soporte::Momento(QDateTime::currentDateTime()));
+    lblCAbiertos->setText(QString::number(casos_->CasosAbiertos()));
+    lblCCerrados->setText(QString::number(casos_->CasosCerrados()));
+    bd::RS rs = casos_->getCaso(cond, "Caso_FechaAlta, Caso_Id");
+    if (!rs) return;
+    const int recordado = recordado_;
+    {
+        QPointer<frmCasos> yo(this);
+        llenando_ = true;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            ui::DoEvents();
+            if (!yo || descargado_) return;
+            const int estado = rs->campo("Caso_Estado").entero();
+            const int tipo = rs->campo("Caso_Tipo").esNulo() ? 7 : rs->campo("Caso_Tipo").entero();
+            grd1->agregarFila({rs->campo("Caso_Id").texto(), rs->campo("Caso_Asunto").texto(), rs->campo("Caso_Desc").texto(),
+                               rs->campo("Caso_Cliente").texto(), rs->campo("Caso_Oficina").texto(),
+                               rs->campo("Caso_Nombre").texto(), soporte::Momento(rs->campo("Caso_FechaAlta").fechaHora(), true),
+                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierre(rs->campo("Caso_FechaFin").fechaHora()),
+                               estado == 1 ? "Pendiente" : estado == 2 ? "Cerrado" : "", tipos_->QueCaso(tipo)});
+        }
+        llenando_ = false;
+    }
+    for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(true);
+    recordado_ = recordado;
+    int fila = -1;
+    for (int i = 0; i < grd1->Rows() && recordado > 0; ++i)
+        if (grd1->celda(i, "Id").toInt() == recordado) { fila = i; break; }
+    if (fila >= 0) grd1->setRow(fila);
+    else if (grd1->Row() < 0) grd1->MoveFirst();
+    grd1->setCaption("Casos Listados: " + QString::number(grd1->Rows()));
+}
+
+void frmCasos::abrir(const QString& ventana, const QString& tag, bool conCaso, bool buscarAlVolver)
+{
+    if (llenando_) return;
+    QString caso;
+    if (conCaso) {
+        if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+        caso = grd1->texto("Id");
+    }
+    if (ventana == "frmDCaso") {
+        if (conCaso) ClienteActual = caso.toInt();
+        ui::MostrarConTag(ventana, tag, ui::Modo::Modal, this);
+        if (conCaso) ClienteActual = 0;
+    }
+    else {
+        ui::MostrarConTag(ventana, caso, ui::Modo::Modal, this);
+    }
+    if (buscarAlVolver && !descargado_) Buscar();
+}

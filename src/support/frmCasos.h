@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/ui/formulario.h"
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class clsCasos;
+class clsTipoCaso;
+namespace ui { class ComboLista; class Grilla; class Temporizador; }
+
+// "Casos": the case files that pass the filter, the counts of open and closed cases, re-read
+// every minute; from the selected row a case is created, edited, viewed, detailed or closed.
+class frmCasos : public ui::Formulario {
+public:
+    frmCasos();
+    ~frmCasos() override;
+
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    void Buscar();
+    void Blanquear();
+    // The filter's condition; empty with rechazado set when a date range is inverted (its
+    // message shown).
+    QString Condicion(bool* rechazado);
+
+    QDateEdit *fecAltaDesde, *fecAltaHasta, *fecCierreDesde, *fecCierreHasta;
+    QCheckBox *chkAlta, *chkCierre, *chkEstado, *chkTipo;
+    ui::ComboLista *cboEstado, *cboTipo;
+    QLineEdit *txtNombre, *txtCaso, *txtDesc;
+    QPushButton *cmdBuscar, *cmdBlanquear;
+    QLabel *lblLectura, *lblCAbiertos, *lblCCerrados;
+    ui::Grilla* grd1;
+    QPushButton *cmdAlta, *cmdVer, *cmdDetalle, *cmdCerrar, *cmdEditar, *cmdVolver;
+    ui::Temporizador* Timer1;
+
+private:
+    void construir();
+    void abrir(const QString& ventana, const QString& tag, bool conCaso, bool buscarAlVolver);
+    std::unique_ptr<clsCasos> casos_;
+    std::unique_ptr<clsTipoCaso> tipos_;
+    int recordado_ = 0;
+    bool llenando_ = false;
+    bool descargado_ = false;
+};

@@ -1,0 +1,475 @@
+// Case files: the store's cuts, nulls and counters, the notes a case leaves in its customer's
+// history (read back by the history window), and the case windows through their controls.
+#include "soporteprueba.h"
+#include "customers/frmDetalle.h"
+#include "platform/ui/temporizador.h"
+#include "support/clsCasos.h"
+#include "support/frmCasoDetalle.h"
+#include "support/frmCasos.h"
+#include "support/frmDCaso.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace test_casos {
+
+using soporteprueba::SoportePrueba;
+
+QStringList columna(ui::Grilla* g, const QString& col)
+{
+    QStringList r;
+    for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, col);
+    return r;
+}
+
+class Casos : public SoportePrueba {
+protected:
+    void SetUp() override
+    {
+        SoportePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("DELETE FROM TipoCaso");
+        tipoCaso(3, "Instalación");
+        tipoCaso(2, "Consulta");
+    }
+    int caso(const QString& nombre, int cliente, const QString& asunto = "Asunto", const QString& desc = "Desc")
+    {
+        clsCasos c;
+        c.Nombre = nombre;
+        c.Oficina = "Oficina " + nombre;
+        c.Asunto = asunto;
+        c.Desc = desc;
+        c.Telefono = "tel-" + nombre;
+        c.Cliente = cliente;
+        c.UserAlta = "ana";
+        c.Tipo = 2;
+        EXPECT_TRUE(c.addCaso());
+        return c.Id;
+    }
+    struct Nota { int cliente; QDateTime fecha; int autor; QString texto; };
+    QList<Nota> notas()
+    {
+        QList<Nota> r;
+        bd::RS rs = cn().consultar("SELECT Det_Cliente, Det_Fecha, Det_UserAlta, Det_Detalle FROM Detalle ORDER BY Det_Id");
+        if (rs)
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                r << Nota{rs->campo(0).entero(), rs->campo(1).fechaHora(), rs->campo(2).entero(), rs->campo(3).texto()};
+        return r;
+    }
+    QString textoNota(int caso, const char* palabra, const QDateTime& d)
+    {
+        return "*** Caso Nro. " + QString::number(caso) + " " + palabra + " " + d.toString("dd/MM/yyyy HH:mm:ss");
+    }
+};
+
+TEST_F(Casos, AltaCortaYLeeConNulosPorDefecto)
+{
+    clsCasos c;
+    c.Nombre = QString(60, 'n');
+    c.Desc = QString(520, 'd');
+    c.Asunto = "a";
+    c.Cliente = 40000;
+    c.Estado = 9;
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(c.addCaso());
+    EXPECT_EQ(c.Nombre, QString(50, 'n')) << "the property keeps the cut value";
+    EXPECT_EQ(c.Estado, 1);
+    clsCasos l;
+    ASSERT_TRUE(l.getCaso("Caso_Id = " + QString::number(c.Id), ""));
+    EXPECT_EQ(l.Nombre, QString(50, 'n'));
+    EXPECT_EQ(l.Desc.size(), 500);
+    EXPECT_EQ(l.Cliente, 40000);
+    EXPECT_GE(l.FechaAlta, antes);
+    EXPECT_EQ(l.FechaFin, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+
+    sql("INSERT INTO Casos (Caso_Nombre, Caso_Cliente, Caso_Estado) VALUES ('nulos', 5, 1)");
+    clsCasos n;
+    ASSERT_TRUE(n.getCaso("Caso_Nombre = 'nulos'", ""));
+    EXPECT_EQ(n.Tipo, 7);
+    EXPECT_EQ(n.FechaAlta, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_TRUE(n.UserFin.isEmpty());
+
+    // two rows leave the properties; none answers nothing; blanks read every case
+    caso("otro", 5);
+    clsCasos v;
+    v.Nombre = "antes";
+    bd::RS dos = v.getCaso("Caso_Cliente = 5", "  ");
+    ASSERT_TRUE(dos);
+    EXPECT_EQ(dos->RecordCount(), 2);
+    EXPECT_EQ(v.Nombre, "antes");
+    EXPECT_EQ(v.getCaso("Caso_Cliente = 77", ""), nullptr);
+    EXPECT_EQ(v.getCaso("   ", "")->RecordCount(), 3);
+}
+
+TEST_F(Casos, CierreYContadores)
+{
+    clsCasos c;
+    EXPECT_EQ(c.CasosAbiertos(), 0);
+    const int id = caso("uno", 0);
+    caso("dos", 0);
+    EXPECT_TRUE(c.CierroCaso(id, "beto"));
+    const QDateTime primero = momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id));
+    EXPECT_TRUE(c.CierroCaso(id, QString(60, 'z')));
+    EXPECT_EQ(valor("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), QString(50, 'z'));
+    EXPECT_GE(momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id)), primero);
+    EXPECT_EQ(c.CasosCerrados(), 1);
+    EXPECT_EQ(c.CasosAbiertos(), 1);
+    EXPECT_FALSE(c.CierroCaso(id + 100, "beto")) << "no case has that number";
+
+    clsCasoDetalle e;
+    e.Caso = id;
+    e.Fecha = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    e.FechaAlta = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
+    e.Desc = QString(1100, 'x');
+    e.UserAlta = "ana";
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    ASSERT_TRUE(e.addDetalle());
+    EXPECT_GE(e.FechaAlta, antes);
+    EXPECT_EQ(e.Desc.size(), 1000);
+    const QDateTime alta = momento("SELECT CDet_FechaAlta FROM CasoDetalle");
+    e.Desc = "corregido";
+    e.UserAlta = "otro";
+    e.FechaAlta = QDateTime(QDate(2002, 2, 2), QTime(0, 0));
+    ASSERT_TRUE(e.updateDetalle());
+    EXPECT_EQ(valor("SELECT CDet_Desc FROM CasoDetalle").toString(), "corregido");
+    EXPECT_EQ(valor("SELECT CDet_UserAlta FROM CasoDetalle").toString(), "ana");
+    EXPECT_EQ(momento("SELECT CDet_FechaAlta FROM CasoDetalle"), alta);
+}
+
+TEST_F(Casos, AltaDesdeElClienteDejaSuNotaQueElHistorialLee)
+{
+    cliente(123, "Alfa", "0249-1");
+    IdUsuario = 2;
+    NombreUsuario = "beto";
+    ClienteActual = 123;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        EXPECT_EQ(d->Caption(), "Caso [Ingreso]");
+        EXPECT_EQ(d->lblNombre->text(), "Alfa");
+        EXPECT_EQ(d->txtTelefono->text(), "0249-1");
+        EXPECT_EQ(d->txtOficina->text(), "Alfa");
+        EXPECT_FALSE(d->cmdBuscar->isEnabled());
+        EXPECT_EQ(d->cboTipo->Value(), "2") << "the lowest type";
+        d->txtNombre->setText("Juan");
+        d->txtAsunto->setText("No factura");
+        d->cmdOk->click();
+        EXPECT_EQ(dialogos.ultimo(), "La DESCRIPCION no puede estar en blanco");
+        d->txtDesc->setPlainText("detalle");
+        d->txtTelefono->clear();
+        d->cmdOk->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal);
+    clsCasos c;
+    ASSERT_TRUE(c.getCaso("Caso_Cliente = 123", ""));
+    EXPECT_EQ(c.Telefono, "0249-1") << "the customer's telephone when the box was emptied";
+    EXPECT_EQ(c.UserAlta, "beto");
+    EXPECT_EQ(c.Tipo, 2);
+    const QList<Nota> n = notas();
+    ASSERT_EQ(n.size(), 1);
+    EXPECT_EQ(n[0].cliente, 123);
+    EXPECT_EQ(n[0].autor, 2);
+    EXPECT_EQ(n[0].fecha, c.FechaAlta) << "dated with the opening moment, time included";
+    EXPECT_EQ(n[0].texto, textoNota(c.Id, "Abierto", c.FechaAlta));
+    EXPECT_EQ(frmDetalle::CasoDeNota(n[0].texto), c.Id);
+
+    // a new case without a customer leaves no note
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        d->txtNombre->setText("Nadie");
+        d->txtAsunto->setText("a");
+        d->txtDesc->setPlainText("b");
+        d->cmdOk->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Alta", ui::Modo::Modal);
+    EXPECT_EQ(valor("SELECT Caso_Cliente FROM Casos WHERE Caso_Nombre = 'Nadie'").toInt(), 0);
+    EXPECT_EQ(notas().size(), 1);
+}
+
+TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
+{
+    cliente(50, "Beta");
+    const int conCliente = caso("Con", 50);
+    const int sinCliente = caso("Sin", 0);
+    IdUsuario = 7;
+    NombreUsuario = "hugo";
+    auto cerrar = [&](int id, const QString& texto) {
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* w = dynamic_cast<frmCerrarCaso*>(f);
+            w->txtDesc->setPlainText("   ");
+            w->cmdOk->click();
+            EXPECT_EQ(dialogos.ultimo(), "Falta descripción");
+            w->txtDesc->setPlainText(texto);
+            w->cmdOk->click();
+        });
+        ui::MostrarConTag("frmCerrarCaso", QString::number(id), ui::Modo::Modal);
+    };
+    cerrar(conCliente, "  listo");
+    cerrar(conCliente, "otra vez");
+    cerrar(sinCliente, "fin");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(conCliente)).toInt(), 2);
+    EXPECT_EQ(valor("SELECT CDet_Desc FROM CasoDetalle ORDER BY CDet_Id").toString(), "  listo") << "blanks kept";
+    bd::RS rs = cn().consultar("SELECT CDet_Caso, CDet_FechaAlta FROM CasoDetalle ORDER BY CDet_Id");
+    ASSERT_TRUE(rs);
+    const QList<Nota> n = notas();
+    ASSERT_EQ(n.size(), 3);
+    const int clientes[3] = {50, 50, 0};
+    int i = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++i) {
+        const QDateTime alta = rs->campo(1).fechaHora();
+        EXPECT_EQ(n[i].texto, textoNota(rs->campo(0).entero(), "Cerrado", alta));
+        EXPECT_EQ(n[i].fecha, alta);
+        EXPECT_EQ(n[i].cliente, clientes[i]);
+        EXPECT_EQ(n[i].autor, 7);
+        EXPECT_EQ(frmDetalle::CasoDeNota(n[i].texto), rs->campo(0).entero());
+    }
+    clsCasos c;
+    EXPECT_EQ(c.CasosCerrados(), 2);
+    ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(conCliente), ""));
+    EXPECT_EQ(c.UserFin, "hugo");
+
+    // a tag that names no case writes nothing
+    for (const char* tag : {"9x", "999"}) {
+        dialogos.limpiar();
+        ui::fijarGuionModal([](ui::Formulario* f) {
+            auto* w = dynamic_cast<frmCerrarCaso*>(f);
+            w->txtDesc->setPlainText("texto");
+            w->cmdOk->click();
+        });
+        ui::MostrarConTag("frmCerrarCaso", tag, ui::Modo::Modal);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Error cerrando el caso"}) << tag;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 3);
+    EXPECT_EQ(notas().size(), 3);
+}
+
+TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
+{
+    cliente(60, "Gamma", "0249-999");
+    const int id = caso("Original", 60);
+    sql("UPDATE Casos SET Caso_Telefono = 'propio' WHERE Caso_Id = " + QString::number(id));
+    NombreUsuario = "beto";
+    ClienteActual = id;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        EXPECT_EQ(d->Caption(), "Caso [Editar]");
+        EXPECT_EQ(d->lblCodigo->text(), "60");
+        EXPECT_EQ(d->txtTelefono->text(), "propio") << "loading leaves the telephone alone";
+        // another workstation closes the case meanwhile
+        clsCasos otra;
+        EXPECT_TRUE(otra.CierroCaso(id, "rita"));
+        d->txtNombre->setText("Renombrado");
+        d->cboTipo->setValue("3");
+        d->cmdOk->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Editar", ui::Modo::Modal);
+    clsCasos c;
+    ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(id), ""));
+    EXPECT_EQ(c.Nombre, "Renombrado");
+    EXPECT_EQ(c.Tipo, 3);
+    EXPECT_EQ(c.Estado, 2) << "closed meanwhile, it stays closed";
+    EXPECT_EQ(c.UserFin, "rita");
+    EXPECT_GT(c.FechaFin, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(c.Telefono, "propio");
+    EXPECT_EQ(c.Cliente, 60);
+    EXPECT_EQ(c.UserAlta, "beto") << "the editing user, as the window writes it";
+
+    // "Buscar Cliente" in Editar re-reads the case's own customer and takes its telephone
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        d->txtNombre->setText("Gamma otra");
+        d->cmdBuscar->click();
+        EXPECT_EQ(d->txtTelefono->text(), "0249-999");
+        EXPECT_EQ(d->clienteVinculado(), 60);
+    });
+    ui::MostrarConTag("frmDCaso", "Editar", ui::Modo::Modal);
+    EXPECT_EQ(valor("SELECT Caso_Nombre FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), "Renombrado")
+        << "closed without Ok";
+}
+
+TEST_F(Casos, VerMuestraElClientePropioSinSelector)
+{
+    cliente(70, "Delta", "111");
+    cliente(71, "Delta Norte", "111");
+    const int id = caso("Delta", 70);
+    sql("UPDATE Casos SET Caso_Telefono = '111' WHERE Caso_Id = " + QString::number(id));
+    ClienteActual = id;
+    int modales = 0;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        ++modales;
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        ASSERT_TRUE(d) << "no picker";
+        EXPECT_EQ(d->Caption(), "Caso [Visualizar]");
+        EXPECT_EQ(d->lblCodigo->text(), "70");
+        EXPECT_EQ(d->lblNombre->text(), "Delta");
+        EXPECT_TRUE(d->txtNombre->isReadOnly());
+        EXPECT_TRUE(d->cmdOk->isHidden());
+        EXPECT_FALSE(d->cmdVolver->isHidden());
+        d->cmdVolver->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Ver", ui::Modo::Modal);
+    EXPECT_EQ(modales, 1);
+
+    // a new case looks customers up by name and telephone together, through the picker
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        if (f->objectName() == "frmCliMulti" || dynamic_cast<frmDCaso*>(f) == nullptr) {
+            EXPECT_TRUE(f->Tag.contains("Cli_Tel LIKE")) << f->Tag.toStdString();
+            ClienteActual = 71;
+            f->Unload();
+            return;
+        }
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        d->txtNombre->setText("Delta");
+        d->txtTelefono->setText("11");
+        d->cmdBuscar->click();
+        EXPECT_EQ(d->clienteVinculado(), 71);
+        EXPECT_EQ(d->txtTelefono->text(), "111");
+        d->txtNombre->setText("O'Hara 100%");
+        d->cmdBuscar->click();
+        EXPECT_EQ(d->clienteVinculado(), 0) << "a quote and a % match themselves: nobody";
+        d->cmdCancel->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Alta", ui::Modo::Modal);
+}
+
+TEST_F(Casos, SinTiposDeCasoOkSeRechaza)
+{
+    sql("DELETE FROM TipoCaso");
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmDCaso*>(f);
+        d->txtNombre->setText("n");
+        d->txtAsunto->setText("a");
+        d->txtDesc->setPlainText("d");
+        d->cmdOk->click();
+    });
+    ui::MostrarConTag("frmDCaso", "Alta", ui::Modo::Modal);
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Error leyendo tipos de caso", "Error leyendo tipos de caso"}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Casos").toInt(), 0);
+}
+
+TEST_F(Casos, DetalleAgregaCorrigeYCierraConNota)
+{
+    cliente(80, "Epsilon");
+    const int id = caso("Caso", 80);
+    IdUsuario = 8;
+    NombreUsuario = "rita";
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmCasoDetalle*>(f);
+        EXPECT_EQ(d->lblCaso->text(), QString::number(id));
+        EXPECT_EQ(d->grd1->Rows(), 0);
+        EXPECT_FALSE(d->cmdEditar->isEnabled());
+        d->cmdAgregar->click();
+        d->txtDesc->setPlainText("primera");
+        d->cmdOk->click();
+        d->cmdAgregar->click();
+        d->txtDesc->setPlainText("y cierro");
+        d->chkCerrado->setChecked(true);
+        d->cmdOk->click();
+        EXPECT_EQ(dialogos.ultimo(), "Caso Cerrado");
+        EXPECT_EQ(d->grd1->Row(), 1) << "the new entry is current";
+        d->grd1->setRow(0);
+        d->cmdEditar->click();
+        EXPECT_FALSE(d->chkCerrado->isEnabled());
+        d->txtDesc->setPlainText("corregida");
+        d->cmdOk->click();
+        EXPECT_EQ(columna(d->grd1, "Desc"), (QStringList{"corregida", "y cierro"}));
+        d->cmdVolver->click();
+    });
+    ui::MostrarConTag("frmCasoDetalle", QString::number(id), ui::Modo::Modal);
+    const QList<Nota> n = notas();
+    ASSERT_EQ(n.size(), 1);
+    const QDateTime alta = momento("SELECT MAX(CDet_FechaAlta) FROM CasoDetalle");
+    EXPECT_EQ(n[0].texto, textoNota(id, "Cerrado", alta));
+    EXPECT_EQ(n[0].cliente, 80);
+    EXPECT_EQ(valor("SELECT Caso_Estado FROM Casos").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_UserAlta = 'rita'").toInt(), 2);
+
+    // a tag that names no case
+    dialogos.limpiar();
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    ui::MostrarConTag("frmCasoDetalle", "12x", ui::Modo::Modal);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No puede ser"});
+}
+
+TEST_F(Casos, CasosDelClienteCuentaLosAbiertos)
+{
+    cliente(90, "Zeta");
+    cliente(91, "Sin casos");
+    const int a = caso("a", 90, "primero");
+    caso("b", 90, "segundo");
+    const int c = caso("c", 90, "tercero");
+    clsCasos cc;
+    cc.CierroCaso(a, "ana");
+    cc.CierroCaso(c, "ana");
+    QStringList vistos;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmConsulCasos*>(f);
+        vistos << w->lblCliente->text() << w->grd1->Caption();
+        vistos << QString::number(columna(w->grd1, "Cerrado").count(QString()));
+    });
+    ClienteActual = 90;
+    ui::Mostrar("frmConsulCasos", ui::Modo::Modal);
+    EXPECT_EQ(vistos.mid(0, 2), (QStringList{"90 - Zeta", "3 Casos encontrados, 1 de ellos abiertos"}));
+    EXPECT_EQ(vistos.value(2), "1") << "the open case's row has no closing moment";
+    vistos.clear();
+    ClienteActual = 91;
+    ui::Mostrar("frmConsulCasos", ui::Modo::Modal);
+    EXPECT_EQ(vistos.mid(0, 2), (QStringList{"91 - Sin casos", "Casos"}));
+    EXPECT_EQ(dialogos.ultimo(), "No tiene casos registrados");
+}
+
+TEST_F(Casos, BusquedaFiltraConTextosLiteralesYNoApilaMensajes)
+{
+    caso("O'Hara", 0, "50% off", "con_guion");
+    caso("Ohara", 0, "500 off", "conXguion");
+    const int cerrado = caso("Ñoño", 0, "viejo", "x");
+    clsCasos().CierroCaso(cerrado, "ana");
+    auto* w = dynamic_cast<frmCasos*>(abrir("frmCasos"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->grd1->Rows(), 0) << "nothing listed at opening";
+    EXPECT_EQ(w->lblCAbiertos->text(), "0");
+    const struct { const char* nombre; std::function<void()> poner; QStringList ids; } casos[] = {
+        {"abiertos", [] {}, {"O'Hara", "Ohara"}},
+        {"nombre con apostrofo", [&] { w->txtNombre->setText("o'h"); }, {"O'Hara"}},
+        {"oficina", [&] { w->txtNombre->setText("Oficina Oh"); }, {"Ohara"}},
+        {"asunto con %", [&] { w->txtNombre->clear(); w->txtCaso->setText("50%"); }, {"O'Hara"}},
+        {"descripcion con _", [&] { w->txtCaso->clear(); w->txtDesc->setText("n_g"); }, {"O'Hara"}},
+        {"todos los estados", [&] { w->txtDesc->clear(); w->chkEstado->setChecked(true); }, {"O'Hara", "Ohara", "Ñoño"}},
+        {"tipo", [&] { w->chkTipo->setChecked(false); w->cboTipo->setValue("3"); }, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.poner();
+        w->cmdBuscar->click();
+        EXPECT_EQ(columna(w->grd1, "Nombre"), c.ids);
+    }
+    EXPECT_EQ(w->lblCAbiertos->text(), "2");
+    EXPECT_EQ(w->lblCCerrados->text(), "1");
+
+    // an inverted range with its box ticked: the message once a tick, never stacked
+    w->chkTipo->setChecked(true);
+    w->cmdBuscar->click();
+    EXPECT_EQ(w->grd1->Caption(), "Casos Listados: 3");
+    w->fecCierreDesde->setDate(QDate::currentDate().addDays(1));
+    w->fecCierreHasta->setDate(QDate::currentDate());
+    struct Guion : ui::DialogosGuionados {
+        frmCasos* w = nullptr;
+        int saltados = 0;
+        int msgBox(const QString& t, int e, const QString& ti) override
+        {
+            if (w && !w->Timer1->vencer()) ++saltados;
+            return ui::DialogosGuionados::msgBox(t, e, ti);
+        }
+    } guion;
+    guion.w = w;
+    EXPECT_TRUE(w->Timer1->vencer());
+    EXPECT_EQ(guion.mensajes(), QStringList{"Rango de fechas inválido"});
+    EXPECT_EQ(guion.saltados, 1) << "the tick during the message box did nothing";
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_TRUE(w->Timer1->vencer());
+    EXPECT_EQ(guion.mensajes().size(), 2) << "the next tick shows it again";
+    guion.w = nullptr;
+    ui::instalarResponder(&dialogos);
+}
+
+} // namespace test_casos

@@ -1,0 +1,64 @@
+// The timer of the self-refreshing lists: a tick never reaches into a modal window, a message
+// box or the window's own refresh; the next tick runs.
+#include "platform/ui/dialogos.h"
+#include "platform/ui/temporizador.h"
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace test_temporizador {
+
+struct GuionQueVence : ui::DialogosGuionados {
+    ui::Temporizador* t = nullptr;
+    bool vencio = true;
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        vencio = t->vencer();
+        return ui::DialogosGuionados::msgBox(texto, estilo, titulo);
+    }
+};
+
+TEST(PuroTemporizador, SaltaLosTicksDentroDeUnModalODeSuPropioRefresco)
+{
+    ui::Temporizador t;
+    int corridas = 0;
+    bool anidado = true;
+    t.alVencer([&] {
+        ++corridas;
+        anidado = t.vencer();
+    });
+    EXPECT_TRUE(t.vencer());
+    EXPECT_EQ(corridas, 1);
+    EXPECT_FALSE(anidado) << "a tick during the refresh itself";
+
+    GuionQueVence guion;
+    guion.t = &t;
+    ui::MsgBox("Rango de fechas inválido", ui::vbExclamation);
+    EXPECT_FALSE(guion.vencio) << "a tick while a message box is up";
+    EXPECT_EQ(corridas, 1);
+
+    bool enModal = true;
+    QDialog d;
+    QTimer::singleShot(0, &d, [&] {
+        enModal = t.vencer();
+        d.reject();
+    });
+    d.exec();
+    EXPECT_FALSE(enModal) << "a tick while a modal window is up";
+    EXPECT_EQ(corridas, 1);
+
+    EXPECT_TRUE(t.vencer()) << "the next tick refreshes";
+    EXPECT_EQ(corridas, 2);
+
+    // the timer's own ticks run the same way
+    t.iniciar(5);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (corridas < 4 && reloj.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.detener();
+    EXPECT_GE(corridas, 4);
+}
+
+} // namespace test_temporizador
