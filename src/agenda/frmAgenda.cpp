@@ -169,6 +169,7 @@ void frmAgenda::armar()
     });
     QObject::connect(CalendarControl, &ui::Calendario::dobleClick, this, [this](const QPoint& p) { nuevoEvento(p); });
     QObject::connect(CalendarControl, &ui::Calendario::diasVisiblesCambiados, this, [this] {
+        if (!CalendarControl->diasVisibles().isEmpty()) DatePicker->setSelectedDate(CalendarControl->diasVisibles().first());
         mostrarFechas();
         CargarEventos();
     });

@@ -66,6 +66,7 @@ void frmTareas::armar()
     cboUsuario = new ui::ComboLista(Frame3);
     cboUsuario->setObjectName("cboUsuario");
     cboUsuario->definirColumnas({"Cod", "Usuario"}, 1, 0);
+    cboUsuario->setMinimumWidth(160);
     l3->addWidget(cboUsuario);
     filtros->addWidget(Frame3);
     cmdBuscar = frmtareas_::boton(this, "cmdBuscar", "Buscar");

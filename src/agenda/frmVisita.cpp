@@ -83,6 +83,8 @@ void frmVisita::armar()
     lf->addWidget(txtNombre, 2, 3, 1, 2);
     lf->addWidget(chkCli, 2, 5);
     lf->addWidget(cmdBuscar, 2, 6);
+    // the room left goes to the right, not into the boxes
+    lf->setColumnStretch(7, 1);
     raiz->addWidget(Frame1);
 
     grd1 = new ui::Grilla(this);
