@@ -241,6 +241,11 @@ void frmVisita1::LlenarGrilla()
                            rs->campo("Vis_Id").texto(), rs->campo("Vis_Detalle").texto()});
     }
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+    // the visit just worked on stays current, else the first one
+    int fila = 0;
+    for (int r = 0; r < grd1->Rows(); ++r)
+        if (visita_.Id > 0 && grd1->celda(r, "Id") == QString::number(visita_.Id)) fila = r;
+    grd1->setRow(fila);
 }
 
 void frmVisita1::MostrarFila()

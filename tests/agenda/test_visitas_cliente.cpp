@@ -265,3 +265,52 @@ TEST_F(VisitasCliente, AvisosQueNoSalen)
     EXPECT_EQ(estadoDe(id), "4");
     EXPECT_EQ(srv.recibidos(), 0);
 }
+
+// Every change but the confirmation offers its notice: the subject and the opening words of the
+// operation, the visitor's name, the customer's block and the observation written.
+TEST_F(VisitasCliente, CuatroAvisos)
+{
+    prueba::ServidorSmtp srv;
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorPublico", "localhost");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    abrir(5, [&](frmVisita1* w) {
+        // the questions take their default answer, Yes
+        w->cmdAgrego->click();
+        w->fecFecha->setDate(QDate(2026, 9, 14));
+        w->txtEstMotivo->setText("alta");
+        w->cmdOk->click();
+        w->grd1->MoveFirst();
+        w->cmdRepro->click();
+        w->fecFecha->setDate(QDate(2026, 9, 15));
+        w->cboHora->setValue("2");
+        w->txtEstMotivo->setText("repro");
+        w->cmdOk->click();
+        w->cmdModifico->click();
+        w->txtEstMotivo->setText("modi");
+        w->cmdOk->click();
+        w->cmdVisCance->click();
+    });
+    ASSERT_EQ(srv.recibidos(), 4) << dialogos.mensajes().join(" | ").toStdString();
+    struct Aviso { const char* asunto; QString linea3; const char* obs; } avisos[] = {
+        {"Visita Nueva", "Se programo la visita de Lumbra SA  para la fecha 14/09/2026  para la hora 09:00", "alta"},
+        {"Visita Reprogramada", "Se reprogramo la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30", "repro"},
+        {"Visita modificada", QString::fromUtf8("Se modificó la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30"), "modi"},
+        {"Visita cancelada", "Se cancelo la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30", "modi"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(avisos[i].asunto);
+        const QJsonObject m = srv.mensaje(i + 1);
+        EXPECT_EQ(prueba::Cabecera(m, "Subject"), avisos[i].asunto);
+        EXPECT_EQ(prueba::Cabecera(m, "To"), "ana@qel.test");
+        EXPECT_EQ(prueba::Cabecera(m, "Cc"), "oficina@qel.test");
+        QStringList lineas = m["text"].toString().remove('\r').split('\n');
+        while (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+        EXPECT_EQ(lineas, QStringList({"Ana:", "", avisos[i].linea3, "Domicilio: Corrientes 1234", "Localidad: CABA",
+                                       "telefono : 4555-1234", "C.P.A.   : C1043AAZ", QString("Observ   : ") + avisos[i].obs}));
+    }
+    EXPECT_EQ(valor("SELECT Vis_Estado FROM Visitas").toInt(), 4);
+}
