@@ -70,13 +70,15 @@ bd::RS clsVisitas::CantidadVisitas(int nCliente)
 {
     const QDate base(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     const QString cli = QString::number(nCliente);
-    QString sql = "SELECT\r\n (select count(Vis_Id) from Visitas where Vis_Fecha >= " + bd::Fecha(base)
-                  + " and Vis_Cliente = " + cli + ") as Mes\r\n";
-    for (int meses : {3, 6, 12})
-        sql += ",(select count(Vis_Id) from Visitas where Vis_Fecha >= " + bd::Fecha(base.addMonths(-meses))
-               + " and Vis_Cliente = " + cli + ") as Mes" + QString::number(meses) + "\r\n";
+    QList<bd::Parametro> fechas{bd::pFecha("Mes", QDateTime(base, QTime(0, 0)))};
+    QString sql = "SELECT\r\n (select count(Vis_Id) from Visitas where Vis_Fecha >= ? and Vis_Cliente = " + cli + ") as Mes\r\n";
+    for (int meses : {3, 6, 12}) {
+        const QString columna = "Mes" + QString::number(meses);
+        fechas << bd::pFecha(columna, QDateTime(base.addMonths(-meses), QTime(0, 0)));
+        sql += ",(select count(Vis_Id) from Visitas where Vis_Fecha >= ? and Vis_Cliente = " + cli + ") as " + columna + "\r\n";
+    }
     sql += ",(select count(Vis_Id) from Visitas where Vis_Cliente = " + cli + ") as Total\r\n";
-    return consultaONada(sql);
+    return consultaONada(sql, fechas);
 }
 
 int clsVisitas::CuantasVisitas(int nCliente, int nEstado)
@@ -93,7 +95,8 @@ bd::RS clsVisitas::EnviarVisitas(const QDate& desde, const QDate& hasta)
         "From Visitas\r\n"
         "inner join clientes on vis_cliente = cli_cod\r\n"
         "Where (vis_estado = 2 OR vis_estado = 1) and cli_email > '' and vis_envio = 0\r\n"
-        "and vis_fecha between " + bd::Fecha(desde) + " and " + bd::Fecha(hasta) + "\r\n");
+        "and vis_fecha between ? and ?\r\n",
+        {bd::pFecha("desde", QDateTime(desde, QTime(0, 0))), bd::pFecha("hasta", QDateTime(hasta, QTime(0, 0)))});
 }
 
 bool clsVisitas::EnvioMailVisita(int id)
