@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -214,6 +216,13 @@ void frmAgenda::Form_Load()
     for (QWidget* w : {static_cast<QWidget*>(cboAvisoDia), static_cast<QWidget*>(cboAvisoH), static_cast<QWidget*>(cboDerivo)})
         w->setEnabled(false);
     CargarEventos();
+    // the working day in sight once the window is laid out
+    QWidget* vista = CalendarControl->parentWidget();
+    if (auto* area = qobject_cast<QScrollArea*>(vista ? vista->parentWidget() : nullptr))
+        QTimer::singleShot(0, area, [area, this] {
+            const QList<QDate> dias = CalendarControl->diasVisibles();
+            if (!dias.isEmpty()) area->verticalScrollBar()->setValue(CalendarControl->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - 10);
+        });
 }
 
 void frmAgenda::CargoHoraIni()
