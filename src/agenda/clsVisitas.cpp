@@ -1,19 +1,53 @@
 #include "agenda/clsVisitas.h"
 #include "platform/db/sqltexto.h"
+#include "platform/fechas.h"
+#include "shell/Todo.h"
 
-bd::RS clsVisitas::EnviarVisitas(const QDate& desde, const QDate& hasta)
+const marco::Tabla<clsVisitas>& clsVisitas::tabla()
 {
-    return consultaONada(
-        "SELECT Vis_Id, Vis_Cliente, Vis_Fecha, Vis_Motivo,Vis_Visitante, Vis_Estado, Vis_EstMotivo, cli_nombre, cli_email, Vis_Hora \r\n"
-        "From Visitas\r\n"
-        "inner join clientes on vis_cliente = cli_cod\r\n"
-        "Where (vis_estado = 2 OR vis_estado = 1) and cli_email > '' and vis_envio = 0\r\n"
-        "and vis_fecha between " + bd::Fecha(desde) + " and " + bd::Fecha(hasta) + "\r\n");
+    static const marco::Tabla<clsVisitas> t{"Visitas", "Vis_Id", &clsVisitas::Id, {
+        {"Vis_Cliente", &clsVisitas::Cliente},
+        {"Vis_Fecha", &clsVisitas::Fecha},
+        {"Vis_Visitante", &clsVisitas::Visitante, 50},
+        {"Vis_Motivo", &clsVisitas::Motivo, 50},
+        {"Vis_Estado", &clsVisitas::Estado},
+        {"Vis_EstMotivo", &clsVisitas::EstMotivo, 50},
+        {"Vis_Hora", &clsVisitas::Hora, 5},
+        {"Vis_Duracion", &clsVisitas::Duracion},
+        {"Vis_Detalle", &clsVisitas::Detalle, 0},
+        {"Vis_Envio", &clsVisitas::Envio}}, true};
+    return t;
 }
 
-bool clsVisitas::EnvioMailVisita(int id)
+bool clsVisitas::addVisita()
 {
-    return conexion().ejecutar("Update visitas set vis_envio = 1 where vis_id = " + QString::number(id));
+    Envio = false;
+    return insertar(*this, tabla());
+}
+
+bool clsVisitas::updateVisita() { return actualizar(*this, tabla()); }
+bool clsVisitas::deleteVisita() { return borrar(*this, tabla()); }
+
+void clsVisitas::fechaNulaSiFalta()
+{
+    if (!Fecha.isValid()) Fecha = FechaNula();
+}
+
+bd::RS clsVisitas::getVisita(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) fechaNulaSiFalta();
+    return rs;
+}
+
+bd::RS clsVisitas::UnaVisita(int nId)
+{
+    bd::RS rs = consultaONada("SELECT * FROM Visitas WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", nId)});
+    if (!rs) return rs;
+    rs->MoveFirst();
+    cargar(*this, tabla(), *rs);
+    fechaNulaSiFalta();
+    return rs;
 }
 
 bd::RS clsVisitas::LeoVisitas(int Cliente, const QString& Condicion)
@@ -31,3 +65,73 @@ bd::RS clsVisitas::LeoVisitas(int Cliente, const QString& Condicion)
     }
     return consultaONada(sql + " ORDER BY Vis_Fecha");
 }
+
+bd::RS clsVisitas::CantidadVisitas(int nCliente)
+{
+    const QDate base(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QString cli = QString::number(nCliente);
+    QList<bd::Parametro> fechas{bd::pFecha("Mes", QDateTime(base, QTime(0, 0)))};
+    QString sql = "SELECT\r\n (select count(Vis_Id) from Visitas where Vis_Fecha >= ? and Vis_Cliente = " + cli + ") as Mes\r\n";
+    for (int meses : {3, 6, 12}) {
+        const QString columna = "Mes" + QString::number(meses);
+        fechas << bd::pFecha(columna, QDateTime(base.addMonths(-meses), QTime(0, 0)));
+        sql += ",(select count(Vis_Id) from Visitas where Vis_Fecha >= ? and Vis_Cliente = " + cli + ") as " + columna + "\r\n";
+    }
+    sql += ",(select count(Vis_Id) from Visitas where Vis_Cliente = " + cli + ") as Total\r\n";
+    return consultaONada(sql, fechas);
+}
+
+int clsVisitas::CuantasVisitas(int nCliente, int nEstado)
+{
+    bd::RS rs = consultaONada("SELECT count(Vis_Id) as n from Visitas where  Vis_Cliente = " + QString::number(nCliente)
+                              + " and Vis_Estado = " + QString::number(nEstado));
+    return rs ? rs->campo("n").entero() : 0;
+}
+
+bd::RS clsVisitas::EnviarVisitas(const QDate& desde, const QDate& hasta)
+{
+    return consultaONada(
+        "SELECT Vis_Id, Vis_Cliente, Vis_Fecha, Vis_Motivo,Vis_Visitante, Vis_Estado, Vis_EstMotivo, cli_nombre, cli_email, Vis_Hora \r\n"
+        "From Visitas\r\n"
+        "inner join clientes on vis_cliente = cli_cod\r\n"
+        "Where (vis_estado = 2 OR vis_estado = 1) and cli_email > '' and vis_envio = 0\r\n"
+        "and vis_fecha between ? and ?\r\n",
+        {bd::pFecha("desde", QDateTime(desde, QTime(0, 0))), bd::pFecha("hasta", QDateTime(hasta, QTime(0, 0)))});
+}
+
+bool clsVisitas::EnvioMailVisita(int id)
+{
+    return conexion().ejecutar("Update visitas set vis_envio = 1 where vis_id = " + QString::number(id));
+}
+
+namespace visitas {
+
+QString EstadoVisita(int codigo)
+{
+    static const char* const t[] = {"Programada", "Realizada", "Suspendida", "Cancelada"};
+    return codigo >= 1 && codigo <= 4 ? QString(t[codigo - 1]) : QString();
+}
+
+QString HoraVisita(int codigo)
+{
+    if (codigo < 1 || codigo > 17) return QString();
+    return QTime(9, 0).addSecs((codigo - 1) * 1800).toString("HH:mm");
+}
+
+QString HoraVisita(const QString& codigo)
+{
+    const auto n = EnteroDeTexto(codigo);
+    return n ? HoraVisita(*n) : QString();
+}
+
+QString DuracionVisita(int codigo)
+{
+    switch (codigo) {
+    case 1: return "Mañana";
+    case 2: return "Tarde";
+    case 3: return "Todo el día";
+    default: return "No informada";
+    }
+}
+
+} // namespace visitas

@@ -4,6 +4,7 @@
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "shell/Alineacion.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,46 @@
+#include "agenda/clsAgenda.h"
+#include "platform/fechas.h"
+
+const marco::Tabla<clsAgenda>& clsAgenda::tabla()
+{
+    static const marco::Tabla<clsAgenda> t{"Agenda", "Age_Id", &clsAgenda::Id, {
+        {"Age_CodCli", &clsAgenda::CodCli},
+        {"Age_CodEven", &clsAgenda::CodEven},
+        {"Age_Inicio", &clsAgenda::Inicio},
+        {"Age_Fin", &clsAgenda::Fin},
+        {"Age_Aviso", &clsAgenda::Aviso},
+        {"Age_CodUser", &clsAgenda::CodUser},
+        {"Age_Detalle", &clsAgenda::Detalle, 0, true},
+        {"Age_UserAlta", &clsAgenda::UserAlta},
+        {"Age_FecAlta", &clsAgenda::FecAlta},
+        {"Age_PCAlta", &clsAgenda::PCAlta, 20, marco::cortado},
+        {"Age_UserModi", &clsAgenda::UserModi},
+        {"Age_FecModi", &clsAgenda::FecModi},
+        {"Age_PCModi", &clsAgenda::PCModi, 20, marco::cortado}}, true};
+    return t;
+}
+
+bool clsAgenda::addAgenda()
+{
+    UserModi = 0;
+    FecModi = FechaNula();
+    PCModi = " ";
+    return insertar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
+}
+
+bool clsAgenda::updateAgenda() { return actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql); }
+bool clsAgenda::deleteAgenda() { return borrar(*this, tabla()); }
+
+bd::RS clsAgenda::getAgenda(const QString& Condicion, const QString& orden)
+{
+    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
+    if (rs && rs->RecordCount() == 1) {
+        // a NULL date reads as FechaNula, the texts trimmed
+        for (QDateTime* f : {&Inicio, &Fin, &Aviso, &FecAlta, &FecModi})
+            if (!f->isValid()) *f = FechaNula();
+        PCAlta = PCAlta.trimmed();
+        PCModi = PCModi.trimmed();
+    }
+    if (rs) rs->MoveFirst();
+    return rs;
+}

@@ -1,0 +1,226 @@
+// The agenda window on the offscreen platform, driven through its calendar.
+#include "agenda/agendaprueba.h"
+#include "agenda/clsAgenda.h"
+#include "agenda/frmAgenda.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/fechas.h"
+#include "platform/ui/calendario.h"
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace test_agenda_ventana {
+
+void raton(QWidget* w, QEvent::Type tipo, const QPoint& p)
+{
+    const Qt::MouseButtons botones = tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(tipo, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton, botones, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace test_agenda_ventana
+
+using test_agenda_ventana::raton;
+
+class AgendaVentana : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (4, 'Ana', 1)");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (6, 'Beto', 0)");
+        sql(agendaprueba::InsertCliente(12, "Lumbra SA", "4555-0000"));
+        IdUsuario = 4;
+        NombreEquipo = "PUESTO-DE-RECEPCION-PLANTA-BAJA";
+    }
+    frmAgenda* abrirAgenda(const QDate& semana)
+    {
+        // a window closed before is gone
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* w = dynamic_cast<frmAgenda*>(abrir("frmAgenda"));
+        prueba::requerir(w, "frmAgenda");
+        w->resize(1400, 1200);
+        w->CalendarControl->mostrarSemana(semana);
+        w->CalendarControl->resize(900, 24 + 48 * 20);
+        return w;
+    }
+    // Drags over the calendar from one half hour to another.
+    static void arrastrar(frmAgenda* w, const QDateTime& desde, const QDateTime& hasta)
+    {
+        ui::Calendario* c = w->CalendarControl;
+        raton(c, QEvent::MouseButtonPress, c->puntoDe(desde));
+        raton(c, QEvent::MouseMove, c->puntoDe(hasta));
+        raton(c, QEvent::MouseButtonRelease, c->puntoDe(hasta));
+    }
+    static void dobleClick(frmAgenda* w, const QDateTime& en)
+    {
+        raton(w->CalendarControl, QEvent::MouseButtonDblClick, w->CalendarControl->puntoDe(en));
+    }
+
+    const QDate lunes{2024, 6, 3};
+};
+
+TEST_F(AgendaVentana, AperturaListasYEtiqueta)
+{
+    frmAgenda* w = abrirAgenda(lunes);
+    EXPECT_EQ(w->Caption(), "Agenda");
+    EXPECT_FALSE(w->fraNuevo->isEnabled());
+    EXPECT_EQ(w->cboEvento->Value(), "9");
+    EXPECT_EQ(w->cboEvento->Rows(), 9);
+    EXPECT_EQ(w->CalendarControl->semanaLaboral(), 62);
+    EXPECT_EQ(w->CalendarControl->jornadaDesde(), QTime(9, 0));
+    EXPECT_EQ(w->CalendarControl->jornadaHasta(), QTime(18, 0));
+    EXPECT_EQ(w->CalendarControl->diasVisibles().size(), 5);
+    EXPECT_EQ(w->lblDate->text(), "lunes, 3 de junio de 2024 - viernes, 7 de junio de 2024");
+    w->CalendarControl->mostrarDia(QDate(2024, 6, 4));
+    EXPECT_EQ(w->lblDate->text(), "martes, 4 de junio de 2024");
+    // the date picker moves to the week of the day picked... here, to that day
+    emit w->DatePicker->clicked(QDate(2024, 6, 12));
+    EXPECT_EQ(w->CalendarControl->diasVisibles(), QList<QDate>{QDate(2024, 6, 12)});
+
+    EXPECT_EQ(w->cboHoraIni->count(), 47);
+    EXPECT_EQ(w->cboHoraIni->itemText(0), "00:30:00");
+    EXPECT_EQ(w->cboHoraIni->itemText(46), "23:30:00");
+    EXPECT_EQ(w->cboAvisoH->count(), 47);
+    // the passed-to users: nobody, then the active users
+    EXPECT_EQ(w->cboDerivo->Rows(), 2);
+    EXPECT_EQ(w->cboDerivo->columna(0, 1), "Sin Destinatario");
+    EXPECT_FALSE(w->cboDerivo->isEnabledTo(w->fraNuevo));
+    w->chkAviso->setChecked(true);
+    EXPECT_TRUE(w->cboDerivo->isEnabledTo(w->fraNuevo) && w->cboAvisoDia->isEnabledTo(w->fraNuevo) && w->cboAvisoH->isEnabledTo(w->fraNuevo));
+}
+
+TEST_F(AgendaVentana, HorasDeFinalizacion)
+{
+    frmAgenda* w = abrirAgenda(lunes);
+    w->SeteoIniFin(QDateTime(lunes, QTime(23, 0)), QDateTime(lunes, QTime(23, 30)));
+    ASSERT_EQ(w->cboHoraFin->count(), 48);
+    EXPECT_EQ(w->cboHoraFin->itemText(0), "23:00:00 (0 minutes)");
+    EXPECT_EQ(w->cboHoraFin->itemText(1), "23:30:00 (30 minutes)");
+    EXPECT_EQ(w->cboHoraFin->itemText(2), "00:00:00 (1 hour)");
+    EXPECT_EQ(w->cboHoraFin->itemText(3), "00:30:00 (1,5 hours)");
+    EXPECT_EQ(w->cboHoraFin->itemText(47), "22:30:00 (23,5 hours)");
+    EXPECT_EQ(w->cboAvisoDia->currentText(), "03/06/2024");
+    EXPECT_EQ(w->cboAvisoH->currentText(), "23:00:00");
+    // an end past midnight: its time alone, the next day
+    emit w->cboHoraFin->activated(2);
+    EXPECT_EQ(w->cboHoraFin->currentText(), "00:00:00");
+    EXPECT_EQ(w->cboEndDate->currentText(), "04/06/2024");
+    emit w->cboHoraFin->activated(1);
+    EXPECT_EQ(w->cboHoraFin->currentText(), "23:30:00");
+    EXPECT_EQ(w->cboEndDate->currentText(), "03/06/2024");
+}
+
+TEST_F(AgendaVentana, ArrastrarDobleClickYOkGuardan)
+{
+    frmAgenda* w = abrirAgenda(lunes);
+    arrastrar(w, QDateTime(QDate(2024, 6, 5), QTime(10, 0)), QDateTime(QDate(2024, 6, 5), QTime(11, 0)));
+    EXPECT_EQ(w->CalendarControl->seleccionInicio(), QDateTime(QDate(2024, 6, 5), QTime(10, 0)));
+    EXPECT_EQ(w->CalendarControl->seleccionFin(), QDateTime(QDate(2024, 6, 5), QTime(11, 30)));
+    EXPECT_EQ(w->cboStartDate->currentText(), "05/06/2024");
+    EXPECT_EQ(w->cboHoraIni->currentText(), "10:00:00");
+    EXPECT_EQ(w->cboHoraFin->currentText(), "11:30:00");
+
+    dobleClick(w, QDateTime(QDate(2024, 6, 5), QTime(10, 30)));
+    EXPECT_TRUE(w->fraNuevo->isEnabled());
+    w->txtCliCod->setText("12.5");   // halves to even
+    w->cboEvento->setValue("8");
+    w->txtDetalle->setPlainText("Capacitación");
+    w->cmdOk->click();
+    ASSERT_EQ(valor("SELECT count(*) FROM Agenda").toInt(), 1);
+    clsAgenda a;
+    ASSERT_NE(a.getAgenda("", ""), nullptr);
+    EXPECT_EQ(a.CodCli, 12);
+    EXPECT_EQ(a.CodEven, 8);
+    EXPECT_EQ(a.Inicio, QDateTime(QDate(2024, 6, 5), QTime(10, 0)));
+    EXPECT_EQ(a.Fin, QDateTime(QDate(2024, 6, 5), QTime(11, 30)));
+    EXPECT_EQ(a.Aviso, a.Inicio);
+    EXPECT_EQ(a.UserAlta, 4);
+    EXPECT_EQ(a.PCAlta, "PUESTO-DE-RECEPCION-");
+    EXPECT_LE(qAbs(a.FecAlta.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(a.UserModi, 0);
+    const int id = a.Id;
+
+    // reopened, the event shows on its day under its key, opens and "Ok" rewrites it
+    w = abrirAgenda(lunes);
+    const auto e = w->CalendarControl->evento(id);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_TRUE(e->texto.startsWith("Visita"));
+    const QPoint p = w->CalendarControl->puntoDe(QDateTime(QDate(2024, 6, 5), QTime(10, 30)));
+    EXPECT_EQ(w->CalendarControl->eventoEn(p), id);
+    raton(w->CalendarControl, QEvent::MouseButtonDblClick, p);
+    EXPECT_EQ(w->txtCliCod->text(), "12");
+    EXPECT_EQ(w->txtCliNom->text(), "Lumbra SA");
+    EXPECT_EQ(w->txtCliTel->text(), "4555-0000");
+    EXPECT_EQ(w->txtDetalle->toPlainText(), QString::fromUtf8("Capacitación"));
+    w->cboHoraIni->setEditText("23:00:00");
+    w->CargoHoraFin();
+    emit w->cboHoraFin->activated(2);   // 00:00 (1 hour): the next day
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT count(*) FROM Agenda").toInt(), 1);
+    clsAgenda b;
+    ASSERT_NE(b.getAgenda("Age_Id = " + QString::number(id), ""), nullptr);
+    EXPECT_EQ(b.Inicio, QDateTime(QDate(2024, 6, 5), QTime(23, 0)));
+    EXPECT_EQ(b.Fin, QDateTime(QDate(2024, 6, 6), QTime(0, 0)));
+    EXPECT_EQ(b.UserModi, 4);
+    EXPECT_EQ(b.PCModi, "PUESTO-DE-RECEPCION-");
+    EXPECT_EQ(b.UserAlta, 4);
+}
+
+// "Ok" refuses what does not convert, naming the field, and stores nothing.
+TEST_F(AgendaVentana, OkValida)
+{
+    struct Caso { const char* campo; QString valor; QString mensaje; int guardado; } casos[] = {
+        {"cboStartDate", "31/02/2024", QString::fromUtf8("La fecha de comienzo no es válida"), -1},
+        {"cboHoraIni", "25:00", QString::fromUtf8("La hora de comienzo no es válida"), -1},
+        {"cboEndDate", "", QString::fromUtf8("La fecha de finalización no es válida"), -1},
+        {"cboHoraFin", "x", QString::fromUtf8("La hora de finalización no es válida"), -1},
+        {"cboAvisoH", "9", QString::fromUtf8("La hora del aviso no es válida"), -1},
+        {"txtCliCod", "40000", QString::fromUtf8("El código de cliente no es válido"), -1},
+        {"txtCliCod", "-3", QString::fromUtf8("El código de cliente no es válido"), -1},
+        {"txtCliCod", "abc", QString::fromUtf8("El código de cliente no es válido"), -1},
+        {"cboHoraFin", "09:00:00", "La finalización es anterior al comienzo", -1},
+        {"txtCliCod", "12.6", "", 13},
+        {"txtCliCod", "7abc", "", 7},
+        {"txtCliCod", "13.5", "", 14},
+        {"txtCliCod", "", "", 0},
+        {"txtCliCod", "32767", "", 32767},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 [%2]").arg(c.campo, c.valor).toStdString());
+        sql("DELETE FROM Agenda");
+        frmAgenda* w = abrirAgenda(lunes);
+        arrastrar(w, QDateTime(lunes, QTime(10, 0)), QDateTime(lunes, QTime(10, 0)));
+        dobleClick(w, QDateTime(lunes, QTime(10, 0)));
+        QWidget* campo = de<QWidget>(w, c.campo);
+        if (auto* cb = qobject_cast<QComboBox*>(campo)) cb->setEditText(c.valor);
+        else static_cast<QLineEdit*>(campo)->setText(c.valor);
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje.isEmpty() ? QStringList{} : QStringList{c.mensaje});
+        if (c.guardado < 0) {
+            EXPECT_EQ(valor("SELECT count(*) FROM Agenda").toInt(), 0);
+            EXPECT_TRUE(campo->hasFocus() || !QApplication::focusWidget());
+            w->Unload();
+        } else {
+            EXPECT_EQ(valor("SELECT Age_CodCli FROM Agenda").toInt(), c.guardado);
+        }
+    }
+}
+
+TEST(PuroAgenda, CodigoCliente)
+{
+    struct Caso { QString texto; std::optional<long long> codigo; } casos[] = {
+        {"", 0}, {"  ", 0}, {"12.6", 13}, {"12.5", 12}, {"13.5", 14}, {"7abc", 7}, {" 40", 40}, {"abc", std::nullopt}, {".5", 0},
+    };
+    for (const auto& c : casos) EXPECT_EQ(agenda::CodigoCliente(c.texto), c.codigo) << c.texto.toStdString();
+    EXPECT_EQ(ui::FechaLarga(QDate(2024, 6, 3)), "lunes, 3 de junio de 2024");
+}

@@ -1,0 +1,116 @@
+// The login's quality survey over visits written through the customer visits window.
+#include "agenda/agendaprueba.h"
+#include "agenda/frmVisita1.h"
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/ArchivoKRD.h"
+#include "shell/frmLogin.h"
+#include "shell/usuario_rapido.h"
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+
+class EncuestaVisitas : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        bd::DatosConexion d = bd::interpretarCadena(CadenaConexion);
+        ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, d.servidor, d.catalogo}));
+        config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+        config::escribir("SMTP/ServidorHosting", "localhost");
+        config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+        config::escribir("SMTP/ClaveExterna", "clave-ext");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Mail) VALUES (20, 'Ana', 'ana@qel.test')");
+        sql(agendaprueba::InsertCliente(7, "Con Mail", "", "cliente@x.test"));
+        sql(agendaprueba::InsertCliente(8, "Sin Mail", "", ""));
+        sql(agendaprueba::InsertCliente(9, "Rechazado", "", "rechazo@x.test"));
+        bd::Conexion c(CadenaConexion);
+        ASSERT_TRUE(c.abrir());
+        recepcion = prueba::usuarioRapido(c, "Recepcion", "r", 1, true);
+    }
+    bool iniciar(const QStringList& extra = {})
+    {
+        if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "externa@qel.test:clave-ext"} + extra)) return false;
+        config::escribir("SMTP/PuertoHosting", srv.puerto);
+        return true;
+    }
+    // Adds a visit of yesterday for the customer through the window; cancels it when told.
+    void agregarVisita(int cliente, bool cancelar)
+    {
+        ClienteActual = cliente;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* w = dynamic_cast<frmVisita1*>(f);
+            if (!w) return;
+            w->cmdAgrego->click();
+            w->fecFecha->setDate(QDate::currentDate().addDays(-1));
+            dialogos.respuestas = {ui::vbNo};   // no notice
+            w->cmdOk->click();
+            if (cancelar) {
+                w->grd1->MoveLast();
+                dialogos.respuestas = {ui::vbYes, ui::vbNo};
+                w->cmdVisCance->click();
+            }
+        });
+        ui::Mostrar("frmVisita1", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
+        ClienteActual = 0;
+    }
+    void ingresar()
+    {
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+            if (login.cboUsuario->columna(i, 0).toInt() == recepcion) login.cboUsuario->setCurrentIndex(i);
+        login.txtPassword->setText("r");
+        login.cmdAceptar_Click();
+        prueba::cerrarVentanas();
+    }
+    QList<int> marcadas()
+    {
+        QList<int> l;
+        bd::RS rs = cn().consultar("SELECT Vis_Id FROM Visitas WHERE Vis_Envio = 1 ORDER BY Vis_Id");
+        for (; rs && !rs->Eof(); rs->MoveNext()) l << rs->campo("Vis_Id").entero();
+        return l;
+    }
+
+    prueba::ServidorSmtp srv;
+    int recepcion = 0;
+};
+
+TEST_F(EncuestaVisitas, SoloLasVisitasQueCorrespondenYUnaVez)
+{
+    ASSERT_TRUE(iniciar());
+    agregarVisita(7, false);
+    const int buena = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    agregarVisita(7, true);    // cancelled
+    agregarVisita(8, false);   // a customer without mail
+    ASSERT_EQ(valor("SELECT count(*) FROM Visitas").toInt(), 3);
+    EXPECT_EQ(valor("SELECT Vis_Estado FROM Visitas WHERE Vis_Id = " + QString::number(buena + 1)).toInt(), 4);
+
+    ingresar();
+    ASSERT_EQ(srv.recibidos(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "cliente@x.test");
+    EXPECT_EQ(marcadas(), QList<int>{buena});
+
+    ingresar();
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(marcadas(), QList<int>{buena});
+}
+
+TEST_F(EncuestaVisitas, UnMailRechazadoQuedaSinMarcarYCortaLaCorrida)
+{
+    ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
+    agregarVisita(9, false);
+    ingresar();
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_TRUE(marcadas().isEmpty());
+    EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
+}

@@ -1,0 +1,316 @@
+// The customer visits window on a real database and a real SMTP server.
+#include "agenda/frmVisita1.h"
+#include "agenda/agendaprueba.h"
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+class VisitasCliente : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Mail) VALUES (20, 'Ana', 'ana@qel.test')");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Mail) VALUES (24, 'Beto', '')");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Mail) VALUES (7, 'Carla', 'carla@qel.test')");
+        cliente(5, "Lumbra SA");
+        cliente(6, "Otro SRL");
+        config::escribir("Visitas/CopiaMailVisitas", "oficina@qel.test");
+    }
+    void TearDown() override
+    {
+        ClienteActual = 0;
+        VentanaPrueba::TearDown();
+    }
+    void cliente(int cod, const QString& nombre)
+    {
+        sql(agendaprueba::InsertCliente(cod, nombre, "4555-1234"));
+    }
+    int visita(int cliente, int estado, const QDate& dia = QDate(2026, 7, 1), const QString& detalle = "")
+    {
+        sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora, "
+            "Vis_Duracion, Vis_Detalle, Vis_Envio) VALUES (" + QString::number(cliente) + ", " + bd::Fecha(dia)
+            + ", '24', 'Motivo', " + QString::number(estado) + ", 'obs', '3', 2, " + bd::Texto(detalle) + ", 0)");
+        return valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    }
+    QString estadoDe(int id) { return valor("SELECT Vis_Estado FROM Visitas WHERE Vis_Id = " + QString::number(id)).toString(); }
+    // Opens the window for the customer and hands it to the script.
+    void abrir(int cod, const std::function<void(frmVisita1*)>& guion)
+    {
+        ClienteActual = cod;
+        bool visto = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            if (auto* w = dynamic_cast<frmVisita1*>(f)) {
+                visto = true;
+                guion(w);
+            }
+        });
+        ui::Mostrar("frmVisita1", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
+        ClienteActual = 0;
+        EXPECT_TRUE(visto);
+    }
+    static void elegir(frmVisita1* w, int id)
+    {
+        for (int r = 0; r < w->grd1->Rows(); ++r)
+            if (w->grd1->celda(r, "Id") == QString::number(id)) w->grd1->setRow(r);
+    }
+    static QStringList contadores(frmVisita1* w)
+    {
+        QStringList l;
+        for (QLabel* c : w->lblCV) l << c->text();
+        return l;
+    }
+};
+
+TEST_F(VisitasCliente, SinVisitasYValoresIniciales)
+{
+    abrir(5, [&](frmVisita1* w) {
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay visitas"});
+        EXPECT_EQ(w->grd1->Caption(), "Visitas");
+        EXPECT_EQ(w->lblCliente->text(), "Lumbra SA");
+        EXPECT_EQ(w->fecFecha->date(), QDate::currentDate());
+        EXPECT_EQ(w->cboVisitante->Value(), "");   // user 7 is not a visitor
+        EXPECT_EQ(w->cboEstado->Value(), "1");
+        EXPECT_EQ(w->cboHora->Value(), "1");
+        EXPECT_EQ(w->cboDuracion->Value(), "1");
+        EXPECT_FALSE(w->Frame2->isEnabled());
+        EXPECT_EQ(contadores(w), QStringList({"0", "0", "0", "0", "0"}));
+        // with no row, no operation but adding
+        dialogos.limpiar();
+        for (QPushButton* b : {w->cmdConfirmo, w->cmdRepro, w->cmdVisCance}) b->click();
+        w->cmdModifico->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList({"Solo para visitas programadas", "Solo para visitas programadas",
+                                                    "Solo para visitas programadas", "No se puede modificar la visita"}));
+        EXPECT_FALSE(w->Frame2->isEnabled());
+    });
+}
+
+TEST_F(VisitasCliente, ListaContadoresYCeldas)
+{
+    visita(5, 2, QDate::currentDate().addYears(-2));
+    visita(5, 1, QDate::currentDate().addMonths(1));
+    visita(6, 2);
+    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_Hora, Vis_Duracion) "
+        "VALUES (5, " + bd::Fecha(QDate::currentDate()) + ", '99', 'raro', 9, '30', 0)");
+    abrir(5, [&](frmVisita1* w) {
+        EXPECT_EQ(contadores(w), QStringList({"2", "2", "2", "2", "3"}));
+        ASSERT_EQ(w->grd1->Rows(), 3);
+        EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 3");
+        // an unknown state or slot is an empty cell; the columns after it stay in place
+        EXPECT_EQ(w->grd1->celda(1, "Hora"), "");
+        EXPECT_EQ(w->grd1->celda(1, "Estado"), "");
+        EXPECT_EQ(w->grd1->celda(1, "Duracion"), "No informada");
+        EXPECT_EQ(w->grd1->celda(1, "Visitante"), "No encuentro");
+        EXPECT_EQ(w->grd1->celda(1, "Motivo"), "raro");
+        EXPECT_FALSE(w->grd1->celda(1, "Id").isEmpty());
+        EXPECT_EQ(w->grd1->celda(0, "Hora"), "10:00");
+        EXPECT_EQ(w->grd1->celda(0, "Duracion"), "Tarde");
+        EXPECT_EQ(w->grd1->celda(0, "Visitante"), "Beto");
+        EXPECT_EQ(w->grd1->celda(0, "EstMotivo"), "obs");
+        w->grd1->setRow(0);
+        EXPECT_EQ(w->cboVisitante->Value(), "24");
+        EXPECT_EQ(w->cboHora->Value(), "3");
+        EXPECT_EQ(w->cboDuracion->Value(), "2");
+        EXPECT_EQ(w->cboEstado->Value(), "2");
+
+        // another customer; a search closed without a choice keeps this one
+        ui::fijarGuionModal([](ui::Formulario* f) { if (f->objectName() == "frmQueCli") ClienteBuscado = 0; });
+        w->cmdCambioCli->click();
+        EXPECT_EQ(w->lblCod->text(), "5");
+        ui::fijarGuionModal([](ui::Formulario* f) { if (f->objectName() == "frmQueCli") ClienteBuscado = 6; });
+        w->cmdCambioCli->click();
+        EXPECT_EQ(w->lblCliente->text(), "Otro SRL");
+        EXPECT_EQ(w->grd1->Rows(), 1);
+        EXPECT_EQ(contadores(w)[4], "1");
+    });
+}
+
+// Each mode button on a row: the check on the row's state, then "&Ok" on the stored state.
+TEST_F(VisitasCliente, BotonesDeModo)
+{
+    struct Caso {
+        const char* boton; int estadoFila; int estadoGuardado; const char* mensaje; int estadoFinal;
+    } casos[] = {
+        {"cmdConfirmo", 1, 1, "", 2},
+        {"cmdConfirmo", 3, 3, "Solo para visitas programadas", 3},
+        {"cmdConfirmo", 1, 2, "Solo para visitas programadas", 2},   // done meanwhile
+        {"cmdRepro", 1, 1, "", 1},
+        {"cmdRepro", 2, 2, "Solo para visitas programadas", 2},
+        {"cmdRepro", 1, 4, "Solo para visitas programadas", 4},
+        {"cmdModifico", 3, 3, "", 1},                                  // a suspended one goes back to 1
+        {"cmdModifico", 2, 2, "No se puede modificar la visita", 2},
+        {"cmdModifico", 4, 4, "No se puede modificar la visita", 4},
+        {"cmdModifico", 1, 2, "No se puede modificar la visita", 2},   // done meanwhile
+        {"cmdVisCance", 1, 1, "", 4},
+        {"cmdVisCance", 3, 3, "Solo para visitas programadas", 3},
+        {"cmdVisCance", 1, 2, "Solo para visitas programadas", 2},    // done meanwhile from another connection
+        {"cmdVisCance", 1, -1, "La visita ya no existe", -1},          // deleted meanwhile
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.boton).arg(c.estadoFila).arg(c.estadoGuardado).toStdString());
+        sql("DELETE FROM Visitas");
+        const int id = visita(5, c.estadoFila, QDate(2026, 7, 1), "detalle guardado");
+        abrir(5, [&](frmVisita1* w) {
+            elegir(w, id);
+            if (c.estadoGuardado < 0) sql("DELETE FROM Visitas WHERE Vis_Id = " + QString::number(id));
+            else sql("UPDATE Visitas SET Vis_Estado = " + QString::number(c.estadoGuardado));
+            dialogos.limpiar();
+            // the operation's own question, then no mail
+            const bool pregunta = QString(c.boton) == "cmdModifico" || QString(c.boton) == "cmdVisCance";
+            dialogos.respuestas = pregunta ? std::deque<int>{ui::vbYes, ui::vbNo} : std::deque<int>{ui::vbNo};
+            w->txtDetalle->setPlainText("detalle nuevo");
+            w->fecFecha->setDate(QDate(2026, 8, 3));
+            prueba::VentanaPrueba::boton(w, c.boton)->click();
+            if (w->cmdOk->isEnabled() && w->Frame2->isEnabled()) w->cmdOk->click();
+            QStringList esperados;
+            if (*c.mensaje) esperados << c.mensaje;
+            QStringList vistos;
+            for (const QString& m : dialogos.mensajes())
+                if (!m.startsWith("Envia Mail") && !m.endsWith("?") && m != "No hay visitas") vistos << m;
+            EXPECT_EQ(vistos, esperados);
+            EXPECT_TRUE(w->frmBoton->isEnabled());
+        });
+        if (c.estadoFinal < 0) continue;
+        EXPECT_EQ(estadoDe(id), QString::number(c.estadoFinal));
+        const QString detalle = valor("SELECT Vis_Detalle FROM Visitas WHERE Vis_Id = " + QString::number(id)).toString();
+        const bool confirmada = QString(c.boton) == "cmdConfirmo" && !*c.mensaje;
+        EXPECT_EQ(detalle, confirmada ? "detalle nuevo" : "detalle guardado");
+        const QDate dia = valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + QString::number(id)).toDate();
+        const bool fechaNueva = !*c.mensaje && (QString(c.boton) == "cmdRepro" || QString(c.boton) == "cmdModifico");
+        EXPECT_EQ(dia, fechaNueva ? QDate(2026, 8, 3) : QDate(2026, 7, 1));
+    }
+}
+
+TEST_F(VisitasCliente, AltaConAvisoPorMail)
+{
+    prueba::ServidorSmtp srv;
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorPublico", "localhost");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    visita(5, 2);
+    visita(5, 2);
+    abrir(5, [&](frmVisita1* w) {
+        w->cmdAgrego->click();
+        EXPECT_EQ(w->lblQue->text(), "Agrego");
+        EXPECT_EQ(w->txtMotivo->text(), "3 Visita ");
+        EXPECT_EQ(w->cboVisitante->Value(), "20");
+        w->txtMotivo->setText("  ");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Falta ingresar el motivo de la visita"});
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        w->txtMotivo->setText("Capacitación");
+        w->fecFecha->setDate(QDate(2026, 9, 14));
+        w->cboHora->setValue("4");
+        w->txtEstMotivo->setText("llevar manual");
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Envia Mail a Ana"});
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        EXPECT_FALSE(w->Caption().startsWith("Error"));
+    });
+    EXPECT_EQ(valor("SELECT count(*) FROM Visitas WHERE Vis_Motivo = 'Capacitación' AND Vis_Estado = 1 AND Vis_Visitante = '20' "
+                    "AND Vis_Hora = '4' AND Vis_Envio = 0").toInt(), 1);
+    ASSERT_EQ(srv.recibidos(), 1);
+    const QJsonObject m = srv.mensaje(1);
+    EXPECT_EQ(prueba::Cabecera(m, "To"), "ana@qel.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Cc"), "oficina@qel.test");
+    EXPECT_EQ(prueba::Cabecera(m, "Subject"), "Visita Nueva");
+    const QStringList lineas = m["text"].toString().remove('\r').split('\n');
+    EXPECT_EQ(lineas.mid(0, 8), QStringList({"Ana:", "", "Se programo la visita de Lumbra SA  para la fecha 14/09/2026  para la hora 10:30",
+                                              "Domicilio: Corrientes 1234", "Localidad: CABA", "telefono : 4555-1234",
+                                              "C.P.A.   : C1043AAZ", "Observ   : llevar manual"}));
+}
+
+TEST_F(VisitasCliente, AvisosQueNoSalen)
+{
+    prueba::ServidorSmtp srv;
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorPublico", "localhost");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit")
+                            + QStringList{"--auth", "cobranzas@qel.test:cl4ve", "--reject", "ana@qel.test"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    const int id = visita(5, 1);
+    abrir(5, [&](frmVisita1* w) {
+        // a visitor without mail: refused before sending
+        elegir(w, id);
+        w->cmdVisCance->click();   // default answers: Yes to cancel, Yes to the mail
+        EXPECT_TRUE(dialogos.mensajes().contains("Envia Mail a Beto"));
+        EXPECT_TRUE(dialogos.mensajes().contains(QString::fromUtf8("El visitante no tiene dirección de mail")));
+        // a refused recipient: the error in the caption
+        const int otra = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+        Q_UNUSED(otra);
+        w->cmdAgrego->click();
+        w->cmdOk->click();
+        EXPECT_TRUE(w->Caption().startsWith("Error ")) << w->Caption().toStdString();
+        EXPECT_FALSE(dialogos.mensajes().contains("mail ok"));
+    });
+    EXPECT_EQ(estadoDe(id), "4");
+    EXPECT_EQ(srv.recibidos(), 0);
+}
+
+// Every change but the confirmation offers its notice: the subject and the opening words of the
+// operation, the visitor's name, the customer's block and the observation written.
+TEST_F(VisitasCliente, CuatroAvisos)
+{
+    prueba::ServidorSmtp srv;
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorPublico", "localhost");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    abrir(5, [&](frmVisita1* w) {
+        // the questions take their default answer, Yes
+        w->cmdAgrego->click();
+        w->fecFecha->setDate(QDate(2026, 9, 14));
+        w->txtEstMotivo->setText("alta");
+        w->cmdOk->click();
+        w->grd1->MoveFirst();
+        w->cmdRepro->click();
+        w->fecFecha->setDate(QDate(2026, 9, 15));
+        w->cboHora->setValue("2");
+        w->txtEstMotivo->setText("repro");
+        w->cmdOk->click();
+        w->cmdModifico->click();
+        w->txtEstMotivo->setText("modi");
+        w->cmdOk->click();
+        w->cmdVisCance->click();
+    });
+    ASSERT_EQ(srv.recibidos(), 4) << dialogos.mensajes().join(" | ").toStdString();
+    struct Aviso { const char* asunto; QString linea3; const char* obs; } avisos[] = {
+        {"Visita Nueva", "Se programo la visita de Lumbra SA  para la fecha 14/09/2026  para la hora 09:00", "alta"},
+        {"Visita Reprogramada", "Se reprogramo la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30", "repro"},
+        {"Visita modificada", QString::fromUtf8("Se modificó la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30"), "modi"},
+        {"Visita cancelada", "Se cancelo la visita de Lumbra SA  para la fecha 15/09/2026  para la hora 09:30", "modi"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(avisos[i].asunto);
+        const QJsonObject m = srv.mensaje(i + 1);
+        EXPECT_EQ(prueba::Cabecera(m, "Subject"), avisos[i].asunto);
+        EXPECT_EQ(prueba::Cabecera(m, "To"), "ana@qel.test");
+        EXPECT_EQ(prueba::Cabecera(m, "Cc"), "oficina@qel.test");
+        QStringList lineas = m["text"].toString().remove('\r').split('\n');
+        while (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+        EXPECT_EQ(lineas, QStringList({"Ana:", "", avisos[i].linea3, "Domicilio: Corrientes 1234", "Localidad: CABA",
+                                       "telefono : 4555-1234", "C.P.A.   : C1043AAZ", QString("Observ   : ") + avisos[i].obs}));
+    }
+    EXPECT_EQ(valor("SELECT Vis_Estado FROM Visitas").toInt(), 4);
+}
