@@ -2,6 +2,7 @@
 // Work table BalDeuda of the debtor listing by period: the documents a customer leaves unpaid
 // at the end of the period. The rows belong to one run (Corrida): emptying, counting and
 // reading see only that run's rows.
+#include "platform/fechas.h"
 #include "shell/ClaseDatos.h"
 
 class clsBalDeuda : public ClaseDatos {
