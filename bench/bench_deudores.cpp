@@ -2,8 +2,13 @@
 // on plain Qt SQL: 10,000 customers, 100,000 vouchers and 50,000 receipts (40,000 booked and
 // 10,000 pending), with renewals and billing lines for the expiry and line-count columns.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// Both sides run on the same pooled connection, the one that loaded the data: a PostgreSQL
+// backend that has not yet grown its memory pays page faults for every hash table and runs
+// these queries about twice as slow, so a fresh connection on one side only would measure
+// the server process rather than the query.
 #include "comun.h"
 #include "platform/db/migraciones.h"
+#include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
@@ -22,7 +27,7 @@ constexpr int VENTAS = 100000;
 constexpr int PAGOS = 40000;
 constexpr int PENDIENTES = 10000;
 const QDate HASTA(2025, 6, 30);
-bd::Conexion* cruda = nullptr;
+bd::Conexion* cruda = nullptr;   // the loading connection, while it loads
 using banco::usaPostgres;
 
 QString crudo()
@@ -114,8 +119,9 @@ void Frame_Deudores(benchmark::State& st)
 void Raw_SumasAgrupadas(benchmark::State& st)
 {
     const QString sql = crudo();
+    bd::Prestada c(CadenaConexion);
     for (auto _ : st) {
-        QSqlQuery q(cruda->db());
+        QSqlQuery q(c->db());
         q.setForwardOnly(true);
         if (!q.exec(sql)) st.SkipWithError(qPrintable(q.lastError().text()));
         int n = 0;
@@ -136,7 +142,7 @@ void Raw_NuestraConsulta(benchmark::State& st)
     v.Deudores("", HASTA, 0);
     const QString sql = v.SqlListado;
     for (auto _ : st) {
-        QSqlQuery q(cruda->db());
+        QSqlQuery q(v.conexion().db());
         q.setForwardOnly(true);
         if (!q.exec(sql)) st.SkipWithError(qPrintable(q.lastError().text()));
         int n = 0;
@@ -162,28 +168,31 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     CadenaConexion = banco::nuevaBase("deudores", dir.path());
-    bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
-    cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
+    {
+        bd::Prestada c(CadenaConexion);
+        if (!c->abierta() || !bd::aplicarMigraciones(*c)) {
+            fprintf(stderr, "no database: %s\n", qPrintable(c->error().descripcion));
+            return 1;
+        }
+        cruda = &*c;
+        if (!llenar()) {
+            fprintf(stderr, "no data: %s\n", qPrintable(c->error().descripcion));
+            return 1;
+        }
+        cruda = nullptr;
     }
     ui::DialogosGuionados cajas;
     // both sides must list the same debtors
     {
         clsVentas v;
         bd::RS rs = v.Deudores("", HASTA, 0);
-        QSqlQuery q(c.db());
+        QSqlQuery q(v.conexion().db());
         q.exec(crudo());
         int n = 0;
         while (q.next()) ++n;
         fprintf(stderr, "debtors: %d (ours) %d (raw)\n", rs ? rs->RecordCount() : -1, n);
     }
+    if (bd::pool::abiertas() != 1) fprintf(stderr, "warning: %lld pooled connections\n", bd::pool::abiertas());
     banco::correr(argc, argv, 10);
-    cruda = nullptr;
     return 0;
 }

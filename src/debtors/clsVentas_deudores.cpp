@@ -70,9 +70,11 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += ") Deudas" + CRLF;
     s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
     s += "LEFT JOIN Renovaciones ON Ren_Id = u.Ultima" + CRLF;
-    // a line that bills and serves the same customer counts once
-    s += "LEFT JOIN (SELECT Cli, Count(*) as Cuantas From (SELECT Pre_Id, Pre_Familia as Cli From Prefacturas" + CRLF;
-    s += "           UNION SELECT Pre_Id, Pre_Cliente From Prefacturas) l GROUP BY Cli) Lineas ON Lineas.Cli = Cli_Cod" + CRLF;
+    // a line that bills and serves the same customer counts once: its second side is left
+    // out then, which spares the server a duplicate search over every line
+    s += "LEFT JOIN (SELECT Cli, Count(*) as Cuantas From (SELECT Pre_Familia as Cli From Prefacturas" + CRLF;
+    s += "           UNION ALL SELECT Pre_Cliente From Prefacturas WHERE Pre_Familia IS NULL OR Pre_Cliente <> Pre_Familia) l" + CRLF;
+    s += "           GROUP BY Cli) Lineas ON Lineas.Cli = Cli_Cod" + CRLF;
     s += "Where Saldo > 0.01" + CRLF;
     s += "ORDER BY Saldo Desc" + CRLF;
 

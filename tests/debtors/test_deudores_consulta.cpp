@@ -42,6 +42,9 @@ TEST_F(ConsultaDeudores, SaldosFechasEmpresasYVencimientos)
     cliente(9, "Otro", 3);       venta(9, d, "A", 11, "10");
     cliente(10, "Sin renovar");  venta(10, d, "A", 12, "10");
     prefa(10, 10); prefa(10, 11); prefa(12, 10);
+    // a line with no family or no customer still counts for the side it names
+    sql("INSERT INTO Prefacturas (Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES (10, 1, 1)");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Articulo, Pre_Cuantos) VALUES (10, 1, 1)");
     // company 2 only
     cliente(11, "Empresa dos", 1, 2); venta(11, d, "A", 13, "70", 2); venta(11, d, "A", 14, "30", 1);
     renovacion(11, QDate(2026, 10, 5), 2, "z");
@@ -63,7 +66,7 @@ TEST_F(ConsultaDeudores, SaldosFechasEmpresasYVencimientos)
     EXPECT_EQ(todos[9].vto, "pis");
     EXPECT_EQ(todos[10].vto, "<null>");
     EXPECT_EQ(todos[11].vto, "122026");
-    EXPECT_EQ(todos[10].prefa, 3);
+    EXPECT_EQ(todos[10].prefa, 5);
     EXPECT_TRUE(v.SqlListado.contains("ORDER BY Saldo Desc"));
 
     // largest balance first
