@@ -278,8 +278,11 @@ void mdiMenu::mosaico(bool horizontal)
 
 // A window named in the start file opens only when a tool that shows it is enabled for the
 // user: the file is outside input and must not get round the rights.
+// Windows that no tool shows open from the start file for every user: it is their only road.
 bool mdiMenu::ventanaHabilitada(const QString& nombre) const
 {
+    static const QStringList soloDesdeInicio = {"frmVenceParvix"};
+    if (soloDesdeInicio.contains(nombre)) return true;
     const auto& t = menu::MenuPrincipal();
     for (size_t i = 0; i < t.size(); ++i)
         if (t[i].ventana == nombre && herramientas_[i]->isEnabled()) return true;

@@ -524,16 +524,19 @@ TEST_F(MdiMenu, ManejadorDeHerramientas)
 
 TEST_F(MdiMenu, ArchivoDeInicioAbreSoloVentanasHabilitadas)
 {
-    for (const char* n : {"frmAgenda", "frmTareas", "frmCobPenValido"}) falsa(n);
+    for (const char* n : {"frmAgenda", "frmTareas", "frmCobPenValido", "frmVenceParvix"}) falsa(n);
     usuario(7, false, false);
     usuario(1, false, false);
     const QByteArray contenido = "frmAgenda\r\n\r\nfrmDesconocido\r\nfrmCobPenValido\r\nfrmTareas \r\nfrmTareas\r\nfrmAgenda\r\n";
-    archivoInicio(contenido);
+    archivoInicio(contenido + "frmVenceParvix\r\n");
 
     abrir(7);
     EXPECT_EQ(menuCuantasCargadas("frmAgenda"), 2);
     EXPECT_EQ(menuCuantasCargadas("frmTareas"), 1);
     EXPECT_EQ(menuCuantasCargadas("frmCobPenValido"), 0);
+    // no tool shows it: the start file is its only road, for every user
+    EXPECT_EQ(menuCuantasCargadas("frmVenceParvix"), 1);
+    archivoInicio(contenido);
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     // the start file's windows are instances of their own: the menu still opens its own one
     herramienta("ID_Agenda")->trigger();

@@ -1,0 +1,100 @@
+#include "renewals/clsNube.h"
+#include "platform/db/conexion.h"
+#include "platform/fechas.h"
+#include "platform/ui/dialogos.h"
+
+const marco::Tabla<clsNube>& clsNube::tabla()
+{
+    static const marco::Tabla<clsNube> t = [] {
+        marco::Tabla<clsNube> t{"Nube", "Nube_Id", &clsNube::Id, {
+            {"Nube_Cliente", &clsNube::Cliente},
+            {"Nube_Catalogo", &clsNube::Catalogo, 50, marco::cortado},
+            {"Nube_Servidor", &clsNube::Servidor, 15, marco::cortado},
+            {"Nube_PWDAdmin", &clsNube::PWDAdmin, 50},
+            {"Nube_FTP", &clsNube::FTP, 15, marco::cortado},
+            {"Nube_FTPUser", &clsNube::FTPUser, 50},
+            {"Nube_FTPPass", &clsNube::FTPPass, 50},
+            {"Nube_FecCrea", &clsNube::fecCrea},
+            {"Nube_FecInicio", &clsNube::fecInicio},
+            {"Nube_Obs", &clsNube::Obs, 0},
+            {"Nube_Login", &clsNube::Login, 15},
+            {"Nube_Pass", &clsNube::Pass, 10},
+            {"Nube_Puerto", &clsNube::puerto}}};
+        t.leerClave = true;
+        return t;
+    }();
+    return t;
+}
+
+bool clsNube::credencialesCaben()
+{
+    struct Campo { const QString* valor; int tam; const char* nombre; };
+    const Campo campos[] = {
+        {&PWDAdmin, 50, "La contraseña ADMIN"},
+        {&FTPUser, 50, "El usuario de FTP"},
+        {&FTPPass, 50, "La contraseña de FTP"},
+        {&Login, 15, "El LOGIN WEB"},
+        {&Pass, 10, "La clave WEB"},
+    };
+    for (const Campo& c : campos) {
+        if (bd::caracteres(*c.valor) > c.tam) {
+            ui::MsgBox(QString("%1 no puede tener más de %2 caracteres.").arg(c.nombre).arg(c.tam), ui::vbExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool clsNube::addNube()
+{
+    if (!credencialesCaben()) return false;
+    const int antes = Id;
+    if (insertar(*this, tabla())) return true;
+    Id = antes;
+    return false;
+}
+
+bool clsNube::updateNube() { return credencialesCaben() && actualizar(*this, tabla()); }
+
+bool clsNube::deleteNube()
+{
+    return conexion().ejecutar("DELETE FROM Nube WHERE Nube_Id = ?", {bd::pEntero("Nube_Id", Id)});
+}
+
+void clsNube::cargarNulos()
+{
+    for (QDateTime* f : {&fecCrea, &fecInicio})
+        if (!f->isValid()) *f = FechaNula();
+}
+
+bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
+{
+    QString sql = "SELECT * FROM Nube\r\n";
+    if (!condicion.trimmed().isEmpty()) sql += " WHERE " + condicion + "\r\n";
+    if (!orden.trimmed().isEmpty()) sql += " ORDER BY " + orden + "\r\n";
+    bd::RS rs = conexion().consultar(sql);
+    fallo_ = !rs;
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    if (rs->RecordCount() == 1) {
+        cargar(*this, tabla(), *rs);
+        cargarNulos();
+    }
+    return rs;
+}
+
+bd::RS clsNube::getNubePorLogin(const QString& login)
+{
+    bd::RS rs = conexion().consultar("SELECT * FROM Nube WHERE Nube_Login = ?", {bd::pTexto("Nube_Login", 0, login)});
+    fallo_ = !rs;
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
+}
+
+bool clsNube::PuestaEnServicio(int cliente)
+{
+    const QString ahora = conexion().motor() == bd::Motor::PostgreSQL ? "LOCALTIMESTAMP(0)" : "datetime('now', 'localtime')";
+    return conexion().ejecutar("UPDATE Nube SET Nube_FecInicio = " + ahora + " WHERE Nube_Cliente = ?",
+                               {bd::pEntero("Nube_Cliente", cliente)});
+}

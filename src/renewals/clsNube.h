@@ -1,0 +1,47 @@
+#pragma once
+// Table Nube: a customer's cloud database account (catalog, server and port, administrator
+// password, file-transfer account, creation and start dates, observations, web login and
+// password), one per customer as the account window keeps it.
+//
+// Logins and passwords longer than their columns are refused with a message naming the field
+// (a cut credential would be stored as another one that does not work); the other texts are
+// cut to their widths.
+#include "platform/fechas.h"
+#include "shell/ClaseDatos.h"
+
+class clsNube : public ClaseDatos {
+public:
+    int puerto = 0;
+    QString Pass;
+    QString Login;
+    QString Obs;
+    QDateTime fecInicio = FechaCero();
+    QDateTime fecCrea = FechaCero();
+    QString FTPPass;
+    QString FTPUser;
+    QString FTP;
+    QString PWDAdmin;
+    QString Servidor;
+    QString Catalogo;
+    int Cliente = 0;
+    int Id = 0;
+
+    bool addNube();
+    bool updateNube();
+    bool deleteNube();
+    bd::RS getNube(const QString& condicion, const QString& orden);
+    // Every account of the customer dated as in service now (the server's date and time).
+    bool PuestaEnServicio(int cliente);
+
+    // The accounts whose web login is login (bound); nothing when none. UltimaFallo tells a
+    // failed lookup, which must never read as a free login.
+    bd::RS getNubePorLogin(const QString& login);
+    bool UltimaFallo() const { return fallo_; }
+
+    static const marco::Tabla<clsNube>& tabla();
+
+private:
+    bool credencialesCaben();
+    void cargarNulos();
+    bool fallo_ = false;
+};

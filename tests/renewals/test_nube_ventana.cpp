@@ -1,0 +1,210 @@
+// The cloud account window through its controls.
+#include "common/ventanaprueba.h"
+#include "platform/fechas.h"
+#include "renewals/frmNube.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <functional>
+
+class NubeVentana : public prueba::VentanaPrueba {
+protected:
+    // Opens the window for the customer as its opener does, runs the script on it, and tells
+    // whether the window had closed itself.
+    bool conVentana(int cliente, const std::function<void(frmNube*)>& guion)
+    {
+        bool cerrada = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            QPointer<ui::Formulario> g(f);
+            guion(static_cast<frmNube*>(f));
+            cerrada = g.isNull() || !g->marco()->isVisible();
+        });
+        ClienteActual = cliente;
+        ui::Mostrar("frmNube", ui::Modo::Modal);
+        ClienteActual = 0;
+        ui::fijarGuionModal(nullptr);
+        return cerrada;
+    }
+    static void completar(frmNube* w)
+    {
+        w->txtCatalogo->setText("Qel_5");
+        w->txtServidor->setText("10.0.0.5");
+        w->txtFTP->setText("ftp.qel.ar");
+        w->txtFTPUser->setText("usuario");
+        w->txtFTPPass->setText("claveftp");
+    }
+    void cuenta(int cliente, const QString& login, int puerto = 0)
+    {
+        ASSERT_TRUE(cn().ejecutar(
+            "INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login,"
+            " Nube_Pass, Nube_Puerto, Nube_FecCrea) VALUES (?, 'Cat', 'srv', 'ftp', 'u', 'p', ?, 'clave', ?, ?)",
+            {bd::pEntero("c", cliente), bd::pTexto("l", 15, login), bd::pEntero("p", puerto),
+             bd::pFecha("f", QDateTime(QDate(2025, 5, 6), QTime(0, 0)))}));
+    }
+};
+
+// A customer without account: empty, adding; the checks in their order; a blank port is 0;
+// the new row keeps the unset start date; a blank login stores no web password.
+TEST_F(NubeVentana, AltaConSusControles)
+{
+    const bool cerrada = conVentana(70000, [&](frmNube* w) {
+        EXPECT_EQ(w->Label2->text(), "No hay registro");
+        EXPECT_EQ(w->cmdGrabar->text(), "Grabar");
+        EXPECT_FALSE(w->cmdPuesta->isEnabled());
+        EXPECT_FALSE(w->fecInicio->isEnabled());
+        EXPECT_TRUE(w->enAlta());
+        struct Paso { QLineEdit* caja; const char* texto; const char* mensaje; } pasos[] = {
+            {w->txtCatalogo, "Qel_70000", "Debe ingresar un catalogo"},
+            {w->txtServidor, "10.0.0.7", "Debe ingresar un Servidor"},
+            {w->txtFTP, "ftp.qel.ar", "Debe ingresar un FTP"},
+            {w->txtFTPUser, "usuario", "Debe ingresar un Usuario de FTP"},
+            {w->txtFTPPass, "  ", "Debe ingresar una contraseña para FTP"},
+        };
+        for (const auto& p : pasos) {
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(p.mensaje));
+            p.caja->setText(QString::fromUtf8(p.texto));
+        }
+        w->txtFTPPass->setText("claveftp");
+        w->txtPass->setText("queda fuera");  // no login: no web password
+        w->txtObs->setPlainText("línea 1\nlínea 2");
+        w->fecCrea->setDate(QDate(2026, 12, 1));
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Grabado OK");
+    });
+    EXPECT_TRUE(cerrada);
+    bd::RS rs = cn().consultar("SELECT * FROM Nube");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("Nube_Cliente").entero(), 70000);
+    EXPECT_EQ(rs->campo("Nube_Puerto").entero(), 0);
+    EXPECT_EQ(rs->campo("Nube_Pass").texto(), "");
+    EXPECT_EQ(rs->campo("Nube_Obs").texto(), QString::fromUtf8("línea 1\nlínea 2"));
+    EXPECT_EQ(rs->campo("Nube_FecInicio").fechaHora(), FechaCero());
+    EXPECT_EQ(rs->campo("Nube_FecCrea").fechaHora(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(ClienteActual, 0);
+}
+
+// Ports: a blank one becomes "0"; one that is not a whole number 0..2147483647 is refused
+// with the focus on it; a saved 0 shows an empty box next time.
+TEST_F(NubeVentana, Puerto)
+{
+    for (const char* malo : {"abc", "-1", "2147483648", "1 OR 1=1"}) {
+        SCOPED_TRACE(malo);
+        conVentana(5, [&](frmNube* w) {
+            completar(w);
+            w->txtPuerto->setText(malo);
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("El PUERTO debe ser numérico"));
+        });
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube").toInt(), 0);
+    cuenta(5, "", 0);
+    conVentana(5, [&](frmNube* w) {
+        EXPECT_EQ(w->txtPuerto->text(), "");
+        w->txtPuerto->setText("2147483647");
+        w->cmdGrabar->click();
+    });
+    EXPECT_EQ(valor("SELECT Nube_Puerto FROM Nube").toLongLong(), 2147483647);
+}
+
+// One account: loaded and updated in place; a login held by another customer (one with an
+// apostrophe as well) is refused; a login kept as loaded is not looked up; "Puesta en
+// Servicio" then "Actualizar" stores today at midnight.
+TEST_F(NubeVentana, EdicionYLoginUnico)
+{
+    cuenta(5, "mio", 1433);
+    cuenta(6, "o'brien");
+    cuenta(7, "otro");
+    conVentana(5, [&](frmNube* w) {
+        EXPECT_FALSE(w->enAlta());
+        EXPECT_EQ(w->cmdGrabar->text(), "Actualizar");
+        EXPECT_EQ(w->txtPuerto->text(), "1433");
+        EXPECT_EQ(w->txtLogin->text(), "mio");
+        EXPECT_TRUE(w->cmdPuesta->isEnabled());
+        for (const char* tomado : {"o'brien", "OTRO"}) {
+            dialogos.limpiar();
+            w->txtLogin->setText(tomado);
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Ese LOGIN ya está en uso")) << tomado;
+        }
+        // its own login in other letters is still its own
+        w->txtLogin->setText("MIO");
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Grabado OK");
+    });
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 5").toString(), "MIO");
+    conVentana(5, [&](frmNube* w) {
+        w->txtLogin->setText(" mio ");
+        w->txtPass->clear();
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Debe ingresar una contraseña WEB"));
+        w->txtPass->setText("nueva");
+        w->txtLogin->setText("libre'");
+        w->cmdPuesta->click();
+        EXPECT_TRUE(w->fecInicio->isEnabled());
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Grabado OK");
+    });
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube").toInt(), 3);
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 5").toString(), "libre'");
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 6").toString(), "o'brien");
+    bd::RS rs = cn().consultar("SELECT Nube_FecInicio, Nube_Pass FROM Nube WHERE Nube_Cliente = 5");
+    ASSERT_TRUE(rs);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("Nube_FecInicio").fechaHora(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(rs->campo("Nube_Pass").texto(), "nueva");
+}
+
+// Two accounts: the critical message stays and nothing can be added. A failed login lookup
+// stops the save.
+TEST_F(NubeVentana, DosCuentasYConsultaFallida)
+{
+    cuenta(5, "a");
+    cuenta(5, "b");
+    conVentana(5, [&](frmNube* w) {
+        EXPECT_EQ(dialogos.ultimo(), "Hay 2 registros NUBE para ese cliente");
+        EXPECT_EQ(dialogos.mostrados.last().estilo & 0x70, ui::vbCritical);
+        EXPECT_FALSE(w->cmdGrabar->isEnabled());
+        EXPECT_EQ(w->txtCatalogo->text(), "");
+        completar(w);
+        w->cmdGrabar->click();
+    });
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube").toInt(), 2);
+
+    sql("ALTER TABLE Nube RENAME TO NubeAparte");
+    conVentana(9, [&](frmNube* w) {
+        EXPECT_EQ(w->Label2->text(), "No hay registro");
+        completar(w);
+        w->txtLogin->setText("nuevo");
+        w->txtPass->setText("clave");
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo verificar"));
+        EXPECT_TRUE(w->cmdGrabar->isEnabled());
+    });
+}
+
+// Leaving the server box fills a blank file-transfer host, never a typed one.
+TEST_F(NubeVentana, ServidorCopiaAlFtp)
+{
+    conVentana(5, [&](frmNube* w) {
+        w->txtServidor->setText("10.1.1.1");
+        w->txtServidor_LostFocus();
+        EXPECT_EQ(w->txtFTP->text(), "10.1.1.1");
+        w->txtServidor->setText("10.2.2.2");
+        w->txtServidor_LostFocus();
+        EXPECT_EQ(w->txtFTP->text(), "10.1.1.1");
+        w->txtFTP->clear();
+        w->txtServidor->setText("  ");
+        w->txtServidor_LostFocus();
+        EXPECT_EQ(w->txtFTP->text(), "");
+    });
+}
