@@ -65,6 +65,7 @@ frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool forma
     gc->addWidget(chkActivo, 1, 2);
     gc->addWidget(boton(FraCte, cmdBuscar, "cmdBuscar", "Buscar"), 0, 3);
     gc->addWidget(boton(FraCte, cmdBlanquear, "cmdBlanquear", "Limpiar datos"), 1, 3);
+    gc->setColumnStretch(1, 1);
     cmdBuscar->setDefault(true);
     cmdBuscar->setAutoDefault(true);
     izquierda->addWidget(FraCte);
@@ -151,6 +152,7 @@ QString frmProcoCanal::selloEquipo() const { return IpLocal + "#" + IpPublica; }
 
 void frmProcoCanal::Form_Load()
 {
+    marco()->resize(ui::Pixeles(15000, logicalDpiX()), ui::Pixeles(8500, logicalDpiY()));
     Modo = 0;
     IpPublica.clear();
     IpLocal.clear();

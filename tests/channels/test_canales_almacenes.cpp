@@ -6,6 +6,8 @@
 #include "channels/clsLogUserN.h"
 #include "channels/clsQnCliQelN.h"
 #include "platform/net/red.h"
+#include "platform/ui/formulario.h"
+#include "shell/VerIPs.h"
 #include <QRegularExpression>
 
 TEST_F(CanalesPrueba, UsuariosDeCanalBuscanAgreganYBorran)
@@ -200,8 +202,24 @@ TEST_F(CanalesPrueba, InspeccionDeLaSesion)
     EXPECT_EQ(l.OutSeConecta, FechaNula());
 }
 
+// A cloud database in a file has no server session: the workstation describes itself.
+TEST_F(CanalesPrueba, InspeccionSobreArchivo)
+{
+    CadenaConexionNube = "Provider=SQLite;Data Source=" + carpeta() + ";Initial Catalog=nube";
+    clsLogUserN l;
+    l.VeoCnnSql();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(l.OutPc, red::NombreEquipo());
+    EXPECT_EQ(l.OutIP, TraigoIP());
+    EXPECT_TRUE(l.OutMac.isEmpty());
+    EXPECT_EQ(l.OutSeConecta, FechaNula());
+}
+
 TEST(PuroCanales, ParesDeSesionYNumeroDePoliza)
 {
+    // the start list and frmConsul open them by name
+    for (const char* v : {"frmCanalQn", "frmCanalDv", "frmBvCliProco", "frmQnCliProco"}) EXPECT_TRUE(ui::existeVentana(v)) << v;
+
     EXPECT_EQ(clsLogUserN::paresDeSesion(0x1234, QDateTime::fromSecsSinceEpoch(0xABCDEF01)), "12-34-AB-CD-EF-01");
     const std::pair<const char*, qint64> casos[] = {{"60", 60}, {" 000000000061 ", 61}, {"999999999999", 999999999999}};
     for (const auto& [t, n] : casos) EXPECT_EQ(clsBvCliqel::numeroPoliza(t), n) << t;
