@@ -123,8 +123,11 @@ void CanalesPrueba::SetUp()
         bd::Conexion admin(cadenaAdmin("postgres"));
         ASSERT_TRUE(admin.abrir()) << "tests/peers/pg.sh scram start: " << admin.error().descripcion.toStdString();
         for (const char* base : {"QelNube", "QelQuenta"}) {
-            if (!admin.valor(QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(base)).isNull()) continue;
-            admin.ejecutar(QString("CREATE DATABASE \"%1\"").arg(base));   // another process may win the race
+            const QString existe = QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(base);
+            if (!admin.valor(existe).isNull()) continue;
+            // another process may win the race: then its database is there a moment later
+            admin.ejecutar(QString("CREATE DATABASE \"%1\"").arg(base));
+            for (int i = 0; i < 50 && admin.valor(existe).isNull(); ++i) QThread::msleep(100);
         }
         ASSERT_TRUE(admin.ejecutar(QString("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(rol, clave)));
     }
