@@ -158,7 +158,8 @@ void frmProcoCanal::Form_Load()
     IpLocal.clear();
     BlanquearDatos();
     const QString eco = config::texto("Canales/PaginaEco");
-    if (!eco.trimmed().isEmpty()) IpPublica = LeerURL(eco);
+    // the window waits for the page: one that does not answer soon leaves the address empty
+    if (!eco.trimmed().isEmpty()) IpPublica = LeerURL(eco, 5);
     IpLocal = TraigoIP();
 }
 

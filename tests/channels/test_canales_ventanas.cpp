@@ -9,6 +9,8 @@
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,6 +375,20 @@ TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
     EXPECT_TRUE(w->grdB->isHidden());
     EXPECT_EQ(w->grdB->Rows(), 0);
     EXPECT_TRUE(w->txtNPol->text().isEmpty());
+}
+
+// An echo page that takes the connection and never answers: the window waits a few seconds.
+TEST_F(CanalesProcos, PaginaDeEcoMudaNoDetieneLaVentana)
+{
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+    config::escribir("Canales/PaginaEco", QString("http://127.0.0.1:%1/prueba2.php").arg(mudo.serverPort()));
+    QElapsedTimer t;
+    t.start();
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_TRUE(w->IpPublica.isEmpty());
+    EXPECT_TRUE(w->selloEquipo().endsWith("#"));
 }
 
 TEST_F(CanalesProcos, BusquedasDeClientes)
