@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,6 +235,29 @@ TEST_F(CanalesVentanas, CanalDorvelPeriodosYAlta)
     EXPECT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(w->grd1->celda(0, "Cuit"), " 20222 ") << "in the text order of the CUIT";
     EXPECT_EQ(w->grd1->celda(0, "F.Desde").toStdString(), "01/09/2023") << w->grd1->filaTexto(0).toStdString();
+}
+
+// While its store opens (retries letting events run) the window ignores its buttons and its close.
+TEST_F(CanalesVentanas, MientrasAbreIgnoraBotonesYCierre)
+{
+    consultaEn(8, "Ocho");
+    canalesprueba_::Relevo r(canalesprueba_::PUERTO_SCRAM, 2);
+    CadenaConexionNube = cadenaNube(r.puerto);
+    auto* w = abrirVentana<frmCanalDv>("frmCanalDv");
+    int intentos = 0;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        ++intentos;
+        w->cmdVolver->click();
+        w->close();
+    });
+    reloj.start(0);
+    w->cmdVer->click();
+    reloj.stop();
+    EXPECT_GT(intentos, 0);
+    EXPECT_EQ(r.conexiones(), 3);
+    EXPECT_EQ(ui::Instancia("frmCanalDv"), w);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No se puede conectar a la nube. intente mas tarde"});
 }
 
 class CanalesProcos : public CanalesVentanas {
