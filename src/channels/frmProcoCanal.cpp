@@ -43,7 +43,6 @@ QString fechaGrilla(const QDateTime& f) { return (f.isValid() ? f : FechaNula())
 
 } // namespace frmprococanal_
 
-using namespace frmprococanal_;
 
 frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool formato)
 {
@@ -56,15 +55,15 @@ frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool forma
     FraCte->setObjectName("FraCte");
     auto* gc = new QGridLayout(FraCte);
     gc->addWidget(new QLabel("Nombre:", FraCte), 0, 0);
-    gc->addWidget(caja(FraCte, txtCteNombre, "txtCteNombre", 30), 0, 1, 1, 2);
+    gc->addWidget(frmprococanal_::caja(FraCte, txtCteNombre, "txtCteNombre", 30), 0, 1, 1, 2);
     gc->addWidget(new QLabel("Código:", FraCte), 1, 0);
-    gc->addWidget(caja(FraCte, txtCteCod, "txtCteCod", 30), 1, 1);
+    gc->addWidget(frmprococanal_::caja(FraCte, txtCteCod, "txtCteCod", 30), 1, 1);
     TeclasSoloEnteros(txtCteCod);
     chkActivo = new QCheckBox("Solo Activos", FraCte);
     chkActivo->setObjectName("chkActivo");
     gc->addWidget(chkActivo, 1, 2);
-    gc->addWidget(boton(FraCte, cmdBuscar, "cmdBuscar", "Buscar"), 0, 3);
-    gc->addWidget(boton(FraCte, cmdBlanquear, "cmdBlanquear", "Limpiar datos"), 1, 3);
+    gc->addWidget(frmprococanal_::boton(FraCte, cmdBuscar, "cmdBuscar", "Buscar"), 0, 3);
+    gc->addWidget(frmprococanal_::boton(FraCte, cmdBlanquear, "cmdBlanquear", "Limpiar datos"), 1, 3);
     gc->setColumnStretch(1, 1);
     cmdBuscar->setDefault(true);
     cmdBuscar->setAutoDefault(true);
@@ -82,22 +81,22 @@ frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool forma
     auto* fraCodigo = new QGroupBox("Código Productor: ", fraABM);
     auto* gk = new QGridLayout(fraCodigo);
     gk->addWidget(new QLabel("Nro.Orden :", fraCodigo), 0, 0);
-    gk->addWidget(caja(fraCodigo, txtNroOrden, "txtNroOrden", 0), 0, 1);
+    gk->addWidget(frmprococanal_::caja(fraCodigo, txtNroOrden, "txtNroOrden", 0), 0, 1);
     gk->addWidget(new QLabel("Cliente:", fraCodigo), 0, 2);
-    gk->addWidget(caja(fraCodigo, txtNroCli, "txtNroCli", 0), 0, 3);
+    gk->addWidget(frmprococanal_::caja(fraCodigo, txtNroCli, "txtNroCli", 0), 0, 3);
     gk->addWidget(new QLabel("Proco:", fraCodigo), 1, 0);
-    gk->addWidget(caja(fraCodigo, txtCodigo, "txtCodigo", largoCodigo), 1, 1);
+    gk->addWidget(frmprococanal_::caja(fraCodigo, txtCodigo, "txtCodigo", largoCodigo), 1, 1);
     TeclasSoloEnteros(txtCodigo);
     if (formato) gk->addWidget(new QLabel("(formato: 00001)", fraCodigo), 1, 2, 1, 2);
     txtNroOrden->setReadOnly(true);
     txtNroCli->setReadOnly(true);
     zonaABM->addWidget(fraCodigo);
     auto* botones = new QHBoxLayout;
-    botones->addWidget(boton(fraABM, cmdEditar, "cmdEditar", "&Editar"));
-    botones->addWidget(boton(fraABM, cmdBorrar, "cmdBorrar", "&Borrar"));
-    botones->addWidget(boton(fraABM, cmdAgregar, "cmdAgregar", "&Agregar"));
-    botones->addWidget(boton(fraABM, cmdOk, "cmdOk", "&Ok"));
-    botones->addWidget(boton(fraABM, cmdCancelar, "cmdCancelar", "&Cancelar"));
+    botones->addWidget(frmprococanal_::boton(fraABM, cmdEditar, "cmdEditar", "&Editar"));
+    botones->addWidget(frmprococanal_::boton(fraABM, cmdBorrar, "cmdBorrar", "&Borrar"));
+    botones->addWidget(frmprococanal_::boton(fraABM, cmdAgregar, "cmdAgregar", "&Agregar"));
+    botones->addWidget(frmprococanal_::boton(fraABM, cmdOk, "cmdOk", "&Ok"));
+    botones->addWidget(frmprococanal_::boton(fraABM, cmdCancelar, "cmdCancelar", "&Cancelar"));
     for (QPushButton* b : {cmdEditar, cmdBorrar, cmdAgregar, cmdOk, cmdCancelar}) b->setAutoDefault(false);
     cmdOk->hide();
     cmdCancelar->hide();
@@ -250,8 +249,8 @@ void frmProcoCanal::CargarCodigos()
             const int e = r[s.col("EsOrga")].entero();
             grd2->AddItem(QStringList{r[s.col("Id")].texto(), r[s.col("QelCod")].texto(), r[s.col("QelNom")].texto(),
                                       r[s.col("Proco")].texto(), QString::number(e) + (e >= 1 && e <= 3 ? estados[e] : ""),
-                                      fechaGrilla(r[s.col("FAlta")].fechaHora()), r[s.col("UAlta")].texto(),
-                                      r[s.col("XAlta")].texto(), fechaGrilla(r[s.col("FModi")].fechaHora()),
+                                      frmprococanal_::fechaGrilla(r[s.col("FAlta")].fechaHora()), r[s.col("UAlta")].texto(),
+                                      r[s.col("XAlta")].texto(), frmprococanal_::fechaGrilla(r[s.col("FModi")].fechaHora()),
                                       r[s.col("UModi")].texto(), r[s.col("XModi")].texto()}
                               .join(SeparadorCampos));
         }
@@ -391,15 +390,15 @@ frmBvCliProco::frmBvCliProco() : frmProcoCanal("Brevia - Qel Rudodove // Carga d
 {
     auto* volver = new QHBoxLayout;
     volver->addStretch(1);
-    volver->addWidget(boton(fraABM, cmdVolver, "cmdVolver", "Volver"));
+    volver->addWidget(frmprococanal_::boton(fraABM, cmdVolver, "cmdVolver", "Volver"));
     cmdVolver->setAutoDefault(false);
     zonaABM->addLayout(volver);
     auto* fraPol = new QGroupBox("Consulta Poliza", fraABM);
     auto* hp = new QHBoxLayout(fraPol);
-    hp->addWidget(caja(fraPol, txtNPol, "txtNPol", 12), 1);
+    hp->addWidget(frmprococanal_::caja(fraPol, txtNPol, "txtNPol", 12), 1);
     TeclasSoloEnteros(txtNPol);
-    hp->addWidget(boton(fraPol, cbdBusca, "cbdBusca", "Buscar"));
-    hp->addWidget(boton(fraPol, cmdBorra, "cmdBorra", "Borrar"));
+    hp->addWidget(frmprococanal_::boton(fraPol, cbdBusca, "cbdBusca", "Buscar"));
+    hp->addWidget(frmprococanal_::boton(fraPol, cmdBorra, "cmdBorra", "Borrar"));
     cbdBusca->setAutoDefault(false);
     cmdBorra->setAutoDefault(false);
     zonaABM->addWidget(fraPol);
@@ -463,7 +462,7 @@ void frmBvCliProco::cmdBorra_Click()
 
 frmQnCliProco::frmQnCliProco() : frmProcoCanal("Form1", 10, false)
 {
-    auto* b = boton(this, cmdVolver, "cmdVolver", "Volver");
+    auto* b = frmprococanal_::boton(this, cmdVolver, "cmdVolver", "Volver");
     b->setAutoDefault(false);
     static_cast<QVBoxLayout*>(static_cast<QHBoxLayout*>(layout())->itemAt(0)->layout())->addWidget(b, 0, Qt::AlignRight);
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { if (!abriendo_) cmdVolver_Click(); });

@@ -82,7 +82,6 @@ int puertoCerrado()
 
 } // namespace canalesprueba_
 
-using namespace canalesprueba_;
 
 namespace canalesprueba_ {
 
@@ -102,13 +101,13 @@ QString leer(const QString& archivo)
 
 } // namespace canalesprueba_
 
-Relevo* CanalesPrueba::edicion()
+canalesprueba_::Relevo* CanalesPrueba::edicion()
 {
     // a loopback address of this process, so that port 35053 is ours
-    static std::unique_ptr<Relevo> r = [] {
+    static std::unique_ptr<canalesprueba_::Relevo> r = [] {
         const int pid = int(getpid());
         const QString host = QString("127.%1.%2.%3").arg(1 + pid / 62500 % 250).arg(pid / 250 % 250).arg(1 + pid % 250);
-        return std::make_unique<Relevo>(PUERTO_SCRAM, 0, host, 35053);
+        return std::make_unique<canalesprueba_::Relevo>(canalesprueba_::PUERTO_SCRAM, 0, host, 35053);
     }();
     return r.get();
 }
@@ -120,7 +119,7 @@ void CanalesPrueba::SetUp()
     rol = QString("qelc_%1_%2").arg(getpid()).arg(++n);
     clave = QString::number(QRandomGenerator::global()->generate64(), 36);
     {
-        bd::Conexion admin(cadenaAdmin("postgres"));
+        bd::Conexion admin(canalesprueba_::cadenaAdmin("postgres"));
         ASSERT_TRUE(admin.abrir()) << "tests/peers/pg.sh scram start: " << admin.error().descripcion.toStdString();
         for (const char* base : {"QelNube", "QelQuenta"}) {
             const QString existe = QString("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(base);
@@ -135,13 +134,13 @@ void CanalesPrueba::SetUp()
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString ddl = QString::fromUtf8(f.readAll());
     for (const char* base : {"QelNube", "QelQuenta"}) {
-        bd::Conexion admin(cadenaAdmin(base));
+        bd::Conexion admin(canalesprueba_::cadenaAdmin(base));
         ASSERT_TRUE(admin.abrir());
         ASSERT_TRUE(admin.ejecutar(QString("CREATE SCHEMA %1 AUTHORIZATION %1").arg(rol)));
     }
     const QString comun = QString("Provider=PostgreSQL;Data Source=127.0.0.1,%1;Persist Security Info=False;User Id=%2;"
                                   "Password=%3;Initial Catalog=")
-                              .arg(PUERTO_SCRAM)
+                              .arg(canalesprueba_::PUERTO_SCRAM)
                               .arg(rol, clave);
     nube_ = std::make_unique<bd::Conexion>(comun + "QelNube");
     quenta_ = std::make_unique<bd::Conexion>(comun + "QelQuenta");
@@ -168,12 +167,12 @@ void CanalesPrueba::TearDown()
     bd::pool::vaciar();
     if (!rol.isEmpty()) {
         for (const char* base : {"QelNube", "QelQuenta"}) {
-            bd::Conexion admin(cadenaAdmin(base));
+            bd::Conexion admin(canalesprueba_::cadenaAdmin(base));
             if (!admin.abrir()) continue;
             admin.valor(QString("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '%1'").arg(rol));
             admin.ejecutar(QString("DROP SCHEMA IF EXISTS %1 CASCADE").arg(rol));
         }
-        bd::Conexion admin(cadenaAdmin("postgres"));
+        bd::Conexion admin(canalesprueba_::cadenaAdmin("postgres"));
         if (admin.abrir()) admin.ejecutar(QString("DROP ROLE IF EXISTS %1").arg(rol));
     }
     prueba::VentanaPrueba::TearDown();
@@ -198,7 +197,7 @@ void CanalesPrueba::cortarSesiones()
     const QString propias = nube_->valor("SELECT pg_backend_pid()").toString() + ","
         + quenta_->valor("SELECT pg_backend_pid()").toString();
     for (const char* base : {"QelNube", "QelQuenta"}) {
-        bd::Conexion admin(cadenaAdmin(base));
+        bd::Conexion admin(canalesprueba_::cadenaAdmin(base));
         ASSERT_TRUE(admin.abrir());
         admin.valor(QString("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '%1' "
                             "AND pid NOT IN (%2)")
@@ -206,5 +205,5 @@ void CanalesPrueba::cortarSesiones()
     }
 }
 
-QString CanalesPrueba::registro() const { return leer(cQueryReg::archivo()); }
-QString CanalesPrueba::odbc() const { return leer(carpeta() + "/odbc.ini"); }
+QString CanalesPrueba::registro() const { return canalesprueba_::leer(cQueryReg::archivo()); }
+QString CanalesPrueba::odbc() const { return canalesprueba_::leer(carpeta() + "/odbc.ini"); }
