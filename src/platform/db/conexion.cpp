@@ -36,13 +36,11 @@ QString nombreAplicacion()
 // entry that admits it).
 bool esLoginRechazado(const QString& texto)
 {
-    static const char* const marcas[] = {"password authentication failed", "authentication failed for user",
-                                         "no pg_hba.conf entry", "password must be", "no password supplied",
-                                         "role \"", "autentificación", "autenticación"};
+    static const char* const marcas[] = {"authentication failed for user", "no pg_hba.conf entry", "no password supplied",
+                                         "autentificación", "autenticación"};
     for (const char* m : marcas)
-        if (texto.contains(QLatin1String(m), Qt::CaseInsensitive))
-            return !QLatin1String(m).startsWith(QLatin1String("role")) || texto.contains("does not exist");
-    return false;
+        if (texto.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
+    return texto.contains(QLatin1String("role \"")) && texto.contains(QLatin1String("does not exist"));
 }
 
 #ifdef __GLIBC__
