@@ -404,7 +404,7 @@ void frmConsul::DeshabilitarAcciones()
 void frmConsul::HabilitarAcciones()
 {
     for (QPushButton* b : acciones_)
-        if (b != cmdMail && b != cmdCanalDv) b->setEnabled(true);
+        if (b != cmdMail) b->setEnabled(true);
     EvaluarFila();
 }
 

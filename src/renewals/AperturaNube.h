@@ -3,9 +3,9 @@
 // works on it: up to five attempts with four turns of the event loop between them; at the
 // first failure the cloud server is registered as the data source "QelNube" and as a client
 // alias, both at the fallback address (setting "Nube/ServidorAlternativo"); after the fifth
-// failure the open gives up, silently on the connection layer's generic failures
-// (bd::ERR_CONEXION, bd::ERR_GENERAL), with the box "number    description" on a server's own. The connection comes back open, or closed
-// with error() saying why; give it back with bd::pool::devolver.
+// failure the open gives up, silently on an unreachable server (bd::ERR_CONEXION), with the
+// box "number    description" on any other failure (marco::abrirConReintento). The connection
+// comes back open, or closed with error() saying why; give it back with bd::pool::devolver.
 #include "platform/db/conexion.h"
 #include <memory>
 

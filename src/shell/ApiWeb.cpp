@@ -1,4 +1,4 @@
 #include "shell/ApiWeb.h"
 #include "platform/net/web.h"
 
-QString LeerURL(const QString& url) { return web::Leer(url); }
+QString LeerURL(const QString& url, int segundos) { return web::Leer(url, segundos); }

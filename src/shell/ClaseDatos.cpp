@@ -1,6 +1,9 @@
 #include "shell/ClaseDatos.h"
 #include "platform/db/pool.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "shell/Todo.h"
+#include "shell/cQueryReg.h"
 #include "shell/globales.h"
 
 ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
@@ -9,6 +12,34 @@ ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
     cn_ = propia_.get();
     if (!cn_->abierta())
         ui::MsgBox(QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion);
+}
+
+std::unique_ptr<bd::Conexion> marco::abrirConReintento(const QString& cadena, const Reintento& r)
+{
+    constexpr int intentos = 5;
+    for (int intento = 1;; ++intento) {
+        std::unique_ptr<bd::Conexion> c = bd::pool::tomar(cadena);
+        if (c->abierta()) return c;
+        if (intento == intentos) {
+            if (c->error().numero != bd::ERR_CONEXION)
+                ui::MsgBox(QString::number(c->error().numero) + "    " + c->error().descripcion);
+            return c;
+        }
+        if (intento == 1) {
+            // their results do not matter to the open
+            CrearDSN(r.dsn, r.servidor, r.dsn);
+            cQueryReg reg;
+            reg.SetReg("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo", r.servidor,
+                       "DBMSSOCN," + r.servidor + r.puertoAlias, cQueryReg::HKEY_LOCAL_MACHINE, cQueryReg::REG_SZ, true);
+        }
+        bd::pool::devolver(std::move(c));
+        for (int i = 0; i < 4; ++i) ui::DoEvents();
+    }
+}
+
+ConexionPropia::~ConexionPropia()
+{
+    if (cnPropia_) bd::pool::devolver(std::move(cnPropia_));
 }
 
 ClaseDatos::ClaseDatos(bd::Conexion& prestada) : cn_(&prestada) {}

@@ -75,6 +75,37 @@ enum class Cajas {
 
 } // namespace marco
 
+namespace marco {
+
+// What the retrying open registers at its first failure: the data source (name and catalog
+// dsn, server servidor) and the client alias of servidor, "DBMSSOCN," + servidor + puertoAlias.
+struct Reintento {
+    QString dsn;
+    QString servidor;
+    QString puertoAlias;
+};
+
+// The open of a database outside the office: up to five attempts, four turns of the event
+// loop between them, the data source and the alias registered once at the first failure.
+// After the fifth failure an unreachable server (bd::ERR_CONEXION) ends silently; any other
+// failure shows "number    description". The connection comes back open, or closed with
+// error() saying why; give it back with bd::pool::devolver.
+std::unique_ptr<bd::Conexion> abrirConReintento(const QString& cadena, const Reintento& r);
+
+} // namespace marco
+
+// Holds the connection of a data class that opens a database of its own (abrirConReintento):
+// put it before ClaseDatos among the bases, so that it opens first and closes last.
+class ConexionPropia {
+protected:
+    explicit ConexionPropia(std::unique_ptr<bd::Conexion> c) : cnPropia_(std::move(c)) {}
+    ~ConexionPropia();
+    bd::Conexion& conexionPropia() { return *cnPropia_; }
+
+private:
+    std::unique_ptr<bd::Conexion> cnPropia_;
+};
+
 class ClaseDatos {
 public:
     // nube: the class works on the cloud database (CadenaConexionNube).

@@ -77,10 +77,7 @@ TEST_F(ConsultaClientesVentana, AbreLimpiaYPreguntaSinCondicion)
     boton(w, "cmdBuscar")->click();
     EXPECT_EQ(codigos(grilla(w)), std::vector<int>{1}) << "customer 7 has product 2 but state 2";
     EXPECT_EQ(grilla(w)->Caption(), "Cantidad de Registros: 1");
-    for (const char* b : accionesConsul) {
-        const bool esperado = std::string(b) != "cmdCanalDv";
-        EXPECT_EQ(boton(w, b)->isEnabled(), esperado) << b;
-    }
+    for (const char* b : accionesConsul) EXPECT_TRUE(boton(w, b)->isEnabled()) << b;
 
     // every box checked and no text: the question of all customers; "Descendente" by name
     boton(w, "cmdLimpiar")->click();
@@ -146,7 +143,7 @@ TEST_F(ConsultaClientesVentana, MailYNubeSiguenLaFila)
         EXPECT_EQ(boton(w, "cmdMail")->isEnabled(), cod == 1 || cod == 4) << cod;
         EXPECT_EQ(boton(w, "cmdNube")->isEnabled(), cod == 1) << cod;
     }
-    EXPECT_FALSE(boton(w, "cmdCanalDv")->isEnabled());
+    EXPECT_EQ(boton(w, "cmdCanalDv")->isEnabled(), boton(w, "cmdBrevia")->isEnabled());
 
     // the stored address reaches the desktop as one percent-encoded recipient
     sql("UPDATE Clientes SET Cli_Email = 'ob@ejemplo.com?bcc=otro@x.com&attach=/etc/passwd' WHERE Cli_Cod = 1");
@@ -184,6 +181,7 @@ TEST_F(ConsultaClientesVentana, CadaAccionEntregaYLimpiaLoQueCorresponde)
         {"cmdRenoNube", "frmRenoNube", 1, "previo", "", 0, "previo"},
         {"cmdCanalQn", "frmQnCliProco", 77, "previo", "", 77, "previo"},
         {"cmdBrevia", "frmBvCliProco", 77, "previo", "1", 77, "previo"},
+        {"cmdCanalDv", "frmCanalDv", 77, "previo", "", 77, "previo"},
     };
     auto* w = buscar("O'Brien");
     ASSERT_EQ(grilla(w)->Rows(), 1);
@@ -215,7 +213,7 @@ TEST_F(ConsultaClientesVentana, VentanasDeOtrasAreasTodaviaNoDisponibles)
         {"cmdRenovaciones", "frmRenovaciones"}, {"cmdCaso", "frmDCaso"},     {"cmdCuenta", "frmCuenta"},
         {"cmdDetFactu", "frmPrefa"},            {"cmdConsulCasos", "frmConsulCasos"}, {"cmdVisita", "frmVisita1"},
         {"cmdNube", "frmNube"},                 {"cmdRenoNube", "frmRenoNube"}, {"cmdCanalQn", "frmQnCliProco"},
-        {"cmdBrevia", "frmBvCliProco"},
+        {"cmdBrevia", "frmBvCliProco"}, {"cmdCanalDv", "frmCanalDv"},
     };
     for (const auto& [b, ventana] : casos) {
         prueba::VentanaTemporal sinVentana(ventana);

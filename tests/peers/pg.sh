@@ -2,9 +2,19 @@
 # Starts, stops or checks a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-55432},
 # trusting loopback connections, in a folder of its own (${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}).
 # "status" exits 0 when that server runs.
+# "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-55434}
+# (${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}) that asks every login for its
+# scram-sha-256 password (postgres: "qelprueba"), standing for the servers outside the office.
 set -euo pipefail
-port=${QEL_TEST_PG_PORT:-55432}
-dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
+scram=""
+if [ "${1:-}" = scram ]; then scram=1; shift; fi
+if [ -n "$scram" ]; then
+  port=${QEL_TEST_PG_SCRAM_PORT:-55434}
+  dir=${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}
+else
+  port=${QEL_TEST_PG_PORT:-55432}
+  dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
+fi
 case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found (install the postgresql package)" >&2; exit 1; }
@@ -24,7 +34,15 @@ start)
   if [ ! -f "$dir/PG_VERSION" ]; then
     mkdir -p "$dir"
     if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$dir"; fi
-    as_pg "$bin/initdb" -D "$dir" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    if [ -n "$scram" ]; then
+      pw=$(mktemp)
+      echo qelprueba >"$pw"
+      chmod 644 "$pw"
+      as_pg "$bin/initdb" -D "$dir" -U postgres --auth=scram-sha-256 --pwfile="$pw" -E UTF8 --locale=C.UTF-8 >/dev/null
+      rm -f "$pw"
+    else
+      as_pg "$bin/initdb" -D "$dir" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    fi
   fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
     -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null

@@ -1,4 +1,5 @@
 #include "platform/db/conexion.h"
+#include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,30 @@ namespace bd {
 
 namespace {
 std::atomic<int> contador{0};
+
+// The workstation's name as the session's application name: letters, digits, dots, dashes
+// and underscores only, so that it cannot change the connection's other options.
+QString nombreAplicacion()
+{
+    static const QString nombre = [] {
+        QString n;
+        for (QChar c : red::NombreEquipo())
+            if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'.' || c == u'-' || c == u'_') n += c;
+        return n.left(63);
+    }();
+    return nombre;
+}
+
+// The server refused the login (SQLSTATE class 28: a wrong password, an unknown role, no
+// entry that admits it).
+bool esLoginRechazado(const QString& texto)
+{
+    static const char* const marcas[] = {"authentication failed for user", "no pg_hba.conf entry", "no password supplied",
+                                         "autentificación", "autenticación"};
+    for (const char* m : marcas)
+        if (texto.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
+    return texto.contains(QLatin1String("role \"")) && texto.contains(QLatin1String("does not exist"));
+}
 
 #ifdef __GLIBC__
 // Large results are read into memory again and again (lists, grids, reports). By default the
@@ -185,7 +210,12 @@ bool Conexion::abrir()
         db_.setDatabaseName(datos_.catalogo);
         db_.setUserName(datos_.usuario);
         db_.setPassword(datos_.clave);
-        db_.setConnectOptions("connect_timeout=10");
+        // the workstation's name travels as the session's application name, so that the
+        // server can tell whose session it is
+        QString opciones = "connect_timeout=10";
+        const QString app = nombreAplicacion();
+        if (!app.isEmpty()) opciones += ";application_name=" + app;
+        db_.setConnectOptions(opciones);
     } else {
         QFileInfo fi(datos_.archivo);
         if (!fi.absoluteDir().exists() && !QDir().mkpath(fi.absolutePath())) {
@@ -197,7 +227,13 @@ bool Conexion::abrir()
     }
     if (!db_.open()) {
         tomarError(db_.lastError());
-        if (error_.numero == 0) error_.numero = ERR_CONEXION;
+        // a server that refused the login answers in its own words and under its own number;
+        // any other failed open is the one number of a server that cannot be reached
+        if (datos_.motor == Motor::PostgreSQL && esLoginRechazado(error_.descripcion)) {
+            error_.numero = ERR_LOGIN;
+            return false;
+        }
+        error_.numero = ERR_CONEXION;
         // the user reads why in Spanish; the driver's own text stays as the detail
         QString detalle = error_.descripcion;
         error_.descripcion = datos_.motor == Motor::PostgreSQL

@@ -57,7 +57,8 @@ QString completarDerecha(const QString& s, int n);
 
 // Error numbers of our own (outside text refused before it reaches the server).
 constexpr int ERR_TEXTO_LARGO = -2147217833;   // value longer than the parameter's size
-constexpr int ERR_CONEXION = -2147467259;      // could not open, or not open
+constexpr int ERR_CONEXION = -2147467259;      // could not open (server unreachable), or not open
+constexpr int ERR_LOGIN = -2147217843;         // the server refused the login; its own text follows
 constexpr int ERR_GENERAL = -2147217900;       // the statement failed
 
 class Conexion {

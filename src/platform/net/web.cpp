@@ -14,7 +14,7 @@ size_t webRecibir(char* datos, size_t tam, size_t n, void* destino)
 }
 } // namespace
 
-QString Leer(const QString& url)
+QString Leer(const QString& url, int segundos)
 {
     QString u = url.trimmed();
     if (!(u.startsWith("http://", Qt::CaseInsensitive) || u.startsWith("https://", Qt::CaseInsensitive)))
@@ -36,10 +36,15 @@ QString Leer(const QString& url)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    if (segundos > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(segundos));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, long(segundos));
+    }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, webRecibir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &cuerpo);
-    curl_easy_perform(c);
+    const CURLcode r = curl_easy_perform(c);
     curl_easy_cleanup(c);
+    if (segundos > 0 && r == CURLE_OPERATION_TIMEDOUT) return QString();
     return codif::desdeWindows1252(cuerpo);
 }
 

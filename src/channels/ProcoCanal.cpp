@@ -1,0 +1,151 @@
+#include "channels/ProcoCanal.h"
+#include "platform/db/conexion.h"
+#include "platform/ui/dialogos.h"
+
+ProcoCanal::ProcoCanal(std::unique_ptr<bd::Conexion> c, const char* tabla, const char* prefijo)
+    : ConexionPropia(std::move(c)), ClaseDatos(conexionPropia()), tabla_(tabla), prefijo_(prefijo)
+{
+}
+
+QString ProcoCanal::condicionCliente(int cliente) const
+{
+    return col("QelCod") + "=" + QString::number(cliente) + " and " + col("EsOrga") + "!=3 ";
+}
+
+bool ProcoCanal::agregar()
+{
+    Falta = QDateTime::currentDateTime();
+    FModi = FechaNula();
+    UModi.clear();
+    XModi.clear();
+    EsOrga = 1;
+    const QStringList cols = {col("QelCod"), col("QelNom"), col("Proco"), col("EsOrga"), col("FAlta"),
+                              col("UAlta"),  col("XAlta"),  col("FModi"), col("UModi"),  col("XModi")};
+    const QString sql = "INSERT INTO " + tabla_ + " (\r\n" + cols.join(",") + "\r\n) VALUES (\r\n?,?,?,?,?,?,?,?,?,?\r\n)";
+    const QList<bd::Parametro> p = {
+        bd::pEntero(cols[0], QelCod),      bd::pTexto(cols[1], 50, bd::primeros(QelNom, 50)),
+        bd::pTexto(cols[2], 20, bd::primeros(Proco, 20)), bd::pEntero(cols[3], EsOrga),
+        bd::pFecha(cols[4], Falta),        bd::pTexto(cols[5], 50, bd::primeros(Ualta, 50)),
+        bd::pTexto(cols[6], 50, bd::primeros(XAlta, 50)), bd::pFecha(cols[7], FModi),
+        bd::pTexto(cols[8], 50, UModi),    bd::pTexto(cols[9], 50, XModi)};
+    qint64 clave = 0;
+    if (!conexion().insertar(sql, p, col("Id"), &clave)) {
+        ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
+        ui::MsgBox(sql);
+        return false;
+    }
+    Id = int(clave);
+    return true;
+}
+
+bool ProcoCanal::escribir(const QString& sql, const QList<bd::Parametro>& p)
+{
+    int filas = 0;
+    if (!conexion().ejecutar(sql, p, &filas)) {
+        ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
+        return false;
+    }
+    return filas > 0;
+}
+
+bool ProcoCanal::modificar()
+{
+    FModi = QDateTime::currentDateTime();
+    EsOrga = 2;
+    const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("QelCod") + " = ?," + col("QelNom") + " = ?," + col("Proco")
+        + " = ?," + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi") + " = ?," + col("XModi")
+        + " = ?\r\n WHERE " + col("ID") + " = ?";
+    return escribir(sql, {bd::pEntero(col("QelCod"), QelCod), bd::pTexto(col("QelNom"), 50, bd::primeros(QelNom, 50)),
+                          bd::pTexto(col("Proco"), 20, bd::primeros(Proco, 20)), bd::pEntero(col("EsOrga"), EsOrga),
+                          bd::pFecha(col("FModi"), FModi), bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)),
+                          bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50)), bd::pEntero(col("ID"), Id)});
+}
+
+bool ProcoCanal::deleteCodigoBaja()
+{
+    FModi = QDateTime::currentDateTime();
+    EsOrga = 3;
+    const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi")
+        + " = ?," + col("XModi") + " = ?\r\n WHERE " + col("ID") + " = ?";
+    return escribir(sql, {bd::pEntero(col("EsOrga"), EsOrga), bd::pFecha(col("FModi"), FModi),
+                          bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)),
+                          bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50)), bd::pEntero(col("ID"), Id)});
+}
+
+bool ProcoCanal::deleteCodigo()
+{
+    return conexion().ejecutar("DELETE FROM " + tabla_ + "  WHERE " + col("Id") + " = ?", {bd::pEntero(col("Id"), Id)});
+}
+
+bd::RS ProcoCanal::get(const QString& condicion, const QString& orden)
+{
+    QString sql = "SELECT * FROM " + tabla_ + " \r\n";
+    if (!condicion.trimmed().isEmpty()) sql += "WHERE " + condicion + "\r\n";
+    if (!orden.trimmed().isEmpty()) sql += "ORDER BY " + orden + "\r\n";
+    bd::RS rs = conexion().consultar(sql);
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    if (rs->RecordCount() == 1) {
+        const bd::Recordset& r = *rs;
+        auto fecha = [](const QDateTime& f) { return f.isValid() ? f : FechaNula(); };
+        Id = r[col("Id")].entero();
+        QelCod = r[col("QelCod")].entero();
+        QelNom = r[col("QelNom")].texto();
+        Proco = r[col("Proco")].texto();
+        EsOrga = r[col("EsOrga")].entero();
+        Falta = fecha(r[col("FAlta")].fechaHora());
+        Ualta = r[col("UAlta")].texto();
+        XAlta = r[col("XAlta")].texto();
+        FModi = fecha(r[col("FModi")].fechaHora());
+        UModi = r[col("UModi")].texto();
+        XModi = r[col("XModi")].texto();
+    }
+    return rs;
+}
+
+clsBvCliqel::clsBvCliqel() : ProcoCanal(canales::AbrirNubePropia(), "BvCliQel", "BvCli_") {}
+
+std::optional<qint64> clsBvCliqel::numeroPoliza(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 12) return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    return t.toLongLong();
+}
+
+bd::RS clsBvCliqel::getPol(const QString& poliza)
+{
+    const std::optional<qint64> n = numeroPoliza(poliza);
+    if (!n) return nullptr;
+    bd::RS rs = conexion().consultar(
+        "SELECT bvo_proco,bvo_poliza,bvo_endoso,bvo_producto,bvo_tipoorden \r\n"
+        ",bvo_descmotivoendoso,bvo_fecemision,bvo_fecvigdesde,bvo_fecvighasta,bvo_comOprod \r\n"
+        "FROM BvOperaciones \r\nWHERE bvo_poliza = ? \r\nORDER BY bvo_poliza, bvo_endoso LIMIT 1000",
+        {bd::pEntero("bvo_poliza", *n)});
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
+}
+
+clsQnProcoN::clsQnProcoN() : ProcoCanal(canales::AbrirQuenta(), "QuentaProco", "QnP_") {}
+
+bd::RS clsQnProcoN::getCliProco(int cliente)
+{
+    bd::RS rs = conexion().consultar("SELECT QnP_Proco FROM QuentaProco \r\nWHERE QnP_QelCod = ?\r\nORDER BY QnP_Proco ",
+                                     {bd::pEntero("QnP_QelCod", cliente)});
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
+}
+
+bd::RS clsQnProcoN::getQuentaProcoCli(const QString& codigo)
+{
+    bd::RS rs = conexion().consultar("SELECT QnP_QelCod, QnP_QelNom FROM QuentaProco \r\n"
+                                     "WHERE QnP_EsOrga!=3 and QnP_Proco = ?\r\n"
+                                     "Group By QnP_QelCod , QnP_QelNom \r\nORDER BY QnP_QelCod ",
+                                     {bd::pTexto("QnP_Proco", 0, codigo)});
+    if (!rs || rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The producer code stores' common part: the Brevia channel's codes (BvCliQel, BvCli_
+// columns, cloud database) and the Quenta channel's (QuentaProco, QnP_ columns, edition
+// database). A row's state EsOrga: 1 alta, 2 modi, 3 baja; a dropped row stays. Texts are cut
+// to their widths on write (name and stamps 50, code 20).
+#include "channels/AperturaCanales.h"
+#include "platform/fechas.h"
+#include <optional>
+
+class ProcoCanal : private ConexionPropia, public ClaseDatos {
+public:
+    QString XModi;
+    QString UModi;
+    QDateTime FModi = FechaNula();
+    QString XAlta;
+    QString Ualta;
+    QDateTime Falta = FechaNula();
+    int EsOrga = 0;
+    QString Proco;
+    QString QelNom;
+    int QelCod = 0;
+    int Id = 0;
+
+    bool deleteCodigo();
+    // false when no row has the Id
+    bool deleteCodigoBaja();
+
+    // The condition that lists a customer's live codes, built from the code as a number.
+    QString condicionCliente(int cliente) const;
+
+    // The add, update and get of either store.
+    bool agregar();
+    bool modificar();   // false when no row has the Id
+    bd::RS get(const QString& condicion, const QString& orden);
+    QString col(const char* nombre) const { return prefijo_ + nombre; }
+
+protected:
+    ProcoCanal(std::unique_ptr<bd::Conexion> c, const char* tabla, const char* prefijo);
+    QString tabla_, prefijo_;
+
+private:
+    bool escribir(const QString& sql, const QList<bd::Parametro>& p);
+};
+
+class clsBvCliqel : public ProcoCanal {
+public:
+    clsBvCliqel();
+    bool addCliQel() { return agregar(); }
+    bool updateBvCliQel() { return modificar(); }
+    bd::RS getBvCliQel(const QString& condicion, const QString& orden) { return get(condicion, orden); }
+    // The first 1,000 operations of a policy by endorsement; nothing unless the number is a
+    // whole number of at most 12 digits with an operation.
+    bd::RS getPol(const QString& poliza);
+    // The policy number of a box: a whole number of 1 to 12 digits, blanks around it aside.
+    static std::optional<qint64> numeroPoliza(const QString& texto);
+};
+
+class clsQnProcoN : public ProcoCanal {
+public:
+    clsQnProcoN();
+    bool addQuentaProco() { return agregar(); }
+    bool updateQuentaProco() { return modificar(); }
+    bd::RS getQuentaProco(const QString& condicion, const QString& orden) { return get(condicion, orden); }
+    // Every code of a customer, dropped ones too.
+    bd::RS getCliProco(int cliente);
+    // The customers (code and name, once each) holding a live row of the code.
+    bd::RS getQuentaProcoCli(const QString& codigo);
+};
