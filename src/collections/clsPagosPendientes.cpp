@@ -123,7 +123,7 @@ bool clsPagosPendientes::BorrarRecibo(int pNumValor)
     return conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)});
 }
 
-bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa)
+bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok)
 {
     QString sql = pendientes_consultas::lineas({
         "SELECT PagP_NroRec, PagP_Cli, Cli_FacNombre, PagP_Importe",
@@ -136,5 +136,12 @@ bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHas
     sql += "WHERE " + columna + " BETWEEN " + bd::Fecha(pDesde) + " AND " + hasta + "\r\n";
     if (pEmpresa > 0) sql += "AND PagP_Empresa  = " + QString::number(pEmpresa) + "\r\n";
     sql += "ORDER BY PagP_NroRec, PagP_FPago";
-    return consultaONada(sql);
+    if (ok) *ok = false;
+    if (!conectado()) return nullptr;
+    bd::RS rs = conexion().consultar(sql);
+    if (!rs) return nullptr;
+    if (ok) *ok = true;
+    if (rs->RecordCount() == 0) return nullptr;
+    rs->MoveFirst();
+    return rs;
 }

@@ -50,7 +50,8 @@ public:
     // Pending receipts of a period for the income control. QueFecha: 0 receipt date, 1
     // payment date, 2 entry (the receipt date, the last day included to 23:59). pEmpresa 0:
     // every company.
-    bd::RS ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa);
+    // ok, when given, tells a failure from a query without rows.
+    bd::RS ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
 
     static const marco::Tabla<clsPagosPendientes>& tabla();
 };

@@ -178,6 +178,9 @@ bd::RS clsPagos::LeoRecibos(int pDesde, int pHasta, const QString& pQueFecha, co
         "(" + QString(porRecibo ? "PagP_FechaRec" : "PagP_FechaPag") + periodo + ")",
         "(PagP_NroRec BETWEEN " + pagos_consultas::num(pDesde) + " AND " + pagos_consultas::num(pHasta) + ")",
     };
+    // the account chosen holds for pending receipts too, by the type they show
+    if (pTipo == 1) pendientes << "(COALESCE(PagP_Presup, 0) <> 1)";
+    else if (pTipo == 2) pendientes << "(PagP_Presup = 1)";
     if (pEmpresa > 0) pendientes << "(PagP_Empresa = " + pagos_consultas::num(pEmpresa) + ")";
 
     QString sql = pagos_consultas::lineas({

@@ -100,6 +100,14 @@ bool Libro::anchoColumna(int col, double ancho)
     return comprobar(worksheet_set_column(d_->hoja, lxw_col_t(col), lxw_col_t(col), ancho, nullptr));
 }
 
+bool Libro::creado(const QDateTime& cuando)
+{
+    if (!d_->libro || !cuando.isValid()) return false;
+    lxw_doc_properties p{};
+    p.created = time_t(cuando.toSecsSinceEpoch());
+    return comprobar(workbook_set_properties(d_->libro, &p));
+}
+
 bool Libro::cerrar()
 {
     if (!d_->libro) return false;

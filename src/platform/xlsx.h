@@ -20,6 +20,8 @@ public:
     bool fecha(int fila, int col, const QDateTime& v);
     bool booleano(int fila, int col, bool v);
     bool anchoColumna(int col, double ancho);
+    // The document's creation time (its properties); unset, the library takes the system's.
+    bool creado(const QDateTime& cuando);
 
     // Writes the file; false when it could not be written. A workbook never closed is not written.
     bool cerrar();

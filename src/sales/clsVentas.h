@@ -239,4 +239,33 @@ public:
     bd::RS cpteDeudor(int Cliente);
     // Official receipts and class A and B credit notes (their totals turned positive).
     bd::RS cpteAcreedor(int Cliente);
+
+    // ---- management reports and tax books ----
+    // Each returns the rows, or nothing when there is none or the query failed; ok, when
+    // given, tells a failure from a result without rows.
+    // Net, VAT and total per sales imputation of the vouchers dated Desde to Hasta, of company
+    // Empresa when above 0; a failure shows "Error".
+    bd::RS VentasPorMes(const QDate& Desde, const QDate& Hasta, int Empresa, bool* ok = nullptr);
+    // The same sums over every company's vouchers of the period, one row (Base, Iva, Total).
+    bd::RS TotalVentasPorMes(const QDate& Desde, const QDate& Hasta, bool* ok = nullptr);
+    // Vouchers per year and month since 2010 (Ano, Mes, Total, Cantidad), latest first. Clase 1
+    // A and M, 2 B, 3 N, 4 A, B and M, 5 C, any other every class; Empresa 0 every company.
+    bd::RS Estadistica(int Clase, int Empresa, bool* ok = nullptr);
+    // Sales per class-C company in the period (emp_id, emp_nombre, total), by company code.
+    bd::RS AcumuladoVentas(const QDate& Desde, const QDate& Hasta, bool* ok = nullptr);
+    // The VAT sales book of class Clase (1 A, 2 B, 3 C, 4 M) for the print; the statement stays
+    // in SqlListado once built (a failed query leaves SqlListado as it was).
+    bd::RS LibroIva(int Clase, const QDate& Desde, const QDate& Hasta, const QString& Empresa, bool* ok = nullptr);
+    // The same vouchers in the tax authority's column layout, for the spreadsheet; its
+    // statement stays in SqlListado as well.
+    bd::RS LibroIVA2(const QDate& Desde, const QDate& Hasta, int Empresa, int Clase, bool* ok = nullptr);
+    // Sums (BaseImponible, Iva, ToTal) of the book: every letter of the class, its invoices and
+    // debit notes, its credit notes. Clase 1 is class A, any other class B; Empresa 0 all.
+    bd::RS LibroIvaTotales(int Clase, const QDate& Desde, const QDate& Hasta, int Empresa);
+    bd::RS LibroIvaTotDebitos(int Clase, const QDate& Desde, const QDate& Hasta, int Empresa);
+    bd::RS LibroIvaTotCreditos(int Clase, const QDate& Desde, const QDate& Hasta, int Empresa);
+    // A company's sales of one month per customer province (Codigo, Provincia, Base Imponible,
+    // Iva, Total). Mes and Ano are the window's texts; a month or year that does not make a
+    // date gives nothing with ok false.
+    bd::RS ConvenioMultilateral(const QString& Mes, const QString& Ano, int Empresa, bool* ok = nullptr);
 };

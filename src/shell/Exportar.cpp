@@ -5,6 +5,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/xlsx.h"
 #include <QFile>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace {
@@ -229,17 +230,25 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
 
 namespace {
 
-// Dates of SQLite come back as text.
+// Dates of SQLite come back as text. The value is built in UTC, which is only a label here:
+// a local time asks the system's zone at every read of its date or time, once a cell.
 bool exportarFechaIso(const QString& s, QDateTime* dt)
 {
     if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return false;
-    for (const char* f : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz",
-                          "yyyy-MM-ddTHH:mm:ss.zzz"}) {
-        QDateTime d = QDateTime::fromString(s, f);
-        if (d.isValid()) { *dt = d; return true; }
+    const QDate d = QDate::fromString(QStringView(s).left(10), Qt::ISODate);
+    if (!d.isValid()) return false;
+    QTime t(0, 0);
+    if (s.size() > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || s.size() < 19) return false;
+        t = QTime::fromString(QStringView(s).mid(11), Qt::ISODateWithMs);
+        if (!t.isValid()) return false;
     }
-    return false;
+    *dt = QDateTime(d, t, QTimeZone::utc());
+    return true;
 }
+
+// The same wall-clock date and time, labelled UTC (see above).
+QDateTime exportarSinZona(const QDateTime& d) { return QDateTime(d.date(), d.time(), QTimeZone::utc()); }
 
 bool exportarCeldaExcel(xlsx::Libro& libro, int fila, int col, const QVariant& v, int* ancho)
 {
@@ -254,9 +263,9 @@ bool exportarCeldaExcel(xlsx::Libro& libro, int fila, int col, const QVariant& v
         return libro.booleano(fila, col, v.toBool());
     case QMetaType::QDate:
         *ancho = std::max(*ancho, 10);
-        return libro.fecha(fila, col, v.toDate().startOfDay());
+        return libro.fecha(fila, col, QDateTime(v.toDate(), QTime(0, 0), QTimeZone::utc()));
     case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
+        const QDateTime d = exportarSinZona(v.toDateTime());
         *ancho = std::max(*ancho, d.time() == QTime(0, 0) ? 10 : 19);
         return libro.fecha(fila, col, d);
     }
@@ -278,7 +287,13 @@ bool exportarCeldaExcel(xlsx::Libro& libro, int fila, int col, const QVariant& v
         *ancho = std::max(*ancho, dt.time() == QTime(0, 0) ? 10 : 19);
         return libro.fecha(fila, col, dt);
     }
-    for (const QString& parte : s.split(u'\n')) *ancho = std::max(*ancho, int(parte.size()));
+    // the longest line of the text
+    for (qsizetype desde = 0; desde <= s.size();) {
+        qsizetype fin = s.indexOf(u'\n', desde);
+        if (fin < 0) fin = s.size();
+        *ancho = std::max(*ancho, int(fin - desde));
+        desde = fin + 1;
+    }
     return libro.texto(fila, col, s);
 }
 
@@ -290,11 +305,24 @@ bool exportarErrorExcel(const QString& descripcion)
 
 } // namespace
 
+namespace {
+std::function<QDateTime()>& exportarReloj()
+{
+    static std::function<QDateTime()> r;
+    return r;
+}
+} // namespace
+
+void FijarRelojExportar(std::function<QDateTime()> reloj) { exportarReloj() = std::move(reloj); }
+
+QDateTime AhoraExportar() { return exportarReloj() ? exportarReloj()() : QDateTime::currentDateTime(); }
+
 bool ExportarExcel(bd::RS& rs, const QString& ruta)
 {
     if (!rs) return exportarErrorExcel("El conjunto de registros ya no está disponible: vuelva a consultar antes de exportar.");
     xlsx::Libro libro(ruta);
     if (!libro.error().isEmpty()) return exportarErrorExcel(libro.error());
+    if (!libro.creado(AhoraExportar())) return exportarErrorExcel(libro.error());
 
     const int campos = rs->cantidadCampos();
     QList<int> anchos;

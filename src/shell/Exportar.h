@@ -5,7 +5,9 @@
 #include "platform/db/recordset.h"
 #include <QList>
 #include <QString>
+#include <QDateTime>
 #include <QVariant>
+#include <functional>
 
 namespace ui { class Grilla; }
 
@@ -29,7 +31,11 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo);
 // Field names in row 1, the records from the current one on from row 2, saved as a workbook at
 // ruta. On success the caller's record set is released; on failure an error box captioned
 // "Error" and false.
+// The workbook carries the program's clock as its creation time, so equal rows give equal files.
 bool ExportarExcel(bd::RS& rs, const QString& ruta);
+// The program's clock of the exports (the system's unless fixed; an empty function restores it).
+void FijarRelojExportar(std::function<QDateTime()> reloj);
+QDateTime AhoraExportar();
 
 // Rows and columns swapped: element (j, i) of the result is element (i, j) of matriz.
 QList<QList<QVariant>> TransponerMatriz(const QList<QList<QVariant>>& matriz);

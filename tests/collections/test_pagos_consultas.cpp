@@ -120,8 +120,9 @@ TEST_F(PagosConsultas, LeoRecibosPorTipoYFecha)
 
     struct Caso { const char* nombre; QString queFecha; QDate desde, hasta; int tipo, empresa; QStringList recibos, tipos; };
     const Caso casos[] = {
-        {"oficiales", "R", {2024, 3, 1}, {2024, 3, 31}, 1, 0, {"10", "15", "16"}, {"A", "F", "A"}},
-        {"no oficiales", "R", {2024, 3, 1}, {2024, 3, 31}, 2, 0, {"11", "12", "15", "16"}, {"f", "Z", "F", "A"}},
+        // pending receipts follow the account by the type they show
+        {"oficiales", "R", {2024, 3, 1}, {2024, 3, 31}, 1, 0, {"10", "16"}, {"A", "A"}},
+        {"no oficiales", "R", {2024, 3, 1}, {2024, 3, 31}, 2, 0, {"11", "12", "15"}, {"f", "Z", "F"}},
         {"todas", "R", {2024, 3, 1}, {2024, 3, 31}, 0, 0, {"10", "11", "12", "15", "16"}, {"A", "f", "Z", "F", "A"}},
         {"empresa 2", "R", {2024, 3, 1}, {2024, 3, 31}, 0, 2, {"12", "16"}, {"Z", "A"}},
         {"fecha de pago", "P", {2024, 3, 1}, {2024, 3, 1}, 0, 0, {"10"}, {"A"}},

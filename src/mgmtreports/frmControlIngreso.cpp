@@ -1,0 +1,221 @@
+#include "mgmtreports/frmControlIngreso.h"
+#include "collections/clsPagos.h"
+#include "collections/clsPagosPendientes.h"
+#include "mgmtreports/listados_comun.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/Todo.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+QEL_VENTANA(frmControlIngreso);
+
+using namespace listados;
+
+namespace frmcontrolingreso_ {
+ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption)
+{
+    auto* g = new ui::Grilla(padre);
+    g->setObjectName(nombre);
+    g->setCaption(caption);
+    g->definirColumnas({{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
+                        {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}});
+    return g;
+}
+
+QLabel* total(QWidget* padre, const char* nombre)
+{
+    QLabel* l = Total(padre, nombre);
+    l->setFrameShape(QFrame::Box);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, Qt::cyan);
+    l->setPalette(p);
+    return l;
+}
+} // namespace frmcontrolingreso_
+
+frmControlIngreso::frmControlIngreso()
+{
+    using namespace frmcontrolingreso_;
+    setObjectName("frmControlIngreso");
+    setCaption("Control Ingresos");
+    setSinMaximizar(true);
+    setTabulacionVisible(true);
+    auto* raiz = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    auto* Frame2 = new QGroupBox("Fecha ", this);
+    Frame2->setObjectName("Frame2");
+    auto* g2 = new QHBoxLayout(Frame2);
+    optFecha0 = Opcion(Frame2, "optFecha0", "Recibo");
+    optFecha1 = Opcion(Frame2, "optFecha1", "Pago");
+    optFecha2 = Opcion(Frame2, "optFecha2", "Alta");
+    for (auto* o : {optFecha0, optFecha1, optFecha2}) g2->addWidget(o);
+    arriba->addWidget(Frame2);
+    fecDesde = Fecha(this, "fecDesde", QDate(2000, 1, 1), QDate(2050, 12, 31));
+    fecHasta = Fecha(this, "fecHasta", QDate(2000, 1, 1), QDate(2050, 12, 31));
+    cboEmpresa = ComboEmpresas(this);
+    chkTodas = new QCheckBox("Todas", this);
+    chkTodas->setObjectName("chkTodas");
+    cmdBuscar = Boton(this, "cmdBuscar", "Buscar");
+    arriba->addWidget(new QLabel("Desde:", this));
+    arriba->addWidget(fecDesde);
+    arriba->addWidget(new QLabel("Hasta:", this));
+    arriba->addWidget(fecHasta);
+    arriba->addWidget(new QLabel("Empresa:", this));
+    arriba->addWidget(cboEmpresa, 1);
+    arriba->addWidget(chkTodas);
+    arriba->addWidget(cmdBuscar);
+    raiz->addLayout(arriba);
+
+    grd1 = grilla(this, "grd1", "Recibos");
+    grd4 = grilla(this, "grd4", "Recibos N");
+    grd2 = grilla(this, "grd2", "Banelco");
+    grd3 = grilla(this, "grd3", "Rapipago");
+    grd5 = grilla(this, "grd5", "Recibos Pendientes");
+    lblTotal = total(this, "lblTotal");
+    lblTotalN = total(this, "lblTotalN");
+    lblTotalBanelco = total(this, "lblTotalBanelco");
+    lblTotalGire = total(this, "lblTotalGire");
+    lblTotalPendiente = total(this, "lblTotalPendiente");
+    auto* g = new QGridLayout;
+    g->addWidget(grd1, 0, 0);
+    g->addWidget(grd4, 0, 1);
+    g->addWidget(lblTotal, 1, 0, Qt::AlignRight);
+    g->addWidget(lblTotalN, 1, 1, Qt::AlignRight);
+    g->addWidget(grd2, 2, 0);
+    g->addWidget(grd3, 2, 1);
+    g->addWidget(lblTotalBanelco, 3, 0, Qt::AlignRight);
+    g->addWidget(lblTotalGire, 3, 1, Qt::AlignRight);
+    g->addWidget(grd5, 4, 0);
+    g->addWidget(lblTotalPendiente, 5, 0, Qt::AlignRight);
+    auto* Frame3 = new QGroupBox("Total: ", this);
+    Frame3->setObjectName("Frame3");
+    auto* g3 = new QVBoxLayout(Frame3);
+    lblGT = Total(Frame3, "lblGT");
+    QFont f = lblGT->font();
+    f.setPointSize(f.pointSize() * 2);
+    lblGT->setFont(f);
+    QPalette p = lblGT->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    lblGT->setPalette(p);
+    g3->addWidget(lblGT);
+    g->addWidget(Frame3, 4, 1, Qt::AlignBottom);
+    cmdVolver = Boton(this, "cmdVolver", "Volver");
+    g->addWidget(cmdVolver, 5, 1, Qt::AlignRight);
+    for (int r : {0, 2, 4}) g->setRowStretch(r, 1);
+    raiz->addLayout(g, 1);
+
+    QObject::connect(chkTodas, &QCheckBox::toggled, this, [this](bool todas) {
+        cboEmpresa->setEnabled(!todas);
+        if (!todas) cboEmpresa->setFocus();
+    });
+    QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmControlIngreso::Form_Load()
+{
+    resize(ui::Pixeles(18840, logicalDpiX()), ui::Pixeles(10650, logicalDpiY()));
+    optFecha2->setChecked(true);
+    fecDesde->setDate(QDate::currentDate());
+    fecHasta->setDate(QDate::currentDate());
+    LlenarEmpresas(cboEmpresa);
+    if (cboEmpresa->Rows() > 0) cboEmpresa->setCurrentIndex(cboEmpresa->Rows() - 1);
+    chkTodas->setChecked(true);
+    cboEmpresa->setEnabled(false);
+    const Moneda ceros[5];
+    mostrarTotales(ceros);
+}
+
+// "Recibos", "Banelco", "Rapipago", "Recibos N", "Recibos Pendientes", then the grand total
+void frmControlIngreso::mostrarTotales(const Moneda* t)
+{
+    QLabel* etiquetas[] = {lblTotal, lblTotalBanelco, lblTotalGire, lblTotalN, lblTotalPendiente};
+    Moneda gt;
+    for (int i = 0; i < 5; ++i) {
+        etiquetas[i]->setText(t[i].formatoMoneda());
+        gt += t[i];
+    }
+    lblGT->setText(gt.formatoMoneda());
+}
+
+void frmControlIngreso::cmdBuscar_Click()
+{
+    Moneda totales[5];
+    mostrarTotales(totales);
+    ui::Grilla* grillas[] = {grd1, grd2, grd3, grd4, grd5};
+    const char* const captions[] = {"Recibos", "Banelco", "Rapipago", "Recibos N", "Recibos Pendientes"};
+    for (int i = 0; i < 5; ++i) {
+        grillas[i]->RemoveAll();
+        grillas[i]->setCaption(captions[i]);
+    }
+    ui::DoEvents();
+
+    const int empresa = chkTodas->isChecked() ? 0 : cboEmpresa->Value().toInt();
+    const int queFecha = optFecha0->isChecked() ? 0 : optFecha1->isChecked() ? 1 : 2;
+    auto fallo = [this] {
+        // a failed query must not read as income of 0
+        for (QLabel* l : {lblTotal, lblTotalBanelco, lblTotalGire, lblTotalN, lblTotalPendiente, lblGT}) l->clear();
+        ui::MsgBox("No se pudieron leer los recibos. Intente nuevamente.", ui::vbCritical);
+    };
+    auto fecha = [](const bd::Valor& v) { return v.fecha().toString("dd/MM/yyyy"); };
+
+    PunteroEspera();
+    clsPagos pagos;
+    bool ok = false;
+    bd::RS rs = pagos.ControlIngreso(fecDesde->date(), fecHasta->date(), queFecha, empresa, &ok);
+    PunteroNormal();
+    if (!ok) return fallo();
+    if (rs) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const Moneda importe = rs->campo("Pag_Importe").moneda();
+            int destino = 3;
+            if (rs->campo("Pag_Tipo").texto().compare("A", Qt::CaseInsensitive) == 0) {
+                switch (rs->campo("Pag_FPago").entero()) {
+                case 0: case 1: case 2: case 4: destino = 0; break;
+                case 5: destino = 1; break;
+                case 6: destino = 2; break;
+                default: destino = -1; break;
+                }
+            }
+            if (destino >= 0) {
+                grillas[destino]->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
+                                               rs->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
+                                               fecha(rs->campo("Pag_Fecha")), fecha(rs->campo("Pag_FechaPago"))});
+                totales[destino] += importe.redondeoCentavos();
+            }
+            ui::DoEvents();
+        }
+    }
+
+    PunteroEspera();
+    clsPagosPendientes pendientes;
+    bd::RS rp = pendientes.ControlIngreso(fecDesde->date(), fecHasta->date(), queFecha, empresa, &ok);
+    PunteroNormal();
+    if (!ok) return fallo();
+    if (rp) {
+        for (rp->MoveFirst(); !rp->Eof(); rp->MoveNext()) {
+            const Moneda importe = rp->campo("PagP_Importe").moneda();
+            grd5->agregarFila({rp->campo("PagP_NroRec").texto(), rp->campo("PagP_Cli").texto(),
+                               rp->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
+                               fecha(rp->campo("PagP_FechaRec")), fecha(rp->campo("PagP_FechaPag"))});
+            totales[4] += importe;
+            ui::DoEvents();
+        }
+    }
+    grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");
+    grd4->setCaption(QString::number(grd4->Rows()) + " Recibos N");
+    grd3->setCaption(QString::number(grd3->Rows()) + " Cobranzas por Rapipago");
+    grd2->setCaption(QString::number(grd2->Rows()) + " Cobranzas por Banelco");
+    grd5->setCaption(QString::number(grd5->Rows()) + " Recibos Pendientes");
+    mostrarTotales(totales);
+    ui::DoEvents();
+}

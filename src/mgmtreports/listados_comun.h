@@ -1,0 +1,34 @@
+#pragma once
+// What the report windows share: their controls' shapes, the company combo, the names of the
+// payment forms, and the save dialog of the text exports.
+#include <QDate>
+#include <QString>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+namespace ui { class ComboLista; class Grilla; }
+
+namespace listados {
+
+QDateEdit* Fecha(QWidget* padre, const char* nombre, const QDate& minimo, const QDate& maximo);
+QRadioButton* Opcion(QWidget* padre, const char* nombre, const QString& caption);
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& caption);
+// A bold total, right-aligned.
+QLabel* Total(QWidget* padre, const char* nombre);
+// A combo of the invoicing companies ("Cod", "Nombre"), its value the code; nothing chosen.
+ui::ComboLista* ComboEmpresas(QWidget* padre);
+// Fills it from the companies in code order; false when they could not be read.
+bool LlenarEmpresas(ui::ComboLista* combo);
+// The name of a payment form; empty for a code without one. Code 4 is "Deposito en Cta" in
+// the collections listing and "Deposito" in the receipt query.
+QString FormaDePago(int codigo, bool depositoEnCta);
+QDate PrimeroDelMes(const QDate& d);
+QDate UltimoDelMes(const QDate& d);
+// The grid to a tab-separated text file through the save dialog; an empty path when cancelled
+// or when the file could not be written (ok tells which).
+QString GrillaAArchivo(ui::Grilla& grilla, const QString& propuesto, const QString& filtro, bool* ok);
+
+} // namespace listados

@@ -1,0 +1,377 @@
+#include "common/pdfprueba.h"
+#include "listadosprueba.h"
+#include "mgmtreports/frmConsulRecibo.h"
+#include "mgmtreports/frmControlIngreso.h"
+#include "mgmtreports/frmControlRecibos.h"
+#include "mgmtreports/frmEstaCob.h"
+#include "mgmtreports/frmLisCobranza.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include "platform/ui/modelogrilla.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+
+using namespace listadosprueba;
+
+namespace test_cobranzas {
+QStringList columna(const ui::Grilla* g, const QString& col)
+{
+    QStringList r;
+    for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, col);
+    return r;
+}
+// The account statement as the listing opens it: the customer handed over while it loads.
+struct CuentaFalsa : ui::Formulario {
+    static inline int cliente = -1;
+    CuentaFalsa() { setObjectName("frmCuenta"); }
+    void Form_Load() override { cliente = ClienteActual; }
+};
+} // namespace test_cobranzas
+
+using test_cobranzas::columna;
+
+class ListadoCobranzas : public ListadosPrueba {
+protected:
+    void SetUp() override
+    {
+        ListadosPrueba::SetUp();
+        RutaReportes = carpetaPlantillas();
+        cliente(1, "Uno");
+        cliente(2, "Dos", 19);
+        cliente(3, "Tres");
+        sql("UPDATE Clientes SET Cli_Vendedor = NULL WHERE Cli_Cod = 3");
+        pago({QDate(2024, 3, 4), 1, 10, "A", 100, 0, 1});
+        pago({QDate(2024, 3, 5), 1, 0, "A", 50, 3, 1});    // a card debit without number
+        pago({QDate(2024, 3, 6), 2, 11, "A", 70, 0, 1});   // salesman 19: never
+        pago({QDate(2024, 3, 7), 1, 12, "F", 80, 10, 1});  // a form without a name
+        pago({QDate(2024, 3, 8), 3, 14, "A", 60, 1, 1});   // no salesman: never
+        pago({QDate(2024, 3, 8), 1, 13, "A", 90, 1, 2});   // another company
+    }
+    frmLisCobranza* abrirListado()
+    {
+        auto* f = ventana<frmLisCobranza>("frmLisCobranza");
+        f->fecDesde->setDate(QDate(2024, 3, 1));
+        f->fecHasta->setDate(QDate(2024, 3, 31));
+        f->cboEmpresa->setValue("1");
+        f->optOrden0->setChecked(true);
+        return f;
+    }
+};
+
+TEST_F(ListadoCobranzas, CondicionesDelListado)
+{
+    frmLisCobranza* f = abrirListado();
+    EXPECT_EQ(f->Caption(), "Listado de Cobranza");
+    EXPECT_TRUE(f->optCobranza1->isChecked());
+    EXPECT_TRUE(f->chkCliente->isChecked());
+    EXPECT_FALSE(f->cmdImprimir->isEnabled());
+    struct Caso {
+        const char* nombre;
+        QRadioButton* cuenta;
+        bool tarjetas;
+        QStringList recibos, formas;
+    };
+    const Caso casos[] = {
+        {"cobranza CD 1 sin tarjetas", f->optCobranza1, false, {"10"}, {"Efectivo"}},
+        {"todos con tarjetas", f->optCobranza0, true, {"0", "10", "12"}, {"Tarjeta", "Efectivo", ""}},
+        {"cobranza CD2", f->optCobranza2, false, {"12"}, {""}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.cuenta->setChecked(true);
+        f->chkTarjetas->setChecked(c.tarjetas);
+        dialogos.limpiar();
+        f->cmdBuscar->click();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(columna(f->grd1, "Recibo"), c.recibos);
+        EXPECT_EQ(columna(f->grd1, "Forma de Pago"), c.formas);
+        EXPECT_EQ(f->grd1->Caption(), QString::number(c.recibos.size()) + " Recibos");
+        EXPECT_TRUE(f->cmdImprimir->isEnabled());
+    }
+    EXPECT_EQ(f->grd1->celda(0, "Fecha Pago"), "07/03/2024");
+    EXPECT_EQ(f->grd1->celda(0, "Cliente"), "Uno Fac");
+    EXPECT_EQ(f->grd1->celda(0, "Importe"), "$ 80,00");
+}
+
+TEST_F(ListadoCobranzas, EntradasRechazadas)
+{
+    frmLisCobranza* f = abrirListado();
+    f->optCobranza0->setChecked(true);
+    struct Caso {
+        const char* nombre;
+        bool porNumero;
+        QString desde, hasta, cliente;
+        QString mensaje;
+        QStringList recibos;
+    };
+    const Caso casos[] = {
+        {"números vacíos", true, "", "", {}, "No hay datos", {}},
+        {"texto pegado", true, "1 or 1=1", "99", {}, "No hay datos", {}},
+        {"rango de números al revés", true, "20", "10", {}, "Rango de Recibos incorrecto", {}},
+        {"rango de números", true, "10", "12", {}, "", {"10", "12"}},
+        {"cliente vacío", false, {}, {}, "", "Debe ingresar un Cliente", {}},
+        {"cliente con texto", false, {}, {}, "1;", "Debe ingresar un Cliente", {}},
+        {"cliente del vendedor 19", false, {}, {}, "2", "No hay datos", {}},
+        {"cliente", false, {}, {}, "1", "", {"10", "12"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        (c.porNumero ? f->optCual1 : f->optCual0)->setChecked(true);
+        f->txtDesde->setText(c.desde);
+        f->txtHasta->setText(c.hasta);
+        f->chkCliente->setChecked(c.cliente.isNull());
+        f->txtCliente->setText(c.cliente);
+        dialogos.limpiar();
+        f->cmdBuscar->click();
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje.isEmpty() ? QStringList{} : QStringList{c.mensaje});
+        EXPECT_EQ(columna(f->grd1, "Recibo"), c.recibos);
+        EXPECT_EQ(f->cmdImprimir->isEnabled(), !c.recibos.isEmpty());
+    }
+    f->optCual0->setChecked(true);
+    f->chkCliente->setChecked(true);
+    f->fecHasta->setDate(QDate(2024, 2, 1));
+    dialogos.limpiar();
+    f->cmdBuscar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de Fechas incorrecto"});
+    EXPECT_EQ(f->grd1->Rows(), 0);
+}
+
+TEST_F(ListadoCobranzas, ImprimeLoQueMuestra)
+{
+    frmLisCobranza* f = abrirListado();
+    f->optCobranza0->setChecked(true);
+    f->chkTarjetas->setChecked(true);
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    const QString pdf = carpeta() + "/cobranza.pdf";
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    f->cmdImprimir->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"¿ Desea imprimir directamente el informe ? "});
+    const QString t = prueba::textoPdf(pdf);
+    for (const char* s : {"LISTADO DE COBRANZA", "Fecha desde: 01/03/2024 hasta: 31/03/2024", "Tarjetas: Incluye", "Uno Fac",
+                          "04/03/2024", "230,00", "Recibos: 3"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains("Dos Fac"));
+}
+
+TEST_F(ListadoCobranzas, ConsultaDeRecibos)
+{
+    pago({QDate(2024, 3, 9), 1, 21, "A", 10, 5, 1});   // Banelco: never
+    pago({QDate(2024, 3, 9), 1, 22, "A", 10, 6, 1});   // RapiPago: never
+    pendiente(QDate(2024, 3, 10), 1, 25, true, 15, 5, 1);
+    pendiente(QDate(2024, 3, 11), 3, 26, false, 16, 0, 1);
+    auto* f = ventana<frmConsulRecibo>("frmConsulRecibo");
+    EXPECT_EQ(f->txtDesde->text(), "0");
+    EXPECT_EQ(f->txtHasta->text(), "999999");
+    EXPECT_TRUE(f->chkEmpre->isChecked());
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->optOrden2->setChecked(true);
+    struct Caso { const char* nombre; QRadioButton* tipo; QStringList recibos, tipos; };
+    // card debits and the two payment networks are never listed (receipts 0, 21, 22)
+    const Caso casos[] = {
+        {"todos", f->optTipo0, {"10", "11", "12", "13", "14", "25", "26"}, {"A", "A", "F", "A", "A", "F", "A"}},
+        {"tipo A", f->optTipo1, {"10", "11", "13", "14", "26"}, {"A", "A", "A", "A", "A"}},
+        {"tipo N", f->optTipo2, {"12", "25"}, {"F", "F"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.tipo->setChecked(true);
+        f->cmdProcesar->click();
+        EXPECT_EQ(columna(f->grd1, "Recibo"), c.recibos);
+        EXPECT_EQ(columna(f->grd1, "Tipo"), c.tipos);
+    }
+    // the pending receipt: no entry date, its own id, the form's name of this window
+    f->optTipo2->setChecked(true);
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grd1->Rows(), 2);
+    EXPECT_EQ(f->grd1->celda(0, "Forma de Pago"), "");
+    EXPECT_EQ(f->grd1->celda(1, "Fecha Alta"), "01/01/1900");
+    EXPECT_EQ(f->grd1->celda(1, "Forma de Pago"), "PES (Banelco)");
+    EXPECT_EQ(f->grd1->celda(1, "Empresa"), "Alfa SA");
+
+    // an empty number box leaves its end open; pasted text is refused
+    f->txtDesde->clear();
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->grd1->Rows(), 2);
+    f->txtHasta->setText("9x");
+    dialogos.limpiar();
+    f->cmdProcesar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay recibos en esas condiciones"});
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    // a reversed range keeps what was shown
+    f->txtHasta->setText("999999");
+    f->cmdProcesar->click();
+    f->fecDesde->setDate(QDate(2024, 4, 1));
+    dialogos.limpiar();
+    f->cmdProcesar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
+    EXPECT_EQ(f->grd1->Rows(), 2);
+}
+
+TEST_F(ListadoCobranzas, NumerosDeReciboFaltantes)
+{
+    sql("DELETE FROM Pagos");
+    for (auto [nro, dia, mes] : {std::tuple{1, 5, 1}, {2, 6, 1}, {4, 7, 1}, {5, 20, 1}, {8, 10, 2}, {10, 15, 2}})
+        pago({QDate(2024, mes, dia), 1, nro, "A", 1, 0, 1});
+    pago({QDate(2024, 2, 11), 1, 7, "A", 1, 0, 2});   // another company's number
+    pago({QDate(2024, 2, 11), 1, 9, "F", 1, 0, 1});   // the non-fiscal book's number
+    pendiente(QDate(2024, 2, 12), 1, 6, false, 1, 0, 1);
+    auto* f = ventana<frmControlRecibos>("frmControlRecibos");
+    EXPECT_EQ(f->cboEmpresa->Value(), "1");
+    EXPECT_FALSE(f->cmdExcel->isEnabled());
+    struct Caso { const char* nombre; QDate desde; const char* empresa; QStringList faltan; };
+    const Caso casos[] = {
+        {"huecos después del último anterior", {2024, 2, 1}, "1", {"6", "7", "9"}},
+        {"un hueco antes del último anterior no cuenta", {2024, 1, 7}, "1", {"3", "6", "7", "9"}},
+        {"sin recibo anterior", {2024, 1, 1}, "1", {}},
+        {"nada falta", {2024, 3, 1}, "1", {}},
+        {"empresa sin recibos", {2024, 3, 1}, "3", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->fecDesde->setDate(c.desde);
+        f->cboEmpresa->setValue(c.empresa);
+        dialogos.limpiar();
+        f->cmdControl->click();
+        EXPECT_EQ(columna(f->grd2, "Recibo"), c.faltan);
+        EXPECT_EQ(dialogos.mensajes(), c.faltan.isEmpty() ? QStringList{"No hay recibos sin pasar"} : QStringList{});
+        EXPECT_EQ(f->cmdExcel->isEnabled(), !c.faltan.isEmpty());
+    }
+    f->fecDesde->setDate(QDate(2024, 2, 1));
+    f->cboEmpresa->setValue("1");
+    f->cmdControl->click();
+    const QString ruta = carpeta() + "/Control de Recibos";
+    dialogos.limpiar();
+    dialogos.archivos.push_back(ruta);
+    f->cmdExcel->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Se generó correctamente el Archivo: \r\n\r\n" + ruta});
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll(), QByteArray("\"Recibo\"\t\r\n\"6\"\t\r\n\"7\"\t\r\n\"9\"\t\r\n"));
+    // cancelled: nothing
+    dialogos.limpiar();
+    f->cmdExcel->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{});
+}
+
+TEST_F(ListadoCobranzas, FallaNoEsNadaFaltanteNiIngresoCero)
+{
+    auto* r = ventana<frmControlRecibos>("frmControlRecibos");
+    auto* i = ventana<frmControlIngreso>("frmControlIngreso");
+    sql("DROP TABLE base1");
+    sql("ALTER TABLE PagosPendientes RENAME TO PagosPendientesX");
+    dialogos.limpiar();
+    r->cmdControl->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_NE(dialogos.ultimo(), "No hay recibos sin pasar");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+    dialogos.limpiar();
+    i->cmdBuscar->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+    EXPECT_EQ(i->lblGT->text(), "");
+}
+
+TEST_F(ListadoCobranzas, IngresosPorCanal)
+{
+    sql("DELETE FROM Pagos");
+    const QDate d(2024, 3, 15);
+    auto alta = [&](int nro, const QString& tipo, double importe, int fpago, QTime hora, int dias = 0) {
+        pago({d.addDays(dias), 1, nro, tipo, importe, fpago, 1, QDateTime(d.addDays(dias), hora)});
+    };
+    alta(1, "A", 100.004, 0, QTime(23, 59));   // entered at 23:59: in, counted rounded
+    alta(2, "A", 50, 5, QTime(9, 0));
+    alta(3, "A", 30, 6, QTime(9, 0));
+    alta(4, "A", 20, 3, QTime(9, 0));          // card debit: in no list
+    alta(5, "A", 10, 10, QTime(9, 0));         // MercadoPago: in no list
+    alta(6, "A", 11, 11, QTime(9, 0));         // QR: in no list
+    alta(7, "f", 40, 5, QTime(9, 0));          // non-fiscal through Banelco: Recibos N
+    alta(8, "A", 7, 0, QTime(0, 0), 1);        // the next day
+    pendiente(d, 1, 9, false, 25.5555, 0, 1);
+    auto* f = ventana<frmControlIngreso>("frmControlIngreso");
+    EXPECT_TRUE(f->optFecha2->isChecked());
+    EXPECT_EQ(f->lblGT->text(), "$ 0,00");
+    f->fecDesde->setDate(d);
+    f->fecHasta->setDate(d);
+    f->cmdBuscar->click();
+    EXPECT_EQ(columna(f->grd1, "Recibo"), QStringList{"1"});
+    EXPECT_EQ(columna(f->grd2, "Recibo"), QStringList{"2"});
+    EXPECT_EQ(columna(f->grd3, "Recibo"), QStringList{"3"});
+    EXPECT_EQ(columna(f->grd4, "Recibo"), QStringList{"7"});
+    EXPECT_EQ(columna(f->grd5, "Recibo"), QStringList{"9"});
+    EXPECT_EQ(f->grd2->Caption(), "1 Cobranzas por Banelco");
+    EXPECT_EQ(f->grd4->Caption(), "1 Recibos N");
+    EXPECT_EQ(f->lblTotal->text(), "$ 100,00");
+    EXPECT_EQ(f->lblTotalPendiente->text(), "$ 25,56");
+    // 100 + 50 + 30 + 40 + 25.5555
+    EXPECT_EQ(f->lblGT->text(), "$ 245,56");
+
+    // by receipt date the last day counts from its first instant only
+    sql("UPDATE Pagos SET Pag_Fecha = " + bd::FechaHora(QDateTime(d, QTime(10, 0))) + " WHERE Pag_Recibo = 2");
+    f->optFecha0->setChecked(true);
+    f->cmdBuscar->click();
+    EXPECT_EQ(f->grd2->Rows(), 0);
+    EXPECT_EQ(columna(f->grd1, "Recibo"), QStringList{"1"});
+}
+
+TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)
+{
+    sql("DELETE FROM Pagos");
+    pago({QDate(2024, 3, 4), 1, 30, "A", 100, 1, 1, {}, 7});   // a cheque and a transfer
+    sql("INSERT INTO Valores (Val_CFP, Val_Importe, Val_NumValor, Val_Banco) VALUES (8, 60, 7, 0)");
+    sql("INSERT INTO Valores (Val_CFP, Val_Importe, Val_NumValor, Val_Banco) VALUES (2, 40, 7, 0)");
+    auto* f = ventana<frmEstaCob>("frmEstaCob");
+    EXPECT_EQ(f->grd1->Rows(), 8);
+    EXPECT_EQ(f->lblTotal->text(), "$ 0,00");
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cmdBuscar2->click();
+    QMap<QString, QString> cantidades, totales;
+    for (int r = 0; r < f->grd1->Rows(); ++r) {
+        cantidades[f->grd1->celda(r, "Tipo")] = f->grd1->celda(r, "Cantidad");
+        totales[f->grd1->celda(r, "Tipo")] = f->grd1->celda(r, "Total");
+    }
+    EXPECT_EQ(f->grd1->Rows(), 3);
+    EXPECT_EQ(cantidades["Cheque"], "1");
+    EXPECT_EQ(cantidades["Transferencia"], "1");
+    EXPECT_EQ(cantidades["Tarjeta"], "0");
+    EXPECT_EQ(totales["Tarjeta"], "$ 0,00");
+    EXPECT_EQ(f->lblCuantas->text(), "2");
+    EXPECT_EQ(f->lblTotal->text(), "$ 100,00");
+    // "Todas" ticked and unticked: all companies until one is chosen again
+    f->chkTodasEmp->setChecked(true);
+    f->chkTodasEmp->setChecked(false);
+    f->fecDesde->setDate(QDate(2024, 4, 1));
+    dialogos.limpiar();
+    f->cmdBuscar2->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
+    EXPECT_EQ(f->grd1->Rows(), 0);
+}
+
+TEST_F(ListadoCobranzas, DobleClicAbreLaCuentaDelCliente)
+{
+    const prueba::VentanaTemporal cuenta("frmCuenta", [] { return new test_cobranzas::CuentaFalsa; });
+    frmLisCobranza* f = abrirListado();
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->grd1->Rows(), 1);
+    f->grd1->setRow(0);
+    f->grd1_DblClick();
+    EXPECT_EQ(test_cobranzas::CuentaFalsa::cliente, 1);
+    ui::Formulario* abierta = ui::Instancia("frmCuenta");
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(abierta->Tag, "1");
+    EXPECT_EQ(ClienteActual, 0);
+}
+
+TEST(PuroListadosVentanas, CadaHerramientaTieneSuVentana)
+{
+    for (const char* n : {"frmLisCobranza", "frmConsulRecibo", "frmControlRecibos", "frmControlIngreso", "frmEstaCob",
+                          "frmFacturasVendedor", "frmVenMes", "frmImpu", "frmVentasXEmpresa", "frmLibroIVAVentas",
+                          "frmConvenioMultilateral"})
+        EXPECT_TRUE(ui::existeVentana(n)) << n;
+}

@@ -1,0 +1,277 @@
+#include "common/pdfprueba.h"
+#include "listadosprueba.h"
+#include "mgmtreports/frmFacturasVendedor.h"
+#include "mgmtreports/frmImpu.h"
+#include "mgmtreports/frmLisCobranza.h"
+#include "mgmtreports/frmVenMes.h"
+#include "mgmtreports/frmVentasXEmpresa.h"
+#include "platform/ui/grilla.h"
+#include "sales/clsVentas.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace listadosprueba;
+
+namespace test_ventas_listados {
+QStringList columnaGrilla(const ui::Grilla* g, const QString& col)
+{
+    QStringList r;
+    for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, col);
+    return r;
+}
+} // namespace test_ventas_listados
+
+using test_ventas_listados::columnaGrilla;
+
+class VentasListados : public ListadosPrueba {
+protected:
+    void SetUp() override
+    {
+        ListadosPrueba::SetUp();
+        RutaReportes = carpetaPlantillas();
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Ana')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'Beto')");
+        cliente(1, "Uno", 1);
+        cliente(2, "Dos", 2);
+        cliente(40000, "Grande", 1);
+    }
+    void ventasDeMarzo()
+    {
+        venta({QDate(2024, 3, 4), "A", 1, 1, 1, 100, 21, 121});
+        venta({QDate(2024, 3, 5), "C", 1, 1, 1, -17.36, -3.64, -21});    // credit note: negative
+        venta({QDate(2024, 3, 6), "X", 1, 2, 1, 50, 0, 50});
+        venta({QDate(2024, 3, 7), "A", 2, 0, 1, 0, 0, 0});               // voided: never listed
+        venta({QDate(2024, 4, 1), "A", 3, 1, 1, 10, 0, 10});
+    }
+};
+
+TEST_F(VentasListados, FacturasPorVendedor)
+{
+    ventasDeMarzo();
+    auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(f->fecDesde->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(f->fecHasta->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
+    EXPECT_TRUE(f->chkVendedor->isChecked());
+    EXPECT_FALSE(f->cboFVendedor->isEnabled());
+    EXPECT_EQ(f->cboFVendedor->Value(), "1");
+    EXPECT_FALSE(f->cmdImprimir->isEnabled());
+
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cboFVendedor->setValue("2");   // ignored while "Todos" is ticked
+    struct Caso { const char* nombre; QRadioButton* orden; bool todos; QStringList codigos, letras; QString sufijo; };
+    const Caso casos[] = {
+        {"nombre", f->optOrden1, true, {"2", "1", "1"}, {"X", "A", "C"}, "Vendedor: Todos Orden: Nombre"},
+        {"factura código", f->optOrden2, true, {"1", "1", "2"}, {"A", "C", "X"}, "Vendedor: Todos Orden: Factura - Código"},
+        {"un vendedor", f->optOrden0, false, {"2"}, {"X"}, "Vendedor: Beto Orden: Código"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.orden->setChecked(true);
+        f->chkVendedor->setChecked(c.todos);
+        dialogos.limpiar();
+        f->cmdBuscar->click();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty());
+        EXPECT_EQ(columnaGrilla(f->grd1, "Codigo"), c.codigos);
+        EXPECT_EQ(columnaGrilla(f->grd1, "Factura"), c.letras);
+        EXPECT_EQ(f->Titulo(), "Listado de Facturas por Vendedor\r\nFecha Desde: 01/03/2024 Fecha Hasta: 31/03/2024" + c.sufijo);
+        EXPECT_TRUE(f->cmdImprimir->isEnabled());
+    }
+    EXPECT_EQ(f->grd1->Caption(), "Vendedor: Beto");
+    f->chkVendedor->setChecked(true);
+    f->cmdBuscar->click();
+    EXPECT_EQ(f->lblTotales->text(), "Cantidad de Facturas: 3 Monto Total de Facturas: $ 150,00");
+
+    // a search that finds nothing leaves nothing to print
+    f->fecDesde->setDate(QDate(2024, 5, 1));
+    f->fecHasta->setDate(QDate(2024, 5, 31));
+    dialogos.limpiar();
+    f->cmdBuscar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay nada con esa condicion"});
+    EXPECT_FALSE(f->cmdImprimir->isEnabled());
+    EXPECT_TRUE(f->Sentencia().isEmpty());
+
+    f->cmdBorrar->click();
+    EXPECT_EQ(f->fecDesde->date(), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_TRUE(f->optOrden0->isChecked());
+}
+
+// Each window prints its own rows under its own heading, whatever another listing searched in
+// between.
+TEST_F(VentasListados, CadaVentanaImprimeLoSuyo)
+{
+    ventasDeMarzo();
+    pago({QDate(2024, 3, 4), 1, 10, "A", 100, 0, 1});
+    auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cmdBuscar->click();
+    auto* c = ventana<frmLisCobranza>("frmLisCobranza");
+    c->fecDesde->setDate(QDate(2024, 3, 1));
+    c->fecHasta->setDate(QDate(2024, 3, 31));
+    c->cboEmpresa->setValue("1");
+    c->cmdBuscar->click();
+    ASSERT_EQ(c->grd1->Rows(), 1);
+
+    const QString pdf = carpeta() + "/facturas.pdf";
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    f->cmdImprimir->click();
+    const QString t = prueba::textoPdf(pdf);
+    for (const char* s : {"Listado de Facturas por Vendedor", "Vendedor: Todos", "Uno", "Dos", "Cantidad de Facturas: 3",
+                          "150,00", "-21,00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains("COBRANZA"));
+}
+
+TEST_F(VentasListados, VentasPorImputacion)
+{
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (11, 'General')");
+    venta({QDate(2024, 3, 5), "C", 1, 1, 2, -100, -21, -121, 1, "", 1, 11});
+    venta({QDate(2024, 3, 6), "A", 1, 1, 1, 200, 42, 242, 1, "", 1, 10});
+    venta({QDate(2024, 3, 6), "A", 2, 1, 1, 1, 1, 2, 1, "", 1, 99});   // no such imputation: out of the rows
+    auto* f = ventana<frmVenMes>("frmVenMes");
+    EXPECT_TRUE(f->chkEmpre->isChecked());
+    EXPECT_EQ(f->lblTotVentas->text(), "$ 0,00");
+    f->fecDesde->setDate(QDate(2024, 3, 5));
+    f->fecHasta->setDate(QDate(2024, 3, 5));
+    f->cmdProcesar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Imputacion"), QStringList{"General"});
+    EXPECT_EQ(columnaGrilla(f->grd1, "Total"), QStringList{"-$ 121,00"});
+    EXPECT_EQ(f->lblTotBI->text(), "-$ 100,00");
+    EXPECT_EQ(f->lblTotIVA->text(), "-$ 21,00");
+
+    // company 1 alone in the grid; the labels hold every company's vouchers
+    f->fecHasta->setDate(QDate(2024, 3, 6));
+    f->chkEmpre->setChecked(false);
+    f->cboEmpresa->setValue("1");
+    f->chkEmpre->setChecked(true);
+    f->chkEmpre->setChecked(false);
+    f->cmdProcesar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Total"), QStringList{"$ 242,00"});
+    EXPECT_EQ(f->lblTotVentas->text(), "$ 123,00");
+
+    f->cboEmpresa->setValue("3");
+    emit f->cboEmpresa->activated(f->cboEmpresa->currentIndex());
+    dialogos.limpiar();
+    f->cmdProcesar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay Ventas para esa selección"});
+    EXPECT_EQ(f->lblTotVentas->text(), "$ 0,00");
+    f->fecDesde->setDate(QDate(2024, 3, 7));
+    dialogos.limpiar();
+    f->cmdProcesar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
+}
+
+TEST(PuroImputacion, CreditosContraDebitosPorAntiguedad)
+{
+    auto m = [](std::initializer_list<int> l) {
+        std::vector<Moneda> v;
+        for (int x : l) v.push_back(Moneda::desdeEntero(x));
+        return v;
+    };
+    struct Caso { const char* nombre; std::vector<Moneda> saldos, creditos, quedan; };
+    const Caso casos[] = {
+        {"dos créditos sobre tres débitos", m({100, 50, 80}), m({120, 60}), m({0, 0, 50})},
+        {"un crédito que sobra", m({100, 50}), m({200}), m({0, 0})},
+        {"un débito ya saldado", m({0, 40}), m({30}), m({0, 10})},
+        {"un crédito exacto", m({100, 50}), m({100, 20}), m({0, 30})},
+        {"sin créditos", m({100}), m({}), m({100})},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(frmImpu::Imputar(c.saldos, c.creditos), c.quedan) << c.nombre;
+}
+
+TEST_F(VentasListados, ImputacionEnPantalla)
+{
+    venta({QDate(2024, 3, 1), "A", 1, 40000, 1, 100, 0, 100});
+    venta({QDate(2024, 4, 1), "B", 1, 40000, 2, 50, 0, 50});
+    venta({QDate(2024, 5, 1), "A", 2, 40000, 1, 80, 0, 80});
+    venta({QDate(2024, 5, 2), "F", 1, 40000, 1, 999, 0, 999});   // class N: never
+    pago({QDate(2024, 3, 10), 40000, 1, "A", 120, 0, 1});
+    pago({QDate(2024, 4, 10), 40000, 2, "A", 60, 0, 1});
+    pago({QDate(2024, 4, 11), 40000, 3, "F", 500, 0, 1});         // non-fiscal: never
+    auto* f = ventana<frmImpu>("frmImpu");
+    for (const char* codigo : {"", "12x", "7"}) {
+        f->txtCli->setText(codigo);
+        dialogos.limpiar();
+        f->cmdBuscar->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No encuentro ese Cliente"}) << codigo;
+    }
+    f->txtCli->setText("40000");
+    f->cmdBuscar->click();
+    EXPECT_EQ(f->lblCliente->text(), "Grande Fac");
+    EXPECT_EQ(f->grd1->Caption(), "3 Cptes. Deudores");
+    EXPECT_EQ(f->grd2->Caption(), "2 Cptes. Acreedores");
+    f->cmdImputar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 50,00"}));
+    // a second press applies the same credits again to what is left
+    f->cmdImputar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 0,00"}));
+    f->cmdBuscar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 100,00", "$ 50,00", "$ 80,00"}));
+}
+
+TEST_F(VentasListados, VentasPorEmpresaYSuArchivo)
+{
+    venta({QDate(2024, 3, 10), "A", 1, 1, 2, 999, 0, 999});   // before the date
+    venta({QDate(2024, 3, 15), "A", 2, 1, 2, 100, 0, 100});
+    venta({QDate(2024, 4, 2), "A", 3, 0, 2, 0, 0, 0});        // voided only: a row of 0
+    venta({QDate(2024, 4, 2), "A", 3, 1, 1, 5, 0, 5});        // another company
+    auto* f = ventana<frmVentasXEmpresa>("frmVentasXEmpresa");
+    EXPECT_EQ(f->cboEmpresa->Value(), "2");
+    f->fecDesde->setDate(QDate(2024, 3, 15));
+    f->cmdProcesar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Mes"), (QStringList{"3", "4"}));
+    EXPECT_EQ(columnaGrilla(f->grd1, "Total"), (QStringList{"$ 100,00", "$ 0,00"}));
+    EXPECT_EQ(f->lblTotal->text(), "$ 100,00");
+    const QString ruta = carpeta() + "/Ventas Beta SRL";
+    dialogos.limpiar();
+    dialogos.archivos.push_back(ruta);
+    f->cmdExcel->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Archivo '" + ruta + "' grabado"});
+    QFile a(ruta);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("\"Ano\"\t\"Mes\"\t\"Total\"\t\r\n\"2024\"\t\"3\"\t\"$ 100,00\"\t\r\n"
+                                      "\"2024\"\t\"4\"\t\"$ 0,00\"\t\r\n"));
+}
+
+TEST_F(VentasListados, CifrasParaOtrasAreas)
+{
+    venta({QDate(2009, 12, 31), "A", 1, 1, 1, 1, 0, 1});      // before 2010: never
+    venta({QDate(2024, 3, 1), "A", 2, 1, 3, 100, 0, 100});
+    venta({QDate(2024, 3, 20), "C", 3, 1, 3, -100, 0, -100});
+    venta({QDate(2024, 3, 31), "K", 4, 1, 3, 30, 0, 30});
+    venta({QDate(2024, 2, 29), "X", 5, 1, 1, 7, 0, 7});
+    venta({QDate(2024, 3, 10), "A", 6, 1, 1, 1000, 0, 1000});  // company 1 is not of class C
+    clsVentas v;
+    bool ok = false;
+    bd::RS rs = v.Estadistica(7, 0, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(columnaRs(rs, "Mes"), (QStringList{"3", "2"}));
+    EXPECT_EQ(columnaRs(rs, "Cantidad"), (QStringList{"4", "1"}));
+    rs = v.Estadistica(1, 3, &ok);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("Total").moneda(), Moneda());   // an invoice and its credit note
+    EXPECT_EQ(rs->campo("Cantidad").entero(), 2);
+    EXPECT_EQ(rs->campo("Ano").entero(), 2024);
+    sql("DELETE FROM Ventas WHERE FVen_Tipo <> 'K'");
+    EXPECT_FALSE(v.Estadistica(2, 3, &ok));
+    EXPECT_TRUE(ok) << "nothing found is not a failure";
+
+    sql("DELETE FROM Ventas");
+    venta({QDate(2024, 3, 1), "K", 1, 1, 3, 10, 0, 10});
+    venta({QDate(2024, 3, 31), "M", 2, 1, 3, -4, 0, -4});
+    venta({QDate(2024, 3, 15), "A", 3, 1, 1, 1000, 0, 1000});
+    rs = v.AcumuladoVentas(QDate(2024, 3, 1), QDate(2024, 3, 31), &ok);
+    EXPECT_EQ(columnaRs(rs, "emp_id"), QStringList{"3"});
+    ASSERT_TRUE(rs);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("total").moneda(), Moneda::desdeEntero(6));
+    EXPECT_EQ(rs->campo("Emp_Nombre").texto(), "Gama SA");
+}
