@@ -7,6 +7,7 @@
 class clsDetalle : public ClaseDatos {
 public:
     clsDetalle() = default;
+    explicit clsDetalle(bd::Conexion& cn) : ClaseDatos(cn) {}
 
     int UserModi = 0;
     QDateTime FechaModi = FechaCero();
