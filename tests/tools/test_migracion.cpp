@@ -330,3 +330,88 @@ TEST_F(MigraRuns, CreoBase1SoloAgregaLosQueFaltan)
     EXPECT_EQ(r.conteo.escritos, 0);
     EXPECT_EQ(logResultados("CreoBase1"), "OK,OK");
 }
+
+// The earlier system's customer table, in a database of its own on the same layer.
+class MigraBaseAnterior : public MigraRuns {
+protected:
+    void SetUp() override
+    {
+        MigraRuns::SetUp();
+        m.cadenaAnterior = prueba::crearBaseVacia(&nombreAnterior);
+        ant = std::make_unique<bd::Conexion>(m.cadenaAnterior);
+        ASSERT_TRUE(ant->abrir());
+        // numbers may come as text
+        ASSERT_TRUE(ant->ejecutar("CREATE TABLE clientes (Cli_cod TEXT, Cli_nom TEXT, Cli_Importe TEXT, Cli_FacNombre TEXT, "
+                                  "Cli_Domicilio TEXT, Cli_CPA TEXT, Cli_Localidad TEXT, Cli_Prov TEXT, Cli_Despacho TEXT, "
+                                  "Cli_Tarjeta TEXT, Cli_NroTarjeta TEXT, Cli_ImpNeto TEXT)"));
+        copiar("clientes.txt");
+        ASSERT_TRUE(m.Clientes().ok);
+    }
+    void TearDown() override
+    {
+        ant.reset();
+        prueba::borrarBase(nombreAnterior);
+        MigraRuns::TearDown();
+    }
+    void anterior(const QString& cod, const QString& facNombre, const QString& tarjeta, const QString& neto)
+    {
+        ASSERT_TRUE(ant->ejecutar("INSERT INTO clientes VALUES (?, 'x', '10', ?, 'Dom F', '2000', 'Loc F', '4', '2', ?, '4509', ?)",
+                                  {bd::pTexto("c", 0, cod), bd::pTexto("f", 0, facNombre),
+                                   tarjeta.isNull() ? bd::Parametro{"t", bd::TipoParam::Texto, 0, QVariant()} : bd::pTexto("t", 0, tarjeta),
+                                   bd::pTexto("n", 0, neto)}));
+    }
+    QString nombreAnterior;
+    std::unique_ptr<bd::Conexion> ant;
+};
+
+TEST_F(MigraBaseAnterior, CompletoClientesConvergeYDejaIntactosLosAusentes)
+{
+    anterior("101", "   ", "6", "0");
+    anterior("102", "Facturar a", "2", "0");
+    const QString antes103 = valor("SELECT Cli_FacDomicilio FROM Clientes WHERE Cli_Cod = 103").toString();
+    migra::Resultado r = m.CompletoClientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 2);
+    bd::RS rs = cn().consultar("SELECT * FROM Clientes WHERE Cli_Cod IN (101, 102) ORDER BY Cli_Cod");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("Cli_FacNombre").texto().trimmed(), QString::fromUtf8("Pérez, Juan"));
+    EXPECT_EQ(rs->campo("Cli_Tarjeta").entero(), 0);
+    EXPECT_TRUE(rs->campo("Cli_Negro").booleano());
+    EXPECT_EQ(rs->campo("Cli_FacProv").entero(), 4);
+    EXPECT_EQ(rs->campo("Cli_Despacho").entero(), 2);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Cli_FacNombre").texto().trimmed(), "Facturar a");
+    EXPECT_EQ(rs->campo("Cli_Tarjeta").entero(), 2);
+    EXPECT_FALSE(rs->campo("Cli_Negro").booleano());
+    EXPECT_EQ(rs->campo("Cli_NroTarjeta").texto().trimmed(), "4509");
+    EXPECT_EQ(valor("SELECT Cli_FacDomicilio FROM Clientes WHERE Cli_Cod = 103").toString(), antes103);
+    EXPECT_GT(n("SELECT COUNT(*) FROM LogMantenimientoD WHERE LogD_Clave = '102' AND LogD_Columna = 'Cli_Tarjeta'"), 0);
+
+    r = m.CompletoClientes();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.conteo.escritos, 0);
+}
+
+TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (32, 'Abono bis', 1500.5, 1)");
+    anterior("101", "", "7", "1500.5");
+    anterior("102", "", "3", "1500.5");
+    anterior("103", "", QString(), "1500.5");
+    anterior("104", "", "0", "999");
+    migra::Resultado r = m.Prefacturacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Prefacturas");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("Pre_Familia").entero(), 101);
+    EXPECT_EQ(rs->campo("Pre_Cliente").entero(), 101);
+    EXPECT_EQ(rs->campo("Pre_Articulo").entero(), 31);
+    EXPECT_EQ(rs->campo("Pre_Cuantos").entero(), 1);
+    EXPECT_EQ(rs->campo("Pre_Precio").moneda(), Moneda());
+    EXPECT_EQ(n("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 101"), 19);
+    EXPECT_TRUE(r.mensaje.contains("No encuentro precio: cliente 104")) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.omitidos, 3);
+    EXPECT_FALSE(m.Prefacturacion().ok);
+}

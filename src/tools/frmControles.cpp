@@ -1,0 +1,293 @@
+#include "tools/frmControles.h"
+#include "customers/clsClientes.h"
+#include "platform/net/codificacion.h"
+#include "platform/rutas.h"
+#include "platform/ui/dialogos.h"
+#include "renewals/clsRenovaciones.h"
+#include "shell/CodigosPago.h"
+#include "shell/globales.h"
+#include "tools/CorridaMant.h"
+#include "tools/Herramientas.h"
+#include "tools/frmExpoWeb.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+
+QEL_VENTANA(frmControles);
+
+namespace frmcontroles_ {
+
+QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
+{
+    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
+bool escribir(const QString& ruta, const QByteArray& bytes, bool soloDueno)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(bytes);
+    if (!f.commit())
+        return false;
+    return !soloDueno || QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+enum class Clase { Numero, Texto, Fecha, Flag, Importe };
+enum Cambio { Ninguno = 0, PuntoYComa = 1, Comillas = 2, Renglones = 4, ComaAPuntoYComa = 8 };
+struct CampoPaso { const char* columna; Clase clase; int cambios; };
+
+// The 50 columns of the customer text file, in their order.
+const CampoPaso kPaso[] = {
+    {"Cli_Cod", Clase::Numero, 0}, {"Cli_Estado", Clase::Texto, 0}, {"Cli_Nombre", Clase::Texto, PuntoYComa},
+    {"Cli_Domicilio", Clase::Texto, PuntoYComa | Comillas}, {"Cli_CPA", Clase::Texto, 0},
+    {"Cli_Localidad", Clase::Texto, PuntoYComa}, {"Cli_Prov", Clase::Numero, 0}, {"Cli_Tel", Clase::Texto, PuntoYComa},
+    {"Cli_Fax", Clase::Texto, PuntoYComa}, {"Cli_Celular", Clase::Texto, PuntoYComa}, {"Cli_Email", Clase::Texto, PuntoYComa},
+    {"Cli_Licencia", Clase::Texto, PuntoYComa | Comillas}, {"Cli_Imputacion", Clase::Numero, 0},
+    {"Cli_CondiPago", Clase::Numero, 0}, {"Cli_FacNombre", Clase::Texto, PuntoYComa}, {"Cli_CUIT", Clase::Texto, PuntoYComa},
+    {"Cli_TipoIva", Clase::Numero, 0}, {"Cli_FacDomicilio", Clase::Texto, PuntoYComa},
+    {"Cli_FacCPA", Clase::Texto, ComaAPuntoYComa}, {"Cli_FacLocalidad", Clase::Texto, PuntoYComa},
+    {"Cli_FacProv", Clase::Numero, 0}, {"Cli_Despacho", Clase::Numero, 0}, {"Cli_Etiqueta", Clase::Flag, 0},
+    {"Cli_Tarjeta", Clase::Numero, 0}, {"Cli_NroTarjeta", Clase::Texto, ComaAPuntoYComa},
+    {"Cli_FInstalacion", Clase::Fecha, 0}, {"Cli_FUltInst", Clase::Fecha, 0}, {"Cli_Migracion", Clase::Fecha, 0},
+    {"Cli_Equipo", Clase::Texto, ComaAPuntoYComa | Comillas | Renglones}, {"Cli_Vendedor", Clase::Numero, 0},
+    {"Cli_Zona", Clase::Numero, 0}, {"Cli_Interfaces", Clase::Texto, ComaAPuntoYComa | Comillas | Renglones},
+    {"Cli_Version", Clase::Numero, 0}, {"Cli_FechaAlta", Clase::Fecha, 0}, {"Cli_FechaModi", Clase::Fecha, 0},
+    {"Cli_UserAlta", Clase::Numero, 0}, {"Cli_UserModi", Clase::Numero, 0},
+    {"Cli_Observaciones", Clase::Texto, PuntoYComa | Comillas | Renglones}, {"Cli_Negro", Clase::Flag, 0},
+    {"Cli_TipoAbo", Clase::Numero, 0}, {"Cli_Saldo", Clase::Importe, 0}, {"Cli_Empresa", Clase::Numero, 0},
+    {"Cli_EstVisita", Clase::Numero, 0}, {"Cli_MailDeuda", Clase::Flag, 0}, {"Cli_HorarioAtencion", Clase::Texto, PuntoYComa},
+    {"Cli_CantPuestos", Clase::Numero, 0}, {"Cli_EmailFac", Clase::Texto, PuntoYComa}, {"Cli_Nube", Clase::Flag, 0},
+    {"Cli_PT", Clase::Numero, 0},
+};
+
+} // namespace frmcontroles_
+
+using namespace frmcontroles_;
+
+frmControles::frmControles()
+{
+    setObjectName("frmControles");
+    setCaption("Controles Varios");
+    setSinMaximizar(true);
+    cmdCuit = boton(this, "cmdCuit", "Control de CUIT");
+    cmdRenovaciones = boton(this, "cmdRenovaciones", "Renovaciones");
+    cmdExpoClientes = boton(this, "cmdExpoClientes", "Expo Cli Csv");
+    cmdPaso = boton(this, "cmdPaso", "Paso");
+    lst1 = new QListWidget(this);
+    lst1->setObjectName("lst1");
+    lst1->setSortingEnabled(true);
+
+    auto* l = new QGridLayout(this);
+    l->addWidget(cmdCuit, 0, 0);
+    l->addWidget(cmdRenovaciones, 1, 0);
+    l->addWidget(cmdExpoClientes, 2, 0);
+    l->addWidget(cmdPaso, 3, 0);
+    l->addWidget(lst1, 0, 1, 5, 1);
+    l->setRowStretch(4, 1);
+    l->setColumnStretch(1, 1);
+
+    QObject::connect(cmdCuit, &QPushButton::clicked, this, [this] { cmdCuit_Click(); });
+    QObject::connect(cmdRenovaciones, &QPushButton::clicked, this, [this] { cmdRenovaciones_Click(); });
+    QObject::connect(cmdExpoClientes, &QPushButton::clicked, this, [this] { cmdExpoClientes_Click(); });
+    QObject::connect(cmdPaso, &QPushButton::clicked, this, [this] { cmdPaso_Click(); });
+}
+
+void frmControles::Form_Load() { herramientas::soloAdministradores(this); }
+
+void frmControles::habilitar(bool si)
+{
+    corriendo_ = !si;
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setEnabled(si);
+}
+
+void frmControles::cmdCuit_Click()
+{
+    if (IdUsuario >= 3)
+        return;
+    habilitar(false);
+    const QString ruta = rutas::Mapear("T:\\KRD\\MalCuit.txt");
+    QFile::remove(ruta);
+    clsClientes cli;
+    bd::RS rs = cli.LeoClientes("Cli_Estado = 1 And Cli_Negro = 0", "Cli_Cod", 1, 0);
+    QString texto;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        QString cuit = rs->campo("Cli_CUIT").texto();
+        const int r = ValidarCUIT(cuit);
+        if (r == 1)
+            texto += rs->campo("Cli_Cod").texto() + " Incorrecto\r\n";
+        else if (r == 2)
+            texto += rs->campo("Cli_Cod").texto() + " Digitos\r\n";
+        ui::DoEvents();
+    }
+    habilitar(true);
+    if (!texto.isEmpty() && !escribir(ruta, codif::aWindows1252(texto), false)) {
+        ui::MsgBox("No se pudo escribir el archivo " + ruta + ".", ui::vbExclamation);
+        return;
+    }
+    ui::MsgBox("Listo CUIT");
+}
+
+QString frmControles::LineaPaso(const bd::Recordset& rs)
+{
+    QStringList campos{"0"};
+    for (const CampoPaso& c : kPaso) {
+        const bd::Valor v = rs.campo(c.columna);
+        switch (c.clase) {
+        case Clase::Numero:
+            campos << (v.esNulo() ? QString() : v.texto().trimmed());
+            break;
+        case Clase::Flag:
+            campos << (v.booleano() ? "1" : "0");
+            break;
+        case Clase::Fecha:
+            campos << (v.esNulo() ? QString() : "'" + v.fecha().toString("yyyy-MM-dd") + "'");
+            break;
+        case Clase::Importe:
+            campos << (v.esNulo() ? QString() : frmExpoWeb::ImporteWeb(v.moneda()));
+            break;
+        case Clase::Texto: {
+            QString t = v.texto();
+            if (c.cambios & PuntoYComa)
+                t.replace(';', ',');
+            if (c.cambios & ComaAPuntoYComa)
+                t.replace(',', ';');
+            if (c.cambios & Comillas)
+                t.replace('"', '\'');
+            if (c.cambios & Renglones)
+                t.replace("\r\n", ". ");
+            campos << "\"" + t + "\"";
+            break;
+        }
+        }
+    }
+    return campos.join(';');
+}
+
+void frmControles::cmdPaso_Click()
+{
+    if (IdUsuario >= 3)
+        return;
+    habilitar(false);
+    // every row as stored, whatever its columns hold
+    bd::Conexion cn(CadenaConexion);
+    bd::RS rs;
+    if (cn.abrir())
+        rs = cn.consultar("SELECT * FROM Clientes ORDER BY Cli_Cod");
+    if (!rs || rs->Eof()) {
+        habilitar(true);
+        ui::MsgBox("Error");
+        return;
+    }
+    lst1->clear();
+    QString texto;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto* it = new QListWidgetItem(rs->campo("Cli_Nombre").texto(), lst1);
+        it->setData(Qt::UserRole, rs->campo("Cli_Cod").entero());
+        texto += LineaPaso(*rs) + "\r\n";
+        ui::DoEvents();
+    }
+    habilitar(true);
+    // the file carries card numbers: readable by its owner only
+    const QString ruta = rutas::Mapear("t:\\krd\\krdclientes.txt");
+    if (!escribir(ruta, codif::aWindows1252(texto), true)) {
+        ui::MsgBox("No se pudo escribir el archivo " + ruta + ".", ui::vbExclamation);
+        return;
+    }
+    ui::MsgBox("Termine");
+}
+
+void frmControles::cmdRenovaciones_Click()
+{
+    if (IdUsuario >= 3)
+        return;
+    if (ui::MsgBox("¿Agrega una renovación vacía a cada cliente que no tiene ninguna?",
+                   ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+        return;
+    habilitar(false);
+    mant::CorridaMant run("Renovaciones vacías", "clientes sin renovaciones", false);
+    QString motivo;
+    if (!run.iniciar(&motivo)) {
+        habilitar(true);
+        ui::MsgBox(motivo, ui::vbExclamation);
+        return;
+    }
+    bd::RS rs = run.cn().consultar("SELECT Cli_Cod FROM Clientes WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM Renovaciones WHERE Ren_Cli = Cli_Cod) ORDER BY Cli_Cod");
+    bool ok = rs != nullptr;
+    QString mensaje = ok ? QStringLiteral("Listo Renovaciones") : run.cn().error().descripcion;
+    clsRenovaciones ren(run.cn());
+    for (; ok && !rs->Eof(); rs->MoveNext()) {
+        ++run.conteo.leidos;
+        ren.Cli = rs->campo("Cli_Cod").entero();
+        ren.Fecha = FechaNula();
+        ren.NroCli = "0000";
+        ren.Comentario = "Sin Datos";
+        ren.Meses = 0;
+        ren.UserAlta = IdUsuario;
+        ren.Vto = " ";
+        if (!ren.addRenovaciones()) {
+            ok = false;
+            mensaje = QStringLiteral("No se pudo agregar la renovación del cliente %1: %2").arg(ren.Cli).arg(run.cn().error().descripcion);
+            break;
+        }
+        ++run.conteo.escritos;
+        ui::DoEvents();
+    }
+    ok = run.terminar(ok, mensaje) && ok;
+    habilitar(true);
+    ui::MsgBox(ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada."),
+               ok ? ui::vbOKOnly : ui::vbExclamation);
+}
+
+QString frmControles::LimpiarTelefono(const QString& tel)
+{
+    QString t = tel;
+    for (const char* s : {" ", ":", "*", ".", "tel", "movil", "int", "(", ")", "-"})
+        t.remove(QString::fromLatin1(s), Qt::CaseInsensitive);
+    return t;
+}
+
+void frmControles::cmdExpoClientes_Click()
+{
+    if (IdUsuario >= 3)
+        return;
+    habilitar(false);
+    bd::Conexion cn(CadenaConexion);
+    bd::RS rs;
+    if (cn.abrir())
+        rs = cn.consultar("SELECT Cli_Cod, Cli_Nombre, Cli_Tel, Cli_Celular, Cli_Fax FROM Clientes "
+                          "WHERE Cli_Estado = 1 ORDER BY Cli_Cod");
+    QString texto;
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        // four digits at least; a longer code is written whole
+        QString linea = "'" + rs->campo("Cli_Cod").texto().trimmed().rightJustified(4, '0') + "-"
+                        + rs->campo("Cli_Nombre").texto() + "'";
+        for (const char* col : {"Cli_Tel", "Cli_Celular", "Cli_Fax"}) {
+            const QStringList partes = LimpiarTelefono(rs->campo(col).texto()).split('/');
+            const bool vacio = partes.size() == 1 && partes[0].isEmpty();
+            linea += ";" + (vacio ? QString() : "'" + partes[0] + "'");
+            linea += ";" + (partes.size() > 1 ? "'" + partes[1] + "'" : QString());
+        }
+        texto += linea + "\r\n";
+    }
+    habilitar(true);
+    const QString ruta = QDir(RutaAplicacion).filePath("AgendaCli.csv");
+    if (!rs) {
+        ui::MsgBox("No se pudo leer los clientes: " + cn.error().descripcion, ui::vbExclamation);
+        return;
+    }
+    if (!escribir(ruta, codif::aWindows1252(texto), false)) {
+        ui::MsgBox("No se pudo escribir el archivo " + ruta + ".", ui::vbExclamation);
+        return;
+    }
+    ui::MsgBox("termine");
+}
