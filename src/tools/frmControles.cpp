@@ -1,5 +1,6 @@
 #include "tools/frmControles.h"
 #include "customers/clsClientes.h"
+#include "platform/config.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
@@ -81,6 +85,27 @@ frmControles::frmControles()
     cmdRenovaciones = boton(this, "cmdRenovaciones", "Renovaciones");
     cmdExpoClientes = boton(this, "cmdExpoClientes", "Expo Cli Csv");
     cmdPaso = boton(this, "cmdPaso", "Paso");
+    cmdDupli = boton(this, "cmdDupli", "NC Dupli");
+    cmdRapi = boton(this, "cmdRapi", "Rapipago");
+    Command7 = boton(this, "Command7", "Regenro Cod Rapip NW");
+    Command2 = boton(this, "Command2", "Command2");
+    auto* Frame1 = new QGroupBox("Frame1", this);
+    Frame1->setObjectName("Frame1");
+    Text1 = new QLineEdit(Frame1);
+    Text1->setObjectName("Text1");
+    Command1 = boton(Frame1, "Command1", "Dig Ver");
+    auto* Label2 = new QLabel("Label2", Frame1);
+    Label2->setObjectName("Label2");
+    Text2 = new QLineEdit("Text2", Frame1);
+    Text2->setObjectName("Text2");
+    auto* lf = new QGridLayout(Frame1);
+    lf->addWidget(new QLabel("Cliente:", Frame1), 0, 0);
+    lf->addWidget(Text1, 0, 1);
+    lf->addWidget(Command1, 0, 2);
+    lf->addWidget(new QLabel("Digito:", Frame1), 1, 0);
+    lf->addWidget(Label2, 1, 1);
+    lf->addWidget(new QLabel("Codigo Banelco:", Frame1), 2, 0);
+    lf->addWidget(Text2, 2, 1, 1, 2);
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
     lst1->setSortingEnabled(true);
@@ -90,14 +115,24 @@ frmControles::frmControles()
     l->addWidget(cmdRenovaciones, 1, 0);
     l->addWidget(cmdExpoClientes, 2, 0);
     l->addWidget(cmdPaso, 3, 0);
-    l->addWidget(lst1, 0, 1, 5, 1);
-    l->setRowStretch(4, 1);
+    l->addWidget(cmdDupli, 4, 0);
+    l->addWidget(cmdRapi, 5, 0);
+    l->addWidget(Command7, 6, 0);
+    l->addWidget(Command2, 7, 0);
+    l->addWidget(Frame1, 8, 0);
+    l->addWidget(lst1, 0, 1, 10, 1);
+    l->setRowStretch(9, 1);
     l->setColumnStretch(1, 1);
 
     QObject::connect(cmdCuit, &QPushButton::clicked, this, [this] { cmdCuit_Click(); });
     QObject::connect(cmdRenovaciones, &QPushButton::clicked, this, [this] { cmdRenovaciones_Click(); });
     QObject::connect(cmdExpoClientes, &QPushButton::clicked, this, [this] { cmdExpoClientes_Click(); });
     QObject::connect(cmdPaso, &QPushButton::clicked, this, [this] { cmdPaso_Click(); });
+    QObject::connect(cmdDupli, &QPushButton::clicked, this, [this] { cmdDupli_Click(); });
+    QObject::connect(cmdRapi, &QPushButton::clicked, this, [this] { cmdRapi_Click(); });
+    QObject::connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
 void frmControles::Form_Load() { herramientas::soloAdministradores(this); }
@@ -291,3 +326,174 @@ void frmControles::cmdExpoClientes_Click()
     }
     ui::MsgBox("termine");
 }
+
+bool frmControles::correr(const QString& pregunta, const QString& comando, const QString& seleccion,
+                          const std::function<QString(mant::CorridaMant&)>& cuerpo)
+{
+    if (IdUsuario >= 3 || corriendo_)
+        return false;
+    if (ui::MsgBox(pregunta, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+        return false;
+    habilitar(false);
+    mant::CorridaMant run(comando, seleccion, false);
+    QString mensaje;
+    bool ok = run.iniciar(&mensaje);
+    if (ok) {
+        try {
+            mensaje = cuerpo(run);
+        } catch (const mant::Fallo& f) {
+            ok = false;
+            mensaje = f.mensaje;
+        }
+        ok = run.terminar(ok, mensaje) && ok;
+        mensaje = ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada.");
+    }
+    habilitar(true);
+    ui::MsgBox(mensaje, ok ? ui::vbOKOnly : ui::vbExclamation);
+    return ok;
+}
+
+namespace frmcontroles_ {
+
+// Writes a text column of a voucher when it changes, with its old and new value in the log.
+void cambiarTexto(mant::CorridaMant& run, qint64 id, const char* columna, const QString& antes, const QString& despues)
+{
+    ++run.conteo.leidos;
+    if (antes == despues) {
+        ++run.conteo.omitidos;
+        return;
+    }
+    run.cambio("Ventas", QString::number(id), columna, antes, despues);
+    if (!run.cn().ejecutar(QStringLiteral("UPDATE Ventas SET %1 = ? WHERE FVen_Id = ?").arg(columna),
+                           {bd::pTexto("v", 0, despues), bd::pEntero("i", id)}))
+        throw mant::Fallo(QStringLiteral("No se pudo actualizar el comprobante %1: %2").arg(id).arg(run.cn().error().descripcion));
+    ++run.conteo.escritos;
+}
+
+bd::RS consultar(mant::CorridaMant& run, const QString& sql, const QList<bd::Parametro>& ps = {})
+{
+    bd::RS rs = run.cn().consultar(sql, ps);
+    if (!rs)
+        throw mant::Fallo(QStringLiteral("No se pudo leer los comprobantes: ") + run.cn().error().descripcion);
+    return rs;
+}
+
+} // namespace frmcontroles_
+
+void frmControles::cmdDupli_Click()
+{
+    correr(QStringLiteral("¿Renumera desde 3 las notas de crédito C de la empresa 9, punto de venta 2, del 01/08/2019, sin CAE?"),
+           "NC Dupli", "empresa 9, PV 2, tipo C, 01/08/2019, sin CAE", [](mant::CorridaMant& run) {
+               bd::RS rs = consultar(run,
+                   "SELECT FVen_Id, FVen_Nro FROM Ventas INNER JOIN Clientes ON Cli_Cod = FVen_Cliente "
+                   "WHERE FVen_Empresa = 9 AND FVen_Fecha = ? AND UPPER(FVen_Tipo) = 'C' AND FVen_CAEVto < ? "
+                   "AND FVen_PV = 2 ORDER BY FVen_Id",
+                   {bd::pFecha("f", QDateTime(QDate(2019, 8, 1), QTime(0, 0))), bd::pFecha("v", QDateTime(QDate(2000, 1, 1), QTime(0, 0)))});
+               int numero = 2;
+               for (; !rs->Eof(); rs->MoveNext()) {
+                   ++numero;
+                   ++run.conteo.leidos;
+                   const qint64 id = rs->campo("FVen_Id").largo();
+                   const int antes = rs->campo("FVen_Nro").entero();
+                   if (antes == numero) {
+                       ++run.conteo.omitidos;
+                       continue;
+                   }
+                   run.cambio("Ventas", QString::number(id), "FVen_Nro", QString::number(antes), QString::number(numero));
+                   if (!run.cn().ejecutar("UPDATE Ventas SET FVen_Nro = ? WHERE FVen_Id = ?", {bd::pEntero("n", numero), bd::pEntero("i", id)}))
+                       throw mant::Fallo(QStringLiteral("No se pudo renumerar el comprobante %1: %2").arg(id).arg(run.cn().error().descripcion));
+                   ++run.conteo.escritos;
+               }
+               return QStringLiteral("termine");
+           });
+}
+
+void frmControles::cmdRapi_Click()
+{
+    correr(QStringLiteral("¿Regenera el texto del código RapiPago de las facturas X de la empresa 6 desde el 01/04/2012?"),
+           "Rapipago", "empresa 6, tipo X, desde 01/04/2012", [](mant::CorridaMant& run) {
+               bd::RS rs = consultar(run,
+                   "SELECT FVen_Id, FVen_RapiP, FVen_RapiPNW FROM Ventas WHERE FVen_Empresa = 6 AND UPPER(FVen_Tipo) = 'X' "
+                   "AND FVen_Fecha >= ? ORDER BY FVen_Id",
+                   {bd::pFecha("f", QDateTime(QDate(2012, 4, 1), QTime(0, 0)))});
+               for (; !rs->Eof(); rs->MoveNext()) {
+                   cambiarTexto(run, rs->campo("FVen_Id").largo(), "FVen_RapiPNW", rs->campo("FVen_RapiPNW").texto(),
+                                CodigoBarras(rs->campo("FVen_RapiP").texto().trimmed()));
+                   ui::DoEvents();
+               }
+               return QStringLiteral("Listo Rapipago");
+           });
+}
+
+void frmControles::Command7_Click()
+{
+    correr(QStringLiteral("¿Regenera el texto del código RapiPago de la empresa 6, punto de venta 1, posteriores al 01/11/2014?"),
+           "Regenro Cod Rapip NW", "empresa 6, PV 1, después del 01/11/2014", [this](mant::CorridaMant& run) {
+               bd::RS rs = consultar(run,
+                   "SELECT FVen_Id, FVen_RapiP, FVen_RapiPNW FROM Ventas WHERE FVen_Fecha > ? AND FVen_Empresa = 6 "
+                   "AND FVen_PV = 1 ORDER BY FVen_Fecha, FVen_PV, FVen_Nro, FVen_Id",
+                   {bd::pFecha("f", QDateTime(QDate(2014, 11, 1), QTime(0, 0)))});
+               int quedan = rs->RecordCount();
+               Command7->setText("Registros: " + QString::number(quedan).rightJustified(5, '0'));
+               ui::DoEvents();
+               for (; !rs->Eof(); rs->MoveNext()) {
+                   cambiarTexto(run, rs->campo("FVen_Id").largo(), "FVen_RapiPNW", rs->campo("FVen_RapiPNW").texto(),
+                                CodigoBarras(rs->campo("FVen_RapiP").texto().trimmed()));
+                   Command7->setText("Registros: " + QString::number(--quedan).rightJustified(5, '0'));
+                   ui::DoEvents();
+               }
+               return QStringLiteral("Registros: 00000");
+           });
+}
+
+void frmControles::Command2_Click()
+{
+    correr(QStringLiteral("¿Regenera los códigos RapiPago y Banelco de la empresa 6 numerados desde 1257?"),
+           "Command2", "empresa 6, número mayor que 1256", [this](mant::CorridaMant& run) {
+               const QString prefijo = config::texto("ParametrosEmpresa/PrefijoBanelco");
+               bd::RS rs = consultar(run,
+                   "SELECT FVen_Id, FVen_Cliente, FVen_Total, FVen_Fecha, FVen_RapiP, FVen_RapiPNW, FVen_BanelcoCB, FVen_BanelcoNW "
+                   "FROM Ventas WHERE FVen_Empresa = 6 AND FVen_Nro > 1256 ORDER BY FVen_Id");
+               QStringList sinCodigo;
+               for (; !rs->Eof(); rs->MoveNext()) {
+                   const qint64 id = rs->campo("FVen_Id").largo();
+                   // a voucher with nothing to pay keeps its codes: a barcode for it would be wrong
+                   if (rs->campo("FVen_Total").moneda() <= Moneda()) {
+                       ++run.conteo.leidos;
+                       ++run.conteo.omitidos;
+                       continue;
+                   }
+                   cambiarTexto(run, id, "FVen_RapiPNW", rs->campo("FVen_RapiPNW").texto(),
+                                CodigoBarras(rs->campo("FVen_RapiP").texto().trimmed()));
+                   QString error;
+                   const QString pago = CodigoPagoBanelco(prefijo, rs->campo("FVen_Cliente").largo(), &error);
+                   const QString cb = pago.isEmpty() ? QString()
+                                                     : CodigoBarrasBanelco(pago, rs->campo("FVen_Total").moneda().redondeoCentavos(),
+                                                                           rs->campo("FVen_Fecha").fecha(), &error);
+                   if (cb.isEmpty()) {
+                       sinCodigo << QStringLiteral("Comprobante %1: %2").arg(id).arg(error);
+                       ++run.conteo.omitidos;
+                       continue;
+                   }
+                   cambiarTexto(run, id, "FVen_BanelcoCB", rs->campo("FVen_BanelcoCB").texto(), cb);
+                   cambiarTexto(run, id, "FVen_BanelcoNW", rs->campo("FVen_BanelcoNW").texto(), CodigoBarras(cb));
+                   Command2->setText(QString::number(id));
+                   ui::DoEvents();
+               }
+               Command2->setText(QStringLiteral("Terminé"));
+               return sinCodigo.isEmpty() ? QStringLiteral("Terminé") : QStringLiteral("Terminé\nSin código:\n") + sinCodigo.join("\n");
+           });
+}
+
+QString frmControles::CodigoPago(const QString& cliente)
+{
+    const QString prefijo = config::texto("ParametrosEmpresa/PrefijoBanelco");
+    const QString t = cliente.trimmed();
+    bool numero = !t.isEmpty();
+    for (QChar c : t)
+        numero = numero && c.isDigit();
+    const QString parte = numero ? t.rightJustified(6, '0') : t;
+    return prefijo + parte + DigitoVerificador(prefijo + parte);
+}
+
+void frmControles::Command1_Click() { Text2->setText(CodigoPago(Text1->text())); }

@@ -2,7 +2,10 @@
 // The maintenance panel: one-off checks, exports and repairs, one button each.
 #include "platform/db/recordset.h"
 #include "platform/ui/formulario.h"
+#include "tools/CorridaMant.h"
+#include <functional>
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -16,6 +19,15 @@ public:
     void cmdPaso_Click();
     void cmdRenovaciones_Click();
     void cmdExpoClientes_Click();
+    void cmdDupli_Click();
+    void cmdRapi_Click();
+    void Command7_Click();
+    void Command2_Click();
+    void Command1_Click();
+
+    // The electronic payment code of what is typed as customer: the prefix, the text as six
+    // digits (letters as typed) and the check digit.
+    static QString CodigoPago(const QString& cliente);
 
     // A phone as the phone book keeps it: blanks, ":", "*", ".", "tel", "movil", "int", "(",
     // ")" and "-" removed, in any letter case.
@@ -27,9 +39,20 @@ public:
     QPushButton* cmdRenovaciones = nullptr;
     QPushButton* cmdExpoClientes = nullptr;
     QPushButton* cmdPaso = nullptr;
+    QPushButton* cmdDupli = nullptr;
+    QPushButton* cmdRapi = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
     QListWidget* lst1 = nullptr;
 
 private:
     void habilitar(bool si);
+    // A command that writes the database: asked first (No by default), run in one logged
+    // transaction; cuerpo gives the closing message or throws mant::Fallo.
+    bool correr(const QString& pregunta, const QString& comando, const QString& seleccion,
+                const std::function<QString(mant::CorridaMant&)>& cuerpo);
     bool corriendo_ = false;
 };
