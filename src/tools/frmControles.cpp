@@ -5,6 +5,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "renewals/clsRenovaciones.h"
+#include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
 #include "tools/CorridaMant.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -106,6 +108,28 @@ frmControles::frmControles()
     lf->addWidget(Label2, 1, 1);
     lf->addWidget(new QLabel("Codigo Banelco:", Frame1), 2, 0);
     lf->addWidget(Text2, 2, 1, 1, 2);
+    Command4 = boton(this, "Command4", "Command4");
+    Command5 = boton(this, "Command5", "Command5");
+    auto* Frame2 = new QGroupBox(QString::fromUtf8("Tarjetas X Saldo"), this);
+    Frame2->setObjectName("Frame2");
+    QFont negrita = Frame2->font();
+    negrita.setBold(true);
+    Frame2->setFont(negrita);
+    txtLotes = new QLineEdit(Frame2);
+    txtLotes->setObjectName("txtLotes");
+    Command9 = boton(Frame2, "Command9", "Modificar Presentación");
+    auto* l2 = new QGridLayout(Frame2);
+    auto* leyenda = new QLabel("Los Clientes se leen del archivo descuentos.txt", Frame2);
+    auto* etiquetaLotes = new QLabel("Nro Lotes (separados por coma):", Frame2);
+    for (QWidget* w : std::initializer_list<QWidget*>{leyenda, etiquetaLotes, txtLotes, Command9}) {
+        QFont f = w->font();
+        f.setBold(false);
+        w->setFont(f);
+    }
+    l2->addWidget(leyenda, 0, 0, 1, 2);
+    l2->addWidget(etiquetaLotes, 1, 0);
+    l2->addWidget(txtLotes, 1, 1);
+    l2->addWidget(Command9, 2, 1);
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
     lst1->setSortingEnabled(true);
@@ -120,6 +144,9 @@ frmControles::frmControles()
     l->addWidget(Command7, 6, 0);
     l->addWidget(Command2, 7, 0);
     l->addWidget(Frame1, 8, 0);
+    l->addWidget(Command4, 0, 2);
+    l->addWidget(Command5, 1, 2);
+    l->addWidget(Frame2, 2, 2, 3, 1);
     l->addWidget(lst1, 0, 1, 10, 1);
     l->setRowStretch(9, 1);
     l->setColumnStretch(1, 1);
@@ -133,6 +160,9 @@ frmControles::frmControles()
     QObject::connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     QObject::connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    QObject::connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
 }
 
 void frmControles::Form_Load() { herramientas::soloAdministradores(this); }
@@ -328,14 +358,14 @@ void frmControles::cmdExpoClientes_Click()
 }
 
 bool frmControles::correr(const QString& pregunta, const QString& comando, const QString& seleccion,
-                          const std::function<QString(mant::CorridaMant&)>& cuerpo)
+                          const std::function<QString(mant::CorridaMant&)>& cuerpo, bool soloAgrega)
 {
     if (IdUsuario >= 3 || corriendo_)
         return false;
     if (ui::MsgBox(pregunta, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
         return false;
     habilitar(false);
-    mant::CorridaMant run(comando, seleccion, false);
+    mant::CorridaMant run(comando, seleccion, soloAgrega);
     QString mensaje;
     bool ok = run.iniciar(&mensaje);
     if (ok) {
@@ -497,3 +527,193 @@ QString frmControles::CodigoPago(const QString& cliente)
 }
 
 void frmControles::Command1_Click() { Text2->setText(CodigoPago(Text1->text())); }
+
+bool frmControles::LeerLotes(const QString& texto, QList<int>* lotes)
+{
+    lotes->clear();
+    for (const QString& parte : texto.split(',')) {
+        bool ok = false;
+        const int n = parte.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        lotes->append(n);
+    }
+    return !lotes->isEmpty();
+}
+
+namespace frmcontroles_ {
+QString listaEnteros(const QList<int>& v)
+{
+    QStringList t;
+    for (int n : v)
+        t << QString::number(n);
+    return t.join(", ");
+}
+} // namespace frmcontroles_
+
+void frmControles::Command9_Click()
+{
+    if (IdUsuario >= 3 || corriendo_)
+        return;
+    if (txtLotes->text().trimmed().isEmpty()) {
+        ui::MsgBox("No hay lotes", ui::vbExclamation);
+        return;
+    }
+    QList<int> lotes;
+    if (!LeerLotes(txtLotes->text(), &lotes)) {
+        ui::MsgBox(QStringLiteral("Los lotes deben ser números enteros separados por coma."), ui::vbExclamation);
+        return;
+    }
+    // the numbers were read as whole numbers: the list goes into the statement as digits only
+    const QString enLotes = "VenT_NroLiq IN (" + listaEnteros(lotes) + ")";
+    {
+        bd::Conexion cn(CadenaConexion);
+        if (!cn.abrir() || cn.valor("SELECT COUNT(*) FROM VenTarjetas WHERE " + enLotes).toInt() == 0) {
+            ui::MsgBox("No encuentro esos lotes", ui::vbExclamation);
+            return;
+        }
+    }
+    correr(QStringLiteral("¿Baja al saldo los débitos de los lotes %1 de los clientes de descuentos.txt?").arg(listaEnteros(lotes)),
+           QStringLiteral("Modificar Presentación"), "lotes " + listaEnteros(lotes), [enLotes](mant::CorridaMant& run) {
+               bool leido = false;
+               const QStringList lineas = codif::leerLineas(QDir(RutaAplicacion).filePath("descuentos.txt"), &leido);
+               if (!leido)
+                   throw mant::Fallo(QStringLiteral("No se encuentra el archivo descuentos.txt en ") + RutaAplicacion + ".");
+               clsVentas ventas(run.cn());
+               QStringList revisar;
+               int nro = 0;
+               for (const QString& linea : lineas) {
+                   ++nro;
+                   if (linea.trimmed().isEmpty())
+                       continue;
+                   ++run.conteo.leidos;
+                   bool ok = false;
+                   const int cod = linea.trimmed().toInt(&ok);
+                   if (!ok) {
+                       ++run.conteo.omitidos;
+                       revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
+                       continue;
+                   }
+                   const QVariant tarjeta = run.cn().valor("SELECT Cli_Tarjeta FROM Clientes WHERE Cli_Cod = ?", {bd::pEntero("c", cod)});
+                   if (tarjeta.isNull() || tarjeta.toInt() <= 0) {
+                       ++run.conteo.omitidos;
+                       continue;
+                   }
+                   const std::optional<Moneda> saldo = ventas.SaldoBalance(cod, QDate::currentDate(), 1, 0);
+                   if (!saldo)
+                       throw mant::Fallo(QStringLiteral("No se pudo calcular el saldo del cliente %1.").arg(cod));
+                   // a debit is never lowered below nothing
+                   const Moneda tope = *saldo < Moneda() ? Moneda() : *saldo;
+                   bd::RS rs = run.cn().consultar("SELECT VenT_Id, VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = ? AND "
+                                                  + enLotes + " ORDER BY VenT_Id LIMIT 1", {bd::pEntero("c", cod)});
+                   if (!rs)
+                       throw mant::Fallo(QStringLiteral("No se pudo leer los débitos: ") + run.cn().error().descripcion);
+                   if (rs->Eof() || !(rs->campo("VenT_Importe").moneda() > tope)) {
+                       ++run.conteo.omitidos;
+                       continue;
+                   }
+                   const qint64 id = rs->campo("VenT_Id").largo();
+                   run.cambio("VenTarjetas", QString::number(id), "VenT_Importe", rs->campo("VenT_Importe").moneda().aTextoSQL(), tope.aTextoSQL());
+                   if (!run.cn().ejecutar("UPDATE VenTarjetas SET VenT_Importe = ? WHERE VenT_Id = ?", {bd::pMoneda("m", tope), bd::pEntero("i", id)}))
+                       throw mant::Fallo(QStringLiteral("No se pudo cambiar el débito %1: %2").arg(id).arg(run.cn().error().descripcion));
+                   ++run.conteo.escritos;
+                   ui::DoEvents();
+               }
+               return revisar.isEmpty() ? QStringLiteral("termine") : QStringLiteral("termine\nRevisar:\n") + revisar.join("\n");
+           });
+}
+
+void frmControles::Command4_Click()
+{
+    correr(QStringLiteral("¿Suma a los débitos del lote 483 el total del comprobante de la empresa 6 numerado desde 17019?"),
+           "Command4", "lote 483; empresa 6, número desde 17019", [](mant::CorridaMant& run) {
+               bd::RS deb = run.cn().consultar("SELECT VenT_Id, VenT_Cliente, VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 483 ORDER BY VenT_Id");
+               if (!deb)
+                   throw mant::Fallo(QStringLiteral("No se pudo leer los débitos: ") + run.cn().error().descripcion);
+               // every debit is checked before one is changed
+               struct Cambio { qint64 id; Moneda antes, despues; };
+               QList<Cambio> cambios;
+               QStringList sinComprobante;
+               for (; !deb->Eof(); deb->MoveNext()) {
+                   ++run.conteo.leidos;
+                   const int cli = deb->campo("VenT_Cliente").entero();
+                   bd::RS v = run.cn().consultar("SELECT FVen_Total FROM Ventas WHERE FVen_Empresa = 6 AND FVen_Nro >= 17019 "
+                                                 "AND FVen_Cliente = ? ORDER BY FVen_Id LIMIT 1", {bd::pEntero("c", cli)});
+                   if (!v)
+                       throw mant::Fallo(QStringLiteral("No se pudo leer los comprobantes: ") + run.cn().error().descripcion);
+                   if (v->Eof()) {
+                       sinComprobante << QString::number(cli);
+                       continue;
+                   }
+                   const Moneda antes = deb->campo("VenT_Importe").moneda();
+                   cambios.append({deb->campo("VenT_Id").largo(), antes, (antes + v->campo("FVen_Total").moneda()).redondeoCentavosBancario()});
+               }
+               if (!sinComprobante.isEmpty())
+                   throw mant::Fallo(QStringLiteral("Clientes del lote 483 sin comprobante de la empresa 6 desde el 17019: ")
+                                     + sinComprobante.join(", ") + QStringLiteral(". No se cambió ningún débito."));
+               for (const Cambio& c : cambios) {
+                   run.cambio("VenTarjetas", QString::number(c.id), "VenT_Importe", c.antes.aTextoSQL(), c.despues.aTextoSQL());
+                   if (!run.cn().ejecutar("UPDATE VenTarjetas SET VenT_Importe = ? WHERE VenT_Id = ?", {bd::pMoneda("m", c.despues), bd::pEntero("i", c.id)}))
+                       throw mant::Fallo(QStringLiteral("No se pudo cambiar el débito %1: %2").arg(c.id).arg(run.cn().error().descripcion));
+                   ++run.conteo.escritos;
+               }
+               return QStringLiteral("Listo");
+           }, true);
+}
+
+void frmControles::Command5_Click()
+{
+    if (IdUsuario >= 3 || corriendo_)
+        return;
+    const QDir dir(RutaAplicacion);
+    bool leido = false;
+    const QStringList registros = codif::leerLineas(dir.filePath("debliqc.txt"), &leido);
+    if (!leido || registros.isEmpty()) {
+        ui::MsgBox(QStringLiteral("No se encuentra el archivo debliqc.txt en ") + RutaAplicacion + ".", ui::vbExclamation);
+        return;
+    }
+    for (int i = 0; i < registros.size(); ++i)
+        if (registros[i].size() != 100) {
+            ui::MsgBox(QStringLiteral("debliqc.txt, registro %1: tiene %2 caracteres y debe tener 100. No se escribió nada.")
+                           .arg(i + 1).arg(registros[i].size()), ui::vbExclamation);
+            return;
+        }
+    habilitar(false);
+    bd::Conexion cn(CadenaConexion);
+    QString visa = registros[0] + "\r\n", visa2;
+    QStringList revisar;
+    bool ok = cn.abrir();
+    for (int i = 1; ok && i < registros.size(); ++i) {
+        QString r = registros[i];
+        if (r.startsWith('1')) {
+            const qint64 cli = r.mid(55, 15).trimmed().toLongLong();
+            bd::RS rs = cn.consultar("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 483 AND VenT_Cliente = ? ORDER BY VenT_Id LIMIT 1",
+                                     {bd::pEntero("c", cli)});
+            ok = rs != nullptr;
+            if (ok && !rs->Eof()) {
+                const qint64 centavos = rs->campo("VenT_Importe").moneda().redondeoCentavosBancario().centavos();
+                if (centavos < 0) {
+                    // a negative amount has no place in the record: it stays as presented
+                    revisar << QStringLiteral("Registro %1, cliente %2: importe negativo, sin cambios").arg(i + 1).arg(cli);
+                } else {
+                    const QString cifra = QString::number(centavos).rightJustified(15, '0');
+                    r.replace(40, 15, cifra);
+                    visa2 += cifra + "\r\n";
+                }
+            }
+        }
+        visa += r + "\r\n";
+        ui::DoEvents();
+    }
+    habilitar(true);
+    if (!ok) {
+        ui::MsgBox(QStringLiteral("No se pudo leer los débitos: ") + cn.error().descripcion, ui::vbExclamation);
+        return;
+    }
+    if (!escribir(dir.filePath("visa.txt"), codif::aWindows1252(visa), false)
+        || !escribir(dir.filePath("visa2.txt"), codif::aWindows1252(visa2), false)) {
+        ui::MsgBox(QStringLiteral("No se pudo escribir visa.txt o visa2.txt."), ui::vbExclamation);
+        return;
+    }
+    ui::MsgBox(revisar.isEmpty() ? QStringLiteral("Listo") : QStringLiteral("Listo\nRevisar:\n") + revisar.join("\n"));
+}

@@ -24,6 +24,12 @@ public:
     void Command7_Click();
     void Command2_Click();
     void Command1_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command9_Click();
+
+    // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
+    static bool LeerLotes(const QString& texto, QList<int>* lotes);
 
     // The electronic payment code of what is typed as customer: the prefix, the text as six
     // digits (letters as typed) and the check digit.
@@ -44,6 +50,10 @@ public:
     QPushButton* Command7 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command1 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QLineEdit* txtLotes = nullptr;
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QListWidget* lst1 = nullptr;
@@ -53,6 +63,6 @@ private:
     // A command that writes the database: asked first (No by default), run in one logged
     // transaction; cuerpo gives the closing message or throws mant::Fallo.
     bool correr(const QString& pregunta, const QString& comando, const QString& seleccion,
-                const std::function<QString(mant::CorridaMant&)>& cuerpo);
+                const std::function<QString(mant::CorridaMant&)>& cuerpo, bool soloAgrega = false);
     bool corriendo_ = false;
 };
