@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 constexpr int REGISTROS = 50000;
@@ -63,17 +64,29 @@ void Raw_LectorEInsertPreparado(benchmark::State& st)
         migra::LectorSecuencial l(carpeta + "/Factu.txt");
         cruda->db().transaction();
         QSqlQuery q(cruda->db());
-        q.prepare("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_CondiPago, "
-                  "FVen_RazSocial, FVen_CUIT, FVen_SitIva, FVen_BaseImponible, FVen_Vendedor, FVen_Imputacion, "
-                  "FVen_Iva, FVen_TasaIva) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // the same row the run writes: every column of the voucher, the key read back
+        const bool pg = banco::usaPostgres();
+        q.prepare("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, "
+                  "FVen_CUIT, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, "
+                  "FVen_Total, FVen_Automatica, FVen_Impresa, FVen_Leyenda, FVen_Banelco, FVen_Saldo, FVen_Empresa, "
+                  "FVen_SaldoCli, FVen_RapiP, FVen_CAE, FVen_CAEVto, FVen_BanelcoCB, FVen_BanelcoNW, FVen_RapiPNW, "
+                  "FVen_Anexo, FVen_Impresa2, FVen_PV, FVen_AFIPCB, FVen_AFIPNW) VALUES "
+                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                  + QString(pg ? " RETURNING FVen_Id" : ""));
+        const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
         QStringList c;
         while (!l.fin() && l.leer(23, &c)) {
-            const double t = c[4].toDouble(), b = c[13].toDouble();
-            const QVariantList v = {c[0], c[1].toInt(), QDate::fromString(c[2], "yyyyMMdd"), c[3].toInt(), t,
-                                    c[8].toInt(), c[9], c[10].left(13), c[11].toInt(), b, c[15].toInt(), c[21].toInt(),
-                                    t - b, migra::MigraDatos::tasaIva(t, b)};
+            double t = c[4].toDouble(), b = c[13].toDouble();
+            double iva = t - b;
+            if (migra::MigraDatos::esNotaCredito(c[0])) { t = -std::fabs(t); b = -std::fabs(b); iva = -std::fabs(iva); }
+            const QVariantList v = {c[0], c[1].toInt(), QDateTime(QDate::fromString(c[2], "yyyyMMdd"), QTime(0, 0)), c[3].toInt(),
+                                    c[8].toInt(), c[9], c[10].left(13), c[11].toInt(), c[21].toInt(), c[15].toInt(), b,
+                                    migra::MigraDatos::tasaIva(t, b), iva, t, 0, 1, "", "", 0, 0, 0, "", "", cero, "", "", "",
+                                    0, 0, 0, "", ""};
             for (int i = 0; i < v.size(); ++i) q.bindValue(i, v[i]);
             if (!q.exec()) st.SkipWithError(qPrintable(q.lastError().text()));
+            qint64 id = pg ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
+            benchmark::DoNotOptimize(id);
         }
         cruda->db().commit();
     }
