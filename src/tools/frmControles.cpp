@@ -1,6 +1,8 @@
 #include "tools/frmControles.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/fechas.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -108,6 +110,11 @@ frmControles::frmControles()
     lf->addWidget(Label2, 1, 1);
     lf->addWidget(new QLabel("Codigo Banelco:", Frame1), 2, 0);
     lf->addWidget(Text2, 2, 1, 1, 2);
+    Command8 = boton(this, "Command8", "Descuentos");
+    Label4 = new QLabel("Label4", this);
+    Label4->setObjectName("Label4");
+    Label5 = new QLabel("Label5", this);
+    Label5->setObjectName("Label5");
     Command4 = boton(this, "Command4", "Command4");
     Command5 = boton(this, "Command5", "Command5");
     auto* Frame2 = new QGroupBox(QString::fromUtf8("Tarjetas X Saldo"), this);
@@ -147,6 +154,9 @@ frmControles::frmControles()
     l->addWidget(Command4, 0, 2);
     l->addWidget(Command5, 1, 2);
     l->addWidget(Frame2, 2, 2, 3, 1);
+    l->addWidget(Command8, 5, 2);
+    l->addWidget(Label4, 6, 2);
+    l->addWidget(Label5, 7, 2);
     l->addWidget(lst1, 0, 1, 10, 1);
     l->setRowStretch(9, 1);
     l->setColumnStretch(1, 1);
@@ -163,6 +173,7 @@ frmControles::frmControles()
     QObject::connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 }
 
 void frmControles::Form_Load() { herramientas::soloAdministradores(this); }
@@ -716,4 +727,105 @@ void frmControles::Command5_Click()
         return;
     }
     ui::MsgBox(revisar.isEmpty() ? QStringLiteral("Listo") : QStringLiteral("Listo\nRevisar:\n") + revisar.join("\n"));
+}
+
+void frmControles::Command8_Click()
+{
+    correr(QStringLiteral("¿Agrega un descuento del 5 % con fecha 01/08/2019 a cada cliente de descuentos.txt?"),
+           "Descuentos", "d:\\vbKRD\\descuentos.txt, 01/08/2019", [this](mant::CorridaMant& run) {
+               bool leido = false;
+               const QString ruta = rutas::Mapear("d:\\vbKRD\\descuentos.txt");
+               const QStringList lineas = codif::leerLineas(ruta, &leido);
+               if (!leido)
+                   throw mant::Fallo(QStringLiteral("No se encuentra el archivo ") + ruta + ".");
+               const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
+               clsVentas v(run.cn());
+               QStringList revisar;
+               auto mostrarCpte = [](const clsVentas& x) {
+                   return QStringLiteral("%1  %2  %3  %4").arg(x.Cliente).arg(x.Empresa).arg(x.Tipo, x.Total.formatoMoneda());
+               };
+               int nro = 0;
+               for (const QString& linea : lineas) {
+                   ++nro;
+                   if (linea.trimmed().isEmpty())
+                       continue;
+                   ++run.conteo.leidos;
+                   bool ok = false;
+                   const int cod = linea.trimmed().toInt(&ok);
+                   if (!ok) {
+                       ++run.conteo.omitidos;
+                       revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
+                       continue;
+                   }
+                   const int cuantos = run.cn().valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = ? AND FVen_Fecha = ?",
+                                                      {bd::pEntero("c", cod), bd::pFecha("f", dia)}).toInt();
+                   if (cuantos != 1) {
+                       ++run.conteo.omitidos;
+                       if (cuantos > 1)
+                           revisar << QStringLiteral("Cliente %1: tiene %2 comprobantes del 01/08/2019").arg(cod).arg(cuantos);
+                       continue;
+                   }
+                   if (!v.getFactura(QStringLiteral("FVen_Cliente = %1 AND FVen_Fecha = %2").arg(cod).arg(bd::Fecha(dia.date())), QString()))
+                       throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante del cliente %1.").arg(cod));
+                   Label4->setText(mostrarCpte(v));
+                   const QString origen = v.Tipo.trimmed().toUpper();
+                   const Moneda base = (v.BaseImponible * -0.05).redondeoCentavosBancario();
+                   if (origen == "F") {
+                       v.IVA = Moneda();
+                       v.Total = base;
+                   } else {
+                       v.IVA = (v.IVA * -0.05).redondeoCentavosBancario();
+                       v.Total = (v.Total * -0.05).redondeoCentavosBancario();
+                   }
+                   v.BaseImponible = base;
+                   if (origen == "A") {
+                       v.Tipo = "C";
+                       if (v.Empresa == 6 || v.Empresa == 9) {
+                           bool bien = false;
+                           v.Nro = v.ProxCpte(v.Empresa, v.Empresa == 6 ? 1 : 2, "C", &bien);
+                           if (!bien)
+                               throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la nota de crédito del cliente %1.").arg(cod));
+                       }
+                   } else if (origen == "K") {
+                       v.Tipo = "M";
+                       bool bien = false;
+                       v.Nro = v.ProxCpte(v.Empresa, 4, "M", &bien);
+                       if (!bien)
+                           throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la nota de crédito del cliente %1.").arg(cod));
+                   } else if (origen == "F") {
+                       v.Tipo = "H";
+                       // the class N number moves in this transaction: the anchor row stays locked until the end
+                       int filas = 0;
+                       if (!run.cn().ejecutar("UPDATE Anclas SET Ancla_FacN = Ancla_FacN + 1 WHERE Ancla_Empresa = ?",
+                                              {bd::pEntero("e", v.Empresa)}, &filas) || filas != 1)
+                           throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la empresa %1 para el cliente %2.").arg(v.Empresa).arg(cod));
+                       const int facN = run.cn().valor("SELECT Ancla_FacN FROM Anclas WHERE Ancla_Empresa = ?", {bd::pEntero("e", v.Empresa)}).toInt();
+                       run.cambio("Anclas", QString::number(v.Empresa), "Ancla_FacN", QString::number(facN - 1), QString::number(facN));
+                       v.Nro = facN;
+                   }
+                   v.Fecha = dia;
+                   v.Leyenda = "Descuento PE";
+                   v.RapiPNW = "DTO1";
+                   v.Banelco.clear();
+                   v.RapiP.clear();
+                   v.BanelcoCB.clear();
+                   v.BanelcoNW.clear();
+                   v.CAE.clear();
+                   v.CAEVto = FechaNula();
+                   v.Impresa = false;
+                   v.ImpresaD = false;
+                   v.SaldoCli = Moneda();
+                   if (!v.addFactura())
+                       throw mant::Fallo(QStringLiteral("No se pudo grabar el descuento del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
+                   if (!run.cn().ejecutar("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, 1)",
+                                          {bd::pEntero("f", v.Id), bd::pEntero("c", v.Cliente), bd::pTexto("d", 100, "Descuento PE"),
+                                           bd::pMoneda("p", v.BaseImponible), bd::pMoneda("i", v.IVA), bd::pMoneda("t", v.Total)}))
+                       throw mant::Fallo(QStringLiteral("Error en alta de item del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
+                   ++run.conteo.escritos;
+                   Label5->setText(mostrarCpte(v));
+                   ui::DoEvents();
+               }
+               return revisar.isEmpty() ? QStringLiteral("Termine") : QStringLiteral("Termine\nRevisar:\n") + revisar.join("\n");
+           }, true);
 }

@@ -5,6 +5,7 @@
 #include "tools/CorridaMant.h"
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -27,6 +28,7 @@ public:
     void Command4_Click();
     void Command5_Click();
     void Command9_Click();
+    void Command8_Click();
 
     // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
     static bool LeerLotes(const QString& texto, QList<int>* lotes);
@@ -53,6 +55,9 @@ public:
     QPushButton* Command4 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command9 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
     QLineEdit* txtLotes = nullptr;
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;

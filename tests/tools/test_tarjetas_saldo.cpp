@@ -2,7 +2,10 @@
 // numbers only), batch 483 raised by the voucher totals only when every debit has its voucher,
 // and the Visa file rewritten byte for byte.
 #include "common/ventanaprueba.h"
+#include "platform/rutas.h"
 #include "tools/frmControles.h"
+#include <QDir>
+#include "sales/clsVentas.h"
 #include <QFile>
 #include <QLineEdit>
 
@@ -142,4 +145,70 @@ TEST_F(TarjetasSaldoPrueba, ArchivoVisaConLosImportesDelLote)
     archivo("debliqc.txt", cab + "\r\n" + r7.left(99) + "\r\n");
     panel()->Command5_Click();
     EXPECT_TRUE(dialogos.ultimo().contains("registro 2: tiene 99 caracteres")) << dialogos.ultimo().toStdString();
+}
+
+TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
+{
+    sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
+    sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
+    const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
+    // the sources as the voucher store writes them
+    auto fuente = [&](int cli, const char* tipo, int emp, int pv, int nro, const char* base, const char* iva, const char* total) {
+        clsVentas v;
+        v.Tipo = tipo;
+        v.Nro = nro;
+        v.Fecha = dia;
+        v.Empresa = emp;
+        v.PV = pv;
+        v.Cliente = cli;
+        v.BaseImponible = Moneda::desdeTexto(base);
+        v.IVA = Moneda::desdeTexto(iva);
+        v.Total = Moneda::desdeTexto(total);
+        v.TasaIva = 21;
+        v.CAE = "123";
+        v.RazSocial = "Razon";
+        ASSERT_TRUE(v.addFactura());
+    };
+    fuente(1, "F", 3, 4, 100, "1000", "0", "1000");
+    fuente(2, "A", 9, 5, 200, "1000.10", "210.02", "1210.12");
+    fuente(99, "C", 9, 2, 40, "0", "0", "0");          // the last class C number of company 9, point of sale 2
+    fuente(4, "A", 6, 1, 300, "10", "2.1", "12.1");
+    fuente(4, "B", 6, 1, 301, "10", "2.1", "12.1");    // two vouchers that day: listed, not guessed
+    archivo("descuentos.txt", "");
+    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
+    QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\r\n3\r\nx2\r\n2\r\n4\r\n");
+    f.close();
+    frmControles* w = panel();
+    dialogos.respuestas = {ui::vbYes};
+    w->Command8_Click();
+    const QString fin = dialogos.ultimo();
+    EXPECT_TRUE(fin.startsWith("Termine")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("Cliente 4: tiene 2 comprobantes")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains(QString::fromUtf8("línea 3: \"x2\""))) << fin.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Leyenda = 'Descuento PE' ORDER BY FVen_Cliente");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "H");
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 8);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto("-50"));
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto("-50"));
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda());
+    EXPECT_EQ(rs->campo("FVen_CAE").texto().trimmed(), "");
+    EXPECT_EQ(rs->campo("FVen_CAEVto").fecha(), QDate(1900, 1, 1));
+    EXPECT_EQ(rs->campo("FVen_RapiPNW").texto().trimmed(), "DTO1");
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "C");
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 41);
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 5);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto("-50"));      // -50.005 to the even cent
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda::desdeTexto("-10.5"));              // -10.501
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto("-60.51"));           // -60.506
+    EXPECT_EQ(rs->campo("FVen_RazSocial").texto().trimmed(), "Razon");
+    EXPECT_EQ(valor("SELECT Ancla_FacN FROM Anclas WHERE Ancla_Empresa = 3").toInt(), 8);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Desc = 'Descuento PE' AND Item_Cantidad = 1").toInt(), 2);
+    dialogos.respuestas = {ui::vbYes};
+    w->Command8_Click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8("Ya se aplicó el Descuentos"))) << dialogos.ultimo().toStdString();
 }
