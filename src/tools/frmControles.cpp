@@ -111,6 +111,7 @@ frmControles::frmControles()
     lf->addWidget(new QLabel("Codigo Banelco:", Frame1), 2, 0);
     lf->addWidget(Text2, 2, 1, 1, 2);
     Command8 = boton(this, "Command8", "Descuentos");
+    Command3 = boton(this, "Command3", "Command3");
     Label4 = new QLabel("Label4", this);
     Label4->setObjectName("Label4");
     Label5 = new QLabel("Label5", this);
@@ -154,6 +155,7 @@ frmControles::frmControles()
     l->addWidget(Command4, 0, 2);
     l->addWidget(Command5, 1, 2);
     l->addWidget(Frame2, 2, 2, 3, 1);
+    l->addWidget(Command3, 8, 2);
     l->addWidget(Command8, 5, 2);
     l->addWidget(Label4, 6, 2);
     l->addWidget(Label5, 7, 2);
@@ -174,6 +176,7 @@ frmControles::frmControles()
     QObject::connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
 
 void frmControles::Form_Load() { herramientas::soloAdministradores(this); }
@@ -827,5 +830,72 @@ void frmControles::Command8_Click()
                    ui::DoEvents();
                }
                return revisar.isEmpty() ? QStringLiteral("Termine") : QStringLiteral("Termine\nRevisar:\n") + revisar.join("\n");
+           }, true);
+}
+
+void frmControles::Command3_Click()
+{
+    correr(QStringLiteral("¿Agrega un descuento del 5 % a los comprobantes del 05/03/2014 de los clientes cobrados del lote 477?"),
+           "Command3", "lote 477 cobrado, comprobantes del 05/03/2014", [](mant::CorridaMant& run) {
+               const QDateTime dia(QDate(2014, 3, 5), QTime(0, 0));
+               bd::RS rs = consultar(run,
+                   "SELECT FVen_Id, FVen_Tipo, FVen_Cliente, FVen_Nro FROM Ventas WHERE FVen_Fecha = ? AND FVen_Cliente IN "
+                   "(SELECT VenT_Cliente FROM VenTarjetas WHERE VenT_NroLiq = 477 AND VenT_Cobrada = 1) ORDER BY FVen_Cliente, FVen_Id",
+                   {bd::pFecha("f", dia)});
+               clsVentas v(run.cn());
+               QStringList revisar;
+               for (; !rs->Eof(); rs->MoveNext()) {
+                   ++run.conteo.leidos;
+                   // only invoices of class A have a discount of their own kind
+                   if (rs->campo("FVen_Tipo").texto().trimmed().toUpper() != "A") {
+                       ++run.conteo.omitidos;
+                       revisar << QStringLiteral("Cliente %1: comprobante %2 %3 no es de tipo A")
+                                      .arg(rs->campo("FVen_Cliente").entero()).arg(rs->campo("FVen_Tipo").texto().trimmed())
+                                      .arg(rs->campo("FVen_Nro").entero());
+                       continue;
+                   }
+                   const qint64 id = rs->campo("FVen_Id").largo();
+                   if (!v.getFactura("FVen_Id = " + QString::number(id), QString()))
+                       throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante %1.").arg(id));
+                   bool bien = false;
+                   // the number is taken inside this run's transaction, which holds the write until the end
+                   const int ult = v.UltA(6, &bien);
+                   if (!bien)
+                       throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la empresa 6."));
+                   v.Tipo = "C";
+                   v.Nro = ult + 1;
+                   v.BaseImponible = v.BaseImponible * -0.05;
+                   v.IVA = v.BaseImponible * (v.TasaIva / 100.0);
+                   v.Total = v.BaseImponible + v.IVA;
+                   v.Leyenda.clear();
+                   v.RapiPNW.clear();
+                   v.Banelco.clear();
+                   v.RapiP.clear();
+                   v.BanelcoCB.clear();
+                   v.BanelcoNW.clear();
+                   // a discount not yet authorised carries no CAE of its own
+                   v.CAE.clear();
+                   v.CAEVto = FechaNula();
+                   v.Impresa = false;
+                   v.ImpresaD = false;
+                   v.Automatica = true;
+                   v.Anexo = false;
+                   v.Saldo = Moneda();
+                   v.SaldoCli = Moneda();
+                   v.Empresa = 6;
+                   v.PV = 0;
+                   v.AFIPCB.clear();
+                   v.AFIPNW.clear();
+                   if (!v.addFactura())
+                       throw mant::Fallo(QStringLiteral("No se pudo grabar el descuento del comprobante %1: %2").arg(id).arg(run.cn().error().descripcion));
+                   if (!run.cn().ejecutar("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
+                                          "VALUES (?, 0, ?, ?, ?, ?, 0)",
+                                          {bd::pEntero("f", v.Id), bd::pTexto("d", 100, "Descuento PE"), bd::pMoneda("p", v.BaseImponible),
+                                           bd::pMoneda("i", v.IVA), bd::pMoneda("t", v.Total)}))
+                       throw mant::Fallo(QStringLiteral("Error en alta de item: ") + run.cn().error().descripcion);
+                   ++run.conteo.escritos;
+                   ui::DoEvents();
+               }
+               return revisar.isEmpty() ? QStringLiteral("Listo") : QStringLiteral("Listo\nRevisar:\n") + revisar.join("\n");
            }, true);
 }

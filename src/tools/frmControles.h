@@ -29,6 +29,7 @@ public:
     void Command5_Click();
     void Command9_Click();
     void Command8_Click();
+    void Command3_Click();
 
     // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
     static bool LeerLotes(const QString& texto, QList<int>* lotes);
@@ -56,6 +57,7 @@ public:
     QPushButton* Command5 = nullptr;
     QPushButton* Command9 = nullptr;
     QPushButton* Command8 = nullptr;
+    QPushButton* Command3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLineEdit* txtLotes = nullptr;

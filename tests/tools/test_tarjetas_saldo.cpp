@@ -212,3 +212,54 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
     w->Command8_Click();
     EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8("Ya se aplicó el Descuentos"))) << dialogos.ultimo().toStdString();
 }
+
+TEST_F(TarjetasSaldoPrueba, DescuentosDelLote477)
+{
+    const QDateTime dia(QDate(2014, 3, 5), QTime(0, 0));
+    auto fuente = [&](int cli, const char* tipo, int emp, int nro) {
+        clsVentas v;
+        v.Tipo = tipo;
+        v.Nro = nro;
+        v.Fecha = dia;
+        v.Empresa = emp;
+        v.PV = 3;
+        v.Cliente = cli;
+        v.BaseImponible = Moneda::desdeTexto("1000");
+        v.IVA = Moneda::desdeTexto("210");
+        v.Total = Moneda::desdeTexto("1210");
+        v.TasaIva = 21;
+        v.CAE = "71234567890123";
+        v.CAEVto = QDateTime(QDate(2014, 3, 15), QTime(0, 0));
+        ASSERT_TRUE(v.addFactura());
+    };
+    ASSERT_TRUE(cn().ejecutar("INSERT INTO VenTarjetas (VenT_Cliente, VenT_NroLiq, VenT_Importe, VenT_Cobrada) VALUES (1, 477, 10, 1), (2, 477, 10, 1), (3, 477, 10, 0)"));
+    fuente(1, "A", 2, 10);
+    fuente(2, "X", 2, 11);
+    fuente(3, "A", 2, 12);      // its debit was not collected
+    fuente(9, "B", 6, 500);     // company 6's largest class A number
+    frmControles* w = panel();
+    dialogos.respuestas = {ui::vbYes};
+    w->Command3_Click();
+    EXPECT_TRUE(dialogos.ultimo().contains("Cliente 2: comprobante X 11 no es de tipo A")) << dialogos.ultimo().toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Empresa = 6 AND FVen_Tipo = 'C'");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 501);
+    EXPECT_EQ(rs->campo("FVen_Cliente").entero(), 1);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto("-50"));
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda::desdeTexto("-10.5"));
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto("-60.5"));
+    EXPECT_EQ(rs->campo("FVen_CAE").texto().trimmed(), "");
+    EXPECT_EQ(rs->campo("FVen_CAEVto").fecha(), QDate(1900, 1, 1));
+    EXPECT_EQ(rs->campo("FVen_Fecha").fecha(), QDate(2014, 3, 5));
+    const qint64 id = rs->campo("FVen_Id").largo();
+    bd::RS it = cn().consultar("SELECT * FROM Items WHERE Item_Factura = " + QString::number(id));
+    ASSERT_TRUE(it);
+    ASSERT_EQ(it->RecordCount(), 1);
+    EXPECT_EQ(it->campo("Item_Desc").texto().trimmed(), "Descuento PE");
+    EXPECT_EQ(it->campo("Item_Cantidad").entero(), 0);
+    EXPECT_EQ(it->campo("Item_Cliente").entero(), 0);
+    dialogos.respuestas = {ui::vbYes};
+    w->Command3_Click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8("Ya se aplicó el Command3"))) << dialogos.ultimo().toStdString();
+}
