@@ -415,3 +415,23 @@ TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
     EXPECT_EQ(r.conteo.omitidos, 3);
     EXPECT_FALSE(m.Prefacturacion().ok);
 }
+
+TEST_F(MigraRuns, UnaBaseQueRechazaElUltimoClienteNoDejaNada)
+{
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazo_migra() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.Cli_Cod = 103 THEN RAISE EXCEPTION 'rechazo forzado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER rechazo_migra BEFORE INSERT ON Clientes FOR EACH ROW EXECUTE FUNCTION rechazo_migra()");
+    } else {
+        sql("CREATE TRIGGER rechazo_migra BEFORE INSERT ON Clientes WHEN NEW.Cli_Cod = 103 "
+            "BEGIN SELECT RAISE(ABORT, 'rechazo forzado'); END");
+    }
+    copiar("clientes.txt");
+    const int antes = n("SELECT COUNT(*) FROM Clientes");
+    const migra::Resultado r = m.Clientes();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("registro 3")) << r.mensaje.toStdString();
+    EXPECT_TRUE(r.mensaje.contains("rechazo forzado")) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+    EXPECT_EQ(logResultados("Clientes"), "F");
+}
