@@ -9,6 +9,7 @@
 class clsPagos : public ClaseDatos {
 public:
     clsPagos() = default;
+    explicit clsPagos(bd::Conexion& cn) : ClaseDatos(cn) {}
 
     // ---- the record: one property per column of Pagos ----
     int Lote = 0;                    // batch of a card return file; 0 otherwise

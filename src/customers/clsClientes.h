@@ -8,6 +8,7 @@
 class clsClientes : public ClaseDatos {
 public:
     clsClientes() = default;
+    explicit clsClientes(bd::Conexion& cn) : ClaseDatos(cn) {}
 
     // ---- the record: one property per column of Clientes ----
     int Cod = 0;

@@ -9,6 +9,7 @@
 
 class clsVentas : public ClaseDatos {
 public:
+    explicit clsVentas(bd::Conexion& cn) : ClaseDatos(cn) {}
     // ---- the voucher record and its store ----
     // One voucher's columns. A new object holds 0, empty texts, false and FechaCero(); nothing
     // clears them between vouchers, so a caller that reuses the object sets what it stores.

@@ -139,7 +139,7 @@ const std::vector<Herramienta>& MenuPrincipal()
         comandoHerr("ID_Parvix-Mail", "Parvix - Mail", "ID_Varios", "frmParvixMail", MenuSinModal, Todos),
         comandoHerr("ID_Mailing", "Mailing", "ID_Varios", "frmMailing", MenuSinModal, Todos),
         comandoHerr("ID_Imputacion", "Imputacion", "ID_Varios", "frmImpu", MenuSinModal, Admin),
-        comandoHerr("ID_Migra", "Migra", "ID_Varios", "frmMigra", MenuSinModal, Nadie),
+        comandoHerr("ID_Migra", "Migra", "ID_Varios", "frmMigra", MenuSinModal, Admin),
         comandoHerr("ID_Form1", "Form1", "ID_Varios", "frmCambio", MenuSinModal, Admin),
         comandoHerr("ID_Controles", "Controles Varios", "ID_Varios", "frmControles", MenuSinModal, Admin),
         comandoHerr("ID_CobPenValido", "Cobranza Pendiente - Validacion", "ID_Varios", "frmCobPenValido", MenuSinModal, Admin),

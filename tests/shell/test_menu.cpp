@@ -164,7 +164,7 @@ const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_Parvix-Mail", "Parvix - Mail", "ID_Varios", 'C', "frmParvixMail", "modeless", "todos", ""},
         {"ID_Mailing", "Mailing", "ID_Varios", 'C', "frmMailing", "modeless", "todos", ""},
         {"ID_Imputacion", "Imputacion", "ID_Varios", 'C', "frmImpu", "modeless", "id<3", ""},
-        {"ID_Migra", "Migra", "ID_Varios", 'C', "frmMigra", "modeless", "nadie", ""},
+        {"ID_Migra", "Migra", "ID_Varios", 'C', "frmMigra", "modeless", "id<3", ""},
         {"ID_Form1", "Form1", "ID_Varios", 'C', "frmCambio", "modeless", "id<3", "al habilitar"},
         {"ID_Controles", "Controles Varios", "ID_Varios", 'C', "frmControles", "modeless", "id<3", "al habilitar"},
         {"ID_CobPenValido", "Cobranza Pendiente - Validacion", "ID_Varios", 'C', "frmCobPenValido", "modeless", "id<3", ""},

@@ -1,0 +1,106 @@
+#include "tools/CorridaMant.h"
+#include "shell/globales.h"
+
+namespace mant {
+
+QString Conteo::texto() const
+{
+    return QStringLiteral("Leídos: %1 - Escritos: %2 - Omitidos: %3 - Fallidos: %4")
+        .arg(leidos).arg(escritos).arg(omitidos).arg(fallidos);
+}
+
+CorridaMant::CorridaMant(const QString& comando, const QString& seleccion, bool soloAgrega)
+    : comando_(comando), seleccion_(seleccion), soloAgrega_(soloAgrega)
+{
+}
+
+CorridaMant::~CorridaMant()
+{
+    if (cn_ && !terminada_)
+        terminar(false, QStringLiteral("La corrida no terminó"));
+}
+
+QString CorridaMant::yaAplicado(bd::Conexion& cn, const QString& comando)
+{
+    bd::RS rs = cn.consultar(
+        "SELECT Log_Fin, Log_Usuario, Log_Equipo FROM LogMantenimiento "
+        "WHERE Log_Comando = ? AND Log_Resultado = 'OK' ORDER BY Log_Id DESC LIMIT 1",
+        {bd::pTexto("c", 0, comando)});
+    if (!rs || rs->Eof())
+        return QString();
+    const QDateTime fin = rs->campo("Log_Fin").fechaHora();
+    return QStringLiteral("Ya se aplicó el %1 el %2 por el usuario %3 (%4).")
+        .arg(comando, fin.toString("dd/MM/yyyy HH:mm"), rs->campo("Log_Usuario").texto(),
+             rs->campo("Log_Equipo").texto());
+}
+
+bool CorridaMant::iniciar(QString* mensaje)
+{
+    inicio_ = QDateTime::currentDateTime();
+    cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
+    if (!cn_->abrir()) {
+        *mensaje = QStringLiteral("No se pudo conectar con la base de datos: ") + cn_->error().descripcion;
+        cn_.reset();
+        return false;
+    }
+    if (soloAgrega_) {
+        const QString ya = yaAplicado(*cn_, comando_);
+        if (!ya.isEmpty()) {
+            *mensaje = ya;
+            cn_.reset();
+            return false;
+        }
+    }
+    if (!cn_->iniciarTransaccion()) {
+        *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + cn_->error().descripcion;
+        cn_.reset();
+        return false;
+    }
+    return true;
+}
+
+void CorridaMant::cambio(const QString& tabla, const QString& clave, const QString& columna,
+                         const QString& antes, const QString& despues)
+{
+    // the header's key is known only at the end; the details wait with key 0 till then
+    if (!cn_->ejecutar("INSERT INTO LogMantenimientoD (LogD_Log, LogD_Tabla, LogD_Clave, LogD_Columna, "
+                       "LogD_Antes, LogD_Despues) VALUES (0, ?, ?, ?, ?, ?)",
+                       {bd::pTexto("t", 0, tabla), bd::pTexto("k", 0, clave), bd::pTexto("c", 0, columna),
+                        bd::pTexto("a", 0, antes), bd::pTexto("d", 0, despues)}))
+        throw Fallo(QStringLiteral("No se pudo registrar el cambio en el log: ") + cn_->error().descripcion);
+}
+
+bool CorridaMant::escribirCabecera(bd::Conexion& c, const QString& resultado, const QString& mensaje)
+{
+    return c.insertar(
+        "INSERT INTO LogMantenimiento (Log_Comando, Log_Seleccion, Log_Usuario, Log_Equipo, Log_Inicio, "
+        "Log_Fin, Log_Leidos, Log_Escritos, Log_Omitidos, Log_Fallidos, Log_Resultado, Log_Mensaje) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {bd::pTexto("a", 0, comando_), bd::pTexto("b", 0, seleccion_), bd::pEntero("c", IdUsuario),
+         bd::pTexto("d", 0, NombreEquipo), bd::pFecha("e", inicio_), bd::pFecha("f", QDateTime::currentDateTime()),
+         bd::pEntero("g", conteo.leidos), bd::pEntero("h", conteo.escritos), bd::pEntero("i", conteo.omitidos),
+         bd::pEntero("j", conteo.fallidos), bd::pTexto("k", 0, resultado), bd::pTexto("l", 0, mensaje.left(2000))},
+        "Log_Id", &id_);
+}
+
+bool CorridaMant::terminar(bool ok, const QString& mensaje)
+{
+    if (!cn_ || terminada_)
+        return false;
+    terminada_ = true;
+    if (ok) {
+        if (escribirCabecera(*cn_, "OK", mensaje)
+            && cn_->ejecutar("UPDATE LogMantenimientoD SET LogD_Log = ? WHERE LogD_Log = 0",
+                             {bd::pEntero("l", id_)})
+            && cn_->confirmar())
+            return true;
+        ok = false;
+    }
+    cn_->deshacer();
+    if (conteo.fallidos == 0)
+        conteo.fallidos = 1;
+    escribirCabecera(*cn_, "F", mensaje);
+    return false;
+}
+
+} // namespace mant

@@ -1,0 +1,55 @@
+#pragma once
+// One run of a migration or maintenance command: its own connection and transaction, its
+// header in LogMantenimiento and one LogMantenimientoD row per value it changed. A run that
+// only adds rows is refused once a run of the same command ended well.
+#include "platform/db/conexion.h"
+#include <QDateTime>
+#include <memory>
+#include <stdexcept>
+
+namespace mant {
+
+struct Conteo {
+    int leidos = 0, escritos = 0, omitidos = 0, fallidos = 0;
+    QString texto() const;   // "Leídos: n - Escritos: n - Omitidos: n - Fallidos: n"
+};
+
+// A row the run cannot take: the run stops and everything it wrote is undone.
+struct Fallo : std::runtime_error {
+    explicit Fallo(const QString& m) : std::runtime_error(m.toStdString()), mensaje(m) {}
+    QString mensaje;
+};
+
+class CorridaMant {
+public:
+    // soloAgrega: the command only adds rows, so a second successful run is refused.
+    CorridaMant(const QString& comando, const QString& seleccion, bool soloAgrega);
+    ~CorridaMant();
+
+    // Opens the connection and the transaction; false with the reason in *mensaje when the
+    // database cannot be reached or the command already ran ("Ya se aplicó el ...").
+    bool iniciar(QString* mensaje);
+    bd::Conexion& cn() { return *cn_; }
+    Conteo conteo;
+
+    // One changed value, in the run's transaction.
+    void cambio(const QString& tabla, const QString& clave, const QString& columna,
+                const QString& antes, const QString& despues);
+    // Commits (ok) or rolls back; the header keeps the outcome either way. False when the
+    // commit itself failed (then the run is marked failed).
+    bool terminar(bool ok, const QString& mensaje);
+
+    // The last successful run of a command, for the refusal text; empty when none.
+    static QString yaAplicado(bd::Conexion& cn, const QString& comando);
+
+private:
+    bool escribirCabecera(bd::Conexion& c, const QString& resultado, const QString& mensaje);
+    QString comando_, seleccion_;
+    bool soloAgrega_;
+    QDateTime inicio_;
+    qint64 id_ = 0;
+    std::unique_ptr<bd::Conexion> cn_;
+    bool terminada_ = false;
+};
+
+} // namespace mant

@@ -1,0 +1,144 @@
+#include "tools/LectorMigra.h"
+#include "platform/net/codificacion.h"
+#include <QFile>
+#include <cmath>
+
+namespace migra {
+
+LectorSecuencial::LectorSecuencial(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    texto_ = codif::desdeWindows1252(f.readAll());
+    // a DOS end-of-file mark closes the file
+    const int eof = texto_.indexOf(QChar(0x1A));
+    if (eof >= 0)
+        texto_.truncate(eof);
+    abierto_ = true;
+}
+
+static bool esFinLinea(QChar c) { return c == '\r' || c == '\n'; }
+
+bool LectorSecuencial::fin() const
+{
+    for (int i = pos_; i < texto_.size(); ++i)
+        if (!texto_[i].isSpace())
+            return false;
+    return true;
+}
+
+void LectorSecuencial::saltarSeparador()
+{
+    while (pos_ < texto_.size() && texto_[pos_] == ' ')
+        ++pos_;
+    if (pos_ >= texto_.size())
+        return;
+    if (texto_[pos_] == ',') {
+        ++pos_;
+    } else if (esFinLinea(texto_[pos_])) {
+        if (texto_[pos_] == '\r' && pos_ + 1 < texto_.size() && texto_[pos_ + 1] == '\n')
+            ++pos_;
+        ++pos_;
+    }
+}
+
+QString LectorSecuencial::campo()
+{
+    while (pos_ < texto_.size() && (texto_[pos_] == ' ' || texto_[pos_] == '\t'))
+        ++pos_;
+    QString v;
+    if (pos_ < texto_.size() && texto_[pos_] == '"') {
+        const int cierre = texto_.indexOf('"', pos_ + 1);
+        const int hasta = cierre < 0 ? int(texto_.size()) : cierre;
+        v = texto_.mid(pos_ + 1, hasta - pos_ - 1);
+        pos_ = cierre < 0 ? int(texto_.size()) : cierre + 1;
+        // anything after the closing quote up to the separator is dropped
+        while (pos_ < texto_.size() && texto_[pos_] != ',' && !esFinLinea(texto_[pos_]))
+            ++pos_;
+    } else {
+        const int ini = pos_;
+        while (pos_ < texto_.size() && texto_[pos_] != ',' && !esFinLinea(texto_[pos_]))
+            ++pos_;
+        v = texto_.mid(ini, pos_ - ini);
+        while (v.endsWith(' '))
+            v.chop(1);
+    }
+    saltarSeparador();
+    return v;
+}
+
+bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
+{
+    campos->clear();
+    ++registro_;
+    for (int i = 0; i < n; ++i) {
+        if (fin() && pos_ >= texto_.size() && i > 0) {
+            if (faltan)
+                *faltan = n - i;
+            return false;
+        }
+        if (i > 0 && fin()) {
+            if (faltan)
+                *faltan = n - i;
+            return false;
+        }
+        campos->append(campo());
+    }
+    if (faltan)
+        *faltan = 0;
+    return true;
+}
+
+QString fFecha(const QString& texto)
+{
+    if (valorNumerico(texto) > 0)
+        return texto.right(2) + "/" + texto.mid(4, 2) + "/" + texto.left(4);
+    return QStringLiteral("01/01/1900");
+}
+
+double valorNumerico(const QString& texto)
+{
+    int i = 0;
+    const int n = int(texto.size());
+    while (i < n && texto[i].isSpace())
+        ++i;
+    const int ini = i;
+    if (i < n && (texto[i] == '-' || texto[i] == '+'))
+        ++i;
+    bool digitos = false;
+    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
+        ++i;
+        digitos = true;
+    }
+    if (i < n && texto[i] == '.') {
+        ++i;
+        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
+            ++i;
+            digitos = true;
+        }
+    }
+    if (!digitos)
+        return 0;
+    return texto.mid(ini, i - ini).toDouble();
+}
+
+qint64 entero(const QString& texto, bool* ok)
+{
+    const QString t = texto.trimmed();
+    bool b = false;
+    qint64 v = t.toLongLong(&b);
+    if (!b) {
+        // the earlier system wrote some whole numbers as "123.00"
+        const double d = t.toDouble(&b);
+        if (b && std::floor(d) == d && std::fabs(d) < 9e15)
+            v = qint64(d);
+        else
+            b = false;
+    }
+    if (ok)
+        *ok = b;
+    return b ? v : 0;
+}
+
+} // namespace migra

@@ -1,0 +1,38 @@
+#pragma once
+// The earlier system's exports: comma-separated sequential files in Windows-1252. Fields are
+// separated by commas or line ends; a quoted field ends at its closing quote and may hold
+// commas; an unquoted field has its leading blanks skipped. A record is the next N fields,
+// whatever lines they span.
+#include <QString>
+#include <QStringList>
+
+namespace migra {
+
+class LectorSecuencial {
+public:
+    // Reads the whole file; abierto() false when it could not be read.
+    explicit LectorSecuencial(const QString& ruta);
+    bool abierto() const { return abierto_; }
+    bool fin() const;
+    // The next n fields; false when the file ends before the record is whole (a short last
+    // record), faltan then says how many fields were missing.
+    bool leer(int n, QStringList* campos, int* faltan = nullptr);
+    int registro() const { return registro_; }
+
+private:
+    QString campo();
+    void saltarSeparador();
+    QString texto_;
+    int pos_ = 0;
+    int registro_ = 0;
+    bool abierto_ = false;
+};
+
+// "yyyymmdd" -> "dd/mm/yyyy"; a text whose leading number is not above 0 gives "01/01/1900".
+QString fFecha(const QString& texto);
+// The leading number of a text (blanks skipped, sign, digits, "." decimals); 0 when none.
+double valorNumerico(const QString& texto);
+// A whole number written as text (blanks around allowed); ok false otherwise.
+qint64 entero(const QString& texto, bool* ok);
+
+} // namespace migra

@@ -1,0 +1,75 @@
+#pragma once
+// The maintenance panel: one-off checks, exports and repairs, one button each.
+#include "platform/db/recordset.h"
+#include "platform/ui/formulario.h"
+#include "tools/CorridaMant.h"
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmControles : public ui::Formulario {
+public:
+    frmControles();
+
+    void Form_Load() override;
+    bool Form_QueryUnload() override { return !corriendo_; }
+    void cmdCuit_Click();
+    void cmdPaso_Click();
+    void cmdRenovaciones_Click();
+    void cmdExpoClientes_Click();
+    void cmdDupli_Click();
+    void cmdRapi_Click();
+    void Command7_Click();
+    void Command2_Click();
+    void Command1_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command9_Click();
+    void Command8_Click();
+    void Command3_Click();
+
+    // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
+    static bool LeerLotes(const QString& texto, QList<int>* lotes);
+
+    // The electronic payment code of what is typed as customer: the prefix, the text as six
+    // digits (letters as typed) and the check digit.
+    static QString CodigoPago(const QString& cliente);
+
+    // A phone as the phone book keeps it: blanks, ":", "*", ".", "tel", "movil", "int", "(",
+    // ")" and "-" removed, in any letter case.
+    static QString LimpiarTelefono(const QString& tel);
+    // One line of the customer text file from a row of Clientes.
+    static QString LineaPaso(const bd::Recordset& rs);
+
+    QPushButton* cmdCuit = nullptr;
+    QPushButton* cmdRenovaciones = nullptr;
+    QPushButton* cmdExpoClientes = nullptr;
+    QPushButton* cmdPaso = nullptr;
+    QPushButton* cmdDupli = nullptr;
+    QPushButton* cmdRapi = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* txtLotes = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QListWidget* lst1 = nullptr;
+
+private:
+    void habilitar(bool si);
+    // A command that writes the database: asked first (No by default), run in one logged
+    // transaction; cuerpo gives the closing message or throws mant::Fallo.
+    bool correr(const QString& pregunta, const QString& comando, const QString& seleccion,
+                const std::function<QString(mant::CorridaMant&)>& cuerpo, bool soloAgrega = false);
+    bool corriendo_ = false;
+};

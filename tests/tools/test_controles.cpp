@@ -1,0 +1,156 @@
+// The maintenance panel's checks and exports: MalCuit.txt, the customer text file and the phone
+// book read back byte for byte, and the empty renewal rows added once.
+#include "common/ventanaprueba.h"
+#include "platform/rutas.h"
+#include "tools/frmControles.h"
+#include <QFile>
+#include <QListWidget>
+
+class ControlesPrueba : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        IdUsuario = 1;
+        // the catalogs the customer list joins
+        for (const char* t : {"Provincias", "Despacho", "Vendedor", "Zonas", "Usuarios", "empresa"})
+            sql(QString("DELETE FROM ") + t);
+        sql("INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (1, 'Buenos Aires')");
+        sql("INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Juan')");
+        sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Norte')");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'ana')");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Qel SA')");
+    }
+    void cliente(int cod, const QString& nombre, const QString& cuit, int estado = 1, int negro = 0, bool prefa = true)
+    {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT, Cli_Estado, Cli_Negro) VALUES (?, ?, ?, ?, ?)",
+                                  {bd::pEntero("c", cod), bd::pTexto("n", 0, nombre), bd::pTexto("u", 0, cuit),
+                                   bd::pEntero("e", estado), bd::pEntero("k", negro)}));
+        sql("UPDATE Clientes SET Cli_Prov = 1, Cli_FacProv = 1, Cli_Imputacion = 10, Cli_CondiPago = 1, Cli_TipoIva = 1, "
+            "Cli_Despacho = 1, Cli_Tarjeta = 1, Cli_Vendedor = 1, Cli_Zona = 1, Cli_Version = 1, Cli_UserAlta = 1, "
+            "Cli_Empresa = 1 WHERE Cli_Cod = " + QString::number(cod));
+        if (prefa)
+            ASSERT_TRUE(cn().ejecutar("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES (?, ?, 1, 1)",
+                                      {bd::pEntero("f", cod), bd::pEntero("c", cod)}));
+    }
+    static QByteArray leer(const QString& ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
+    }
+    frmControles* panel() { return static_cast<frmControles*>(abrir("frmControles")); }
+};
+
+TEST_F(ControlesPrueba, ControlDeCuit)
+{
+    cliente(1, "Bien con guiones", "20-12345678-6");
+    cliente(2, "Diez digitos", "2012345678");
+    cliente(3, "Digito mal", "20123456781");
+    cliente(4, "Vacio", "");
+    cliente(5, "Negro", "1", 1, 1);
+    cliente(6, "Baja", "1", 2);
+    cliente(7, "Sin abono", "1", 1, 0, false);
+    const QString ruta = rutas::Mapear("T:\\KRD\\MalCuit.txt");
+    frmControles* f = panel();
+    f->cmdCuit_Click();
+    EXPECT_EQ(leer(ruta), QByteArray("2 Digitos\r\n3 Incorrecto\r\n4 Digitos\r\n"));
+    EXPECT_EQ(dialogos.ultimo(), "Listo CUIT");
+    sql("UPDATE Clientes SET Cli_CUIT = '20123456786' WHERE Cli_Cod IN (2, 3, 4)");
+    f->cmdCuit_Click();
+    EXPECT_FALSE(QFile::exists(ruta));
+}
+
+TEST_F(ControlesPrueba, PasoDeClientes)
+{
+    cliente(1, "Uno; dos", "20-1");
+    sql("UPDATE Clientes SET Cli_Domicilio = 'Calle \"7\"; 3', Cli_Saldo = -1234.50 WHERE Cli_Cod = 1");
+    ASSERT_TRUE(cn().ejecutar("UPDATE Clientes SET Cli_Observaciones = ? WHERE Cli_Cod = 1",
+                              {bd::pTexto("o", 0, QString::fromUtf8("línea 1\r\nlínea \"2\"; fin"))}));
+    frmControles* f = panel();
+    f->cmdPaso_Click();
+    const QString ruta = rutas::Mapear("t:\\krd\\krdclientes.txt");
+    const QByteArray b = leer(ruta);
+    ASSERT_TRUE(b.endsWith("\r\n")) << b.toStdString() << dialogos.ultimo().toStdString();
+    const QList<QByteArray> c = b.chopped(2).split(';');
+    // the semicolons written inside quoted texts would split there: none may remain
+    ASSERT_EQ(c.size(), 50) << b.toStdString();
+    EXPECT_EQ(c[0], "0");
+    EXPECT_EQ(c[1], "1");
+    EXPECT_EQ(c[3], "\"Uno, dos\"");
+    EXPECT_EQ(c[4], "\"Calle '7', 3\"");
+    EXPECT_EQ(c[41], "-1234.5");
+    EXPECT_EQ(QFile::permissions(ruta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_EQ(f->lst1->count(), 1);
+    EXPECT_EQ(f->lst1->item(0)->data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+}
+
+TEST_F(ControlesPrueba, LineaPasoCampoACampo)
+{
+    cliente(1, "Uno", "20-1");
+    sql("UPDATE Clientes SET Cli_FacCPA = 'C1,2', Cli_Saldo = 1234.50, Cli_FInstalacion = '1900-01-01 00:00:00', "
+        "Cli_FUltInst = '2014-03-05 00:00:00', Cli_Negro = 1, Cli_Prov = 4 WHERE Cli_Cod = 1");
+    ASSERT_TRUE(cn().ejecutar("UPDATE Clientes SET Cli_Observaciones = ? WHERE Cli_Cod = 1",
+                              {bd::pTexto("o", 0, QString::fromUtf8("línea 1\r\nlínea \"2\"; fin"))}));
+    bd::RS rs = cn().consultar("SELECT * FROM Clientes WHERE Cli_Cod = 1");
+    ASSERT_TRUE(rs);
+    const QString l = frmControles::LineaPaso(*rs);
+    EXPECT_TRUE(l.startsWith("0;1;")) << l.toStdString();
+    EXPECT_TRUE(l.contains(";4;")) << l.toStdString();
+    EXPECT_TRUE(l.contains(";\"C1;2\";")) << l.toStdString();
+    EXPECT_TRUE(l.contains(";'1900-01-01';'2014-03-05';")) << l.toStdString();
+    EXPECT_TRUE(l.contains(QString::fromUtf8(";\"línea 1. línea '2', fin\";1;"))) << l.toStdString();
+    EXPECT_TRUE(l.contains(";1234.5;")) << l.toStdString();
+}
+
+TEST_F(ControlesPrueba, RenovacionesVaciasUnaSolaVez)
+{
+    cliente(1, "Uno", "");
+    cliente(2, "Dos", "");
+    sql("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Comentario, Ren_Meses, Ren_Vto) "
+        "VALUES (2, '2020-01-01 00:00:00', '1', 'x', 1, '012020')");
+    frmControles* f = panel();
+    dialogos.respuestas = {ui::vbNo};
+    f->cmdRenovaciones_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 1);
+    dialogos.respuestas = {ui::vbYes};
+    f->cmdRenovaciones_Click();
+    bd::RS rs = cn().consultar("SELECT * FROM Renovaciones WHERE Ren_Cli = 1");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("Ren_NroCli").texto().trimmed(), "0000");
+    EXPECT_EQ(rs->campo("Ren_Comentario").texto().trimmed(), "Sin Datos");
+    EXPECT_EQ(rs->campo("Ren_Fecha").fecha(), QDate(1900, 1, 1));
+    EXPECT_EQ(rs->campo("Ren_Vto").texto(), " ");
+    EXPECT_EQ(rs->campo("Ren_UserAlta").entero(), 1);
+    dialogos.respuestas = {ui::vbYes};
+    f->cmdRenovaciones_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Resultado = 'OK'").toInt(), 2);
+}
+
+TEST_F(ControlesPrueba, AgendaDeClientes)
+{
+    cliente(7, "O'Brien", "");
+    cliente(12345, QString::fromUtf8("Peña"), "");
+    cliente(8, "Baja", "", 2);
+    sql("UPDATE Clientes SET Cli_Tel = 'Tel: 4555-1234 int 12 / (011) 4321.0000', Cli_Celular = 'MOVIL 15-5555-0000', "
+        "Cli_Fax = '' WHERE Cli_Cod = 7");
+    sql("UPDATE Clientes SET Cli_Tel = '/123', Cli_Celular = NULL, Cli_Fax = '1/2/3' WHERE Cli_Cod = 12345");
+    panel()->cmdExpoClientes_Click();
+    EXPECT_EQ(leer(carpeta() + "/AgendaCli.csv"),
+              QByteArray("'0007-O'Brien';'4555123412';'01143210000';'1555550000';;;\r\n"
+                         "'12345-Pe\xF1" "a';'';'123';;;'1';'2'\r\n"));
+    EXPECT_EQ(dialogos.ultimo(), "termine");
+}
+
+TEST(PuroControles, LimpiarTelefono)
+{
+    const struct { const char* in; const char* out; } casos[] = {
+        {"tel 4555-1234", "45551234"}, {"(011) 4.555*1234", "01145551234"}, {"4555 int 12", "455512"},
+        {"Movil: 15-1234", "151234"}, {"TEL/INT", "/"}, {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(frmControles::LimpiarTelefono(c.in), c.out) << c.in;
+}

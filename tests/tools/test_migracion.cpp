@@ -1,0 +1,437 @@
+// The migration runs: the earlier system's files read as they come (Windows-1252, CR LF,
+// quoted commas, records across lines), the rows they write, their log, their refusals, and a
+// failure that leaves nothing behind.
+#include "common/bdprueba.h"
+#include "shell/globales.h"
+#include "tools/LectorMigra.h"
+#include "tools/MigraDatos.h"
+#include <QDir>
+#include <QFile>
+
+namespace testmigracion_ {
+
+QString fixture(const QString& nombre) { return QString(QEL_TEST_FIXTURES) + "/migracion/" + nombre; }
+
+void escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace testmigracion_
+
+using namespace testmigracion_;
+
+// ---------------------------------------------------------------- without a database
+
+TEST(PuroMigraFecha, DeAaaammddADdMmAaaa)
+{
+    const struct { const char* in; const char* out; } casos[] = {
+        {"20231105", "05/11/2023"}, {"19991231", "31/12/1999"}, {"0", "01/01/1900"},
+        {"", "01/01/1900"}, {"abc", "01/01/1900"}, {"-20231105", "01/01/1900"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(migra::fFecha(c.in), c.out) << c.in;
+}
+
+class PuroLectorMigra : public prueba::CarpetaPrueba {};
+
+TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
+{
+    const QString ruta = carpeta() + "/x.txt";
+    // a quoted comma, leading blanks, a record across two lines, "ñ" in the code page, a short
+    // last record
+    escribir(ruta, QByteArray("1,\"a, b\",   c  ,\"\xF1" "and\xFA\"\r\n2,\"\",  3\r\n,x,y\r\n9,\"z\"\r\n"));
+    migra::LectorSecuencial l(ruta);
+    ASSERT_TRUE(l.abierto());
+    QStringList c;
+    ASSERT_TRUE(l.leer(4, &c));
+    EXPECT_EQ(c, QStringList({"1", "a, b", "c", QString::fromUtf8("ñandú")}));
+    ASSERT_TRUE(l.leer(4, &c));
+    EXPECT_EQ(c, QStringList({"2", "", "3", ""}));
+    int faltan = 0;
+    ASSERT_TRUE(l.leer(2, &c));
+    EXPECT_EQ(c, QStringList({"x", "y"}));
+    EXPECT_FALSE(l.leer(4, &c, &faltan));
+    EXPECT_EQ(faltan, 2);
+    EXPECT_FALSE(migra::LectorSecuencial(carpeta() + "/no.txt").abierto());
+}
+
+TEST(PuroMigraIva, TasaDeTotalYBase)
+{
+    const struct { double total, base, tasa; } casos[] = {
+        {121, 100, 21}, {120.6, 100, 21}, {118.4, 100, 18.4}, {100.04, 100, 0}, {50, 0, 0},
+        {-121, -100, 21}, {119.2, 100, 19}, {128.9, 100, 28.5}, {131.2, 100, 31.5}, {110.5, 100, 10.5},
+    };
+    for (const auto& c : casos)
+        EXPECT_DOUBLE_EQ(migra::MigraDatos::tasaIva(c.total, c.base), c.tasa) << c.total << " " << c.base;
+}
+
+TEST(PuroMigraLetras, CuentaYNotasDeCredito)
+{
+    for (const char* l : {"A", "b", "C", "X", "y", "Z", "K", "L", "M", "P", "Q", "R"})
+        EXPECT_EQ(migra::MigraDatos::cuentaDeLetra(l), "A") << l;
+    for (const char* l : {"F", "g", "H"})
+        EXPECT_EQ(migra::MigraDatos::cuentaDeLetra(l), "F") << l;
+    for (const char* l : {"W", "", "AB", "1"})
+        EXPECT_EQ(migra::MigraDatos::cuentaDeLetra(l), "") << l;
+    for (const char* l : {"C", "c", "Z", "M", "r", "H"})
+        EXPECT_TRUE(migra::MigraDatos::esNotaCredito(l)) << l;
+    for (const char* l : {"A", "B", "X", "F", "G", "Y"})
+        EXPECT_FALSE(migra::MigraDatos::esNotaCredito(l)) << l;
+}
+
+// ---------------------------------------------------------------- runs on a database
+
+class MigraRuns : public prueba::BdPrueba {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        IdUsuario = 1;
+        NombreEquipo = "PC-PRUEBA";
+        m.carpeta = carpeta();
+    }
+    void copiar(const QString& nombre)
+    {
+        QFile::remove(carpeta() + "/" + nombre);
+        ASSERT_TRUE(QFile::copy(fixture(nombre), carpeta() + "/" + nombre));
+    }
+    migra::MigraDatos m;
+    int n(const QString& s) { return valor(s).toInt(); }
+    QString logResultados(const QString& comando)
+    {
+        QStringList r;
+        bd::RS rs = cn().consultar("SELECT Log_Resultado FROM LogMantenimiento WHERE Log_Comando = ? ORDER BY Log_Id",
+                                   {bd::pTexto("c", 0, comando)});
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            r << rs->campo("Log_Resultado").texto();
+        return r.join(",");
+    }
+};
+
+TEST_F(MigraRuns, ClientesCamposYSegundaImportacionNoCambiaNada)
+{
+    copiar("clientes.txt");
+    migra::Resultado r = m.Clientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.leidos, 3);
+    EXPECT_EQ(r.conteo.escritos, 3);
+    EXPECT_TRUE(r.mensaje.startsWith("fin Clientes"));
+
+    bd::RS rs = cn().consultar("SELECT * FROM Clientes WHERE Cli_Cod IN (101,102,103) ORDER BY Cli_Cod");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 3);
+    struct Esperado { const char* nombre; const char* cpa; int estado, condi, imput; const char* email, *fax, *cuit; QDate finst; };
+    const Esperado e[] = {
+        {"Pérez, Juan", "1425", 2, 1, 10, "juan@ejemplo.com", "4555 ", "20-12345678-6", QDate(2020, 1, 1)},
+        {"Ñandú S.A.", "C1425", 1, 2, 7, "", " ", "30-70000000-1", QDate(1900, 1, 1)},
+        {"Gómez", "0142", 1, 1, 10, "", " ", "", QDate(2021, 6, 15)},
+    };
+    for (const auto& x : e) {
+        SCOPED_TRACE(x.nombre);
+        EXPECT_EQ(rs->campo("Cli_Nombre").texto().trimmed(), QString::fromUtf8(x.nombre));
+        EXPECT_EQ(rs->campo("Cli_FacNombre").texto().trimmed(), QString::fromUtf8(x.nombre));
+        EXPECT_EQ(rs->campo("Cli_CPA").texto().trimmed(), x.cpa);
+        EXPECT_EQ(rs->campo("Cli_FacCPA").texto().trimmed(), x.cpa);
+        EXPECT_EQ(rs->campo("Cli_Estado").entero(), x.estado);
+        EXPECT_EQ(rs->campo("Cli_CondiPago").entero(), x.condi);
+        EXPECT_EQ(rs->campo("Cli_Imputacion").entero(), x.imput);
+        EXPECT_EQ(rs->campo("Cli_Email").texto().trimmed(), x.email);
+        EXPECT_EQ(rs->campo("Cli_Fax").texto(), x.fax);
+        EXPECT_EQ(rs->campo("Cli_CUIT").texto().trimmed(), x.cuit);
+        EXPECT_EQ(rs->campo("Cli_FInstalacion").fecha(), x.finst);
+        EXPECT_EQ(rs->campo("Cli_UserAlta").entero(), 1);
+        EXPECT_EQ(rs->campo("Cli_Zona").entero(), 1);
+        rs->MoveNext();
+    }
+    EXPECT_EQ(logResultados("Clientes"), "OK");
+
+    const int antes = n("SELECT COUNT(*) FROM Clientes");
+    r = m.Clientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 0);
+    EXPECT_EQ(r.conteo.omitidos, 3);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+}
+
+TEST_F(MigraRuns, UnFalloEnElUltimoRegistroDejaSoloLaCabeceraFallida)
+{
+    QFile f(fixture("clientes.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray datos = f.readAll();
+    // a fourth customer whose province is not a number
+    datos += "104,\"Ultimo\",\"\",\"\",\"\",\"x1\",\"\",\"\",0,0,0,1,0,0,0,0,0,0,0,\"\",0,0,0,\"\",0,0,0,0,0,0,0\r\n";
+    escribir(carpeta() + "/clientes.txt", datos);
+    const int antes = n("SELECT COUNT(*) FROM Clientes");
+    const migra::Resultado r = m.Clientes();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("clientes.txt, registro 4, campo 6 (provincia)")) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+    EXPECT_EQ(logResultados("Clientes"), "F");
+    EXPECT_EQ(n("SELECT COUNT(*) FROM LogMantenimientoD"), 0);
+    EXPECT_EQ(n("SELECT Log_Fallidos FROM LogMantenimiento"), 1);
+}
+
+TEST_F(MigraRuns, ArchivoFaltanteORegistroCortoDetienenLaCorrida)
+{
+    migra::Resultado r = m.Renovaciones();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("No se encuentra el archivo Auxiliar.txt")) << r.mensaje.toStdString();
+    escribir(carpeta() + "/Auxiliar.txt", "101,20230301,\"A12\",0,\"x\",12,0,0\r\n102,20230301,\"B\"\r\n");
+    r = m.Renovaciones();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("Auxiliar.txt, registro 2: el registro está incompleto (faltan 5 de 8 campos)"))
+        << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 0);
+    EXPECT_EQ(logResultados("Renovaciones"), "F,F");
+}
+
+TEST_F(MigraRuns, DetalleAgrupaTramosYNoSeAplicaDosVeces)
+{
+    copiar("Descri.txt");
+    migra::Resultado r = m.Detalle();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT Det_Cliente, Det_Fecha, Det_Detalle, Det_UserAlta FROM Detalle ORDER BY Det_Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 4);
+    const QString blancos(11, ' ');
+    const struct { int cli; QString texto; } e[] = {
+        {0, blancos + "cabecera\r\n"},
+        {7, QString::fromUtf8("05/01/2023 llamó, pide visita\r\n") + blancos + "sin fecha\r\n"},
+        {8, "10/01/2023 otro cliente\r\n"},
+        {7, "01/02/2023 vuelve\r\n"},
+    };
+    for (const auto& x : e) {
+        EXPECT_EQ(rs->campo("Det_Cliente").entero(), x.cli);
+        EXPECT_EQ(rs->campo("Det_Detalle").texto(), x.texto);
+        EXPECT_EQ(rs->campo("Det_Fecha").fechaHora(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        EXPECT_EQ(rs->campo("Det_UserAlta").entero(), 1);
+        rs->MoveNext();
+    }
+    r = m.Detalle();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("Ya se aplicó el Detalle el "))) << r.mensaje.toStdString();
+    EXPECT_TRUE(r.mensaje.contains("usuario 1 (PC-PRUEBA)"));
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Detalle"), 4);
+}
+
+TEST_F(MigraRuns, RenovacionesComoSeLeen)
+{
+    copiar("Auxiliar.txt");
+    const migra::Resultado r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Renovaciones ORDER BY Ren_Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 101);
+    EXPECT_EQ(rs->campo("Ren_Fecha").fecha(), QDate(2023, 3, 1));
+    EXPECT_EQ(rs->campo("Ren_NroCli").texto().trimmed(), "A12");
+    EXPECT_EQ(rs->campo("Ren_Comentario").texto().trimmed(), QString::fromUtf8("renovó por mail"));
+    EXPECT_EQ(rs->campo("Ren_Meses").entero(), 12);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 103);   // 102.6 rounded
+    EXPECT_EQ(rs->campo("Ren_Comentario").texto().trimmed(), QString::fromUtf8("año"));
+    EXPECT_EQ(rs->campo("Ren_Vto").texto().trimmed(), "");
+}
+
+TEST_F(MigraRuns, FacturasIvaTasaYSignos)
+{
+    copiar("Factu.txt");
+    const migra::Resultado r = m.Facturas();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Ventas ORDER BY FVen_Nro");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 8);
+    const struct { const char* tipo; const char* total; const char* base; const char* iva; double tasa; int imput; } e[] = {
+        {"A", "121", "100", "21", 21, 4},
+        {"B", "120.6", "100", "20.6", 21, 4},
+        {"A", "118.4", "100", "18.4", 18.4, 3},
+        {"C", "-121", "-100", "-21", 21, 4},
+        {"C", "-121", "-100", "-21", 21, 4},
+        {"c", "-100.04", "-100", "-0.04", 0, 4},
+        {"M", "-121", "-100", "-21", 21, 4},
+        {"X", "50", "0", "50", 0, 4},
+    };
+    for (const auto& x : e) {
+        SCOPED_TRACE(rs->campo("FVen_Nro").entero());
+        EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), x.tipo);
+        EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto(x.total));
+        EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto(x.base));
+        EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda::desdeTexto(x.iva));
+        EXPECT_NEAR(rs->campo("FVen_TasaIva").doble(), x.tasa, 1e-9);
+        EXPECT_EQ(rs->campo("FVen_Imputacion").entero(), x.imput);
+        EXPECT_TRUE(rs->campo("FVen_Impresa").booleano());
+        EXPECT_FALSE(rs->campo("FVen_Automatica").booleano());
+        rs->MoveNext();
+    }
+    EXPECT_FALSE(m.Facturas().ok);   // only once
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Ventas"), 8);
+}
+
+TEST_F(MigraRuns, PagosAgrupaPorReciboYCuentaPorLetra)
+{
+    copiar("Pagos.txt");
+    const migra::Resultado r = m.Pagos();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Pagos ORDER BY Pag_Recibo");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 3);
+    const struct { int recibo, cliente; const char* importe; const char* tipo; QDate fecha; } e[] = {
+        {10, 101, "130.25", "A", QDate(2023, 2, 1)},
+        {12, 102, "75", "F", QDate(2023, 2, 3)},
+        {13, 101, "10", "A", QDate(2023, 2, 4)},
+    };
+    for (const auto& x : e) {
+        EXPECT_EQ(rs->campo("Pag_Recibo").entero(), x.recibo);
+        EXPECT_EQ(rs->campo("Pag_Cliente").entero(), x.cliente);
+        EXPECT_EQ(rs->campo("Pag_Importe").moneda(), Moneda::desdeTexto(x.importe));
+        EXPECT_EQ(rs->campo("Pag_Tipo").texto(), x.tipo);
+        EXPECT_EQ(rs->campo("Pag_Fecha").fecha(), x.fecha);
+        EXPECT_EQ(rs->campo("Pag_FPago").entero(), 0);
+        rs->MoveNext();
+    }
+    // the receipt paying an unknown letter is listed, not booked under a made-up account
+    EXPECT_EQ(r.conteo.omitidos, 1);
+    EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8("letra de comprobante desconocida \"W\""))) << r.mensaje.toStdString();
+}
+
+TEST_F(MigraRuns, PagosConTarjetaSoloMarcadosYNotasNegativas)
+{
+    copiar("Factu.txt");
+    const migra::Resultado r = m.PagosTarjeta();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Pagos ORDER BY Pag_Fecha");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 3);
+    const struct { int cliente; const char* importe; } e[] = {{101, "121"}, {102, "-121"}, {101, "50"}};
+    for (const auto& x : e) {
+        EXPECT_EQ(rs->campo("Pag_Cliente").entero(), x.cliente);
+        EXPECT_EQ(rs->campo("Pag_Importe").moneda(), Moneda::desdeTexto(x.importe));
+        EXPECT_EQ(rs->campo("Pag_FPago").entero(), 3);
+        EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 0);
+        EXPECT_EQ(rs->campo("Pag_Tipo").texto(), "A");
+        rs->MoveNext();
+    }
+}
+
+TEST_F(MigraRuns, CreoBase1SoloAgregaLosQueFaltan)
+{
+    sql("DELETE FROM base1 WHERE Base_Id IN (0, 500, 100000)");
+    migra::Resultado r = m.CreoBase1();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 3);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM base1"), 100001);
+    EXPECT_EQ(n("SELECT MIN(Base_Id) FROM base1"), 0);
+    EXPECT_EQ(n("SELECT MAX(Base_Id) FROM base1"), 100000);
+    r = m.CreoBase1();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.conteo.escritos, 0);
+    EXPECT_EQ(logResultados("CreoBase1"), "OK,OK");
+}
+
+// The earlier system's customer table, in a database of its own on the same layer.
+class MigraBaseAnterior : public MigraRuns {
+protected:
+    void SetUp() override
+    {
+        MigraRuns::SetUp();
+        m.cadenaAnterior = prueba::crearBaseVacia(&nombreAnterior);
+        ant = std::make_unique<bd::Conexion>(m.cadenaAnterior);
+        ASSERT_TRUE(ant->abrir());
+        // numbers may come as text
+        ASSERT_TRUE(ant->ejecutar("CREATE TABLE clientes (Cli_cod TEXT, Cli_nom TEXT, Cli_Importe TEXT, Cli_FacNombre TEXT, "
+                                  "Cli_Domicilio TEXT, Cli_CPA TEXT, Cli_Localidad TEXT, Cli_Prov TEXT, Cli_Despacho TEXT, "
+                                  "Cli_Tarjeta TEXT, Cli_NroTarjeta TEXT, Cli_ImpNeto TEXT)"));
+        copiar("clientes.txt");
+        ASSERT_TRUE(m.Clientes().ok);
+    }
+    void TearDown() override
+    {
+        ant.reset();
+        prueba::borrarBase(nombreAnterior);
+        MigraRuns::TearDown();
+    }
+    void anterior(const QString& cod, const QString& facNombre, const QString& tarjeta, const QString& neto)
+    {
+        ASSERT_TRUE(ant->ejecutar("INSERT INTO clientes VALUES (?, 'x', '10', ?, 'Dom F', '2000', 'Loc F', '4', '2', ?, '4509', ?)",
+                                  {bd::pTexto("c", 0, cod), bd::pTexto("f", 0, facNombre),
+                                   tarjeta.isNull() ? bd::Parametro{"t", bd::TipoParam::Texto, 0, QVariant()} : bd::pTexto("t", 0, tarjeta),
+                                   bd::pTexto("n", 0, neto)}));
+    }
+    QString nombreAnterior;
+    std::unique_ptr<bd::Conexion> ant;
+};
+
+TEST_F(MigraBaseAnterior, CompletoClientesConvergeYDejaIntactosLosAusentes)
+{
+    anterior("101", "   ", "6", "0");
+    anterior("102", "Facturar a", "2", "0");
+    const QString antes103 = valor("SELECT Cli_FacDomicilio FROM Clientes WHERE Cli_Cod = 103").toString();
+    migra::Resultado r = m.CompletoClientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 2);
+    bd::RS rs = cn().consultar("SELECT * FROM Clientes WHERE Cli_Cod IN (101, 102) ORDER BY Cli_Cod");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("Cli_FacNombre").texto().trimmed(), QString::fromUtf8("Pérez, Juan"));
+    EXPECT_EQ(rs->campo("Cli_Tarjeta").entero(), 0);
+    EXPECT_TRUE(rs->campo("Cli_Negro").booleano());
+    EXPECT_EQ(rs->campo("Cli_FacProv").entero(), 4);
+    EXPECT_EQ(rs->campo("Cli_Despacho").entero(), 2);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Cli_FacNombre").texto().trimmed(), "Facturar a");
+    EXPECT_EQ(rs->campo("Cli_Tarjeta").entero(), 2);
+    EXPECT_FALSE(rs->campo("Cli_Negro").booleano());
+    EXPECT_EQ(rs->campo("Cli_NroTarjeta").texto().trimmed(), "4509");
+    EXPECT_EQ(valor("SELECT Cli_FacDomicilio FROM Clientes WHERE Cli_Cod = 103").toString(), antes103);
+    EXPECT_GT(n("SELECT COUNT(*) FROM LogMantenimientoD WHERE LogD_Clave = '102' AND LogD_Columna = 'Cli_Tarjeta'"), 0);
+
+    r = m.CompletoClientes();
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.conteo.escritos, 0);
+}
+
+TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (32, 'Abono bis', 1500.5, 1)");
+    anterior("101", "", "7", "1500.5");
+    anterior("102", "", "3", "1500.5");
+    anterior("103", "", QString(), "1500.5");
+    anterior("104", "", "0", "999");
+    migra::Resultado r = m.Prefacturacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Prefacturas");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("Pre_Familia").entero(), 101);
+    EXPECT_EQ(rs->campo("Pre_Cliente").entero(), 101);
+    EXPECT_EQ(rs->campo("Pre_Articulo").entero(), 31);
+    EXPECT_EQ(rs->campo("Pre_Cuantos").entero(), 1);
+    EXPECT_EQ(rs->campo("Pre_Precio").moneda(), Moneda());
+    EXPECT_EQ(n("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 101"), 19);
+    EXPECT_TRUE(r.mensaje.contains("No encuentro precio: cliente 104")) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.omitidos, 3);
+    EXPECT_FALSE(m.Prefacturacion().ok);
+}
+
+TEST_F(MigraRuns, UnaBaseQueRechazaElUltimoClienteNoDejaNada)
+{
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazo_migra() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.Cli_Cod = 103 THEN RAISE EXCEPTION 'rechazo forzado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER rechazo_migra BEFORE INSERT ON Clientes FOR EACH ROW EXECUTE FUNCTION rechazo_migra()");
+    } else {
+        sql("CREATE TRIGGER rechazo_migra BEFORE INSERT ON Clientes WHEN NEW.Cli_Cod = 103 "
+            "BEGIN SELECT RAISE(ABORT, 'rechazo forzado'); END");
+    }
+    copiar("clientes.txt");
+    const int antes = n("SELECT COUNT(*) FROM Clientes");
+    const migra::Resultado r = m.Clientes();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("registro 3")) << r.mensaje.toStdString();
+    EXPECT_TRUE(r.mensaje.contains("rechazo forzado")) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+    EXPECT_EQ(logResultados("Clientes"), "F");
+}

@@ -1,0 +1,153 @@
+// The tool windows on a small ledger: collections beside invoicing, the billing projection and
+// the period totals, the migration window's question, and the refusal of other users.
+#include "common/ventanaprueba.h"
+#include "tools/frmControl.h"
+#include "tools/frmMigra.h"
+#include "tools/frmProyeccion.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+
+class VentanasHerramientas : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        IdUsuario = 1;
+        for (int e : {2, 3, 5})
+            ASSERT_TRUE(cn().ejecutar("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (?, ?)",
+                                      {bd::pEntero("i", e), bd::pTexto("n", 0, QString("Empresa %1").arg(e))}));
+    }
+    void venta(const char* tipo, const QDate& fecha, int empresa, const char* total)
+    {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Empresa, FVen_Total, FVen_PV) "
+                                  "VALUES (?, 1, ?, ?, ?, 1)",
+                                  {bd::pTexto("t", 0, tipo), bd::pFecha("f", QDateTime(fecha, QTime(0, 0))),
+                                   bd::pEntero("e", empresa), bd::pMoneda("m", Moneda::desdeTexto(total))}));
+    }
+    void pago(const char* tipo, const QDate& fecha, int empresa, const char* importe)
+    {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Pagos (Pag_Tipo, Pag_Fecha, Pag_Empresa, Pag_Importe, Pag_Cliente, Pag_Recibo) "
+                                  "VALUES (?, ?, ?, ?, 1, 0)",
+                                  {bd::pTexto("t", 0, tipo), bd::pFecha("f", QDateTime(fecha, QTime(0, 0))),
+                                   bd::pEntero("e", empresa), bd::pMoneda("m", Moneda::desdeTexto(importe))}));
+    }
+    static QStringList filas(ui::Grilla* g)
+    {
+        QStringList r;
+        for (int i = 0; i < g->Rows(); ++i)
+            r << g->filaTexto(i).replace('\t', '|');
+        return r;
+    }
+};
+
+TEST_F(VentanasHerramientas, ControlCobranzasYFacturasPorMes)
+{
+    venta("a", QDate(2023, 3, 5), 3, "1000");
+    venta("C", QDate(2023, 3, 9), 3, "-200.5");
+    venta("z", QDate(2023, 4, 1), 3, "-50");     // a month of credit notes only
+    venta("F", QDate(2023, 3, 1), 3, "70");
+    venta("A", QDate(2009, 12, 31), 3, "999");   // before 2010: never shown
+    venta("A", QDate(2023, 3, 1), 2, "5");
+    pago("A", QDate(2023, 3, 10), 3, "800");
+    pago("f", QDate(2023, 2, 10), 3, "70");
+    pago("A", QDate(2023, 3, 10), 2, "1");
+
+    auto* f = static_cast<frmControl*>(abrir("frmControl"));
+    EXPECT_EQ(f->Caption(), "Control ");
+    // opens on the company with the highest code
+    EXPECT_EQ(f->Empresa, 5);
+    EXPECT_EQ(f->grd1->Rows(), 0);
+
+    f->cboEmpresa->setValue("3");
+    f->cboEmpresa_Click();
+    EXPECT_EQ(filas(f->grd1), QStringList({"2023|3|$ 800,00|1", "2023|2|$ 70,00|1"}));
+    EXPECT_EQ(filas(f->grd2), QStringList({"2023|4|-$ 50,00|1", "2023|3|$ 869,50|3"}));
+
+    // an option waits for "Procesar"; lower-case codes count in their class
+    f->optFac_Click(1);
+    f->optCual_Click(2);
+    EXPECT_EQ(f->grd2->Rows(), 2);
+    f->cmdProceso_Click();
+    EXPECT_EQ(filas(f->grd1), QStringList({"2023|2|$ 70,00|1"}));
+    EXPECT_EQ(filas(f->grd2), QStringList({"2023|3|$ 799,50|2"}));
+
+    f->chkEmpre->setChecked(true);
+    f->chkEmpre_Click();
+    EXPECT_EQ(f->Empresa, 0);
+    f->optFac_Click(0);
+    f->optCual_Click(0);
+    f->cmdProceso_Click();
+    EXPECT_EQ(filas(f->grd1), QStringList({"2023|3|$ 801,00|2", "2023|2|$ 70,00|1"}));
+    f->chkEmpre->setChecked(false);
+    f->chkEmpre_Click();
+    EXPECT_EQ(f->grd1->Rows(), 0);
+    EXPECT_EQ(f->grd2->Rows(), 0);
+    EXPECT_EQ(f->Empresa, 3);
+}
+
+TEST_F(VentanasHerramientas, ProyeccionYCuatrimestres)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Empresa 7')");
+    sql("UPDATE Iva SET Iva_Tasa = 21 WHERE Iva_Id = 1");
+    const int ano = QDate::currentDate().year();
+    for (const auto& [cli, emp, estado, negro] : {std::tuple{1, 2, 1, 0}, {2, 2, 1, 0}, {3, 3, 2, 0}, {4, 7, 1, 1}}) {
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Empresa, Cli_Estado, Cli_Negro, Cli_TipoIva) "
+                                  "VALUES (?, 'x', 'x', ?, ?, ?, 1)",
+                                  {bd::pEntero("c", cli), bd::pEntero("e", emp), bd::pEntero("s", estado), bd::pEntero("n", negro)}));
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) "
+                                  "VALUES (?, ?, 1, 2, 0, 0, 100)",
+                                  {bd::pEntero("f", cli), bd::pEntero("c", cli)}));
+    }
+    // customer 2 has the prompt-payment line: 95%
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) VALUES (2, 2, 20, 1, 0, 0, 0)");
+    venta("A", QDate(ano, 8, 31), 2, "1000");
+    venta("C", QDate(ano, 8, 1), 2, "-100");
+    venta("A", QDate(ano, 9, 1), 3, "50");
+    venta("A", QDate(ano - 1, 6, 1), 2, "7");
+    venta("A", QDate(ano, 6, 1), 5, "9");
+
+    auto* f = static_cast<frmProyeccion*>(abrir("frmProyeccion"));
+    f->Form_Activate();
+    // 2 lines x 100 x 1.21 = 242; the second family 229.90 after its discount
+    EXPECT_EQ(filas(f->grd1), QStringList({"2|Empresa 2|$ 471,90"}));
+    f->cboCuatri->setValue("2");
+    f->cmdAcumulado_Click();
+    EXPECT_EQ(filas(f->grd2), QStringList({"2|Empresa 2|$ 900,00"}));
+    f->cboCuatri->setValue("3");
+    f->cmdAcumulado_Click();
+    EXPECT_EQ(filas(f->grd2), QStringList({"3|Empresa 3|$ 50,00"}));
+}
+
+TEST_F(VentanasHerramientas, MigraPreguntaYSoloAdministradores)
+{
+    QFile::copy(QString(QEL_TEST_FIXTURES) + "/migracion/Auxiliar.txt", carpeta() + "/Auxiliar.txt");
+    auto* f = static_cast<frmMigra*>(abrir("frmMigra"));
+    EXPECT_EQ(f->Caption(), "Migracion de Datos");
+    dialogos.respuestas = {ui::vbNo};
+    f->cmdRenov_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento").toInt(), 0);
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(dialogos.mostrados.last().texto.contains("Auxiliar.txt"));
+    EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbDefaultButton2, ui::vbDefaultButton2);
+
+    dialogos.respuestas = {ui::vbYes};
+    f->cmdRenov_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 2);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("fin renovaciones"));
+    EXPECT_TRUE(f->cmdRenov->isEnabled());
+    EXPECT_FALSE(f->Label[4]->text().isEmpty());
+    ASSERT_TRUE(f->Unload());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const char* nombre : {"frmMigra", "frmControl", "frmProyeccion"}) {
+        IdUsuario = 3;
+        ui::Formulario* w = abrir(nombre);
+        EXPECT_TRUE(dialogos.ultimo().contains("Solo los administradores")) << nombre;
+        EXPECT_FALSE(boton(w, std::string(nombre) == "frmMigra" ? "cmdClientes" : "cmdVolver")->isEnabled()) << nombre;
+        ui::DoEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui::Instancia(nombre), nullptr) << nombre;
+    }
+}
