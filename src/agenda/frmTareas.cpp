@@ -1,4 +1,5 @@
 #include "agenda/frmTareas.h"
+#include "platform/ui/temporizador.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -18,13 +19,6 @@ QEL_VENTANA(frmTareas);
 QEL_VENTANA(frmTareaAgregar);
 
 namespace frmtareas_ {
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
 
 QRadioButton* opcion(QWidget* padre, const QString& nombre, const QString& texto)
 {
@@ -69,18 +63,18 @@ void frmTareas::armar()
     cboUsuario->setMinimumWidth(160);
     l3->addWidget(cboUsuario);
     filtros->addWidget(Frame3);
-    cmdBuscar = frmtareas_::boton(this, "cmdBuscar", "Buscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
     filtros->addWidget(cmdBuscar);
     raiz->addLayout(filtros);
 
     auto* abajo = new QHBoxLayout;
     auto* Frame2 = new QGroupBox(this);
     auto* l2 = new QHBoxLayout(Frame2);
-    l2->addWidget(cmdAgregar = frmtareas_::boton(Frame2, "cmdAgregar", "Agregar Tarea"));
-    l2->addWidget(cmdMarcar = frmtareas_::boton(Frame2, "cmdMarcar", "Marcar Completada"));
+    l2->addWidget(cmdAgregar = ui::Boton(Frame2, "cmdAgregar", "Agregar Tarea"));
+    l2->addWidget(cmdMarcar = ui::Boton(Frame2, "cmdMarcar", "Marcar Completada"));
     abajo->addWidget(Frame2);
     abajo->addStretch(1);
-    abajo->addWidget(cmdCerrar = frmtareas_::boton(this, "cmdCerrar", "Cerrar"));
+    abajo->addWidget(cmdCerrar = ui::Boton(this, "cmdCerrar", "Cerrar"));
     raiz->addLayout(abajo);
     setTabulacionVisible(true);
 
@@ -125,7 +119,7 @@ void frmTareas::Form_Activate()
     Recargar();
 }
 
-bool frmTareas::tickPermitido() const { return !recargando_ && !QApplication::activeModalWidget(); }
+bool frmTareas::tickPermitido() const { return !recargando_ && !ui::hayModalAbierto(); }
 
 void frmTareas::Timer1_Timer()
 {
@@ -178,8 +172,8 @@ frmTareaAgregar::frmTareaAgregar()
     cboUsuario = new ui::ComboLista(this);
     cboUsuario->setObjectName("cboUsuario");
     cboUsuario->definirColumnas({"Cod", "Usuario"}, 1, 0);
-    cmdAgregar = frmtareas_::boton(this, "cmdAgregar", "Agregar");
-    cmdCancelar = frmtareas_::boton(this, "cmdCancelar", "Cancelar");
+    cmdAgregar = ui::Boton(this, "cmdAgregar", "Agregar");
+    cmdCancelar = ui::Boton(this, "cmdCancelar", "Cancelar");
     raiz->addWidget(new QLabel("Vence:", this), 0, 0);
     raiz->addWidget(fecVence, 0, 1);
     raiz->addWidget(new QLabel("Descripción:", this), 1, 0);

@@ -21,13 +21,6 @@ namespace frmvisita1_ {
 
 enum Modo { Confirmo = 1, Reprogramo = 2, Cancelo = 3, Agrego = 4, Modifico = 5 };
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 ui::ComboLista* combo(QWidget* padre, const char* nombre, const QString& columna)
 {
     auto* c = new ui::ComboLista(padre);
@@ -56,7 +49,7 @@ void frmVisita1::armar()
     lblCod->setObjectName("lblCod");
     lblCliente = new QLabel(marcoCli);
     lblCliente->setObjectName("lblCliente");
-    cmdCambioCli = frmvisita1_::boton(marcoCli, "cmdCambioCli", "cambiar Cliente");
+    cmdCambioCli = ui::Boton(marcoCli, "cmdCambioCli", "cambiar Cliente");
     lc->addWidget(lblCod);
     lc->addWidget(new QLabel("Cliente:", marcoCli));
     lc->addWidget(lblCliente, 1);
@@ -78,11 +71,11 @@ void frmVisita1::armar()
     frmBoton = new QGroupBox(this);
     frmBoton->setObjectName("frmBoton");
     auto* lb = new QHBoxLayout(frmBoton);
-    cmdModifico = frmvisita1_::boton(frmBoton, "cmdModifico", "Modificar Visita");
-    cmdConfirmo = frmvisita1_::boton(frmBoton, "cmdConfirmo", "Visita realizada");
-    cmdRepro = frmvisita1_::boton(frmBoton, "cmdRepro", "Reprogramar");
-    cmdVisCance = frmvisita1_::boton(frmBoton, "cmdVisCance", "Cancelar Visita");
-    cmdAgrego = frmvisita1_::boton(frmBoton, "cmdAgrego", "Agregar Visita");
+    cmdModifico = ui::Boton(frmBoton, "cmdModifico", "Modificar Visita");
+    cmdConfirmo = ui::Boton(frmBoton, "cmdConfirmo", "Visita realizada");
+    cmdRepro = ui::Boton(frmBoton, "cmdRepro", "Reprogramar");
+    cmdVisCance = ui::Boton(frmBoton, "cmdVisCance", "Cancelar Visita");
+    cmdAgrego = ui::Boton(frmBoton, "cmdAgrego", "Agregar Visita");
     for (QPushButton* b : {cmdModifico, cmdConfirmo, cmdRepro, cmdVisCance, cmdAgrego}) lb->addWidget(b);
     raiz->addWidget(frmBoton);
 
@@ -105,8 +98,8 @@ void frmVisita1::armar()
     ui::LimitarCaracteres(txtEstMotivo, 50);
     txtDetalle = new QPlainTextEdit(Frame2);
     txtDetalle->setObjectName("txtDetalle");
-    cmdOk = frmvisita1_::boton(Frame2, "cmdOk", "&Ok");
-    cmdCance = frmvisita1_::boton(Frame2, "cmdCance", "Cancelar");
+    cmdOk = ui::Boton(Frame2, "cmdOk", "&Ok");
+    cmdCance = ui::Boton(Frame2, "cmdCance", "Cancelar");
     lv->addWidget(lblQue, 0, 0, 1, 4);
     lv->addWidget(new QLabel("Fecha:", Frame2), 1, 0);
     lv->addWidget(fecFecha, 1, 1);
@@ -140,7 +133,7 @@ void frmVisita1::armar()
 
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdCancelar = frmvisita1_::boton(this, "cmdCancelar", "&Volver");
+    cmdCancelar = ui::Boton(this, "cmdCancelar", "&Volver");
     abajo->addWidget(cmdCancelar);
     raiz->addLayout(abajo);
     setTabulacionVisible(true);

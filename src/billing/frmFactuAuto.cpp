@@ -1,4 +1,5 @@
 #include "billing/frmFactuAuto.h"
+#include "debtors/RegistroDescuentos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
@@ -283,7 +284,24 @@ bool frmFactuAuto::ofrecerPendiente(CorridaFacturacion::Datos& d)
     return true;
 }
 
-bool frmFactuAuto::PreguntarMesDescuentos() { return true; }
+bool frmFactuAuto::PreguntarMesDescuentos()
+{
+    // the discounts recorded last should be those of the month this run bills
+    const QDate periodo = CorridaFacturacion::Periodo(fecFactura->date());
+    const descuentos::UltimoMes u = descuentos::UltimoMesDescuento();
+    if (!u.ok) {
+        ui::MsgBox("No se pudo leer el registro de descuentos: " + u.error, ui::vbExclamation, "DESCUENTOS");
+        return false;
+    }
+    if (u.hay && u.Ano == periodo.year() && u.Mes == periodo.month()) return true;
+    const QLocale es(QLocale::Spanish, QLocale::Argentina);
+    const auto mes = [&](int ano, int m) { return es.monthName(m) + "/" + QString::number(ano); };
+    const QString registrado = u.hay ? "de " + mes(u.Ano, u.Mes) : QString::fromUtf8("de ningún mes");
+    return ui::MsgBox("Los descuentos registrados son " + registrado + " y se factura " + mes(periodo.year(), periodo.month())
+                          + ".\r\n¿Desea facturar de todos modos?",
+                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "DESCUENTOS")
+        == ui::vbYes;
+}
 
 void frmFactuAuto::cmdFacturar_Click()
 {

@@ -31,13 +31,6 @@ namespace frmmodivent_ {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QPushButton* Boton(QWidget* padre, const QString& texto, const char* nombre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 QLabel* Dato(QWidget* padre, const char* nombre)
 {
     auto* l = new QLabel(padre);
@@ -86,7 +79,7 @@ void frmModiVenT::armar()
     txtNroLiq->setObjectName("txtNroLiq");
     TeclasSoloEnteros(txtNroLiq);
     ui::SeleccionarAlEntrar(txtNroLiq);
-    cmdBuscar = frmmodivent_::Boton(this, "Buscar", "cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
     cmdBuscar->setDefault(true);
     filtro->addWidget(new QLabel("Mes:", this), 0, 0);
     filtro->addWidget(cboMes, 0, 1);
@@ -131,10 +124,10 @@ void frmModiVenT::armar()
     raiz->addWidget(grd1, 1);
 
     auto* totales = new QHBoxLayout;
-    cmdAgregar = frmmodivent_::Boton(this, "Agregar 1 registro", "cmdAgregar");
-    cmdBorrar = frmmodivent_::Boton(this, "Borrar Liquidación", "cmdBorrar");
-    cmdEliminarRecha = frmmodivent_::Boton(this, "Aplicar Cambios", "cmdEliminarRecha");
-    cmdImprimir = frmmodivent_::Boton(this, "Imprimir", "cmdImprimir");
+    cmdAgregar = ui::Boton(this, "cmdAgregar", "Agregar 1 registro");
+    cmdBorrar = ui::Boton(this, "cmdBorrar", "Borrar Liquidación");
+    cmdEliminarRecha = ui::Boton(this, "cmdEliminarRecha", "Aplicar Cambios");
+    cmdImprimir = ui::Boton(this, "cmdImprimir", "Imprimir");
     for (QPushButton* b : {cmdAgregar, cmdBorrar, cmdEliminarRecha, cmdImprimir}) totales->addWidget(b);
     totales->addStretch(1);
     totales->addWidget(new QLabel("Total:", this));
@@ -149,7 +142,7 @@ void frmModiVenT::armar()
     lc->addWidget(new QLabel("Fecha:", cobro));
     fecPago = ui::CajaFecha(cobro, "fecPago");
     lc->addWidget(fecPago);
-    cmdCobranza = frmmodivent_::Boton(cobro, "Generar Cobranza", "cmdCobranza");
+    cmdCobranza = ui::Boton(cobro, "cmdCobranza", "Generar Cobranza");
     lc->addWidget(cmdCobranza);
     abajo->addWidget(cobro);
     fraArchivo = new QGroupBox("Armar Archivo", this);
@@ -163,16 +156,16 @@ void frmModiVenT::armar()
     la->addWidget(new QLabel("Fecha:", fraArchivo));
     fecha1 = ui::CajaFecha(fraArchivo, "fecha1");
     la->addWidget(fecha1);
-    cmdVisa = frmmodivent_::Boton(fraArchivo, "Archivo Visa", "cmdVisa");
-    cmdMaster = frmmodivent_::Boton(fraArchivo, "Archivo Master", "cmdMaster");
+    cmdVisa = ui::Boton(fraArchivo, "cmdVisa", "Archivo Visa");
+    cmdMaster = ui::Boton(fraArchivo, "cmdMaster", "Archivo Master");
     la->addWidget(cmdVisa);
     la->addWidget(cmdMaster);
     abajo->addWidget(fraArchivo);
     abajo->addStretch(1);
-    Command1 = frmmodivent_::Boton(this, "Command1", "Command1");
+    Command1 = ui::Boton(this, "Command1", "Command1");
     Command1->setVisible(false);
     abajo->addWidget(Command1);
-    cmdVolver = frmmodivent_::Boton(this, "&Volver", "cmdVolver");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     abajo->addWidget(cmdVolver);
     raiz->addLayout(abajo);
 

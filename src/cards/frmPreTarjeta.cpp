@@ -26,13 +26,6 @@ namespace frmpretarjeta_ {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-QPushButton* Boton(QWidget* padre, const QString& texto, const char* nombre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 } // namespace frmpretarjeta_
 
 
@@ -69,8 +62,8 @@ void frmPreTarjeta::armar()
     arriba->addWidget(new QLabel("Empresa:", this), 0, 2, Qt::AlignTop);
     arriba->addWidget(lstEmp, 0, 3, 3, 1);
     auto* acciones = new QVBoxLayout;
-    cmdFiltrar = frmpretarjeta_::Boton(this, "Procesar", "cmdFiltrar");
-    cmdLimpiar = frmpretarjeta_::Boton(this, "Limpiar", "cmdLimpiar");
+    cmdFiltrar = ui::Boton(this, "cmdFiltrar", "Procesar");
+    cmdLimpiar = ui::Boton(this, "cmdLimpiar", "Limpiar");
     acciones->addWidget(cmdFiltrar);
     acciones->addWidget(cmdLimpiar);
     acciones->addStretch(1);
@@ -98,11 +91,11 @@ void frmPreTarjeta::armar()
     raiz->addLayout(totales);
 
     auto* abajo = new QHBoxLayout;
-    cmdAgregar = frmpretarjeta_::Boton(this, "Agregar Débitos", "cmdAgregar");
-    cmdDiskette = frmpretarjeta_::Boton(this, "Armar Diskette", "cmdDiskette");
-    cmdImprimir = frmpretarjeta_::Boton(this, "Imprimir", "cmdImprimir");
-    cmdBorrar = frmpretarjeta_::Boton(this, "Borrar Presentación", "cmdBorrar");
-    cmdVolver = frmpretarjeta_::Boton(this, "&Volver", "cmdVolver");
+    cmdAgregar = ui::Boton(this, "cmdAgregar", "Agregar Débitos");
+    cmdDiskette = ui::Boton(this, "cmdDiskette", "Armar Diskette");
+    cmdImprimir = ui::Boton(this, "cmdImprimir", "Imprimir");
+    cmdBorrar = ui::Boton(this, "cmdBorrar", "Borrar Presentación");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     cmdImprimir->setVisible(false);
     for (QPushButton* b : {cmdAgregar, cmdDiskette, cmdImprimir, cmdBorrar}) abajo->addWidget(b);
     abajo->addStretch(1);

@@ -34,13 +34,6 @@ QLabel* Dato(QWidget* padre, const char* nombre)
     return l;
 }
 
-QPushButton* Boton(QWidget* padre, const QString& texto, const char* nombre)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 QString Fecha(const QDate& d) { return d.toString("dd/MM/yyyy"); }
 
 } // namespace ventana_banelco
@@ -57,7 +50,6 @@ frmBanelco::~frmBanelco() = default;
 
 void frmBanelco::armar()
 {
-    using ventana_banelco::Boton;
     using ventana_banelco::Dato;
     auto* raiz = new QVBoxLayout(this);
 
@@ -68,7 +60,7 @@ void frmBanelco::armar()
     cboEmpresa->definirColumnas({"Emp_Id", "Emp_Nombre"}, 1, 0);
     cboEmpresa->setMinimumWidth(ui::Pixeles(2200, logicalDpiX()));
     arriba->addWidget(cboEmpresa);
-    cmdBuscar = Boton(this, "Buscar Archivo", "cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar Archivo");
     arriba->addWidget(cmdBuscar);
     lblArchivo = new QLabel(this);
     lblArchivo->setObjectName("lblArchivo");
@@ -103,9 +95,9 @@ void frmBanelco::armar()
     raiz->addLayout(totales);
 
     auto* abajo = new QHBoxLayout;
-    cmdCobranza = Boton(this, "Imputar Cobranza", "cmdCobranza");
-    cmdImprimir = Boton(this, "Imprimir", "cmdImprimir");
-    cmdVolver = Boton(this, "&Volver", "cmdVolver");
+    cmdCobranza = ui::Boton(this, "cmdCobranza", "Imputar Cobranza");
+    cmdImprimir = ui::Boton(this, "cmdImprimir", "Imprimir");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     abajo->addWidget(cmdCobranza);
     abajo->addWidget(cmdImprimir);
     abajo->addStretch(1);

@@ -89,13 +89,6 @@ QLineEdit* cajaTexto(QWidget* padre, const char* nombre, int largo)
     return e;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& caption)
-{
-    auto* b = new QPushButton(caption, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 } // namespace
 
 frmConsul::frmConsul()
@@ -206,10 +199,10 @@ void frmConsul::armar()
     frames->addWidget(fraAbonados);
     frames->addWidget(fraOrden);
     derecha->addLayout(frames);
-    cmdBuscar = boton(this, "cmdBuscar", "&Buscar");
-    cmdLimpiar = boton(this, "cmdLimpiar", "Limpiar Campos");
-    cmdExcel = boton(this, "cmdExcel", "Exportar grilla");
-    cmdVolver = boton(this, "cmdVolver", "&Volver");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "&Buscar");
+    cmdLimpiar = ui::Boton(this, "cmdLimpiar", "Limpiar Campos");
+    cmdExcel = ui::Boton(this, "cmdExcel", "Exportar grilla");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     auto* botones = new QGridLayout;
     botones->addWidget(cmdBuscar, 0, 0);
     botones->addWidget(cmdLimpiar, 0, 1);
@@ -259,14 +252,14 @@ void frmConsul::armar()
     };
     i = 0;
     for (const DefAccion& d : defAcciones) {
-        *d.b = boton(fraAcciones, d.nombre, d.caption);
+        *d.b = ui::Boton(fraAcciones, d.nombre, d.caption);
         lAcc->addWidget(*d.b, i / 8, i % 8);
         auto click = d.click;
         QObject::connect(*d.b, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         ++i;
     }
     abajo->addWidget(fraAcciones, 1);
-    cmdVisita = boton(this, "cmdVisita", "Ingresar Visita");
+    cmdVisita = ui::Boton(this, "cmdVisita", "Ingresar Visita");
     cmdVisita->setMinimumHeight(2 * cmdVisita->sizeHint().height());
     QObject::connect(cmdVisita, &QPushButton::clicked, this, [this] { cmdVisita_Click(); });
     abajo->addWidget(cmdVisita);

@@ -237,9 +237,9 @@ void frmDescuento::cmdAnalizar_Click()
 void frmDescuento::cmdGenerar_Click()
 {
     if (ocupada_) return;
-    // the discounts are billed with the invoice date's month
+    // the run of this invoice date bills the month before it, and its discounts with it
     const QDate factura = fecFactura->date();
-    const QDate periodo(factura.year(), factura.month(), 1);
+    const QDate periodo = QDate(factura.year(), factura.month(), 1).addMonths(-1);
     const QString nombre = NombreMes(periodo.month()) + " " + QString::number(periodo.year());
     clsPrefacturas pre;
     bd::Conexion& cn = pre.conexion();

@@ -62,13 +62,6 @@ QCheckBox* check(QWidget* p, const char* nombre, const QString& texto)
     return c;
 }
 
-QPushButton* boton(QWidget* p, const char* nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, p);
-    b->setObjectName(nombre);
-    return b;
-}
-
 QLabel* etiqueta(QWidget* p, const char* nombre, const QString& texto)
 {
     auto* l = new QLabel(texto, p);
@@ -156,9 +149,9 @@ void frmDeudores::armar()
     fechas->addWidget(txtCanFac, 1, 1);
     fechas->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"), 1, 2);
     gs->addLayout(fechas, 0, 4, 3, 1);
-    cmdProcesar = boton(sel, "cmdProcesar", "Procesar");
-    cmdBorrar = boton(sel, "cmdBorrar", "Blanquear Datos");
-    cmdVolver = boton(sel, "cmdVolver", "&Volver");
+    cmdProcesar = ui::Boton(sel, "cmdProcesar", "Procesar");
+    cmdBorrar = ui::Boton(sel, "cmdBorrar", "Blanquear Datos");
+    cmdVolver = ui::Boton(sel, "cmdVolver", "&Volver");
     auto* bs = new QVBoxLayout;
     bs->addWidget(cmdProcesar);
     bs->addWidget(cmdBorrar);
@@ -200,13 +193,13 @@ void frmDeudores::armar()
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName("Frame3");
     auto* lb = new QHBoxLayout(Frame3);
-    cmdCli = boton(Frame3, "cmdCli", "Ver Cliente");
-    cmdRenovaciones = boton(Frame3, "cmdRenovaciones", "Renovaciones");
-    cmdDetalle = boton(Frame3, "cmdDetalle", "Detalle y Visitas");
-    cmdCuenta = boton(Frame3, "cmdCuenta", "Estado de Cuenta");
-    cmdMail = boton(Frame3, "cmdMail", "Enviar mail");
-    cmdImprimir = boton(Frame3, "cmdImprimir", "Imprimir");
-    cmdExcel = boton(Frame3, "cmdExcel", "Exportar Grilla a Excel");
+    cmdCli = ui::Boton(Frame3, "cmdCli", "Ver Cliente");
+    cmdRenovaciones = ui::Boton(Frame3, "cmdRenovaciones", "Renovaciones");
+    cmdDetalle = ui::Boton(Frame3, "cmdDetalle", "Detalle y Visitas");
+    cmdCuenta = ui::Boton(Frame3, "cmdCuenta", "Estado de Cuenta");
+    cmdMail = ui::Boton(Frame3, "cmdMail", "Enviar mail");
+    cmdImprimir = ui::Boton(Frame3, "cmdImprimir", "Imprimir");
+    cmdExcel = ui::Boton(Frame3, "cmdExcel", "Exportar Grilla a Excel");
     for (QPushButton* b : {cmdCli, cmdRenovaciones, cmdDetalle, cmdCuenta, cmdMail, cmdImprimir, cmdExcel}) lb->addWidget(b);
 
     fraMail = new QGroupBox("Envio de mails", this);
@@ -219,7 +212,7 @@ void frmDeudores::armar()
     txtEspera->setObjectName("txtEspera");
     txtEspera->setMaximumWidth(60);
     TeclasSoloEnteros(txtEspera);
-    cmdEnvioMail = boton(fraMail, "cmdEnvioMail", "Procesar mails");
+    cmdEnvioMail = ui::Boton(fraMail, "cmdEnvioMail", "Procesar mails");
     chkPrueba = check(fraMail, "chkPrueba", "Mail de Prueba (informes)");
     txtStatus = new QPlainTextEdit(fraMail);
     txtStatus->setObjectName("txtStatus");

@@ -26,13 +26,6 @@ QRadioButton* Opcion(QWidget* padre, const char* nombre, const QString& caption)
     return o;
 }
 
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& caption)
-{
-    auto* b = new QPushButton(caption, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-}
-
 QLabel* Total(QWidget* padre, const char* nombre)
 {
     auto* l = new QLabel(padre);

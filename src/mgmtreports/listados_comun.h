@@ -1,6 +1,7 @@
 #pragma once
 // What the report windows share: their controls' shapes, the company combo, the names of the
 // payment forms, and the save dialog of the text exports.
+#include "platform/ui/formulario.h"
 #include <QDate>
 #include <QString>
 
@@ -15,7 +16,7 @@ namespace listados {
 
 QDateEdit* Fecha(QWidget* padre, const char* nombre, const QDate& minimo, const QDate& maximo);
 QRadioButton* Opcion(QWidget* padre, const char* nombre, const QString& caption);
-QPushButton* Boton(QWidget* padre, const char* nombre, const QString& caption);
+using ui::Boton;
 // A bold total, right-aligned.
 QLabel* Total(QWidget* padre, const char* nombre);
 // A combo of the invoicing companies ("Cod", "Nombre"), its value the code; nothing chosen.

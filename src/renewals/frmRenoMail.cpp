@@ -44,13 +44,6 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto = QStr
     return l;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto)
-{
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 // Copies a file over any earlier copy of that name; true when the copy is there.
 bool copiarReemplazando(const QString& de, const QString& a)
 {
@@ -87,12 +80,12 @@ void frmRenoMail::armar()
 
     auto* ftp = new QGroupBox("FTP", this);
     auto* g = new QGridLayout(ftp);
-    cmdFTP = frmrenomail_::boton(ftp, "cmdFTP", "Buscar FTP");
-    cmdSinFTP = frmrenomail_::boton(ftp, "cmdSinFTP", "Sin FTP");
+    cmdFTP = ui::Boton(ftp, "cmdFTP", "Buscar FTP");
+    cmdSinFTP = ui::Boton(ftp, "cmdSinFTP", "Sin FTP");
     g->addWidget(cmdFTP, 0, 0);
     g->addWidget(cmdSinFTP, 0, 1);
-    cmdHabilitar = frmrenomail_::boton(ftp, "cmdHabilitar", "Habilitar Modo Automático");
-    cmdDesHabilitar = frmrenomail_::boton(ftp, "cmdDesHabilitar", "Deshabilitar Modo Automático");
+    cmdHabilitar = ui::Boton(ftp, "cmdHabilitar", "Habilitar Modo Automático");
+    cmdDesHabilitar = ui::Boton(ftp, "cmdDesHabilitar", "Deshabilitar Modo Automático");
     g->addWidget(cmdHabilitar, 1, 0);
     g->addWidget(cmdDesHabilitar, 1, 1);
     g->addWidget(new QLabel("Modo Automático:", ftp), 2, 0);
@@ -128,7 +121,7 @@ void frmRenoMail::armar()
     txtVersionSeguros->setObjectName("txtVersionSeguros");
     ver->addWidget(txtVersionSeguros);
     izq->addLayout(ver);
-    cmdVolver = frmrenomail_::boton(this, "cmdVolver", "&Volver");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     izq->addWidget(cmdVolver);
 
     auto* der = new QVBoxLayout;

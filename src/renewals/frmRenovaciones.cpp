@@ -39,13 +39,6 @@ QLineEdit* caja(QWidget* padre, const char* nombre, int largo)
     return c;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
-{
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 } // namespace frmrenovaciones_
 
 frmRenovaciones::frmRenovaciones()
@@ -134,11 +127,11 @@ void frmRenovaciones::armar()
     raiz->addWidget(grd1, 1);
 
     auto* botones = new QHBoxLayout;
-    cmdAgregar = frmrenovaciones_::boton(this, "cmdAgregar", "&Renovar");
-    cmdEditar = frmrenovaciones_::boton(this, "cmdEditar", "&Modificar");
-    cmdOk = frmrenovaciones_::boton(this, "cmdOk", "&Ok");
-    cmdCancelar = frmrenovaciones_::boton(this, "cmdCancelar", "&Cancelar");
-    cmdVolver = frmrenovaciones_::boton(this, "cmdVolver", "&Volver");
+    cmdAgregar = ui::Boton(this, "cmdAgregar", "&Renovar");
+    cmdEditar = ui::Boton(this, "cmdEditar", "&Modificar");
+    cmdOk = ui::Boton(this, "cmdOk", "&Ok");
+    cmdCancelar = ui::Boton(this, "cmdCancelar", "&Cancelar");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     for (auto* b : {cmdAgregar, cmdEditar, cmdOk, cmdCancelar, cmdVolver}) botones->addWidget(b);
     raiz->addLayout(botones);
 

@@ -33,13 +33,6 @@ QLineEdit* caja(QWidget* padre, const char* nombre, int largo)
     return c;
 }
 
-QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
-{
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 } // namespace frmllamadoingreso_
 
 using namespace frmllamadoingreso_;
@@ -96,12 +89,12 @@ void frmLlamadoIngreso::construir()
     izq->addLayout(dest);
 
     auto* botones = new QGridLayout;
-    cmdAgregar = boton(this, "cmdAgregar", "Grabar");
-    cmdCancelar = boton(this, "cmdCancelar", "Cancelar");
-    cmdPasarLlamado = boton(this, "cmdPasarLlamado", "Pasar Llamado (En Curso)");
-    cmdCerrarLlamado = boton(this, "cmdCerrarLlamado", "Llamado Terminado");
-    cmdAgenda = boton(this, "cmdAgenda", "Agenda");
-    cmdSalir = boton(this, "cmdSalir", "Salir");
+    cmdAgregar = ui::Boton(this, "cmdAgregar", "Grabar");
+    cmdCancelar = ui::Boton(this, "cmdCancelar", "Cancelar");
+    cmdPasarLlamado = ui::Boton(this, "cmdPasarLlamado", "Pasar Llamado (En Curso)");
+    cmdCerrarLlamado = ui::Boton(this, "cmdCerrarLlamado", "Llamado Terminado");
+    cmdAgenda = ui::Boton(this, "cmdAgenda", "Agenda");
+    cmdSalir = ui::Boton(this, "cmdSalir", "Salir");
     botones->addWidget(cmdAgregar, 0, 0);
     botones->addWidget(cmdCancelar, 0, 1);
     botones->addWidget(cmdPasarLlamado, 1, 0);
@@ -123,11 +116,11 @@ void frmLlamadoIngreso::construir()
     ui::SeleccionarAlEntrar(txtCteTel);
     chkActivo = new QCheckBox("Solo Activos", fraCliente);
     chkActivo->setObjectName("chkActivo");
-    cmdBuscar = boton(fraCliente, "cmdBuscar", "Buscar");
+    cmdBuscar = ui::Boton(fraCliente, "cmdBuscar", "Buscar");
     cmdBuscar->setDefault(true);
     cmdBuscar->setAutoDefault(true);
-    cmdLimpiar = boton(fraCliente, "cmdLimpiar", "Limpiar datos");
-    cmdCuenta = boton(fraCliente, "cmdCuenta", "Estado de Cuenta");
+    cmdLimpiar = ui::Boton(fraCliente, "cmdLimpiar", "Limpiar datos");
+    cmdCuenta = ui::Boton(fraCliente, "cmdCuenta", "Estado de Cuenta");
     cli->addWidget(new QLabel("Nombre:", fraCliente), 0, 0);
     cli->addWidget(txtCteNombre, 0, 1);
     cli->addWidget(new QLabel("Código:", fraCliente), 0, 2);

@@ -29,13 +29,6 @@ QEL_VENTANA(frmControles);
 
 namespace frmcontroles_ {
 
-QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
-{
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(nombre);
-    return b;
-}
-
 bool escribir(const QString& ruta, const QByteArray& bytes, bool soloDueno)
 {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
@@ -85,19 +78,19 @@ frmControles::frmControles()
     setObjectName("frmControles");
     setCaption("Controles Varios");
     setSinMaximizar(true);
-    cmdCuit = boton(this, "cmdCuit", "Control de CUIT");
-    cmdRenovaciones = boton(this, "cmdRenovaciones", "Renovaciones");
-    cmdExpoClientes = boton(this, "cmdExpoClientes", "Expo Cli Csv");
-    cmdPaso = boton(this, "cmdPaso", "Paso");
-    cmdDupli = boton(this, "cmdDupli", "NC Dupli");
-    cmdRapi = boton(this, "cmdRapi", "Rapipago");
-    Command7 = boton(this, "Command7", "Regenro Cod Rapip NW");
-    Command2 = boton(this, "Command2", "Command2");
+    cmdCuit = ui::Boton(this, "cmdCuit", "Control de CUIT");
+    cmdRenovaciones = ui::Boton(this, "cmdRenovaciones", "Renovaciones");
+    cmdExpoClientes = ui::Boton(this, "cmdExpoClientes", "Expo Cli Csv");
+    cmdPaso = ui::Boton(this, "cmdPaso", "Paso");
+    cmdDupli = ui::Boton(this, "cmdDupli", "NC Dupli");
+    cmdRapi = ui::Boton(this, "cmdRapi", "Rapipago");
+    Command7 = ui::Boton(this, "Command7", "Regenro Cod Rapip NW");
+    Command2 = ui::Boton(this, "Command2", "Command2");
     auto* Frame1 = new QGroupBox("Frame1", this);
     Frame1->setObjectName("Frame1");
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName("Text1");
-    Command1 = boton(Frame1, "Command1", "Dig Ver");
+    Command1 = ui::Boton(Frame1, "Command1", "Dig Ver");
     auto* Label2 = new QLabel("Label2", Frame1);
     Label2->setObjectName("Label2");
     Text2 = new QLineEdit("Text2", Frame1);
@@ -110,14 +103,14 @@ frmControles::frmControles()
     lf->addWidget(Label2, 1, 1);
     lf->addWidget(new QLabel("Codigo Banelco:", Frame1), 2, 0);
     lf->addWidget(Text2, 2, 1, 1, 2);
-    Command8 = boton(this, "Command8", "Descuentos");
-    Command3 = boton(this, "Command3", "Command3");
+    Command8 = ui::Boton(this, "Command8", "Descuentos");
+    Command3 = ui::Boton(this, "Command3", "Command3");
     Label4 = new QLabel("Label4", this);
     Label4->setObjectName("Label4");
     Label5 = new QLabel("Label5", this);
     Label5->setObjectName("Label5");
-    Command4 = boton(this, "Command4", "Command4");
-    Command5 = boton(this, "Command5", "Command5");
+    Command4 = ui::Boton(this, "Command4", "Command4");
+    Command5 = ui::Boton(this, "Command5", "Command5");
     auto* Frame2 = new QGroupBox(QString::fromUtf8("Tarjetas X Saldo"), this);
     Frame2->setObjectName("Frame2");
     QFont negrita = Frame2->font();
@@ -125,7 +118,7 @@ frmControles::frmControles()
     Frame2->setFont(negrita);
     txtLotes = new QLineEdit(Frame2);
     txtLotes->setObjectName("txtLotes");
-    Command9 = boton(Frame2, "Command9", "Modificar Presentación");
+    Command9 = ui::Boton(Frame2, "Command9", "Modificar Presentación");
     auto* l2 = new QGridLayout(Frame2);
     auto* leyenda = new QLabel("Los Clientes se leen del archivo descuentos.txt", Frame2);
     auto* etiquetaLotes = new QLabel("Nro Lotes (separados por coma):", Frame2);

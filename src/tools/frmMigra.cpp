@@ -13,8 +13,7 @@ QEL_VENTANA(frmMigra);
 namespace frmmigra_ {
 QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
 {
-    auto* b = new QPushButton(QString::fromUtf8(texto), padre);
-    b->setObjectName(nombre);
+    QPushButton* b = ui::Boton(padre, nombre, QString::fromUtf8(texto));
     b->setMinimumWidth(160);
     return b;
 }

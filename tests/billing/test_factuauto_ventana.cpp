@@ -90,7 +90,7 @@ TEST_F(FactuAutoVentana, CorridaMuestraNumerosYAbreElResumen)
     w->txtDetalle->setText("texto del usuario");
     bool resumen = false;
     ui::fijarGuionModal([&](ui::Formulario* f) { resumen = f->objectName() == "frmResumenFacturacion"; });
-    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     EXPECT_TRUE(resumen);
     EXPECT_FALSE(w->cmdFacturar->isEnabled());
@@ -112,7 +112,7 @@ TEST_F(FactuAutoVentana, CorridaMuestraNumerosYAbreElResumen)
 TEST_F(FactuAutoVentana, SinFamiliasAvisaYDejaFacturarHabilitado)
 {
     frmFactuAuto* w = abrir();
-    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     EXPECT_EQ(dialogos.ultimo(), "No hay Facturas");
     EXPECT_TRUE(w->cmdFacturar->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(FactuAutoVentana, CerrarDuranteLaCorridaPreguntaYSeDetieneTrasElComproban
     fecha(w, QDate(2024, 10, 5));
     // the close arrives while the first family is billed
     QTimer::singleShot(0, w, [w] { w->Unload(); });
-    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialogos.mensajes().join("\n").contains("está en curso"));
@@ -160,9 +160,9 @@ TEST_F(FactuAutoVentana, AnclasSinFijarAnulanLaCorridaSinGrabarNada)
     familia(1, 1);
     sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
     frmFactuAuto* w = abrir();
-    dialogos.respuestas = {ui::vbYes, ui::vbOK, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK, ui::vbOK};
     w->cmdFacturar_Click();
-    ASSERT_EQ(dialogos.mostrados.size(), 3);   // the question, the anchor call's own error, then the run's
+    ASSERT_EQ(dialogos.mostrados.size(), 4);   // the two questions, the anchor call's own error, then the run's
     EXPECT_EQ(dialogos.ultimo(), "Error Seteando Anclas");
     EXPECT_EQ(dialogos.mostrados.last().titulo, "PROCESO ANULADO!!");
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbCritical);
@@ -181,11 +181,43 @@ TEST_F(FactuAutoVentana, CancelarDetieneTrasElComprobanteActual)
         EXPECT_TRUE(w->cmdCancelar->isEnabled());
         w->cmdCancelar->click();
     });
-    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
     EXPECT_EQ(valor("SELECT FA_Estado FROM FacturaAuto").toString(), "interrumpida");
     EXPECT_TRUE(dialogos.ultimo().contains("se detuvo")) << dialogos.ultimo().toStdString();
     EXPECT_FALSE(w->cmdCancelar->isEnabled());
     EXPECT_EQ(w->prgCorrida->value(), 1);
+}
+
+TEST_F(FactuAutoVentana, DescuentosDeOtroMesPreguntanAntesDeFacturar)
+{
+    familia(1, 1);
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2024, 10, 5));   // bills September
+    const auto registrar = [&](int ano, int mes) {
+        sql("DELETE FROM DescuentosMes");
+        sql("INSERT INTO DescuentosMes (DMes_Ano, DMes_Mes, DMes_Usuario, DMes_Cantidad) VALUES (" + QString::number(ano) + ", "
+            + QString::number(mes) + ", 1, 0)");
+    };
+    // August's discounts: asked, naming both months, No by default; No bills nothing
+    registrar(2024, 8);
+    dialogos.respuestas = {ui::vbYes, ui::vbNo};
+    w->cmdFacturar_Click();
+    ASSERT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_EQ(dialogos.mostrados[1].texto,
+              QString::fromUtf8("Los descuentos registrados son de agosto/2024 y se factura septiembre/2024.\r\n¿Desea facturar de todos modos?"));
+    EXPECT_EQ(dialogos.mostrados[1].estilo & ui::vbDefaultButton2, ui::vbDefaultButton2);
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+
+    // September's: no second question, the run goes on (its summary is a modal window)
+    registrar(2024, 9);
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(dialogos.mostrados.value(0).texto, "Fueron realizados los descuentos?");
+    EXPECT_FALSE(dialogos.mensajes().join("\n").contains("Los descuentos registrados"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
 }

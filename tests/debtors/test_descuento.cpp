@@ -105,7 +105,8 @@ TEST_F(Descuentos, GenerarEscribeUnaLineaPorFamiliaYRegistraElMes)
     EXPECT_EQ(lineas(), (QStringList{"1/1/1/0/0/0,00", "2/2/1/0/0/0,00", "4/4/1/0/0/0,00"}));
     descuentos::UltimoMes u = descuentos::UltimoMesDescuento();
     ASSERT_TRUE(u.ok && u.hay);
-    EXPECT_EQ(u.Ano * 100 + u.Mes, 202604);
+    // an April invoice date bills March, and its discounts with it
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202603);
     EXPECT_EQ(valor("SELECT DMes_Cantidad FROM DescuentosMes").toInt(), 3);
     EXPECT_EQ(valor("SELECT DMes_Usuario FROM DescuentosMes").toInt(), 3);
 
@@ -114,7 +115,7 @@ TEST_F(Descuentos, GenerarEscribeUnaLineaPorFamiliaYRegistraElMes)
     dialogos.limpiar();
     w->cmdGenerar->click();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_TRUE(dialogos.ultimo().startsWith("Los descuentos de Abril 2026 ya fueron generados el ")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Los descuentos de Marzo 2026 ya fueron generados el ")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(dialogos.mostrados.last().estilo & ui::vbDefaultButton2, ui::vbDefaultButton2);
     EXPECT_EQ(lineas().size(), 3);
     // Yes replaces them
@@ -138,9 +139,9 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     frmDescuento* w = abrirDescuento();
     w->cmdAnalizar->click();
 
-    // the billing run of April has started
+    // the billing run of March (invoice date April 3) has started
     sql("INSERT INTO FacturaAuto (FA_Id, FA_Fecha, FA_Periodo, FA_Tipo, FA_Estado) VALUES (1, "
-        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 4, 1)) + ", 1, 'Iniciada')");
+        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 3, 1)) + ", 1, 'en curso')");
     dialogos.limpiar();
     w->cmdGenerar->click();
     EXPECT_TRUE(dialogos.ultimo().contains("03/04/2026")) << dialogos.ultimo().toStdString();
@@ -160,7 +161,7 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     sql("ALTER TABLE DescuentosMesAparte RENAME TO DescuentosMes");
     w->cmdGenerar->click();
     EXPECT_EQ(lineas().size(), 3);
-    EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 5);
+    EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 4);   // a May invoice date bills April
 }
 
 TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)

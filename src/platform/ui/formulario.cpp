@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -465,6 +466,13 @@ QDateEdit* CajaFecha(QWidget* padre, const char* nombre)
     f->setCalendarPopup(true);
     f->setDisplayFormat("dd/MM/yyyy");
     return f;
+}
+
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    return b;
 }
 
 void LimitarCaracteres(QLineEdit* caja, int n)

@@ -9,6 +9,7 @@
 class QMdiArea;
 
 class QDateEdit;
+class QPushButton;
 class QLineEdit;
 
 namespace ui {
@@ -127,6 +128,9 @@ void SeleccionarAlEntrar(QWidget* caja);
 
 // A date box of the program's own: named, with its calendar, showing dd/MM/yyyy.
 QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
+
+// A command button named as the tests and the handlers find it.
+QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto);
 
 // At most n characters typed or pasted in the box, counted as characters (one outside the basic
 // plane counts once, as the database counts it) and cut without splitting one; the box's own
