@@ -10,7 +10,11 @@
 
 namespace canalesprueba_ {
 
-constexpr int PUERTO_SCRAM = 55434;
+// the port tests/peers/pg.sh scram listens on
+inline const int PUERTO_SCRAM = [] {
+    const int p = qEnvironmentVariableIntValue("QEL_TEST_PG_SCRAM_PORT");
+    return p > 0 ? p : 55434;
+}();
 
 // tests/peers/relay.py in front of a port: drops the first n connections and counts them all.
 class Relevo {
