@@ -40,11 +40,9 @@ frmRenoNube::frmRenoNube()
     chkTodos = new QCheckBox("Todos", Frame1);
     chkTodos->setObjectName("chkTodos");
     g->addWidget(chkTodos, 0, 2);
-    cmdProcesar = new QPushButton("Procesar", Frame1);
-    cmdProcesar->setObjectName("cmdProcesar");
+    cmdProcesar = ui::Boton(Frame1, "cmdProcesar", "Procesar");
     g->addWidget(cmdProcesar, 0, 3);
-    cmdVolver = new QPushButton("&Volver", Frame1);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdVolver = ui::Boton(Frame1, "cmdVolver", "&Volver");
     g->addWidget(cmdVolver, 1, 3);
     PB1 = new QProgressBar(Frame1);
     PB1->setObjectName("PB1");
