@@ -66,8 +66,7 @@ void frmConsulParvix::armar()
     }
     arriba->addWidget(Frame1);
 
-    cmdBuscar = new QPushButton("Buscar", this);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
     arriba->addWidget(cmdBuscar);
     arriba->addStretch(1);
     raiz->addLayout(arriba);

@@ -53,8 +53,7 @@ void frmControlReno::armar()
     txtAno->setFont(normal);
     txtAno->setMaxLength(4);
     TeclasSoloEnteros(txtAno);
-    cmdBuscar = new QPushButton("Buscar", Frame1);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(Frame1, "cmdBuscar", "Buscar");
     cmdBuscar->setFont(normal);
     filtro->addWidget(Label1);
     filtro->addWidget(cboMes, 1);

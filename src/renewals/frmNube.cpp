@@ -56,8 +56,7 @@ void frmNube::armar()
     g->addWidget(caja(txtFTPPass, "txtFTPPass", 50, true), 3, 3);
     fecCrea = ui::CajaFecha(this, "fecCrea");
     fecInicio = ui::CajaFecha(this, "fecInicio");
-    cmdPuesta = new QPushButton("Puesta en Servicio", this);
-    cmdPuesta->setObjectName("cmdPuesta");
+    cmdPuesta = ui::Boton(this, "cmdPuesta", "Puesta en Servicio");
     g->addWidget(etiqueta("Creacion de base:"), 4, 0);
     g->addWidget(fecCrea, 4, 1);
     g->addWidget(etiqueta("Fecha de Inicio:"), 4, 2);
@@ -93,10 +92,8 @@ void frmNube::armar()
 
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdGrabar = new QPushButton("Grabar", this);
-    cmdGrabar->setObjectName("cmdGrabar");
-    cdmVolver = new QPushButton("Volver", this);
-    cdmVolver->setObjectName("cdmVolver");
+    cmdGrabar = ui::Boton(this, "cmdGrabar", "Grabar");
+    cdmVolver = ui::Boton(this, "cdmVolver", "Volver");
     abajo->addWidget(cmdGrabar);
     abajo->addWidget(cdmVolver);
     raiz->addLayout(abajo);

@@ -7,6 +7,7 @@
 #include "platform/ui/grilla.h"
 #include "renewals/RelojReno.h"
 #include "renewals/TextosReno.h"
+#include "renewals/GrabaDeuda.h"
 #include "renewals/clsDeuda.h"
 #include "renewals/clsRenovaciones.h"
 #include "sales/clsVentas.h"
@@ -593,14 +594,7 @@ bool frmRenoMail::CalcularReno()
     if (!deuda2_) deuda2_ = std::make_unique<clsDeuda2>();
     if (!ventas_) ventas_ = std::make_unique<clsVentas>();
     if (!solicitudes_) solicitudes_ = std::make_unique<clsSolicitudesReno>();
-    if (!deuda_->Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda", ui::vbExclamation);
-        return false;
-    }
-    if (!deuda2_->Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda2", ui::vbExclamation);
-        return false;
-    }
+    if (!grabadeuda::Vaciar(*deuda_, *deuda2_)) return false;
     grdFacturas->RemoveAll();
 
     bd::Conexion& cn = solicitudes_->conexion();
@@ -634,16 +628,7 @@ bool frmRenoMail::CalcularReno()
     // the pending receipts up to the day before the period are in the opening balance already
     if (rs) movs = deudareno::Movimientos(*rs, vispera);
     if (movs.empty()) {
-        if (!inicial->esCero()) {
-            deuda2_->Cli = ClienteReno;
-            deuda2_->SaldoIni = *inicial;
-            deuda2_->SaldoFin = *inicial;
-            if (!deuda2_->addDeuda()) {
-                ui::MsgBox("Error en alta de deuda 2");
-                return false;
-            }
-        }
-        return true;
+        return grabadeuda::SaldoSinMovimientos(*deuda2_, ClienteReno, *inicial);
     }
 
     const deudareno::Resultado r = deudareno::Recorrer(std::move(movs), *inicial, deudareno::OpcionesEscritorio());
@@ -652,21 +637,8 @@ bool frmRenoMail::CalcularReno()
         grdFacturas->agregarFila(m.celdas());
     }
     lblSaldo->setText(r.saldoFinal.formatoMoneda());
+    if (!grabadeuda::Filas(*deuda_, ClienteReno, r.filas)) return false;
     ui::DoEvents();
-    for (const auto& f : r.filas) {
-        deuda_->Cliente = ClienteReno;
-        deuda_->Tipo = f.Tipo;
-        deuda_->Nro = int(f.Nro);
-        deuda_->Importe = f.Importe;
-        deuda_->Saldo = f.Saldo;
-        deuda_->Fecha = f.Fecha;
-        deuda_->Anterior = false;
-        if (!deuda_->addDeuda()) {
-            ui::MsgBox("Error en alta de deuda");
-            return false;
-        }
-        ui::DoEvents();
-    }
     filas_ = r.filas;
     FacturasPendientes = deudareno::Cuantas(r, vendedor);
     lblCuantas->setText(QString::number(FacturasPendientes));

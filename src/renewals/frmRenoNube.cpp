@@ -4,6 +4,7 @@
 #include "platform/ui/grilla.h"
 #include "renewals/RelojReno.h"
 #include "renewals/TextosReno.h"
+#include "renewals/GrabaDeuda.h"
 #include "renewals/clsDeuda.h"
 #include "renewals/clsRenoQel.h"
 #include "sales/clsVentas.h"
@@ -39,11 +40,9 @@ frmRenoNube::frmRenoNube()
     chkTodos = new QCheckBox("Todos", Frame1);
     chkTodos->setObjectName("chkTodos");
     g->addWidget(chkTodos, 0, 2);
-    cmdProcesar = new QPushButton("Procesar", Frame1);
-    cmdProcesar->setObjectName("cmdProcesar");
+    cmdProcesar = ui::Boton(Frame1, "cmdProcesar", "Procesar");
     g->addWidget(cmdProcesar, 0, 3);
-    cmdVolver = new QPushButton("&Volver", Frame1);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdVolver = ui::Boton(Frame1, "cmdVolver", "&Volver");
     g->addWidget(cmdVolver, 1, 3);
     PB1 = new QProgressBar(Frame1);
     PB1->setObjectName("PB1");
@@ -170,14 +169,7 @@ bool frmRenoNube::procesar(int cliente, int vendedor)
 
     if (!deuda_) deuda_ = std::make_unique<clsDeuda>();
     if (!deuda2_) deuda2_ = std::make_unique<clsDeuda2>();
-    if (!deuda_->Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda", ui::vbExclamation);
-        return false;
-    }
-    if (!deuda2_->Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda2", ui::vbExclamation);
-        return false;
-    }
+    if (!grabadeuda::Vaciar(*deuda_, *deuda2_)) return false;
     bd::RS rs = ventas_->Movimientos(familia, hoy.addMonths(-4), hoy, 0, 2);
     if (!rs && ventas_->conexion().error().hay()) return false;
     std::vector<deudareno::Movimiento> movs;
@@ -188,35 +180,14 @@ bool frmRenoNube::procesar(int cliente, int vendedor)
     std::vector<deudareno::FilaDeuda> listadas;
     grdFacturas->RemoveAll();
     if (movs.empty()) {
-        if (!saldo->esCero()) {
-            deuda2_->Cli = familia;
-            deuda2_->SaldoIni = *saldo;
-            deuda2_->SaldoFin = *saldo;
-            if (!deuda2_->addDeuda()) {
-                ui::MsgBox("Error en alta de deuda 2");
-                return false;
-            }
-        }
+        if (!grabadeuda::SaldoSinMovimientos(*deuda2_, familia, *saldo)) return false;
     } else {
         const deudareno::Resultado r = deudareno::Recorrer(std::move(movs), *saldo, deudareno::OpcionesNube());
         for (const auto& m : r.movimientos) {
             ui::DoEvents();
             grdFacturas->agregarFila(m.celdas());
         }
-        for (const auto& f : r.filas) {
-            ui::DoEvents();
-            deuda_->Cliente = familia;
-            deuda_->Tipo = f.Tipo;
-            deuda_->Nro = int(f.Nro);
-            deuda_->Importe = f.Importe;
-            deuda_->Saldo = f.Saldo;
-            deuda_->Fecha = f.Fecha;
-            deuda_->Anterior = false;
-            if (!deuda_->addDeuda()) {
-                ui::MsgBox("Error en alta de deuda");
-                return false;
-            }
-        }
+        if (!grabadeuda::Filas(*deuda_, familia, r.filas)) return false;
         cuantas = deudareno::Cuantas(r, vendedor);
         restante = r.restante;
         // listed oldest first: the reverse of the walk

@@ -20,8 +20,7 @@ frmVenceParvix::frmVenceParvix()
     raiz->addWidget(grd1, 1);
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdVolver = new QPushButton("Volver", this);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdVolver = ui::Boton(this, "cmdVolver", "Volver");
     abajo->addWidget(cmdVolver);
     raiz->addLayout(abajo);
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });

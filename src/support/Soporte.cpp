@@ -1,11 +1,13 @@
 #include "support/Soporte.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
+#include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
 #include "support/clsLlamados.h"
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -81,6 +83,46 @@ void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado)
                                  rs->campo("Atiende").texto(), rs->campo("Dest").texto(),
                                  rs->campo("LlD_Descripcion").texto()});
     grilla->setCaption("Detalles del llamado " + QString::number(llamado));
+}
+
+ui::Grilla* GrillaPasos(QWidget* padre)
+{
+    auto* g = new ui::Grilla(padre);
+    g->setObjectName("grd2");
+    ColumnasPasos(g);
+    g->setCaption(" Detalle del llamado seleccionado");
+    return g;
+}
+
+ui::Grilla* GrillaPendientes(QWidget* padre)
+{
+    auto* g = new ui::Grilla(padre);
+    g->setObjectName("grdPendientes");
+    g->definirColumnas({{"Fecha", "Fecha", 1000}, {"Cliente", "Cliente", 3000}, {"Asunto", "Asunto", 3000},
+                        {"Area", "Area", 1100}});
+    g->setCaption("Llamados Pendientes");
+    return g;
+}
+
+bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue)
+{
+    if (!rs) return true;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ui::DoEvents();
+        if (!sigue()) return false;
+        grilla->agregarFila({rs->campo("Ll_Fecha").fechaHora().toString("dd/MM/yyyy"), rs->campo("Cli_Nombre").texto(),
+                             rs->campo("Ll_Asunto").texto(), AreaCorta(rs->campo("Ll_Area").entero())});
+    }
+    return true;
+}
+
+void CasillasArea(QWidget* padre, QCheckBox* (&casillas)[7])
+{
+    casillas[0] = nullptr;
+    for (int i = 1; i <= 6; ++i) {
+        casillas[i] = new QCheckBox(AreaCorta(i), padre);
+        casillas[i]->setObjectName("chkArea" + QString::number(i));
+    }
 }
 
 void LimitarTexto(QPlainTextEdit* caja, int n)

@@ -1,12 +1,16 @@
 #pragma once
 // What the call and case windows share: the texts of the codes, the formats of their
 // moments, the user combos, the steps grid and the reading of numbers handed over.
+#include "platform/db/recordset.h"
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QCheckBox;
 class QPlainTextEdit;
+class QWidget;
 class clsLlamadosD;
 class clsUsuario;
 namespace ui { class ComboLista; class Grilla; }
@@ -34,6 +38,19 @@ bool LlenarUsuarios(ui::ComboLista* combo, clsUsuario& usuarios, const QString& 
 // "Detalles del llamado " and the number.
 void ColumnasPasos(ui::Grilla* grilla);
 void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado);
+// The steps grid of the call lists: named grd2, with those columns and captioned
+// " Detalle del llamado seleccionado".
+ui::Grilla* GrillaPasos(QWidget* padre);
+
+// The list of pending calls: named grdPendientes, with its columns, captioned "Llamados Pendientes".
+ui::Grilla* GrillaPendientes(QWidget* padre);
+// Its rows from rs, letting events through row by row; false as soon as sigue() answers that
+// the window went meanwhile.
+bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue);
+
+// The six area boxes as casillas[1..6] ("Comercial" ... "Otros"), named chkArea1..chkArea6;
+// casillas[0] stays empty.
+void CasillasArea(QWidget* padre, QCheckBox* (&casillas)[7]);
 
 // A multi-line box that takes at most n characters, typed or pasted.
 void LimitarTexto(QPlainTextEdit* caja, int n);

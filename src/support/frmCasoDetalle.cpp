@@ -259,10 +259,8 @@ frmCerrarCaso::frmCerrarCaso()
     raiz->addWidget(txtDesc, 1);
     auto* botones = new QHBoxLayout;
     botones->addStretch(1);
-    cmdOk = new QPushButton("Ok", this);
-    cmdOk->setObjectName("cmdOk");
-    cmdCancelar = new QPushButton("Cancelar", this);
-    cmdCancelar->setObjectName("cmdCancelar");
+    cmdOk = ui::Boton(this, "cmdOk", "Ok");
+    cmdCancelar = ui::Boton(this, "cmdCancelar", "Cancelar");
     botones->addWidget(cmdOk);
     botones->addWidget(cmdCancelar);
     raiz->addLayout(botones);
@@ -333,8 +331,7 @@ frmConsulCasos::frmConsulCasos()
     raiz->addWidget(grd1, 1);
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdCerrar = new QPushButton("&Cerrar", this);
-    cmdCerrar->setObjectName("cmdCerrar");
+    cmdCerrar = ui::Boton(this, "cmdCerrar", "&Cerrar");
     abajo->addWidget(cmdCerrar);
     raiz->addLayout(abajo);
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { Unload(); });

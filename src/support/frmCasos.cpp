@@ -67,11 +67,9 @@ void frmCasos::construir()
     cboTipo->setObjectName("cboTipo");
     cboTipo->definirColumnas({"Cod", "Tipo"}, 1, 0);
     chkTipo = check("chkTipo");
-    cmdBuscar = new QPushButton("Buscar", fraFiltro);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(fraFiltro, "cmdBuscar", "Buscar");
     cmdBuscar->setDefault(true);
-    cmdBlanquear = new QPushButton("Blanquear", fraFiltro);
-    cmdBlanquear->setObjectName("cmdBlanquear");
+    cmdBlanquear = ui::Boton(fraFiltro, "cmdBlanquear", "Blanquear");
 
     g->addWidget(new QLabel("Alta Desde:", fraFiltro), 0, 0);
     g->addWidget(fecAltaDesde, 0, 1);

@@ -76,8 +76,7 @@ void frmDCaso::construir()
     etiqueta(lblCPA, "lblCPA", "CPA:");
     etiqueta(lblLocalidad, "lblLocalidad", "Localidad:");
     der->addWidget(fraCliente);
-    cmdBuscar = new QPushButton("Buscar Cliente", this);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar Cliente");
     der->addWidget(cmdBuscar);
     der->addStretch(1);
     auto* botones = new QHBoxLayout;

@@ -96,13 +96,8 @@ void frmLlamaAnalisis::construir()
 
     auto* fraArea = new QGroupBox("Area ", this);
     auto* areas = new QVBoxLayout(fraArea);
-    chkArea[0] = nullptr;
-    const char* captions[7] = {"", "Comercial", "Sop.Lumbra", "Sop.Equipos", "Cobranzas", "Sop.Seguros", "Otros"};
-    for (int i = 1; i <= 6; ++i) {
-        chkArea[i] = new QCheckBox(captions[i], fraArea);
-        chkArea[i]->setObjectName("chkArea" + QString::number(i));
-        areas->addWidget(chkArea[i]);
-    }
+    soporte::CasillasArea(fraArea, chkArea);
+    for (int i = 1; i <= 6; ++i) areas->addWidget(chkArea[i]);
     arriba->addWidget(fraArea);
 
     auto* fraEstado = new QGroupBox("Estado", this);
@@ -127,13 +122,10 @@ void frmLlamaAnalisis::construir()
     arriba->addWidget(fraOrden);
 
     auto* acciones = new QVBoxLayout;
-    cmdBuscar = new QPushButton("Buscar", this);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
     cmdBuscar->setDefault(true);
-    cmdNueva = new QPushButton("Nueva Búsqueda", this);
-    cmdNueva->setObjectName("cmdNueva");
-    cmdCerrar = new QPushButton("Cerrar", this);
-    cmdCerrar->setObjectName("cmdCerrar");
+    cmdNueva = ui::Boton(this, "cmdNueva", "Nueva Búsqueda");
+    cmdCerrar = ui::Boton(this, "cmdCerrar", "Cerrar");
     acciones->addWidget(cmdBuscar);
     acciones->addWidget(cmdNueva);
     acciones->addWidget(cmdCerrar);
@@ -149,10 +141,7 @@ void frmLlamaAnalisis::construir()
                            {"Fecha Cierre", "Fecha Cierre", 1800}, {"Contesta", "Contesta", 1200}});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
-    grd2 = new ui::Grilla(this);
-    grd2->setObjectName("grd2");
-    soporte::ColumnasPasos(grd2);
-    grd2->setCaption(" Detalle del llamado seleccionado");
+    grd2 = soporte::GrillaPasos(this);
     raiz->addWidget(grd2, 2);
 
     filtro(chkFIngre, fDesde, fHasta);

@@ -77,13 +77,8 @@ void frmLlamadoConsulta::construir()
     fraArea = new QGroupBox(this);
     fraArea->setObjectName("fraArea");
     auto* areas = new QGridLayout(fraArea);
-    chkArea[0] = nullptr;
-    const char* captions[7] = {"", "Comercial", "Sop.Lumbra", "Sop.Equipos", "Cobranzas", "Sop.Seguros", "Otros"};
-    for (int i = 1; i <= 6; ++i) {
-        chkArea[i] = new QCheckBox(captions[i], fraArea);
-        chkArea[i]->setObjectName("chkArea" + QString::number(i));
-        areas->addWidget(chkArea[i], (i - 1) / 3, (i - 1) % 3);
-    }
+    soporte::CasillasArea(fraArea, chkArea);
+    for (int i = 1; i <= 6; ++i) areas->addWidget(chkArea[i], (i - 1) / 3, (i - 1) % 3);
     filtros->addWidget(fraArea);
 
     fraDest = new QGroupBox(this);
@@ -106,13 +101,10 @@ void frmLlamadoConsulta::construir()
     filtros->addWidget(fraVer);
 
     auto* acciones = new QVBoxLayout;
-    cmdBuscar = new QPushButton("Buscar", this);
-    cmdBuscar->setObjectName("cmdBuscar");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
     cmdBuscar->setDefault(true);
-    cmdNuevoLlam = new QPushButton("Nuevo Llamado", this);
-    cmdNuevoLlam->setObjectName("cmdNuevoLlam");
-    cmdCerrar = new QPushButton("Cerrar", this);
-    cmdCerrar->setObjectName("cmdCerrar");
+    cmdNuevoLlam = ui::Boton(this, "cmdNuevoLlam", "Nuevo Llamado");
+    cmdCerrar = ui::Boton(this, "cmdCerrar", "Cerrar");
     lblTimer = new QLabel("0", this);
     lblTimer->setObjectName("lblTimer");
     for (QWidget* w : std::initializer_list<QWidget*>{cmdBuscar, cmdNuevoLlam, cmdCerrar, lblTimer}) acciones->addWidget(w);
@@ -128,10 +120,7 @@ void frmLlamadoConsulta::construir()
                            {"Contesta", "Contesta", 1200}, {"Recibido por", "Recibido por", 1200}});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
-    grd2 = new ui::Grilla(this);
-    grd2->setObjectName("grd2");
-    soporte::ColumnasPasos(grd2);
-    grd2->setCaption(" Detalle del llamado seleccionado");
+    grd2 = soporte::GrillaPasos(this);
     raiz->addWidget(grd2, 2);
 
     Timer1 = new ui::Temporizador(this);

@@ -142,11 +142,7 @@ void frmLlamadoIngreso::construir()
     cli->addWidget(grd1, 2, 0, 1, 6);
     der->addWidget(fraCliente, 3);
 
-    grdPendientes = new ui::Grilla(this);
-    grdPendientes->setObjectName("grdPendientes");
-    grdPendientes->definirColumnas({{"Fecha", "Fecha", 1000}, {"Cliente", "Cliente", 3000}, {"Asunto", "Asunto", 3000},
-                                    {"Area", "Area", 1100}});
-    grdPendientes->setCaption("Llamados Pendientes");
+    grdPendientes = soporte::GrillaPendientes(this);
     der->addWidget(grdPendientes, 2);
     raiz->addLayout(der, 3);
 
@@ -236,18 +232,10 @@ void frmLlamadoIngreso::RefrescarPendientes()
     grdPendientes->setCaption("Llamados Pendientes");
     const QDate hoy = QDate::currentDate();
     bd::RS rs = llamados().MisLlamados(2, 0, 0, 0, 1, 0, 0, 0, QDate(hoy.year(), hoy.month(), 1), hoy, 0);
-    if (rs) {
-        QPointer<frmLlamadoIngreso> yo(this);
-        llenando_ = true;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
-            grdPendientes->agregarFila({rs->campo("Ll_Fecha").fechaHora().toString("dd/MM/yyyy"),
-                                        rs->campo("Cli_Nombre").texto(), rs->campo("Ll_Asunto").texto(),
-                                        soporte::AreaCorta(rs->campo("Ll_Area").entero())});
-        }
-        llenando_ = false;
-    }
+    QPointer<frmLlamadoIngreso> yo(this);
+    llenando_ = true;
+    if (!soporte::LlenarPendientes(grdPendientes, rs, [&] { return yo && !descargado_; })) return;
+    llenando_ = false;
     grdPendientes->setCaption(QString::number(grdPendientes->Rows()) + " Llamados Pendientes");
 }
 

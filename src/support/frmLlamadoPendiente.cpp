@@ -17,16 +17,11 @@ frmLlamadoPendiente::frmLlamadoPendiente()
     setCaption("Llamados Pendientes");
     setSinMaximizar(true);
     auto* raiz = new QVBoxLayout(this);
-    grdPendientes = new ui::Grilla(this);
-    grdPendientes->setObjectName("grdPendientes");
-    grdPendientes->definirColumnas({{"Fecha", "Fecha", 1000}, {"Cliente", "Cliente", 3000}, {"Asunto", "Asunto", 3000},
-                                    {"Area", "Area", 1100}});
-    grdPendientes->setCaption("Llamados Pendientes");
+    grdPendientes = soporte::GrillaPendientes(this);
     raiz->addWidget(grdPendientes, 1);
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdCerrar = new QPushButton("Cerrar", this);
-    cmdCerrar->setObjectName("cmdCerrar");
+    cmdCerrar = ui::Boton(this, "cmdCerrar", "Cerrar");
     abajo->addWidget(cmdCerrar);
     raiz->addLayout(abajo);
     Timer1 = new ui::Temporizador(this);
@@ -62,18 +57,10 @@ void frmLlamadoPendiente::Refrescar()
     grdPendientes->setCaption("Llamados Pendientes");
     if (!llamados_) llamados_ = std::make_unique<clsLlamados>();
     bd::RS rs = llamados_->MisLlamados(2, 1, 1, 1, 1, 1, 1, 0, QDate(2012, 1, 1), QDate::currentDate(), 0);
-    if (rs) {
-        QPointer<frmLlamadoPendiente> yo(this);
-        llenando_ = true;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
-            grdPendientes->agregarFila({rs->campo("Ll_Fecha").fechaHora().toString("dd/MM/yyyy"),
-                                        rs->campo("Cli_Nombre").texto(), rs->campo("Ll_Asunto").texto(),
-                                        soporte::AreaCorta(rs->campo("Ll_Area").entero())});
-        }
-        llenando_ = false;
-    }
+    QPointer<frmLlamadoPendiente> yo(this);
+    llenando_ = true;
+    if (!soporte::LlenarPendientes(grdPendientes, rs, [&] { return yo && !descargado_; })) return;
+    llenando_ = false;
     grdPendientes->setCaption(QString::number(grdPendientes->Rows()) + " Llamados Pendientes");
 }
 
@@ -89,8 +76,7 @@ frmLlama::frmLlama()
     raiz->addWidget(grd2, 1);
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);
-    cmdCerrar = new QPushButton("Cerrar", this);
-    cmdCerrar->setObjectName("cmdCerrar");
+    cmdCerrar = ui::Boton(this, "cmdCerrar", "Cerrar");
     abajo->addWidget(cmdCerrar);
     raiz->addLayout(abajo);
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { Unload(); });

@@ -39,10 +39,8 @@ frmControl::frmControl()
     cboEmpresa->definirColumnas({"Cod", "Nombre"}, 1, 0);
     chkEmpre = new QCheckBox("Todas", this);
     chkEmpre->setObjectName("chkEmpre");
-    cmdProceso = new QPushButton("Procesar", this);
-    cmdProceso->setObjectName("cmdProceso");
-    cmdVolver = new QPushButton("&Volver", this);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdProceso = ui::Boton(this, "cmdProceso", "Procesar");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
 
     auto* fraCual = new QGroupBox("Cuales", this);
     auto* lc = new QVBoxLayout(fraCual);

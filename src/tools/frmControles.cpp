@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
+#include <functional>
 
 QEL_VENTANA(frmControles);
 
@@ -549,6 +550,27 @@ bool frmControles::LeerLotes(const QString& texto, QList<int>* lotes)
 }
 
 namespace frmcontroles_ {
+// Each customer code of descuentos.txt, one a line: blank lines pass unread, a line that is no
+// code is skipped and listed for review.
+void porCliente(const QStringList& lineas, mant::CorridaMant& run, QStringList& revisar, const std::function<void(int)>& hacer)
+{
+    int nro = 0;
+    for (const QString& linea : lineas) {
+        ++nro;
+        if (linea.trimmed().isEmpty())
+            continue;
+        ++run.conteo.leidos;
+        bool ok = false;
+        const int cod = linea.trimmed().toInt(&ok);
+        if (!ok) {
+            ++run.conteo.omitidos;
+            revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
+            continue;
+        }
+        hacer(cod);
+    }
+}
+
 QString listaEnteros(const QList<int>& v)
 {
     QStringList t;
@@ -588,23 +610,11 @@ void frmControles::Command9_Click()
                    throw mant::Fallo(QStringLiteral("No se encuentra el archivo descuentos.txt en ") + RutaAplicacion + ".");
                clsVentas ventas(run.cn());
                QStringList revisar;
-               int nro = 0;
-               for (const QString& linea : lineas) {
-                   ++nro;
-                   if (linea.trimmed().isEmpty())
-                       continue;
-                   ++run.conteo.leidos;
-                   bool ok = false;
-                   const int cod = linea.trimmed().toInt(&ok);
-                   if (!ok) {
-                       ++run.conteo.omitidos;
-                       revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
-                       continue;
-                   }
+               porCliente(lineas, run, revisar, [&](int cod) {
                    const QVariant tarjeta = run.cn().valor("SELECT Cli_Tarjeta FROM Clientes WHERE Cli_Cod = ?", {bd::pEntero("c", cod)});
                    if (tarjeta.isNull() || tarjeta.toInt() <= 0) {
                        ++run.conteo.omitidos;
-                       continue;
+                       return;
                    }
                    const std::optional<Moneda> saldo = ventas.SaldoBalance(cod, QDate::currentDate(), 1, 0);
                    if (!saldo)
@@ -617,7 +627,7 @@ void frmControles::Command9_Click()
                        throw mant::Fallo(QStringLiteral("No se pudo leer los débitos: ") + run.cn().error().descripcion);
                    if (rs->Eof() || !(rs->campo("VenT_Importe").moneda() > tope)) {
                        ++run.conteo.omitidos;
-                       continue;
+                       return;
                    }
                    const qint64 id = rs->campo("VenT_Id").largo();
                    run.cambio("VenTarjetas", QString::number(id), "VenT_Importe", rs->campo("VenT_Importe").moneda().aTextoSQL(), tope.aTextoSQL());
@@ -625,7 +635,7 @@ void frmControles::Command9_Click()
                        throw mant::Fallo(QStringLiteral("No se pudo cambiar el débito %1: %2").arg(id).arg(run.cn().error().descripcion));
                    ++run.conteo.escritos;
                    ui::DoEvents();
-               }
+               });
                return revisar.isEmpty() ? QStringLiteral("termine") : QStringLiteral("termine\nRevisar:\n") + revisar.join("\n");
            });
 }
@@ -740,26 +750,14 @@ void frmControles::Command8_Click()
                auto mostrarCpte = [](const clsVentas& x) {
                    return QStringLiteral("%1  %2  %3  %4").arg(x.Cliente).arg(x.Empresa).arg(x.Tipo, x.Total.formatoMoneda());
                };
-               int nro = 0;
-               for (const QString& linea : lineas) {
-                   ++nro;
-                   if (linea.trimmed().isEmpty())
-                       continue;
-                   ++run.conteo.leidos;
-                   bool ok = false;
-                   const int cod = linea.trimmed().toInt(&ok);
-                   if (!ok) {
-                       ++run.conteo.omitidos;
-                       revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
-                       continue;
-                   }
+               porCliente(lineas, run, revisar, [&](int cod) {
                    const int cuantos = run.cn().valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = ? AND FVen_Fecha = ?",
                                                       {bd::pEntero("c", cod), bd::pFecha("f", dia)}).toInt();
                    if (cuantos != 1) {
                        ++run.conteo.omitidos;
                        if (cuantos > 1)
                            revisar << QStringLiteral("Cliente %1: tiene %2 comprobantes del 01/08/2019").arg(cod).arg(cuantos);
-                       continue;
+                       return;
                    }
                    if (!v.getFactura(QStringLiteral("FVen_Cliente = %1 AND FVen_Fecha = %2").arg(cod).arg(bd::Fecha(dia.date())), QString()))
                        throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante del cliente %1.").arg(cod));
@@ -821,7 +819,7 @@ void frmControles::Command8_Click()
                    ++run.conteo.escritos;
                    Label5->setText(mostrarCpte(v));
                    ui::DoEvents();
-               }
+               });
                return revisar.isEmpty() ? QStringLiteral("Termine") : QStringLiteral("Termine\nRevisar:\n") + revisar.join("\n");
            }, true);
 }

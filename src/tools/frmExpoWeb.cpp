@@ -50,14 +50,10 @@ frmExpoWeb::frmExpoWeb()
 
     fecDesde = ui::CajaFecha(this, "fecDesde");
     fecHasta = ui::CajaFecha(this, "fecHasta");
-    cmdExpoFac = new QPushButton("Exportar Fcturas ", this);
-    cmdExpoFac->setObjectName("cmdExpoFac");
-    cmdExpoCli = new QPushButton("Exportar Clientes Web", this);
-    cmdExpoCli->setObjectName("cmdExpoCli");
-    Command1 = new QPushButton("Exportar Claves Web", this);
-    Command1->setObjectName("Command1");
-    cmdVolver = new QPushButton("Volver", this);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdExpoFac = ui::Boton(this, "cmdExpoFac", "Exportar Fcturas ");
+    cmdExpoCli = ui::Boton(this, "cmdExpoCli", "Exportar Clientes Web");
+    Command1 = ui::Boton(this, "Command1", "Exportar Claves Web");
+    cmdVolver = ui::Boton(this, "cmdVolver", "Volver");
 
     auto* l = new QGridLayout(this);
     l->addWidget(new QLabel("Desde:", this), 0, 0);

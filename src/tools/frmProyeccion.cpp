@@ -34,11 +34,9 @@ frmProyeccion::frmProyeccion()
     cboCuatri = new ui::ComboLista(Frame1);
     cboCuatri->setObjectName("cboCuatri");
     cboCuatri->definirColumnas({"Cod", "Cuatrimestre"}, 1, 0);
-    cmdAcumulado = new QPushButton("Acumulado", Frame1);
-    cmdAcumulado->setObjectName("cmdAcumulado");
+    cmdAcumulado = ui::Boton(Frame1, "cmdAcumulado", "Acumulado");
     grd2 = frmproyeccion_::grilla(Frame1, "grd2");
-    cmdVolver = new QPushButton("Volver", this);
-    cmdVolver->setObjectName("cmdVolver");
+    cmdVolver = ui::Boton(this, "cmdVolver", "Volver");
 
     auto* lf = new QGridLayout(Frame1);
     lf->addWidget(new QLabel("Cuatrimestre:", Frame1), 0, 0);

@@ -1,0 +1,51 @@
+#include "renewals/GrabaDeuda.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "renewals/clsDeuda.h"
+
+namespace grabadeuda {
+
+bool Vaciar(clsDeuda& deuda, clsDeuda2& deuda2)
+{
+    if (!deuda.Vaciar()) {
+        ui::MsgBox("Error borrando tabla Deuda", ui::vbExclamation);
+        return false;
+    }
+    if (!deuda2.Vaciar()) {
+        ui::MsgBox("Error borrando tabla Deuda2", ui::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool SaldoSinMovimientos(clsDeuda2& deuda2, int cliente, const Moneda& saldo)
+{
+    if (saldo.esCero()) return true;
+    deuda2.Cli = cliente;
+    deuda2.SaldoIni = saldo;
+    deuda2.SaldoFin = saldo;
+    if (deuda2.addDeuda()) return true;
+    ui::MsgBox("Error en alta de deuda 2");
+    return false;
+}
+
+bool Filas(clsDeuda& deuda, int cliente, const std::vector<deudareno::FilaDeuda>& filas)
+{
+    for (const auto& f : filas) {
+        ui::DoEvents();
+        deuda.Cliente = cliente;
+        deuda.Tipo = f.Tipo;
+        deuda.Nro = int(f.Nro);
+        deuda.Importe = f.Importe;
+        deuda.Saldo = f.Saldo;
+        deuda.Fecha = f.Fecha;
+        deuda.Anterior = false;
+        if (!deuda.addDeuda()) {
+            ui::MsgBox("Error en alta de deuda");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace grabadeuda
