@@ -4,18 +4,15 @@
 // window is checked against the account balance of its period.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/frmCajaChicaAnalisis.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <vector>
@@ -92,27 +89,16 @@ void Raw_SumaAgrupada(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-
-BENCHMARK(Ventana_AnalisisUnAno)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_SumaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Ventana_AnalisisUnAno, 5);
+BANCO_MS(Raw_SumaAgrupada, 5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("cajachica", dir.path());
+    banco::Entorno entorno(argc, argv, "cajachica");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     frmCajaChicaAnalisis f;
     ventana = &f;

@@ -13,11 +13,9 @@
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -47,18 +45,9 @@ QString crudo()
 
 bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
 {
-    for (int i = 0; i < filas;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
-        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
-    }
-    return true;
+    return banco::insertarFilas(*cruda, cabecera, filas, fila);
 }
-
-QString importe(QRandomGenerator& r, int maxPesos)
-{
-    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
-}
+using banco::importe;
 
 bool llenar()
 {
@@ -157,17 +146,14 @@ void Raw_NuestraConsulta(benchmark::State& st)
 
 } // namespace bench_deudores
 
-BENCHMARK(bench_deudores::Frame_Deudores)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(bench_deudores::Raw_NuestraConsulta)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(bench_deudores::Raw_SumasAgrupadas)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(bench_deudores::Frame_Deudores, 3);
+BANCO_MS(bench_deudores::Raw_NuestraConsulta, 3);
+BANCO_MS(bench_deudores::Raw_SumasAgrupadas, 3);
 
 int main(int argc, char** argv)
 {
     using namespace bench_deudores;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("deudores", dir.path());
+    banco::Entorno entorno(argc, argv, "deudores");
     {
         bd::Prestada c(CadenaConexion);
         if (!c->abierta() || !bd::aplicarMigraciones(*c)) {
@@ -175,10 +161,7 @@ int main(int argc, char** argv)
             return 1;
         }
         cruda = &*c;
-        if (!llenar()) {
-            fprintf(stderr, "no data: %s\n", qPrintable(c->error().descripcion));
-            return 1;
-        }
+        if (!banco::cargar(*c, llenar)) return 1;
         cruda = nullptr;
     }
     ui::DialogosGuionados cajas;

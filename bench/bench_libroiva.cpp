@@ -3,18 +3,15 @@
 // libxlsxwriter.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -117,27 +114,17 @@ void Raw_QtSql_libxlsxwriter(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-BENCHMARK(Programa_LibroIVA2_ExportarExcel)->Unit(benchmark::kMillisecond)->Iterations(2)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_QtSql_libxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(2)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Programa_LibroIVA2_ExportarExcel, 2);
+BANCO_MS(Raw_QtSql_libxlsxwriter, 2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    carpeta = dir.path();
-    CadenaConexion = banco::nuevaBase("libroiva", dir.path());
+    banco::Entorno entorno(argc, argv, "libroiva");
+    carpeta = entorno.carpeta();
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     {
         // the baseline runs the very statement LibroIVA2 builds

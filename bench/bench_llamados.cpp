@@ -4,16 +4,13 @@
 // calls.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
 #include "support/clsLlamados.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -123,30 +120,20 @@ void Clase_ConsultarLlamados(benchmark::State& st) { for (auto _ : st) benchmark
 void Raw_ConsultarLlamados(benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(crudo(consultaCruda(), {})); }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-BENCHMARK(Clase_MisLlamadosAreas)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_MisLlamadosAreas)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Clase_MisLlamadosDestinatario)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_MisLlamadosDestinatario)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Clase_ConsultarLlamados)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_ConsultarLlamados)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Clase_MisLlamadosAreas, 5);
+BANCO_MS(Raw_MisLlamadosAreas, 5);
+BANCO_MS(Clase_MisLlamadosDestinatario, 5);
+BANCO_MS(Raw_MisLlamadosDestinatario, 5);
+BANCO_MS(Clase_ConsultarLlamados, 5);
+BANCO_MS(Raw_ConsultarLlamados, 5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("llamados", dir.path());
+    banco::Entorno entorno(argc, argv, "llamados");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     clsLlamados l;
     llamados = &l;

@@ -4,15 +4,12 @@
 // is made stale through the connection that then runs, so both sides write every customer.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <functional>
@@ -37,21 +34,11 @@ const char* const UPDATE_CRUDO =
 
 using banco::usaPostgres;
 
-// Rows inserted 500 to a statement.
 bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
 {
-    for (int i = 0; i < filas;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
-        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
-    }
-    return true;
+    return banco::insertarFilas(*cruda, cabecera, filas, fila);
 }
-
-QString importe(QRandomGenerator& r, int maxPesos)
-{
-    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
-}
+using banco::importe;
 
 bool llenar()
 {
@@ -130,28 +117,17 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-
-BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Frame_RecalculoSaldos, 3);
+BANCO_MS(Raw_UpdateSaldos, 3);
+BANCO_MS(Frame_RecalculoSaldos_SinCambios, 3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("saldos", dir.path());
+    banco::Entorno entorno(argc, argv, "saldos");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     // a failure's message box is recorded, never waited on
     ui::DialogosGuionados cajas;
     // both sides must agree on what they write
