@@ -34,43 +34,15 @@ const char* const UPDATE_CRUDO =
 
 using banco::usaPostgres;
 
-bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
-{
-    return banco::insertarFilas(*cruda, cabecera, filas, fila);
-}
-using banco::importe;
-
 bool llenar()
 {
     QRandomGenerator r(42);
-    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
-    const QDate base(2020, 1, 1);
     cruda->iniciarTransaccion();
-    bool ok = insertarFilas("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES ", CLIENTES, [&](int i) {
+    bool ok = banco::insertarFilas(*cruda, "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES ", CLIENTES,
+                                   [&](int i) {
         return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 0";
     });
-    ok = ok && insertarFilas("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
-                             "FVen_PV, FVen_Saldo) VALUES ", VENTAS, [&](int i) {
-        const QChar letra = letras[r.bounded(int(letras.size()))];
-        // credit notes mostly negative; the automatic ones positive
-        const bool nota = QString("CZMRH").contains(letra);
-        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
-        return QString::number(i % CLIENTES + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
-    });
-    ok = ok && insertarFilas("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
-                             "Pag_Empresa) VALUES ", PAGOS, [&](int i) {
-        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
-               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
-               + QString::number(r.bounded(1, 11));
-    });
-    ok = ok && insertarFilas("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
-                             "PagP_Presup) VALUES ", PENDIENTES, [&](int i) {
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
-               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
-    });
+    ok = ok && banco::insertarMovimientos(*cruda, r, CLIENTES, VENTAS, PAGOS, PENDIENTES);
     ok = ok && cruda->confirmar();
     if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;

@@ -1,6 +1,7 @@
 #include "comun.h"
 #include "platform/db/conexion.h"
 #include "platform/db/migraciones.h"
+#include "platform/db/sqltexto.h"
 #include "shell/globales.h"
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -80,6 +81,35 @@ bool insertarFilas(bd::Conexion& c, const QString& cabecera, int filas, const st
 QString importe(QRandomGenerator& r, int maxPesos)
 {
     return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
+}
+
+bool insertarMovimientos(bd::Conexion& c, QRandomGenerator& r, int clientes, int ventas, int pagos, int pendientes)
+{
+    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
+    const QDate base(2020, 1, 1);
+    bool ok = insertarFilas(c, "INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
+                               "FVen_PV, FVen_Saldo) VALUES ", ventas, [&](int i) {
+        const QChar letra = letras[r.bounded(int(letras.size()))];
+        // credit notes mostly negative; the automatic ones positive
+        const bool nota = QString("CZMRH").contains(letra);
+        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
+        return QString::number(i % clientes + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
+    });
+    ok = ok && insertarFilas(c, "INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
+                                "Pag_Empresa) VALUES ", pagos, [&](int i) {
+        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
+        return QString::number(r.bounded(1, clientes + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
+               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
+               + QString::number(r.bounded(1, 11));
+    });
+    ok = ok && insertarFilas(c, "INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
+                                "PagP_Presup) VALUES ", pendientes, [&](int i) {
+        return QString::number(r.bounded(1, clientes + 1)) + ", " + QString::number(i + 1) + ", "
+               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
+               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
+    });
+    return ok;
 }
 
 QString insertVentaCruda(bool pg)

@@ -52,6 +52,10 @@ bool cargar(bd::Conexion& c, const std::function<bool()>& llenar);
 bool insertarFilas(bd::Conexion& c, const QString& cabecera, int filas, const std::function<QString(int)>& fila);
 // A random amount of pesos and cents below maxPesos, as SQL text.
 QString importe(QRandomGenerator& r, int maxPesos);
+// The balance benchmarks' movements for customers 1..clientes, drawn from r: vouchers of every
+// letter (credit notes mostly negative) cycling through the customers, booked receipts and
+// pending ones, dated over 2,000 days from 2020.
+bool insertarMovimientos(bd::Conexion& c, QRandomGenerator& r, int clientes, int ventas, int pagos, int pendientes);
 
 // The raw side's prepared insert of a voucher, its 32 columns in the order the baselines bind
 // them; on PostgreSQL it returns the new FVen_Id.
