@@ -40,16 +40,13 @@ bool llenar()
     for (int i = 1; i <= CUENTAS && ok; ++i)
         ok = cruda->ejecutar("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (" + QString::number(i)
                              + ", 'Cuenta " + QString::number(i) + "', 0)");
-    for (int i = 0; i < MOVIMIENTOS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < MOVIMIENTOS; ++k, ++i) {
-            const QDate f = QDate(ANO - 1, 1, 1).addDays(r.bounded(731));
-            v << "(" + bd::Fecha(f) + ", " + QString::number(r.bounded(1, CUENTAS + 1)) + ", "
-                     + QString::number(r.bounded(1, 3)) + ", " + QString::number(r.bounded(1, 5000)) + "."
-                     + QString::number(r.bounded(100)).rightJustified(2, '0') + ", " + bd::Fecha(f) + ")";
-        }
-        ok = cruda->ejecutar("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES ",
+                                    MOVIMIENTOS, [&](int) {
+        const QDate f = QDate(ANO - 1, 1, 1).addDays(r.bounded(731));
+        return bd::Fecha(f) + ", " + QString::number(r.bounded(1, CUENTAS + 1)) + ", " + QString::number(r.bounded(1, 3)) + ", "
+               + QString::number(r.bounded(1, 5000)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0') + ", "
+               + bd::Fecha(f);
+    });
     ok = ok && cruda->confirmar();
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;

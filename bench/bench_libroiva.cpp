@@ -31,20 +31,16 @@ bool llenar()
         ok = cruda->ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Prov) VALUES (" + QString::number(c)
                              + ", 'Cliente " + QString::number(c) + "', 'Cliente', " + QString::number(c % 25) + ")");
     const char* letras[] = {"A", "B", "C"};
-    for (int i = 0; i < VOUCHERS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < VOUCHERS; ++k, ++i) {
-            const QDate f = DESDE.addDays(r.bounded(31));
-            const int neto = r.bounded(1, 100000);
-            v << "(" + bd::Fecha(f) + ", '" + letras[r.bounded(3)] + "', " + QString::number(i + 1) + ", "
-                     + QString::number(r.bounded(1, 2001)) + ", 1, " + QString::number(neto) + ".50, "
-                     + QString::number(neto * 0.21, 'f', 2) + ", " + QString::number(neto * 1.21 + 0.5, 'f', 2)
-                     + ", 1, '20-12345678-9', 'Razon social', 1, 21)";
-        }
-        ok = cruda->ejecutar("INSERT INTO Ventas (FVen_Fecha, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Empresa,"
-                             " FVen_BaseImponible, FVen_Iva, FVen_Total, FVen_SitIva, FVen_CUIT, FVen_RazSocial, FVen_PV,"
-                             " FVen_TasaIva) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Ventas (FVen_Fecha, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Empresa,"
+                                            " FVen_BaseImponible, FVen_Iva, FVen_Total, FVen_SitIva, FVen_CUIT, FVen_RazSocial,"
+                                            " FVen_PV, FVen_TasaIva) VALUES ", VOUCHERS, [&](int i) {
+        const QDate f = DESDE.addDays(r.bounded(31));
+        const int neto = r.bounded(1, 100000);
+        return bd::Fecha(f) + ", '" + letras[r.bounded(3)] + "', " + QString::number(i + 1) + ", "
+               + QString::number(r.bounded(1, 2001)) + ", 1, " + QString::number(neto) + ".50, "
+               + QString::number(neto * 0.21, 'f', 2) + ", " + QString::number(neto * 1.21 + 0.5, 'f', 2)
+               + ", 1, '20-12345678-9', 'Razon social', 1, 21";
+    });
     ok = ok && cruda->confirmar();
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;

@@ -26,18 +26,15 @@ bool llenar()
     bool ok = cruda->iniciarTransaccion();
     for (int u = 1; u <= 20 && ok; ++u)
         ok = cruda->ejecutar(QString("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (%1, 'usuario %1', 1)").arg(u + 100));
-    for (int i = 0; i < LLAMADOS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < LLAMADOS; ++k, ++i) {
-            const QDateTime f(QDate(2024, 1, 1).addDays(r.bounded(1095)), QTime(r.bounded(8, 20), r.bounded(60)));
-            v << "(" + bd::FechaHora(f) + ", '0249-" + QString::number(r.bounded(9999)) + "', 0, 'Asunto "
-                     + QString::number(i) + "', " + QString::number(r.bounded(3)) + ", " + bd::Fecha(QDate(1900, 1, 1))
-                     + ", " + QString::number(101 + r.bounded(20)) + ", " + QString::number(101 + r.bounded(20)) + ", "
-                     + QString::number(1 + r.bounded(6)) + ", 'mañana')";
-        }
-        ok = cruda->ejecutar("INSERT INTO Llamados (Ll_Fecha, Ll_Telefono, Ll_Cliente, Ll_Asunto, Ll_Estado, Ll_CierreFecha, "
-                             "Ll_CierreUser, Ll_UserAlta, Ll_Area, Ll_Horario) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Llamados (Ll_Fecha, Ll_Telefono, Ll_Cliente, Ll_Asunto, Ll_Estado, "
+                                            "Ll_CierreFecha, Ll_CierreUser, Ll_UserAlta, Ll_Area, Ll_Horario) VALUES ",
+                                    LLAMADOS, [&](int i) {
+        const QDateTime f(QDate(2024, 1, 1).addDays(r.bounded(1095)), QTime(r.bounded(8, 20), r.bounded(60)));
+        return bd::FechaHora(f) + ", '0249-" + QString::number(r.bounded(9999)) + "', 0, 'Asunto " + QString::number(i) + "', "
+               + QString::number(r.bounded(3)) + ", " + bd::Fecha(QDate(1900, 1, 1)) + ", "
+               + QString::number(101 + r.bounded(20)) + ", " + QString::number(101 + r.bounded(20)) + ", "
+               + QString::number(1 + r.bounded(6)) + ", 'mañana'";
+    });
     for (int i = 1; i <= LLAMADOS && ok;) {
         QStringList v;
         for (int k = 0; k < 300 && i <= LLAMADOS; ++k, ++i)

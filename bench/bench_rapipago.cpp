@@ -42,12 +42,10 @@ bool escribirArchivo()
 bool llenar()
 {
     cruda->iniciarTransaccion();
-    for (int i = 0; i < CLIENTES;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < CLIENTES; ++k, ++i)
-            valores << "(" + QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', " + QString::number(i % 3 + 1) + ")";
-        if (!cruda->ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES " + valores.join(','))) return false;
-    }
+    if (!banco::insertarFilas(*cruda, "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES ", CLIENTES, [](int i) {
+            return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', " + QString::number(i % 3 + 1);
+        }))
+        return false;
     if (!cruda->confirmar()) return false;
     if (banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return escribirArchivo();
