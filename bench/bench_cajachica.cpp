@@ -4,18 +4,15 @@
 // window is checked against the account balance of its period.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/frmCajaChicaAnalisis.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <vector>
@@ -43,16 +40,13 @@ bool llenar()
     for (int i = 1; i <= CUENTAS && ok; ++i)
         ok = cruda->ejecutar("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (" + QString::number(i)
                              + ", 'Cuenta " + QString::number(i) + "', 0)");
-    for (int i = 0; i < MOVIMIENTOS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < MOVIMIENTOS; ++k, ++i) {
-            const QDate f = QDate(ANO - 1, 1, 1).addDays(r.bounded(731));
-            v << "(" + bd::Fecha(f) + ", " + QString::number(r.bounded(1, CUENTAS + 1)) + ", "
-                     + QString::number(r.bounded(1, 3)) + ", " + QString::number(r.bounded(1, 5000)) + "."
-                     + QString::number(r.bounded(100)).rightJustified(2, '0') + ", " + bd::Fecha(f) + ")";
-        }
-        ok = cruda->ejecutar("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng) VALUES ",
+                                    MOVIMIENTOS, [&](int) {
+        const QDate f = QDate(ANO - 1, 1, 1).addDays(r.bounded(731));
+        return bd::Fecha(f) + ", " + QString::number(r.bounded(1, CUENTAS + 1)) + ", " + QString::number(r.bounded(1, 3)) + ", "
+               + QString::number(r.bounded(1, 5000)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0') + ", "
+               + bd::Fecha(f);
+    });
     ok = ok && cruda->confirmar();
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
@@ -92,27 +86,16 @@ void Raw_SumaAgrupada(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-
-BENCHMARK(Ventana_AnalisisUnAno)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_SumaAgrupada)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Ventana_AnalisisUnAno, 5);
+BANCO_MS(Raw_SumaAgrupada, 5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("cajachica", dir.path());
+    banco::Entorno entorno(argc, argv, "cajachica");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     frmCajaChicaAnalisis f;
     ventana = &f;

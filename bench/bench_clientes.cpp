@@ -6,14 +6,11 @@
 // defaults here) and compare medians.
 #include "comun.h"
 #include "customers/clsClientes.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
@@ -210,15 +207,9 @@ BENCHMARK(Frame_LeoClientes_Abonados)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("clientes", dir.path());
+    banco::Entorno entorno(argc, argv, "clientes");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c) || !llenar(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c, [&] { return llenar(c); })) return 1;
     cruda = &c;
     banco::correr(argc, argv);
     cruda = nullptr;

@@ -5,12 +5,9 @@
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -65,20 +62,12 @@ void Raw_Issue1000(benchmark::State& st)
 {
     QSqlDatabase db = cruda->db();
     const bool pg = usaPostgres();
-    const QString cab =
-        "INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, FVen_CUIT, FVen_SitIva, "
-        "FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, FVen_Total, FVen_Automatica, FVen_Impresa, "
-        "FVen_Leyenda, FVen_Banelco, FVen_Saldo, FVen_Empresa, FVen_SaldoCli, FVen_RapiP, FVen_CAE, FVen_CAEVto, FVen_BanelcoCB, "
-        "FVen_BanelcoNW, FVen_RapiPNW, FVen_Anexo, FVen_Impresa2, FVen_PV, FVen_AFIPCB, FVen_AFIPNW) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" + QString(pg ? " RETURNING FVen_Id" : "");
-    const QString lin = "INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
-                        "VALUES (?,?,?,?,?,?,?)";
-    const QVariant fecha = pg ? QVariant(QDateTime(QDate(2026, 3, 15), QTime(0, 0))) : QVariant("2026-03-15 00:00:00");
-    const QVariant nula = pg ? QVariant(QDateTime(QDate(1900, 1, 1), QTime(0, 0))) : QVariant("1900-01-01 00:00:00");
-    auto dinero = [&](const char* s) { return pg ? QVariant(QString(s)) : QVariant(QString(s).toDouble()); };
+    const QVariant fecha = banco::fechaCruda(QDate(2026, 3, 15), pg);
+    const QVariant nula = banco::fechaCruda(QDate(1900, 1, 1), pg);
+    auto dinero = [&](const char* s) { return banco::dineroCrudo(s, pg); };
     QSqlQuery qc(db), ql(db);
-    qc.prepare(cab);
-    ql.prepare(lin);
+    qc.prepare(banco::insertVentaCruda(pg));
+    ql.prepare(banco::INSERT_ITEM_CRUDO);
     for (auto _ : st) {
         st.PauseTiming();
         vaciar(*cruda);
@@ -90,23 +79,9 @@ void Raw_Issue1000(benchmark::State& st)
                                      dinero("0"), "", "", nula, "", "", "", 0, 0, 3, "", ""};
             for (int k = 0; k < 32; ++k) qc.bindValue(k, vals[k]);
             qc.exec();
-            qint64 id = 0;
-            if (pg) {
-                if (qc.next()) id = qc.value(0).toLongLong();
-            } else {
-                id = qc.lastInsertId().toLongLong();
-            }
-            qc.finish();
-            for (int l = 0; l < LINEAS; ++l) {
-                ql.bindValue(0, id);
-                ql.bindValue(1, 0);
-                ql.bindValue(2, QString("Abono mensual %1").arg(l));
-                ql.bindValue(3, dinero("100"));
-                ql.bindValue(4, dinero("21"));
-                ql.bindValue(5, dinero("121"));
-                ql.bindValue(6, 1);
-                ql.exec();
-            }
+            const qint64 id = banco::idInsertado(qc, pg);
+            for (int l = 0; l < LINEAS; ++l)
+                banco::insertarLinea(ql, id, 0, QString("Abono mensual %1").arg(l), "100", "21", "121", pg);
             db.commit();
         }
     }
@@ -118,15 +93,9 @@ BENCHMARK(Raw_Issue1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("comprobantes", dir.path());
+    banco::Entorno entorno(argc, argv, "comprobantes");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
     banco::correr(argc, argv);
     cruda = nullptr;

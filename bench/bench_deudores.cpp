@@ -13,11 +13,9 @@
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -45,60 +43,24 @@ QString crudo()
           "ORDER BY 3 DESC";
 }
 
-bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
-{
-    for (int i = 0; i < filas;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
-        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
-    }
-    return true;
-}
-
-QString importe(QRandomGenerator& r, int maxPesos)
-{
-    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
-}
-
 bool llenar()
 {
     QRandomGenerator r(7);
-    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
     const QDate base(2020, 1, 1);
     cruda->iniciarTransaccion();
     cruda->ejecutar("INSERT INTO Version (Ver_Id, Ver_Desc) VALUES (3, 'Otra')");
-    bool ok = insertarFilas("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Version, Cli_Empresa, Cli_Negro, "
-                            "Cli_MailDeuda, Cli_CondiPago, Cli_Email) VALUES ", CLIENTES, [&](int i) {
+    bool ok = banco::insertarFilas(*cruda, "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Version, Cli_Empresa, "
+                                           "Cli_Negro, Cli_MailDeuda, Cli_CondiPago, Cli_Email) VALUES ", CLIENTES, [&](int i) {
         return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 1, " + QString::number(r.bounded(1, 4))
                + ", " + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2)) + ", 1, 1, 'c@x.test'";
     });
-    ok = ok && insertarFilas("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
-                             "FVen_PV, FVen_Saldo) VALUES ", VENTAS, [&](int i) {
-        const QChar letra = letras[r.bounded(int(letras.size()))];
-        const bool nota = QString("CZMRH").contains(letra);
-        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
-        return QString::number(i % CLIENTES + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
-    });
-    ok = ok && insertarFilas("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
-                             "Pag_Empresa) VALUES ", PAGOS, [&](int i) {
-        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
-               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
-               + QString::number(r.bounded(1, 11));
-    });
-    ok = ok && insertarFilas("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
-                             "PagP_Presup) VALUES ", PENDIENTES, [&](int i) {
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
-               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
-    });
-    ok = ok && insertarFilas("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_Meses, Ren_Vto) VALUES ", CLIENTES * 2,
-                             [&](int i) {
+    ok = ok && banco::insertarMovimientos(*cruda, r, CLIENTES, VENTAS, PAGOS, PENDIENTES);
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_Meses, Ren_Vto) VALUES ",
+                                    CLIENTES * 2, [&](int i) {
         return QString::number(i % CLIENTES + 1) + ", " + bd::Fecha(base.addDays(r.bounded(2000))) + ", 12, '062026'";
     });
-    ok = ok && insertarFilas("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES ",
-                             CLIENTES, [&](int i) {
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) "
+                                            "VALUES ", CLIENTES, [&](int i) {
         return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
     });
     ok = ok && cruda->confirmar();
@@ -157,17 +119,14 @@ void Raw_NuestraConsulta(benchmark::State& st)
 
 } // namespace bench_deudores
 
-BENCHMARK(bench_deudores::Frame_Deudores)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(bench_deudores::Raw_NuestraConsulta)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(bench_deudores::Raw_SumasAgrupadas)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(bench_deudores::Frame_Deudores, 3);
+BANCO_MS(bench_deudores::Raw_NuestraConsulta, 3);
+BANCO_MS(bench_deudores::Raw_SumasAgrupadas, 3);
 
 int main(int argc, char** argv)
 {
     using namespace bench_deudores;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("deudores", dir.path());
+    banco::Entorno entorno(argc, argv, "deudores");
     {
         bd::Prestada c(CadenaConexion);
         if (!c->abierta() || !bd::aplicarMigraciones(*c)) {
@@ -175,10 +134,7 @@ int main(int argc, char** argv)
             return 1;
         }
         cruda = &*c;
-        if (!llenar()) {
-            fprintf(stderr, "no data: %s\n", qPrintable(c->error().descripcion));
-            return 1;
-        }
+        if (!banco::cargar(*c, llenar)) return 1;
         cruda = nullptr;
     }
     ui::DialogosGuionados cajas;

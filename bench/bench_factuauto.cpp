@@ -4,12 +4,9 @@
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "billing/CorridaFacturacion.h"
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,22 +73,14 @@ void Cruda_10000Familias(benchmark::State& st)
 {
     QSqlDatabase db = cruda->db();
     const bool pg = banco::usaPostgres();
-    const QString cab =
-        "INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, FVen_CUIT, FVen_SitIva, "
-        "FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, FVen_Total, FVen_Automatica, FVen_Impresa, "
-        "FVen_Leyenda, FVen_Banelco, FVen_Saldo, FVen_Empresa, FVen_SaldoCli, FVen_RapiP, FVen_CAE, FVen_CAEVto, FVen_BanelcoCB, "
-        "FVen_BanelcoNW, FVen_RapiPNW, FVen_Anexo, FVen_Impresa2, FVen_PV, FVen_AFIPCB, FVen_AFIPNW) VALUES "
-        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)" + QString(pg ? " RETURNING FVen_Id" : "");
-    const QString lin = "INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
-                        "VALUES (?,?,?,?,?,?,?)";
     const QString fam = "INSERT INTO FacturaAutoFamilia (FAF_Corrida, FAF_Periodo, FAF_Tipo, FAF_Familia, FVen_Id) VALUES (?,?,?,?,?)";
-    const QVariant fecha = pg ? QVariant(QDateTime(FECHA, QTime(0, 0))) : QVariant("2026-03-05 00:00:00");
-    const QVariant periodo = pg ? QVariant(QDateTime(QDate(2026, 2, 1), QTime(0, 0))) : QVariant("2026-02-01 00:00:00");
-    const QVariant nula = pg ? QVariant(QDateTime(QDate(1900, 1, 1), QTime(0, 0))) : QVariant("1900-01-01 00:00:00");
-    auto dinero = [&](const char* s) { return pg ? QVariant(QString(s)) : QVariant(QString(s).toDouble()); };
+    const QVariant fecha = banco::fechaCruda(FECHA, pg);
+    const QVariant periodo = banco::fechaCruda(QDate(2026, 2, 1), pg);
+    const QVariant nula = banco::fechaCruda(QDate(1900, 1, 1), pg);
+    auto dinero = [&](const char* s) { return banco::dineroCrudo(s, pg); };
     QSqlQuery qc(db), ql(db), qf(db);
-    qc.prepare(cab);
-    ql.prepare(lin);
+    qc.prepare(banco::insertVentaCruda(pg));
+    ql.prepare(banco::INSERT_ITEM_CRUDO);
     qf.prepare(fam);
     for (auto _ : st) {
         st.PauseTiming();
@@ -105,23 +94,10 @@ void Cruda_10000Familias(benchmark::State& st)
                                      dinero("0"), "", "", nula, "", "()", "()", 0, 0, 3, "", ""};
             for (int k = 0; k < 32; ++k) qc.bindValue(k, vals[k]);
             qc.exec();
-            qint64 id = 0;
-            if (pg) {
-                if (qc.next()) id = qc.value(0).toLongLong();
-            } else {
-                id = qc.lastInsertId().toLongLong();
-            }
-            qc.finish();
-            for (int l = 0; l < 4; ++l) {
-                ql.bindValue(0, id);
-                ql.bindValue(1, 1000 + i);
-                ql.bindValue(2, QString("Abono mensual - Cliente %1").arg(1000 + i));
-                ql.bindValue(3, dinero("100.5"));
-                ql.bindValue(4, dinero("21.11"));
-                ql.bindValue(5, dinero("121.61"));
-                ql.bindValue(6, 1);
-                ql.exec();
-            }
+            const qint64 id = banco::idInsertado(qc, pg);
+            for (int l = 0; l < 4; ++l)
+                banco::insertarLinea(ql, id, 1000 + i, QString("Abono mensual - Cliente %1").arg(1000 + i), "100.5", "21.11",
+                                     "121.61", pg);
             qf.bindValue(0, 1);
             qf.bindValue(1, periodo);
             qf.bindValue(2, 1);
@@ -139,15 +115,9 @@ BENCHMARK(Cruda_10000Familias)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("factuauto", dir.path());
+    banco::Entorno entorno(argc, argv, "factuauto");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c) || !poblar(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c, [&] { return poblar(c); })) return 1;
     cruda = &c;
     banco::correr(argc, argv, 3);
     cruda = nullptr;

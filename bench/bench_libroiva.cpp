@@ -3,18 +3,15 @@
 // libxlsxwriter.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -34,20 +31,16 @@ bool llenar()
         ok = cruda->ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Prov) VALUES (" + QString::number(c)
                              + ", 'Cliente " + QString::number(c) + "', 'Cliente', " + QString::number(c % 25) + ")");
     const char* letras[] = {"A", "B", "C"};
-    for (int i = 0; i < VOUCHERS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < VOUCHERS; ++k, ++i) {
-            const QDate f = DESDE.addDays(r.bounded(31));
-            const int neto = r.bounded(1, 100000);
-            v << "(" + bd::Fecha(f) + ", '" + letras[r.bounded(3)] + "', " + QString::number(i + 1) + ", "
-                     + QString::number(r.bounded(1, 2001)) + ", 1, " + QString::number(neto) + ".50, "
-                     + QString::number(neto * 0.21, 'f', 2) + ", " + QString::number(neto * 1.21 + 0.5, 'f', 2)
-                     + ", 1, '20-12345678-9', 'Razon social', 1, 21)";
-        }
-        ok = cruda->ejecutar("INSERT INTO Ventas (FVen_Fecha, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Empresa,"
-                             " FVen_BaseImponible, FVen_Iva, FVen_Total, FVen_SitIva, FVen_CUIT, FVen_RazSocial, FVen_PV,"
-                             " FVen_TasaIva) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Ventas (FVen_Fecha, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Empresa,"
+                                            " FVen_BaseImponible, FVen_Iva, FVen_Total, FVen_SitIva, FVen_CUIT, FVen_RazSocial,"
+                                            " FVen_PV, FVen_TasaIva) VALUES ", VOUCHERS, [&](int i) {
+        const QDate f = DESDE.addDays(r.bounded(31));
+        const int neto = r.bounded(1, 100000);
+        return bd::Fecha(f) + ", '" + letras[r.bounded(3)] + "', " + QString::number(i + 1) + ", "
+               + QString::number(r.bounded(1, 2001)) + ", 1, " + QString::number(neto) + ".50, "
+               + QString::number(neto * 0.21, 'f', 2) + ", " + QString::number(neto * 1.21 + 0.5, 'f', 2)
+               + ", 1, '20-12345678-9', 'Razon social', 1, 21";
+    });
     ok = ok && cruda->confirmar();
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
@@ -117,27 +110,17 @@ void Raw_QtSql_libxlsxwriter(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-BENCHMARK(Programa_LibroIVA2_ExportarExcel)->Unit(benchmark::kMillisecond)->Iterations(2)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_QtSql_libxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(2)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Programa_LibroIVA2_ExportarExcel, 2);
+BANCO_MS(Raw_QtSql_libxlsxwriter, 2);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    carpeta = dir.path();
-    CadenaConexion = banco::nuevaBase("libroiva", dir.path());
+    banco::Entorno entorno(argc, argv, "libroiva");
+    carpeta = entorno.carpeta();
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     {
         // the baseline runs the very statement LibroIVA2 builds

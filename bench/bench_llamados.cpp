@@ -4,16 +4,13 @@
 // calls.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
 #include "support/clsLlamados.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,18 +26,15 @@ bool llenar()
     bool ok = cruda->iniciarTransaccion();
     for (int u = 1; u <= 20 && ok; ++u)
         ok = cruda->ejecutar(QString("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (%1, 'usuario %1', 1)").arg(u + 100));
-    for (int i = 0; i < LLAMADOS && ok;) {
-        QStringList v;
-        for (int k = 0; k < 500 && i < LLAMADOS; ++k, ++i) {
-            const QDateTime f(QDate(2024, 1, 1).addDays(r.bounded(1095)), QTime(r.bounded(8, 20), r.bounded(60)));
-            v << "(" + bd::FechaHora(f) + ", '0249-" + QString::number(r.bounded(9999)) + "', 0, 'Asunto "
-                     + QString::number(i) + "', " + QString::number(r.bounded(3)) + ", " + bd::Fecha(QDate(1900, 1, 1))
-                     + ", " + QString::number(101 + r.bounded(20)) + ", " + QString::number(101 + r.bounded(20)) + ", "
-                     + QString::number(1 + r.bounded(6)) + ", 'mañana')";
-        }
-        ok = cruda->ejecutar("INSERT INTO Llamados (Ll_Fecha, Ll_Telefono, Ll_Cliente, Ll_Asunto, Ll_Estado, Ll_CierreFecha, "
-                             "Ll_CierreUser, Ll_UserAlta, Ll_Area, Ll_Horario) VALUES " + v.join(','));
-    }
+    ok = ok && banco::insertarFilas(*cruda, "INSERT INTO Llamados (Ll_Fecha, Ll_Telefono, Ll_Cliente, Ll_Asunto, Ll_Estado, "
+                                            "Ll_CierreFecha, Ll_CierreUser, Ll_UserAlta, Ll_Area, Ll_Horario) VALUES ",
+                                    LLAMADOS, [&](int i) {
+        const QDateTime f(QDate(2024, 1, 1).addDays(r.bounded(1095)), QTime(r.bounded(8, 20), r.bounded(60)));
+        return bd::FechaHora(f) + ", '0249-" + QString::number(r.bounded(9999)) + "', 0, 'Asunto " + QString::number(i) + "', "
+               + QString::number(r.bounded(3)) + ", " + bd::Fecha(QDate(1900, 1, 1)) + ", "
+               + QString::number(101 + r.bounded(20)) + ", " + QString::number(101 + r.bounded(20)) + ", "
+               + QString::number(1 + r.bounded(6)) + ", 'mañana'";
+    });
     for (int i = 1; i <= LLAMADOS && ok;) {
         QStringList v;
         for (int k = 0; k < 300 && i <= LLAMADOS; ++k, ++i)
@@ -123,30 +117,20 @@ void Clase_ConsultarLlamados(benchmark::State& st) { for (auto _ : st) benchmark
 void Raw_ConsultarLlamados(benchmark::State& st) { for (auto _ : st) benchmark::DoNotOptimize(crudo(consultaCruda(), {})); }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-BENCHMARK(Clase_MisLlamadosAreas)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_MisLlamadosAreas)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Clase_MisLlamadosDestinatario)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_MisLlamadosDestinatario)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Clase_ConsultarLlamados)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_ConsultarLlamados)->Unit(benchmark::kMillisecond)->Iterations(5)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Clase_MisLlamadosAreas, 5);
+BANCO_MS(Raw_MisLlamadosAreas, 5);
+BANCO_MS(Clase_MisLlamadosDestinatario, 5);
+BANCO_MS(Raw_MisLlamadosDestinatario, 5);
+BANCO_MS(Clase_ConsultarLlamados, 5);
+BANCO_MS(Raw_ConsultarLlamados, 5);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("llamados", dir.path());
+    banco::Entorno entorno(argc, argv, "llamados");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     ui::DialogosGuionados cajas;
     clsLlamados l;
     llamados = &l;

@@ -2,15 +2,12 @@
 // baseline: the same reader, one prepared INSERT of the same columns, one transaction.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
-#include <QApplication>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -93,21 +90,15 @@ void Raw_LectorEInsertPreparado(benchmark::State& st)
 }
 } // namespace
 
-BENCHMARK(Migra_Facturas)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_LectorEInsertPreparado)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Migra_Facturas, 1);
+BANCO_MS(Raw_LectorEInsertPreparado, 1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    carpeta = dir.path();
-    CadenaConexion = banco::nuevaBase("migracion", dir.path());
+    banco::Entorno entorno(argc, argv, "migracion");
+    carpeta = entorno.carpeta();
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c) || !escribirFactu()) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c, [&] { return escribirFactu(); })) return 1;
     cruda = &c;
     ui::DialogosGuionados cajas;
     banco::correr(argc, argv, 3);

@@ -6,7 +6,6 @@
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 // Run with --benchmark_repetitions and random interleaving (the defaults here); compare medians.
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/informes/barras.h"
 #include "platform/informes/informe.h"
@@ -15,13 +14,11 @@
 #include "reports/SesionInformes.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -154,19 +151,13 @@ BENCHMARK(Raw_Pdf1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("pdf", dir.path());
+    banco::Entorno entorno(argc, argv, "pdf");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
-    RutaAplicacion = dir.path();
+    if (!banco::abrir(c)) return 1;
+    RutaAplicacion = entorno.carpeta();
     RutaReportes = QEL_BENCH_REPORTES;
     NombreTipoUsuario = "Operador";
-    QDir().mkpath(dir.path() + "/Facturacion");
+    QDir().mkpath(entorno.carpeta() + "/Facturacion");
     carpetaMes = exporto_pdf::CarpetaMes(QDate::currentDate());
     c.ejecutar("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_CUIT, Emp_NRE) VALUES "
                "(1, 'Servicios Qel SA', 'Av. Corrientes 1234', 'Buenos Aires', '30-71234567-8', 0)");

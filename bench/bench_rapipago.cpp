@@ -6,14 +6,11 @@
 #include "comun.h"
 #include "collections/ImportoRapipago.h"
 #include "collections/clsPagos.h"
-#include "platform/db/migraciones.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 
@@ -45,12 +42,10 @@ bool escribirArchivo()
 bool llenar()
 {
     cruda->iniciarTransaccion();
-    for (int i = 0; i < CLIENTES;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < CLIENTES; ++k, ++i)
-            valores << "(" + QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', " + QString::number(i % 3 + 1) + ")";
-        if (!cruda->ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES " + valores.join(','))) return false;
-    }
+    if (!banco::insertarFilas(*cruda, "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES ", CLIENTES, [](int i) {
+            return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', " + QString::number(i % 3 + 1);
+        }))
+        return false;
     if (!cruda->confirmar()) return false;
     if (banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return escribirArchivo();
@@ -108,28 +103,17 @@ void Raw_InsertarArchivo(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-
-BENCHMARK(Frame_ImputarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_InsertarArchivo)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Frame_ImputarArchivo, 3);
+BANCO_MS(Raw_InsertarArchivo, 3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    carpeta = dir.path() + "/";
-    CadenaConexion = banco::nuevaBase("rapipago", dir.path());
+    banco::Entorno entorno(argc, argv, "rapipago");
+    carpeta = entorno.carpeta() + "/";
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     // a failure's message box is recorded, never waited on
     ui::DialogosGuionados cajas;
     banco::correr(argc, argv, 5);

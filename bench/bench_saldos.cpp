@@ -4,15 +4,12 @@
 // is made stale through the connection that then runs, so both sides write every customer.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
 #include "comun.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
-#include <QApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <functional>
@@ -37,53 +34,15 @@ const char* const UPDATE_CRUDO =
 
 using banco::usaPostgres;
 
-// Rows inserted 500 to a statement.
-bool insertarFilas(const QString& cabecera, int filas, const std::function<QString(int)>& fila)
-{
-    for (int i = 0; i < filas;) {
-        QStringList valores;
-        for (int k = 0; k < 500 && i < filas; ++k, ++i) valores << "(" + fila(i) + ")";
-        if (!cruda->ejecutar(cabecera + valores.join(','))) return false;
-    }
-    return true;
-}
-
-QString importe(QRandomGenerator& r, int maxPesos)
-{
-    return QString::number(r.bounded(1, maxPesos)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0');
-}
-
 bool llenar()
 {
     QRandomGenerator r(42);
-    const QString letras = "AAAABXXXYCZKKLMPQFFGH";
-    const QDate base(2020, 1, 1);
     cruda->iniciarTransaccion();
-    bool ok = insertarFilas("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES ", CLIENTES, [&](int i) {
+    bool ok = banco::insertarFilas(*cruda, "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES ", CLIENTES,
+                                   [&](int i) {
         return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 0";
     });
-    ok = ok && insertarFilas("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Empresa, "
-                             "FVen_PV, FVen_Saldo) VALUES ", VENTAS, [&](int i) {
-        const QChar letra = letras[r.bounded(int(letras.size()))];
-        // credit notes mostly negative; the automatic ones positive
-        const bool nota = QString("CZMRH").contains(letra);
-        const QString total = (nota && r.bounded(3) != 0 ? "-" : "") + importe(r, 5000);
-        return QString::number(i % CLIENTES + 1) + ", '" + letra + "', " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + total + ", " + QString::number(r.bounded(1, 11)) + ", 3, 0";
-    });
-    ok = ok && insertarFilas("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_FechaPago, Pag_Importe, "
-                             "Pag_Empresa) VALUES ", PAGOS, [&](int i) {
-        const QString fecha = bd::Fecha(base.addDays(r.bounded(2000)));
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", '" + (r.bounded(4) ? "A" : "F") + "', "
-               + QString::number(i + 1) + ", " + fecha + ", " + fecha + ", " + importe(r, 8000) + ", "
-               + QString::number(r.bounded(1, 11));
-    });
-    ok = ok && insertarFilas("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_FechaRec, PagP_Importe, PagP_Empresa, "
-                             "PagP_Presup) VALUES ", PENDIENTES, [&](int i) {
-        return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", "
-               + bd::Fecha(base.addDays(r.bounded(2000))) + ", " + importe(r, 3000) + ", "
-               + QString::number(r.bounded(1, 11)) + ", " + QString::number(r.bounded(2));
-    });
+    ok = ok && banco::insertarMovimientos(*cruda, r, CLIENTES, VENTAS, PAGOS, PENDIENTES);
     ok = ok && cruda->confirmar();
     if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
@@ -130,28 +89,17 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
 }
 } // namespace
 
-// The machine is shared: the least time of the repetitions is reported beside the median.
-
-BENCHMARK(Frame_RecalculoSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Raw_UpdateSaldos)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
-BENCHMARK(Frame_RecalculoSaldos_SinCambios)->Unit(benchmark::kMillisecond)->Iterations(3)->ComputeStatistics("min", banco::minimo);
+BANCO_MS(Frame_RecalculoSaldos, 3);
+BANCO_MS(Raw_UpdateSaldos, 3);
+BANCO_MS(Frame_RecalculoSaldos_SinCambios, 3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    CadenaConexion = banco::nuevaBase("saldos", dir.path());
+    banco::Entorno entorno(argc, argv, "saldos");
     bd::Conexion c(CadenaConexion);
-    if (!c.abrir() || !bd::aplicarMigraciones(c)) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::abrir(c)) return 1;
     cruda = &c;
-    if (!llenar()) {
-        fprintf(stderr, "no data: %s\n", qPrintable(c.error().descripcion));
-        return 1;
-    }
+    if (!banco::cargar(c, llenar)) return 1;
     // a failure's message box is recorded, never waited on
     ui::DialogosGuionados cajas;
     // both sides must agree on what they write

@@ -1,7 +1,10 @@
 #pragma once
-// What the agenda tests share: readable texts in failures and customers the customer store
-// loads whole.
+// What the agenda tests share: readable texts in failures, customers the customer store
+// loads whole and the mail server the notices go to.
+#include "common/smtpprueba.h"
+#include "platform/config.h"
 #include <QString>
+#include <QStringList>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -17,6 +20,19 @@ inline QString InsertCliente(int cod, const QString& nombre, const QString& tel 
            "Cli_UserAlta, Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES ("
         + QString::number(cod) + ", " + t(nombre) + ", 'Corrientes 1234', 'CABA', " + t(tel) + ", 'C1043AAZ', " + t(email)
         + ", 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0)";
+}
+
+// Starts srv on implicit TLS, asking for the collections mailbox's login (plus opciones), and
+// points the mail settings at it.
+inline bool IniciarSmtp(prueba::ServidorSmtp& srv, const QStringList& opciones = {})
+{
+    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
+    config::escribir("SMTP/ServidorPublico", "localhost");
+    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
+    if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"} + opciones)) return false;
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    return true;
 }
 
 } // namespace agendaprueba

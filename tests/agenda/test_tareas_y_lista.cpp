@@ -246,12 +246,7 @@ TEST_F(ListaVisitas, AperturaYFiltros)
 TEST_F(ListaVisitas, MailDeAgenda)
 {
     prueba::ServidorSmtp srv;
-    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-    config::escribir("SMTP/ServidorPublico", "localhost");
-    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv));
     visita(5, 1, 1, "20", 4);
     visita(6, 2, 1, "24");
     auto* w = dynamic_cast<frmVisita*>(abrir("frmVisita"));
@@ -288,13 +283,7 @@ TEST_F(ListaVisitas, MailDeAgenda)
 TEST_F(ListaVisitas, MailRechazado)
 {
     prueba::ServidorSmtp srv;
-    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-    config::escribir("SMTP/ServidorPublico", "localhost");
-    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit")
-                            + QStringList{"--auth", "cobranzas@qel.test:cl4ve", "--reject", "ana@qel.test"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv, {"--reject", "ana@qel.test"}));
     visita(5, 1, 1, "20");
     auto* w = dynamic_cast<frmVisita*>(abrir("frmVisita"));
     ASSERT_NE(w, nullptr);

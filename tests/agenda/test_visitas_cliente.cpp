@@ -195,12 +195,7 @@ TEST_F(VisitasCliente, BotonesDeModo)
 TEST_F(VisitasCliente, AltaConAvisoPorMail)
 {
     prueba::ServidorSmtp srv;
-    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-    config::escribir("SMTP/ServidorPublico", "localhost");
-    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv));
     visita(5, 2);
     visita(5, 2);
     abrir(5, [&](frmVisita1* w) {
@@ -240,13 +235,7 @@ TEST_F(VisitasCliente, AltaConAvisoPorMail)
 TEST_F(VisitasCliente, AvisosQueNoSalen)
 {
     prueba::ServidorSmtp srv;
-    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-    config::escribir("SMTP/ServidorPublico", "localhost");
-    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit")
-                            + QStringList{"--auth", "cobranzas@qel.test:cl4ve", "--reject", "ana@qel.test"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv, {"--reject", "ana@qel.test"}));
     const int id = visita(5, 1);
     abrir(5, [&](frmVisita1* w) {
         // a visitor without mail: refused before sending
@@ -271,12 +260,7 @@ TEST_F(VisitasCliente, AvisosQueNoSalen)
 TEST_F(VisitasCliente, CuatroAvisos)
 {
     prueba::ServidorSmtp srv;
-    config::escribir("SMTP/CertificadosCA", prueba::CertificadoPrueba());
-    config::escribir("SMTP/ServidorPublico", "localhost");
-    config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
-    config::escribir("SMTP/ClaveCobranzas", "cl4ve");
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:cl4ve"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv));
     abrir(5, [&](frmVisita1* w) {
         // the questions take their default answer, Yes
         w->cmdAgrego->click();
