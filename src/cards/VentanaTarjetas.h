@@ -1,6 +1,8 @@
 #pragma once
 // Pieces the card windows build alike.
+#include "catalogs/clsTarjeta.h"
 #include "platform/ui/grilla.h"
+#include "shell/globales.h"
 #include <QFrame>
 #include <QLabel>
 #include <QString>
@@ -28,6 +30,17 @@ inline ui::ComboLista* Combo(QWidget* padre, const char* nombre, const QString& 
     c->setObjectName(nombre);
     c->definirColumnas({"Cod", caption}, 1, 0);
     return c;
+}
+
+// The cards of the catalogue into the list, the first one chosen; false when they cannot be read.
+inline bool CargarTarjetas(ui::ComboLista* c, clsTarjeta& catalogo)
+{
+    bd::RS rs = catalogo.getTarjetas("", "Tarj_Id");
+    if (!rs) return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        c->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
+    c->setValue("1");
+    return true;
 }
 
 } // namespace tarjetas

@@ -205,11 +205,7 @@ bool frmModiVenT::Form_QueryUnload() { return !ocupada_; }
 void frmModiVenT::CargarCombos()
 {
     if (!tarjetas_) tarjetas_ = std::make_unique<clsTarjeta>();
-    bd::RS rs = tarjetas_->getTarjetas("", "Tarj_Id");
-    if (!rs) return;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        cboTarjeta->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
-    cboTarjeta->setValue("1");
+    if (!tarjetas::CargarTarjetas(cboTarjeta, *tarjetas_)) return;
     const char* meses[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
                              "Octubre", "Noviembre", "Diciembre"};
     for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + meses[m - 1]);
@@ -218,7 +214,7 @@ void frmModiVenT::CargarCombos()
     for (int n = 10; n >= 0; --n) cboAno->AddItem(QString::number(n) + SeparadorCampos + QString::number(hoy.year() - n));
     cboAno->setText(QString::number(hoy.year()));
     if (!empresas_) empresas_ = std::make_unique<clsEmpresa>();
-    rs = empresas_->getEmpresa("", "Emp_Id");
+    bd::RS rs = empresas_->getEmpresa("", "Emp_Id");
     if (!rs) return;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString fila = rs->campo("Emp_Id").texto() + SeparadorCampos + rs->campo("Emp_Nombre").texto().replace('\t', ' ');

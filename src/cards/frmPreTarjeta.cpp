@@ -128,12 +128,8 @@ void frmPreTarjeta::CargarTablas()
 {
     if (!tarjetas_) tarjetas_ = std::make_unique<clsTarjeta>();
     if (!empresas_) empresas_ = std::make_unique<clsEmpresa>();
-    bd::RS rs = tarjetas_->getTarjetas("", "Tarj_Id");
-    if (!rs) { tablasCargadas_ = false; return; }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        cboTarjeta->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
-    cboTarjeta->setValue("1");
-    rs = empresas_->getEmpresa("", "Emp_Id");
+    if (!tarjetas::CargarTarjetas(cboTarjeta, *tarjetas_)) { tablasCargadas_ = false; return; }
+    bd::RS rs = empresas_->getEmpresa("", "Emp_Id");
     if (!rs) { tablasCargadas_ = false; return; }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString nombre = rs->campo("Emp_Nombre").texto().replace('\t', ' ');
