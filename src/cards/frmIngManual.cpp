@@ -1,4 +1,5 @@
 #include "cards/frmIngManual.h"
+#include "cards/VentanaTarjetas.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
@@ -40,16 +41,6 @@ QString ControlarImporte(const QString& texto, const QString& faltaImporte, Mone
     return {};
 }
 
-QLabel* Dato(QWidget* padre, const char* nombre)
-{
-    auto* l = new QLabel(padre);
-    l->setObjectName(nombre);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(220);
-    return l;
-}
-
 QLineEdit* Caja(QWidget* padre, const char* nombre)
 {
     auto* e = new QLineEdit(padre);
@@ -84,8 +75,8 @@ frmIngManual::frmIngManual()
     auto* g = new QGridLayout(fraManual);
     txtCod = ingmanual_::Caja(fraManual, "txtCod");
     TeclasSoloEnteros(txtCod);
-    lblNombre = ingmanual_::Dato(fraManual, "lblNombre");
-    lblTarjeta = ingmanual_::Dato(fraManual, "lblTarjeta");
+    lblNombre = tarjetas::Dato(fraManual, "lblNombre", 220);
+    lblTarjeta = tarjetas::Dato(fraManual, "lblTarjeta", 220);
     mskImporte = ingmanual_::Caja(fraManual, "mskImporte");
     TeclasSoloDecimales(mskImporte);
     g->addWidget(new QLabel("Cliente:", fraManual), 0, 0);
@@ -184,8 +175,8 @@ frmAgreVenT::frmAgreVenT()
     auto* g = new QGridLayout;
     txtNroCli = ingmanual_::Caja(this, "txtNroCli");
     TeclasSoloEnteros(txtNroCli);
-    lblNombre = ingmanual_::Dato(this, "lblNombre");
-    lblTarjeta = ingmanual_::Dato(this, "lblTarjeta");
+    lblNombre = tarjetas::Dato(this, "lblNombre", 220);
+    lblTarjeta = tarjetas::Dato(this, "lblTarjeta", 220);
     mskImporte = ingmanual_::Caja(this, "mskImporte");
     TeclasSoloDecimales(mskImporte);
     g->addWidget(new QLabel("Cliente:", this), 0, 0);

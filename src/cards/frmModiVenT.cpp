@@ -1,4 +1,5 @@
 #include "cards/frmModiVenT.h"
+#include "cards/VentanaTarjetas.h"
 #include "cards/ArchivosTarjetas.h"
 #include "cards/LiquidoTarjetas.h"
 #include "cards/clsVenTarjetas.h"
@@ -29,18 +30,6 @@ QEL_VENTANA(frmModiVenT);
 
 namespace frmmodivent_ {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-QLabel* Dato(QWidget* padre, const char* nombre)
-{
-    auto* l = new QLabel(padre);
-    l->setObjectName(nombre);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(100);
-    return l;
-}
-
 enum Col { cCod, cCliente, cTarjeta, cImporte, cCobrada, cId, cEmpresa, cLiqui, cCodEmp, cNumTarj };
 
 } // namespace frmmodivent_
@@ -59,20 +48,12 @@ void frmModiVenT::armar()
 {
     auto* raiz = new QVBoxLayout(this);
     auto* filtro = new QGridLayout;
-    cboMes = new ui::ComboLista(this);
-    cboMes->setObjectName("cboMes");
-    cboMes->definirColumnas({"Cod", "Mes"}, 1, 0);
-    cboAno = new ui::ComboLista(this);
-    cboAno->setObjectName("cboAno");
-    cboAno->definirColumnas({"Cod", "Año"}, 1, 0);
-    cboTarjeta = new ui::ComboLista(this);
-    cboTarjeta->setObjectName("cboTarjeta");
-    cboTarjeta->definirColumnas({"Cod", "Tarjeta"}, 1, 0);
+    cboMes = tarjetas::Combo(this, "cboMes", "Mes");
+    cboAno = tarjetas::Combo(this, "cboAno", "Año");
+    cboTarjeta = tarjetas::Combo(this, "cboTarjeta", "Tarjeta");
     chkTarje = new QCheckBox("Todas", this);
     chkTarje->setObjectName("chkTarje");
-    cboEmpresa = new ui::ComboLista(this);
-    cboEmpresa->setObjectName("cboEmpresa");
-    cboEmpresa->definirColumnas({"Cod", "Nombre"}, 1, 0);
+    cboEmpresa = tarjetas::Combo(this, "cboEmpresa", "Nombre");
     chkEmpre = new QCheckBox("Todas", this);
     chkEmpre->setObjectName("chkEmpre");
     txtNroLiq = new QLineEdit(this);
@@ -103,9 +84,9 @@ void frmModiVenT::armar()
     filtro->addWidget(new QLabel("Nro. Liquidación:", this), 0, 4);
     filtro->addWidget(txtNroLiq, 0, 5);
     filtro->addWidget(cmdBuscar, 1, 5);
-    lblEmpresa = frmmodivent_::Dato(this, "lblEmpresa");
-    lblTarjeta = frmmodivent_::Dato(this, "lblTarjeta");
-    lblFecha = frmmodivent_::Dato(this, "lblFecha");
+    lblEmpresa = tarjetas::Dato(this, "lblEmpresa", 100);
+    lblTarjeta = tarjetas::Dato(this, "lblTarjeta", 100);
+    lblFecha = tarjetas::Dato(this, "lblFecha", 100);
     auto* cabecera = new QHBoxLayout;
     cabecera->addWidget(lblEmpresa, 1);
     cabecera->addWidget(lblTarjeta);
@@ -131,7 +112,7 @@ void frmModiVenT::armar()
     for (QPushButton* b : {cmdAgregar, cmdBorrar, cmdEliminarRecha, cmdImprimir}) totales->addWidget(b);
     totales->addStretch(1);
     totales->addWidget(new QLabel("Total:", this));
-    lblTotal = frmmodivent_::Dato(this, "lblTotal");
+    lblTotal = tarjetas::Dato(this, "lblTotal", 100);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     totales->addWidget(lblTotal);
     raiz->addLayout(totales);
@@ -149,9 +130,7 @@ void frmModiVenT::armar()
     fraArchivo->setObjectName("fraArchivo");
     auto* la = new QHBoxLayout(fraArchivo);
     la->addWidget(new QLabel("Empresa:", fraArchivo));
-    cboEmpresa2 = new ui::ComboLista(fraArchivo);
-    cboEmpresa2->setObjectName("cboEmpresa2");
-    cboEmpresa2->definirColumnas({"Cod", "Nombre"}, 1, 0);
+    cboEmpresa2 = tarjetas::Combo(fraArchivo, "cboEmpresa2", "Nombre");
     la->addWidget(cboEmpresa2);
     la->addWidget(new QLabel("Fecha:", fraArchivo));
     fecha1 = ui::CajaFecha(fraArchivo, "fecha1");
@@ -226,11 +205,7 @@ bool frmModiVenT::Form_QueryUnload() { return !ocupada_; }
 void frmModiVenT::CargarCombos()
 {
     if (!tarjetas_) tarjetas_ = std::make_unique<clsTarjeta>();
-    bd::RS rs = tarjetas_->getTarjetas("", "Tarj_Id");
-    if (!rs) return;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        cboTarjeta->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
-    cboTarjeta->setValue("1");
+    if (!tarjetas::CargarTarjetas(cboTarjeta, *tarjetas_)) return;
     const char* meses[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
                              "Octubre", "Noviembre", "Diciembre"};
     for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + meses[m - 1]);
@@ -239,7 +214,7 @@ void frmModiVenT::CargarCombos()
     for (int n = 10; n >= 0; --n) cboAno->AddItem(QString::number(n) + SeparadorCampos + QString::number(hoy.year() - n));
     cboAno->setText(QString::number(hoy.year()));
     if (!empresas_) empresas_ = std::make_unique<clsEmpresa>();
-    rs = empresas_->getEmpresa("", "Emp_Id");
+    bd::RS rs = empresas_->getEmpresa("", "Emp_Id");
     if (!rs) return;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString fila = rs->campo("Emp_Id").texto() + SeparadorCampos + rs->campo("Emp_Nombre").texto().replace('\t', ' ');
@@ -513,15 +488,15 @@ void frmModiVenT::cmdCobranza_Click()
     cmdCobranza->setEnabled(true);
     ocupada_ = false;
     if (!r.Ok) {
-        const QString motivo = r.Error.isEmpty() ? QString() : frmmodivent_::CRLF + r.Error;
-        ui::MsgBox((r.ErrorAlta ? QString("Error en alta de pago") : QString("No se pudo generar la cobranza")) + motivo + frmmodivent_::CRLF + frmmodivent_::CRLF
+        const QString motivo = r.Error.isEmpty() ? QString() : tarjetas::CRLF + r.Error;
+        ui::MsgBox((r.ErrorAlta ? QString("Error en alta de pago") : QString("No se pudo generar la cobranza")) + motivo + tarjetas::CRLF + tarjetas::CRLF
                        + "No se grabó ningún pago.",
                    ui::vbExclamation);
         return;
     }
     QString texto = QString::number(r.Grabados) + " Pagos grabados";
-    if (r.YaCobrados > 0) texto += frmmodivent_::CRLF + QString::number(r.YaCobrados) + " débitos ya estaban cobrados y no se grabaron de nuevo";
-    if (r.Inexistentes > 0) texto += frmmodivent_::CRLF + QString::number(r.Inexistentes) + " débitos ya no existen y no se grabaron";
+    if (r.YaCobrados > 0) texto += tarjetas::CRLF + QString::number(r.YaCobrados) + " débitos ya estaban cobrados y no se grabaron de nuevo";
+    if (r.Inexistentes > 0) texto += tarjetas::CRLF + QString::number(r.Inexistentes) + " débitos ya no existen y no se grabaron";
     ui::MsgBox(texto, ui::vbInformation);
 }
 
@@ -554,7 +529,7 @@ void frmModiVenT::rearmar(int marca)
         return;
     }
     if (!ok) {
-        ui::MsgBox("No se pudo generar el archivo " + QDir::toNativeSeparators(r.Ruta) + frmmodivent_::CRLF + error, ui::vbExclamation);
+        ui::MsgBox("No se pudo generar el archivo " + QDir::toNativeSeparators(r.Ruta) + tarjetas::CRLF + error, ui::vbExclamation);
         return;
     }
     if (!r.Aviso.isEmpty()) ui::MsgBox(r.Aviso, ui::vbInformation);

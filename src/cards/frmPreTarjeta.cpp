@@ -1,4 +1,5 @@
 #include "cards/frmPreTarjeta.h"
+#include "cards/VentanaTarjetas.h"
 #include "billing/clsPrefacturas.h"
 #include "cards/clsVenTarjetas.h"
 #include "cards/frmIngManual.h"
@@ -22,13 +23,6 @@
 
 QEL_VENTANA(frmPreTarjeta);
 
-namespace frmpretarjeta_ {
-
-const QString CRLF = QStringLiteral("\r\n");
-
-} // namespace frmpretarjeta_
-
-
 frmPreTarjeta::frmPreTarjeta()
 {
     setObjectName("frmPreTarjeta");
@@ -42,12 +36,8 @@ void frmPreTarjeta::armar()
 {
     auto* raiz = new QVBoxLayout(this);
     auto* arriba = new QGridLayout;
-    cboTarjeta = new ui::ComboLista(this);
-    cboTarjeta->setObjectName("cboTarjeta");
-    cboTarjeta->definirColumnas({"Cod", "Tarjeta"}, 1, 0);
-    cboEmpresa = new ui::ComboLista(this);
-    cboEmpresa->setObjectName("cboEmpresa");
-    cboEmpresa->definirColumnas({"Cod", "Empresa"}, 1, 0);
+    cboTarjeta = tarjetas::Combo(this, "cboTarjeta", "Tarjeta");
+    cboEmpresa = tarjetas::Combo(this, "cboEmpresa", "Empresa");
     fecProceso = ui::CajaFecha(this, "fecProceso");
     lstEmp = new QListWidget(this);
     lstEmp->setObjectName("lstEmp");
@@ -138,12 +128,8 @@ void frmPreTarjeta::CargarTablas()
 {
     if (!tarjetas_) tarjetas_ = std::make_unique<clsTarjeta>();
     if (!empresas_) empresas_ = std::make_unique<clsEmpresa>();
-    bd::RS rs = tarjetas_->getTarjetas("", "Tarj_Id");
-    if (!rs) { tablasCargadas_ = false; return; }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        cboTarjeta->AddItem(rs->campo("Tarj_Id").texto() + SeparadorCampos + rs->campo("Tarj_Desc").texto().replace('\t', ' '));
-    cboTarjeta->setValue("1");
-    rs = empresas_->getEmpresa("", "Emp_Id");
+    if (!tarjetas::CargarTarjetas(cboTarjeta, *tarjetas_)) { tablasCargadas_ = false; return; }
+    bd::RS rs = empresas_->getEmpresa("", "Emp_Id");
     if (!rs) { tablasCargadas_ = false; return; }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString nombre = rs->campo("Emp_Nombre").texto().replace('\t', ' ');
@@ -202,7 +188,7 @@ void frmPreTarjeta::cmdFiltrar_Click()
     mostrarTotal();
     if (grd1->Rows() > 0) cmdDiskette->setEnabled(true);
     if (!negativos.isEmpty())
-        ui::MsgBox("Estos clientes tienen importe negativo y no se presentan:" + frmpretarjeta_::CRLF + negativos.join(frmpretarjeta_::CRLF), ui::vbExclamation);
+        ui::MsgBox("Estos clientes tienen importe negativo y no se presentan:" + tarjetas::CRLF + negativos.join(tarjetas::CRLF), ui::vbExclamation);
 }
 
 void frmPreTarjeta::cmdLimpiar_Click()
@@ -278,7 +264,7 @@ bool frmPreTarjeta::presentar(QString* error)
     }
     if (!tarjetas::Reemplazar(temporal, ruta, error)) {
         ventarjetas_->borroLiquidacion(numero);
-        *error += frmpretarjeta_::CRLF + "La liquidación no se guardó.";
+        *error += tarjetas::CRLF + "La liquidación no se guardó.";
         return false;
     }
     NroLiq = numero;
@@ -290,7 +276,7 @@ void frmPreTarjeta::cmdDiskette_Click()
 {
     if (ocupada_) return;
     if (presentada_
-        && ui::MsgBox("Esta presentación ya se guardó como liquidación " + QString::number(NroLiq) + "." + frmpretarjeta_::CRLF
+        && ui::MsgBox("Esta presentación ya se guardó como liquidación " + QString::number(NroLiq) + "." + tarjetas::CRLF
                           + "¿Desea armarla y guardarla de nuevo?",
                       ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
                != ui::vbYes)
@@ -309,7 +295,7 @@ void frmPreTarjeta::cmdDiskette_Click()
     }
     presentada_ = true;
     cmdImprimir->setEnabled(true);
-    ui::MsgBox("Archivo generado correctamente: " + frmpretarjeta_::CRLF + frmpretarjeta_::CRLF + texto + frmpretarjeta_::CRLF + frmpretarjeta_::CRLF + "Nro. Liquidacion: " + QString::number(NroLiq) + " ",
+    ui::MsgBox("Archivo generado correctamente: " + tarjetas::CRLF + tarjetas::CRLF + texto + tarjetas::CRLF + tarjetas::CRLF + "Nro. Liquidacion: " + QString::number(NroLiq) + " ",
                ui::vbInformation);
     cmdImprimir_Click();
 }

@@ -1,4 +1,5 @@
 #include "cards/frmVisaRetorno.h"
+#include "cards/VentanaTarjetas.h"
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
 #include "platform/net/codificacion.h"
@@ -19,23 +20,6 @@
 
 QEL_VENTANA(frmVisaRetorno);
 
-namespace frmvisaretorno_ {
-
-const QString CRLF = QStringLiteral("\r\n");
-
-QLabel* Dato(QWidget* padre, const char* nombre)
-{
-    auto* l = new QLabel(padre);
-    l->setObjectName(nombre);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setMinimumWidth(260);
-    return l;
-}
-
-} // namespace frmvisaretorno_
-
-
 frmVisaRetorno::frmVisaRetorno()
 {
     setObjectName("frmVisaRetorno");
@@ -51,7 +35,7 @@ void frmVisaRetorno::armar()
     auto* arriba = new QHBoxLayout;
     cmdBuscar = new QPushButton("Buscar Archivo", this);
     cmdBuscar->setObjectName("cmdBuscar");
-    lblArchivo = frmvisaretorno_::Dato(this, "lblArchivo");
+    lblArchivo = tarjetas::Dato(this, "lblArchivo", 260);
     arriba->addWidget(cmdBuscar);
     arriba->addWidget(lblArchivo, 1);
     raiz->addLayout(arriba);
@@ -62,10 +46,10 @@ void frmVisaRetorno::armar()
     raiz->addWidget(grd1, 1);
     auto* abajo = new QGridLayout;
     abajo->addWidget(new QLabel("Aprobado:", this), 0, 0);
-    lblAprobado = frmvisaretorno_::Dato(this, "lblAprobado");
+    lblAprobado = tarjetas::Dato(this, "lblAprobado", 260);
     abajo->addWidget(lblAprobado, 0, 1);
     abajo->addWidget(new QLabel("Rechazado:", this), 1, 0);
-    lblRecha = frmvisaretorno_::Dato(this, "lblRecha");
+    lblRecha = tarjetas::Dato(this, "lblRecha", 260);
     abajo->addWidget(lblRecha, 1, 1);
     abajo->addWidget(new QLabel("Fecha:", this), 0, 2);
     fecPago = ui::CajaFecha(this, "fecPago");
@@ -120,14 +104,14 @@ void frmVisaRetorno::cmdBuscar_Click()
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
         PunteroNormal();
-        ui::MsgBox("No se pudo leer el archivo " + QDir::toNativeSeparators(ruta) + frmvisaretorno_::CRLF + f.errorString(), ui::vbExclamation);
+        ui::MsgBox("No se pudo leer el archivo " + QDir::toNativeSeparators(ruta) + tarjetas::CRLF + f.errorString(), ui::vbExclamation);
         return;
     }
     tarjetas::LecturaRetorno l = tarjetas::LeoRetorno(f.readAll());
     f.close();
     if (!l.ok()) {
         PunteroNormal();
-        ui::MsgBox("El archivo " + QDir::toNativeSeparators(ruta) + " tiene errores y no se incorpora:" + frmvisaretorno_::CRLF + l.Error, ui::vbExclamation);
+        ui::MsgBox("El archivo " + QDir::toNativeSeparators(ruta) + " tiene errores y no se incorpora:" + tarjetas::CRLF + l.Error, ui::vbExclamation);
         return;
     }
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
@@ -181,10 +165,10 @@ void frmVisaRetorno::cmdProcesar_Click()
     ocupada_ = false;
     if (!r.Ok) {
         cmdProcesar->setEnabled(!r.YaIncorporado);
-        if (r.YaIncorporado) ui::MsgBox(r.Error + frmvisaretorno_::CRLF + "No se grabó ningún pago.", ui::vbExclamation);
+        if (r.YaIncorporado) ui::MsgBox(r.Error + tarjetas::CRLF + "No se grabó ningún pago.", ui::vbExclamation);
         else
-            ui::MsgBox((r.ErrorAlta ? QString("Error en alta de pago") : QString("No se pudieron incorporar los pagos")) + frmvisaretorno_::CRLF + r.Error
-                           + frmvisaretorno_::CRLF + frmvisaretorno_::CRLF + "No se grabó ningún pago.",
+            ui::MsgBox((r.ErrorAlta ? QString("Error en alta de pago") : QString("No se pudieron incorporar los pagos")) + tarjetas::CRLF + r.Error
+                           + tarjetas::CRLF + tarjetas::CRLF + "No se grabó ningún pago.",
                        ui::vbExclamation);
         return;
     }
@@ -192,11 +176,11 @@ void frmVisaRetorno::cmdProcesar_Click()
     lectura_ = {};
     grd1->RemoveAll();
     QString texto;
-    for (const QString& l : r.Log) texto += l + frmvisaretorno_::CRLF;
+    for (const QString& l : r.Log) texto += l + tarjetas::CRLF;
     const QString log = RutaLog();
     const bool logOk = codif::escribirTexto(log, texto);
-    ui::MsgBox("Proceso finalizado" + frmvisaretorno_::CRLF + frmvisaretorno_::CRLF + QString::number(r.Registrados) + " pagos registrados" + frmvisaretorno_::CRLF
-                   + QString::number(r.Rechazados) + " pagos rechazados" + frmvisaretorno_::CRLF + frmvisaretorno_::CRLF + "Lote de Pagos: " + QString::number(r.Lote),
+    ui::MsgBox("Proceso finalizado" + tarjetas::CRLF + tarjetas::CRLF + QString::number(r.Registrados) + " pagos registrados" + tarjetas::CRLF
+                   + QString::number(r.Rechazados) + " pagos rechazados" + tarjetas::CRLF + tarjetas::CRLF + "Lote de Pagos: " + QString::number(r.Lote),
                ui::vbInformation);
     if (!r.Inexistentes.isEmpty())
         ui::MsgBox("Estos clientes aprobados no existen y no se les grabó pago: " + r.Inexistentes.join(", "), ui::vbExclamation);

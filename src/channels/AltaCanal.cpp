@@ -2,7 +2,14 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 bool canales::ClienteDeConsulta(QString* codigo, QString* nombre)
 {
@@ -39,4 +46,108 @@ void canales::CajaRuvIzivu(int numero, const QString& descripcion, const QString
 {
     ui::MsgBox("Error: " + QString::number(numero) + "\r\nDesc.: (" + descripcion + ") \r\nProc.: " + donde,
                ui::vbCritical, "Ruv Izivu");
+}
+
+QGridLayout* canales::VentanaAltaCanal::armarCajas(const QString& etiquetaCanal, int largoCanal,
+                                                   const QString& etiquetaPwd)
+{
+    auto* g = new QGridLayout;
+    auto caja = [&](QLineEdit*& c, const char* nombre, const QString& etiqueta, int fila, int col, int largo) {
+        c = new QLineEdit(this);
+        c->setObjectName(nombre);
+        if (largo > 0) ui::LimitarCaracteres(c, largo);
+        ui::SeleccionarAlEntrar(c);
+        g->addWidget(new QLabel(etiqueta, this), fila, col);
+        g->addWidget(c, fila, col + 1);
+    };
+    caja(txtCodCli, "txtCodCli", "Cod. Cliente:", 0, 0, 0);
+    caja(txtNombre, "txtNombre", "Nombre:", 0, 2, 0);
+    caja(txtCanal, "txtCanal", etiquetaCanal, 1, 0, largoCanal);
+    caja(txtPwd, "txtPwd", etiquetaPwd, 1, 2, 50);
+    txtCodCli->setReadOnly(true);
+    txtNombre->setReadOnly(true);
+    TeclasSoloEnteros(txtCanal);
+    g->setColumnStretch(3, 1);
+    return g;
+}
+
+void canales::VentanaAltaCanal::armarComandos(QVBoxLayout* raiz, const QList<ui::ColumnaGrilla>& columnas)
+{
+    auto* botones = new QHBoxLayout;
+    auto boton = [&](QPushButton*& b, const char* nombre, const QString& texto) {
+        b = ui::Boton(this, nombre, texto);
+        botones->addWidget(b);
+    };
+    botones->addStretch(1);
+    boton(cmdAgregar, "cmdAgregar", "Guardar");
+    boton(cmdVer, "cmdVer", "Ver Cargados");
+    boton(cmdVolver, "cmdVolver", "Volver");
+    raiz->addLayout(botones);
+    grd1 = new ui::Grilla(this);
+    grd1->setObjectName("grd1");
+    grd1->definirColumnas(columnas);
+    grd1->setCaption("Clientes");
+    raiz->addWidget(grd1, 1);
+    QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { if (!abriendo_) cmdAgregar_Click(); });
+    QObject::connect(cmdVer, &QPushButton::clicked, this, [this] { if (!abriendo_) cmdVer_Click(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { if (!abriendo_) cmdVolver_Click(); });
+}
+
+void canales::VentanaAltaCanal::cargarCliente(int ancho)
+{
+    QString codigo, nombre;
+    const bool hay = ClienteDeConsulta(&codigo, &nombre);
+    txtCodCli->setText(codigo);
+    txtNombre->setText(nombre);
+    marco()->resize(ui::Pixeles(ancho, logicalDpiX()), ui::Pixeles(2940, logicalDpiY()));
+    grd1->RemoveAll();
+    if (!hay) {
+        cmdAgregar->setEnabled(false);
+        ui::MsgBox(SIN_CLIENTE, ui::vbExclamation);
+    }
+}
+
+bool canales::VentanaAltaCanal::entradaValida(const char* mensajeCanal)
+{
+    if (txtCodCli->text().trimmed().isEmpty()) {
+        ui::MsgBox(SIN_CLIENTE, ui::vbExclamation);
+        return false;
+    }
+    if (txtCanal->text().trimmed().size() < 2) {
+        ui::MsgBox(mensajeCanal, ui::vbExclamation);
+        txtCanal->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void canales::VentanaAltaCanal::completarAlta(CanalUsuario& c)
+{
+    c.QelCod = txtCodCli->text().trimmed().toInt();
+    c.QelNom = txtNombre->text();
+    c.UserQn = txtCanal->text();
+    c.PassQn = txtPwd->text();
+    c.Ualta = SelloAlta(*log());
+}
+
+void canales::VentanaAltaCanal::informarAlta(bool bien)
+{
+    if (bien)
+        ui::MsgBox("Alta correcta!!!", ui::vbInformation);
+    else
+        ui::MsgBox("problemas en el alta contacte a su administrador", ui::vbCritical);
+}
+
+bool canales::VentanaAltaCanal::empezarListado(const bd::RS& rs)
+{
+    if (rs) return true;
+    PunteroNormal();
+    ui::MsgBox("No se puede conectar a la nube. intente mas tarde", ui::vbInformation);
+    return false;
+}
+
+void canales::VentanaAltaCanal::terminarListado(int alto)
+{
+    PunteroNormal();
+    marco()->resize(ui::Pixeles(10785, logicalDpiX()), ui::Pixeles(alto, logicalDpiY()));
 }
