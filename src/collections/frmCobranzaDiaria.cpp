@@ -62,19 +62,12 @@ frmCobranzaDiaria::frmCobranzaDiaria()
         return l;
     };
     auto fechaBox = [this](const char* nombre) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(nombre);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd/MM/yyyy");
+        auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
         d->setDate(QDate::currentDate());
         return d;
     };
-    auto boton = [this](const char* nombre, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nombre);
-        return b;
-    };
+    auto boton = [this](const char* nombre, const QString& t) { return ui::Boton(this, nombre, t); };
     auto combo = [this](const char* nombre, const QStringList& cols, int visible) {
         auto* c = new ui::ComboLista(this);
         c->setObjectName(nombre);
