@@ -9,6 +9,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -37,15 +38,9 @@ const char* const kOrdenes[] = {"PagP_Id", "PagP_NroRec", "Cli_FacNombre,PagP_Nr
 // A whole number typed in a cell (digits only, within 32 bits).
 bool entero(const QString& s, int* v)
 {
-    const QString t = s.trimmed();
-    if (t.isEmpty() || t.size() > 10) return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return false;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n > 2147483647) return false;
-    *v = int(n);
-    return true;
+    const std::optional<int> n = EnteroDeTexto(s);
+    if (n) *v = *n;
+    return n.has_value();
 }
 
 // An amount typed in a cell: the point read as the decimal separator when the regional one is
