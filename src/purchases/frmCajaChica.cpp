@@ -187,8 +187,7 @@ frmCajaChica::frmCajaChica()
 
     auto* botones = new QHBoxLayout;
     auto boton = [&](const char* texto, const char* nombre) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
+        auto* b = ui::Boton(this, nombre, texto);
         botones->addWidget(b);
         return b;
     };

@@ -112,17 +112,9 @@ frmCuenta::frmCuenta()
         return l;
     };
     auto fecha = [this](const char* nombre) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(nombre);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat("dd/MM/yyyy");
+        auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2099, 12, 31));
         return d;
-    };
-    auto boton = [this](const char* nombre, const QString& t) {
-        auto* b = new QPushButton(t, this);
-        b->setObjectName(nombre);
-        return b;
     };
 
     txtCodigo = new QLineEdit(this);
@@ -155,7 +147,7 @@ frmCuenta::frmCuenta()
     }
     chkIndividual = new QCheckBox("Individual", this);
     chkIndividual->setObjectName("chkIndividual");
-    cmdProcesar = boton("cmdProcesar", "Procesar");
+    cmdProcesar = ui::Boton(this, "cmdProcesar", "Procesar");
     cmdProcesar->setDefault(true);
     cmdProcesar->setAutoDefault(true);
 
@@ -188,15 +180,15 @@ frmCuenta::frmCuenta()
         l->setMinimumWidth(140);
     }
 
-    cmdCobranza = boton("cmdCobranza", "&Ingresar Cobranza");
-    cmdCobValor = boton("cmdCobValor", "Cobranza Valor");
-    cmdImprimir = boton("cmdImprimir", "Imprimir");
-    cmdMailCC = boton("cmdMailCC", "Enviar C.C. por Mail");
-    cmdImpreDupli = boton("cmdImpreDupli", "Imp. Duplicado Factura");
-    Command1 = boton("Command1", "Imp. RECIBO");
-    cmdCuponXfac = boton("cmdCuponXfac", "Imprime Cupon por Factura");
-    cmdCuponRapiPago = boton("cmdCuponRapiPago", "Cupón Rapipago");
-    cmdVolver = boton("cmdVolver", "&Volver");
+    cmdCobranza = ui::Boton(this, "cmdCobranza", "&Ingresar Cobranza");
+    cmdCobValor = ui::Boton(this, "cmdCobValor", "Cobranza Valor");
+    cmdImprimir = ui::Boton(this, "cmdImprimir", "Imprimir");
+    cmdMailCC = ui::Boton(this, "cmdMailCC", "Enviar C.C. por Mail");
+    cmdImpreDupli = ui::Boton(this, "cmdImpreDupli", "Imp. Duplicado Factura");
+    Command1 = ui::Boton(this, "Command1", "Imp. RECIBO");
+    cmdCuponXfac = ui::Boton(this, "cmdCuponXfac", "Imprime Cupon por Factura");
+    cmdCuponRapiPago = ui::Boton(this, "cmdCuponRapiPago", "Cupón Rapipago");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     crReportes = std::make_unique<informes::ControlInforme>();
 
     // the customer and the filters

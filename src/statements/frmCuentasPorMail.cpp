@@ -95,11 +95,6 @@ frmCuentasPorMail::~frmCuentasPorMail() = default;
 
 void frmCuentasPorMail::armar()
 {
-    auto boton = [this](const QString& nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
-        return b;
-    };
     auto* raiz = new QVBoxLayout(this);
     auto* arriba = new QHBoxLayout;
     raiz->addLayout(arriba);
@@ -140,9 +135,9 @@ void frmCuentasPorMail::armar()
     arriba->addLayout(izq, 1);
 
     auto* der = new QVBoxLayout;
-    cmdBuscar = boton("cmdBuscar", "Buscar");
-    cmdMarcar[0] = boton("cmdMarcar0", "Marcar Todos");
-    cmdMarcar[1] = boton("cmdMarcar1", "Desmarcar Todos");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "Buscar");
+    cmdMarcar[0] = ui::Boton(this, "cmdMarcar0", "Marcar Todos");
+    cmdMarcar[1] = ui::Boton(this, "cmdMarcar1", "Desmarcar Todos");
     for (QPushButton* b : {cmdBuscar, cmdMarcar[0], cmdMarcar[1]}) der->addWidget(b);
     der->addStretch();
     arriba->addLayout(der);
@@ -172,8 +167,8 @@ void frmCuentasPorMail::armar()
 
     auto* fraMail = new QGroupBox("Envío de mails", this);
     auto* gm = new QGridLayout(fraMail);
-    cmdProcesar = boton("cmdProcesar", "Procesar");
-    cmdDetener = boton("cmdDetener", "Detener");
+    cmdProcesar = ui::Boton(this, "cmdProcesar", "Procesar");
+    cmdDetener = ui::Boton(this, "cmdDetener", "Detener");
     chkPrueba = new QCheckBox("Prueba de Mails", fraMail);
     chkPrueba->setObjectName("chkPrueba");
     txtEspera = new QLineEdit(fraMail);
@@ -195,7 +190,7 @@ void frmCuentasPorMail::armar()
     raiz->addWidget(fraMail);
 
     auto* abajo = new QHBoxLayout;
-    cmdVolver = boton("cmdVolver", "Volver");
+    cmdVolver = ui::Boton(this, "cmdVolver", "Volver");
     abajo->addStretch();
     abajo->addWidget(cmdVolver);
     raiz->addLayout(abajo);

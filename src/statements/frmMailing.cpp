@@ -215,24 +215,19 @@ void frmMailing::armar()
     arriba->addLayout(colOpc);
 
     auto* botonesBusq = new QVBoxLayout;
-    auto boton = [this](const QString& nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
-        return b;
-    };
-    cmdBuscar = boton("cmdBuscar", "&Buscar");
-    cmdBorrar = boton("cmdBorrar", "Nueva Búsqueda");
-    cmdCargar = boton("cmdCargar", "Cargar de archivo");
-    Command1 = boton("Command1", "Master");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "&Buscar");
+    cmdBorrar = ui::Boton(this, "cmdBorrar", "Nueva Búsqueda");
+    cmdCargar = ui::Boton(this, "cmdCargar", "Cargar de archivo");
+    Command1 = ui::Boton(this, "Command1", "Master");
     for (QPushButton* b : {cmdBuscar, cmdBorrar, cmdCargar, Command1}) botonesBusq->addWidget(b);
     auto* fraMarcar = new QGroupBox("Marcar", this);
     auto* lm = new QHBoxLayout(fraMarcar);
-    cmdTodos = boton("cmdTodos", "Todos");
-    cmdNinguno = boton("cmdNinguno", "Ninguno");
+    cmdTodos = ui::Boton(this, "cmdTodos", "Todos");
+    cmdNinguno = ui::Boton(this, "cmdNinguno", "Ninguno");
     lm->addWidget(cmdTodos);
     lm->addWidget(cmdNinguno);
     botonesBusq->addWidget(fraMarcar);
-    cmdExcel = boton("cmdExcel", "Exportar a Excel");
+    cmdExcel = ui::Boton(this, "cmdExcel", "Exportar a Excel");
     botonesBusq->addWidget(cmdExcel);
     botonesBusq->addStretch();
     arriba->addLayout(botonesBusq);
@@ -263,7 +258,7 @@ void frmMailing::armar()
     txtArchivo = new QLineEdit(fraAdj);
     txtArchivo->setObjectName("txtArchivo");
     txtArchivo->setReadOnly(true);
-    cmdAdjuntar = boton("cmdAdjuntar", "Adjuntar");
+    cmdAdjuntar = ui::Boton(this, "cmdAdjuntar", "Adjuntar");
     la->addWidget(txtArchivo, 1);
     la->addWidget(cmdAdjuntar);
     derecha->addWidget(fraAdj, 2, 0, 1, 4);
@@ -287,10 +282,10 @@ void frmMailing::armar()
 
     auto* abajo = new QHBoxLayout;
     raiz->addLayout(abajo);
-    cmdEnviar = boton("cmdEnviar", "Enviar por Outlook");
-    cmdSMTP = boton("cmdSMTP", "Envio por oSMTP");
-    cmdDetener = boton("cmdDetener", "Detener");
-    cmdVolver = boton("cmdVolver", "&Volver");
+    cmdEnviar = ui::Boton(this, "cmdEnviar", "Enviar por Outlook");
+    cmdSMTP = ui::Boton(this, "cmdSMTP", "Envio por oSMTP");
+    cmdDetener = ui::Boton(this, "cmdDetener", "Detener");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     abajo->addStretch();
     for (QPushButton* b : {cmdEnviar, cmdSMTP, cmdDetener, cmdVolver}) abajo->addWidget(b);
 

@@ -59,13 +59,8 @@ void frmParvixMail::armar()
     }
     optEstado[1]->setChecked(true);
     arriba->addWidget(fraCuales);
-    auto boton = [this](const QString& nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
-        return b;
-    };
-    cmdBuscar = boton("cmdBuscar", "&Buscar");
-    cmdDesmarcar = boton("cmdDesmarcar", "Desmarcar Todos");
+    cmdBuscar = ui::Boton(this, "cmdBuscar", "&Buscar");
+    cmdDesmarcar = ui::Boton(this, "cmdDesmarcar", "Desmarcar Todos");
     arriba->addWidget(cmdBuscar);
     arriba->addWidget(cmdDesmarcar);
     arriba->addStretch();
@@ -108,10 +103,10 @@ void frmParvixMail::armar()
 
     auto* abajo = new QHBoxLayout;
     raiz->addLayout(abajo);
-    cmdEnviar = boton("cmdEnviar", "&Enviar por Outlook");
-    cmdSMTP = boton("cmdSMTP", "Enviar por SMTP");
-    cmdDetener = boton("cmdDetener", "Detener");
-    cmdVolver = boton("cmdVolver", "&Volver");
+    cmdEnviar = ui::Boton(this, "cmdEnviar", "&Enviar por Outlook");
+    cmdSMTP = ui::Boton(this, "cmdSMTP", "Enviar por SMTP");
+    cmdDetener = ui::Boton(this, "cmdDetener", "Detener");
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
     abajo->addStretch();
     for (QPushButton* b : {cmdEnviar, cmdSMTP, cmdDetener, cmdVolver}) abajo->addWidget(b);
 
