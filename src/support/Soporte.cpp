@@ -39,6 +39,13 @@ QString MomentoCierre(const QDateTime& d)
     return Momento(d, true);
 }
 
+QDateTime Ahora()
+{
+    QDateTime d = QDateTime::currentDateTime();
+    d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
+    return d;
+}
+
 std::optional<int> Numero(const QString& texto)
 {
     std::optional<int> n = EnteroDeTexto(texto);

@@ -25,6 +25,8 @@ QString AreaCorta(int area);
 QString Momento(const QDateTime& d, bool soloFechaAMedianoche = false);
 // A closing moment: empty when there is none (null or FechaNula).
 QString MomentoCierre(const QDateTime& d);
+// The moment of a new row, to the second: both backends then store the same value.
+QDateTime Ahora();
 // A record number handed over in a tag or a global: a whole number above 0, else nothing.
 std::optional<int> Numero(const QString& texto);
 // A customer code typed in a box: 1 to 32767, typed or pasted.

@@ -2,15 +2,9 @@
 #include "customers/clsDetalle.h"
 #include "platform/db/conexion.h"
 #include "shell/globales.h"
+#include "support/Soporte.h"
 
 namespace clscasos_ {
-
-QDateTime ahora()
-{
-    QDateTime d = QDateTime::currentDateTime();
-    d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
-    return d;
-}
 
 QDateTime oNula(const QDateTime& d) { return d.isValid() ? d : FechaNula(); }
 
@@ -45,7 +39,7 @@ void clsCasos::cortarTextos()
 bool clsCasos::addCaso()
 {
     Estado = Abierto;
-    FechaAlta = clscasos_::ahora();
+    FechaAlta = soporte::Ahora();
     FechaFin = FechaNula();
     cortarTextos();
     return insertar(*this, tabla());
@@ -89,7 +83,7 @@ bd::RS clsCasos::getCaso(const QString& Condicion, const QString& orden)
 
 bool clsCasos::CierroCaso(int pCaso, const QString& pUsuario)
 {
-    FechaFin = clscasos_::ahora();
+    FechaFin = soporte::Ahora();
     Estado = Cerrado;
     int filas = 0;
     const bool ok = conexion().ejecutar("UPDATE Casos SET\r\nCaso_Estado = ?,\r\nCaso_UserFin = ?,\r\nCaso_FechaFin = ?\r\n"
@@ -138,7 +132,7 @@ const marco::Tabla<clsCasoDetalle>& clsCasoDetalle::tablaCambio()
 
 bool clsCasoDetalle::addDetalle()
 {
-    FechaAlta = clscasos_::ahora();
+    FechaAlta = soporte::Ahora();
     Desc = bd::primeros(Desc, LARGO_DESC);
     UserAlta = bd::primeros(UserAlta, 50);
     return insertar(*this, tabla());

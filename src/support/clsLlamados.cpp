@@ -1,15 +1,8 @@
 #include "support/clsLlamados.h"
 #include "shell/globales.h"
+#include "support/Soporte.h"
 
 namespace clsllamados_ {
-
-// The moment of a new row, to the second: both backends then store the same value.
-QDateTime ahora()
-{
-    QDateTime d = QDateTime::currentDateTime();
-    d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
-    return d;
-}
 
 QDateTime desde(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 // The range of days ends at 23:59 of its last day.
@@ -36,7 +29,7 @@ const marco::Tabla<clsLlamados>& clsLlamados::tabla()
 
 bool clsLlamados::addLlamado()
 {
-    Fecha = clsllamados_::ahora();
+    Fecha = soporte::Ahora();
     UserAlta = IdUsuario;
     CierreFecha = FechaNula();
     return insertar(*this, tabla());
@@ -141,7 +134,7 @@ bool clsLlamados::MarcarEstado(int pId, int pProp, int pEstado)
     QList<bd::Parametro> ps{bd::pEntero("Ll_Estado", pEstado), bd::pEntero("Ll_CierreUser", holder)};
     QDateTime cierre = CierreFecha;
     if (pEstado == Cerrado) {
-        cierre = clsllamados_::ahora();
+        cierre = soporte::Ahora();
         sql += ", Ll_CierreFecha = ?";
         ps << bd::pFecha("Ll_CierreFecha", cierre);
     }
@@ -207,7 +200,7 @@ const marco::Tabla<clsLlamadosD>& clsLlamadosD::tabla()
 
 bool clsLlamadosD::addLlamadoD()
 {
-    Fecha = clsllamados_::ahora();
+    Fecha = soporte::Ahora();
     UserAlta = IdUsuario;
     return insertar(*this, tabla());
 }
