@@ -73,15 +73,20 @@ QList<int> frmCanalQn::ordenPorCanal(const QStringList& usuarios)
 {
     QList<int> orden;
     for (int i = 0; i < usuarios.size(); ++i) orden << i;
-    auto numero = [&usuarios](int i) -> std::optional<qint64> {
-        const QString t = usuarios[i].trimmed();
+    auto numero = [](const QString& usuario) -> std::optional<qint64> {
+        const QString t = usuario.trimmed();
         if (t.isEmpty() || t.size() > 18) return std::nullopt;
         for (int k = 0; k < t.size(); ++k)
             if (!(t[k].isDigit() && t[k].unicode() < 128) && !(k == 0 && t[k] == u'-' && t.size() > 1)) return std::nullopt;
         return t.toLongLong();
     };
+    // each user read once, not at every comparison of the sort
+    QList<std::optional<qint64>> numeros;
+    numeros.reserve(usuarios.size());
+    for (const QString& u : usuarios) numeros << numero(u);
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
-        const auto na = numero(a), nb = numero(b);
+        const auto& na = numeros[a];
+        const auto& nb = numeros[b];
         if (na && nb) return *na < *nb;
         return na.has_value() && !nb.has_value();
     });

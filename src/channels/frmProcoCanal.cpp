@@ -24,9 +24,7 @@ namespace frmprococanal_ {
 
 QPushButton* boton(QWidget* padre, QPushButton*& b, const char* nombre, const QString& texto)
 {
-    b = new QPushButton(texto, padre);
-    b->setObjectName(nombre);
-    return b;
+    return b = ui::Boton(padre, nombre, texto);
 }
 
 QLineEdit* caja(QWidget* padre, QLineEdit*& c, const char* nombre, int largo)

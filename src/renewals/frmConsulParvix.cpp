@@ -80,8 +80,7 @@ void frmConsulParvix::armar()
 
     auto* abajo = new QHBoxLayout;
     auto boton = [&](QPushButton*& b, const char* nombre, const QString& caption) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(nombre);
+        b = ui::Boton(this, nombre, caption);
         abajo->addWidget(b);
     };
     boton(cmdDetalle, "cmdDetalle", "Detalle y visitas");

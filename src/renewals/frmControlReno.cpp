@@ -68,8 +68,7 @@ void frmControlReno::armar()
 
     auto* abajo = new QHBoxLayout;
     auto boton = [&](QPushButton*& b, const char* nombre, const QString& caption, void (frmControlReno::*h)()) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(nombre);
+        b = ui::Boton(this, nombre, caption);
         abajo->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
     };
