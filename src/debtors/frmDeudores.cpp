@@ -77,14 +77,16 @@ ui::ComboLista* combo(QWidget* p, const char* nombre)
     return c;
 }
 
-// "$ 1.234,50" as the grid shows it, back to an amount.
-Moneda montoGrilla(const QString& v)
+// "$ 1.234,50" as the grid and the amount box show it, without the sign and the spaces.
+QString sinSigno(const QString& v)
 {
     QString t = v;
     t.remove(u'$');
     t.remove(u' ');
-    return Moneda::desdeTexto(t);
+    return t;
 }
+
+Moneda montoGrilla(const QString& v) { return Moneda::desdeTexto(sinSigno(v)); }
 
 } // namespace frmdeudores_
 
@@ -663,9 +665,7 @@ void frmDeudores::cmdEnvioMail_Click()
     }
     if (segundos < 2) txtEspera->setText(QString::number(ESPERA_DEFECTO));
     bool okIgnoro = true;
-    QString ignoro = mskIgnoro->text();
-    ignoro.remove(u'$');
-    ignoro.remove(u' ');
+    const QString ignoro = sinSigno(mskIgnoro->text());
     ignoro_ = ignoro.isEmpty() ? Moneda() : Moneda::desdeTexto(ignoro, &okIgnoro);
     if (!okIgnoro) {
         ui::MsgBox(QString::fromUtf8("El saldo a ignorar no es un importe válido."), ui::vbExclamation);
