@@ -30,17 +30,14 @@ QDate CorridaFacturacion::Periodo(const QDate& fecha)
     return QDate(anterior.year(), anterior.month(), 1);
 }
 
-QString CorridaFacturacion::Leyenda(const QDate& periodo)
+QString CorridaFacturacion::MesPeriodo(const QDate& periodo)
 {
-    const QLocale ar(QLocale::Spanish, QLocale::Argentina);
-    return "Mantenimiento Sistema de Seguros - " + ar.monthName(periodo.month()) + "/" + QString::number(periodo.year());
+    return QLocale(QLocale::Spanish, QLocale::Argentina).monthName(periodo.month()) + "/" + QString::number(periodo.year());
 }
 
-QString CorridaFacturacion::LeyendaK(const QDate& periodo)
-{
-    const QLocale ar(QLocale::Spanish, QLocale::Argentina);
-    return "Servicios en computación - " + ar.monthName(periodo.month()) + "/" + QString::number(periodo.year());
-}
+QString CorridaFacturacion::Leyenda(const QDate& periodo) { return "Mantenimiento Sistema de Seguros - " + MesPeriodo(periodo); }
+
+QString CorridaFacturacion::LeyendaK(const QDate& periodo) { return "Servicios en computación - " + MesPeriodo(periodo); }
 
 QString CorridaFacturacion::Letra(int empresa, int tipo, int tipoFac, bool negro)
 {

@@ -60,6 +60,8 @@ public:
     // The first day of the month before the invoice date's month.
     static QDate Periodo(const QDate& fecha);
     // "Mantenimiento Sistema de Seguros - diciembre/2023" and "Servicios en computación - ...".
+    // The billed month as the legends name it: "diciembre/2023".
+    static QString MesPeriodo(const QDate& periodo);
     static QString Leyenda(const QDate& periodo);
     static QString LeyendaK(const QDate& periodo);
     // The voucher letter of a family of that company for the kind, the customer's invoice

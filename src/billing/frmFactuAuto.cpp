@@ -271,10 +271,9 @@ bool frmFactuAuto::ofrecerPendiente(CorridaFacturacion::Datos& d)
         return false;
     }
     const QString texto =
-        QString("Hay una facturación automática sin terminar (%1 del %2, período %3/%4, iniciada en %5).\n"
+        QString("Hay una facturación automática sin terminar (%1 del %2, período %3, iniciada en %4).\n"
                 "¿Desea continuarla?")
-            .arg(frmfactuauto_::nombreTipo(p->Tipo), p->Fecha.toString("dd/MM/yyyy"),
-                 QLocale(QLocale::Spanish, QLocale::Argentina).monthName(p->Periodo.month()), QString::number(p->Periodo.year()),
+            .arg(frmfactuauto_::nombreTipo(p->Tipo), p->Fecha.toString("dd/MM/yyyy"), CorridaFacturacion::MesPeriodo(p->Periodo),
                  p->Equipo.isEmpty() ? QString("otro equipo") : p->Equipo);
     if (ui::MsgBox(texto, ui::vbYesNo | ui::vbQuestion, "Facturación Automática") != ui::vbYes) {
         corrida_.Soltar();
@@ -294,10 +293,9 @@ bool frmFactuAuto::PreguntarMesDescuentos()
         return false;
     }
     if (u.hay && u.Ano == periodo.year() && u.Mes == periodo.month()) return true;
-    const QLocale es(QLocale::Spanish, QLocale::Argentina);
-    const auto mes = [&](int ano, int m) { return es.monthName(m) + "/" + QString::number(ano); };
-    const QString registrado = u.hay ? "de " + mes(u.Ano, u.Mes) : QString::fromUtf8("de ningún mes");
-    return ui::MsgBox("Los descuentos registrados son " + registrado + " y se factura " + mes(periodo.year(), periodo.month())
+    const QString registrado =
+        u.hay ? "de " + CorridaFacturacion::MesPeriodo(QDate(u.Ano, u.Mes, 1)) : QString::fromUtf8("de ningún mes");
+    return ui::MsgBox("Los descuentos registrados son " + registrado + " y se factura " + CorridaFacturacion::MesPeriodo(periodo)
                           + ".\r\n¿Desea facturar de todos modos?",
                       ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "DESCUENTOS")
         == ui::vbYes;
