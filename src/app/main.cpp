@@ -1,4 +1,5 @@
 #include "platform/ui/formulario.h"
+#include "platform/ui/traducciones.h"
 #include <QApplication>
 #include <QLocale>
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("qel");
     // the program formats as es-AR whatever the desktop's locale
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ui::CargarTraduccionesQt();
     app.setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(ui::IconoPrograma());
     ui::Formulario* login = ui::Mostrar("frmLogin", ui::Modo::Separada);

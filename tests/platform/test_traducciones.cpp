@@ -1,0 +1,15 @@
+// Qt's standard buttons and dialogs speak Spanish, as the program's own texts do.
+#include "platform/ui/traducciones.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(PuroTraducciones, LosBotonesEstandarDeQtEnCastellano)
+{
+    ASSERT_TRUE(ui::CargarTraduccionesQt()) << "faltan las traducciones de Qt (qt6-translations-l10n)";
+    QDialogButtonBox caja(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(caja.button(QDialogButtonBox::Cancel)->text().remove('&'), "Cancelar");
+    EXPECT_EQ(caja.button(QDialogButtonBox::Save)->text().remove('&'), "Guardar");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
+}
