@@ -178,41 +178,44 @@ void frmModiPrefa::grd1_AfterColEdit(int fila, int indice)
 void frmModiPrefa::cmdActualizar_Click()
 {
     if (ocupada_ || !negocios_) return;
-    QPointer<frmModiPrefa> yo(this);
     grd1->MoveFirst();
-    // every move of the run in one transaction; a move that fails goes back alone (to its
-    // savepoint) and the others stand. Messages wait until the transaction has ended, so that
-    // no box holds the lines locked.
+    // the moves are read from the grid first; then one short transaction runs them in grid order
+    // without yielding, so the lines (and SQLite's write lock) are held only while they move. A
+    // move that fails goes back alone (to its savepoint) and the others stand. Messages wait
+    // until the transaction has ended, so that no box holds the lines locked.
+    struct Movimiento { std::optional<int> viejo, nuevo; };
+    QList<Movimiento> movimientos;
+    for (int r = 0; r < grd1->Rows(); ++r) {
+        const QString cod1 = grd1->celda(r, frmmodiprefa_::cCod1).trimmed();
+        if (cod1.isEmpty()) continue;
+        movimientos << Movimiento{EnteroDeTexto(grd1->celda(r, frmmodiprefa_::cCodigo)), EnteroDeTexto(cod1)};
+    }
     bd::Conexion& cn = negocios_->conexion();
     int fallidas = 0;
+    ocupada_ = true;
     {
         bd::Transaccion t(cn);
         if (!t.ok()) {
+            ocupada_ = false;
             ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
             return;
         }
-        ocupada_ = true;
-        for (int r = 0; r < grd1->Rows(); ++r) {
-            ui::DoEvents();
-            if (!yo) return;
-            const QString cod1 = grd1->celda(r, frmmodiprefa_::cCod1).trimmed();
-            if (cod1.isEmpty()) continue;
-            const std::optional<int> viejo = EnteroDeTexto(grd1->celda(r, frmmodiprefa_::cCodigo));
-            const std::optional<int> nuevo = EnteroDeTexto(cod1);
+        for (const Movimiento& m : movimientos) {
             bool ok = false;
-            if (viejo && nuevo && cn.ejecutar("SAVEPOINT modiprefa")) {
-                ok = negocios_->ActualizarPrefa(*viejo, *nuevo);
+            if (m.viejo && m.nuevo && cn.ejecutar("SAVEPOINT modiprefa")) {
+                ok = negocios_->ActualizarPrefa(*m.viejo, *m.nuevo);
                 cn.ejecutar(ok ? "RELEASE SAVEPOINT modiprefa" : "ROLLBACK TO SAVEPOINT modiprefa");
             }
             if (!ok) ++fallidas;
         }
-        ocupada_ = false;
         if (!t.confirmar()) {
             // nothing was moved
+            ocupada_ = false;
             ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
             fallidas = 0;
         }
     }
+    ocupada_ = false;
     for (int i = 0; i < fallidas; ++i) ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
     if (cerrarAlTerminar_) {
         cerrarAlTerminar_ = false;

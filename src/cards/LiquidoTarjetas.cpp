@@ -60,6 +60,26 @@ void PrepararPago(clsPagos& p, const QDate& fecha, int cliente, const Moneda& im
 
 QString ErrorBase(bd::Conexion& cn) { return cn.error().descripcion; }
 
+// The stored debit an approved return record settles: the customer's (plain or 9 form) of that
+// amount, the newest not yet settled. *id is 0 when none is open; *cobrado tells that debits
+// of that customer and amount exist and every one is settled already.
+bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, int* id, bool* cobrado)
+{
+    *id = 0;
+    *cobrado = false;
+    bd::RS rs = cn.consultar("SELECT VenT_Id, COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas "
+                             "WHERE VenT_Cliente IN (?, ?) AND VenT_Importe = ? "
+                             "ORDER BY CASE WHEN COALESCE(VenT_PagId, 0) = 0 THEN 0 ELSE 1 END, VenT_Fecha DESC, VenT_Id DESC",
+                             {bd::pEntero("VenT_Cliente", cod), bd::pEntero("VenT_Cliente", cod + 90000),
+                              bd::pMoneda("VenT_Importe", importe)});
+    if (!rs) return false;
+    if (rs->RecordCount() == 0) return true;
+    rs->MoveFirst();
+    if (rs->campo("PagId").entero() == 0) *id = rs->campo("VenT_Id").entero();
+    else *cobrado = true;
+    return true;
+}
+
 } // namespace liquidotarjetas_
 
 using namespace liquidotarjetas_;
@@ -67,11 +87,14 @@ using namespace liquidotarjetas_;
 LecturaRetorno LeoRetorno(const QByteArray& contenido)
 {
     LecturaRetorno l;
-    l.Huella = QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex();
+    // the fingerprint covers the detail records only: the same debits sent again under another
+    // header or trailer are the same return
+    QCryptographicHash huella(QCryptographicHash::Sha256);
     const QStringList lineas = codif::lineas(codif::desdeWindows1252(contenido));
     for (int i = 1; i < lineas.size(); ++i) {
         const QString& s = lineas[i];
         if (!s.startsWith(u'1')) continue;
+        huella.addData(s.toUtf8() + "\r\n");
         const QString nombre = "Línea " + QString::number(i + 1) + ": ";
         if (s.size() < 132) {
             l.Error = nombre + "el registro tiene " + QString::number(s.size()) + " caracteres y debe tener al menos 132";
@@ -96,6 +119,7 @@ LecturaRetorno LeoRetorno(const QByteArray& contenido)
         l.Registros << r;
     }
     if (!l.ok()) l.Registros.clear();
+    l.Huella = huella.result().toHex();
     return l;
 }
 
@@ -143,6 +167,7 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         r.Registrados = r.Rechazados = 0;
         r.Log.clear();
         r.Inexistentes.clear();
+        r.YaCobrados.clear();
         return r;
     };
     bd::Transaccion t(cn);
@@ -156,9 +181,21 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         const bool existe = BuscoCliente(cn, g.Cod, &d, &ok);
         if (!ok) return falla(ErrorBase(cn));
         if (g.aprobado()) {
-            if (existe) {
+            int debito = 0;
+            bool cobrado = false;
+            if (existe && !DebitoDelRetorno(cn, g.Cod, g.Importe, &debito, &cobrado)) return falla(ErrorBase(cn));
+            if (existe && cobrado) {
+                // settled before, by another return or by "Generar Cobranza"
+                r.YaCobrados << QString::number(g.Cod);
+            } else if (existe) {
                 PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
                 if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago: cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn), true);
+                int marcados = 0;
+                if (debito > 0
+                    && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                                     {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", debito)}, &marcados)
+                        || marcados != 1))
+                    return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
                 ++r.Registrados;
             } else {
                 r.Inexistentes << QString::number(g.Cod);

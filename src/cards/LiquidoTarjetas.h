@@ -32,7 +32,7 @@ struct Retorno {
 struct LecturaRetorno {
     QList<Retorno> Registros;
     QString Error;               // the first bad line, named; then nothing may be booked
-    QByteArray Huella;           // SHA-256 of the content, in hex
+    QByteArray Huella;           // SHA-256 of the detail records, in hex
     bool ok() const { return Error.isEmpty(); }
 };
 
@@ -57,13 +57,15 @@ struct ResultadoRetorno {
     int Lote = 0;
     int Registrados = 0, Rechazados = 0;
     QStringList Inexistentes;    // approved codes that name no customer
+    QStringList YaCobrados;      // approved codes whose stored debit was settled before: not booked again
     QStringList Log;             // lines of the rejection log, in file order
 };
 
-// Books the approved records as receipts dated fecha under a new batch, stores the new card
-// numbers and records the file, all in one transaction under the card settlement lock: a
-// file already booked (by any name or workstation) books nothing. The log's lines come back
-// for the caller to write once the booking is committed.
+// Books the approved records as receipts dated fecha under a new batch, marks the stored debit
+// each one settles, stores the new card numbers and records the file, all in one transaction
+// under the card settlement lock: a file whose detail records were booked before (by any name,
+// header or workstation) books nothing, and a record whose debit is already settled is skipped.
+// The log's lines come back for the caller to write once the booking is committed.
 ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
                                   const std::function<void()>& cadaFila = {});
 

@@ -184,6 +184,9 @@ void frmVisaRetorno::cmdProcesar_Click()
                ui::vbInformation);
     if (!r.Inexistentes.isEmpty())
         ui::MsgBox("Estos clientes aprobados no existen y no se les grabó pago: " + r.Inexistentes.join(", "), ui::vbExclamation);
+    if (!r.YaCobrados.isEmpty())
+        ui::MsgBox("Estos débitos aprobados ya estaban cobrados y no se les grabó pago de nuevo: " + r.YaCobrados.join(", "),
+                   ui::vbExclamation);
     if (!logOk) ui::MsgBox("No se pudo escribir " + QDir::toNativeSeparators(log), ui::vbExclamation);
     else if (r.Rechazados > 0) ui::AbrirConEscritorio(log);
 }

@@ -83,7 +83,7 @@ bd::RS clsCajaChica::TraerMovimiento(const QDate& pDesde, const QDate& pHasta, c
                   ",Cue_Nombre, cc_comprobante \r\n"
                   "FROM CajaChica\r\n"
                   "INNER JOIN " + CuentasPorCodigo() + " Cuentas ON Cue_Cod = CC_Cod\r\n"
-                  "WHERE CC_Fecha BETWEEN " + bd::Fecha(pDesde) + " AND " + bd::Fecha(pHasta) + "\r\n";
+                  "WHERE CC_Fecha >= " + bd::Fecha(pDesde) + " AND CC_Fecha < " + bd::Fecha(pHasta.addDays(1)) + "\r\n";
     if (!condicion.trimmed().isEmpty()) sql += "And " + condicion + "\r\n";
     sql += "ORDER BY " + orden + "\r\n";
     return consultaONada(sql);

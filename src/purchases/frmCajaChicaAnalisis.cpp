@@ -178,8 +178,8 @@ QHash<int, QList<Moneda>> frmCajaChicaAnalisis::saldos(const QList<QPair<QDate, 
 {
     QHash<int, QList<Moneda>> r;
     if (periodos.isEmpty()) return r;
-    // the same bare-day bounds as each account's balance: a movement carrying a time of day on
-    // a period's last day falls outside that period
+    // whole days, as each account's balance: a movement carrying a time of day on a period's
+    // last day is in that period
     const QString signo = "CASE WHEN CC_EoS = 1 THEN CC_Importe WHEN CC_EoS = 2 THEN -CC_Importe ELSE 0 END";
     QDate primero = periodos.first().first, ultimo = periodos.first().second;
     QString sql = "SELECT CC_Cod";
@@ -187,10 +187,10 @@ QHash<int, QList<Moneda>> frmCajaChicaAnalisis::saldos(const QList<QPair<QDate, 
         const auto& [d, h] = periodos[i];
         primero = std::min(primero, d);
         ultimo = std::max(ultimo, h);
-        sql += QString(",\r\nSUM(CASE WHEN CC_Fecha BETWEEN %1 AND %2 THEN %3 ELSE 0 END) AS S%4")
-                   .arg(bd::Fecha(d), bd::Fecha(h), signo).arg(i);
+        sql += QString(",\r\nSUM(CASE WHEN CC_Fecha >= %1 AND CC_Fecha < %2 THEN %3 ELSE 0 END) AS S%4")
+                   .arg(bd::Fecha(d), bd::Fecha(h.addDays(1)), signo).arg(i);
     }
-    sql += "\r\nFROM CajaChica\r\nWHERE CC_Fecha BETWEEN " + bd::Fecha(primero) + " AND " + bd::Fecha(ultimo)
+    sql += "\r\nFROM CajaChica\r\nWHERE CC_Fecha >= " + bd::Fecha(primero) + " AND CC_Fecha < " + bd::Fecha(ultimo.addDays(1))
          + "\r\nGROUP BY CC_Cod";
     clsNegocios negocios;
     bd::RS rs = negocios.RsSQL(sql);
@@ -350,11 +350,11 @@ QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const 
 QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& pInicioMes)
 {
     clsNegocios negocios;
-    // recorded from the first day's start to the last day's start: the bare-day bounds
+    // recorded from the first day's start to the last day's end
     const QString sql = "select CC_FechaIng, CC_Cod, Cue_Nombre, CC_EoS, CC_Importe, cc_fecha, CC_User, CC_PC, CC_Detalle, cc_comprobante\r\n"
                         "From CajaChica\r\n"
                         "inner join " + clsCajaChica::CuentasPorCodigo() + " cuentas on cc_cod=Cue_Cod\r\n"
-                        "Where CC_FechaIng BETWEEN " + bd::Fecha(FDesde->date()) + " And " + bd::Fecha(FHasta->date()) + " \r\n"
+                        "Where CC_FechaIng >= " + bd::Fecha(FDesde->date()) + " And CC_FechaIng < " + bd::Fecha(FHasta->date().addDays(1)) + " \r\n"
                         "order by cc_fechaing, cc_fecha, CC_Id";
     bd::RS rs = negocios.RsSQL(sql);
     if (!rs) {

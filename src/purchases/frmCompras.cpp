@@ -628,7 +628,12 @@ void frmCompras::cmdOk_Click()
     if (txtCodPro->text().trimmed().isEmpty()) { aviso("Debe ingresar un PROVEEDOR"); adelante(txtCodPro); return; }
     bool ok = false;
     const int proveedor = txtCodPro->text().trimmed().toInt(&ok);
-    if (!ok || proveedor <= 0) { aviso("No encuentro el Proveedor"); adelante(txtCodPro); return; }
+    // the code is looked up again at the save: a code typed or changed without leaving the box
+    // would store a voucher of no supplier, lost to the VAT book
+    bd::RS prov = ok && proveedor > 0 ? proveedores().getProveedor("Pr_Id = " + QString::number(proveedor), QString()) : nullptr;
+    if (!prov || prov->RecordCount() != 1) { aviso("No encuentro el Proveedor"); adelante(txtCodPro); return; }
+    txtNombre->setText(proveedores().Nombre);
+    lblCuit->setText(proveedores().CUIT);
 
     // every amount and the rate must hold a number before anything is stored
     QLineEdit* const importes[] = {mskBaseImponible, mskBaseExento, mskIVA, mskRetIVA, mskIB, mskTotal, mskRetGan};

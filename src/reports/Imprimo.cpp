@@ -13,42 +13,24 @@ void CajaKit(int numero, const QString& descripcion, const QString& titulo)
                ui::vbInformation, titulo);
 }
 
-// The view under the procedure's name is the database's copy of the SELECT (for a look from
-// outside the program); runs read the SELECT kept in memory. The server may refuse the view
-// (a SELECT it cannot keep as one, another workstation replacing it at the same moment): the
-// run then still reads this workstation's own SELECT.
+// A procedure is the SELECT kept in this workstation's memory under its name; runs read it
+// there. Nothing is created in the shared database: a print needs no right to change its
+// objects, and no workstation's print replaces or drops another's.
+bool NombreValido(const QString& nombre)
+{
+    if (EsNombreSQL(nombre)) return true;
+    CajaKit(bd::ERR_GENERAL, "El nombre de procedimiento \"" + nombre + "\" no es válido.", "Creo Procedimiento");
+    return false;
+}
+
 void Crear(const QString& nombre, const QString& select)
 {
-    if (!EsNombreSQL(nombre)) {
-        CajaKit(bd::ERR_GENERAL, "El nombre de procedimiento \"" + nombre + "\" no es válido.", "Creo Procedimiento");
-        return;
-    }
-    SesionInformes& s = SesionInformes::actual();
-    bd::ErrorBD e;
-    bd::Conexion* cn = s.conexion(&e);
-    s.guardarConsulta(nombre, select);
-    if (!cn) {
-        CajaKit(e.numero, e.descripcion, "Creo Procedimiento");
-        return;
-    }
-    if (cn->ejecutar("DROP VIEW IF EXISTS " + nombre)) cn->ejecutar("CREATE VIEW " + nombre + " AS " + select);
+    if (NombreValido(nombre)) SesionInformes::actual().guardarConsulta(nombre, select);
 }
 
 void Borrar(const QString& nombre)
 {
-    if (!EsNombreSQL(nombre)) {
-        CajaKit(bd::ERR_GENERAL, "El nombre de procedimiento \"" + nombre + "\" no es válido.", "Creo Procedimiento");
-        return;
-    }
-    SesionInformes& s = SesionInformes::actual();
-    bd::ErrorBD e;
-    bd::Conexion* cn = s.conexion(&e);
-    s.olvidarConsulta(nombre);
-    if (!cn) {
-        CajaKit(e.numero, e.descripcion, "Creo Procedimiento");
-        return;
-    }
-    if (!cn->ejecutar("DROP VIEW IF EXISTS " + nombre)) CajaKit(cn->error().numero, cn->error().descripcion, "Creo Procedimiento");
+    if (NombreValido(nombre)) SesionInformes::actual().olvidarConsulta(nombre);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The report kit every printing window shares: the report procedures (a view of the database
-// under the procedure's name, and the SELECT kept in this workstation's memory, which is what a
-// run reads) and the report run.
+// The report kit every printing window shares: the report procedures (the SELECT kept in this
+// workstation's memory under the procedure's name, which is what a run reads; the database is
+// never changed by a print) and the report run.
 #include <QString>
 
 namespace informes { class ControlInforme; }

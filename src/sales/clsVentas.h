@@ -204,7 +204,8 @@ public:
     // Voids the voucher in place, header and lines in one transaction: its letter, number,
     // point of sale, date and company stay, so its number stays used; customer 0, name and tax
     // number empty, amounts 0, marked printed, legend "0"; its lines customer 0, description
-    // empty, amounts 0. False, and nothing changed, when a step failed or no voucher has Id.
+    // empty, amounts 0. False, and nothing changed, when a step failed, no voucher has Id or the
+    // voucher has a CAE (an authorised voucher is undone only by a credit note).
     bool AnuloFactura(int Id);
     // The vouchers of a company's class (1 A, 2 B, 3 N, 4 C, 5 M: the class's three letters)
     // with that point of sale and number, invoice before debit and credit note; nothing when

@@ -25,10 +25,11 @@ bool clsVentas::AnuloFactura(int Id)
     int filas = 0;
     if (!cn.ejecutar("UPDATE Ventas SET FVen_BaseImponible = 0, FVen_Cliente = 0, FVen_RazSocial = '', "
                      "FVen_CUIT = '', FVen_TasaIva = 0, FVen_Impresa = 1, FVen_Leyenda = '0', FVen_Iva = 0, "
-                     "FVen_Total = 0 WHERE FVen_Id = ?",
+                     "FVen_Total = 0 WHERE FVen_Id = ? AND TRIM(COALESCE(FVen_CAE, '')) = ''",
                      {bd::pEntero("FVen_Id", Id)}, &filas))
         return false;
-    // a voucher that is not there was not voided
+    // a voucher that is not there was not voided; one the tax authority authorised (it has a
+    // CAE) is undone only by a credit note, never emptied here
     if (filas < 1) return false;
     if (!cn.ejecutar("UPDATE Items SET Item_Cliente = 0, Item_Desc = '', Item_Precio = 0, Item_Iva = 0, "
                      "Item_Total = 0 WHERE Item_Factura = ?",

@@ -385,6 +385,14 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
 void frmConsulFac::cmdAnular_Click()
 {
     if (idMostrado_ <= 0) return;
+    // an authorised voucher is undone only by a credit note
+    bd::RS rs = leerFactura(idMostrado_);
+    if (rs && rs->RecordCount() == 1 && !rs->campo("FVen_CAE").texto().trimmed().isEmpty()) {
+        ui::MsgBox("El comprobante " + cpteMostrado_ + " tiene CAE: está autorizado y no se puede anular.\r\n"
+                       "Para dejarlo sin efecto emita una Nota de Crédito.",
+                   ui::vbExclamation);
+        return;
+    }
     if (ui::MsgBox(QString::fromUtf8("¿Anula el comprobante ") + cpteMostrado_ + "?",
                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
         return;

@@ -787,13 +787,19 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
         grd1->setCelda(fila, col, bd::primeros(texto, 100));
     } else if (nombre == "Cant") {
         static const QRegularExpression numero("^\\s*[0-9]{1,4}([.,][0-9]+)?\\s*$");
-        if (!numero.match(texto).hasMatch()) return false;
+        // a refused value is said at the cell, never dropped in silence
+        auto rehusada = [&] {
+            ui::MsgBox("La cantidad debe ser un número entero de hasta 4 cifras (fila " + QString::number(fila + 1) + ")",
+                       ui::vbExclamation);
+            return false;
+        };
+        if (!numero.match(texto).hasMatch()) return rehusada();
         QString t = texto.trimmed();
         if (NumeroInicial(t) == 0) t = "1";
         // the line stores a whole quantity: a fraction would store another amount than it shows
         bool ok = false;
         const int q = t.toInt(&ok);
-        if (!ok) return false;
+        if (!ok) return rehusada();
         grd1->setCelda(fila, col, QString::number(q));
         const Moneda precio = importe(fila, "Precio");
         if (precio > Moneda()) {
@@ -805,7 +811,12 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
         bool ok = false;
         const Moneda m = LeerImporte(texto, &ok);
         // below a thousand million a line times its quantity, and the voucher's sums, stay exact
-        if (!ok || m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) return false;
+        if (!ok || m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) {
+            ui::MsgBox("El importe de " + nombre + " debe ser un número menor que 1.000.000.000 (fila "
+                           + QString::number(fila + 1) + ")",
+                       ui::vbExclamation);
+            return false;
+        }
         const Moneda r = Redondeo(m);
         grd1->setCelda(fila, col, Formato(r));
         if (nombre == "Precio") {
@@ -1009,6 +1020,13 @@ bool frmFactu::emitir()
         ui::MsgBox(tipo == 3 ? "La NOTA DE CREDITO quedaría con importe positivo: las bonificaciones superan a los ítems"
                              : "El total del comprobante es negativo: las bonificaciones superan a los ítems",
                    ui::vbExclamation);
+        grd1->setFocus();
+        return false;
+    }
+    // a voucher of no amount uses its number all the same: only when the user says so
+    if (Redondeo(total).esCero()
+        && ui::MsgBox("El comprobante tiene importe $ 0,00." + CRLF + CRLF + "¿Lo emite igual?",
+                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) {
         grd1->setFocus();
         return false;
     }

@@ -317,9 +317,12 @@ bool frmFacturaFaltante::Grabar(int empresa, const QString& clase, int nro)
         delete List1->takeItem(List1->count() - 1);
         return true;
     }
-    ui::MsgBox(g.mensaje.isEmpty() ? QString::number(g.error.numero) + " " + g.error.descripcion : g.mensaje,
+    // a number left unfilled ends the run (it stays listed, still missing): no "Listo"
+    ui::MsgBox(QString::fromUtf8("No se pudo completar la factura ") + clase + " " + QString::number(nro) + ": "
+                   + (g.mensaje.isEmpty() ? QString::number(g.error.numero) + " " + g.error.descripcion : g.mensaje)
+                   + QString::fromUtf8(": se detiene la verificación"),
                ui::vbExclamation);
-    return true;
+    return false;
 }
 
 void frmFacturaFaltante::cmdVolver_Click()

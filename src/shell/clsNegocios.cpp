@@ -27,7 +27,8 @@ Moneda clsNegocios::SaldoCuenta(int pCuenta, const QDate& pFechaDesde, const QDa
 {
     if (!conectado()) return Moneda();
     const QString cuenta = QString::number(pCuenta);
-    const QString periodo = "And CC_Fecha BETWEEN " + bd::Fecha(pFechaDesde) + " And " + bd::Fecha(pFechaHasta);
+    // whole days: a movement carrying a time of day on the last day is in the period
+    const QString periodo = "And CC_Fecha >= " + bd::Fecha(pFechaDesde) + " And CC_Fecha < " + bd::Fecha(pFechaHasta.addDays(1));
     QString sql = negociosLineas({
         "SELECT (",
         "SELECT COALESCE(SUM(CC_Importe),0)",

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTimer>
 
 class ModiPrefa : public prueba::VentanaPrueba {
 protected:
@@ -148,6 +149,31 @@ TEST_F(ModiPrefa, UnMovimientoQueFallaSeDiceYLosDemasQuedan)
     EXPECT_EQ(dialogos.mostrados.value(0).estilo, ui::vbExclamation);
     // 7's lines stay as they were; 12's went to 8 at its price
     EXPECT_EQ(estado(), (QStringList{"7:1", "7:1", "7:1", "8:1", "8:80"}));
+}
+
+TEST_F(ModiPrefa, OtroPuestoPuedeEscribirMientrasLaVentanaEspera)
+{
+    // another workstation writing to the lines waits at most a moment for a lock
+    sql(prueba::usaPostgres() ? "SET lock_timeout = '300ms'" : "PRAGMA busy_timeout = 300");
+    frmModiPrefa* w = abrirModi();
+    const int deAB = valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo IN (" + w->grd1->celda(0, "Codigo") + ", "
+                           + w->grd1->celda(1, "Codigo") + ")").toInt();
+    elegir(w, 0, "9");
+    elegir(w, 1, "9");
+    // whenever the window yields to the event loop during the run, the other workstation writes
+    int intentos = 0, bloqueados = 0;
+    QTimer otro;
+    otro.setInterval(0);
+    QObject::connect(&otro, &QTimer::timeout, [&] {
+        ++intentos;
+        if (!cn().ejecutar("UPDATE Prefacturas SET Pre_Cuantos = Pre_Cuantos")) ++bloqueados;
+    });
+    otro.start();
+    boton(w, "cmdActualizar")->click();
+    otro.stop();
+    EXPECT_EQ(bloqueados, 0) << intentos << " writes tried while the run yielded";
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 9").toInt(), deAB);
 }
 
 TEST_F(ModiPrefa, ExportaLaListaOCancela)

@@ -273,6 +273,64 @@ TEST_F(LiquidacionesTarjetas, RetornoIncorporadoUnaSolaVez)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM TarjetasRetornos").toInt(), 2);
 }
 
+TEST_F(LiquidacionesTarjetas, CadaDebitoSeCobraUnaSolaVezPorCualquierCamino)
+{
+    clsVenTarjetas v;
+    QString error;
+    ASSERT_EQ(v.addLiquidacion(1, 1, QDate(2024, 3, 1), {{123, ML("10"), "4"}, {91234, ML("20"), "4"}, {7, ML("30"), "4"}}, &error), 1);
+    auto debitoCobrado = [&](int cliente) {
+        return valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId WHERE v.VenT_Cliente = "
+                     + QString::number(cliente) + " AND p.Pag_FPago = 3").toInt();
+    };
+
+    // the return books 123 and the hand debit of 1234 and marks their debits; 7 was rejected
+    const QByteArray detalles = LineaL("00123", "1000", "00") + "\r\n" + LineaL("91234", "2000", "00") + "\r\n"
+                                + LineaL("00007", "3000", "51") + "\r\n";
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA 20240305\r\n" + detalles + "9000003\r\n"),
+                                                              "RD0305.txt", QDate(2024, 3, 10), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 2);
+    EXPECT_TRUE(r.YaCobrados.isEmpty());
+    EXPECT_EQ(debitoCobrado(123), 1);
+    EXPECT_EQ(debitoCobrado(91234), 1);
+    EXPECT_EQ(debitoCobrado(7), 0);
+
+    // "Generar Cobranza" of the whole liquidation books only 7: one debit, one receipt
+    QList<tarjetas::DebitoCobranza> filas;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 3, 11), p);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 1);
+    EXPECT_EQ(c.YaCobrados, 2);
+    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 1234"), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+    EXPECT_EQ(debitoCobrado(7), 1);
+
+    // the same records re-sent under another header and trailer book nothing
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA 20240306 REENVIO\r\n" + detalles + "9000003 FIN\r\n"),
+                                   "RD0306.txt", QDate(2024, 3, 12), p);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.YaIncorporado);
+    EXPECT_EQ(pagos(), 3);
+
+    // another return approving 7 after all: settled already, skipped and named; a debit never
+    // stored (12345) is booked as the processor says
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + LineaL("00007", "3000", "00") + "\r\n"
+                                                        + LineaL("12345", "500", "00") + "\r\n"),
+                                   "RD0312.txt", QDate(2024, 3, 13), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_EQ(r.YaCobrados, QStringList{"7"});
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 12345"), 1);
+    EXPECT_EQ(pagos(), 4);
+}
+
 TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
 {
     // a presentation file goes to the processor stand-in; its return books the approved rows

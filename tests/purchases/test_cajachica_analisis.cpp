@@ -59,23 +59,25 @@ TEST_F(CajaChicaAnalisis, UnAnoPorMesIgualAlSaldoDeCadaCuenta)
     f->txtAno->setText("2023");
     f->cmdAnalizar_Click();
 
-    clsNegocios n;
+    // worked by hand: 101 has 100 - 30 in January and 10 in December (2024's 99 is another
+    // year); 102 has the 5 of 28/02 15:00 in February and -40,25 in March (2022's 7 is out)
+    struct Fila { const char* total; QStringList meses; };
+    const QString z = "$ 0,00";
+    const Fila esperadas[] = {
+        {"$ 80,00", {"$ 70,00", z, z, z, z, z, z, z, z, z, z, "$ 10,00"}},
+        {"-$ 35,25", {z, "$ 5,00", "-$ 40,25", z, z, z, z, z, z, z, z, z}},
+        {"$ 0,00", {z, z, z, z, z, z, z, z, z, z, z, z}},
+    };
     for (int r = 0; r < 3; ++r) {
-        const int cod = f->grd1->celda(r, "Cod").toInt();
-        EXPECT_EQ(f->grd1->celda(r, "Total"), n.SaldoCuenta(cod, QDate(2023, 1, 1), QDate(2023, 12, 31)).formatoMoneda());
-        for (int m = 1; m <= 12; ++m) {
-            const QDate p(2023, m, 1);
-            EXPECT_EQ(f->grd1->celda(r, 2 + m), n.SaldoCuenta(cod, p, p.addMonths(1).addDays(-1)).formatoMoneda())
-                << cod << " mes " << m;
-        }
+        EXPECT_EQ(f->grd1->celda(r, "Cod").toInt(), 101 + r);
+        EXPECT_EQ(f->grd1->celda(r, "Total"), esperadas[r].total) << r;
+        for (int m = 1; m <= 12; ++m) EXPECT_EQ(f->grd1->celda(r, 2 + m), esperadas[r].meses[m - 1]) << r << " mes " << m;
     }
-    EXPECT_EQ(f->grd1->celda(0, "Enero"), "$ 70,00");
-    EXPECT_EQ(f->grd1->celda(0, "Diciembre"), "$ 10,00");
-    EXPECT_EQ(f->grd1->celda(0, "Total"), "$ 80,00");
-    EXPECT_EQ(f->grd1->celda(1, "Marzo"), "-$ 40,25");
-    EXPECT_EQ(f->grd1->celda(1, "Febrero"), "$ 0,00");
-    EXPECT_EQ(f->grd1->celda(1, "Total"), "-$ 35,25");
-    EXPECT_EQ(f->grd1->celda(2, "Total"), "$ 0,00");
+    // each account's balance by whole days, the month's last afternoon included
+    clsNegocios n;
+    EXPECT_EQ(n.SaldoCuenta(102, QDate(2023, 2, 1), QDate(2023, 2, 28)), Moneda::desdeTexto("5"));
+    EXPECT_EQ(n.SaldoCuenta(102, QDate(2023, 1, 1), QDate(2023, 12, 31)), Moneda::desdeTexto("-35.25"));
+    EXPECT_EQ(n.SaldoCuenta(101, QDate(2023, 1, 1), QDate(2023, 12, 31)), Moneda::desdeTexto("80"));
 
     // a year that is no year keeps the grid as it was
     for (const char* ano : {"", "abc", "20x4", "99999", "0", "-2023"}) {

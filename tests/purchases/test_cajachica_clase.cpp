@@ -82,15 +82,15 @@ TEST_F(CajaChicaClase, TraerMovimientoListaCadaMovimientoUnaVez)
     mov(dia(10), 101, 1, "100");
     mov(dia(10), 102, 2, "30");
     mov(dia(10), 555, 1, "5");     // no account: not listed
-    mov(dia(10, 9), 101, 1, "10"); // a time of day on the last day: outside
+    mov(dia(10, 9), 101, 1, "10"); // a time of day on the last day: inside
     mov(dia(11), 101, 1, "2");
     clsCajaChica c;
 
     struct Caso { QString condicion; QStringList filas; };
     const QList<Caso> casos{
-        {"", {"101 1 100 Librería", "102 2 30 Limpieza"}},
+        {"", {"101 1 100 Librería", "102 2 30 Limpieza", "101 1 10 Librería"}},
         {"CC_EoS = 2", {"102 2 30 Limpieza"}},
-        {"(CC_Cod = 101)", {"101 1 100 Librería"}},
+        {"(CC_Cod = 101)", {"101 1 100 Librería", "101 1 10 Librería"}},
     };
     for (const Caso& k : casos) {
         bd::RS rs = c.TraerMovimiento(QDate(2024, 5, 10), QDate(2024, 5, 10), k.condicion, "CC_Fecha, CC_Id");

@@ -263,3 +263,34 @@ TEST_F(VentanaCompras, SinEmpresasNoBuscaNiGuarda)
     EXPECT_TRUE(enEdicion(w));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
 }
+
+TEST_F(VentanaCompras, ElProveedorSeBuscaAlGuardar)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "1", "10", ids["Gas del Sur"], "100");
+    dialogos.limpiar();
+
+    // a code typed without leaving the box, or a supplier deleted meanwhile: nothing is stored
+    struct Caso { const char* que; QString codigo; bool borrar; };
+    const int borrado = proveedor("Se va");
+    for (const Caso& k : {Caso{"no such code", "9999", false}, Caso{"deleted", QString::number(borrado), true}}) {
+        SCOPED_TRACE(k.que);
+        if (k.borrar) sql("DELETE FROM Proveedores WHERE Pr_Id = " + QString::number(borrado));
+        w->txtCodPro->setText(k.codigo);
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No encuentro el Proveedor"});
+        EXPECT_TRUE(enEdicion(w));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+    }
+
+    // another supplier's code typed last: its voucher, shown with its name
+    w->txtCodPro->setText(QString::number(ids["Gas_Norte"]));
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT FCom_Proveedor FROM Compras").toInt(), ids["Gas_Norte"]);
+    EXPECT_EQ(w->grd1->celda(0, "Proveedor"), "Gas_Norte");
+}

@@ -88,9 +88,10 @@ TEST_F(KitInformes, CadaTipoDeUsuarioTieneSuProcedimiento)
     NombreTipoUsuario = "Operador";
     CreoProcedimiento("Rep_Prueba", "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Sur'");
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
-    // the views stand in the database under each type's name
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Rep_PruebaVisita").toInt(), 2);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Rep_PruebaOperador").toInt(), 1);
+    // kept by the workstation, never created in the shared database
+    EXPECT_EQ(puesto().consulta("Rep_PruebaVisita").value_or(""), "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Norte' ORDER BY Id");
+    EXPECT_EQ(puesto().consulta("Rep_PruebaOperador").value_or(""), "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Sur'");
+    for (const char* nombre : {"Rep_PruebaVisita", "Rep_PruebaOperador"}) EXPECT_FALSE(cn().consultar(QString("SELECT * FROM ") + nombre)) << nombre;
 
     NombreTipoUsuario = "Visita";
     QString t = vista("Listado", "Rep_Prueba");
@@ -102,10 +103,10 @@ TEST_F(KitInformes, CadaTipoDeUsuarioTieneSuProcedimiento)
     EXPECT_TRUE(t.contains("Ruiz"));
     EXPECT_FALSE(t.contains("Pérez"));
 
-    // dropped: the view is gone and a run has nothing to read
+    // dropped: a run has nothing to read
     BorroProcedimiento("Rep_Prueba");
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
-    EXPECT_FALSE(cn().consultar("SELECT * FROM Rep_PruebaOperador"));
+    EXPECT_FALSE(puesto().consulta("Rep_PruebaOperador"));
     dialogos.limpiar();
     bool ok = true;
     vista("Listado", "Rep_Prueba", &ok);
@@ -118,6 +119,14 @@ TEST_F(KitInformes, CadaTipoDeUsuarioTieneSuProcedimiento)
     BorroProcedimiento("Rep_Prueba");
     BorroProcedimientoComun("Rep_NuncaCreado");
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+
+    // an object of the database under the same name is neither replaced nor dropped
+    sql("CREATE VIEW Rep_PruebaOperador AS SELECT Nombre FROM t_cob");
+    CreoProcedimiento("Rep_Prueba", "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Sur'");
+    dialogos.archivosVistaPrevia.clear();   // the failed run above left its preview file unused
+    EXPECT_TRUE(vista("Listado", "Rep_Prueba").contains("Ruiz"));
+    BorroProcedimiento("Rep_Prueba");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Rep_PruebaOperador").toInt(), 3);
 }
 
 TEST_F(KitInformes, ConsultaQueElServidorRechaza)

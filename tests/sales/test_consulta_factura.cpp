@@ -180,6 +180,7 @@ TEST_F(ConsultaFactura, AnularPreguntaYNoNoCambiaNada)
 {
     const int id = venta(1, "A", 3, 15);
     linea(id, "Abono", 1, "100", "21", "121");
+    sql("UPDATE Ventas SET FVen_CAE = ''");   // not authorised: it may be voided
     const QString antes = valor("SELECT FVen_RazSocial || '|' || FVen_Cliente FROM Ventas").toString();
     frmConsulFac* f = abrirConsulta();
     buscar(f, 1, 1, "3", "15");
@@ -204,6 +205,7 @@ TEST_F(ConsultaFactura, AnularVaciaElComprobanteYConservaSuNumero)
 {
     const int id = venta(1, "A", 3, 15);
     linea(id, "Abono", 3, "100", "21", "363");
+    sql("UPDATE Ventas SET FVen_CAE = '' WHERE FVen_Id = " + QString::number(id));   // not authorised
     const int otra = venta(1, "A", 3, 16);
     linea(otra, "Otra", 1, "100", "21", "121");
     // the class's credit note of the same number is found too, after the invoice, and stays
@@ -219,7 +221,7 @@ TEST_F(ConsultaFactura, AnularVaciaElComprobanteYConservaSuNumero)
     EXPECT_EQ(valor("SELECT FVen_Tipo || '|' || FVen_Nro || '|' || FVen_PV || '|' || FVen_Empresa || '|' || FVen_Cliente || '|' "
                     "|| FVen_RazSocial || '|' || FVen_CUIT || '|' || FVen_Leyenda || '|' || FVen_Impresa || '|' || FVen_SitIva "
                     "|| '|' || FVen_CAE || '|' || FVen_Automatica FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString(),
-              "A|15|3|1|0|||0|1|1|7123|1");
+              "A|15|3|1|0|||0|1|1||1");
     for (const char* col : {"FVen_BaseImponible", "FVen_TasaIva", "FVen_Iva", "FVen_Total"})
         EXPECT_EQ(valor(QString("SELECT %1 FROM Ventas WHERE FVen_Id = %2").arg(col).arg(id)).toDouble(), 0) << col;
     EXPECT_EQ(valor("SELECT FVen_Saldo FROM Ventas WHERE FVen_Id = " + QString::number(id)).toDouble(), 121);
@@ -313,8 +315,36 @@ TEST_F(ConsultaFactura, AnularUnComprobanteQueNoEstaDevuelveFalso)
     clsVentas v;
     EXPECT_FALSE(v.AnuloFactura(12345));
     const int id = venta(1, "A", 3, 15);
+    sql("UPDATE Ventas SET FVen_CAE = '   '");   // blanks are no CAE
     EXPECT_TRUE(v.AnuloFactura(id));
     EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas").toInt(), 0);
+}
+
+TEST_F(ConsultaFactura, UnComprobanteConCAENoSeAnula)
+{
+    // an authorised voucher, paid in part: only a credit note undoes it
+    const int id = venta(1, "A", 3, 15);
+    linea(id, "Abono", 1, "100", "21", "121");
+    sql("UPDATE Ventas SET FVen_Saldo = 21");
+    const QString antes = valor("SELECT FVen_Cliente || '|' || FVen_RazSocial || '|' || FVen_Total || '|' || FVen_CAE FROM Ventas").toString();
+    frmConsulFac* f = abrirConsulta();
+    buscar(f, 1, 1, "3", "15");
+    ASSERT_TRUE(f->cmdAnular->isEnabled());
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    f->cmdAnular->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].texto, QString::fromUtf8("El comprobante FAC A 0003-00000015 tiene CAE: está autorizado y no se "
+                                                             "puede anular.\r\nPara dejarlo sin efecto emita una Nota de Crédito."));
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbExclamation);
+    EXPECT_EQ(valor("SELECT FVen_Cliente || '|' || FVen_RazSocial || '|' || FVen_Total || '|' || FVen_CAE FROM Ventas").toString(), antes);
+    EXPECT_EQ(valor("SELECT Item_Desc FROM Items").toString(), "Abono");
+
+    // the store refuses it too, whoever asks
+    clsVentas v;
+    EXPECT_FALSE(v.AnuloFactura(id));
+    EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas").toInt(), 10);
+    EXPECT_EQ(valor("SELECT Item_Total FROM Items").toDouble(), 121);
 }
 
 TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)

@@ -168,11 +168,11 @@ protected:
         if (!cant.isEmpty()) ASSERT_TRUE(editar(w, fila, "Cant", cant));
         ASSERT_TRUE(editar(w, fila, "Precio", precio));
     }
-    // Presses "Ingresar Comprobante" answering Yes to the question.
-    void emitir(frmFactu* w)
+    // Presses "Ingresar Comprobante" answering Yes to the question (and to as many more).
+    void emitir(frmFactu* w, int sies = 1)
     {
         dialogos.limpiar();
-        dialogos.respuestas.push_back(ui::vbYes);
+        for (int i = 0; i < sies; ++i) dialogos.respuestas.push_back(ui::vbYes);
         w->cmdFacturar->click();
     }
     int cuantas(const QString& tabla) { return valor("SELECT count(*) FROM " + tabla).toInt(); }
@@ -617,7 +617,8 @@ TEST_F(FacturaIndividual, ComprobacionesDeEntradaYEmpresaSinPuntoDeVenta)
     dialogos.respuestas.push_back(ui::vbNo);
     w->cmdFacturar->click();
     EXPECT_EQ(w->txtPV->text(), "0001");   // declined: nothing changed
-    emitir(w);
+    dialogos.respuestas.clear();   // answers the checks above left unused
+    emitir(w, 2);                  // a line of no price: the voucher of $ 0,00 is wanted
     EXPECT_EQ(w->FilasLineas(), 0) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT FVen_PV FROM Ventas WHERE FVen_Nro = 21").toInt(), 3);
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 77").toInt(), 0);
@@ -650,4 +651,48 @@ TEST_F(FacturaIndividual, AlActivarsePoneAlDiaLasAnclas)
     EXPECT_EQ(dialogos.ultimo(), "No se pudo actualizar Anclas");
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
     EXPECT_TRUE(cliente(w, 101));
+}
+
+TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 101));
+    const QString numero = w->txtFactura->text();
+    ASSERT_TRUE(editar(w, 0, "Descripción", "Servicio"));
+
+    // a refused amount or quantity says so at the cell and leaves the cell as it was
+    struct Caso { const char* col; const char* texto; const char* mensaje; };
+    const Caso casos[] = {
+        {"Precio", "999999999999", "El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"},
+        {"Precio Total", "1000000000", "El importe de Precio Total debe ser un número menor que 1.000.000.000 (fila 1)"},
+        {"Precio", "cien", "El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"},
+        {"Cant", "12345", "La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"},
+        {"Cant", "2,5", "La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        dialogos.limpiar();
+        const QString antes = w->grd1->celda(0, c.col);
+        EXPECT_FALSE(editar(w, 0, c.col, c.texto));
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(dialogos.mostrados.value(0).estilo, ui::vbExclamation);
+        EXPECT_EQ(w->grd1->celda(0, c.col), antes);
+    }
+
+    // the line of no amount: a question, No by default; nothing stored, the number still free
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdFacturar->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[1].texto, "El comprobante tiene importe $ 0,00." + CRLF + CRLF + QString::fromUtf8("¿Lo emite igual?"));
+    EXPECT_EQ(dialogos.mostrados[1].estilo, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(w->txtFactura->text(), numero);
+    EXPECT_EQ(w->FilasLineas(), 1);
+
+    // with a price nothing is asked
+    ASSERT_TRUE(editar(w, 0, "Precio", "100"));
+    emitir(w);
+    EXPECT_EQ(cuantas("Ventas"), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_FALSE(dialogos.mensajes().join("|").contains("$ 0,00"));
 }

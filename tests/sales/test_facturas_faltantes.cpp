@@ -215,3 +215,27 @@ TEST_F(FacturasFaltantes, UnaConsultaDeInicioFallidaDetieneConMensaje)
     sql("ALTER TABLE VentasAparte RENAME TO Ventas");
     EXPECT_EQ(numeros(2, "K"), "1,3");
 }
+
+TEST_F(FacturasFaltantes, UnaFacturaQueNoSeGrabaDetieneSinListo)
+{
+    using test_facturas_faltantes::lista;
+    venta(2, "K", 4, QDate(2027, 4, 1));
+    // the database refuses the placeholder numbered 2
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION prueba_sin2() RETURNS trigger AS $$ BEGIN "
+            "IF NEW.FVen_Nro = 2 THEN RAISE EXCEPTION 'sin 2'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER prueba_sin2 BEFORE INSERT ON Ventas FOR EACH ROW EXECUTE FUNCTION prueba_sin2()");
+    } else {
+        sql("CREATE TRIGGER prueba_sin2 BEFORE INSERT ON Ventas WHEN NEW.FVen_Nro = 2 BEGIN SELECT RAISE(ABORT, 'sin 2'); END");
+    }
+    frmFacturaFaltante* f = abrirFaltantes();
+    correr(f, 2, "2025");
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8("No se pudo completar la factura C 2: "))) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().endsWith(QString::fromUtf8("se detiene la verificación"))) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbExclamation);
+    // 1 was filled; 2 failed and the run stopped before 3
+    EXPECT_EQ(lista(f->List1), QStringList({"1", "2"}));
+    EXPECT_EQ(numeros(2, "K"), "1,4");
+    EXPECT_TRUE(f->cmdBuscar->isEnabled() && f->cmdVolver->isEnabled());
+}

@@ -116,11 +116,12 @@ TEST_F(Negocios, SaldoCuentaEntradasMenosSalidasConAmbosExtremos)
     mov(5, 1, "1000.50", QDateTime(QDate(2024, 3, 1), QTime(0, 0)));     // first day
     mov(5, 2, "200.25", QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     mov(5, 1, "50", QDateTime(QDate(2024, 3, 31), QTime(0, 0)));          // last day at midnight counts
-    mov(5, 1, "7", QDateTime(QDate(2024, 3, 31), QTime(10, 0)));          // later that day does not
+    mov(5, 1, "7", QDateTime(QDate(2024, 3, 31), QTime(10, 0)));          // later that day too
+    mov(5, 1, "3", QDateTime(QDate(2024, 2, 29), QTime(23, 59)));         // the day before does not
     mov(5, 2, "99", QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
     mov(6, 1, "500", QDateTime(QDate(2024, 3, 10), QTime(0, 0)));         // another account
     clsNegocios n;
-    EXPECT_EQ(n.SaldoCuenta(5, QDate(2024, 3, 1), QDate(2024, 3, 31)).aTextoSQL(), "850.2500");
+    EXPECT_EQ(n.SaldoCuenta(5, QDate(2024, 3, 1), QDate(2024, 3, 31)).aTextoSQL(), "857.2500");
     EXPECT_EQ(n.SaldoCuenta(7, QDate(2024, 3, 1), QDate(2024, 3, 31)), Moneda());
 }
 
