@@ -313,6 +313,11 @@ void frmArticulos::cmdBorrar_Click()
     if (!hayFilaMostrada()) return;
     // billing lines that name a deleted article would be billed from nothing
     bd::RS rs = articulos().CantAbonos("Art_Cod = " + QString::number(clave()));
+    // a count that could not be made is no answer: nothing is deleted on it
+    if (!rs && articulos().conexion().error().hay()) {
+        info("No se pudo contar las líneas de abono del artículo: no se borra.\n\n" + articulos().conexion().error().descripcion);
+        return;
+    }
     if (rs && rs->campo("Cantidad").entero() > 0) {
         info("El artículo tiene clientes asociados: no se puede borrar.");
         return;
