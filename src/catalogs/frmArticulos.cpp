@@ -116,7 +116,7 @@ QString frmArticulos::impoMasIva(const Moneda& m) const { return (m * FactorIva)
 
 void frmArticulos::Form_Load()
 {
-    resize(t_.ancho / 15, t_.alto / 15);
+    resize(ui::Pixeles(t_.ancho, logicalDpiX()), ui::Pixeles(t_.alto, logicalDpiY()));
     centrar();
     bd::RS rs = iva().getIva("Iva_Id = 1", "");
     FactorIva = rs ? rs->campo("Iva_Tasa").doble() / 100 + 1 : 0;
