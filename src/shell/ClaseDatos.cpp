@@ -78,6 +78,9 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         c.deshacer();
         return false;
     };
+    // a writer that holds a users' table for long makes this fail, as SQLite's busy wait does,
+    // instead of freezing the window
+    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '15s'")) return terminar(false);
     const QList<bd::Parametro> pClave{bd::pEntero(clave, valor)};
     const QString codigo = u.colCodigo ? QString(u.colCodigo) : clave;
     // the row, locked: a second delete or a change of its code waits for this one
