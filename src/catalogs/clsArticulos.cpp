@@ -32,7 +32,11 @@ bool clsArticulos::updateArticulos()
     return actualizar(*this, tabla());
 }
 
-bool clsArticulos::deleteArticulos() { return borrar(*this, tabla()); }
+bool clsArticulos::deleteArticulos()
+{
+    static const marco::Usos usos{"el Artículo", "Art_Desc", {{"Prefacturas", "Pre_Articulo", "línea de abono", "líneas de abono"}}};
+    return borrar(*this, tabla(), usos);
+}
 
 bd::RS clsArticulos::getArticulos(const QString& condicion, const QString& orden)
 {

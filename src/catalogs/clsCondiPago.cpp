@@ -8,7 +8,11 @@ const marco::Tabla<clsCondiPago>& clsCondiPago::tabla()
 
 bool clsCondiPago::addCondiPago() { return insertar(*this, tabla()); }
 bool clsCondiPago::updateCondiPago() { return actualizar(*this, tabla()); }
-bool clsCondiPago::deleteCondiPago() { return borrar(*this, tabla()); }
+bool clsCondiPago::deleteCondiPago()
+{
+    static const marco::Usos usos{"la Condición de Pago", "CP_Desc", {{"Clientes", "Cli_CondiPago", "cliente", "clientes"}, {"Ventas", "FVen_CondiPago", "comprobante", "comprobantes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsCondiPago::getCondiPago(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsCondiPago::GetPrimerCP() { return primeraClave("SELECT min(CP_Id) FROM CondiPago "); }
 

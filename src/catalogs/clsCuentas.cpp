@@ -32,7 +32,13 @@ bool clsCuentas::updateCuenta()
     return actualizar(*this, tabla());
 }
 
-bool clsCuentas::deleteCuenta() { return borrar(*this, tabla()); }
+// The movements hold the account's code, not its key.
+bool clsCuentas::deleteCuenta()
+{
+    static const marco::Usos usos{"la Cuenta", "Cue_Nombre",
+                                  {{"CajaChica", "CC_Cod", "movimiento de caja chica", "movimientos de caja chica"}}, "Cue_Cod"};
+    return borrar(*this, tabla(), usos);
+}
 
 bd::RS clsCuentas::getCuenta(const QString& condicion, const QString& orden)
 {

@@ -8,7 +8,11 @@ const marco::Tabla<clsDespacho>& clsDespacho::tabla()
 
 bool clsDespacho::addDespacho() { return insertar(*this, tabla()); }
 bool clsDespacho::updateDespacho() { return actualizar(*this, tabla()); }
-bool clsDespacho::deleteDespacho() { return borrar(*this, tabla()); }
+bool clsDespacho::deleteDespacho()
+{
+    static const marco::Usos usos{"el Despacho", "Desp_Desc", {{"Clientes", "Cli_Despacho", "cliente", "clientes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsDespacho::getDespacho(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsDespacho::GetPrimerDespacho() { return primeraClave("SELECT min(Desp_Id) FROM Despacho "); }
 

@@ -8,7 +8,11 @@ const marco::Tabla<clsEstado>& clsEstado::tabla()
 
 bool clsEstado::addEstado() { return insertar(*this, tabla()); }
 bool clsEstado::updateEstado() { return actualizar(*this, tabla()); }
-bool clsEstado::deleteEstado() { return borrar(*this, tabla()); }
+bool clsEstado::deleteEstado()
+{
+    static const marco::Usos usos{"el Estado", "Est_Desc", {{"Clientes", "Cli_Estado", "cliente", "clientes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsEstado::getEstado(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsEstado::GetPrimerEstado() { return primeraClave("SELECT min(Est_Id) FROM Estado "); }
 

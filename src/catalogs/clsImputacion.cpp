@@ -8,7 +8,11 @@ const marco::Tabla<clsImputacion>& clsImputacion::tabla()
 
 bool clsImputacion::addImputacion() { return insertar(*this, tabla()); }
 bool clsImputacion::updateImputacion() { return actualizar(*this, tabla()); }
-bool clsImputacion::deleteImputacion() { return borrar(*this, tabla()); }
+bool clsImputacion::deleteImputacion()
+{
+    static const marco::Usos usos{"la Imputación", "Impu_Desc", {{"Clientes", "Cli_Imputacion", "cliente", "clientes"}, {"Ventas", "FVen_Imputacion", "comprobante", "comprobantes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsImputacion::getImputacion(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsImputacion::GetPrimerImputacion() { return primeraClave("SELECT min(Impu_Id) FROM Imputacion "); }
 

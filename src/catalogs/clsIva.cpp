@@ -12,7 +12,11 @@ const marco::Tabla<clsIva>& clsIva::tabla()
 
 bool clsIva::addIva() { return insertar(*this, tabla()); }
 bool clsIva::updateIva() { return actualizar(*this, tabla()); }
-bool clsIva::deleteIva() { return borrar(*this, tabla()); }
+bool clsIva::deleteIva()
+{
+    static const marco::Usos usos{"la Situación de IVA", "Iva_Desc", {{"Clientes", "Cli_TipoIva", "cliente", "clientes"}, {"Ventas", "FVen_SitIva", "comprobante", "comprobantes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsIva::getIva(const QString& condicion, const QString& orden) { return obtener(*this, tabla(), condicion, orden); }
 int clsIva::GetPrimerIva() { return primeraClave("SELECT min(Iva_Id) FROM Iva "); }
 

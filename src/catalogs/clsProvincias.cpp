@@ -19,7 +19,11 @@ bool clsProvincias::addProvincia()
 }
 
 bool clsProvincias::updateProvincia() { return actualizar(*this, tabla(), marco::Cajas::DosBlancosSinSql); }
-bool clsProvincias::deleteProvincia() { return borrar(*this, tabla()); }
+bool clsProvincias::deleteProvincia()
+{
+    static const marco::Usos usos{"la Provincia", "Prov_Nombre", {{"Clientes", "Cli_Prov", "cliente", "clientes"}, {"Clientes", "Cli_FacProv", "cliente", "clientes"}, {"empresa", "Emp_Prov", "empresa", "empresas"}, {"Proveedores", "Pr_Provincia", "proveedor", "proveedores"}}};
+    return borrar(*this, tabla(), usos);
+}
 
 bd::RS clsProvincias::getProvincias(const QString& Condicion, const QString& orden)
 {

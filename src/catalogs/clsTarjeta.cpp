@@ -8,7 +8,11 @@ const marco::Tabla<clsTarjeta>& clsTarjeta::tabla()
 
 bool clsTarjeta::addTarjetas() { return insertar(*this, tabla()); }
 bool clsTarjeta::updateTarjetas() { return actualizar(*this, tabla()); }
-bool clsTarjeta::deleteTarjetas() { return borrar(*this, tabla()); }
+bool clsTarjeta::deleteTarjetas()
+{
+    static const marco::Usos usos{"la Tarjeta", "Tarj_Desc", {{"Clientes", "Cli_Tarjeta", "cliente", "clientes"}, {"VenTarjetas", "VenT_Tarjeta", "débito de tarjeta", "débitos de tarjeta"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsTarjeta::getTarjetas(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsTarjeta::GetPrimerTarjetas() { return primeraClave("SELECT min(Tarj_Id) FROM Tarjetas "); }
 

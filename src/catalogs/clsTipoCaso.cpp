@@ -36,7 +36,11 @@ bool clsTipoCaso::updateTipoCaso()
     return false;
 }
 
-bool clsTipoCaso::deleteTipoCaso() { return borrar(*this, tabla()); }
+bool clsTipoCaso::deleteTipoCaso()
+{
+    static const marco::Usos usos{"el Tipo de Caso", "TC_Desc", {{"Casos", "Caso_Tipo", "caso", "casos"}}};
+    return borrar(*this, tabla(), usos);
+}
 
 bd::RS clsTipoCaso::getTipoCaso(const QString& condicion, const QString& orden)
 {

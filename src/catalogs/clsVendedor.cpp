@@ -8,7 +8,11 @@ const marco::Tabla<clsVendedor>& clsVendedor::tabla()
 
 bool clsVendedor::addVendedor() { return insertar(*this, tabla()); }
 bool clsVendedor::updateVendedor() { return actualizar(*this, tabla()); }
-bool clsVendedor::deleteVendedor() { return borrar(*this, tabla()); }
+bool clsVendedor::deleteVendedor()
+{
+    static const marco::Usos usos{"el Vendedor", "Ven_Desc", {{"Clientes", "Cli_Vendedor", "cliente", "clientes"}, {"Ventas", "FVen_Vendedor", "comprobante", "comprobantes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsVendedor::getVendedor(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsVendedor::GetPrimerVendedor() { return primeraClave("SELECT min(Ven_Id) FROM Vendedor "); }
 

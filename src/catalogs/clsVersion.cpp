@@ -8,7 +8,11 @@ const marco::Tabla<clsVersion>& clsVersion::tabla()
 
 bool clsVersion::addVersion() { return insertar(*this, tabla()); }
 bool clsVersion::updateVersion() { return actualizar(*this, tabla()); }
-bool clsVersion::deleteVersion() { return borrar(*this, tabla()); }
+bool clsVersion::deleteVersion()
+{
+    static const marco::Usos usos{"la Versión", "Ver_Desc", {{"Clientes", "Cli_Version", "cliente", "clientes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsVersion::getVersion(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsVersion::GetPrimerVersion() { return primeraClave("SELECT min(Ver_Id) FROM Version "); }
 

@@ -8,7 +8,11 @@ const marco::Tabla<clsZonas>& clsZonas::tabla()
 
 bool clsZonas::addZonas() { return insertar(*this, tabla()); }
 bool clsZonas::updateZonas() { return actualizar(*this, tabla()); }
-bool clsZonas::deleteZonas() { return borrar(*this, tabla()); }
+bool clsZonas::deleteZonas()
+{
+    static const marco::Usos usos{"la Zona", "Zona_Desc", {{"Clientes", "Cli_Zona", "cliente", "clientes"}}};
+    return borrar(*this, tabla(), usos);
+}
 bd::RS clsZonas::getZonas(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 int clsZonas::GetPrimerZonas() { return primeraClave("SELECT min(Zona_Id) FROM Zonas "); }
 

@@ -116,7 +116,7 @@ QString frmArticulos::impoMasIva(const Moneda& m) const { return (m * FactorIva)
 
 void frmArticulos::Form_Load()
 {
-    resize(t_.ancho / 15, t_.alto / 15);
+    resize(ui::Pixeles(t_.ancho, logicalDpiX()), ui::Pixeles(t_.alto, logicalDpiY()));
     centrar();
     bd::RS rs = iva().getIva("Iva_Id = 1", "");
     FactorIva = rs ? rs->campo("Iva_Tasa").doble() / 100 + 1 : 0;
@@ -313,6 +313,11 @@ void frmArticulos::cmdBorrar_Click()
     if (!hayFilaMostrada()) return;
     // billing lines that name a deleted article would be billed from nothing
     bd::RS rs = articulos().CantAbonos("Art_Cod = " + QString::number(clave()));
+    // a count that could not be made is no answer: nothing is deleted on it
+    if (!rs && articulos().conexion().error().hay()) {
+        info("No se pudo contar las líneas de abono del artículo: no se borra.\n\n" + articulos().conexion().error().descripcion);
+        return;
+    }
     if (rs && rs->campo("Cantidad").entero() > 0) {
         info("El artículo tiene clientes asociados: no se puede borrar.");
         return;

@@ -92,7 +92,7 @@ clsCuentas& frmCuentas::datos()
 
 void frmCuentas::Form_Load()
 {
-    resize(t_.ancho / 15, t_.alto / 15);
+    resize(ui::Pixeles(t_.ancho, logicalDpiX()), ui::Pixeles(t_.alto, logicalDpiY()));
     centrar();
     cmdEditar->setEnabled(false);
     cmdBorrar->setEnabled(false);

@@ -49,6 +49,85 @@ ClaseDatos::~ClaseDatos()
     if (propia_) bd::pool::devolver(std::move(propia_));
 }
 
+namespace {
+
+QString cuantos(qint64 n, const marco::Uso& u) { return QString::number(n) + " " + (n == 1 ? u.singular : u.plural); }
+
+// "No se puede borrar el Vendedor 'X': lo usan 12 clientes y 3 comprobantes."
+QString textoEnUso(const marco::Usos& u, const QString& nombre, const QStringList& partes, bool variosUsan)
+{
+    const QString quien = u.nombre;
+    const QString pronombre = quien.startsWith("la ", Qt::CaseInsensitive) ? "la" : "lo";
+    QString lista = partes.last();
+    if (partes.size() > 1) lista = QStringList(partes.mid(0, partes.size() - 1)).join(", ") + " y " + lista;
+    return "No se puede borrar " + quien + " '" + nombre + "': " + pronombre + (variosUsan ? " usan " : " usa ") + lista + ".";
+}
+
+} // namespace
+
+bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u)
+{
+    bd::Conexion& c = conexion();
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    // inside the caller's transaction when it has one
+    const bool propia = !c.enTransaccion();
+    if (propia && !c.iniciarTransaccion()) return false;
+    auto terminar = [&](bool ok) {
+        if (!propia) return ok;
+        if (ok) return c.confirmar();
+        c.deshacer();
+        return false;
+    };
+    // a writer that holds a users' table for long makes this fail, as SQLite's busy wait does,
+    // instead of freezing the window
+    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '15s'")) return terminar(false);
+    const QList<bd::Parametro> pClave{bd::pEntero(clave, valor)};
+    const QString codigo = u.colCodigo ? QString(u.colCodigo) : clave;
+    // the row, locked: a second delete or a change of its code waits for this one
+    bd::RS fila = c.consultar("SELECT " + QString(u.colNombre) + ", " + codigo + " FROM " + tabla + " WHERE " + clave + " = ?"
+                                  + (pg ? " FOR UPDATE" : ""),
+                              pClave);
+    if (!fila) return terminar(false);
+    if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
+        const QString nombre = fila->campo(0).texto().trimmed();
+        const qint64 cod = fila->campo(1).largo();
+        QStringList partes;
+        bool variosUsan = false;
+        QStringList tablas;
+        for (const marco::Uso& uso : u.usos)
+            if (!tablas.contains(uso.tabla)) tablas << uso.tabla;
+        for (const QString& t : tablas) {
+            // PostgreSQL: until this transaction ends the table takes no new or changed row,
+            // and a writer already under way is waited for, so the count sees every user.
+            // SQLite's transaction already holds the database's only write lock.
+            if (pg && !c.ejecutar("LOCK TABLE " + t + " IN SHARE MODE")) return terminar(false);
+            QStringList condicion;
+            QList<bd::Parametro> ps;
+            const marco::Uso* primero = nullptr;
+            for (const marco::Uso& uso : u.usos) {
+                if (t != uso.tabla) continue;
+                if (!primero) primero = &uso;
+                condicion << QString(uso.columna) + " = ?";
+                ps << bd::pEntero(uso.columna, cod);
+            }
+            bool ok = false;
+            const qint64 n = c.valor("SELECT count(*) FROM " + t + " WHERE " + condicion.join(" OR "), ps, &ok).toLongLong();
+            if (!ok) return terminar(false);
+            if (n > 0) {
+                partes << cuantos(n, *primero);
+                variosUsan = variosUsan || n > 1 || partes.size() > 1;
+            }
+        }
+        if (!partes.isEmpty()) {
+            terminar(false);
+            ui::MsgBox(textoEnUso(u, nombre, partes, variosUsan), ui::vbExclamation);
+            return false;
+        }
+    }
+    if (!c.ejecutar("DELETE FROM " + tabla + " WHERE " + clave + " = ?", pClave)) return terminar(false);
+    return terminar(true);
+}
+
 bool marco::condicionDeClave(const QString& condicion, const QString& clave, qint64* valor)
 {
     QStringView c = QStringView(condicion).trimmed();

@@ -67,6 +67,22 @@ struct Tabla {
 // aside), so that such a get binds its key like one by obtenerPorClave.
 bool condicionDeClave(const QString& condicion, const QString& clave, qint64* valor);
 
+// A table whose rows name rows of a class's table: a delete is refused while any does.
+struct Uso {
+    const char* tabla;     // the naming table
+    const char* columna;   // its column holding the code
+    const char* singular;  // how the message counts them: "cliente", "clientes"
+    const char* plural;
+};
+
+// Who names the rows of a table, for the delete that must not leave them pointing nowhere.
+struct Usos {
+    const char* nombre;     // a row as the message names it, with its article: "el Vendedor"
+    const char* colNombre;  // the column that names the row in the message
+    std::vector<Uso> usos;
+    const char* colCodigo = nullptr;  // the column the users hold, when it is not the key
+};
+
 // How the insert and update failures are shown.
 enum class Cajas {
     DosCajas,          // "number description", then the statement text
@@ -136,6 +152,14 @@ protected:
     template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
+    // The delete of a row that other tables may name: in one transaction the row is locked,
+    // its users counted and, when none is left, the row deleted; a row in use is kept, a box
+    // names what uses it, and the answer is false.
+    template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u)
+    {
+        return borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u);
+    }
+    bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u);
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties.
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);

@@ -24,7 +24,9 @@ const std::vector<Herramienta>& MenuPrincipal()
         // &Archivos
         menuHerr("ID_Archivos", "&Archivos", "", Todos),
         menuHerr("ID_Configuración", "&Configuración", "ID_Archivos", Todos),
-        comandoHerr("ID_BasedeDatos", "&Base de Datos", "ID_Configuración", "frmConfiguracion", MenuModal, Todos),
+        // pointing the office at another database is for the administrators; the login keeps a
+        // way of its own to these settings while the database cannot be reached
+        comandoHerr("ID_BasedeDatos", "&Base de Datos", "ID_Configuración", "frmConfiguracion", MenuModal, Admin),
         comandoHerr("ID_Usuarios", "&Usuarios", "ID_Configuración", "frmUsuarios", MenuModal, Todos),
         comandoHerr("ID_Empresas", "Empresas", "ID_Configuración", "frmEmpresa", MenuDirecto, Admin),
         separadorHerr("ID_Archivos"),

@@ -8,8 +8,8 @@ QString ConvertirIP(const std::array<std::uint8_t, 4>& direccion)
 
 QString ElegirIP(const QStringList& direcciones)
 {
-    // the address table holds six entries
-    if (direcciones.isEmpty() || direcciones.size() > 6) return QString();
+    // every address is looked at, however many the workstation has (VPNs, containers)
+    if (direcciones.isEmpty()) return QString();
     QString r = direcciones.first();
     for (const QString& d : direcciones) {
         QString inicio = d.left(3);

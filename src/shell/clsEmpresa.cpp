@@ -21,7 +21,17 @@ bool clsEmpresa::addEmpresa()
 }
 
 bool clsEmpresa::updateEmpresa() { return actualizar(*this, tabla()); }
-bool clsEmpresa::deleteEmpresa() { return borrar(*this, tabla()); }
+bool clsEmpresa::deleteEmpresa()
+{
+    static const marco::Usos usos{"la Empresa", "Emp_Nombre", {
+        {"Clientes", "Cli_Empresa", "cliente", "clientes"},
+        {"Ventas", "FVen_Empresa", "comprobante", "comprobantes"},
+        {"Pagos", "Pag_Empresa", "recibo", "recibos"},
+        {"PagosPendientes", "PagP_Empresa", "recibo pendiente", "recibos pendientes"},
+        {"VenTarjetas", "VenT_Empresa", "débito de tarjeta", "débitos de tarjeta"},
+        {"Compras", "FCom_Emp", "comprobante de compra", "comprobantes de compra"}}};
+    return borrar(*this, tabla(), usos);
+}
 
 bd::RS clsEmpresa::getEmpresa(const QString& Condicion, const QString& orden)
 {

@@ -113,7 +113,8 @@ QString clsUsuario::traigoMail(int id)
 bool clsUsuario::ValidarClave(int id, const QString& c, bool* anticuado)
 {
     if (anticuado) *anticuado = false;
-    bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id=" + QString::number(id));
+    // read now, with the hash: a user deactivated after the login list was filled gets no entry
+    bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id = ? AND User_Activo = 1", {bd::pEntero("User_Id", id)});
     if (!rs) return false;
     hashLeido_ = rs->campo(0).texto();
     return clave::Verificar(c.trimmed(), hashLeido_, anticuado);

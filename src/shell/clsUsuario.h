@@ -31,8 +31,9 @@ public:
     bd::RS getUsuarios(const QString& Condicion, const QString& orden);
     QString resolver(int id);
     QString traigoMail(int id);
-    // True when the typed password, trimmed of blanks, is the user's stored one; anticuado
-    // tells that its hash was made with fewer iterations than new hashes get.
+    // True when the user is active and the typed password, trimmed of blanks, is the user's
+    // stored one; anticuado tells that its hash was made with fewer iterations than new
+    // hashes get.
     bool ValidarClave(int id, const QString& clave, bool* anticuado = nullptr);
     // Stores the password again with the current hash, after a ValidarClave that found it
     // anticuado, unless the stored one changed since.

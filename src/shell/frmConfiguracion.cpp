@@ -65,7 +65,8 @@ void frmConfiguracion::Form_Load()
     }
     txtProveedor->setText(config::texto("BaseDeDatos/ProveedorPropuesto", "SQLite"));
     txtUsuario->setText("qel");
-    txtPassword->setText(config::texto("Reportes/Clave"));
+    // no secret is proposed: the report login's password would be shown to whoever opens this
+    txtPassword->clear();
     txtServidor->setText(config::texto("BaseDeDatos/ServidorPropuesto", rutas::RutaPrograma() + "/datos"));
     txtCatalogo->setText("qel");
 }

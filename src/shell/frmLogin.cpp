@@ -10,6 +10,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/EncuestaVisitas.h"
+#include "shell/RegistroErrores.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -76,6 +77,22 @@ frmLogin::frmLogin()
     fr->addWidget(lblmail);
     fraMail->hide();
     v->addWidget(fraMail);
+    lblSinBase = new QLabel(this);
+    lblSinBase->setObjectName("lblSinBase");
+    lblSinBase->setWordWrap(true);
+    lblSinBase->hide();
+    v->addWidget(lblSinBase);
+    auto* sb = new QHBoxLayout;
+    cmdReintentar = new QPushButton("&Reintentar", this);
+    cmdReintentar->setObjectName("cmdReintentar");
+    cmdReintentar->hide();
+    cmdConfiguracion = new QPushButton("C&onfiguración", this);
+    cmdConfiguracion->setObjectName("cmdConfiguracion");
+    cmdConfiguracion->hide();
+    sb->addStretch();
+    sb->addWidget(cmdReintentar);
+    sb->addWidget(cmdConfiguracion);
+    v->addLayout(sb);
     txtStatus = new QPlainTextEdit(this);
     txtStatus->setObjectName("txtStatus");
     txtStatus->hide();
@@ -94,6 +111,8 @@ frmLogin::frmLogin()
     QObject::connect(cboUsuario, &QComboBox::currentIndexChanged, this, [this](int) { cboUsuario_Click(); });
     QObject::connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+    QObject::connect(cmdReintentar, &QPushButton::clicked, this, [this] { cmdReintentar_Click(); });
+    QObject::connect(cmdConfiguracion, &QPushButton::clicked, this, [this] { cmdConfiguracion_Click(); });
     QObject::connect(txtPassword, &QLineEdit::returnPressed, this, [this] { cmdAceptar_Click(); });
 }
 
@@ -132,13 +151,15 @@ void frmLogin::Form_Load()
     QString msg;
     CambiarCR(msg);
     // An unreachable server or a short settings file: the error box, the message, and the
-    // settings window; the rest of the load does not run, and nothing tries the connection
-    // again in this session (a server that never answers costs one wait, not one per window).
+    // settings window; the rest of the load does not run, and the window then says why it
+    // cannot list the users and offers to try again (a server that never answers costs one
+    // wait, not one per window).
     auto falla = [this](int numero, const QString& descripcion) {
         sinConexion_ = true;
         CajaError(numero, descripcion, "Form_Load");
         ui::MsgBox("No se puede establecer una comunicacion con la Base de Datos", ui::vbCritical);
         abrirConfiguracion();
+        mostrarSinBase(descripcion);
     };
     QStringList l;
     if (ExisteArchivo(krd::Ruta())) {
@@ -171,22 +192,42 @@ void frmLogin::Form_Load()
         CrearDSN("QelNube", nube, "QelNube");
     }
 
+    int numero = 0;
+    QString motivo;
+    if (!abrirBase(&numero, &motivo)) { falla(numero, motivo); return; }
+    prepararSesion();
+}
+
+bool frmLogin::abrirBase(int* numero, QString* motivo)
+{
     // without a server the connection would reach some other database (a new SQLite file
     // in whatever folder the program runs from, or a local PostgreSQL server)
     if (ServidorBD.trimmed().isEmpty()) {
-        falla(bd::ERR_CONEXION, krd::EsSQLite(ProveedorBD)
-                                    ? "El archivo de configuración no indica la carpeta de la base de datos (\"Servidor\")"
-                                    : "El archivo de configuración no indica el servidor de la base de datos (\"Servidor\")");
-        return;
+        *numero = bd::ERR_CONEXION;
+        *motivo = krd::EsSQLite(ProveedorBD)
+                      ? "El archivo de configuración no indica la carpeta de la base de datos (\"Servidor\")"
+                      : "El archivo de configuración no indica el servidor de la base de datos (\"Servidor\")";
+        return false;
     }
-    {
-        // the session's first connection, kept in the pool for the data objects that follow
-        bd::Prestada prueba(CadenaConexion);
-        if (!prueba->abierta()) { falla(prueba->error().numero, prueba->error().descripcion); return; }
-        // a new or older database is brought to the program's schema
-        QString err;
-        if (!bd::aplicarMigraciones(*prueba, &err)) { falla(prueba->error().numero ? prueba->error().numero : bd::ERR_GENERAL, err); return; }
+    // the session's first connection, kept in the pool for the data objects that follow
+    bd::Prestada prueba(CadenaConexion);
+    if (!prueba->abierta()) {
+        *numero = prueba->error().numero;
+        *motivo = prueba->error().descripcion;
+        return false;
     }
+    // a new or older database is brought to the program's schema
+    QString err;
+    if (!bd::aplicarMigraciones(*prueba, &err)) {
+        *numero = prueba->error().numero ? prueba->error().numero : bd::ERR_GENERAL;
+        *motivo = err;
+        return false;
+    }
+    return true;
+}
+
+void frmLogin::prepararSesion()
+{
     SeparadorCampos = "\t";
     Horas = QStringList(21, QString());
     for (int i = 1; i <= 17; ++i) {
@@ -196,6 +237,47 @@ void frmLogin::Form_Load()
     txtStatus->clear();
     txtStatus->hide();
 }
+
+// The user list cannot be filled: the window says so, with the server, the catalog and the
+// driver's reason, and leaves only the ways on (try again, the settings, Cancelar).
+void frmLogin::mostrarSinBase(const QString& motivo)
+{
+    if (terminado()) return;
+    lblSinBase->setText("No se pudo conectar con la Base de Datos.\nServidor: " + ServidorBD + "\nCatálogo: " + CatalogoBD
+                        + "\nMotivo: " + motivo);
+    lblSinBase->show();
+    cmdReintentar->show();
+    cmdConfiguracion->show();
+    cboUsuario->setEnabled(false);
+    txtPassword->setEnabled(false);
+    cmdAceptar->setEnabled(false);
+    cmdReintentar->setDefault(true);
+}
+
+void frmLogin::cmdReintentar_Click()
+{
+    int numero = 0;
+    QString motivo;
+    if (!abrirBase(&numero, &motivo)) {
+        mostrarSinBase(motivo);
+        return;
+    }
+    sinConexion_ = false;
+    lblSinBase->hide();
+    cmdReintentar->hide();
+    cmdConfiguracion->hide();
+    cmdReintentar->setDefault(false);
+    cmdAceptar->setDefault(true);
+    cboUsuario->setEnabled(true);
+    txtPassword->setEnabled(true);
+    cmdAceptar->setEnabled(true);
+    prepararSesion();
+    Form_Activate();
+}
+
+// The login's own way to the settings: it needs no user nor rights, so a workstation whose
+// database moved is never locked out.
+void frmLogin::cmdConfiguracion_Click() { abrirConfiguracion(); }
 
 void frmLogin::Form_Activate()
 {
@@ -346,16 +428,37 @@ bool frmLogin::EncuestaVisitas()
     ui::DoEvents();
     int contador = 0;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        bool okHora = false;
-        int hora = rs->campo("Vis_Hora").texto().trimmed().toInt(&okHora);
-        if (!rs->campo("Vis_Hora").esNulo() && !rs->campo("Vis_Hora").texto().trimmed().isEmpty() && (!okHora || hora < 0 || hora > 20)) {
-            CajaError(9, "Subíndice fuera del intervalo", "cmdAceptar_Click");
-            return false;
+        const int visita = rs->campo("Vis_Id").entero();
+        // an hour code outside the table is one bad row: it is skipped and logged, and the
+        // login goes on (it would otherwise stop every login of reception for a week)
+        const bd::Valor vHora = rs->campo("Vis_Hora");
+        const QString textoHora = vHora.texto().trimmed();
+        bool okHora = textoHora.isEmpty();
+        const int hora = textoHora.isEmpty() ? 0 : textoHora.toInt(&okHora);
+        if (!vHora.esNulo() && (!okHora || hora < 0 || hora > 20)) {
+            registro::Error("frmLogin - EncuestaVisitas",
+                            "Visita " + QString::number(visita) + ": código de hora '" + textoHora + "' fuera de la tabla; no se envía la encuesta");
+            continue;
         }
+        // marked before it goes, and only when no other login took it meanwhile: a mail is
+        // never sent twice; a mark that cannot be written sends nothing and is logged
+        int marcadas = 0;
+        if (!visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 1 WHERE Vis_Id = ? AND Vis_Envio = 0",
+                                           {bd::pEntero("Vis_Id", visita)}, &marcadas)) {
+            registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita) + ": no se pudo marcar la encuesta ("
+                                                              + visitas().conexion().error().descripcion + "); no se envía");
+            continue;
+        }
+        if (marcadas == 0) continue;
         QString texto = encuesta::TextoEncuesta(rs->campo("Vis_Fecha").fecha(), Horas.value(hora));
         txtStatus->clear();
         QString estado = encuesta::EnviarEncuesta(rs->campo("cli_email").texto().replace(';', ','), texto, txtStatus);
         if (estado.left(5) == "Error") {
+            // not sent: the mark goes back, so the next login sends it
+            if (!visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 0 WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", visita)}))
+                registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita)
+                                                                  + ": la encuesta no salió y quedó marcada como enviada ("
+                                                                  + visitas().conexion().error().descripcion + ")");
             ui::MsgBox(estado + "\n\nProceso abortado", ui::vbCritical, "ERROR !!");
             return false;
         }
@@ -363,7 +466,6 @@ bool frmLogin::EncuestaVisitas()
         static const char* const giro[] = {"Enviando /", "Enviando -", "Enviando \\", "Enviando !"};
         lblEnvi->setText(giro[contador % 4]);
         ui::DoEvents();
-        visitas().EnvioMailVisita(rs->campo("Vis_Id").entero());
     }
     frmMail->hide();
     ui::DoEvents();

@@ -26,6 +26,9 @@ public:
     void cboUsuario_Click();
     void cmdAceptar_Click();
     void cmdCancelar_Click();
+    // Without the database: tries the connection again, and opens the connection settings.
+    void cmdReintentar_Click();
+    void cmdConfiguracion_Click();
     void CargoUsuarios();
     void Seteo_Variables();
 
@@ -40,12 +43,21 @@ public:
     QLabel* lblEnvi;
     QPlainTextEdit* txtStatus;
     QGroupBox* fraMail;
+    // Shown only while the database cannot be reached: why, and the ways on.
+    QLabel* lblSinBase;
+    QPushButton *cmdReintentar, *cmdConfiguracion;
 
     // The error box of the window, naming the procedure.
     static void CajaError(int numero, const QString& descripcion, const QString& procedimiento);
 
 private:
     bool EncuestaVisitas();
+    // The test connection and the schema; false with the reason when the database cannot be
+    // reached.
+    bool abrirBase(int* numero, QString* motivo);
+    // What the session needs besides the database: the field separator, the hour table.
+    void prepararSesion();
+    void mostrarSinBase(const QString& motivo);
     void abrirConfiguracion();
     clsUsuario& usuarios();
     clsVisitas& visitas();

@@ -219,7 +219,7 @@ QString frmMantenimiento::nombreFila() const { return txtNombre->text(); }
 
 void frmMantenimiento::Form_Load()
 {
-    resize(t_.ancho / 15, t_.alto / 15);
+    resize(ui::Pixeles(t_.ancho, logicalDpiX()), ui::Pixeles(t_.alto, logicalDpiY()));
     centrar();
     CargoGrilla();
     if (grd1->Rows() > 0) {

@@ -5,6 +5,8 @@
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,8 +20,12 @@ QEL_VENTANA(frmUsuarios);
 
 namespace {
 
-// Twips of the window's design to pixels.
-int usuPx(int twips) { return twips / 15; }
+// Twips of the window's design to pixels, at the screen's logical resolution.
+int usuPx(int twips)
+{
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    return ui::Pixeles(twips, pantalla ? pantalla->logicalDotsPerInchX() : 96.0);
+}
 
 bool usuMarcado(QCheckBox* c) { return c->checkState() != Qt::Unchecked; }
 void usuMarcar(QCheckBox* c, const QString& v) { c->setChecked(v.trimmed() == "1"); }

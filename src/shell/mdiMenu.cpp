@@ -1,4 +1,5 @@
 #include "shell/mdiMenu.h"
+#include "shell/EstadoTeclas.h"
 #include "platform/net/red.h"
 #include "platform/config.h"
 #include "platform/rutas.h"
@@ -112,6 +113,7 @@ void mdiMenu::crearBarraEstado()
         paneles_[i] = l;
     }
     paneles_[3]->setToolTip("[Servidor] Usuario y Tipo");
+    new EstadoTeclas(paneles_[4], paneles_[5], paneles_[6], paneles_[7], this);
     reloj_ = new QTimer(this);
     QObject::connect(reloj_, &QTimer::timeout, this, [this] { actualizarReloj(); });
     reloj_->start(1000);

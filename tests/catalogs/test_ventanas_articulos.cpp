@@ -176,6 +176,27 @@ TEST_F(VentanaArticulos, DesactivarUnArticuloUsadoPreguntaYBorrarloSeRechaza)
     EXPECT_EQ(dialogos.mensajes().last(), "Tabla de Artículos vacía");
 }
 
+// The count of the billing lines that use the article cannot be made: nothing is deleted.
+TEST_F(VentanaArticulos, BorrarSinPoderContarSusUsosNoBorra)
+{
+    const int llave = cod("Llave");
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    buscar(w, "Llave", "1");
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    sql("ALTER TABLE Prefacturas RENAME TO PrefacturasFuera");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes, ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo contar las líneas de abono del artículo: no se borra.\n\n"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_GT(dialogos.ultimo().size(), QString("No se pudo contar las líneas de abono del artículo: no se borra.\n\n").size())
+        << "the database's reason follows";
+    EXPECT_EQ(cod("Llave"), llave);
+    sql("ALTER TABLE PrefacturasFuera RENAME TO Prefacturas");
+}
+
 TEST_F(VentanaArticulos, DesactivarSinUsoNoPreguntaYYaInactivoUsadoPreguntaOtraVez)
 {
     const int usado = cod("Cable comun"); // inactive already

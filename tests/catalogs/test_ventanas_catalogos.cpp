@@ -252,6 +252,37 @@ TEST_P(VentanasCatalogo, CambioYBorradoFallidosAvisanYDejanLaGrilla)
     EXPECT_TRUE(enConsulta(w));
 }
 
+// A row that a customer or a case still names is kept: the refusal names its users, then the
+// window's own message follows.
+TEST_P(VentanasCatalogo, BorrarUnaFilaEnUsoLaConservaYDiceQuienLaUsa)
+{
+    sembrar({"Alfa", "Beta"});
+    const QString alfa = QString::number(claveDe("Alfa"));
+    if (tabla() == "TipoCaso") sql("INSERT INTO Casos (Caso_Nombre, Caso_Tipo) VALUES ('c', " + alfa + ")");
+    else {
+        const QString col = tabla() == "CondiPago" ? "Cli_CondiPago" : tabla() == "Despacho" ? "Cli_Despacho"
+            : tabla() == "Imputacion" ? "Cli_Imputacion" : tabla() == "Zonas" ? "Cli_Zona" : "Cli_Vendedor";
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, " + col + ") VALUES (1, 'c', " + alfa + ")");
+    }
+    ui::Formulario* w = abrir(c().ventana);
+    ASSERT_TRUE(w);
+    auto* g = grilla(w);
+    ASSERT_EQ(g->Rows(), 2);
+    ASSERT_EQ(caja(w, "txtNombre")->text(), "Alfa");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 3) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[1].startsWith("No se puede borrar ")) << m[1].toStdString();
+    EXPECT_TRUE(m[1].endsWith(tabla() == "TipoCaso" ? " 'Alfa': lo usa 1 caso." : " usa 1 cliente.")) << m[1].toStdString();
+    EXPECT_TRUE(m[1].contains(" 'Alfa': ")) << m[1].toStdString();
+    EXPECT_EQ(m[2], c().errBorrar);
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_TRUE(enConsulta(w));
+}
+
 INSTANTIATE_TEST_SUITE_P(Catalogos, VentanasCatalogo, ::testing::ValuesIn(casosVentanas),
                          [](const ::testing::TestParamInfo<CasoVentana>& i) { return std::string(i.param.ventana); });
 

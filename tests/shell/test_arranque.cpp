@@ -188,7 +188,6 @@ TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
     struct Caso { const char* nombre; const char* mails; const char* hora; const char* titulo; const char* final; };
     const Caso casos[] = {
         {"no mail server in the settings", "a@x.com;b@x.com", "3", "ERROR !!", "\n\nProceso abortado"},
-        {"an hour out of the table", "a@x.com", "21", "Ruv Izivu", "Proc.: Formulario - frmLogin - Sub - cmdAceptar_Click "},
     };
     ASSERT_NO_FATAL_FAILURE(escribirKRD());
     for (const Caso& c : casos) {
@@ -302,12 +301,15 @@ TEST_F(Arranque, ArchivoDeConfiguracionCortoMuestraElErrorYLaConfiguracion)
 
 TEST_F(Arranque, ConfiguracionSinArchivoProponeYVolverNoEscribe)
 {
+    // a report password in the settings is never proposed as the database's
+    config::escribir("Reportes/Clave", "abc");
     auto* f = static_cast<frmConfiguracion*>(ui::Mostrar("frmConfiguracion", ui::Modo::Separada));
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->txtProveedor->text().isEmpty());
     EXPECT_EQ(f->txtUsuario->text(), "qel");
     EXPECT_EQ(f->txtCatalogo->text(), "qel");
     EXPECT_EQ(f->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f->txtPassword->text(), "");
     EXPECT_TRUE(f->ArchivoConfiguracion.endsWith("/KRD.txt"));
     f->cmdVolver_Click();
     EXPECT_FALSE(QFile::exists(krd::Ruta()));

@@ -65,7 +65,7 @@ struct MenuFilaEsperada {
 const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_Archivos", "&Archivos", "", 'M', "", "", "todos", ""},
         {"ID_Configuración", "&Configuración", "ID_Archivos", 'M', "", "", "todos", ""},
-        {"ID_BasedeDatos", "&Base de Datos", "ID_Configuración", 'C', "frmConfiguracion", "modal", "todos", ""},
+        {"ID_BasedeDatos", "&Base de Datos", "ID_Configuración", 'C', "frmConfiguracion", "modal", "id<3", ""},
         {"ID_Usuarios", "&Usuarios", "ID_Configuración", 'C', "frmUsuarios", "modal", "todos", ""},
         {"ID_Empresas", "Empresas", "ID_Configuración", 'C', "frmEmpresa", "directa", "id<3", "al habilitar"},
         {"", "", "ID_Archivos", '-', "", "", "", ""},

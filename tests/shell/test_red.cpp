@@ -115,7 +115,11 @@ TEST(PuroRedIP, DireccionYEleccion)
         {{"10.0.0.5", "203.0.113.7"}, "203.0.113.7"},
         {{"169.254.1.1"}, "169.254.1.1"},
         {{"127.0.0.1", "1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4", "1.1.1.5"}, "1.1.1.5"},
-        {{"127.0.0.1", "1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4", "1.1.1.5", "1.1.1.6"}, ""},
+        // more than six addresses are all looked at, with the same rule
+        {{"127.0.0.1", "1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4", "1.1.1.5", "1.1.1.6"}, "1.1.1.6"},
+        {{"127.0.0.1", "10.8.0.2", "172.17.0.1", "172.18.0.1", "172.19.0.1", "172.20.0.1", "192.168.1.5", "192.168.122.1",
+          "169.254.3.3"}, "172.20.0.1"},
+        {{"127.0.0.1", "192.168.1.5", "192.168.122.1", "169.254.3.3", "192.0.2.1", "192.0.2.2", "192.0.2.3"}, "127.0.0.1"},
         {{}, ""},
     };
     for (const auto& c : casos) {
@@ -138,14 +142,11 @@ TEST(PuroRedIP, DireccionYEleccion)
     ASSERT_TRUE(propias.contains("127.0.0.1")) << propias.join(",").toStdString();
     const QString ip = TraigoIP();
     SCOPED_TRACE(propias.join(",").toStdString());
-    if (propias.size() > 6) {
-        EXPECT_EQ(ip, "");
-    } else {
-        EXPECT_TRUE(propias.contains(ip)) << ip.toStdString();
-        const auto local = [](const QString& d) { return d.startsWith("127.") || d.startsWith("169.") || d.startsWith("192."); };
-        if (std::all_of(propias.begin(), propias.end(), local)) EXPECT_EQ(ip, "127.0.0.1");
-        else EXPECT_FALSE(local(ip)) << ip.toStdString();
-    }
+    // whatever the number of addresses
+    EXPECT_TRUE(propias.contains(ip)) << ip.toStdString();
+    const auto local = [](const QString& d) { return d.startsWith("127.") || d.startsWith("169.") || d.startsWith("192."); };
+    if (std::all_of(propias.begin(), propias.end(), local)) EXPECT_EQ(ip, "127.0.0.1");
+    else EXPECT_FALSE(local(ip)) << ip.toStdString();
     EXPECT_FALSE(red::NombreEquipo().isEmpty());
     EXPECT_FALSE(red::UsuarioSistema().isEmpty());
     EXPECT_FALSE(red::DominioUsuario().isEmpty());

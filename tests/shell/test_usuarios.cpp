@@ -238,8 +238,12 @@ TEST_F(VentanaUsuarios, NombreEnBlancoYEdicionSinClaveLaConserva)
     EXPECT_EQ(grilla()->texto("Nombre"), "Ana María");
     EXPECT_EQ(grilla()->texto("Activo"), "0");
     clsUsuario u;
-    EXPECT_TRUE(u.ValidarClave(ana, "vieja"));
+    EXPECT_FALSE(u.ValidarClave(ana, "vieja")) << "an inactive user does not get in";
     EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios").toInt(), 0);
+    // the password was kept: it works again once the user is active
+    sql("UPDATE Usuarios SET User_Activo = 1");
+    EXPECT_TRUE(u.ValidarClave(ana, "vieja"));
+    sql("UPDATE Usuarios SET User_Activo = 0");
 
     dialogos.limpiar();
     b("cmdUsuario_1")->click();

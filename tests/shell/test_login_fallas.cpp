@@ -1,0 +1,222 @@
+// The login where things go wrong: a database that cannot be reached, a user deactivated
+// after the list was filled, a visit with a bad hour code, a survey whose mark cannot be
+// written.
+#include "common/smtpprueba.h"
+#include "common/ventanaprueba.h"
+#include "platform/config.h"
+#include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
+#include "platform/ui/grilla.h"
+#include "shell/ArchivoKRD.h"
+#include "shell/RegistroErrores.h"
+#include "shell/frmLogin.h"
+#include "shell/globales.h"
+#include "shell/mdiMenu.h"
+#include "shell/usuario_rapido.h"
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+
+using namespace prueba;
+
+namespace {
+
+mdiMenu* menuTrasLogin()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = dynamic_cast<mdiMenu*>(w); m && m->isVisible()) return m;
+    return nullptr;
+}
+
+QStringList lineasDelRegistro()
+{
+    QFile f(registro::RutaErrores());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+class LoginFallas : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        cadena_ = CadenaConexion;
+    }
+    void TearDown() override
+    {
+        CadenaConexion = cadena_;
+        VentanaPrueba::TearDown();
+    }
+    void escribirKRD()
+    {
+        bd::DatosConexion d = bd::interpretarCadena(CadenaConexion);
+        ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, d.servidor, d.catalogo}));
+    }
+    int usuario(const QString& nombre, const QString& clave, bool recep = false) { return usuarioRapido(cn(), nombre, clave, 1, recep); }
+    static void elegir(frmLogin& login, int id)
+    {
+        for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+            if (login.cboUsuario->columna(i, 0).toInt() == id) login.cboUsuario->setCurrentIndex(i);
+        ASSERT_EQ(IdUsuario, id);
+    }
+    // A login of that user with that password, from the load on.
+    void entrar(frmLogin& login, int id, const QString& clave)
+    {
+        login.Form_Load();
+        login.Form_Activate();
+        ASSERT_NO_FATAL_FAILURE(elegir(login, id));
+        login.txtPassword->setText(clave);
+        login.cmdAceptar_Click();
+    }
+    // The survey's mail settings, towards a stand-in server.
+    void correoEncuesta(ServidorSmtp& srv)
+    {
+        ASSERT_TRUE(srv.iniciar(OpcionesTls("implicit") + QStringList{"--auth", "externa@qel.test:clave-ext"}));
+        config::escribir("SMTP/CertificadosCA", CertificadoPrueba());
+        config::escribir("SMTP/ServidorHosting", "localhost");
+        config::escribir("SMTP/PuertoHosting", srv.puerto);
+        config::escribir("SMTP/CasillaExterna", "externa@qel.test");
+        config::escribir("SMTP/ClaveExterna", "clave-ext");
+        config::escribir("SMTP/CasillaCobranzas", "cobranzas@qel.test");
+    }
+    void visita(int id, int diasAtras, const QString& hora)
+    {
+        sql("INSERT INTO Visitas (Vis_Id, Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (" + QString::number(id)
+            + ", 7, " + bd::Fecha(reloj::hoy().addDays(-diasAtras)) + ", 2, '" + hora + "', 0)");
+    }
+    int marcada(int id) { return valor("SELECT Vis_Envio FROM Visitas WHERE Vis_Id = " + QString::number(id)).toInt(); }
+
+    QString cadena_;
+};
+
+// The server does not answer: the window says which server, which catalog and why, offers
+// the settings and another try, and lists the users once the server is back.
+TEST_F(LoginFallas, SinBaseLoDiceYOfreceReintentarYLaConfiguracion)
+{
+    const int ana = usuario("Ana", "a");
+    // a port where nothing listens on this machine
+    ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", "oficina"}));
+    QStringList abiertas;
+    ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName(); });
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    EXPECT_EQ(abiertas, QStringList{"frmConfiguracion"});
+    EXPECT_FALSE(login.lblSinBase->isHidden());
+    const QString texto = login.lblSinBase->text();
+    EXPECT_TRUE(texto.startsWith("No se pudo conectar con la Base de Datos.\nServidor: 127.0.0.1,1\nCatálogo: oficina\nMotivo: "))
+        << texto.toStdString();
+    EXPECT_GT(texto.section("Motivo: ", 1).trimmed().size(), 0) << "the driver's reason";
+    EXPECT_FALSE(texto.contains("Contraseña"));
+    EXPECT_FALSE(login.cmdReintentar->isHidden());
+    EXPECT_FALSE(login.cmdConfiguracion->isHidden());
+    EXPECT_FALSE(login.cmdAceptar->isEnabled()) << "Aceptar without a list of users does nothing";
+    EXPECT_TRUE(login.cmdCancelar->isEnabled());
+    EXPECT_FALSE(login.Cargado);
+
+    // the login's own way to the settings, which needs no user
+    login.cmdConfiguracion->click();
+    EXPECT_EQ(abiertas, (QStringList{"frmConfiguracion", "frmConfiguracion"}));
+
+    // still down: the reason again, nothing else
+    dialogos.limpiar();
+    login.cmdReintentar->click();
+    EXPECT_FALSE(login.lblSinBase->isHidden());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    // the server is back
+    CadenaConexion = cadena_;
+    login.cmdReintentar->click();
+    EXPECT_TRUE(login.lblSinBase->isHidden());
+    EXPECT_TRUE(login.cmdReintentar->isHidden());
+    EXPECT_TRUE(login.cmdConfiguracion->isHidden());
+    EXPECT_TRUE(login.cmdAceptar->isEnabled());
+    ASSERT_TRUE(login.Cargado);
+    ASSERT_NO_FATAL_FAILURE(elegir(login, ana));
+    login.txtPassword->setText("a");
+    login.cmdAceptar_Click();
+    EXPECT_NE(menuTrasLogin(), nullptr) << dialogos.mensajes().join("|").toStdString();
+}
+
+// Deactivated after the list was filled: the password alone does not let the user in.
+TEST_F(LoginFallas, UsuarioDesactivadoDespuesDeListarNoEntra)
+{
+    const int ana = usuario("Ana", "a");
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    ASSERT_NO_FATAL_FAILURE(elegir(login, ana));
+    sql("UPDATE Usuarios SET User_Activo = 0 WHERE User_Id = " + QString::number(ana));
+    login.txtPassword->setText("a");
+    login.cmdAceptar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente");
+    EXPECT_EQ(menuTrasLogin(), nullptr);
+
+    sql("UPDATE Usuarios SET User_Activo = 1 WHERE User_Id = " + QString::number(ana));
+    login.cmdAceptar_Click();
+    EXPECT_NE(menuTrasLogin(), nullptr);
+}
+
+// Hour codes outside the table: each such visit is skipped and logged, the others go out and
+// the user gets in.
+TEST_F(LoginFallas, VisitaConHoraFueraDeLaTablaSeSaltaYSeRegistra)
+{
+    ServidorSmtp srv;
+    ASSERT_NO_FATAL_FAILURE(correoEncuesta(srv));
+    const int recep = usuario("Recepcion", "r", true);
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test')");
+    visita(71, 2, "21");
+    visita(72, 2, "x");
+    visita(73, 2, "-1");
+    visita(74, 2, "3");
+    frmLogin login;
+    ASSERT_NO_FATAL_FAILURE(entrar(login, recep, "r"));
+    EXPECT_NE(menuTrasLogin(), nullptr) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(marcada(74), 1);
+    const QStringList lineas = lineasDelRegistro();
+    ASSERT_EQ(lineas.size(), 3) << lineas.join("\n").toStdString();
+    for (const auto& [id, hora] : std::initializer_list<std::pair<int, const char*>>{{71, "21"}, {72, "x"}, {73, "-1"}}) {
+        EXPECT_EQ(marcada(id), 0) << "left for the day its hour is mended";
+        EXPECT_TRUE(lineas.join("\n").contains("Visita " + QString::number(id) + ": código de hora '" + hora + "'"))
+            << lineas.join("\n").toStdString();
+    }
+    EXPECT_TRUE(lineas[0].contains("\tRecepcion\tfrmLogin - EncuestaVisitas\t")) << lineas[0].toStdString();
+}
+
+// The mark cannot be written: the mail does not go (it would go again at every login), the
+// failure is logged and the login goes on.
+TEST_F(LoginFallas, EncuestaQueNoSePuedeMarcarNoSaleYSeRegistra)
+{
+    ServidorSmtp srv;
+    ASSERT_NO_FATAL_FAILURE(correoEncuesta(srv));
+    const int recep = usuario("Recepcion", "r", true);
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test')");
+    visita(81, 2, "3");
+    if (usaPostgres()) {
+        sql("CREATE FUNCTION no_marcar() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'marca rechazada'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER no_marcar BEFORE UPDATE ON Visitas FOR EACH ROW EXECUTE FUNCTION no_marcar()");
+    } else {
+        sql("CREATE TRIGGER no_marcar BEFORE UPDATE ON Visitas BEGIN SELECT RAISE(ABORT, 'marca rechazada'); END");
+    }
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        prueba::cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        frmLogin login;
+        ASSERT_NO_FATAL_FAILURE(entrar(login, recep, "r"));
+        EXPECT_NE(menuTrasLogin(), nullptr) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(srv.recibidos(), 0);
+        EXPECT_EQ(marcada(81), 0);
+        const QStringList lineas = lineasDelRegistro();
+        ASSERT_EQ(lineas.size(), vez);
+        EXPECT_TRUE(lineas.last().contains("Visita 81: no se pudo marcar la encuesta (")) << lineas.last().toStdString();
+        EXPECT_TRUE(lineas.last().contains("marca rechazada")) << lineas.last().toStdString();
+    }
+}
+
+} // namespace
