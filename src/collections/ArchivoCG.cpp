@@ -167,12 +167,20 @@ bool LeerGrupos(QVector<Grupo>* grupos, QString* error)
         if (error) *error = "No hay conexión con la base de datos.";
         return false;
     }
+    // the queries give nothing both for no rows and for a failure: the connection tells them apart
+    auto fallo = [error](ClaseDatos& d, const QString& que) {
+        if (d.conexion().error().numero == 0) return false;
+        if (error) *error = "No se pudieron leer " + que + ": " + d.conexion().error().descripcion;
+        return true;
+    };
     bd::RS cg = pendientes.LeoCG();
+    if (!cg && fallo(pendientes, "los grupos marcados")) return false;
     for (; cg && !cg->Eof(); cg->MoveNext()) {
         QCoreApplication::processEvents();
         Grupo g;
         g.numero = cg->campo("PagP_Valores").entero();
         bd::RS v = valores.QueValores(g.numero);
+        if (!v && fallo(valores, "los valores del grupo " + QString::number(g.numero))) return false;
         for (; v && !v->Eof(); v->MoveNext()) {
             QCoreApplication::processEvents();
             Instrumento i;
@@ -187,6 +195,7 @@ bool LeerGrupos(QVector<Grupo>* grupos, QString* error)
             g.instrumentos << i;
         }
         bd::RS r = pendientes.LeoPendientes("PagP_Valores = " + QString::number(g.numero), "");
+        if (!r && fallo(pendientes, "los recibos del grupo " + QString::number(g.numero))) return false;
         for (; r && !r->Eof(); r->MoveNext()) {
             Recibo p;
             p.id = r->campo("PagP_Id").entero();
@@ -204,8 +213,13 @@ bool LeerGrupos(QVector<Grupo>* grupos, QString* error)
 Resultado Escribir(const QString& ruta, int* cantidad, QString* detalle)
 {
     QString error;
-    const int n = clsPagosPendientes().CuantosCG();
+    clsPagosPendientes marcados;
+    const int n = marcados.CuantosCG();
     if (cantidad) *cantidad = n;
+    if (n == 0 && marcados.conexion().error().numero != 0) {
+        if (detalle) *detalle = marcados.conexion().error().descripcion;
+        return Resultado::ErrorLectura;
+    }
     if (n == 0) return Resultado::SinGrupos;
     QVector<Grupo> grupos;
     if (!LeerGrupos(&grupos, &error)) {

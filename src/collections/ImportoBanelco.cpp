@@ -1,4 +1,5 @@
 #include "collections/ImportoBanelco.h"
+#include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
@@ -222,8 +223,14 @@ Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos
         return fallo(false);
 
     static const QString sqlCliente = "SELECT Cli_Empresa FROM Clientes WHERE Cli_Cod = ?";
-    static const QString sqlDuplicado =
-        "SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = ? AND Pag_Fecha >= ? AND Pag_Fecha < ? AND Pag_FPago = ?";
+    RecibosImputados hechos;
+    QDate desde, hasta;
+    for (const Registro& g : registros) {
+        if (!g.FechaAcreditacion.isValid()) continue;
+        if (!desde.isValid() || g.FechaAcreditacion < desde) desde = g.FechaAcreditacion;
+        if (!hasta.isValid() || g.FechaAcreditacion > hasta) hasta = g.FechaAcreditacion;
+    }
+    if (desde.isValid() && !hechos.Leer(cn, kMedioPagoBanelco, desde, hasta)) return fallo(false);
     for (const Registro& g : registros) {
         if (g.Dolar) {
             // a receipt is in pesos: a dollar payment is settled by hand
@@ -237,12 +244,7 @@ Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos
                 r.Inexistentes << QString::number(g.Cliente);
             } else {
                 const QDateTime dia = g.FechaAcreditacion.startOfDay();
-                bool ok = false;
-                const QVariant hay = cn.valor(sqlDuplicado, {bd::pEntero("Pag_Cliente", g.Cliente), bd::pFecha("Desde", dia),
-                                                             bd::pFecha("Hasta", dia.addDays(1)), bd::pEntero("Pag_FPago", kMedioPagoBanelco)},
-                                              &ok);
-                if (!ok) return fallo(false);
-                if (hay.toLongLong() > 0) {
+                if (hechos.Tomar(g.Cliente, g.FechaAcreditacion, g.Importe)) {
                     ++r.YaImputados;
                 } else {
                     // every property, so that nothing of an earlier receipt is carried over

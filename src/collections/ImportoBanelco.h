@@ -81,7 +81,9 @@ struct Imputacion {
 };
 
 // Books every peso record of a known customer as an official receipt of payment form 5,
-// skipping a payment already booked for the same customer, credit date and form. One
+// skipping a payment matched by a receipt booked before the run for the same customer, credit
+// date, form and amount (each receipt matches one payment: a second payment of the day is
+// booked, a file read again is not). One
 // transaction, under the network's lock, holds the duplicate tests and the inserts: a file
 // booked twice, or by two workstations at once, books each payment once; a refused insert
 // books nothing. The receipt's company is the customer's, else empresa. cadaFila runs after

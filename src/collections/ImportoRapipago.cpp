@@ -1,4 +1,5 @@
 #include "collections/ImportoRapipago.h"
+#include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "platform/db/conexion.h"
 #include <QDir>
@@ -81,7 +82,8 @@ QList<int> distintos(const QList<int>& v)
 ClaseLinea Clasificar(const QByteArray& linea)
 {
     if (linea.contains("QEL SOFTWARE SRL")) return ClaseLinea::Encabezado;
-    if (linea.contains("99999999")) return ClaseLinea::Cierre;
+    // a payment's amount or barcode may hold eight nines too: only the start tells a trailer
+    if (linea.startsWith("99999999")) return ClaseLinea::Cierre;
     if (linea.trimmed().isEmpty()) return ClaseLinea::Vacia;
     return ClaseLinea::Pago;
 }
@@ -215,7 +217,7 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         r.estado = Imputacion::Fallo;
         r.ErrorNumero = cn.error().numero;
         r.Error = cn.error().descripcion;
-        r.Grabados = 0;
+        r.Grabados = r.YaImputados = 0;
         r.ImporteGrabado = Moneda();
         return r;
     };
@@ -229,7 +231,7 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         && !cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kBloqueoRedes).arg(kRedRapipago)))
         return falla(cn);
 
-    // Receipts of this form already booked on the run's dates: customer and day.
+    // Receipts of this form already booked on the run's dates.
     QDate desde = cobros.first().Fecha, hasta = desde;
     QList<int> codigos;
     for (const Cobro& c : cobros) {
@@ -237,13 +239,8 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         hasta = std::max(hasta, c.Fecha);
         codigos << c.Cliente;
     }
-    bd::RS hechos = cn.consultar("SELECT Pag_Cliente, Pag_Fecha FROM Pagos WHERE Pag_FPago = ? AND Pag_Fecha >= ? AND Pag_Fecha < ?",
-                                 {bd::pEntero("Pag_FPago", kFormaPago), bd::pFecha("Pag_Fecha", QDateTime(desde, QTime(0, 0))),
-                                  bd::pFecha("Pag_Fecha", QDateTime(hasta.addDays(1), QTime(0, 0)))});
-    if (!hechos) return falla(cn);
-    QSet<QPair<int, QDate>> booked;
-    for (hechos->MoveFirst(); !hechos->Eof(); hechos->MoveNext())
-        booked.insert({(*hechos)[0].entero(), (*hechos)[1].fecha()});
+    RecibosImputados hechos;
+    if (!hechos.Leer(cn, kFormaPago, desde, hasta)) return falla(cn);
 
     QHash<int, DatosCliente> clientes;
     QString error;
@@ -252,8 +249,10 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
 
     for (const Cobro& c : cobros) {
         if (pausa) pausa();
-        const QPair<int, QDate> clave{c.Cliente, c.Fecha};
-        if (booked.contains(clave)) continue;
+        if (hechos.Tomar(c.Cliente, c.Fecha, c.Importe)) {
+            ++r.YaImputados;
+            continue;
+        }
         // every property set: nothing comes from the receipt read or booked before
         pagos.Id = 0;
         pagos.Fecha = pagos.FechaPago = QDateTime(c.Fecha, QTime(0, 0));
@@ -272,11 +271,10 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
             r.estado = Imputacion::FalloAlta;
             r.ErrorNumero = cn.error().numero;
             r.Error = cn.error().descripcion;
-            r.Grabados = 0;
+            r.Grabados = r.YaImputados = 0;
             r.ImporteGrabado = Moneda();
             return r;
         }
-        booked.insert(clave);
         ++r.Grabados;
         r.ImporteGrabado = r.ImporteGrabado + c.Importe;
     }

@@ -20,7 +20,7 @@ constexpr int kFormaPago = 6;
 
 enum class ClaseLinea { Encabezado, Cierre, Pago, Vacia };
 
-// Header lines name the maker; a trailer carries eight nines; anything else is a payment.
+// Header lines name the maker; a trailer starts with eight nines; anything else is a payment.
 ClaseLinea Clasificar(const QByteArray& linea);
 
 // A payment line's fields (positions counted from 1): date 1-8 (YYYYMMDD), amount in cents
@@ -76,6 +76,7 @@ QString TextoPlano(Moneda m);
 struct Imputacion {
     int Leidos = 0;
     int Grabados = 0;
+    int YaImputados = 0;           // payments matched by a receipt booked before
     Moneda ImporteLeido;
     Moneda ImporteGrabado;
     enum Estado { Hecho, FalloAlta, Fallo } estado = Hecho;
@@ -84,9 +85,10 @@ struct Imputacion {
 };
 
 // Books the payments as official receipts of payment form 6 in one transaction that holds the
-// network's lock, so that a payment already booked for the customer, date and form (by an
-// earlier run, another workstation or this run) is skipped and never booked twice. A failed
-// insert or query rolls the whole run back (Grabados 0).
+// network's lock. A payment is skipped only when a receipt of the same customer, date, form and
+// amount booked before the run (by an earlier run or another workstation) is left unmatched by
+// the payments before it: a file read again books nothing, a second payment of the day is
+// booked. A failed insert or query rolls the whole run back (Grabados 0).
 Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa = {});
 
 } // namespace rapipago

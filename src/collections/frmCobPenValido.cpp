@@ -442,19 +442,28 @@ void frmCobPenValido::celda2(int fila, int col)
     }
     if (aceptado != nuevo) grd2->setCelda(fila, col, aceptado);
     if (aceptado == antes[col]) return;
+    const QString anterior = antes[col];
     antes[col] = aceptado;
+    // the cell shows only what the store holds
+    auto restaurar = [&] {
+        antes[col] = anterior;
+        grd2->setCelda(fila, col, anterior);
+    };
 
     int id = 0;
     cob_pen_valido::entero(grd2->celda(fila, cob_pen_valido::vId), &id);
     clsValores& v = valores();
     if (!v.getValor("Val_Id = " + QString::number(id), "")) {
         ui::MsgBox("Cagamos Valores");
-        return;
+        return restaurar();
     }
     Moneda m;
     cob_pen_valido::importe(grd2->celda(fila, cob_pen_valido::vImporte), &m);
     if (std::llabs(m.crudo()) <= Moneda::desdeCentavos(1).crudo()) {
-        v.deleteValor();
+        if (!v.deleteValor()) {
+            ui::MsgBox("No se pudo borrar el valor." + cob_pen_valido::CRLF + v.conexion().error().descripcion, ui::vbExclamation);
+            restaurar();
+        }
         return;
     }
     QDate d;
@@ -467,7 +476,11 @@ void frmCobPenValido::celda2(int fila, int col)
         if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
         v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
     }
-    v.updateValor();
+    if (!v.updateValor()) {
+        // the store has shown the database's reason
+        ui::MsgBox("No se pudo grabar el valor.", ui::vbExclamation);
+        restaurar();
+    }
 }
 
 bool frmCobPenValido::cmdAplicarCambios_Click()
@@ -495,8 +508,9 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
         const QDateTime fechaRec = hayFecha ? QDateTime(d, QTime(0, 0)) : p.FechaRec;
         const bool presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup)), ok = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk));
         const int empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
+        const bool autom = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cAuto));
         if (p.Cli != cod || p.NroRec != recibo || p.FechaRec.date() != fechaRec.date() || p.Presup != presup || p.Dto != dto
-            || p.Importe != impo || p.Empresa != empresa || p.Ok != ok) {
+            || p.Importe != impo || p.Empresa != empresa || p.Ok != ok || p.Auto != autom) {
             p.Cli = cod;
             p.NroRec = recibo;
             p.FechaRec = fechaRec;
@@ -505,6 +519,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
             p.Importe = impo;
             p.Empresa = empresa;
             p.Ok = ok;
+            p.Auto = autom;
             bool hallada = false;
             if (!p.updatePago(&hallada)) return false;   // the store showed why
             if (!hallada) {

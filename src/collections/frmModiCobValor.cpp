@@ -31,10 +31,11 @@ const QString CRLF = "\r\n";
 QString fecha(const QDateTime& d) { return d.date().toString("dd/MM/yyyy"); }
 std::optional<QDate> fecha(const QString& t)
 {
-    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy"}) {
+    for (const QString formato : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy"}) {
         QDate d = QDate::fromString(t.trimmed(), formato);
         if (d.isValid()) {
-            if (d.year() < 1930) d = d.addYears(100);   // two-digit years are of this century
+            // two-digit years below 30 are of this century; a year typed whole stays as typed
+            if (!formato.endsWith("yyyy") && d.year() < 1930) d = d.addYears(100);
             if (d >= QDate(1900, 1, 1) && d <= QDate(2050, 12, 31)) return d;
         }
     }
@@ -346,12 +347,10 @@ bool frmModiCobValor::grd2_CambioCelda(int fila, int col, const QString& nuevoTe
     }
     filaNueva[col] = nuevo;
     const int tipo = filaNueva[cFP].toInt();
-    // a cheque is written only with a cheque date that is a date
+    // a cheque is written only with a cheque date that is a date, whatever cell was edited
     if (tipo == cobranza::kCheque && !modi_cob_valor::fecha(filaNueva[cFecCheque])) {
-        if (col == cFP || col == cFecCheque) {
-            ui::MsgBox("Falta la FECHA CHEQUE del valor", ui::vbExclamation);
-            return false;
-        }
+        ui::MsgBox("Falta la FECHA CHEQUE del valor", ui::vbExclamation);
+        return false;
     }
     escribiendo_ = true;
     grd2->setCelda(fila, col, nuevo);

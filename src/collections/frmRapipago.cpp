@@ -238,9 +238,9 @@ void frmRapipago::cmdProcesoGireZip_Click()
                 ui::MsgBox(z.GetLastMessage(), ui::vbOKOnly);
                 continue;
             }
-            const QString copia = recibe + nombre.left(10) + "gel";
-            // the copy replaces an older one of the same name; the archive goes only once it exists
-            if (QFile::exists(copia)) QFile::remove(copia);
+            // an earlier day's copy of the same ten characters is kept: this one takes a suffix
+            const QString copia = recibe + NombreCopia(nombre, [&recibe](const QString& n) { return QFile::exists(recibe + n); });
+            // the archive goes only once its copy exists
             if (QFile::copy(recibe + nombre, copia) && ExisteArchivo(copia)) QFile::remove(recibe + nombre);
         }
         CargoArchivos(proceso);
@@ -365,11 +365,14 @@ void frmRapipago::cmdCobranza_Click()
         errorctrl::ReportoError(r.ErrorNumero, r.Error, etiqueta);
         return;
     }
-    if (r.Grabados != grd1->Rows()) {
+    const QString yaImputados = "\r\n\r\nYa imputados: " + QString::number(r.YaImputados);
+    if (r.Grabados + r.YaImputados != grd1->Rows()) {
         ui::MsgBox("Pagos ingresados: " + QString::number(r.Grabados) + "\r\n\r\nPagos leidos: " + QString::number(grd1->Rows())
-                       + "\r\n\r\nDiferencia = " + (r.ImporteLeido - r.ImporteGrabado).formatoMoneda(),
+                       + "\r\n\r\nDiferencia = " + (r.ImporteLeido - r.ImporteGrabado).formatoMoneda()
+                       + (r.YaImputados > 0 ? yaImputados : QString()),
                    ui::vbCritical, "NO SE GRABARON TODOS LOS PAGOS !!");
     } else {
+        // every row is booked, by this run or an earlier one
         if (!carpetaLeida_.isEmpty()) {
             const QDir base(carpetaLeida_);
             QSet<QString> carpetas;
@@ -382,7 +385,10 @@ void frmRapipago::cmdCobranza_Click()
             // the archives' folders go once empty
             for (const QString& c : carpetas) base.rmdir(c);
         }
-        ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
+        if (r.YaImputados > 0)
+            ui::MsgBox("Pagos ingresados: " + QString::number(r.Grabados) + yaImputados, ui::vbInformation);
+        else
+            ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
     }
     lst1->clear();
 }
@@ -409,3 +415,16 @@ void frmRapipago::cmdImprimir_Click()
 }
 
 void frmRapipago::cmdVolver_Click() { Unload(); }
+
+QString frmRapipago::NombreCopia(const QString& archivo, const std::function<bool(const QString&)>& existe)
+{
+    const QString diez = archivo.left(10);
+    const QString nombre = diez + "gel";
+    if (!existe(nombre)) return nombre;
+    QString raiz = diez;
+    while (raiz.endsWith('.')) raiz.chop(1);
+    for (int n = 2;; ++n) {
+        const QString otro = raiz + "-" + QString::number(n) + ".gel";
+        if (!existe(otro)) return otro;
+    }
+}

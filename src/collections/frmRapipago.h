@@ -5,6 +5,7 @@
 #include "platform/informes/ControlInforme.h"
 #include "platform/ui/formulario.h"
 #include <QSet>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -26,6 +27,9 @@ public:
     QString DirGirePRO;
     QString carpetaRecibe() const;
     QString carpetaProceso() const;
+    // The name of an archive's kept copy: its first ten characters and "gel"; when a copy of
+    // that name exists already, the name with a number before ".gel".
+    static QString NombreCopia(const QString& archivo, const std::function<bool(const QString&)>& existe);
 
     QPushButton* cmdDescargaRapiPago = nullptr;
     QPushButton* cmdProcesoGireZip = nullptr;

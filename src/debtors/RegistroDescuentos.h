@@ -1,8 +1,8 @@
 #pragma once
 // The register of the prompt-payment discount runs: one row per billed month whose discount
 // lines (article 20 of the recurring billing) were generated, with when, by whom and how many.
-// The billed month is the month of the run's invoice date; the automatic billing of that month
-// turns the lines into "Descuento PE" items.
+// The month is the one whose payments were analysed; the automatic billing of that month turns
+// the lines into "Descuento PE" items.
 #include "platform/db/conexion.h"
 #include <QDate>
 #include <QDateTime>

@@ -97,6 +97,19 @@ frmDescuento::frmDescuento()
     QObject::connect(cmdAnalizar, &QPushButton::clicked, this, [this] { cmdAnalizar_Click(); });
     QObject::connect(cmdGenerar, &QPushButton::clicked, this, [this] { cmdGenerar_Click(); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
+    // marks belong to the inputs they were analysed with
+    QObject::connect(cboMes, &QComboBox::currentIndexChanged, this, [this] { LimpiarMarcas(); });
+    QObject::connect(txtAno, &QLineEdit::textChanged, this, [this] { LimpiarMarcas(); });
+    QObject::connect(fecFactura, &QDateEdit::dateChanged, this, [this] { LimpiarMarcas(); });
+}
+
+void frmDescuento::LimpiarMarcas()
+{
+    ++entradas_;
+    if (grd1->Rows() == 0 && !cmdGenerar->isEnabled()) return;
+    for (int f = 0; f < grd1->Rows(); ++f) grd1->setCelda(f, "Aplica", "0");
+    lblConDescuento->setText("0");
+    cmdGenerar->setEnabled(false);
 }
 
 frmDescuento::~frmDescuento() = default;
@@ -178,6 +191,7 @@ void frmDescuento::cmdAnalizar_Click()
     if (!mesAnalizado(&mes, &ano)) return;
     const QDate quincena = FechaQuincena(mes, ano);
     const QDate tarjeta = FechaTarjeta(fecFactura->date());
+    const int entradas = entradas_;
     QPointer<frmDescuento> yo(this);
     ocupada_ = true;
     cmdGenerar->setEnabled(false);
@@ -231,15 +245,20 @@ void frmDescuento::cmdAnalizar_Click()
     }
     grd1->MoveFirst();
     fin();
+    if (entradas != entradas_) {
+        // the inputs changed while the analysis ran: its marks are not theirs
+        LimpiarMarcas();
+        return;
+    }
+    mesAnalizado_ = QDate(ano, mes, 1);
     cmdGenerar->setEnabled(grd1->Rows() > 0);
 }
 
 void frmDescuento::cmdGenerar_Click()
 {
-    if (ocupada_) return;
-    // the run of this invoice date bills the month before it, and its discounts with it
-    const QDate factura = fecFactura->date();
-    const QDate periodo = QDate(factura.year(), factura.month(), 1).addMonths(-1);
+    if (ocupada_ || !cmdGenerar->isEnabled() || !mesAnalizado_.isValid()) return;
+    // the discounts are those of the analysed month
+    const QDate periodo = mesAnalizado_;
     const QString nombre = NombreMes(periodo.month()) + " " + QString::number(periodo.year());
     clsPrefacturas pre;
     bd::Conexion& cn = pre.conexion();
@@ -305,12 +324,30 @@ void frmDescuento::cmdBorrar_Click()
     if (ocupada_) return;
     clsPrefacturas pre;
     bd::Conexion& cn = pre.conexion();
+    auto error = [] { ui::MsgBox("Error borrando descuentos anteriores", ui::vbExclamation); };
     bd::Transaccion tx(cn);
-    bool ok = tx.ok();
-    if (ok && cn.motor() == bd::Motor::PostgreSQL) ok = bool(cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)"));
-    ok = ok && pre.BorrarDescuentos() && descuentos::OlvidarUltimo(cn) && tx.confirmar();
-    if (ok)
-        ui::MsgBox("Descuentos Borrados!", ui::vbInformation);
-    else
-        ui::MsgBox("Error borrando descuentos anteriores", ui::vbExclamation);
+    if (!tx.ok()) return error();
+    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)")) return error();
+    // the lines present are those of the month recorded last: it is forgotten with them, and
+    // a month already billed keeps both
+    const descuentos::UltimoMes u = descuentos::UltimoMesDescuento(cn);
+    if (!u.ok) return error();
+    bool hayLineas = false;
+    const QVariant lineas = cn.valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 20", {}, &hayLineas);
+    if (!hayLineas) return error();
+    hayLineas = lineas.toInt() > 0;
+    if (u.hay && hayLineas) {
+        const std::optional<QDateTime> facturado = descuentos::FacturacionIniciada(cn, QDate(u.Ano, u.Mes, 1));
+        if (!facturado) return error();
+        if (facturado->isValid()) {
+            ui::MsgBox(QString::fromUtf8("La facturación automática de ") + NombreMes(u.Mes) + " " + QString::number(u.Ano)
+                           + " ya se realizó el " + fecha(*facturado) + ": no se pueden borrar sus descuentos.",
+                       ui::vbExclamation);
+            return;
+        }
+    }
+    if (!pre.BorrarDescuentos()) return error();
+    if (u.hay && hayLineas && !descuentos::OlvidarUltimo(cn)) return error();
+    if (!tx.confirmar()) return error();
+    ui::MsgBox("Descuentos Borrados!", ui::vbInformation);
 }

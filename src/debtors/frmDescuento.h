@@ -2,7 +2,7 @@
 // "Análisis de Descuentos": the payments the billing families made early in a month, each
 // family's balance at its cut-off date, and the families with at most 5 pesos owed marked for
 // the prompt-payment discount; "Generar Descuentos" writes one discount line (article 20) per
-// marked family for the billing of the invoice date's month, all in one transaction.
+// marked family and records the analysed month, all in one transaction.
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include <QDate>
@@ -52,7 +52,10 @@ public:
 private:
     clsVentas& ventas();
     bool mesAnalizado(int* mes, int* ano);
+    void LimpiarMarcas();
     std::unique_ptr<clsVentas> ventas_;
     std::unique_ptr<clsPagos> pagos_;
     bool ocupada_ = false;
+    QDate mesAnalizado_;   // first day of the month the marks were analysed for
+    int entradas_ = 0;     // changes of the inputs, to tell a stale analysis
 };

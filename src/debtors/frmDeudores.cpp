@@ -773,14 +773,18 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
     oSMTP->UseSSL = true;
     const QString para = prueba_ ? ConfiguracionSMTP::CasillaInformes()
                                  : smtp::lista(QString(f.Correo).replace(u';', u',')).join(",");
-    if (para.trimmed().isEmpty()) return;
+    const QString quien = deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre;
+    if (para.trimmed().isEmpty()) {
+        ++rechazados_;
+        deudamail::Escribir({quien + " -- Sin direcciones de mail válidas en '" + f.Correo + "'; no se envió el mail"});
+        return;
+    }
     oSMTP->SendTo = para;
     QPointer<frmDeudores> yo(this);
     oSMTP->SendEmail();
     if (!yo) return;
     const bool aceptado = oSMTP->Status() == "Message sent";
-    deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre + " -- Mail a:" + para,
-                         estadoMail_});
+    deudamail::Escribir({quien + " -- Mail a:" + para, estadoMail_});
     if (!aceptado) {
         ++rechazados_;
         return;
@@ -792,7 +796,10 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
         det.Fecha = QDateTime::currentDateTime();
         det.UserAlta = IdUsuario;
         det.Detalle = "*** Mail automatico (Deudores) ***";
-        det.addDetalle();
+        if (!det.addDetalle())
+            deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
+                                 + " -- Mail enviado, pero no se pudo anotar en la historia del cliente: "
+                                 + det.conexion().error().descripcion});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "debtors/clsBalDeuda.h"
 #include "debtors/clsBalDeuda2.h"
 #include "platform/config.h"
+#include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUuid>
+#include <algorithm>
 
 QEL_VENTANA(frmLDeudores);
 
@@ -181,6 +183,7 @@ void frmLDeudores::cmdProcesar_Click()
         return;
     }
     empresa_ = *empresa;
+    nombreEmpresa_ = cboEmpresa->Text();
     QPointer<frmLDeudores> yo(this);
     auto vivo = [&] { return yo && !cerrada_; };
     procesando_ = true;
@@ -238,7 +241,10 @@ void frmLDeudores::cmdProcesar_Click()
         }
         grd1->setCelda(f, "Saldo Ini", monto(*ini));
         grd1->setCelda(f, "Saldo Fin", monto(*fin));
-        if (!fin->esCero()) ArmoDeudaCliente(f, cliente, *ini, *fin);
+        if (!fin->esCero() && !ArmoDeudaCliente(f, cliente, *ini, *fin)) {
+            if (vivo()) terminar(false);
+            return;
+        }
         ui::DoEvents();
         if (!vivo()) return;
     }
@@ -270,27 +276,53 @@ void frmLDeudores::escribirDeuda(int cliente, const Mov& m, const QString& tipo,
     if (!d.addDeuda()) ui::MsgBox(error);
 }
 
-void frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin)
+bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin)
 {
-    if (fila < 0 || fila >= grd1->Rows()) return;
+    if (fila < 0 || fila >= grd1->Rows()) return true;
     grdFacturas->RemoveAll();
     bd::RS rs = ventas().Movimientos(cliente, fecDesde->date(), fecHasta->date(), empresa_, 0);
     if (!rs) {
         if (!ini.esCero()) escribirBalance(cliente, ini, fin);
-        return;
+        return true;
     }
     if (!fin.esCero()) escribirBalance(cliente, ini, fin);
+    struct Fila { bool voucher; QString tipo, nro; QDateTime fecha; Moneda total; };
+    std::vector<Fila> filas;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const bool voucher = rs->campo("Tabla").texto() == "V";
+        const QString tipo = rs->campo("FVen_Tipo").texto();
+        if (!voucher && tipo == "Q") continue;   // pending receipts: only the period's, below
+        filas.push_back({voucher, tipo, rs->campo("FVen_Nro").texto(), rs->campo("FVen_Fecha").fechaHora(),
+                         rs->campo("FVen_Total").moneda()});
+    }
+    // "Saldo Ini" already took off the official pending receipts received before the period;
+    // the walk takes off those received within it, so it ends at "Saldo Fin".
+    const QString condEmpresa = empresa_ > 0 ? " And PagP_Empresa = " + QString::number(empresa_) : QString();
+    bd::RS pend = ventas().conexion().consultar(
+        "SELECT PagP_FechaRec, PagP_Importe FROM PagosPendientes WHERE PagP_Cli = " + QString::number(cliente)
+        + " And PagP_Presup = 0 And PagP_FechaRec BETWEEN " + bd::Fecha(fecDesde->date()) + " And "
+        + bd::Fecha(fecHasta->date()) + condEmpresa + " ORDER BY PagP_FechaRec, PagP_Id");
+    if (!pend) {
+        ui::MsgBox("No se pudieron leer los recibos pendientes del cliente " + QString::number(cliente) + ": "
+                       + ventas().conexion().error().descripcion + "\r\nEl listado quedó incompleto.",
+                   ui::vbExclamation);
+        return false;
+    }
+    for (; !pend->Eof(); pend->MoveNext())
+        filas.push_back({false, "Q", "1", pend->campo("PagP_FechaRec").fechaHora(), pend->campo("PagP_Importe").moneda()});
+    std::stable_sort(filas.begin(), filas.end(),
+                     [](const Fila& a, const Fila& b) { return a.fecha.date() < b.fecha.date(); });
     std::vector<Mov> movs;
     Moneda saldo = ini;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    for (const Fila& r : filas) {
         ui::DoEvents();
-        if (cerrada_) return;
+        if (cerrada_) return true;
         Mov m;
-        m.tipo = rs->campo("FVen_Tipo").texto();
-        m.nro = rs->campo("FVen_Nro").texto();
-        m.fecha = rs->campo("FVen_Fecha").fechaHora();
-        const Moneda total = rs->campo("FVen_Total").moneda();
-        if (rs->campo("Tabla").texto() == "V") {
+        m.tipo = r.tipo;
+        m.nro = r.nro;
+        m.fecha = r.fecha;
+        const Moneda total = r.total;
+        if (r.voucher) {
             m.voucher = true;
             if (esCredito(m.tipo)) m.pago = -total;
             else m.importe = total;
@@ -306,14 +338,14 @@ void frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, co
                                   m.voucher && !credito ? monto(m.importe) : " ",
                                   m.voucher && !credito ? " " : monto(m.pago), monto(m.saldo)});
     }
-    if (movs.empty()) return;
+    if (movs.empty()) return true;
     Moneda resta = movs.back().saldo;
-    if (resta.esCero()) return;
+    if (resta.esCero()) return true;
     const bool unaSola = movs.size() == 1;
     if (resta > Moneda()) {
         for (int i = int(movs.size()) - 1; i >= 0; --i) {
             ui::DoEvents();
-            if (cerrada_) return;
+            if (cerrada_) return true;
             const Mov& m = movs[size_t(i)];
             if (m.voucher) {
                 if (!esCredito(m.tipo)) {
@@ -325,34 +357,36 @@ void frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, co
                         resta = Moneda();
                     }
                 }
-                if (resta.esCero()) return;
+                if (resta.esCero()) return true;
             } else if (unaSola) {
                 escribirDeuda(cliente, m, "R", m.pago, resta, "Error en alta de Recibo");
-                return;
+                return true;
             }
         }
-        return;
+        return true;
     }
     for (int i = int(movs.size()) - 1; i >= 0; --i) {
         ui::DoEvents();
-        if (cerrada_) return;
+        if (cerrada_) return true;
         const Mov& m = movs[size_t(i)];
         if (m.voucher) {
             // a credit note carries its amount in the payment column
             const Moneda importe = esCredito(m.tipo) ? m.pago : m.importe;
             escribirDeuda(cliente, m, claseDeuda(m.tipo), importe, resta, "Error en alta de Item Saldo");
-            return;
+            return true;
         }
         if (unaSola) {
             escribirDeuda(cliente, m, "R", m.pago, resta, "Error en alta de Recibo");
-            return;
+            return true;
         }
     }
+    return true;
 }
 
 bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
 {
-    const int empresa = EnteroDeTexto(cboEmpresa->Value()).value_or(0);
+    // the rows are the last run's: its company, whatever the combo shows now
+    const int empresa = empresa_;
     bd::Conexion& cn = deuda2().conexion();
     bd::RS rs = cn.consultar(
         "select bd2_cli as d2_cli, cli_facnombre as cli_nombre, bd2_saldofin as d2_saldofin, \r\n"
@@ -373,7 +407,7 @@ bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
 void frmLDeudores::cmdImprimir_Click()
 {
     if (procesando_) return;
-    const QString titulo = "L I S T A D O  D E  D E U D O R E S" + cboEmpresa->Text() + "\r\nFecha Desde: "
+    const QString titulo = "L I S T A D O  D E  D E U D O R E S" + nombreEmpresa_ + "\r\nFecha Desde: "
         + fecDesde->text() + " Hasata: " + fecHasta->text();
     informedeudores::Imprimir("Deuda", titulo, "LDeuda3", crReportes,
                               [this](int* n, QString* d) { return FilasInforme(n, d); });

@@ -54,7 +54,7 @@ private:
     };
     void CargoComboEmpresa();
     bool LimpioTablas();
-    void ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin);
+    bool ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin);
     void escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe, const Moneda& saldo,
                        const QString& error);
     void escribirBalance(int cliente, const Moneda& ini, const Moneda& fin);
@@ -67,6 +67,7 @@ private:
     std::unique_ptr<clsBalDeuda2> deuda2_;
     QString corrida_;
     int empresa_ = 0;
+    QString nombreEmpresa_;
     bool procesando_ = false;
     bool cerrada_ = false;
 };

@@ -177,6 +177,8 @@ bd::RS clsVentas::LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta,
         "From PagosPendientes",
         "INNER JOIN Empresa ON PagP_Empresa = Emp_Id",
         "Where PagP_Cli = " + n(Cliente),
+        // the opening balance already took off those received before the range
+        "And PagP_FechaRec BETWEEN " + desde + " And " + hasta,
         Empresa > 0 ? "And PagP_Empresa = " + n(Empresa) : QString(),
         "ORDER BY FVen_Fecha, FVen_Nro",
     });

@@ -231,22 +231,28 @@ void frmParvixMail::ajustarEspera()
     if (e.isEmpty() || e.toDouble() == 0) txtEspera->setText("10");
 }
 
+bool frmParvixMail::confirmarEnvio()
+{
+    if (txtVersion->text().trimmed().isEmpty()) {
+        ui::MsgBox("Falta versión", ui::vbExclamation);
+        return false;
+    }
+    return ui::MsgBox("Esta seguro de enviar mails de actualización?", ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
+           == ui::vbYes;
+}
+
 void frmParvixMail::cmdEnviar_Click()
 {
     if (corrida_->enCurso()) return;
-    if (txtVersion->text().trimmed().isEmpty()) {
-        ui::MsgBox("Falta versión", ui::vbExclamation);
-        return;
-    }
-    if (ui::MsgBox("Esta seguro de enviar mails de actualización?", ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2)
-        != ui::vbYes)
-        return;
+    if (!confirmarEnvio()) return;
     iniciar(false);
 }
 
 void frmParvixMail::cmdSMTP_Click()
 {
     if (corrida_->enCurso()) return;
+    // one click mails every listed customer: same checks as the desktop route
+    if (!confirmarEnvio()) return;
     iniciar(true);
 }
 

@@ -37,6 +37,7 @@ private:
     void enCorrida(bool si);
     void ajustarEspera();
     void iniciar(bool smtp);
+    bool confirmarEnvio();
     CorridaMail::Resultado enviarFila(int fila);
 
     bool smtp_ = false, porSMTP_ = false, prueba_ = false;

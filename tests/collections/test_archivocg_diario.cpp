@@ -198,3 +198,33 @@ TEST_F(DiarioCobranzas, NadaMarcadoCanceladoOCarpetaInexistente)
     EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("No se pudo escribir el archivo")) << dialogos.mostrados[1].texto.toStdString();
     EXPECT_EQ(dialogos.mostrados[1].estilo, ui::vbCritical);
 }
+
+// A query that fails is no empty result: told, and no journal is written.
+TEST_F(DiarioCobranzas, UnaConsultaQueFallaNoGeneraArchivo)
+{
+    cliente(1, "Uno");
+    instrumento(2, 7, "10");
+    pendiente(2, 1, "10");
+    const struct { const char* tabla; const char* aparte; } casos[] = {
+        {"FormaDePago", "FormaDePagoAparte"},     // the instruments
+        {"Empresa", "EmpresaAparte"},             // the group's receipts
+    };
+    for (const auto& c : casos) {
+        sql(QString("ALTER TABLE ") + c.tabla + " RENAME TO " + c.aparte);
+        dialogos.mostrados.clear();
+        dialogos.archivos = {ruta()};
+        EXPECT_FALSE(ArchivoCG::Generar()) << c.tabla;
+        EXPECT_FALSE(QFile::exists(ruta())) << c.tabla;
+        ASSERT_EQ(dialogos.mostrados.size(), 2) << c.tabla;
+        EXPECT_TRUE(dialogos.mostrados[1].texto.startsWith("No se pudieron leer los pagos pendientes")) << dialogos.mostrados[1].texto.toStdString();
+        EXPECT_EQ(dialogos.mostrados[1].estilo, ui::vbCritical);
+        sql(QString("ALTER TABLE ") + c.aparte + " RENAME TO " + c.tabla);
+    }
+    // the marked groups themselves
+    sql("ALTER TABLE PagosPendientes RENAME TO PagosPendientesAparte");
+    QString detalle;
+    EXPECT_EQ(ArchivoCG::Escribir(ruta(), nullptr, &detalle), ArchivoCG::Resultado::ErrorLectura);
+    EXPECT_FALSE(detalle.isEmpty());
+    EXPECT_FALSE(QFile::exists(ruta()));
+    sql("ALTER TABLE PagosPendientesAparte RENAME TO PagosPendientes");
+}

@@ -247,7 +247,7 @@ TEST_F(Banelco, LeeElArchivoEscribeElDiarioEImputaUnaSolaVez)
                                      + tb::CRLF + tb::CRLF + "Ya imputados: 3");
 }
 
-TEST_F(Banelco, ClienteInexistenteDolaresYRepetidosNoSeImputan)
+TEST_F(Banelco, ClienteInexistenteYDolaresNoSeImputanYDosPagosDelDiaSi)
 {
     frmBanelco* f = abrirBanelco(2);
     leer(f, "COB5678mixto.002");
@@ -265,14 +265,60 @@ TEST_F(Banelco, ClienteInexistenteDolaresYRepetidosNoSeImputan)
     EXPECT_EQ(tb::bytes(diario()), esperado.toLatin1());
 
     imputar(f);
-    // the first of the customer's two payments of one credit date is booked, the second found
-    ASSERT_EQ(pagos(), 1);
-    EXPECT_EQ(valor("SELECT Pag_Importe FROM Pagos").toDouble(), 20.0);
-    EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos").toInt(), 1);
+    // both of the customer's payments of one credit date are booked
+    ASSERT_EQ(pagos(), 2);
+    EXPECT_EQ(valor("SELECT SUM(Pag_Importe) FROM Pagos").toDouble(), 50.0);
+    EXPECT_EQ(valor("SELECT MIN(Pag_Empresa) FROM Pagos").toInt(), 1);
     EXPECT_EQ(dialogos.mostrados.value(0).titulo, "NO SE GRABARON TODOS LOS PAGOS !!");
-    EXPECT_EQ(dialogos.ultimo(), "Pagos ingresados: 1" + tb::CRLF + tb::CRLF + "Pagos leidos: 4" + tb::CRLF + tb::CRLF + "Diferencia = $ 45,00" + tb::CRLF
-                                     + tb::CRLF + "Ya imputados: 1" + tb::CRLF + tb::CRLF + "Clientes inexistentes: 999" + tb::CRLF + tb::CRLF
+    EXPECT_EQ(dialogos.ultimo(), "Pagos ingresados: 2" + tb::CRLF + tb::CRLF + "Pagos leidos: 4" + tb::CRLF + tb::CRLF + "Diferencia = $ 15,00" + tb::CRLF
+                                     + tb::CRLF + "Clientes inexistentes: 999" + tb::CRLF + tb::CRLF
                                      + "En dólares, a imputar a mano: 1");
+    // read again: each booked payment is found, once
+    leer(f, "COB5678mixto.002");
+    imputar(f);
+    EXPECT_EQ(pagos(), 2);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Pagos ingresados: 0")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("Ya imputados: 2")) << dialogos.ultimo().toStdString();
+}
+
+// Customer 777 pays 1.500 and 25 on the same day: both are booked; a file that repeats one of
+// them after they were booked books only what no receipt stands for.
+TEST_F(Banelco, DosPagosDelMismoDiaSeImputanAmbos)
+{
+    clienteNuevo(777, "Siete Siete Siete", 2);
+    const QList<QByteArray> molde = tb::bytes(tb::fixture("COB5678mixto.002")).split('\n');
+    auto registro = [&](const char* centavos) {
+        QByteArray l = molde[3];
+        l.chop(1);   // CR
+        return l.replace(4, 6, "000777").replace(49, 8, "20250112").replace(57, 11, centavos).replace(69, 8, "20250112");
+    };
+    auto escribir = [&](const QString& nombre, const QList<QByteArray>& pagos) {
+        QByteArray t = molde[0];
+        for (const QByteArray& p : pagos) t += "\n" + p + "\r";
+        t += "\n" + molde[5] + "\n";
+        const QString ruta = carpeta() + "/" + nombre;
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(t) == t.size());
+        return ruta;
+    };
+    const QString primero = escribir("COB5678.010", {registro("00000150000"), registro("00000002500")});
+    const QString despues = escribir("COB5678.011", {registro("00000002500"), registro("00000002500")});
+    frmBanelco* f = abrirBanelco(2);
+    dialogos.archivos.push_back(primero);
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->grd1->Rows(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    imputar(f);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 777").toInt(), 2);
+    EXPECT_EQ(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 777").toDouble(), 1525.0);
+
+    dialogos.limpiar();
+    dialogos.archivos.push_back(despues);
+    f->cmdBuscar->click();
+    imputar(f);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 777").toInt(), 3);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Pagos ingresados: 1")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("Ya imputados: 1")) << dialogos.ultimo().toStdString();
 }
 
 TEST_F(Banelco, UnArchivoQueNoSeLeeEnteroNoTocaElDiario)

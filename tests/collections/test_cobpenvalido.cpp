@@ -133,7 +133,11 @@ TEST_F(CobPenValido, EdicionesDeRecibosSeAplicanJuntas)
     EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(1012));
     EXPECT_EQ(rs->campo("PagP_Dto").moneda(), Moneda::desdeCentavos(-2));
     EXPECT_TRUE(rs->campo("PagP_Ok").booleano());
-    EXPECT_FALSE(rs->campo("PagP_Auto").booleano());   // Auto is never stored from here
+    EXPECT_TRUE(rs->campo("PagP_Auto").booleano());   // Auto is stored with the rest
+    // and cleared again
+    editar(g, 0, col(g, "Auto"), "0");
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    EXPECT_FALSE(valor("SELECT PagP_Auto FROM PagosPendientes WHERE PagP_Id = " + QString::number(id)).toBool());
 }
 
 TEST_F(CobPenValido, AplicarSobreUnReciboQueYaNoEstaNoDiceAplicado)
@@ -176,6 +180,44 @@ TEST_F(CobPenValido, InstrumentosSeEscribenAlInstante)
     editar(g, 1, col(g, "Importe"), "40");
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Cagamos Valores"});
     EXPECT_FALSE(f->hayCambios());
+}
+
+// An instrument the store refuses to change or delete: said, and the cell shows the stored value.
+TEST_F(CobPenValido, UnInstrumentoQueNoSeGrabaVuelveASuValor)
+{
+    pendiente(10, 1, "50", 300);
+    const int a = instrumento(1, 7, "20");
+    instrumento(1, 7, "30");
+    if (usaPostgres()) {
+        sql("CREATE FUNCTION rechazo_valor() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rechazado'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER rechazo_upd BEFORE UPDATE ON Valores FOR EACH ROW EXECUTE FUNCTION rechazo_valor()");
+        sql("CREATE TRIGGER rechazo_del BEFORE DELETE ON Valores FOR EACH ROW EXECUTE FUNCTION rechazo_valor()");
+    } else {
+        sql("CREATE TRIGGER rechazo_upd BEFORE UPDATE ON Valores BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+        sql("CREATE TRIGGER rechazo_del BEFORE DELETE ON Valores BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+    }
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd2;
+    ASSERT_EQ(g->Rows(), 2);
+    const struct { int fila; const char* tecleado; const char* mensaje; } casos[] = {
+        {1, "35", "No se pudo grabar el valor."},
+        {0, "0", "No se pudo borrar el valor."},
+    };
+    for (const auto& c : casos) {
+        const QString antes = g->celda(c.fila, "Importe");
+        dialogos.limpiar();
+        editar(g, c.fila, col(g, "Importe"), c.tecleado);
+        // what was not done, and the database's reason
+        EXPECT_TRUE(dialogos.mensajes().join(" | ").contains("rechazado")) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(g->celda(c.fila, "Importe"), antes) << c.tecleado;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 2);
+    EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(a)).toDouble(), 20.0);
+    // the same amount typed again is tried again, not taken as unchanged
+    dialogos.limpiar();
+    editar(g, 1, col(g, "Importe"), "35");
+    EXPECT_EQ(dialogos.ultimo(), "No se pudo grabar el valor.");
 }
 
 TEST_F(CobPenValido, ConfirmarAplicaLoPendienteYRecarga)

@@ -222,3 +222,35 @@ TEST_F(ModiCobValor, CierreBorradoYPermisos)
     frmModiCobValor* g = abrirCon("P;" + QString::number(otro));
     EXPECT_FALSE(g->cmdEliminarRecibo->isVisible());
 }
+
+// A cheque without its cheque date takes no edit until the date is given; a year typed whole
+// is kept, two digits below 30 are of this century.
+TEST_F(ModiCobValor, UnChequeSinFechaYLosAniosEscritosEnteros)
+{
+    sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_Banco, Val_NroCheque, Val_FecCheque, Val_NumValor, Val_EnBanco)"
+        " VALUES (8, " + bd::Fecha(QDate(2026, 12, 1)) + ", 30, 5, '111', NULL, 4, '')");
+    const int v = valor("SELECT max(Val_Id) FROM Valores").toInt();
+    pendiente(4, 55, 0, "30");
+    frmModiCobValor* f = abrirCon("Q;4");
+    ASSERT_EQ(f->grd2->Rows(), 1);
+    dialogos.limpiar();
+    EXPECT_FALSE(f->grd2_CambioCelda(0, frmModiCobValor::cImporte, "25"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Falta la FECHA CHEQUE del valor"});
+    EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(v)).toDouble(), 30.0);
+
+    const struct { const char* texto; QDate guardada; } casos[] = {
+        {"01/01/1900", {1900, 1, 1}},
+        {"15/03/1925", {1925, 3, 15}},
+        {"15/03/25", {2025, 3, 15}},
+        {"1/2/1929", {1929, 2, 1}},
+        {"01/02/29", {2029, 2, 1}},
+    };
+    for (const auto& c : casos) {
+        EXPECT_TRUE(f->grd2_CambioCelda(0, frmModiCobValor::cFecCheque, c.texto)) << c.texto;
+        EXPECT_EQ(f->grd2->celda(0, frmModiCobValor::cFecCheque), c.guardada.toString("dd/MM/yyyy")) << c.texto;
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores WHERE Val_FecCheque = " + bd::Fecha(c.guardada)).toInt(), 1) << c.texto;
+    }
+    // with its date the amount goes in
+    EXPECT_TRUE(f->grd2_CambioCelda(0, frmModiCobValor::cImporte, "25"));
+    EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(v)).toDouble(), 25.0);
+}

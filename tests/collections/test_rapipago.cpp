@@ -81,8 +81,10 @@ TEST(PuroRapipago, LineasPorSuContenido)
         {"00000000QEL SOFTWARE SRL  cabecera", ClaseLinea::Encabezado, 0, 0, ""},
         {pago("20240510", 123450, 101) + "QEL SOFTWARE SRL", ClaseLinea::Encabezado, 0, 0, ""},
         {"9999999900000003000000000000183450", ClaseLinea::Cierre, 0, 0, ""},
-        // a payment whose amount holds eight nines reads as a trailer
-        {pago("20240510", 99999999, 101), ClaseLinea::Cierre, 0, 0, ""},
+        // a payment whose amount or barcode holds eight nines is a payment; a trailer starts with them
+        {pago("20240510", 99999999, 101), ClaseLinea::Pago, 101, 99999999, nullptr},
+        {pago("20240510", 1999999990, 99999999), ClaseLinea::Pago, 99999999, 1999999990, nullptr},
+        {"0000000099999999000000000000183450", ClaseLinea::Pago, 0, 0, "línea incompleta"},
         {"", ClaseLinea::Vacia, 0, 0, ""},
         {"    ", ClaseLinea::Vacia, 0, 0, ""},
         {pago("20240510", 123450, 101), ClaseLinea::Pago, 101, 123450, nullptr},
@@ -202,16 +204,54 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
     // the file with the missing customer's line stays for another run
     EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/cobros.txt"});
 
-    // the same file read and booked again books nothing
+    // the same file read and booked again books nothing: both found booked
     procesar();
     ASSERT_EQ(w->grd1->Rows(), 2);
     dialogos.limpiar();
     w->cmdCobranza->click();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_EQ(dialogos.mostrados[0].titulo, "NO SE GRABARON TODOS LOS PAGOS !!");
-    EXPECT_EQ(dialogos.mostrados[0].texto, "Pagos ingresados: 0\r\n\r\nPagos leidos: 2\r\n\r\nDiferencia = $ 1.734,50");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbInformation);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Pagos ingresados: 0\r\n\r\nYa imputados: 2");
     EXPECT_EQ(pagos(), 2);
+    // the missing customer's line still holds its file
+    EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/cobros.txt"});
     EXPECT_EQ(terminado, 0);
+}
+
+// Customer 777 pays 1.500 and 25 the same day: both are booked. The archive sent again under
+// the same name keeps the earlier copy, and its payments, found booked, leave no file behind.
+TEST_F(Rapipago, DosPagosDelDiaYUnArchivoReenviado)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (777, 'Siete', 1)");
+    const QByteArray datos = archivo({pago("20250112", 150000, 777), pago("20250112", 2500, 777)});
+    ASSERT_TRUE(crearZip(recibe + "RP0112001.zip", {{"cobros.txt", datos}}));
+    const QByteArray primera = test_rapipago::leer(recibe + "RP0112001.zip");
+    procesar();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos("Pag_Cliente = 777"), 2);
+    EXPECT_EQ(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 777").toDouble(), 1525.0);
+    EXPECT_EQ(archivosBajo(proceso), QStringList{});
+
+    ASSERT_TRUE(crearZip(recibe + "RP0112001.zip", {{"reenvio.txt", datos}}));
+    procesar();
+    EXPECT_EQ(archivosBajo(recibe), (QStringList{"RP0112001-2.gel", "RP0112001.gel"}));
+    EXPECT_EQ(test_rapipago::leer(recibe + "RP0112001.gel"), primera);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbInformation);
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Pagos ingresados: 0\r\n\r\nYa imputados: 2");
+    EXPECT_EQ(pagos("Pag_Cliente = 777"), 2);
+    EXPECT_EQ(archivosBajo(proceso), QStringList{});
+    // further clashes take the next number; a short name keeps its own shape
+    auto existen = [](const QStringList& l) { return [l](const QString& n) { return l.contains(n); }; };
+    EXPECT_EQ(frmRapipago::NombreCopia("RP0112001.zip", existen({"RP0112001.gel", "RP0112001-2.gel"})), "RP0112001-3.gel");
+    EXPECT_EQ(frmRapipago::NombreCopia("abc.ZIP", existen({})), "abc.ZIPgel");
+    EXPECT_EQ(frmRapipago::NombreCopia("abc.ZIP", existen({"abc.ZIPgel"})), "abc.ZIP-2.gel");
 }
 
 TEST_F(Rapipago, UnAltaRechazadaNoDejaNadaGrabado)

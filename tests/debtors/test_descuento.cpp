@@ -148,7 +148,9 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     EXPECT_EQ(lineas(), QStringList{"9/9/1/0/0/0,00"});
 
     // another month is not refused; a step that fails undoes every line
-    w->fecFactura->setDate(QDate(2026, 5, 2));
+    pago(1, QDate(2026, 4, 5), "5", 1, "A", 2, QDate(2026, 4, 5));
+    w->cboMes->setValue("4");
+    w->cmdAnalizar->click();
     sql("ALTER TABLE DescuentosMes DROP COLUMN DMes_Cantidad");
     dialogos.limpiar();
     w->cmdGenerar->click();
@@ -160,8 +162,8 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     EXPECT_FALSE(descuentos::UltimoMesDescuento().ok);
     sql("ALTER TABLE DescuentosMesAparte RENAME TO DescuentosMes");
     w->cmdGenerar->click();
-    EXPECT_EQ(lineas().size(), 3);
-    EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 4);   // a May invoice date bills April
+    EXPECT_EQ(lineas(), QStringList{"1/1/1/0/0/0,00"});
+    EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 4);   // the analysed month
 }
 
 TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)
@@ -174,4 +176,54 @@ TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)
     EXPECT_EQ(w->lblConDescuento->text(), "0");
     for (int f = 0; f < w->grd1->Rows(); ++f) EXPECT_EQ(w->grd1->celda(f, "Aplica"), "0");
     sql("ALTER TABLE VentasAparte RENAME TO Ventas");
+}
+
+// The register keeps the analysed month, whatever the invoice date; marks of earlier inputs are
+// never generated; "Borrar" forgets a month only with its lines, and never a billed one.
+TEST_F(Descuentos, ElMesAnalizadoSeRegistraYSeOlvidaSoloConSusLineas)
+{
+    sql("INSERT INTO DescuentosMes (DMes_Ano, DMes_Mes, DMes_Usuario, DMes_Cantidad) VALUES (2026, 2, 1, 7)");
+    frmDescuento* w = abrirDescuento();
+    w->fecFactura->setDate(QDate(2026, 6, 10));
+    w->cmdAnalizar->click();
+    ASSERT_EQ(w->lblConDescuento->text(), "4");
+    // a new input clears the marks: nothing to generate until analysed again
+    w->txtAno->setText("2025");
+    for (int f = 0; f < w->grd1->Rows(); ++f) EXPECT_EQ(w->grd1->celda(f, "Aplica"), "0") << f;
+    EXPECT_EQ(w->lblConDescuento->text(), "0");
+    EXPECT_FALSE(w->cmdGenerar->isEnabled());
+    dialogos.limpiar();
+    w->cmdGenerar_Click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    EXPECT_TRUE(lineas().isEmpty());
+
+    w->txtAno->setText("2026");
+    w->cmdAnalizar->click();
+    w->cmdGenerar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Se generaron 3 Descuentos");
+    descuentos::UltimoMes u = descuentos::UltimoMesDescuento();
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202603);   // March analysed, though June's invoice date bills May
+
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Descuentos Borrados!");
+    EXPECT_TRUE(lineas().isEmpty());
+    u = descuentos::UltimoMesDescuento();
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202602);
+    // no lines left: February's record stays
+    w->cmdBorrar->click();
+    u = descuentos::UltimoMesDescuento();
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202602);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM DescuentosMes").toInt(), 1);
+
+    // once March is billed its lines and its record stay
+    w->cmdGenerar->click();
+    ASSERT_EQ(lineas().size(), 3);
+    sql("INSERT INTO FacturaAuto (FA_Id, FA_Fecha, FA_Periodo, FA_Tipo, FA_Estado) VALUES (1, "
+        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 3, 1)) + ", 1, 'en curso')");
+    dialogos.limpiar();
+    w->cmdBorrar->click();
+    EXPECT_TRUE(dialogos.ultimo().contains("no se pueden borrar sus descuentos")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(lineas().size(), 3);
+    u = descuentos::UltimoMesDescuento();
+    EXPECT_EQ(u.Ano * 100 + u.Mes, 202603);
 }

@@ -218,3 +218,36 @@ TEST_F(ListadoDeudores, UnaCorridaQueFallaSeDetiene)
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
     EXPECT_EQ(balances(w->Corrida()), QStringList{"1 0,00 100,00"});
 }
+
+// A pending receipt is taken off once: the opening balance holds those received before the
+// period, the walk those of the official account received within it. The print names the
+// run's company, whatever the combo shows later.
+TEST_F(ListadoDeudores, ReciboPendienteSeDescuentaUnaVezYSeImprimeLaEmpresaDeLaCorrida)
+{
+    config::escribir("ListadoDeudores/Empresa2", "QEL DOS");
+    config::escribir("ListadoDeudores/Empresa4", "QEL CUATRO");
+    cliente(1, "Alfa");
+    venta(1, QDate(2026, 2, 10), "A", 1, "300", 2);
+    pendiente(1, QDate(2026, 2, 20), "200", 2);
+    venta(1, QDate(2026, 3, 10), "A", 2, "50", 2);
+    pendiente(1, QDate(2026, 3, 15), "30", 2, 0, QDate(), 1);   // the non-fiscal account
+    pendiente(1, QDate(2026, 4, 2), "40", 2);                   // after the period
+    frmLDeudores* w = abrirListado(2, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    w->cmdProcesar->click();
+    EXPECT_EQ(balances(w->Corrida()), QStringList{"1 100,00 150,00"});
+    EXPECT_EQ(documentos(w->Corrida()), QStringList{"1 A 2 50,00 50,00"});
+    EXPECT_EQ(w->grdFacturas->Rows(), 1);
+
+    w->cboEmpresa->setValue("4");
+    bd::RS rs = w->FilasInforme();
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->campo("NombreEmpre").texto(), "QEL DOS");
+    const QString pdf = carpeta() + "/ldeuda.pdf";
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    const QString texto = prueba::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains("QEL DOS") && !texto.contains("QEL CUATRO")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Empresa 2") && !texto.contains("Empresa 4")) << texto.toStdString();
+}

@@ -470,3 +470,33 @@ TEST_F(VentanaDeudores, UnaVentanaCerradaDuranteLaCorridaNoSeLlena)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(vivo.isNull());
 }
+
+// A mail field that holds no address, and a note the history refuses, both reach the log;
+// the first counts as not sent.
+TEST_F(VentanaDeudores, SinDireccionesYNotaRechazadaQuedanEnElRegistro)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, "Sin direcciones", 1, 5, false, " ; , ");
+    venta(1, d, "A", 1, "5000");
+    cliente(2, "Uno", 1, 5, false, "uno@cliente.test");
+    venta(2, d, "A", 2, "5000");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    sql("ALTER TABLE Detalle RENAME TO DetalleAparte");
+    w->cmdMail->click();
+    w->mskIgnoro->setText("0");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(w->mailsEnviados(), 1);
+    EXPECT_EQ(w->mailsRechazados(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("Mails no enviados: 1")) << dialogos.ultimo().toStdString();
+    const QString todo = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_TRUE(todo.contains("(1) Sin direcciones -- Sin direcciones de mail válidas")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("(2) Uno -- Mail enviado, pero no se pudo anotar en la historia del cliente"))
+        << todo.toStdString();
+}

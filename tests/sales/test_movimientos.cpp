@@ -101,10 +101,11 @@ TEST_F(MovimientosCuenta, LeoCuenta)
     const QStringList cols = {"Tabla", "FVen_Tipo", "FVen_Nro", "FVen_Total"};
     clsVentas v;
     struct Caso { int cuenta, empresa; const char* filas; } casos[] = {
-        {1, 0, "Q/Q/21/7 F/A/1/100 P/A/14/40 F/M/2/-15 F/P/3/200 F/Z/6/-121 F/Z/8/20 P/A/11/60 Q/Q/22/0"},
-        {2, 0, "Q/Q/21/7 F/F/4/70 P/F/12/25 Q/Q/22/0"},
-        {0, 0, "Q/Q/21/7 F/A/1/100 P/A/14/40 F/M/2/-15 F/P/3/200 F/Z/6/-121 F/Z/8/20 P/A/11/60 F/F/4/70 P/F/12/25 Q/Q/22/0"},
-        {3, 2, "P/A/14/40 F/M/2/-15 Q/Q/22/0"},
+        // pending receipts received before or after the period are not its rows
+        {1, 0, "F/A/1/100 P/A/14/40 F/M/2/-15 F/P/3/200 F/Z/6/-121 F/Z/8/20 P/A/11/60"},
+        {2, 0, "F/F/4/70 P/F/12/25"},
+        {0, 0, "F/A/1/100 P/A/14/40 F/M/2/-15 F/P/3/200 F/Z/6/-121 F/Z/8/20 P/A/11/60 F/F/4/70 P/F/12/25"},
+        {3, 2, "P/A/14/40 F/M/2/-15"},
     };
     for (const Caso& c : casos) {
         for (bool familia : {false, true})
@@ -115,7 +116,7 @@ TEST_F(MovimientosCuenta, LeoCuenta)
     // every column by name: a voucher row and the two kinds of receipt row
     const QStringList todas = {"Tabla", "FVen_Fecha", "FVen_Tipo", "FVen_Nro", "FVen_Total", "FVen_Id", "Fecha2", "FPago",
                                "Emp_Nombre", "FVen_Empresa", "FVen_PV", "Valores", "NRE", "Auto"};
-    bd::RS rs = v.LeoCuenta(10, D.addDays(-10), D, 0, 2, false);
+    bd::RS rs = v.LeoCuenta(10, D.addDays(-10), D.addDays(3), 0, 2, false);
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->cantidadCampos(), 14);
     for (const QString& c : todas) EXPECT_TRUE(rs->existe(c)) << c.toStdString();
@@ -127,11 +128,15 @@ TEST_F(MovimientosCuenta, LeoCuenta)
               "F/" + test_movimientos::dia(-3) + "/M/2/-15/" + idVenta + "/1900-01-01/0/DOS/2/4/0/0/0 "
               "Q/" + test_movimientos::dia(3) + "/Q/22/0/" + idPend + "/" + test_movimientos::dia(3) + "/3/DOS/2/1/8/0/0");
     EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(-10), D, 0, 1, false), {"Tabla", "FVen_Nro", "Auto", "FVen_PV"}),
-              "Q/21/0/1 F/1/0/3 F/3/0/3 F/6/0/3 F/8/0/3 P/11/0/1 F/4/0/1 P/12/0/1");
+              "F/1/0/3 F/3/0/3 F/6/0/3 F/8/0/3 P/11/0/1 F/4/0/1 P/12/0/1");
+    // a range holding their days lists them, of any account
+    EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(-365), D.addDays(-365), 2, 0, false), cols), "Q/Q/21/7");
+    EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(3), D.addDays(3), 1, 0, false), cols), "Q/Q/22/0");
 
     // a customer with a pending receipt alone, long before the period; one with nothing
     pendiente(20, 31, "5", 1, -400, 0);
-    EXPECT_EQ(filas(v.LeoCuenta(20, D.addDays(-10), D, 1, 0, true), cols), "Q/Q/31/5");
+    EXPECT_EQ(filas(v.LeoCuenta(20, D.addDays(-10), D, 1, 0, true), cols), "nada");
+    EXPECT_EQ(filas(v.LeoCuenta(20, D.addDays(-400), D, 1, 0, true), cols), "Q/Q/31/5");
     EXPECT_EQ(filas(v.LeoCuenta(30, D.addDays(-10), D, 0, 0, true), cols), "nada");
 }
 

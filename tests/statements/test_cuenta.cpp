@@ -118,13 +118,16 @@ TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuN
     EXPECT_FALSE(f->cmdImprimir->isEnabled());
 }
 
-TEST_F(CuentaVentana, LosRecibosPendientesSalenDeCualquierFecha)
+TEST_F(CuentaVentana, LosRecibosPendientesSalenPorSuFechaDeRecepcion)
 {
     const int y = QDate::currentDate().year();
     recibo(7, 0, 0, "300", QDate(y, 1, 4));
     pendiente(7, "50", QDate(2019, 6, 1), 8);
     pendiente(7, "0", QDate(y, 1, 5), 9);
     frmCuenta* f = abrirCon(7);
+    EXPECT_EQ(f->grdCC->Rows(), 2) << "the 2019 receipt lies before the range";
+    f->fecDesde->setDate(QDate(2019, 1, 1));
+    f->cmdProcesar->click();
     ASSERT_EQ(f->grdCC->Rows(), 3);
     const QStringList cols{"Fecha", "Cpte.", "Nro.", "Haber", "FPago", "Forma", "Valores"};
     EXPECT_EQ(fila(f, 0, cols), (QStringList{"01/06/2019", "R.Pend", "", "50,00", "", "Cheque", "8"}));
@@ -138,6 +141,24 @@ TEST_F(CuentaVentana, LosRecibosPendientesSalenDeCualquierFecha)
         EXPECT_EQ(f->grdCC->Rows(), cuenta == 1 ? 3 : 2) << cuenta;   // receipt "A" only in the official account
         EXPECT_EQ(filaDe(f, "R.Pend"), 0) << cuenta;
     }
+}
+
+TEST_F(CuentaVentana, UnReciboPendienteAnteriorAlPeriodoSeDescuentaUnaSolaVez)
+{
+    const int y = QDate::currentDate().year();
+    factura(7, "A", 1, "1000", QDate(y - 1, 12, 1));
+    pendiente(7, "300", QDate(y - 1, 12, 30), 0);
+    factura(7, "A", 2, "100", QDate(y, 1, 10));
+    pendiente(7, "40", QDate(y + 1, 1, 2), 0);    // after the range: neither in the rows nor in "Saldo al"
+    frmCuenta* f = abrirCon(7);
+    f->fecDesde->setDate(QDate(y, 1, 1));
+    f->fecHasta->setDate(QDate(y, 12, 31));
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+    EXPECT_EQ(f->grdCC->celda(0, "Nro."), "2");
+    EXPECT_EQ(f->lblSaldoIni->text(), Moneda::desdeEntero(700).formatoMoneda());
+    EXPECT_EQ(f->grdCC->celda(0, "Saldo"), "800,00");
+    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(800).formatoMoneda());
 }
 
 TEST_F(CuentaVentana, ElDobleClicAbreLaVentanaDeCadaFila)

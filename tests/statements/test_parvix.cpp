@@ -106,6 +106,7 @@ TEST_F(ParvixMail, EnvioSMTPPausaTrasOnce)
     ASSERT_EQ(w->grd1->Rows(), 12);
     w->txtVersion->setText("5.2");
     w->txtEspera->setText("");
+    dialogos.respuestas = {ui::vbYes};
     w->cmdSMTP->click();
     EXPECT_EQ(w->txtEspera->text(), "10");
     ASSERT_TRUE(esperar([w] { return w->corrida_->enPausa(); }));
@@ -125,6 +126,30 @@ TEST_F(ParvixMail, EnvioSMTPPausaTrasOnce)
     EXPECT_EQ(l.mid(l.size() - 3), (QStringList{"--------- Envio Finalizado ", "Mails enviados: 12", "<ahora>"}));
     EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")).size(), 12);
     EXPECT_EQ(w->grd1->Caption(), "12 clientes encontrados - 12 mails enviados");
+}
+
+// Through SMTP too, a blank version stops the run and the question defaults to No: a single
+// click mails nobody.
+TEST_F(ParvixMail, EnvioSMTPPideVersionYConfirmacion)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    cliente(1, "Alfa", "alfa@cli.test");
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->cmdSMTP->click();
+    EXPECT_EQ(dialogos.ultimo(), "Falta versión");
+    w->txtVersion->setText("5.2");
+    dialogos.limpiar();
+    w->cmdSMTP->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.ultimo(), "Esta seguro de enviar mails de actualización?");
+    EXPECT_TRUE(dialogos.mostrados[0].estilo & ui::vbDefaultButton2);
+    EXPECT_FALSE(w->enCurso());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_FALSE(QFileInfo::exists(mandomail::Ruta()));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1"}));
 }
 
 // The desktop route: a blank version stops it; otherwise each marked row goes to the desktop
