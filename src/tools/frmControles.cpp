@@ -678,6 +678,36 @@ void frmControles::Command4_Click()
            }, true);
 }
 
+QString frmControles::TotalDelPie(const QString& archivo, QString* error)
+{
+    QStringList registros = archivo.split("\r\n");
+    qint64 total = 0;
+    bool hayPie = false;
+    for (int i = 0; i < registros.size(); ++i) {
+        const QString& r = registros[i];
+        if (r.startsWith('1')) {
+            bool num = false;
+            const QString cifra = r.mid(40, 15);
+            const qint64 c = cifra.toLongLong(&num);
+            if (!num || c < 0 || cifra.size() != 15) {
+                *error = QStringLiteral("Registro %1: el importe \"%2\" no es un número.").arg(i + 1).arg(cifra);
+                return archivo;
+            }
+            total += c;
+        } else if (r.startsWith('9')) {
+            hayPie = true;
+        }
+    }
+    if (!hayPie) {
+        *error = QStringLiteral("El archivo no tiene registro de pie (tipo 9).");
+        return archivo;
+    }
+    for (QString& r : registros)
+        if (r.startsWith('9'))
+            r.replace(48, 15, QString::number(total).rightJustified(15, '0'));
+    return registros.join("\r\n");
+}
+
 void frmControles::Command5_Click()
 {
     if (IdUsuario >= 3 || corriendo_)
@@ -725,6 +755,13 @@ void frmControles::Command5_Click()
     habilitar(true);
     if (!ok) {
         ui::MsgBox(QStringLiteral("No se pudo leer los débitos: ") + cn.error().descripcion, ui::vbExclamation);
+        return;
+    }
+    // the processor checks the trailer's total (positions 49-63) against the details it reads
+    QString error;
+    visa = TotalDelPie(visa, &error);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error + QStringLiteral(" No se escribió nada."), ui::vbExclamation);
         return;
     }
     if (!escribir(dir.filePath("visa.txt"), codif::aWindows1252(visa), false)
