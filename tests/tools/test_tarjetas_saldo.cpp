@@ -238,7 +238,7 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
     rs->MoveNext();
     EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "C");
     EXPECT_EQ(rs->campo("FVen_Nro").entero(), 41);
-    EXPECT_EQ(rs->campo("FVen_PV").entero(), 5);
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 2);   // the point of sale whose series numbered it
     EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto("-50"));      // -50.005 to the even cent
     EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda::desdeTexto("-10.5"));              // -10.501
     EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto("-60.51"));           // -60.506
