@@ -63,7 +63,7 @@ bool CorridaMant::iniciar(QString* mensaje)
     }
     // two runs of one command wait for each other here, so the second sees the first's outcome
     if (!bloquear(*cn_, comando_)) {
-        *mensaje = QStringLiteral("No se pudo reservar el %1: ").arg(comando_) + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + cn_->error().descripcion;
         cn_->deshacer();
         cn_.reset();
         return false;

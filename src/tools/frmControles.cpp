@@ -683,7 +683,8 @@ QString frmControles::TotalDelPie(const QString& archivo, QString* error)
     QStringList registros = archivo.split("\r\n");
     qint64 total = 0;
     bool hayPie = false;
-    for (int i = 0; i < registros.size(); ++i) {
+    // the first record is the header, whatever it begins with
+    for (int i = 1; i < registros.size(); ++i) {
         const QString& r = registros[i];
         if (r.startsWith('1')) {
             bool num = false;
@@ -702,9 +703,9 @@ QString frmControles::TotalDelPie(const QString& archivo, QString* error)
         *error = QStringLiteral("El archivo no tiene registro de pie (tipo 9).");
         return archivo;
     }
-    for (QString& r : registros)
-        if (r.startsWith('9'))
-            r.replace(48, 15, QString::number(total).rightJustified(15, '0'));
+    for (int i = 1; i < registros.size(); ++i)
+        if (registros[i].startsWith('9'))
+            registros[i].replace(48, 15, QString::number(total).rightJustified(15, '0'));
     return registros.join("\r\n");
 }
 
