@@ -156,11 +156,6 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         r.Error = ErrorBase(cn);
         return r;
     }
-    r.Lote = pagos.NuevoLote();
-    if (r.Lote <= 0) {
-        r.Error = "No se pudo tomar un número de lote";
-        return r;
-    }
     auto falla = [&](const QString& que, bool alta = false) {
         r.Error = que;
         r.ErrorAlta = alta;
@@ -175,6 +170,9 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
     // another workstation may have booked it while this one waited for the lock
     if (yaIncorporado(&fallo)) return r;
     if (fallo) return falla(ErrorBase(cn));
+    // drawn in this transaction: a refused file gives its batch number back
+    r.Lote = pagos.NuevoLote();
+    if (r.Lote <= 0) return falla("No se pudo tomar un número de lote");
     for (const Retorno& g : l.Registros) {
         DatosCliente d;
         bool ok = false;

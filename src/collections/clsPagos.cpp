@@ -157,7 +157,9 @@ bool clsPagos::BorroPagoXValor(int pnum)
 
 int clsPagos::NuevoLote()
 {
-    clsNegocios negocios;
+    if (!conectado()) return 0;
+    // on this object's connection: inside the caller's transaction the batch is drawn there
+    clsNegocios negocios(conexion());
     return negocios.Reservar("Lote", "SELECT COALESCE(MAX(Pag_Lote), 0) FROM Pagos");
 }
 

@@ -31,19 +31,9 @@ bd::RS clsValores::getValor(const QString& Condicion, const QString& orden)
 
 int clsValores::NuevoValor()
 {
-    if (conectado() && conexion().enTransaccion()) {
-        bd::Conexion& cn = conexion();
-        const QString maximo = "SELECT COALESCE(MAX(Val_NumValor), 0) FROM Valores";
-        int filas = 0;
-        if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = 1 + CASE WHEN Num_Ultimo >= (" + maximo + ") THEN Num_Ultimo ELSE ("
-                             + maximo + ") END WHERE Num_Nombre = 'Valores'", {}, &filas)
-            || filas != 1)
-            return 0;
-        bool ok = false;
-        const QVariant v = cn.valor("SELECT Num_Ultimo FROM Numeradores WHERE Num_Nombre = 'Valores'", {}, &ok);
-        return ok && !v.isNull() ? int(v.toLongLong()) : 0;
-    }
-    clsNegocios negocios;
+    if (!conectado()) return 0;
+    // on this object's connection: inside the caller's transaction the group is drawn there
+    clsNegocios negocios(conexion());
     return negocios.Reservar("Valores", "SELECT COALESCE(MAX(Val_NumValor), 0) FROM Valores");
 }
 

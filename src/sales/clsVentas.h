@@ -117,6 +117,14 @@ public:
     // The statement that takes, on PostgreSQL, the transaction's lock of one numbering sequence
     // (company, point of sale, letter): every writer of the sequence's numbers takes it.
     static QString BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra);
+    // The draw of a voucher that the caller writes on cn, inside the transaction it holds
+    // there: BloquearNumeracion takes the sequence's lock (PostgreSQL: the lock above; SQLite:
+    // the write lock the caller's transaction already holds) and keeps it until that
+    // transaction ends; false when cn is in no transaction or the lock failed.
+    // SiguienteNumero takes it and returns the sequence's highest number plus one (1 for the
+    // first), 0 when the lock or the query failed.
+    static bool BloquearNumeracion(bd::Conexion& cn, int pEmpresa, int pPV, QChar pLetra);
+    static int SiguienteNumero(bd::Conexion& cn, int pEmpresa, int pPV, QChar pLetra);
 
     // ---- numbering ----
     // The highest number of the company, point of sale and letter plus one, 1 for the first.

@@ -52,6 +52,24 @@ QString clsVentas::BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra)
     return clsVentas_comprobante::bloqueo(pEmpresa, pPV, pLetra.toUpper());
 }
 
+bool clsVentas::BloquearNumeracion(bd::Conexion& cn, int pEmpresa, int pPV, QChar pLetra)
+{
+    if (!cn.enTransaccion()) return false;
+    if (cn.motor() != bd::Motor::PostgreSQL) return true;
+    return bool(cn.consultar(BloqueoNumeracion(pEmpresa, pPV, pLetra)));
+}
+
+int clsVentas::SiguienteNumero(bd::Conexion& cn, int pEmpresa, int pPV, QChar pLetra)
+{
+    if (!BloquearNumeracion(cn, pEmpresa, pPV, pLetra)) return 0;
+    bool ok = false;
+    const QVariant v = cn.valor("SELECT COALESCE(MAX(FVen_Nro), 0) + 1 FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?",
+                                {bd::pEntero("FVen_Empresa", pEmpresa), bd::pEntero("FVen_PV", pPV),
+                                 bd::pTexto("FVen_Tipo", 1, QString(pLetra.toUpper()))},
+                                &ok);
+    return ok && !v.isNull() ? int(v.toLongLong()) : 0;
+}
+
 clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
                                                   const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo,
                                                   const AlGrabar& alGrabar)
@@ -91,8 +109,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
     {
         bd::Transaccion t(cn);   // SQLite: the write lock is taken here
         if (!t.ok()) return fallo("Error al grabar factura");
-        if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar(bloqueo(Empresa, PV, tipo->Letra)))
-            return fallo("Error al grabar factura");
+        if (!BloquearNumeracion(cn, Empresa, PV, tipo->Letra)) return fallo("Error al grabar factura");
         // the sequence cannot move now until this transaction ends
         Tipo = QString(tipo->Letra);   // letters are stored in upper case
         clsVentas_registro::cortarTextos(*this);

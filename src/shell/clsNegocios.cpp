@@ -1,5 +1,6 @@
 #include "shell/clsNegocios.h"
 #include "platform/db/sqltexto.h"
+#include <optional>
 
 namespace {
 // Statements given line by line are joined by CR LF and ended by one more.
@@ -316,8 +317,11 @@ int clsNegocios::Reservar(const QString& pContador, const QString& pMaximo)
 {
     if (!conectado()) return 0;
     bd::Conexion& cn = conexion();
-    bd::Transaccion t(cn);
-    if (!t.ok()) return 0;
+    std::optional<bd::Transaccion> propia;
+    if (!cn.enTransaccion()) {
+        propia.emplace(cn);
+        if (!propia->ok()) return 0;
+    }
     // The update locks the counter's row: a second workstation waits and then reads the number
     // this one recorded.
     int filas = 0;
@@ -328,6 +332,6 @@ int clsNegocios::Reservar(const QString& pContador, const QString& pMaximo)
         return 0;
     bool ok = false;
     QVariant v = cn.valor("SELECT Num_Ultimo FROM Numeradores WHERE Num_Nombre = ?", {bd::pTexto("Num_Nombre", 0, pContador)}, &ok);
-    if (!ok || v.isNull() || !t.confirmar()) return 0;
+    if (!ok || v.isNull() || (propia && !propia->confirmar())) return 0;
     return int(v.toLongLong());
 }

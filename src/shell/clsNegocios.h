@@ -10,6 +10,8 @@
 class clsNegocios : public ClaseDatos {
 public:
     clsNegocios() = default;
+    // Works on the caller's connection, inside the caller's transaction when one is open.
+    explicit clsNegocios(bd::Conexion& prestada) : ClaseDatos(prestada) {}
 
     // Runs a statement; rows it may return are discarded.
     bool sSQL(const QString& LineaSql);
@@ -71,8 +73,11 @@ public:
 
     // Numbers handed to the caller before the rows that carry them are written (an instrument
     // group, a batch): the higher of the last one handed out under this counter of table
-    // Numeradores and the value of pMaximo (a query of the highest number in use), plus one,
-    // recorded in the same transaction. 0 on failure.
+    // Numeradores and the value of pMaximo (a query of the highest number in use), plus one.
+    // Recorded in a transaction of its own, or, when the connection is inside the caller's
+    // transaction, in that one: the counter stays locked until it ends and a rollback gives
+    // the number back. 0 on failure (inside the caller's transaction, which must then be
+    // rolled back).
     int Reservar(const QString& pContador, const QString& pMaximo);
 
 private:

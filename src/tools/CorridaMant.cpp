@@ -1,5 +1,6 @@
 #include "tools/CorridaMant.h"
 #include "shell/globales.h"
+#include <QCryptographicHash>
 
 namespace mant {
 
@@ -20,18 +21,30 @@ CorridaMant::~CorridaMant()
         terminar(false, QStringLiteral("La corrida no terminó"));
 }
 
-QString CorridaMant::yaAplicado(bd::Conexion& cn, const QString& comando)
+QString CorridaMant::yaAplicado(bd::Conexion& cn, const QString& comando, bool* ok)
 {
     bd::RS rs = cn.consultar(
         "SELECT Log_Fin, Log_Usuario, Log_Equipo FROM LogMantenimiento "
         "WHERE Log_Comando = ? AND Log_Resultado = 'OK' ORDER BY Log_Id DESC LIMIT 1",
         {bd::pTexto("c", 0, comando)});
+    if (ok)
+        *ok = bool(rs);
     if (!rs || rs->Eof())
         return QString();
     const QDateTime fin = rs->campo("Log_Fin").fechaHora();
     return QStringLiteral("Ya se aplicó el %1 el %2 por el usuario %3 (%4).")
         .arg(comando, fin.toString("dd/MM/yyyy HH:mm"), rs->campo("Log_Usuario").texto(),
              rs->campo("Log_Equipo").texto());
+}
+
+bool CorridaMant::bloquear(bd::Conexion& cn, const QString& comando)
+{
+    // SQLite: the transaction's write lock already keeps every other run out
+    if (cn.motor() != bd::Motor::PostgreSQL)
+        return true;
+    const QByteArray h = QCryptographicHash::hash(comando.trimmed().toLower().toUtf8(), QCryptographicHash::Md5);
+    const qint32 clave = qint32(quint32(quint8(h[0])) << 24 | quint32(quint8(h[1])) << 16 | quint32(quint8(h[2])) << 8 | quint8(h[3]));
+    return bool(cn.consultar("SELECT pg_advisory_xact_lock(18107, " + QString::number(clave) + ")"));
 }
 
 bool CorridaMant::iniciar(QString* mensaje)
@@ -43,18 +56,29 @@ bool CorridaMant::iniciar(QString* mensaje)
         cn_.reset();
         return false;
     }
-    if (soloAgrega_) {
-        const QString ya = yaAplicado(*cn_, comando_);
-        if (!ya.isEmpty()) {
-            *mensaje = ya;
-            cn_.reset();
-            return false;
-        }
-    }
     if (!cn_->iniciarTransaccion()) {
         *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + cn_->error().descripcion;
         cn_.reset();
         return false;
+    }
+    // two runs of one command wait for each other here, so the second sees the first's outcome
+    if (!bloquear(*cn_, comando_)) {
+        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + cn_->error().descripcion;
+        cn_->deshacer();
+        cn_.reset();
+        return false;
+    }
+    if (soloAgrega_) {
+        bool leido = false;
+        const QString ya = yaAplicado(*cn_, comando_, &leido);
+        if (!leido || !ya.isEmpty()) {
+            *mensaje = leido ? ya
+                             : QStringLiteral("No se pudo leer el registro de corridas del %1: ").arg(comando_)
+                                   + cn_->error().descripcion;
+            cn_->deshacer();
+            cn_.reset();
+            return false;
+        }
     }
     return true;
 }

@@ -26,8 +26,11 @@ public:
     CorridaMant(const QString& comando, const QString& seleccion, bool soloAgrega);
     ~CorridaMant();
 
-    // Opens the connection and the transaction; false with the reason in *mensaje when the
-    // database cannot be reached or the command already ran ("Ya se aplicó el ...").
+    // Opens the connection and the transaction and takes the command's lock, which another
+    // run of the same command waits for until this one ends; then, for a command that only
+    // adds, reads whether it already ran. False with the reason in *mensaje when the database
+    // cannot be reached, the log cannot be read, or the command already ran ("Ya se aplicó
+    // el ...").
     bool iniciar(QString* mensaje);
     bd::Conexion& cn() { return *cn_; }
     Conteo conteo;
@@ -39,10 +42,12 @@ public:
     // commit itself failed (then the run is marked failed).
     bool terminar(bool ok, const QString& mensaje);
 
-    // The last successful run of a command, for the refusal text; empty when none.
-    static QString yaAplicado(bd::Conexion& cn, const QString& comando);
+    // The last successful run of a command, for the refusal text; empty when none, and when
+    // the log could not be read (*ok false then).
+    static QString yaAplicado(bd::Conexion& cn, const QString& comando, bool* ok = nullptr);
 
 private:
+    static bool bloquear(bd::Conexion& cn, const QString& comando);
     bool escribirCabecera(bd::Conexion& c, const QString& resultado, const QString& mensaje);
     QString comando_, seleccion_;
     bool soloAgrega_;

@@ -32,10 +32,12 @@ void LectorSecuencial::saltarSeparador()
 {
     while (pos_ < texto_.size() && texto_[pos_] == ' ')
         ++pos_;
+    trasComa_ = false;
     if (pos_ >= texto_.size())
         return;
     if (texto_[pos_] == ',') {
         ++pos_;
+        trasComa_ = true;
     } else if (esFinLinea(texto_[pos_])) {
         if (texto_[pos_] == '\r' && pos_ + 1 < texto_.size() && texto_[pos_ + 1] == '\n')
             ++pos_;
@@ -60,9 +62,8 @@ QString LectorSecuencial::campo()
         const int ini = pos_;
         while (pos_ < texto_.size() && texto_[pos_] != ',' && !esFinLinea(texto_[pos_]))
             ++pos_;
+        // trailing blanks are part of the field: a CUIT or a code is taken as written
         v = texto_.mid(ini, pos_ - ini);
-        while (v.endsWith(' '))
-            v.chop(1);
     }
     saltarSeparador();
     return v;
@@ -73,12 +74,8 @@ bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
     campos->clear();
     ++registro_;
     for (int i = 0; i < n; ++i) {
-        if (fin() && pos_ >= texto_.size() && i > 0) {
-            if (faltan)
-                *faltan = n - i;
-            return false;
-        }
-        if (i > 0 && fin()) {
+        // a comma always opens one more field, an empty one when the file ends there
+        if (i > 0 && fin() && !trasComa_) {
             if (faltan)
                 *faltan = n - i;
             return false;

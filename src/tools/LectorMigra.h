@@ -1,8 +1,9 @@
 #pragma once
 // The earlier system's exports: comma-separated sequential files in Windows-1252. Fields are
 // separated by commas or line ends; a quoted field ends at its closing quote and may hold
-// commas; an unquoted field has its leading blanks skipped. A record is the next N fields,
-// whatever lines they span.
+// commas; an unquoted field has its leading blanks skipped and keeps its trailing ones. A
+// record is the next N fields, whatever lines they span; a comma ending the file opens one
+// last, empty field.
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,7 @@ private:
     QString texto_;
     int pos_ = 0;
     int registro_ = 0;
+    bool trasComa_ = false;   // the last separator was a comma
     bool abierto_ = false;
 };
 

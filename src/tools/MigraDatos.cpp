@@ -29,6 +29,8 @@ struct Registro {
         return QStringLiteral("%1, registro %2, campo %3 (%4)").arg(archivo).arg(numero).arg(i).arg(QString::fromUtf8(nombre));
     }
     QString tx(int i) const { return c.at(i - 1); }
+    // A field read as a number, a date or a code: the blanks a field keeps are no part of it.
+    QString valor(int i) const { return tx(i).trimmed(); }
     qint64 entero(int i, const char* nombre) const
     {
         bool ok = false;
@@ -43,7 +45,7 @@ struct Registro {
     Moneda moneda(int i) const { return Moneda::desdeDouble(num(i)); }
     QDateTime fecha(int i, const char* nombre) const
     {
-        const QDate d = QDate::fromString(fFecha(tx(i)), "dd/MM/yyyy");
+        const QDate d = QDate::fromString(fFecha(valor(i)), "dd/MM/yyyy");
         if (!d.isValid())
             throw Fallo(donde(i, nombre) + QStringLiteral(": \"%1\" no es una fecha (aaaammdd).").arg(tx(i)));
         return QDateTime(d, QTime(0, 0));
@@ -456,7 +458,7 @@ Resultado MigraDatos::Facturas()
         Registro r;
         while (f.siguiente(&r)) {
             ++run.conteo.leidos;
-            v.Tipo = r.tx(1);
+            v.Tipo = r.valor(1);
             v.Nro = int(r.entero(2, "número"));
             v.Fecha = r.fecha(3, "fecha");
             v.Cliente = int(r.entero(4, "cliente"));
@@ -531,7 +533,7 @@ Resultado MigraDatos::Pagos()
         Registro r;
         while (f.siguiente(&r)) {
             ++run.conteo.leidos;
-            const QString grupo = r.tx(1) + r.tx(2) + r.tx(3);
+            const QString grupo = r.valor(1) + "," + r.valor(2) + "," + r.valor(3);
             if (grupo != anterior) {
                 grabar();
                 anterior = grupo;
@@ -559,7 +561,7 @@ Resultado MigraDatos::PagosTarjeta()
         while (f.siguiente(&r)) {
             ++run.conteo.leidos;
             mostrar(18, QString::number(run.conteo.leidos));
-            if (r.tx(15) != "1") {
+            if (r.valor(15) != "1") {
                 ++run.conteo.omitidos;
                 continue;
             }

@@ -678,6 +678,37 @@ void frmControles::Command4_Click()
            }, true);
 }
 
+QString frmControles::TotalDelPie(const QString& archivo, QString* error)
+{
+    QStringList registros = archivo.split("\r\n");
+    qint64 total = 0;
+    bool hayPie = false;
+    // the first record is the header, whatever it begins with
+    for (int i = 1; i < registros.size(); ++i) {
+        const QString& r = registros[i];
+        if (r.startsWith('1')) {
+            bool num = false;
+            const QString cifra = r.mid(40, 15);
+            const qint64 c = cifra.toLongLong(&num);
+            if (!num || c < 0 || cifra.size() != 15) {
+                *error = QStringLiteral("Registro %1: el importe \"%2\" no es un número.").arg(i + 1).arg(cifra);
+                return archivo;
+            }
+            total += c;
+        } else if (r.startsWith('9')) {
+            hayPie = true;
+        }
+    }
+    if (!hayPie) {
+        *error = QStringLiteral("El archivo no tiene registro de pie (tipo 9).");
+        return archivo;
+    }
+    for (int i = 1; i < registros.size(); ++i)
+        if (registros[i].startsWith('9'))
+            registros[i].replace(48, 15, QString::number(total).rightJustified(15, '0'));
+    return registros.join("\r\n");
+}
+
 void frmControles::Command5_Click()
 {
     if (IdUsuario >= 3 || corriendo_)
@@ -727,6 +758,13 @@ void frmControles::Command5_Click()
         ui::MsgBox(QStringLiteral("No se pudo leer los débitos: ") + cn.error().descripcion, ui::vbExclamation);
         return;
     }
+    // the processor checks the trailer's total (positions 49-63) against the details it reads
+    QString error;
+    visa = TotalDelPie(visa, &error);
+    if (!error.isEmpty()) {
+        ui::MsgBox(error + QStringLiteral(" No se escribió nada."), ui::vbExclamation);
+        return;
+    }
     if (!escribir(dir.filePath("visa.txt"), codif::aWindows1252(visa), false)
         || !escribir(dir.filePath("visa2.txt"), codif::aWindows1252(visa2), false)) {
         ui::MsgBox(QStringLiteral("No se pudo escribir visa.txt o visa2.txt."), ui::vbExclamation);
@@ -772,20 +810,21 @@ void frmControles::Command8_Click()
                        v.Total = (v.Total * -0.05).redondeoCentavosBancario();
                    }
                    v.BaseImponible = base;
+                   // a note numbered from a series belongs to it: its point of sale is that series'
+                   auto numerar = [&](int pv) {
+                       v.PV = pv;
+                       v.Nro = clsVentas::SiguienteNumero(run.cn(), v.Empresa, pv, v.Tipo.at(0));
+                       if (v.Nro <= 0)
+                           throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la nota de crédito del cliente %1: %2")
+                                                 .arg(cod).arg(run.cn().error().descripcion));
+                   };
                    if (origen == "A") {
                        v.Tipo = "C";
-                       if (v.Empresa == 6 || v.Empresa == 9) {
-                           bool bien = false;
-                           v.Nro = v.ProxCpte(v.Empresa, v.Empresa == 6 ? 1 : 2, "C", &bien);
-                           if (!bien)
-                               throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la nota de crédito del cliente %1.").arg(cod));
-                       }
+                       if (v.Empresa == 6 || v.Empresa == 9)
+                           numerar(v.Empresa == 6 ? 1 : 2);
                    } else if (origen == "K") {
                        v.Tipo = "M";
-                       bool bien = false;
-                       v.Nro = v.ProxCpte(v.Empresa, 4, "M", &bien);
-                       if (!bien)
-                           throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la nota de crédito del cliente %1.").arg(cod));
+                       numerar(4);
                    } else if (origen == "F") {
                        v.Tipo = "H";
                        // the class N number moves in this transaction: the anchor row stays locked until the end
@@ -848,11 +887,12 @@ void frmControles::Command3_Click()
                    const qint64 id = rs->campo("FVen_Id").largo();
                    if (!v.getFactura("FVen_Id = " + QString::number(id), QString()))
                        throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante %1.").arg(id));
-                   bool bien = false;
-                   // the number is taken inside this run's transaction, which holds the write until the end
-                   const int ult = v.UltA(6, &bien);
+                   // one above company 6's last class A number, taken under the lock of the series the
+                   // discount joins (company 6, point of sale 0, "C"), held until the run ends
+                   bool bien = clsVentas::BloquearNumeracion(run.cn(), 6, 0, u'C');
+                   const int ult = bien ? v.UltA(6, &bien) : 0;
                    if (!bien)
-                       throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la empresa 6."));
+                       throw mant::Fallo(QStringLiteral("No se pudo tomar el número de la empresa 6: ") + run.cn().error().descripcion);
                    v.Tipo = "C";
                    v.Nro = ult + 1;
                    v.BaseImponible = v.BaseImponible * -0.05;

@@ -34,6 +34,11 @@ public:
     // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
     static bool LeerLotes(const QString& texto, QList<int>* lotes);
 
+    // The card file's records (CR LF between them) with each trailer's total (positions
+    // 49-63) set to the sum of the detail amounts; the first record is the header. *error
+    // says why it cannot be summed (an amount that is no number, no trailer).
+    static QString TotalDelPie(const QString& archivo, QString* error);
+
     // The electronic payment code of what is typed as customer: the prefix, the text as six
     // digits (letters as typed) and the check digit.
     static QString CodigoPago(const QString& cliente);

@@ -47,7 +47,7 @@ TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
     ASSERT_TRUE(l.abierto());
     QStringList c;
     ASSERT_TRUE(l.leer(4, &c));
-    EXPECT_EQ(c, QStringList({"1", "a, b", "c", QString::fromUtf8("ñandú")}));
+    EXPECT_EQ(c, QStringList({"1", "a, b", "c  ", QString::fromUtf8("ñandú")}));   // trailing blanks kept
     ASSERT_TRUE(l.leer(4, &c));
     EXPECT_EQ(c, QStringList({"2", "", "3", ""}));
     int faltan = 0;
@@ -56,6 +56,26 @@ TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
     EXPECT_FALSE(l.leer(4, &c, &faltan));
     EXPECT_EQ(faltan, 2);
     EXPECT_FALSE(migra::LectorSecuencial(carpeta() + "/no.txt").abierto());
+
+    // a comma ending the file, with or without its line end, opens one last empty field
+    const struct { const char* texto; int campos; QStringList leidos; int faltan; } finales[] = {
+        {"4,5,", 3, {"4", "5", ""}, 0},
+        {"4,5,\r\n", 3, {"4", "5", ""}, 0},
+        {"4,5, \r\n\x1A", 3, {"4", "5", ""}, 0},
+        {"4,\"5\",", 3, {"4", "5", ""}, 0},
+        {"4,5\r\n", 3, {}, 1},
+        {"4,5,", 4, {}, 1},
+    };
+    for (const auto& f : finales) {
+        escribir(ruta, f.texto);
+        migra::LectorSecuencial fin(ruta);
+        int falta = -1;
+        EXPECT_EQ(fin.leer(f.campos, &c, &falta), f.faltan == 0) << f.texto;
+        EXPECT_EQ(falta, f.faltan) << f.texto;
+        if (f.faltan == 0)
+            EXPECT_EQ(c, f.leidos) << f.texto;
+        EXPECT_TRUE(fin.fin()) << f.texto;
+    }
 }
 
 TEST(PuroMigraIva, TasaDeTotalYBase)
@@ -186,6 +206,27 @@ TEST_F(MigraRuns, ArchivoFaltanteORegistroCortoDetienenLaCorrida)
         << r.mensaje.toStdString();
     EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 0);
     EXPECT_EQ(logResultados("Renovaciones"), "F,F");
+}
+
+// Unquoted fields keep their trailing blanks; those read as numbers or dates are taken without
+// them, and an empty last field closes the file.
+TEST_F(MigraRuns, UltimoCampoVacioYBlancosFinales)
+{
+    escribir(carpeta() + "/Auxiliar.txt", "101  ,20230301  ,A12 ,0,  nota  ,12  ,0,\r\n102,20230415,B7,0,x,6,0,");
+    const migra::Resultado r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Renovaciones ORDER BY Ren_Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 101);
+    EXPECT_EQ(rs->campo("Ren_Fecha").fecha(), QDate(2023, 3, 1));
+    EXPECT_EQ(rs->campo("Ren_NroCli").texto(), "A12 ");
+    EXPECT_EQ(rs->campo("Ren_Comentario").texto(), "nota");
+    EXPECT_EQ(rs->campo("Ren_Meses").entero(), 12);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 102);
+    EXPECT_EQ(rs->campo("Ren_Fecha").fecha(), QDate(2023, 4, 15));
+    EXPECT_EQ(logResultados("Renovaciones"), "OK");
 }
 
 TEST_F(MigraRuns, DetalleAgrupaTramosYNoSeAplicaDosVeces)

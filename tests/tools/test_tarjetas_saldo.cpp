@@ -1,6 +1,8 @@
 // The panel's card-batch repairs: debits lowered to the balance for the batches typed (whole
 // numbers only), batch 483 raised by the voucher totals only when every debit has its voucher,
 // and the Visa file rewritten byte for byte.
+#include "cards/ArchivosTarjetas.h"
+#include "cards/LiquidoTarjetas.h"
 #include "common/ventanaprueba.h"
 #include "platform/rutas.h"
 #include "tools/frmControles.h"
@@ -8,6 +10,7 @@
 #include "sales/clsVentas.h"
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 
 class TarjetasSaldoPrueba : public prueba::VentanaPrueba {
 protected:
@@ -126,25 +129,59 @@ TEST_F(TarjetasSaldoPrueba, ArchivoVisaConLosImportesDelLote)
     debito(7, 483, "1234.56");
     debito(8, 483, "-5");
     debito(9, 480, "99");
-    auto reg = [](char tipo, const char* importe, int cli) {
-        QByteArray r(100, ' ');
-        r[0] = tipo;
-        r.replace(40, 15, QByteArray(importe).rightJustified(15, '0'));
-        r.replace(55, 15, QByteArray::number(cli).rightJustified(15, '0'));
-        return r;
-    };
-    const QByteArray cab = reg('0', "0", 0), r7 = reg('1', "100", 7), r8 = reg('1', "200", 8), r9 = reg('1', "300", 9), pie = reg('9', "600", 0);
-    archivo("debliqc.txt", cab + "\r\n" + r7 + "\r\n" + r8 + "\r\n" + r9 + "\r\n" + pie + "\r\n");
+    // the presentation as the card window writes it: 1,00 + 2,00 + 3,00 = 600 cents
+    const tarjetas::Armado a = tarjetas::ArmarPresentacion(tarjetas::kVisa, "0012345678", QDate(2024, 5, 2),
+                                                           {{"4111111111111111", Moneda::desdeTexto("1"), "00007", false},
+                                                            {"4222222222222222", Moneda::desdeTexto("2"), "00008", false},
+                                                            {"4333333333333333", Moneda::desdeTexto("3"), "00009", false}});
+    ASSERT_TRUE(a.ok()) << a.Error.toStdString();
+    const QList<QByteArray> regs = a.Contenido.split('\n');
+    ASSERT_EQ(regs.size(), 6);   // four records and the empty rest after the last CR LF
+    const QByteArray cab = regs[0].chopped(1), r7 = regs[1].chopped(1), r8 = regs[2].chopped(1), r9 = regs[3].chopped(1),
+                     pie = regs[4].chopped(1);
+    ASSERT_EQ(pie.mid(48, 15), "000000000000600");
+    archivo("debliqc.txt", a.Contenido);
     panel()->Command5_Click();
-    QByteArray r7n = r7;
+    // customer 7 takes its batch-483 debit; 8's negative one and 9's of another batch stay;
+    // the trailer adds 123456 + 200 + 300
+    QByteArray r7n = r7, pien = pie;
     r7n.replace(40, 15, "000000000123456");
-    EXPECT_EQ(leer("visa.txt"), cab + "\r\n" + r7n + "\r\n" + r8 + "\r\n" + r9 + "\r\n" + pie + "\r\n");
+    pien.replace(48, 15, "000000000123956");
+    EXPECT_EQ(leer("visa.txt"), cab + "\r\n" + r7n + "\r\n" + r8 + "\r\n" + r9 + "\r\n" + pien + "\r\n");
     EXPECT_EQ(leer("visa2.txt"), QByteArray("000000000123456\r\n"));
     EXPECT_TRUE(dialogos.ultimo().contains("cliente 8: importe negativo")) << dialogos.ultimo().toStdString();
+
+    // the processor takes the rewritten file and returns the new amount
+    const QString ret = carpeta() + "/RD0502.txt";
+    QProcess proc;
+    proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", carpeta() + "/visa.txt", ret});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+    QFile r(ret);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const tarjetas::LecturaRetorno l = tarjetas::LeoRetorno(r.readAll());
+    ASSERT_TRUE(l.ok()) << l.Error.toStdString();
+    ASSERT_EQ(l.Registros.size(), 3);
+    EXPECT_EQ(l.Registros[0].Importe, Moneda::desdeTexto("1234.56"));
+
+    // a trailer that does not add up is refused by the processor
+    QByteArray malo = leer("visa.txt");
+    malo.replace(malo.indexOf("000000000123956"), 15, "000000000123957");
+    archivo("malo.txt", malo);
+    proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", carpeta() + "/malo.txt", ret});
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    EXPECT_EQ(proc.exitCode(), 2);
+    EXPECT_TRUE(proc.readAllStandardError().contains("total del pie"));
 
     archivo("debliqc.txt", cab + "\r\n" + r7.left(99) + "\r\n");
     panel()->Command5_Click();
     EXPECT_TRUE(dialogos.ultimo().contains("registro 2: tiene 99 caracteres")) << dialogos.ultimo().toStdString();
+    // without a trailer there is no total to keep: nothing is written
+    QFile::remove(carpeta() + "/visa.txt");
+    archivo("debliqc.txt", cab + "\r\n" + r7 + "\r\n");
+    panel()->Command5_Click();
+    EXPECT_TRUE(dialogos.ultimo().contains("no tiene registro de pie")) << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(QFile::exists(carpeta() + "/visa.txt"));
 }
 
 TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
@@ -201,7 +238,7 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
     rs->MoveNext();
     EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "C");
     EXPECT_EQ(rs->campo("FVen_Nro").entero(), 41);
-    EXPECT_EQ(rs->campo("FVen_PV").entero(), 5);
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 2);   // the point of sale whose series numbered it
     EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), Moneda::desdeTexto("-50"));      // -50.005 to the even cent
     EXPECT_EQ(rs->campo("FVen_Iva").moneda(), Moneda::desdeTexto("-10.5"));              // -10.501
     EXPECT_EQ(rs->campo("FVen_Total").moneda(), Moneda::desdeTexto("-60.51"));           // -60.506

@@ -1,0 +1,174 @@
+// Runs and numbers that two workstations reach at once: a command that only adds applies once
+// however its runs overlap, and the discount repairs number their notes after the vouchers
+// another workstation is storing in the same series.
+#include "common/ventanaprueba.h"
+#include "platform/rutas.h"
+#include "sales/clsVentas.h"
+#include "tools/CorridaMant.h"
+#include "tools/frmControles.h"
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace test_corridas_series_ {
+
+// Another workstation storing voucher nro of one series: it takes the series' lock, writes the
+// voucher, says so, and keeps its transaction open a while before it commits.
+class OtroPuesto {
+public:
+    OtroPuesto(const QString& cadena, int empresa, int pv, QChar letra, int nro)
+        : hilo_([=, this] {
+              bd::Conexion c(cadena);
+              bool ok = c.abrir() && c.iniciarTransaccion();
+              if (ok && c.motor() == bd::Motor::PostgreSQL)
+                  ok = bool(c.consultar(clsVentas::BloqueoNumeracion(empresa, pv, letra)));
+              ok = ok && c.ejecutar("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Leyenda) "
+                                    "VALUES (?, ?, ?, ?, 0, 'otro puesto')",
+                                    {bd::pEntero("e", empresa), bd::pEntero("p", pv), bd::pTexto("t", 1, QString(letra)),
+                                     bd::pEntero("n", nro)});
+              escrito_ = ok ? 1 : -1;
+              std::this_thread::sleep_for(std::chrono::milliseconds(800));
+              if (ok) ok = c.confirmar();
+              bien_ = ok;
+          })
+    {
+        while (escrito_ == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~OtroPuesto()
+    {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    bool terminar()
+    {
+        hilo_.join();
+        return bien_;
+    }
+
+private:
+    std::atomic<int> escrito_{0};
+    std::atomic<bool> bien_{false};
+    std::thread hilo_;
+};
+
+} // namespace test_corridas_series_
+
+using namespace test_corridas_series_;
+
+class CorridasSeries : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        IdUsuario = 1;
+        NombreEquipo = "PC-PRUEBA";
+    }
+    void fuente(int cli, const char* tipo, int emp, int pv, int nro, const QDate& dia)
+    {
+        clsVentas v;
+        v.Tipo = tipo;
+        v.Nro = nro;
+        v.Fecha = QDateTime(dia, QTime(0, 0));
+        v.Empresa = emp;
+        v.PV = pv;
+        v.Cliente = cli;
+        v.BaseImponible = Moneda::desdeTexto("1000");
+        v.IVA = Moneda::desdeTexto("210");
+        v.Total = Moneda::desdeTexto("1210");
+        v.TasaIva = 21;
+        ASSERT_TRUE(v.addFactura());
+    }
+    int n(const QString& s) { return valor(s).toInt(); }
+    frmControles* panel() { return static_cast<frmControles*>(abrir("frmControles")); }
+};
+
+// Two runs of one command started together: the second waits for the first and is refused.
+TEST_F(CorridasSeries, DosCorridasDelMismoComandoSeAplicanUnaVez)
+{
+    std::atomic<int> largada{0};
+    bool ok[2] = {false, false};
+    QString mensaje[2];
+    auto correr = [&](int i) {
+        mant::CorridaMant run("Prueba", "todo", true);
+        ++largada;
+        while (largada < 2)
+            std::this_thread::yield();
+        ok[i] = run.iniciar(&mensaje[i]);
+        if (!ok[i])
+            return;
+        ok[i] = run.cn().ejecutar("INSERT INTO Detalle (Det_Cliente, Det_Detalle) VALUES (1, 'corrida')");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ok[i] = run.terminar(ok[i], "fin") && ok[i];
+    };
+    std::thread a(correr, 0), b(correr, 1);
+    a.join();
+    b.join();
+    EXPECT_NE(ok[0], ok[1]) << mensaje[0].toStdString() << " / " << mensaje[1].toStdString();
+    const QString& rechazo = mensaje[ok[0] ? 1 : 0];
+    EXPECT_TRUE(rechazo.startsWith(QString::fromUtf8("Ya se aplicó el Prueba"))) << rechazo.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Detalle"), 1);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Resultado = 'OK'"), 1);
+
+    // a log that cannot be read refuses the run instead of letting it pass
+    sql("DROP TABLE LogMantenimiento");
+    mant::CorridaMant otra("Otra", "todo", true);
+    QString m;
+    EXPECT_FALSE(otra.iniciar(&m));
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se pudo leer el registro de corridas del Otra"))) << m.toStdString();
+}
+
+// "Descuentos" numbers its notes in the series of the point of sale it stores, after a voucher
+// another workstation is still storing there.
+TEST_F(CorridasSeries, DescuentosNumeranEnSuSerieTrasOtroPuesto)
+{
+    const QDate dia(2019, 8, 1);
+    fuente(2, "A", 9, 5, 200, dia);
+    fuente(3, "K", 6, 7, 300, dia);
+    fuente(99, "C", 9, 2, 40, QDate(2019, 7, 1));   // company 9, point of sale 2: last class C number 40
+    fuente(98, "M", 6, 4, 10, QDate(2019, 7, 1));   // company 6, point of sale 4: last M number 10
+    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
+    QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2\r\n3\r\n");
+    f.close();
+    OtroPuesto otro(CadenaConexion, 9, 2, u'C', 41);
+    frmControles* w = panel();
+    dialogos.respuestas = {ui::vbYes};
+    w->Command8_Click();
+    EXPECT_TRUE(otro.terminar());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Termine")) << dialogos.ultimo().toStdString();
+    bd::RS rs = cn().consultar("SELECT FVen_Tipo, FVen_Empresa, FVen_PV, FVen_Nro FROM Ventas WHERE FVen_Leyenda = 'Descuento PE' "
+                               "ORDER BY FVen_Cliente");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "C");
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 2);
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 42);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto().trimmed(), "M");
+    EXPECT_EQ(rs->campo("FVen_Empresa").entero(), 6);
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 4);
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 11);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Ventas WHERE FVen_Empresa = 9 AND FVen_PV = 2 AND FVen_Tipo = 'C' AND FVen_Nro = 41"), 1);
+}
+
+// Command3 numbers one above company 6's last class A number, after a discount another
+// workstation is still storing in the same series.
+TEST_F(CorridasSeries, DescuentosDelLoteTrasOtroPuesto)
+{
+    const QDate dia(2014, 3, 5);
+    ASSERT_TRUE(cn().ejecutar("INSERT INTO VenTarjetas (VenT_Cliente, VenT_NroLiq, VenT_Importe, VenT_Cobrada) VALUES (1, 477, 10, 1)"));
+    fuente(1, "A", 2, 3, 10, dia);
+    fuente(9, "B", 6, 1, 500, QDate(2014, 1, 2));   // company 6's last class A number
+    OtroPuesto otro(CadenaConexion, 6, 0, u'C', 501);
+    frmControles* w = panel();
+    dialogos.respuestas = {ui::vbYes};
+    w->Command3_Click();
+    EXPECT_TRUE(otro.terminar());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Listo")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(n("SELECT FVen_Nro FROM Ventas WHERE FVen_Empresa = 6 AND FVen_Tipo = 'C' AND FVen_Cliente = 1"), 502);
+    EXPECT_EQ(n("SELECT COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE FVen_Empresa = 6 AND FVen_PV = 0 AND FVen_Tipo = 'C'"), 2);
+}
