@@ -101,7 +101,9 @@ QString Moneda::aTextoSQL() const
 
 QString Moneda::formatoMoneda() const
 {
-    return v_ < 0 ? "-$ " + (-*this).formato(2) : "$ " + formato(2);
+    // the sign of the value shown: less than half a cent below zero reads "$ 0,00"
+    const QString t = formato(2);
+    return t.startsWith('-') ? "-$ " + t.mid(1) : "$ " + t;
 }
 
 QString Moneda::formato(int decimales, bool miles) const
