@@ -66,24 +66,25 @@ TEST_F(CobranzaDiariaEliminar, ValorQuitadoSaleDelTotalYDelGrupo)
     transferencia(f, "30");
     EXPECT_TRUE(f->cmdEliminar->isEnabled());
     recibo(f, 55, "130");
-    EXPECT_EQ(f->lblTotValores->text(), "$ 180,25");
+    transferencia(f, "0,50");
+    EXPECT_EQ(f->lblTotValores->text(), "$ 180,75");
     EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());
 
+    // the current row goes, wherever it stands
+    f->grd2->setRow(3);
+    f->cmdEliminar->click();
+    EXPECT_EQ(f->lblTotValores->text(), "$ 180,25");
+    EXPECT_EQ(f->mskImporte->text(), "180,25");                      // the new instruments total
+    EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());                   // 130 still does not square
     f->grd2->setRow(1);
     f->cmdEliminar->click();
     EXPECT_EQ(columna(f->grd2, "Importe"), (QStringList{"100,00", "30,00"}));
     EXPECT_EQ(columna(f->grd2, "Orden"), (QStringList{"1", "3"}));   // not renumbered
     EXPECT_EQ(f->lblTotValores->text(), "$ 130,00");
-    EXPECT_EQ(f->mskImporte->text(), "130,00");                      // the new instruments total
+    EXPECT_EQ(f->mskImporte->text(), "130,00");
     EXPECT_TRUE(f->cmdAgregarRecibo->isEnabled());                    // now it squares
     EXPECT_TRUE(f->cmdEliminar->isEnabled());
-
-    transferencia(f, "0,50");   // numbered after the removed one
-    EXPECT_EQ(columna(f->grd2, "Orden"), (QStringList{"1", "3", "4"}));
-    EXPECT_FALSE(f->cmdAgregarRecibo->isEnabled());
-    f->grd2->setRow(2);
-    f->cmdEliminar->click();
-    EXPECT_TRUE(f->cmdAgregarRecibo->isEnabled());
+    EXPECT_EQ(columna(f->grd1, "Importe"), QStringList{"130,00"});   // the receipts stay
 
     dialogos.limpiar();
     ASSERT_TRUE(f->cmdAgregarRecibo_Click());

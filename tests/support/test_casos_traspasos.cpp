@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTableView>
 
 namespace test_casos_traspasos {
 
