@@ -24,7 +24,7 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
     if (s.startsWith('-')) { neg = true; s = s.mid(1); }
     else if (s.startsWith('+')) s = s.mid(1);
     // With both separators the last one is the decimal one; a lone ',' is decimal (es-AR);
-    // a lone '.' is decimal unless it groups thousands ("1.234").
+    // a lone '.' is decimal ("10.125", as typed in the grids); several group thousands ("1.234.567").
     int pc = s.lastIndexOf(','), pp = s.lastIndexOf('.');
     QChar dec;
     if (pc >= 0 && pp >= 0) dec = pc > pp ? ',' : '.';

@@ -20,6 +20,7 @@ TEST(PuroMonedaTabla, LeeTextoDePersonas)
         {"0", true, 0},
         {",5", true, 5000},
         {"5,", true, 50000},
+        {"10.125", true, 101250},                // a lone point is the decimal one
         {"1.234.567", true, 12345670000},        // several points only group thousands
         {"1.234.567,89", true, 12345678900},
         {"-1.234.567,89", true, -12345678900},

@@ -112,7 +112,7 @@ TEST_F(CasosTraspasos, CadaBotonEntregaLoSuyoYBuscaSoloCuandoCorresponde)
         });
         ClienteActual = 0;
         clienteAlCargar_ = -1;
-        w->findChild<QPushButton*>(c.boton)->click();
+        boton(w, c.boton)->click();
         ui::fijarGuionModal(nullptr);
         EXPECT_EQ(vistos, QList<Apertura>{c.esperada});
         EXPECT_EQ(ClienteActual, 0);
@@ -140,7 +140,7 @@ TEST_F(CasosTraspasos, SinFilaSoloNuevoAbre)
     EXPECT_EQ(w->grd1->Rows(), 0);
     QStringList abiertas;
     ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName() + ":" + f->Tag; });
-    for (const char* b : {"cmdVer", "cmdEditar", "cmdDetalle", "cmdCerrar", "cmdAlta"}) w->findChild<QPushButton*>(b)->click();
+    for (const char* b : {"cmdVer", "cmdEditar", "cmdDetalle", "cmdCerrar", "cmdAlta"}) boton(w, b)->click();
     EXPECT_EQ(abiertas, QStringList{"frmDCaso:Alta"});
     EXPECT_EQ(ClienteActual, 0);
 }
