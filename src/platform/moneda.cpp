@@ -24,7 +24,7 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
     if (s.startsWith('-')) { neg = true; s = s.mid(1); }
     else if (s.startsWith('+')) s = s.mid(1);
     // With both separators the last one is the decimal one; a lone ',' is decimal (es-AR);
-    // a lone '.' is decimal unless it groups thousands ("1.234").
+    // a lone '.' is decimal ("10.125", as typed in the grids); several group thousands ("1.234.567").
     int pc = s.lastIndexOf(','), pp = s.lastIndexOf('.');
     QChar dec;
     if (pc >= 0 && pp >= 0) dec = pc > pp ? ',' : '.';
@@ -101,7 +101,9 @@ QString Moneda::aTextoSQL() const
 
 QString Moneda::formatoMoneda() const
 {
-    return v_ < 0 ? "-$ " + (-*this).formato(2) : "$ " + formato(2);
+    // the sign of the value shown: less than half a cent below zero reads "$ 0,00"
+    const QString t = formato(2);
+    return t.startsWith('-') ? "-$ " + t.mid(1) : "$ " + t;
 }
 
 QString Moneda::formato(int decimales, bool miles) const

@@ -1,0 +1,198 @@
+// "Limpiar Formulario" and "Recargar Tablas" of the individual invoicing window: what each
+// empties, what each keeps, and the lists read again from the tables.
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "sales/frmFactu.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+
+namespace test_factura_limpiar {
+
+class FacturaLimpiar : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        for (int e = 1; e <= 12; ++e)
+            sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (" + QString::number(e) + ", 'Empresa "
+                + QString::number(e) + "', '30-12345678-1')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan'), (7, 'Luis')");
+        sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (12, 'Servicios')");
+        sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+            "(30, 'Abono mensual', 100, 10, 'Abono del mes', 1)");
+        clsClientes k;
+        k.Cod = 101;
+        k.Nombre = "Cliente 101";
+        k.FacNombre = "Razón 101";
+        k.FacDomicilio = "Calle 1";
+        k.FacLocalidad = "Villa María";
+        k.FacCPA = "5900";
+        k.FacProv = 3;
+        k.CUIT = "20-11111111-2";
+        k.TipoIva = 1;
+        k.Empresa = 1;
+        k.CondiPago = 2;
+        k.Vendedor = 7;
+        k.Imputacion = 12;
+        ASSERT_TRUE(k.addCliente());
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) "
+            "VALUES (1, 3, 'A', 41, 0, 0, " + bd::Fecha(QDate(2026, 1, 5)) + ")");
+    }
+
+    frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
+    static bool cliente(frmFactu* w, int cod)
+    {
+        w->txtCliente->setText(QString::number(cod));
+        return w->txtCliente_Validate();
+    }
+    // Types text into a cell through its editor and presses Enter.
+    static void editar(frmFactu* w, int fila, const QString& col, const QString& texto)
+    {
+        QTableView* t = w->grd1->tabla();
+        const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
+        t->setCurrentIndex(i);
+        t->edit(i);
+        auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
+        if (!ed) throw std::runtime_error("la celda no abrió su editor");
+        ed->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(ed, &enter);
+        if (t->indexWidget(i)) throw std::runtime_error("la celda no tomó " + texto.toStdString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void linea(frmFactu* w, int fila, const QString& desc, const QString& precio, const QString& cant)
+    {
+        editar(w, fila, "Descripción", desc);
+        editar(w, fila, "Cant", cant);
+        editar(w, fila, "Precio", precio);
+    }
+    static QStringList codigos(ui::ComboLista* c)
+    {
+        QStringList l;
+        for (int i = 0; i < c->Rows(); ++i) l << c->columna(i, 0);
+        return l;
+    }
+    static QStringList etiquetasCliente(frmFactu* w)
+    {
+        QStringList l;
+        for (QLabel* e : {w->lblCliente, w->lblFacNombre, w->lblFacDomicilio, w->lblFacLocalidad, w->lblFacCPA,
+                          w->lblFacProvincia, w->lblCUIT, w->lblSitIVA, w->lblTasaIva})
+            l << e->text();
+        return l;
+    }
+};
+
+TEST_F(FacturaLimpiar, LimpiarVaciaClienteNumeroYLineasYConservaElResto)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 101));
+    w->cboTipo->setValue("2");   // a debit note: its associated voucher is asked for
+    w->cboTipo_Click();
+    w->cboTipo2->setValue("3");
+    w->txtPV2->setText("3");
+    w->txtNro2->setText("15");
+    w->chkNegro->setChecked(true);
+    w->chkNegro_Click();
+    w->fecFactura->setDate(QDate(2026, 2, 1));
+    linea(w, 0, "Servicio", "100", "2");
+    ASSERT_EQ(w->FilasLineas(), 1);
+    ASSERT_EQ(w->cboCondiPago->Value(), "2");
+    ASSERT_EQ(w->cboVendedor->Value(), "7");
+    ASSERT_EQ(w->cboImputacion->Value(), "12");
+    ASSERT_FALSE(w->lblComprobante->text().isEmpty());
+    ASSERT_FALSE(w->txtFactura->text().isEmpty());
+
+    dialogos.limpiar();
+    w->cmdLimpiar->click();
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+    EXPECT_EQ(etiquetasCliente(w), QStringList(9, QString()));
+    EXPECT_TRUE(w->lblComprobante->text().isEmpty());
+    EXPECT_TRUE(w->txtFactura->text().isEmpty());
+    EXPECT_TRUE(w->txtPV->text().isEmpty());
+    EXPECT_EQ(w->FilasLineas(), 0);
+    for (QLabel* t : {w->lblBaseImpo, w->lblIVA, w->lblTotFactura}) EXPECT_EQ(t->text(), "$ 0,00");
+    // the smallest code of each table, not the customer's
+    EXPECT_EQ(w->cboCondiPago->Value(), "1");
+    EXPECT_EQ(w->cboVendedor->Value(), "5");
+    EXPECT_EQ(w->cboImputacion->Value(), "10");
+    // kept
+    EXPECT_EQ(w->cboEmpresa->Value(), "1");
+    EXPECT_EQ(w->cboTipo->Value(), "2");
+    EXPECT_TRUE(w->chkNegro->isChecked());
+    EXPECT_EQ(w->fecFactura->date(), QDate(2026, 2, 1));
+    EXPECT_FALSE(w->Frame3->isHidden());
+    EXPECT_EQ(w->cboTipo2->Value(), "3");
+    EXPECT_EQ(w->txtPV2->text(), "3");
+    EXPECT_EQ(w->txtNro2->text(), "15");
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+
+    // the same customer again fills everything anew, and new lines add up from zero
+    w->cboTipo->setValue("1");
+    w->cboTipo_Click();
+    ASSERT_TRUE(cliente(w, 101));
+    EXPECT_EQ(w->lblCliente->text(), "Cliente 101");
+    EXPECT_EQ(w->cboVendedor->Value(), "7");
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->txtPV->text(), "3");
+    EXPECT_EQ(w->txtFactura->text(), "42");
+    linea(w, 0, "Otro", "10", "1");
+    EXPECT_EQ(w->lblBaseImpo->text(), "$ 10,00");
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 12,10");
+}
+
+// The lists are read again: rows added or retired meanwhile show, and the voucher being typed
+// stays. The company chosen is left out here: it does not yet survive the reload.
+TEST_F(FacturaLimpiar, RecargarLeeLasTablasDeNuevoSinTocarLasLineas)
+{
+    sql("UPDATE Articulos SET Art_Activo = 0");   // no article to start with
+    frmFactu* w = abrirFactu();
+    EXPECT_EQ(w->cboArticulo->Rows(), 0);
+    linea(w, 0, "Servicio", "100", "2");
+    const QString total = w->lblTotFactura->text();
+
+    sql("UPDATE Articulos SET Art_Activo = 1 WHERE Art_Cod = 30");
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+        "(31, 'Soporte', 50, 0, 'Soporte', 1), (32, 'Viejo', 1, 0, 'Viejo', 0)");
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (3, 'Ana')");
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (4, 'Otras')");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (13, 'Empresa 13', '30-12345678-1')");
+    dialogos.limpiar();
+    w->cmdRecargar->click();
+    EXPECT_EQ(codigos(w->cboArticulo), (QStringList{"30", "31"}));
+    EXPECT_EQ(codigos(w->cboVendedor), (QStringList{"3", "5", "7"}));
+    EXPECT_EQ(w->cboVendedor->Value(), "3");
+    EXPECT_EQ(codigos(w->cboImputacion), (QStringList{"4", "10", "12"}));
+    EXPECT_EQ(w->cboImputacion->Value(), "4");
+    EXPECT_EQ(codigos(w->cboCondiPago), (QStringList{"1", "2"}));
+    EXPECT_EQ(w->cboCondiPago->Value(), "1");
+    EXPECT_EQ(w->cboEmpresa->Rows(), 13);
+    EXPECT_EQ(w->cboTipo->Rows(), 3);
+    EXPECT_EQ(w->cboTipo2->Rows(), 3);
+    EXPECT_EQ(w->FilasLineas(), 1);
+    EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Servicio");
+    EXPECT_EQ(w->lblTotFactura->text(), total);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+
+    // with a customer in the window: the customer, its voucher's class and number and the
+    // lines stay as they were
+    ASSERT_TRUE(cliente(w, 101));
+    const QStringList etiquetas = etiquetasCliente(w);
+    const QString clase = w->lblComprobante->text(), pv = w->txtPV->text(), numero = w->txtFactura->text();
+    const QString totalCliente = w->lblTotFactura->text();
+    w->cmdRecargar->click();
+    EXPECT_EQ(w->txtCliente->text(), "101");
+    EXPECT_EQ(etiquetasCliente(w), etiquetas);
+    EXPECT_EQ(etiquetas[0], "Cliente 101");
+    EXPECT_EQ(w->lblComprobante->text(), clase);
+    EXPECT_EQ(w->txtPV->text(), pv);
+    EXPECT_EQ(w->txtFactura->text(), numero);
+    EXPECT_EQ(w->FilasLineas(), 1);
+    EXPECT_EQ(w->lblTotFactura->text(), totalCliente);
+}
+
+} // namespace test_factura_limpiar
