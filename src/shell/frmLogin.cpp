@@ -94,7 +94,7 @@ frmLogin::frmLogin()
     QObject::connect(cboUsuario, &QComboBox::currentIndexChanged, this, [this](int) { cboUsuario_Click(); });
     QObject::connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
-    QObject::connect(txtPassword, &QLineEdit::returnPressed, this, [this] { cmdAceptar_Click(); });
+    ui::AlPulsarEnter(txtPassword, [this] { cmdAceptar_Click(); });
 }
 
 frmLogin::~frmLogin() = default;
