@@ -125,3 +125,43 @@ TEST_F(Teclado, ControlF4CierraLaVentanaHijaSiLoPermite)
 }
 
 } // namespace
+
+namespace {
+
+// Every window of the program, opened on a new database as a child of a 1366x768 main window:
+// Esc typed in its first control reaches its cancel button, wherever it has one.
+TEST_F(Teclado, EscLlegaAlBotonDeCancelarDeCadaVentana)
+{
+    int probadas = 0;
+    QStringList fallidas;
+    for (const QString& nombre : ui::ventanasRegistradas()) {
+        // the login opens before the main window, on its own
+        if (nombre == "frmLogin") continue;
+        dialogos.limpiar();
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
+        if (!f) continue;
+        if (QPushButton* b = ui::BotonCancelar(f)) {
+            ++probadas;
+            int pulsado = 0;
+            QObject::connect(b, &QPushButton::clicked, f, [&pulsado] { ++pulsado; });
+            QWidget* primero = f->nextInFocusChain();
+            while (primero && primero != f && !(f->isAncestorOf(primero) && primero->isVisible() && primero->isEnabled()
+                                                 && (primero->focusPolicy() & Qt::TabFocus)))
+                primero = primero->nextInFocusChain();
+            QWidget* destino = primero && primero != f ? primero : static_cast<QWidget*>(f);
+            destino->setFocus();
+            // the box's own answers are the script's; a window may close on Esc
+            ui::fijarGuionModal([](ui::Formulario*) {});
+            tecla(destino, Qt::Key_Escape);
+            if (pulsado != 1) fallidas << nombre + " (" + b->text() + ")";
+        }
+        ui::fijarGuionModal(nullptr);
+        if (f) ui::DescargarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(probadas, 80) << "most windows have a Cancelar, Volver, Salir or Cerrar";
+    EXPECT_TRUE(fallidas.isEmpty()) << qPrintable(fallidas.join(", "));
+}
+
+} // namespace

@@ -502,7 +502,7 @@ QPushButton* BotonCancelar(QWidget* ventana)
     const QList<QPushButton*> botones = botonesPropios(ventana);
     for (QPushButton* b : botones)
         if (disponible(b) && b->property("qelCancelar").toBool()) return b;
-    return porTexto(botones, {"Cancelar", "Volver", "Salir", "Cerrar"});
+    return porTexto(botones, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"});
 }
 
 void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }

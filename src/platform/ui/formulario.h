@@ -136,7 +136,7 @@ QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
 // The button Enter presses in the window: the one marked default, else an enabled, visible
 // "Aceptar", "Ok" or "Buscar". The focused button, when one has the focus, goes first.
 QPushButton* BotonPorDefecto(QWidget* ventana);
-// The button Esc presses: one marked as cancel, else an enabled, visible "Cancelar",
+// The button Esc presses: one marked as cancel, else an enabled, visible "Cancelar", "Cancel",
 // "Volver", "Salir" or "Cerrar", in that order.
 QPushButton* BotonCancelar(QWidget* ventana);
 void MarcarCancelar(QPushButton* b);
