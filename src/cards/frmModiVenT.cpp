@@ -157,7 +157,7 @@ void frmModiVenT::armar()
         if (!t) cboEmpresa->setFocus();
     });
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
-    QObject::connect(txtNroLiq, &QLineEdit::returnPressed, this, [this] { cmdBuscar_Click(); });
+    ui::AlPulsarEnter(txtNroLiq, [this] { cmdBuscar_Click(); });
     QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
     QObject::connect(cmdEliminarRecha, &QPushButton::clicked, this, [this] { cmdEliminarRecha_Click(); });
     QObject::connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });

@@ -63,8 +63,8 @@ frmCuentas::frmCuentas() : frmMantenimiento(textosCuentas())
     arriba->addWidget(Frame3);
     QObject::connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
     // Enter in a filter field runs the filter (the window's default button)
-    QObject::connect(txtFCod, &QLineEdit::returnPressed, this, [this] { cmdFiltro_Click(); });
-    QObject::connect(txtFNom, &QLineEdit::returnPressed, this, [this] { cmdFiltro_Click(); });
+    ui::AlPulsarEnter(txtFCod, [this] { cmdFiltro_Click(); });
+    ui::AlPulsarEnter(txtFNom, [this] { cmdFiltro_Click(); });
 
     txtId = new QLineEdit(Frame1);
     txtId->setObjectName("txtId");

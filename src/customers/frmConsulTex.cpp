@@ -70,7 +70,7 @@ void frmConsulTex::armar()
 
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
     // Enter in the text box searches: Buscar is the window's default button
-    QObject::connect(txtTexto, &QLineEdit::returnPressed, this, [this] { cmdBuscar_Click(); });
+    ui::AlPulsarEnter(txtTexto, [this] { cmdBuscar_Click(); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
     setTabulacionVisible(true);
 }

@@ -55,7 +55,7 @@ frmQueCli::frmQueCli()
 
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
     QObject::connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionar_Click(); });
-    QObject::connect(txtNombre, &QLineEdit::returnPressed, this, [this] { cmdBuscar_Click(); });
+    ui::AlPulsarEnter(txtNombre, [this] { cmdBuscar_Click(); });
     grdCli->alDobleClick([this] {
         if (grdCli->Rows() > 0) cmdSeleccionar_Click();
     });

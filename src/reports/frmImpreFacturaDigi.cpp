@@ -173,7 +173,7 @@ void frmImpreFacturaDigi::armar()
     QObject::connect(cmdImprimir, &QPushButton::clicked, this, [this] { cmdImprimir_Click(); });
     QObject::connect(cmdImprimoDupli, &QPushButton::clicked, this, [this] { cmdImprimoDupli_Click(); });
     QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
-    QObject::connect(txtNroFac, &QLineEdit::returnPressed, this, [this] { cmdAgregar_Click(); });
+    ui::AlPulsarEnter(txtNroFac, [this] { cmdAgregar_Click(); });
     QObject::connect(cmdDelLista, &QPushButton::clicked, this, [this] { cmdDelLista_Click(); });
     QObject::connect(cmdBusco, &QPushButton::clicked, this, [this] { cmdBusco_Click(); });
     QObject::connect(cmdMail, &QPushButton::clicked, this, [this] { cmdMail_Click(); });

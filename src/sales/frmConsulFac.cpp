@@ -182,7 +182,7 @@ void frmConsulFac::armar()
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
     // Enter in a search box searches: Buscar is the window's default button
     for (QLineEdit* c : {txtPV, txtNro})
-        QObject::connect(c, &QLineEdit::returnPressed, this, [this] { if (Frame1->isEnabled()) cmdBuscar_Click(); });
+        ui::AlPulsarEnter(c, [this] { if (Frame1->isEnabled()) cmdBuscar_Click(); });
     QObject::connect(cmdAnular, &QPushButton::clicked, this, [this] { cmdAnular_Click(); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
 }

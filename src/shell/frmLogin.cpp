@@ -113,7 +113,7 @@ frmLogin::frmLogin()
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     QObject::connect(cmdReintentar, &QPushButton::clicked, this, [this] { cmdReintentar_Click(); });
     QObject::connect(cmdConfiguracion, &QPushButton::clicked, this, [this] { cmdConfiguracion_Click(); });
-    QObject::connect(txtPassword, &QLineEdit::returnPressed, this, [this] { cmdAceptar_Click(); });
+    ui::AlPulsarEnter(txtPassword, [this] { cmdAceptar_Click(); });
 }
 
 frmLogin::~frmLogin() = default;

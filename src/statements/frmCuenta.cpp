@@ -260,7 +260,7 @@ frmCuenta::frmCuenta()
     v->addLayout(botones);
 
     QObject::connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
-    QObject::connect(txtCodigo, &QLineEdit::returnPressed, this, [this] { cmdProcesar_Click(); });
+    ui::AlPulsarEnter(txtCodigo, [this] { cmdProcesar_Click(); });
     QObject::connect(chkEmpre, &QCheckBox::clicked, this, [this] { chkEmpre_Click(); });
     QObject::connect(cboEmpresa, &QComboBox::activated, this, [this] { cboEmpresa_Click(); });
     QObject::connect(grupo, &QButtonGroup::idClicked, this, [this](int i) { optCuenta_Click(i); });

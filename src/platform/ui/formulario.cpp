@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <tuple>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -455,6 +459,86 @@ void Formulario::closeEvent(QCloseEvent* e)
 {
     if (marco() == this && !puedeCerrar()) { e->ignore(); return; }
     QWidget::closeEvent(e);
+}
+
+namespace {
+QString textoBoton(const QPushButton* b) { return b->text().remove('&').trimmed(); }
+
+bool disponible(const QPushButton* b) { return b->isVisible() && b->isEnabled(); }
+
+// Buttons of this window only: not those of a window placed inside it.
+QList<QPushButton*> botonesPropios(QWidget* ventana)
+{
+    QList<QPushButton*> r;
+    for (QPushButton* b : ventana->findChildren<QPushButton*>()) {
+        QWidget* p = b->parentWidget();
+        while (p && p != ventana && !dynamic_cast<Formulario*>(p)) p = p->parentWidget();
+        if (p == ventana) r << b;
+    }
+    return r;
+}
+
+QPushButton* porTexto(const QList<QPushButton*>& botones, std::initializer_list<const char*> textos)
+{
+    for (const char* t : textos)
+        for (QPushButton* b : botones)
+            if (disponible(b) && textoBoton(b).compare(QString::fromUtf8(t), Qt::CaseInsensitive) == 0) return b;
+    return nullptr;
+}
+} // namespace
+
+QPushButton* BotonPorDefecto(QWidget* ventana)
+{
+    if (!ventana) return nullptr;
+    const QList<QPushButton*> botones = botonesPropios(ventana);
+    for (QPushButton* b : botones)
+        if (disponible(b) && b->isDefault()) return b;
+    return porTexto(botones, {"Aceptar", "Ok", "Buscar"});
+}
+
+QPushButton* BotonCancelar(QWidget* ventana)
+{
+    if (!ventana) return nullptr;
+    const QList<QPushButton*> botones = botonesPropios(ventana);
+    for (QPushButton* b : botones)
+        if (disponible(b) && b->property("qelCancelar").toBool()) return b;
+    return porTexto(botones, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"});
+}
+
+void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }
+
+void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion)
+{
+    caja->setProperty("qelEnterPropio", true);
+    QObject::connect(caja, &QLineEdit::returnPressed, caja, std::move(accion));
+}
+
+void Formulario::keyPressEvent(QKeyEvent* e)
+{
+    const int tecla = e->key();
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (tecla == Qt::Key_F4 && mods == Qt::ControlModifier && !esModal()) {
+        Unload();
+        return;
+    }
+    if (mods != Qt::NoModifier) { QWidget::keyPressEvent(e); return; }
+    // the control that had the focus in this window, whether or not the window is active
+    QWidget* foco = focusWidget();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        // multi-line boxes and grids being typed into keep their Enter
+        const bool propio = foco
+            && (qobject_cast<QPlainTextEdit*>(foco) || qobject_cast<QTextEdit*>(foco) || foco->property("qelEnterPropio").toBool()
+                || (qobject_cast<QAbstractItemView*>(foco)
+                    && qobject_cast<QAbstractItemView*>(foco)->editTriggers() != QAbstractItemView::NoEditTriggers));
+        if (!propio) {
+            QPushButton* b = qobject_cast<QPushButton*>(foco);
+            if (!b || !b->isEnabled()) b = BotonPorDefecto(this);
+            if (b) { b->click(); return; }
+        }
+    } else if (tecla == Qt::Key_Escape) {
+        if (QPushButton* b = BotonCancelar(this)) { b->click(); return; }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 int Pixeles(double twips, double dpi) { return qRound(twips * dpi / 1440.0); }

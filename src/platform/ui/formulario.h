@@ -9,6 +9,7 @@
 class QMdiArea;
 
 class QDateEdit;
+class QKeyEvent;
 class QPushButton;
 class QLineEdit;
 
@@ -61,6 +62,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Enter presses the default button, Esc the cancel button, Ctrl+F4 closes the window. A
+    // window with keys of its own handles them first and passes the rest here.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool cargado_ = false;
@@ -128,6 +132,16 @@ void SeleccionarAlEntrar(QWidget* caja);
 
 // A date box of the program's own: named, with its calendar, showing dd/MM/yyyy.
 QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
+
+// The button Enter presses in the window: the one marked default, else an enabled, visible
+// "Aceptar", "Ok" or "Buscar". The focused button, when one has the focus, goes first.
+QPushButton* BotonPorDefecto(QWidget* ventana);
+// The button Esc presses: one marked as cancel, else an enabled, visible "Cancelar", "Cancel",
+// "Volver", "Salir" or "Cerrar", in that order.
+QPushButton* BotonCancelar(QWidget* ventana);
+void MarcarCancelar(QPushButton* b);
+// A box whose Enter runs an action of its own: the window's default button is then left alone.
+void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion);
 
 // A command button named as the tests and the handlers find it.
 QPushButton* Boton(QWidget* padre, const char* nombre, const QString& texto);
