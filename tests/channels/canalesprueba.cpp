@@ -1,9 +1,9 @@
 #include "canalesprueba.h"
+#include "common/pares.h"
 #include "platform/config.h"
 #include "platform/db/pool.h"
 #include "shell/cQueryReg.h"
 #include "shell/globales.h"
-#include "common/pares.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>

@@ -14,8 +14,9 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
   {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio"}
   "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
-  "sincae" approves without a code and records nothing; "distinta" consults back another code than the one granted;
-  "ilegible" answers the consult with broken XML; "vacio" answers the login without a ticket.
+  "sincae" approves without a code and records nothing; "distinta" consults back another code
+  than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
+  login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
   failures, the vouchers granted and the answers held ("retenidas").
 - Lines on standard input, each answered with "OK":
