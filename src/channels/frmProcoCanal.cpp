@@ -156,7 +156,8 @@ void frmProcoCanal::Form_Load()
     BlanquearDatos();
     const QString eco = config::texto("Canales/PaginaEco");
     // the window waits for the page: one that does not answer soon leaves the address empty
-    if (!eco.trimmed().isEmpty()) IpPublica = LeerURL(eco, 5);
+    const int segundos = config::entero("Canales/SegundosPaginaEco", 5);
+    if (!eco.trimmed().isEmpty()) IpPublica = LeerURL(eco, segundos > 0 ? segundos : 5);
     IpLocal = TraigoIP();
 }
 

@@ -1,13 +1,13 @@
 #include "canalesprueba.h"
+#include "common/pares.h"
 #include "platform/config.h"
 #include "platform/db/pool.h"
 #include "shell/cQueryReg.h"
 #include "shell/globales.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+#include <QRegularExpression>
 #include <unistd.h>
 
 namespace canalesprueba_ {
@@ -19,13 +19,10 @@ Relevo::Relevo(int destino, int descartar, const QString& h, int escucha) : host
                            host, QString::number(escucha)});
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_.start();
-    proceso_.waitForStarted(5000);
-    QByteArray linea;
-    for (int i = 0; i < 100 && !linea.contains('\n'); ++i) {
-        proceso_.waitForReadyRead(100);
-        linea += proceso_.readLine();
-    }
-    puerto = linea.trimmed().toInt();
+    proceso_.waitForStarted(prueba::PlazoPares);
+    // its port is printed once it listens; a probe would count as a connection
+    puerto = prueba::LineaDe(proceso_).toInt();
+    if (puerto <= 0) ADD_FAILURE() << "relay.py no escucha";
 }
 
 Relevo::~Relevo()
@@ -34,11 +31,16 @@ Relevo::~Relevo()
     proceso_.waitForFinished(2000);
 }
 
-int Relevo::conexiones()
+int Relevo::conexiones(int minimo)
 {
-    proceso_.waitForReadyRead(200);
-    while (proceso_.canReadLine())
-        if (proceso_.readLine().startsWith("conexion")) ++vistas_;
+    // the relay reports each connection when it takes it, a little after the client made it
+    QElapsedTimer t;
+    t.start();
+    do {
+        proceso_.waitForReadyRead(200);
+        while (proceso_.canReadLine())
+            if (proceso_.readLine().startsWith("conexion")) ++vistas_;
+    } while (vistas_ < minimo && t.elapsed() < prueba::PlazoPares && proceso_.state() == QProcess::Running);
     return vistas_;
 }
 
@@ -48,20 +50,17 @@ PaginaEco::PaginaEco(const QByteArray& texto)
     f.open(QIODevice::WriteOnly);
     f.write(texto);
     f.close();
-    puerto = puertoCerrado();
+    // port 0: the server takes a free one and says which ("Serving HTTP on 127.0.0.1 port N ...")
     proceso_.setProgram("/usr/bin/python3");
-    proceso_.setArguments({"-m", "http.server", QString::number(puerto), "--bind", "127.0.0.1", "--directory", dir_.path()});
+    proceso_.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir_.path()});
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proceso_.setStandardOutputFile(QProcess::nullDevice());
     proceso_.start();
-    proceso_.waitForStarted(5000);
-    // ready once it accepts
-    for (int i = 0; i < 50; ++i) {
-        QTcpSocket s;
-        s.connectToHost("127.0.0.1", quint16(puerto));
-        if (s.waitForConnected(100)) break;
-        QThread::msleep(50);
-    }
+    proceso_.waitForStarted(prueba::PlazoPares);
+    static const QRegularExpression re(" port (\\d+) ");
+    puerto = re.match(QString::fromLatin1(prueba::LineaDe(proceso_, "Serving HTTP"))).captured(1).toInt();
+    // ready once it serves the page
+    if (!prueba::Responde(puerto, "GET /prueba2.php HTTP/1.0\r\n\r\n", "HTTP/1.0 200"))
+        ADD_FAILURE() << "la página de eco no responde";
 }
 
 PaginaEco::~PaginaEco() { detener(); }
@@ -71,13 +70,6 @@ void PaginaEco::detener()
     if (proceso_.state() == QProcess::NotRunning) return;
     proceso_.kill();
     proceso_.waitForFinished(2000);
-}
-
-int puertoCerrado()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
 }
 
 } // namespace canalesprueba_
@@ -126,7 +118,7 @@ void CanalesPrueba::SetUp()
             if (!admin.valor(existe).isNull()) continue;
             // another process may win the race: then its database is there a moment later
             admin.ejecutar(QString("CREATE DATABASE \"%1\"").arg(base));
-            for (int i = 0; i < 50 && admin.valor(existe).isNull(); ++i) QThread::msleep(100);
+            ASSERT_TRUE(prueba::Esperar([&] { return !admin.valor(existe).isNull(); })) << "no se creó " << base;
         }
         ASSERT_TRUE(admin.ejecutar(QString("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(rol, clave)));
     }

@@ -3,6 +3,7 @@
 // server with scram-sha-256 logins (tests/peers/pg.sh scram), each test in a login and schema
 // of its own loaded from the fixture script; the edition server reached through a relay at
 // port 35053 of a loopback address of the process; the echo page and relays on demand.
+#include "common/smtpprueba.h"   // PuertoCerrado
 #include "common/ventanaprueba.h"
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,15 +24,16 @@ public:
     ~Relevo();
     int puerto = 0;
     QString host;
-    // Connections accepted so far.
-    int conexiones();
+    // Connections accepted so far, once at least `minimo` are (or the peers' deadline passed).
+    int conexiones(int minimo);
 
 private:
     QProcess proceso_;
     int vistas_ = 0;
 };
 
-// Python's http.server on loopback answering "/prueba2.php" with texto.
+// Python's http.server on loopback answering "/prueba2.php" with texto, on a port of its own
+// choice; serving once built.
 class PaginaEco {
 public:
     explicit PaginaEco(const QByteArray& texto);
@@ -44,9 +46,6 @@ private:
     QTemporaryDir dir_;
     QProcess proceso_;
 };
-
-// A free loopback port no one listens on.
-int puertoCerrado();
 
 } // namespace canalesprueba_
 

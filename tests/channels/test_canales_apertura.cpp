@@ -35,7 +35,7 @@ TEST_F(CanalesPrueba, UnaCaidaRegistraFuenteYAliasUnaVez)
         CadenaConexionNube = cadenaNube(r.puerto);
         clsBvCliqel b;
         EXPECT_TRUE(b.conectado());
-        EXPECT_EQ(r.conexiones(), 2);
+        EXPECT_EQ(r.conexiones(2), 2);
         b.QelCod = 3;
         EXPECT_TRUE(b.addCliQel());
         EXPECT_EQ(registro().count("DBMSSOCN"), 1);
@@ -55,7 +55,7 @@ TEST_F(CanalesPrueba, UnaCaidaRegistraFuenteYAliasUnaVez)
         config::escribir("CanalesEdicion/Servidor", r.host);
         clsQnCliQelN u;
         EXPECT_TRUE(u.conectado());
-        EXPECT_EQ(r.conexiones(), 2);
+        EXPECT_EQ(r.conexiones(2), 2);
         EXPECT_TRUE(registro().contains("DBMSSOCN," + r.host + ",35053,35053")) << "the port stands twice";
         EXPECT_TRUE(odbc().contains("QelNube19"));
     }
@@ -66,11 +66,12 @@ TEST_F(CanalesPrueba, UnaCaidaRegistraFuenteYAliasUnaVez)
 // (an add shows the statement with its markers, never a password).
 TEST_F(CanalesPrueba, ServidorInalcanzableCincoIntentosEnSilencio)
 {
-    Relevo r(canalesprueba_::puertoCerrado(), 100);
+    const prueba::PuertoCerrado cerrado;
+    Relevo r(cerrado.puerto(), 100);
     CadenaConexionNube = cadenaNube(r.puerto);
     clsBvCliqel b;
     EXPECT_FALSE(b.conectado());
-    EXPECT_EQ(r.conexiones(), 5);
+    EXPECT_EQ(r.conexiones(5), 5);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
     EXPECT_FALSE(b.getBvCliQel("", ""));
     EXPECT_FALSE(b.getPol("100"));
@@ -82,7 +83,7 @@ TEST_F(CanalesPrueba, ServidorInalcanzableCincoIntentosEnSilencio)
     EXPECT_TRUE(dialogos.mensajes()[1].contains("?,?,?")) << "the statement with its markers";
 
     dialogos.limpiar();
-    CadenaConexionNube = cadenaNube(canalesprueba_::puertoCerrado());
+    CadenaConexionNube = cadenaNube(cerrado.puerto());
     clsBvErrLog e;
     clsDvCliQelN d;
     EXPECT_FALSE(e.conectado());
@@ -108,7 +109,7 @@ TEST_F(CanalesPrueba, LoginRechazadoYInspeccionSinReintento)
     Relevo r(PUERTO_SCRAM, 100);
     CadenaConexionNube = cadenaNube(r.puerto);
     clsLogUserN l;
-    EXPECT_EQ(r.conexiones(), 1);
+    EXPECT_EQ(r.conexiones(1), 1);
     ASSERT_EQ(dialogos.mensajes().size(), 1);
     EXPECT_TRUE(dialogos.ultimo().startsWith(QString::number(bd::ERR_CONEXION) + "  "));
     EXPECT_FALSE(dialogos.ultimo().startsWith(QString::number(bd::ERR_CONEXION) + "   "));

@@ -255,7 +255,7 @@ TEST_F(CanalesVentanas, MientrasAbreIgnoraBotonesYCierre)
     w->cmdVer->click();
     reloj.stop();
     EXPECT_GT(intentos, 0);
-    EXPECT_EQ(r.conexiones(), 3);
+    EXPECT_EQ(r.conexiones(3), 3);
     EXPECT_EQ(ui::Instancia("frmCanalDv"), w);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No se puede conectar a la nube. intente mas tarde"});
 }
@@ -305,6 +305,7 @@ TEST_F(CanalesProcos, BreviaBuscaCambiaDeClienteYEdita)
 {
     canalesprueba_::PaginaEco eco("200.1.2.3");
     config::escribir("Canales/PaginaEco", eco.direccion());
+    config::escribir("Canales/SegundosPaginaEco", 60);   // the page answers, however loaded the machine
     sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga) VALUES (10, 'O''Brien Seguros', '00001', 1)");
     auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
     EXPECT_EQ(w->IpPublica, "200.1.2.3");
@@ -363,12 +364,8 @@ TEST_F(CanalesProcos, BreviaBuscaCambiaDeClienteYEdita)
 
 TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
 {
-    int puerto = 0;
-    {
-        canalesprueba_::PaginaEco eco("x");
-        puerto = eco.puerto;
-    }
-    config::escribir("Canales/PaginaEco", QString("http://127.0.0.1:%1/prueba2.php").arg(puerto));
+    const prueba::PuertoCerrado caida;
+    config::escribir("Canales/PaginaEco", QString("http://127.0.0.1:%1/prueba2.php").arg(caida.puerto()));
     sqlNube("INSERT INTO BvOperaciones (bvo_proco, bvo_poliza, bvo_endoso, bvo_fecemision) VALUES "
             "('00001', 60, 2, '2024-02-03'), ('00001', 60, 1, '2024-01-02')");
     auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
@@ -401,16 +398,22 @@ TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
     EXPECT_TRUE(w->txtNPol->text().isEmpty());
 }
 
-// An echo page that takes the connection and never answers: the window waits a few seconds.
+// An echo page that takes the connection and never answers: the window waits as long as the
+// setting says (longer than its 5-s default here, so the setting is the one in force), then
+// gives the page up and opens.
 TEST_F(CanalesProcos, PaginaDeEcoMudaNoDetieneLaVentana)
 {
     QTcpServer mudo;
     ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
     config::escribir("Canales/PaginaEco", QString("http://127.0.0.1:%1/prueba2.php").arg(mudo.serverPort()));
+    config::escribir("Canales/SegundosPaginaEco", 6);
     QElapsedTimer t;
     t.start();
     auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
-    EXPECT_LT(t.elapsed(), 15000);
+    const qint64 espera = t.elapsed();
+    EXPECT_TRUE(mudo.waitForNewConnection(prueba::PlazoPares)) << "the page was asked";
+    EXPECT_GE(espera, 5500);
+    EXPECT_LT(espera, 60000) << "the read was abandoned";
     EXPECT_TRUE(w->IpPublica.isEmpty());
     EXPECT_TRUE(w->selloEquipo().endsWith("#"));
 }

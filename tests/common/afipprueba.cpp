@@ -1,7 +1,7 @@
 #include "common/afipprueba.h"
+#include "common/pares.h"
 #include "platform/config.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -65,17 +65,10 @@ bool ServidorAfip::iniciar(int ttl)
                           QString(QEL_TEST_FIXTURES), "--ttl", QString::number(ttl)});
     proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso.start();
-    if (!proceso.waitForStarted(10000)) return false;
-    QElapsedTimer t;
-    t.start();
-    QByteArray salida;
-    while (t.elapsed() < 15000 && !salida.contains('\n')) {
-        proceso.waitForReadyRead(200);
-        salida += proceso.readAllStandardOutput();
-    }
-    if (!salida.startsWith("PORT ")) return false;
-    puerto = salida.mid(5).trimmed().toInt();
-    return puerto > 0;
+    if (!proceso.waitForStarted(PlazoPares)) return false;
+    puerto = LineaDe(proceso, "PORT ").mid(5).toInt();
+    // listening is not enough: it must answer over HTTPS (a GET is refused and counts nothing)
+    return Responde(puerto, "GET / HTTP/1.0\r\n\r\n", "HTTP/1.", true);
 }
 
 void ServidorAfip::detener()
@@ -120,5 +113,22 @@ QJsonObject ServidorAfip::estado() const
 }
 
 int ServidorAfip::pedidos(const QString& operacion) const { return estado()["pedidos"].toObject()[operacion].toInt(); }
+
+bool ServidorAfip::esperarRetenidas(int n) const
+{
+    return Esperar([&] { return estado()["retenidas"].toInt() == n; });
+}
+
+bool ServidorAfip::soltar()
+{
+    proceso.write("SOLTAR\n");
+    return LineaDe(proceso, "OK") == "OK" && esperarRetenidas(0);
+}
+
+bool ServidorAfip::vencerTickets()
+{
+    proceso.write("VENCER\n");
+    return LineaDe(proceso, "OK") == "OK";
+}
 
 } // namespace prueba

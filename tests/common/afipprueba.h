@@ -13,7 +13,7 @@ namespace prueba {
 class ServidorAfip {
 public:
     ~ServidorAfip() { detener(); }
-    // ttl: seconds a login ticket lives.
+    // ttl: seconds a login ticket lives. True once the server answers.
     bool iniciar(int ttl = 43200);
     void detener();
 
@@ -23,6 +23,13 @@ public:
     void control(const QJsonObject& c) const;
     QJsonObject estado() const;
     int pedidos(const QString& operacion) const;
+    // Waits until exactly n answers are held ("demorar"), each one's voucher already recorded.
+    bool esperarRetenidas(int n) const;
+    // The held answers go out; true once none is held.
+    bool soltar();
+    // Every ticket granted so far expires now, for the service: its token is refused and a
+    // login gets a new one.
+    bool vencerTickets();
     // Company 1 ("Velmo") of a program in that folder set to speak to this server: its
     // certificate and key in Velmo/ws and the production endpoints pointing here.
     void configurarEmpresa(const QString& carpetaPrograma) const;

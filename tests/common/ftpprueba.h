@@ -1,6 +1,7 @@
 #pragma once
 // The FTP test server (pyftpdlib) on loopback, for one user with a random password over a
 // temporary home folder; stopped when the object goes.
+#include "common/pares.h"
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,15 +29,17 @@ public:
                               QStringLiteral("--password"), clave, QStringLiteral("--home"), home.path()});
         proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proceso.start();
-        if (!proceso.waitForStarted(5000)) return false;
-        QByteArray salida;
-        for (int i = 0; i < 100 && !salida.contains('\n'); ++i) {
-            proceso.waitForReadyRead(100);
-            salida += proceso.readAllStandardOutput();
-        }
-        if (!salida.startsWith("PORT ")) return false;
-        puerto = salida.mid(5).trimmed().toInt();
-        return puerto > 0;
+        if (!proceso.waitForStarted(PlazoPares)) return false;
+        puerto = LineaDe(proceso, "PORT ").mid(5).toInt();
+        // listening is not enough: the server must greet
+        return Responde(puerto, QByteArray(), "220 ");
+    }
+
+    // An order to the running server (see ftp_server.py); true once it confirmed it.
+    bool orden(const QString& o)
+    {
+        proceso.write((o + "\n").toUtf8());
+        return LineaDe(proceso, "OK") == "OK";
     }
 
     QString servidor() const { return QStringLiteral("127.0.0.1:%1").arg(puerto); }

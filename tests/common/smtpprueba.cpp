@@ -1,6 +1,6 @@
 #include "common/smtpprueba.h"
+#include "common/pares.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,17 +37,11 @@ bool ServidorSmtp::iniciar(const QStringList& opciones)
     proceso.setArguments(QStringList{QString(QEL_TEST_PEERS) + "/smtp_server.py", "--folder", carpeta} + opciones);
     proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso.start();
-    if (!proceso.waitForStarted(10000)) return false;
-    QElapsedTimer t;
-    t.start();
-    QByteArray salida;
-    while (t.elapsed() < 15000 && !salida.contains('\n')) {
-        proceso.waitForReadyRead(500);
-        salida += proceso.readAllStandardOutput();
-    }
-    if (!salida.startsWith("PORT ")) return false;
-    puerto = salida.mid(5).trimmed().toInt();
-    return puerto > 0;
+    if (!proceso.waitForStarted(PlazoPares)) return false;
+    puerto = LineaDe(proceso, "PORT ").mid(5).toInt();
+    // listening is not enough: the server must greet, over TLS when it speaks nothing else
+    const int tls = opciones.indexOf("--tls");
+    return Responde(puerto, QByteArray(), "220 ", tls >= 0 && opciones.value(tls + 1) == "implicit");
 }
 
 void ServidorSmtp::detener()

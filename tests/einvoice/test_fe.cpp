@@ -335,16 +335,17 @@ TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
     const int id = venta({.nro = 1});
     const int otra = venta({.nro = 2});
     config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
     frmFE* w = abrirFE();
     w->cmdWS->click();
+    ASSERT_TRUE(srv.esperarRetenidas(1)) << "the stand-in got the request and granted it";
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
     EXPECT_FALSE(mostrado("Termine"));
     EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "the run stopped at the voucher whose fate is unknown";
 
-    QThread::sleep(2);   // the stand-in's late answer is done
     srv.control({});
+    ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
     config::escribir("AFIP/SegundosEspera", 120);
     dialogos.limpiar();
     w->cmdWS->click();

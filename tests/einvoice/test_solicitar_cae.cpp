@@ -170,9 +170,10 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
 TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOtro)
 {
     config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
     const int id = venta("A");
     EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+    ASSERT_TRUE(srv.esperarRetenidas(1)) << "the stand-in got the request and granted it";
     EXPECT_EQ(pedidos(), 1);
     EXPECT_TRUE(caeGrabado(id).isEmpty());
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
@@ -189,7 +190,7 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     srv.control({});
     config::escribir("AFIP/SegundosEspera", 120);
     // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
-    QThread::sleep(2);   // the stand-in's late answer is done
+    ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
     const int otra = venta("A", 1, 21, 9);
     sql("UPDATE Ventas SET FVen_Total = 50 WHERE FVen_Id = " + QString::number(otra));
     const QString rOtra = autorizacion::SolicitarCAE(otra);

@@ -11,13 +11,17 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
   is validated with `xmllint --schema`; token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
-  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "segundos": n, "evento": true,
+  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio"}
-  "demorar" records the grant and answers only after n seconds; "sincae" approves without a
-  code and records nothing; "distinta" consults back another code than the one granted;
-  "ilegible" answers the consult with broken XML; "vacio" answers the login without a ticket.
+  "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
+  "sincae" approves without a code and records nothing; "distinta" consults back another code
+  than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
+  login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
-  failures and the vouchers granted.
+  failures, the vouchers granted and the answers held ("retenidas").
+- Lines on standard input, each answered with "OK":
+  SOLTAR  the answers held so far go out (to a client that may have stopped waiting)
+  VENCER  every ticket granted so far expires now: its token is refused and a login gets a new one
 The line "PORT <n>" is printed once the server listens; it stops on SIGTERM or when its standard
 input closes.
 """
@@ -34,7 +38,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
@@ -66,6 +69,9 @@ class Estado:
         self.logins = 0
         self.schema_failures = []
         self.next_cae = 71000000000000
+        self.held = 0          # answers held until released
+        self.releases = 0      # how many times they were released
+        self.released = threading.Condition(self.lock)
 
     def control(self):
         try:
@@ -76,7 +82,7 @@ class Estado:
 
     def save(self):
         data = {"pedidos": self.counts, "logins": self.logins, "fallas_esquema": self.schema_failures,
-                "comprobantes": self.vouchers}
+                "comprobantes": self.vouchers, "retenidas": self.held}
         tmp = os.path.join(self.folder, "estado.json.tmp")
         with open(tmp, "w") as f:
             json.dump(data, f)
@@ -129,9 +135,15 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def reply(self, status, body, delay=0):
-        if delay:
-            time.sleep(delay)
+    def reply(self, status, body, hold=False):
+        st = self.server.estado
+        if hold:
+            with st.lock:
+                st.held += 1
+                st.save()
+                turn = st.releases
+                while st.releases == turn:
+                    st.released.wait()
         try:
             self.send_response(status)
             self.send_header("Content-Type", "text/xml; charset=utf-8")
@@ -140,6 +152,10 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
         except OSError:
             pass  # the client gave up waiting
+        if hold:
+            with st.lock:
+                st.held -= 1
+                st.save()
 
     def do_POST(self):
         st = self.server.estado
@@ -250,7 +266,7 @@ class Handler(BaseHTTPRequestHandler):
 
     # ---- vouchers -------------------------------------------------------------------------
     def vouchers(self, st, op, name):
-        delay = 0
+        hold = False
         if name == "FEDummy":
             result = "<AppServer>OK</AppServer><DbServer>OK</DbServer><AuthServer>OK</AuthServer>"
         else:
@@ -264,7 +280,7 @@ class Handler(BaseHTTPRequestHandler):
                 last = max([int(n) for n in numbers] or [0])
                 result = "<PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo><CbteNro>%d</CbteNro>" % (pv, tipo, last)
             elif name == "FECAESolicitar":
-                result, delay = self.cae(st, op)
+                result, hold = self.cae(st, op)
             elif name == "FECompConsultar":
                 if st.control().get("consulta") == "ilegible":
                     with st.lock:
@@ -278,7 +294,7 @@ class Handler(BaseHTTPRequestHandler):
         with st.lock:
             st.save()
         self.reply(200, soap('<%sResponse xmlns="%s"><%sResult>%s</%sResult></%sResponse>'
-                             % (name, NS_FE, name, result, name, name)), delay)
+                             % (name, NS_FE, name, result, name, name)), hold)
 
     def auth(self, st, op):
         token, sign, cuit = text(op, "Auth/Token"), text(op, "Auth/Sign"), text(op, "Auth/Cuit")
@@ -351,8 +367,7 @@ class Handler(BaseHTTPRequestHandler):
                   "%s<CAE>%s</CAE><CAEFchVto>%s</CAEFchVto></FECAEDetResponse></FeDetResp>%s"
                   % (text(op, "Auth/Cuit"), pv, tipo, now().strftime("%Y%m%d%H%M%S"), res, text(det, "Concepto"),
                      text(det, "DocTipo"), text(det, "DocNro"), desde, desde, fch, res, obs_xml, cae, vto, events))
-        delay = float(ctl.get("segundos", 0)) if ctl.get("cae") == "demorar" and res == "A" else 0
-        return result, delay
+        return result, ctl.get("cae") == "demorar" and res == "A"
 
     def consult(self, st, op):
         req = child(op, "FeCompConsReq")
@@ -417,8 +432,20 @@ def main():
     signal.signal(signal.SIGTERM, stop)
 
     def watch_stdin():
+        # orders from the test; the test process died or closed our input: stop as well
+        st = server.estado
         try:
-            sys.stdin.read()
+            for line in sys.stdin:
+                order = line.strip()
+                with st.lock:
+                    if order == "SOLTAR":
+                        st.releases += 1
+                        st.released.notify_all()
+                    elif order == "VENCER":
+                        t = now()
+                        for tk in list(st.tickets.values()) + list(st.tokens.values()):
+                            tk["expires"] = min(tk["expires"], t)
+                print("OK", flush=True)
         finally:
             os.kill(os.getpid(), signal.SIGTERM)
 

@@ -123,7 +123,7 @@ TEST_F(PuroAfip, FirmaQueElServicioNoReconoceNoDaTicket)
 
 TEST_F(PuroAfip, TicketReusadoYRenovadoAlVencer)
 {
-    iniciar(4);
+    iniciar();
     config::escribir("AFIP/MargenTicketSegundos", 0);
     afip::WSAA a, b, c;
     ASSERT_TRUE(entrar(a)) << a.Excepcion.toStdString();
@@ -133,7 +133,20 @@ TEST_F(PuroAfip, TicketReusadoYRenovadoAlVencer)
     EXPECT_EQ(b.Token, a.Token);
     EXPECT_EQ(b.Sign, a.Sign);
     EXPECT_EQ(logins(), 1);
-    QThread::msleep(4500);
+
+    // the ticket runs out: the service refuses its token, and the cached one, within the
+    // margin of its end (here its whole life), is asked again
+    ASSERT_TRUE(srv.vencerTickets());
+    {
+        afip::WSFEv1 viejo;
+        viejo.Token = a.Token;
+        viejo.Sign = a.Sign;
+        viejo.CUIT = prueba::ServidorAfip::Cuit;
+        viejo.Conectar("", srv.urlWsfe());
+        viejo.CompUltimoAutorizado("1", "3");
+        EXPECT_TRUE(viejo.errmsg.contains("token expirado")) << viejo.errmsg.toStdString();
+    }
+    config::escribir("AFIP/MargenTicketSegundos", 43200);
     ASSERT_TRUE(entrar(c)) << c.Excepcion.toStdString();
     EXPECT_FALSE(c.DesdeCache);
     EXPECT_NE(c.Token, a.Token);
@@ -330,7 +343,7 @@ TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
     config::escribir("AFIP/SegundosEspera", 2);
     afip::WSFEv1 fe;
     preparar(fe);
-    srv.control(QJsonObject{{"cae", "demorar"}, {"segundos", 4}});
+    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
     test_afip::facturaA(fe, 1);
     fe.FijarCondicionIvaReceptor(1);
     int latidos = 0;
@@ -346,7 +359,9 @@ TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
     EXPECT_GE(latidos, 10) << "el hilo de las ventanas no atendió sus eventos durante la llamada";
 
     // the service did grant it: asking, not resending, finds it
+    ASSERT_TRUE(srv.esperarRetenidas(1));
     srv.control({});
+    ASSERT_TRUE(srv.soltar());
     EXPECT_EQ(fe.CompUltimoAutorizado("1", "3"), "1");
     EXPECT_EQ(fe.CompConsultar("1", "3", "1").size(), 14);
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1);

@@ -67,16 +67,7 @@ protected:
         config::escribir("Renovaciones/FtpUsuarioSalida", "salida");
         config::escribir("Renovaciones/FtpClave", ftp.clave);
     }
-    void orden(const QString& o)
-    {
-        ftp.proceso.write((o + "\n").toUtf8());
-        QByteArray r;
-        for (int i = 0; i < 50 && !r.contains("OK"); ++i) {
-            ftp.proceso.waitForReadyRead(100);
-            r += ftp.proceso.readAllStandardOutput();
-        }
-        ASSERT_TRUE(r.contains("OK")) << o.toStdString();
-    }
+    void orden(const QString& o) { ASSERT_TRUE(ftp.orden(o)) << o.toStdString(); }
 
     void cliente(int cod, const QString& licencia, int estado = 1, int empresa = 1, const QString& domicilio = "Calle 1",
                  int vendedor = 1)

@@ -1,5 +1,6 @@
 // Server connections that the start-up to the main window costs on PostgreSQL, where each one
 // is a server process and the server has a limit for all the workstations together.
+#include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 using namespace prueba;
 
@@ -31,11 +31,8 @@ protected:
     // backend goes on showing for a moment after its client left, longer on a loaded machine.
     int enElServidorAsentado(int hasta)
     {
-        int n = enElServidor();
-        for (int i = 0; i < 100 && n > hasta; ++i) {
-            QThread::msleep(20);
-            n = enElServidor();
-        }
+        int n = 0;
+        Esperar([&] { return (n = enElServidor()) <= hasta; });
         return n;
     }
 

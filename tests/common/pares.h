@@ -1,0 +1,25 @@
+#pragma once
+// Waiting for the test peers (the servers and relays the tests start on loopback). Every wait
+// polls and ends as soon as the answer is there; its deadline is generous, for a loaded machine.
+#include <QByteArray>
+#include <QProcess>
+#include <functional>
+
+namespace prueba {
+
+constexpr int PlazoPares = 30000;   // milliseconds
+
+// The next line of the peer's standard output that starts with `comienzo`, without its line
+// end; earlier lines are skipped. Empty when none came before the deadline or the peer ended.
+QByteArray LineaDe(QProcess& p, const QByteArray& comienzo = QByteArray(), int plazo = PlazoPares);
+
+// Polls `condicion` until it holds or the deadline passes; its last value.
+bool Esperar(const std::function<bool()>& condicion, int plazo = PlazoPares);
+
+// Whether the server on that loopback port answers: connects (over TLS, certificate unchecked,
+// when `tls`), sends `pedido` and reads until the answer starts with `respuesta`. Refused or
+// silent connections are retried until the deadline.
+bool Responde(int puerto, const QByteArray& pedido, const QByteArray& respuesta, bool tls = false,
+              int plazo = PlazoPares);
+
+} // namespace prueba
