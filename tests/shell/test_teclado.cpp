@@ -2,6 +2,7 @@
 // Esc its cancel button, Ctrl+F4 closes the child window.
 #include "common/ventanaprueba.h"
 #include "platform/ui/formulario.h"
+#include "shell/mdiMenu.h"
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -162,6 +163,48 @@ TEST_F(Teclado, EscLlegaAlBotonDeCancelarDeCadaVentana)
     }
     EXPECT_GT(probadas, 80) << "most windows have a Cancelar, Volver, Salir or Cerrar";
     EXPECT_TRUE(fallidas.isEmpty()) << qPrintable(fallidas.join(", "));
+}
+
+} // namespace
+
+namespace {
+
+// At the smallest supported screen every child window opens whole inside the main window's
+// area, so that its buttons are in reach.
+TEST_F(Teclado, CadaVentanaAbreDentroDelArea)
+{
+    // the program's own main window, with its menu, toolbar and status bar, at 1366x768
+    IdUsuario = 1;
+    mdiMenu* m = mdiMenu::Abrir();
+    ASSERT_TRUE(m);
+    ui::DescargarTodas();
+    m->showNormal();
+    m->resize(1366, 768);
+    QCoreApplication::processEvents();
+    area_ = ui::areaMdi();
+    ASSERT_TRUE(area_);
+    QStringList fuera;
+    int probadas = 0;
+    for (const QString& nombre : ui::ventanasRegistradas()) {
+        if (nombre == "frmLogin") continue;
+        dialogos.limpiar();
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
+        ui::fijarGuionModal(nullptr);
+        if (!f) continue;
+        QCoreApplication::processEvents();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f ? f->marco() : nullptr)) {
+            ++probadas;
+            const QRect area = area_->viewport()->rect();
+            if (!area.contains(sub->geometry()))
+                fuera << QString("%1 %2x%3+%4+%5").arg(nombre).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y());
+        }
+        if (f) ui::DescargarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(probadas, 80);
+    EXPECT_TRUE(fuera.isEmpty()) << "área " << area_->viewport()->width() << "x" << area_->viewport()->height() << ": "
+                                 << qPrintable(fuera.join(", "));
 }
 
 } // namespace

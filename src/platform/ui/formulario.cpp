@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <map>
@@ -85,7 +87,18 @@ QWidget* Formulario::marco() const
 {
     QWidget* p = parentWidget();
     if (p && (qobject_cast<QMdiSubWindow*>(p) || qobject_cast<QDialog*>(p))) return p;
+    // a child window larger than the area scrolls inside its frame: frame, scroll area, viewport
+    if (p && p->parentWidget())
+        if (auto* sa = qobject_cast<QScrollArea*>(p->parentWidget()); sa && sa->widget() == this)
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(sa->parentWidget())) return sub;
     return const_cast<Formulario*>(this);
+}
+
+Formulario* FormularioDe(QMdiSubWindow* sub)
+{
+    if (!sub) return nullptr;
+    if (auto* sa = qobject_cast<QScrollArea*>(sub->widget())) return dynamic_cast<Formulario*>(sa->widget());
+    return dynamic_cast<Formulario*>(sub->widget());
 }
 
 bool Formulario::minimizado() const { return marco()->isMinimized(); }
@@ -191,7 +204,7 @@ void activarTrasModal(Formulario* abridor)
         return;
     }
     if (mdi && mdi->activeSubWindow())
-        if (auto* f = dynamic_cast<Formulario*>(mdi->activeSubWindow()->widget())) f->activar();
+        if (auto* f = FormularioDe(mdi->activeSubWindow())) f->activar();
 }
 } // namespace
 
@@ -231,6 +244,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         f->cargar();
         if (g.isNull()) return;
         sub->show();
+        DentroDelArea(sub);
         mdi->setActiveSubWindow(sub);
         return;
     }
@@ -251,6 +265,29 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
 }
 
 static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag);
+
+void DentroDelArea(QMdiSubWindow* sub)
+{
+    if (!sub || !mdi) return;
+    const QSize area = mdi->viewport()->size();
+    if (area.isEmpty()) return;
+    Formulario* f = FormularioDe(sub);
+    // as large as the window asks and the area allows
+    sub->resize(sub->size().boundedTo(area));
+    if (f && (sub->width() > area.width() || sub->height() > area.height()) && !qobject_cast<QScrollArea*>(sub->widget())) {
+        // the window cannot be that small: it scrolls inside its frame
+        auto* sa = new QScrollArea;
+        sa->setFrameShape(QFrame::NoFrame);
+        sa->setWidgetResizable(true);
+        sub->setWidget(sa);
+        sa->setWidget(f);
+        sub->resize(area);
+    }
+    // wholly inside, the title bar first
+    const int x = std::max(0, std::min(sub->x(), area.width() - sub->width()));
+    const int y = std::max(0, std::min(sub->y(), area.height() - sub->height()));
+    if (x != sub->x() || y != sub->y()) sub->move(x, y);
+}
 
 Formulario* MostrarConTag(const QString& nombre, const QString& tag, Modo modo, Formulario* abridor)
 {
@@ -315,7 +352,7 @@ void fijarAreaMdi(QMdiArea* area)
         // the same child again means the program regained focus: not an activation
         if (!w || w == ultimaActiva) return;
         ultimaActiva = w;
-        if (auto* f = dynamic_cast<Formulario*>(w->widget())) f->activar();
+        if (auto* f = FormularioDe(w)) f->activar();
     });
 }
 

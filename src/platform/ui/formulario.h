@@ -7,6 +7,7 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 
 class QDateEdit;
 class QKeyEvent;
@@ -113,6 +114,11 @@ QList<Formulario*> VentanasCargadas();
 bool DescargarTodas();
 
 void fijarAreaMdi(QMdiArea* area);
+// The window a child of the area holds (inside a scroll area when it is larger than the area).
+Formulario* FormularioDe(QMdiSubWindow* sub);
+// Brings a child window wholly inside the visible area: smaller when it may be, else it
+// scrolls inside its frame; then moved so that no edge lies outside.
+void DentroDelArea(QMdiSubWindow* sub);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
 
