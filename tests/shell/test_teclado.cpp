@@ -105,7 +105,7 @@ TEST_F(Teclado, EnterYEscPulsanLosBotonesDeLaVentana)
         QWidget* focos[] = {f->txt, f->txtPropio, f->memo, boton(f, "cmdCancelar")};
         focos[c.foco]->setFocus();
         tecla(focos[c.foco], c.tecla);
-        EXPECT_EQ(p.botones, c.pulsados);
+        EXPECT_EQ(p.botones.join(","), c.pulsados.join(","));
         EXPECT_EQ(p.propio, c.propio);
         ui::DescargarTodas();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -205,6 +205,25 @@ TEST_F(Teclado, CadaVentanaAbreDentroDelArea)
     EXPECT_GT(probadas, 80);
     EXPECT_TRUE(fuera.isEmpty()) << "área " << area_->viewport()->width() << "x" << area_->viewport()->height() << ": "
                                  << qPrintable(fuera.join(", "));
+}
+
+} // namespace
+
+namespace {
+
+// A modal window: Enter in a box presses its Ok, not the first button a dialog would choose.
+TEST_F(Teclado, EnUnaVentanaModalEnterPulsaSuOk)
+{
+    Pulsados p;
+    VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
+    ui::fijarGuionModal([](ui::Formulario* f) {
+        auto* t = static_cast<frmTeclas*>(f);
+        t->txt->setFocus();
+        tecla(t->txt, Qt::Key_Return);
+        tecla(t->txt, Qt::Key_Escape);
+    });
+    ui::Mostrar("frmTeclas", ui::Modo::Modal);
+    EXPECT_EQ(p.botones.join(","), "cmdBuscar,cmdCancelar");
 }
 
 } // namespace

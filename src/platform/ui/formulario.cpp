@@ -221,6 +221,10 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         if (g.isNull()) { dlg->deleteLater(); activarTrasModal(ab); return; }
         dlg->setWindowTitle(f->windowTitle());
         QObject::connect(f, &QWidget::windowTitleChanged, dlg, &QWidget::setWindowTitle);
+        // a dialog would make its first button the default one: Enter presses the button the
+        // window marks, or its Ok, as in a child window
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            if (!b->isDefault()) b->setAutoDefault(false);
         QPointer<QDialog> d(dlg);
         QMetaObject::invokeMethod(dlg, [g, d] {
             if (g) g->activar();
