@@ -348,8 +348,26 @@ void frmLogin::CargoUsuarios()
     // the built-in entry only exists when its password is set
     if (!config::texto("Seguridad/ClaveMaestra").isEmpty())
         cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
-    cboUsuario->setCurrentIndex(-1);
+    // the workstation's last user, or the only one, is proposed: the password is what is left
+    int propuesto = -1;
+    const int ultimo = config::entero("Ingreso/UltimoUsuario", 0);
+    int usuariosReales = 0;
+    for (int i = 0; i < cboUsuario->count(); ++i) {
+        const int id = cboUsuario->columna(i, 0).toInt();
+        if (id == 0) continue;
+        ++usuariosReales;
+        if (id == ultimo) propuesto = i;
+    }
+    if (propuesto < 0 && usuariosReales == 1)
+        for (int i = 0; i < cboUsuario->count() && propuesto < 0; ++i)
+            if (cboUsuario->columna(i, 0).toInt() != 0) propuesto = i;
+    cboUsuario->setCurrentIndex(propuesto);
     Cargado = true;
+    bloqueo.unblock();
+    if (propuesto >= 0) {
+        cboUsuario_Click();
+        txtPassword->setFocus();
+    }
 }
 
 void frmLogin::cboUsuario_Click()
@@ -391,6 +409,8 @@ void frmLogin::cmdAceptar_Click()
     cmdAceptar->setEnabled(true);
     cboUsuario->setEnabled(true);
     if (!seguir) return;
+    // proposed at this workstation's next login
+    if (IdUsuario > 0) config::escribir("Ingreso/UltimoUsuario", IdUsuario);
     hide();
     // the main window's objects take the connections these give back
     usuario_.reset();

@@ -220,3 +220,42 @@ TEST_F(LoginFallas, EncuestaQueNoSePuedeMarcarNoSaleYSeRegistra)
 }
 
 } // namespace
+
+namespace {
+
+// The login proposes this workstation's last user, or the only one; the master entry does not
+// count as a user.
+TEST_F(LoginFallas, ProponeElUltimoUsuarioDelEquipoOElUnico)
+{
+    config::escribir("Seguridad/ClaveMaestra", "m");
+    const int ana = usuario("Ana", "a");
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    {
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        EXPECT_EQ(login.cboUsuario->currentText(), "Ana") << "the only user";
+        EXPECT_EQ(IdUsuario, ana);
+    }
+    const int beto = usuario("Beto", "b");
+    {
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        EXPECT_EQ(login.cboUsuario->currentIndex(), -1) << "two users and none logged in here yet";
+        ASSERT_NO_FATAL_FAILURE(elegir(login, beto));
+        login.txtPassword->setText("b");
+        login.cmdAceptar_Click();
+        ASSERT_NE(menuTrasLogin(), nullptr);
+    }
+    cerrarVentanas();
+    IdUsuario = 0;
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    EXPECT_EQ(login.cboUsuario->currentText(), "Beto") << "the last one who logged in here";
+    EXPECT_EQ(IdUsuario, beto);
+    EXPECT_TRUE(login.txtPassword->text().isEmpty());
+}
+
+} // namespace
