@@ -5,8 +5,10 @@
 #include "einvoice/frmFE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
+#include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
 #include <QDateEdit>
 #include <QDir>
@@ -40,7 +42,8 @@ protected:
         QString letra = "A";
         int nro = 1, sitIva = 1, pv = 3, empresa = 1, cliente = 1;
         double tasa = 21;
-        QDateTime fecha = QDate(2026, 11, 10).startOfDay();
+        // within the days around today the service takes
+        QDateTime fecha = reloj::hoy().addDays(-4).startOfDay();
         qint64 total = 12100;
     };
     int venta(const Venta& d)
@@ -68,8 +71,8 @@ protected:
         auto* f = dynamic_cast<frmFE*>(abrir("frmFE"));
         if (!f) throw std::runtime_error("no se abrió frmFE");
         f->cboEmpresa->setValue(QString::number(empresa));
-        f->fecDesde->setDate(QDate(2026, 11, 1));
-        f->fecHasta->setDate(QDate(2026, 11, 30));
+        f->fecDesde->setDate(reloj::hoy().addDays(-25));
+        f->fecHasta->setDate(reloj::hoy());
         return f;
     }
 
@@ -95,17 +98,26 @@ protected:
 TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
 {
     const int aprobada = venta({.nro = 1});
-    // a consumer's condition does not go with class A: the authority rejects it
-    const int rechazada = venta({.nro = 2, .sitIva = 3, .cliente = 2});
+    // dated too long ago: the authority rejects it
+    const int rechazada = venta({.nro = 2, .cliente = 2, .fecha = reloj::hoy().addDays(-20).startOfDay()});
     const int siguiente = venta({.nro = 3, .cliente = 3});
     const int proforma = venta({.letra = "G", .nro = 4, .cliente = 4});
     const int credito = venta({.letra = "C", .nro = 5, .cliente = 5, .total = -12100});
+    {
+        clsCompAsoc a;   // it corrects the first invoice
+        a.Factura = credito;
+        a.Tipo = 1;
+        a.PV = 3;
+        a.Nro = 1;
+        a.AsocID = aprobada;
+        EXPECT_TRUE(a.addComprobante());
+    }
     // never selected: letter F, a NULL code, another point of sale, after the range's last day
     const int f = venta({.letra = "F", .nro = 6});
     const int nula = venta({.nro = 7});
     sql("UPDATE Ventas SET FVen_CAE = NULL WHERE FVen_Id = " + QString::number(nula));
     const int otroPv = venta({.nro = 8, .pv = 4});
-    const int despues = venta({.nro = 9, .fecha = QDateTime(QDate(2026, 11, 30), QTime(10, 0))});
+    const int despues = venta({.nro = 9, .fecha = QDateTime(reloj::hoy(), QTime(10, 0))});
 
     frmFE* w = abrirFE();
     // the last company listed was picked at load; the run uses the company run's own number
@@ -131,7 +143,7 @@ TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
     EXPECT_EQ(w->Label2->text(), "5 (5)");
     EXPECT_EQ(w->Label3->text(), "5 // FC:1 // CAE: " + campo(credito, "FVen_CAE"));
     const QString log = errorFacturas();
-    EXPECT_TRUE(log.contains("10243")) << "the rejection's reply: " << log.toStdString();
+    EXPECT_TRUE(log.contains("10016")) << "the rejection's reply: " << log.toStdString();
     EXPECT_TRUE(log.contains(" 4  4 G El comprobante G no se autoriza")) << log.toStdString();
     EXPECT_EQ(dialogos.abiertos, QStringList{QDir(carpeta()).filePath("ErrorFacturas.txt")});
     EXPECT_EQ(dialogos.ultimo(), "Termine");
@@ -295,8 +307,8 @@ TEST_F(VentanaFE, ArregloNumeraLosPendientesDeLaEmpresa8)
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Negro) VALUES (2, 'Dos', 1)");
     const int hecha = venta({.letra = "K", .nro = 40, .pv = 4, .empresa = 8});
     sql("UPDATE Ventas SET FVen_CAE = '71000000000001' WHERE FVen_Id = " + QString::number(hecha));
-    const int segunda = venta({.letra = "K", .nro = 7, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 12).startOfDay()});
-    const int primera = venta({.letra = "M", .nro = 3, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 11).startOfDay()});
+    const int segunda = venta({.letra = "K", .nro = 7, .pv = 4, .empresa = 8, .fecha = reloj::hoy().addDays(-2).startOfDay()});
+    const int primera = venta({.letra = "M", .nro = 3, .pv = 4, .empresa = 8, .fecha = reloj::hoy().addDays(-3).startOfDay()});
     const int negro = venta({.letra = "K", .nro = 5, .pv = 4, .empresa = 8, .cliente = 2});
     frmFE* w = abrirFE();
     w->cmdArreglo->click();
