@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,11 +256,16 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
     ASSERT_EQ(resultados.size(), 2);
     EXPECT_TRUE(resultados[0].startsWith("Resultado:A CAE: 7")) << resultados[0].toStdString();
     EXPECT_TRUE(resultados[0].contains(" Venc: ") && resultados[0].contains(" Reproceso: N"));
-    EXPECT_EQ(comparados, QStringList(2, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
-    // sent as class C invoices of point of sale 3, the credit note with its sign; nothing stored
+    // the credit note goes with its sign, which the service refuses (no amount may be negative)
+    EXPECT_TRUE(resultados[1].startsWith("Resultado:R CAE:  ")) << resultados[1].toStdString();
+    EXPECT_TRUE(resultados[1].contains("10065")) << resultados[1].toStdString();
+    EXPECT_EQ(comparados, QStringList(1, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
+    // sent as class C invoices of point of sale 3; nothing stored
     const QJsonObject dados = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
-    EXPECT_EQ(dados.size(), 2);
-    EXPECT_EQ(dados["2"].toObject()["total"].toString(), "-50.00");
+    EXPECT_EQ(dados.size(), 1);
+    const QJsonArray pedidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(pedidos[1].toObject()["campos"].toObject()["ImpTotal"].toString(), "-50.00");
     EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
     EXPECT_TRUE(campo(a, "FVen_CAE").isEmpty());
     EXPECT_TRUE(campo(b, "FVen_CAE").isEmpty());

@@ -11,14 +11,19 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
   is validated with `xmllint --schema`; token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
-  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "evento": true,
+  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio"}
-  "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
+  "malformado" answers FECAESolicitar with a SOAP fault and "errores" with Errors only, neither
+  granting anything; "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
   "sincae" approves without a code and records nothing; "distinta" consults back another code
   than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
   login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
-  failures, the vouchers granted and the answers held ("retenidas").
+  failures, the vouchers granted, the answers held ("retenidas") and every FECAEDetRequest
+  received, field by field, with the codes it was refused with ("pedidos_cae").
+- FECAESolicitar applies the service's published validations (amounts and their sums, Iva on
+  class C, the receiver's document, its VAT condition against the class, the vouchers a note
+  corrects and their issuer, the date and the number) and refuses with the manual's codes.
 - Lines on standard input, each answered with "OK":
   SOLTAR  the answers held so far go out (to a client that may have stopped waiting)
   VENCER  every ticket granted so far expires now: its token is refused and a login gets a new one
@@ -310,6 +315,13 @@ class Handler(BaseHTTPRequestHandler):
                     numbers = st.vouchers.get(self.key(op, pv, tipo), {})
                 last = max([int(n) for n in numbers] or [0])
                 result = "<PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo><CbteNro>%d</CbteNro>" % (pv, tipo, last)
+            elif name == "FECAESolicitar" and st.control().get("cae") == "malformado":
+                with st.lock:
+                    st.save()
+                return self.reply(500, fault("soap:Client", "Server was unable to read request. ---> There is an "
+                                                            "error in XML document (1, 512)."))
+            elif name == "FECAESolicitar" and st.control().get("cae") == "errores":
+                result = err_list([(501, "Error interno de base de datos")])
             elif name == "FECAESolicitar":
                 result, hold = self.cae(st, op)
             elif name == "FECompConsultar":
