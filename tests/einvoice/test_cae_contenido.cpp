@@ -269,3 +269,85 @@ TEST_F(ContenidoCAE, ElServicioDePruebaRechazaLoQueRechazaLaAfip)
     }
     EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
 }
+
+// What the service would refuse stops here: a clear reason shown and logged, nothing sent.
+TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
+{
+    struct Caso {
+        const char* nombre;
+        Datos d;
+        bool asociarProforma;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, false, "no es la suma del neto"},
+        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, false, "no es la suma del neto"},
+        {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, false,
+         "no es una CUIT válida ni un DNI"},
+        {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, false,
+         "no es una CUIT válida ni un DNI"},
+        {"clase A a consumidor final", {1, "A", 3, "25123456", 10000, 2100, 12100}, false, "no puede emitirse"},
+        {"clase A con DNI", {1, "A", 6, "25123456", 10000, 2100, 12100}, false, "necesita la CUIT del cliente"},
+        {"consumidor final sin documento desde el monto", {1, "X", 3, "", 82645, 17355, 100000}, false,
+         "necesita su CUIT o DNI"},
+        {"tasa sin código", {1, "A", 1, kCuitCliente, 10000, 1500, 11500, 15}, false, "tasa de IVA 15"},
+        {"situación de IVA sin condición", {1, "X", 8, "", 10000, 2100, 12100}, false, "no tiene condición"},
+        {"letra ajena a la empresa", {1, "K", 1, kCuitCliente, 10000, 2100, 12100}, false, "no se autoriza"},
+        {"asociado no fiscal", {1, "C", 1, kCuitCliente, -10000, -2100, -12100}, true, "no es fiscal"},
+    };
+    // the amount from which a consumer must be identified is a setting
+    config::escribir("AFIP/MontoIdentificarConsumidor", "1000.00");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        dialogos.mostrados.clear();
+        const int id = venta(c.d);
+        if (c.asociarProforma) asociar(id, venta({1, "G", 1, kCuitCliente, 10000, 2100, 12100}));
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_TRUE(mostrado(c.motivo));
+        EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id))) << errorFacturas().toStdString();
+        EXPECT_TRUE(errorFacturas().contains(c.motivo)) << errorFacturas().toStdString();
+        EXPECT_FALSE(mostrado("No se sabe"));
+        EXPECT_TRUE(caeGrabado(id).isEmpty());
+    }
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
+    // just under the amount, the consumer without a document goes as 99 / 0
+    const int bajo = venta({1, "X", 3, "", 82562, 17338, 99900});
+    EXPECT_EQ(autorizacion::SolicitarCAE(bajo).size(), 14);
+    const QJsonObject f = pedidosCae().last().toObject()["campos"].toObject();
+    EXPECT_EQ(f["DocTipo"].toString(), "99");
+    EXPECT_EQ(f["DocNro"].toString(), "0");
+}
+
+// A request the service refuses as malformed, or answers with errors alone, granted nothing: it
+// is reported as rejected with the service's text, and its number goes to the next request.
+TEST_F(ContenidoCAE, PedidoRechazadoPorMalFormadoSeInformaComoRechazo)
+{
+    struct Caso {
+        const char* control;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"malformado", "There is an error in XML document"},
+        {"errores", "Error interno de base de datos"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.control);
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        dialogos.mostrados.clear();
+        srv.control(QJsonObject{{"cae", c.control}});
+        const int id = venta({1, "A", 1, kCuitCliente, 10000, 2100, 12100});
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "");
+        EXPECT_TRUE(mostrado(c.texto));
+        EXPECT_FALSE(mostrado("No se sabe"));
+        EXPECT_TRUE(errorFacturas().contains(c.texto)) << errorFacturas().toStdString();
+        EXPECT_TRUE(caeGrabado(id).isEmpty());
+    }
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2);
+    // the number was never used: the next request takes it
+    srv.control({});
+    const int id = venta({1, "A", 1, kCuitCliente, 10000, 2100, 12100});
+    EXPECT_EQ(autorizacion::SolicitarCAE(id).size(), 14);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(), 1);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 3);
+}

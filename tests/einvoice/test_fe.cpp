@@ -373,3 +373,14 @@ TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2) << "found, not asked again; the next one asked";
     EXPECT_EQ(dialogos.ultimo(), "Termine");
 }
+
+TEST_F(VentanaFE, NotaSinSuComprobanteGuardadoNoSeEnvia)
+{
+    const int nota = venta({.letra = "C", .nro = 1, .cliente = 9, .total = -12100});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(campo(nota, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
+    EXPECT_TRUE(errorFacturas().contains(" 9  1 C La nota no tiene guardado el comprobante que corrige"))
+        << errorFacturas().toStdString();
+}
