@@ -268,6 +268,25 @@ TEST_F(ContenidoCAE, ElServicioDePruebaRechazaLoQueRechazaLaAfip)
         EXPECT_TRUE(w.Excepcion.isEmpty()) << w.Excepcion.toStdString();
     }
     EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
+
+    // a consumer's DNI with no number, as it once went, is not even valid against the schema:
+    // the service faults and nothing is granted
+    afip::WSFEv1 w;
+    w.Token = wsaa.Token;
+    w.Sign = wsaa.Sign;
+    w.CUIT = prueba::ServidorAfip::Cuit;
+    ASSERT_TRUE(w.Conectar("", srv.urlWsfe()));
+    w.CrearFactura("2", "96", "", "6", "3", "1", "1", "121.00", "0.00", "100.00", "21.00", "0.00", "0.00", hoy, hoy, hoy,
+                   hoy, "PES", "1.000");
+    w.AgregarIva("5", "100.00", "21.00");
+    w.CondicionIVAReceptorId = 5;
+    EXPECT_TRUE(w.CAESolicitar().isEmpty());
+    EXPECT_TRUE(w.Enviado);
+    EXPECT_TRUE(w.FallaServicio) << w.Excepcion.toStdString();
+    const QJsonArray fallas = srv.estado()["fallas_esquema"].toArray();
+    ASSERT_EQ(fallas.size(), 1);
+    EXPECT_EQ(fallas[0].toObject()["op"].toString(), "FECAESolicitar");
+    EXPECT_TRUE(fallas[0].toObject()["error"].toString().contains("DocNro")) << fallas[0].toObject()["error"].toString().toStdString();
 }
 
 // What the service would refuse stops here: a clear reason shown and logged, nothing sent.
