@@ -17,6 +17,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <cmath>
+#include <optional>
 
 namespace autorizacion::comun {
 
@@ -35,6 +36,38 @@ const EmpresaPorDefecto kEmpresas[] = {
 };
 
 } // namespace
+
+bool CuitValida(const QString& digitos)
+{
+    if (digitos.size() != 11) return false;
+    static const int peso[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int suma = 0;
+    for (int i = 0; i < 11; ++i)
+        if (!digitos.at(i).isDigit()) return false;
+    for (int i = 0; i < 10; ++i) suma += digitos.at(i).digitValue() * peso[i];
+    int dv = 11 - suma % 11;
+    if (dv == 11) dv = 0;
+    return dv != 10 && dv == digitos.at(10).digitValue();
+}
+
+QString ClasesCondicion(int condicion)
+{
+    // responsables inscriptos and the monotributo categories receive A and M as well
+    switch (condicion) {
+    case 1:
+    case 6:
+    case 13:
+    case 16: return QStringLiteral("AMC");
+    default: return QStringLiteral("BC");
+    }
+}
+
+Moneda MontoIdentificarConsumidor()
+{
+    bool ok = false;
+    const Moneda m = Moneda::desdeTexto(config::texto("AFIP/MontoIdentificarConsumidor", "10000000.00").trimmed(), &ok);
+    return ok && m.centavos() > 0 ? m : Moneda::desdeEntero(10000000);
+}
 
 Empresa AjustesEmpresa(int id)
 {
@@ -107,35 +140,81 @@ bool Comprobante::Cargar(int idVenta)
 QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString* cod)
 {
     *cod = QStringLiteral("*7");
+    // the single-voucher call logs why it stops; the batch logs its own line per voucher
+    auto rehusar = [&](const QString& motivo) {
+        if (exigirAsociados)
+            AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2 %3: %4").arg(id).arg(v.Tipo).arg(v.Nro).arg(motivo));
+        return motivo;
+    };
     tipo = TipoComprobante::buscar(v.Tipo);
     if (!tipo || !tipo->fiscal() || !emp.letras.contains(tipo->Letra))
-        return "El comprobante " + v.Tipo + " no se autoriza para la empresa " + QString::number(emp.id);
+        return rehusar("El comprobante " + v.Tipo + " no se autoriza para la empresa " + QString::number(emp.id));
     codigo = QString::number(tipo->CodigoAFIP);
     pv = QString::number(emp.puntoVenta);
     concepto = QString::number(emp.concepto);
+
+    // the receiver's condition, and the classes it may receive
+    const std::optional<int> condicion = afip::CondicionIvaReceptor(v.SitIVA);
+    if (!condicion)
+        return rehusar(QStringLiteral("La situación de IVA %1 del cliente no tiene condición frente al IVA de la AFIP "
+                                      "(AFIP/CondicionIvaReceptor/%1): no se pide el CAE")
+                           .arg(v.SitIVA));
+    if (!ClasesCondicion(*condicion).contains(tipo->Clase))
+        return rehusar(QStringLiteral("Un comprobante de clase %1 no puede emitirse a un cliente con condición frente al "
+                                      "IVA %2: no se pide el CAE")
+                           .arg(tipo->Clase)
+                           .arg(*condicion));
+
+    // amounts: net and VAT as stored, and they must add up to the total
     idIva.clear();
-    if (tipo->Clase != u'C') {
+    if (tipo->Clase == u'C') {
+        neto = Importe(v.Total);
+        iva = QStringLiteral("0.00");
+    } else {
         idIva = IdTasaIva(v.TasaIva);
         if (idIva.isEmpty())
-            return QStringLiteral("La tasa de IVA %1 % del comprobante no tiene código de la AFIP: no se pide el CAE")
-                .arg(v.TasaIva);
+            return rehusar(QStringLiteral("La tasa de IVA %1 % del comprobante no tiene código de la AFIP: no se pide el CAE")
+                               .arg(v.TasaIva));
+        const qint64 b = v.BaseImponible.centavos(), i = v.IVA.centavos(), t = v.Total.centavos();
+        const bool mismoSigno = (b >= 0 && i >= 0 && t >= 0) || (b <= 0 && i <= 0 && t <= 0);
+        if (b + i != t || !mismoSigno)
+            return rehusar(QStringLiteral("El total del comprobante (%1) no es la suma del neto (%2) y el IVA (%3): "
+                                          "no se pide el CAE")
+                               .arg(v.Total.centavos() / 100.0, 0, 'f', 2)
+                               .arg(v.BaseImponible.centavos() / 100.0, 0, 'f', 2)
+                               .arg(v.IVA.centavos() / 100.0, 0, 'f', 2));
+        neto = Importe(v.BaseImponible);
+        iva = Importe(v.IVA);
     }
-    const bool sinIvaDiscriminado = emp.id == 2 || emp.id == 3 || emp.id == 7 || emp.id == 8;
-    neto = Importe(v.BaseImponible);
-    iva = Importe(v.IVA);
-    switch (v.SitIVA) {
-    case 1:
-        docTipo = "80";
-        if (sinIvaDiscriminado) { neto = Importe(v.Total); iva = "0.00"; }
-        break;
-    case 3:
-    case 10: docTipo = "96"; neto = Importe(v.Total); iva = "0.00"; break;
-    case 6: docTipo = "80"; break;
-    case 8: docTipo = "80"; neto = Importe(v.Total); iva = "0.00"; break;
-    default: docTipo = "99"; neto = Importe(v.Total); iva = "0.00"; break;
+
+    // the receiver's document, by its shape
+    QString doc = QString(v.CUIT).remove('-').remove(' ').trimmed();
+    bool soloDigitos = true;
+    for (QChar ch : doc)
+        if (!ch.isDigit()) soloDigitos = false;
+    if (soloDigitos && doc.toLongLong() == 0) doc.clear();
+    if (doc.isEmpty()) {
+        docTipo = QStringLiteral("99");
+        docNro = QStringLiteral("0");
+    } else if (soloDigitos && doc.size() == 11 && CuitValida(doc)) {
+        docTipo = QStringLiteral("80");
+        docNro = doc;
+    } else if (soloDigitos && (doc.size() == 7 || doc.size() == 8)) {
+        docTipo = QStringLiteral("96");
+        docNro = QString::number(doc.toLongLong());
+    } else {
+        return rehusar(QStringLiteral("El documento del cliente (%1) no es una CUIT válida ni un DNI: no se pide el CAE")
+                           .arg(v.CUIT.trimmed()));
     }
-    docNro = QString(v.CUIT).remove('-').trimmed();
+    if ((tipo->Clase == u'A' || tipo->Clase == u'M') && docTipo != "80")
+        return rehusar(QStringLiteral("Un comprobante de clase %1 necesita la CUIT del cliente: no se pide el CAE")
+                           .arg(tipo->Clase));
+    if (docTipo == "99" && std::llabs(v.Total.centavos()) >= MontoIdentificarConsumidor().centavos())
+        return rehusar(QStringLiteral("Un comprobante de %1 o más a un consumidor final necesita su CUIT o DNI: no se "
+                                      "pide el CAE")
+                           .arg(Importe(MontoIdentificarConsumidor())));
     fecha = v.Fecha.date().toString("yyyyMMdd");
+
     asociados.clear();
     if (tipo->esNota()) {
         clsVentas a;
@@ -146,16 +225,18 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
                                   QString::number(rs->campo("fven_pv").entero()),
                                   QString::number(rs->campo("fven_nro").entero())});
             }
-        if (asociados.isEmpty() && exigirAsociados) {
-            *cod = QStringLiteral("*6");
-            return QStringLiteral("No encuentro Comprobantes Asociados");
+        if (asociados.isEmpty()) {
+            if (exigirAsociados) {
+                *cod = QStringLiteral("*6");
+                return QStringLiteral("No encuentro Comprobantes Asociados");
+            }
+            // the service refuses a note without the voucher it corrects
+            return rehusar(QStringLiteral("La nota no tiene guardado el comprobante que corrige: no se pide el CAE"));
         }
         for (const Asociado& x : asociados)
-            if (x.codigo.isEmpty()) return QStringLiteral("Un comprobante asociado no es fiscal: no se pide el CAE");
+            if (x.codigo.isEmpty() || x.nro.toInt() <= 0)
+                return rehusar(QStringLiteral("Un comprobante asociado no es fiscal o no tiene número: no se pide el CAE"));
     }
-    if (!afip::CondicionIvaReceptor(v.SitIVA))
-        return QStringLiteral("La situación de IVA %1 del cliente no tiene condición frente al IVA de la AFIP: no se pide el CAE")
-            .arg(v.SitIVA);
     cod->clear();
     return QString();
 }
@@ -255,12 +336,27 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     const QString fechaServicio = concepto == "1" ? QString() : fecha;
     fe.CrearFactura(concepto, docTipo, docNro, codigo, pv, nro, nro, Importe(v.Total), "0.00", neto, iva, "0.00",
                     "0.00", fecha, fechaServicio, fechaServicio, fechaServicio, "PES", "1.000");
-    for (const Asociado& x : asociados) fe.AgregarCmpAsoc(x.codigo, x.pv, x.nro, docNro, QString());
+    // the associated voucher's issuer is this company, not the customer
+    for (const Asociado& x : asociados) fe.AgregarCmpAsoc(x.codigo, x.pv, x.nro, fe.CUIT, QString());
     if (!idIva.isEmpty()) fe.AgregarIva(idIva, Importe(v.BaseImponible), Importe(v.IVA));
     fe.FijarCondicionIvaReceptor(v.SitIVA);
     fe.Reprocesar = true;
     const QString cae = fe.CAESolicitar().trimmed();
     r.vto = fe.Vencimiento;
+    if (fe.Enviado && fe.FallaServicio) {
+        // refused as malformed: nothing was granted and the number stays free
+        const QString texto = fe.Excepcion;
+        AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 rechazado por la AFIP: %2").arg(id).arg(texto));
+        r.estado = Estado::Rechazado;
+        r.mensaje = QStringLiteral("La AFIP rechazó el comprobante (ID Factura: %1):").arg(id) + CRLF + texto;
+        return r;
+    }
+    if (!fe.Enviado && !fe.errmsg.isEmpty()) {
+        // refused here before sending
+        AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2").arg(id).arg(fe.errmsg));
+        r.mensaje = fe.errmsg;
+        return r;
+    }
     if (ControlarExcepcion(fe)) {
         // the request may have been granted: it is looked for before any new one, never resent
         if (fe.Enviado)

@@ -33,6 +33,13 @@ Empresa AjustesEmpresa(int id);
 // the dashes for the barcode).
 QString CuitEmpresa(const QString& conGuiones);
 
+// An eleven-digit tax number whose check digit is right.
+bool CuitValida(const QString& digitos);
+// The voucher classes a receiver's VAT condition (the service's code) may receive: "AMC" or "BC".
+QString ClasesCondicion(int condicion);
+// The total from which a final consumer must be identified (AFIP/MontoIdentificarConsumidor).
+Moneda MontoIdentificarConsumidor();
+
 // Absolute value with a point and two decimals, whatever the regional settings.
 QString Importe(const Moneda& m);
 
@@ -49,9 +56,10 @@ public:
 
     // Loads the voucher; false when there is no such voucher.
     bool Cargar(int id);
-    // Works out what is sent, checking everything before the authority is asked. Empty when it
-    // may be sent; else why not, and in *codigo "*6" (a note without associated vouchers, only
-    // when they are required) or "*7".
+    // Works out what is sent, checking everything the service would refuse before it is asked.
+    // Empty when it may be sent; else why not, and in *codigo "*6" (a note without associated
+    // vouchers, single-voucher call) or "*7". exigirAsociados: the single-voucher call, which
+    // also logs the reason in ErrorFacturas.txt (the batch logs its own line).
     QString Preparar(const Empresa& empresa, bool exigirAsociados, QString* codigo);
 
     enum class Estado {

@@ -5,6 +5,7 @@
 #include "common/ventanaprueba.h"
 #include "einvoice/frmFE.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ TEST_F(FactuAutoAfip, LaAutorizacionPorLotesDaCAEALosComprobantesDeLaCorrida)
     }
     CorridaFacturacion c;
     CorridaFacturacion::Datos d;
-    d.Fecha = QDate(2026, 11, 10);
+    d.Fecha = reloj::hoy();   // the service takes dates around the day it is asked
     d.Periodo = CorridaFacturacion::Periodo(d.Fecha);
     d.Detalle = CorridaFacturacion::Leyenda(d.Periodo);
     d.DetalleK = CorridaFacturacion::LeyendaK(d.Periodo);
@@ -41,8 +42,8 @@ TEST_F(FactuAutoAfip, LaAutorizacionPorLotesDaCAEALosComprobantesDeLaCorrida)
     auto* w = dynamic_cast<frmFE*>(abrir("frmFE"));
     ASSERT_NE(w, nullptr);
     w->cboEmpresa->setValue("1");
-    w->fecDesde->setDate(QDate(2026, 11, 1));
-    w->fecHasta->setDate(QDate(2026, 11, 30));
+    w->fecDesde->setDate(d.Fecha.addDays(-1));
+    w->fecHasta->setDate(d.Fecha.addDays(1));
     w->cmdWS->click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Empresa = 1 AND FVen_Tipo = 'A' AND LENGTH(FVen_CAE) = 14").toInt(), 3);
     EXPECT_EQ(valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Empresa = 2").toString(), "");

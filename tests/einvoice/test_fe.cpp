@@ -5,12 +5,15 @@
 #include "einvoice/frmFE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
+#include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +43,8 @@ protected:
         QString letra = "A";
         int nro = 1, sitIva = 1, pv = 3, empresa = 1, cliente = 1;
         double tasa = 21;
-        QDateTime fecha = QDate(2026, 11, 10).startOfDay();
+        // within the days around today the service takes
+        QDateTime fecha = reloj::hoy().addDays(-4).startOfDay();
         qint64 total = 12100;
     };
     int venta(const Venta& d)
@@ -68,8 +72,8 @@ protected:
         auto* f = dynamic_cast<frmFE*>(abrir("frmFE"));
         if (!f) throw std::runtime_error("no se abrió frmFE");
         f->cboEmpresa->setValue(QString::number(empresa));
-        f->fecDesde->setDate(QDate(2026, 11, 1));
-        f->fecHasta->setDate(QDate(2026, 11, 30));
+        f->fecDesde->setDate(reloj::hoy().addDays(-25));
+        f->fecHasta->setDate(reloj::hoy());
         return f;
     }
 
@@ -95,17 +99,26 @@ protected:
 TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
 {
     const int aprobada = venta({.nro = 1});
-    // a consumer's condition does not go with class A: the authority rejects it
-    const int rechazada = venta({.nro = 2, .sitIva = 3, .cliente = 2});
+    // dated too long ago: the authority rejects it
+    const int rechazada = venta({.nro = 2, .cliente = 2, .fecha = reloj::hoy().addDays(-20).startOfDay()});
     const int siguiente = venta({.nro = 3, .cliente = 3});
     const int proforma = venta({.letra = "G", .nro = 4, .cliente = 4});
     const int credito = venta({.letra = "C", .nro = 5, .cliente = 5, .total = -12100});
+    {
+        clsCompAsoc a;   // it corrects the first invoice
+        a.Factura = credito;
+        a.Tipo = 1;
+        a.PV = 3;
+        a.Nro = 1;
+        a.AsocID = aprobada;
+        EXPECT_TRUE(a.addComprobante());
+    }
     // never selected: letter F, a NULL code, another point of sale, after the range's last day
     const int f = venta({.letra = "F", .nro = 6});
     const int nula = venta({.nro = 7});
     sql("UPDATE Ventas SET FVen_CAE = NULL WHERE FVen_Id = " + QString::number(nula));
     const int otroPv = venta({.nro = 8, .pv = 4});
-    const int despues = venta({.nro = 9, .fecha = QDateTime(QDate(2026, 11, 30), QTime(10, 0))});
+    const int despues = venta({.nro = 9, .fecha = QDateTime(reloj::hoy(), QTime(10, 0))});
 
     frmFE* w = abrirFE();
     // the last company listed was picked at load; the run uses the company run's own number
@@ -131,7 +144,7 @@ TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
     EXPECT_EQ(w->Label2->text(), "5 (5)");
     EXPECT_EQ(w->Label3->text(), "5 // FC:1 // CAE: " + campo(credito, "FVen_CAE"));
     const QString log = errorFacturas();
-    EXPECT_TRUE(log.contains("10243")) << "the rejection's reply: " << log.toStdString();
+    EXPECT_TRUE(log.contains("10016")) << "the rejection's reply: " << log.toStdString();
     EXPECT_TRUE(log.contains(" 4  4 G El comprobante G no se autoriza")) << log.toStdString();
     EXPECT_EQ(dialogos.abiertos, QStringList{QDir(carpeta()).filePath("ErrorFacturas.txt")});
     EXPECT_EQ(dialogos.ultimo(), "Termine");
@@ -243,11 +256,16 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
     ASSERT_EQ(resultados.size(), 2);
     EXPECT_TRUE(resultados[0].startsWith("Resultado:A CAE: 7")) << resultados[0].toStdString();
     EXPECT_TRUE(resultados[0].contains(" Venc: ") && resultados[0].contains(" Reproceso: N"));
-    EXPECT_EQ(comparados, QStringList(2, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
-    // sent as class C invoices of point of sale 3, the credit note with its sign; nothing stored
+    // the credit note goes with its sign, which the service refuses (no amount may be negative)
+    EXPECT_TRUE(resultados[1].startsWith("Resultado:R CAE:  ")) << resultados[1].toStdString();
+    EXPECT_TRUE(resultados[1].contains("10065")) << resultados[1].toStdString();
+    EXPECT_EQ(comparados, QStringList(1, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
+    // sent as class C invoices of point of sale 3; nothing stored
     const QJsonObject dados = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
-    EXPECT_EQ(dados.size(), 2);
-    EXPECT_EQ(dados["2"].toObject()["total"].toString(), "-50.00");
+    EXPECT_EQ(dados.size(), 1);
+    const QJsonArray pedidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(pedidos[1].toObject()["campos"].toObject()["ImpTotal"].toString(), "-50.00");
     EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
     EXPECT_TRUE(campo(a, "FVen_CAE").isEmpty());
     EXPECT_TRUE(campo(b, "FVen_CAE").isEmpty());
@@ -295,8 +313,8 @@ TEST_F(VentanaFE, ArregloNumeraLosPendientesDeLaEmpresa8)
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Negro) VALUES (2, 'Dos', 1)");
     const int hecha = venta({.letra = "K", .nro = 40, .pv = 4, .empresa = 8});
     sql("UPDATE Ventas SET FVen_CAE = '71000000000001' WHERE FVen_Id = " + QString::number(hecha));
-    const int segunda = venta({.letra = "K", .nro = 7, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 12).startOfDay()});
-    const int primera = venta({.letra = "M", .nro = 3, .pv = 4, .empresa = 8, .fecha = QDate(2026, 11, 11).startOfDay()});
+    const int segunda = venta({.letra = "K", .nro = 7, .pv = 4, .empresa = 8, .fecha = reloj::hoy().addDays(-2).startOfDay()});
+    const int primera = venta({.letra = "M", .nro = 3, .pv = 4, .empresa = 8, .fecha = reloj::hoy().addDays(-3).startOfDay()});
     const int negro = venta({.letra = "K", .nro = 5, .pv = 4, .empresa = 8, .cliente = 2});
     frmFE* w = abrirFE();
     w->cmdArreglo->click();
@@ -354,4 +372,15 @@ TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
     EXPECT_EQ(campo(otra, "FVen_Nro").toInt(), 2);
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2) << "found, not asked again; the next one asked";
     EXPECT_EQ(dialogos.ultimo(), "Termine");
+}
+
+TEST_F(VentanaFE, NotaSinSuComprobanteGuardadoNoSeEnvia)
+{
+    const int nota = venta({.letra = "C", .nro = 1, .cliente = 9, .total = -12100});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(campo(nota, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
+    EXPECT_TRUE(errorFacturas().contains(" 9  1 C La nota no tiene guardado el comprobante que corrige"))
+        << errorFacturas().toStdString();
 }

@@ -192,7 +192,8 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
     ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
     const int otra = venta("A", 1, 21, 9);
-    sql("UPDATE Ventas SET FVen_Total = 50 WHERE FVen_Id = " + QString::number(otra));
+    sql("UPDATE Ventas SET FVen_Total = 60.5, FVen_BaseImponible = 50, FVen_Iva = 10.5 WHERE FVen_Id = "
+        + QString::number(otra));
     const QString rOtra = autorizacion::SolicitarCAE(otra);
     EXPECT_EQ(rOtra.size(), 14);
     EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otra)).toInt(), 2);

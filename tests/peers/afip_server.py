@@ -11,14 +11,19 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
   is validated with `xmllint --schema`; token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
-  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae", "evento": true,
+  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio"}
-  "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
+  "malformado" answers FECAESolicitar with a SOAP fault and "errores" with Errors only, neither
+  granting anything; "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
   "sincae" approves without a code and records nothing; "distinta" consults back another code
   than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
   login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
-  failures, the vouchers granted and the answers held ("retenidas").
+  failures, the vouchers granted, the answers held ("retenidas") and every FECAEDetRequest
+  received, field by field, with the codes it was refused with ("pedidos_cae").
+- FECAESolicitar applies the service's published validations (amounts and their sums, Iva on
+  class C, the receiver's document, its VAT condition against the class, the vouchers a note
+  corrects and their issuer, the date and the number) and refuses with the manual's codes.
 - Lines on standard input, each answered with "OK":
   SOLTAR  the answers held so far go out (to a client that may have stopped waiting)
   VENCER  every ticket granted so far expires now: its token is refused and a login gets a new one
@@ -57,6 +62,35 @@ CONDICIONES = [("1", "IVA Responsable Inscripto", "A/M/C"), ("4", "IVA Sujeto Ex
 CLASE = {1: "A", 2: "A", 3: "A", 6: "B", 7: "B", 8: "B", 11: "C", 12: "C", 13: "C", 51: "M", 52: "M", 53: "M"}
 
 
+NOTAS = (2, 3, 7, 8, 12, 13, 52, 53)
+# a note's class -> the voucher codes it may correct
+ASOCIABLES = {2: (1, 2, 3), 3: (1, 2, 3), 7: (6, 7, 8), 8: (6, 7, 8), 12: (11, 12, 13), 13: (11, 12, 13),
+              52: (51, 52, 53), 53: (51, 52, 53)}
+# the amount from which a class B voucher needs an identified receiver
+MONTO_CONSUMIDOR = 10000000.00
+
+
+def cuit_valida(nro):
+    if not re.fullmatch(r"\d{11}", nro or ""):
+        return False
+    suma = sum(int(c) * p for c, p in zip(nro[:10], (5, 4, 3, 2, 7, 6, 5, 4, 3, 2)))
+    dv = 11 - suma % 11
+    dv = 0 if dv == 11 else dv
+    return dv != 10 and dv == int(nro[10])
+
+
+def fields(det):
+    """Every field of a FECAEDetRequest: plain values, and the arrays as lists of dicts."""
+    out = {}
+    for c in det:
+        name = local(c.tag)
+        if len(c):
+            out[name] = [{local(x.tag): (x.text or "").strip() for x in row} for row in c]
+        else:
+            out[name] = (c.text or "").strip()
+    return out
+
+
 class Estado:
     def __init__(self, folder, ttl):
         self.folder = folder
@@ -68,6 +102,7 @@ class Estado:
         self.counts = {}
         self.logins = 0
         self.schema_failures = []
+        self.requests = []     # every FECAEDetRequest received, field by field, with its codes
         self.next_cae = 71000000000000
         self.held = 0          # answers held until released
         self.releases = 0      # how many times they were released
@@ -82,7 +117,8 @@ class Estado:
 
     def save(self):
         data = {"pedidos": self.counts, "logins": self.logins, "fallas_esquema": self.schema_failures,
-                "comprobantes": self.vouchers, "retenidas": self.held}
+                "comprobantes": self.vouchers, "retenidas": self.held,
+                "pedidos_cae": self.requests}
         tmp = os.path.join(self.folder, "estado.json.tmp")
         with open(tmp, "w") as f:
             json.dump(data, f)
@@ -279,6 +315,13 @@ class Handler(BaseHTTPRequestHandler):
                     numbers = st.vouchers.get(self.key(op, pv, tipo), {})
                 last = max([int(n) for n in numbers] or [0])
                 result = "<PtoVta>%d</PtoVta><CbteTipo>%d</CbteTipo><CbteNro>%d</CbteNro>" % (pv, tipo, last)
+            elif name == "FECAESolicitar" and st.control().get("cae") == "malformado":
+                with st.lock:
+                    st.save()
+                return self.reply(500, fault("soap:Client", "Server was unable to read request. ---> There is an "
+                                                            "error in XML document (1, 512)."))
+            elif name == "FECAESolicitar" and st.control().get("cae") == "errores":
+                result = err_list([(501, "Error interno de base de datos")])
             elif name == "FECAESolicitar":
                 result, hold = self.cae(st, op)
             elif name == "FECompConsultar":
@@ -312,6 +355,104 @@ class Handler(BaseHTTPRequestHandler):
     def key(op, pv, tipo):
         return "%s/%d/%d" % (text(op, "Auth/Cuit"), pv, tipo)
 
+    @staticmethod
+    def validate(det, tipo, cuit, last, numbers):
+        """What the service refuses in one voucher, with the manual's codes (v4 of the developer
+        manual). Margins as the manual gives them: 0.01 absolute."""
+        obs = []
+        clase = CLASE.get(tipo, "")
+
+        def amount(name):
+            try:
+                return float(text(det, name) or "0")
+            except ValueError:
+                return 0.0
+        total, conc, neto, opex, trib, imp_iva = (amount(n) for n in
+                                                  ("ImpTotal", "ImpTotConc", "ImpNeto", "ImpOpEx", "ImpTrib", "ImpIVA"))
+        iva = child(det, "Iva")
+        alic = list(iva) if iva is not None else []
+        if any(x < 0 for x in (total, conc, neto, opex, trib, imp_iva)):
+            obs.append((10065, "El campo 'Importe Total' <ImpTotal>. No puede ser menor a cero (0)."))
+        if clase == "C":
+            if iva is not None:
+                obs.append((10071, "Si el tipo de comprobante es C, el array de IVA no debe informarse."))
+            if imp_iva != 0:
+                obs.append((10047, "El campo 'Importe de IVA' <ImpIVA>. Para comprobantes tipo C debe ser igual a "
+                                   "cero (0)."))
+            if conc != 0 or opex != 0:
+                obs.append((10043, "El campo 'Importe neto no gravado' <ImpTotConc>. Para comprobantes tipo C debe "
+                                   "ser igual a cero (0)."))
+            if abs(total - (neto + trib)) > 0.01:
+                obs.append((10048, "Para comprobantes tipo C, el campo 'Importe Total' <ImpTotal>, debe ser igual a "
+                                   "la suma de ImpNeto + ImpTrib."))
+        else:
+            if abs(total - (conc + neto + opex + trib + imp_iva)) > 0.01:
+                obs.append((10048, "El campo 'Importe Total' <ImpTotal>, debe ser igual a la suma de ImpTotConc + "
+                                   "ImpNeto + ImpOpEx + ImpTrib + ImpIVA"))
+            if imp_iva > 0 and not alic:
+                obs.append((10018, "Si <ImpIVA> es mayor a 0 el objeto <IVA> y <AlicIva> son obligatorios."))
+            if neto > 0 and not alic:
+                obs.append((10070, "Si el importe neto es mayor a cero, es obligatorio informar el array de iva."))
+            for a in alic:
+                if text(a, "Id") not in [i for i, _ in TIPOS_IVA]:
+                    obs.append((10018, "El campo Id de AlicIva no corresponde a un tipo de IVA valido. "
+                                       "Consultar metodo FEParamGetTiposIva."))
+            if alic and abs(sum(float(text(a, "Importe") or 0) for a in alic) - imp_iva) > 0.01 * len(alic):
+                obs.append((10023, "La suma de los campos <importe> en <IVA> debe ser igual al valor ingresado en "
+                                   "ImpIVA."))
+            if alic and tipo not in (2, 3, 7, 8, 52, 53) and \
+                    abs(sum(float(text(a, "BaseImp") or 0) for a in alic) - neto) > 0.01 * len(alic):
+                obs.append((10061, "La suma de los campos <BaseImp> en <AlicIva> debe ser igual al valor ingresado "
+                                   "en ImpNeto."))
+        # the receiver's document
+        doc_tipo, doc_nro = text(det, "DocTipo"), text(det, "DocNro")
+        if clase in ("A", "M") and (doc_tipo != "80" or not cuit_valida(doc_nro)):
+            obs.append((10013, "Para comprobantes clase A y M el campo DocTipo debe ser igual a 80 (CUIT) y DocNro "
+                               "una CUIT valida."))
+        elif doc_tipo not in [d for d, _ in TIPOS_DOC]:
+            obs.append((10015, "El campo DocTipo debe ser uno de los devueltos por FEParamGetTiposDoc."))
+        elif doc_tipo == "99" and (int(doc_nro or "0") != 0 or total >= MONTO_CONSUMIDOR):
+            obs.append((10015, "Si el campo DocTipo es igual a 99, el campo DocNro debera ser cero, y el importe "
+                               "menor al monto de la RG 4444."))
+        elif doc_tipo == "80" and not cuit_valida(doc_nro):
+            obs.append((10015, "El campo DocNro no es una CUIT valida."))
+        elif doc_tipo == "96" and not (1000000 <= int(doc_nro or "0") <= 99999999):
+            obs.append((10015, "El campo DocNro no es un DNI valido."))
+        if doc_nro == cuit:
+            obs.append((10069, "El N° de documento del receptor del comprobante no puede ser igual al del emisor."))
+        # the vouchers a note corrects
+        asoc = child(det, "CbtesAsoc")
+        rows = list(asoc) if asoc is not None else []
+        if tipo in NOTAS and not rows:
+            obs.append((10197, "Si el comprobante es Debito o Credito, enviar estructura CbteAsoc o PeriodoAsoc."))
+        for a in rows:
+            t = int(text(a, "Tipo") or "0")
+            if t not in ASOCIABLES.get(tipo, ()):
+                obs.append((10040, "El tipo de comprobante asociado no corresponde al tipo de comprobante a "
+                                   "autorizar."))
+            if not 0 < int(text(a, "PtoVta") or "0") < 99999:
+                obs.append((10058, "De enviarse el tag CbteAsoc debe enviarse PtoVta > a 0 y < a 99999"))
+            if not 0 < int(text(a, "Nro") or "0") < 99999999:
+                obs.append((10059, "De enviarse el tag CbteAsoc debe enviarse Nro > a 0 y < a 99999999"))
+            if text(a, "Cuit") and text(a, "Cuit") != cuit:
+                # the manual names it for the MiPyMEs vouchers; held here for every note
+                obs.append((1452, "El CUIT del emisor del comprobante asociado debe coincidir con el CUIT del emisor "
+                                  "del comprobante a autorizar."))
+        # the date: N-5..N+5 for products, N-10..N+10 otherwise, not before the last voucher's
+        fch = text(det, "CbteFch")
+        if fch:
+            try:
+                d = datetime.datetime.strptime(fch, "%Y%m%d").date()
+            except ValueError:
+                d = None
+            hoy = datetime.date.today()
+            dias = 5 if text(det, "Concepto") == "1" else 10
+            anterior = numbers.get(str(last), {}).get("fecha", "")
+            if d is None or abs((d - hoy).days) > dias or (anterior and fch < anterior):
+                obs.append((10016, "El campo <CbteFch> debe estar comprendido en el rango N-%d y N+%d siendo N la "
+                                   "fecha de envio del pedido, y no ser anterior al del ultimo comprobante." % (dias, dias)))
+        return obs
+
     def cae(self, st, op):
         req = child(op, "FeCAEReq")
         pv, tipo = int(text(req, "FeCabReq/PtoVta")), int(text(req, "FeCabReq/CbteTipo"))
@@ -326,6 +467,7 @@ class Handler(BaseHTTPRequestHandler):
         if desde != last + 1:
             obs.append((10016, "El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                "Consultar metodo FECompUltimoAutorizado."))
+        obs += self.validate(det, tipo, text(op, "Auth/Cuit"), last, numbers)
         cond = text(det, "CondicionIVAReceptorId")
         if not cond:
             obs.append((10246, "Campo Condicion Frente al IVA del receptor es obligatorio conforme lo reglamentado "
@@ -334,13 +476,10 @@ class Handler(BaseHTTPRequestHandler):
         elif not any(c == cond and CLASE.get(tipo, "") in cls.split("/") for c, _, cls in CONDICIONES):
             obs.append((10243, "El campo Condicion Frente al IVA del receptor no es valido para la clase de "
                                "comprobante informado."))
-        iva = child(det, "Iva")
-        for a in (iva if iva is not None else []):
-            if text(a, "Id") not in [i for i, _ in TIPOS_IVA]:
-                obs.append((10018, "El campo Id de AlicIva no corresponde a un tipo de IVA valido. "
-                                   "Consultar metodo FEParamGetTiposIva."))
         if not obs and ctl.get("cae") == "rechazar":
             obs.append((10015, "El documento del receptor no es valido."))
+        with st.lock:
+            st.requests.append({"clave": k, "campos": fields(det), "observaciones": [c for c, _ in obs]})
         events = "<Events><Evt><Code>51</Code><Msg>Aviso de prueba</Msg></Evt></Events>" if ctl.get("evento") else ""
         fch = text(det, "CbteFch") or now().strftime("%Y%m%d")
         if obs:

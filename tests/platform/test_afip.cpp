@@ -6,6 +6,7 @@
 #include "platform/afip/wsaa.h"
 #include "platform/afip/wsfev1.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -16,11 +17,13 @@
 namespace test_afip {
 
 // One voucher of class A (code 1), point of sale 3, as the single authorisation sends it.
-void facturaA(afip::WSFEv1& fe, int numero, const QString& tasa = "5")
+// Dated today: the service takes dates only around the day it is asked.
+QString hoy() { return reloj::hoy().toString("yyyyMMdd"); }
+
+void facturaA(afip::WSFEv1& fe, int numero, const QString& tasa = "5", const QString& tipo = "1")
 {
-    fe.CrearFactura("2", "80", "30-71234567-1", "1", "3", QString::number(numero), QString::number(numero), "121.00",
-                    "0.00", "100.00", "21.00", "0.00", "0.00", "20261214", "20261214", "20261214", "20261214", "PES",
-                    "1.000");
+    fe.CrearFactura("2", "80", "30-71234567-1", tipo, "3", QString::number(numero), QString::number(numero), "121.00",
+                    "0.00", "100.00", "21.00", "0.00", "0.00", hoy(), hoy(), hoy(), hoy(), "PES", "1.000");
     fe.AgregarIva(tasa, "100.00", "21.00");
 }
 
@@ -222,8 +225,9 @@ TEST_F(PuroAfip, OperacionesDelServicioDeComprobantes)
     EXPECT_FALSE(fe.ParamGetTiposDoc().isEmpty());
 
     // a credit note with an associated voucher and the receiver's condition
-    test_afip::facturaA(fe, 1);
-    fe.AgregarCmpAsoc("1", "3", "77", "30712345671", "20261201");
+    test_afip::facturaA(fe, 1, "5", "3");
+    // the corrected voucher's issuer is the company itself
+    fe.AgregarCmpAsoc("1", "3", "77", prueba::ServidorAfip::Cuit, test_afip::hoy());
     ASSERT_TRUE(fe.FijarCondicionIvaReceptor(1));
     fe.Reprocesar = true;
     QString cae = fe.CAESolicitar();
@@ -231,22 +235,24 @@ TEST_F(PuroAfip, OperacionesDelServicioDeComprobantes)
     EXPECT_EQ(fe.Resultado, "A") << fe.Obs.toStdString();
     EXPECT_EQ(cae.size(), 14);
     EXPECT_EQ(fe.CAE, cae);
-    EXPECT_EQ(fe.Vencimiento, "20261224");
+    const QString vence = reloj::hoy().addDays(10).toString("yyyyMMdd");
+    EXPECT_EQ(fe.Vencimiento, vence);
     EXPECT_TRUE(fe.Enviado);
     EXPECT_FALSE(fe.XmlRequest.contains(fe.Token));
     EXPECT_TRUE(fe.XmlRequest.contains("<CondicionIVAReceptorId>1</CondicionIVAReceptorId>"));
     EXPECT_TRUE(fe.AnalizarXml("XmlResponse"));
 
-    EXPECT_EQ(fe.CompUltimoAutorizado("1", "3"), "1");
-    EXPECT_EQ(fe.CompConsultar("1", "3", "1"), cae);
-    EXPECT_EQ(fe.FechaCbte, "20261214");
+    EXPECT_EQ(fe.CompUltimoAutorizado("3", "3"), "1");
+    EXPECT_EQ(fe.CompConsultar("3", "3", "1"), cae);
+    EXPECT_EQ(fe.FechaCbte, test_afip::hoy());
     EXPECT_EQ(fe.ImpTotal, "121.00");
     EXPECT_EQ(fe.DocNro, "30712345671");
-    EXPECT_EQ(fe.Vencimiento, "20261224");
+    EXPECT_EQ(fe.Vencimiento, vence);
 
     // with an event to show
     srv.control(QJsonObject{{"evento", true}});
-    test_afip::facturaA(fe, 2);
+    test_afip::facturaA(fe, 2, "5", "3");
+    fe.AgregarCmpAsoc("1", "3", "77", prueba::ServidorAfip::Cuit);
     fe.FijarCondicionIvaReceptor(1);
     EXPECT_FALSE(fe.CAESolicitar().isEmpty());
     EXPECT_EQ(fe.eventos, (QStringList{"51: Aviso de prueba"}));

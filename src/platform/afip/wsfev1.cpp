@@ -25,6 +25,7 @@ void WSFEv1::limpiar()
     XmlResponse.clear();
     DebugLog.clear();
     TiempoAgotado = false;
+    FallaServicio = false;
     errmsg.clear();
     ErrCode.clear();
     Errores.clear();
@@ -108,6 +109,7 @@ const NodoXml* WSFEv1::llamar(const QString& operacion, bool conAuth, const std:
     if (FallaSoap(*respuesta_, &codigo, &texto)) {
         Excepcion = QStringLiteral("El servicio de comprobantes rechazó el pedido: %1 (%2)").arg(texto, codigo);
         Traceback = codigo;
+        FallaServicio = true;
         return nullptr;
     }
     const NodoXml* res = respuesta_->buscar(operacion + QStringLiteral("Result"));

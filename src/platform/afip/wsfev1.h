@@ -15,7 +15,9 @@
 //
 // How a call ended:
 // - Excepcion not empty: no usable answer (no connection, refused TLS, time-out, SOAP fault,
-//   unreadable reply). TiempoAgotado tells the time-out apart: the request may have reached the
+//   unreadable reply). FallaServicio tells a SOAP fault apart: the service read the request
+//   and refused it (malformed, against the schema), so nothing was granted. TiempoAgotado tells
+//   the time-out apart: the request may have reached the
 //   service and been acted on (a CAE granted), so it must never be resent blindly; ask
 //   CompUltimoAutorizado and CompConsultar first.
 // - Excepcion empty, errmsg not empty: the service answered with errors (ErrCode the first
@@ -57,6 +59,7 @@ public:
     // last call
     QString Excepcion, Traceback, XmlRequest, XmlResponse, DebugLog;
     bool TiempoAgotado = false;
+    bool FallaServicio = false;   // the service answered with a SOAP fault: it did not act on the request
     bool Enviado = false;
     QString errmsg, ErrCode;
     QStringList Errores, eventos;
