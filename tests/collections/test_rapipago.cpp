@@ -167,7 +167,7 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
 {
     EXPECT_EQ(w->Caption(), "Cobranza Rapipago");
     EXPECT_EQ(w->lblCanPeso->text(), "0");
-    EXPECT_EQ(w->lblTotDolar->text(), Moneda().formatoMoneda());
+    EXPECT_EQ(w->lblTotDolar->text(), "$ 0,00");
     // the download window stores where this one reads
     EXPECT_EQ(frmRapiPDesc::DirGireINN(), recibe);
 
