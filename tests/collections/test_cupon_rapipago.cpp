@@ -4,6 +4,7 @@
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
@@ -59,7 +60,7 @@ QString Barras(const QString& digitos)
 // RapiPago's barcode of company 0447 and customer 7 for today.
 QString RapiPagoHoy(const char* centavos8)
 {
-    return ConDigito(QString("0447") + centavos8 + QDate::currentDate().toString("yyyyMMdd") + "00000007" + "0");
+    return ConDigito(QString("0447") + centavos8 + reloj::hoy().toString("yyyyMMdd") + "00000007" + "0");
 }
 
 } // namespace test_cupon_rapipago
@@ -207,6 +208,7 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 
     // payment code 123 000007 and its check digit (1 + 2x3 + 3x5 + 7x9 = 85, 42: 2)
     EXPECT_EQ(banelco, "1230000072");
+    EXPECT_EQ(ConDigito("123000007"), "1230000072");
     EXPECT_EQ(cbBanelco, ConDigito("1230000072" "000000150" + hoy + "00"));
     EXPECT_EQ(cbRapiPago, ConDigito("0447" "00000150" + hoy + "00000007" "0"));
 

@@ -2,9 +2,9 @@
 #include "common/pdfprueba.h"
 #include "debtors/frmDeudores.h"
 #include "deudores_prueba.h"
-#include "platform/reloj.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QCheckBox>
 #include <QDateEdit>
