@@ -118,12 +118,24 @@ TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
 {
     cliente(123, 1);
     linea(123, 7, "100");
-    struct Caso { int empresa; const char* letra; bool banelco; const char* rapi; };
+    // the barcodes worked by hand for 05/10/2024, customer 123, Banelco prefix 123 (payment
+    // code 123000123 and its check digit 4); credit notes are stored positive, RapiPago writes
+    // them with a minus, whose pair the barcode font draws as 0; class N carries no VAT
+    const QString banelco121 = "123000123400001210020241005000", banelco100 = "123000123400001000020241005008";
+    struct Caso { int empresa; const char* letra; const char* total; QString cb, cbNW; QString rapi, rapiNW; };
     const Caso casos[] = {
-        {1, "A", false, ""}, {9, "X", false, ""}, {10, "A", false, ""},
-        {2, "K", false, "2701"}, {7, "K", false, "2701"}, {3, "M", false, "3801"}, {8, "L", false, "3801"},
-        {4, "A", true, "4601"}, {6, "X", true, "4601"},
-        {4, "C", true, "4601"}, {6, "Z", true, "4601"}, {6, "H", true, "4601"},
+        {1, "A", "121.0000", "", "()", "", "()"},
+        {9, "X", "121.0000", "", "()", "", "()"},
+        {10, "A", "121.0000", "", "()", "", "()"},
+        {2, "K", "121.0000", "", "()", "270100012100202410050000012306", "(K101E0DH:5001G6)"},
+        {7, "K", "121.0000", "", "()", "270100012100202410050000012306", "(K101E0DH:5001G6)"},
+        {3, "M", "121.0000", "", "()", "380100012100202410050000012308", "(V101E0DH:5001G8)"},
+        {8, "L", "121.0000", "", "()", "380100012100202410050000012308", "(V101E0DH:5001G8)"},
+        {4, "A", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "460100012100202410050000012305", "(^101E0DH:5001G5)"},
+        {6, "X", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "460100012100202410050000012305", "(^101E0DH:5001G5)"},
+        {4, "C", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
+        {6, "Z", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
+        {6, "H", "100.0000", banelco100, "(<N0<R00:022Y0À8)", "4601-00010000202410050000012304", "(^100:022Y0À00<N4)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1 %2").arg(c.empresa).arg(c.letra).toStdString());
@@ -132,27 +144,12 @@ TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
         ASSERT_TRUE(v.altaFactura());
         bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Id = " + QString::number(v.Id));
         ASSERT_TRUE(rs && rs->RecordCount() == 1);
-        const QString cb = rs->campo("FVen_BanelcoCB").texto(), rapi = rs->campo("FVen_RapiP").texto();
-        const Moneda total = rs->campo("FVen_Total").moneda();
-        EXPECT_GT(total, Moneda());   // credit notes stored positive too
-        if (c.banelco) {
-            EXPECT_EQ(rs->campo("FVen_Banelco").texto(), CodigoPagoBanelco("123", 123));
-            EXPECT_EQ(cb, CodigoBarrasBanelco(CodigoPagoBanelco("123", 123), total, QDate(2024, 10, 5)));
-            EXPECT_EQ(cb.size(), 30);
-        } else {
-            EXPECT_EQ(cb, "");
-        }
-        EXPECT_EQ(rs->campo("FVen_BanelcoNW").texto(), CodigoBarras(cb));
-        const bool nota = QString(c.letra) == "C" || QString(c.letra) == "Z" || QString(c.letra) == "H";
-        if (QString(c.rapi).isEmpty()) {
-            EXPECT_EQ(rapi, "");
-            EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), "()");
-        } else {
-            EXPECT_EQ(rapi, CodigoBarrasRapiPago(c.rapi, nota ? -total : total, QDate(2024, 10, 5), 123));
-            EXPECT_EQ(rapi.size(), nota ? 31 : 30);
-            EXPECT_EQ(rapi.mid(4, 1) == "-", nota);
-            EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), CodigoBarras(rapi));
-        }
+        EXPECT_EQ(rs->campo("FVen_Total").moneda().aTextoSQL(), c.total);
+        EXPECT_EQ(rs->campo("FVen_Banelco").texto(), c.cb.isEmpty() ? "" : "1230001234");
+        EXPECT_EQ(rs->campo("FVen_BanelcoCB").texto(), c.cb);
+        EXPECT_EQ(rs->campo("FVen_BanelcoNW").texto(), c.cbNW);
+        EXPECT_EQ(rs->campo("FVen_RapiP").texto(), c.rapi);
+        EXPECT_EQ(rs->campo("FVen_RapiPNW").texto(), c.rapiNW);
     }
 }
 

@@ -1,6 +1,7 @@
 // The automatic invoicing run: letters and headers, failures listed, cancel, lost connection and
 // a killed program, each resumed without a half voucher or a family billed twice.
 #include "billing/CorridaFacturacion.h"
+#include "common/rolhijo.h"
 #include "factuauto_fixture.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
@@ -220,11 +221,11 @@ TEST_F(FactuAutoCorrida, CanceladaQuedaPendienteYSeReanudaConSusDatos)
 
 // The child side of the kill test: bills the run named in the environment and kills itself
 // right after its k-th voucher is committed.
-TEST(PuroFactuAutoHijo, FacturaYSeMata)
+namespace factuautocorrida_ {
+
+void FacturaYSeMata()
 {
-    const QString cadena = qEnvironmentVariable("QEL_FA_HIJO_CADENA");
-    if (cadena.isEmpty()) GTEST_SKIP() << "only as the kill test's child";
-    CadenaConexion = cadena;
+    CadenaConexion = qEnvironmentVariable("QEL_FA_HIJO_CADENA");
     config::fijarArchivo(qEnvironmentVariable("QEL_FA_HIJO_INI"));
     const int k = qEnvironmentVariableIntValue("QEL_FA_HIJO_K");
     CorridaFacturacion c;
@@ -239,6 +240,10 @@ TEST(PuroFactuAutoHijo, FacturaYSeMata)
     FAIL() << "the run ended before its " << k << "th voucher";
 }
 
+const prueba::RolHijo rolFacturaYSeMata("factuauto-se-mata", FacturaYSeMata);
+
+} // namespace factuautocorrida_
+
 TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
 {
     familias(9);
@@ -249,7 +254,7 @@ TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
     env.insert("QEL_FA_HIJO_INI", config::archivo());
     env.insert("QEL_FA_HIJO_K", "4");
     hijo.setProcessEnvironment(env);
-    hijo.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuroFactuAutoHijo.FacturaYSeMata"});
+    hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("factuauto-se-mata"));
     ASSERT_TRUE(hijo.waitForFinished(120000));
     EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardOutput().toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 4);

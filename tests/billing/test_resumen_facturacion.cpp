@@ -92,13 +92,13 @@ TEST_F(ResumenFacturacion, CuentaPorEmpresaYClaseEnOrdenDeEmpresa)
     QStringList uno = v.filas.mid(0, 3), cuatro = v.filas.mid(3, 2);
     uno.sort();
     cuatro.sort();
-    EXPECT_EQ(uno, QStringList({"1|Uno|C|1|" + Moneda::desdeCentavos(1000).formatoMoneda(),
-                                "1|Uno|N|1|" + Moneda::desdeCentavos(100000).formatoMoneda(),
-                                "1|Uno||3|" + Moneda::desdeCentavos(1200).formatoMoneda()}));
-    EXPECT_EQ(cuatro, QStringList({"4|Cuatro|A|2|" + Moneda::desdeCentavos(22150).formatoMoneda(),
-                                   "4|Cuatro|B|1|" + Moneda::desdeCentavos(5025).formatoMoneda()}));
+    EXPECT_EQ(uno, QStringList({"1|Uno|C|1|$ 10,00",
+                                "1|Uno|N|1|$ 1.000,00",
+                                "1|Uno||3|$ 12,00"}));
+    EXPECT_EQ(cuatro, QStringList({"4|Cuatro|A|2|$ 221,50",
+                                   "4|Cuatro|B|1|$ 50,25"}));
     EXPECT_EQ(v.cuantas, "8");
-    EXPECT_EQ(v.total, Moneda::desdeCentavos(129375).formatoMoneda());
+    EXPECT_EQ(v.total, "$ 1.293,75");
     EXPECT_EQ(v.total, "$ 1.293,75");
 }
 
@@ -114,7 +114,7 @@ TEST_F(ResumenFacturacion, SinComprobantesLaConsultaNoDaNadaYLaVentanaQuedaEnCer
     ASSERT_TRUE(v.abierto);
     EXPECT_TRUE(v.filas.isEmpty());
     EXPECT_EQ(v.cuantas, "0");
-    EXPECT_EQ(v.total, Moneda().formatoMoneda());
+    EXPECT_EQ(v.total, "$ 0,00");
 }
 
 TEST_F(ResumenFacturacion, UnaConsultaQueFallaNoDaNadaNiMuestraMensaje)

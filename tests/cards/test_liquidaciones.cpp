@@ -336,15 +336,19 @@ TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
     // a presentation file goes to the processor stand-in; its return books the approved rows
     // and logs the rejected one
     config::escribir("ParametrosEmpresa/NroComercioVisa1", "0012345678");
-    const tarjetas::Armado a = tarjetas::ArmarPresentacion(tarjetas::kVisa, "0012345678", QDate(2024, 5, 2),
-                                                           {{"4111111111111111", ML("10"), "00123", false},
-                                                            {"4222222222222222", ML("20.5"), "91234", false},
-                                                            {"4333333333333333", ML("30"), "00007", false}});
-    ASSERT_TRUE(a.ok());
+    // written by hand from the 100-character layout: 10,00 to 123, 20,50 to 1234 (its 9 form),
+    // 30,00 to 7
+    const auto b = [](int n) { return QByteArray(n, ' '); };
+    const QByteArray presentacion =
+        "0DEBLIQC 0012345678900000" + b(4) + "20240502" "0603" "0" + b(57) + "*\r\n"
+        "1" "4111111111111111" + b(3) + "00000001" "20240502" "0005" "000000000001000" "000000000000123" + b(29) + "*\r\n"
+        "1" "4222222222222222" + b(3) + "00000002" "20240502" "0005" "000000000002050" "000000000091234" + b(29) + "*\r\n"
+        "1" "4333333333333333" + b(3) + "00000003" "20240502" "0005" "000000000003000" "000000000000007" + b(29) + "*\r\n"
+        "9DEBLIQC 0012345678900000" + b(4) + "20240502" "0603" "0000003" "000000000006050" + b(36) + "*\r\n";
     const QString pres = carpeta() + "/DEBLIQC.txt", ret = carpeta() + "/RD0502.txt";
     QFile f(pres);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(a.Contenido);
+    f.write(presentacion);
     f.close();
     QProcess proc;
     proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", pres, ret, "--rechazar", "7", "--tarjeta-nueva",

@@ -112,7 +112,7 @@ TEST_F(VentanasTarjetas, PresentacionArmaArchivoGuardaEImprime)
     frmPreTarjeta* w = presentacion();
     w->cmdFiltrar->click();
     EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"00007", "00123"}));
-    EXPECT_TRUE(dialogos.ultimo().contains("12345")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(dialogos.ultimo(), "Estos clientes tienen importe negativo y no se presentan:\r\n12345 Cliente 12345 (-$ 20,00)");
     EXPECT_TRUE(w->cmdDiskette->isEnabled());
 
     // a cancelled hand entry adds nothing but enables the file; an accepted one adds 9 and four digits
@@ -124,16 +124,21 @@ TEST_F(VentanasTarjetas, PresentacionArmaArchivoGuardaEImprime)
     guionManual("123", "0,50", "cmdAceptar");
     w->cmdAgregar->click();
     EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"00007", "00123", "90123"}));
-    EXPECT_EQ(w->lblTotal->text(), Moneda::desdeTexto("150.62").formatoMoneda());
+    EXPECT_EQ(w->lblTotal->text(), "$ 150,62");
 
     dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
     w->cmdDiskette->click();
     ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
     const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
-    const tarjetas::Armado esperado = tarjetas::ArmarPresentacion(
-        1, "0012345678", QDate(2024, 5, 1),
-        {{"411100007", MV("50"), "00007", false}, {"41110000123", MV("100.12"), "00123", false}, {"41110000123", MV("0.5"), "90123", false}});
-    EXPECT_EQ(QString::fromLatin1(LeerV(ruta)).toStdString(), QString::fromLatin1(esperado.Contenido).toStdString());
+    // written by hand from the 100-character layout: 100,125 goes as 100,12 (half to even)
+    const auto b = [](int n) { return QByteArray(n, ' '); };
+    const QByteArray esperado =
+        "0DEBLIQC 0012345678900000" + b(4) + "20240501" "0603" "0" + b(57) + "*\r\n"
+        "1" "411100007" + b(10) + "00000001" "20240501" "0005" "000000000005000" "000000000000007" + b(29) + "*\r\n"
+        "1" "41110000123" + b(8) + "00000002" "20240501" "0005" "000000000010012" "000000000000123" + b(29) + "*\r\n"
+        "1" "41110000123" + b(8) + "00000003" "20240501" "0005" "000000000000050" "000000000090123" + b(29) + "*\r\n"
+        "9DEBLIQC 0012345678900000" + b(4) + "20240501" "0603" "0000003" "000000000015062" + b(36) + "*\r\n";
+    EXPECT_EQ(QString::fromLatin1(LeerV(ruta)).toStdString(), QString::fromLatin1(esperado).toStdString());
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 1 AND VenT_Cliente = 123 AND VenT_Cobrada = 1 "
                       "AND VenT_Tarjeta = 1 AND VenT_Empresa = 1"), 2);
     EXPECT_TRUE(dialogos.mensajes().join("|").contains("Nro. Liquidacion: 1 "));
@@ -217,22 +222,37 @@ TEST_F(VentanasTarjetas, IngresosManualesRehusanLoQueElArchivoNoAdmite)
     EXPECT_TRUE(r->Tarjeta.isEmpty());
 }
 
-TEST(PuroModiVenT, CondicionDeBusqueda)
+TEST_F(VentanasTarjetas, CondicionDeBusquedaEncuentraSusDebitos)
 {
-    // June 2023, brand 1, collected, every company
-    frmModiVenT::Condicion c = frmModiVenT::CondicionBusqueda(6, 2023, 1, 0, 1, 0);
-    EXPECT_EQ(c.texto, "(VenT_Fecha >= ? and VenT_Fecha < ?)  And (VenT_Tarjeta = ?) And (VenT_Cobrada = 1)");
-    ASSERT_EQ(c.valores.size(), 3);
-    EXPECT_EQ(c.valores[0].valor.toDateTime(), QDateTime(QDate(2023, 6, 1), QTime(0, 0)));
-    EXPECT_EQ(c.valores[1].valor.toDateTime(), QDateTime(QDate(2023, 7, 1), QTime(0, 0)));
-    EXPECT_EQ(c.valores[2].valor.toInt(), 1);
-    // December closes at the next year; a number replaces everything but which debits
-    c = frmModiVenT::CondicionBusqueda(12, 2023, 0, 4, 2, 0);
-    EXPECT_EQ(c.texto, "(VenT_Fecha >= ? and VenT_Fecha < ?)  And (VenT_Cobrada = 0) And (VenT_Empresa = ?)");
-    EXPECT_EQ(c.valores[1].valor.toDateTime().date(), QDate(2024, 1, 1));
-    c = frmModiVenT::CondicionBusqueda(6, 2023, 1, 4, 0, 57);
-    EXPECT_EQ(c.texto, "VenT_NroLiq = ?");
-    EXPECT_EQ(c.valores.size(), 1);
+    // label, date, brand, collected, company, liquidation
+    struct Debito { const char* que; QDate fecha; int tarjeta, cobrada, empresa, liq; };
+    const Debito debitos[] = {
+        {"a", QDate(2023, 6, 1), 1, 1, 1, 57},  {"b", QDate(2023, 6, 30), 1, 1, 2, 0},
+        {"c", QDate(2023, 7, 1), 1, 1, 1, 0},   {"d", QDate(2023, 5, 31), 1, 1, 1, 0},
+        {"e", QDate(2023, 6, 15), 2, 1, 1, 58}, {"f", QDate(2023, 6, 15), 1, 0, 4, 57},
+        {"g", QDate(2023, 12, 31), 2, 0, 4, 0}, {"h", QDate(2024, 1, 1), 1, 0, 4, 57},
+        {"i", QDate(2023, 12, 10), 2, 0, 1, 0}, {"j", QDate(2023, 12, 10), 2, 1, 4, 0},
+    };
+    for (const Debito& d : debitos)
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (7, %1, 10, %2, %3, %4, %5, '%6', 0)")
+                .arg(d.tarjeta).arg(d.cobrada).arg(bd::Fecha(d.fecha)).arg(d.empresa).arg(d.liq).arg(d.que));
+    struct Caso { const char* que; int mes, ano, tarjeta, empresa, cuales, nroLiq; const char* encontrados; };
+    const Caso casos[] = {
+        {"June 2023, brand 1, collected, every company", 6, 2023, 1, 0, 1, 0, "a,b"},
+        {"June 2023, all", 6, 2023, 0, 0, 0, 0, "a,b,e,f"},
+        {"December closes at the next year", 12, 2023, 0, 4, 2, 0, "g"},
+        {"a number replaces all but which debits", 6, 2023, 1, 1, 0, 57, "a,f,h"},
+        {"a number and the rejected ones", 6, 2023, 1, 1, 2, 57, "f,h"},
+    };
+    for (const Caso& c : casos) {
+        const frmModiVenT::Condicion cond = frmModiVenT::CondicionBusqueda(c.mes, c.ano, c.tarjeta, c.empresa, c.cuales, c.nroLiq);
+        QStringList l;
+        bd::RS rs = cn().consultar("SELECT VenT_NroTarj FROM VenTarjetas WHERE " + cond.texto + " ORDER BY VenT_NroTarj", cond.valores);
+        ASSERT_TRUE(rs) << c.que << ": " << cn().error().descripcion.toStdString();
+        for (; !rs->Eof(); rs->MoveNext()) l << rs->campo(0).texto();
+        EXPECT_EQ(l.join(','), c.encontrados) << c.que;
+    }
 }
 
 TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
@@ -260,9 +280,9 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     };
     editar(0, "100.50");
     EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7").toString().toDouble(), 100.5);
-    EXPECT_EQ(g->celda(0, "Importe"), MV("100.5").formatoMoneda());
+    EXPECT_EQ(g->celda(0, "Importe"), "$ 100,50");
     editar(1, "x");
-    EXPECT_EQ(g->celda(1, "Importe"), MV("20").formatoMoneda());
+    EXPECT_EQ(g->celda(1, "Importe"), "$ 20,00");
     editar(1, "0");
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123"), 0);
 
@@ -324,7 +344,7 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
     w->cmdBuscar->click();
     ASSERT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"123", "1234"}));
-    EXPECT_EQ(w->lblAprobado->text(), "1 registros por un total de " + MV("25").formatoMoneda());
+    EXPECT_EQ(w->lblAprobado->text(), "1 registros por un total de $ 25,00");
     w->fecPago->setDate(QDate(2024, 6, 10));
     w->cmdProcesar->click();
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 25 AND Pag_FPago = 3"), 1);
@@ -414,7 +434,7 @@ TEST_F(VentanasTarjetas, LiquidacionRehusosEImpresion)
     w->cmdAgregar->click();
     EXPECT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se agregó el débito"));
-    EXPECT_EQ(w->lblTotal->text(), MV("22.5").formatoMoneda());
+    EXPECT_EQ(w->lblTotal->text(), "$ 22,50");
 
     // the print lists the liquidation's debits by imputation with their total
     dialogos.archivosVistaPrevia.push_back(carpeta() + "/modi.pdf");

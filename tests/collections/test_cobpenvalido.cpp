@@ -58,7 +58,7 @@ TEST_F(CobPenValido, AperturaOrdenesYValoresDelRecibo)
     EXPECT_FALSE(f->cmdConfirmar->isEnabled());
     EXPECT_FALSE(f->cmdCG->isEnabled());
     EXPECT_FALSE(f->cmdAplicarCambios->isEnabled());
-    EXPECT_EQ(f->lblTotImpo->text(), Moneda().formatoMoneda());
+    EXPECT_EQ(f->lblTotImpo->text(), "$ 0,00");
 
     pendiente(10, 1, "50", 300);
     pendiente(11, 2, "80", 200);
@@ -73,7 +73,7 @@ TEST_F(CobPenValido, AperturaOrdenesYValoresDelRecibo)
     EXPECT_EQ(f->grd1->celda(0, "Recibo"), "100");
     EXPECT_EQ(f->grd1->celda(1, "Recibo"), "200");
     EXPECT_EQ(f->grd1->celda(2, "Nombre"), "Diez SRL");
-    EXPECT_EQ(f->lblTotImpo->text(), Moneda::desdeEntero(210).formatoMoneda());
+    EXPECT_EQ(f->lblTotImpo->text(), "$ 210,00");
     EXPECT_TRUE(f->cmdConfirmar->isEnabled());
     EXPECT_TRUE(f->cmdCG->isEnabled());
 
@@ -82,7 +82,7 @@ TEST_F(CobPenValido, AperturaOrdenesYValoresDelRecibo)
     EXPECT_EQ(f->grd2->celda(0, "Id"), QString::number(v2));   // in the order they were entered
     EXPECT_EQ(f->grd2->celda(1, "Id"), QString::number(v1));
     EXPECT_EQ(f->grd2->celda(1, "Orden"), "2");
-    EXPECT_EQ(f->lblTotValores->text(), Moneda::desdeEntero(50).formatoMoneda());
+    EXPECT_EQ(f->lblTotValores->text(), "$ 50,00");
 
     sql("DELETE FROM PagosPendientes WHERE PagP_Cli = 10");
     f->cmdRecargar->click();

@@ -4,6 +4,7 @@
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
@@ -33,6 +34,34 @@ public:
     QLineEdit* txtCodigo;
     QLabel* lblSaldoFin;
 };
+
+// The coupons carry the day they are printed, so their barcodes are worked here from the
+// networks' published rules: the check digit weighs the digits 1, 3, 5, 7, 9, 3, 5, 7, 9, ...
+// and is half the sum, mod 10; the barcode font draws each pair of digits as one character,
+// 0-49 from code 48 and 50-99 from code 192.
+QString ConDigito(const QString& digitos)
+{
+    static const char pesos[] = "1357935793579357935793579357935793579357935793579";
+    int suma = 0;
+    for (int i = 0; i < digitos.size(); ++i) suma += (pesos[i] - '0') * digitos[i].digitValue();
+    return digitos + QString::number(suma / 2 % 10);
+}
+
+QString Barras(const QString& digitos)
+{
+    QString r = "(";
+    for (int i = 0; i < digitos.size(); i += 2) {
+        const int par = digitos.mid(i, 2).toInt();
+        r += QChar(par < 50 ? 48 + par : 192 + par - 50);
+    }
+    return r + ")";
+}
+
+// RapiPago's barcode of company 0447 and customer 7 for today.
+QString RapiPagoHoy(const char* centavos8)
+{
+    return ConDigito(QString("0447") + centavos8 + reloj::hoy().toString("yyyyMMdd") + "00000007" + "0");
+}
 
 } // namespace test_cupon_rapipago
 
@@ -177,10 +206,15 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
     EXPECT_EQ(cbRapiPago.mid(12, 8), hoy);
     EXPECT_EQ(cbRapiPago.mid(20, 8), "00000007");
 
+    // payment code 123 000007 and its check digit (1 + 2x3 + 3x5 + 7x9 = 85, 42: 2)
+    EXPECT_EQ(banelco, "1230000072");
+    EXPECT_EQ(ConDigito("123000007"), "1230000072");
+    EXPECT_EQ(cbBanelco, ConDigito("1230000072" "000000150" + hoy + "00"));
+    EXPECT_EQ(cbRapiPago, ConDigito("0447" "00000150" + hoy + "00000007" "0"));
+
     ASSERT_EQ(filas(*puestoA_).size(), 1);
     EXPECT_EQ(filas(*puestoA_).value(0), (QStringList{"[7] Estudio Siete SRL", "Florida 550 (C1005AAL) Microcentro - Buenos Aires",
-                                                      banelco, cbBanelco, cbRapiPago, CodigoBarras(cbBanelco),
-                                                      CodigoBarras(cbRapiPago)}));
+                                                      "1230000072", cbBanelco, cbRapiPago, Barras(cbBanelco), Barras(cbRapiPago)}));
     ASSERT_EQ(impresiones(), 1);
     EXPECT_EQ(dialogos.mostrados.last().titulo, "Facturas");
     EXPECT_EQ(dialogos.mostrados.last().estilo, 1);
@@ -196,16 +230,16 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 
     // the window stays open for another amount; more than two decimals round to cents
     EXPECT_TRUE(f->isVisible());
-    struct { const char* tipeado; qint64 centavos; const char* queda; } importes[] = {
-        {"1,505", 151, "1,51"}, {"1.5", 150, "1,50"}, {"1234,5", 123450, "1234,50"}, {"999999,99", 99999999, "999999,99"}};
+    struct { const char* tipeado; const char* centavos; const char* queda; } importes[] = {
+        {"1,505", "00000151", "1,51"}, {"1.5", "00000150", "1,50"}, {"1234,5", "00123450", "1234,50"},
+        {"999999,99", "99999999", "999999,99"}};
     for (const auto& k : importes) {
         SCOPED_TRACE(k.tipeado);
         const int antes = impresiones();
         imprimir(f, k.tipeado, "otro");
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
-        EXPECT_EQ(filas(*puestoA_).value(0).value(4),
-                  CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(k.centavos), QDate::currentDate(), 7));
+        EXPECT_EQ(filas(*puestoA_).value(0).value(4), RapiPagoHoy(k.centavos));
         EXPECT_EQ(filas(*puestoA_).size(), 1);
     }
 }
@@ -333,7 +367,7 @@ TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
     ASSERT_EQ(filas(*puestoA_).size(), 1);
     ASSERT_EQ(filas(*puestoB_).size(), 1);
     EXPECT_EQ(filas(*puestoA_)[0].value(0), "[7] Estudio Siete SRL");
-    EXPECT_EQ(filas(*puestoA_)[0].value(4), CodigoBarrasRapiPago("0447", Moneda::desdeEntero(30), QDate::currentDate(), 7));
+    EXPECT_EQ(filas(*puestoA_)[0].value(4), RapiPagoHoy("00003000"));
     EXPECT_EQ(filas(*puestoB_)[0].value(0), "[8] Ocho SA");
     for (const auto& [pdf, propio, ajeno] : {std::tuple{pdfA, "Estudio Siete", "Ocho SA"}, std::tuple{pdfB, "Ocho SA", "Estudio Siete"},
                                              std::tuple{pdfA2, "Estudio Siete", "Ocho SA"}}) {

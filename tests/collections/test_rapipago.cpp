@@ -6,6 +6,9 @@
 #include "collections/frmRapipago.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
+#include "common/rolhijo.h"
+#include "platform/config.h"
+#include "platform/rutas.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/SesionInformes.h"
 #include "shell/globales.h"
@@ -17,6 +20,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <zip.h>
 
 using namespace prueba;
@@ -165,7 +169,7 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
 {
     EXPECT_EQ(w->Caption(), "Cobranza Rapipago");
     EXPECT_EQ(w->lblCanPeso->text(), "0");
-    EXPECT_EQ(w->lblTotDolar->text(), Moneda().formatoMoneda());
+    EXPECT_EQ(w->lblTotDolar->text(), "$ 0,00");
     // the download window stores where this one reads
     EXPECT_EQ(frmRapiPDesc::DirGireINN(), recibe);
 
@@ -440,13 +444,16 @@ TEST_F(Rapipago, DescargaModalYCarpetaFaltante)
 
 // One workstation's booking run, started by the test below as a process of its own on the
 // database that test names.
-class RapipagoPuesto : public BdPrueba {};
+namespace test_rapipago {
 
-TEST_F(RapipagoPuesto, ImputaLosCobrosDeLaPrueba)
+void ImputaLosCobrosDeLaPrueba()
 {
-    const QString cadena = qEnvironmentVariable("QEL_RAPIPAGO_CADENA");
-    if (cadena.isEmpty()) GTEST_SKIP() << "only as the other workstation of a booking test";
-    CadenaConexion = cadena;
+    CadenaConexion = qEnvironmentVariable("QEL_RAPIPAGO_CADENA");
+    ui::DialogosGuionados dialogos;
+    QTemporaryDir carpeta;   // the workstation's own program folder
+    rutas::fijarRutaPrograma(carpeta.path());
+    config::fijarArchivo(carpeta.filePath("qel.ini"));
+    RutaAplicacion = carpeta.path();
     QList<rapipago::Cobro> cobros;
     for (int i = 1; i <= 300; ++i) cobros << rapipago::Cobro{i, "", QDate(2024, 5, 10), Moneda::desdeCentavos(100 * i), "a"};
     clsPagos p;
@@ -455,6 +462,10 @@ TEST_F(RapipagoPuesto, ImputaLosCobrosDeLaPrueba)
     printf("grabados=%d\n", r.Grabados);
 }
 
+const prueba::RolHijo rolPuesto("rapipago-puesto", ImputaLosCobrosDeLaPrueba);
+
+} // namespace test_rapipago
+
 TEST_F(Rapipago, DosPuestosALaVezGrabanCadaCobroUnaVez)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -462,7 +473,7 @@ TEST_F(Rapipago, DosPuestosALaVezGrabanCadaCobroUnaVez)
     QProcess puestos[2];
     for (QProcess& p : puestos) {
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RapipagoPuesto.*"});
+        p.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("rapipago-puesto"));
     }
     int grabados = 0;
     for (QProcess& p : puestos) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <sys/types.h>
 #include <thread>
 
@@ -367,8 +368,61 @@ void terminarBases()
     b.raiz.reset();
 }
 
+namespace {
+// Every session global as a test found it; given back when the test ends, so what one test
+// sets (user, customer handed over, separators...) never reaches the next.
+struct Globales {
+    QString CadenaConexion = ::CadenaConexion, CadenaConexionNube = ::CadenaConexionNube;
+    int TiempoEsperaComando = ::TiempoEsperaComando, IdUsuario = ::IdUsuario;
+    QString NombreUsuario = ::NombreUsuario, NombreTipoUsuario = ::NombreTipoUsuario;
+    QString SeparadorDecimal = ::SeparadorDecimal, SeparadorMiles = ::SeparadorMiles, SeparadorCampos = ::SeparadorCampos;
+    QString RutaAplicacion = ::RutaAplicacion, RutaReportes = ::RutaReportes;
+    QString ProveedorBD = ::ProveedorBD, UsuarioBD = ::UsuarioBD, ClaveBD = ::ClaveBD, ServidorBD = ::ServidorBD,
+            CatalogoBD = ::CatalogoBD;
+    QString UsuarioReportes = ::UsuarioReportes, ClaveReportes = ::ClaveReportes;
+    QString NombreEquipo = ::NombreEquipo, DominioUsuario = ::DominioUsuario, UsuarioWindows = ::UsuarioWindows;
+    int ClienteActual = ::ClienteActual;
+    QString NombreCliente = ::NombreCliente;
+    int ClienteBuscado = ::ClienteBuscado;
+    QString TextoBuscado = ::TextoBuscado;
+    int IdDetalleActual = ::IdDetalleActual;
+
+    void restaurar() const
+    {
+        ::CadenaConexion = CadenaConexion;
+        ::CadenaConexionNube = CadenaConexionNube;
+        ::TiempoEsperaComando = TiempoEsperaComando;
+        ::IdUsuario = IdUsuario;
+        ::NombreUsuario = NombreUsuario;
+        ::NombreTipoUsuario = NombreTipoUsuario;
+        ::SeparadorDecimal = SeparadorDecimal;
+        ::SeparadorMiles = SeparadorMiles;
+        ::SeparadorCampos = SeparadorCampos;
+        ::RutaAplicacion = RutaAplicacion;
+        ::RutaReportes = RutaReportes;
+        ::ProveedorBD = ProveedorBD;
+        ::UsuarioBD = UsuarioBD;
+        ::ClaveBD = ClaveBD;
+        ::ServidorBD = ServidorBD;
+        ::CatalogoBD = CatalogoBD;
+        ::UsuarioReportes = UsuarioReportes;
+        ::ClaveReportes = ClaveReportes;
+        ::NombreEquipo = NombreEquipo;
+        ::DominioUsuario = DominioUsuario;
+        ::UsuarioWindows = UsuarioWindows;
+        ::ClienteActual = ClienteActual;
+        ::NombreCliente = NombreCliente;
+        ::ClienteBuscado = ClienteBuscado;
+        ::TextoBuscado = TextoBuscado;
+        ::IdDetalleActual = IdDetalleActual;
+    }
+};
+std::optional<Globales> globalesAntes;
+} // namespace
+
 void BdPrueba::SetUp()
 {
+    globalesAntes.emplace();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
@@ -394,6 +448,8 @@ void BdPrueba::TearDown()
     borrarBase(nombreBase);
     config::fijarArchivo(QString());
     rutas::fijarRutaPrograma(QString());
+    if (globalesAntes) globalesAntes->restaurar();
+    globalesAntes.reset();
 }
 
 void BdPrueba::sql(const QString& s)
@@ -411,6 +467,7 @@ QVariant BdPrueba::valor(const QString& s)
 
 void CarpetaPrueba::SetUp()
 {
+    globalesAntes.emplace();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
@@ -421,6 +478,8 @@ void CarpetaPrueba::TearDown()
 {
     config::fijarArchivo(QString());
     rutas::fijarRutaPrograma(QString());
+    if (globalesAntes) globalesAntes->restaurar();
+    globalesAntes.reset();
 }
 
 } // namespace prueba

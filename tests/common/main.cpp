@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/rolhijo.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,13 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        // started by a test as another process: run that part only
+        QString rol;
+        if (prueba::CuerpoRol cuerpo = prueba::rolPedido(argc, argv, &rol); !rol.isEmpty()) {
+            if (cuerpo) cuerpo();
+            else std::fprintf(stderr, "no hay parte de prueba llamada %s\n", qPrintable(rol));
+            return !cuerpo || ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ? 1 : 0;
+        }
         SinBase* sinBase = nullptr;
         if (prueba::usaPostgres()) {
             sinBase = new SinBase;

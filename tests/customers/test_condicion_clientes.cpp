@@ -1,5 +1,5 @@
-// The conditions the customer query and the customer list build from their filters: first as
-// text, then run through each window on the database, where typed text matches itself.
+// The conditions the customer query and the customer list build from their filters: first run
+// on the customers, then through each window on the database, where typed text matches itself.
 #include "customers/CondicionClientes.h"
 #include "fixture_consulta_clientes.h"
 #include "platform/ui/dialogos.h"
@@ -8,94 +8,6 @@
 #include <functional>
 
 using namespace fixture_consulta_clientes;
-
-namespace test_condicion_clientes {
-
-struct CasoConsulta {
-    const char* que;
-    std::function<void(condcli::FiltroConsulta&)> poner;
-    QString condicion;
-};
-
-const QString nombreOBrien = "Cli_Nombre like '%O''Brien%' ESCAPE '!' OR Cli_FacNombre like '%O''Brien%' ESCAPE '!' "
-                             "OR Cli_Licencia like '%O''Brien%' ESCAPE '!'";
-
-} // namespace test_condicion_clientes
-
-using namespace test_condicion_clientes;
-
-TEST(PuroCondicionClientes, ConsultaUneLosTerminosEnSuOrden)
-{
-    const CasoConsulta casos[] = {
-        {"nada", [](condcli::FiltroConsulta&) {}, ""},
-        {"estado solo", [](condcli::FiltroConsulta& f) { f.Estado = 1; }, "(Cli_Estado = 1)"},
-        {"nombre con apóstrofo", [](condcli::FiltroConsulta& f) { f.Nombre = " O'Brien "; }, "(" + nombreOBrien + ")"},
-        {"comodines escritos", [](condcli::FiltroConsulta& f) { f.CUIT = "20%_!"; },
-         "(Cli_CUIT like '%20!%!_!!%' ESCAPE '!')"},
-        {"blancos solos", [](condcli::FiltroConsulta& f) { f.Domicilio = "   "; },
-         "(Cli_Domicilio like '%%' ESCAPE '!' OR Cli_FacDomicilio like '%%' ESCAPE '!')"},
-        {"provincia antes que estado", [](condcli::FiltroConsulta& f) { f.Estado = 1; f.Prov = 5; },
-         "(Cli_Prov = 5 OR Cli_FacProv = 5) AND (Cli_Estado = 1)"},
-        {"nombre antes que código", [](condcli::FiltroConsulta& f) { f.Codigo = 15; f.Nombre = "O'Brien"; },
-         "(" + nombreOBrien + ") AND (Cli_Cod = 15)"},
-        {"todas las listas",
-         [](condcli::FiltroConsulta& f) {
-             f.Iva = 1; f.Prov = 2; f.Estado = 3; f.Vendedor = 4; f.Imputacion = 5; f.Zona = 6; f.Tarjeta = 7;
-             f.CondiPago = 8; f.Version = 9; f.Despacho = 10; f.Empresa = 11;
-         },
-         "(Cli_TipoIva = 1) AND (Cli_Prov = 2 OR Cli_FacProv = 2) AND (Cli_Estado = 3) AND (Cli_Vendedor = 4) AND "
-         "(Cli_Imputacion = 5) AND (Cli_Zona = 6) AND (Cli_Tarjeta = 7) AND (Cli_CondiPago = 8) AND "
-         "(Cli_Version = 9) AND (Cli_Despacho = 10) AND (Cli_Empresa = 11)"},
-        {"todos los textos",
-         [](condcli::FiltroConsulta& f) {
-             f.Interfaces = "i"; f.CUIT = "c"; f.NroTarjeta = "n"; f.Email = "e"; f.Telefono = "t"; f.Localidad = "l";
-             f.Domicilio = "d";
-         },
-         "(Cli_Domicilio like '%d%' ESCAPE '!' OR Cli_FacDomicilio like '%d%' ESCAPE '!') AND "
-         "(Cli_Localidad like '%l%' ESCAPE '!' OR Cli_FacLocalidad like '%l%' ESCAPE '!') AND "
-         "(Cli_Tel like '%t%' ESCAPE '!' OR Cli_Fax like '%t%' ESCAPE '!' OR Cli_Celular like '%t%' ESCAPE '!') AND "
-         "(Cli_Email like '%e%' ESCAPE '!' OR Cli_EmailFac like '%e%' ESCAPE '!') AND "
-         "(Cli_NroTarjeta like '%n%' ESCAPE '!') AND (Cli_CUIT like '%c%' ESCAPE '!') AND "
-         "(Cli_Interfaces like '%i%' ESCAPE '!')"},
-    };
-    for (const CasoConsulta& c : casos) {
-        condcli::FiltroConsulta f;
-        c.poner(f);
-        EXPECT_EQ(condcli::CondicionConsulta(f), c.condicion) << c.que;
-    }
-}
-
-TEST(PuroCondicionClientes, ListaAgregaElAbonoSinParentesis)
-{
-    using F = condcli::FiltroLista;
-    const QString abonados = "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod) > 0 ";
-    const QString noAbonados = "(Select Count(Pre_Id) From Prefacturas Where Pre_Cliente = Cli_Cod)  = 0 ";
-    struct Caso {
-        const char* que;
-        std::function<void(F&)> poner;
-        QString condicion;
-    };
-    const Caso casos[] = {
-        {"nada", [](F&) {}, ""},
-        {"abonados solos", [](F& f) { f.TipoAbono = F::Abonados; }, abonados},
-        {"nombre y no abonados", [](F& f) { f.Nombre = "O'Brien"; f.TipoAbono = F::NoAbonados; },
-         "(" + nombreOBrien + ") AND " + noAbonados},
-        {"código mayor igual y vendedor", [](F& f) { f.Codigo = 500; f.ComparaCodigo = F::MayorIgual; f.Vendedor = 3; },
-         "(Cli_Cod >= 500) AND (Cli_Vendedor = 3)"},
-        {"código menor igual", [](F& f) { f.Codigo = 7; f.ComparaCodigo = F::MenorIgual; }, "(Cli_Cod <= 7)"},
-        {"orden de los términos",
-         [](F& f) { f.Empresa = 2; f.Estado = 1; f.Vendedor = 3; f.Codigo = 9; f.Telefono = "4"; f.Domicilio = "d"; f.Nombre = "n"; },
-         "(Cli_Nombre like '%n%' ESCAPE '!' OR Cli_FacNombre like '%n%' ESCAPE '!' OR Cli_Licencia like '%n%' ESCAPE '!') AND "
-         "(Cli_Domicilio like '%d%' ESCAPE '!' OR Cli_FacDomicilio like '%d%' ESCAPE '!') AND "
-         "(Cli_Tel like '%4%' ESCAPE '!' OR Cli_Fax like '%4%' ESCAPE '!' OR Cli_Celular like '%4%' ESCAPE '!') AND "
-         "(Cli_Cod = 9) AND (Cli_Vendedor = 3) AND (Cli_Estado = 1) AND (Cli_Empresa = 2)"},
-    };
-    for (const Caso& c : casos) {
-        F f;
-        c.poner(f);
-        EXPECT_EQ(condcli::CondicionLista(f), c.condicion) << c.que;
-    }
-}
 
 TEST(PuroCondicionClientes, CodigosTecleadosYDireccionDeCorreo)
 {
@@ -113,8 +25,99 @@ TEST(PuroCondicionClientes, CodigosTecleadosYDireccionDeCorreo)
               "mailto:a@b.com%3Fcc%3Dc@d.com%26attach%3D%2Fetc%2Fpasswd%0D%0ABcc%3A%20e@f");
 }
 
-// The same filters through the windows, on the database.
-class CondicionClientesVentanas : public ConsultaClientesPrueba {};
+// The conditions run on the customers, then the same filters through the windows.
+class CondicionClientesVentanas : public ConsultaClientesPrueba {
+protected:
+    std::vector<int> encontrados(const QString& condicion)
+    {
+        std::vector<int> v;
+        bd::RS rs = cn().consultar("SELECT Cli_Cod FROM Clientes" + (condicion.isEmpty() ? QString() : " WHERE " + condicion)
+                                   + " ORDER BY Cli_Cod");
+        EXPECT_TRUE(rs) << condicion.toStdString() << ": " << cn().error().descripcion.toStdString();
+        for (; rs && !rs->Eof(); rs->MoveNext()) v.push_back(rs->campo(0).entero());
+        return v;
+    }
+};
+
+TEST_F(CondicionClientesVentanas, ConsultaEligeLosClientes)
+{
+    // beside the fixture: a licence that names O'Brien, CUITs that hold the wildcards, a
+    // customer found only through the second column of each text term, one with no domicile,
+    // and two that differ in one list only
+    sql("UPDATE Clientes SET Cli_Licencia = 'Lic. O''Brien' WHERE Cli_Cod = 10");
+    sql("UPDATE Clientes SET Cli_CUIT = '20%_!-1' WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_CUIT = '20X9!' WHERE Cli_Cod = 5");
+    sql("UPDATE Clientes SET Cli_Interfaces = 'xi', Cli_CUIT = 'c1', Cli_NroTarjeta = 'n1', Cli_EmailFac = 'e@x', "
+        "Cli_Fax = 't9', Cli_FacLocalidad = 'l-town', Cli_FacDomicilio = 'd st' WHERE Cli_Cod = 3");
+    sql("UPDATE Clientes SET Cli_Domicilio = NULL WHERE Cli_Cod = 11");
+    sql("UPDATE Clientes SET Cli_FacProv = 5 WHERE Cli_Cod = 7");
+    sql("UPDATE Clientes SET Cli_TipoIva = 3, Cli_Tarjeta = 7, Cli_CondiPago = 8, Cli_Version = 9, Cli_Despacho = 10, "
+        "Cli_Imputacion = 5, Cli_Zona = 6, Cli_Empresa = 2, Cli_Prov = 4, Cli_Vendedor = 4 WHERE Cli_Cod IN (4, 6)");
+    sql("UPDATE Clientes SET Cli_Despacho = 1 WHERE Cli_Cod = 6");
+    using F = condcli::FiltroConsulta;
+    struct Caso {
+        const char* que;
+        std::function<void(F&)> poner;
+        std::vector<int> codigos;
+    };
+    const Caso casos[] = {
+        {"nada", [](F&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"estado solo", [](F& f) { f.Estado = 1; }, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}},
+        {"nombre con apóstrofo: nombre o licencia", [](F& f) { f.Nombre = " O'Brien "; }, {1, 10}},
+        {"comodines escritos", [](F& f) { f.CUIT = "20%_!"; }, {2}},
+        {"blancos solos: todo el que tiene domicilio", [](F& f) { f.Domicilio = "   "; }, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"provincia de la dirección o de la factura", [](F& f) { f.Prov = 5; }, {7, 8}},
+        {"provincia y estado", [](F& f) { f.Estado = 1; f.Prov = 5; }, {8}},
+        {"nombre y código", [](F& f) { f.Codigo = 10; f.Nombre = "O'Brien"; }, {10}},
+        {"todas las listas",
+         [](F& f) {
+             f.Iva = 3; f.Prov = 4; f.Estado = 1; f.Vendedor = 4; f.Imputacion = 5; f.Zona = 6; f.Tarjeta = 7;
+             f.CondiPago = 8; f.Version = 9; f.Despacho = 10; f.Empresa = 2;
+         },
+         {4}},
+        {"todos los textos por su segunda columna",
+         [](F& f) {
+             f.Interfaces = "i"; f.CUIT = "c"; f.NroTarjeta = "n"; f.Email = "e"; f.Telefono = "t"; f.Localidad = "l";
+             f.Domicilio = "d";
+         },
+         {3}},
+    };
+    for (const Caso& c : casos) {
+        F f;
+        c.poner(f);
+        EXPECT_EQ(encontrados(condcli::CondicionConsulta(f)), c.codigos) << c.que;
+    }
+}
+
+TEST_F(CondicionClientesVentanas, ListaEligeLosClientes)
+{
+    sql("UPDATE Clientes SET Cli_Licencia = 'Lic. O''Brien' WHERE Cli_Cod = 10");
+    sql("UPDATE Clientes SET Cli_Celular = '4444' WHERE Cli_Cod = 10");
+    using F = condcli::FiltroLista;
+    struct Caso {
+        const char* que;
+        std::function<void(F&)> poner;
+        std::vector<int> codigos;
+    };
+    const Caso casos[] = {
+        {"nada", [](F&) {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"abonados: solo el servido por una línea", [](F& f) { f.TipoAbono = F::Abonados; }, {5}},
+        {"nombre y no abonados", [](F& f) { f.Nombre = "O'Brien"; f.TipoAbono = F::NoAbonados; }, {1, 10}},
+        {"código mayor igual y vendedor", [](F& f) { f.Codigo = 8; f.ComparaCodigo = F::MayorIgual; f.Vendedor = 3; }, {10}},
+        {"código menor igual", [](F& f) { f.Codigo = 7; f.ComparaCodigo = F::MenorIgual; }, {1, 2, 3, 4, 5, 6, 7}},
+        {"todos los filtros",
+         [](F& f) { f.Empresa = 1; f.Estado = 1; f.Vendedor = 3; f.Codigo = 10; f.Telefono = "44"; f.Domicilio = "calle 1"; f.Nombre = "x"; },
+         {10}},
+        {"todos los filtros, otra empresa",
+         [](F& f) { f.Empresa = 2; f.Estado = 1; f.Vendedor = 3; f.Codigo = 10; f.Telefono = "44"; f.Domicilio = "calle 1"; f.Nombre = "x"; },
+         {}},
+    };
+    for (const Caso& c : casos) {
+        F f;
+        c.poner(f);
+        EXPECT_EQ(encontrados(condcli::CondicionLista(f)), c.codigos) << c.que;
+    }
+}
 
 TEST_F(CondicionClientesVentanas, ConsultaEncuentraElTextoTecleado)
 {

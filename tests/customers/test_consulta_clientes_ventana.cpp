@@ -142,8 +142,12 @@ TEST_F(ConsultaClientesVentana, MailYNubeSiguenLaFila)
         const int cod = g->texto("Codigo").toInt();
         EXPECT_EQ(boton(w, "cmdMail")->isEnabled(), cod == 1 || cod == 4) << cod;
         EXPECT_EQ(boton(w, "cmdNube")->isEnabled(), cod == 1) << cod;
+        EXPECT_TRUE(boton(w, "cmdCanalDv")->isEnabled()) << cod;
+        EXPECT_TRUE(boton(w, "cmdBrevia")->isEnabled()) << cod;
     }
-    EXPECT_EQ(boton(w, "cmdCanalDv")->isEnabled(), boton(w, "cmdBrevia")->isEnabled());
+    // the channel sign-ups stand for every customer found
+    EXPECT_TRUE(boton(w, "cmdCanalDv")->isEnabled());
+    EXPECT_TRUE(boton(w, "cmdBrevia")->isEnabled());
 
     // the stored address reaches the desktop as one percent-encoded recipient
     sql("UPDATE Clientes SET Cli_Email = 'ob@ejemplo.com?bcc=otro@x.com&attach=/etc/passwd' WHERE Cli_Cod = 1");

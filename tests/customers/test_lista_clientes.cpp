@@ -85,7 +85,10 @@ TEST_F(ListaClientes, FilaElegidaHabilitaBotonesYMail)
 {
     ui::Formulario* w = filtrar("o");
     auto* g = grilla(w);
-    ASSERT_GE(g->Rows(), 3);
+    // "o" in a name, an invoicing name or a licence: O'Brien Hnos, Peña Hermanos, Distribuidora
+    // Sur, OBrien, Entre Rios SRL
+    ASSERT_EQ(g->Rows(), 5);
+    EXPECT_EQ(ordenados(codigos(g)), (std::vector<int>{1, 3, 4, 6, 8}));
     EXPECT_EQ(g->Row(), 0);
     for (const char* b : {"cmdDetalle", "cmdRenovaciones", "cmdCaso", "cmdCuenta", "cmdDetFactu", "cmdEditar", "cmdBorrar"})
         EXPECT_TRUE(boton(w, b)->isEnabled()) << b;

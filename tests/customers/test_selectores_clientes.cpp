@@ -1,3 +1,4 @@
+#include "testigo_filas.h"
 #include "common/ventanaprueba.h"
 #include "customers/frmBuscoCli.h"
 #include "customers/frmCliMulti.h"
@@ -289,21 +290,21 @@ TEST_F(SelectoresClientes, LlenadoIgnoraBotonesYParaAlCerrar)
     EXPECT_EQ(ClienteActual, 0);
 
     int filasAlCerrar = -1;
-    QPointer<ui::Grilla> grilla;
+    std::unique_ptr<TestigoDeFilas> testigo;
     duranteElLlenado("frmCliMulti", [&](ui::Formulario* f) {
-        grilla = static_cast<frmCliMulti*>(f)->grd1;
+        ui::Grilla* grilla = static_cast<frmCliMulti*>(f)->grd1;
+        testigo = std::make_unique<TestigoDeFilas>(f, grilla);
         filasAlCerrar = grilla->Rows();
         f->marco()->close();
     });
-    int filasTrasLlenar = -1;
-    ui::fijarGuionModal([&](ui::Formulario*) { if (grilla) filasTrasLlenar = grilla->Rows(); });
     ui::Formulario* f = ui::crearVentana("frmCliMulti");
     f->Tag = tag;
     ui::MostrarVentana(f, ui::Modo::Modal);
-    ui::fijarGuionModal(nullptr);
     EXPECT_GT(filasAlCerrar, 0);
     EXPECT_LT(filasAlCerrar, 40);
-    if (grilla) EXPECT_EQ(filasTrasLlenar, filasAlCerrar);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(testigo);
+    EXPECT_EQ(testigo->filas(), filasAlCerrar) << "no row added once closed";
     EXPECT_EQ(ClienteActual, 0);
 
     // the same for the name search

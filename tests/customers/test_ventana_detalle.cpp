@@ -1,5 +1,6 @@
 // The follow-up history window and the note window: header, history and visits, the notes'
 // add, edit and delete with their audit copies, and the windows it opens.
+#include "testigo_filas.h"
 #include "common/ventanaprueba.h"
 #include "customers/frmDExpan.h"
 #include "customers/frmDetalle.h"
@@ -558,7 +559,7 @@ TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
     EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 30");
 
     // Volver waits for the fill; closing the window stops it
-    QPointer<frmDetalle> p(w);
+    TestigoDeFilas testigo(w, w->grd1);
     int filas = -1;
     bool siguioAbierta = false;
     QTimer::singleShot(0, w, [&] {
@@ -571,7 +572,8 @@ TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
     EXPECT_TRUE(siguioAbierta);
     EXPECT_GE(filas, 1);
     EXPECT_LT(filas, 40);
-    if (p) EXPECT_EQ(p->grd1->Rows(), filas) << "no row added once closed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(testigo.filas(), filas) << "no row added once closed";
 }
 
 TEST(PuroDetalle, NumeroDeCasoDeUnaNota)

@@ -174,6 +174,7 @@ TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)
     EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer el saldo del cliente ")) << dialogos.ultimo().toStdString();
     EXPECT_FALSE(w->cmdGenerar->isEnabled());
     EXPECT_EQ(w->lblConDescuento->text(), "0");
+    ASSERT_EQ(w->grd1->Rows(), 5);   // the five billing families, none marked
     for (int f = 0; f < w->grd1->Rows(); ++f) EXPECT_EQ(w->grd1->celda(f, "Aplica"), "0");
     sql("ALTER TABLE VentasAparte RENAME TO Ventas");
 }

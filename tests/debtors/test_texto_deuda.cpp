@@ -128,8 +128,7 @@ TEST_F(PuroTextoDeuda, BloquesDePago)
     EXPECT_EQ(textodeuda::BloquePago("CD1", 3, 5), bloque2(DATOS3));
     EXPECT_EQ(textodeuda::BloquePago("CD1", 8, 5), bloque2(DATOS3));
 
-    const QString codigo = "123000042" + DigitoVerificador("123000042");
-    ASSERT_EQ(codigo.size(), 10);
+    const QString codigo = "1230000424";   // 1 + 2x3 + 3x5 + 4x7 + 2x9 = 68, 68 / 2 = 34: 4
     const QString bloque4 = L(20, " * Red de Sucursales Rapipago") + L(20, " * Debito automatico en tarjeta de credito (Visa/Argencard)")
         + L(20, " * Deposito en nuestra cuenta") + L(20, " * Transferencia bancaria a nuestra cuenta (CBU)")
         + L(20, " * Red de cajeros BANELCO y/o www.pagomiscuentas.test") + CRLF

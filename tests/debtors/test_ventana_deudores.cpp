@@ -4,6 +4,7 @@
 #include "deudores_prueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -263,7 +264,27 @@ TEST_F(VentanaDeudores, EnvioDeMailsCuentaSoloLosAceptados)
     EXPECT_EQ(para, (QStringList{"a@cliente.test, b@cliente.test", "q@cliente.test", "c@cliente.test"}));
     EXPECT_EQ(asuntos, (QStringList{"Estado de Cuenta al 31/03/2026 (2)", "Estado de Cuenta al 31/03/2026 (6)",
                                     "AVISO: Factura emitida (4)"}));
-    EXPECT_TRUE(srv.mensaje(1)["text"].toString().contains("Caso contrario"));
+    // the statement runs from the first day of the month six months before today: the March
+    // invoices stand in the balance brought forward
+    const QDate seisAtras = reloj::hoy().addMonths(-6);
+    const QString desde = QDate(seisAtras.year(), seisAtras.month(), 1).toString("dd/MM/yyyy");
+    const QString raya(93, u'-');
+    EXPECT_EQ(srv.mensaje(1)["text"].toString(),
+              "Nos ponemos en contacto con Ud. para informarle que su cuenta registra un saldo pendiente de cancelacion de: "
+              "$3.000,00.\r\n\r\n"
+              "A continuacion se encuentra detallado el estado de su cuenta. Le pedimos que lo analice y si encontrara algun "
+              "pago que no figura en el mismo nos lo envie para registrarlo.\r\n\r\n"
+              "Caso contrario le pedimos que regularice su cuenta para evitar la baja del sistema por falta de pago.\r\n\r\n"
+              "*** DETALLE DEL ESTADO DE CUENTA: \r\n\r\n"
+              + raya + "\r\n"
+              " F. Doc.   Documento              Factura       Su Pago         Saldo    Fecha y Canal Pago\r\n"
+              + raya + "\r\n"
+              + QString(27, u' ') + "Saldo anterior al " + desde + "     $3.000,00\r\n\r\n"
+              + QString(36, u' ') + "Saldo al 31/03/2026     $3.000,00 (S.E.U.O.)\r\n\r\n"
+              "Alternativas para el pago de su factura:\r\n\r\n"
+              "**\r\n"
+              "Si hubiera pagos efectuados posteriores a la emisiOn de este resumen, le pedimos que recalcule su saldo.\r\n\r\n\r\n"
+              "El equipo de Qel Rudodove\r\n\r\n");
 
     // the end question gives both counts
     const QString fin = dialogos.ultimo();

@@ -2,6 +2,7 @@
 // answers, and that a granted CAE is neither lost nor asked for twice.
 #include "common/afipprueba.h"
 #include "common/bdprueba.h"
+#include "common/rolhijo.h"
 #include "einvoice/SolicitarCAE.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/config.h"
@@ -273,10 +274,11 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
 
 // Another workstation: the test program started again runs this alone, on the database, folder
 // and settings its parent names.
-TEST(PuestoHijo, PideElCAE)
+namespace test_solicitar_cae_puesto {
+
+void PideElCAE()
 {
     const QString id = qEnvironmentVariable("QEL_PUESTO_FVEN_ID");
-    if (id.isEmpty()) GTEST_SKIP() << "corre sólo como otro puesto de una prueba";
     CadenaConexion = qEnvironmentVariable("QEL_PUESTO_CADENA");
     RutaAplicacion = qEnvironmentVariable("QEL_PUESTO_CARPETA");
     rutas::fijarRutaPrograma(RutaAplicacion);
@@ -286,6 +288,10 @@ TEST(PuestoHijo, PideElCAE)
     std::printf("RESULTADO %s\n", qPrintable(r));
     std::fflush(stdout);
 }
+
+const prueba::RolHijo rol("puesto-cae", PideElCAE);
+
+} // namespace test_solicitar_cae_puesto
 
 TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
 {
@@ -299,7 +305,7 @@ TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuestoHijo.PideElCAE"});
+        p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("puesto-cae"));
         ASSERT_TRUE(p->waitForStarted(10000));
         puestos.push_back(std::move(p));
     }

@@ -143,6 +143,11 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
         {"i.txt", pedido("Juan%Perez"), "Ri.txt", "0120,i.txt,Renovación por FTP 15/07/2024 10:31", false},
         {"j.txt", codif::aWindows1252("Cliente: 5\r\nVersión: 1\r\n"), "", "", true},
     };
+    // a renewal with nothing owed gets the greeting, the mailbox and the signature, written as
+    // lines of the file
+    const QByteArray respuesta = "Estimado Productor(a):\r\n\r\n"
+                                 "Para cualquier consulta enviar mail a cobranzas@qel.test\r\n\r\n"
+                                 "El equipo de Qel Rudodove\r\n\r\n\r\n";
     frmRenoMail* m = mesa();
     for (const auto& c : casos) {
         escribir(d("renoBAJADOS/") + c.nombre, c.bytes);
@@ -151,7 +156,7 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
         EXPECT_NE(fin, frmRenoMail::Fin::Error) << c.nombre;
         EXPECT_EQ(QFile::exists(d("renoBAJADOS/") + c.nombre), c.queda) << c.nombre;
         EXPECT_EQ(QFile::exists(t("RenoIN/") + c.nombre), !c.queda) << c.nombre;
-        if (!c.respuesta.isEmpty()) EXPECT_TRUE(QFile::exists(d("renoSUBIR/") + c.respuesta)) << c.nombre;
+        if (!c.respuesta.isEmpty()) EXPECT_EQ(leer(d("renoSUBIR/") + c.respuesta), respuesta) << c.nombre;
         EXPECT_EQ(log().mid(antes.size()), c.linea.isEmpty() ? QString() : c.linea + "\r\n") << c.nombre;
     }
     EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files).size(), 5);

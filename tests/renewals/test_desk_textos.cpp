@@ -142,6 +142,7 @@ TEST(PuroDeudaReno, ElSaldoDeCadaFila)
     EXPECT_EQ(esc.movimientos[2].Saldo, pesos(60));
     EXPECT_EQ(esc.movimientos[2].celdas().join('|'), "V|C|3|03/02/2024| |$ 20,00|$ 60,00");
     const auto nube = deudareno::Recorrer(movs, pesos(10), deudareno::OpcionesNube());
+    ASSERT_EQ(nube.movimientos.size(), 3u);
     for (const auto& m : nube.movimientos) EXPECT_EQ(m.Saldo, pesos(10));
 }
 

@@ -153,15 +153,15 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     EXPECT_EQ(texto(f, "lblVendedor"), "Juana");
     EXPECT_EQ(texto(f, "lblImputacion"), "General");
     EXPECT_EQ(texto(f, "lblTasaIva"), "21,00 %");
-    EXPECT_EQ(texto(f, "lblTotFactura"), Moneda::desdeEntero(121).formatoMoneda());
+    EXPECT_EQ(texto(f, "lblTotFactura"), "$ 121,00");
     EXPECT_EQ(texto(f, "lblFecha"), "15/03/2026");
     EXPECT_TRUE(f->chkAutomatica->isChecked());
     ASSERT_EQ(f->grd1->Rows(), 2);
-    EXPECT_EQ(f->grd1->filaTexto(0), QStringList({"10", "Abono mensual", "2", Moneda::desdeEntero(50).formatoMoneda(),
-                                                   Moneda::desdeCentavos(1050).formatoMoneda(),
-                                                   Moneda::desdeCentavos(6050).formatoMoneda(),
-                                                   Moneda::desdeEntero(121).formatoMoneda()}).join('\t'));
-    EXPECT_EQ(f->grd1->celda(1, 5), Moneda::desdeCentavos(-1210).formatoMoneda());
+    EXPECT_EQ(f->grd1->filaTexto(0), QStringList({"10", "Abono mensual", "2", "$ 50,00",
+                                                   "$ 10,50",
+                                                   "$ 60,50",
+                                                   "$ 121,00"}).join('\t'));
+    EXPECT_EQ(f->grd1->celda(1, 5), "-$ 12,10");
 
     // a voucher without lines shows its amounts on one row; a customer no one has, its code
     buscar(f, 1, 1, "2", "32");
@@ -170,9 +170,9 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     ASSERT_EQ(f->grd1->Rows(), 1);
     EXPECT_EQ(f->grd1->celda(0, 0), "0");
     EXPECT_EQ(f->grd1->celda(0, 1), "Migracion");
-    EXPECT_EQ(f->grd1->celda(0, 3), Moneda::desdeEntero(100).formatoMoneda());
-    EXPECT_EQ(f->grd1->celda(0, 4), Moneda::desdeEntero(21).formatoMoneda());
-    EXPECT_EQ(f->grd1->celda(0, 6), Moneda::desdeEntero(121).formatoMoneda());
+    EXPECT_EQ(f->grd1->celda(0, 3), "$ 100,00");
+    EXPECT_EQ(f->grd1->celda(0, 4), "$ 21,00");
+    EXPECT_EQ(f->grd1->celda(0, 6), "$ 121,00");
     (void)sinLineas;
 }
 
@@ -237,7 +237,7 @@ TEST_F(ConsultaFactura, AnularVaciaElComprobanteYConservaSuNumero)
     // searched again it shows emptied
     buscar(f, 1, 1, "3", "15");
     EXPECT_EQ(test_consulta_factura::texto(f, "lblFacNombre"), "");
-    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), Moneda().formatoMoneda());
+    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), "$ 0,00");
     ASSERT_EQ(f->grd1->Rows(), 1);
     EXPECT_EQ(f->grd1->celda(0, 0), "0");
     EXPECT_EQ(f->grd1->celda(0, 1), "");
@@ -279,11 +279,11 @@ TEST_F(ConsultaFactura, ElTagCargaElComprobanteEnCadaActivacion)
     EXPECT_EQ(f->txtPV->text(), "1");
     EXPECT_FALSE(f->Frame1->isEnabled());
     EXPECT_TRUE(f->cmdAnular->isEnabled());
-    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), Moneda::desdeEntero(121).formatoMoneda());
+    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), "$ 121,00");
 
     sql("UPDATE Ventas SET FVen_Total = 50");
     f->activar();
-    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), Moneda::desdeEntero(50).formatoMoneda());
+    EXPECT_EQ(test_consulta_factura::texto(f, "lblTotFactura"), "$ 50,00");
     EXPECT_FALSE(f->Frame1->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 // Voucher numbers: the next number, the last of a class, the existence test, the anchors of
 // each company, and several real processes issuing for one sequence at once.
 #include "common/bdprueba.h"
+#include "common/rolhijo.h"
 #include "platform/db/sqltexto.h"
 #include "sales/clsAnclas.h"
 #include "sales/clsVentas.h"
@@ -171,7 +172,7 @@ TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
         env.insert("QEL_HIJO_LARGADA", largada);
         env.insert("QEL_HIJO_MODO", i < PROCESOS ? "emitir" : "anclas");
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuroHijoNumeracion.*"});
+        p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("numeracion"));
         ASSERT_TRUE(p->waitForStarted(10000));
         ps.push_back(std::move(p));
     }
@@ -208,13 +209,12 @@ TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
     EXPECT_EQ(a.FacA, 100 + total);
 }
 
-// The child side of the test above: runs only when started by it.
-TEST(PuroHijoNumeracion, Correr)
+// The child side of the test above, in a process of its own.
+namespace test_numeracion {
+
+void Hijo()
 {
-    using namespace test_numeracion;
-    const QString cadena = qEnvironmentVariable("QEL_HIJO_CADENA");
-    if (cadena.isEmpty()) GTEST_SKIP() << "solo como proceso hijo";
-    CadenaConexion = cadena;
+    CadenaConexion = qEnvironmentVariable("QEL_HIJO_CADENA");
     ui::DialogosGuionados dialogos;
     std::fputs("listo\n", stdout);
     std::fflush(stdout);
@@ -244,3 +244,7 @@ TEST(PuroHijoNumeracion, Correr)
     }
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
+
+const prueba::RolHijo rolHijo("numeracion", Hijo);
+
+} // namespace test_numeracion

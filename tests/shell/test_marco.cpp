@@ -4,20 +4,32 @@
 
 using namespace prueba;
 
-TEST(PuroMarco, TextoDelSelectSegunCondicionYOrden)
-{
-    struct Caso { const char* cond; const char* orden; const char* sql; };
-    const Caso casos[] = {
-        {"", "", "SELECT * FROM empresa "},
-        {"   ", "  ", "SELECT * FROM empresa "},
-        {"", "Emp_Id", "SELECT * FROM empresa  ORDER BY Emp_Id"},
-        {"Emp_Id = 3", "", "SELECT * FROM empresa WHERE Emp_Id = 3"},
-        {" Emp_Id = 3", " Emp_Id", "SELECT * FROM empresa WHERE  Emp_Id = 3 ORDER BY  Emp_Id"},
-    };
-    for (const Caso& c : casos) EXPECT_EQ(ClaseDatos::textoSelect("empresa", c.cond, c.orden), c.sql);
-}
-
 class Marco : public BdPrueba {};
+
+TEST_F(Marco, CondicionYOrdenEligenLasFilas)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (3, 'Tres'), (1, 'Uno'), (2, 'Dos')");
+    // blanks alone are no condition and no order; without an order only the set counts
+    struct Caso { const char* cond; const char* orden; const char* ids; bool ordenadas; };
+    const Caso casos[] = {
+        {"", "", "1,2,3", false},
+        {"   ", "  ", "1,2,3", false},
+        {"", "Emp_Id", "1,2,3", true},
+        {"", "Emp_Nombre", "2,3,1", true},
+        {"Emp_Id = 3", "", "3", true},
+        {" Emp_Id >= 2", " Emp_Id DESC", "3,2", true},
+    };
+    for (const Caso& c : casos) {
+        clsEmpresa e;
+        bd::RS rs = e.getEmpresa(c.cond, c.orden);
+        ASSERT_TRUE(rs) << "[" << c.cond << "] [" << c.orden << "] " << dialogos.mensajes().join("|").toStdString();
+        QStringList ids;
+        for (; !rs->Eof(); rs->MoveNext()) ids << rs->campo("Emp_Id").texto();
+        if (!c.ordenadas) ids.sort();
+        EXPECT_EQ(ids.join(','), c.ids) << "[" << c.cond << "] [" << c.orden << "]";
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
 
 TEST_F(Marco, ServidorInalcanzableUnaCajaYLuegoFallasSinExcepcion)
 {

@@ -517,7 +517,7 @@ TEST_F(MdiMenu, ManejadorDeHerramientas)
         const VentanaTemporal sinVentana("frmVendedor");
         herramienta("ID_Vendedores")->trigger();
         ASSERT_EQ(dialogos.mostrados.size(), 1);
-        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("todavía no está disponible"))) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("\"Vendedores\" todavía no está disponible en esta versión del sistema."));
         EXPECT_EQ(ui::Instancia("frmVendedor"), nullptr);
     }
 }

@@ -50,19 +50,13 @@ TEST_F(VentanasPrincipal, UnaEntradaSinVentanaNombraLaEntradaDelMenu)
     ASSERT_TRUE(m);
     ui::DescargarTodas();
     dialogos.limpiar();
-    const menu::Herramienta* sinVentana = nullptr;
-    for (const menu::Herramienta& h : menu::MenuPrincipal())
-        if (h.muestra == menu::Muestra::Modeless && h.caption.contains('&') && !ui::existeVentana(h.ventana)
-            && m->Herramienta(h.id)->isEnabled()) {
-            sinVentana = &h;
-            break;
-        }
-    if (!sinVentana) GTEST_SKIP() << "every menu entry has its window";
-    m->Herramienta(sinVentana->id)->trigger();
+    // a window this build lacks, behind an entry whose access key sits inside its caption
+    const VentanaTemporal sinVentana("frmConsulFac");
+    ASSERT_TRUE(m->Herramienta("ID_ConsultadeFactura")->isEnabled());
+    m->Herramienta("ID_ConsultadeFactura")->trigger();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
-    const QString esperado = "\"" + mdiMenu::TextoMenu(sinVentana->caption) + "\" todavía no está disponible en esta versión del sistema.";
-    EXPECT_EQ(dialogos.ultimo(), esperado);
-    EXPECT_FALSE(dialogos.ultimo().contains(sinVentana->ventana)) << "not the internal window name";
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("\"Consulta de Factura\" todavía no está disponible en esta versión del sistema."));
+    EXPECT_EQ(ui::Instancia("frmConsulFac"), nullptr);
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
 }
 

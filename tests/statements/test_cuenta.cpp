@@ -103,8 +103,8 @@ TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuN
     EXPECT_EQ(fila(f, 1, cols), (QStringList{"NC", "Dos", "A", "77", "0,00", "200,00", "800,00", "", "0"}));
     EXPECT_EQ(fila(f, 2, cols), (QStringList{"Recibo", "Dos", "", "57", "0,00", "300,00", "500,00", "CBU", "1"}));
     EXPECT_EQ(f->grdCC->Row(), 2);
-    EXPECT_EQ(f->lblSaldoIni->text(), Moneda().formatoMoneda());
-    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(500).formatoMoneda());
+    EXPECT_EQ(f->lblSaldoIni->text(), "$ 0,00");
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 500,00");
     EXPECT_TRUE(f->cmdImprimir->isEnabled());
     EXPECT_TRUE(f->cmdMailCC->isEnabled());
     EXPECT_FALSE(f->cmdCuponXfac->isEnabled());
@@ -312,7 +312,7 @@ TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSo
     f->chkIndividual->setChecked(true);
     f->cmdProcesar->click();
     EXPECT_EQ(f->grdCC->Rows(), 1);
-    EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(100).formatoMoneda());
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 100,00");
     EXPECT_NE(familia, f->lblSaldoFin->text());
 
     // billed to itself, with another payment condition: nothing of either

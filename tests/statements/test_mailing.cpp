@@ -71,16 +71,23 @@ protected:
     prueba::ServidorSmtp srv;
 };
 
-TEST_F(Mailing, CondicionDeLosCriterios)
+TEST_F(Mailing, CondicionDeLosCriteriosEligeLosClientes)
 {
+    // 3 has no address; 5 another state; 6 is not invoiced officially
+    for (int cod = 1; cod <= 7; ++cod) cliente(cod, QString("Cliente %1").arg(cod), cod == 3 ? "" : QString("c%1@cli.test").arg(cod));
+    sql("UPDATE Clientes SET Cli_Prov = 5 WHERE Cli_Cod IN (1, 3)");
+    sql("UPDATE Clientes SET Cli_FacProv = 5 WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_Zona = 3 WHERE Cli_Cod IN (4, 5, 6)");
+    sql("UPDATE Clientes SET Cli_Estado = 2 WHERE Cli_Cod = 5");
+    sql("UPDATE Clientes SET Cli_Negro = 1 WHERE Cli_Cod = 6");
     frmMailing* w = abrirMailing();
-    struct Caso { QList<QPair<int, int>> criterios; int cobranza; QString condicion; };
-    // criterion indexes: 0 state, 6 zone, 8 province
+    struct Caso { QList<QPair<int, int>> criterios; int cobranza; const char* codigos; };
+    // criterion indexes: 0 state, 6 zone, 8 province (either of the two)
     const QList<Caso> casos = {
-        {{}, 0, " Cli_Email > ''"},
-        {{{8, 5}}, 0, "(Cli_Prov = 5 OR Cli_FacProv = 5) And Cli_Email > ''"},
-        {{{0, 1}, {6, 3}}, 1, "(Cli_Zona = 3) AND (Cli_Estado = 1) And (Cli_Negro = 0) And Cli_Email > ''"},
-        {{}, 2, "(Cli_Negro = 1) And Cli_Email > ''"},
+        {{}, 0, "1,2,4,5,6,7"},
+        {{{8, 5}}, 0, "1,2"},
+        {{{0, 1}, {6, 3}}, 1, "4"},
+        {{}, 2, "6"},
     };
     for (const Caso& c : casos) {
         w->cmdBorrar->click();
@@ -90,7 +97,12 @@ TEST_F(Mailing, CondicionDeLosCriterios)
             w->crit[i].cbo->setValue(QString::number(v));
         }
         w->optCob[c.cobranza]->click();
-        EXPECT_EQ(w->Condicion(), c.condicion);
+        const QString cond = w->Condicion();
+        bd::RS rs = cn().consultar("SELECT Cli_Cod FROM Clientes WHERE " + cond + " ORDER BY Cli_Cod");
+        ASSERT_TRUE(rs) << cond.toStdString() << ": " << cn().error().descripcion.toStdString();
+        QStringList codigos;
+        for (; !rs->Eof(); rs->MoveNext()) codigos << rs->campo(0).texto();
+        EXPECT_EQ(codigos.join(','), c.codigos) << cond.toStdString();
     }
 }
 

@@ -65,7 +65,8 @@ TEST_F(ReparacionesPrueba, TextosDeCodigosDeBarras)
     frmControles* f = panel();
     dialogos.respuestas = {ui::vbYes};
     f->cmdRapi_Click();
-    EXPECT_EQ(col(x1, "FVen_RapiPNW"), CodigoBarras("99490012"));
+    // pairs 99 49 00 12: 99 + 142, 49 + 48, 0 + 48, 12 + 48
+    EXPECT_EQ(col(x1, "FVen_RapiPNW"), QString::fromUtf8("(ña0<)"));
     EXPECT_EQ(col(x1, "FVen_RapiPNW"), QString("(") + QChar(241) + QChar('a') + QChar('0') + QChar('<') + ")");
     EXPECT_EQ(col(x2, "FVen_RapiPNW"), "()");
     EXPECT_EQ(col(antes, "FVen_RapiPNW"), "viejo");
@@ -75,7 +76,7 @@ TEST_F(ReparacionesPrueba, TextosDeCodigosDeBarras)
     dialogos.respuestas = {ui::vbYes};
     f->Command7_Click();
     EXPECT_EQ(col(n1, "FVen_RapiPNW"), "viejo");
-    EXPECT_EQ(col(n2, "FVen_RapiPNW"), CodigoBarras("55"));
+    EXPECT_EQ(col(n2, "FVen_RapiPNW"), QString::fromUtf8("(Å)"));   // 55 + 142
     EXPECT_EQ(f->Command7->text(), "Registros: 00000");
 }
 
@@ -89,11 +90,10 @@ TEST_F(ReparacionesPrueba, BanelcoSoloConAlgoQuePagar)
     frmControles* f = panel();
     dialogos.respuestas = {ui::vbYes};
     f->Command2_Click();
-    const QString cb = CodigoBarrasBanelco(CodigoPagoBanelco("123", 10), Moneda::desdeTexto("1234.57"), d);
-    ASSERT_EQ(cb.size(), 30);
-    EXPECT_EQ(col(pagar, "FVen_BanelcoCB"), cb);
-    EXPECT_EQ(col(pagar, "FVen_BanelcoNW"), CodigoBarras(cb));
-    EXPECT_EQ(col(pagar, "FVen_RapiPNW"), CodigoBarras("12"));
+    // worked by hand: payment code 123 000010 4, 1234,57 in cents, 04/03/2020, "00", check digit 4
+    EXPECT_EQ(col(pagar, "FVen_BanelcoCB"), "123000010400012345720200304004");
+    EXPECT_EQ(col(pagar, "FVen_BanelcoNW"), QString::fromUtf8("(<N01401G]Ö20NX4)"));
+    EXPECT_EQ(col(pagar, "FVen_RapiPNW"), "(<)");
     for (qint64 id : {cero, nc, bajo}) {
         EXPECT_EQ(col(id, "FVen_BanelcoCB"), "viejo") << id;
         EXPECT_EQ(col(id, "FVen_RapiPNW"), "viejo") << id;
@@ -101,8 +101,8 @@ TEST_F(ReparacionesPrueba, BanelcoSoloConAlgoQuePagar)
     EXPECT_EQ(f->Command2->text(), QString::fromUtf8("Terminé"));
     f->Text1->setText("123");
     f->Command1_Click();
-    EXPECT_EQ(f->Text2->text(), CodigoPagoBanelco("123", 123));
+    EXPECT_EQ(f->Text2->text(), "1230001234");
     f->Text1->setText("ab");
     f->Command1_Click();
-    EXPECT_EQ(f->Text2->text(), "123ab" + DigitoVerificador("123ab"));
+    EXPECT_EQ(f->Text2->text(), "123ab1");   // letters weigh 0: (1 + 2 x 3 + 3 x 5) / 2 = 11
 }
