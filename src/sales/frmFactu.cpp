@@ -517,6 +517,8 @@ void frmFactu::cmdVolver_Click()
 void frmFactu::CargarTablas()
 {
     llenando_ = true;
+    // a reload keeps the company chosen: the caption, point of sale and number shown are its own
+    const QString empresaElegida = cboEmpresa->Value();
     // each list loads on its own: an empty table leaves only its own list empty
     auto llenar = [](ui::ComboLista* c, bd::RS rs, const std::function<QString(const bd::Recordset&)>& fila) {
         c->RemoveAll();
@@ -551,7 +553,8 @@ void frmFactu::CargarTablas()
     llenar(cboEmpresa, empresas().getEmpresa("", "Emp_Id"), [&](const bd::Recordset& rs) {
         return campo(rs, "Emp_Id") + SeparadorCampos + campo(rs, "Emp_Nombre");
     });
-    cboEmpresa->setValue("6");
+    cboEmpresa->setValue(empresaElegida);
+    if (cboEmpresa->Value().isEmpty()) cboEmpresa->setValue("6");
     llenando_ = false;
 }
 
@@ -596,7 +599,7 @@ bool frmFactu::txtCliente_Validate()
         clienteValido_ = false;
         return false;
     }
-    if (clienteValido_ && clientes().Cod == *cod) return true;
+    // read again on every leave: a reload of the lists may have put other values in the combos
     clsClientes& c = clientes();
     bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(*cod), "");
     if (!rs || rs->RecordCount() != 1) {
@@ -880,7 +883,10 @@ void frmFactu::cmdFacturar_Click()
     QPointer<frmFactu> yo(this);
     {
         // the run yields row by row: nothing may start it again or change its lines meanwhile
-        ui::Ocupado ocupado{cmdFacturar, grd1, cmdLimpiar, cmdRecargar, cmdVolver};
+        // (the header included: what it shows is what gets stored)
+        ui::Ocupado ocupado{cmdFacturar, grd1,         cmdLimpiar,  cmdRecargar,   cmdVolver, txtCliente,
+                            txtPV,       txtFactura,   cboEmpresa,  cboTipo,       cboCondiPago, cboVendedor,
+                            cboImputacion, chkNegro,   fecFactura,  Frame3};
         const bool emitido = emitir();
         if (!yo) return;
         emitiendo_ = false;
@@ -999,6 +1005,13 @@ bool frmFactu::emitir()
         DeterminarComprobante();
     }
 
+    // what the header takes from the window, read before the run first yields
+    const QDate fecha = fecFactura->date();
+    const int condiPago = valorCombo(cboCondiPago);
+    const int imputacion = valorCombo(cboImputacion);
+    const int vendedor = valorCombo(cboVendedor);
+    const bool proforma = chkNegro->isChecked();
+
     // 4. lines
     if (!validarFilas(yo)) return false;
 
@@ -1033,7 +1046,6 @@ bool frmFactu::emitir()
     const Moneda ivaTotal = total - base;
 
     // 6. letter
-    const bool proforma = chkNegro->isChecked();
     const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
     const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
     const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
@@ -1045,16 +1057,16 @@ bool frmFactu::emitir()
     clsVentas& c = ventas();
     c.Tipo = QString(letra);
     c.Nro = *EnteroDeTexto(txtFactura->text());
-    c.Fecha = QDateTime(fecFactura->date(), QTime(0, 0));
+    c.Fecha = QDateTime(fecha, QTime(0, 0));
     const clsClientes& cli = clientes();
     c.Cliente = cli.Cod;
-    c.CondiPago = valorCombo(cboCondiPago);
+    c.CondiPago = condiPago;
     c.RazSocial = cli.FacNombre;
     c.CUIT = cli.CUIT;
     c.TasaIva = TasaIva;
     c.SitIVA = cli.TipoIva;
-    c.Imputacion = valorCombo(cboImputacion);
-    c.Vendedor = valorCombo(cboVendedor);
+    c.Imputacion = imputacion;
+    c.Vendedor = vendedor;
     c.BaseImponible = Redondeo(base) * signo;
     c.IVA = Redondeo(ivaTotal) * signo;
     c.Total = Redondeo(total) * signo;
@@ -1075,7 +1087,7 @@ bool frmFactu::emitir()
     if (QStringLiteral("ABXYKLPQ").contains(letra)) cuenta = 1;
     else if (letra == 'F' || letra == 'G') cuenta = 2;
     if (cuenta != 0) {
-        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecFactura->date(), cuenta, empresa, false);
+        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecha, cuenta, empresa, false);
         if (!saldo) {
             ui::MsgBox("No se pudo leer el saldo del cliente" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
             return false;
