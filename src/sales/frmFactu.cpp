@@ -880,6 +880,7 @@ void frmFactu::cmdFacturar_Click()
 {
     if (emitiendo_) return;
     emitiendo_ = true;
+    foco_ = nullptr;
     QPointer<frmFactu> yo(this);
     {
         // the run yields row by row: nothing may start it again or change its lines meanwhile
@@ -892,6 +893,8 @@ void frmFactu::cmdFacturar_Click()
         emitiendo_ = false;
         if (emitido) LimpiarFormulario();
     }
+    if (foco_) foco_->setFocus();
+    foco_ = nullptr;
 }
 
 bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
@@ -903,7 +906,7 @@ bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
         if (!yo) return false;
         if (grd1->celda(i, "Descripción").trimmed().isEmpty()) {
             ui::MsgBox("Falta ingresar una DESCRIPCION en la fila " + QString::number(i + 1), ui::vbExclamation);
-            grd1->setFocus();
+            enfocar(grd1);
             return false;
         }
         for (const char* c : {"Precio", "Iva", "Precio C/IVA", "Precio Total"})
@@ -926,7 +929,7 @@ bool frmFactu::emitir()
     // 1. entries
     if (txtCliente->text().trimmed().isEmpty()) {
         ui::MsgBox("Falta definir el CLIENTE", ui::vbExclamation);
-        txtCliente->setFocus();
+        enfocar(txtCliente);
         return false;
     }
     if (!clienteValido_ || clientes().Cod != EnteroDeTexto(txtCliente->text()).value_or(-1)) {
@@ -934,24 +937,24 @@ bool frmFactu::emitir()
         // exist): the record held belongs to another one
         if (!txtCliente_Validate()) {
             ui::MsgBox("No existe el CLIENTE " + txtCliente->text().trimmed(), ui::vbExclamation);
-            txtCliente->setFocus();
+            enfocar(txtCliente);
             return false;
         }
     }
     if (txtFactura->text().trimmed().isEmpty()) {
         ui::MsgBox("Falta definir el NRO. DE COMPROBANTE", ui::vbExclamation);
-        txtFactura->setFocus();
+        enfocar(txtFactura);
         return false;
     }
     const std::optional<int> nroCaja = EnteroDeTexto(txtFactura->text());
     if (!nroCaja || *nroCaja <= 0) {
         ui::MsgBox("El NRO. DE COMPROBANTE debe ser un número mayor que 0", ui::vbExclamation);
-        txtFactura->setFocus();
+        enfocar(txtFactura);
         return false;
     }
     if (FilasLineas() == 0) {
         ui::MsgBox("No hay ítems para facturar", ui::vbExclamation);
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     // a note names the voucher it refers to, and that voucher must be stored
@@ -960,13 +963,13 @@ bool frmFactu::emitir()
         QLineEdit* vacia = txtPV2->text().trimmed().isEmpty() ? txtPV2 : txtNro2->text().trimmed().isEmpty() ? txtNro2 : nullptr;
         if (vacia) {
             ui::MsgBox("No hay comprobante asociado", ui::vbExclamation);
-            vacia->setFocus();
+            enfocar(vacia);
             return false;
         }
         const std::optional<int> pv2 = EnteroDeTexto(txtPV2->text()), nro2 = EnteroDeTexto(txtNro2->text());
         if (!pv2 || !nro2) {
             ui::MsgBox("El comprobante asociado debe tener P.V. y Nro. numéricos", ui::vbExclamation);
-            txtPV2->setFocus();
+            enfocar(txtPV2);
             return false;
         }
         // of two vouchers of that number (two letters), the one stored first
@@ -979,7 +982,7 @@ bool frmFactu::emitir()
         if (asocId == 0) {
             ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2)
                            + " de este cliente y esta empresa", ui::vbExclamation);
-            txtNro2->setFocus();
+            enfocar(txtNro2);
             return false;
         }
         asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, asocId};
@@ -997,7 +1000,7 @@ bool frmFactu::emitir()
     const int pv = PuntoVentaEmision(empresa, pvCaja);
     if (pv == 0) {
         ui::MsgBox("Esta mal el Código de Empresa", ui::vbOKOnly);
-        cboEmpresa->setFocus();
+        enfocar(cboEmpresa);
         return false;
     }
     if (pv != pvCaja || (empresa == 1 && pvCaja != 4)) {
@@ -1033,14 +1036,14 @@ bool frmFactu::emitir()
         ui::MsgBox(tipo == 3 ? "La NOTA DE CREDITO quedaría con importe positivo: las bonificaciones superan a los ítems"
                              : "El total del comprobante es negativo: las bonificaciones superan a los ítems",
                    ui::vbExclamation);
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     // a voucher of no amount uses its number all the same: only when the user says so
     if (Redondeo(total).esCero()
         && ui::MsgBox("El comprobante tiene importe $ 0,00." + CRLF + CRLF + "¿Lo emite igual?",
                       ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) {
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     const Moneda ivaTotal = total - base;
@@ -1122,7 +1125,7 @@ bool frmFactu::emitir()
     if (!yo) return false;
     if (!g.ok()) {
         ui::MsgBox(g.mensaje + CRLF + "Los datos quedan en la ventana.", ui::vbExclamation);
-        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) txtFactura->setFocus();
+        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) enfocar(txtFactura);
         return false;
     }
     const int id = c.Id;

@@ -766,4 +766,10 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
     // all of it back within reach
     for (QWidget* c : QList<QWidget*>{w->txtCliente, w->cboEmpresa, w->cboVendedor, w->chkNegro, w->fecFactura})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    // a refused issue sends the focus to its box once the header is unlocked
+    QApplication::setActiveWindow(w->marco()->window());
+    w->cmdFacturar->setFocus();
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Falta definir el CLIENTE");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCliente);
 }
