@@ -1111,7 +1111,9 @@ void frmDCliente::Grabar()
         c.UserAlta = usuario_;
         c.Saldo = Moneda();
         if (!c.addCliente()) {
+            // the window stays open with what was typed, so the user can retry or change the code
             ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
+            return;
         } else {
             // the web learns of a customer only once it exists here
             novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaAlta(web));
@@ -1125,6 +1127,7 @@ void frmDCliente::Grabar()
         c.UserModi = usuario_;
         if (!leido || !c.updateClientes()) {
             ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
+            return;
         } else {
             if (cambioWeb) novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaCambio(web));
             auto nota = [&](const QString& previo, const QString& nuevo, const QString& error) {

@@ -3,6 +3,7 @@
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,12 +41,24 @@ void frmNube::armar()
         return c;
     };
     auto etiqueta = [&](const QString& t) { return new QLabel(t, this); };
+    // a password shows as dots until the user asks to read it
+    auto clave = [&](QLineEdit* c, QCheckBox*& mostrar, const char* nombre, QWidget* padre) {
+        c->setEchoMode(QLineEdit::Password);
+        mostrar = new QCheckBox("Mostrar", padre);
+        mostrar->setObjectName(nombre);
+        QObject::connect(mostrar, &QCheckBox::toggled, c,
+                         [c](bool ver) { c->setEchoMode(ver ? QLineEdit::Normal : QLineEdit::Password); });
+        auto* h = new QHBoxLayout;
+        h->addWidget(c, 1);
+        h->addWidget(mostrar);
+        return h;
+    };
     g->addWidget(etiqueta("Catálogo:"), 0, 0);
     g->addWidget(caja(txtCatalogo, "txtCatalogo", 50, true), 0, 1, 1, 3);
     g->addWidget(etiqueta("Servidor:"), 1, 0);
     g->addWidget(caja(txtServidor, "txtServidor", 15, true), 1, 1);
     g->addWidget(etiqueta("Contraseña ADMIN:"), 1, 2);
-    g->addWidget(caja(txtPWDAdmin, "txtPWDAdmin", 50, true), 1, 3);
+    g->addLayout(clave(caja(txtPWDAdmin, "txtPWDAdmin", 50, true), chkMostrarPWDAdmin, "chkMostrarPWDAdmin", this), 1, 3);
     g->addWidget(etiqueta("FTP:"), 2, 0);
     g->addWidget(caja(txtFTP, "txtFTP", 15, true), 2, 1);
     g->addWidget(etiqueta("Puerto:"), 2, 2);
@@ -53,7 +66,7 @@ void frmNube::armar()
     g->addWidget(etiqueta("FTP User:"), 3, 0);
     g->addWidget(caja(txtFTPUser, "txtFTPUser", 50, true), 3, 1);
     g->addWidget(etiqueta("FTP Pass:"), 3, 2);
-    g->addWidget(caja(txtFTPPass, "txtFTPPass", 50, true), 3, 3);
+    g->addLayout(clave(caja(txtFTPPass, "txtFTPPass", 50, true), chkMostrarFTPPass, "chkMostrarFTPPass", this), 3, 3);
     fecCrea = ui::CajaFecha(this, "fecCrea");
     fecInicio = ui::CajaFecha(this, "fecInicio");
     cmdPuesta = ui::Boton(this, "cmdPuesta", "Puesta en Servicio");
@@ -85,9 +98,10 @@ void frmNube::armar()
     web->addWidget(lLogin);
     web->addWidget(caja(txtLogin, "txtLogin", 15, false));
     web->addWidget(lClave);
-    web->addWidget(caja(txtPass, "txtPass", 10, false));
+    web->addLayout(clave(caja(txtPass, "txtPass", 10, false), chkMostrarPass, "chkMostrarPass", Frame1));
     txtLogin->setFont(normal);
     txtPass->setFont(normal);
+    chkMostrarPass->setFont(normal);
     raiz->addWidget(Frame1);
 
     auto* abajo = new QHBoxLayout;
@@ -136,6 +150,15 @@ void frmNube::Form_Activate()
     Label2->setText(".");
     clsNube& n = nube();
     bd::RS rs = n.getNube("Nube_Cliente = " + QString::number(cliente_), "");
+    if (!rs && n.UltimaFallo()) {
+        // not knowing whether the customer has an account, a save could add a second one
+        Label2->setText("No se pudo leer la cuenta");
+        cmdGrabar->setEnabled(false);
+        ui::MsgBox("No se pudo leer la cuenta NUBE del cliente; no se puede grabar.\r\n"
+                       + n.conexion().error().descripcion,
+                   ui::vbExclamation);
+        return;
+    }
     if (!rs) {
         Label2->setText("No hay registro");
         return;

@@ -5,6 +5,7 @@
 #include "renewals/clsNube.h"
 #include <memory>
 
+class QCheckBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,10 @@ public:
     QLineEdit* txtPass = nullptr;
     QPushButton* cmdGrabar = nullptr;
     QPushButton* cdmVolver = nullptr;
+    // the three passwords are masked; each of these shows its own
+    QCheckBox* chkMostrarPWDAdmin = nullptr;
+    QCheckBox* chkMostrarFTPPass = nullptr;
+    QCheckBox* chkMostrarPass = nullptr;
 
     void Form_Load() override;
     void Form_Activate() override;

@@ -17,7 +17,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFocusEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmImpreFactura);
@@ -36,6 +39,29 @@ bool EsNumero(const QString& t)
     static const QRegularExpression re("^[0-9]{1,9}$");
     return re.match(t).hasMatch();
 }
+
+// A range longer than this is a typing slip: "1-999999999" would fill the list for ever.
+constexpr qint64 MAX_RANGO = 10000;
+
+// Leaving the point-of-sale box with a value the vouchers cannot have takes the focus back.
+class FiltroPV : public QObject {
+public:
+    explicit FiltroPV(QLineEdit* caja) : QObject(caja), caja_(caja) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            const auto razon = static_cast<QFocusEvent*>(e)->reason();
+            if (razon != Qt::PopupFocusReason && razon != Qt::ActiveWindowFocusReason
+                && !frmImpreFactura::PuntoVentaValido(caja_->text())) {
+                QPointer<QLineEdit> c = caja_;
+                QTimer::singleShot(0, c, [c] { if (c && c->isVisible()) c->setFocus(); });
+            }
+        }
+        return false;
+    }
+private:
+    QLineEdit* caja_;
+};
 
 } // namespace impre_factura
 
@@ -79,8 +105,8 @@ void frmImpreFactura::armar()
     auto* n = new QHBoxLayout(nro);
     txtPV = new QLineEdit(nro);
     txtPV->setObjectName("txtPV");
-    txtPV->setMaxLength(1);
-    txtPV->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtPV));
+    txtPV->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), txtPV));
+    txtPV->installEventFilter(new impre_factura::FiltroPV(txtPV));
     n->addWidget(txtPV);
     n->addWidget(new QLabel("-", nro));
     txtNroFac = new QLineEdit(nro);
@@ -167,7 +193,7 @@ std::optional<QStringList> frmImpreFactura::Numeros(const QString& texto)
     const QString desde = partes[0].trimmed(), hasta = partes[1].trimmed();
     if (!impre_factura::EsNumero(desde) || !impre_factura::EsNumero(hasta)) return std::nullopt;
     const qint64 a = desde.toLongLong(), b = hasta.toLongLong();
-    if (a > b) return std::nullopt;
+    if (a > b || b - a >= impre_factura::MAX_RANGO) return std::nullopt;
     QStringList r;
     for (qint64 i = a; i <= b; ++i) r << QString::number(i);
     return r;
@@ -181,9 +207,14 @@ void frmImpreFactura::cmdAgregar_Click()
         ui::MsgBox(QString::fromUtf8("rango inválido"), ui::vbOKOnly);
         return;
     }
-    for (const QString& n : *numeros) {
+    // the list takes a range in slices: laid out again after every single number, ten
+    // thousand of them would take minutes
+    QPointer<frmImpreFactura> yo(this);
+    constexpr qsizetype tramo = 250;
+    for (qsizetype i = 0; i < numeros->size(); i += tramo) {
         ui::DoEvents();
-        lst1->addItem(n);
+        if (!yo) return;
+        lst1->addItems(numeros->mid(i, tramo));
     }
     txtNroFac->clear();
 }
@@ -194,27 +225,32 @@ void frmImpreFactura::cmdDelLista_Click()
     cmdImprimo->setEnabled(true);
 }
 
+bool frmImpreFactura::PuntoVentaValido(const QString& texto)
+{
+    bool ok = false;
+    const int pv = texto.trimmed().toInt(&ok);
+    return ok && pv >= 1 && pv <= 9;
+}
+
 void frmImpreFactura::cmdImprimo_Click()
 {
     if (lst1->count() == 0) return;
-    bool ok = false;
-    const int pv = txtPV->text().trimmed().toInt(&ok);
-    if (!ok || pv < 1 || pv > 9) {
+    if (!PuntoVentaValido(txtPV->text())) {
         txtPV->setFocus();
         return;
     }
+    const int pv = txtPV->text().trimmed().toInt();
     QList<qint64> numeros;
     for (int i = 0; i < lst1->count(); ++i) {
-        ui::DoEvents();
+        if (i % 250 == 0) ui::DoEvents();
         numeros << lst1->item(i)->text().toLongLong();   // only whole numbers reach the list
     }
     cmdImprimo->setEnabled(false);
     const int empresa = cboEmpresa->Value().toInt();
-    QStringList condicion;
-    for (qint64 n : numeros) condicion << "FVen_Nro = " + QString::number(n);
+    const QString condicion = impre_facturas::CondicionEn("FVen_Nro", numeros);
     const QString fin = "\r\n";
     const QString seleccion = impre_facturas::SeleccionFacturas(
-        true, "Where FVen_Pv = " + QString::number(pv) + " and (" + condicion.join(" OR ") + ")" + fin
+        true, "Where FVen_Pv = " + QString::number(pv) + " and " + condicion + fin
                   + "And FVen_Empresa = " + QString::number(empresa) + fin + impre_factura::CLASE[clase_] + " " + fin
                   + "order by FVen_Fecha, FVen_Nro " + fin);
     BorroProcedimiento("Rep_ImpreFactura");
@@ -231,16 +267,11 @@ void frmImpreFactura::cmdImprimo_Click()
     }
 
     // The vouchers the list names; only those that printed are marked.
-    QList<bd::Parametro> ps{bd::pEntero("FVen_Empresa", empresa), bd::pEntero("FVen_Pv", pv)};
-    QStringList marcas;
-    for (qint64 n : numeros) {
-        marcas << "FVen_Nro = ?";
-        ps << bd::pEntero("FVen_Nro", n);
-    }
-    const QString donde = "Where FVen_Empresa = ?" + fin + "And FVen_Pv = ? And (" + marcas.join(" OR ") + ")" + fin
+    const QList<bd::Parametro> ps{bd::pEntero("FVen_Empresa", empresa), bd::pEntero("FVen_Pv", pv)};
+    const QString donde = "Where FVen_Empresa = ?" + fin + "And FVen_Pv = ? And " + condicion + fin
                           + impre_factura::CLASE[clase_];
     QStringList sinFilas;
-    QStringList impresas;
+    QList<qint64> impresas;
     bd::RS rs = ventas_->conexion().consultar("SELECT FVen_Id, FVen_Tipo, FVen_Pv, FVen_Nro FROM Ventas " + donde
                                                   + " order by FVen_Fecha, FVen_Nro",
                                               ps);
@@ -250,14 +281,14 @@ void frmImpreFactura::cmdImprimo_Click()
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->campo("FVen_Id").largo();
-        if (conFilas.contains(id)) impresas << QString::number(id);
+        if (conFilas.contains(id)) impresas << id;
         else
             sinFilas << impre_facturas::NombreComprobante(rs->campo("FVen_Tipo").texto(), rs->campo("FVen_Pv").entero(),
                                                           rs->campo("FVen_Nro").largo());
     }
     if (!impresas.isEmpty()
         && !ventas_->conexion().ejecutar("Update ventas set fven_impresa = 1, fven_impresa2 = 1 " + donde
-                                             + " And FVen_Id IN (" + impresas.join(", ") + ")",
+                                             + " And " + impre_facturas::CondicionEn("FVen_Id", impresas),
                                          ps))
         ui::MsgBox("Error Actualizando Impresa en Ventas", ui::vbCritical);
     if (!sinFilas.isEmpty())

@@ -66,6 +66,19 @@ bool IdsConFilas(bd::Conexion& cn, const QString& seleccion, QSet<qint64>& ids)
     return true;
 }
 
+QString CondicionEn(const QString& columna, const QList<qint64>& valores)
+{
+    constexpr qsizetype tramo = 500;
+    if (valores.isEmpty()) return "(1 = 0)";
+    QStringList listas;
+    for (qsizetype i = 0; i < valores.size(); i += tramo) {
+        QStringList v;
+        for (qsizetype j = i; j < qMin(i + tramo, valores.size()); ++j) v << QString::number(valores[j]);
+        listas << columna + " IN (" + v.join(", ") + ")";
+    }
+    return "(" + listas.join(" OR ") + ")";
+}
+
 QString NombreComprobante(const QString& tipo, int pv, qint64 nro)
 {
     return tipo + " " + QString("%1").arg(pv, 4, 10, QChar('0')) + "-" + QString("%1").arg(nro, 8, 10, QChar('0'));
@@ -286,11 +299,11 @@ void frmImpreFacturas::Correr(bool duplicados)
             Resumen(true);
             return;
         }
-        QStringList ids;
-        for (int i = 0; i < cuantas_; ++i) ids << QString::number(grd1->celda(filas[i], colId).toLongLong());
+        QList<qint64> ids;
+        for (int i = 0; i < cuantas_; ++i) ids << grd1->celda(filas[i], colId).toLongLong();
         condicion_ = "FVen_Empresa = " + QString::number(empresa)
                      + (duplicados ? " And FVen_Impresa2 = 0 " : " And FVen_Impresa = 0 ")
-                     + impre_facturas::TEXTO_CLASE[clase_] + "FVen_Id = " + ids.join(" Or FVen_Id = ") + ")";
+                     + impre_facturas::TEXTO_CLASE[clase_] + impre_facturas::CondicionEn("FVen_Id", ids) + ")";
         const QString seleccion = impre_facturas::SeleccionFacturas(false, "Where " + condicion_ + "\r\n"
                                                                                 + "order by FVen_Fecha, FVen_Nro ");
         ui::DoEvents();
@@ -312,28 +325,34 @@ void frmImpreFacturas::Correr(bool duplicados)
         }
         QStringList sinFilas;
         int marcadas = 0;
-        for (int i = 0; i < cuantas_; ++i) {
-            const int f = filas[i];
-            const qint64 id = grd1->celda(f, colId).toLongLong();
-            if (!conFilas.contains(id)) {
-                omitidas.insert(id);
-                sinFilas << grd1->celda(f, "Tipo") + " " + grd1->celda(f, "Factura");
-                continue;
+        // the batch is marked whole or not at all; the box comes once the marks are undone
+        bool marcado = false;
+        {
+            bd::Transaccion t(ventas_->conexion());
+            marcado = t.ok();
+            for (int i = 0; marcado && i < cuantas_; ++i) {
+                const int f = filas[i];
+                const qint64 id = grd1->celda(f, colId).toLongLong();
+                if (!conFilas.contains(id)) {
+                    omitidas.insert(id);
+                    sinFilas << grd1->celda(f, "Tipo") + " " + grd1->celda(f, "Factura");
+                    continue;
+                }
+                ventas_->Id = int(id);
+                if (duplicados) {
+                    ventas_->ImpresaD = true;
+                    marcado = ventas_->updateFacturaImpreD();
+                } else {
+                    ventas_->Impresa = true;
+                    marcado = ventas_->updateFacturaImpre();
+                }
+                if (marcado) ++marcadas;
             }
-            ventas_->Id = int(id);
-            bool ok;
-            if (duplicados) {
-                ventas_->ImpresaD = true;
-                ok = ventas_->updateFacturaImpreD();
-            } else {
-                ventas_->Impresa = true;
-                ok = ventas_->updateFacturaImpre();
-            }
-            if (!ok) {
-                ui::MsgBox("Error actualizando Impre Facturas", ui::vbExclamation);
-                return;
-            }
-            ++marcadas;
+            marcado = marcado && t.confirmar();
+        }
+        if (!marcado) {
+            ui::MsgBox("Error actualizando Impre Facturas", ui::vbExclamation);
+            return;
         }
         if (!sinFilas.isEmpty())
             ui::MsgBox(QString::fromUtf8("Estas facturas no se imprimieron (les falta el cliente, su vendedor, su situación "

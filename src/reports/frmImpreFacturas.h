@@ -27,6 +27,10 @@ QString SeleccionFacturas(bool clienteObligatorio, const QString& where);
 // The keys of the vouchers the selection yields rows for; false when it could not be read.
 bool IdsConFilas(bd::Conexion& cn, const QString& seleccion, QSet<qint64>& ids);
 
+// "(columna IN (...) OR columna IN (...))" over the values, a few hundred to a list: SQLite
+// refuses a chain of a thousand ORs, and one endless IN list is no better for the server.
+QString CondicionEn(const QString& columna, const QList<qint64>& valores);
+
 // The text of a voucher for the messages, "A 0003-00000123".
 QString NombreComprobante(const QString& tipo, int pv, qint64 nro);
 

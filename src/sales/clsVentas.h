@@ -57,8 +57,8 @@ public:
     bool updateFactura();
     // Rows of Ventas for an SQL condition and order (either may be blank); exactly one row
     // loads the properties (not SaldoCli nor SqlListado). Nothing when no row matched or the
-    // query failed, and when a column that must hold a value is NULL (the properties loaded
-    // before it keep their new values).
+    // query failed, and when a column that must hold a value is NULL (then the properties keep
+    // the previous voucher whole).
     bd::RS getFactura(const QString& Condicion, const QString& Orden);
 
     // ---- issuing: the whole voucher in one transaction, its number drawn inside it ----

@@ -72,7 +72,8 @@ void cortarTextos(clsVentas& v)
     cortar(v.Banelco, 10);
 }
 
-bool cargar(clsVentas& v, const bd::Recordset& rs)
+namespace {
+bool cargarEn(clsVentas& v, const bd::Recordset& rs)
 {
     // in the record's order; a NULL where a value is needed ends the load there
     bool bien = true;
@@ -147,6 +148,18 @@ bool cargar(clsVentas& v, const bd::Recordset& rs)
     texto("FVen_AFIPCB", v.AFIPCB);
     texto("FVen_AFIPNW", v.AFIPNW);
     return bien;
+}
+} // namespace
+
+bool cargar(clsVentas& v, const bd::Recordset& rs)
+{
+    // a row that stops midway must not leave the record half this voucher, half the previous one
+    clsVentas leida(v.conexion());
+    if (!cargarEn(leida, rs)) return false;
+    v.Id = leida.Id;
+    for (const auto& c : columnas(false))
+        std::visit([&](auto m) { v.*m = leida.*m; }, c.miembro);
+    return true;
 }
 
 QList<bd::Parametro> parametros(const clsVentas& v)

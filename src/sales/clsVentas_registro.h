@@ -12,8 +12,8 @@ const marco::Tabla<clsVentas>& tablaUpdate();
 // Unset texts become empty ones (stored as '', not NULL); RazSocial, CUIT, Leyenda and Banelco longer than their columns once trimmed keep their first
 // characters, as the row will.
 void cortarTextos(clsVentas& v);
-// Loads the current row; false at the first NULL in a column that must hold a value (the
-// properties before it keep what they took).
+// Loads the current row; false, and the record untouched, when a column that must hold a
+// value is NULL.
 bool cargar(clsVentas& v, const bd::Recordset& rs);
 // The bound values of the insert, in the order of the columns of clsVentas::tabla().
 QList<bd::Parametro> parametros(const clsVentas& v);

@@ -517,6 +517,8 @@ void frmFactu::cmdVolver_Click()
 void frmFactu::CargarTablas()
 {
     llenando_ = true;
+    // a reload keeps the company chosen: the caption, point of sale and number shown are its own
+    const QString empresaElegida = cboEmpresa->Value();
     // each list loads on its own: an empty table leaves only its own list empty
     auto llenar = [](ui::ComboLista* c, bd::RS rs, const std::function<QString(const bd::Recordset&)>& fila) {
         c->RemoveAll();
@@ -551,7 +553,8 @@ void frmFactu::CargarTablas()
     llenar(cboEmpresa, empresas().getEmpresa("", "Emp_Id"), [&](const bd::Recordset& rs) {
         return campo(rs, "Emp_Id") + SeparadorCampos + campo(rs, "Emp_Nombre");
     });
-    cboEmpresa->setValue("6");
+    cboEmpresa->setValue(empresaElegida);
+    if (cboEmpresa->Value().isEmpty()) cboEmpresa->setValue("6");
     llenando_ = false;
 }
 
@@ -596,7 +599,7 @@ bool frmFactu::txtCliente_Validate()
         clienteValido_ = false;
         return false;
     }
-    if (clienteValido_ && clientes().Cod == *cod) return true;
+    // read again on every leave: a reload of the lists may have put other values in the combos
     clsClientes& c = clientes();
     bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(*cod), "");
     if (!rs || rs->RecordCount() != 1) {
@@ -877,15 +880,21 @@ void frmFactu::cmdFacturar_Click()
 {
     if (emitiendo_) return;
     emitiendo_ = true;
+    foco_ = nullptr;
     QPointer<frmFactu> yo(this);
     {
         // the run yields row by row: nothing may start it again or change its lines meanwhile
-        ui::Ocupado ocupado{cmdFacturar, grd1, cmdLimpiar, cmdRecargar, cmdVolver};
+        // (the header included: what it shows is what gets stored)
+        ui::Ocupado ocupado{cmdFacturar, grd1,         cmdLimpiar,  cmdRecargar,   cmdVolver, txtCliente,
+                            txtPV,       txtFactura,   cboEmpresa,  cboTipo,       cboCondiPago, cboVendedor,
+                            cboImputacion, chkNegro,   fecFactura,  Frame3};
         const bool emitido = emitir();
         if (!yo) return;
         emitiendo_ = false;
         if (emitido) LimpiarFormulario();
     }
+    if (foco_) foco_->setFocus();
+    foco_ = nullptr;
 }
 
 bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
@@ -897,7 +906,7 @@ bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
         if (!yo) return false;
         if (grd1->celda(i, "Descripción").trimmed().isEmpty()) {
             ui::MsgBox("Falta ingresar una DESCRIPCION en la fila " + QString::number(i + 1), ui::vbExclamation);
-            grd1->setFocus();
+            enfocar(grd1);
             return false;
         }
         for (const char* c : {"Precio", "Iva", "Precio C/IVA", "Precio Total"})
@@ -920,7 +929,7 @@ bool frmFactu::emitir()
     // 1. entries
     if (txtCliente->text().trimmed().isEmpty()) {
         ui::MsgBox("Falta definir el CLIENTE", ui::vbExclamation);
-        txtCliente->setFocus();
+        enfocar(txtCliente);
         return false;
     }
     if (!clienteValido_ || clientes().Cod != EnteroDeTexto(txtCliente->text()).value_or(-1)) {
@@ -928,24 +937,24 @@ bool frmFactu::emitir()
         // exist): the record held belongs to another one
         if (!txtCliente_Validate()) {
             ui::MsgBox("No existe el CLIENTE " + txtCliente->text().trimmed(), ui::vbExclamation);
-            txtCliente->setFocus();
+            enfocar(txtCliente);
             return false;
         }
     }
     if (txtFactura->text().trimmed().isEmpty()) {
         ui::MsgBox("Falta definir el NRO. DE COMPROBANTE", ui::vbExclamation);
-        txtFactura->setFocus();
+        enfocar(txtFactura);
         return false;
     }
     const std::optional<int> nroCaja = EnteroDeTexto(txtFactura->text());
     if (!nroCaja || *nroCaja <= 0) {
         ui::MsgBox("El NRO. DE COMPROBANTE debe ser un número mayor que 0", ui::vbExclamation);
-        txtFactura->setFocus();
+        enfocar(txtFactura);
         return false;
     }
     if (FilasLineas() == 0) {
         ui::MsgBox("No hay ítems para facturar", ui::vbExclamation);
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     // a note names the voucher it refers to, and that voucher must be stored
@@ -954,13 +963,13 @@ bool frmFactu::emitir()
         QLineEdit* vacia = txtPV2->text().trimmed().isEmpty() ? txtPV2 : txtNro2->text().trimmed().isEmpty() ? txtNro2 : nullptr;
         if (vacia) {
             ui::MsgBox("No hay comprobante asociado", ui::vbExclamation);
-            vacia->setFocus();
+            enfocar(vacia);
             return false;
         }
         const std::optional<int> pv2 = EnteroDeTexto(txtPV2->text()), nro2 = EnteroDeTexto(txtNro2->text());
         if (!pv2 || !nro2) {
             ui::MsgBox("El comprobante asociado debe tener P.V. y Nro. numéricos", ui::vbExclamation);
-            txtPV2->setFocus();
+            enfocar(txtPV2);
             return false;
         }
         // of two vouchers of that number (two letters), the one stored first
@@ -973,7 +982,7 @@ bool frmFactu::emitir()
         if (asocId == 0) {
             ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2)
                            + " de este cliente y esta empresa", ui::vbExclamation);
-            txtNro2->setFocus();
+            enfocar(txtNro2);
             return false;
         }
         asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, asocId};
@@ -991,13 +1000,20 @@ bool frmFactu::emitir()
     const int pv = PuntoVentaEmision(empresa, pvCaja);
     if (pv == 0) {
         ui::MsgBox("Esta mal el Código de Empresa", ui::vbOKOnly);
-        cboEmpresa->setFocus();
+        enfocar(cboEmpresa);
         return false;
     }
     if (pv != pvCaja || (empresa == 1 && pvCaja != 4)) {
         txtPV->setText(QString::number(pv));
         DeterminarComprobante();
     }
+
+    // what the header takes from the window, read before the run first yields
+    const QDate fecha = fecFactura->date();
+    const int condiPago = valorCombo(cboCondiPago);
+    const int imputacion = valorCombo(cboImputacion);
+    const int vendedor = valorCombo(cboVendedor);
+    const bool proforma = chkNegro->isChecked();
 
     // 4. lines
     if (!validarFilas(yo)) return false;
@@ -1020,20 +1036,19 @@ bool frmFactu::emitir()
         ui::MsgBox(tipo == 3 ? "La NOTA DE CREDITO quedaría con importe positivo: las bonificaciones superan a los ítems"
                              : "El total del comprobante es negativo: las bonificaciones superan a los ítems",
                    ui::vbExclamation);
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     // a voucher of no amount uses its number all the same: only when the user says so
     if (Redondeo(total).esCero()
         && ui::MsgBox("El comprobante tiene importe $ 0,00." + CRLF + CRLF + "¿Lo emite igual?",
                       ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) {
-        grd1->setFocus();
+        enfocar(grd1);
         return false;
     }
     const Moneda ivaTotal = total - base;
 
     // 6. letter
-    const bool proforma = chkNegro->isChecked();
     const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
     const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
     const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
@@ -1045,16 +1060,16 @@ bool frmFactu::emitir()
     clsVentas& c = ventas();
     c.Tipo = QString(letra);
     c.Nro = *EnteroDeTexto(txtFactura->text());
-    c.Fecha = QDateTime(fecFactura->date(), QTime(0, 0));
+    c.Fecha = QDateTime(fecha, QTime(0, 0));
     const clsClientes& cli = clientes();
     c.Cliente = cli.Cod;
-    c.CondiPago = valorCombo(cboCondiPago);
+    c.CondiPago = condiPago;
     c.RazSocial = cli.FacNombre;
     c.CUIT = cli.CUIT;
     c.TasaIva = TasaIva;
     c.SitIVA = cli.TipoIva;
-    c.Imputacion = valorCombo(cboImputacion);
-    c.Vendedor = valorCombo(cboVendedor);
+    c.Imputacion = imputacion;
+    c.Vendedor = vendedor;
     c.BaseImponible = Redondeo(base) * signo;
     c.IVA = Redondeo(ivaTotal) * signo;
     c.Total = Redondeo(total) * signo;
@@ -1075,7 +1090,7 @@ bool frmFactu::emitir()
     if (QStringLiteral("ABXYKLPQ").contains(letra)) cuenta = 1;
     else if (letra == 'F' || letra == 'G') cuenta = 2;
     if (cuenta != 0) {
-        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecFactura->date(), cuenta, empresa, false);
+        const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecha, cuenta, empresa, false);
         if (!saldo) {
             ui::MsgBox("No se pudo leer el saldo del cliente" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
             return false;
@@ -1110,7 +1125,7 @@ bool frmFactu::emitir()
     if (!yo) return false;
     if (!g.ok()) {
         ui::MsgBox(g.mensaje + CRLF + "Los datos quedan en la ventana.", ui::vbExclamation);
-        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) txtFactura->setFocus();
+        if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) enfocar(txtFactura);
         return false;
     }
     const int id = c.Id;

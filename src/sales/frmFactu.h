@@ -148,6 +148,8 @@ private:
     void proponerNumero(int empresa, int pv, QChar letra);
     bool emitir();
     bool validarFilas(QPointer<frmFactu>& yo);
+    // The control a refused issue sends the user to; it gets the focus once the run unlocks.
+    void enfocar(QWidget* w) { foco_ = w; }
 
     clsClientes& clientes();
     clsIva& iva();
@@ -179,5 +181,6 @@ private:
     bool ivaEncontrado_ = false;
     QString propuesta_;              // the number the window last proposed
     bool emitiendo_ = false;
+    QPointer<QWidget> foco_;
     bool llenando_ = false;
 };

@@ -496,17 +496,61 @@ TEST_F(FichaCliente, AltaGrabaElRegistroYLasNovedadesDeLaWeb)
     EXPECT_EQ(dialogos.mensajes(), QStringList{"El cliente no tiene CUIT: su clave de la página web queda pendiente."});
     EXPECT_EQ(codif::lineas(novedades()).size(), 3);
 
-    // a code another user took meanwhile: the add fails, the web hears nothing
+    // a code another user took meanwhile: the add fails, the web hears nothing, and the window
+    // stays open with what was typed
     dialogos.limpiar();
     QPointer<frmDCliente> d = nuevo(802);
     d->txtNombre->setFocus();
     cliente(802, "Ganador");
+    d->txtNombre->setText("Perdedor");
     d->txtCUIT->setText("20-12345678-6");
     d->cmdOk->click();
-    EXPECT_TRUE(cerrada(d));
+    ASSERT_FALSE(cerrada(d));
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Hubo un error en alta de Cliente"});
     EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 802").toString(), "Ganador");
     EXPECT_EQ(codif::lineas(novedades()).size(), 3);
+    EXPECT_EQ(d->txtCodigo->text(), "802");
+    EXPECT_EQ(d->txtNombre->text(), "Perdedor");
+    EXPECT_EQ(d->txtCUIT->text(), "20-12345678-6");
+
+    // another code and Ok again: one row, one pair of web lines
+    dialogos.limpiar();
+    d->txtCodigo->setText("803");
+    d->txtLicencia->setText("LIC803");
+    d->cmdOk->click();
+    EXPECT_TRUE(cerrada(d)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 803").toString(), "Perdedor");
+    EXPECT_EQ(codif::lineas(novedades()).size(), 5);
+}
+
+TEST_F(FichaCliente, AltaRechazadaPorLaBaseDejaLaFichaAbierta)
+{
+    if (usaPostgres()) {
+        sql("CREATE FUNCTION no_alta() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'bloqueado'; END $$ LANGUAGE plpgsql");
+        sql("CREATE TRIGGER bloqueo BEFORE INSERT ON Clientes FOR EACH ROW EXECUTE FUNCTION no_alta()");
+    } else {
+        sql("CREATE TRIGGER bloqueo BEFORE INSERT ON Clientes BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    }
+    QPointer<frmDCliente> w = nuevo(810);
+    w->txtNombre->setText("Tipeado");
+    w->txtEmail->setText("t@x.com");
+    w->cmdOk->click();
+    ASSERT_FALSE(cerrada(w));
+    EXPECT_EQ(dialogos.ultimo(), "Hubo un error en alta de Cliente");
+    EXPECT_EQ(w->Tag, "Agregar");
+    EXPECT_EQ(w->txtCodigo->text(), "810");
+    EXPECT_EQ(w->txtNombre->text(), "Tipeado");
+    EXPECT_EQ(w->txtEmail->text(), "t@x.com");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
+    EXPECT_TRUE(novedades().isEmpty());
+
+    // the refusal lifted: the same Ok stores it once
+    sql("DROP TRIGGER bloqueo" + QString(usaPostgres() ? " ON Clientes" : ""));
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 810").toString(), "Tipeado");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 1);
 }
 
 TEST_F(FichaCliente, EdicionEscribeCambioWebYNotasSoloTrasGrabar)
@@ -546,10 +590,22 @@ TEST_F(FichaCliente, EdicionEscribeCambioWebYNotasSoloTrasGrabar)
     v->txtNombre->setText("Otro Nombre");
     elegir(v->cboEstado, 1);
     v->cmdOk->click();
-    EXPECT_TRUE(cerrada(v));
+    ASSERT_FALSE(cerrada(v));
     EXPECT_EQ(dialogos.ultimo(), "Hubo un error actualizando el Cliente");
     EXPECT_EQ(codif::lineas(novedades()).size(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), 2);
+    EXPECT_EQ(v->txtNombre->text(), "Otro Nombre");
+    EXPECT_EQ(v->cboEstado->Text(), "Activo");
+
+    // the refusal lifted: Ok again writes the change, its web line and its one note
+    sql("DROP TRIGGER bloqueo" + QString(usaPostgres() ? " ON Clientes" : ""));
+    dialogos.limpiar();
+    v->cmdOk->click();
+    EXPECT_TRUE(cerrada(v)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 50").toString(), "Otro Nombre");
+    EXPECT_EQ(codif::lineas(novedades()).size(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), 3);
+    EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle ORDER BY Det_Id DESC LIMIT 1").toString(), "*** De No Renovado a Activo");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -905,7 +961,7 @@ TEST_F(FichaCliente, NovedadesCorrenEnLaBaseDeLaWeb)
     d->txtCodigo->setText("901");
     d->txtCUIT->setText("20-12345678-6");
     d->cmdOk->click();
-    EXPECT_TRUE(cerrada(d));
+    EXPECT_FALSE(cerrada(d)) << "kept open with what was typed";
     EXPECT_EQ(codif::lineas(novedades()).size(), 6);
 
     ASSERT_TRUE(web.ejecutarArchivo(novedades::ArchivoNovedades(), "latin1", &error)) << error.toStdString();

@@ -2,6 +2,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/fechas.h"
 #include "renewals/frmNube.h"
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -178,18 +179,74 @@ TEST_F(NubeVentana, DosCuentasYConsultaFallida)
     });
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube").toInt(), 2);
 
+    // the account cannot be read: said so, and no save that could add a second account
     sql("ALTER TABLE Nube RENAME TO NubeAparte");
+    dialogos.limpiar();
+    const bool cerrada = conVentana(5, [&](frmNube* w) {
+        EXPECT_EQ(w->Label2->text(), "No se pudo leer la cuenta");
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la cuenta NUBE del cliente")) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(dialogos.mostrados.last().estilo & 0x70, ui::vbExclamation);
+        EXPECT_FALSE(w->cmdGrabar->isEnabled());
+        EXPECT_FALSE(w->cmdPuesta->isEnabled());
+        completar(w);
+        sql("ALTER TABLE NubeAparte RENAME TO Nube");
+        w->cmdGrabar->click();
+    });
+    EXPECT_FALSE(cerrada);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 5").toInt(), 2);
+
+    // the login lookup fails at the save: nothing is stored
     conVentana(9, [&](frmNube* w) {
         EXPECT_EQ(w->Label2->text(), "No hay registro");
         completar(w);
         w->txtLogin->setText("nuevo");
         w->txtPass->setText("clave");
+        sql("ALTER TABLE Nube RENAME TO NubeAparte");
         dialogos.limpiar();
         w->cmdGrabar->click();
         ASSERT_EQ(dialogos.mensajes().size(), 1);
         EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo verificar"));
         EXPECT_TRUE(w->cmdGrabar->isEnabled());
+        sql("ALTER TABLE NubeAparte RENAME TO Nube");
     });
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 9").toInt(), 0);
+}
+
+// The three passwords show as dots until their own "Mostrar" is ticked; what is stored is the
+// text typed.
+TEST_F(NubeVentana, ClavesEnmascaradas)
+{
+    cuenta(5, "web5");
+    conVentana(5, [&](frmNube* w) {
+        const struct { QLineEdit* caja; QCheckBox* mostrar; const char* valor; } claves[] = {
+            {w->txtPWDAdmin, w->chkMostrarPWDAdmin, ""},
+            {w->txtFTPPass, w->chkMostrarFTPPass, "p"},
+            {w->txtPass, w->chkMostrarPass, "clave"},
+        };
+        for (const auto& c : claves) {
+            SCOPED_TRACE(c.caja->objectName().toStdString());
+            EXPECT_EQ(c.caja->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(c.caja->text(), c.valor);
+            EXPECT_EQ(c.mostrar->text(), "Mostrar");
+            EXPECT_FALSE(c.mostrar->isChecked());
+            c.mostrar->click();
+            EXPECT_EQ(c.caja->echoMode(), QLineEdit::Normal);
+            for (const auto& otra : claves)
+                if (otra.caja != c.caja) EXPECT_EQ(otra.caja->echoMode(), otra.mostrar->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+            c.mostrar->click();
+            EXPECT_EQ(c.caja->echoMode(), QLineEdit::Password);
+        }
+        w->txtPWDAdmin->setText("Adm!n 9");
+        w->txtFTPPass->setText("ftp#2");
+        w->txtPass->setText("web$3");
+        w->cmdGrabar->click();
+    });
+    bd::RS rs = cn().consultar("SELECT Nube_PWDAdmin, Nube_FTPPass, Nube_Pass FROM Nube");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Nube_PWDAdmin").texto(), "Adm!n 9");
+    EXPECT_EQ(rs->campo("Nube_FTPPass").texto(), "ftp#2");
+    EXPECT_EQ(rs->campo("Nube_Pass").texto(), "web$3");
 }
 
 // Leaving the server box fills a blank file-transfer host, never a typed one.

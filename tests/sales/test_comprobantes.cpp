@@ -177,14 +177,32 @@ TEST_F(Comprobantes, NulosSeLeenSegunLaColumna)
     ASSERT_TRUE(v.updateFactura());
     EXPECT_EQ(valor("SELECT FVen_PV FROM Ventas").toInt(), 1);
 
-    // a NULL total ends the load: what came before it is loaded, the rest is not
-    sql("UPDATE Ventas SET FVen_Total = NULL, FVen_IVA = 3");
+    // a NULL total ends the load: the record keeps the voucher read before, whole
+    clsVentas buena;
+    test_comprobantes::llenar(buena);
+    ASSERT_TRUE(buena.addFactura());
+    sql("UPDATE Ventas SET FVen_Total = NULL, FVen_IVA = 3 WHERE FVen_Tipo = 'X'");
     clsVentas w;
-    w.Saldo = Moneda::desdeTexto("8");
+    ASSERT_TRUE(w.getFactura("FVen_Id = " + QString::number(buena.Id), ""));
     EXPECT_FALSE(w.getFactura("FVen_Tipo = 'x'", "FVen_Nro"));
-    EXPECT_EQ(w.Nro, 5);
-    EXPECT_EQ(w.IVA, Moneda::desdeTexto("3"));
-    EXPECT_EQ(w.Saldo, Moneda::desdeTexto("8"));
+    EXPECT_EQ(w.Id, buena.Id);
+    EXPECT_EQ(w.Tipo, "A");
+    EXPECT_EQ(w.Nro, 7);
+    EXPECT_EQ(w.Fecha.date(), QDate(2026, 3, 15));
+    EXPECT_EQ(w.Cliente, 40000);
+    EXPECT_EQ(w.CondiPago, 2);
+    EXPECT_EQ(w.RazSocial, QString::fromUtf8("Ferretería Ñandú"));
+    EXPECT_EQ(w.BaseImponible, Moneda::desdeTexto("100"));
+    EXPECT_EQ(w.TasaIva, 10.5);
+    EXPECT_EQ(w.IVA, Moneda::desdeTexto("10.5"));
+    EXPECT_EQ(w.Total, Moneda::desdeTexto("110.5"));
+    EXPECT_TRUE(w.Automatica);
+    EXPECT_EQ(w.Saldo, Moneda::desdeTexto("5.25"));
+    EXPECT_EQ(w.Empresa, 1);
+    EXPECT_EQ(w.PV, 3);
+    EXPECT_TRUE(w.Anexo);
+    EXPECT_EQ(w.BanelcoNW, "(ab)");
+    sql("DELETE FROM Ventas WHERE FVen_Id = " + QString::number(buena.Id));
 
     // two rows: both come back and the properties stay
     sql("UPDATE Ventas SET FVen_Total = 1");

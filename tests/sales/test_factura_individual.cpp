@@ -696,3 +696,80 @@ TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
     EXPECT_EQ(cuantas("Ventas"), 1) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_FALSE(dialogos.mensajes().join("|").contains("$ 0,00"));
 }
+
+TEST_F(FacturaIndividual, RecargarYVolverAlClienteRestableceSusValores)
+{
+    // a salesman and a condition of smaller codes than the customer's
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'Ana')");
+    cae::SolicitanteTemporal s([&](int) { return QString("1"); });
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 103));
+    EXPECT_EQ(w->cboEmpresa->Value(), "2");
+    EXPECT_EQ(w->cboVendedor->Value(), "5");
+    EXPECT_EQ(w->cboCondiPago->Value(), "2");
+    linea(w, 0, "Servicio", "100");
+    w->cmdRecargar->click();
+    // the lists start over at their smallest codes; the company chosen stays
+    EXPECT_EQ(w->cboVendedor->Value(), "2");
+    EXPECT_EQ(w->cboCondiPago->Value(), "1");
+    EXPECT_EQ(w->cboEmpresa->Value(), "2");
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo C");
+    // leaving the box with the same customer reads it again
+    QApplication::setActiveWindow(w->marco()->window());
+    w->txtCliente->setFocus();
+    w->txtPV->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cboVendedor->Value(), "5");
+    EXPECT_EQ(w->cboCondiPago->Value(), "2");
+    EXPECT_EQ(w->cboImputacion->Value(), "10");
+    EXPECT_EQ(w->cboEmpresa->Value(), "2");
+    emitir(w);
+    bd::RS rs = cn().consultar("SELECT FVen_Empresa, FVen_Vendedor, FVen_CondiPago, FVen_Imputacion, FVen_Tipo FROM Ventas");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(rs->campo("FVen_Empresa").entero(), 2);
+    EXPECT_EQ(rs->campo("FVen_Vendedor").entero(), 5);
+    EXPECT_EQ(rs->campo("FVen_CondiPago").entero(), 2);
+    EXPECT_EQ(rs->campo("FVen_Imputacion").entero(), 10);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto(), "K");
+}
+
+TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
+{
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'Ana')");
+    frmFactu* w = abrirFactu();
+    w->fecFactura->setDate(QDate(2026, 2, 1));
+    ASSERT_TRUE(cliente(w, 106));
+    linea(w, 0, "Servicio", "100");
+    linea(w, 1, "Otro", "10");
+    // while the run yields, the header is out of reach; a change made regardless is not taken
+    QStringList habilitados;
+    QTimer::singleShot(0, w, [&] {
+        const QList<QWidget*> cabecera{w->txtCliente, w->txtPV,      w->txtFactura,    w->cboEmpresa,
+                                       w->cboTipo,    w->cboCondiPago, w->cboVendedor, w->cboImputacion,
+                                       w->chkNegro,   w->fecFactura, w->txtPV2};
+        for (QWidget* c : cabecera)
+            if (c->isEnabled()) habilitados << c->objectName();
+        w->fecFactura->setDate(QDate(2026, 3, 9));
+        w->cboVendedor->setValue("2");
+        w->cboCondiPago->setValue("1");
+        w->chkNegro->setChecked(true);
+    });
+    emitir(w);
+    EXPECT_TRUE(habilitados.isEmpty()) << habilitados.join(", ").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    bd::RS rs = cn().consultar("SELECT FVen_Fecha, FVen_Vendedor, FVen_CondiPago, FVen_Tipo FROM Ventas");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("FVen_Fecha").fechaHora().date(), QDate(2026, 2, 1));
+    EXPECT_EQ(rs->campo("FVen_Vendedor").entero(), 5);
+    EXPECT_EQ(rs->campo("FVen_CondiPago").entero(), 2);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto(), "A");
+    // all of it back within reach
+    for (QWidget* c : QList<QWidget*>{w->txtCliente, w->cboEmpresa, w->cboVendedor, w->chkNegro, w->fecFactura})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    // a refused issue sends the focus to its box once the header is unlocked
+    QApplication::setActiveWindow(w->marco()->window());
+    w->cmdFacturar->setFocus();
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Falta definir el CLIENTE");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCliente);
+}
