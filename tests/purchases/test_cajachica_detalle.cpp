@@ -5,8 +5,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
-TEST(CajaChicaDetalle, SeMuestraComoSeGuardo) {}
-
 class CajaChicaDetalleVentana : public prueba::VentanaPrueba {};
 
 TEST_F(CajaChicaDetalleVentana, DetalleConBlancosTalCual)
