@@ -422,13 +422,13 @@ void frmAgenda::cmdOk_Click()
         agenda_.UserAlta = IdUsuario;
         agenda_.FecAlta = QDateTime::currentDateTime();
         agenda_.PCAlta = NombreEquipo;
-        agenda_.addAgenda();
     } else {
         agenda_.UserModi = IdUsuario;
         agenda_.FecModi = QDateTime::currentDateTime();
         agenda_.PCModi = NombreEquipo.left(20);
-        agenda_.updateAgenda();
     }
+    // a refused write has shown its boxes: the window stays with what was typed
+    if (!(agregando_ ? agenda_.addAgenda() : agenda_.updateAgenda())) return;
     CargarEventos();
     Unload();
 }

@@ -211,12 +211,28 @@ void frmVisita::cmdMail_Click()
     }
     // the rows shown must be the chosen visitor's: the filter runs for them first
     Filtro();
+    // a bad range or no visits has already been told: an empty schedule is not mailed
+    if (grd1->Rows() == 0) return;
     const QString visitante = cboVisitante->Text();
     const QString nl = "\r\n";
     QString texto = visitante + ":" + nl + nl;
     for (int r = 0; r < grd1->Rows(); ++r) {
-        clientes_.getClientes("Cli_Cod=" + QString::number(EnteroDeTexto(grd1->celda(r, "Clientes")).value_or(0)), "");
-        texto += correovisitas::LineasCliente("", clientes_, grd1->celda(r, "Fecha"), grd1->celda(r, "Hora"));
+        const int codigo = EnteroDeTexto(grd1->celda(r, "Clientes")).value_or(0);
+        // a fresh record per row: a missing customer never prints the previous row's data
+        clsClientes cli;
+        if (!cli.getClientes("Cli_Cod=" + QString::number(codigo), "")) {
+            bool ok = false;
+            const QVariant n = cli.conexion().valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = ?",
+                                                    {bd::pEntero("Cli_Cod", codigo)}, &ok);
+            if (!ok || n.toInt() != 0) {
+                QString msg = "Error leyendo el cliente " + QString::number(codigo);
+                if (cli.conexion().error().hay()) msg += nl + cli.conexion().error().descripcion;
+                ui::MsgBox(msg, ui::vbExclamation);
+                return;
+            }
+            cli.Nombre = QString::number(codigo);   // deleted meanwhile: its code, empty lines
+        }
+        texto += correovisitas::LineasCliente("", cli, grd1->celda(r, "Fecha"), grd1->celda(r, "Hora"));
         texto += "Observ   : " + grd1->celda(r, "EstMotivo") + QString(66, '=') + nl + nl;
     }
     const auto cod = EnteroDeTexto(cboVisitante->Value());

@@ -2,6 +2,7 @@
 #include "cards/VentanaTarjetas.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
+#include "purchases/frmCajaChica.h"
 #include "shell/Todo.h"
 #include <QEvent>
 #include <QGridLayout>
@@ -31,10 +32,9 @@ QString ControlarCodigo(const QString& texto, int* codigo)
 
 QString ControlarImporte(const QString& texto, const QString& faltaImporte, Moneda* importe)
 {
-    QString t = texto.trimmed();
-    t.remove('$');
+    // as typed, or as the amount format shows it ("$1.234,50", "($1,00)")
     bool ok = false;
-    const Moneda m = Moneda::desdeTexto(t.trimmed(), &ok);
+    const Moneda m = frmCajaChica::LeerImporte(texto, &ok);
     if (!ok || m.esCero()) return faltaImporte;
     if (m < Moneda()) return "El importe no puede ser negativo: los archivos de presentación no llevan signo";
     *importe = m;
@@ -59,6 +59,29 @@ bool Buscar(clsClientes& c, int codigo, QString* nombre, QString* tarjeta)
     return true;
 }
 
+// The amount box of the hand debit: the plain number while it has the focus, the amount
+// format "$#,##0.00;($#,##0.00)" when it loses it.
+class FormatoAlSalir : public QObject {
+public:
+    explicit FormatoAlSalir(QLineEdit* caja) : QObject(caja), caja_(caja) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != caja_) return false;
+        bool ok = false;
+        if (e->type() == QEvent::FocusIn) {
+            const Moneda m = frmCajaChica::LeerImporte(caja_->text(), &ok);
+            if (ok) caja_->setText(m.formato(2, false));
+            caja_->selectAll();
+        } else if (e->type() == QEvent::FocusOut) {
+            const Moneda m = frmCajaChica::LeerImporte(caja_->text(), &ok);
+            if (ok) caja_->setText(frmCajaChica::FormatoImporte(m));
+        }
+        return false;
+    }
+private:
+    QLineEdit* caja_;
+};
+
 } // namespace ingmanual_
 
 
@@ -79,6 +102,7 @@ frmIngManual::frmIngManual()
     lblTarjeta = tarjetas::Dato(fraManual, "lblTarjeta", 220);
     mskImporte = ingmanual_::Caja(fraManual, "mskImporte");
     TeclasSoloDecimales(mskImporte);
+    mskImporte->installEventFilter(new ingmanual_::FormatoAlSalir(mskImporte));
     g->addWidget(new QLabel("Cliente:", fraManual), 0, 0);
     g->addWidget(txtCod, 0, 1);
     g->addWidget(lblNombre, 1, 1);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 bool canales::ClienteDeConsulta(QString* codigo, QString* nombre)
 {
@@ -121,9 +122,24 @@ bool canales::VentanaAltaCanal::entradaValida(const char* mensajeCanal)
     return true;
 }
 
-void canales::VentanaAltaCanal::completarAlta(CanalUsuario& c)
+std::optional<int> canales::VentanaAltaCanal::codigoCliente(const QString& donde)
 {
-    c.QelCod = txtCodCli->text().trimmed().toInt();
+    bool ok = false;
+    const qint64 n = txtCodCli->text().trimmed().toLongLong(&ok);
+    if (!ok) {
+        CajaRuvIzivu(13, "No coinciden los tipos", donde);
+        return std::nullopt;
+    }
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        CajaRuvIzivu(6, "Desbordamiento", donde);
+        return std::nullopt;
+    }
+    return int(n);
+}
+
+void canales::VentanaAltaCanal::completarAlta(CanalUsuario& c, int cliente)
+{
+    c.QelCod = cliente;
     c.QelNom = txtNombre->text();
     c.UserQn = txtCanal->text();
     c.PassQn = txtPwd->text();

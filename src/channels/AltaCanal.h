@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QLineEdit;
@@ -63,8 +64,11 @@ protected:
     void cargarCliente(int ancho);
     // The checks before a registration; false when one failed and was shown.
     bool entradaValida(const char* mensajeCanal);
+    // The customer code of the box as a 32-bit number; a text that is none ends the run with
+    // the Ruv Izivu box naming donde (the handler that ran).
+    std::optional<int> codigoCliente(const QString& donde);
     // The customer, channel, password and stamp of the boxes into the registration.
-    void completarAlta(CanalUsuario& c);
+    void completarAlta(CanalUsuario& c, int cliente);
     void informarAlta(bool bien);
     // Starts a listing; false (and told) when the store cannot be reached.
     bool empezarListado(const bd::RS& rs);

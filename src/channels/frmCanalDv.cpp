@@ -86,7 +86,9 @@ void frmCanalDv::cmdAgregar_Click()
     cmdAgregar->setEnabled(false);
     c.fDesde = fecDesde->date();
     c.fHasta = fecHasta->date();
-    completarAlta(c);
+    const std::optional<int> cliente = codigoCliente("Formulario - frmCanalDv - Sub - cmdAgregar_Click ");
+    if (!cliente) return;
+    completarAlta(c, *cliente);
     informarAlta(c.addCliQel());
 }
 

@@ -44,8 +44,9 @@ void frmCanalQn::cmdAgregar_Click()
     case 3: fallaConsulta(); return;
     default: break;
     }
-    const int cliente = txtCodCli->text().trimmed().toInt();
-    switch (c.ExisteCliente(cliente)) {
+    const std::optional<int> cliente = codigoCliente("Formulario - frmCanalQn - Sub - cmdAgregar_Click ");
+    if (!cliente) return;
+    switch (c.ExisteCliente(*cliente)) {
     case 0:
         ui::MsgBox(canales::MensajeRegistro("Existe el Cliente ingresado", c), ui::vbExclamation);
         if (!mostradas.contains(c.Id)) mostradas << c.Id;
@@ -65,7 +66,7 @@ void frmCanalQn::cmdAgregar_Click()
         reemplazar = mostradas;
 
     cmdAgregar->setEnabled(false);
-    completarAlta(c);
+    completarAlta(c, *cliente);
     informarAlta(c.addCliQel(reemplazar));
 }
 

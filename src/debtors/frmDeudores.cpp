@@ -488,6 +488,16 @@ void frmDeudores::cmdBorrar_Click()
     mostrarTotales({}, {});
     botonesFilas(false);
     fraMail->hide();
+    altoTwips(7965);
+}
+
+// The window's height as its frame measures it, the width unchanged.
+void frmDeudores::altoTwips(int twips)
+{
+    // the minimum follows the frames shown now, not the ones shown before
+    if (layout()) layout()->activate();
+    QWidget* m = marco();
+    m->resize(m->width(), ui::Pixeles(twips, logicalDpiY()));
 }
 
 void frmDeudores::cmdCli_Click()
@@ -555,6 +565,7 @@ void frmDeudores::cmdExcel_Click()
 
 void frmDeudores::cmdMail_Click()
 {
+    altoTwips(9615);
     fraMail->show();
     txtEspera->setText(QString::number(ESPERA_DEFECTO));
     fraMail->raise();

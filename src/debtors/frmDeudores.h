@@ -100,6 +100,7 @@ public:
     informes::ControlInforme crReporte;
 
 private:
+    void altoTwips(int twips);
     struct FilaMail {
         int Cliente = 0;
         QString Nombre;

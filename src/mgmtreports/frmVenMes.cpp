@@ -74,6 +74,8 @@ void frmVenMes::totalesEnCero()
 
 void frmVenMes::Form_Load()
 {
+    // room for the grid's four columns (7700 twips) and a dozen rows, then centred
+    marco()->resize(ui::Pixeles(8700, logicalDpiX()), ui::Pixeles(6300, logicalDpiY()));
     CentrarForm(this);
     totalesEnCero();
     fecDesde->setDate(QDate::currentDate());
@@ -87,7 +89,8 @@ void frmVenMes::Form_Load()
 
 void frmVenMes::Form_Activate()
 {
-    if (minimizado()) restaurar();
+    // back to its normal size, from minimised or maximised alike
+    restaurar();
 }
 
 void frmVenMes::cmdProcesar_Click()

@@ -380,8 +380,7 @@ void frmCajaChica::cmdBuscar_Click()
             saldo -= importe;
             salida = importe.formatoMoneda();
         }
-        QString detalle = rs->campo("CC_Detalle").texto();
-        while (detalle.endsWith(' ')) detalle.chop(1);
+        const QString detalle = rs->campo("CC_Detalle").texto();
         grd1->agregarFila({rs->campo("CC_Id").texto(), fechaCortaCajaChica(rs->campo("CC_Fecha").fechaHora().date()),
                            rs->campo("CC_Cod").texto(), rs->campo("Cue_Nombre").texto(), entrada, salida,
                            saldo.formatoMoneda(), detalle, QString::number(eos), rs->campo("cc_comprobante").texto()});

@@ -14,8 +14,44 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 QEL_VENTANA(frmProveedores);
+
+namespace {
+
+// "Te Compro" is several lines, yet Enter in it presses the window's default button when that
+// is enabled, as in every other field; Ctrl+Enter breaks the line.
+class EnterDelTeCompro : public QObject {
+public:
+    EnterDelTeCompro(QPlainTextEdit* caja, QPushButton* porDefecto, std::function<void()> pulsar)
+        : QObject(caja), caja_(caja), porDefecto_(porDefecto), pulsar_(std::move(pulsar)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != caja_ || e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier) {
+            if (!caja_->isReadOnly()) caja_->insertPlainText("\n");
+            return true;
+        }
+        if (mods == Qt::NoModifier && porDefecto_->isEnabled()) {
+            pulsar_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit* caja_;
+    QPushButton* porDefecto_;
+    std::function<void()> pulsar_;
+};
+
+} // namespace
 
 static frmMantenimiento::Textos textosProveedores()
 {
@@ -121,6 +157,7 @@ frmProveedores::frmProveedores() : frmMantenimiento(textosProveedores())
     cmdCuenta = new QPushButton("Estado de Cuenta", this);
     cmdCuenta->setObjectName("cmdCuenta");
     cmdCuenta->setDefault(true);
+    txtTeCompro->installEventFilter(new EnterDelTeCompro(txtTeCompro, cmdCuenta, [this] { cmdCuenta_Click(); }));
     if (auto* fila = qobject_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout()))
         fila->insertWidget(fila->count() - 1, cmdCuenta);
 

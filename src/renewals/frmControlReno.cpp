@@ -178,7 +178,7 @@ void frmControlReno::cmdExcel_Click()
                          ultima_->campo("ano").variant(), ultima_->campo("mes").variant()});
     bd::RS copia = std::make_shared<bd::Recordset>(QStringList{"Cli_Cod", "Cli_Nombre", "ano", "mes"}, filas);
     copia->MoveFirst();
-    if (ExportarExcel(copia, ruta)) ui::MsgBox("Archivo generado: \n\n" + ruta, ui::vbInformation);
+    if (ExportarExcel(copia, ruta)) ui::MsgBox("Archivo generado: \r\n\r\n" + ruta, ui::vbInformation);
 }
 
 void frmControlReno::cmdVolver_Click()

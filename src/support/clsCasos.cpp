@@ -3,6 +3,7 @@
 #include "platform/db/conexion.h"
 #include "shell/globales.h"
 #include "support/Soporte.h"
+#include <memory>
 
 namespace clscasos_ {
 
@@ -157,9 +158,10 @@ bd::RS clsCasoDetalle::getDetalle(const QString& Condicion, const QString& orden
     return rs;
 }
 
-bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento)
+bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento, bd::Conexion* cn)
 {
-    clsDetalle d;
+    std::unique_ptr<clsDetalle> propio = cn ? std::make_unique<clsDetalle>(*cn) : std::make_unique<clsDetalle>();
+    clsDetalle& d = *propio;
     d.Cliente = cliente;
     d.Fecha = momento;
     d.UserAlta = IdUsuario;

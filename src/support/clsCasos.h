@@ -6,6 +6,10 @@
 
 class clsCasos : public ClaseDatos {
 public:
+    clsCasos() = default;
+    // Works on the caller's connection, inside its transaction when one is open.
+    explicit clsCasos(bd::Conexion& cn) : ClaseDatos(cn) {}
+
     int Tipo = 0;
     QString Telefono;
     QString Oficina;
@@ -52,6 +56,9 @@ private:
 
 class clsCasoDetalle : public ClaseDatos {
 public:
+    clsCasoDetalle() = default;
+    explicit clsCasoDetalle(bd::Conexion& cn) : ClaseDatos(cn) {}
+
     QString UserAlta;
     QDateTime FechaAlta = FechaCero();
     QString Desc;
@@ -74,5 +81,6 @@ public:
 };
 
 // The note a case leaves in its customer's follow-up history, dated and signed by IdUsuario;
-// false (after the store's own boxes) when it was not written.
-bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento);
+// false (after the store's own boxes) when it was not written. With cn it is written on that
+// connection, inside its transaction when one is open.
+bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento, bd::Conexion* cn = nullptr);

@@ -20,6 +20,36 @@ QEL_VENTANA(frmCasoDetalle);
 QEL_VENTANA(frmCerrarCaso);
 QEL_VENTANA(frmConsulCasos);
 
+namespace {
+
+// The closing entry, the closing of the case and the customer's note are one write: any
+// failure undoes the three, so a retried Ok does not leave a second entry. False after its box.
+bool entradaYCierre(clsCasoDetalle& e, int cliente)
+{
+    bd::Conexion& cn = e.conexion();
+    bd::Transaccion tr(cn);
+    if (!tr.ok() || !e.addDetalle()) {
+        ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
+        return false;
+    }
+    clsCasos cierre(cn);
+    if (!cierre.CierroCaso(e.Caso, NombreUsuario)) {
+        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        return false;
+    }
+    if (!NotaCaso(cliente, e.Caso, true, e.FechaAlta, &cn)) {
+        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
+        return false;
+    }
+    if (!tr.confirmar()) {
+        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 frmCasoDetalle::frmCasoDetalle()
 {
     setCaption("Detalle");
@@ -209,26 +239,25 @@ void frmCasoDetalle::cmdOk_Click()
     e.Fecha = FechaNula();
     e.Desc = txtDesc->toPlainText();
     e.UserAlta = NombreUsuario;
-    if (nueva_) {
+    if (nueva_ && chkCerrado->isChecked()) {
+        // a failure keeps the window in editing with what was typed
+        if (!entradaYCierre(e, casos_->Cliente)) return;
+        listar();
+        if (grd1->Rows() > 0) {
+            grd1->MoveLast();
+            mostrarFila();
+        }
+        ui::MsgBox("Caso Cerrado", ui::vbInformation);
+    }
+    else if (nueva_) {
         if (!e.addDetalle()) {
             ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
         }
         else {
-            const QDateTime alta = e.FechaAlta;
             listar();
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();
                 mostrarFila();
-            }
-            if (chkCerrado->isChecked()) {
-                if (casos_->CierroCaso(caso_, NombreUsuario)) {
-                    if (!NotaCaso(casos_->Cliente, caso_, true, alta))
-                        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
-                    ui::MsgBox("Caso Cerrado", ui::vbInformation);
-                }
-                else {
-                    ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
-                }
             }
         }
     }
@@ -286,7 +315,8 @@ void frmCerrarCaso::cmdOk_Click()
     if (!entradas_) entradas_ = std::make_unique<clsCasoDetalle>();
     if (!casos_) casos_ = std::make_unique<clsCasos>();
     // a tag that names no case closes nothing and leaves no entry behind
-    if (caso_ <= 0 || !casos_->getCaso("Caso_Id = " + QString::number(caso_), "")) {
+    bd::RS rs = caso_ > 0 ? casos_->getCaso("Caso_Id = " + QString::number(caso_), "") : nullptr;
+    if (!rs || rs->RecordCount() != 1) {
         ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
         return;
     }
@@ -295,18 +325,7 @@ void frmCerrarCaso::cmdOk_Click()
     e.Fecha = FechaNula();
     e.Desc = txtDesc->toPlainText();
     e.UserAlta = NombreUsuario;
-    if (!e.addDetalle()) {
-        ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
-        return;
-    }
-    if (!casos_->CierroCaso(e.Caso, NombreUsuario)) {
-        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
-        return;
-    }
-    bd::RS rs = casos_->getCaso("Caso_Id = " + QString::number(e.Caso), "");
-    const int cliente = rs && rs->RecordCount() == 1 ? casos_->Cliente : 0;
-    if (!NotaCaso(cliente, e.Caso, true, e.FechaAlta))
-        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
+    if (!entradaYCierre(e, casos_->Cliente)) return;
     Unload();
 }
 

@@ -113,11 +113,13 @@ void frmControl::CargarComboEmpresa()
 
 void frmControl::llenar(ui::Grilla* g, const bd::RS& rs)
 {
+    ++corriendo_;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         g->AddItem(rs->campo("Ano").texto() + SeparadorCampos + rs->campo("Mes").texto() + SeparadorCampos
                    + rs->campo("Total").moneda().formatoMoneda() + SeparadorCampos + rs->campo("Cantidad").texto());
         ui::DoEvents();
     }
+    --corriendo_;
 }
 
 void frmControl::CargarCobranzas()
@@ -151,7 +153,9 @@ void frmControl::chkEmpre_Click()
     } else {
         grd1->RemoveAll();
         grd2->RemoveAll();
+        ++corriendo_;
         ui::DoEvents();
+        --corriendo_;
         cboEmpresa->setEnabled(true);
         cboEmpresa->setFocus();
         Empresa = cboEmpresa->Value().toInt();

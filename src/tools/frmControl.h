@@ -13,6 +13,8 @@ public:
     frmControl();
 
     void Form_Load() override;
+    // Not while the grids fill: the fill yields and would go on over a closed window.
+    bool Form_QueryUnload() override { return corriendo_ == 0; }
     void cmdProceso_Click();
     void cmdVolver_Click();
     void chkEmpre_Click();
@@ -39,4 +41,5 @@ public:
 
 private:
     void llenar(ui::Grilla* g, const bd::RS& rs);
+    int corriendo_ = 0;
 };

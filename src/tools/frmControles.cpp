@@ -13,6 +13,7 @@
 #include "tools/CorridaMant.h"
 #include "tools/Herramientas.h"
 #include "tools/frmExpoWeb.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <functional>
 
 QEL_VENTANA(frmControles);
@@ -135,6 +137,24 @@ frmControles::frmControles()
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
     lst1->setSortingEnabled(true);
+    Label3 = new QLabel("0/0", this);
+    Label3->setObjectName("Label3");
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    Dir1 = new QListWidget(this);
+    Dir1->setObjectName("Dir1");
+    File1 = new QListWidget(this);
+    File1->setObjectName("File1");
+    // the mounted volumes, the current folder's first; its folder and every file in it
+    const QString actual = QDir::currentPath();
+    const QString raizActual = QStorageInfo(actual).rootPath();
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady() && Drive1->findText(v.rootPath()) < 0) Drive1->addItem(v.rootPath());
+    if (Drive1->findText(raizActual) < 0) Drive1->addItem(raizActual);
+    Drive1->setCurrentIndex(Drive1->findText(raizActual));
+    carpetaDir1_ = actual;
+    listarCarpetas();
+    listarArchivos(actual, {});
 
     auto* l = new QGridLayout(this);
     l->addWidget(cmdCuit, 0, 0);
@@ -154,6 +174,12 @@ frmControles::frmControles()
     l->addWidget(Label4, 6, 2);
     l->addWidget(Label5, 7, 2);
     l->addWidget(lst1, 0, 1, 10, 1);
+    auto* navegador = new QGridLayout;
+    navegador->addWidget(Drive1, 0, 0);
+    navegador->addWidget(Label3, 0, 1);
+    navegador->addWidget(Dir1, 1, 0);
+    navegador->addWidget(File1, 1, 1);
+    l->addLayout(navegador, 9, 2);
     l->setRowStretch(9, 1);
     l->setColumnStretch(1, 1);
 
@@ -171,6 +197,46 @@ frmControles::frmControles()
     QObject::connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
     QObject::connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     QObject::connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    QObject::connect(Drive1, &QComboBox::activated, this, [this] { Drive1_Change(); });
+    QObject::connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
+        Dir1_Change(QDir(carpetaDir1_).absoluteFilePath(i->text()));
+    });
+}
+
+void frmControles::Drive1_Change()
+{
+    if (Drive1->currentIndex() >= 0) Dir1_Change(Drive1->currentText());
+}
+
+void frmControles::Dir1_Change(const QString& carpeta)
+{
+    const QDir d(carpeta);
+    if (!d.exists()) return;
+    carpetaDir1_ = QDir::cleanPath(d.absolutePath());
+    listarCarpetas();
+    listarArchivos(carpetaDir1_, {"sr*.txt"});
+}
+
+void frmControles::listarCarpetas()
+{
+    Dir1->clear();
+    QDir d(carpetaDir1_);
+    if (!d.isRoot()) Dir1->addItem("..");
+    Dir1->addItems(d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+}
+
+void frmControles::listarArchivos(const QString& carpeta, const QStringList& patron)
+{
+    File1->clear();
+    // name filters compare without regard to case unless asked otherwise
+    File1->addItems(QDir(carpeta).entryList(patron, QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+QStringList frmControles::File1Nombres() const
+{
+    QStringList r;
+    for (int i = 0; i < File1->count(); ++i) r << File1->item(i)->text();
+    return r;
 }
 
 void frmControles::Form_Load() { herramientas::soloAdministradores(this); }

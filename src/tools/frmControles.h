@@ -5,6 +5,7 @@
 #include "tools/CorridaMant.h"
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,6 +31,13 @@ public:
     void Command9_Click();
     void Command8_Click();
     void Command3_Click();
+    // The small file browser: a drive sets the folder list to its root; a folder sets the
+    // file list to it with the pattern "sr*.txt" (any case).
+    void Drive1_Change();
+    void Dir1_Change(const QString& carpeta);
+    QString Dir1Path() const { return carpetaDir1_; }
+    // The file list's names, in its order.
+    QStringList File1Nombres() const;
 
     // The batch numbers typed in txtLotes: whole numbers separated by commas; false otherwise.
     static bool LeerLotes(const QString& texto, QList<int>* lotes);
@@ -69,6 +77,10 @@ public:
     QLineEdit* Text1 = nullptr;
     QLineEdit* Text2 = nullptr;
     QListWidget* lst1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* Drive1 = nullptr;
+    QListWidget* Dir1 = nullptr;
+    QListWidget* File1 = nullptr;
 
 private:
     void habilitar(bool si);
@@ -77,4 +89,7 @@ private:
     bool correr(const QString& pregunta, const QString& comando, const QString& seleccion,
                 const std::function<QString(mant::CorridaMant&)>& cuerpo, bool soloAgrega = false);
     bool corriendo_ = false;
+    void listarCarpetas();
+    void listarArchivos(const QString& carpeta, const QStringList& patron);
+    QString carpetaDir1_;
 };

@@ -83,6 +83,7 @@ void frmExpoWeb::Form_Load()
 
 void frmExpoWeb::habilitar(bool si)
 {
+    corriendo_ += si ? -1 : 1;
     for (QPushButton* b : {cmdExpoFac, cmdExpoCli, Command1, cmdVolver})
         b->setEnabled(si);
 }

@@ -14,6 +14,8 @@ public:
     frmExpoWeb();
 
     void Form_Load() override;
+    // Not while an export runs: it yields and would go on over a closed window.
+    bool Form_QueryUnload() override { return corriendo_ == 0; }
     void cmdExpoCli_Click();
     void Command1_Click();
     void cmdExpoFac_Click();
@@ -38,4 +40,5 @@ private:
     bool clientesWeb(const std::function<QString(const bd::Recordset&, const QString& mail, const QString& mailFac)>& linea,
                      QString* texto);
     void habilitar(bool si);
+    int corriendo_ = 0;
 };

@@ -76,6 +76,7 @@ void frmProyeccion::Form_Activate()
     Moneda suma;
     QString actual = rs->campo("Cli_Empresa").texto();
     QString pendiente = actual + SeparadorCampos + rs->campo("Emp_Nombre").texto().trimmed();
+    ++corriendo_;
     for (; !rs->Eof(); rs->MoveNext()) {
         ui::DoEvents();
         const QString emp = rs->campo("Cli_Empresa").texto();
@@ -87,6 +88,7 @@ void frmProyeccion::Form_Activate()
         }
         suma += rs->campo("Total").moneda();
     }
+    --corriendo_;
     grd1->AddItem(pendiente + SeparadorCampos + suma.formatoMoneda());
 }
 

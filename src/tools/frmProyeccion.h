@@ -14,6 +14,8 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    // Not while the projection runs: it yields and would go on over a closed window.
+    bool Form_QueryUnload() override { return corriendo_ == 0; }
     void cmdAcumulado_Click();
     void cmdVolver_Click();
 
@@ -26,4 +28,7 @@ public:
     QPushButton* cmdAcumulado = nullptr;
     ui::Grilla* grd2 = nullptr;
     QPushButton* cmdVolver = nullptr;
+
+private:
+    int corriendo_ = 0;
 };

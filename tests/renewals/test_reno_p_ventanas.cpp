@@ -142,7 +142,7 @@ TEST_F(RenoPVentanas, ControlRenoExportaDosVeces)
         dialogos.archivos.push_back(ruta);
         dialogos.limpiar();
         w->cmdExcel->click();
-        EXPECT_EQ(dialogos.ultimo(), "Archivo generado: \n\n" + ruta);
+        EXPECT_EQ(dialogos.ultimo(), "Archivo generado: \r\n\r\n" + ruta);
         const QString cadenas = QString::fromUtf8(delZip(ruta, "xl/sharedStrings.xml"));
         for (const char* t : {"Cli_Cod", "Cli_Nombre", "ano", "mes", "Ana", "Núñez"})
             EXPECT_TRUE(cadenas.contains(QString::fromUtf8(t))) << t;

@@ -1,0 +1,121 @@
+// Closing a case writes its closing entry, the closing and the customer's note together: a
+// refused write leaves none of them and keeps the window with what was typed, so the next Ok
+// stores one entry and one note.
+#include "soporteprueba.h"
+#include "support/clsCasos.h"
+#include "support/frmCasoDetalle.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
+namespace test_casos_cierre_atomico {
+
+class CierreAtomico : public soporteprueba::SoportePrueba {
+protected:
+    int caso(int cliente)
+    {
+        clsCasos c;
+        c.Nombre = "Caso";
+        c.Asunto = "Asunto";
+        c.Cliente = cliente;
+        c.UserAlta = "ana";
+        c.Tipo = 2;
+        EXPECT_TRUE(c.addCaso());
+        return c.Id;
+    }
+    // A trigger that refuses every write of that kind on the table.
+    void rehusar(const QString& tabla, const QString& evento)
+    {
+        if (prueba::usaPostgres()) {
+            sql("CREATE FUNCTION qel_rehusar() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; END $$ "
+                "LANGUAGE plpgsql");
+            sql("CREATE TRIGGER qel_rehusar BEFORE " + evento + " ON " + tabla
+                + " FOR EACH ROW EXECUTE FUNCTION qel_rehusar()");
+        } else {
+            sql("CREATE TRIGGER qel_rehusar BEFORE " + evento + " ON " + tabla + " BEGIN SELECT RAISE(ABORT, 'rehusado'); END");
+        }
+    }
+    void permitir(const QString& tabla)
+    {
+        if (prueba::usaPostgres()) {
+            sql("DROP TRIGGER qel_rehusar ON " + tabla);
+            sql("DROP FUNCTION qel_rehusar()");
+        } else {
+            sql("DROP TRIGGER qel_rehusar");
+        }
+    }
+    int entradas(int id) { return valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(id)).toInt(); }
+    int notas(int cliente) { return valor("SELECT COUNT(*) FROM Detalle WHERE Det_Cliente = " + QString::number(cliente)).toInt(); }
+    int estado(int id) { return valor("SELECT Caso_Estado FROM Casos WHERE Caso_Id = " + QString::number(id)).toInt(); }
+};
+
+struct Rechazo { const char* tabla; const char* evento; };
+const Rechazo rechazos[] = {{"Casos", "UPDATE"}, {"Detalle", "INSERT"}};
+
+TEST_F(CierreAtomico, DetalleConCierreRehusadoNoDejaNadaYSigueEditando)
+{
+    cliente(80, "Epsilon");
+    for (const Rechazo& r : rechazos) {
+        SCOPED_TRACE(r.tabla);
+        const int id = caso(80);
+        const int antes = notas(80);
+        rehusar(r.tabla, r.evento);
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* d = dynamic_cast<frmCasoDetalle*>(f);
+            d->cmdAgregar->click();
+            d->txtDesc->setPlainText("y cierro");
+            d->chkCerrado->setChecked(true);
+            d->cmdOk->click();
+            EXPECT_NE(dialogos.ultimo(), "Caso Cerrado");
+            EXPECT_TRUE(d->cmdOk->isEnabled());
+            EXPECT_TRUE(d->Frame1->isEnabled());
+            EXPECT_EQ(d->txtDesc->toPlainText(), "y cierro");
+            EXPECT_TRUE(d->chkCerrado->isChecked());
+            EXPECT_EQ(entradas(id), 0);
+            EXPECT_EQ(notas(80), antes);
+            EXPECT_EQ(estado(id), clsCasos::Abierto);
+            permitir(r.tabla);
+            d->cmdOk->click();
+            EXPECT_EQ(dialogos.ultimo(), "Caso Cerrado");
+            EXPECT_FALSE(d->cmdOk->isEnabled());
+            EXPECT_EQ(d->grd1->Rows(), 1);
+            d->cmdVolver->click();
+        });
+        ui::MostrarConTag("frmCasoDetalle", QString::number(id), ui::Modo::Modal);
+        EXPECT_EQ(entradas(id), 1);
+        EXPECT_EQ(notas(80), antes + 1);
+        EXPECT_EQ(estado(id), clsCasos::Cerrado);
+    }
+}
+
+TEST_F(CierreAtomico, CerrarRehusadoNoDejaNadaYLaVentanaSigueAbierta)
+{
+    cliente(50, "Beta");
+    for (const Rechazo& r : rechazos) {
+        SCOPED_TRACE(r.tabla);
+        const int id = caso(50);
+        const int antes = notas(50);
+        rehusar(r.tabla, r.evento);
+        bool cerrada = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* w = dynamic_cast<frmCerrarCaso*>(f);
+            w->txtDesc->setPlainText("listo");
+            w->cmdOk->click();
+            EXPECT_TRUE(w->marco()->isVisible());
+            EXPECT_EQ(w->txtDesc->toPlainText(), "listo");
+            EXPECT_EQ(entradas(id), 0);
+            EXPECT_EQ(notas(50), antes);
+            EXPECT_EQ(estado(id), clsCasos::Abierto);
+            permitir(r.tabla);
+            w->cmdOk->click();
+            cerrada = !w->marco()->isVisible();
+        });
+        ui::MostrarConTag("frmCerrarCaso", QString::number(id), ui::Modo::Modal);
+        EXPECT_TRUE(cerrada);
+        EXPECT_EQ(entradas(id), 1);
+        EXPECT_EQ(notas(50), antes + 1);
+        EXPECT_EQ(estado(id), clsCasos::Cerrado);
+    }
+}
+
+} // namespace test_casos_cierre_atomico
