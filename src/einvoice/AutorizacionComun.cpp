@@ -23,7 +23,7 @@ namespace autorizacion::comun {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const int kVentanaRecuperar = 10;
+const int kTramoRecuperar = 200;   // numbers looked up in the database at a time
 
 // The companies that work with the service, as they were set up; every value can be replaced
 // in the settings.
@@ -176,40 +176,44 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
     return QString();
 }
 
-// The last number the authority gave under our code and point of sale, when no voucher of ours
-// carries it, may be this one whose reply never arrived: its CAE is taken instead of asking again.
+// A number the authority gave under our code and point of sale that no voucher of ours carries
+// may be this one whose reply never arrived: its CAE is taken instead of asking again. Any
+// number of vouchers may have been authorised since, so every such number is looked at, from
+// the last one down; the authority's dates never go back as numbers grow, so an older date
+// ends the search.
 bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
 {
-    if (ultimo <= 0) return false;
-    // the last few numbers: another voucher may have been authorised after the one whose
-    // reply was lost
-    const int desde = std::max(1, ultimo - kVentanaRecuperar + 1);
-    QSet<int> nuestros;
-    clsVentas otros;
-    const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
-                                        "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
-                             .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(ultimo);
-    if (bd::RS rs = otros.getFactura(cond, ""))
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
-    for (int n = ultimo; n >= desde; --n) {
-        if (nuestros.contains(n)) continue;
-        const QString registrado = fe.CompConsultar(codigo, pv, QString::number(n)).trimmed();
-        if (ControlarExcepcion(fe)) {
-            r->estado = Estado::Detenido;
-            return true;
-        }
-        if (registrado.isEmpty()) continue;
-        bool ok = false;
-        const double total = fe.ImpTotal.toDouble(&ok);
-        const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fe.FechaCbte == fecha
-                           && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
-                           && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
-        if (igual) {
-            r->estado = Estado::Recuperado;
-            r->numero = n;
-            r->vto = fe.Vencimiento;
-            r->cae = grabar(registrado, fe.Vencimiento, n, &r->estado);
-            return true;
+    for (int hasta = ultimo; hasta >= 1; hasta -= kTramoRecuperar) {
+        const int desde = std::max(1, hasta - kTramoRecuperar + 1);
+        QSet<int> nuestros;
+        clsVentas otros;
+        const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
+                                            "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
+                                 .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(hasta);
+        if (bd::RS rs = otros.getFactura(cond, ""))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
+        for (int n = hasta; n >= desde; --n) {
+            if (nuestros.contains(n)) continue;
+            const QString registrado = fe.CompConsultar(codigo, pv, QString::number(n)).trimmed();
+            if (ControlarExcepcion(fe)) {
+                r->estado = Estado::Detenido;
+                return true;
+            }
+            if (registrado.isEmpty()) continue;
+            const QString fechaRegistrada = fe.FechaCbte.trimmed();
+            bool ok = false;
+            const double total = fe.ImpTotal.toDouble(&ok);
+            const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fechaRegistrada == fecha
+                               && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
+                               && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
+            if (igual) {
+                r->estado = Estado::Recuperado;
+                r->numero = n;
+                r->vto = fe.Vencimiento;
+                r->cae = grabar(registrado, fe.Vencimiento, n, &r->estado);
+                return true;
+            }
+            if (fechaRegistrada.size() == 8 && fechaRegistrada < fecha) return false;
         }
     }
     return false;
