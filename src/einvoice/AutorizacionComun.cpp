@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
+#include <QUuid>
+#include "platform/db/conexion.h"
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
@@ -84,18 +85,77 @@ bool AgregarLinea(const QString& ruta, const QString& linea)
     return f.error() == QFile::NoError;
 }
 
-bool EsperarCerrojo(QLockFile& cerrojo)
+Cerrojo::Cerrojo(const QString& nombre, int segundosVida)
+    : nombre_(nombre), puesto_(QUuid::createUuid().toString(QUuid::WithoutBraces)), vida_(segundosVida)
+{
+}
+
+Cerrojo::~Cerrojo() { soltar(); }
+
+bool Cerrojo::intentar()
+{
+    if (tomado_) return true;
+    error.clear();
+    if (!cn_) {
+        // a connection of its own: the lock lives as long as it (PostgreSQL), and its
+        // statements never join another object's transaction
+        cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
+        if (!cn_->abrir()) {
+            error = cn_->error().descripcion;
+            cn_.reset();
+            return false;
+        }
+    }
+    if (cn_->motor() == bd::Motor::PostgreSQL) {
+        bool ok = false;
+        const QVariant v = cn_->valor("SELECT pg_try_advisory_lock(hashtext(" + bd::Texto(nombre_) + "))", {}, &ok);
+        if (!ok) {
+            error = cn_->error().descripcion;
+            return false;
+        }
+        tomado_ = v.toBool();
+        return tomado_;
+    }
+    // the check and the taking in one write transaction: two stations never both see it free
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    int filas = 0;
+    bd::Transaccion t(*cn_);
+    if (!t.ok() || !cn_->ejecutar("INSERT OR IGNORE INTO CerrojosAfip (Cer_Nombre) VALUES (" + bd::Texto(nombre_) + ")")
+        || !cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = %1, Cer_Hasta = %2 WHERE Cer_Nombre = %3 "
+                                         "AND (Cer_Puesto = '' OR Cer_Puesto = %1 OR Cer_Hasta < %4)")
+                              .arg(bd::Texto(puesto_)).arg(ahora + vida_).arg(bd::Texto(nombre_)).arg(ahora),
+                          {}, &filas)
+        || !t.confirmar()) {
+        error = cn_->error().descripcion;
+        return false;
+    }
+    tomado_ = filas == 1;
+    return tomado_;
+}
+
+bool Cerrojo::esperar()
 {
     QElapsedTimer reloj;
     reloj.start();
     const qint64 limite = qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
-    while (!cerrojo.tryLock(0)) {
-        if (cerrojo.error() == QLockFile::PermissionError || cerrojo.error() == QLockFile::UnknownError) return false;
-        if (reloj.elapsed() >= limite) return false;
+    while (!intentar()) {
+        if (!error.isEmpty() || reloj.elapsed() >= limite) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
     }
     return true;
+}
+
+void Cerrojo::soltar()
+{
+    if (!cn_) return;
+    if (tomado_ && cn_->motor() != bd::Motor::PostgreSQL)
+        cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = '', Cer_Hasta = 0 WHERE Cer_Nombre = %1 AND Cer_Puesto = %2")
+                          .arg(bd::Texto(nombre_), bd::Texto(puesto_)));
+    // closing the session lets go of the server's lock
+    cn_->cerrar();
+    cn_.reset();
+    tomado_ = false;
 }
 
 bool Comprobante::Cargar(int idVenta)
@@ -222,9 +282,14 @@ bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
 Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpeta, const std::function<void(int)>& alPedir)
 {
     Resultado r;
-    QLockFile cerrojo(QDir(carpeta).filePath(QStringLiteral("CAE-%1.lock").arg(pv)));
-    cerrojo.setStaleLockTime(15 * 60 * 1000);   // longer than any call; a crashed station's lock expires
-    if (!EsperarCerrojo(cerrojo)) {
+    Q_UNUSED(carpeta);
+    // longer than any call; a crashed station's lock expires
+    Cerrojo cerrojo(Cerrojo::DeEmpresa(v.Empresa, pv.toInt()));
+    if (!cerrojo.esperar()) {
+        if (!cerrojo.error.isEmpty()) {
+            r.mensaje = "No se pudo tomar el turno de la empresa en la base de datos: " + cerrojo.error;
+            return r;
+        }
         r.estado = Estado::Ocupado;
         r.mensaje = QStringLiteral("Otro puesto está autorizando comprobantes de la empresa %1; intente nuevamente")
                         .arg(v.Empresa);

@@ -2,6 +2,7 @@
 // answers, and that a granted CAE is neither lost nor asked for twice.
 #include "common/afipprueba.h"
 #include "common/bdprueba.h"
+#include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/config.h"
@@ -241,12 +242,13 @@ TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)
 
 TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
 {
-    const QString cerrojo = QDir(carpeta()).filePath("Velmo/ws/CAE-3.lock");
+    // another station's turn, taken in the database on a connection of its own
+    const QString cerrojo = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
     const int id = venta("A");
     {
         // the other station holds the lock past the wait: nothing is asked
-        QLockFile otro(cerrojo);
-        ASSERT_TRUE(otro.tryLock(0));
+        autorizacion::comun::Cerrojo otro(cerrojo);
+        ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
         EXPECT_TRUE(mostrado("Otro puesto"));
@@ -254,8 +256,8 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     }
     {
         // it stores this very voucher's CAE and lets go: the waiting call takes that one
-        auto otro = std::make_unique<QLockFile>(cerrojo);
-        ASSERT_TRUE(otro->tryLock(0));
+        auto otro = std::make_unique<autorizacion::comun::Cerrojo>(cerrojo);
+        ASSERT_TRUE(otro->intentar());
         config::escribir("AFIP/SegundosBloqueo", 30);
         QTimer::singleShot(300, [&] {
             sql("UPDATE Ventas SET FVen_CAE = '71999999999999' WHERE FVen_Id = " + QString::number(id));
@@ -264,10 +266,11 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "71999999999999");
         EXPECT_EQ(pedidos(), 0);
     }
-    // free: asked and stored
+    // free: asked and stored, and let go afterwards
     const int otra = venta("A");
     EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
-    EXPECT_FALSE(QFile::exists(cerrojo));
+    autorizacion::comun::Cerrojo despues(cerrojo);
+    EXPECT_TRUE(despues.intentar());
 }
 
 // Another workstation: the test program started again runs this alone, on the database, folder
