@@ -133,11 +133,11 @@ bool Cerrojo::intentar()
     return tomado_;
 }
 
-bool Cerrojo::esperar()
+bool Cerrojo::esperar(qint64 milisegundos)
 {
     QElapsedTimer reloj;
     reloj.start();
-    const qint64 limite = qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
+    const qint64 limite = milisegundos >= 0 ? milisegundos : qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
     while (!intentar()) {
         if (!error.isEmpty() || reloj.elapsed() >= limite) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -57,8 +57,9 @@ public:
 
     // One try: true when held; false when another holds it or the database failed (error).
     bool intentar();
-    // Tries until held or AFIP/SegundosBloqueo pass, while the windows keep serving events.
-    bool esperar();
+    // Tries until held or the wait passes (AFIP/SegundosBloqueo when none is given), while the
+    // windows keep serving events.
+    bool esperar(qint64 milisegundos = -1);
     void soltar();
     bool tomado() const { return tomado_; }
     QString error;

@@ -7,13 +7,14 @@ QEL_MIGRACION(5001, "cerrojos_afip", R"(
 --sqlite CREATE TABLE CerrojosAfip (Cer_Nombre VARCHAR(60) NOT NULL PRIMARY KEY, Cer_Puesto VARCHAR(40) NOT NULL DEFAULT '', Cer_Hasta INTEGER NOT NULL DEFAULT 0);
 )");
 
-// The tax authority's login ticket per company and service, encrypted to the company's
-// certificate, so every workstation uses the one the service granted.
+// The tax authority's login ticket per company (the holder its certificate names) and service,
+// encrypted to the company's certificate (in base64), so every workstation uses the one the
+// service granted.
 QEL_MIGRACION(5002, "tickets_acceso", R"(
 CREATE TABLE TicketsAcceso (
-    TA_Empresa INTEGER NOT NULL,
+    TA_Titular VARCHAR(60) NOT NULL,
     TA_Servicio VARCHAR(40) NOT NULL,
-    TA_Ticket {BLOB},
-    PRIMARY KEY (TA_Empresa, TA_Servicio)
+    TA_Ticket TEXT,
+    PRIMARY KEY (TA_Titular, TA_Servicio)
 );
 )");

@@ -115,9 +115,8 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
              return venta("A", 10);
          }, {}, "*7", false, "no es válida"},
         {"sin ticket de acceso", [&] {
-             // the cached ticket set aside, so that the service is asked
-             for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"TA-*.cms"}))
-                 QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f + ".aparte");
+             // the stored ticket set aside, so that the service is asked
+             sql("UPDATE TicketsAcceso SET TA_Servicio = 'aparte' WHERE TA_Servicio = 'wsfe'");
              return venta("A");
          }, QJsonObject{{"ticket", "vacio"}}, "*3", false, ""},
         {"aprobada sin CAE y consulta ilegible", [&] { return venta("A"); },
@@ -152,8 +151,10 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
         if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
-        for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"*.aparte"}))
-            QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f.chopped(7));
+        if (valor("SELECT COUNT(*) FROM TicketsAcceso WHERE TA_Servicio = 'aparte'").toInt() > 0) {
+            sql("DELETE FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'");
+            sql("UPDATE TicketsAcceso SET TA_Servicio = 'wsfe' WHERE TA_Servicio = 'aparte'");
+        }
     }
     // the rejection's reply went to the log, which was handed to the desktop's viewer
     EXPECT_FALSE(dialogos.abiertos.isEmpty());
