@@ -24,7 +24,8 @@ namespace autorizacion::comun {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const int kTramoRecuperar = 200;   // numbers looked up in the database at a time
+const int kTramoRecuperar = 200;
+const int kClaseCerrojo = 5001;   // first key of this area's PostgreSQL advisory locks   // numbers looked up in the database at a time
 
 // The companies that work with the service, as they were set up; every value can be replaced
 // in the settings.
@@ -108,7 +109,10 @@ bool Cerrojo::intentar()
     }
     if (cn_->motor() == bd::Motor::PostgreSQL) {
         bool ok = false;
-        const QVariant v = cn_->valor("SELECT pg_try_advisory_lock(hashtext(" + bd::Texto(nombre_) + "))", {}, &ok);
+        const QVariant v = cn_->valor(QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(%2))")
+                                          .arg(kClaseCerrojo)
+                                          .arg(bd::Texto(nombre_)),
+                                      {}, &ok);
         if (!ok) {
             error = cn_->error().descripcion;
             return false;
