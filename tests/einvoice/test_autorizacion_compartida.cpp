@@ -139,7 +139,13 @@ TEST_F(AutorizacionCompartida, DosPuestosConCarpetasPropiasSeTurnanYUsanUnSoloTi
     const QJsonObject dados = srv.estado()["comprobantes"].toObject()
                                   .value(QString(prueba::ServidorAfip::Cuit) + "/3/1").toObject();
     EXPECT_EQ(dados.size(), 2);
-    // neither folder holds the ticket
+    // the ticket is in the database, encrypted, and neither folder holds it
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'").toInt(), 1);
+    const QByteArray guardado =
+        QByteArray::fromBase64(valor("SELECT TA_Ticket FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'").toString().toLatin1());
+    EXPECT_GT(guardado.size(), 100);
+    EXPECT_FALSE(guardado.contains("loginTicketResponse"));
+    EXPECT_FALSE(guardado.contains("<token>"));
     for (const QString& c : carpetas) EXPECT_TRUE(QDir(c + "/Velmo/ws").entryList({"TA-*"}).isEmpty()) << c.toStdString();
 }
 

@@ -114,7 +114,8 @@ QString WSAA::Titular(const QString& certificado)
         const int n = dato ? ASN1_STRING_to_UTF8(&utf8, dato) : -1;
         QString t = n > 0 ? QString::fromUtf8(reinterpret_cast<char*>(utf8), n).simplified() : QString();
         OPENSSL_free(utf8);
-        if (!t.isEmpty()) return t;
+        // with the digest: a renewed certificate, or the testing service's, has a ticket of its own
+        if (!t.isEmpty()) return t + "/" + resumenCertificado(certificado);
     }
     return resumenCertificado(certificado);
 }

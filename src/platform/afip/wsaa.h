@@ -44,8 +44,7 @@ public:
     // Where it is, for the messages.
     virtual QString donde() const = 0;
 };
-// The store of a certificate's holder (the tax id in its subject, else the certificate's
-// digest) and service; nullptr keeps the file.
+// The store of a certificate's holder (see Titular) and service; nullptr keeps the file.
 using FabricaAlmacen = std::function<std::unique_ptr<AlmacenTicket>(const QString& titular, const QString& servicio)>;
 
 class WSAA {
@@ -84,8 +83,8 @@ public:
     static QString ArchivoCache(const QString& certificado, const QString& clave, const QString& servicio);
     // The store every login uses from then on; an empty one brings the file back.
     static void FijarAlmacen(FabricaAlmacen f);
-    // The holder a certificate's ticket is kept under: "CUIT n" from its subject, else its
-    // digest; empty when the certificate cannot be read.
+    // The holder a certificate's ticket is kept under: "CUIT n/<digest>" from its subject, else
+    // its digest alone; empty when the certificate cannot be read.
     static QString Titular(const QString& certificado);
 
 private:
