@@ -90,7 +90,7 @@ TEST_F(NumeracionFE, ArregloEsTodoONadaYBajoElTurnoDeLaEmpresa)
     EXPECT_TRUE(despues.intentar());
 }
 
-TEST_F(NumeracionFE, CorreleatividadConLaConsultaFallidaLoDiceYNoInventaUnFaltante)
+TEST_F(NumeracionFE, CorrelatividadConLaConsultaFallidaLoDiceYNoInventaUnFaltante)
 {
     venta("A", 10, 1, 3, 1, QDate(2026, 11, 10));
     sql("ALTER TABLE Ventas RENAME TO VentasAparte");
