@@ -3,6 +3,7 @@
 #include "einvoice/SolicitarCAE.h"
 #include "platform/afip/ajustes.h"
 #include "platform/config.h"
+#include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -12,11 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QUuid>
-#include "platform/db/conexion.h"
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
+#include <QUuid>
 #include <cmath>
 
 namespace autorizacion::comun {
@@ -24,8 +24,8 @@ namespace autorizacion::comun {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const int kTramoRecuperar = 200;
-const int kClaseCerrojo = 5001;   // first key of this area's PostgreSQL advisory locks   // numbers looked up in the database at a time
+const int kTramoRecuperar = 200;   // numbers looked up in the database at a time
+const int kClaseCerrojo = 5001;    // first key of this area's PostgreSQL advisory locks
 
 // The companies that work with the service, as they were set up; every value can be replaced
 // in the settings.
@@ -287,7 +287,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
 {
     Resultado r;
     Q_UNUSED(carpeta);
-    // longer than any call; a crashed station's lock expires
+    // held longer than any call may take; a crashed station's turn expires
     Cerrojo cerrojo(Cerrojo::DeEmpresa(v.Empresa, pv.toInt()));
     if (!cerrojo.esperar()) {
         if (!cerrojo.error.isEmpty()) {
