@@ -3,6 +3,7 @@
 #include "einvoice/SolicitarCAE.h"
 #include "platform/afip/ajustes.h"
 #include "platform/config.h"
+#include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -12,10 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
+#include <QUuid>
 #include <cmath>
 #include <optional>
 
@@ -24,7 +25,8 @@ namespace autorizacion::comun {
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const int kVentanaRecuperar = 10;
+const int kTramoRecuperar = 200;   // numbers looked up in the database at a time
+const int kClaseCerrojo = 5001;    // first key of this area's PostgreSQL advisory locks
 
 // The companies that work with the service, as they were set up; every value can be replaced
 // in the settings.
@@ -117,18 +119,80 @@ bool AgregarLinea(const QString& ruta, const QString& linea)
     return f.error() == QFile::NoError;
 }
 
-bool EsperarCerrojo(QLockFile& cerrojo)
+Cerrojo::Cerrojo(const QString& nombre, int segundosVida)
+    : nombre_(nombre), puesto_(QUuid::createUuid().toString(QUuid::WithoutBraces)), vida_(segundosVida)
+{
+}
+
+Cerrojo::~Cerrojo() { soltar(); }
+
+bool Cerrojo::intentar()
+{
+    if (tomado_) return true;
+    error.clear();
+    if (!cn_) {
+        // a connection of its own: the lock lives as long as it (PostgreSQL), and its
+        // statements never join another object's transaction
+        cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
+        if (!cn_->abrir()) {
+            error = cn_->error().descripcion;
+            cn_.reset();
+            return false;
+        }
+    }
+    if (cn_->motor() == bd::Motor::PostgreSQL) {
+        bool ok = false;
+        const QVariant v = cn_->valor(QStringLiteral("SELECT pg_try_advisory_lock(%1, hashtext(%2))")
+                                          .arg(kClaseCerrojo)
+                                          .arg(bd::Texto(nombre_)),
+                                      {}, &ok);
+        if (!ok) {
+            error = cn_->error().descripcion;
+            return false;
+        }
+        tomado_ = v.toBool();
+        return tomado_;
+    }
+    // the check and the taking in one write transaction: two stations never both see it free
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    int filas = 0;
+    bd::Transaccion t(*cn_);
+    if (!t.ok() || !cn_->ejecutar("INSERT OR IGNORE INTO CerrojosAfip (Cer_Nombre) VALUES (" + bd::Texto(nombre_) + ")")
+        || !cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = %1, Cer_Hasta = %2 WHERE Cer_Nombre = %3 "
+                                         "AND (Cer_Puesto = '' OR Cer_Puesto = %1 OR Cer_Hasta < %4)")
+                              .arg(bd::Texto(puesto_)).arg(ahora + vida_).arg(bd::Texto(nombre_)).arg(ahora),
+                          {}, &filas)
+        || !t.confirmar()) {
+        error = cn_->error().descripcion;
+        return false;
+    }
+    tomado_ = filas == 1;
+    return tomado_;
+}
+
+bool Cerrojo::esperar(qint64 milisegundos)
 {
     QElapsedTimer reloj;
     reloj.start();
-    const qint64 limite = qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
-    while (!cerrojo.tryLock(0)) {
-        if (cerrojo.error() == QLockFile::PermissionError || cerrojo.error() == QLockFile::UnknownError) return false;
-        if (reloj.elapsed() >= limite) return false;
+    const qint64 limite = milisegundos >= 0 ? milisegundos : qint64(config::entero("AFIP/SegundosBloqueo", 180)) * 1000;
+    while (!intentar()) {
+        if (!error.isEmpty() || reloj.elapsed() >= limite) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
     }
     return true;
+}
+
+void Cerrojo::soltar()
+{
+    if (!cn_) return;
+    if (tomado_ && cn_->motor() != bd::Motor::PostgreSQL)
+        cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = '', Cer_Hasta = 0 WHERE Cer_Nombre = %1 AND Cer_Puesto = %2")
+                          .arg(bd::Texto(nombre_), bd::Texto(puesto_)));
+    // closing the session lets go of the server's lock
+    cn_->cerrar();
+    cn_.reset();
+    tomado_ = false;
 }
 
 bool Comprobante::Cargar(int idVenta)
@@ -257,40 +321,44 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
     return QString();
 }
 
-// The last number the authority gave under our code and point of sale, when no voucher of ours
-// carries it, may be this one whose reply never arrived: its CAE is taken instead of asking again.
+// A number the authority gave under our code and point of sale that no voucher of ours carries
+// may be this one whose reply never arrived: its CAE is taken instead of asking again. Any
+// number of vouchers may have been authorised since, so every such number is looked at, from
+// the last one down; the authority's dates never go back as numbers grow, so an older date
+// ends the search.
 bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
 {
-    if (ultimo <= 0) return false;
-    // the last few numbers: another voucher may have been authorised after the one whose
-    // reply was lost
-    const int desde = std::max(1, ultimo - kVentanaRecuperar + 1);
-    QSet<int> nuestros;
-    clsVentas otros;
-    const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
-                                        "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
-                             .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(ultimo);
-    if (bd::RS rs = otros.getFactura(cond, ""))
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
-    for (int n = ultimo; n >= desde; --n) {
-        if (nuestros.contains(n)) continue;
-        const QString registrado = fe.CompConsultar(codigo, pv, QString::number(n)).trimmed();
-        if (ControlarExcepcion(fe)) {
-            r->estado = Estado::Detenido;
-            return true;
-        }
-        if (registrado.isEmpty()) continue;
-        bool ok = false;
-        const double total = fe.ImpTotal.toDouble(&ok);
-        const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fe.FechaCbte == fecha
-                           && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
-                           && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
-        if (igual) {
-            r->estado = Estado::Recuperado;
-            r->numero = n;
-            r->vto = fe.Vencimiento;
-            r->cae = grabar(registrado, fe.Vencimiento, n, &r->estado);
-            return true;
+    for (int hasta = ultimo; hasta >= 1; hasta -= kTramoRecuperar) {
+        const int desde = std::max(1, hasta - kTramoRecuperar + 1);
+        QSet<int> nuestros;
+        clsVentas otros;
+        const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
+                                            "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
+                                 .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(hasta);
+        if (bd::RS rs = otros.getFactura(cond, ""))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
+        for (int n = hasta; n >= desde; --n) {
+            if (nuestros.contains(n)) continue;
+            const QString registrado = fe.CompConsultar(codigo, pv, QString::number(n)).trimmed();
+            if (ControlarExcepcion(fe)) {
+                r->estado = Estado::Detenido;
+                return true;
+            }
+            if (registrado.isEmpty()) continue;
+            const QString fechaRegistrada = fe.FechaCbte.trimmed();
+            bool ok = false;
+            const double total = fe.ImpTotal.toDouble(&ok);
+            const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fechaRegistrada == fecha
+                               && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
+                               && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
+            if (igual) {
+                r->estado = Estado::Recuperado;
+                r->numero = n;
+                r->vto = fe.Vencimiento;
+                r->cae = grabar(registrado, fe.Vencimiento, n, &r->estado);
+                return true;
+            }
+            if (fechaRegistrada.size() == 8 && fechaRegistrada < fecha) return false;
         }
     }
     return false;
@@ -299,9 +367,14 @@ bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
 Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpeta, const std::function<void(int)>& alPedir)
 {
     Resultado r;
-    QLockFile cerrojo(QDir(carpeta).filePath(QStringLiteral("CAE-%1.lock").arg(pv)));
-    cerrojo.setStaleLockTime(15 * 60 * 1000);   // longer than any call; a crashed station's lock expires
-    if (!EsperarCerrojo(cerrojo)) {
+    Q_UNUSED(carpeta);
+    // held longer than any call may take; a crashed station's turn expires
+    Cerrojo cerrojo(Cerrojo::DeEmpresa(v.Empresa, pv.toInt()));
+    if (!cerrojo.esperar()) {
+        if (!cerrojo.error.isEmpty()) {
+            r.mensaje = "No se pudo tomar el turno de la empresa en la base de datos: " + cerrojo.error;
+            return r;
+        }
         r.estado = Estado::Ocupado;
         r.mensaje = QStringLiteral("Otro puesto está autorizando comprobantes de la empresa %1; intente nuevamente")
                         .arg(v.Empresa);

@@ -10,8 +10,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
-class QLockFile;
+namespace bd { class Conexion; }
 struct TipoComprobante;
 
 namespace autorizacion::comun {
@@ -46,8 +47,36 @@ QString Importe(const Moneda& m);
 QString RutaLog();   // ErrorFacturas.txt in the program folder
 bool AgregarLinea(const QString& ruta, const QString& linea);
 
-// Waits for the lock while the windows keep serving events (AFIP/SegundosBloqueo).
-bool EsperarCerrojo(QLockFile& cerrojo);
+// A lock every workstation of the database shares, whatever its program folder: on PostgreSQL
+// a session lock of the server (a station that dies lets go with its connection), on SQLite a
+// row of CerrojosAfip that names its holder until it lets go or its time passes. Released at
+// the end of its scope.
+class Cerrojo {
+public:
+    explicit Cerrojo(const QString& nombre, int segundosVida = 15 * 60);
+    ~Cerrojo();
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+
+    // The lock of a company's point of sale, held from the question of the last number to
+    // storing, and while numbers are changed.
+    static QString DeEmpresa(int empresa, int pv) { return QStringLiteral("CAE/%1/%2").arg(empresa).arg(pv); }
+
+    // One try: true when held; false when another holds it or the database failed (error).
+    bool intentar();
+    // Tries until held or the wait passes (AFIP/SegundosBloqueo when none is given), while the
+    // windows keep serving events.
+    bool esperar(qint64 milisegundos = -1);
+    void soltar();
+    bool tomado() const { return tomado_; }
+    QString error;
+
+private:
+    QString nombre_, puesto_;
+    int vida_;
+    std::unique_ptr<bd::Conexion> cn_;
+    bool tomado_ = false;
+};
 
 // One stored voucher made ready to send.
 class Comprobante {
@@ -78,7 +107,8 @@ public:
         QString cae, vto, mensaje;
         int numero = 0;
     };
-    // Under the lock of the company and point of sale (in carpeta), from the question of the
+    // Under the lock of the company and point of sale (carpeta is no longer used: the lock is
+    // the database's), from the question of the
     // last number to storing: the voucher read again, the last number asked, a lost grant
     // looked for, the request sent and a granted CAE stored. alPedir is told the number just
     // before the request goes out. fe must be connected, with ticket and CUIT.

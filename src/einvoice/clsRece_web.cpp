@@ -12,6 +12,21 @@ QString fecha(const bd::Valor& v) { return v.esNulo() ? QString() : FechaGeneral
 QString c(const bd::Valor& v) { return LimpiarC(v.texto()); }
 QString cl(const bd::Valor& v) { return LimpiarCL(v.texto()); }
 
+// The fields joined by commas, each one that holds a comma, a quote or a line break between
+// quotes with its quotes doubled (RFC 4180): a decimal comma or a comma in a text is no column.
+QString lineaCSV(const QStringList& campos)
+{
+    QStringList salida;
+    salida.reserve(campos.size());
+    for (const QString& f : campos) {
+        if (f.contains(',') || f.contains('"') || f.contains('\r') || f.contains('\n'))
+            salida << '"' + QString(f).replace('"', "\"\"") + '"';
+        else
+            salida << f;
+    }
+    return salida.join(',');
+}
+
 } // namespace web_detalle
 using namespace web_detalle;
 
@@ -23,7 +38,7 @@ QString LineaCliente(const bd::Recordset& rs, const QString& sep, const QString&
         c(rs["Cli_Celular"]), EmailWeb(rs["Cli_Email"].texto(), casilla), c(rs["Cli_Licencia"]), c(rs["Cli_CUIT"]),
         plano(rs["Cli_TipoIva"]), fecha(rs["Cli_FInstalacion"]), fecha(rs["Cli_Migracion"]),
         cl(rs["Cli_Interfaces"]), importe(rs["Cli_Saldo"], sep), ClaveWeb(), UsuarioWeb(rs["Cli_Cod"].largo())};
-    return campos.join(',');
+    return lineaCSV(campos);
 }
 
 QString LineaFactura(const bd::Recordset& rs, const QString& sep)
@@ -58,13 +73,12 @@ QString LineaFactura(const bd::Recordset& rs, const QString& sep)
         nombreServido, cl(rs["Item_Desc"]), importe(rs["Item_Precio"], sep), importe(rs["Item_Total"], sep),
         plano(rs["FVen_Banelco"]), importe(rs["Cli_Saldo"], sep), caeWeb, vtoWeb, fecha(rs["Fac_FechaFac"]), nroFac,
         plano(rs["Fven_RapiP"]), plano(rs["FVen_Empresa"])};
-    return campos.join(',');
+    return lineaCSV(campos);
 }
 
 QString LineaBaja(const bd::Recordset& rs)
 {
-    return QStringList{plano(rs["Cli_Cod"]), plano(rs["Cli_Estado"]), plano(rs["Cli_Empresa"]), fecha(rs["Cli_FechaModi"])}
-        .join(',');
+    return lineaCSV({plano(rs["Cli_Cod"]), plano(rs["Cli_Estado"]), plano(rs["Cli_Empresa"]), fecha(rs["Cli_FechaModi"])});
 }
 
 } // namespace rece

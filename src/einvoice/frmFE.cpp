@@ -345,26 +345,38 @@ void frmFE::cmdArreglo_Click()
 {
     if (corriendo_) return;
     Ocupado ocupado(corriendo_, [this](bool si) { habilitar(si); });
-    clsNegocios& ng = negocios();
-    bd::RS rs = ng.RsSQL("SELECT COALESCE(MAX(FVen_Nro), 0) AS num FROM Ventas WHERE FVen_Tipo = 'K' AND FVen_CAE > '' "
-                         "AND FVen_PV = 4 AND FVen_Empresa = 8");
-    if (!rs) return;
-    qint64 numero = rs->campo("num").largo();
-    rs = ng.RsSQL("SELECT FVen_Id FROM Ventas INNER JOIN Clientes ON Cli_Cod = FVen_Cliente WHERE FVen_Fecha >= "
-                  + bd::Fecha(QDate(2019, 10, 1))
-                  + " AND FVen_CAE = '' AND Cli_Negro = 0 AND FVen_Empresa = 8 ORDER BY FVen_Fecha, FVen_Cliente, FVen_Id");
-    if (!rs) return;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        ++numero;
-        if (!ng.sSQL(QStringLiteral("UPDATE Ventas SET FVen_Nro = %1 WHERE FVen_Id = %2").arg(numero).arg(rs->campo("FVen_Id").entero()))) {
-            ui::MsgBox(QStringLiteral("No se pudo renumerar el comprobante %1: %2")
-                           .arg(rs->campo("FVen_Id").entero())
-                           .arg(ng.conexion().error().descripcion),
-                       ui::vbCritical);
-            return;
-        }
+    // no station asks a CAE of the company while its numbers change, and they all change or
+    // none does
+    comun::Cerrojo cerrojo(comun::Cerrojo::DeEmpresa(8, comun::AjustesEmpresa(8).puntoVenta));
+    if (!cerrojo.esperar()) {
+        ui::MsgBox(cerrojo.error.isEmpty()
+                       ? QStringLiteral("Otro puesto está autorizando comprobantes de la empresa 8; intente nuevamente")
+                       : "No se pudo tomar el turno de la empresa 8: " + cerrojo.error,
+                   ui::vbExclamation);
+        return;
     }
+    clsNegocios& ng = negocios();
+    bd::Conexion& cn = ng.conexion();
+    const auto fallo = [&](const QString& que) {
+        ui::MsgBox(que + ": " + cn.error().descripcion + "\r\nNo se renumeró ningún comprobante.", ui::vbCritical);
+    };
+    bd::Transaccion t(cn);
+    if (!t.ok()) return fallo(QStringLiteral("No se pudo iniciar la renumeración"));
+    bd::RS rs = cn.consultar("SELECT COALESCE(MAX(FVen_Nro), 0) AS num FROM Ventas WHERE FVen_Tipo = 'K' AND FVen_CAE > '' "
+                             "AND FVen_PV = 4 AND FVen_Empresa = 8");
+    if (!rs || rs->Eof()) return fallo(QStringLiteral("No se pudo leer el último número"));
+    qint64 numero = rs->campo("num").largo();
+    rs = cn.consultar("SELECT FVen_Id FROM Ventas INNER JOIN Clientes ON Cli_Cod = FVen_Cliente WHERE FVen_Fecha >= "
+                      + bd::Fecha(QDate(2019, 10, 1))
+                      + " AND FVen_CAE = '' AND Cli_Negro = 0 AND FVen_Empresa = 8 ORDER BY FVen_Fecha, FVen_Cliente, FVen_Id");
+    if (!rs) return fallo(QStringLiteral("No se pudieron leer los comprobantes pendientes"));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        ++numero;
+        const int id = rs->campo("FVen_Id").entero();
+        if (!cn.ejecutar(QStringLiteral("UPDATE Ventas SET FVen_Nro = %1 WHERE FVen_Id = %2").arg(numero).arg(id)))
+            return fallo(QStringLiteral("No se pudo renumerar el comprobante %1").arg(id));
+    }
+    if (!t.confirmar()) return fallo(QStringLiteral("No se pudieron grabar los números"));
     ui::MsgBox("termine2");
 }
 
@@ -380,10 +392,15 @@ void frmFE::cmdCorre_Click()
     const int empresa = empresaElegida();
     // the company's class A and C invoices since the start date, as far as the highest one
     const QString donde = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo IN ('A', 'K')").arg(empresa);
-    clsNegocios& ng = negocios();
-    bd::RS rs = ng.RsSQL("SELECT MAX(FVen_Nro) AS fin FROM Ventas WHERE FVen_Fecha >= " + bd::Fecha(fecDesde->date())
-                         + " AND " + donde);
-    if (!rs || rs->campo("fin").esNulo()) {
+    bd::Conexion& cn = negocios().conexion();
+    // a query that fails says so: it is no missing number
+    const auto fallo = [&] {
+        ui::MsgBox("No se pudo revisar la numeración: " + cn.error().descripcion, ui::vbCritical);
+    };
+    bd::RS rs = cn.consultar("SELECT MAX(FVen_Nro) AS fin FROM Ventas WHERE FVen_Fecha >= " + bd::Fecha(fecDesde->date())
+                             + " AND " + donde);
+    if (!rs) return fallo();
+    if (rs->Eof() || rs->campo("fin").esNulo()) {
         ui::MsgBox("No hay facturas de la empresa " + QString::number(empresa) + " desde el " + fecDesde->date().toString("dd/MM/yyyy"),
                    ui::vbExclamation);
         return;
@@ -392,10 +409,10 @@ void frmFE::cmdCorre_Click()
     const long long desde = ultima + 1;
     const long long hasta = std::max(desde, fin);
     QSet<long long> hay;
-    rs = ng.RsSQL(QStringLiteral("SELECT DISTINCT FVen_Nro FROM Ventas WHERE FVen_Nro BETWEEN %1 AND %2 AND ").arg(desde).arg(hasta)
-                  + donde);
-    if (rs)
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) hay.insert(rs->campo("FVen_Nro").largo());
+    rs = cn.consultar(QStringLiteral("SELECT DISTINCT FVen_Nro FROM Ventas WHERE FVen_Nro BETWEEN %1 AND %2 AND ").arg(desde).arg(hasta)
+                      + donde);
+    if (!rs) return fallo();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) hay.insert(rs->campo("FVen_Nro").largo());
     for (long long n = desde; n <= hasta; ++n)
         if (!hay.contains(n)) {
             ui::MsgBox("cagamos " + QString::number(n), ui::vbCritical);

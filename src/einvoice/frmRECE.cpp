@@ -431,6 +431,12 @@ void frmRECE::cmdPaso3_Click()
         const errorctrl::Etiqueta donde = errorctrl::FormularioAntiguo("frmRECE", "cmdPaso3_Click");
         clsRece datos;
 
+        // Each file is written under a temporary name and all three take their names only once
+        // every one is complete: a failed query or write leaves nothing the page could read.
+        QStringList escritos;
+        const auto descartar = [&] {
+            for (const QString& r : escritos) QFile::remove(r + ".tmp");
+        };
         // One file: false when the run ends (reported).
         auto archivo = [&](const QString& sufijo, const std::function<bd::RS()>& consulta,
                            const std::function<QString(const bd::Recordset&)>& linea, QLabel* etiqueta,
@@ -442,7 +448,8 @@ void frmRECE::cmdPaso3_Click()
                                         donde);
                 return false;
             }
-            QFile f(ruta);
+            QFile f(ruta + ".tmp");
+            escritos << ruta;
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 errorctrl::ReportoError(75, "Error de acceso a la ruta o el archivo " + QDir::toNativeSeparators(ruta) + " ("
                                                 + f.errorString() + ")",
@@ -458,7 +465,8 @@ void frmRECE::cmdPaso3_Click()
                     errorctrl::ReportoError(e.numero, e.descripcion, donde);
                     return false;
                 }
-                return true;
+                f.close();
+                return f.error() == QFile::NoError;
             }
             rs->MoveFirst();
             pb3->setRange(1, rs->RecordCount() + 1);
@@ -511,6 +519,16 @@ void frmRECE::cmdPaso3_Click()
             && archivo("Bajas.csv", [&] { return datos.getBajas(desdeBajas, hoy); },
                        [](const bd::Recordset& rs) { return rece::LineaBaja(rs); }, lblBaja, "Bajas procesadas: ",
                        [&](int n) { return "Bajas Procesadas: " + QString::number(n) + " entre: " + rango; });
+        for (int i = 0; completa && i < escritos.size(); ++i) {
+            QFile::remove(escritos[i]);
+            if (!QFile::rename(escritos[i] + ".tmp", escritos[i])) {
+                errorctrl::ReportoError(75, "Error de acceso a la ruta o el archivo " + QDir::toNativeSeparators(escritos[i]),
+                                        donde);
+                for (int j = 0; j < i; ++j) QFile::remove(escritos[j]);
+                completa = false;
+            }
+        }
+        descartar();
         if (completa) ui::MsgBox("Proceso finalizado", ui::vbInformation);
     }
     // after a complete run the button stays off until the window opens again

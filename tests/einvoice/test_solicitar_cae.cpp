@@ -3,6 +3,7 @@
 #include "common/afipprueba.h"
 #include "common/bdprueba.h"
 #include "common/rolhijo.h"
+#include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/config.h"
@@ -115,9 +116,8 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
              return venta("A", 10);
          }, {}, "*7", false, "no es válida"},
         {"sin ticket de acceso", [&] {
-             // the cached ticket set aside, so that the service is asked
-             for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"TA-*.cms"}))
-                 QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f + ".aparte");
+             // the stored ticket set aside, so that the service is asked
+             sql("UPDATE TicketsAcceso SET TA_Servicio = 'aparte' WHERE TA_Servicio = 'wsfe'");
              return venta("A");
          }, QJsonObject{{"ticket", "vacio"}}, "*3", false, ""},
         {"aprobada sin CAE y consulta ilegible", [&] { return venta("A"); },
@@ -152,8 +152,10 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
         if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
-        for (const QString& f : QDir(carpeta() + "/Velmo/ws").entryList({"*.aparte"}))
-            QFile::rename(carpeta() + "/Velmo/ws/" + f, carpeta() + "/Velmo/ws/" + f.chopped(7));
+        if (valor("SELECT COUNT(*) FROM TicketsAcceso WHERE TA_Servicio = 'aparte'").toInt() > 0) {
+            sql("DELETE FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'");
+            sql("UPDATE TicketsAcceso SET TA_Servicio = 'wsfe' WHERE TA_Servicio = 'aparte'");
+        }
     }
     // the rejection's reply went to the log, which was handed to the desktop's viewer
     EXPECT_FALSE(dialogos.abiertos.isEmpty());
@@ -243,12 +245,13 @@ TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)
 
 TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
 {
-    const QString cerrojo = QDir(carpeta()).filePath("Velmo/ws/CAE-3.lock");
+    // another station's turn, taken in the database on a connection of its own
+    const QString cerrojo = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
     const int id = venta("A");
     {
         // the other station holds the lock past the wait: nothing is asked
-        QLockFile otro(cerrojo);
-        ASSERT_TRUE(otro.tryLock(0));
+        autorizacion::comun::Cerrojo otro(cerrojo);
+        ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
         EXPECT_TRUE(mostrado("Otro puesto"));
@@ -256,8 +259,8 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     }
     {
         // it stores this very voucher's CAE and lets go: the waiting call takes that one
-        auto otro = std::make_unique<QLockFile>(cerrojo);
-        ASSERT_TRUE(otro->tryLock(0));
+        auto otro = std::make_unique<autorizacion::comun::Cerrojo>(cerrojo);
+        ASSERT_TRUE(otro->intentar());
         config::escribir("AFIP/SegundosBloqueo", 30);
         QTimer::singleShot(300, [&] {
             sql("UPDATE Ventas SET FVen_CAE = '71999999999999' WHERE FVen_Id = " + QString::number(id));
@@ -266,10 +269,11 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "71999999999999");
         EXPECT_EQ(pedidos(), 0);
     }
-    // free: asked and stored
+    // free: asked and stored, and let go afterwards
     const int otra = venta("A");
     EXPECT_EQ(autorizacion::SolicitarCAE(otra).size(), 14);
-    EXPECT_FALSE(QFile::exists(cerrojo));
+    autorizacion::comun::Cerrojo despues(cerrojo);
+    EXPECT_TRUE(despues.intentar());
 }
 
 // Another workstation: the test program started again runs this alone, on the database, folder

@@ -11,6 +11,10 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -227,4 +231,61 @@ TEST_F(WebExport, UnaCorridaALaVez)
     EXPECT_FALSE(habilitado);
     EXPECT_EQ(dialogos.mensajes(), QStringList({"Proceso finalizado"}));
     EXPECT_EQ(QDir(webex()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(WebExport, CadaLineaConSusCamposAunqueLosTextosEImportesTenganComas)
+{
+    datos();
+    ASSERT_TRUE(QDir().mkpath(webex()));
+    correr();
+    ASSERT_EQ(dialogos.ultimo(), "Proceso finalizado");
+    // read back by an outside reader of RFC 4180 files: Python's csv module
+    const char* const lector = R"(
+import csv, glob, json, sys
+out = {}
+for ruta in sorted(glob.glob(sys.argv[1] + "/*.csv")):
+    with open(ruta, newline="", encoding="cp1252") as f:
+        out[ruta[-12:]] = list(csv.reader(f, strict=True))
+print(json.dumps(out))
+)";
+    QProcess py;
+    py.start("python3", {"-c", lector, webex()});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    const QJsonObject leido = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+    const QJsonArray facturas = leido["Facturas.csv"].toArray();
+    ASSERT_EQ(facturas.size(), 4);
+    for (const QJsonValue& l : facturas) EXPECT_EQ(l.toArray().size(), 43);
+    const QJsonArray primera = facturas[0].toArray();
+    EXPECT_EQ(primera[17].toString(), "Gracias, vuelva");   // the legend, a free text
+    EXPECT_EQ(primera[36].toString(), "12,5");              // the balance, decimal comma kept
+    EXPECT_EQ(primera[37].toString(), "74123456789012");    // and the CAE right after it
+    EXPECT_EQ(primera[42].toString(), "1");                 // the company, last
+    const QJsonArray ajuste = facturas[1].toArray();
+    EXPECT_EQ(ajuste[33].toString(), "0,5");
+    EXPECT_EQ(ajuste[34].toString(), "0,61");
+    const QJsonArray b = facturas[2].toArray();
+    EXPECT_EQ(b[14].toString(), "10,5");
+    EXPECT_EQ(b[16].toString(), "110,5");
+    const QJsonArray clientes = leido["Clientes.csv"].toArray();
+    ASSERT_EQ(clientes.size(), 2);
+    for (const QJsonValue& l : clientes) EXPECT_EQ(l.toArray().size(), 20);
+    EXPECT_EQ(clientes[0].toArray()[17].toString(), "12,5");
+    EXPECT_EQ(clientes[0].toArray()[19].toString(), "00042");
+    for (const QJsonValue& l : leido["Bajas.csv"].toArray()) EXPECT_EQ(l.toArray().size(), 4);
+}
+
+TEST_F(WebExport, UnaConsultaFallidaNoDejaArchivosEnWebEx)
+{
+    datos();
+    ASSERT_TRUE(QDir().mkpath(webex()));
+    // the vouchers' query fails after the customers' file was written
+    sql("ALTER TABLE Items RENAME TO ItemsAparte");
+    frmRECE* f = correr();
+    sql("ALTER TABLE ItemsAparte RENAME TO Items");
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].estilo & ui::vbCritical, ui::vbCritical);
+    EXPECT_NE(dialogos.ultimo(), "Proceso finalizado");
+    EXPECT_EQ(QDir(webex()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(f->cmdPaso3->isEnabled()) << "a failed run may be repeated";
 }

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -77,7 +78,47 @@ QString ahoraIso(qint64 desplazamiento)
     return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
 }
 
+FabricaAlmacen& fabricaAlmacen()
+{
+    static FabricaAlmacen f;
+    return f;
+}
+
+QString resumenCertificado(const QString& certificado)
+{
+    Certificado c = leerCertificado(certificado);
+    QByteArray der;
+    if (c) {
+        unsigned char* p = nullptr;
+        int n = i2d_X509(c.get(), &p);
+        if (n > 0) der = QByteArray(reinterpret_cast<char*>(p), n);
+        OPENSSL_free(p);
+    }
+    if (der.isEmpty()) return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex().left(16));
+}
+
 } // namespace
+
+void WSAA::FijarAlmacen(FabricaAlmacen f) { fabricaAlmacen() = std::move(f); }
+
+QString WSAA::Titular(const QString& certificado)
+{
+    Certificado c = leerCertificado(certificado);
+    if (!c) return QString();
+    X509_NAME* sujeto = X509_get_subject_name(c.get());
+    const int i = sujeto ? X509_NAME_get_index_by_NID(sujeto, NID_serialNumber, -1) : -1;
+    if (i >= 0) {
+        ASN1_STRING* dato = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(sujeto, i));
+        unsigned char* utf8 = nullptr;
+        const int n = dato ? ASN1_STRING_to_UTF8(&utf8, dato) : -1;
+        QString t = n > 0 ? QString::fromUtf8(reinterpret_cast<char*>(utf8), n).simplified() : QString();
+        OPENSSL_free(utf8);
+        // with the digest: a renewed certificate, or the testing service's, has a ticket of its own
+        if (!t.isEmpty()) return t + "/" + resumenCertificado(certificado);
+    }
+    return resumenCertificado(certificado);
+}
 
 WSAA::WSAA() : InstallDir(rutas::RutaPrograma()) {}
 
@@ -168,16 +209,8 @@ bool WSAA::Conectar(const QString&, const QString& url, const QString&, const QS
 QString WSAA::ArchivoCache(const QString& certificado, const QString& clave, const QString& servicio)
 {
     // the digest of the certificate itself, so a renewed certificate starts a ticket of its own
-    Certificado c = leerCertificado(certificado);
-    QByteArray der;
-    if (c) {
-        unsigned char* p = nullptr;
-        int n = i2d_X509(c.get(), &p);
-        if (n > 0) der = QByteArray(reinterpret_cast<char*>(p), n);
-        OPENSSL_free(p);
-    }
-    if (der.isEmpty()) return QString();
-    QString resumen = QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex().left(16));
+    const QString resumen = resumenCertificado(certificado);
+    if (resumen.isEmpty()) return QString();
     QString s = servicio;
     s.replace(QRegularExpression("[^A-Za-z0-9_]"), "_");
     return QFileInfo(clave).absolutePath() + QStringLiteral("/TA-%1-%2.cms").arg(resumen, s);
@@ -195,14 +228,21 @@ bool WSAA::leerTicket(const QByteArray& xml, QString* token, QString* sign, QDat
 
 QByteArray WSAA::leerCache(QString* error) const
 {
-    QString ruta = ArchivoCache(certificado_, clave_, servicio_);
-    QFile f(ruta);
-    if (ruta.isEmpty() || !f.exists()) return QByteArray();
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se pudo leer %1").arg(ruta);
-        return QByteArray();
+    QString ruta;
+    QByteArray der;
+    if (almacen_) {
+        ruta = almacen_->donde();
+        if (!almacen_->leer(&der, error) || der.isEmpty()) return QByteArray();
+    } else {
+        ruta = ArchivoCache(certificado_, clave_, servicio_);
+        QFile f(ruta);
+        if (ruta.isEmpty() || !f.exists()) return QByteArray();
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("No se pudo leer %1").arg(ruta);
+            return QByteArray();
+        }
+        der = f.readAll();
     }
-    QByteArray der = f.readAll();
     Certificado cert = leerCertificado(certificado_);
     Clave k = leerClave(clave_);
     Bio entrada(BIO_new_mem_buf(der.constData(), int(der.size())));
@@ -217,7 +257,7 @@ QByteArray WSAA::leerCache(QString* error) const
 
 bool WSAA::grabarCache(const QByteArray& ticket, QString* error) const
 {
-    QString ruta = ArchivoCache(certificado_, clave_, servicio_);
+    QString ruta = almacen_ ? almacen_->donde() : ArchivoCache(certificado_, clave_, servicio_);
     Certificado cert = leerCertificado(certificado_);
     if (ruta.isEmpty() || !cert) {
         *error = QStringLiteral("No se pudo leer el certificado %1").arg(certificado_);
@@ -233,6 +273,7 @@ bool WSAA::grabarCache(const QByteArray& ticket, QString* error) const
         *error = QStringLiteral("No se pudo cifrar el ticket: %1").arg(errorOpenssl());
         return false;
     }
+    if (almacen_) return almacen_->grabar(aBytes(salida.get()), error);
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("No se pudo escribir %1").arg(ruta);
@@ -274,7 +315,21 @@ QString WSAA::LoginCMS(const QString& cms)
     // one workstation at a time from the cache's check to its write
     std::unique_ptr<QLockFile> candado;
     OpcionesConexion op = OpcionesPara(url_, ca_);
-    if (conCache) {
+    almacen_.reset();
+    if (conCache && fabricaAlmacen()) almacen_ = fabricaAlmacen()(Titular(certificado_), servicio_);
+    struct Soltar {
+        std::unique_ptr<AlmacenTicket>& a;
+        ~Soltar() { if (a) a->soltar(); }
+    } soltar{almacen_};
+    if (almacen_) {
+        QString error;
+        if (!almacen_->tomar(op.segundosConexion + op.segundosTotal + 10, &error)) {
+            Excepcion = error.isEmpty()
+                            ? QStringLiteral("Otro equipo está pidiendo el ticket de acceso (%1); intente de nuevo").arg(almacen_->donde())
+                            : QStringLiteral("No se pudo tomar el turno del ticket de acceso (%1): %2").arg(almacen_->donde(), error);
+            return QString();
+        }
+    } else if (conCache) {
         QString ruta = ArchivoCache(certificado_, clave_, servicio_);
         candado = std::make_unique<QLockFile>(ruta + ".lock");
         candado->setStaleLockTime((op.segundosConexion + op.segundosTotal + 60) * 1000);
@@ -343,7 +398,8 @@ QString WSAA::LoginCMS(const QString& cms)
             if (hayGuardado && ahora.secsTo(vence) > 0) return usarTicket(guardado, true);
             Excepcion = QStringLiteral("La AFIP ya entregó un ticket de acceso vigente para este certificado y el "
                                        "servicio %1, y no está guardado en %2%3. Podrá pedirse otro cuando venza.")
-                            .arg(servicio_, conCache ? ArchivoCache(certificado_, clave_, servicio_) : QStringLiteral("este equipo"),
+                            .arg(servicio_, almacen_ ? almacen_->donde()
+                                           : conCache ? ArchivoCache(certificado_, clave_, servicio_) : QStringLiteral("este equipo"),
                                  errorCache.isEmpty() ? QString() : " (" + errorCache + ")");
         } else {
             Excepcion = QStringLiteral("El servicio de acceso rechazó el pedido: %1 (%2)").arg(texto, codigo);

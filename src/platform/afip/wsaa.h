@@ -10,11 +10,12 @@
 //   QString ta = wsaa.LoginCMS(cms);                            // empty: no ticket
 //   wsfe.Token = wsaa.Token; wsfe.Sign = wsaa.Sign;
 //
-// The ticket is cached per certificate and service until it expires, in a file beside the key
-// ("TA-<certificate digest>-<service>.cms"), encrypted to the certificate so only the key's
-// holder reads it; every workstation that shares the key's folder reuses it, since the service
-// refuses a second ticket while one is valid. A lock file beside it keeps two workstations
-// from asking at once. LoginCMS answers from the cache without calling the service when the
+// The ticket is cached per certificate and service until it expires, encrypted to the
+// certificate so only the key's holder reads it, since the service refuses a second ticket while
+// one is valid. Where the program registers a store (FijarAlmacen: its shared database, per
+// company and service) every workstation reuses it whatever its folder, and the store's lock
+// keeps two of them from asking at once; without one it is a file beside the key
+// ("TA-<certificate digest>-<service>.cms") with a lock file beside it. LoginCMS answers from the cache without calling the service when the
 // cached ticket has more than MargenTicket() seconds left; when the service answers that a
 // valid ticket already exists, the cached one is used if it is still valid, else the failure
 // says so.
@@ -24,8 +25,27 @@
 // in place, never copied.
 #include <QDateTime>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace afip {
+
+// Where a ticket is kept, encrypted, instead of the file beside the key.
+class AlmacenTicket {
+public:
+    virtual ~AlmacenTicket() = default;
+    // Held from the cache's check to its write; false when another holds it past the wait, or
+    // with *error when the store failed.
+    virtual bool tomar(int segundos, QString* error) = 0;
+    virtual void soltar() = 0;
+    // The stored bytes, empty when none; false with *error when they could not be read.
+    virtual bool leer(QByteArray* datos, QString* error) = 0;
+    virtual bool grabar(const QByteArray& datos, QString* error) = 0;
+    // Where it is, for the messages.
+    virtual QString donde() const = 0;
+};
+// The store of a certificate's holder (see Titular) and service; nullptr keeps the file.
+using FabricaAlmacen = std::function<std::unique_ptr<AlmacenTicket>(const QString& titular, const QString& servicio)>;
 
 class WSAA {
 public:
@@ -61,6 +81,11 @@ public:
 
     // The cache file of a certificate and service (beside the key).
     static QString ArchivoCache(const QString& certificado, const QString& clave, const QString& servicio);
+    // The store every login uses from then on; an empty one brings the file back.
+    static void FijarAlmacen(FabricaAlmacen f);
+    // The holder a certificate's ticket is kept under: "CUIT n/<digest>" from its subject, else
+    // its digest alone; empty when the certificate cannot be read.
+    static QString Titular(const QString& certificado);
 
 private:
     void limpiar();
@@ -71,6 +96,7 @@ private:
 
     QString url_, ca_;
     QString certificado_, clave_, servicio_;
+    std::unique_ptr<AlmacenTicket> almacen_;   // during LoginCMS
 };
 
 } // namespace afip
