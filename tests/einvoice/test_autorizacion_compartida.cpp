@@ -2,6 +2,7 @@
 // arrived is found however many vouchers were authorised after it, and stations with
 // installs of their own take turns and use one login ticket.
 #include "common/afipprueba.h"
+#include "common/rolhijo.h"
 #include "common/bdprueba.h"
 #include "einvoice/SolicitarCAE.h"
 #include "platform/config.h"
@@ -112,14 +113,14 @@ TEST_F(AutorizacionCompartida, DosPuestosConCarpetasPropiasSeTurnanYUsanUnSoloTi
     const QString carpetas[] = {carpeta(), otraCarpeta.path()};
     std::vector<std::unique_ptr<QProcess>> puestos;
     for (int i = 0; i < 2; ++i) {
-        // the station's program is this test program, run as PuestoHijo (test_solicitar_cae)
+        // the station's program is this test program, run as the "puesto-cae" part (test_solicitar_cae)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QEL_PUESTO_FVEN_ID", QString::number(ids[i]));
         env.insert("QEL_PUESTO_CADENA", CadenaConexion);
         env.insert("QEL_PUESTO_CARPETA", carpetas[i]);
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PuestoHijo.PideElCAE"});
+        p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("puesto-cae"));
         ASSERT_TRUE(p->waitForStarted(10000));
         puestos.push_back(std::move(p));
     }
