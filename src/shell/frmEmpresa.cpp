@@ -146,9 +146,10 @@ bool frmEmpresa::validar()
         cboProv->setFocus();
         return false;
     }
-    // the tax authority refuses every voucher of a company whose CUIT is wrong
+    // the tax authority refuses every voucher of a company whose CUIT is wrong; a company
+    // may be entered before its CUIT is known (its vouchers get no CAE until then)
     QString cuit = txtCUIT->text().trimmed();
-    const int r = cuit.isEmpty() ? 2 : ValidarCUIT(cuit);
+    const int r = cuit.isEmpty() ? 0 : ValidarCUIT(cuit);
     if (r != 0) {
         info(r == 2 ? QString::fromUtf8("El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)")
                     : QString::fromUtf8("CUIT inválido: el dígito verificador no corresponde"));

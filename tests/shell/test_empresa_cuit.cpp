@@ -34,10 +34,10 @@ TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
         {"20-00000001-0", "CUIT inválido: el dígito verificador no corresponde"},
         {"20-0000000a-1", "CUIT inválido: el dígito verificador no corresponde"},
         {"30-7123456-1", "El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)"},
-        {"", "El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)"},
         {"30-71234567-1", nullptr},
         {"20123456786", nullptr},
         {"30-11111111-8", nullptr},
+        {"", nullptr},   // not known yet: its vouchers wait for it
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cuit);
