@@ -67,8 +67,9 @@ bd::RS completar(const bd::RS& rs)
     for (int f = 0; f < rs->RecordCount(); ++f) {
         QVector<QVariant> v(campos.size());
         for (int i = 0; i < viejos; ++i) v[i] = rs->en(f, i).variant();
-        const QString clase = leer(f, "FVen_Tipo").texto().trimmed().toUpper();
-        const bool discrimina = clase == "A" || clase == "M";
+        // the class from the stored letter: A, B, C of class A; P, Q, R of class M
+        const QString letra = leer(f, "Tipo2").texto().trimmed().toUpper();
+        const bool discrimina = letra.size() == 1 && QString("ABCPQR").contains(letra);
         const int pv = leer(f, "FVen_PV").entero();
         const qint64 nro = leer(f, "FVen_Nro").largo();
         const QString cuitReceptor = leer(f, "FVen_CUIT").texto().trimmed();

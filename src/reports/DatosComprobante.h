@@ -9,8 +9,7 @@
 
 namespace datos_comprobante {
 
-// Columns added to every row of a voucher selection (FVen_Tipo the class, Tipo2 the stored
-// letter, CodAfip, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, the amounts, Emp_CUIT, Fven_CAE and
+// Columns added to every row of a voucher selection (Tipo2 the stored letter, CodAfip, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, the amounts, Emp_CUIT, Fven_CAE and
 // the line columns): NroCpte "00003-00000001", DocReceptor "CUIT: ..." / "DNI: ..." / "",
 // Discrimina 1 or 0, ImpNeto, ImpIva, ImpTotal, LinCantidad, LinUnitario, LinImporte, QrAfip.
 bd::RS completar(const bd::RS& rs);

@@ -1,6 +1,7 @@
 #include "reports/frmImpreFacturas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
@@ -301,7 +302,8 @@ void frmImpreFacturas::Correr(bool duplicados)
         ui::DoEvents();
         const int destino = (!duplicados && chkSr5->isChecked()) ? 1 : 0;
         const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
-                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0);
+                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0,
+                                          datos_comprobante::completar);
         QSet<qint64> conFilas;
         if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
             // nothing of the batch is known to be on paper: it stays unmarked and listed

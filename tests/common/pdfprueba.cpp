@@ -26,4 +26,14 @@ QStringList barrasPdf(const QString& pdf)
     return l;
 }
 
+QStringList qrPdf(const QString& pdf)
+{
+    const QString png = pdf + "-qr";
+    salida("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    QStringList l = salida("zbarimg", {"-q", "--raw", "-Sdisable", "-Sqrcode.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+    for (QString& s : l) s = s.trimmed();
+    l.removeAll(QString());
+    return l;
+}
+
 } // namespace prueba

@@ -7,31 +7,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-
-namespace {
-
-QString salida(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(120000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The QR codes of the first page at 300 dpi, as zbarimg reads them.
-QStringList qrPdf(const QString& pdf)
-{
-    const QString png = pdf + "-qr";
-    salida("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    QStringList l = salida("zbarimg", {"-q", "--raw", "-Sdisable", "-Sqrcode.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
-    for (QString& s : l) s = s.trimmed();
-    l.removeAll(QString());
-    return l;
-}
-
-} // namespace
 
 class ComprobanteImpreso : public ComprobantesPrueba {
 protected:
@@ -76,7 +52,7 @@ protected:
     // The JSON inside the QR's URL.
     QJsonObject datosQr(const QString& pdf)
     {
-        const QStringList qr = qrPdf(pdf);
+        const QStringList qr = prueba::qrPdf(pdf);
         EXPECT_EQ(qr.size(), 1) << qr.join("|").toStdString();
         const QString url = qr.value(0);
         const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
