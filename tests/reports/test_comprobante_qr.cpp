@@ -2,7 +2,11 @@
 // and number, the lines with their quantity, amounts as the class prints them, the receiver's
 // document by its type, and the tax authority's QR code beside the barcode.
 #include "comprobantes_prueba.h"
+#include "platform/informes/ControlInforme.h"
+#include "reports/DatosComprobante.h"
 #include "reports/ExportoFacturaPDF.h"
+#include "reports/Imprimo.h"
+#include "reports/frmImpreFacturas.h"
 #include "sales/clsVentas.h"
 #include <QDir>
 #include <QJsonDocument>
@@ -137,4 +141,23 @@ TEST_F(ComprobanteImpreso, ClasesByCImprimenImportesFinalesYElDocumentoPorSuTipo
         EXPECT_EQ(q.value("fecha").toString(), "2026-03-01");
         sql("UPDATE Ventas SET FVen_Impresa = 0");
     }
+}
+
+// The paper print of a class M invoice: its own code, VAT discriminated, and the QR with it.
+TEST_F(ComprobanteImpreso, PapelClaseMConSuCodigoYSuQr)
+{
+    const qint64 id = comprobante("P", 3, 9, "30-11111111-8", "1000", "210", "1210", 1, "210", "71234567890555");
+    CreoProcedimiento("Rep_ImpreFactura", impre_facturas::SeleccionFacturas(false, "Where FVen_Id = " + QString::number(id)));
+    informes::ControlInforme control;
+    ASSERT_TRUE(LlamoReporte("Facturas", "", "Factura2sr4", "Rep_ImpreFactura", control, "", "", "", 2, 0,
+                             datos_comprobante::completar));
+    ASSERT_EQ(dialogos.vistasPrevias.size(), 1);
+    const QString pdf = dialogos.vistasPrevias[0];
+    const QString t = prueba::textoPdf(pdf);
+    for (const char* esperado : {"FACTURA", "COD. 51", "Nº 00003-00000009", "Neto:", "1.000,00", "IVA 21,00 %", "$ 1.210,00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    const QJsonObject q = datosQr(pdf);
+    EXPECT_EQ(q.value("tipoCmp").toInt(), 51);
+    EXPECT_EQ(q.value("nroCmp").toInteger(), 9);
+    EXPECT_EQ(q.value("codAut").toInteger(), 71234567890555LL);
 }
