@@ -64,12 +64,15 @@ QString ejecutar(int id)
     }
 
     // 4. certificate and key
-    if (emp.certificado.isEmpty() || !QFile::exists(emp.rutaCertificado())) {
-        DetenerCorrida(QStringLiteral("No encuentro Certificado"));
-        return kDetenido;
-    }
-    if (emp.clave.isEmpty() || !QFile::exists(emp.rutaClave())) {
-        DetenerCorrida(QStringLiteral("No encuentro Clave"));
+    // a company not yet set up is no failure of the service: one line, nothing in the
+    // exception log, and the voucher waits for its CAE
+    const bool sinCertificado = emp.certificado.isEmpty() || !QFile::exists(emp.rutaCertificado());
+    if (sinCertificado || emp.clave.isEmpty() || !QFile::exists(emp.rutaClave())) {
+        detenerSolicitud(QStringLiteral("No encuentro %1 de la empresa %2: el comprobante queda esperando su CAE; indique "
+                                        "Certificado y Clave (archivos de la carpeta %3) en el grupo [AFIP/Empresa%2] de qel.ini.")
+                             .arg(sinCertificado ? "Certificado" : "Clave")
+                             .arg(c.v.Empresa)
+                             .arg(QDir::toNativeSeparators(emp.rutaCarpeta())));
         return kDetenido;
     }
 

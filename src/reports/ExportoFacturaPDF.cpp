@@ -3,6 +3,7 @@
 #include "platform/informes/informe.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
+#include "reports/DatosComprobante.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/Imprimo.h"
 #include "reports/SesionInformes.h"
@@ -189,8 +190,7 @@ ExportoFacturaPDF::Resultado ExportoFacturaPDF::Exportar(const QList<Fila>& fila
             decir(Comprobante(f));
             continue;
         }
-        bd::RS rs = std::make_shared<bd::Recordset>(todas->campos(), *datos);
-        rs->MoveFirst();
+        bd::RS rs = datos_comprobante::completar(std::make_shared<bd::Recordset>(todas->campos(), *datos));
         const int pv = f.pv.trimmed().isEmpty() ? rs->campo("FVen_PV").entero() : f.pv.toInt();
         const QString nombre = NombreArchivo(f.cte, f.tipo, pv, f.nro.toLongLong(), f.cliente.toLongLong(), f.fecha);
         decir(nombre);

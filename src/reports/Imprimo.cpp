@@ -42,7 +42,8 @@ void BorroProcedimientoComun(const QString& base) { Borrar(base); }
 
 bool LlamoReporte(const QString& tituloVentana, const QString& tituloInforme, const QString& plantilla,
                   const QString& procedimiento, informes::ControlInforme& control,
-                  const QString& formula0, const QString& formula1, const QString& formula2, int destino, int copias)
+                  const QString& formula0, const QString& formula1, const QString& formula2, int destino, int copias,
+                  const std::function<bd::RS(const bd::RS&)>& completar)
 {
     control.Reset();
     control.WindowTitle = tituloVentana;
@@ -58,7 +59,10 @@ bool LlamoReporte(const QString& tituloVentana, const QString& tituloInforme, co
         const QString nombre = procedimiento + NombreTipoUsuario;
         for (int i = 0; i < n; ++i) control.DataFiles[i] = nombre;
         if (n == 0) control.DataFiles << nombre;
-        control.origen = [&s](const QString& u, int* numero, QString* d) { return s.leerProcedimiento(u, numero, d); };
+        control.origen = [&s, completar](const QString& u, int* numero, QString* d) {
+            bd::RS rs = s.leerProcedimiento(u, numero, d);
+            return rs && completar ? completar(rs) : rs;
+        };
     } else {
         control.origen = [&s](const QString& u, int* numero, QString* d) { return s.leerTabla(u, numero, d); };
     }

@@ -2,6 +2,7 @@
 #include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
 #include "sales/clsVentas.h"
@@ -258,7 +259,8 @@ void frmImpreFactura::cmdImprimo_Click()
     CreoProcedimiento("Rep_ImpreFactura", seleccion);
     CreoProcedimientoComun("Rep_ImpreFactura", seleccion);
     const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
-                                      "Rep_ImpreFactura", crReportes, "", "", "", chkImpre->isChecked() ? 1 : 2, 0);
+                                      "Rep_ImpreFactura", crReportes, "", "", "", chkImpre->isChecked() ? 1 : 2, 0,
+                                      datos_comprobante::completar);
     QSet<qint64> conFilas;
     if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
         ui::MsgBox(QString::fromUtf8("Las facturas no se imprimieron: no se marcaron como impresas."), ui::vbExclamation);

@@ -1,6 +1,7 @@
 #include "reports/frmImpreFacturas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
@@ -37,12 +38,12 @@ QString SeleccionFacturas(bool clienteObligatorio, const QString& where)
     // what the voucher shows besides: the issuer, the authorisation and the letter with its code
     s += "FVen_PV, FVen_CAE, FVen_CAEVto, FVen_AFIPCB, E.Emp_Nombre, E.Emp_Domicilio, E.Emp_Localidad, E.Emp_CUIT, " + fin;
     s += "CASE WHEN FVen_Tipo IN ('A','B','C') THEN 'A' WHEN FVen_Tipo IN ('X','Y','Z') THEN 'B' "
-         "WHEN FVen_Tipo IN ('K','L','M') THEN 'C' ELSE FVen_Tipo END as Letra, " + fin;
+         "WHEN FVen_Tipo IN ('K','L','M') THEN 'C' WHEN FVen_Tipo IN ('P','Q','R') THEN 'M' ELSE FVen_Tipo END as Letra, " + fin;
     s += "CASE FVen_Tipo WHEN 'A' THEN '01' WHEN 'B' THEN '02' WHEN 'C' THEN '03' WHEN 'X' THEN '06' "
          "WHEN 'Y' THEN '07' WHEN 'Z' THEN '08' WHEN 'K' THEN '11' WHEN 'L' THEN '12' WHEN 'M' THEN '13' "
-         "ELSE '' END as CodAfip, " + fin;
-    s += QString::fromUtf8("CASE WHEN FVen_Tipo IN ('A','X','K') THEN 'FACTURA' WHEN FVen_Tipo IN ('B','Y','L') "
-                           "THEN 'NOTA DE DÉBITO' WHEN FVen_Tipo IN ('C','Z','M') THEN 'NOTA DE CRÉDITO' "
+         "WHEN 'P' THEN '51' WHEN 'Q' THEN '52' WHEN 'R' THEN '53' ELSE '' END as CodAfip, " + fin;
+    s += QString::fromUtf8("CASE WHEN FVen_Tipo IN ('A','X','K','P') THEN 'FACTURA' WHEN FVen_Tipo IN ('B','Y','L','Q') "
+                           "THEN 'NOTA DE DÉBITO' WHEN FVen_Tipo IN ('C','Z','M','R') THEN 'NOTA DE CRÉDITO' "
                            "ELSE 'COMPROBANTE' END as TipoCpte ") + fin;
     s += "From Ventas " + fin;
     s += (clienteObligatorio ? "inner join Clientes A on Fven_Cliente = A.Cli_Cod " : "left join Clientes A on Fven_Cliente = A.Cli_Cod ") + fin;
@@ -314,7 +315,8 @@ void frmImpreFacturas::Correr(bool duplicados)
         ui::DoEvents();
         const int destino = (!duplicados && chkSr5->isChecked()) ? 1 : 0;
         const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
-                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0);
+                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0,
+                                          datos_comprobante::completar);
         QSet<qint64> conFilas;
         if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
             // nothing of the batch is known to be on paper: it stays unmarked and listed

@@ -1,5 +1,6 @@
 #include "sales/frmFactu.h"
 #include "einvoice/SolicitudCAE.h"
+#include "platform/config.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
@@ -165,8 +166,16 @@ frmFactu::Clase frmFactu::ClaseComprobante(int empresa, bool claseA, bool profor
     return Clase{"Tipo " + QString(clase), TipoComprobante::letra(clase, especie).at(0)};
 }
 
+// The point of sale set for the company's electronic vouchers (AFIP/Empresa<n>/PuntoVenta), 0
+// when none is set.
+static int puntoVentaAjustado(int empresa)
+{
+    return std::max(0, config::entero(QStringLiteral("AFIP/Empresa%1/PuntoVenta").arg(empresa), 0));
+}
+
 int frmFactu::PuntoVentaPropuesto(int empresa)
 {
+    if (const int pv = puntoVentaAjustado(empresa)) return pv;
     switch (empresa) {
     case 1: case 9: return 3;
     case 2: case 3: case 7: case 8: return 4;
@@ -177,6 +186,8 @@ int frmFactu::PuntoVentaPropuesto(int empresa)
 
 int frmFactu::PuntoVentaEmision(int empresa, int enCaja)
 {
+    // the vouchers go to the authority under the point of sale the settings give
+    if (const int pv = puntoVentaAjustado(empresa)) return pv;
     switch (empresa) {
     case 1: return enCaja == 4 ? 4 : 3;
     case 2: case 3: case 7: case 8: return 4;

@@ -1,6 +1,7 @@
 #include "shell/frmEmpresa.h"
 #include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
+#include "shell/CodigosPago.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 #include <QFormLayout>
@@ -143,6 +144,16 @@ bool frmEmpresa::validar()
     if (cboProv->currentIndex() < 0) {
         info("Debe elegir una Provincia de la lista");
         cboProv->setFocus();
+        return false;
+    }
+    // the tax authority refuses every voucher of a company whose CUIT is wrong; a company
+    // may be entered before its CUIT is known (its vouchers get no CAE until then)
+    QString cuit = txtCUIT->text().trimmed();
+    const int r = cuit.isEmpty() ? 0 : ValidarCUIT(cuit);
+    if (r != 0) {
+        info(r == 2 ? QString::fromUtf8("El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)")
+                    : QString::fromUtf8("CUIT inválido: el dígito verificador no corresponde"));
+        txtCUIT->setFocus();
         return false;
     }
     txtCPA->setText(txtCPA->text().toUpper());

@@ -19,10 +19,20 @@ QStringList barrasPdf(const QString& pdf)
 {
     const QString png = pdf + "-pagina";
     salida("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    QStringList l = salida("zbarimg", {"-q", "--raw", "-Si25.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+    QStringList l = salida("zbarimg", {"-q", "--raw", "-Sdisable", "-Si25.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
     for (QString& s : l) s = s.trimmed();
     l.removeAll(QString());
     l.sort();
+    return l;
+}
+
+QStringList qrPdf(const QString& pdf)
+{
+    const QString png = pdf + "-qr";
+    salida("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    QStringList l = salida("zbarimg", {"-q", "--raw", "-Sdisable", "-Sqrcode.enable", png + ".png"}).split('\n', Qt::SkipEmptyParts);
+    for (QString& s : l) s = s.trimmed();
+    l.removeAll(QString());
     return l;
 }
 

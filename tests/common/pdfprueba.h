@@ -11,5 +11,7 @@ QString textoPdf(const QString& pdf);
 // The barcodes zbarimg reads on the first page rendered at 300 dpi, sorted; the page image is
 // left beside the PDF.
 QStringList barrasPdf(const QString& pdf);
+// The QR codes zbarimg reads on the first page rendered at 300 dpi, in reading order.
+QStringList qrPdf(const QString& pdf);
 
 } // namespace prueba

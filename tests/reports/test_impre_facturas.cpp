@@ -3,6 +3,7 @@
 #include "comprobantes_prueba.h"
 #include "platform/informes/ControlInforme.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
 #include <QCheckBox>
@@ -57,11 +58,12 @@ TEST_F(ImpreFacturas, ElComprobanteMuestraLoQueLleva)
         SCOPED_TRACE(plantilla);
         dialogos.limpiar();
         dialogos.vistasPrevias.clear();
-        ASSERT_TRUE(LlamoReporte("Facturas", "", plantilla, "Rep_ImpreFactura", control, "", "", "", 2, 0));
+        ASSERT_TRUE(LlamoReporte("Facturas", "", plantilla, "Rep_ImpreFactura", control, "", "", "", 2, 0,
+                                 datos_comprobante::completar));
         EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
         const QString t = vistas();
         for (const char* esperado : {"Servicios Qel SA", "Av. Corrientes 1234", "30-71234567-8", "FACTURA", "COD. 01",
-                                     "Punto de Venta: 3", "123", "01/03/2026", "Cliente Diez SA", "30-11111111-2",
+                                     "Nº 00003-00000123", "01/03/2026", "Cliente Diez SA", "30-11111111-2",
                                      "Florida 550", "C1005AAL", "Microcentro", "Provincia Prueba", "Responsable Inscripto",
                                      "Contado", "Abono mensual", "1.000,00", "1.210,00", "210,00", "21,00 %",
                                      "Gracias por su pago", "CAE: 71234567890123", "Vto. CAE: 11/03/2026",
@@ -74,6 +76,15 @@ TEST_F(ImpreFacturas, ElComprobanteMuestraLoQueLleva)
         // the authority's barcode of the authorised voucher reads back at 300 dpi
         EXPECT_EQ(prueba::barrasPdf(dialogos.vistasPrevias.value(0)).join(' '),
                   valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
+        // and the authority's QR beside it: the voucher's JSON in Base64 after the address
+        const QStringList qr = prueba::qrPdf(dialogos.vistasPrevias.value(0));
+        ASSERT_EQ(qr.size(), 1);
+        const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
+        ASSERT_TRUE(qr[0].startsWith(prefijo)) << qr[0].toStdString();
+        EXPECT_EQ(QByteArray::fromBase64(qr[0].mid(prefijo.size()).toLatin1()),
+                  R"({"ver":1,"fecha":"2026-03-01","cuit":30712345678,"ptoVta":3,"tipoCmp":1,"nroCmp":123,)"
+                  R"("importe":1210.00,"moneda":"PES","ctz":1,"tipoDocRec":80,"nroDocRec":30111111112,)"
+                  R"("tipoCodAut":"E","codAut":71234567890123})");
     }
 }
 

@@ -24,7 +24,7 @@ protected:
     int alta(const QString& nombre, int prov, int nre = 0)
     {
         sql("INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) VALUES ("
-            + bd::Texto(nombre) + ", 'Calle 1', 'Lomas', " + QString::number(prov) + ", 'B1832', '30-12345678-9', "
+            + bd::Texto(nombre) + ", 'Calle 1', 'Lomas', " + QString::number(prov) + ", 'B1832', '30-12345678-1', "
             + QString::number(nre) + ")");
         return valor("SELECT MAX(Emp_Id) FROM empresa").toInt();
     }

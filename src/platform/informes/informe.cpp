@@ -1,6 +1,7 @@
 #include "platform/informes/informe.h"
 #include "platform/db/conexion.h"
 #include "platform/informes/barras.h"
+#include "platform/informes/qr.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 namespace informes {
 
 struct Elemento {
-    enum Tipo { Texto, Campo, Total, Linea, Caja, Imagen, Barras } tipo = Texto;
+    enum Tipo { Texto, Campo, Total, Linea, Caja, Imagen, Barras, Qr } tipo = Texto;
     double x = 0, y = 0, ancho = 0, alto = 0, x2 = 0, y2 = 0, grosor = 0.2, puntos = 0, modulo = barras::MODULO_MM;
     bool negrita = false, cursiva = false, multilinea = false, conTexto = false;
     int alinear = Qt::AlignLeft;
@@ -69,7 +70,7 @@ bool leerBanda(const QJsonValue& v, const QString& nombre, const QString& carpet
         const QString tipo = e.value("tipo").toString().toLower();
         static const QHash<QString, Elemento::Tipo> tipos{{"texto", Elemento::Texto}, {"campo", Elemento::Campo},
             {"total", Elemento::Total}, {"linea", Elemento::Linea}, {"caja", Elemento::Caja},
-            {"imagen", Elemento::Imagen}, {"barras", Elemento::Barras}};
+            {"imagen", Elemento::Imagen}, {"barras", Elemento::Barras}, {"qr", Elemento::Qr}};
         if (!tipos.contains(tipo)) { *error = "Tipo de elemento desconocido en la banda " + nombre + ": \"" + tipo + "\"."; return false; }
         el.tipo = tipos.value(tipo);
         el.x = e.value("x").toDouble();
@@ -96,7 +97,7 @@ bool leerBanda(const QJsonValue& v, const QString& nombre, const QString& carpet
         el.siCampo = e.value("siCampo").toString();
         el.prefijo = e.value("prefijo").toString();
         el.sufijo = e.value("sufijo").toString();
-        if ((el.tipo == Elemento::Campo || el.tipo == Elemento::Barras) && el.campo.isEmpty()) {
+        if ((el.tipo == Elemento::Campo || el.tipo == Elemento::Barras || el.tipo == Elemento::Qr) && el.campo.isEmpty()) {
             *error = "Un elemento de la banda " + nombre + " no nombra su campo.";
             return false;
         }
@@ -350,6 +351,16 @@ void Informe::disponer(Disposicion& d)
                 }
                 break;
             }
+            case Elemento::Qr: {
+                texto = valor(fila, e.campo).texto().trimmed();
+                QString problema;
+                if (visible && !texto.isEmpty() && qr::matriz(texto, &problema).empty()) {
+                    avisos_ << QString("El código QR de %1 no se imprimió (página %2): %3.")
+                                   .arg(e.campo).arg(d.paginas.size()).arg(problema);
+                    texto.clear();
+                }
+                break;
+            }
             default: break;
             }
             c.textos.push_back(texto);
@@ -503,6 +514,9 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
                         }
                         break;
                     }
+                    case Elemento::Qr:
+                        if (!c.textos[k].isEmpty()) qr::dibujar(pintor, r, c.textos[k]);
+                        break;
                     }
                 }
             }

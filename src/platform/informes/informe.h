@@ -12,7 +12,7 @@
 //     "grupos": [{"campo": "Zona", "saltoPagina": false, "encabezado": banda, "pie": banda}],
 //     "detalle": banda, "pieInforme": banda, "piePagina": banda }
 //   banda: {"alto": 6, "elementos": [elemento, ...]}
-//   elemento: {"tipo": "texto"|"campo"|"total"|"linea"|"caja"|"imagen"|"barras",
+//   elemento: {"tipo": "texto"|"campo"|"total"|"linea"|"caja"|"imagen"|"barras"|"qr",
 //              "x", "y", "ancho", "alto", "puntos", "negrita", "cursiva",
 //              "alinear": "izquierda"|"centro"|"derecha", "multilinea": true,
 //              "siCampo": "Campo" (drawn only when that field is neither empty nor zero)}
@@ -23,6 +23,7 @@
 //             (a group's band counts its own group; the detail and page bands the innermost)
 //     linea:  "x", "y", "x2", "y2", "grosor"         caja: "x", "y", "ancho", "alto", "grosor"
 //     imagen: "archivo" (beside the template)      barras: "campo", "alto", "modulo", "conTexto"
+//     qr:     "campo", a square QR code of its text inside "ancho" x "alto"
 // Numbers and dates are written as es-AR (1.234,56; dd/MM/yyyy) whatever the desktop's locale.
 #include "platform/db/recordset.h"
 #include <QString>

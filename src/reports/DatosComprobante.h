@@ -1,0 +1,39 @@
+#pragma once
+// What a printed voucher shows beyond its stored columns: the number as the tax authority
+// writes it, the receiver's document by its type, amounts as the class prints them (net lines
+// and discriminated VAT on class A and M, final amounts on B and C, credit notes without sign)
+// and the authority's QR code.
+#include "platform/db/recordset.h"
+#include <QDate>
+#include <QString>
+
+namespace datos_comprobante {
+
+// Columns added to every row of a voucher selection (Tipo2 the stored letter, CodAfip, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, the amounts, Emp_CUIT, Fven_CAE and
+// the line columns): NroCpte "00003-00000001", DocReceptor "CUIT: ..." / "DNI: ..." / "",
+// Discrimina 1 or 0, ImpNeto, ImpIva, ImpTotal, LinCantidad, LinUnitario, LinImporte, QrAfip.
+bd::RS completar(const bd::RS& rs);
+
+// Document of a voucher's receiver as the authority codes it: 80 with eleven digits, 96 with
+// seven or eight, 99 and 0 without one.
+struct Documento {
+    int tipo = 99;
+    QString numero = "0";
+};
+Documento documento(const QString& comoSeGuardo);
+
+// The QR text: "https://www.afip.gob.ar/fe/qr/?p=" and the Base64 of the voucher's JSON; empty
+// when the voucher has no CAE or its issuer no eleven-digit CUIT.
+struct DatosQr {
+    QDate fecha;
+    QString cuitEmisor;
+    int ptoVta = 0;
+    int tipoCmp = 0;
+    qint64 nroCmp = 0;
+    QString importe;   // "1210.00"
+    Documento receptor;
+    QString cae;
+};
+QString textoQr(const DatosQr& d);
+
+} // namespace datos_comprobante
