@@ -104,7 +104,8 @@ QString prepararBase(const QString& nombre, bool grande)
 {
     QString cadena;
     if (postgres()) {
-        const QString base = grande ? qEnvironmentVariable("QEL_BENCH_PG_BASE", "qelbench_arranque_grande") : "qelbench_arranque_" + nombre;
+        const QString base = grande ? qEnvironmentVariable("QEL_BENCH_PG_BASE", "qelbench_arranque_grande")
+                                    : "qelbench_arranque_" + nombre + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
         bd::Conexion admin(cadenaPg("postgres"));
         if (!admin.abrir()) morir(admin.error().descripcion);
         bool existe = admin.valor("SELECT COUNT(*) FROM pg_database WHERE datname = '" + base + "'").toInt() > 0;

@@ -31,7 +31,7 @@ QString cadenaAdminPg()
 void prepararBase(const QString& carpeta)
 {
     if (usaPostgres()) {
-        basePg = "qelbench_grilla";
+        basePg = "qelbench_grilla" + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
         bd::Conexion admin(cadenaAdminPg());
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + basePg + " WITH (FORCE)");

@@ -31,7 +31,8 @@ QString cadenaPg(const QString& base)
 QString nuevaBase(const QString& nombre, const QString& carpeta)
 {
     if (usaPostgres()) {
-        const QString base = "qelbench_" + nombre;
+        // QEL_BENCH_PG_SUFIJO keeps one developer's run off another's databases on a shared server
+        const QString base = "qelbench_" + nombre + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
         bd::Conexion admin(cadenaPg("postgres"));
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
