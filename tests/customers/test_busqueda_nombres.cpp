@@ -8,6 +8,7 @@
 #include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace test_busqueda_nombres {
@@ -168,6 +169,44 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
         EXPECT_EQ(buscar(c, condcli::CondicionNombres("arbol", c.motor())), (Codigos{4, 9}));
     }
     prueba::borrarBase(base);
+}
+
+// A PostgreSQL user who may not install pg_trgm still gets the schema, without the indexes, and
+// the search finds the same customers.
+TEST_F(BusquedaNombres, SinPgTrgmElEsquemaSeAplicaSinIndice)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "PostgreSQL only";
+    QString base;
+    const QString cadena = prueba::crearBaseVacia(&base);
+    const QString rol = "qel_sin_trgm_" + QString::number(QCoreApplication::applicationPid());
+    {
+        bd::Conexion admin(cadena);
+        ASSERT_TRUE(admin.abrir());
+        // the schema's other extension is there already; the user may create tables, not extensions
+        ASSERT_TRUE(admin.ejecutar("CREATE EXTENSION citext"));
+        ASSERT_TRUE(admin.ejecutar("DROP ROLE IF EXISTS " + rol));
+        ASSERT_TRUE(admin.ejecutar("CREATE ROLE " + rol + " LOGIN NOSUPERUSER"));
+        ASSERT_TRUE(admin.ejecutar("GRANT USAGE, CREATE ON SCHEMA public TO " + rol));
+        {
+            bd::Conexion c("Provider=PostgreSQL;Data Source=" + prueba::pgHost() + "," + QString::number(prueba::pgPuerto())
+                           + ";User Id=" + rol + ";Initial Catalog=" + base);
+            ASSERT_TRUE(c.abrir()) << qPrintable(c.error().descripcion);
+            EXPECT_FALSE(c.ejecutar("CREATE EXTENSION pg_trgm"));   // what the upgrade meets
+            QString error;
+            EXPECT_TRUE(bd::aplicarMigraciones(c, &error)) << qPrintable(error);
+            EXPECT_EQ(admin.valor("SELECT COUNT(*) FROM pg_extension WHERE extname = 'pg_trgm'").toInt(), 0);
+            EXPECT_EQ(admin.valor("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'ix!_clientes!_%!_trgm' ESCAPE '!'").toInt(),
+                      0);
+            fixture(c);
+            EXPECT_EQ(buscar(c, condcli::CondicionNombres("ÑANDÚ s", c.motor())), Codigos{7});
+            EXPECT_EQ(buscar(c, condcli::CondicionNombres("bol_v", c.motor())), Codigos{4});
+            EXPECT_EQ(buscar(c, condcli::CondicionNombres("a \\ i", c.motor())), Codigos{5});
+        }
+        // the role owns what it made; a role that owns nothing can go
+        EXPECT_TRUE(admin.ejecutar("DROP OWNED BY " + rol)) << qPrintable(admin.error().descripcion);
+    }
+    prueba::borrarBase(base);
+    EXPECT_TRUE(cn().ejecutar("DROP ROLE " + rol)) << qPrintable(cn().error().descripcion);
 }
 
 TEST_F(BusquedaNombres, ElPlanUsaElIndice)
