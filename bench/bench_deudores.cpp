@@ -149,6 +149,12 @@ int main(int argc, char** argv)
         int n = 0;
         while (q.next()) ++n;
         fprintf(stderr, "debtors: %d (ours) %d (raw)\n", rs ? rs->RecordCount() : -1, n);
+        // QEL_BENCH_PLAN=1: how the database runs the list's statement, to see where it grows
+        if (qEnvironmentVariableIntValue("QEL_BENCH_PLAN")) {
+            QSqlQuery p(v.conexion().db());
+            p.exec((usaPostgres() ? "EXPLAIN (ANALYZE, BUFFERS) " : "EXPLAIN QUERY PLAN ") + v.SqlListado);
+            while (p.next()) fprintf(stderr, "%s\n", qPrintable(p.value(usaPostgres() ? 0 : 3).toString()));
+        }
     }
     if (bd::pool::abiertas() != 1) fprintf(stderr, "warning: %lld pooled connections\n", bd::pool::abiertas());
     banco::correr(argc, argv, 10);
