@@ -1,7 +1,9 @@
 // The debtors at a date (clsVentas::Deudores) beside a raw grouped query of the same three sums
 // on plain Qt SQL: 10,000 customers, 100,000 vouchers and 50,000 receipts (40,000 booked and
-// 10,000 pending; QEL_BENCH_ESCALA=10 ten times as many), with renewals and billing lines for the expiry and line-count columns.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// 10,000 pending; QEL_BENCH_ESCALA=10 ten times as many), with renewals and billing lines for
+// the expiry and line-count columns.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
+// QEL_TEST_PG_PORT or 55432).
 // Both sides run on the same pooled connection, the one that loaded the data: a PostgreSQL
 // backend that has not yet grown its memory pays page faults for every hash table and runs
 // these queries about twice as slow, so a fresh connection on one side only would measure
