@@ -1,10 +1,13 @@
 // Start-up to the main window with automatic login, on an office-sized database (300,000
 // vouchers, 900,000 lines, 100,000 receipts) beside an empty one; the password check is timed
-// on its own, since its cost is deliberate.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (127.0.0.1:55432, user postgres).
-// The large database is built once and kept: SQLite in QEL_BENCH_DIR (default
-// /tmp/qel_bench_arranque), PostgreSQL as the database qelbench_arranque_grande (or
-// QEL_BENCH_PG_BASE).
+// on its own, since its cost is deliberate. ArranqueProceso_* time what a user waits for: a
+// fresh process (this program run again with --hijo) from its launch to its main window;
+// Arranque_* time the same login inside this warm process.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (127.0.0.1, port QEL_TEST_PG_PORT or 55432,
+// user postgres).
+// The large database is built once and kept while the schema it was built with is the current
+// one (rebuilt otherwise): SQLite in QEL_BENCH_DIR (default /tmp/qel_bench_arranque),
+// PostgreSQL as the database qelbench_arranque_grande (or QEL_BENCH_PG_BASE).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the default
 // when no argument is given).
 #include "platform/config.h"
@@ -12,6 +15,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
+#include "platform/ui/traducciones.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/Clave.h"
 #include "shell/clsUsuario.h"
@@ -20,6 +24,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,7 +40,8 @@ bool postgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"
 
 QString cadenaPg(const QString& base)
 {
-    return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+           + ";User Id=postgres;Initial Catalog=" + base;
 }
 
 [[noreturn]] void morir(const QString& que)
@@ -78,23 +85,41 @@ void crearUsuario(const QString& cadena)
     if (!u.addUsuario()) morir("No se pudo crear el usuario");
 }
 
+// Whether a kept database was built by this program's schema: every migration it knows
+// recorded, none other. One built by an older schema is rebuilt rather than upgraded, since its
+// rows were written for the schema of then.
+bool esquemaActual(const QString& cadena)
+{
+    bd::Conexion c(cadena);
+    if (!c.abrir()) return false;
+    QList<int> registradas;
+    for (const bd::Migracion& m : bd::migracionesRegistradas()) registradas << m.numero;
+    const bool actual = bd::migracionesAplicadas(c) == registradas;
+    if (!actual) std::fprintf(stderr, "La base grande guardada es de otro esquema: se construye de nuevo\n");
+    return actual;
+}
+
 // The schema, then (for the large one) the office's rows. Returns the connection string.
 QString prepararBase(const QString& nombre, bool grande)
 {
     QString cadena;
     if (postgres()) {
-        const QString base = grande ? qEnvironmentVariable("QEL_BENCH_PG_BASE", "qelbench_arranque_grande") : "qelbench_arranque_" + nombre;
+        const QString base = grande ? qEnvironmentVariable("QEL_BENCH_PG_BASE", "qelbench_arranque_grande")
+                                    : "qelbench_arranque_" + nombre + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
         bd::Conexion admin(cadenaPg("postgres"));
         if (!admin.abrir()) morir(admin.error().descripcion);
         bool existe = admin.valor("SELECT COUNT(*) FROM pg_database WHERE datname = '" + base + "'").toInt() > 0;
-        if (existe && !grande) { correr(admin, "DROP DATABASE " + base + " WITH (FORCE)"); existe = false; }
+        if (existe && (!grande || !esquemaActual(cadenaPg(base)))) {
+            correr(admin, "DROP DATABASE " + base + " WITH (FORCE)");
+            existe = false;
+        }
         if (!existe) correr(admin, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
         cadena = cadenaPg(base);
     } else {
         QString dir = qEnvironmentVariable("QEL_BENCH_DIR", "/tmp/qel_bench_arranque");
         QDir().mkpath(dir);
-        if (!grande) QFile::remove(dir + "/" + nombre);
         cadena = "Provider=SQLite;Data Source=" + dir + ";Initial Catalog=" + nombre;
+        if (!grande || (QFile::exists(dir + "/" + nombre) && !esquemaActual(cadena))) QFile::remove(dir + "/" + nombre);
     }
     bd::Conexion c(cadena);
     if (!c.abrir()) morir(c.error().descripcion);
@@ -199,6 +224,53 @@ void arrancar(benchmark::State& st, Puesto* p)
     }
 }
 
+// A fresh process: this program with --hijo and the program folder, timed from its launch to
+// the line it writes once its main window shows.
+void arrancarProceso(benchmark::State& st, Puesto* p)
+{
+    for (auto _ : st) {
+        QProcess hijo;
+        hijo.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer t;
+        t.start();
+        hijo.start(QCoreApplication::applicationFilePath(), {"--hijo", p->dir.path()});
+        QByteArray salida;
+        while (!salida.contains('\n') && hijo.waitForReadyRead(60000)) salida += hijo.readAllStandardOutput();
+        const double s = t.nsecsElapsed() / 1e9;
+        hijo.waitForFinished(60000);
+        if (!salida.startsWith("listo")) {
+            st.SkipWithError(("el proceso no llegó a la ventana principal: " + salida + hijo.readAllStandardError()).toStdString().c_str());
+            break;
+        }
+        st.SetIterationTime(s);
+    }
+}
+
+// The child's side: what the program's main does up to the login, then "listo" once the main
+// window is up (or why not), and out without the teardown, which the user does not wait for.
+int hijo(int argc, char** argv, const QString& carpeta)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("qel");
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ui::CargarTraduccionesQt();
+    QApplication::setWindowIcon(ui::IconoPrograma());
+    ui::fijarTerminar([](int) {});
+    ui::DialogosGuionados cajas;
+    rutas::fijarRutaPrograma(carpeta);
+    config::fijarArchivo(carpeta + "/qel.ini");
+    ui::Mostrar("frmLogin", ui::Modo::Separada);
+    const QByteArray linea = menuAbierto() && cajas.mensajes().isEmpty()
+                                 ? QByteArray("listo\n")
+                                 : "sin ventana principal: " + cajas.mensajes().join(" | ").toUtf8() + "\n";
+    std::fwrite(linea.constData(), 1, size_t(linea.size()), stdout);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+void ArranqueProceso_BaseGrande(benchmark::State& st) { arrancarProceso(st, grande); }
+void ArranqueProceso_BaseVacia(benchmark::State& st) { arrancarProceso(st, vacia); }
 void Arranque_BaseGrande(benchmark::State& st) { arrancar(st, grande); }
 void Arranque_BaseVacia(benchmark::State& st) { arrancar(st, vacia); }
 
@@ -211,12 +283,15 @@ void Clave_Verificar(benchmark::State& st)
 
 } // namespace
 
+BENCHMARK(ArranqueProceso_BaseGrande)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ArranqueProceso_BaseVacia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Arranque_BaseGrande)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Arranque_BaseVacia)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Clave_Verificar)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--hijo") == 0) return hijo(argc, argv, QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName("qel");

@@ -1,7 +1,9 @@
 // The debtors at a date (clsVentas::Deudores) beside a raw grouped query of the same three sums
 // on plain Qt SQL: 10,000 customers, 100,000 vouchers and 50,000 receipts (40,000 booked and
-// 10,000 pending), with renewals and billing lines for the expiry and line-count columns.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// 10,000 pending; QEL_BENCH_ESCALA=10 ten times as many), with renewals and billing lines for
+// the expiry and line-count columns.
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
+// QEL_TEST_PG_PORT or 55432).
 // Both sides run on the same pooled connection, the one that loaded the data: a PostgreSQL
 // backend that has not yet grown its memory pays page faults for every hash table and runs
 // these queries about twice as slow, so a fresh connection on one side only would measure
@@ -20,10 +22,12 @@
 #include <functional>
 
 namespace bench_deudores {
-constexpr int CLIENTES = 10000;
-constexpr int VENTAS = 100000;
-constexpr int PAGOS = 40000;
-constexpr int PENDIENTES = 10000;
+// QEL_BENCH_ESCALA=k multiplies every count by k, to see how the list grows with the data
+const int ESCALA = qMax(1, qEnvironmentVariableIntValue("QEL_BENCH_ESCALA"));
+const int CLIENTES = 10000 * ESCALA;
+const int VENTAS = 100000 * ESCALA;
+const int PAGOS = 40000 * ESCALA;
+const int PENDIENTES = 10000 * ESCALA;
 const QDate HASTA(2025, 6, 30);
 bd::Conexion* cruda = nullptr;   // the loading connection, while it loads
 using banco::usaPostgres;
@@ -147,6 +151,12 @@ int main(int argc, char** argv)
         int n = 0;
         while (q.next()) ++n;
         fprintf(stderr, "debtors: %d (ours) %d (raw)\n", rs ? rs->RecordCount() : -1, n);
+        // QEL_BENCH_PLAN=1: how the database runs the list's statement, to see where it grows
+        if (qEnvironmentVariableIntValue("QEL_BENCH_PLAN")) {
+            QSqlQuery p(v.conexion().db());
+            p.exec((usaPostgres() ? "EXPLAIN (ANALYZE, BUFFERS) " : "EXPLAIN QUERY PLAN ") + v.SqlListado);
+            while (p.next()) fprintf(stderr, "%s\n", qPrintable(p.value(usaPostgres() ? 0 : 3).toString()));
+        }
     }
     if (bd::pool::abiertas() != 1) fprintf(stderr, "warning: %lld pooled connections\n", bd::pool::abiertas());
     banco::correr(argc, argv, 10);

@@ -24,18 +24,20 @@ bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgr
 
 QString cadenaAdminPg()
 {
-    return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres";
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+           + ";User Id=postgres;Initial Catalog=postgres";
 }
 
 void prepararBase(const QString& carpeta)
 {
     if (usaPostgres()) {
-        basePg = "qelbench_grilla";
+        basePg = "qelbench_grilla" + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
         bd::Conexion admin(cadenaAdminPg());
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + basePg + " WITH (FORCE)");
         admin.ejecutar("CREATE DATABASE " + basePg);
-        cadenaBench = "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + basePg;
+        cadenaBench = "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+                      + ";User Id=postgres;Initial Catalog=" + basePg;
     } else {
         cadenaBench = "Provider=SQLite;Data Source=" + carpeta + ";Initial Catalog=grilla";
     }

@@ -2,7 +2,7 @@
 // MisLlamados by areas and by addressee, and ConsultarLlamados with a date range and areas,
 // over 100,000 calls and 300,000 steps. Before timing, each pair is checked to return the same
 // calls.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 
 namespace {
 constexpr int LLAMADOS = 100000;
@@ -64,12 +66,18 @@ const QString COLUMNAS =
     "WHERE (Ll_Fecha >= ? And Ll_Fecha <= ?) ";
 
 // The raw statement run and read whole, every field of every row; the rows it gave.
+// Each statement is prepared once and kept, as the call store keeps its own.
+std::map<QString, std::unique_ptr<QSqlQuery>> preparadas;   // emptied before the connection closes
 int crudo(const QString& sql, const QVariantList& valores)
 {
-    QSqlQuery q(cruda->db());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : valores) q.addBindValue(v);
+    auto& p = preparadas[sql];
+    if (!p) {
+        p = std::make_unique<QSqlQuery>(cruda->db());
+        p->setForwardOnly(true);
+        if (!p->prepare(sql)) return -1;
+    }
+    QSqlQuery& q = *p;
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
     if (!q.exec()) return -1;
     int filas = 0;
     const int campos = q.record().count();
@@ -77,6 +85,7 @@ int crudo(const QString& sql, const QVariantList& valores)
         for (int c = 0; c < campos; ++c) benchmark::DoNotOptimize(q.value(c));
         ++filas;
     }
+    q.finish();
     return filas;
 }
 
@@ -138,6 +147,7 @@ int main(int argc, char** argv)
             filas(porDestino()), crudo(DESTINO, rango() << 107), filas(consulta()), crudo(consultaCruda(), {}));
     banco::correr(argc, argv, 10);
     llamados = nullptr;
+    preparadas.clear();
     cruda = nullptr;
     return 0;
 }

@@ -1,7 +1,7 @@
 // The data-class frame beside the same work on raw Qt SQL: inserts, updates by key, single-row
 // gets by key and a large get. The large get has two baselines: a hand-written streaming loop
 // that reads the same columns, and a loop that also copies every row into memory first.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"
@@ -170,23 +170,23 @@ void Raw_GetByKey2000(benchmark::State& st)
     QSqlQuery q(cruda->db());
     q.setForwardOnly(true);
     q.prepare("SELECT * FROM empresa WHERE Emp_Id = ?");
+    // the record and the column positions once for the statement, as a hand-written loop keeps them
+    q.bindValue(0, ks[0]);
+    q.exec();
+    const QSqlRecord r = q.record();
+    q.finish();
+    const int c[8] = {int(r.indexOf("emp_id")), int(r.indexOf("emp_nombre")), int(r.indexOf("emp_domicilio")),
+                      int(r.indexOf("emp_localidad")), int(r.indexOf("emp_prov")), int(r.indexOf("emp_cpa")),
+                      int(r.indexOf("emp_cuit")), int(r.indexOf("emp_nre"))};
     for (auto _ : st) {
         qint64 n = 0;
         for (int i = 0; i < LECTURAS; ++i) {
             q.bindValue(0, ks[size_t(i) * 5]);
             q.exec();
-            if (q.next()) {
-                const QSqlRecord r = q.record();
-                const int id = q.value(r.indexOf("emp_id")).toInt();
-                const QString nombre = q.value(r.indexOf("emp_nombre")).toString();
-                const QString domicilio = q.value(r.indexOf("emp_domicilio")).toString();
-                const QString localidad = q.value(r.indexOf("emp_localidad")).toString();
-                const int prov = q.value(r.indexOf("emp_prov")).toInt();
-                const QString cpa = q.value(r.indexOf("emp_cpa")).toString();
-                const QString cuit = q.value(r.indexOf("emp_cuit")).toString();
-                const int nre = q.value(r.indexOf("emp_nre")).toInt();
-                n += id + nombre.size() + domicilio.size() + localidad.size() + prov + cpa.size() + cuit.size() + nre;
-            }
+            if (q.next())
+                n += q.value(c[0]).toInt() + q.value(c[1]).toString().size() + q.value(c[2]).toString().size()
+                     + q.value(c[3]).toString().size() + q.value(c[4]).toInt() + q.value(c[5]).toString().size()
+                     + q.value(c[6]).toString().size() + q.value(c[7]).toInt();
             q.finish();
         }
         benchmark::DoNotOptimize(n);

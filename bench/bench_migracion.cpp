@@ -1,6 +1,6 @@
 // The "Facturas" run of the migration window over a 50,000-record Factu.txt beside a raw
 // baseline: the same reader, one prepared INSERT of the same columns, one transaction.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
 #include "comun.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"

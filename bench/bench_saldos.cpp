@@ -2,7 +2,7 @@
 // figures on plain Qt SQL: 10,000 customers, 100,000 vouchers (credit notes of both signs) and
 // 50,000 receipts, 40,000 booked and 10,000 pending. Before each timed run every stored balance
 // is made stale through the connection that then runs, so both sides write every customer.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1:55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

@@ -22,15 +22,22 @@ Entorno::Entorno(int& argc, char** argv, const QString& nombre) : sinPantalla_(s
 
 bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"; }
 
+QString cadenaPg(const QString& base)
+{
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+           + ";User Id=postgres;Initial Catalog=" + base;
+}
+
 QString nuevaBase(const QString& nombre, const QString& carpeta)
 {
     if (usaPostgres()) {
-        const QString base = "qelbench_" + nombre;
-        bd::Conexion admin("Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=postgres");
+        // QEL_BENCH_PG_SUFIJO keeps one developer's run off another's databases on a shared server
+        const QString base = "qelbench_" + nombre + qEnvironmentVariable("QEL_BENCH_PG_SUFIJO");
+        bd::Conexion admin(cadenaPg("postgres"));
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
         admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
-        return "Provider=PostgreSQL;Data Source=127.0.0.1,55432;User Id=postgres;Initial Catalog=" + base;
+        return cadenaPg(base);
     }
     return "Provider=SQLite;Data Source=" + qEnvironmentVariable("QEL_BENCH_CARPETA", carpeta) + ";Initial Catalog=bench";
 }

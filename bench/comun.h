@@ -31,9 +31,12 @@ private:
 
 // QEL_BENCH_BACKEND=postgres runs on the test server, anything else on SQLite.
 bool usaPostgres();
-// A fresh database for the benchmark: on PostgreSQL "qelbench_<nombre>", dropped and made
-// again; on SQLite a file in carpeta (QEL_BENCH_CARPETA keeps it elsewhere, for a look at its
-// plans). The connection string.
+// The test server's connection string for a database, user postgres on 127.0.0.1 and the
+// port the tests use (QEL_TEST_PG_PORT, 55432 by default).
+QString cadenaPg(const QString& base);
+// A fresh database for the benchmark: on PostgreSQL "qelbench_<nombre>" (followed by
+// QEL_BENCH_PG_SUFIJO, if set), dropped and made again; on SQLite a file in carpeta
+// (QEL_BENCH_CARPETA keeps it elsewhere, for a look at its plans). The connection string.
 QString nuevaBase(const QString& nombre, const QString& carpeta);
 // Runs the registered benchmarks, interleaved and repeated unless the command line says
 // otherwise (later flags win).

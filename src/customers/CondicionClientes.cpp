@@ -61,6 +61,24 @@ QString CondicionConsulta(const FiltroConsulta& f)
     return unir(t);
 }
 
+QString CondicionNombres(const QString& texto, bd::Motor motor)
+{
+    const QString p = bd::Contiene(texto);
+    // citext's LIKE is ILIKE over the text: the same comparison, in the form the trigram
+    // indexes on the names as text serve
+    if (motor == bd::Motor::PostgreSQL)
+        return "(Cli_Nombre::text ILIKE " + p + " OR Cli_FacNombre::text ILIKE " + p + " OR Cli_Licencia::text ILIKE " + p
+               + ")";
+    const QString como = "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
+    // the trigram table finds only texts of three characters or more; it narrows the rows, and
+    // LIKE still decides each one
+    if (texto.toUcs4().size() < 3) return como;
+    QString frase = texto;
+    frase.replace('"', "\"\"");
+    return "(Cli_Cod IN (SELECT rowid FROM Clientes_Busqueda WHERE Clientes_Busqueda MATCH lower("
+           + bd::Texto('"' + frase + '"') + ")) AND " + como + ")";
+}
+
 QString CondicionLista(const FiltroLista& f)
 {
     QStringList t;

@@ -1,6 +1,7 @@
 #pragma once
 // What the customer query window and the customer list share: the SQL condition each builds
 // from its filters, the cells of their grids and the mail address handed to the desktop.
+#include "platform/db/conexion.h"
 #include "platform/db/recordset.h"
 #include <QStringList>
 #include <QString>
@@ -33,6 +34,11 @@ struct FiltroLista {
 };
 
 QString CondicionLista(const FiltroLista& f);
+
+// The customers whose name, invoicing name or licence holds texto (case folded as LIKE folds
+// it; quotes, % and _ stand for themselves), written the way the backend's index of the three
+// names serves it. The same customers on either backend, index or not.
+QString CondicionNombres(const QString& texto, bd::Motor motor);
 
 // A customer code typed in a digits-only box: nothing when the box is empty (after trimming),
 // ok=false when what it holds is not a whole number.

@@ -1,6 +1,7 @@
 // The fixed customer queries every area calls. The statements are written as lines, portable
 // to both databases; outside text enters them only bound or through the quoting helpers. The
 // conditions and orders handed in are fragments written by the calling code.
+#include "customers/CondicionClientes.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -324,9 +325,8 @@ int clsClientes::traigoNum(const QString& cNom)
 {
     if (!conectado()) return 0;
     // the typed text matches itself: no wildcard of its own, an apostrophe is a character
-    const QString t = bd::Contiene(cNom.trimmed());
-    bd::RS rs = consultaONada("SELECT Cli_Cod From Clientes Where Cli_Nombre like " + t + " OR Cli_FacNombre like " + t
-                              + " OR Cli_Licencia like " + t + " LIMIT 1");
+    bd::RS rs = consultaONada("SELECT Cli_Cod From Clientes Where " + condcli::CondicionNombres(cNom.trimmed(), conexion().motor())
+                              + " LIMIT 1");
     return rs ? rs->campo("Cli_Cod").entero() : 0;
 }
 

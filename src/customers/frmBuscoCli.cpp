@@ -1,4 +1,5 @@
 #include "customers/frmBuscoCli.h"
+#include "customers/CondicionClientes.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -54,10 +55,7 @@ void frmBuscoCli::Form_Activate()
 {
     if (llenando_ || TextoBuscado.isEmpty()) return;
     // the typed text matches itself in the three names, an apostrophe or a % included
-    const QString t = bd::Contiene(TextoBuscado);
-    const QString condicion = "(Cli_Nombre LIKE " + t + " \r\nOR Cli_FacNombre LIKE " + t + " \r\nOR Cli_Licencia LIKE " + t
-        + ")\r\n";
-    bd::RS rs = clientes().getClientes(condicion, "Cli_Nombre");
+    bd::RS rs = clientes().getClientes(condcli::CondicionNombres(TextoBuscado, clientes().conexion().motor()), "Cli_Nombre");
     if (!rs) {
         cmdCancelar_Click();
         return;

@@ -1,0 +1,93 @@
+// The customer search by part of a name (name, invoicing name, licence) as the picker runs it,
+// through the names' index, beside the plain LIKE over the three columns that reads the whole
+// table, at 50,000 and 500,000 customers: how the search grows with the data.
+// Two texts: a fragment of one customer's name (one hit) and a licence prefix (111 hits).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
+// QEL_TEST_PG_PORT or 55432).
+// Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
+// defaults here) and compare medians.
+#include "comun.h"
+#include "customers/CondicionClientes.h"
+#include "platform/db/conexion.h"
+#include "platform/db/sqltexto.h"
+#include "shell/globales.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+const int TAMANOS[] = {50000, 500000};
+std::unique_ptr<bd::Conexion> bases[2];
+
+// The hexadecimal word of customer i's name, as the databases compute it below.
+QString palabra(qint64 i) { return QString::number((i * 2654435761LL) % 4294967296LL, 16); }
+
+bool llenar(bd::Conexion& c, int n)
+{
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    const QString hex1 = pg ? "to_hex((i::bigint * 2654435761) % 4294967296)" : "printf('%x', (i * 2654435761) % 4294967296)";
+    const QString hex2 = pg ? "to_hex((i::bigint * 40503) % 4294967296)" : "printf('%x', (i * 40503) % 4294967296)";
+    const QString valores = "i, 1, 'Comercial ' || " + hex1 + " || ' Muñoz', " + hex2 + " || ' SRL', 'LIC-' || i";
+    const QString insert = "INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Licencia) ";
+    const QString sql = pg ? insert + "SELECT " + valores + " FROM generate_series(1, " + QString::number(n) + ") AS n(i)"
+                           : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(n)
+                                 + ") " + insert + "SELECT " + valores + " FROM n";
+    return c.iniciarTransaccion() && c.ejecutar(sql) && c.confirmar() && c.ejecutar("ANALYZE");
+}
+
+int filas(bd::Conexion& c, const QString& condicion)
+{
+    bd::RS rs = c.consultar("SELECT * FROM Clientes WHERE " + condicion + " ORDER BY Cli_Nombre");
+    return rs ? rs->RecordCount() : -1;
+}
+
+QString comoAntes(const QString& texto)
+{
+    const QString p = bd::Contiene(texto);
+    return "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
+}
+
+// a fragment of one name, or a licence prefix that 111 customers share at either size
+QString texto(int caso, int n) { return caso == 0 ? palabra(n / 2 + 7).mid(1, 6) : "lic-" + QString::number(n / 200); }
+
+void buscar(benchmark::State& st, bool indexada)
+{
+    bd::Conexion& c = *bases[st.range(0)];
+    const QString t = texto(int(st.range(1)), TAMANOS[st.range(0)]);
+    const QString condicion = indexada ? condcli::CondicionNombres(t, c.motor()) : comoAntes(t);
+    int n = 0;
+    for (auto _ : st) n = filas(c, condicion);
+    st.counters["filas"] = n;
+}
+
+void Busqueda_Indexada(benchmark::State& st) { buscar(st, true); }
+void Busqueda_SinIndice(benchmark::State& st) { buscar(st, false); }
+} // namespace
+
+// arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
+BANCO_MS(Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
+BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
+
+int main(int argc, char** argv)
+{
+    banco::Entorno entorno(argc, argv, "busqueda50k");
+    for (int k = 0; k < 2; ++k) {
+        const QString carpeta = entorno.carpeta() + "/" + QString::number(TAMANOS[k]);
+        QDir().mkpath(carpeta);
+        bases[k] = std::make_unique<bd::Conexion>(k == 0 ? CadenaConexion : banco::nuevaBase("busqueda500k", carpeta));
+        QElapsedTimer t;
+        t.start();
+        if (!banco::abrir(*bases[k]) || !banco::cargar(*bases[k], [&] { return llenar(*bases[k], TAMANOS[k]); })) return 1;
+        fprintf(stderr, "%d customers loaded in %.1f s\n", TAMANOS[k], t.elapsed() / 1000.0);
+        for (int caso = 0; caso < 2; ++caso) {
+            const QString x = texto(caso, TAMANOS[k]);
+            const int a = filas(*bases[k], condcli::CondicionNombres(x, bases[k]->motor())), b = filas(*bases[k], comoAntes(x));
+            fprintf(stderr, "  \"%s\": %d rows indexed, %d rows plain\n", qPrintable(x), a, b);
+            if (a != b) return 1;
+        }
+    }
+    banco::correr(argc, argv);
+    for (auto& b : bases) b.reset();
+    return 0;
+}
