@@ -8,6 +8,8 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "sales/TipoComprobante.h"
+#include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
@@ -465,6 +467,34 @@ void frmFE::Command1_Click()
     }
     const QString hoy = Ymd(QDate::currentDate());
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        // Every voucher goes as class C. The service takes no negative amount and no note
+        // without the vouchers it corrects: a note goes as the class C note of its kind, with
+        // its amount as a positive value and its stored associated vouchers, issued by this
+        // company.
+        QString codigo = QStringLiteral("11");
+        QList<comun::Comprobante::Asociado> asociados;
+        const TipoComprobante* tipo = TipoComprobante::buscar(rs->campo("FVen_Tipo").texto());
+        if (tipo && tipo->esNota()) {
+            codigo = QString::number(TipoComprobante::buscar(TipoComprobante::letra(u'C', tipo->Tipo))->CodigoAFIP);
+            clsVentas ventas;
+            bool fiscales = true;
+            if (bd::RS a = ventas.CompAsoc(rs->campo("FVen_Id").entero()))
+                for (a->MoveFirst(); !a->Eof(); a->MoveNext()) {
+                    const TipoComprobante* t = TipoComprobante::buscar(a->campo("fven_tipo").texto());
+                    const int nroAsoc = a->campo("fven_nro").entero();
+                    if (!t || !t->fiscal() || nroAsoc <= 0) fiscales = false;
+                    else
+                        asociados.append({QString::number(TipoComprobante::buscar(TipoComprobante::letra(u'C', t->Tipo))->CodigoAFIP),
+                                          QString::number(a->campo("fven_pv").entero()), QString::number(nroAsoc)});
+                }
+            if (asociados.isEmpty() || !fiscales) {
+                ui::MsgBox(QStringLiteral("La nota %1 %2 no tiene guardado un comprobante fiscal que corrija: no se envía")
+                               .arg(rs->campo("FVen_Tipo").texto().toUpper())
+                               .arg(rs->campo("FVen_Nro").entero()),
+                           ui::vbExclamation);
+                continue;
+            }
+        }
         afip::WSFEv1 fe;
         fe.Token = wsaa.Token;
         fe.Sign = wsaa.Sign;
@@ -473,15 +503,13 @@ void frmFE::Command1_Click()
         if (ControlarExcepcion(fe)) return;
         fe.Dummy();
         if (ControlarExcepcion(fe)) return;
-        const QString ultimo = fe.CompUltimoAutorizado("11", "3");
+        const QString ultimo = fe.CompUltimoAutorizado(codigo, "3");
         if (ControlarExcepcion(fe)) return;
         const QString nro = QString::number(ultimo.trimmed().toInt() + 1);
-        // the total with its sign, as the test service takes it
-        const qint64 c = rs->campo("FVen_Total").moneda().centavos();
-        const QString totalTexto = QStringLiteral("%1%2.%3").arg(c < 0 ? "-" : "").arg(std::llabs(c) / 100)
-                                       .arg(std::llabs(c) % 100, 2, 10, QChar('0'));
-        fe.CrearFactura("2", "80", rs->campo("FVen_CUIT").texto().remove('-').trimmed(), "11", "3", nro, nro, totalTexto,
-                        "0.00", totalTexto, "0.00", "0.00", "0.00", hoy, hoy, hoy, hoy, "PES", "1.000");
+        const QString total = comun::Importe(rs->campo("FVen_Total").moneda());
+        fe.CrearFactura("2", "80", rs->campo("FVen_CUIT").texto().remove('-').trimmed(), codigo, "3", nro, nro, total,
+                        "0.00", total, "0.00", "0.00", "0.00", hoy, hoy, hoy, hoy, "PES", "1.000");
+        for (const auto& x : asociados) fe.AgregarCmpAsoc(x.codigo, x.pv, x.nro, fe.CUIT, QString());
         fe.FijarCondicionIvaReceptor(rs->campo("FVen_SitIva").entero());
         fe.Reprocesar = true;
         const QString cae = fe.CAESolicitar();
@@ -491,7 +519,7 @@ void frmFE::Command1_Click()
                    ui::vbInformation);
         if (!fe.errmsg.isEmpty()) ui::MsgBox(fe.errmsg, ui::vbExclamation, "Error");
         for (const QString& e : fe.eventos) ui::MsgBox(e, ui::vbInformation, "Evento");
-        const QString registrado = fe.CompConsultar("11", "3", nro);
+        const QString registrado = fe.CompConsultar(codigo, "3", nro);
         if (ControlarExcepcion(fe)) return;
         if (!cae.isEmpty()) {
             if (registrado != cae)

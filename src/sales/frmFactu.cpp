@@ -1119,7 +1119,10 @@ bool frmFactu::emitir()
             return credito ? -m : m * int64_t(s);
         };
         clsVentas::LineaComprobante l;
-        l.Desc = grd1->celda(i, "Leyenda");
+        // the legend is the line's printed text; a line whose legend was emptied prints its
+        // description rather than nothing
+        const QString leyenda = grd1->celda(i, "Leyenda");
+        l.Desc = leyenda.trimmed().isEmpty() ? grd1->celda(i, "Descripción") : leyenda;
         l.Precio = monto("Precio");
         l.IVA = monto("Iva");
         l.Total = monto("Precio Total");

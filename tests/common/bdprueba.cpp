@@ -472,6 +472,8 @@ void CarpetaPrueba::SetUp()
     ASSERT_TRUE(dir_->isValid()) << dir_->errorString().toStdString();
     rutas::fijarRutaPrograma(dir_->path());
     config::fijarArchivo(dir_->filePath("qel.ini"));
+    // no database here: what keeps its data there (the tax authority's ticket) keeps it in files
+    CadenaConexion.clear();
 }
 
 void CarpetaPrueba::TearDown()

@@ -235,6 +235,16 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
 {
     const int a = venta({.nro = 1});
     const int b = venta({.letra = "C", .nro = 2, .total = -5000});
+    {
+        clsCompAsoc x;   // the credit note corrects the first invoice
+        x.Factura = b;
+        x.Tipo = 1;
+        x.PV = 3;
+        x.Nro = 1;
+        x.AsocID = a;
+        EXPECT_TRUE(x.addComprobante());
+    }
+    const int sinAsociado = venta({.letra = "C", .nro = 5, .total = -1000});
     venta({.nro = 3, .pv = 4});   // not at point of sale 3
 
     frmFE* w = abrirFE();
@@ -253,22 +263,38 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
         if (m.texto.startsWith("Resultado:")) resultados << m.texto;
         if (m.texto.startsWith("El CAE de la factura")) comparados << m.texto;
     }
+    // the invoice and the credit note are granted; the note without the voucher it corrects
+    // is not sent
     ASSERT_EQ(resultados.size(), 2);
-    EXPECT_TRUE(resultados[0].startsWith("Resultado:A CAE: 7")) << resultados[0].toStdString();
-    EXPECT_TRUE(resultados[0].contains(" Venc: ") && resultados[0].contains(" Reproceso: N"));
-    // the credit note goes with its sign, which the service refuses (no amount may be negative)
-    EXPECT_TRUE(resultados[1].startsWith("Resultado:R CAE:  ")) << resultados[1].toStdString();
-    EXPECT_TRUE(resultados[1].contains("10065")) << resultados[1].toStdString();
-    EXPECT_EQ(comparados, QStringList(1, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
-    // sent as class C invoices of point of sale 3; nothing stored
-    const QJsonObject dados = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
-    EXPECT_EQ(dados.size(), 1);
+    for (const QString& r : resultados) {
+        EXPECT_TRUE(r.startsWith("Resultado:A CAE: 7")) << r.toStdString();
+        EXPECT_TRUE(r.contains(" Venc: ") && r.contains(" Reproceso: N")) << r.toStdString();
+    }
+    EXPECT_EQ(comparados, QStringList(2, "El CAE de la factura concuerdan con el recuperado de la AFIP"));
+    EXPECT_TRUE(mostrado("La nota C 5 no tiene guardado un comprobante fiscal que corrija: no se envía"));
+    // as class C vouchers of point of sale 3: the invoice as an invoice, the credit note as a
+    // credit note with a positive total, the invoice it corrects and this company as its issuer
+    const QJsonObject comprobantes = srv.estado()["comprobantes"].toObject();
+    const QJsonObject facturas = comprobantes[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
+    const QJsonObject notas = comprobantes[QString(prueba::ServidorAfip::Cuit) + "/3/13"].toObject();
+    EXPECT_EQ(facturas.size(), 1);
+    EXPECT_EQ(notas.size(), 1);
     const QJsonArray pedidos = srv.estado()["pedidos_cae"].toArray();
     ASSERT_EQ(pedidos.size(), 2);
-    EXPECT_EQ(pedidos[1].toObject()["campos"].toObject()["ImpTotal"].toString(), "-50.00");
-    EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
-    EXPECT_TRUE(campo(a, "FVen_CAE").isEmpty());
-    EXPECT_TRUE(campo(b, "FVen_CAE").isEmpty());
+    EXPECT_EQ(pedidos[0].toObject()["campos"].toObject()["ImpTotal"].toString(), "121.00");
+    const QJsonObject nota = pedidos[1].toObject()["campos"].toObject();
+    EXPECT_EQ(pedidos[1].toObject()["clave"].toString(), QString(prueba::ServidorAfip::Cuit) + "/3/13");
+    for (const char* c : {"ImpTotal", "ImpNeto"}) EXPECT_EQ(nota[c].toString(), "50.00") << c;
+    EXPECT_EQ(nota["ImpIVA"].toString(), "0.00");
+    const QJsonArray asoc = nota["CbtesAsoc"].toArray();
+    ASSERT_EQ(asoc.size(), 1);
+    const QJsonObject x = asoc[0].toObject();
+    EXPECT_EQ(x["Tipo"].toString() + " " + x["PtoVta"].toString() + " " + x["Nro"].toString() + " " + x["Cuit"].toString(),
+              "11 3 1 20123456786");
+    for (const QJsonValue& p : pedidos) EXPECT_TRUE(p.toObject()["observaciones"].toArray().isEmpty());
+    EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
+    EXPECT_EQ(facturas["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
+    for (int id : {a, b, sinAsociado}) EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
 
     // an empty range says so and ends
     dialogos.limpiar();
