@@ -1,5 +1,6 @@
 #pragma once
 // Collections beside invoicing, month by month since January 2010, for one company or all.
+#include "platform/db/recordset.h"
 #include "platform/ui/formulario.h"
 
 class QCheckBox;
