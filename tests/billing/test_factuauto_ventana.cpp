@@ -1,6 +1,7 @@
 // The automatic invoicing window: counts, period and legends, the questions before the run,
 // the last-number labels, the summary, resuming and closing during a run.
 #include "billing/frmFactuAuto.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "factuauto_fixture.h"
 #include "platform/ui/grilla.h"
@@ -37,6 +38,7 @@ protected:
 
 TEST_F(FactuAutoVentana, CuentasPeriodoYLeyendasDeLaFecha)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     familia(1, 10);
     familia(2, 10, 3);
     familia(3, 1, 3);
@@ -47,7 +49,7 @@ TEST_F(FactuAutoVentana, CuentasPeriodoYLeyendasDeLaFecha)
     linea(7, 7, "100");
     frmFactuAuto* w = abrir();
     EXPECT_EQ(w->Caption(), "Facturación Automática");
-    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->fecFactura->date(), reloj::hoy());
     EXPECT_EQ(w->cboTipo->Value(), "1");
     EXPECT_EQ(w->cboTipo->Rows(), 3);
     EXPECT_TRUE(w->optTipo[0]->isChecked());

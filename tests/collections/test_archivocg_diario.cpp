@@ -3,6 +3,7 @@
 #include "collections/ArchivoCG.h"
 #include "collections/clsValores.h"
 #include "common/bdprueba.h"
+#include "common/relojprueba.h"
 #include "platform/db/sqltexto.h"
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,7 @@ protected:
 
 TEST_F(DiarioCobranzas, ElEjemploByteAByte)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     DialogoGuardarCG dlg;
     cliente(1234, "NAME");
     instrumento(1, 8, "1000", {}, 30, "12345678", QDate(2024, 3, 5));
@@ -84,7 +86,7 @@ TEST_F(DiarioCobranzas, ElEjemploByteAByte)
     QFile esperado(QString(QEL_TEST_FIXTURES) + "/archivocg/ejemplo.txt");
     ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
     EXPECT_EQ(cgLeer(ruta()), esperado.readAll());
-    EXPECT_EQ(dlg.propuesto, "CobCG - " + QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(dlg.propuesto, "CobCG - " + reloj::hoy().toString("yyyyMMdd"));
     EXPECT_TRUE(dlg.filtro.startsWith("Documento de cobranza (CobCG*.txt)"));
     ASSERT_EQ(dlg.mostrados.size(), 2);
     EXPECT_EQ(dlg.mostrados[1].texto, "Archivo " + ruta() + " generado\n\nCantidad de pagos: 1");

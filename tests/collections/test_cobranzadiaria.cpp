@@ -1,5 +1,6 @@
 #include "collections/GraboGrupo.h"
 #include "collections/frmCobranzaDiaria.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -59,6 +60,7 @@ protected:
 
 TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     EXPECT_EQ(f->Caption(), "Ingreso de Cobranza");
     EXPECT_EQ(f->cboEmpresa->Value(), "4");   // the last company
@@ -93,7 +95,7 @@ TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
     EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(9999));
     EXPECT_EQ(rs->campo("PagP_Valores").entero(), 1);
     EXPECT_EQ(rs->campo("PagP_NroRec").entero(), 0);
-    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), reloj::hoy());
     EXPECT_EQ(rs->campo("PagP_FechaPag").fechaHora().date(), QDate(1899, 12, 30));
     EXPECT_TRUE(rs->campo("PagP_Auto").booleano());
     EXPECT_FALSE(rs->campo("PagP_Ok").booleano());
@@ -111,6 +113,7 @@ TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
 // Each kind of instrument as stored; only cash handed to petty cash enters it.
 TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     f->fecPago->setDate(QDate(2026, 11, 30));
     valor(f, 1, "10", 1);
@@ -160,7 +163,7 @@ TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
     EXPECT_EQ(caja->campo("CC_Cod").entero(), 103);
     EXPECT_EQ(caja->campo("CC_EoS").entero(), 1);
     EXPECT_EQ(caja->campo("CC_Importe").moneda(), Moneda::desdeCentavos(4050));
-    EXPECT_EQ(caja->campo("CC_Fecha").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(caja->campo("CC_Fecha").fechaHora().date(), reloj::hoy());
     EXPECT_EQ(caja->campo("CC_User").texto().trimmed(), "cobranzas");
     EXPECT_EQ(caja->campo("CC_PC").texto().trimmed(), "PUESTO3");
     EXPECT_EQ(caja->campo("CC_Detalle").texto().trimmed(), "Pérez SA (55)");
@@ -168,6 +171,7 @@ TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
 
 TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     valor(f, 7, "300");
     recibo(f, 55, "100");                  // number 0: automatic
@@ -189,7 +193,7 @@ TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
     EXPECT_FALSE(f->txtNroRecibo_LostFocus());
     ASSERT_FALSE(dialogos.mensajes().isEmpty());
     EXPECT_EQ(dialogos.ultimo(), "Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: 55\r\nFecha: "
-                                     + QDate::currentDate().toString("dd/MM/yyyy"));
+                                     + reloj::hoy().toString("dd/MM/yyyy"));
     EXPECT_FALSE(f->numeracionAutomatica());
     f->cmdLimpiar_Click();
     dialogos.limpiar();

@@ -1,6 +1,7 @@
 // The payment coupon: what it takes from the open account statement, the codes and barcodes it
 // prints (read back from the PDF), what it refuses, and that each workstation prints its own.
 #include "collections/frmCuponRapiPago.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
@@ -162,14 +163,15 @@ TEST_F(CuponRapiPago, TomaClienteYSaldoDelEstadoDeCuentaAbierto)
 
 TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCuponRapiPago* f = cupon("7", "$ 350,00");
     const QString pdf = imprimir(f, "1,50");
-    const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    const QString hoy = reloj::hoy().toString("yyyyMMdd");
 
     const QString banelco = CodigoPagoBanelco("123", 7);
     EXPECT_EQ(banelco.left(9), "123000007");
-    const QString cbBanelco = CodigoBarrasBanelco(banelco, Moneda::desdeCentavos(150), QDate::currentDate());
-    const QString cbRapiPago = CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(150), QDate::currentDate(), 7);
+    const QString cbBanelco = CodigoBarrasBanelco(banelco, Moneda::desdeCentavos(150), reloj::hoy());
+    const QString cbRapiPago = CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(150), reloj::hoy(), 7);
     // the fields of both barcodes: the amount, the day of printing, the customer
     EXPECT_EQ(cbBanelco.mid(10, 9), "000000150");
     EXPECT_EQ(cbBanelco.mid(19, 8), hoy);
@@ -205,7 +207,7 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
         EXPECT_EQ(filas(*puestoA_).value(0).value(4),
-                  CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(k.centavos), QDate::currentDate(), 7));
+                  CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(k.centavos), reloj::hoy(), 7));
         EXPECT_EQ(filas(*puestoA_).size(), 1);
     }
 }
@@ -333,7 +335,7 @@ TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
     ASSERT_EQ(filas(*puestoA_).size(), 1);
     ASSERT_EQ(filas(*puestoB_).size(), 1);
     EXPECT_EQ(filas(*puestoA_)[0].value(0), "[7] Estudio Siete SRL");
-    EXPECT_EQ(filas(*puestoA_)[0].value(4), CodigoBarrasRapiPago("0447", Moneda::desdeEntero(30), QDate::currentDate(), 7));
+    EXPECT_EQ(filas(*puestoA_)[0].value(4), CodigoBarrasRapiPago("0447", Moneda::desdeEntero(30), reloj::hoy(), 7));
     EXPECT_EQ(filas(*puestoB_)[0].value(0), "[8] Ocho SA");
     for (const auto& [pdf, propio, ajeno] : {std::tuple{pdfA, "Estudio Siete", "Ocho SA"}, std::tuple{pdfB, "Ocho SA", "Estudio Siete"},
                                              std::tuple{pdfA2, "Estudio Siete", "Ocho SA"}}) {

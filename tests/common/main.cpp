@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/relojprueba.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,12 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        QString errorReloj;
+        if (!prueba::leerRelojDeLaCorrida(&errorReloj)) {
+            std::fprintf(stderr, "%s\n", qPrintable(errorReloj));
+            return 2;
+        }
+        ::testing::UnitTest::GetInstance()->listeners().Append(prueba::relojPorPrueba());   // owned by gtest
         SinBase* sinBase = nullptr;
         if (prueba::usaPostgres()) {
             sinBase = new SinBase;

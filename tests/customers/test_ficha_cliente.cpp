@@ -1,6 +1,7 @@
 // The customer record window: its modes, the record it loads, the checks on leaving a field,
 // the save's checks and what the save writes (the row, the notes, the web's novelty file).
 #include "common/mariadbprueba.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/NovedadesWeb.h"
 #include "customers/clsClientes.h"
@@ -223,6 +224,7 @@ TEST_F(FichaCliente, CatalogoVacioORegistroInexistenteCierran)
 
 TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(40, "Seguros Uno", [](clsClientes& c) { c.Nube = true; c.Negro = true; c.EstVisita = 7; });
     QPointer<frmDCliente> w = ficha("Editar", 40);
     ASSERT_TRUE(w);
@@ -245,7 +247,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(w->lblUserAlta->text(), "Ana");
     EXPECT_EQ(w->lblUserModi->text(), "");
     EXPECT_EQ(w->lblFechaModi->text(), "") << "never changed";
-    EXPECT_EQ(w->lblFechaAlta->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->lblFechaAlta->text(), reloj::hoy().toString("dd/MM/yyyy"));
     EXPECT_EQ(w->lblPT->text(), "9");
     EXPECT_TRUE(w->cmdProducto->isEnabled());
 
@@ -715,6 +717,7 @@ TEST(PuroFichaCliente, TarjetaValidaPorLuhn)
 
 TEST_F(FichaCliente, EstadoVersionYFechas)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(90, "Instalado");
     QPointer<frmDCliente> w = ficha("Editar", 90);
     w->activateWindow();
@@ -744,7 +747,7 @@ TEST_F(FichaCliente, EstadoVersionYFechas)
     EXPECT_EQ(w->fecMigracion->text(), Nula);
     elegir(w->cboVersion, 2);
     salir(w->cboVersion, w->fecUltInst);
-    EXPECT_EQ(w->fecMigracion->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->fecMigracion->text(), reloj::hoy().toString("dd/MM/yyyy"));
 
     // an emptied installation date shows 1900-01-01; a text that is no date holds the focus
     w->fecInstalacion->setText("");

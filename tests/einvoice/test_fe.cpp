@@ -1,6 +1,7 @@
 // The batch authorisation window against the tax authority's stand-in on loopback: the run,
 // the conditions that stop it, the repairs and the test run.
 #include "common/afipprueba.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/frmFE.h"
 #include "platform/config.h"
@@ -220,6 +221,7 @@ TEST_F(VentanaFE, LoQueDetieneLaCorrida)
 
 TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const int a = venta({.nro = 1});
     const int b = venta({.letra = "C", .nro = 2, .total = -5000});
     venta({.nro = 3, .pv = 4});   // not at point of sale 3
@@ -248,7 +250,7 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
     const QJsonObject dados = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/11"].toObject();
     EXPECT_EQ(dados.size(), 2);
     EXPECT_EQ(dados["2"].toObject()["total"].toString(), "-50.00");
-    EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(dados["1"].toObject()["fecha"].toString(), reloj::hoy().toString("yyyyMMdd"));
     EXPECT_TRUE(campo(a, "FVen_CAE").isEmpty());
     EXPECT_TRUE(campo(b, "FVen_CAE").isEmpty());
 

@@ -1,5 +1,6 @@
 // The file route's window: opening, the request files written against the authority's layout,
 // and the test button that rebuilds one voucher's barcode text.
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
@@ -119,6 +120,7 @@ TEST_F(ReceSolicitud, AbreEnElPaso1ConLaEmpresa9)
 
 TEST_F(ReceSolicitud, ArchivosReceAyBComoLosLeeElProgramaDeAfip)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     using test_rece_solicitud::grabar;
     // class M: an automatic invoice with a long name, a credit note without CUIT
     grabar({"P", 123, QDate(2024, 3, 15), QString::fromUtf8("PEÑA HNOS. Y CÍA SOCIEDAD ANÓNIMA COMERCIAL"), "20-12345678-6",
@@ -139,7 +141,7 @@ TEST_F(ReceSolicitud, ArchivosReceAyBComoLosLeeElProgramaDeAfip)
     EXPECT_TRUE(f->PB1->isHidden());
     EXPECT_TRUE(f->cmdProcesar->isEnabled());
 
-    const QByteArray mes = QDate::currentDate().toString("yyyyMM").toLatin1();
+    const QByteArray mes = reloj::hoy().toString("yyyyMM").toLatin1();
     for (const char* nombre : {"ReceA.txt", "ReceB.txt"}) {
         SCOPED_TRACE(nombre);
         const QByteArray hecho = test_rece_solicitud::leer(ruta(nombre));

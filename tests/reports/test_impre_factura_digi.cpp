@@ -1,6 +1,7 @@
 // The digital voucher window: its searches, the reprint list, the export from its buttons, the
 // send-log summary and the one-off paper print.
 #include "comprobantes_prueba.h"
+#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
@@ -102,6 +103,7 @@ protected:
     void SetUp() override
     {
         ComprobantesPrueba::SetUp();
+        prueba::detenerReloj();   // the month folder is named once when exporting and again when checking
         QDir().mkpath(carpeta() + "/Facturacion");
     }
     frmImpreFacturaDigi* abrirVentana()
@@ -110,7 +112,7 @@ protected:
     }
     QStringList pdfs()
     {
-        return QDir(carpeta() + "/Facturacion/FacDig_" + QDate::currentDate().toString("yyyyMM")).entryList(QDir::Files, QDir::Name);
+        return QDir(carpeta() + "/Facturacion/FacDig_" + reloj::hoy().toString("yyyyMM")).entryList(QDir::Files, QDir::Name);
     }
 };
 
@@ -279,7 +281,7 @@ TEST_F(ImpreFacturaDigi, EnviaPorMailDesdeLaVentana)
     f->cmdImprimir->click();
     const QString nombre = "FC_A_000300000005_0010202603.pdf";
     ASSERT_EQ(pdfs(), QStringList{nombre});
-    const QString mes = carpeta() + "/Facturacion/FacDig_" + QDate::currentDate().toString("yyyyMM") + "/";
+    const QString mes = carpeta() + "/Facturacion/FacDig_" + reloj::hoy().toString("yyyyMM") + "/";
     ASSERT_TRUE(QFile::rename(mes + nombre, carpeta() + "/Facturacion/" + nombre));
 
     QList<bool> durante;

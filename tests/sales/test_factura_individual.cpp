@@ -1,6 +1,7 @@
 // The individual invoicing window: class and letter by company, VAT status and proforma; the
 // lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
 // the authorisation asked afterwards.
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
@@ -180,6 +181,7 @@ protected:
 
 TEST_F(FacturaIndividual, AbreConSusListasYVacia)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmFactu* w = abrirFactu();
     EXPECT_EQ(w->Caption(), "Factura Individual");
     EXPECT_EQ(w->cboEmpresa->Value(), "6");
@@ -192,7 +194,7 @@ TEST_F(FacturaIndividual, AbreConSusListasYVacia)
     EXPECT_EQ(w->FilasLineas(), 0);
     EXPECT_TRUE(w->Frame3->isHidden());
     EXPECT_FALSE(w->chkNegro->isChecked());
-    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->fecFactura->date(), reloj::hoy());
     EXPECT_EQ(w->lblTotFactura->text(), "$ 0,00");
     EXPECT_EQ(w->cmdFacturar->text(), "Ingresar Comprobante");
     EXPECT_EQ(w->grd1->captionColumna(4), "Precio S/IVA");

@@ -1,5 +1,6 @@
 // The statement mail and the voucher or receipt mail against a real SMTP server on loopback
 // (implicit TLS, login), with the statement window stood in by a window of the same controls.
+#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
@@ -290,6 +291,7 @@ TEST_F(EnviarMail, FacturaProponeDireccionesYArchivo)
 // the window; a voucher mail notes the recipient as typed.
 TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     ASSERT_TRUE(iniciarServidor());
     cliente(42, "cliente@cliente.test", "");
     cuenta->txtCodigo->setText("42");
@@ -345,5 +347,5 @@ TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
                                         "***** Reenvio de factura electronica a otro@cliente.test ***** / 7",
                                         "***** Envio de recibo a cliente@cliente.test ***** / 7"}));
     ASSERT_EQ(fechas.size(), 3);
-    for (const QDateTime& f : fechas) EXPECT_EQ(f, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    for (const QDateTime& f : fechas) EXPECT_EQ(f, QDateTime(reloj::hoy(), QTime(0, 0)));
 }

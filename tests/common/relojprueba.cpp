@@ -1,0 +1,42 @@
+#include "common/relojprueba.h"
+
+namespace prueba {
+namespace {
+QDateTime inicio;   // QEL_TEST_RELOJ's moment; invalid: the system clock
+
+class RelojPorPrueba : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { restaurarReloj(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { restaurarReloj(); }
+};
+} // namespace
+
+bool leerRelojDeLaCorrida(QString* error)
+{
+    const QString texto = qEnvironmentVariable("QEL_TEST_RELOJ").trimmed();
+    inicio = QDateTime();
+    if (!texto.isEmpty()) {
+        const QDateTime m = QDateTime::fromString(texto, Qt::ISODate);
+        if (!m.isValid()) {
+            if (error) *error = "QEL_TEST_RELOJ no es un momento (aaaa-mm-ddThh:mm:ss): " + texto;
+            return false;
+        }
+        inicio = m;
+    }
+    restaurarReloj();
+    return true;
+}
+
+void restaurarReloj()
+{
+    if (inicio.isValid())
+        reloj::fijar(inicio, true);
+    else
+        reloj::liberar();
+}
+
+::testing::TestEventListener* relojPorPrueba() { return new RelojPorPrueba; }
+
+void detenerReloj(const QDateTime& momento) { reloj::fijar(momento); }
+
+} // namespace prueba
