@@ -315,6 +315,7 @@ TEST_F(CuponRapiPago, UnaFilaQueNoSePuedeGuardarNoImprime)
 
 TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(8, "Ocho SA", "Lavalle 8", "1008", "Once", 91);
     // two workstations, each with its report connection and its coupon window open
     CuentaSuplente* c = cuenta("7", "$ 10,00");

@@ -1,4 +1,5 @@
 // The customers' web page files: customers, vouchers and cancellations as the page reads them.
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
@@ -38,6 +39,7 @@ protected:
         config::escribir("SMTP/CasillaInformes", test_web_export::kCasilla);
         separadorPrevio = SeparadorDecimal;
         SeparadorDecimal = ",";
+        prueba::detenerReloj();   // what it prepares and what it checks fall on one day
         hoy = reloj::hoy();
         d1 = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
     }

@@ -1,4 +1,5 @@
 #include "common/pdfprueba.h"
+#include "common/relojprueba.h"
 #include "listadosprueba.h"
 #include "mgmtreports/frmFacturasVendedor.h"
 #include "mgmtreports/frmImpu.h"
@@ -52,6 +53,7 @@ protected:
 
 TEST_F(VentasListados, FacturasPorVendedor)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     ventasDeMarzo();
     auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
     const QDate hoy = reloj::hoy();

@@ -1,4 +1,5 @@
 #include "common/pdfprueba.h"
+#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
@@ -277,6 +278,7 @@ TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
 
 TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSoloLosSaldos)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const int y = reloj::hoy().year();
     cliente(42, "Cabeza", 2);
     sql("UPDATE Clientes SET Cli_CondiPago = 2, Cli_NroTarjeta = '4509123412341234' WHERE Cli_Cod = 7");

@@ -1,6 +1,7 @@
 // The call windows through their controls and the scripted dialogs: the intake's three
 // actions, the desk's rights and take-up, the put-back of a detail window closed without a
 // choice, and the general query's conditions.
+#include "common/relojprueba.h"
 #include "soporteprueba.h"
 #include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
@@ -208,6 +209,7 @@ TEST_F(VentanasLlamados, EscritorioSegunLosDerechosDelUsuario)
 
 TEST_F(VentanasLlamados, EscritorioListaConSuCaptionYElDetalleDelMasNuevo)
 {
+    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmLlamadoConsulta* w = escritorio();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->grd1->Caption(), "0 Llamados");
