@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole suite (SQLite and PostgreSQL) with the program's clock set to the days that
 # catch date faults: a leap day, the last half minute of a year and the first of the next;
-# then on the real date. Each test starts with the clock at the moment given (QEL_TEST_RELOJ),
-# moving on from there. Needs the test servers up, as scripts/test.sh does.
+# then on the real date. Each test runs with the program's clock held at the moment given
+# (QEL_TEST_RELOJ). Needs the test servers up, as scripts/test.sh does.
 #   JOBS: build jobs (3); CTEST_JOBS: test binaries at a time (2); extra arguments go to ctest.
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -3,7 +3,6 @@
 #include "agenda/clsTareas.h"
 #include "agenda/clsVisitas.h"
 #include "common/bdprueba.h"
-#include "common/relojprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
@@ -95,7 +94,6 @@ TEST_F(AlmacenVisitas, GetVisitaCargaSoloConUnaFila)
 
 TEST_F(AlmacenVisitas, CantidadVisitasPorMeses)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const QDate primero(reloj::hoy().year(), reloj::hoy().month(), 1);
     visita(5, primero, 1);                       // the 1st counts in the month
     visita(5, primero.addDays(-1), 4);           // last month's last day: 3 months on

@@ -2,7 +2,6 @@
 #include "agenda/agendaprueba.h"
 #include "agenda/frmTareas.h"
 #include "agenda/frmVisita.h"
-#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
@@ -192,7 +191,6 @@ protected:
 
 TEST_F(ListaVisitas, AperturaYFiltros)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     visita(5, -4, 1, "20");
     visita(5, -3, 2, "20");
     visita(6, 5, 3, "24");

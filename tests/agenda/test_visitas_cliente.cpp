@@ -1,11 +1,11 @@
 // The customer visits window on a real database and a real SMTP server.
 #include "agenda/frmVisita1.h"
 #include "agenda/agendaprueba.h"
-#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
 #include <QGroupBox>
@@ -76,7 +76,6 @@ protected:
 
 TEST_F(VisitasCliente, SinVisitasYValoresIniciales)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     abrir(5, [&](frmVisita1* w) {
         EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay visitas"});
         EXPECT_EQ(w->grd1->Caption(), "Visitas");

@@ -1,9 +1,9 @@
 // The automatic invoicing window: counts, period and legends, the questions before the run,
 // the last-number labels, the summary, resuming and closing during a run.
 #include "billing/frmFactuAuto.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "factuauto_fixture.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -38,7 +38,6 @@ protected:
 
 TEST_F(FactuAutoVentana, CuentasPeriodoYLeyendasDeLaFecha)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     familia(1, 10);
     familia(2, 10, 3);
     familia(3, 1, 3);

@@ -3,8 +3,8 @@
 #include "collections/ArchivoCG.h"
 #include "collections/clsValores.h"
 #include "common/bdprueba.h"
-#include "common/relojprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -74,7 +74,6 @@ protected:
 
 TEST_F(DiarioCobranzas, ElEjemploByteAByte)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     DialogoGuardarCG dlg;
     cliente(1234, "NAME");
     instrumento(1, 8, "1000", {}, 30, "12345678", QDate(2024, 3, 5));

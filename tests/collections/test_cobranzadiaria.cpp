@@ -1,8 +1,8 @@
 #include "collections/GraboGrupo.h"
 #include "collections/frmCobranzaDiaria.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include <QCheckBox>
@@ -60,7 +60,6 @@ protected:
 
 TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     EXPECT_EQ(f->Caption(), "Ingreso de Cobranza");
     EXPECT_EQ(f->cboEmpresa->Value(), "4");   // the last company
@@ -113,7 +112,6 @@ TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
 // Each kind of instrument as stored; only cash handed to petty cash enters it.
 TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     f->fecPago->setDate(QDate(2026, 11, 30));
     valor(f, 1, "10", 1);
@@ -171,7 +169,6 @@ TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
 
 TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCobranzaDiaria* f = ventana();
     valor(f, 7, "300");
     recibo(f, 55, "100");                  // number 0: automatic

@@ -1,10 +1,10 @@
 // The payment coupon: what it takes from the open account statement, the codes and barcodes it
 // prints (read back from the PDF), what it refuses, and that each workstation prints its own.
 #include "collections/frmCuponRapiPago.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
@@ -163,7 +163,6 @@ TEST_F(CuponRapiPago, TomaClienteYSaldoDelEstadoDeCuentaAbierto)
 
 TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmCuponRapiPago* f = cupon("7", "$ 350,00");
     const QString pdf = imprimir(f, "1,50");
     const QString hoy = reloj::hoy().toString("yyyyMMdd");
@@ -315,7 +314,6 @@ TEST_F(CuponRapiPago, UnaFilaQueNoSePuedeGuardarNoImprime)
 
 TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(8, "Ocho SA", "Lavalle 8", "1008", "Once", 91);
     // two workstations, each with its report connection and its coupon window open
     CuentaSuplente* c = cuenta("7", "$ 10,00");

@@ -7,7 +7,6 @@ QDateTime inicio;   // QEL_TEST_RELOJ's moment; invalid: the system clock
 class RelojPorPrueba : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { restaurarReloj(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { restaurarReloj(); }
 };
 } // namespace
 
@@ -29,14 +28,9 @@ bool leerRelojDeLaCorrida(QString* error)
 
 void restaurarReloj()
 {
-    if (inicio.isValid())
-        reloj::fijar(inicio, true);
-    else
-        reloj::liberar();
+    reloj::fijar(inicio.isValid() ? inicio : QDateTime::currentDateTime());
 }
 
 ::testing::TestEventListener* relojPorPrueba() { return new RelojPorPrueba; }
-
-void detenerReloj(const QDateTime& momento) { reloj::fijar(momento); }
 
 } // namespace prueba

@@ -1,13 +1,13 @@
 // The customer record window: its modes, the record it loads, the checks on leaving a field,
 // the save's checks and what the save writes (the row, the notes, the web's novelty file).
 #include "common/mariadbprueba.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/NovedadesWeb.h"
 #include "customers/clsClientes.h"
 #include "customers/frmDCliente.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
@@ -224,7 +224,6 @@ TEST_F(FichaCliente, CatalogoVacioORegistroInexistenteCierran)
 
 TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(40, "Seguros Uno", [](clsClientes& c) { c.Nube = true; c.Negro = true; c.EstVisita = 7; });
     QPointer<frmDCliente> w = ficha("Editar", 40);
     ASSERT_TRUE(w);
@@ -717,7 +716,6 @@ TEST(PuroFichaCliente, TarjetaValidaPorLuhn)
 
 TEST_F(FichaCliente, EstadoVersionYFechas)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     cliente(90, "Instalado");
     QPointer<frmDCliente> w = ficha("Editar", 90);
     w->activateWindow();

@@ -1,10 +1,10 @@
 // The follow-up history window and the note window: header, history and visits, the notes'
 // add, edit and delete with their audit copies, and the windows it opens.
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/frmDExpan.h"
 #include "customers/frmDetalle.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -153,7 +153,7 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     nota(7, haceDias(3), "De otro cliente");
     // the balance follows the program's clock: held on a day with more of its month ahead
     const QDate hoy(reloj::hoy().year(), reloj::hoy().month(), 15);
-    detenerReloj(QDateTime(hoy, QTime(10, 0)));
+    reloj::fijar(QDateTime(hoy, QTime(10, 0)));
     const auto venta = [&](const QDate& dia, const char* total) {
         sql("INSERT INTO Ventas (FVen_Tipo, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa) VALUES ('A', "
             + bd::Fecha(dia) + ", 123, " + total + ", 1)");

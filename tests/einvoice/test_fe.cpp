@@ -1,11 +1,11 @@
 // The batch authorisation window against the tax authority's stand-in on loopback: the run,
 // the conditions that stop it, the repairs and the test run.
 #include "common/afipprueba.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/frmFE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -221,7 +221,6 @@ TEST_F(VentanaFE, LoQueDetieneLaCorrida)
 
 TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const int a = venta({.nro = 1});
     const int b = venta({.letra = "C", .nro = 2, .total = -5000});
     venta({.nro = 3, .pv = 4});   // not at point of sale 3

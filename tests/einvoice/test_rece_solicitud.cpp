@@ -1,10 +1,10 @@
 // The file route's window: opening, the request files written against the authority's layout,
 // and the test button that rebuilds one voucher's barcode text.
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include <QCheckBox>
@@ -120,7 +120,6 @@ TEST_F(ReceSolicitud, AbreEnElPaso1ConLaEmpresa9)
 
 TEST_F(ReceSolicitud, ArchivosReceAyBComoLosLeeElProgramaDeAfip)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     using test_rece_solicitud::grabar;
     // class M: an automatic invoice with a long name, a credit note without CUIT
     grabar({"P", 123, QDate(2024, 3, 15), QString::fromUtf8("PEÑA HNOS. Y CÍA SOCIEDAD ANÓNIMA COMERCIAL"), "20-12345678-6",

@@ -1,5 +1,4 @@
 // The customers' web page files: customers, vouchers and cancellations as the page reads them.
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
@@ -39,7 +38,6 @@ protected:
         config::escribir("SMTP/CasillaInformes", test_web_export::kCasilla);
         separadorPrevio = SeparadorDecimal;
         SeparadorDecimal = ",";
-        prueba::detenerReloj();   // what it prepares and what it checks fall on one day
         hoy = reloj::hoy();
         d1 = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
     }

@@ -1,5 +1,4 @@
 #include "common/pdfprueba.h"
-#include "common/relojprueba.h"
 #include "listadosprueba.h"
 #include "mgmtreports/frmFacturasVendedor.h"
 #include "mgmtreports/frmImpu.h"
@@ -53,7 +52,6 @@ protected:
 
 TEST_F(VentasListados, FacturasPorVendedor)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     ventasDeMarzo();
     auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
     const QDate hoy = reloj::hoy();

@@ -1,8 +1,8 @@
 // The petty-cash analysis: the yearly and five-year grids against each account's balance, their
 // files, and the control listing byte for byte.
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "purchases/frmCajaChicaAnalisis.h"
 #include "shell/Todo.h"
@@ -94,7 +94,7 @@ TEST_F(CajaChicaAnalisis, UnAnoPorMesIgualAlSaldoDeCadaCuenta)
 TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
 {
     // the five years end in the clock's year: 2021 to 2026
-    prueba::detenerReloj(QDateTime(QDate(2026, 6, 17), QTime(10, 0)));
+    reloj::fijar(QDateTime(QDate(2026, 6, 17), QTime(10, 0)));
     cuenta(101, "Caja; chica");
     cuenta(102, "Limpieza");
     mov(d(2023, 1, 15), 101, 1, "1234,5");
@@ -142,7 +142,6 @@ TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
 TEST_F(CajaChicaAnalisis, AlActivarseCalculaElAnoEnCurso)
 {
     EXPECT_TRUE(ui::existeVentana("frmCajaChica") && ui::existeVentana("frmCajaChicaAnalisis"));
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const QDate hoy = reloj::hoy();
     cuenta(101, "Caja");
     mov(QDateTime(hoy.addDays(1 - hoy.dayOfYear()), QTime(0, 0)), 101, 1, "12");

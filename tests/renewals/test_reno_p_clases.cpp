@@ -1,6 +1,5 @@
 // The renewal records and the debt work tables on a real database.
 #include "common/bdprueba.h"
-#include "common/relojprueba.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
 #include "renewals/clsDeuda.h"
@@ -138,7 +137,6 @@ TEST_F(RenoPClases, LecturasYFallas)
 // previous month does not; a failure still answers true but is told apart.
 TEST_F(RenoPClases, SistemaRenovado)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const QDate h = reloj::hoy();
     const QDateTime primero(QDate(h.year(), h.month(), 1), QTime(0, 0));
     renovacion(1, primero.addDays(-1));

@@ -1,10 +1,10 @@
 // The digital voucher window: its searches, the reprint list, the export from its buttons, the
 // send-log summary and the one-off paper print.
 #include "comprobantes_prueba.h"
-#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "reports/frmImpreFacturaDigi.h"
 #include <QCheckBox>
@@ -103,7 +103,6 @@ protected:
     void SetUp() override
     {
         ComprobantesPrueba::SetUp();
-        prueba::detenerReloj();   // the month folder is named once when exporting and again when checking
         QDir().mkpath(carpeta() + "/Facturacion");
     }
     frmImpreFacturaDigi* abrirVentana()

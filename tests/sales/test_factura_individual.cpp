@@ -1,10 +1,10 @@
 // The individual invoicing window: class and letter by company, VAT status and proforma; the
 // lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
 // the authorisation asked afterwards.
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "sales/frmFactu.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,7 +181,6 @@ protected:
 
 TEST_F(FacturaIndividual, AbreConSusListasYVacia)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmFactu* w = abrirFactu();
     EXPECT_EQ(w->Caption(), "Factura Individual");
     EXPECT_EQ(w->cboEmpresa->Value(), "6");

@@ -1,5 +1,4 @@
 #include "common/pdfprueba.h"
-#include "common/relojprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
@@ -278,7 +277,6 @@ TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
 
 TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSoloLosSaldos)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     const int y = reloj::hoy().year();
     cliente(42, "Cabeza", 2);
     sql("UPDATE Clientes SET Cli_CondiPago = 2, Cli_NroTarjeta = '4509123412341234' WHERE Cli_Cod = 7");

@@ -1,10 +1,10 @@
 // The statement mail and the voucher or receipt mail against a real SMTP server on loopback
 // (implicit TLS, login), with the statement window stood in by a window of the same controls.
-#include "common/relojprueba.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "statements/frmEnviarCC.h"
 #include "statements/frmEnviarFact.h"
@@ -291,7 +291,6 @@ TEST_F(EnviarMail, FacturaProponeDireccionesYArchivo)
 // the window; a voucher mail notes the recipient as typed.
 TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     ASSERT_TRUE(iniciarServidor());
     cliente(42, "cliente@cliente.test", "");
     cuenta->txtCodigo->setText("42");

@@ -1,7 +1,6 @@
 // The call windows through their controls and the scripted dialogs: the intake's three
 // actions, the desk's rights and take-up, the put-back of a detail window closed without a
 // choice, and the general query's conditions.
-#include "common/relojprueba.h"
 #include "soporteprueba.h"
 #include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
@@ -59,7 +58,7 @@ protected:
 TEST_F(VentanasLlamados, IngresoGrabaPasaYTerminaElLlamado)
 {
     // in a day's last minute: the lists take the whole of today
-    reloj::fijar(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 30)), true);
+    reloj::fijar(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 30)));
     frmLlamadoIngreso* w = ingreso();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->cboDestinatario->count(), 5) << "Sin Destinatario and the four active users";
@@ -209,7 +208,6 @@ TEST_F(VentanasLlamados, EscritorioSegunLosDerechosDelUsuario)
 
 TEST_F(VentanasLlamados, EscritorioListaConSuCaptionYElDetalleDelMasNuevo)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     frmLlamadoConsulta* w = escritorio();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->grd1->Caption(), "0 Llamados");

@@ -2,7 +2,6 @@
 // quoted commas, records across lines), the rows they write, their log, their refusals, and a
 // failure that leaves nothing behind.
 #include "common/bdprueba.h"
-#include "common/relojprueba.h"
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
@@ -192,7 +191,6 @@ TEST_F(MigraRuns, ArchivoFaltanteORegistroCortoDetienenLaCorrida)
 
 TEST_F(MigraRuns, DetalleAgrupaTramosYNoSeAplicaDosVeces)
 {
-    prueba::detenerReloj();   // what it prepares and what it checks fall on one day
     copiar("Descri.txt");
     migra::Resultado r = m.Detalle();
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
