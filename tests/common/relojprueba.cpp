@@ -28,7 +28,10 @@ bool leerRelojDeLaCorrida(QString* error)
 
 void restaurarReloj()
 {
-    reloj::fijar(inicio.isValid() ? inicio : QDateTime::currentDateTime());
+    const QDateTime momento = inicio.isValid() ? inicio : QDateTime::currentDateTime();
+    reloj::fijar(momento);
+    // a second process a test starts (this program in another role) holds the same moment
+    qputenv("QEL_TEST_RELOJ", momento.toString(Qt::ISODateWithMs).toLatin1());
 }
 
 ::testing::TestEventListener* relojPorPrueba() { return new RelojPorPrueba; }
