@@ -160,7 +160,7 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     };
     venta(hoy, "1234.5");
     venta(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()), "100");   // later this month
-    venta(hoy.addMonths(1).addDays(-14), "1000");                     // the next month's first day
+    venta(QDate(hoy.year(), hoy.month(), 1).addMonths(1), "1000");    // the next month's first day
 
     frmDetalle* w = abrirDetalle();
     EXPECT_EQ(w->Caption(), "Detalle y Seguimiento");
