@@ -1,5 +1,6 @@
 #include "agenda/clsTareas.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 
 const marco::Tabla<clsTareas>& clsTareas::tabla()
@@ -51,7 +52,7 @@ bd::RS clsTareas::MisTareas(int nUsuario, int nVer, int nPropietario)
 
 bd::RS clsTareas::TareasDeHoy(int nUsuario, int nVer)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     return consultaONada(textoTareas(nUsuario, nVer) + " And Tar_Vence >= " + bd::Fecha(hoy) + " And Tar_Vence < "
                          + bd::Fecha(hoy.addDays(1)) + " ORDER BY Tar_Vence Desc");
 }

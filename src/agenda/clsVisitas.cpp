@@ -1,6 +1,7 @@
 #include "agenda/clsVisitas.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "shell/Todo.h"
 
 const marco::Tabla<clsVisitas>& clsVisitas::tabla()
@@ -68,7 +69,7 @@ bd::RS clsVisitas::LeoVisitas(int Cliente, const QString& Condicion)
 
 bd::RS clsVisitas::CantidadVisitas(int nCliente)
 {
-    const QDate base(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QDate base(reloj::hoy().year(), reloj::hoy().month(), 1);
     const QString cli = QString::number(nCliente);
     QList<bd::Parametro> fechas{bd::pFecha("Mes", QDateTime(base, QTime(0, 0)))};
     QString sql = "SELECT\r\n (select count(Vis_Id) from Visitas where Vis_Fecha >= ? and Vis_Cliente = " + cli + ") as Mes\r\n";

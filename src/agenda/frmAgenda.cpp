@@ -1,5 +1,6 @@
 #include "agenda/frmAgenda.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/calendario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -420,11 +421,11 @@ void frmAgenda::cmdOk_Click()
     agenda_.CodCli = cliente;
     if (agregando_) {
         agenda_.UserAlta = IdUsuario;
-        agenda_.FecAlta = QDateTime::currentDateTime();
+        agenda_.FecAlta = reloj::ahora();
         agenda_.PCAlta = NombreEquipo;
     } else {
         agenda_.UserModi = IdUsuario;
-        agenda_.FecModi = QDateTime::currentDateTime();
+        agenda_.FecModi = reloj::ahora();
         agenda_.PCModi = NombreEquipo.left(20);
     }
     // a refused write has shown its boxes: the window stays with what was typed

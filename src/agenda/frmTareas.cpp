@@ -1,4 +1,5 @@
 #include "agenda/frmTareas.h"
+#include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -208,7 +209,7 @@ void frmTareaAgregar::Form_Load()
     } else {
         ui::MsgBox("No pude leer tabla de Usuarios", ui::vbExclamation);
     }
-    fecVence->setDate(QDate::currentDate());
+    fecVence->setDate(reloj::hoy());
     cboUsuario->setText(NombreUsuario);
 }
 
@@ -227,7 +228,7 @@ void frmTareaAgregar::cmdAgregar_Click()
     }
     tareas_.Usuario = *usuario;
     tareas_.Vence = QDateTime(fecVence->date(), QTime(0, 0));
-    tareas_.Alta = QDateTime::currentDateTime();
+    tareas_.Alta = reloj::ahora();
     tareas_.Desc = txtDesc->toPlainText();
     tareas_.Estado = false;
     tareas_.Propietario = IdUsuario;

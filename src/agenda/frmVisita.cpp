@@ -1,6 +1,7 @@
 #include "agenda/frmVisita.h"
 #include "agenda/CorreoVisitas.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -128,7 +129,7 @@ void frmVisita::Form_Load()
             cboVisitante->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto());
         for (int e = 1; e <= 4; ++e) cboEstado->AddItem(QString::number(e) + SeparadorCampos + visitas::EstadoVisita(e));
     }
-    const QDate desde = QDate::currentDate().addDays(-3);
+    const QDate desde = reloj::hoy().addDays(-3);
     fecDesde->setDate(desde);
     fecHasta->setDate(desde.addDays(14));
     optFecha[1]->setChecked(true);
@@ -143,7 +144,7 @@ void frmVisita::Form_Load()
 
 void frmVisita::optFecha_Click(int indice)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     switch (indice) {
     case 0: fecDesde->setDate(hoy); fecHasta->setDate(hoy.addDays(1)); break;
     case 1: fecDesde->setDate(hoy); fecHasta->setDate(hoy.addDays(7)); break;

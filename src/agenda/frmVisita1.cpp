@@ -1,5 +1,6 @@
 #include "agenda/frmVisita1.h"
 #include "agenda/CorreoVisitas.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -197,7 +198,7 @@ void frmVisita1::Form_Activate()
     if (!leerCliente()) return;
     if (primeraActivacion_) {
         primeraActivacion_ = false;
-        fecFecha->setDate(QDate::currentDate());
+        fecFecha->setDate(reloj::hoy());
         cboVisitante->setValue(QString::number(correovisitas::VisitanteInicial()));
         txtMotivo->clear();
         cboEstado->setValue("1");
@@ -276,7 +277,7 @@ void frmVisita1::empezar(int modo, const QString& palabra, const QList<QWidget*>
 void frmVisita1::cmdAgrego_Click()
 {
     empezar(frmvisita1_::Agrego, "Agrego", {fecFecha, cboVisitante, cboEstado, cboHora, cboDuracion, txtMotivo, txtEstMotivo}, fecFecha);
-    fecFecha->setDate(QDate::currentDate());
+    fecFecha->setDate(reloj::hoy());
     cboVisitante->setValue(QString::number(correovisitas::VisitanteNuevaVisita()));
     cboEstado->setValue("1");
     cboHora->setValue("1");

@@ -1,5 +1,6 @@
 #include "billing/CorridaFacturacion.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
 #include <QLocale>
@@ -118,7 +119,7 @@ bool CorridaFacturacion::Iniciar(Datos& d)
         {bd::pFecha("FA_Fecha", d.Fecha.startOfDay()), bd::pFecha("FA_Periodo", d.Periodo.startOfDay()), bd::pEntero("FA_Tipo", d.Tipo),
          bd::pEntero("FA_Filtro", d.Filtro), bd::pTexto("FA_Detalle", 0, d.Detalle), bd::pTexto("FA_DetalleK", 0, d.DetalleK),
          bd::pEntero("FA_Usuario", d.Usuario), bd::pTexto("FA_Equipo", 20, d.Equipo),
-         bd::pFecha("FA_Inicio", QDateTime::currentDateTime()), bd::pTexto("FA_Estado", 12, d.Estado)},
+         bd::pFecha("FA_Inicio", reloj::ahora()), bd::pTexto("FA_Estado", 12, d.Estado)},
         "FA_Id", &id);
     if (ok) d.Id = int(id);
     return ok;
@@ -137,7 +138,7 @@ bool CorridaFacturacion::cerrar(const Datos& d, const Resultado& r, const QStrin
         "UPDATE FacturaAuto SET FA_Fin = ?, FA_Familias = ?, "
         "FA_Facturadas = (SELECT COUNT(*) FROM FacturaAutoFamilia WHERE FAF_Corrida = ?), "
         "FA_Fallidas = ?, FA_Salteadas = ?, FA_Estado = ? WHERE FA_Id = ?",
-        {bd::pFecha("FA_Fin", QDateTime::currentDateTime()), bd::pEntero("FA_Familias", r.Familias),
+        {bd::pFecha("FA_Fin", reloj::ahora()), bd::pEntero("FA_Familias", r.Familias),
          bd::pEntero("FAF_Corrida", d.Id), bd::pEntero("FA_Fallidas", r.Fallidas), bd::pEntero("FA_Salteadas", r.Salteadas),
          bd::pTexto("FA_Estado", 12, estado), bd::pEntero("FA_Id", d.Id)});
 }

@@ -1,5 +1,6 @@
 #include "billing/frmFactuAuto.h"
 #include "debtors/RegistroDescuentos.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
@@ -56,7 +57,7 @@ frmFactuAuto::frmFactuAuto()
     raiz->addLayout(arriba);
     fecFactura = ui::CajaFecha(this, "fecFactura");
     fecFactura->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
-    fecFactura->setDate(QDate::currentDate());
+    fecFactura->setDate(reloj::hoy());
     cboTipo = new ui::ComboLista(this);
     cboTipo->setObjectName("cboTipo");
     cboTipo->definirColumnas({"Tipo de Comprobante", "Cod"}, 0, 1);

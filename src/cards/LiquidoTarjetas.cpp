@@ -2,6 +2,7 @@
 #include "cards/clsVenTarjetas.h"
 #include "collections/clsPagos.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "shell/globales.h"
 #include <QCryptographicHash>
 
@@ -212,7 +213,7 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
     if (!cn.ejecutar("INSERT INTO TarjetasRetornos (TRet_Hash, TRet_Archivo, TRet_Fecha, TRet_Usuario, TRet_Lote, TRet_Aprobados, "
                      "TRet_Rechazados) VALUES (?,?,?,?,?,?,?)",
                      {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pTexto("TRet_Archivo", 0, archivo),
-                      bd::pFecha("TRet_Fecha", QDateTime::currentDateTime()), bd::pTexto("TRet_Usuario", 0, NombreUsuario),
+                      bd::pFecha("TRet_Fecha", reloj::ahora()), bd::pTexto("TRet_Usuario", 0, NombreUsuario),
                       bd::pEntero("TRet_Lote", r.Lote), bd::pEntero("TRet_Aprobados", r.Registrados),
                       bd::pEntero("TRet_Rechazados", r.Rechazados)}))
         return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));

@@ -6,6 +6,7 @@
 #include "cards/frmIngManual.h"
 #include "catalogs/clsTarjeta.h"
 #include "collections/clsPagos.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
@@ -194,8 +195,8 @@ void frmModiVenT::Form_Load()
     lblFecha->clear();
     total_ = Moneda();
     mostrarTotal();
-    fecPago->setDate(QDate::currentDate());
-    fecha1->setDate(QDate::currentDate());
+    fecPago->setDate(reloj::hoy());
+    fecha1->setDate(reloj::hoy());
     comandosDeFilas(false);
     cmdAgregar->setEnabled(false);
 }
@@ -209,7 +210,7 @@ void frmModiVenT::CargarCombos()
     const char* meses[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto", "Septiembre",
                              "Octubre", "Noviembre", "Diciembre"};
     for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + meses[m - 1]);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     cboMes->setValue(QString::number(hoy.month()));
     for (int n = 10; n >= 0; --n) cboAno->AddItem(QString::number(n) + SeparadorCampos + QString::number(hoy.year() - n));
     cboAno->setText(QString::number(hoy.year()));
@@ -279,7 +280,7 @@ void frmModiVenT::cmdBuscar_Click()
     int cuales = 0;
     for (int i = 0; i < 3; ++i)
         if (optCuales[i]->isChecked()) cuales = i;
-    condicion_ = CondicionBusqueda(cboMes->Value().toInt(), ano.value_or(QDate::currentDate().year()),
+    condicion_ = CondicionBusqueda(cboMes->Value().toInt(), ano.value_or(reloj::hoy().year()),
                                    chkTarje->isChecked() ? 0 : cboTarjeta->Value().toInt(),
                                    chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt(), cuales, *nro);
     CargarGrilla();

@@ -4,6 +4,7 @@
 #include "cards/clsVenTarjetas.h"
 #include "cards/frmIngManual.h"
 #include "catalogs/clsTarjeta.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
@@ -106,7 +107,7 @@ void frmPreTarjeta::Form_Load()
     marco()->resize(ui::Pixeles(9900, logicalDpiX()), ui::Pixeles(11460, logicalDpiY()));
     tablasCargadas_ = true;
     CargarTablas();
-    fecProceso->setDate(QDate::currentDate());
+    fecProceso->setDate(reloj::hoy());
     total_ = Moneda();
     mostrarTotal();
     cmdImprimir->setEnabled(false);

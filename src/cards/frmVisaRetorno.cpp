@@ -3,6 +3,7 @@
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -78,7 +79,7 @@ void frmVisaRetorno::Form_Load()
 {
     marco()->resize(ui::Pixeles(16455, logicalDpiX()), ui::Pixeles(8265, logicalDpiY()));
     lblArchivo->setText("Archivo a procesar");
-    fecPago->setDate(QDate::currentDate());
+    fecPago->setDate(reloj::hoy());
     cmdProcesar->setEnabled(false);
 }
 

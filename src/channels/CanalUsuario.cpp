@@ -2,6 +2,7 @@
 #include "channels/clsDvCliQelN.h"
 #include "channels/clsQnCliQelN.h"
 #include "platform/db/conexion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 
 CanalUsuario::CanalUsuario(std::unique_ptr<bd::Conexion> c, const Forma& f)
@@ -15,7 +16,7 @@ bool CanalUsuario::addCliQel(const QList<int>& reemplazar)
     if (forma_.periodo) cols << col("FDesde") << col("FHasta");
     const QString sql = "INSERT INTO " + QString(forma_.tabla) + " (\r\n " + cols.join("\r\n,") + "\r\n) VALUES (\r\n"
         + QStringList(cols.size(), "?").join(",") + "\r\n)\r\n";
-    Falta = QDateTime::currentDateTime();
+    Falta = reloj::ahora();
     QList<bd::Parametro> p = {bd::pEntero(cols[0], QelCod), bd::pTexto(cols[1], 50, bd::primeros(QelNom, 50)),
                               bd::pTexto(cols[2], 50, bd::primeros(UserQn, 50)),
                               bd::pTexto(cols[3], 50, bd::primeros(PassQn, 50)), bd::pFecha(cols[4], Falta),

@@ -1,5 +1,6 @@
 #include "channels/ProcoCanal.h"
 #include "platform/db/conexion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 
 ProcoCanal::ProcoCanal(std::unique_ptr<bd::Conexion> c, const char* tabla, const char* prefijo)
@@ -14,7 +15,7 @@ QString ProcoCanal::condicionCliente(int cliente) const
 
 bool ProcoCanal::agregar()
 {
-    Falta = QDateTime::currentDateTime();
+    Falta = reloj::ahora();
     FModi = FechaNula();
     UModi.clear();
     XModi.clear();
@@ -50,7 +51,7 @@ bool ProcoCanal::escribir(const QString& sql, const QList<bd::Parametro>& p)
 
 bool ProcoCanal::modificar()
 {
-    FModi = QDateTime::currentDateTime();
+    FModi = reloj::ahora();
     EsOrga = 2;
     const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("QelCod") + " = ?," + col("QelNom") + " = ?," + col("Proco")
         + " = ?," + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi") + " = ?," + col("XModi")
@@ -63,7 +64,7 @@ bool ProcoCanal::modificar()
 
 bool ProcoCanal::deleteCodigoBaja()
 {
-    FModi = QDateTime::currentDateTime();
+    FModi = reloj::ahora();
     EsOrga = 3;
     const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi")
         + " = ?," + col("XModi") + " = ?\r\n WHERE " + col("ID") + " = ?";

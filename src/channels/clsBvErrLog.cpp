@@ -1,12 +1,13 @@
 #include "channels/clsBvErrLog.h"
 #include "platform/db/conexion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 
 clsBvErrLog::clsBvErrLog() : ConexionPropia(canales::AbrirNubePropia()), ClaseDatos(conexionPropia()) {}
 
 bool clsBvErrLog::addErrLog()
 {
-    Fecha = QDateTime::currentDateTime();
+    Fecha = reloj::ahora();
     const QString sql = "INSERT INTO BvErrLog (\r\nBvEl_Fecha,BvEl_Conex,BvEl_Archi,BvEl_Axion,BvEl_Error\r\n) VALUES (\r\n"
                         "?,?,?,?,?\r\n)";
     qint64 clave = 0;

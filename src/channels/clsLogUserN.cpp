@@ -1,6 +1,7 @@
 #include "channels/clsLogUserN.h"
 #include "platform/db/conexion.h"
 #include "platform/net/red.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "shell/VerIPs.h"
 
@@ -19,7 +20,7 @@ QString clsLogUserN::paresDeSesion(qint64 pid, const QDateTime& inicio)
 
 void clsLogUserN::VeoCnnSql()
 {
-    Fecha = QDateTime::currentDateTime();
+    Fecha = reloj::ahora();
     MaC.clear();
     PC.clear();
     for (QString* s : {&OutIP, &OutMac, &OutPc, &OutProg, &OutTrasporte, &OutProtocolo, &OutEsquema, &OutPuerto,

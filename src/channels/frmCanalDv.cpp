@@ -1,5 +1,6 @@
 #include "channels/frmCanalDv.h"
 #include "channels/AltaCanal.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -59,7 +60,7 @@ void frmCanalDv::iniciarPeriodo(const QDate& hoy)
 
 void frmCanalDv::Form_Load()
 {
-    iniciarPeriodo(QDate::currentDate());
+    iniciarPeriodo(reloj::hoy());
     txtPwd->setText("7");
     txtPwd->setEnabled(false);
     cargarCliente(10785);

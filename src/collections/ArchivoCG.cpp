@@ -3,6 +3,7 @@
 #include "collections/clsValores.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include <QCoreApplication>
@@ -245,7 +246,7 @@ Resultado Escribir(const QString& ruta, int* cantidad, QString* detalle)
 
 bool Generar(QWidget* ventana)
 {
-    const QString ruta = ui::GuardarArchivo(QString(), "CobCG - " + QDate::currentDate().toString("yyyyMMdd"),
+    const QString ruta = ui::GuardarArchivo(QString(), "CobCG - " + reloj::hoy().toString("yyyyMMdd"),
                                             "Documento de cobranza (CobCG*.txt);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return false;
     int cantidad = 0;

@@ -1,12 +1,13 @@
 #include "collections/ConfirmoPagos.h"
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
+#include "platform/reloj.h"
 #include <QHash>
 #include <set>
 
 bool clsPagos::addPagoEn(bd::Conexion& cn)
 {
-    FechaAlta = QDateTime::currentDateTime();
+    FechaAlta = reloj::ahora();
     calcularLetras();
     static const QString sql = [] {
         QStringList cols, marcas;

@@ -4,6 +4,7 @@
 #include "platform/config.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "purchases/clsCajaChica.h"
 
 namespace cobranza {
@@ -81,7 +82,7 @@ int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error)
         if (!valor.addValor()) return falla("No se pudo grabar el valor " + QString::number(i + 1));
         if (v.CFP == kCajaChica) {
             clsCajaChica caja(cn);
-            caja.Fecha = dia(QDate::currentDate());
+            caja.Fecha = dia(reloj::hoy());
             caja.Cod = CuentaCajaChica();
             caja.EoS = 1;
             caja.Importe = v.Importe;

@@ -1,5 +1,6 @@
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "shell/clsNumLetra.h"
 
@@ -74,7 +75,7 @@ QList<bd::Parametro> clsPagos::valores(bool conAlta) const
 
 bool clsPagos::addPago()
 {
-    FechaAlta = QDateTime::currentDateTime();
+    FechaAlta = reloj::ahora();
     calcularLetras();
     static const QString sql = pagos_registro::textoInsert();
     return ejecutarEscritura(sql, valores(true));
@@ -82,7 +83,7 @@ bool clsPagos::addPago()
 
 bool clsPagos::addPagoNegro()
 {
-    FechaAlta = QDateTime::currentDateTime();
+    FechaAlta = reloj::ahora();
     calcularLetras();
     const QString tipoAntes = Tipo;
     Tipo = "F";

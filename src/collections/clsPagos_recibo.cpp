@@ -2,6 +2,7 @@
 // lock the drawn numbers take.
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
+#include "platform/reloj.h"
 
 namespace pagos_registro {
 QString textoInsert();
@@ -42,7 +43,7 @@ bool clsPagos::ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* ot
 bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
 {
     if (duplicado) *duplicado = false;
-    FechaAlta = QDateTime::currentDateTime();
+    FechaAlta = reloj::ahora();
     calcularLetras();
     Tipo = "A";
     const QList<bd::Parametro> ps = valores(true);
@@ -78,7 +79,7 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
     Valores = 0;
     NRE = 0;
     Lote = 0;
-    FechaAlta = QDateTime::currentDateTime();
+    FechaAlta = reloj::ahora();
     calcularLetras();
     const QList<bd::Parametro> ps = valores(true);
     static const QString sql = pagos_registro::textoInsert();

@@ -1,6 +1,7 @@
 #include "collections/frmBanelco.h"
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -289,7 +290,7 @@ void frmBanelco::cmdImprimir_Click()
     if (tabla.addCampos99("TempBanelco", columnas, rs, 50)) {
         const QString TituloReporte = "Informe de Pagos Banelco\r\nCantidad de operaciones listados: " + QString::number(grd1->Rows())
                                       + " Archivo de datos: " + lblArchivo->text() + QString::fromUtf8(" Fecha y Hora de Impresión: ")
-                                      + QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss");
+                                      + reloj::ahora().toString("dd/MM/yyyy HH:mm:ss");
         LlamoReporte("Informe Banelco", TituloReporte, "Banelco", "", crReportes, "", "", "", 0, 0);
     }
     tabla.DelTabla("TempBanelco");

@@ -2,6 +2,7 @@
 #include "collections/FormasDePago.h"
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -60,7 +61,7 @@ frmCobranza::frmCobranza()
     auto fecha = [this](const char* nombre) {
         auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
-        d->setDate(QDate::currentDate());
+        d->setDate(reloj::hoy());
         return d;
     };
     auto boton = [this](const char* nombre, const QString& t) {
@@ -364,7 +365,7 @@ void frmCobranza::cmdAplicar_Click()
         const QVariant v = negocios().conexion().valor(
             "SELECT max(Pag_Recibo) FROM Pagos WHERE Pag_Fecha < ? AND Pag_Empresa = ? AND "
                 + QString(negro ? "Pag_Tipo = 'F'" : "Pag_Tipo <> 'F'"),
-            {bd::pFecha("Pag_Fecha", QDateTime(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 0))),
+            {bd::pFecha("Pag_Fecha", QDateTime(QDate(reloj::hoy().year(), 1, 1), QTime(0, 0))),
              bd::pEntero("Pag_Empresa", empresa)},
             &ok);
         if (!ok) {

@@ -3,6 +3,7 @@
 #include "collections/clsPagos.h"
 #include "collections/frmCobranza.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -64,7 +65,7 @@ frmCobranzaDiaria::frmCobranzaDiaria()
     auto fechaBox = [this](const char* nombre) {
         auto* d = ui::CajaFecha(this, nombre);
         d->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
-        d->setDate(QDate::currentDate());
+        d->setDate(reloj::hoy());
         return d;
     };
     auto boton = [this](const char* nombre, const QString& t) { return ui::Boton(this, nombre, t); };
@@ -600,7 +601,7 @@ void frmCobranzaDiaria::cmdLimpiar_Click()
     txtNombre->clear();
     lblSaldo->setText(Moneda().formatoMoneda());
     chkNegro->setChecked(false);
-    fecRecibo->setDate(QDate::currentDate());
+    fecRecibo->setDate(reloj::hoy());
     mskDescuento->setText("0");
     mskImporte->setText("0");
     mskValor->setText("0");
@@ -609,7 +610,7 @@ void frmCobranzaDiaria::cmdLimpiar_Click()
     fraCheque->setEnabled(false);
     cboBanco->setValue(QString::number(bancoDefecto_));
     txtNroCheque->clear();
-    fecPagoC->setDate(QDate::currentDate());
+    fecPagoC->setDate(reloj::hoy());
     lblTotValores->setText(Moneda().formatoMoneda());
     lblTotDto->setText(Moneda().formatoMoneda());
     lblTotImpo->setText(Moneda().formatoMoneda());

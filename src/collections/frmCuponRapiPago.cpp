@@ -2,6 +2,7 @@
 #include "catalogs/clsProvincias.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "reports/SesionInformes.h"
@@ -173,7 +174,7 @@ void frmCuponRapiPago::Form_Load()
 
 bool frmCuponRapiPago::armarCodigos(Moneda importe, QString* error)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     const qint64 cod = clientes().Cod;
     CodBanelco = CodigoPagoBanelco(PrefijoBanelco(), cod, error);
     if (CodBanelco.isEmpty()) return false;

@@ -1,6 +1,7 @@
 #include "collections/frmRapiPDesc.h"
 #include "platform/config.h"
 #include "platform/db/recordset.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
@@ -150,7 +151,7 @@ void frmRapiPDesc::cmdFTP_Click()
     lblFTPCuantos->setText("0");
     lblFTPBajados->setText("0");
     ui::DoEvents();
-    lblProceso->setText("Ultimo proceso: " + QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss"));
+    lblProceso->setText("Ultimo proceso: " + reloj::ahora().toString("dd/MM/yyyy HH:mm:ss"));
     CargoArchivosFtp();
     if (lst1->count() == 0) return;
 

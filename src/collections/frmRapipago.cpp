@@ -2,6 +2,7 @@
 #include "collections/clsPagos.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -409,7 +410,7 @@ void frmRapipago::cmdImprimir_Click()
     const QString titulo = QString(Modo == ModoReporte::Reimpresion ? "REIMPRESION Informe de Pagos RapiPago - GIRE "
                                                                     : "Informe de Pagos RapiPago - GIRE ")
                            + "\r\nCantidad de operaciones listados: " + QString::number(grd1->Rows())
-                           + " Fecha y Hora de Impresión: " + QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss");
+                           + " Fecha y Hora de Impresión: " + reloj::ahora().toString("dd/MM/yyyy HH:mm:ss");
     LlamoReporte("Informe RapiPago", titulo, "Rapipago", "", crReportes, "", "", "", 0, 0);
     tabla.DelTabla(kTablaTemporal);
 }

@@ -1,4 +1,5 @@
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 
 // Named, not anonymous: the unity build puts this file beside others with helpers of their own.
 namespace clientes_registro {
@@ -119,7 +120,7 @@ const marco::Tabla<clsClientes>& clsClientes::tabla()
 
 bool clsClientes::addCliente()
 {
-    FechaAlta = QDateTime(QDate::currentDate(), QTime(0, 0));
+    FechaAlta = QDateTime(reloj::hoy(), QTime(0, 0));
     FechaModi = FechaNula();
     UserModi = 0;
     return insertar(*this, tabla());
@@ -127,7 +128,7 @@ bool clsClientes::addCliente()
 
 bool clsClientes::updateClientes()
 {
-    FechaModi = QDateTime(QDate::currentDate(), QTime(0, 0));
+    FechaModi = QDateTime(reloj::hoy(), QTime(0, 0));
     return actualizar(*this, clientes_registro::tablaModificacion());
 }
 

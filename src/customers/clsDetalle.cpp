@@ -1,5 +1,6 @@
 #include "customers/clsDetalle.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 
 const marco::Tabla<clsDetalle>& clsDetalle::tabla()
 {
@@ -31,7 +32,7 @@ const marco::Tabla<clsDetalle>& clsDetalle::tablaCambio()
 
 namespace historia {
 
-QDateTime hoy() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime hoy() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 
 // An empty note is stored as an empty text, not as NULL.
 void textoNoNulo(QString& s)

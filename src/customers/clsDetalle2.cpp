@@ -1,4 +1,5 @@
 #include "customers/clsDetalle2.h"
+#include "platform/reloj.h"
 
 const marco::Tabla<clsDetalle2>& clsDetalle2::tabla()
 {
@@ -16,7 +17,7 @@ const marco::Tabla<clsDetalle2>& clsDetalle2::tabla()
 
 bool clsDetalle2::addDetalle2()
 {
-    FechaAlta2 = QDateTime(QDate::currentDate(), QTime(0, 0));
+    FechaAlta2 = QDateTime(reloj::hoy(), QTime(0, 0));
     FechaModi2 = FechaNula();
     UserModi2 = 0;
     // an empty copy is stored as an empty text, not as NULL

@@ -1,4 +1,5 @@
 #include "customers/frmCliAcre.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -92,7 +93,7 @@ void frmCliAcre::Form_Load()
             cboEmpresa->setValue(id);
         }
     }
-    fecHasta->setDate(QDate::currentDate());
+    fecHasta->setDate(reloj::hoy());
 }
 
 void frmCliAcre::Form_Activate()

@@ -1,5 +1,6 @@
 #include "customers/frmControloMigra.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -72,7 +73,7 @@ void frmControloMigra::Form_Load()
     marco()->resize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(5595, logicalDpiY()));
     CentrarForm(this);
     // a month back: the migrations that should have reached billing by now
-    fecMigra->setDate(QDate::currentDate().addMonths(-1));
+    fecMigra->setDate(reloj::hoy().addMonths(-1));
     optOrden[0]->setChecked(true);
     orden_ = 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -873,7 +874,7 @@ bool frmDCliente::cboEstado_Validate()
 bool frmDCliente::cboVersion_Validate()
 {
     if (valorCombo(cboVersion) == 2) {
-        if (fecMigracion->fecha() == FechaNulaD) fecMigracion->setFecha(QDate::currentDate());
+        if (fecMigracion->fecha() == FechaNulaD) fecMigracion->setFecha(reloj::hoy());
     } else {
         fecMigracion->setFecha(FechaNulaD);
     }
@@ -1133,7 +1134,7 @@ void frmDCliente::Grabar()
             auto nota = [&](const QString& previo, const QString& nuevo, const QString& error) {
                 if (nuevo == previo) return;
                 clsDetalle d;
-                d.Fecha = QDateTime(QDate::currentDate(), QTime(0, 0));
+                d.Fecha = QDateTime(reloj::hoy(), QTime(0, 0));
                 d.Cliente = cod;
                 d.Detalle = notas::CambioDe(previo, nuevo);
                 d.UserAlta = usuario_;

@@ -5,6 +5,7 @@
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "customers/clsDetalle2.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -173,7 +174,7 @@ void frmDetalle::armar()
     fecDeta->setObjectName("fecDeta");
     fecDeta->setDisplayFormat("dd/MM/yyyy");
     fecDeta->setCalendarPopup(true);
-    fecDeta->setDate(QDate::currentDate());
+    fecDeta->setDate(reloj::hoy());
     txtCodigo = new QLineEdit(fraDatos);
     txtCodigo->setObjectName("txtCodigo");
     txtCodigo->setProperty("Tag", "TBOX");
@@ -346,7 +347,7 @@ void frmDetalle::Form_Load()
 
 void frmDetalle::Form_Activate()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     const QDate finDeMes(hoy.year(), hoy.month(), hoy.daysInMonth());
     QPointer<frmDetalle> yo(this);
     restaurar();
@@ -431,7 +432,7 @@ void frmDetalle::llenoHistoria()
     }
     habilitoAcciones();
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
-    muestroSaldo(QDate::currentDate());
+    muestroSaldo(reloj::hoy());
     ui::DoEvents();
 }
 
@@ -584,7 +585,7 @@ void frmDetalle::cmdAgregar_Click()
     aEdicion(Modo::Alta, 0);
     txtDetalle->clear();
     txtCodigo->clear();
-    fecDeta->setDate(QDate::currentDate());
+    fecDeta->setDate(reloj::hoy());
     fecDeta->setFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "debtors/RegistroDescuentos.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "shell/ClaseDatos.h"
 
 namespace descuentos {
@@ -52,7 +53,7 @@ bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad)
     return cn.ejecutar("INSERT INTO DescuentosMes (DMes_Ano, DMes_Mes, DMes_Fecha, DMes_Usuario, DMes_Cantidad) "
                        "VALUES (?, ?, ?, ?, ?)",
                        {bd::pEntero("DMes_Ano", ano), bd::pEntero("DMes_Mes", mes),
-                        bd::pFecha("DMes_Fecha", QDateTime::currentDateTime()), bd::pEntero("DMes_Usuario", usuario),
+                        bd::pFecha("DMes_Fecha", reloj::ahora()), bd::pEntero("DMes_Usuario", usuario),
                         bd::pEntero("DMes_Cantidad", cantidad)});
 }
 

@@ -3,6 +3,7 @@
 #include "collections/clsPagos.h"
 #include "debtors/RegistroDescuentos.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -151,7 +152,7 @@ void frmDescuento::Form_Load()
     optOrden[0]->setChecked(true);
     cboMes->RemoveAll();
     for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + MESES[m - 1]);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecFactura->setDate(hoy);
     const QDate anterior = hoy.addMonths(-1);
     cboMes->setValue(QString::number(anterior.month()));

@@ -6,6 +6,7 @@
 #include "debtors/InformeDeudores.h"
 #include "platform/net/codificacion.h"
 #include "platform/net/smtp.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -38,7 +39,7 @@ namespace deudamail {
 
 QString Ruta() { return rutas::Mapear("d:\\DeudaMail.txt"); }
 
-QString Sello() { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss"); }
+QString Sello() { return reloj::ahora().toString("dd/MM/yyyy HH:mm:ss"); }
 
 bool Escribir(const QStringList& lineas)
 {
@@ -280,7 +281,7 @@ clsVentas& frmDeudores::ventas()
 
 void frmDeudores::Form_Load()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     T1->stop();
 
@@ -596,7 +597,7 @@ void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, b
     d->Abonado = f.Abonado;
     d->Empresa = f.Empresa;
     d->Hasta = fecHasta->date();
-    d->Desde = textodeuda::InicioPeriodo(QDate::currentDate());
+    d->Desde = textodeuda::InicioPeriodo(reloj::hoy());
     const std::optional<Moneda> anterior = ventas().SaldoFecha(f.Cliente, d->Desde.addDays(-1), 3, empresaCorrida_, false);
     if (!anterior) {
         *error = ventas().conexion().error().descripcion;
@@ -765,7 +766,7 @@ void frmDeudores::pasoMail()
 void frmDeudores::finEspera()
 {
     esperando_ = false;
-    lblTime->setText(QTime::currentTime().toString("HH:mm:ss"));
+    lblTime->setText(reloj::horaActual().toString("HH:mm:ss"));
     ++filaMail_;
     pasoMail();
 }
@@ -804,7 +805,7 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
     if (!prueba_) {
         clsDetalle det;
         det.Cliente = f.Cliente;
-        det.Fecha = QDateTime::currentDateTime();
+        det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = "*** Mail automatico (Deudores) ***";
         if (!det.addDetalle())

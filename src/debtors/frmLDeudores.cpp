@@ -4,6 +4,7 @@
 #include "debtors/clsBalDeuda2.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -126,8 +127,8 @@ clsBalDeuda2& frmLDeudores::deuda2()
 
 void frmLDeudores::Form_Load()
 {
-    fecDesde->setDate(QDate::currentDate());
-    fecHasta->setDate(QDate::currentDate());
+    fecDesde->setDate(reloj::hoy());
+    fecHasta->setDate(reloj::hoy());
     CargoComboEmpresa();
     cmdProcesar->setEnabled(true);
     cmdImprimir->setEnabled(false);

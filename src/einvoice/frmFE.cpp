@@ -6,6 +6,7 @@
 #include "platform/afip/wsfev1.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/TipoComprobante.h"
@@ -83,7 +84,7 @@ frmFE::frmFE()
     cboEmpresa->setMinimumContentsLength(6);
     auto fecha = [this](const char* nombre) {
         auto* f = ui::CajaFecha(this, nombre);
-        f->setDate(QDate::currentDate());
+        f->setDate(reloj::hoy());
         return f;
     };
     fecDesde = fecha("fecDesde");
@@ -465,7 +466,7 @@ void frmFE::Command1_Click()
         ui::MsgBox("No hay datos", ui::vbInformation);
         return;
     }
-    const QString hoy = Ymd(QDate::currentDate());
+    const QString hoy = Ymd(reloj::hoy());
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         // Every voucher goes as class C. The service takes no negative amount and no note
         // without the vouchers it corrects: a note goes as the class C note of its kind, with

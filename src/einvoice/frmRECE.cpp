@@ -1,6 +1,7 @@
 #include "einvoice/frmRECE.h"
 #include "einvoice/clsRece.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
@@ -200,7 +201,7 @@ void frmRECE::Form_Load()
     }
     cboEmpresa->setValue("9");
     // the last month and this one up to today
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), hoy.month(), 1).addMonths(-1));
     fecHasta->setDate(hoy);
     optP[0]->setChecked(true);
@@ -313,7 +314,7 @@ bool frmRECE::GenerarArchivo(const QString& nombre, const QString& clase, QStrin
     clsEmpresa emp;
     if (!emp.getEmpresa("Emp_id=" + QString::number(idEmpresa), ""))
         return fallo("No se pudo leer la empresa " + QString::number(idEmpresa) + "; no se generó el archivo " + nombre + ".");
-    const QString cierre = rece::LineaTipo2(QDate::currentDate(), rs->RecordCount(), emp.CUIT, total, base, iva);
+    const QString cierre = rece::LineaTipo2(reloj::hoy(), rs->RecordCount(), emp.CUIT, total, base, iva);
     f.write(codif::aWindows1252(cierre + "\r\n"));
     if (cierre.size() != 290 || !f.commit()) {
         PB1->hide();
@@ -423,7 +424,7 @@ void frmRECE::cmdPaso3_Click()
     bool completa = false;
     {
         rece_ventana::Corrida corrida(corriendo_, {cmdProcesar, cmdBuscar, cmdPaso3, cmdPruebaAFIP, cmdVolver});
-        const QDateTime inicio = QDateTime::currentDateTime();
+        const QDateTime inicio = reloj::ahora();
         const QString prefijo = inicio.toString("yyyyMMddHHmmss");
         const QDir carpeta(QDir(rece_ventana::CarpetaPrograma()).filePath("WebEx"));
         const QString sep = SeparadorDecimal.isEmpty() ? QString(",") : SeparadorDecimal;

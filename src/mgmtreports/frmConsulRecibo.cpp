@@ -1,6 +1,7 @@
 #include "mgmtreports/frmConsulRecibo.h"
 #include "collections/clsPagos.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
@@ -120,7 +121,7 @@ void frmConsulRecibo::Form_Load()
     txtDesde->setText("0");
     txtHasta->setText("999999");
     optFecha0->setChecked(true);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), 1, 1));
     fecHasta->setDate(UltimoDelMes(hoy));
     optTipo0->setChecked(true);

@@ -2,6 +2,7 @@
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -125,8 +126,8 @@ void frmControlIngreso::Form_Load()
 {
     resize(ui::Pixeles(18840, logicalDpiX()), ui::Pixeles(10650, logicalDpiY()));
     optFecha2->setChecked(true);
-    fecDesde->setDate(QDate::currentDate());
-    fecHasta->setDate(QDate::currentDate());
+    fecDesde->setDate(reloj::hoy());
+    fecHasta->setDate(reloj::hoy());
     LlenarEmpresas(cboEmpresa);
     if (cboEmpresa->Rows() > 0) cboEmpresa->setCurrentIndex(cboEmpresa->Rows() - 1);
     chkTodas->setChecked(true);

@@ -1,6 +1,7 @@
 #include "mgmtreports/frmControlRecibos.h"
 #include "collections/clsPagos.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -49,7 +50,7 @@ void frmControlRecibos::Form_Load()
     CentrarForm(this);
     LlenarEmpresas(cboEmpresa);
     cboEmpresa->setValue("1");
-    fecDesde->setDate(QDate::currentDate());
+    fecDesde->setDate(reloj::hoy());
     cmdExcel->setEnabled(false);
 }
 

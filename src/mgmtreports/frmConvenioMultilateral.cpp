@@ -1,5 +1,6 @@
 #include "mgmtreports/frmConvenioMultilateral.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -73,7 +74,7 @@ void frmConvenioMultilateral::Form_Load()
     cboMeses->RemoveAll();
     for (int m = 1; m <= 12; ++m)
         cboMeses->AddItem(QString("%1").arg(m, 2, 10, QChar('0')) + SeparadorCampos + meses[m - 1]);
-    const auto periodo = PeriodoPropuesto(QDate::currentDate());
+    const auto periodo = PeriodoPropuesto(reloj::hoy());
     cboMeses->setValue(periodo.first);
     txtAno->setText(periodo.second);
 }

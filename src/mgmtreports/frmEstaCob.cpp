@@ -1,6 +1,7 @@
 #include "mgmtreports/frmEstaCob.h"
 #include "collections/clsPagos.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
@@ -93,7 +94,7 @@ void frmEstaCob::Form_Load()
 {
     resize(ui::Pixeles(7440, logicalDpiX()), ui::Pixeles(6885, logicalDpiY()));
     CentrarForm(this);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), 1, 1));
     fecHasta->setDate(UltimoDelMes(hoy));
     optCual0->setChecked(true);

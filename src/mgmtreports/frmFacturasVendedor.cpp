@@ -3,6 +3,7 @@
 #include "mgmtreports/clsListados.h"
 #include "mgmtreports/listados_comun.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
@@ -108,7 +109,7 @@ void frmFacturasVendedor::llenarVendedores()
 
 void frmFacturasVendedor::Form_Load()
 {
-    apertura_ = QDate::currentDate();
+    apertura_ = reloj::hoy();
     periodoInicial();
     optOrden0->setChecked(true);
     chkVendedor->setChecked(true);

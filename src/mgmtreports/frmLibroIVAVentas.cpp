@@ -1,5 +1,6 @@
 #include "mgmtreports/frmLibroIVAVentas.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
@@ -56,7 +57,7 @@ void frmLibroIVAVentas::Form_Load()
 {
     resize(ui::Pixeles(7740, logicalDpiX()), ui::Pixeles(3615, logicalDpiY()));
     CentrarForm(this);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(PrimeroDelMes(hoy));
     fecHasta->setDate(UltimoDelMes(hoy));
     cboTipo->RemoveAll();

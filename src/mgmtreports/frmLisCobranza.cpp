@@ -2,6 +2,7 @@
 #include "collections/clsPagos.h"
 #include "mgmtreports/listados_comun.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
@@ -148,7 +149,7 @@ frmLisCobranza::frmLisCobranza()
 void frmLisCobranza::Form_Load()
 {
     resize(ui::Pixeles(13125, logicalDpiX()), ui::Pixeles(5955, logicalDpiY()));
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(PrimeroDelMes(hoy));
     fecHasta->setDate(hoy);
     optCual0->setChecked(true);

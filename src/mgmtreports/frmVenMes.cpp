@@ -1,5 +1,6 @@
 #include "mgmtreports/frmVenMes.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -78,8 +79,8 @@ void frmVenMes::Form_Load()
     marco()->resize(ui::Pixeles(8700, logicalDpiX()), ui::Pixeles(6300, logicalDpiY()));
     CentrarForm(this);
     totalesEnCero();
-    fecDesde->setDate(QDate::currentDate());
-    fecHasta->setDate(QDate::currentDate());
+    fecDesde->setDate(reloj::hoy());
+    fecHasta->setDate(reloj::hoy());
     LlenarEmpresas(cboEmpresa);
     cboEmpresa->setValue("1");
     chkEmpre->setChecked(true);

@@ -1,5 +1,6 @@
 #include "mgmtreports/frmVentasXEmpresa.h"
 #include "mgmtreports/listados_comun.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
@@ -55,7 +56,7 @@ void frmVentasXEmpresa::Form_Load()
     grd1->RemoveAll();
     LlenarEmpresas(cboEmpresa);
     cboEmpresa->setValue("2");
-    fecDesde->setDate(QDate::currentDate());
+    fecDesde->setDate(reloj::hoy());
     lblTotal->setText(Moneda().formatoMoneda());
 }
 

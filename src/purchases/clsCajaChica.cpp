@@ -1,5 +1,6 @@
 #include "purchases/clsCajaChica.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "shell/Todo.h"
 
 const marco::Tabla<clsCajaChica>& clsCajaChica::tabla()
@@ -44,7 +45,7 @@ bool clsCajaChica::addMovimiento()
 {
     completarTextos();
     // whole seconds, so that both databases keep the same moment
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = reloj::ahora();
     FechaIng = ahora.addMSecs(-ahora.time().msec());
     return insertar(*this, tabla());
 }

@@ -1,6 +1,7 @@
 #include "purchases/frmCajaChica.h"
 #include "catalogs/clsCuentas.h"
 #include "platform/net/red.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/clsCajaChica.h"
@@ -55,7 +56,7 @@ QDateEdit* cajaFechaCajaChica(QWidget* padre, const char* nombre)
 {
     auto* f = ui::CajaFecha(padre, nombre);
     f->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
-    f->setDate(QDate::currentDate());
+    f->setDate(reloj::hoy());
     return f;
 }
 
@@ -238,7 +239,7 @@ void frmCajaChica::Form_Load()
     }
     cargarCuentas();
     optOrden0->setChecked(true);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), hoy.month(), 1));
     fecHasta->setDate(hoy);
     Label1_3->setText("Saldo anterior a   /  /    :");
@@ -439,7 +440,7 @@ void frmCajaChica::cmdOk_Click()
         cboCuenta->setFocus();
         return;
     }
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     if (fecMovim->date() != hoy) {
         const int r = ui::MsgBox("Fecha de movimiento : " + fecMovim->text() + "\nIngresa fecha de hoy = SI\nNO para cambiar fecha manual",
                                  ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);

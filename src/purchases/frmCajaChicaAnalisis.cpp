@@ -2,6 +2,7 @@
 #include "catalogs/clsCuentas.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/clsCajaChica.h"
@@ -136,7 +137,7 @@ void frmCajaChicaAnalisis::Form_Load()
     grd2->RemoveAll();
     grd2->hide();
     llenarCuentas(grd1);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     txtAno->setText(QString::number(hoy.year()));
     inicioMes_ = QDate(hoy.year(), hoy.month(), 1);
     finMes_ = inicioMes_.addMonths(1).addDays(-1);
@@ -234,7 +235,7 @@ void frmCajaChicaAnalisis::cmdAnalizar_Click() { analizarAno(true); }
 void frmCajaChicaAnalisis::armarGrillaAnos()
 {
     grd2->RemoveAll();
-    const int actual = QDate::currentDate().year();
+    const int actual = reloj::hoy().year();
     QList<ui::ColumnaGrilla> cols{{"Cod", "Cod", 570}, {"Cuenta", "Cuenta", 1600}};
     QList<TipoDato> tipos{TipoDato::String, TipoDato::String};
     for (int a = actual - 5; a <= actual; ++a) {
@@ -248,7 +249,7 @@ void frmCajaChicaAnalisis::armarGrillaAnos()
 
 void frmCajaChicaAnalisis::analizarAnos()
 {
-    const int actual = QDate::currentDate().year();
+    const int actual = reloj::hoy().year();
     QList<QPair<QDate, QDate>> periodos;
     for (int a = actual - 5; a <= actual; ++a) periodos << qMakePair(QDate(a, 1, 1), QDate(a, 12, 31));
     const auto s = saldos(periodos);
@@ -386,6 +387,6 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& 
     return ruta;
 }
 
-void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(QDateTime::currentDateTime(), inicioMes_); }
+void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(reloj::ahora(), inicioMes_); }
 
 void frmCajaChicaAnalisis::cmdVolver_Click() { Unload(); }

@@ -1,5 +1,6 @@
 #include "purchases/frmCompras.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/clsCompras.h"
@@ -144,7 +145,7 @@ void frmCompras::construir()
     txtNombre = caja("txtNombre");
     lblCuit = new QLabel(Frame1);
     lblCuit->setObjectName("lblCuit");
-    fecfactura = new QDateEdit(QDate::currentDate(), Frame1);
+    fecfactura = new QDateEdit(reloj::hoy(), Frame1);
     fecfactura->setObjectName("fecfactura");
     fecfactura->setCalendarPopup(true);
     fecfactura->setDisplayFormat("dd/MM/yyyy");
@@ -291,8 +292,8 @@ void frmCompras::Form_Load()
     cmdBorrar->setEnabled(false);
     cmdEditar->setEnabled(false);
     Frame1->setEnabled(false);
-    txtAno->setText(QString::number(QDate::currentDate().year()));
-    cboMes->setValue(QString::number(QDate::currentDate().month()));
+    txtAno->setText(QString::number(reloj::hoy().year()));
+    cboMes->setValue(QString::number(reloj::hoy().month()));
     lblCuit->clear();
     grd1->ocultarColumna("CUIT");
     optOrden0->setChecked(true);

@@ -1,5 +1,6 @@
 #include "purchases/frmCuentaProv.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "purchases/clsCompras.h"
@@ -103,7 +104,7 @@ frmCuentaProv::~frmCuentaProv() = default;
 
 void frmCuentaProv::Form_Load()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), 1, 1));
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1));
     marco()->resize(ui::Pixeles(8460, logicalDpiX()), ui::Pixeles(6315, logicalDpiY()));

@@ -1,4 +1,5 @@
 #include "renewals/RelojReno.h"
+#include "platform/reloj.h"
 
 namespace relojreno {
 
@@ -10,7 +11,7 @@ std::function<QDateTime()>& actual()
 }
 } // namespace
 
-QDateTime ahora() { return actual() ? actual()() : QDateTime::currentDateTime(); }
+QDateTime ahora() { return actual() ? actual()() : reloj::ahora(); }
 void fijar(std::function<QDateTime()> reloj) { actual() = std::move(reloj); }
 
 } // namespace relojreno

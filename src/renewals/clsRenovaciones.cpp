@@ -1,9 +1,10 @@
 #include "renewals/clsRenovaciones.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 
 namespace clsrenovaciones_ {
 
-QDateTime hoySinHora() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime hoySinHora() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 
 // The columns an update writes: the creation stamp and its user stay as the insert left them.
 const marco::Tabla<clsRenovaciones>& tablaCambio()
@@ -86,7 +87,7 @@ bd::RS clsRenovaciones::leoRenovaciones(const QString& condicion, const QString&
 
 bool clsRenovaciones::SistemaRenovado(int cliente)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     bd::RS rs = consultaVigilada(
         "SELECT Ren_Id FROM Renovaciones WHERE Ren_Cli = ? And Ren_FechaAlta BETWEEN ? And ?",
         {bd::pEntero("Ren_Cli", cliente), bd::pFecha("desde", QDateTime(QDate(hoy.year(), hoy.month(), 1), QTime(0, 0))),

@@ -1,4 +1,5 @@
 #include "renewals/clsSolicitudesReno.h"
+#include "platform/reloj.h"
 #include <QCryptographicHash>
 
 IdentidadSolicitud IdentidadSolicitud::DeArchivo(const QString& nombre, const QDateTime& fecha, const QByteArray& bytes)
@@ -28,7 +29,7 @@ bool clsSolicitudesReno::Registrar(const IdentidadSolicitud& s, int cliente, con
         "VALUES (?,?,?,?,?,?,?)",
         {bd::pTexto("Sol_Nombre", 0, s.nombre), bd::pFecha("Sol_FechaServidor", s.fechaServidor), bd::pEntero("Sol_Tamano", s.tamano),
          bd::pTexto("Sol_Hash", 64, s.hash), bd::pEntero("Sol_Cliente", cliente), bd::pTexto("Sol_Resultado", 1, resultado),
-         bd::pFecha("Sol_FechaAlta", QDateTime::currentDateTime())});
+         bd::pFecha("Sol_FechaAlta", reloj::ahora())});
     if (!ok) duplicada_ = conexion().ultimoFueClaveDuplicada();
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "renewals/frmConsulParvix.h"
 #include "catalogs/clsEstado.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
@@ -106,7 +107,7 @@ void frmConsulParvix::Form_Load()
 {
     marco()->resize(ui::Pixeles(14040, logicalDpiX()), ui::Pixeles(7425, logicalDpiY()));
     CentrarForm(this);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), hoy.month(), 1));
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     clsEstado estados;
@@ -172,7 +173,7 @@ void frmConsulParvix::cmdBuscar_Click()
 void frmConsulParvix::cmdExportar_Click()
 {
     if (grd1->Rows() == 0) return;
-    const QString ruta = ui::GuardarArchivo(QString(), RutaAplicacion + "/Parvix " + QDate::currentDate().toString("yyyy-MM-dd"),
+    const QString ruta = ui::GuardarArchivo(QString(), RutaAplicacion + "/Parvix " + reloj::hoy().toString("yyyy-MM-dd"),
                                             "Documento de texto (*.txt);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     if (GrillaATexto(*grd1, ruta)) ui::MsgBox("Se generó correctamente el Archivo: \n\n" + ruta, ui::vbInformation);

@@ -1,5 +1,6 @@
 #include "renewals/frmControlReno.h"
 #include "customers/clsClientes.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
@@ -91,7 +92,7 @@ void frmControlReno::Form_Load()
     acciones(false);
     cboMes->RemoveAll();
     for (int m = 1; m <= 12; ++m) cboMes->AddItem(QString::number(m) + SeparadorCampos + frmcontrolreno_::meses[m - 1]);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     cboMes->setText(frmcontrolreno_::meses[hoy.month() - 1]);
     txtAno->setText(QString::number(hoy.year()));
 }

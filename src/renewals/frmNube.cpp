@@ -1,5 +1,6 @@
 #include "renewals/frmNube.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -132,7 +133,7 @@ void frmNube::Form_Load()
     for (QLineEdit* c : {txtCatalogo, txtServidor, txtPWDAdmin, txtFTP, txtPuerto, txtFTPUser, txtFTPPass, txtLogin, txtPass})
         c->clear();
     txtObs->clear();
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecCrea->setDate(hoy);
     fecInicio->setDate(hoy);
     fecInicio->setEnabled(false);
@@ -272,7 +273,7 @@ void frmNube::cmdGrabar_Click()
 
 void frmNube::cmdPuesta_Click()
 {
-    fecInicio->setDate(QDate::currentDate());
+    fecInicio->setDate(reloj::hoy());
     fecInicio->setEnabled(true);
 }
 

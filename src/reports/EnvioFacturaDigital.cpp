@@ -3,6 +3,7 @@
 #include "customers/clsDetalle.h"
 #include "platform/net/codificacion.h"
 #include "platform/net/smtp.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "shell/ConfiguracionSMTP.h"
@@ -22,7 +23,7 @@ namespace {
 
 bool enCurso = false;
 
-QString Ahora() { return QDateTime::currentDateTime().toString(FormatoFechaCorta() + " HH:mm:ss"); }
+QString Ahora() { return reloj::ahora().toString(FormatoFechaCorta() + " HH:mm:ss"); }
 
 QString Limpiar(QString s)
 {
@@ -216,7 +217,7 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
                 if (salio && !prueba) {
                     clsDetalle nota;
                     nota.Cliente = cliente.Cod;
-                    nota.Fecha = QDateTime::currentDateTime();
+                    nota.Fecha = reloj::ahora();
                     nota.UserAlta = IdUsuario;
                     nota.Detalle = notas::FacturaEnviada(destinatario);
                     nota.addDetalle();

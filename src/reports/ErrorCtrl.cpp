@@ -1,5 +1,6 @@
 #include "reports/ErrorCtrl.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
@@ -57,7 +58,7 @@ bool AnotoError(int numero, const QString& descripcion, const Etiqueta& donde)
     // workstations do not mix
     QFile f(RutaLog());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray linea = codif::aWindows1252(LineaLog(QDateTime::currentDateTime(), numero, descripcion, donde) + "\r\n");
+    const QByteArray linea = codif::aWindows1252(LineaLog(reloj::ahora(), numero, descripcion, donde) + "\r\n");
     const bool ok = f.write(linea) == linea.size();
     f.close();
     return ok;

@@ -2,6 +2,7 @@
 // Export of authorised vouchers as PDF files into the month folder, one file per voucher, named
 // so the mail run can read the voucher and its customer back; each voucher is marked printed
 // once its file exists and is not empty.
+#include "platform/reloj.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -59,7 +60,7 @@ public:
     // Exports the rows on the day given (it names the month folder); the boxes of the run are
     // shown through the dialogs. A row without a template for its company, a folder that cannot
     // be made or a file that cannot be written ends the run.
-    Resultado Exportar(const QList<Fila>& filas, const QDate& dia = QDate::currentDate());
+    Resultado Exportar(const QList<Fila>& filas, const QDate& dia = reloj::hoy());
 
 private:
     void decir(const QString& t);

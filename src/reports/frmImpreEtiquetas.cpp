@@ -1,5 +1,6 @@
 #include "reports/frmImpreEtiquetas.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
 #include <QCheckBox>
@@ -65,7 +66,7 @@ frmImpreEtiquetas::frmImpreEtiquetas()
 
 void frmImpreEtiquetas::Form_Load()
 {
-    fecFactura->setDate(QDate::currentDate());
+    fecFactura->setDate(reloj::hoy());
     Frame1->setEnabled(false);
     grd1->setEnabled(false);
 }

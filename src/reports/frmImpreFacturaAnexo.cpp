@@ -1,4 +1,5 @@
 #include "reports/frmImpreFacturaAnexo.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/ErrorCtrl.h"
@@ -95,7 +96,7 @@ clsVentas& frmImpreFacturaAnexo::ventas()
 
 void frmImpreFacturaAnexo::Form_Load()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), hoy.month(), 1));
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     LimpioPantalla();

@@ -3,6 +3,7 @@
 #include "platform/config.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
@@ -510,7 +511,7 @@ void frmFactu::Form_Load()
     LimpiarCliente();
     LimpiarFormulario();
     Frame3->hide();
-    fecFactura->setDate(QDate::currentDate());
+    fecFactura->setDate(reloj::hoy());
 }
 
 void frmFactu::Form_Activate()

@@ -1,5 +1,6 @@
 #include "sales/frmFacturaFaltante.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -283,7 +284,7 @@ bool frmFacturaFaltante::Grabar(int empresa, const QString& clase, int nro)
     v.Tipo = factura_faltante::LetraPlaceholder(clase);
     v.Nro = nro;
     // a class with no voucher to date it by is dated today
-    v.Fecha = fecha->isValid() ? *fecha : QDateTime(QDate::currentDate(), QTime(0, 0));
+    v.Fecha = fecha->isValid() ? *fecha : QDateTime(reloj::hoy(), QTime(0, 0));
     v.Empresa = empresa;
     v.Cliente = 0;
     v.Vendedor = 0;

@@ -1,5 +1,6 @@
 #include "shell/Exportar.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
@@ -315,7 +316,7 @@ std::function<QDateTime()>& exportarReloj()
 
 void FijarRelojExportar(std::function<QDateTime()> reloj) { exportarReloj() = std::move(reloj); }
 
-QDateTime AhoraExportar() { return exportarReloj() ? exportarReloj()() : QDateTime::currentDateTime(); }
+QDateTime AhoraExportar() { return exportarReloj() ? exportarReloj()() : reloj::ahora(); }
 
 bool ExportarExcel(bd::RS& rs, const QString& ruta)
 {

@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "agenda/clsVisitas.h"
 #include "platform/config.h"
@@ -439,7 +440,7 @@ void frmLogin::Seteo_Variables()
 
 bool frmLogin::EncuestaVisitas()
 {
-    QDate hasta = QDate::currentDate().addDays(-1);
+    QDate hasta = reloj::hoy().addDays(-1);
     QDate desde = hasta.addDays(-7);
     bd::RS rs = visitas().EnviarVisitas(desde, hasta);
     if (!rs) return true;

@@ -2,6 +2,7 @@
 #include "shell/EstadoTeclas.h"
 #include "platform/net/red.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
@@ -122,7 +123,7 @@ void mdiMenu::crearBarraEstado()
 
 void mdiMenu::actualizarReloj()
 {
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = reloj::ahora();
     paneles_[0]->setText(ahora.toString("dd/MM/yyyy"));
     paneles_[2]->setText(ahora.toString("HH:mm"));
 }

@@ -3,6 +3,7 @@
 // carries an electronic receipt number (NRE), becomes a PDF of the "ReciboX" template (one row
 // per payment instrument of its group), handed to the voucher and receipt mail window in
 // receipt mode and deleted once that window is closed.
+#include "platform/reloj.h"
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -42,6 +43,6 @@ enum class Resultado {
 // The click: reads the grid's current row ("Cpte.", "Nro.", "Auto" and the receipt's "Id").
 // Each run writes into a folder of its own under Recibos, which is removed with the PDF
 // after the mail window closed or after an error.
-Resultado Command1_Click(const ui::Grilla& grdCC, ui::Formulario* abridor = nullptr, const QDate& hoy = QDate::currentDate());
+Resultado Command1_Click(const ui::Grilla& grdCC, ui::Formulario* abridor = nullptr, const QDate& hoy = reloj::hoy());
 
 } // namespace recibo_pdf

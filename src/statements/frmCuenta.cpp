@@ -9,6 +9,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
 #include "platform/informes/ControlInforme.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/ExportoFacturaPDF.h"
@@ -329,7 +330,7 @@ void frmCuenta::rotularSaldos()
 
 void frmCuenta::Form_Load()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), 1, 1));
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     cmdMailCC->setEnabled(false);

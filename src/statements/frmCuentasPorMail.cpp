@@ -4,6 +4,7 @@
 #include "customers/clsDetalle.h"
 #include "platform/config.h"
 #include "platform/net/smtp.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
@@ -216,7 +217,7 @@ void frmCuentasPorMail::Form_Load()
         ultimoError_ = n;
         ultimoErrorTexto_ = d;
     });
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     desde_ = QDate(hoy.year(), 1, 1);
     hasta_ = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
     resize(ui::Pixeles(9165, logicalDpiX()), ui::Pixeles(7845, logicalDpiY()));
@@ -477,7 +478,7 @@ frmCuentasPorMail::Envio frmCuentasPorMail::EnviarMail(int fila)
         grd1->setCelda(fila, "Mandar", "0");
         clsDetalle det;
         det.Cliente = cliente_;
-        det.Fecha = QDateTime::currentDateTime();
+        det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = notas::DeudaAutomatica();
         det.addDetalle();

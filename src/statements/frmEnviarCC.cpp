@@ -1,6 +1,7 @@
 #include "statements/frmEnviarCC.h"
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/globales.h"
@@ -256,6 +257,6 @@ void frmEnviarCC::cmdEnvioMail_Click()
     txtMail->setText(txtMail->text().replace(';', ','));
     txtCopia->setText(txtCopia->text().replace(';', ','));
     if (!enviar()) return; // the status box tells why; the fields stay for another try
-    if (!prueba) anotar(*cliente, QDateTime::currentDateTime(), notas::DeudaEnviadaPor(NombreUsuario));
+    if (!prueba) anotar(*cliente, reloj::ahora(), notas::DeudaEnviadaPor(NombreUsuario));
     vaciarCampos();
 }

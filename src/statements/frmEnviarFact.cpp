@@ -1,5 +1,6 @@
 #include "statements/frmEnviarFact.h"
 #include "customers/clsDetalle.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/ExportoFacturaPDF.h"
@@ -102,7 +103,7 @@ void frmEnviarFact::cmdEnvioMail_Click()
     if (!enviar()) return; // the status box tells why; the fields stay for another try
     if (!prueba) {
         const QString texto = esRecibo() ? notas::ReciboEnviado(para) : notas::FacturaReenviada(para);
-        anotar(*cliente, QDateTime(QDate::currentDate(), QTime(0, 0)), texto);
+        anotar(*cliente, QDateTime(reloj::hoy(), QTime(0, 0)), texto);
     }
     vaciarCampos();
     if (esRecibo()) Unload();

@@ -13,6 +13,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
 #include "platform/net/smtp.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -45,7 +46,7 @@ namespace mandomail {
 
 QString Ruta() { return rutas::Mapear("d:\\MandoMail.txt"); }
 
-QString SelloFecha() { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss"); }
+QString SelloFecha() { return reloj::ahora().toString("dd/MM/yyyy HH:mm:ss"); }
 
 bool Escribir(const QStringList& lineas)
 {

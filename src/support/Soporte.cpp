@@ -1,6 +1,7 @@
 #include "support/Soporte.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -41,7 +42,7 @@ QString MomentoCierre(const QDateTime& d)
 
 QDateTime Ahora()
 {
-    QDateTime d = QDateTime::currentDateTime();
+    QDateTime d = reloj::ahora();
     d.setTime(QTime(d.time().hour(), d.time().minute(), d.time().second()));
     return d;
 }

@@ -5,8 +5,8 @@
 namespace clsllamados_ {
 
 QDateTime desde(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
-// The range of days ends at 23:59 of its last day.
-QDateTime hasta(const QDate& d) { return QDateTime(d, QTime(23, 59)); }
+// The range of days takes its last day whole, to 23:59:59 (calls are stamped in whole seconds).
+QDateTime hasta(const QDate& d) { return QDateTime(d, QTime(23, 59, 59)); }
 
 } // namespace clsllamados_
 

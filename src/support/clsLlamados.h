@@ -31,7 +31,7 @@ public:
     // The call the condition names, with the name of the user who took it (User_Nombre) and
     // the customer's (CliNom); nothing for a blank condition.
     bd::RS getLlamado1(const QString& Condicion, const QString& orden);
-    // The calls taken in from pDesde 00:00 to pHasta 23:59, oldest first. pDest above 0 keeps
+    // The calls taken in from pDesde 00:00 to pHasta 23:59:59, oldest first. pDest above 0 keeps
     // the calls one of whose steps passed them to that user (each call once), else the set area
     // flags (areas 5, 2, 3, 4, 1, 6) keep their areas; pComple 1 closed, 2 not closed, 3 in
     // course, other values any state; pCli above 0 that customer's.

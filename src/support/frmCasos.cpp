@@ -1,6 +1,7 @@
 #include "support/frmCasos.h"
 #include "catalogs/clsTipoCaso.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/temporizador.h"
@@ -190,7 +191,7 @@ void frmCasos::Form_Unload()
 
 void frmCasos::Blanquear()
 {
-    const QDate hoy = QDate::currentDate(), primero(hoy.year(), hoy.month(), 1);
+    const QDate hoy = reloj::hoy(), primero(hoy.year(), hoy.month(), 1);
     fecAltaDesde->setDate(primero);
     fecAltaHasta->setDate(hoy);
     fecCierreDesde->setDate(primero);
@@ -245,7 +246,7 @@ void frmCasos::Buscar()
     bool rechazado = false;
     const QString cond = Condicion(&rechazado);
     if (rechazado) return;
-    lblLectura->setText(soporte::Momento(QDateTime::currentDateTime()));
+    lblLectura->setText(soporte::Momento(reloj::ahora()));
     lblCAbiertos->setText(QString::number(casos_->CasosAbiertos()));
     lblCCerrados->setText(QString::number(casos_->CasosCerrados()));
     bd::RS rs = casos_->getCaso(cond, "Caso_FechaAlta, Caso_Id");

@@ -1,5 +1,6 @@
 #include "support/frmLlamaAnalisis.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/Todo.h"
@@ -208,7 +209,7 @@ void frmLlamaAnalisis::Form_Load()
     optEstado[2]->setChecked(true);
     elegirVista(2);
     optOrden[0]->setChecked(true);
-    const QDate hoy = QDate::currentDate(), primero(hoy.year(), hoy.month(), 1);
+    const QDate hoy = reloj::hoy(), primero(hoy.year(), hoy.month(), 1);
     fDesde->setDate(primero);
     fDdeCierre->setDate(primero);
     fHasta->setDate(hoy);

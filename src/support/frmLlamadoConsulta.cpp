@@ -1,4 +1,5 @@
 #include "support/frmLlamadoConsulta.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/temporizador.h"
@@ -172,7 +173,7 @@ void frmLlamadoConsulta::Form_Load()
     lblTimer->setText("0");
     seleccionado_ = 0;
     optVer[2]->setChecked(true);
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     fDesde->setDate(QDate(hoy.year(), hoy.month(), 1).addMonths(-1));
     fHasta->setDate(hoy);
 
@@ -220,7 +221,7 @@ void frmLlamadoConsulta::Form_Activate()
 {
     if (llenando_) return;
     restaurar();
-    fHasta->setDate(QDate::currentDate());
+    fHasta->setDate(reloj::hoy());
     CargoLlamados();
 }
 

@@ -2,6 +2,7 @@
 #include "customers/clsCliProd.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/temporizador.h"
@@ -230,7 +231,7 @@ void frmLlamadoIngreso::RefrescarPendientes()
     ui::Temporizador::Ocupado ocupado(*Timer1);
     grdPendientes->RemoveAll();
     grdPendientes->setCaption("Llamados Pendientes");
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     bd::RS rs = llamados().MisLlamados(2, 0, 0, 0, 1, 0, 0, 0, QDate(hoy.year(), hoy.month(), 1), hoy, 0);
     QPointer<frmLlamadoIngreso> yo(this);
     llenando_ = true;

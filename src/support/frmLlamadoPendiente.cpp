@@ -1,4 +1,5 @@
 #include "support/frmLlamadoPendiente.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/temporizador.h"
 #include "shell/globales.h"
@@ -56,7 +57,7 @@ void frmLlamadoPendiente::Refrescar()
     grdPendientes->RemoveAll();
     grdPendientes->setCaption("Llamados Pendientes");
     if (!llamados_) llamados_ = std::make_unique<clsLlamados>();
-    bd::RS rs = llamados_->MisLlamados(2, 1, 1, 1, 1, 1, 1, 0, QDate(2012, 1, 1), QDate::currentDate(), 0);
+    bd::RS rs = llamados_->MisLlamados(2, 1, 1, 1, 1, 1, 1, 0, QDate(2012, 1, 1), reloj::hoy(), 0);
     QPointer<frmLlamadoPendiente> yo(this);
     llenando_ = true;
     if (!soporte::LlenarPendientes(grdPendientes, rs, [&] { return yo && !descargado_; })) return;

@@ -1,6 +1,7 @@
 #include "tools/CorridaMant.h"
 #include "shell/globales.h"
 #include <QCryptographicHash>
+#include "platform/reloj.h"
 
 namespace mant {
 
@@ -49,7 +50,7 @@ bool CorridaMant::bloquear(bd::Conexion& cn, const QString& comando)
 
 bool CorridaMant::iniciar(QString* mensaje)
 {
-    inicio_ = QDateTime::currentDateTime();
+    inicio_ = reloj::ahora();
     cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
     if (!cn_->abrir()) {
         *mensaje = QStringLiteral("No se pudo conectar con la base de datos: ") + cn_->error().descripcion;
@@ -101,7 +102,7 @@ bool CorridaMant::escribirCabecera(bd::Conexion& c, const QString& resultado, co
         "Log_Fin, Log_Leidos, Log_Escritos, Log_Omitidos, Log_Fallidos, Log_Resultado, Log_Mensaje) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {bd::pTexto("a", 0, comando_), bd::pTexto("b", 0, seleccion_), bd::pEntero("c", IdUsuario),
-         bd::pTexto("d", 0, NombreEquipo), bd::pFecha("e", inicio_), bd::pFecha("f", QDateTime::currentDateTime()),
+         bd::pTexto("d", 0, NombreEquipo), bd::pFecha("e", inicio_), bd::pFecha("f", reloj::ahora()),
          bd::pEntero("g", conteo.leidos), bd::pEntero("h", conteo.escritos), bd::pEntero("i", conteo.omitidos),
          bd::pEntero("j", conteo.fallidos), bd::pTexto("k", 0, resultado), bd::pTexto("l", 0, mensaje.left(2000))},
         "Log_Id", &id_);

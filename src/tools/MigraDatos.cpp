@@ -5,6 +5,7 @@
 #include "customers/clsDetalle.h"
 #include "platform/config.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "renewals/clsRenovaciones.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
@@ -358,7 +359,7 @@ Resultado MigraDatos::Detalle()
     return correr("Detalle", "Descri.txt", true, [this](mant::CorridaMant& run, Resultado&) {
         Archivo f(carpeta, "Descri.txt", 5);
         clsDetalle det(run.cn());
-        const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
+        const QDateTime hoy(reloj::hoy(), QTime(0, 0));
         double actual = 0;
         QString texto;
         auto grabar = [&](int registro) {

@@ -4,6 +4,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "renewals/clsRenovaciones.h"
@@ -682,7 +683,7 @@ void frmControles::Command9_Click()
                        ++run.conteo.omitidos;
                        return;
                    }
-                   const std::optional<Moneda> saldo = ventas.SaldoBalance(cod, QDate::currentDate(), 1, 0);
+                   const std::optional<Moneda> saldo = ventas.SaldoBalance(cod, reloj::hoy(), 1, 0);
                    if (!saldo)
                        throw mant::Fallo(QStringLiteral("No se pudo calcular el saldo del cliente %1.").arg(cod));
                    // a debit is never lowered below nothing

@@ -1,6 +1,7 @@
 #include "tools/frmExpoWeb.h"
 #include "platform/db/conexion.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"
 #include <QDateEdit>
@@ -75,7 +76,7 @@ frmExpoWeb::frmExpoWeb()
 
 void frmExpoWeb::Form_Load()
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     const QDate primero(hoy.year(), hoy.month(), 1);
     fecDesde->setDate(primero);
     fecHasta->setDate(primero.addMonths(1).addDays(-1));

@@ -1,5 +1,6 @@
 #include "tools/frmProyeccion.h"
 #include "billing/clsPrefacturas.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
@@ -106,7 +107,7 @@ void frmProyeccion::cmdAcumulado_Click()
 {
     grd2->RemoveAll();
     QDate desde, hasta;
-    Cuatrimestre(cboCuatri->Value().toInt(), QDate::currentDate().year(), &desde, &hasta);
+    Cuatrimestre(cboCuatri->Value().toInt(), reloj::hoy().year(), &desde, &hasta);
     if (!desde.isValid())
         return;
     clsVentas v;

@@ -5,6 +5,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "platform/ui/calendario.h"
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -145,7 +146,7 @@ TEST_F(AgendaVentana, ArrastrarDobleClickYOkGuardan)
     EXPECT_EQ(a.Aviso, a.Inicio);
     EXPECT_EQ(a.UserAlta, 4);
     EXPECT_EQ(a.PCAlta, "PUESTO-DE-RECEPCION-");
-    EXPECT_LE(qAbs(a.FecAlta.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LE(qAbs(a.FecAlta.secsTo(reloj::ahora())), 120);
     EXPECT_EQ(a.UserModi, 0);
     const int id = a.Id;
 

@@ -5,6 +5,7 @@
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 
 class AlmacenVisitas : public prueba::BdPrueba {
 protected:
@@ -93,7 +94,7 @@ TEST_F(AlmacenVisitas, GetVisitaCargaSoloConUnaFila)
 
 TEST_F(AlmacenVisitas, CantidadVisitasPorMeses)
 {
-    const QDate primero(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QDate primero(reloj::hoy().year(), reloj::hoy().month(), 1);
     visita(5, primero, 1);                       // the 1st counts in the month
     visita(5, primero.addDays(-1), 4);           // last month's last day: 3 months on
     visita(5, primero.addMonths(1), 1);          // next month counts everywhere

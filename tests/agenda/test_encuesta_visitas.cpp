@@ -5,6 +5,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/frmLogin.h"
@@ -49,7 +50,7 @@ protected:
             auto* w = dynamic_cast<frmVisita1*>(f);
             if (!w) return;
             w->cmdAgrego->click();
-            w->fecFecha->setDate(QDate::currentDate().addDays(-1));
+            w->fecFecha->setDate(reloj::hoy().addDays(-1));
             dialogos.respuestas = {ui::vbNo};   // no notice
             w->cmdOk->click();
             if (cancelar) {

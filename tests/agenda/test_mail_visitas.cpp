@@ -8,6 +8,7 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
+#include "platform/reloj.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ protected:
     void visita(int cliente, int dias)
     {
         sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora, "
-            "Vis_Duracion, Vis_Envio) VALUES (" + QString::number(cliente) + ", " + bd::Fecha(QDate::currentDate().addDays(dias))
+            "Vis_Duracion, Vis_Envio) VALUES (" + QString::number(cliente) + ", " + bd::Fecha(reloj::hoy().addDays(dias))
             + ", '20', 'm', 1, 'obs" + QString::number(dias) + "', '3', 0, 0)");
     }
     frmVisita* abrirVisitas()
@@ -45,7 +46,7 @@ protected:
     static QString bloque(const QString& nombre, int dias, const QString& dom, const QString& loc, const QString& tel,
                           const QString& cpa)
     {
-        return nombre + "  para la fecha " + QDate::currentDate().addDays(dias).toString("dd/MM/yyyy") + "  para la hora 10:00\n"
+        return nombre + "  para la fecha " + reloj::hoy().addDays(dias).toString("dd/MM/yyyy") + "  para la hora 10:00\n"
             + "Domicilio: " + dom + "\nLocalidad: " + loc + "\ntelefono : " + tel + "\nC.P.A.   : " + cpa + "\nObserv   : obs"
             + QString::number(dias) + QString(66, '=') + "\n\n";
     }

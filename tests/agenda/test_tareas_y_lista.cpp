@@ -6,6 +6,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -114,7 +115,7 @@ TEST_F(TareasVentana, AgregarTarea)
     agregar(w, [&](frmTareaAgregar* d) {
         EXPECT_EQ(d->cboUsuario->Text(), "Beto");
         EXPECT_EQ(d->cboUsuario->Rows(), 4);
-        EXPECT_EQ(d->fecVence->date(), QDate::currentDate());
+        EXPECT_EQ(d->fecVence->date(), reloj::hoy());
         d->txtDesc->setPlainText("   ");
         d->cmdAgregar->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{"Falta ingresar el texto"});
@@ -175,7 +176,7 @@ protected:
     void visita(int cliente, int dias, int estado, const QString& visitante, int hora = 3)
     {
         sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora, "
-            "Vis_Duracion, Vis_Envio) VALUES (" + QString::number(cliente) + ", " + bd::Fecha(QDate::currentDate().addDays(dias))
+            "Vis_Duracion, Vis_Envio) VALUES (" + QString::number(cliente) + ", " + bd::Fecha(reloj::hoy().addDays(dias))
             + ", " + bd::Texto(visitante) + ", 'm', " + QString::number(estado) + ", 'obs" + QString::number(dias) + "', '"
             + QString::number(hora) + "', 0, 0)");
     }
@@ -215,8 +216,8 @@ TEST_F(ListaVisitas, AperturaYFiltros)
     w->chkEst->click();   // off: state 3 only
     EXPECT_EQ(filas(w), QStringList({"6:obs5:1"}));
     w->chkEst->click();
-    w->fecDesde->setDate(QDate::currentDate().addDays(-3));
-    w->fecHasta->setDate(QDate::currentDate().addDays(11));
+    w->fecDesde->setDate(reloj::hoy().addDays(-3));
+    w->fecHasta->setDate(reloj::hoy().addDays(11));
 
     struct Caso { QString cod, nombre; QStringList filas; QString mensaje; bool todosDespues; } casos[] = {
         {"6", "Lumbra", {"6:obs5:1"}, "", false},            // the code wins
@@ -267,7 +268,7 @@ TEST_F(ListaVisitas, MailDeAgenda)
     EXPECT_EQ(prueba::Cabecera(m, "To"), "ana@qel.test");
     EXPECT_EQ(prueba::Cabecera(m, "Cc"), "oficina@qel.test");
     EXPECT_EQ(prueba::Cabecera(m, "Subject"), "Visitas para Ana");
-    const QString fecha = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+    const QString fecha = reloj::hoy().addDays(1).toString("dd/MM/yyyy");
     EXPECT_EQ(m["text"].toString().remove('\r'),
               "Ana:\n\nLumbra SA  para la fecha " + fecha + "  para la hora 10:30\nDomicilio: Corrientes 1234\nLocalidad: CABA\n"
               "telefono : 4555-1234\nC.P.A.   : C1043AAZ\nObserv   : obs1" + QString(66, '=') + "\n\n");

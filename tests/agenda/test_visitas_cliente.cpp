@@ -5,6 +5,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
 #include <QGroupBox>
@@ -79,7 +80,7 @@ TEST_F(VisitasCliente, SinVisitasYValoresIniciales)
         EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay visitas"});
         EXPECT_EQ(w->grd1->Caption(), "Visitas");
         EXPECT_EQ(w->lblCliente->text(), "Lumbra SA");
-        EXPECT_EQ(w->fecFecha->date(), QDate::currentDate());
+        EXPECT_EQ(w->fecFecha->date(), reloj::hoy());
         EXPECT_EQ(w->cboVisitante->Value(), "");   // user 7 is not a visitor
         EXPECT_EQ(w->cboEstado->Value(), "1");
         EXPECT_EQ(w->cboHora->Value(), "1");
@@ -98,11 +99,11 @@ TEST_F(VisitasCliente, SinVisitasYValoresIniciales)
 
 TEST_F(VisitasCliente, ListaContadoresYCeldas)
 {
-    visita(5, 2, QDate::currentDate().addYears(-2));
-    visita(5, 1, QDate::currentDate().addMonths(1));
+    visita(5, 2, reloj::hoy().addYears(-2));
+    visita(5, 1, reloj::hoy().addMonths(1));
     visita(6, 2);
     sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_Hora, Vis_Duracion) "
-        "VALUES (5, " + bd::Fecha(QDate::currentDate()) + ", '99', 'raro', 9, '30', 0)");
+        "VALUES (5, " + bd::Fecha(reloj::hoy()) + ", '99', 'raro', 9, '30', 0)");
     abrir(5, [&](frmVisita1* w) {
         EXPECT_EQ(contadores(w), QStringList({"2", "2", "2", "2", "3"}));
         ASSERT_EQ(w->grd1->Rows(), 3);

@@ -3,6 +3,7 @@
 #include "billing/frmFactuAuto.h"
 #include "common/ventanaprueba.h"
 #include "factuauto_fixture.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -47,7 +48,7 @@ TEST_F(FactuAutoVentana, CuentasPeriodoYLeyendasDeLaFecha)
     linea(7, 7, "100");
     frmFactuAuto* w = abrir();
     EXPECT_EQ(w->Caption(), "Facturación Automática");
-    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->fecFactura->date(), reloj::hoy());
     EXPECT_EQ(w->cboTipo->Value(), "1");
     EXPECT_EQ(w->cboTipo->Rows(), 3);
     EXPECT_TRUE(w->optTipo[0]->isChecked());

@@ -146,11 +146,17 @@ TEST_F(LiquidacionesTarjetas, AltaLecturaYBorrado)
     tc.tc_Emp = 4;
     tc.tc_NroTarjeta = "4111222233334444";
     tc.tc_Token = "TK01";
+    // the stamp is the database's own: its day, read on either side of the insert
+    const QString diaDeLaBase = prueba::usaPostgres() ? "SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD')" : "SELECT date('now', 'localtime')";
+    const QDate antes = QDate::fromString(valor(diaDeLaBase).toString(), Qt::ISODate);
     ASSERT_TRUE(tc.addTCVisa());
+    const QDate despues = QDate::fromString(valor(diaDeLaBase).toString(), Qt::ISODate);
+    ASSERT_TRUE(antes.isValid() && despues.isValid());
     clsTCVisa otro;
     ASSERT_TRUE(otro.getTCVisa("tc_emp = 4", ""));
     EXPECT_EQ(otro.tc_Token, "TK01");
-    EXPECT_EQ(otro.tc_FechaAlta.date(), QDate::currentDate());
+    EXPECT_TRUE(otro.tc_FechaAlta.date() == antes || otro.tc_FechaAlta.date() == despues)
+        << otro.tc_FechaAlta.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(LiquidacionesTarjetas, NumeroDeLiquidacionEnLaMismaTransaccion)

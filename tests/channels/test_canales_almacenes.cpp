@@ -6,6 +6,7 @@
 #include "channels/clsLogUserN.h"
 #include "channels/clsQnCliQelN.h"
 #include "platform/net/red.h"
+#include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "shell/VerIPs.h"
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ TEST_F(CanalesPrueba, UsuariosDeCanalBuscanAgreganYBorran)
     u.UserQn = "11";
     u.PassQn = QString(60, 'p');
     u.Ualta = QString(120, 'u');
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime antes = reloj::ahora().addSecs(-1);
     ASSERT_TRUE(u.addCliQel());
     EXPECT_GT(u.Id, 0);
     EXPECT_GE(u.Falta, antes);
@@ -94,7 +95,7 @@ TEST_F(CanalesPrueba, CodigosDeProductorEstadosYCortes)
     b.Proco = QString(25, '1');
     b.Ualta = QString(70, 'u');
     b.XAlta = "10.0.0.1#200.1.1.1";
-    b.FModi = QDateTime::currentDateTime();
+    b.FModi = reloj::ahora();
     b.UModi = "previo";
     ASSERT_TRUE(b.addCliQel());
     EXPECT_EQ(b.EsOrga, 1);

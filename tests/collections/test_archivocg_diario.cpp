@@ -4,6 +4,7 @@
 #include "collections/clsValores.h"
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,7 +85,7 @@ TEST_F(DiarioCobranzas, ElEjemploByteAByte)
     QFile esperado(QString(QEL_TEST_FIXTURES) + "/archivocg/ejemplo.txt");
     ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
     EXPECT_EQ(cgLeer(ruta()), esperado.readAll());
-    EXPECT_EQ(dlg.propuesto, "CobCG - " + QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(dlg.propuesto, "CobCG - " + reloj::hoy().toString("yyyyMMdd"));
     EXPECT_TRUE(dlg.filtro.startsWith("Documento de cobranza (CobCG*.txt)"));
     ASSERT_EQ(dlg.mostrados.size(), 2);
     EXPECT_EQ(dlg.mostrados[1].texto, "Archivo " + ruta() + " generado\n\nCantidad de pagos: 1");

@@ -1,6 +1,7 @@
 #include "collections/frmCobranza.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include <QCheckBox>
@@ -110,7 +111,7 @@ TEST_F(CobranzaIndividual, UnReciboSeGuardaConSusDatosYLaVentanaQuedaParaElSigui
 
 TEST_F(CobranzaIndividual, UnNumeroYaCargadoSeRechazaSoloEnSuLibroYEmpresa)
 {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     pago(1, "A", 20, hoy);
     pago(2, "A", 21, hoy);
     pago(1, "F", 22, hoy);
@@ -204,7 +205,7 @@ TEST_F(CobranzaIndividual, ControlesAntesDeGuardar)
 
 TEST_F(CobranzaIndividual, NumeroMenorQueElDeAnosAnterioresSePregunta)
 {
-    const int ano = QDate::currentDate().year();
+    const int ano = reloj::hoy().year();
     ASSERT_GT(ano, 2005);
     pago(1, "A", 50, QDate(2005, 6, 30));   // too old to be a duplicate
     pago(1, "F", 90, QDate(ano - 1, 12, 30));  // the other book's numbers do not count

@@ -2,6 +2,7 @@
 #include "collections/frmCobranzaDiaria.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include <QCheckBox>
@@ -93,7 +94,7 @@ TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
     EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeCentavos(9999));
     EXPECT_EQ(rs->campo("PagP_Valores").entero(), 1);
     EXPECT_EQ(rs->campo("PagP_NroRec").entero(), 0);
-    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), reloj::hoy());
     EXPECT_EQ(rs->campo("PagP_FechaPag").fechaHora().date(), QDate(1899, 12, 30));
     EXPECT_TRUE(rs->campo("PagP_Auto").booleano());
     EXPECT_FALSE(rs->campo("PagP_Ok").booleano());
@@ -160,7 +161,7 @@ TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
     EXPECT_EQ(caja->campo("CC_Cod").entero(), 103);
     EXPECT_EQ(caja->campo("CC_EoS").entero(), 1);
     EXPECT_EQ(caja->campo("CC_Importe").moneda(), Moneda::desdeCentavos(4050));
-    EXPECT_EQ(caja->campo("CC_Fecha").fechaHora().date(), QDate::currentDate());
+    EXPECT_EQ(caja->campo("CC_Fecha").fechaHora().date(), reloj::hoy());
     EXPECT_EQ(caja->campo("CC_User").texto().trimmed(), "cobranzas");
     EXPECT_EQ(caja->campo("CC_PC").texto().trimmed(), "PUESTO3");
     EXPECT_EQ(caja->campo("CC_Detalle").texto().trimmed(), "Pérez SA (55)");
@@ -189,7 +190,7 @@ TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
     EXPECT_FALSE(f->txtNroRecibo_LostFocus());
     ASSERT_FALSE(dialogos.mensajes().isEmpty());
     EXPECT_EQ(dialogos.ultimo(), "Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: 55\r\nFecha: "
-                                     + QDate::currentDate().toString("dd/MM/yyyy"));
+                                     + reloj::hoy().toString("dd/MM/yyyy"));
     EXPECT_FALSE(f->numeracionAutomatica());
     f->cmdLimpiar_Click();
     dialogos.limpiar();

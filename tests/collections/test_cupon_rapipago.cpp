@@ -193,12 +193,12 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 {
     frmCuponRapiPago* f = cupon("7", "$ 350,00");
     const QString pdf = imprimir(f, "1,50");
-    const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    const QString hoy = reloj::hoy().toString("yyyyMMdd");
 
     const QString banelco = CodigoPagoBanelco("123", 7);
     EXPECT_EQ(banelco.left(9), "123000007");
-    const QString cbBanelco = CodigoBarrasBanelco(banelco, Moneda::desdeCentavos(150), QDate::currentDate());
-    const QString cbRapiPago = CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(150), QDate::currentDate(), 7);
+    const QString cbBanelco = CodigoBarrasBanelco(banelco, Moneda::desdeCentavos(150), reloj::hoy());
+    const QString cbRapiPago = CodigoBarrasRapiPago("0447", Moneda::desdeCentavos(150), reloj::hoy(), 7);
     // the fields of both barcodes: the amount, the day of printing, the customer
     EXPECT_EQ(cbBanelco.mid(10, 9), "000000150");
     EXPECT_EQ(cbBanelco.mid(19, 8), hoy);

@@ -2,6 +2,7 @@
 #include "collections/clsValores.h"
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "shell/globales.h"
 #include <set>
 #include <thread>
@@ -46,7 +47,7 @@ TEST_F(PagosRegistro, AltaRelecturaCambioYBaja)
     using namespace test_pagos_registro;
     clsPagos p;
     llenar(p, 12345, "A", 120, Moneda::desdeCentavos(125050));
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime antes = reloj::ahora().addSecs(-2);
     ASSERT_TRUE(p.addPago());
     EXPECT_EQ(p.LImpo, "Mil Doscientos Cincuenta pesos con Cincuenta Centavos");
     EXPECT_TRUE(dialogos.mostrados.isEmpty());

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/relojprueba.h"
 #include "common/rolhijo.h"
 #include <QApplication>
 #include <QDir>
@@ -43,13 +44,21 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        QString errorReloj;
+        if (!prueba::leerRelojDeLaCorrida(&errorReloj)) {
+            std::fprintf(stderr, "%s\n", qPrintable(errorReloj));
+            return 2;
+        }
         // started by a test as another process: run that part only
         QString rol;
         if (prueba::CuerpoRol cuerpo = prueba::rolPedido(argc, argv, &rol); !rol.isEmpty()) {
+            // a part holds the moment of the test that started it
+            prueba::restaurarReloj();
             if (cuerpo) cuerpo();
             else std::fprintf(stderr, "no hay parte de prueba llamada %s\n", qPrintable(rol));
             return !cuerpo || ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed() ? 1 : 0;
         }
+        ::testing::UnitTest::GetInstance()->listeners().Append(prueba::relojPorPrueba());   // owned by gtest
         SinBase* sinBase = nullptr;
         if (prueba::usaPostgres()) {
             sinBase = new SinBase;

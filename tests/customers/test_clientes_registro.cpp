@@ -1,12 +1,13 @@
 #include "common/bdprueba.h"
 #include "customers/clsClientes.h"
 #include "shell/globales.h"
+#include "platform/reloj.h"
 
 using namespace prueba;
 
 namespace test_clientes_registro {
 
-QDateTime hoy() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime hoy() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 
 // A whole record whose values differ from what any NULL would load.
 void llenar(clsClientes& c, int cod, const QString& nombre = "Cliente")

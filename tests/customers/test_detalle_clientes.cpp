@@ -4,12 +4,13 @@
 #include "customers/clsDetalle.h"
 #include "customers/clsDetalle2.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 
 using namespace prueba;
 
 namespace test_detalle_clientes {
 
-QDateTime hoy() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime hoy() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 
 } // namespace test_detalle_clientes
 

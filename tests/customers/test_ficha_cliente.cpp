@@ -7,6 +7,7 @@
 #include "customers/frmDCliente.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
@@ -245,7 +246,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(w->lblUserAlta->text(), "Ana");
     EXPECT_EQ(w->lblUserModi->text(), "");
     EXPECT_EQ(w->lblFechaModi->text(), "") << "never changed";
-    EXPECT_EQ(w->lblFechaAlta->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->lblFechaAlta->text(), reloj::hoy().toString("dd/MM/yyyy"));
     EXPECT_EQ(w->lblPT->text(), "9");
     EXPECT_TRUE(w->cmdProducto->isEnabled());
 
@@ -800,7 +801,7 @@ TEST_F(FichaCliente, EstadoVersionYFechas)
     EXPECT_EQ(w->fecMigracion->text(), Nula);
     elegir(w->cboVersion, 2);
     salir(w->cboVersion, w->fecUltInst);
-    EXPECT_EQ(w->fecMigracion->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->fecMigracion->text(), reloj::hoy().toString("dd/MM/yyyy"));
 
     // an emptied installation date shows 1900-01-01; a text that is no date holds the focus
     w->fecInstalacion->setText("");

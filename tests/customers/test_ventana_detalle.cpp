@@ -5,6 +5,7 @@
 #include "customers/frmDExpan.h"
 #include "customers/frmDetalle.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -41,6 +42,8 @@ struct Abierta {
     bool visible = true;
 };
 
+// Dated from the system's clock: the twelve-month cut of the history is the database's, and the
+// database's clock is this machine's.
 QDateTime haceDias(int dias, QTime hora = QTime(0, 0)) { return QDateTime(QDate::currentDate().addDays(-dias), hora); }
 
 QString fecha(const QDateTime& d) { return d.toString("dd/MM/yyyy"); }
@@ -149,13 +152,16 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     const int llam = llamado(123, haceDias(10, QTime(10, 30)), "Llamó por la impresora", beto);
     const int autom = nota(123, haceDias(5), "*** Mail automatico (Deudores) ***");
     nota(7, haceDias(3), "De otro cliente");
-    sql("INSERT INTO Ventas (FVen_Tipo, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa) VALUES ('A', "
-        + bd::Fecha(QDate::currentDate()) + ", 123, 1234.5, 1)");
-    const QDate manana = QDate::currentDate().addDays(1);
-    const bool mismoMes = manana.month() == QDate::currentDate().month();
-    if (mismoMes)
+    // the balance follows the program's clock: held on a day with more of its month ahead
+    const QDate hoy(reloj::hoy().year(), reloj::hoy().month(), 15);
+    reloj::fijar(QDateTime(hoy, QTime(10, 0)));
+    const auto venta = [&](const QDate& dia, const char* total) {
         sql("INSERT INTO Ventas (FVen_Tipo, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa) VALUES ('A', "
-            + bd::Fecha(manana) + ", 123, 100, 1)");
+            + bd::Fecha(dia) + ", 123, " + total + ", 1)");
+    };
+    venta(hoy, "1234.5");
+    venta(QDate(hoy.year(), hoy.month(), hoy.daysInMonth()), "100");   // later this month
+    venta(QDate(hoy.year(), hoy.month(), 1).addMonths(1), "1000");    // the next month's first day
 
     frmDetalle* w = abrirDetalle();
     EXPECT_EQ(w->Caption(), "Detalle y Seguimiento");
@@ -180,7 +186,7 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     EXPECT_EQ(w->lblCliente->text(), "123 - Alfa");
     EXPECT_EQ(w->lblVersion->text(), "Parvix");
     EXPECT_EQ(w->lblFPago->text(), "Contado");
-    EXPECT_EQ(w->lblSaldo->text(), mismoMes ? "$ 1.334,50" : "$ 1.234,50") << "up to the end of the month";
+    EXPECT_EQ(w->lblSaldo->text(), "$ 1.334,50") << "up to the end of the month";
 
     ui::Grilla* g = w->grd1;
     QStringList cols;
@@ -286,7 +292,7 @@ TEST_F(VentanaDetalle, SinHistoriaSeAgregaUnaNotaYLaVaciaSeRechaza)
 
     w->cmdAgregar->click();
     EXPECT_TRUE(editando(w));
-    EXPECT_EQ(w->fecDeta->date(), QDate::currentDate());
+    EXPECT_EQ(w->fecDeta->date(), reloj::hoy());
     EXPECT_TRUE(w->txtDetalle->toPlainText().isEmpty());
     EXPECT_FALSE(w->chkAuto->isEnabled());
     EXPECT_FALSE(w->chkUlt12->isEnabled());
@@ -298,14 +304,14 @@ TEST_F(VentanaDetalle, SinHistoriaSeAgregaUnaNotaYLaVaciaSeRechaza)
     EXPECT_EQ(notas(), 0);
 
     // a tab inside the note stays in its cell
-    w->fecDeta->setDate(QDate::currentDate().addDays(-3));
+    w->fecDeta->setDate(reloj::hoy().addDays(-3));
     w->txtDetalle->setPlainText("Pidió\tpresupuesto");
     w->cmdOk->click();
     EXPECT_TRUE(consultando(w));
     ASSERT_EQ(notas(), 1);
     EXPECT_EQ(valor("SELECT Det_UserAlta FROM Detalle").toInt(), beto);
     EXPECT_EQ(valor("SELECT Det_Cliente FROM Detalle").toInt(), 123);
-    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle"), QDate::currentDate().addDays(-3));
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle"), reloj::hoy().addDays(-3));
     ASSERT_EQ(w->grd1->Rows(), 1);
     EXPECT_EQ(w->grd1->celda(0, "Detalle"), "Pidió\tpresupuesto");
     EXPECT_EQ(w->grd1->celda(0, "Tabla"), "D");
@@ -400,7 +406,7 @@ TEST_F(VentanaDetalle, EditarUnaNotaLargaLaTomaEnteraYCopiaLaAnterior)
     EXPECT_EQ(texto(id), cambiada) << "the tail past 200 characters is kept";
     EXPECT_EQ(valor("SELECT Det_UserModi FROM Detalle").toInt(), beto);
     EXPECT_EQ(valor("SELECT Det_UserAlta FROM Detalle").toInt(), ana);
-    EXPECT_EQ(fechaDe("SELECT Det_FechaModi FROM Detalle"), QDate::currentDate());
+    EXPECT_EQ(fechaDe("SELECT Det_FechaModi FROM Detalle"), reloj::hoy());
     EXPECT_EQ(w->grd1->celda(0, "User Modi"), "Beto");
     EXPECT_EQ(copias().size(), 1);
 }
@@ -616,7 +622,7 @@ TEST_F(VentanaDetalle, LasVisitasConSusTextos)
 {
     auto visita = [&](int dias, const QString& visitante, const QString& hora, int duracion, int estado) {
         sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora,"
-            " Vis_Duracion, Vis_Detalle) VALUES (123, " + bd::Fecha(QDate::currentDate().addDays(-dias)) + ", "
+            " Vis_Duracion, Vis_Detalle) VALUES (123, " + bd::Fecha(haceDias(dias).date()) + ", "
             + bd::Texto(visitante) + ", 'Motivo', " + QString::number(estado) + ", 'Est', " + bd::Texto(hora) + ", "
             + QString::number(duracion) + ", 'Detalle')");
     };
@@ -624,7 +630,7 @@ TEST_F(VentanaDetalle, LasVisitasConSusTextos)
     visita(20, "x", "17", 0, 5);
     visita(10, "999", "25", 3, 4);
     visita(5, QString::number(beto), "abc", 2, 1);
-    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Hora) VALUES (7, " + bd::Fecha(QDate::currentDate()) + ", '1')");
+    sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Hora) VALUES (7, " + bd::Fecha(reloj::hoy()) + ", '1')");
 
     frmDetalle* w = abrirDetalle();
     ui::Grilla* g = w->Grd2;

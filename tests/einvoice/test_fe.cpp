@@ -293,7 +293,7 @@ TEST_F(VentanaFE, ListaDeEmpresasYCorridaDePrueba)
               "11 3 1 20123456786");
     for (const QJsonValue& p : pedidos) EXPECT_TRUE(p.toObject()["observaciones"].toArray().isEmpty());
     EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
-    EXPECT_EQ(facturas["1"].toObject()["fecha"].toString(), QDate::currentDate().toString("yyyyMMdd"));
+    EXPECT_EQ(facturas["1"].toObject()["fecha"].toString(), reloj::hoy().toString("yyyyMMdd"));
     for (int id : {a, b, sinAsociado}) EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
 
     // an empty range says so and ends

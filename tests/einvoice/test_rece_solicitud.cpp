@@ -4,6 +4,7 @@
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include <QCheckBox>
@@ -139,7 +140,7 @@ TEST_F(ReceSolicitud, ArchivosReceAyBComoLosLeeElProgramaDeAfip)
     EXPECT_TRUE(f->PB1->isHidden());
     EXPECT_TRUE(f->cmdProcesar->isEnabled());
 
-    const QByteArray mes = QDate::currentDate().toString("yyyyMM").toLatin1();
+    const QByteArray mes = reloj::hoy().toString("yyyyMM").toLatin1();
     for (const char* nombre : {"ReceA.txt", "ReceB.txt"}) {
         SCOPED_TRACE(nombre);
         const QByteArray hecho = test_rece_solicitud::leer(ruta(nombre));

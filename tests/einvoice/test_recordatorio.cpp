@@ -2,6 +2,7 @@
 #include "common/ventanaprueba.h"
 #include "einvoice/frmRecordatorio.h"
 #include "sales/clsVentas.h"
+#include "platform/reloj.h"
 #include <QPushButton>
 
 namespace test_recordatorio {
@@ -14,7 +15,7 @@ void ventaSinCAE()
     v.Tipo = "B";
     v.Nro = 1;
     v.Cliente = 1;
-    v.Fecha = QDate::currentDate().startOfDay();
+    v.Fecha = reloj::hoy().startOfDay();
     v.CAEVto = FechaNula();
     v.Total = Moneda::desdeCentavos(12100);
     EXPECT_TRUE(v.addFactura());

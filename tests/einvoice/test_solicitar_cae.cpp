@@ -8,6 +8,7 @@
 #include "einvoice/SolicitudCAE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
@@ -50,7 +51,7 @@ protected:
         v.Tipo = letra;
         v.Nro = nro;
         v.Cliente = 1;
-        v.Fecha = QDate::currentDate().startOfDay();
+        v.Fecha = reloj::hoy().startOfDay();
         v.CAEVto = FechaNula();
         v.SitIVA = 1;
         v.CUIT = "30-71234567-1";

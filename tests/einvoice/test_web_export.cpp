@@ -4,6 +4,7 @@
 #include "einvoice/frmRECE.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         config::escribir("SMTP/CasillaInformes", test_web_export::kCasilla);
         separadorPrevio = SeparadorDecimal;
         SeparadorDecimal = ",";
-        hoy = QDate::currentDate();
+        hoy = reloj::hoy();
         d1 = QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
     }
     void TearDown() override
@@ -113,9 +114,9 @@ TEST_F(WebExport, TresArchivosComoLosLeeLaPagina)
 {
     datos();
     ASSERT_TRUE(QDir().mkpath(webex()));
-    const QString antes = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
+    const QString antes = reloj::ahora().toString("yyyyMMddHHmmss");
     frmRECE* f = correr();
-    const QString despues = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
+    const QString despues = reloj::ahora().toString("yyyyMMddHHmmss");
     EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
     EXPECT_FALSE(f->cmdPaso3->isEnabled()) << "one run per opening";
     f->optP[0]->click();

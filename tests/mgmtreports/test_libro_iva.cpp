@@ -2,6 +2,7 @@
 #include "listadosprueba.h"
 #include "mgmtreports/frmConvenioMultilateral.h"
 #include "mgmtreports/frmLibroIVAVentas.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
@@ -213,7 +214,7 @@ TEST_F(LibroIva, VentasPorProvincia)
     auto* f = ventana<frmConvenioMultilateral>("frmConvenioMultilateral");
     EXPECT_EQ(f->cboMeses->Rows(), 12);
     EXPECT_EQ(f->cboEmpresa->Value(), "3");
-    const auto propuesto = frmConvenioMultilateral::PeriodoPropuesto(QDate::currentDate());
+    const auto propuesto = frmConvenioMultilateral::PeriodoPropuesto(reloj::hoy());
     EXPECT_EQ(f->cboMeses->Value(), propuesto.first);
     EXPECT_EQ(f->txtAno->text(), propuesto.second);
     f->cboEmpresa->setValue("1");

@@ -5,6 +5,7 @@
 #include "mgmtreports/frmLisCobranza.h"
 #include "mgmtreports/frmVenMes.h"
 #include "mgmtreports/frmVentasXEmpresa.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
@@ -53,7 +54,7 @@ TEST_F(VentasListados, FacturasPorVendedor)
 {
     ventasDeMarzo();
     auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     EXPECT_EQ(f->fecDesde->date(), QDate(hoy.year(), hoy.month(), 1));
     EXPECT_EQ(f->fecHasta->date(), QDate(hoy.year(), hoy.month(), hoy.daysInMonth()));
     EXPECT_TRUE(f->chkVendedor->isChecked());

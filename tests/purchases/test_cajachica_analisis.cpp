@@ -2,6 +2,7 @@
 // files, and the control listing byte for byte.
 #include "common/ventanaprueba.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "purchases/frmCajaChicaAnalisis.h"
 #include "shell/Todo.h"
@@ -94,13 +95,14 @@ TEST_F(CajaChicaAnalisis, UnAnoPorMesIgualAlSaldoDeCadaCuenta)
 
 TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
 {
-    const int actual = QDate::currentDate().year();
+    // the five years end in the clock's year: 2021 to 2026
+    reloj::fijar(QDateTime(QDate(2026, 6, 17), QTime(10, 0)));
     cuenta(101, "Caja; chica");
     cuenta(102, "Limpieza");
     mov(d(2023, 1, 15), 101, 1, "1234,5");
-    mov(d(actual, 1, 2), 102, 2, "3");
-    mov(d(actual - 5, 6, 1), 101, 1, "8");
-    mov(d(actual - 6, 12, 31), 101, 1, "1000");   // before the five years
+    mov(d(2026, 1, 2), 102, 2, "3");
+    mov(d(2021, 6, 1), 101, 1, "8");
+    mov(d(2020, 12, 31), 101, 1, "1000");   // before the five years
     frmCajaChicaAnalisis* f = ventana();
 
     // a raw text never names the file
@@ -123,20 +125,16 @@ TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
     f->opt1->click();
     EXPECT_TRUE(f->grd1->isHidden() && f->fra1->isHidden() && !f->grd2->isHidden());
     ASSERT_EQ(f->grd2->Cols(), 8);
-    EXPECT_EQ(f->grd2->captionColumna(2), QString::number(actual - 5));
-    EXPECT_EQ(f->grd2->captionColumna(7), QString::number(actual));
+    EXPECT_EQ(f->grd2->captionColumna(2), "2021");
+    EXPECT_EQ(f->grd2->captionColumna(7), "2026");
     dialogos.mostrados.clear();
     f->cmdExpoX_Click();
     const QStringList l2 = codif::leerLineas(QDir(carpeta()).filePath("Analisis_caja_multi.csv"));
     ASSERT_EQ(l2.size(), 4);
     EXPECT_EQ(l2[0], "S");
-    QString cab = "Cod;Cuenta;";
-    for (int a = actual - 5; a <= actual; ++a) cab += QString::number(a) + ";";
-    EXPECT_EQ(l2[1], cab);
-    QString fila101 = "101;Caja, chica;8,00;";
-    for (int a = actual - 4; a <= actual; ++a) fila101 += (a == 2023 ? "1234,50;" : "0,00;");
-    EXPECT_EQ(l2[2], fila101);
-    EXPECT_TRUE(l2[3].endsWith(";-3,00;")) << l2[3].toStdString();
+    EXPECT_EQ(l2[1], "Cod;Cuenta;2021;2022;2023;2024;2025;2026;");
+    EXPECT_EQ(l2[2], "101;Caja, chica;8,00;0,00;1234,50;0,00;0,00;0,00;");
+    EXPECT_EQ(l2[3], "102;Limpieza;0,00;0,00;0,00;0,00;0,00;-3,00;");
 
     f->opt0->click();
     EXPECT_TRUE(!f->grd1->isHidden() && f->grd2->isHidden());
@@ -146,7 +144,7 @@ TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
 TEST_F(CajaChicaAnalisis, AlActivarseCalculaElAnoEnCurso)
 {
     EXPECT_TRUE(ui::existeVentana("frmCajaChica") && ui::existeVentana("frmCajaChicaAnalisis"));
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     cuenta(101, "Caja");
     mov(QDateTime(hoy.addDays(1 - hoy.dayOfYear()), QTime(0, 0)), 101, 1, "12");
     frmCajaChicaAnalisis* f = ventana();

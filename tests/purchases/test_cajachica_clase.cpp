@@ -2,6 +2,7 @@
 // accounts, and a movement written inside a caller's transaction.
 #include "common/bdprueba.h"
 #include "platform/db/conexion.h"
+#include "platform/reloj.h"
 #include "purchases/clsCajaChica.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
@@ -39,7 +40,7 @@ TEST_F(CajaChicaClase, AltaGuardaTextosCompletadosYDevuelveSuClave)
         m.User = "ana";
         m.PC = "CAJA";
         m.Detalle = c.detalle;
-        const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+        const QDateTime antes = reloj::ahora().addSecs(-1);
         ASSERT_TRUE(m.addMovimiento());
         EXPECT_GT(m.Id, 0);
         EXPECT_EQ(m.Detalle, c.guardado);
@@ -53,7 +54,7 @@ TEST_F(CajaChicaClase, AltaGuardaTextosCompletadosYDevuelveSuClave)
         EXPECT_EQ(l.Importe, Moneda::desdeTexto("12,5"));
         EXPECT_EQ(l.Fecha, dia(3));
         EXPECT_GE(l.FechaIng, antes);
-        EXPECT_LE(l.FechaIng, QDateTime::currentDateTime());
+        EXPECT_LE(l.FechaIng, reloj::ahora());
     }
     EXPECT_EQ(filas(), 2);
 }

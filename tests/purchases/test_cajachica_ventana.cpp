@@ -1,6 +1,7 @@
 // The petty-cash window through its controls: the running balance, the checks of a new
 // movement, the date question and the account lists.
 #include "common/ventanaprueba.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "purchases/frmCajaChica.h"
 #include <QCheckBox>
@@ -33,7 +34,7 @@ protected:
     void alta(frmCajaChica* f, const QString& importe)
     {
         f->cmdAgregar_Click();
-        f->fecMovim->setDate(QDate::currentDate());
+        f->fecMovim->setDate(reloj::hoy());
         f->mskImporte->setText(importe);
         f->cboTipo->setValue("1");
     }
@@ -147,7 +148,7 @@ TEST_F(CajaChicaVentana, AltaRechazaLoQueFaltaYGuardaLoDemas)
 TEST_F(CajaChicaVentana, PreguntaLaFechaQueNoEsHoy)
 {
     cuenta(101, "Caja");
-    const QDate hoy = QDate::currentDate(), ayer = hoy.addDays(-1);
+    const QDate hoy = reloj::hoy(), ayer = hoy.addDays(-1);
     frmCajaChica* f = ventana();
     f->fecDesde->setDate(ayer);
     f->fecHasta->setDate(hoy);

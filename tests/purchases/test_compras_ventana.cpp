@@ -2,6 +2,7 @@
 // and duplicate check, the VAT-book month list, and the supplier found by a piece of its name
 // (the picker's three answers; quotes, % and _ match themselves).
 #include "common/ventanaprueba.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
@@ -65,8 +66,8 @@ TEST_F(VentanaCompras, AbreSinListarYCalculaIvaYTotal)
     EXPECT_EQ(w->grd1->Caption(), "Compras");
     EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_EQ(w->cboEmpresa->Value(), "2");
-    EXPECT_EQ(w->cboMes->Value(), QString::number(QDate::currentDate().month()));
-    EXPECT_EQ(w->txtAno->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(w->cboMes->Value(), QString::number(reloj::hoy().month()));
+    EXPECT_EQ(w->txtAno->text(), QString::number(reloj::hoy().year()));
     EXPECT_TRUE(w->optOrden0->isChecked());
     EXPECT_FALSE(w->Frame1->isEnabled());
     EXPECT_FALSE(w->cmdEditar->isEnabled());

@@ -1,6 +1,7 @@
 // The supplier account: opening balance, the period's vouchers, the closing balance, the file
 // for a spreadsheet read back, and the supplier handed over by the suppliers window.
 #include "common/ventanaprueba.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
@@ -67,7 +68,7 @@ TEST_F(VentanaCuentaProv, SaldosYComprobantesDelPeriodo)
     frmCuentaProv* w = abrirCuenta();
     EXPECT_EQ(w->Caption(), "Cuenta Proveedores");
     EXPECT_EQ(w->cboEmpresa->Value(), "2");
-    EXPECT_EQ(w->fecDesde->date(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(w->fecDesde->date(), QDate(reloj::hoy().year(), 1, 1));
     EXPECT_EQ(w->fecHasta->date().addDays(1).day(), 1);
     EXPECT_EQ(w->lblSaldoIni->text(), "$ 0,00");
 

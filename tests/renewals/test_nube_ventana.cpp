@@ -1,6 +1,7 @@
 // The cloud account window through its controls.
 #include "common/ventanaprueba.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "renewals/frmNube.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -159,7 +160,7 @@ TEST_F(NubeVentana, EdicionYLoginUnico)
     bd::RS rs = cn().consultar("SELECT Nube_FecInicio, Nube_Pass FROM Nube WHERE Nube_Cliente = 5");
     ASSERT_TRUE(rs);
     rs->MoveFirst();
-    EXPECT_EQ(rs->campo("Nube_FecInicio").fechaHora(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(rs->campo("Nube_FecInicio").fechaHora(), QDateTime(reloj::hoy(), QTime(0, 0)));
     EXPECT_EQ(rs->campo("Nube_Pass").texto(), "nueva");
 }
 

@@ -1,11 +1,12 @@
 // The renewal records and the debt work tables on a real database.
 #include "common/bdprueba.h"
 #include "platform/fechas.h"
+#include "platform/reloj.h"
 #include "renewals/clsDeuda.h"
 #include "renewals/clsRenovaciones.h"
 
 namespace test_reno_p_clases_ {
-QDateTime hoy() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
+QDateTime hoy() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 } // namespace test_reno_p_clases_
 using namespace test_reno_p_clases_;
 
@@ -136,7 +137,7 @@ TEST_F(RenoPClases, LecturasYFallas)
 // previous month does not; a failure still answers true but is told apart.
 TEST_F(RenoPClases, SistemaRenovado)
 {
-    const QDate h = QDate::currentDate();
+    const QDate h = reloj::hoy();
     const QDateTime primero(QDate(h.year(), h.month(), 1), QTime(0, 0));
     renovacion(1, primero.addDays(-1));
     renovacion(2, primero);

@@ -1,6 +1,7 @@
 // The renewal due list and the Parvix lists through their controls.
 #include "common/ventanaprueba.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "renewals/frmConsulParvix.h"
 #include "renewals/frmControlReno.h"
 #include "renewals/frmVenceParvix.h"
@@ -91,9 +92,9 @@ TEST_F(RenoPVentanas, ControlRenoBusca)
     cliente(70000, "Zulma");   reno(70000, "022025"); reno(70000, "032025");
     auto* w = static_cast<frmControlReno*>(abrir("frmControlReno"));
     EXPECT_EQ(w->cboMes->Rows(), 12);
-    EXPECT_EQ(w->cboMes->Text(), QLocale(QLocale::Spanish).standaloneMonthName(QDate::currentDate().month()).at(0).toUpper()
-                                     + QLocale(QLocale::Spanish).standaloneMonthName(QDate::currentDate().month()).mid(1));
-    EXPECT_EQ(w->txtAno->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(w->cboMes->Text(), QLocale(QLocale::Spanish).standaloneMonthName(reloj::hoy().month()).at(0).toUpper()
+                                     + QLocale(QLocale::Spanish).standaloneMonthName(reloj::hoy().month()).mid(1));
+    EXPECT_EQ(w->txtAno->text(), QString::number(reloj::hoy().year()));
     EXPECT_FALSE(w->cmdExcel->isEnabled());
 
     w->cboMes->setValue("3");

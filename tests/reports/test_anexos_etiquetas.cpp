@@ -1,6 +1,7 @@
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "reports/frmImpreEtiquetas.h"
 #include "reports/frmImpreFacturaAnexo.h"
@@ -78,7 +79,7 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     EXPECT_EQ(w->Caption(), "Imprime Anexo de Facturas");
     auto* desde = de<QDateEdit>(w, "fecDesde");
     auto* hasta = de<QDateEdit>(w, "fecHasta");
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = reloj::hoy();
     EXPECT_EQ(desde->date(), QDate(hoy.year(), hoy.month(), 1));
     EXPECT_EQ(hasta->date().day(), hoy.daysInMonth());
     EXPECT_TRUE(de<QRadioButton>(w, "optQueFac_0")->isChecked());
@@ -211,7 +212,7 @@ TEST_F(AnexosEtiquetas, EtiquetasDeClientesMarcados)
 
     ui::Formulario* w = abrir("frmImpreEtiquetas");
     EXPECT_EQ(w->Caption(), "Impresión de Etiquetas Postales");
-    EXPECT_EQ(de<QDateEdit>(w, "fecFactura")->date(), QDate::currentDate());
+    EXPECT_EQ(de<QDateEdit>(w, "fecFactura")->date(), reloj::hoy());
     EXPECT_FALSE(de<QGroupBox>(w, "Frame1")->isEnabled());
     EXPECT_FALSE(grilla(w)->isEnabled());
 

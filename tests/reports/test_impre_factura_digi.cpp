@@ -4,6 +4,7 @@
 #include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "reports/frmImpreFacturaDigi.h"
 #include <QCheckBox>
@@ -110,7 +111,7 @@ protected:
     }
     QStringList pdfs()
     {
-        return QDir(carpeta() + "/Facturacion/FacDig_" + QDate::currentDate().toString("yyyyMM")).entryList(QDir::Files, QDir::Name);
+        return QDir(carpeta() + "/Facturacion/FacDig_" + reloj::hoy().toString("yyyyMM")).entryList(QDir::Files, QDir::Name);
     }
 };
 
@@ -279,7 +280,7 @@ TEST_F(ImpreFacturaDigi, EnviaPorMailDesdeLaVentana)
     f->cmdImprimir->click();
     const QString nombre = "FC_A_000300000005_0010202603.pdf";
     ASSERT_EQ(pdfs(), QStringList{nombre});
-    const QString mes = carpeta() + "/Facturacion/FacDig_" + QDate::currentDate().toString("yyyyMM") + "/";
+    const QString mes = carpeta() + "/Facturacion/FacDig_" + reloj::hoy().toString("yyyyMM") + "/";
     ASSERT_TRUE(QFile::rename(mes + nombre, carpeta() + "/Facturacion/" + nombre));
 
     QList<bool> durante;

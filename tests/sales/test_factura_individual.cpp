@@ -4,6 +4,7 @@
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "sales/frmFactu.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +193,7 @@ TEST_F(FacturaIndividual, AbreConSusListasYVacia)
     EXPECT_EQ(w->FilasLineas(), 0);
     EXPECT_TRUE(w->Frame3->isHidden());
     EXPECT_FALSE(w->chkNegro->isChecked());
-    EXPECT_EQ(w->fecFactura->date(), QDate::currentDate());
+    EXPECT_EQ(w->fecFactura->date(), reloj::hoy());
     EXPECT_EQ(w->lblTotFactura->text(), "$ 0,00");
     EXPECT_EQ(w->cmdFacturar->text(), "Ingresar Comprobante");
     EXPECT_EQ(w->grd1->captionColumna(4), "Precio S/IVA");

@@ -5,6 +5,7 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include <QApplication>
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/grilla.h"
 #include "shell/ArchivoKRD.h"
@@ -72,7 +73,7 @@ protected:
     void visita(int diasAtras, const QString& hora)
     {
         sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
-            + bd::Fecha(QDate::currentDate().addDays(-diasAtras)) + ", 2, '" + hora + "', 0)");
+            + bd::Fecha(reloj::hoy().addDays(-diasAtras)) + ", 2, '" + hora + "', 0)");
     }
 };
 
@@ -229,7 +230,7 @@ TEST_F(Arranque, EncuestaDeVisitasSaleUnMailPorVisitaYLasMarca)
     ASSERT_NO_FATAL_FAILURE(escribirKRD());
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test;b@x.test')");
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (8, 'Sin mail', '')");
-    const QDate ayer = QDate::currentDate().addDays(-1);
+    const QDate ayer = reloj::hoy().addDays(-1);
     for (const QString& v : {"7, " + bd::Fecha(ayer) + ", 2, '3', 0", "7, " + bd::Fecha(ayer.addDays(-3)) + ", 1, '0', 0",
                              "7, " + bd::Fecha(ayer.addDays(-3)) + ", 4, '3', 0",      // cancelled
                              "8, " + bd::Fecha(ayer) + ", 2, '3', 0",                 // no mail

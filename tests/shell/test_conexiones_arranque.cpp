@@ -4,6 +4,7 @@
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/globales.h"
@@ -56,7 +57,7 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     }
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', '')");
     sql("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Estado, Vis_Hora, Vis_Envio) VALUES (7, "
-        + bd::Fecha(QDate::currentDate()) + ", 1, '3', 0)");
+        + bd::Fecha(reloj::hoy()) + ", 1, '3', 0)");
     bd::DatosConexion d = bd::interpretarCadena(CadenaConexion);
     ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, d.servidor, d.catalogo}));
     QDir().mkpath(rutas::CarpetaUnidad('D'));

@@ -3,6 +3,7 @@
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include "statements/frmCuenta.h"
@@ -87,7 +88,7 @@ protected:
 
 TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuNumeroElectronico)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     factura(7, "A", 1234, "1000", QDate(y, 1, 2));
     factura(7, "C", 77, "-200", QDate(y, 1, 3));
     recibo(7, 12, 57, "300", QDate(y, 1, 4));
@@ -120,7 +121,7 @@ TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuN
 
 TEST_F(CuentaVentana, LosRecibosPendientesSalenPorSuFechaDeRecepcion)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     recibo(7, 0, 0, "300", QDate(y, 1, 4));
     pendiente(7, "50", QDate(2019, 6, 1), 8);
     pendiente(7, "0", QDate(y, 1, 5), 9);
@@ -145,7 +146,7 @@ TEST_F(CuentaVentana, LosRecibosPendientesSalenPorSuFechaDeRecepcion)
 
 TEST_F(CuentaVentana, UnReciboPendienteAnteriorAlPeriodoSeDescuentaUnaSolaVez)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     factura(7, "A", 1, "1000", QDate(y - 1, 12, 1));
     pendiente(7, "300", QDate(y - 1, 12, 30), 0);
     factura(7, "A", 2, "100", QDate(y, 1, 10));
@@ -163,7 +164,7 @@ TEST_F(CuentaVentana, UnReciboPendienteAnteriorAlPeriodoSeDescuentaUnaSolaVez)
 
 TEST_F(CuentaVentana, ElDobleClicAbreLaVentanaDeCadaFila)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     const int fac = factura(7, "A", 10, "100", QDate(y, 1, 2), 4, 1);
     const int rec = recibo(7, 11, 0, "10", QDate(y, 1, 3));
     const int recGrupo = recibo(7, 12, 0, "10", QDate(y, 1, 4), 31);
@@ -262,7 +263,7 @@ TEST_F(CuentaVentana, CodigosQueNoSonNumerosSeRechazan)
 
 TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     factura(7, "A", 1234, "1000", QDate(y, 1, 2));
     frmCuenta* f = abrirCon(7);
     ASSERT_EQ(f->grdCC->Rows(), 1);
@@ -297,7 +298,7 @@ TEST_F(CuentaVentana, CadaUsuarioImprimeYGuardaElTextoQueArmoSuVentana)
 
 TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSoloLosSaldos)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     cliente(42, "Cabeza", 2);
     sql("UPDATE Clientes SET Cli_CondiPago = 2, Cli_NroTarjeta = '4509123412341234' WHERE Cli_Cod = 7");
     sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos) VALUES (42, 7, 1, 1)");
@@ -324,7 +325,7 @@ TEST_F(CuentaVentana, ElClienteFacturadoAOtroMuestraSuFamiliaYIndividualCambiaSo
 
 TEST_F(CuentaVentana, ElMailRecibeElTextoDeEstaVentanaYLosBotonesLlevanAlCliente)
 {
-    const int y = QDate::currentDate().year();
+    const int y = reloj::hoy().year();
     factura(7, "A", 1234, "1000", QDate(y, 1, 2));
     QStringList vistos;
     QString textoMail;

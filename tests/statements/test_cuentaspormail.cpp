@@ -6,6 +6,7 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
+#include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "statements/frmCuentasPorMail.h"
 #include <QCheckBox>
@@ -56,7 +57,7 @@ protected:
             "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo, Cli_Empresa) VALUES ("
             + QString::number(cod) + ", " + bd::Texto(nombre) + ", " + bd::Texto(email) + ", '', " + QString::number(estado)
             + ", 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, " + (negro ? "1" : "0") + ", 0, 2)");
-        const QDate d(QDate::currentDate().year(), 1, 2);
+        const QDate d(reloj::hoy().year(), 1, 2);
         sql("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Total, FVen_Saldo, FVen_Empresa, FVen_Fecha, FVen_PV) "
             "VALUES (" + QString::number(cod) + ", " + (negro ? "'F'" : "'A'") + ", 100" + QString::number(cod)
             + ", 1000, 0, 2, " + bd::Fecha(d) + ", 4)");
@@ -110,7 +111,7 @@ TEST_F(CuentasPorMail, BusquedaYCondicion)
     frmCuentasPorMail* w = abrirVentana();
     EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_FALSE(w->cmdProcesar->isEnabled());
-    EXPECT_EQ(w->Desde(), QDate(QDate::currentDate().year(), 1, 1));
+    EXPECT_EQ(w->Desde(), QDate(reloj::hoy().year(), 1, 1));
     EXPECT_EQ(w->Hasta().addDays(1).day(), 1);
     EXPECT_EQ(w->Condicion(), "(Cli_Negro = 1) AND (Cli_Estado = 2) AND Cli_Email > ''");
     w->cmdBuscar->click();

@@ -4,6 +4,7 @@
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
+#include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "statements/frmEnviarCC.h"
 #include "statements/frmEnviarFact.h"
@@ -345,5 +346,5 @@ TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
                                         "***** Reenvio de factura electronica a otro@cliente.test ***** / 7",
                                         "***** Envio de recibo a cliente@cliente.test ***** / 7"}));
     ASSERT_EQ(fechas.size(), 3);
-    for (const QDateTime& f : fechas) EXPECT_EQ(f, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    for (const QDateTime& f : fechas) EXPECT_EQ(f, QDateTime(reloj::hoy(), QTime(0, 0)));
 }

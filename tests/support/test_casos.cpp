@@ -2,6 +2,7 @@
 // history (read back by the history window), and the case windows through their controls.
 #include "soporteprueba.h"
 #include "customers/frmDetalle.h"
+#include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
 #include "support/clsCasos.h"
 #include "support/frmCasoDetalle.h"
@@ -71,7 +72,7 @@ TEST_F(Casos, AltaCortaYLeeConNulosPorDefecto)
     c.Asunto = "a";
     c.Cliente = 40000;
     c.Estado = 9;
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime antes = reloj::ahora().addSecs(-1);
     ASSERT_TRUE(c.addCaso());
     EXPECT_EQ(c.Nombre, QString(50, 'n')) << "the property keeps the cut value";
     EXPECT_EQ(c.Estado, 1);
@@ -123,7 +124,7 @@ TEST_F(Casos, CierreYContadores)
     e.FechaAlta = QDateTime(QDate(2001, 1, 1), QTime(0, 0));
     e.Desc = QString(1100, 'x');
     e.UserAlta = "ana";
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime antes = reloj::ahora().addSecs(-1);
     ASSERT_TRUE(e.addDetalle());
     EXPECT_GE(e.FechaAlta, antes);
     EXPECT_EQ(e.Desc.size(), 1000);
@@ -450,8 +451,8 @@ TEST_F(Casos, BusquedaFiltraConTextosLiteralesYNoApilaMensajes)
     w->chkTipo->setChecked(true);
     w->cmdBuscar->click();
     EXPECT_EQ(w->grd1->Caption(), "Casos Listados: 3");
-    w->fecCierreDesde->setDate(QDate::currentDate().addDays(1));
-    w->fecCierreHasta->setDate(QDate::currentDate());
+    w->fecCierreDesde->setDate(reloj::hoy().addDays(1));
+    w->fecCierreHasta->setDate(reloj::hoy());
     struct Guion : ui::DialogosGuionados {
         frmCasos* w = nullptr;
         int saltados = 0;

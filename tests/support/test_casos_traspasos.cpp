@@ -4,6 +4,7 @@
 #include "support/clsCasos.h"
 #include "support/frmCasos.h"
 #include "support/frmLlamadoIngreso.h"
+#include "platform/reloj.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -150,7 +151,7 @@ TEST_F(CasosTraspasos, BlanquearVuelveElFiltroAlInicio)
     const int viejo = caso("Viejo");
     caso("Nuevo");
     // the old case was opened two months ago
-    sql("UPDATE Casos SET Caso_FechaAlta = " + bd::Fecha(QDate::currentDate().addMonths(-2)) + " WHERE Caso_Id = "
+    sql("UPDATE Casos SET Caso_FechaAlta = " + bd::Fecha(reloj::hoy().addMonths(-2)) + " WHERE Caso_Id = "
         + QString::number(viejo));
     frmCasos* w = desk();
     w->chkAlta->setChecked(false);   // the opening-date filter on, with the month's dates
@@ -165,13 +166,9 @@ TEST_F(CasosTraspasos, BlanquearVuelveElFiltroAlInicio)
     w->txtDesc->setText("z");
     ASSERT_TRUE(w->cboTipo->isEnabled());
 
-    // the day may turn between the click and the check: the reset is read against the day
-    // it ran on
-    QDate hoy;
-    do {
-        hoy = QDate::currentDate();
-        w->cmdBlanquear->click();
-    } while (hoy != QDate::currentDate());
+    // the reset is read against the program's day
+    const QDate hoy = reloj::hoy();
+    w->cmdBlanquear->click();
     const QDate primero(hoy.year(), hoy.month(), 1);
     EXPECT_EQ(w->fecAltaDesde->date(), primero);
     EXPECT_EQ(w->fecAltaHasta->date(), hoy);

@@ -2,6 +2,7 @@
 // the changes of state, and what a new call or step gets stamped with.
 #include "soporteprueba.h"
 #include "support/clsLlamados.h"
+#include "platform/reloj.h"
 
 namespace test_llamados {
 
@@ -29,8 +30,9 @@ TEST_F(Llamados, MisLlamadosComponeRangoAreasDestinatarioEstadoYCliente)
     llamado(en(0, 12, 0), 1, 4, 2, 12, 1, "C");
     const int d = llamado(en(0, 13, 0), 0, 6, 0, 0, 1, "D");
     llamado(en(0, 14, 0), 0, 9, 0, 0, 55, "H");          // an area outside 1..6; a taker who is no user
-    llamado(en(1, 23, 59, 30), 0, 5, 0, 0, 1, "E");      // after 23:59 of the last day
+    llamado(en(1, 23, 59, 30), 0, 5, 0, 0, 1, "E");      // the last day's last minute
     llamado(en(1, 23, 59, 0), 0, 1, 0, 0, 1, "F");
+    llamado(en(2, 0, 0), 0, 5, 0, 0, 1, "I");            // the next day's first second
     llamado(en(-1, 23, 0), 0, 5, 0, 0, 1, "G");
     paso(b, 7, en(0, 11, 1));
     paso(b, 7, en(0, 11, 2));                            // passed twice to the same user
@@ -44,18 +46,18 @@ TEST_F(Llamados, MisLlamadosComponeRangoAreasDestinatarioEstadoYCliente)
         QStringList esperados;
     };
     const Caso casos[] = {
-        {"sin filtros", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A", "B", "C", "D", "H", "F"}},
-        {"estado 4 no filtra", 4, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A", "B", "C", "D", "H", "F"}},
-        {"solo seguros", 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A"}},
+        {"sin filtros", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A", "B", "C", "D", "H", "F", "E"}},
+        {"estado 4 no filtra", 4, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A", "B", "C", "D", "H", "F", "E"}},
+        {"solo seguros", 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"A", "E"}},
         {"equipos o cobranzas", 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, {"B", "C"}},
-        {"no cerrados de las seis areas", 2, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, {"A", "B", "D", "F"}},
+        {"no cerrados de las seis areas", 2, 1, 1, 1, 1, 1, 1, 0, 0, 1, 0, {"A", "B", "D", "F", "E"}},
         {"cerrados", 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"C"}},
         {"en curso", 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, {"B"}},
         {"destinatario, una vez por llamado", 0, 0, 0, 0, 0, 0, 0, 7, 0, 1, 0, {"B", "D"}},
         {"el destinatario deja las areas", 0, 1, 0, 0, 0, 0, 0, 7, 0, 1, 0, {"B", "D"}},
         {"destinatario sin pasos", 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, {}},
         {"cliente", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 12, {"B", "C"}},
-        {"ultimo dia hasta 23:59", 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, {"F"}},
+        {"ultimo dia entero, hasta 23:59:59", 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, {"F", "E"}},
         {"desde el dia anterior", 2, 1, 0, 0, 0, 0, 0, 0, -1, 0, 0, {"G", "A"}},
     };
     clsLlamados l;
@@ -90,14 +92,14 @@ TEST_F(Llamados, MarcarEstadoEscribeSoloEstadoTitularYCierreDelLlamado)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const int id = llamado(QDateTime::currentDateTime().addDays(-1), c.desdeEstado, 3, c.desdeHolder, 0, 1, "Mío");
-        const int otro = llamado(QDateTime::currentDateTime().addDays(-1), c.desdeEstado, 3, c.desdeHolder, 0, 1, "Otro");
+        const int id = llamado(reloj::ahora().addDays(-1), c.desdeEstado, 3, c.desdeHolder, 0, 1, "Mío");
+        const int otro = llamado(reloj::ahora().addDays(-1), c.desdeEstado, 3, c.desdeHolder, 0, 1, "Otro");
         if (c.cerrado) cn().ejecutar("UPDATE Llamados SET Ll_CierreFecha = ? WHERE Ll_Id = ?", {bd::pFecha("f", viejo), bd::pEntero("i", id)});
         // someone else changes the subject after this object read the call
         clsLlamados l;
         l.getLlamado("Ll_Id = " + QString::number(id), "");
         sql("UPDATE Llamados SET Ll_Asunto = 'Cambiado' WHERE Ll_Id = " + QString::number(id));
-        const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+        const QDateTime antes = reloj::ahora().addSecs(-1);
         ASSERT_TRUE(l.MarcarEstado(id, c.prop, c.estado));
         EXPECT_EQ(estadoDe(id), qMakePair(c.estado, c.esperaHolder));
         const QDateTime cierre = momento("SELECT Ll_CierreFecha FROM Llamados WHERE Ll_Id = " + QString::number(id));
@@ -111,7 +113,7 @@ TEST_F(Llamados, MarcarEstadoEscribeSoloEstadoTitularYCierreDelLlamado)
 
 TEST_F(Llamados, UnNumeroSinLlamadoNoEscribeNada)
 {
-    const int id = llamado(QDateTime::currentDateTime(), 2, 3, 7);
+    const int id = llamado(reloj::ahora(), 2, 3, 7);
     clsLlamados l;
     ASSERT_TRUE(l.getLlamado("Ll_Id = " + QString::number(id), ""));
     EXPECT_EQ(l.Id, id);
@@ -136,7 +138,7 @@ TEST_F(Llamados, AltaSellaMomentoUsuarioYCortaLosTextos)
     l.Cliente = 30000;
     l.Area = 4;
     l.Estado = 0;
-    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime antes = reloj::ahora().addSecs(-1);
     ASSERT_TRUE(l.addLlamado());
     ASSERT_GT(l.Id, 0);
     clsLlamados leido;
@@ -167,7 +169,7 @@ TEST_F(Llamados, AltaSellaMomentoUsuarioYCortaLosTextos)
 
 TEST_F(Llamados, PasosDelMasNuevoAlMasViejoConNombres)
 {
-    const int id = llamado(QDateTime::currentDateTime(), 0, 5);
+    const int id = llamado(reloj::ahora(), 0, 5);
     paso(id, 0, en(0, 9, 0), "primero", 2);
     paso(id, 7, en(0, 10, 0), "segundo", 55);
     paso(id, 8, en(0, 11, 0), "tercero", 1);

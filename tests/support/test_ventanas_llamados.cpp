@@ -2,6 +2,7 @@
 // actions, the desk's rights and take-up, the put-back of a detail window closed without a
 // choice, and the general query's conditions.
 #include "soporteprueba.h"
+#include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
 #include "support/clsLlamados.h"
 #include "support/frmLlamaAnalisis.h"
@@ -51,11 +52,13 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     int cuantos(const QString& tabla) { return valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
-    QDateTime hoyA(int h) { return QDateTime(QDate::currentDate(), QTime(h, 0)); }
+    QDateTime hoyA(int h) { return QDateTime(reloj::hoy(), QTime(h, 0)); }
 };
 
 TEST_F(VentanasLlamados, IngresoGrabaPasaYTerminaElLlamado)
 {
+    // in a day's last minute: the lists take the whole of today
+    reloj::fijar(QDateTime(QDate(2026, 3, 10), QTime(23, 59, 30)));
     frmLlamadoIngreso* w = ingreso();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->cboDestinatario->count(), 5) << "Sin Destinatario and the four active users";
@@ -386,8 +389,8 @@ TEST_F(VentanasLlamados, ConsultaGeneralCondicionesYOrdenes)
 
     // an inverted closing range stops the search even when the view drops it
     w->chkFCierre->setChecked(false);
-    w->fDdeCierre->setDate(QDate::currentDate());
-    w->fHtaCierre->setDate(QDate::currentDate().addDays(-1));
+    w->fDdeCierre->setDate(reloj::hoy());
+    w->fHtaCierre->setDate(reloj::hoy().addDays(-1));
     w->optEstado[2]->setChecked(true);
     dialogos.limpiar();
     w->cmdBuscar->click();
@@ -434,7 +437,7 @@ TEST_F(VentanasLlamados, PanelYPasosDeUnLlamado)
     llamado(hoyA(9), 0, 9, 0, 0, 1, "sin area");
     llamado(hoyA(10), 1, 4, 7, 0, 1, "cerrado");
     EXPECT_TRUE(p->Timer1->vencer());
-    EXPECT_EQ(filas(p->grdPendientes), (QStringList{QDate::currentDate().toString("dd/MM/yyyy") + "\t \tcobrar\tCobranzas"}));
+    EXPECT_EQ(filas(p->grdPendientes), (QStringList{reloj::hoy().toString("dd/MM/yyyy") + "\t \tcobrar\tCobranzas"}));
     EXPECT_EQ(p->grdPendientes->Caption(), "1 Llamados Pendientes");
 
     paso(id, 0, hoyA(8), "uno");
@@ -446,7 +449,7 @@ TEST_F(VentanasLlamados, PanelYPasosDeUnLlamado)
         vistas << l->grd2->Caption() << filas(l->grd2);
     });
     ui::Mostrar("frmLlama", ui::Modo::Modal);
-    const QString dia = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString dia = reloj::hoy().toString("dd/MM/yyyy");
     EXPECT_EQ(vistas, (QStringList{"Detalles del llamado " + QString::number(id), dia + " 09:00:00\tPedro\tana\thugo\tdos",
                                    dia + " 08:00:00\tPedro\tana\t\tuno"}));
 }

@@ -5,6 +5,7 @@
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
+#include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
 
@@ -247,7 +248,7 @@ TEST_F(MigraRuns, DetalleAgrupaTramosYNoSeAplicaDosVeces)
     for (const auto& x : e) {
         EXPECT_EQ(rs->campo("Det_Cliente").entero(), x.cli);
         EXPECT_EQ(rs->campo("Det_Detalle").texto(), x.texto);
-        EXPECT_EQ(rs->campo("Det_Fecha").fechaHora(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        EXPECT_EQ(rs->campo("Det_Fecha").fechaHora(), QDateTime(reloj::hoy(), QTime(0, 0)));
         EXPECT_EQ(rs->campo("Det_UserAlta").entero(), 1);
         rs->MoveNext();
     }

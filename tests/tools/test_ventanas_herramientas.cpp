@@ -4,6 +4,7 @@
 #include "tools/frmControl.h"
 #include "tools/frmMigra.h"
 #include "tools/frmProyeccion.h"
+#include "platform/reloj.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -90,7 +91,7 @@ TEST_F(VentanasHerramientas, ProyeccionYCuatrimestres)
 {
     sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Empresa 7')");
     sql("UPDATE Iva SET Iva_Tasa = 21 WHERE Iva_Id = 1");
-    const int ano = QDate::currentDate().year();
+    const int ano = reloj::hoy().year();
     for (const auto& [cli, emp, estado, negro] : {std::tuple{1, 2, 1, 0}, {2, 2, 1, 0}, {3, 3, 2, 0}, {4, 7, 1, 1}}) {
         ASSERT_TRUE(cn().ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Empresa, Cli_Estado, Cli_Negro, Cli_TipoIva) "
                                   "VALUES (?, 'x', 'x', ?, ?, ?, 1)",

@@ -2,6 +2,7 @@
 #include "platform/db/conexion.h"
 #include "platform/informes/barras.h"
 #include "platform/informes/qr.h"
+#include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,8 +280,8 @@ void Informe::disponer(Disposicion& d)
     const QSizeF tamPagina = QPageSize(p.tamano).size(QPageSize::Millimeter);
     const double altoPagina = p.orientacion == QPageLayout::Portrait ? tamPagina.height() : tamPagina.width();
     const double limite = altoPagina - p.inf - (p.piePagina.hay ? p.piePagina.alto : 0);
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
-    const QString ahora = QTime::currentTime().toString("HH:mm:ss");
+    const QString hoy = reloj::hoy().toString("dd/MM/yyyy");
+    const QString ahora = reloj::horaActual().toString("HH:mm:ss");
     const QString titulo = this->titulo();
 
     // totals by level: each group, then the whole report

@@ -1,4 +1,5 @@
 #include "platform/ui/calendario.h"
+#include "platform/reloj.h"
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QMouseEvent>
@@ -12,7 +13,7 @@ Calendario::Calendario(QWidget* padre) : QWidget(padre)
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
-    mostrarSemana(QDate::currentDate());
+    mostrarSemana(reloj::hoy());
 }
 
 void Calendario::setSemanaLaboral(int mascara)
