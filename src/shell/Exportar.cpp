@@ -96,6 +96,9 @@ void FijarTiposColumnas(ui::Grilla& grilla, const QList<TipoDato>& tipos)
 {
     QVariantList l;
     for (TipoDato t : tipos) l << int(t);
+    // amounts sit right in the grid as in its exports
+    for (int c = 0; c < tipos.size(); ++c)
+        if (tipos[c] == TipoDato::Currency) grilla.columnaMoneda(c);
     grilla.setProperty(exportarPropTipos, l);
 }
 

@@ -127,6 +127,21 @@ void Grilla::bloquearColumna(const QString& nombre, bool b)
     if (i >= 0) modelo_->columna(i).bloqueada = b;
 }
 
+void Grilla::columnaMoneda(int i, bool moneda)
+{
+    if (i < 0 || i >= Cols()) return;
+    modelo_->columna(i).moneda = moneda;
+    emit modelo_->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+void Grilla::alinearColumna(const QString& nombre, Qt::Alignment a)
+{
+    const int i = indiceColumna(nombre);
+    if (i < 0) return;
+    modelo_->columna(i).alineacion = a;
+    emit modelo_->headerDataChanged(Qt::Horizontal, i, i);
+}
+
 void Grilla::setCaptionColumna(int col, const QString& caption)
 {
     modelo_->setHeaderData(col, Qt::Horizontal, caption);
