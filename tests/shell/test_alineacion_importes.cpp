@@ -34,9 +34,11 @@ TEST(PuroGrillaAlineacion, DineroALaDerechaYLaVentanaManda)
     g.columnaMoneda("Propia");
     g.alinearColumna("Propia", Qt::AlignLeft);
     struct Caso { const char* texto; Qt::Alignment texto_; };
-    // an undeclared column: only cells that read as shown money go right
-    const Caso casos[] = {{"$ 1.234,56", Der}, {"-$ 3.550,82", Der}, {"$3.550,82", Der}, {"abc", Izq}, {"$ abc", Izq},
-                          {"1.234,56", Izq}, {"", Izq}};
+    // an undeclared column: only cells that read as shown money go right (a bare whole number
+    // may be a code)
+    const Caso casos[] = {{"$ 1.234,56", Der}, {"-$ 3.550,82", Der}, {"$3.550,82", Der}, {"1.234,56", Der},
+                          {"-1234,5", Der}, {"abc", Izq}, {"$ abc", Izq}, {"12", Izq}, {"1.234", Izq},
+                          {"Calle 1,5", Izq}, {"1,2,3", Izq}, {"", Izq}};
     for (const Caso& c : casos) {
         g.RemoveAll();
         g.agregarFila({"Ana", "12,50", QString::fromUtf8(c.texto), "$ 1,00"});

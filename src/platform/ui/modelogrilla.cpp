@@ -195,7 +195,8 @@ Qt::Alignment ModeloGrilla::alineacion(int fila, int col) const
         bool dinero = c.moneda;
         if (!dinero && fila >= 0 && fila < filas()) {
             const QString t = celda(fila, col).trimmed();
-            if (t.startsWith('$') || t.startsWith("-$")) Moneda::leer(t, &dinero);
+            // an amount as shown, with its "$" or its decimal comma; a bare whole number may be a code
+            if (t.contains('$') || t.contains(',')) Moneda::leer(t, &dinero);
         }
         h = dinero ? Qt::AlignRight : Qt::AlignLeft;
     }

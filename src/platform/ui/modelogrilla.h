@@ -25,7 +25,7 @@ struct ColumnaGrilla {
     QString campo;
     std::function<QString(const bd::Valor&)> formato;
     // Amounts: right-aligned. A column not declared so still right-aligns the cells that read
-    // as shown money ("$ 1.234,56"); an alignment given here overrides both.
+    // as shown money ("$ 1.234,56", "1234,50"); an alignment given here overrides both.
     bool moneda = false;
     Qt::Alignment alineacion = {};
 };
