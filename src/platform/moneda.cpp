@@ -58,16 +58,18 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
 Moneda Moneda::leer(const QString& entrada, bool* ok)
 {
     static const QRegularExpression forma(
-        QStringLiteral("^(-?)(?:\\$ *)?([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]{1,14})(?:,([0-9]{1,4}))?$"));
+        QStringLiteral("^(-?)(?:\\$ *(-?))?([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]{1,14})(?:,([0-9]{1,4}))?$"));
     if (ok) *ok = false;
     const QRegularExpressionMatch m = forma.match(entrada.trimmed());
-    if (!m.hasMatch()) return {};
-    QString ent = m.captured(2);
+    // one sign, before the "$" or after it
+    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty())) return {};
+    const bool negativo = !m.captured(1).isEmpty() || !m.captured(2).isEmpty();
+    QString ent = m.captured(3);
     ent.remove('.');
     if (ent.size() > 14) return {};
-    int64_t v = ent.toLongLong() * ESCALA + (m.captured(3) + "0000").left(4).toLongLong();
+    int64_t v = ent.toLongLong() * ESCALA + (m.captured(4) + "0000").left(4).toLongLong();
     if (ok) *ok = true;
-    return desdeCrudo(m.captured(1).isEmpty() ? v : -v);
+    return desdeCrudo(negativo ? -v : v);
 }
 
 Moneda Moneda::desdeVariant(const QVariant& v)

@@ -38,10 +38,8 @@ bool exportarMoneda(const QString& v, Moneda* m)
 {
     bool ok = false;
     // "$ -5,00" and "-$ 5,00" alike
-    QString t = v;
-    t.remove(u'$');
-    t.remove(u' ');
-    *m = Moneda::desdeTexto(t, &ok);
+    const QString t = v.trimmed();
+    *m = t.contains(u'$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
     return ok;
 }
 

@@ -27,7 +27,9 @@ TEST(PuroMonedaLeer, AceptaLoQueElProgramaMuestraYNadaMas)
         {"", false, 0},
         {"$", false, 0},
         {"-", false, 0},
-        {"$ -1,00", false, 0},                    // the sign goes before the "$"
+        {"$ -1.234,56", true, -12345600},         // as exported files write it
+        {"-$ -1,00", false, 0},                   // one sign only
+        {"$ - 1,00", false, 0},
         {"--1", false, 0},
         {"1.23,4", false, 0},                     // dots only in groups of three
         {"12.34", false, 0},
