@@ -87,6 +87,8 @@ public:
 private:
     // Tells the view of the rows added since the last time and fits the columns to them.
     void publicar() const;
+    // Tells the view that the column's cells and header sit elsewhere now.
+    void realinear(int col) const;
     void programarAjuste() const;
     void ajustarColumnas() const;
 
