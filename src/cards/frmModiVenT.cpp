@@ -387,10 +387,8 @@ void frmModiVenT::grd1_CeldaEditada(int fila, int col)
     editando_ = true;
     const Moneda antes = importes_[fila];
     QString t = grd1->celda(fila, frmmodivent_::cImporte).trimmed();
-    t.remove('$');
-    t = t.trimmed();
     bool ok = false;
-    Moneda nuevo = Moneda::desdeTexto(t, &ok);
+    Moneda nuevo = t.contains('$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
     // the files carry no sign
     if (!ok || nuevo < Moneda()) {
         grd1->setCelda(fila, frmmodivent_::cImporte, antes.formatoMoneda());

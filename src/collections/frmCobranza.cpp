@@ -143,14 +143,19 @@ clsPagos& frmCobranza::pagos() { if (!pagos_) pagos_ = std::make_unique<clsPagos
 std::optional<Moneda> frmCobranza::LeerImporte(const QString& texto)
 {
     QString t = texto.trimmed();
-    t.remove('$');
-    t.remove(' ');
     bool negativo = false;
     if (t.startsWith('(') && t.endsWith(')')) {
         negativo = true;
-        t = t.mid(1, t.size() - 2);
+        t = t.mid(1, t.size() - 2).trimmed();
     }
     if (t.isEmpty()) return negativo ? std::nullopt : std::optional<Moneda>(Moneda());
+    if (t.contains('$')) {
+        // as the box shows it
+        bool ok = false;
+        const Moneda m = Moneda::leer(t, &ok);
+        if (!ok || (negativo && t.startsWith('-'))) return std::nullopt;
+        return negativo ? -m : m;
+    }
     // with a "," the dots group thousands; alone, "." is the decimal point
     if (t.contains(',')) t.remove('.');
     else t.replace('.', ',');

@@ -115,15 +115,13 @@ std::optional<Moneda> frmCuponRapiPago::LeerImporte(const QString& texto)
 {
     // the box's own text or a balance in currency format: "$ 1.234,50", "-$ 1.234,50", "($1.234,50)"
     QString t = texto.trimmed();
-    t.remove('$');
-    t.remove(' ');
     bool negativo = false;
     if (t.startsWith('(') && t.endsWith(')')) {
         negativo = true;
-        t = t.mid(1, t.size() - 2);
+        t = t.mid(1, t.size() - 2).trimmed();
     }
     bool ok = false;
-    const Moneda m = Moneda::desdeTexto(t, &ok);
+    const Moneda m = t.contains('$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
     if (!ok || t.isEmpty()) return std::nullopt;
     return (negativo ? -m : m).redondeoCentavos();
 }

@@ -341,7 +341,7 @@ void frmRapipago::cmdCobranza_Click()
         rapipago::Cobro c;
         c.Cliente = grd1->celda(f, "Codigo").trimmed().toInt(&okCod);
         c.Fecha = QDate::fromString(grd1->celda(f, "Fec Cobro").trimmed(), "dd/MM/yyyy");
-        c.Importe = Moneda::desdeTexto(QString(grd1->celda(f, "Importe")).remove('$').trimmed(), &okImp);
+        c.Importe = Moneda::leer(grd1->celda(f, "Importe"), &okImp);
         c.Archivo = grd1->celda(f, "Archivo");
         if (!okCod || !okImp || !c.Fecha.isValid()) {
             errorctrl::ReportoError(13, "No coinciden los tipos (fila " + QString::number(f + 1) + ")", etiqueta);

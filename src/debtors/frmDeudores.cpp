@@ -78,16 +78,14 @@ ui::ComboLista* combo(QWidget* p, const char* nombre)
     return c;
 }
 
-// "$ 1.234,50" as the grid and the amount box show it, without the sign and the spaces.
-QString sinSigno(const QString& v)
+// "$ 1.234,50" as the grid and the amount box show it, or a number as typed.
+Moneda leerMonto(const QString& v, bool* ok = nullptr)
 {
-    QString t = v;
-    t.remove(u'$');
-    t.remove(u' ');
-    return t;
+    const QString t = v.trimmed();
+    return t.contains(u'$') ? Moneda::leer(t, ok) : Moneda::desdeTexto(t, ok);
 }
 
-Moneda montoGrilla(const QString& v) { return Moneda::desdeTexto(sinSigno(v)); }
+Moneda montoGrilla(const QString& v) { return leerMonto(v); }
 
 } // namespace frmdeudores_
 
@@ -677,8 +675,8 @@ void frmDeudores::cmdEnvioMail_Click()
     }
     if (segundos < 2) txtEspera->setText(QString::number(ESPERA_DEFECTO));
     bool okIgnoro = true;
-    const QString ignoro = sinSigno(mskIgnoro->text());
-    ignoro_ = ignoro.isEmpty() ? Moneda() : Moneda::desdeTexto(ignoro, &okIgnoro);
+    const QString ignoro = mskIgnoro->text().trimmed();
+    ignoro_ = ignoro.isEmpty() ? Moneda() : leerMonto(ignoro, &okIgnoro);
     if (!okIgnoro) {
         ui::MsgBox(QString::fromUtf8("El saldo a ignorar no es un importe válido."), ui::vbExclamation);
         return;

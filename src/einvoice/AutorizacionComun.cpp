@@ -244,9 +244,7 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
         if (b + i != t || !mismoSigno)
             return rehusar(QStringLiteral("El total del comprobante (%1) no es la suma del neto (%2) y el IVA (%3): "
                                           "no se pide el CAE")
-                               .arg(v.Total.centavos() / 100.0, 0, 'f', 2)
-                               .arg(v.BaseImponible.centavos() / 100.0, 0, 'f', 2)
-                               .arg(v.IVA.centavos() / 100.0, 0, 'f', 2));
+                               .arg(v.Total.formatoMoneda(), v.BaseImponible.formatoMoneda(), v.IVA.formatoMoneda()));
         neto = Importe(v.BaseImponible);
         iva = Importe(v.IVA);
     }

@@ -90,6 +90,9 @@ frmConsulRecibo::frmConsulRecibo()
     grd1->definirColumnas({{"Fecha Recibo", {}, 1100}, {"Cliente", {}, 800}, {"Nombre", {}, 2800}, {"Recibo", {}, 800},
                            {"Tipo", {}, 500}, {"Importe", {}, 1300}, {"Descuento", {}, 1100}, {"Forma de Pago", {}, 1500},
                            {"Fecha Pago", {}, 1100}, {"Empresa", {}, 1800}, {"Fecha Alta", {}, 1100}, {"Id", {}, 800}});
+    for (const char* c : {"Importe", "Descuento"}) grd1->columnaMoneda(c);
+    for (const char* c : {"Cliente", "Recibo"}) grd1->alinearColumna(c, Qt::AlignRight);
+    for (const char* c : {"Fecha Recibo", "Tipo", "Fecha Pago", "Fecha Alta"}) grd1->alinearColumna(c, Qt::AlignHCenter);
     raiz->addWidget(grd1, 1);
     auto* abajo = new QHBoxLayout;
     abajo->addStretch(1);

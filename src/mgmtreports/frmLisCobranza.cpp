@@ -118,6 +118,9 @@ frmLisCobranza::frmLisCobranza()
                            {"Importe", {}, 1400},
                            {"Descuento", {}, 1200},
                            {"Forma de Pago", {}, 1600}});
+    for (const char* c : {"Importe", "Descuento"}) grd1->columnaMoneda(c);
+    for (const char* c : {"Recibo", "Cod"}) grd1->alinearColumna(c, Qt::AlignRight);
+    for (const char* c : {"Fecha de Pago", "Fecha de Recibo"}) grd1->alinearColumna(c, Qt::AlignHCenter);
     QList<TipoDato> tipos;
     for (int t : frmliscobranza_::kTipos) tipos << TipoDato(t);
     FijarTiposColumnas(*grd1, tipos);

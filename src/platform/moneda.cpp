@@ -1,4 +1,5 @@
 #include "platform/moneda.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,23 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
     if (fra.size() > 4 && fra[4].digitValue() >= 5) v += 1;
     if (ok) *ok = true;
     return desdeCrudo(neg ? -v : v);
+}
+
+Moneda Moneda::leer(const QString& entrada, bool* ok)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^(-?)(?:\\$ *(-?))?([0-9]{1,3}(?:\\.[0-9]{3})+|[0-9]{1,14})(?:,([0-9]{1,4}))?$"));
+    if (ok) *ok = false;
+    const QRegularExpressionMatch m = forma.match(entrada.trimmed());
+    // one sign, before the "$" or after it
+    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty())) return {};
+    const bool negativo = !m.captured(1).isEmpty() || !m.captured(2).isEmpty();
+    QString ent = m.captured(3);
+    ent.remove('.');
+    if (ent.size() > 14) return {};
+    int64_t v = ent.toLongLong() * ESCALA + (m.captured(4) + "0000").left(4).toLongLong();
+    if (ok) *ok = true;
+    return desdeCrudo(negativo ? -v : v);
 }
 
 Moneda Moneda::desdeVariant(const QVariant& v)

@@ -17,6 +17,10 @@ public:
     static Moneda desdeDouble(double d);
     // Parses "1234.5", "1.234,50" (es-AR) or "-12,3"; ok=false on anything else.
     static Moneda desdeTexto(const QString& s, bool* ok = nullptr);
+    // Exactly what the program shows: "$ 1.234,56", "-$ 1.234,56", "1.234,56", "1234,56",
+    // "-1234,5", and "$ -1.234,56" as exported files write it (blanks around the text and after "$" allowed, dots only in groups of three,
+    // up to 4 decimals); ok=false and zero on anything else.
+    static Moneda leer(const QString& s, bool* ok = nullptr);
     // Whatever a database driver hands back: numbers, numeric text, null (zero).
     static Moneda desdeVariant(const QVariant& v);
 

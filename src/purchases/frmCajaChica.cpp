@@ -506,10 +506,8 @@ Moneda frmCajaChica::LeerImporte(const QString& texto, bool* ok)
         negativo = true;
         t = t.mid(1, t.size() - 2).trimmed();
     }
-    t.remove('$');
-    t.remove(' ');
     bool bien = false;
-    Moneda m = Moneda::desdeTexto(t, &bien);
+    Moneda m = t.contains('$') ? Moneda::leer(t, &bien) : Moneda::desdeTexto(t, &bien);
     if (ok) *ok = bien;
     if (!bien) return Moneda();
     return negativo ? -m : m;

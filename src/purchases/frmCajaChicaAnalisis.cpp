@@ -108,6 +108,8 @@ frmCajaChicaAnalisis::frmCajaChicaAnalisis()
         tipos << TipoDato::Currency;
     }
     grd1->definirColumnas(cols);
+    for (int c = 2; c < grd1->Cols(); ++c) grd1->columnaMoneda(c);
+    grd1->alinearColumna("Cod", Qt::AlignRight);
     FijarTiposColumnas(*grd1, tipos);
     raiz->addWidget(grd1, 1);
 
@@ -243,6 +245,8 @@ void frmCajaChicaAnalisis::armarGrillaAnos()
         tipos << TipoDato::Double;
     }
     grd2->definirColumnas(cols);
+    for (int c = 0; c < grd2->Cols(); ++c)
+        if (c != 1) grd2->alinearColumna(grd2->captionColumna(c), Qt::AlignRight);
     FijarTiposColumnas(*grd2, tipos);
     llenarCuentas(grd2);
 }

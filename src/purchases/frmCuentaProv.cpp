@@ -62,6 +62,9 @@ frmCuentaProv::frmCuentaProv()
     grdCC->definirColumnas({{"Fecha", "Fecha", 1300}, {"Cpte.", "Cpte.", 600}, {"Tipo", "Tipo", 500},
                             {"Nro.", "Nro.", 1100}, {"Debe", "Debe", 1300}, {"Haber", "Haber", 1300},
                             {"Saldo", "Saldo", 1300}, {"Id", "Id", 700}});
+    for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
+    grdCC->alinearColumna("Nro.", Qt::AlignRight);
+    for (const char* c : {"Fecha", "Tipo"}) grdCC->alinearColumna(c, Qt::AlignHCenter);
     grdCC->setCaption("Cuenta Corriente");
     FijarTiposColumnas(*grdCC, {TipoDato::Date, TipoDato::String, TipoDato::String, TipoDato::String,
                                 TipoDato::Currency, TipoDato::Currency, TipoDato::Currency, TipoDato::String});

@@ -192,8 +192,7 @@ bd::RS RecordsetDeGrilla(const ui::Grilla& grilla, const QList<int>& tiposColumn
                 break;
             }
             case 4: case 5: case 6: {
-                QString numero = QString(t).remove('$').trimmed();
-                const Moneda m = Moneda::desdeTexto(numero, &ok);
+                const Moneda m = t.contains('$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
                 if (ok) v = tipos[k] == 6 ? QVariant(m.aTextoSQL()) : QVariant(m.aDouble());
                 break;
             }

@@ -255,8 +255,8 @@ double frmFactu::NumeroInicial(const QString& texto)
 Moneda frmFactu::LeerImporte(const QString& texto, bool* ok)
 {
     QString t = texto.trimmed();
-    t.remove('$');
-    t.remove(' ');
+    // as the cells show it
+    if (t.contains('$')) return Moneda::leer(t, ok);
     // "." is the decimal point of a typed amount; with a "," in the text the dots group
     // thousands, as the cells write amounts
     if (t.contains(',')) t.remove('.');

@@ -39,10 +39,8 @@ bool exportarMoneda(const QString& v, Moneda* m)
 {
     bool ok = false;
     // "$ -5,00" and "-$ 5,00" alike
-    QString t = v;
-    t.remove(u'$');
-    t.remove(u' ');
-    *m = Moneda::desdeTexto(t, &ok);
+    const QString t = v.trimmed();
+    *m = t.contains(u'$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
     return ok;
 }
 
@@ -97,6 +95,9 @@ void FijarTiposColumnas(ui::Grilla& grilla, const QList<TipoDato>& tipos)
 {
     QVariantList l;
     for (TipoDato t : tipos) l << int(t);
+    // amounts sit right in the grid as in its exports
+    for (int c = 0; c < tipos.size(); ++c)
+        if (tipos[c] == TipoDato::Currency) grilla.columnaMoneda(c);
     grilla.setProperty(exportarPropTipos, l);
 }
 

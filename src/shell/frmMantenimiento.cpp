@@ -179,6 +179,16 @@ double frmMantenimiento::numeroRegional(const QString& s, bool* ok)
 
 Moneda frmMantenimiento::importeRegional(const QString& s, bool* ok)
 {
+    QString mostrado = s.trimmed();
+    const bool entreParentesis = mostrado.startsWith('(') && mostrado.endsWith(')');
+    if (entreParentesis) mostrado = mostrado.mid(1, mostrado.size() - 2).trimmed();
+    if (mostrado.contains('$')) {
+        // an amount as the program shows it
+        bool bien = false;
+        const Moneda m = Moneda::leer(mostrado, &bien);
+        if (ok) *ok = bien;
+        return entreParentesis ? -m : m;
+    }
     bool negativo = false;
     QString t = mantTextoRegional(s, &negativo);
     // what reads as a number reads as money too, exactly: the only '.' left is the decimal point

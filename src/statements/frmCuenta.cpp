@@ -170,6 +170,9 @@ frmCuenta::frmCuenta()
         {"FPago", "", 1984}, {"Forma", "", 2117}, {"CodEmp", "", 1429}, {"Valores", "", 1455},
         {"Auto", "", 926, false, false, true},
     });
+    for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
+    for (const char* c : {"Nro.", "Valores"}) grdCC->alinearColumna(c, Qt::AlignRight);
+    for (const char* c : {"Fecha", "Tipo", "PV", "FPago"}) grdCC->alinearColumna(c, Qt::AlignHCenter);
 
     lblSaldoAnte = etiqueta("lblSaldoAnte", false);
     lblSaldoIni = etiqueta("lblSaldoIni");

@@ -299,8 +299,10 @@ TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
         const char* motivo;
     };
     const Caso casos[] = {
-        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, false, "no es la suma del neto"},
-        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, false, "no es la suma del neto"},
+        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, false,
+         "El total del comprobante ($ 150,00) no es la suma del neto ($ 100,00) y el IVA ($ 21,00)"},
+        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, false,
+         "El total del comprobante (-$ 79,00) no es la suma del neto (-$ 100,00) y el IVA ($ 21,00)"},
         {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, false,
          "no es una CUIT válida ni un DNI"},
         {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, false,

@@ -94,6 +94,10 @@ bool leerBanda(const QJsonValue& v, const QString& nombre, const QString& carpet
         el.campo = e.value("campo").toString();
         el.formato = e.value("formato").toString().toLower();
         el.funcion = e.value("funcion").toString("suma").toLower();
+        // an amount without an alignment of its own sits flush right in its box
+        if (a.isEmpty() && (el.tipo == Elemento::Campo || el.tipo == Elemento::Total)
+            && (el.formato == "moneda" || el.formato == "pesos"))
+            el.alinear = Qt::AlignRight;
         el.ambito = e.value("ambito").toString("grupo").toLower();
         el.siCampo = e.value("siCampo").toString();
         el.prefijo = e.value("prefijo").toString();

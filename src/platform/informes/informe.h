@@ -14,7 +14,8 @@
 //   banda: {"alto": 6, "elementos": [elemento, ...]}
 //   elemento: {"tipo": "texto"|"campo"|"total"|"linea"|"caja"|"imagen"|"barras"|"qr",
 //              "x", "y", "ancho", "alto", "puntos", "negrita", "cursiva",
-//              "alinear": "izquierda"|"centro"|"derecha", "multilinea": true,
+//              "alinear": "izquierda"|"centro"|"derecha" (by default right for "moneda" and
+//              "pesos" fields and totals, left for the rest), "multilinea": true,
 //              "siCampo": "Campo" (drawn only when that field is neither empty nor zero)}
 //     texto:  "texto" with {titulo}, {pagina}, {paginas}, {fecha}, {hora} and {Campo} replaced
 //     campo:  "campo", "formato": "texto"|"entero"|"numero"|"moneda"|"pesos"|"fecha"|"fechahora",

@@ -127,6 +127,28 @@ void Grilla::bloquearColumna(const QString& nombre, bool b)
     if (i >= 0) modelo_->columna(i).bloqueada = b;
 }
 
+void Grilla::columnaMoneda(int i, bool moneda)
+{
+    if (i < 0 || i >= Cols()) return;
+    modelo_->columna(i).moneda = moneda;
+    realinear(i);
+}
+
+void Grilla::realinear(int col) const
+{
+    emit modelo_->headerDataChanged(Qt::Horizontal, col, col);
+    const int filas = modelo_->rowCount();
+    if (filas > 0) emit modelo_->dataChanged(modelo_->index(0, col), modelo_->index(filas - 1, col), {Qt::TextAlignmentRole});
+}
+
+void Grilla::alinearColumna(const QString& nombre, Qt::Alignment a)
+{
+    const int i = indiceColumna(nombre);
+    if (i < 0) return;
+    modelo_->columna(i).alineacion = a;
+    realinear(i);
+}
+
 void Grilla::setCaptionColumna(int col, const QString& caption)
 {
     modelo_->setHeaderData(col, Qt::Horizontal, caption);

@@ -29,6 +29,12 @@ public:
     void ocultarColumna(const QString& nombre, bool oculta = true);
     void bloquearColumna(const QString& nombre, bool bloqueada = true);
     void setCaptionColumna(int col, const QString& caption);
+    // Amount columns are right-aligned; an alignment of its own overrides that for a column.
+    void columnaMoneda(const QString& nombre, bool moneda = true) { columnaMoneda(indiceColumna(nombre), moneda); }
+    void columnaMoneda(int col, bool moneda = true);
+    void alinearColumna(const QString& nombre, Qt::Alignment a);
+    // Where the cell's text sits (the column's, when fila is -1).
+    Qt::Alignment alineacion(int fila, int col) const { return modelo_->alineacion(fila, col); }
     // The header text of a column (its caption, else its name).
     QString captionColumna(int col) const;
     bool columnaOculta(int col) const;
@@ -81,6 +87,8 @@ public:
 private:
     // Tells the view of the rows added since the last time and fits the columns to them.
     void publicar() const;
+    // Tells the view that the column's cells and header sit elsewhere now.
+    void realinear(int col) const;
     void programarAjuste() const;
     void ajustarColumnas() const;
 

@@ -1,4 +1,5 @@
 #include "platform/ui/modelogrilla.h"
+#include "platform/moneda.h"
 
 namespace ui {
 
@@ -153,6 +154,8 @@ QVariant ModeloGrilla::data(const QModelIndex& i, int role) const
         return check ? QVariant() : QVariant(celda(i.row(), i.column()));
     case Qt::EditRole:
         return celda(i.row(), i.column());
+    case Qt::TextAlignmentRole:
+        return check ? QVariant() : QVariant(int(alineacion(i.row(), i.column())));
     case Qt::CheckStateRole:
         if (check) return celda(i.row(), i.column()) == "1" ? Qt::Checked : Qt::Unchecked;
         return {};
@@ -183,8 +186,28 @@ Qt::ItemFlags ModeloGrilla::flags(const QModelIndex& i) const
     return f;
 }
 
+Qt::Alignment ModeloGrilla::alineacion(int fila, int col) const
+{
+    if (col < 0 || col >= cols_.size()) return Qt::AlignLeft | Qt::AlignVCenter;
+    const ColumnaGrilla& c = cols_[col];
+    Qt::Alignment h = c.alineacion & Qt::AlignHorizontal_Mask;
+    if (!h) {
+        bool dinero = c.moneda;
+        if (!dinero && fila >= 0 && fila < filas()) {
+            const QString t = celda(fila, col).trimmed();
+            // an amount as shown, with its "$" or its decimal comma; a bare whole number may be a code
+            if (t.contains('$') || t.contains(',')) Moneda::leer(t, &dinero);
+        }
+        h = dinero ? Qt::AlignRight : Qt::AlignLeft;
+    }
+    return h | Qt::AlignVCenter;
+}
+
 QVariant ModeloGrilla::headerData(int seccion, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && seccion >= 0 && seccion < cols_.size()
+        && (cols_[seccion].moneda || (cols_[seccion].alineacion & Qt::AlignHorizontal_Mask)))
+        return int(alineacion(-1, seccion));
     if (o == Qt::Horizontal && role == Qt::DisplayRole && seccion >= 0 && seccion < cols_.size())
         return cols_[seccion].caption.isEmpty() ? cols_[seccion].nombre : cols_[seccion].caption;
     return QAbstractTableModel::headerData(seccion, o, role);

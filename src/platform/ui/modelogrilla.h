@@ -24,6 +24,10 @@ struct ColumnaGrilla {
     // column reads "1" or "0").
     QString campo;
     std::function<QString(const bd::Valor&)> formato;
+    // Amounts: right-aligned. A column not declared so still right-aligns the cells that read
+    // as shown money ("$ 1.234,56", "1234,50"); an alignment given here overrides both.
+    bool moneda = false;
+    Qt::Alignment alineacion = {};
 };
 
 class ModeloGrilla : public QAbstractTableModel {
@@ -58,6 +62,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& i) const override;
     QVariant headerData(int seccion, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     bool setHeaderData(int seccion, Qt::Orientation o, const QVariant& v, int role = Qt::EditRole) override;
+
+    // Where a cell's text sits: the column's alignment, else right for money, else left.
+    Qt::Alignment alineacion(int fila, int col) const;
 
     // "1" for the texts a check cell takes as ticked, "0" for any other.
     static QString valorCheck(const QString& v);
