@@ -129,6 +129,18 @@ def now():
     return datetime.datetime.now(datetime.timezone.utc)
 
 
+def fecha_de_envio():
+    """The day a request is sent on: the test's held clock when it names one (the program's
+    vouchers carry that day), else this machine's."""
+    momento = os.environ.get("QEL_TEST_RELOJ", "").strip()
+    if momento:
+        try:
+            return datetime.datetime.fromisoformat(momento).date()
+        except ValueError:
+            pass
+    return datetime.date.today()
+
+
 def soap(body):
     return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="%s"><soap:Body>%s'
             '</soap:Body></soap:Envelope>' % (NS_SOAP, body)).encode("utf-8")
@@ -445,7 +457,7 @@ class Handler(BaseHTTPRequestHandler):
                 d = datetime.datetime.strptime(fch, "%Y%m%d").date()
             except ValueError:
                 d = None
-            hoy = datetime.date.today()
+            hoy = fecha_de_envio()
             dias = 5 if text(det, "Concepto") == "1" else 10
             anterior = numbers.get(str(last), {}).get("fecha", "")
             if d is None or abs((d - hoy).days) > dias or (anterior and fch < anterior):
