@@ -24,6 +24,7 @@ const Catalogo catalogosConocidos[] = {
     {"CondiPago", "Condiciones de Pago", "frmCondiPago", true, nullptr},
     {"Imputacion", "Imputaciones", "frmImputacion", true, nullptr},
     {"Iva", "condiciones de IVA", "frmIva", true, nullptr},
+    {"TipoCaso", "Tipos de Caso", "frmTipoCaso", false, nullptr},
     {"Estado", "Estados", nullptr, false, nullptr},
     {"Tarjetas", "Tarjetas", nullptr, true, nullptr},
     {"Provincias", "Provincias", nullptr, true, nullptr},

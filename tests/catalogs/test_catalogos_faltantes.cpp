@@ -91,6 +91,42 @@ TEST_F(CatalogosFaltantes, CadaVentanaNombraLoQueFaltaYAbreCuandoEsta)
     }
 }
 
+// Windows that stay open with an empty list say which catalog it is and where to fill it, and
+// say nothing once it has a row.
+TEST_F(CatalogosFaltantes, VentanasQueQuedanAbiertasNombranElCatalogo)
+{
+    IdUsuario = 1;
+    const QString tipos = "no hay Tipos de Caso. Cárguelos en Archivos / Tablas Generales / Tipos de Caso";
+    const struct {
+        const char* ventana;
+        QString mensaje;
+        QString fila;
+    } casos[] = {
+        {"frmCompras", "Error al leer empresas: " + SinEmpresas, UnaEmpresa},
+        {"frmCuentaProv", "Error al leer empresas: " + SinEmpresas, UnaEmpresa},
+        {"frmCobPenValido", "No pude leer tabla de Empresas: " + SinEmpresas, UnaEmpresa},
+        {"frmCasos", "Error leyendo tipos de caso: " + tipos, "INSERT INTO TipoCaso (TC_Id, TC_Desc) VALUES (1, 'Consulta')"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        sql("DELETE FROM empresa");
+        sql("DELETE FROM TipoCaso");
+        dialogos.limpiar();
+        ui::Mostrar(c.ventana);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje});
+        cerrarVentanas();
+        IdUsuario = 1;
+        sql(c.fila);
+        dialogos.limpiar();
+        ui::Mostrar(c.ventana);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        cerrarVentanas();
+        IdUsuario = 1;
+    }
+}
+
 // A list the database brings has no window to fill it: its absence is named without a path,
 // and a catalog that has rows is never named.
 TEST_F(CatalogosFaltantes, ListaSinVentanaYCatalogoConFilas)
@@ -114,6 +150,7 @@ TEST(PuroCatalogosFaltantes, RutasDelMenu)
     EXPECT_EQ(catalogos::RutaMenu("frmDespacho"), Despacho);
     EXPECT_EQ(catalogos::RutaMenu("frmArticulos"), Articulos);
     EXPECT_EQ(catalogos::RutaMenu("frmIva"), "Archivos / Tablas Generales / IVA");
+    EXPECT_EQ(catalogos::RutaMenu("frmTipoCaso"), "Archivos / Tablas Generales / Tipos de Caso");
     EXPECT_EQ(catalogos::RutaMenu("frmNoExiste"), "");
 }
 
