@@ -117,7 +117,7 @@ TEST(PuroSmtpLocal, EsteEquipo)
         const char* servidor;
         bool local;
     } casos[] = {
-        {"localhost", true}, {"LocalHost.", true}, {"127.0.0.1", true}, {"127.200.3.4", true}, {"::1", true},
+        {"localhost", true}, {"LocalHost", true}, {"localhost.", false}, {"127.0.0.1", true}, {"127.200.3.4", true}, {"::1", true},
         {"[::1]", true}, {"localhost.ejemplo.test", false}, {"127.0.0.1.ejemplo.test", false}, {"10.0.0.1", false},
         {"0.0.0.0", false}, {"::", false}, {"smtp.ejemplo.test", false}, {"", false},
     };

@@ -62,7 +62,6 @@ QStringList lista(const QString& texto)
 bool esLocal(const QString& servidor)
 {
     QString s = servidor.trimmed();
-    if (s.endsWith('.')) s.chop(1);
     if (s.compare("localhost", Qt::CaseInsensitive) == 0) return true;
     if (s.startsWith('[') && s.endsWith(']')) s = s.mid(1, s.size() - 2);
     // only a literal address: a name is not resolved, so no answer of a name server can
