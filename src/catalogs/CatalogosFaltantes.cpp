@@ -75,9 +75,9 @@ QString TextoSinCatalogos(const QString& texto, const QStringList& tablas)
         faltan.append(frase);
     }
     if (faltan.isEmpty()) return texto;
-    // every sentence after the first one begins in capitals
+    // one line for each, every one after the first in capitals
     for (int i = 1; i < faltan.size(); ++i) faltan[i][0] = faltan[i][0].toUpper();
-    return texto + ": " + faltan.join(". ");
+    return texto + ": " + faltan.join(".\n");
 }
 
 } // namespace catalogos

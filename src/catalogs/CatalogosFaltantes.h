@@ -9,8 +9,8 @@
 namespace catalogos {
 
 // texto followed by the catalogs among tablas (the tables' names: "Vendedor", "Zonas",
-// "empresa", ...) that have no rows, in the order given; texto alone when none is empty (the
-// lists failed for another reason, already shown).
+// "empresa", ...) that have no rows, in the order given, one a line; texto alone when none is
+// empty (the lists failed for another reason, already shown).
 QString TextoSinCatalogos(const QString& texto, const QStringList& tablas);
 
 // The path of the main menu to a window, its captions without accelerators joined by " / "

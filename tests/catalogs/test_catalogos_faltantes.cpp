@@ -55,18 +55,18 @@ TEST_F(CatalogosFaltantes, CadaVentanaNombraLoQueFaltaYAbreCuandoEsta)
     const QString carga = "Error en la carga de tablas: ";
     const CasoFaltante casos[] = {
         {"frmClientes", "",
-         {{carga + SinVendedores + ". " + mayuscula(SinEmpresas), UnVendedor}, {carga + SinEmpresas, UnaEmpresa}}},
+         {{carga + SinVendedores + ".\n" + mayuscula(SinEmpresas), UnVendedor}, {carga + SinEmpresas, UnaEmpresa}}},
         {"frmDCliente", "Agregar",
-         {{"error: " + SinVendedores + ". " + mayuscula(SinZonas) + ". " + mayuscula(SinDespachos) + ". "
+         {{"error: " + SinVendedores + ".\n" + mayuscula(SinZonas) + ".\n" + mayuscula(SinDespachos) + ".\n"
                + mayuscula(SinEmpresas),
            UnaZona},
-          {"error: " + SinVendedores + ". " + mayuscula(SinDespachos) + ". " + mayuscula(SinEmpresas), UnDespacho},
-          {"error: " + SinVendedores + ". " + mayuscula(SinEmpresas), UnaEmpresa},
+          {"error: " + SinVendedores + ".\n" + mayuscula(SinDespachos) + ".\n" + mayuscula(SinEmpresas), UnDespacho},
+          {"error: " + SinVendedores + ".\n" + mayuscula(SinEmpresas), UnaEmpresa},
           {"error: " + SinVendedores, UnVendedor}}},
         {"frmPreTarjeta", "", {{carga + SinEmpresas, UnaEmpresa}}},
         {"frmPrefa", "",
-         {{carga + SinArticulos + ". " + mayuscula(SinVendedores) + ". " + mayuscula(SinEmpresas), UnArticulo},
-          {carga + SinVendedores + ". " + mayuscula(SinEmpresas), UnVendedor},
+         {{carga + SinArticulos + ".\n" + mayuscula(SinVendedores) + ".\n" + mayuscula(SinEmpresas), UnArticulo},
+          {carga + SinVendedores + ".\n" + mayuscula(SinEmpresas), UnVendedor},
           {carga + SinEmpresas, UnaEmpresa}}},
     };
     for (const CasoFaltante& c : casos) {
@@ -78,7 +78,7 @@ TEST_F(CatalogosFaltantes, CadaVentanaNombraLoQueFaltaYAbreCuandoEsta)
             dialogos.limpiar();
             QPointer<ui::Formulario> w = ui::MostrarConTag(c.ventana, c.tag);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(dialogos.mensajes(), QStringList{p.mensaje});
+            EXPECT_EQ(dialogos.mensajes().join(" | ").toStdString(), p.mensaje.toStdString());
             EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the window stays closed";
             sql(p.fila);
         }
