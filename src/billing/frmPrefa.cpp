@@ -1,4 +1,5 @@
 #include "billing/frmPrefa.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsArticulos.h"
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsEstado.h"
@@ -432,7 +433,8 @@ bool frmPrefa::CargarArticulos()
 void frmPrefa::Form_Activate()
 {
     if (!TablasCargadas) {
-        ui::MsgBox("Error en la carga de tablas", ui::vbInformation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error en la carga de tablas", {"Articulos", "Vendedor", "CondiPago", "Tarjetas", "Estado", "empresa", "Iva"}),
+                   ui::vbInformation);
         Unload();
         return;
     }

@@ -1,4 +1,5 @@
 #include "cards/frmPreTarjeta.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "cards/VentanaTarjetas.h"
 #include "billing/clsPrefacturas.h"
 #include "cards/clsVenTarjetas.h"
@@ -118,7 +119,7 @@ void frmPreTarjeta::Form_Load()
 void frmPreTarjeta::Form_Activate()
 {
     if (!tablasCargadas_) {
-        ui::MsgBox("Error en la carga de tablas", ui::vbInformation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error en la carga de tablas", {"Tarjetas", "empresa"}), ui::vbInformation);
         Unload();
     }
 }

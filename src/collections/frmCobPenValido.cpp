@@ -1,4 +1,5 @@
 #include "collections/frmCobPenValido.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "collections/ArchivoCG.h"
 #include "collections/ConfirmoPagos.h"
 #include "collections/clsPagosPendientes.h"
@@ -230,7 +231,7 @@ void frmCobPenValido::llenarListas()
     QStringList empresasL, formas, cuentas, bancos;
     bd::RS rs = empresas().getEmpresa("", "");
     if (!rs) {
-        ui::MsgBox("No pude leer tabla de Empresas", ui::vbInformation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("No pude leer tabla de Empresas", {"empresa"}), ui::vbInformation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             empresasL << cob_pen_valido::conCodigo(rs->campo("Emp_Id").entero(), rs->campo("Emp_Nombre").texto());

@@ -1,4 +1,5 @@
 #include "customers/frmClientes.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
 #include "customers/clsClientes.h"
@@ -282,7 +283,7 @@ void frmClientes::LlenarListas()
 void frmClientes::Form_Activate()
 {
     if (!ListasCargadas) {
-        ui::MsgBox("Error en la carga de tablas", ui::vbInformation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error en la carga de tablas", {"Vendedor", "Estado", "empresa"}), ui::vbInformation);
         Unload();
         return;
     }

@@ -1,4 +1,5 @@
 #include "customers/frmDCliente.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "billing/clsPrefacturas.h"
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsDespacho.h"
@@ -545,7 +546,9 @@ void frmDCliente::CargoCombos()
 void frmDCliente::Form_Activate()
 {
     if (!catalogosCargados_) {
-        ui::MsgBox("error", ui::vbOKOnly);
+        ui::MsgBox(catalogos::TextoSinCatalogos("error", {"Vendedor", "Estado", "Provincias", "Version", "Imputacion", "Zonas", "Iva",
+                                                          "CondiPago", "Tarjetas", "Despacho", "empresa", "VClientes"}),
+                   ui::vbOKOnly);
         Tag.clear();
         Unload();
         return;

@@ -219,7 +219,7 @@ void frmDeudores::armar()
     txtStatus->setObjectName("txtStatus");
     txtStatus->setReadOnly(true);
     lblTime = etiqueta(fraMail, "lblTime", QString());
-    Label2 = etiqueta(fraMail, "Label2", "Log: d:\\DeudaMail.txt");
+    Label2 = etiqueta(fraMail, "Label2", "Log: " + deudamail::Ruta());
     gm->addWidget(etiqueta(fraMail, nullptr, "Ignorar saldos menores a "), 0, 0);
     gm->addWidget(mskIgnoro, 0, 1);
     gm->addWidget(etiqueta(fraMail, nullptr, "Tiempo de espera (en seg.):"), 1, 0);

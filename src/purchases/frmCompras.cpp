@@ -1,4 +1,5 @@
 #include "purchases/frmCompras.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -306,7 +307,7 @@ void frmCompras::CargarCombos()
     cboEmpresa->RemoveAll();
     bd::RS rs = empresas().getEmpresa(QString(), "Emp_Id");
     if (!rs) {
-        aviso("Error al leer empresas");
+        aviso(catalogos::TextoSinCatalogos("Error al leer empresas", {"empresa"}));
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -343,7 +344,7 @@ int frmCompras::empresaFiltro()
     bool ok = false;
     const int emp = cboEmpresa->Value().toInt(&ok);
     if (ok && cboEmpresa->currentIndex() >= 0) return emp;
-    aviso("Error al leer empresas");
+    aviso(catalogos::TextoSinCatalogos("Error al leer empresas", {"empresa"}));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "purchases/frmCuentaProv.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -124,7 +125,7 @@ void frmCuentaProv::Form_Load()
         }
         cboEmpresa->setValue(QString::number(empresas.ultimaEmpresa()));
     } else {
-        ui::MsgBox("Error al leer empresas", ui::vbExclamation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error al leer empresas", {"empresa"}), ui::vbExclamation);
     }
     lblNombre->clear();
     lblSaldoIni->setText(Moneda().formatoMoneda());

@@ -13,6 +13,7 @@ void PerfilSMTP::aplicar(OSSMTP& sesion) const
     sesion.ReplyTo = ResponderA;
     sesion.UseSSL = SSL;
     sesion.Port = Puerto;
+    sesion.Seguridad = Seguridad;
 }
 
 namespace ConfiguracionSMTP {
@@ -32,6 +33,7 @@ PerfilSMTP perfilPublico(const QString& casilla, const QString& clave)
     p.Cuenta = casilla;
     p.Clave = clave;
     p.Remitente = casilla;
+    p.Seguridad = config::texto("SMTP/SeguridadPublico").trimmed().toLower();
     return p;
 }
 } // namespace
@@ -51,7 +53,9 @@ PerfilSMTP ProveedorHosting()
     p.Clave = config::texto("SMTP/ClaveExterna");
     p.Remitente = CasillaCobranzas();
     p.ResponderA = p.Remitente;
-    p.Puerto = config::entero("SMTP/PuertoHosting", 465);
+    p.Seguridad = config::texto("SMTP/SeguridadHosting").trimmed().toLower();
+    // a port of the security's own unless the settings name one
+    p.Puerto = config::entero("SMTP/PuertoHosting", p.Seguridad == "starttls" ? 587 : p.Seguridad == "ninguna" ? 25 : 465);
     return p;
 }
 

@@ -2,7 +2,10 @@
 // The mail server profiles every mailing window hands to its SMTP session. Hosts, mailboxes
 // and passwords are settings ([SMTP] in the settings file), never values in the code:
 //   ServidorPublico, CasillaCobranzas, ClaveCobranzas, CasillaNoReply, ClaveNoReply
-//   ServidorHosting, CasillaExterna, ClaveExterna, PuertoHosting (465 unless set)
+//   ServidorHosting, CasillaExterna, ClaveExterna, PuertoHosting (unless set: 465; 587 with
+//     STARTTLS, 25 in clear)
+//   SeguridadPublico, SeguridadHosting: "tls", "starttls" or "ninguna" (this machine only);
+//     empty: the session's rule by SSL and port
 //   CasillaPrueba, CasillaInformes, PausaFacturaDigital (milliseconds, 45000 unless set)
 // and [Empresa] PaginaWebClientes.
 #include <QString>
@@ -18,8 +21,10 @@ struct PerfilSMTP {
     QString ResponderA;      // empty: the mail carries no reply-to
     bool SSL = true;
     int Puerto = 0;          // 0: the session's default
+    QString Seguridad;       // "tls", "starttls", "ninguna"; empty: by SSL and port
 
-    // Server, mode, account, password, an empty POP server, sender, reply-to, SSL and port.
+    // Server, mode, account, password, an empty POP server, sender, reply-to, SSL, port and
+    // security.
     void aplicar(OSSMTP& sesion) const;
 };
 

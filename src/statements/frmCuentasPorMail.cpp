@@ -187,7 +187,7 @@ void frmCuentasPorMail::armar()
     gm->addWidget(txtEspera, 0, 4);
     gm->addWidget(new QLabel("Status", fraMail), 1, 0, Qt::AlignTop);
     gm->addWidget(txtStatus, 1, 1, 1, 4);
-    gm->addWidget(new QLabel("Log: d:\\MandoMail.txt", fraMail), 2, 1, 1, 4);
+    gm->addWidget(new QLabel("Log: " + mandomail::Ruta(), fraMail), 2, 1, 1, 4);
     raiz->addWidget(fraMail);
 
     auto* abajo = new QHBoxLayout;

@@ -1,4 +1,5 @@
 #include "support/frmCasos.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsTipoCaso.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
@@ -173,7 +174,7 @@ void frmCasos::Form_Load()
         cboTipo->setValue(QString::number(tipos_->primerTipo()));
     }
     else {
-        ui::MsgBox("Error leyendo tipos de caso");
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error leyendo tipos de caso", {"TipoCaso"}));
     }
     lblCAbiertos->setText("0");
     lblCCerrados->setText("0");

@@ -1,4 +1,5 @@
 #include "support/frmDCaso.h"
+#include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsTipoCaso.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
@@ -115,7 +116,7 @@ void frmDCaso::Form_Load()
     cboTipo->RemoveAll();
     bd::RS rs = tipos_->getTipoCaso("", "");
     if (!rs) {
-        ui::MsgBox("Error leyendo tipos de caso");
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error leyendo tipos de caso", {"TipoCaso"}));
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -247,7 +248,7 @@ void frmDCaso::cmdOk_Click()
             return;
         }
     if (!hayTipos_) {
-        ui::MsgBox("Error leyendo tipos de caso", ui::vbExclamation);
+        ui::MsgBox(catalogos::TextoSinCatalogos("Error leyendo tipos de caso", {"TipoCaso"}), ui::vbExclamation);
         return;
     }
     if (!nuevo_ && txtId->text().isEmpty()) {

@@ -500,7 +500,8 @@ TEST_F(VentanaPrefa, SinCatalogosNoAbre)
     sql("DELETE FROM Vendedor");
     QPointer<ui::Formulario> w = ui::Mostrar("frmPrefa");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas: no hay Vendedores. "
+                                               "Cárguelos en Archivos / Tablas Principales / Vendedores"});
     EXPECT_EQ(dialogos.mostrados.value(0).estilo, ui::vbInformation);
     EXPECT_TRUE(w.isNull());
 }

@@ -219,7 +219,7 @@ TEST_F(FichaCliente, CatalogoVacioORegistroInexistenteCierran)
     sql("DELETE FROM Despacho");
     QPointer<frmDCliente> v = ficha("Agregar");
     EXPECT_TRUE(cerrada(v));
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"error"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"error: no hay Despachos. Cárguelos en Archivos / Tablas Generales / Despacho"});
 }
 
 TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)

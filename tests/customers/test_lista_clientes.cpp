@@ -229,7 +229,8 @@ TEST_F(ListaClientes, SinVendedoresNoAbre)
     ClienteActual = 4;
     QPointer<ui::Formulario> w = ui::Mostrar("frmClientes");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error en la carga de tablas: no hay Vendedores. "
+                                               "Cárguelos en Archivos / Tablas Principales / Vendedores"});
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(ClienteActual, 0);

@@ -521,3 +521,14 @@ TEST_F(VentanaDeudores, SinDireccionesYNotaRechazadaQuedanEnElRegistro)
     EXPECT_TRUE(todo.contains("(2) Uno -- Mail enviado, pero no se pudo anotar en la historia del cliente"))
         << todo.toStdString();
 }
+
+// The mail frame names the log the run writes: the file of the D: folder the settings map.
+TEST_F(VentanaDeudores, LogMuestraLaRutaReal)
+{
+    const QString unidad = QDir(carpeta()).filePath("unidad-d");
+    ASSERT_TRUE(QDir().mkpath(unidad));
+    config::escribir("Unidades/D", unidad);
+    frmDeudores* w = abrirDeudores();
+    EXPECT_EQ(w->Label2->text(), "Log: " + unidad + "/DeudaMail.txt");
+    EXPECT_EQ(deudamail::Ruta(), unidad + "/DeudaMail.txt") << "the run writes the file the window names";
+}

@@ -252,7 +252,7 @@ TEST_F(VentanaCompras, SinEmpresasNoBuscaNiGuarda)
 {
     sql("DELETE FROM empresa");
     frmCompras* w = abrirCompras();
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error al leer empresas"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Error al leer empresas: no hay Empresas. Cárguelas en Archivos / Configuración / Empresas"});
     w->cmdBuscar->click();
     EXPECT_EQ(w->grd1->Caption(), "0 comprobante(s)");
     w->cmdAgregar->click();
@@ -260,7 +260,7 @@ TEST_F(VentanaCompras, SinEmpresasNoBuscaNiGuarda)
     w->txtCodPro->setText(QString::number(ids["Gas del Sur"]));
     w->mskTotal->setText("100");
     w->cmdOk->click();
-    EXPECT_EQ(dialogos.mensajes(), QStringList(3, "Error al leer empresas"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList(3, "Error al leer empresas: no hay Empresas. Cárguelas en Archivos / Configuración / Empresas"));
     EXPECT_TRUE(enEdicion(w));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
 }

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,4 +255,31 @@ TEST_F(CuentasPorMail, FallaDeConexionDetiene)
     EXPECT_EQ(notas(), 0);
     EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(srv.recibidos(), 0);
+}
+
+// The window names the log the run really writes: the file of the D: folder the settings map,
+// never the Windows path of the old office.
+TEST_F(CuentasPorMail, LogMuestraLaRutaReal)
+{
+    const QString unidad = QDir(carpeta()).filePath("unidad-d");
+    ASSERT_TRUE(QDir().mkpath(unidad));
+    config::escribir("Unidades/D", unidad);
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Uno", "uno@cli.test", true, "10");
+    frmCuentasPorMail* w = abrirVentana();
+    const QString esperado = "Log: " + unidad + "/MandoMail.txt";
+    QStringList logs;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text().startsWith("Log: ")) logs << l->text();
+    EXPECT_EQ(logs, QStringList{esperado});
+
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    QFile f(unidad + "/MandoMail.txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the run writes the file the window names";
+    const QString texto = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(texto.contains("----- Deuda por mail: ")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("    Cliente: (1) Uno: uno@cli.test")) << texto.toStdString();
 }

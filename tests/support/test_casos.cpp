@@ -344,7 +344,7 @@ TEST_F(Casos, SinTiposDeCasoOkSeRechaza)
         d->cmdOk->click();
     });
     ui::MostrarConTag("frmDCaso", "Alta", ui::Modo::Modal);
-    EXPECT_EQ(dialogos.mensajes(), (QStringList{"Error leyendo tipos de caso", "Error leyendo tipos de caso"}));
+    EXPECT_EQ(dialogos.mensajes(), QStringList(2, "Error leyendo tipos de caso: no hay Tipos de Caso. Cárguelos en Archivos / Tablas Generales / Tipos de Caso"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Casos").toInt(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/rutas.h"
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@ enum : int {
     kSmtpAdjunto = 1006,
     kSmtpEnCurso = 1007,
     kSmtpInterno = 1008,
+    kSmtpSeguridad = 1009,
 };
 
 namespace smtp {
@@ -55,6 +57,17 @@ QStringList lista(const QString& texto)
         if (!s.isEmpty()) r.append(s);
     }
     return r;
+}
+
+bool esLocal(const QString& servidor)
+{
+    QString s = servidor.trimmed();
+    if (s.compare("localhost", Qt::CaseInsensitive) == 0) return true;
+    if (s.startsWith('[') && s.endsWith(']')) s = s.mid(1, s.size() - 2);
+    // only a literal address: a name is not resolved, so no answer of a name server can
+    // turn a remote host into a "local" one
+    QHostAddress a;
+    return a.setAddress(s) && a.isLoopback();
 }
 
 QByteArray encabezado(const QString& valor)
@@ -192,6 +205,17 @@ void OSSMTP::SendEmail()
                                                       : "El servidor de correo no es válido: " + servidor);
         return;
     }
+    const QString seguridad = Seguridad.trimmed().toLower();
+    if (!seguridad.isEmpty() && seguridad != "tls" && seguridad != "starttls" && seguridad != "ninguna") {
+        fallar(kSmtpSeguridad, "La seguridad de la conexión de correo no es válida: \"" + Seguridad.trimmed()
+                                   + "\" (se admite tls, starttls o ninguna)");
+        return;
+    }
+    if (seguridad == "ninguna" && !smtp::esLocal(servidor)) {
+        fallar(kSmtpSeguridad, "No se envía correo sin cifrar al servidor " + servidor
+                                   + ": la seguridad \"ninguna\" sólo se admite con un servidor de este equipo");
+        return;
+    }
     QString remitente = smtp::direccion(MailFrom);
     if (remitente.isEmpty()) {
         fallar(kSmtpRemitente, "La dirección del remitente no es válida: " + MailFrom.trimmed());
@@ -233,11 +257,12 @@ void OSSMTP::SendEmail()
     }
 
     // where and how to connect
-    const bool ssl = UseSSL;
-    int puerto = Port > 0 ? Port : config::entero("SMTP/PuertoPredeterminado", ssl ? 465 : 25);
-    bool starttls = false;
-    for (const QString& p : config::texto("SMTP/PuertosSTARTTLS", "25,587").split(',', Qt::SkipEmptyParts))
-        if (p.trimmed().toInt() == puerto) starttls = true;
+    const bool ssl = seguridad.isEmpty() ? UseSSL : seguridad != "ninguna";
+    bool starttls = seguridad == "starttls";
+    int puerto = Port > 0 ? Port : config::entero("SMTP/PuertoPredeterminado", starttls ? 587 : ssl ? 465 : 25);
+    if (seguridad.isEmpty())
+        for (const QString& p : config::texto("SMTP/PuertosSTARTTLS", "25,587").split(',', Qt::SkipEmptyParts))
+            if (p.trimmed().toInt() == puerto) starttls = true;
     QString esquema = (ssl && !starttls) ? "smtps" : "smtp";
     QString equipo = red::NombreEquipo();
     if (equipo.isEmpty()) equipo = "localhost";

@@ -9,8 +9,12 @@
 //
 // The connection: UseSSL with a port listed in "SMTP/PuertosSTARTTLS" (25 and 587 unless the
 // settings say otherwise) asks for STARTTLS; UseSSL with any other port speaks TLS from the
-// start; Port 0 takes "SMTP/PuertoPredeterminado" (465 with SSL, 25 without). Certificates
-// are checked against the system's authorities, or the file "SMTP/CertificadosCA".
+// start; Port 0 takes "SMTP/PuertoPredeterminado" (465 with SSL, 25 without). Seguridad, when
+// set, decides instead of UseSSL and the port list: "tls" speaks TLS from the start,
+// "starttls" asks for STARTTLS (port 0: 587), "ninguna" sends in clear (port 0: 25) and only to
+// a relay of this machine (localhost, 127.x.x.x, ::1): any other server is refused before
+// connecting. Certificates are checked against the system's authorities, or the file
+// "SMTP/CertificadosCA".
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -38,6 +42,7 @@ public:
     QStringList Attachments;            // full paths; emptied after every send
     bool UseSSL = false;
     int Port = 0;                       // 0: the default (see above)
+    QString Seguridad;                  // "tls", "starttls", "ninguna"; empty: by UseSSL and port
 
     // Sends the mail described by the fields. Blocks until the server has answered.
     void SendEmail();
@@ -70,6 +75,8 @@ namespace smtp {
 QString direccion(const QString& texto);
 // The addresses of a list separated by "," or ";", blanks trimmed, empty pieces dropped.
 QStringList lista(const QString& texto);
+// The server is this machine by name or loopback address ("localhost", "127.0.0.1", "::1").
+bool esLocal(const QString& servidor);
 // A header value as RFC 2047 encoded words (UTF-8, Base64) when it is not plain ASCII.
 QByteArray encabezado(const QString& valor);
 } // namespace smtp
