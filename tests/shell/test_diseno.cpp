@@ -1,0 +1,222 @@
+// Every window at the smallest supported screen, as a typist sees it: each caption shows its
+// whole text inside the window, and Tab walks the controls in reading order.
+#include "common/ventanaprueba.h"
+#include "platform/ui/formulario.h"
+#include "shell/mdiMenu.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
+
+using namespace prueba;
+
+namespace {
+
+class Diseno : public VentanaPrueba {
+protected:
+    // Opens each registered window in the program's own main window at 1366x768 and hands it
+    // to the check; the login opens before the main window, on its own.
+    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar)
+    {
+        IdUsuario = 1;
+        mdiMenu* m = mdiMenu::Abrir();
+        ASSERT_TRUE(m);
+        ui::DescargarTodas();
+        m->showNormal();
+        m->resize(1366, 768);
+        QCoreApplication::processEvents();
+        for (const QString& nombre : ui::ventanasRegistradas()) {
+            if (nombre == "frmLogin") continue;
+            dialogos.limpiar();
+            ui::fijarGuionModal([](ui::Formulario*) {});
+            QPointer<ui::Formulario> f = ui::Mostrar(nombre);
+            ui::fijarGuionModal(nullptr);
+            if (!f) continue;
+            QCoreApplication::processEvents();
+            ++abiertas;
+            if (f && f->isVisible()) revisar(nombre, f);
+            if (f) ui::DescargarTodas();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    int abiertas = 0;
+};
+
+QString nombreDe(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+// A control seen by the user: visible, and not inside content that scrolls (a list's rows, a
+// calendar in a scroll area), which is reached by scrolling rather than cut.
+bool aLaVista(const QWidget* w, const QWidget* ventana)
+{
+    if (!w->isVisibleTo(ventana)) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return false;
+    return true;
+}
+
+// Where the control is cut: by the window or by a frame it sits in.
+QString recortado(const QWidget* w, const QWidget* ventana)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, QPoint(0, 0)), w->size());
+        if (!p->rect().contains(r)) return nombreDe(p);
+        if (p == ventana) break;
+    }
+    return {};
+}
+
+QString sinAtajo(QString t)
+{
+    t.replace("&&", "\x01");
+    t.remove('&');
+    t.replace("\x01", "&");
+    return t;
+}
+
+TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
+{
+    QStringList cortes;
+    int textos = 0;
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        QStringList aqui;
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            if (!aLaVista(w, f)) continue;
+            QString texto;
+            int necesita = 0;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                texto = l->text();
+                if (texto.trimmed().isEmpty() || l->wordWrap()) continue;
+                necesita = l->sizeHint().width();
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                texto = sinAtajo(b->text());
+                if (texto.trimmed().isEmpty()) continue;
+                // the style's preferred width adds a wide minimum: the text with the button's margins is enough
+                const int icono = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+                necesita = std::min(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(texto) + icono + 8);
+            } else if (auto* c = qobject_cast<QAbstractButton*>(w); c && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+                texto = sinAtajo(c->text());
+                if (texto.trimmed().isEmpty()) continue;
+                necesita = c->sizeHint().width();
+            } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+                if (!h->isVisibleTo(f)) continue;
+                for (int i = 0; i < h->count(); ++i) {
+                    if (h->isSectionHidden(i) || h->sectionSize(i) == 0) continue;
+                    const QString t = h->model()->headerData(i, Qt::Horizontal).toString();
+                    if (t.trimmed().isEmpty()) continue;
+                    ++textos;
+                    if (h->sectionSize(i) < h->fontMetrics().horizontalAdvance(t) + 4)
+                        aqui << QString("columna \"%1\" de %2 (%3 < %4)")
+                                    .arg(t, nombreDe(h->parentWidget()))
+                                    .arg(h->sectionSize(i))
+                                    .arg(h->fontMetrics().horizontalAdvance(t) + 4);
+                }
+                continue;
+            } else {
+                continue;
+            }
+            ++textos;
+            if (w->width() < necesita)
+                aqui << QString("%1 \"%2\" (%3 < %4)").arg(nombreDe(w), texto).arg(w->width()).arg(necesita);
+            else if (const QString p = recortado(w, f); !p.isEmpty())
+                aqui << QString("%1 \"%2\" fuera de %3").arg(nombreDe(w), texto, p);
+        }
+        if (!aqui.isEmpty()) cortes << nombre + ": " + aqui.join("; ");
+    });
+    EXPECT_GT(abiertas, 80);
+    EXPECT_GT(textos, 1000);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.size() << " ventanas:\n" << qPrintable(cortes.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
+// What a control is read as: the outermost group box it sits in (the box's controls go together),
+// else the control itself, placed in the window.
+QRect comoSeLee(QWidget* w, QWidget* otro, const QWidget* ventana)
+{
+    QWidget* unidad = w;
+    for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) unidad = p;
+    return QRect(unidad->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), unidad->size());
+}
+
+// b may follow a: on a lower row, or on the same row further right. Controls whose tops lie
+// within half the shorter one's height of each other share a row. A panel standing beside a
+// (a frame or a grid that reaches down to a's row) may follow too: a column of controls beside
+// a panel is read down, then the panel.
+bool siguePorLectura(const QRect& a, const QRect& b)
+{
+    const int tolerancia = std::max(8, std::min(a.height(), b.height()) / 2);
+    if (std::abs(a.top() - b.top()) <= tolerancia) return b.left() >= a.left() - 4;
+    if (b.top() > a.top()) return true;
+    return b.left() >= a.right() - 4 && b.bottom() >= a.top() - tolerancia;
+}
+
+// Windows whose own design gives a Tab order other than reading order.
+const QMap<QString, QString>& excepciones()
+{
+    static const QMap<QString, QString> e = {};
+    return e;
+}
+
+TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
+{
+    QStringList desordenadas;
+    int cadenas = 0;
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        if (excepciones().contains(nombre)) return;
+        QList<QWidget*> cadena;
+        for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain()) {
+            if (cadena.contains(w)) break;
+            if (!f->isAncestorOf(w) || !aLaVista(w, f) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+            // the pieces of a compound control (a combo's editor, a spin box's line) are the control
+            if (w->focusProxy() || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            cadena << w;
+        }
+        if (cadena.size() > 1) ++cadenas;
+        // Tab goes round: the walk starts at the first control a reader meets
+        auto primero = std::min_element(cadena.begin(), cadena.end(), [&](QWidget* a, QWidget* b) {
+            const QRect ra(a->mapTo(f, QPoint(0, 0)), a->size()), rb(b->mapTo(f, QPoint(0, 0)), b->size());
+            if (std::abs(ra.top() - rb.top()) > std::max(8, std::min(ra.height(), rb.height()) / 2)) return ra.top() < rb.top();
+            return ra.left() < rb.left();
+        });
+        if (primero != cadena.end()) std::rotate(cadena.begin(), primero, cadena.end());
+        for (int i = 1; i < cadena.size(); ++i) {
+            QWidget* a = cadena[i - 1];
+            QWidget* b = cadena[i];
+            if (!siguePorLectura(comoSeLee(a, b, f), comoSeLee(b, a, f))) {
+                {
+                    const QRect ra = comoSeLee(a, b, f), rb = comoSeLee(b, a, f);
+                    desordenadas << QString("%1: %2 -> %3 (%4,%5 %6x%7 -> %8,%9 %10x%11)")
+                                        .arg(nombre, nombreDe(a), nombreDe(b))
+                                        .arg(ra.x()).arg(ra.y()).arg(ra.width()).arg(ra.height())
+                                        .arg(rb.x()).arg(rb.y()).arg(rb.width()).arg(rb.height());
+                }
+                break;
+            }
+        }
+    });
+    EXPECT_GT(cadenas, 80);
+    EXPECT_TRUE(desordenadas.isEmpty()) << desordenadas.size() << " ventanas:\n" << qPrintable(desordenadas.join("\n"));
+}
+
+} // namespace
