@@ -35,6 +35,7 @@ using namespace frmdescuento_;
 
 frmDescuento::frmDescuento()
 {
+    setTabulacionVisible(true);
     setObjectName("frmDescuento");
     setCaption(QString::fromUtf8("Análisis de Descuentos"));
 

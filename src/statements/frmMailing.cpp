@@ -156,6 +156,7 @@ const QString kSinCaptionLista = QStringLiteral("Envio de mails");
 
 frmMailing::frmMailing()
 {
+    setTabulacionVisible(true);
     setObjectName("frmMailing");
     setCaption("Mailing de Qel ");
     setSinMaximizar(true);

@@ -22,6 +22,7 @@ QEL_VENTANA(frmCasos);
 
 frmCasos::frmCasos()
 {
+    setTabulacionVisible(true);
     setCaption("Casos");
     construir();
 }

@@ -42,6 +42,7 @@ QString area(int a)
 
 frmLlamadoConsulta::frmLlamadoConsulta()
 {
+    setTabulacionVisible(true);
     setCaption("Consulta de Llamados Pendientes");
     setSinMaximizar(true);
     construir();

@@ -39,6 +39,7 @@ using namespace frmllamadoingreso_;
 
 frmLlamadoIngreso::frmLlamadoIngreso()
 {
+    setTabulacionVisible(true);
     setCaption("Ingreso de Llamados");
     setSinMaximizar(true);
     construir();

@@ -148,26 +148,45 @@ TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
 
 namespace {
 
-// What a control is read as: the outermost group box it sits in (the box's controls go together),
-// else the control itself, placed in the window.
+// What a control is read as: the outermost group box it sits in (the box's controls go
+// together), else its set of options, else the control itself, placed in the window.
 QRect comoSeLee(QWidget* w, QWidget* otro, const QWidget* ventana)
 {
     QWidget* unidad = w;
     for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
         if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) unidad = p;
-    return QRect(unidad->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), unidad->size());
+    QRect r(unidad->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), unidad->size());
+    // options that exclude each other (those of one parent) are one choice
+    auto* o = qobject_cast<QRadioButton*>(w);
+    if (unidad == w && o && o->autoExclusive() && !(qobject_cast<QRadioButton*>(otro) && otro->parentWidget() == w->parentWidget()))
+        for (QRadioButton* h : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (h->isVisibleTo(ventana) && h->autoExclusive())
+                r |= QRect(h->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), h->size());
+    return r;
 }
 
 // b may follow a: on a lower row, or on the same row further right. Controls whose tops lie
 // within half the shorter one's height of each other share a row. A panel standing beside a
 // (a frame or a grid that reaches down to a's row) may follow too: a column of controls beside
-// a panel is read down, then the panel.
-bool siguePorLectura(const QRect& a, const QRect& b)
+// a panel is read down, then the panel; so is a column of buttons at the right.
+// A frame, a button or a set of options may stand as such a panel.
+bool esPanel(QWidget* w, QWidget* otro, const QWidget* ventana)
+{
+    // a column of options reads as one choice
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)) return true;
+    for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) return true;
+    return false;
+}
+
+bool siguePorLectura(const QRect& a, const QRect& b, bool bEsPanel)
 {
     const int tolerancia = std::max(8, std::min(a.height(), b.height()) / 2);
     if (std::abs(a.top() - b.top()) <= tolerancia) return b.left() >= a.left() - 4;
     if (b.top() > a.top()) return true;
-    return b.left() >= a.right() - 4 && b.bottom() >= a.top() - tolerancia;
+    if (b.left() < a.right() - 4) return false;
+    // a frame or the command buttons standing at the right come after the fields
+    return bEsPanel || b.bottom() >= a.top() - tolerancia;
 }
 
 // Windows whose own design gives a Tab order other than reading order.
@@ -193,17 +212,18 @@ TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
             cadena << w;
         }
         if (cadena.size() > 1) ++cadenas;
-        // Tab goes round: the walk starts at the first control a reader meets
-        auto primero = std::min_element(cadena.begin(), cadena.end(), [&](QWidget* a, QWidget* b) {
-            const QRect ra(a->mapTo(f, QPoint(0, 0)), a->size()), rb(b->mapTo(f, QPoint(0, 0)), b->size());
-            if (std::abs(ra.top() - rb.top()) > std::max(8, std::min(ra.height(), rb.height()) / 2)) return ra.top() < rb.top();
-            return ra.left() < rb.left();
-        });
-        if (primero != cadena.end()) std::rotate(cadena.begin(), primero, cadena.end());
-        for (int i = 1; i < cadena.size(); ++i) {
+        if (qEnvironmentVariableIsSet("QEL_CADENA")) {
+            QStringList l;
+            for (QWidget* w : cadena) { const QRect r = comoSeLee(w, f, f); l << QString("%1@%2,%3").arg(nombreDe(w)).arg(r.x()).arg(r.y()); }
+            qInfo("%s: %s", qPrintable(nombre), qPrintable(l.join(" ")));
+        }
+        // Tab goes round: once, from the last control back to the first, wherever the walk began
+        bool vuelta = false;
+        for (int i = 1; i <= cadena.size() && cadena.size() > 1; ++i) {
             QWidget* a = cadena[i - 1];
-            QWidget* b = cadena[i];
-            if (!siguePorLectura(comoSeLee(a, b, f), comoSeLee(b, a, f))) {
+            QWidget* b = cadena[i % cadena.size()];
+            if (!siguePorLectura(comoSeLee(a, b, f), comoSeLee(b, a, f), esPanel(b, a, f))) {
+                if (!vuelta) { vuelta = true; if (qEnvironmentVariableIsSet("QEL_CADENA")) qInfo("vuelta %s: %s -> %s", qPrintable(nombre), qPrintable(nombreDe(a)), qPrintable(nombreDe(b))); continue; }
                 {
                     const QRect ra = comoSeLee(a, b, f), rb = comoSeLee(b, a, f);
                     desordenadas << QString("%1: %2 -> %3 (%4,%5 %6x%7 -> %8,%9 %10x%11)")

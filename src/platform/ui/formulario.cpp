@@ -417,7 +417,10 @@ void controlesEnOrden(QLayout* l, QList<QWidget*>& orden)
         for (int i = 0; i < g->count(); ++i) {
             int fila = 0, col = 0, rs = 0, cs = 0;
             g->getItemPosition(i, &fila, &col, &rs, &cs);
-            celdas.append({fila, col, i});
+            // a column at the right edge beside several rows (the window's buttons) is read
+            // once those rows are
+            const bool alBorde = col > 0 && rs > 1 && col + cs == g->columnCount();
+            celdas.append({alBorde ? fila + rs - 1 : fila, col, i});
         }
         std::stable_sort(celdas.begin(), celdas.end());
         for (const auto& [fila, col, i] : celdas) itemEnOrden(g->itemAt(i), orden);
