@@ -98,7 +98,8 @@ void frmTareas::armar()
 
 void frmTareas::Form_Load()
 {
-    marco()->resize(ui::Pixeles(9765, logicalDpiX()), ui::Pixeles(4005, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(9765, logicalDpiX()), ui::Pixeles(4005, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     CentrarForm(this);
     optVer[2]->setChecked(true);
     optProp[0]->setChecked(true);

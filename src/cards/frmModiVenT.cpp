@@ -179,7 +179,8 @@ clsVenTarjetas& frmModiVenT::ventarjetas()
 
 void frmModiVenT::Form_Load()
 {
-    marco()->resize(ui::Pixeles(12360, logicalDpiX()), ui::Pixeles(8130, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(12360, logicalDpiX()), ui::Pixeles(8130, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     chkTarje->setChecked(true);
     chkEmpre->setChecked(true);
     cboTarjeta->setEnabled(false);

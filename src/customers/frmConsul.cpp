@@ -281,7 +281,8 @@ void frmConsul::armar()
 void frmConsul::Form_Load()
 {
     const int dpi = logicalDpiX();
-    marco()->resize(ui::Pixeles(14445, dpi), ui::Pixeles(8625, dpi));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(14445, dpi), ui::Pixeles(8625, dpi)).expandedTo(marco()->minimumSizeHint()));
     LlenarListas();
     optOrden[0]->setChecked(true);
     optAbo[0]->setChecked(true);

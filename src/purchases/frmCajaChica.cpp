@@ -229,7 +229,8 @@ clsCajaChica& frmCajaChica::movimiento()
 
 void frmCajaChica::Form_Load()
 {
-    marco()->resize(ui::Pixeles(11820, logicalDpiX()), ui::Pixeles(7590, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(11820, logicalDpiX()), ui::Pixeles(7590, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     CentrarForm(this);
     equipo_ = red::NombreEquipo();
     for (ui::ComboLista* c : {cboFTipo, cboTipo}) {

@@ -131,7 +131,8 @@ frmCajaChicaAnalisis::frmCajaChicaAnalisis()
 
 void frmCajaChicaAnalisis::Form_Load()
 {
-    marco()->resize(ui::Pixeles(13050, logicalDpiX()), ui::Pixeles(6840, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(13050, logicalDpiX()), ui::Pixeles(6840, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     grd1->RemoveAll();
     grd2->RemoveAll();
     grd2->hide();

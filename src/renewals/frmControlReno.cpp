@@ -86,7 +86,8 @@ void frmControlReno::armar()
 
 void frmControlReno::Form_Load()
 {
-    marco()->resize(ui::Pixeles(7395, logicalDpiX()), ui::Pixeles(5565, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(7395, logicalDpiX()), ui::Pixeles(5565, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     CentrarForm(this);
     acciones(false);
     cboMes->RemoveAll();

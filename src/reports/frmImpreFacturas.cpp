@@ -186,7 +186,8 @@ void frmImpreFacturas::armar()
 
 void frmImpreFacturas::Form_Load()
 {
-    marco()->resize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(4920, logicalDpiY()));
+    // never narrower than its captions need
+    marco()->resize(QSize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(4920, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
     CentrarForm(this);
     ventas_ = std::make_unique<clsVentas>();
     clase_ = 0;

@@ -137,6 +137,9 @@ TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
             else if (const QString p = recortado(w, f); !p.isEmpty())
                 aqui << QString("%1 \"%2\" fuera de %3").arg(nombreDe(w), texto, p);
         }
+        if (!aqui.isEmpty() && qEnvironmentVariableIsSet("QEL_CADENA"))
+            qInfo("%s: %dx%d min %dx%d marco %dx%d", qPrintable(nombre), f->width(), f->height(), f->minimumSizeHint().width(),
+                  f->minimumSizeHint().height(), f->marco()->width(), f->marco()->height());
         if (!aqui.isEmpty()) cortes << nombre + ": " + aqui.join("; ");
     });
     EXPECT_GT(abiertas, 80);
