@@ -97,7 +97,9 @@ TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
     cadaVentana([&](const QString& nombre, ui::Formulario* f) {
         QStringList aqui;
         for (QWidget* w : f->findChildren<QWidget*>()) {
-            if (!aLaVista(w, f)) continue;
+            // a grid's header stands in its view
+            auto* cabecera = qobject_cast<QHeaderView*>(w);
+            if (!aLaVista(cabecera ? w->parentWidget() : w, f) || !w->isVisibleTo(f)) continue;
             QString texto;
             int necesita = 0;
             if (auto* l = qobject_cast<QLabel*>(w)) {

@@ -35,6 +35,8 @@ public:
     bool esCheck(int col) const { return col >= 0 && col < Cols() && modelo_->columnas()[col].check; }
     // Pixels of a twip width on this screen.
     int pixeles(int twips) const;
+    // The width a column gets: at least its caption's, unless it is kept out of sight.
+    int anchoConTitulo(int col, int ancho) const;
 
     // Cells are read-only unless the grid is made editable (locked columns stay read-only).
     void setEditable(bool e);
