@@ -99,6 +99,13 @@ void frmAgenda::armar()
     DatePicker->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
     filaCal->addWidget(DatePicker, 0, Qt::AlignTop);
     izq->addLayout(filaCal, 1);
+    // a window of its own, that no window manager may frame: it closes from here, also while
+    // the editor (and its Cancel) is locked
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
+    pie->addWidget(cmdVolver);
+    izq->addLayout(pie);
     raiz->addLayout(izq, 1);
 
     fraNuevo = new QGroupBox("Nuevo Evento", this);
@@ -198,6 +205,7 @@ void frmAgenda::armar()
     });
     QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     QObject::connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
 void frmAgenda::Form_Load()
