@@ -32,6 +32,13 @@ protected:
     // to the check; the login opens before the main window, on its own.
     void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar)
     {
+        // the catalogs an office fills first, so that the windows needing them open too
+        for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
+                                 "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
+                                 "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
+                                 "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')",
+                                 "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)"})
+            sql(fila);
         IdUsuario = 1;
         mdiMenu* m = mdiMenu::Abrir();
         ASSERT_TRUE(m);
@@ -43,7 +50,8 @@ protected:
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
             ui::fijarGuionModal([](ui::Formulario*) {});
-            QPointer<ui::Formulario> f = ui::Mostrar(nombre);
+            // the customer record opens empty to add one
+            QPointer<ui::Formulario> f = nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
             ui::fijarGuionModal(nullptr);
             if (!f) continue;
             QCoreApplication::processEvents();
@@ -139,9 +147,6 @@ TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
             else if (const QString p = recortado(w, f); !p.isEmpty())
                 aqui << QString("%1 \"%2\" fuera de %3").arg(nombreDe(w), texto, p);
         }
-        if (!aqui.isEmpty() && qEnvironmentVariableIsSet("QEL_CADENA"))
-            qInfo("%s: %dx%d min %dx%d marco %dx%d", qPrintable(nombre), f->width(), f->height(), f->minimumSizeHint().width(),
-                  f->minimumSizeHint().height(), f->marco()->width(), f->marco()->height());
         if (!aqui.isEmpty()) cortes << nombre + ": " + aqui.join("; ");
     });
     EXPECT_GT(abiertas, 80);
@@ -170,35 +175,26 @@ QRect comoSeLee(QWidget* w, QWidget* otro, const QWidget* ventana)
     return r;
 }
 
-// b may follow a: on a lower row, or on the same row further right. Controls whose tops lie
-// within half the shorter one's height of each other share a row. A panel standing beside a
-// (a frame or a grid that reaches down to a's row) may follow too: a column of controls beside
-// a panel is read down, then the panel; so is a column of buttons at the right.
-// A frame, a button or a set of options may stand as such a panel.
+// A frame, a command button or a set of options may stand beside a column of fields.
 bool esPanel(QWidget* w, QWidget* otro, const QWidget* ventana)
 {
-    // a column of options reads as one choice
     if (qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)) return true;
     for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
         if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) return true;
     return false;
 }
 
+// b may follow a: on a lower row, or on the same row further right. Controls whose tops lie
+// within half the shorter one's height of each other share a row. What stands at the right
+// beside a column of fields (a panel, or a grid reaching down to a's row) may follow too: the
+// column is read down, then what stands beside it.
 bool siguePorLectura(const QRect& a, const QRect& b, bool bEsPanel)
 {
     const int tolerancia = std::max(8, std::min(a.height(), b.height()) / 2);
     if (std::abs(a.top() - b.top()) <= tolerancia) return b.left() >= a.left() - 4;
     if (b.top() > a.top()) return true;
     if (b.left() < a.right() - 4) return false;
-    // a frame or the command buttons standing at the right come after the fields
     return bEsPanel || b.bottom() >= a.top() - tolerancia;
-}
-
-// Windows whose own design gives a Tab order other than reading order.
-const QMap<QString, QString>& excepciones()
-{
-    static const QMap<QString, QString> e = {};
-    return e;
 }
 
 TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
@@ -206,7 +202,6 @@ TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
     QStringList desordenadas;
     int cadenas = 0;
     cadaVentana([&](const QString& nombre, ui::Formulario* f) {
-        if (excepciones().contains(nombre)) return;
         QList<QWidget*> cadena;
         for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain()) {
             if (cadena.contains(w)) break;
@@ -217,25 +212,18 @@ TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
             cadena << w;
         }
         if (cadena.size() > 1) ++cadenas;
-        if (qEnvironmentVariableIsSet("QEL_CADENA")) {
-            QStringList l;
-            for (QWidget* w : cadena) { const QRect r = comoSeLee(w, f, f); l << QString("%1@%2,%3").arg(nombreDe(w)).arg(r.x()).arg(r.y()); }
-            qInfo("%s: %s", qPrintable(nombre), qPrintable(l.join(" ")));
-        }
         // Tab goes round: once, from the last control back to the first, wherever the walk began
         bool vuelta = false;
         for (int i = 1; i <= cadena.size() && cadena.size() > 1; ++i) {
             QWidget* a = cadena[i - 1];
             QWidget* b = cadena[i % cadena.size()];
             if (!siguePorLectura(comoSeLee(a, b, f), comoSeLee(b, a, f), esPanel(b, a, f))) {
-                if (!vuelta) { vuelta = true; if (qEnvironmentVariableIsSet("QEL_CADENA")) qInfo("vuelta %s: %s -> %s", qPrintable(nombre), qPrintable(nombreDe(a)), qPrintable(nombreDe(b))); continue; }
-                {
-                    const QRect ra = comoSeLee(a, b, f), rb = comoSeLee(b, a, f);
-                    desordenadas << QString("%1: %2 -> %3 (%4,%5 %6x%7 -> %8,%9 %10x%11)")
-                                        .arg(nombre, nombreDe(a), nombreDe(b))
-                                        .arg(ra.x()).arg(ra.y()).arg(ra.width()).arg(ra.height())
-                                        .arg(rb.x()).arg(rb.y()).arg(rb.width()).arg(rb.height());
-                }
+                if (!vuelta) { vuelta = true; continue; }
+                const QRect ra = comoSeLee(a, b, f), rb = comoSeLee(b, a, f);
+                desordenadas << QString("%1: %2 -> %3 (%4,%5 %6x%7 -> %8,%9 %10x%11)")
+                                    .arg(nombre, nombreDe(a), nombreDe(b))
+                                    .arg(ra.x()).arg(ra.y()).arg(ra.width()).arg(ra.height())
+                                    .arg(rb.x()).arg(rb.y()).arg(rb.width()).arg(rb.height());
                 break;
             }
         }
