@@ -98,8 +98,7 @@ void frmTareas::armar()
 
 void frmTareas::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(9765, logicalDpiX()), ui::Pixeles(4005, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(9765, logicalDpiX()), ui::Pixeles(4005, logicalDpiY()));
     CentrarForm(this);
     optVer[2]->setChecked(true);
     optProp[0]->setChecked(true);

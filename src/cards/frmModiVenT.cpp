@@ -179,8 +179,7 @@ clsVenTarjetas& frmModiVenT::ventarjetas()
 
 void frmModiVenT::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(12360, logicalDpiX()), ui::Pixeles(8130, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(12360, logicalDpiX()), ui::Pixeles(8130, logicalDpiY()));
     chkTarje->setChecked(true);
     chkEmpre->setChecked(true);
     cboTarjeta->setEnabled(false);

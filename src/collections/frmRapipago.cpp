@@ -120,7 +120,7 @@ frmRapipago::frmRapipago()
     botones->addWidget(cmdVolver);
     g->addLayout(botones, 2, 0, 1, 2);
     g->setColumnStretch(1, 1);
-    resize(QSize(ui::Pixeles(16500, logicalDpiX()), ui::Pixeles(7000, logicalDpiY())).expandedTo(minimumSizeHint()));
+    resize(ui::Pixeles(16500, logicalDpiX()), ui::Pixeles(7000, logicalDpiY()));
 
     QObject::connect(cmdDescargaRapiPago, &QPushButton::clicked, this, [this] { cmdDescargaRapiPago_Click(); });
     QObject::connect(cmdProcesoGireZip, &QPushButton::clicked, this, [this] { cmdProcesoGireZip_Click(); });

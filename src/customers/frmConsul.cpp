@@ -281,8 +281,7 @@ void frmConsul::armar()
 void frmConsul::Form_Load()
 {
     const int dpi = logicalDpiX();
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(14445, dpi), ui::Pixeles(8625, dpi)).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(14445, dpi), ui::Pixeles(8625, dpi));
     LlenarListas();
     optOrden[0]->setChecked(true);
     optAbo[0]->setChecked(true);

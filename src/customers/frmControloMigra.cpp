@@ -69,8 +69,7 @@ frmControloMigra::frmControloMigra()
 
 void frmControloMigra::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(5595, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(5595, logicalDpiY()));
     CentrarForm(this);
     // a month back: the migrations that should have reached billing by now
     fecMigra->setDate(QDate::currentDate().addMonths(-1));

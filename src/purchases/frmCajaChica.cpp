@@ -56,6 +56,7 @@ QDateEdit* cajaFechaCajaChica(QWidget* padre, const char* nombre)
     auto* f = ui::CajaFecha(padre, nombre);
     f->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
     f->setDate(QDate::currentDate());
+    f->setMinimumWidth(f->sizeHint().width()); // the whole date, beside its calendar button
     return f;
 }
 
@@ -229,8 +230,7 @@ clsCajaChica& frmCajaChica::movimiento()
 
 void frmCajaChica::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(11820, logicalDpiX()), ui::Pixeles(7590, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(11820, logicalDpiX()), ui::Pixeles(7590, logicalDpiY()));
     CentrarForm(this);
     equipo_ = red::NombreEquipo();
     for (ui::ComboLista* c : {cboFTipo, cboTipo}) {

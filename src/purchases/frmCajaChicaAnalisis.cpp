@@ -131,8 +131,7 @@ frmCajaChicaAnalisis::frmCajaChicaAnalisis()
 
 void frmCajaChicaAnalisis::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(13050, logicalDpiX()), ui::Pixeles(6840, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(13050, logicalDpiX()), ui::Pixeles(6840, logicalDpiY()));
     grd1->RemoveAll();
     grd2->RemoveAll();
     grd2->hide();

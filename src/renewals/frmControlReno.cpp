@@ -86,8 +86,7 @@ void frmControlReno::armar()
 
 void frmControlReno::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(7395, logicalDpiX()), ui::Pixeles(5565, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(7395, logicalDpiX()), ui::Pixeles(5565, logicalDpiY()));
     CentrarForm(this);
     acciones(false);
     cboMes->RemoveAll();

@@ -186,8 +186,7 @@ void frmImpreFacturas::armar()
 
 void frmImpreFacturas::Form_Load()
 {
-    // never narrower than its captions need
-    marco()->resize(QSize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(4920, logicalDpiY())).expandedTo(marco()->minimumSizeHint()));
+    marco()->resize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(4920, logicalDpiY()));
     CentrarForm(this);
     ventas_ = std::make_unique<clsVentas>();
     clase_ = 0;

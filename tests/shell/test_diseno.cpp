@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTreeView>
 #include <algorithm>
@@ -98,6 +100,14 @@ QString sinAtajo(QString t)
     return t;
 }
 
+// Windows whose catalog lists keep a width of their own so that the record fits the smallest
+// screen; their open list shows the whole rows.
+const QStringList& anchoFijo()
+{
+    static const QStringList v = {"frmConsul", "frmDCliente", "frmMailing"};
+    return v;
+}
+
 TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
 {
     QStringList cortes;
@@ -124,6 +134,24 @@ TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
                 texto = sinAtajo(c->text());
                 if (texto.trimmed().isEmpty()) continue;
                 necesita = c->sizeHint().width();
+            } else if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)) {
+                // a date, number or list box shows its whole value in its text field
+                auto* c = qobject_cast<QComboBox*>(w);
+                if (c && anchoFijo().contains(nombre)) continue;
+                texto = c ? c->currentText() : w->findChild<QLineEdit*>()->text();
+                if (texto.trimmed().isEmpty()) continue;
+                int campo = 0;
+                if (c && !c->isEditable()) {
+                    QStyleOptionComboBox o;
+                    o.initFrom(c);
+                    campo = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width();
+                } else {
+                    campo = w->findChild<QLineEdit*>()->width();
+                }
+                ++textos;
+                const int necesita = w->fontMetrics().horizontalAdvance(texto) + 4;
+                if (campo < necesita) aqui << QString("%1 \"%2\" (%3 < %4)").arg(nombreDe(w), texto).arg(campo).arg(necesita);
+                continue;
             } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
                 if (!h->isVisibleTo(f)) continue;
                 for (int i = 0; i < h->count(); ++i) {

@@ -276,9 +276,13 @@ void DentroDelArea(QMdiSubWindow* sub)
     const QSize area = mdi->viewport()->size();
     if (area.isEmpty()) return;
     Formulario* f = FormularioDe(sub);
-    // as large as the window asks and the area allows
-    sub->resize(sub->size().boundedTo(area));
-    if (f && (sub->width() > area.width() || sub->height() > area.height()) && !qobject_cast<QScrollArea*>(sub->widget())) {
+    // as large as the window asks, never smaller than its controls need (lists filled on
+    // loading included), and the area allows
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize pide = sub->size().expandedTo(sub->minimumSizeHint());
+    sub->resize(pide.boundedTo(area));
+    const bool grande = pide.width() > area.width() || pide.height() > area.height();
+    if (f && (grande || sub->width() > area.width() || sub->height() > area.height()) && !qobject_cast<QScrollArea*>(sub->widget())) {
         // the window cannot be that small: it scrolls inside its frame
         auto* sa = new QScrollArea;
         sa->setFrameShape(QFrame::NoFrame);

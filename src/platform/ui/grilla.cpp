@@ -265,7 +265,8 @@ QString Grilla::filaTexto(int fila) const
     return l.join('\t');
 }
 
-ComboLista::ComboLista(QWidget* parent) : QComboBox(parent) {}
+// The rows arrive once the window is laid out: the box asks again for the room its widest row needs.
+ComboLista::ComboLista(QWidget* parent) : QComboBox(parent) { setSizeAdjustPolicy(QComboBox::AdjustToContents); }
 
 void ComboLista::definirColumnas(const QStringList& captions, int columnaVisible, int columnaValor)
 {

@@ -101,6 +101,8 @@ private:
 class ComboLista : public QComboBox {
 public:
     explicit ComboLista(QWidget* parent = nullptr);
+    // never squeezed below its widest row
+    QSize minimumSizeHint() const override { return sizeHint(); }
     void definirColumnas(const QStringList& captions, int columnaVisible = -1, int columnaValor = 0);
     void ocultarColumna(int col, bool oculta = true);
     void AddItem(const QString& fila);
