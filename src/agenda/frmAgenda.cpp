@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,6 +94,9 @@ void frmAgenda::armar()
     auto* desplazable = new QScrollArea(this);
     desplazable->setWidget(CalendarControl);
     desplazable->setWidgetResizable(true);
+    // the five working days side by side, each with its whole heading
+    desplazable->setMinimumWidth(fontMetrics().horizontalAdvance("00:00 ") + 5 * fontMetrics().horizontalAdvance(" mié 30/12 ")
+                                 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     filaCal->addWidget(desplazable, 1);
     DatePicker = new QCalendarWidget(this);
     DatePicker->setObjectName("DatePicker");
