@@ -6,7 +6,6 @@
 #include "shell/globales.h"
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,39 +36,35 @@ static frmMantenimiento::Textos textosEmpresa()
 
 frmEmpresa::frmEmpresa() : frmMantenimiento(textosEmpresa())
 {
-    setTabulacionVisible(true);
     // a window of its own beside the main window, not one of its children
     setVentanaPropia(true);
     // the details in two columns, so the grid keeps its room at the window's size: the
-    // address on the left, province, postal code and tax number on the right, read (and
-    // tabbed) row by row
+    // address on the left, province, postal code and tax number on the right
     delete Frame1->layout(); // the base's rows; their controls stay in the frame
-    detalle = nullptr;
-    auto* filas = new QGridLayout(Frame1);
-    filas->setColumnStretch(1, 3);
-    filas->setColumnStretch(3, 2);
-    filas->addWidget(lblCodigo, 0, 0);
-    filas->addWidget(txtCodigo, 0, 1);
-    filas->addWidget(lblNombre, 1, 0);
-    filas->addWidget(txtNombre, 1, 1);
-    auto caja = [this, filas](int fila, int col, const char* nombre, const char* etiqueta, int largo) {
+    auto* columnas = new QHBoxLayout(Frame1);
+    auto* izquierda = new QFormLayout;
+    auto* derecha = new QFormLayout;
+    columnas->addLayout(izquierda, 3);
+    columnas->addLayout(derecha, 2);
+    detalle = izquierda;
+    detalle->addRow(lblCodigo, txtCodigo);
+    detalle->addRow(lblNombre, txtNombre);
+    auto caja = [this](QFormLayout* f, const char* nombre, const char* etiqueta, int largo) {
         auto* e = new QLineEdit(Frame1);
         e->setObjectName(nombre);
         ui::LimitarCaracteres(e, largo);
         etiquetar(e, "TBOX");
-        filas->addWidget(new QLabel(QString::fromUtf8(etiqueta), Frame1), fila, col);
-        filas->addWidget(e, fila, col + 1);
+        f->addRow(new QLabel(QString::fromUtf8(etiqueta), Frame1), e);
         return e;
     };
-    txtDomicilio = caja(2, 0, "txtDomicilio", "Domicilio:", 50);
-    txtLocalidad = caja(3, 0, "txtLocalidad", "Localidad:", 50);
+    txtDomicilio = caja(izquierda, "txtDomicilio", "Domicilio:", 50);
+    txtLocalidad = caja(izquierda, "txtLocalidad", "Localidad:", 50);
     cboProv = new ui::ComboLista(Frame1);
     cboProv->setObjectName("cboProv");
     cboProv->definirColumnas({"Codigo", "Provincia"}, 1, 0);
-    filas->addWidget(new QLabel("Provincia:", Frame1), 0, 2);
-    filas->addWidget(cboProv, 0, 3);
-    txtCPA = caja(1, 2, "txtCPA", "C.P.A.:", 25);
-    txtCUIT = caja(2, 2, "txtCUIT", "CUIT:", 13);
+    derecha->addRow(new QLabel("Provincia:", Frame1), cboProv);
+    txtCPA = caja(derecha, "txtCPA", "C.P.A.:", 25);
+    txtCUIT = caja(derecha, "txtCUIT", "CUIT:", 13);
 
     // the frame as a whole locks the boxes while browsing
     txtNombre->setReadOnly(false);

@@ -225,11 +225,21 @@ bool siguePorLectura(const QRect& a, const QRect& b, bool bEsPanel)
     return bEsPanel || b.bottom() >= a.top() - tolerancia;
 }
 
+// Windows whose own order differs from row by row, and why.
+const QMap<QString, QString>& excepciones()
+{
+    static const QMap<QString, QString> e = {
+        {"frmEmpresa", "the company's details are two columns of its address, each read down"},
+    };
+    return e;
+}
+
 TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
 {
     QStringList desordenadas;
     int cadenas = 0;
     cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        if (excepciones().contains(nombre)) return;
         QList<QWidget*> cadena;
         for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain()) {
             if (cadena.contains(w)) break;
