@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,12 +95,22 @@ void frmAgenda::armar()
     auto* desplazable = new QScrollArea(this);
     desplazable->setWidget(CalendarControl);
     desplazable->setWidgetResizable(true);
+    // the five working days side by side, each with its whole heading
+    desplazable->setMinimumWidth(fontMetrics().horizontalAdvance("00:00 ") + 5 * fontMetrics().horizontalAdvance(" mié 30/12 ")
+                                 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     filaCal->addWidget(desplazable, 1);
     DatePicker = new QCalendarWidget(this);
     DatePicker->setObjectName("DatePicker");
     DatePicker->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
     filaCal->addWidget(DatePicker, 0, Qt::AlignTop);
     izq->addLayout(filaCal, 1);
+    // a window of its own, that no window manager may frame: it closes from here, also while
+    // the editor (and its Cancel) is locked
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
+    pie->addWidget(cmdVolver);
+    izq->addLayout(pie);
     raiz->addLayout(izq, 1);
 
     fraNuevo = new QGroupBox("Nuevo Evento", this);
@@ -199,6 +210,7 @@ void frmAgenda::armar()
     });
     QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     QObject::connect(cmdCancel, &QPushButton::clicked, this, [this] { Unload(); });
+    QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
 }
 
 void frmAgenda::Form_Load()

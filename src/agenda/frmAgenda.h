@@ -40,6 +40,7 @@ public:
     QPlainTextEdit* txtDetalle = nullptr;
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdVolver = nullptr;
 
     void Form_Load() override;
 

@@ -38,6 +38,7 @@ enum Col { cCod, cCliente, cTarjeta, cImporte, cCobrada, cId, cEmpresa, cLiqui, 
 
 frmModiVenT::frmModiVenT()
 {
+    setTabulacionVisible(true);
     setObjectName("frmModiVenT");
     setCaption("Modificar Presentación Tarjetas");
     armar();

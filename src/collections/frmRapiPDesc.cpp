@@ -76,6 +76,9 @@ void frmRapiPDesc::Form_Activate()
     cmdFTP_Click();
     ui::DoEvents();
     Command1->setVisible(true);
+    // the notice is wider than the window was opened for
+    layout()->activate();
+    marco()->resize(marco()->size().expandedTo(marco()->minimumSizeHint()));
 }
 
 void frmRapiPDesc::Form_Unload()

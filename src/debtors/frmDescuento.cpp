@@ -36,6 +36,7 @@ using namespace frmdescuento_;
 
 frmDescuento::frmDescuento()
 {
+    setTabulacionVisible(true);
     setObjectName("frmDescuento");
     setCaption(QString::fromUtf8("Análisis de Descuentos"));
 

@@ -93,6 +93,7 @@ using namespace frmdeudores_;
 
 frmDeudores::frmDeudores()
 {
+    setTabulacionVisible(true);
     setObjectName("frmDeudores");
     setCaption("Cuentas Deudoras");
     setSinMaximizar(true);
@@ -143,13 +144,12 @@ void frmDeudores::armar()
         la->addWidget(optAbono[i]);
     }
     gs->addWidget(abono, 0, 3, 3, 1);
-    auto* fechas = new QGridLayout;
-    fechas->addWidget(etiqueta(sel, nullptr, "Fecha Hasta:"), 0, 0);
-    fechas->addWidget(fecHasta, 0, 1);
-    fechas->addWidget(etiqueta(sel, nullptr, "Cant. Facturas:"), 1, 0);
-    fechas->addWidget(txtCanFac, 1, 1);
-    fechas->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"), 1, 2);
-    gs->addLayout(fechas, 0, 4, 3, 1);
+    // on the rows of the filters, so that Tab reads them row by row
+    gs->addWidget(etiqueta(sel, nullptr, "Fecha Hasta:"), 0, 4);
+    gs->addWidget(fecHasta, 0, 5);
+    gs->addWidget(etiqueta(sel, nullptr, "Cant. Facturas:"), 1, 4);
+    gs->addWidget(txtCanFac, 1, 5);
+    gs->addWidget(etiqueta(sel, nullptr, "(0 = Todas)"), 1, 6);
     cmdProcesar = ui::Boton(sel, "cmdProcesar", "Procesar");
     cmdBorrar = ui::Boton(sel, "cmdBorrar", "Blanquear Datos");
     cmdVolver = ui::Boton(sel, "cmdVolver", "&Volver");
@@ -157,7 +157,7 @@ void frmDeudores::armar()
     bs->addWidget(cmdProcesar);
     bs->addWidget(cmdBorrar);
     bs->addWidget(cmdVolver);
-    gs->addLayout(bs, 0, 5, 4, 1);
+    gs->addLayout(bs, 0, 7, 4, 1);
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");

@@ -57,6 +57,7 @@ QDateEdit* cajaFechaCajaChica(QWidget* padre, const char* nombre)
     auto* f = ui::CajaFecha(padre, nombre);
     f->setDateRange(QDate(1900, 1, 1), QDate(2050, 12, 31));
     f->setDate(reloj::hoy());
+    f->setMinimumWidth(f->sizeHint().width()); // the whole date, beside its calendar button
     return f;
 }
 

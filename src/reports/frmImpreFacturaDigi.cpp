@@ -45,6 +45,7 @@ bool EsNumero(const QString& t)
 
 frmImpreFacturaDigi::frmImpreFacturaDigi()
 {
+    setTabulacionVisible(true);
     setObjectName("frmImpreFacturaDigi");
     setCaption("Imprimir Facturas Digital");
     armar();

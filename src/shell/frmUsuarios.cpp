@@ -38,6 +38,7 @@ const char* const USU_COL_AREAS[6] = {"Seg", "Lumbra", "Equipos", "Cobranza", "C
 
 frmUsuarios::frmUsuarios()
 {
+    setTabulacionVisible(true);
     setCaption("Usuarios");
     setMinimumSize(usuPx(12180), usuPx(6825));
     auto* raiz = new QVBoxLayout(this);

@@ -157,6 +157,7 @@ const QString kSinCaptionLista = QStringLiteral("Envio de mails");
 
 frmMailing::frmMailing()
 {
+    setTabulacionVisible(true);
     setObjectName("frmMailing");
     setCaption("Mailing de Qel ");
     setSinMaximizar(true);

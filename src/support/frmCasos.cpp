@@ -24,6 +24,7 @@ QEL_VENTANA(frmCasos);
 
 frmCasos::frmCasos()
 {
+    setTabulacionVisible(true);
     setCaption("Casos");
     construir();
 }

@@ -24,6 +24,7 @@ QEL_VENTANA(frmLlamaAnalisis);
 
 frmLlamaAnalisis::frmLlamaAnalisis()
 {
+    setTabulacionVisible(true);
     setCaption("Consulta General de Llamados");
     construir();
 }

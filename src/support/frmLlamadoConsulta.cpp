@@ -43,6 +43,7 @@ QString area(int a)
 
 frmLlamadoConsulta::frmLlamadoConsulta()
 {
+    setTabulacionVisible(true);
     setCaption("Consulta de Llamados Pendientes");
     setSinMaximizar(true);
     construir();

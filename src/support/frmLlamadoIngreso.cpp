@@ -40,6 +40,7 @@ using namespace frmllamadoingreso_;
 
 frmLlamadoIngreso::frmLlamadoIngreso()
 {
+    setTabulacionVisible(true);
     setCaption("Ingreso de Llamados");
     setSinMaximizar(true);
     construir();

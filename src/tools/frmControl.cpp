@@ -29,6 +29,7 @@ ui::Grilla* grilla(QWidget* padre, const char* nombre, const char* titulo)
 
 frmControl::frmControl()
 {
+    setTabulacionVisible(true);
     setObjectName("frmControl");
     setCaption("Control ");
     setSinMaximizar(true);

@@ -79,6 +79,7 @@ using namespace frmcontroles_;
 
 frmControles::frmControles()
 {
+    setTabulacionVisible(true);
     setObjectName("frmControles");
     setCaption("Controles Varios");
     setSinMaximizar(true);

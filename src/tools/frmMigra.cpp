@@ -21,6 +21,7 @@ QPushButton* boton(QWidget* padre, const char* nombre, const char* texto)
 
 frmMigra::frmMigra()
 {
+    setTabulacionVisible(true);
     using frmmigra_::boton;
     setObjectName("frmMigra");
     setCaption("Migracion de Datos");

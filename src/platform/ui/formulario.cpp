@@ -276,9 +276,13 @@ void DentroDelArea(QMdiSubWindow* sub)
     const QSize area = mdi->viewport()->size();
     if (area.isEmpty()) return;
     Formulario* f = FormularioDe(sub);
-    // as large as the window asks and the area allows
-    sub->resize(sub->size().boundedTo(area));
-    if (f && (sub->width() > area.width() || sub->height() > area.height()) && !qobject_cast<QScrollArea*>(sub->widget())) {
+    // as large as the window asks, never smaller than its controls need (lists filled on
+    // loading included), and the area allows
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize pide = sub->size().expandedTo(sub->minimumSizeHint());
+    sub->resize(pide.boundedTo(area));
+    const bool grande = pide.width() > area.width() || pide.height() > area.height();
+    if (f && (grande || sub->width() > area.width() || sub->height() > area.height()) && !qobject_cast<QScrollArea*>(sub->widget())) {
         // the window cannot be that small: it scrolls inside its frame
         auto* sa = new QScrollArea;
         sa->setFrameShape(QFrame::NoFrame);
@@ -417,7 +421,10 @@ void controlesEnOrden(QLayout* l, QList<QWidget*>& orden)
         for (int i = 0; i < g->count(); ++i) {
             int fila = 0, col = 0, rs = 0, cs = 0;
             g->getItemPosition(i, &fila, &col, &rs, &cs);
-            celdas.append({fila, col, i});
+            // a column at the right edge beside several rows (the window's buttons) is read
+            // once those rows are
+            const bool alBorde = col > 0 && rs > 1 && col + cs == g->columnCount();
+            celdas.append({alBorde ? fila + rs - 1 : fila, col, i});
         }
         std::stable_sort(celdas.begin(), celdas.end());
         for (const auto& [fila, col, i] : celdas) itemEnOrden(g->itemAt(i), orden);

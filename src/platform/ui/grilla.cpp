@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -88,6 +89,15 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
 
 int Grilla::pixeles(int twips) const { return Pixeles(twips, tabla_->logicalDpiX()); }
 
+// A visible column shows its whole caption, whatever the font makes of the designed width.
+int Grilla::anchoConTitulo(int col, int ancho) const
+{
+    if (ancho <= 8) return ancho; // a column kept out of sight
+    const QString t = modelo_->headerData(col, Qt::Horizontal).toString();
+    const int texto = tabla_->horizontalHeader()->fontMetrics().horizontalAdvance(t) + 2 * tabla_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tabla_->horizontalHeader()) + 2;
+    return std::max(ancho, texto);
+}
+
 void Grilla::definirColumnas(const QList<ColumnaGrilla>& cols)
 {
     cargando_ = true;
@@ -95,7 +105,7 @@ void Grilla::definirColumnas(const QList<ColumnaGrilla>& cols)
     cargando_ = false;
     for (int i = 0; i < cols.size(); ++i) {
         tabla_->setColumnHidden(i, cols[i].oculta);
-        if (cols[i].ancho > 0) tabla_->setColumnWidth(i, pixeles(cols[i].ancho));
+        if (cols[i].ancho > 0) tabla_->setColumnWidth(i, anchoConTitulo(i, pixeles(cols[i].ancho)));
     }
     ajustarColumnas();
 }
@@ -277,7 +287,8 @@ QString Grilla::filaTexto(int fila) const
     return l.join('\t');
 }
 
-ComboLista::ComboLista(QWidget* parent) : QComboBox(parent) {}
+// The rows arrive once the window is laid out: the box asks again for the room its widest row needs.
+ComboLista::ComboLista(QWidget* parent) : QComboBox(parent) { setSizeAdjustPolicy(QComboBox::AdjustToContents); }
 
 void ComboLista::definirColumnas(const QStringList& captions, int columnaVisible, int columnaValor)
 {

@@ -41,6 +41,8 @@ public:
     bool esCheck(int col) const { return col >= 0 && col < Cols() && modelo_->columnas()[col].check; }
     // Pixels of a twip width on this screen.
     int pixeles(int twips) const;
+    // The width a column gets: at least its caption's, unless it is kept out of sight.
+    int anchoConTitulo(int col, int ancho) const;
 
     // Cells are read-only unless the grid is made editable (locked columns stay read-only).
     void setEditable(bool e);
@@ -107,6 +109,8 @@ private:
 class ComboLista : public QComboBox {
 public:
     explicit ComboLista(QWidget* parent = nullptr);
+    // never squeezed below its widest row
+    QSize minimumSizeHint() const override { return sizeHint(); }
     void definirColumnas(const QStringList& captions, int columnaVisible = -1, int columnaValor = 0);
     void ocultarColumna(int col, bool oculta = true);
     void AddItem(const QString& fila);

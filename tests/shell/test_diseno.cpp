@@ -1,0 +1,273 @@
+// Every window at the smallest supported screen, as a typist sees it: each caption shows its
+// whole text inside the window, and Tab walks the controls in reading order.
+#include "common/ventanaprueba.h"
+#include "platform/ui/formulario.h"
+#include "shell/mdiMenu.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
+
+using namespace prueba;
+
+namespace {
+
+class Diseno : public VentanaPrueba {
+protected:
+    // Opens each registered window in the program's own main window at 1366x768 and hands it
+    // to the check; the login opens before the main window, on its own.
+    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar)
+    {
+        // the catalogs an office fills first, so that the windows needing them open too
+        for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
+                                 "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
+                                 "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
+                                 "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')",
+                                 "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)"})
+            sql(fila);
+        IdUsuario = 1;
+        mdiMenu* m = mdiMenu::Abrir();
+        ASSERT_TRUE(m);
+        ui::DescargarTodas();
+        m->showNormal();
+        m->resize(1366, 768);
+        QCoreApplication::processEvents();
+        for (const QString& nombre : ui::ventanasRegistradas()) {
+            if (nombre == "frmLogin") continue;
+            dialogos.limpiar();
+            ui::fijarGuionModal([](ui::Formulario*) {});
+            // the customer record opens empty to add one
+            QPointer<ui::Formulario> f = nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
+            ui::fijarGuionModal(nullptr);
+            if (!f) continue;
+            QCoreApplication::processEvents();
+            ++abiertas;
+            if (f && f->isVisible()) revisar(nombre, f);
+            if (f) ui::DescargarTodas();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    int abiertas = 0;
+};
+
+QString nombreDe(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+// A control seen by the user: visible, and not inside content that scrolls (a list's rows, a
+// calendar in a scroll area), which is reached by scrolling rather than cut.
+bool aLaVista(const QWidget* w, const QWidget* ventana)
+{
+    if (!w->isVisibleTo(ventana)) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p)) return false;
+    return true;
+}
+
+// Where the control is cut: by the window or by a frame it sits in.
+QString recortado(const QWidget* w, const QWidget* ventana)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, QPoint(0, 0)), w->size());
+        if (!p->rect().contains(r)) return nombreDe(p);
+        if (p == ventana) break;
+    }
+    return {};
+}
+
+QString sinAtajo(QString t)
+{
+    t.replace("&&", "\x01");
+    t.remove('&');
+    t.replace("\x01", "&");
+    return t;
+}
+
+// Windows whose catalog lists keep a width of their own so that the record fits the smallest
+// screen; their open list shows the whole rows.
+const QStringList& anchoFijo()
+{
+    static const QStringList v = {"frmConsul", "frmDCliente", "frmMailing"};
+    return v;
+}
+
+TEST_F(Diseno, CadaTextoSeVeEnteroDentroDeSuVentana)
+{
+    QStringList cortes;
+    int textos = 0;
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        QStringList aqui;
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            // a grid's header stands in its view
+            auto* cabecera = qobject_cast<QHeaderView*>(w);
+            if (!aLaVista(cabecera ? w->parentWidget() : w, f) || !w->isVisibleTo(f)) continue;
+            QString texto;
+            int necesita = 0;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                texto = l->text();
+                if (texto.trimmed().isEmpty() || l->wordWrap()) continue;
+                necesita = l->sizeHint().width();
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                texto = sinAtajo(b->text());
+                if (texto.trimmed().isEmpty()) continue;
+                // the style's preferred width adds a wide minimum: the text with the button's margins is enough
+                const int icono = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+                necesita = std::min(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(texto) + icono + 8);
+            } else if (auto* c = qobject_cast<QAbstractButton*>(w); c && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+                texto = sinAtajo(c->text());
+                if (texto.trimmed().isEmpty()) continue;
+                necesita = c->sizeHint().width();
+            } else if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w)) {
+                // a date, number or list box shows its whole value in its text field
+                auto* c = qobject_cast<QComboBox*>(w);
+                if (c && anchoFijo().contains(nombre)) continue;
+                texto = c ? c->currentText() : w->findChild<QLineEdit*>()->text();
+                if (texto.trimmed().isEmpty()) continue;
+                int campo = 0;
+                if (c && !c->isEditable()) {
+                    QStyleOptionComboBox o;
+                    o.initFrom(c);
+                    campo = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c).width();
+                } else {
+                    campo = w->findChild<QLineEdit*>()->width();
+                }
+                ++textos;
+                const int necesita = w->fontMetrics().horizontalAdvance(texto) + 4;
+                if (campo < necesita) aqui << QString("%1 \"%2\" (%3 < %4)").arg(nombreDe(w), texto).arg(campo).arg(necesita);
+                continue;
+            } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+                if (!h->isVisibleTo(f)) continue;
+                for (int i = 0; i < h->count(); ++i) {
+                    if (h->isSectionHidden(i) || h->sectionSize(i) == 0) continue;
+                    const QString t = h->model()->headerData(i, Qt::Horizontal).toString();
+                    if (t.trimmed().isEmpty()) continue;
+                    ++textos;
+                    if (h->sectionSize(i) < h->fontMetrics().horizontalAdvance(t) + 4)
+                        aqui << QString("columna \"%1\" de %2 (%3 < %4)")
+                                    .arg(t, nombreDe(h->parentWidget()))
+                                    .arg(h->sectionSize(i))
+                                    .arg(h->fontMetrics().horizontalAdvance(t) + 4);
+                }
+                continue;
+            } else {
+                continue;
+            }
+            ++textos;
+            if (w->width() < necesita)
+                aqui << QString("%1 \"%2\" (%3 < %4)").arg(nombreDe(w), texto).arg(w->width()).arg(necesita);
+            else if (const QString p = recortado(w, f); !p.isEmpty())
+                aqui << QString("%1 \"%2\" fuera de %3").arg(nombreDe(w), texto, p);
+        }
+        if (!aqui.isEmpty()) cortes << nombre + ": " + aqui.join("; ");
+    });
+    EXPECT_GT(abiertas, 80);
+    EXPECT_GT(textos, 1000);
+    EXPECT_TRUE(cortes.isEmpty()) << cortes.size() << " ventanas:\n" << qPrintable(cortes.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
+// What a control is read as: the outermost group box it sits in (the box's controls go
+// together), else its set of options, else the control itself, placed in the window.
+QRect comoSeLee(QWidget* w, QWidget* otro, const QWidget* ventana)
+{
+    QWidget* unidad = w;
+    for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) unidad = p;
+    QRect r(unidad->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), unidad->size());
+    // options that exclude each other (those of one parent) are one choice
+    auto* o = qobject_cast<QRadioButton*>(w);
+    if (unidad == w && o && o->autoExclusive() && !(qobject_cast<QRadioButton*>(otro) && otro->parentWidget() == w->parentWidget()))
+        for (QRadioButton* h : w->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (h->isVisibleTo(ventana) && h->autoExclusive())
+                r |= QRect(h->mapTo(const_cast<QWidget*>(ventana), QPoint(0, 0)), h->size());
+    return r;
+}
+
+// A frame, a command button or a set of options may stand beside a column of fields.
+bool esPanel(QWidget* w, QWidget* otro, const QWidget* ventana)
+{
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w)) return true;
+    for (QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p) && !p->isAncestorOf(otro)) return true;
+    return false;
+}
+
+// b may follow a: on a lower row, or on the same row further right. Controls whose tops lie
+// within half the shorter one's height of each other share a row. What stands at the right
+// beside a column of fields (a panel, or a grid reaching down to a's row) may follow too: the
+// column is read down, then what stands beside it.
+bool siguePorLectura(const QRect& a, const QRect& b, bool bEsPanel)
+{
+    const int tolerancia = std::max(8, std::min(a.height(), b.height()) / 2);
+    if (std::abs(a.top() - b.top()) <= tolerancia) return b.left() >= a.left() - 4;
+    if (b.top() > a.top()) return true;
+    if (b.left() < a.right() - 4) return false;
+    return bEsPanel || b.bottom() >= a.top() - tolerancia;
+}
+
+// Windows whose own order differs from row by row, and why.
+const QMap<QString, QString>& excepciones()
+{
+    static const QMap<QString, QString> e = {
+        {"frmEmpresa", "the company's details are two columns of its address, each read down"},
+    };
+    return e;
+}
+
+TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
+{
+    QStringList desordenadas;
+    int cadenas = 0;
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        if (excepciones().contains(nombre)) return;
+        QList<QWidget*> cadena;
+        for (QWidget* w = f->nextInFocusChain(); w && w != f; w = w->nextInFocusChain()) {
+            if (cadena.contains(w)) break;
+            if (!f->isAncestorOf(w) || !aLaVista(w, f) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+            // the pieces of a compound control (a combo's editor, a spin box's line) are the control
+            if (w->focusProxy() || qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            cadena << w;
+        }
+        if (cadena.size() > 1) ++cadenas;
+        // Tab goes round: once, from the last control back to the first, wherever the walk began
+        bool vuelta = false;
+        for (int i = 1; i <= cadena.size() && cadena.size() > 1; ++i) {
+            QWidget* a = cadena[i - 1];
+            QWidget* b = cadena[i % cadena.size()];
+            if (!siguePorLectura(comoSeLee(a, b, f), comoSeLee(b, a, f), esPanel(b, a, f))) {
+                if (!vuelta) { vuelta = true; continue; }
+                const QRect ra = comoSeLee(a, b, f), rb = comoSeLee(b, a, f);
+                desordenadas << QString("%1: %2 -> %3 (%4,%5 %6x%7 -> %8,%9 %10x%11)")
+                                    .arg(nombre, nombreDe(a), nombreDe(b))
+                                    .arg(ra.x()).arg(ra.y()).arg(ra.width()).arg(ra.height())
+                                    .arg(rb.x()).arg(rb.y()).arg(rb.width()).arg(rb.height());
+                break;
+            }
+        }
+    });
+    EXPECT_GT(cadenas, 80);
+    EXPECT_TRUE(desordenadas.isEmpty()) << desordenadas.size() << " ventanas:\n" << qPrintable(desordenadas.join("\n"));
+}
+
+} // namespace
