@@ -246,8 +246,19 @@ bool Conexion::abrir()
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
         q.exec("PRAGMA synchronous=NORMAL");
+        // Reports read whole tables: SQLite's default 2 MB page cache makes them re-read the
+        // file and grow faster than the data. Up to 64 MB of cache per connection (taken only
+        // as pages are read), reads through a 256 MB memory map and sorts kept in memory fit
+        // an office workstation.
+        q.exec("PRAGMA cache_size=-65536");
+        q.exec("PRAGMA mmap_size=268435456");
+        q.exec("PRAGMA temp_store=MEMORY");
     } else {
         q.exec("SET client_min_messages TO warning");
+        // The server's default 4 MB per sort or hash makes the reports' groupings spill to disk
+        // or fall back to per-customer index reads; 32 MB per operation, only when a query
+        // needs it, keeps them in memory.
+        q.exec("SET work_mem TO '32MB'");
     }
     return true;
 }
