@@ -33,13 +33,13 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     const QString d = bd::Fecha(Fecha);
     const QString emp = n(Empresa);
     const bool conEmpresa = Empresa > 0;
-    // Every movement up to the date is read once, in one pass over each table, and summed per
-    // customer in a single grouping (a hash aggregate on the server; one sort on SQLite), which
-    // is then joined to the customers by key. Reading the movements through the customer
-    // indexes instead costs a random read per row and grows faster than the data. A customer
-    // with no movements owes nothing, so an inner join leaves out no debtor. The latest
-    // renewal and the billing-line count are grouped once as well.
-    const QString nulo = "CAST(NULL AS NUMERIC(19,4))";
+    // The three sums, the customers' latest renewal and their billing-line count are each
+    // grouped once over the whole table rather than correlated per customer. SQLite would walk
+    // a movement table through its customer index to group it, a random read per row that
+    // grows faster than the data; grouped on the customer as an expression (unary plus) it
+    // reads the table in order and sorts instead. The server hashes the plain column.
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    auto cli = [pg](const QString& columna) { return pg ? columna : "+" + columna; };
     QString s;
     s += "SELECT" + CRLF;
     s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
@@ -53,20 +53,24 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += "From (" + CRLF;
     s += "SELECT Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, "
          "Cli_CondiPago, Cli_Version," + CRLF;
-    s += "COALESCE(m.Ventas, 0) as Debe," + CRLF;
-    s += "COALESCE(m.Pagos, 0) + COALESCE(m.Pendientes, 0) as Haber," + CRLF;
-    s += "ROUND(COALESCE(m.Ventas, 0) - COALESCE(m.Pagos, 0) - COALESCE(m.Pendientes, 0), 4) as Saldo" + CRLF;
-    s += "From (SELECT Cli, Sum(Venta) as Ventas, Sum(Pago) as Pagos, Sum(Pendiente) as Pendientes From (" + CRLF;
-    s += " SELECT FVen_Cliente as Cli, FVen_Total as Venta, " + nulo + " as Pago, " + nulo + " as Pendiente" + CRLF;
-    s += " From Ventas WHERE FVen_Fecha <= " + d + (conEmpresa ? " And FVen_Empresa = " + emp : QString()) + CRLF;
-    s += " UNION ALL SELECT Pag_Cliente, " + nulo + ", Pag_Importe, " + nulo + CRLF;
-    s += " From Pagos WHERE Pag_Fecha <= " + d + (conEmpresa ? " And Pag_Empresa = " + emp : QString()) + CRLF;
-    s += " UNION ALL SELECT Pagp_Cli, " + nulo + ", " + nulo + ", Pagp_Importe" + CRLF;
-    s += " From PagosPendientes WHERE Pagp_FechaRec <= " + d + (conEmpresa ? " And Pagp_Empresa = " + emp : QString()) + CRLF;
-    s += " ) Mov GROUP BY Cli) m" + CRLF;
-    s += "INNER JOIN Clientes ON Cli_Cod = m.Cli" + CRLF;
+    s += "COALESCE(v.Suma, 0) as Debe," + CRLF;
+    s += "COALESCE(p.Suma, 0) + COALESCE(q.Suma, 0) as Haber," + CRLF;
+    s += "ROUND(COALESCE(v.Suma, 0) - COALESCE(p.Suma, 0) - COALESCE(q.Suma, 0), 4) as Saldo" + CRLF;
+    s += "From Clientes" + CRLF;
     s += "INNER JOIN Estado ON Est_Id = Cli_Estado" + CRLF;
     s += "INNER JOIN Version ON Ver_Id = Cli_Version" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli, Sum(FVen_Total) as Suma" + CRLF;
+    s += " From Ventas" + CRLF;
+    s += " WHERE FVen_Fecha <= " + d + (conEmpresa ? " And FVen_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli, Sum(Pag_Importe) as Suma" + CRLF;
+    s += " From Pagos" + CRLF;
+    s += " WHERE Pag_Fecha <= " + d + (conEmpresa ? " And Pag_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("Pagp_Cli") + " as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
+    s += " From PagosPendientes" + CRLF;
+    s += " WHERE Pagp_FechaRec <= " + d + (conEmpresa ? " And Pagp_Empresa = " + emp : QString()) + CRLF;
+    s += " GROUP BY " + cli("Pagp_Cli") + ") q ON q.Cli = Cli_Cod" + CRLF;
     if (!Condicion.trimmed().isEmpty()) s += "Where " + Condicion + " " + CRLF;
     s += ") Deudas" + CRLF;
     s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
