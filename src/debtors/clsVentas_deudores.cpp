@@ -125,18 +125,28 @@ bd::RS clsVentas::TraigoCli()
 bd::RS clsVentas::LDeudores(const QDate& Desde, const QDate& Hasta)
 {
     using namespace clsventas_deudores_;
-    auto deuda = [](const QString& opVentas, const QString& fechaVentas, const QString& fechaPagos) {
-        return "(SELECT COALESCE(Sum(FVen_Total),0) From Ventas WHERE FVen_Cliente = Cli_Cod And FVen_Fecha " + opVentas
-            + " " + fechaVentas + " And FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h')"
-            + " - (SELECT COALESCE(Sum(Pag_Importe),0) From Pagos WHERE Pag_Cliente = Cli_Cod And Pag_Fecha <= "
-            + fechaPagos + " And Pag_Tipo != 'f')";
-    };
+    // Each movement table is grouped once over the whole table, the debt at the start and at
+    // the end of the period summed side by side, rather than four sums per customer; on SQLite
+    // the customer is grouped as an expression so the table is read in order (see Deudores).
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    auto cli = [pg](const QString& columna) { return pg ? columna : "+" + columna; };
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
-    const QString fin = deuda("<=", hasta, hasta);
-    return consultaONada("SELECT Cli_Cod, Cli_Nombre," + CRLF
-                         + deuda("<", desde, desde) + " as DeudaIni," + CRLF
-                         + fin + " as DeudaFin" + CRLF
+    return consultaONada("SELECT Cli_Cod, Cli_Nombre, DeudaIni, DeudaFin FROM (" + CRLF
+                         + "SELECT Cli_Cod, Cli_Nombre," + CRLF
+                         + "COALESCE(v.Ini, 0) - COALESCE(p.Ini, 0) as DeudaIni," + CRLF
+                         + "COALESCE(v.Fin, 0) - COALESCE(p.Fin, 0) as DeudaFin" + CRLF
                          + "FROM Clientes" + CRLF
-                         + "WHERE " + fin + " != 0" + CRLF
+                         + "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli," + CRLF
+                         + " Sum(CASE WHEN FVen_Fecha < " + desde + " THEN FVen_Total END) as Ini," + CRLF
+                         + " Sum(CASE WHEN FVen_Fecha <= " + hasta + " THEN FVen_Total END) as Fin" + CRLF
+                         + " From Ventas WHERE FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h'" + CRLF
+                         + " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF
+                         + "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli," + CRLF
+                         + " Sum(CASE WHEN Pag_Fecha <= " + desde + " THEN Pag_Importe END) as Ini," + CRLF
+                         + " Sum(CASE WHEN Pag_Fecha <= " + hasta + " THEN Pag_Importe END) as Fin" + CRLF
+                         + " From Pagos WHERE Pag_Tipo != 'f'" + CRLF
+                         + " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF
+                         + ") Deudas" + CRLF
+                         + "WHERE DeudaFin != 0" + CRLF
                          + "ORDER BY Cli_Cod");
 }
