@@ -36,10 +36,11 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     // The three sums, the customers' latest renewal and their billing-line count are each
     // grouped once over the whole table rather than correlated per customer. SQLite would walk
     // a movement table through its customer index to group it, a random read per row that
-    // grows faster than the data; grouped on the customer as an expression (unary plus) it
-    // reads the table in order and sorts instead. The server hashes the plain column.
+    // grows faster than the data; grouped on the customer as an expression (a cast, which
+    // keeps the integer affinity its join needs) it reads the table in order and sorts
+    // instead. The server hashes the plain column, whose statistics it knows.
     const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
-    auto cli = [pg](const QString& columna) { return pg ? columna : "+" + columna; };
+    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
     QString s;
     s += "SELECT" + CRLF;
     s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
@@ -129,7 +130,7 @@ bd::RS clsVentas::LDeudores(const QDate& Desde, const QDate& Hasta)
     // the end of the period summed side by side, rather than four sums per customer; on SQLite
     // the customer is grouped as an expression so the table is read in order (see Deudores).
     const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
-    auto cli = [pg](const QString& columna) { return pg ? columna : "+" + columna; };
+    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
     return consultaONada("SELECT Cli_Cod, Cli_Nombre, DeudaIni, DeudaFin FROM (" + CRLF
                          + "SELECT Cli_Cod, Cli_Nombre," + CRLF
