@@ -15,6 +15,7 @@
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -148,9 +149,14 @@ int main(int argc, char** argv)
         bd::RS rs = v.Deudores("", HASTA, 0);
         QSqlQuery q(v.conexion().db());
         q.exec(crudo());
-        int n = 0;
-        while (q.next()) ++n;
-        fprintf(stderr, "debtors: %d (ours) %d (raw)\n", rs ? rs->RecordCount() : -1, n);
+        // and the same balance for each, to the cent
+        QMap<int, qint64> crudos;
+        while (q.next()) crudos[q.value(0).toInt()] = Moneda::desdeVariant(q.value(2)).centavos();
+        int distintos = 0;
+        if (rs)
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                if (crudos.value(rs->campo("Cli_Cod").entero(), -1) != rs->campo("Saldo").moneda().centavos()) ++distintos;
+        fprintf(stderr, "debtors: %d (ours) %lld (raw), %d differ\n", rs ? rs->RecordCount() : -1, crudos.size(), distintos);
         // QEL_BENCH_PLAN=1: how the database runs the list's statement, to see where it grows
         if (qEnvironmentVariableIntValue("QEL_BENCH_PLAN")) {
             QSqlQuery p(v.conexion().db());

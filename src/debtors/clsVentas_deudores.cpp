@@ -34,7 +34,13 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     const QString emp = n(Empresa);
     const bool conEmpresa = Empresa > 0;
     // The three sums, the customers' latest renewal and their billing-line count are each
-    // grouped once rather than correlated per customer.
+    // grouped once over the whole table rather than correlated per customer. SQLite would walk
+    // a movement table through its customer index to group it, a random read per row that
+    // grows faster than the data; grouped on the customer as an expression (a cast, which
+    // keeps the integer affinity its join needs) it reads the table in order and sorts
+    // instead. The server hashes the plain column, whose statistics it knows.
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
     QString s;
     s += "SELECT" + CRLF;
     s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
@@ -54,18 +60,18 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += "From Clientes" + CRLF;
     s += "INNER JOIN Estado ON Est_Id = Cli_Estado" + CRLF;
     s += "INNER JOIN Version ON Ver_Id = Cli_Version" + CRLF;
-    s += "LEFT JOIN (SELECT FVen_Cliente as Cli, Sum(FVen_Total) as Suma" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli, Sum(FVen_Total) as Suma" + CRLF;
     s += " From Ventas" + CRLF;
     s += " WHERE FVen_Fecha <= " + d + (conEmpresa ? " And FVen_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY FVen_Cliente) v ON v.Cli = Cli_Cod" + CRLF;
-    s += "LEFT JOIN (SELECT Pag_Cliente as Cli, Sum(Pag_Importe) as Suma" + CRLF;
+    s += " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli, Sum(Pag_Importe) as Suma" + CRLF;
     s += " From Pagos" + CRLF;
     s += " WHERE Pag_Fecha <= " + d + (conEmpresa ? " And Pag_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY Pag_Cliente) p ON p.Cli = Cli_Cod" + CRLF;
-    s += "LEFT JOIN (SELECT Pagp_Cli as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
+    s += " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT " + cli("Pagp_Cli") + " as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
     s += " From PagosPendientes" + CRLF;
     s += " WHERE Pagp_FechaRec <= " + d + (conEmpresa ? " And Pagp_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY Pagp_Cli) q ON q.Cli = Cli_Cod" + CRLF;
+    s += " GROUP BY " + cli("Pagp_Cli") + ") q ON q.Cli = Cli_Cod" + CRLF;
     if (!Condicion.trimmed().isEmpty()) s += "Where " + Condicion + " " + CRLF;
     s += ") Deudas" + CRLF;
     s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
@@ -120,18 +126,28 @@ bd::RS clsVentas::TraigoCli()
 bd::RS clsVentas::LDeudores(const QDate& Desde, const QDate& Hasta)
 {
     using namespace clsventas_deudores_;
-    auto deuda = [](const QString& opVentas, const QString& fechaVentas, const QString& fechaPagos) {
-        return "(SELECT COALESCE(Sum(FVen_Total),0) From Ventas WHERE FVen_Cliente = Cli_Cod And FVen_Fecha " + opVentas
-            + " " + fechaVentas + " And FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h')"
-            + " - (SELECT COALESCE(Sum(Pag_Importe),0) From Pagos WHERE Pag_Cliente = Cli_Cod And Pag_Fecha <= "
-            + fechaPagos + " And Pag_Tipo != 'f')";
-    };
+    // Each movement table is grouped once over the whole table, the debt at the start and at
+    // the end of the period summed side by side, rather than four sums per customer; on SQLite
+    // the customer is grouped as an expression so the table is read in order (see Deudores).
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
-    const QString fin = deuda("<=", hasta, hasta);
-    return consultaONada("SELECT Cli_Cod, Cli_Nombre," + CRLF
-                         + deuda("<", desde, desde) + " as DeudaIni," + CRLF
-                         + fin + " as DeudaFin" + CRLF
+    return consultaONada("SELECT Cli_Cod, Cli_Nombre, DeudaIni, DeudaFin FROM (" + CRLF
+                         + "SELECT Cli_Cod, Cli_Nombre," + CRLF
+                         + "COALESCE(v.Ini, 0) - COALESCE(p.Ini, 0) as DeudaIni," + CRLF
+                         + "COALESCE(v.Fin, 0) - COALESCE(p.Fin, 0) as DeudaFin" + CRLF
                          + "FROM Clientes" + CRLF
-                         + "WHERE " + fin + " != 0" + CRLF
+                         + "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli," + CRLF
+                         + " Sum(CASE WHEN FVen_Fecha < " + desde + " THEN FVen_Total END) as Ini," + CRLF
+                         + " Sum(CASE WHEN FVen_Fecha <= " + hasta + " THEN FVen_Total END) as Fin" + CRLF
+                         + " From Ventas WHERE FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h'" + CRLF
+                         + " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF
+                         + "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli," + CRLF
+                         + " Sum(CASE WHEN Pag_Fecha <= " + desde + " THEN Pag_Importe END) as Ini," + CRLF
+                         + " Sum(CASE WHEN Pag_Fecha <= " + hasta + " THEN Pag_Importe END) as Fin" + CRLF
+                         + " From Pagos WHERE Pag_Tipo != 'f'" + CRLF
+                         + " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF
+                         + ") Deudas" + CRLF
+                         + "WHERE DeudaFin != 0" + CRLF
                          + "ORDER BY Cli_Cod");
 }
