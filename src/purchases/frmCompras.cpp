@@ -1,3 +1,4 @@
+#include "platform/reloj.h"
 #include "purchases/frmCompras.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -144,7 +145,8 @@ void frmCompras::construir()
     txtNombre = caja("txtNombre");
     lblCuit = new QLabel(Frame1);
     lblCuit->setObjectName("lblCuit");
-    fecfactura = new QDateEdit(QDate::currentDate(), Frame1);
+    fecfactura = ui::CajaFecha(Frame1, "fecfactura");
+    fecfactura->setDate(reloj::hoy());
     fecfactura->setObjectName("fecfactura");
     fecfactura->setCalendarPopup(true);
     fecfactura->setDisplayFormat("dd/MM/yyyy");
