@@ -143,4 +143,16 @@ TEST(PuroCajaFechaEnter, EnterNoAceptaUnaFechaQueNoExiste)
     EXPECT_EQ(v.caja->date(), QDate(2026, 2, 28));
 }
 
+TEST(PuroCajaFechaCierre, LaVentanaQueSeCierraNoPreguntaPorLaFecha)
+{
+    ui::DialogosGuionados dlg;
+    VentanaFecha v;
+    v.caja->setDate(QDate(2026, 1, 15));
+    v.escribir("3102");
+    v.caja->hide();   // as when its child window closes inside the main one
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg.mostrados.isEmpty());
+    EXPECT_EQ(v.caja->date(), QDate(2026, 1, 15));
+}
+
 } // namespace

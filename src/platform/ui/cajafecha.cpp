@@ -176,7 +176,9 @@ void EditorFecha::focusInEvent(QFocusEvent* e)
 void EditorFecha::focusOutEvent(QFocusEvent* e)
 {
     // the message box or the calendar taking the focus is no leaving of the box
-    const bool sale = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+    // nor is the window closing with the box
+    const bool sale = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason
+        && isVisible() && window()->isVisible();
     if (avisando_ || (sale && !aceptarTexto())) {
         e->accept();
         return;
