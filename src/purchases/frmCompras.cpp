@@ -1,5 +1,5 @@
-#include "platform/reloj.h"
 #include "purchases/frmCompras.h"
+#include "platform/reloj.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
