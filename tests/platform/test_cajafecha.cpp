@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,41 @@ TEST(PuroCajaFechaCierre, LaVentanaQueSeCierraNoPreguntaPorLaFecha)
     QApplication::processEvents();
     EXPECT_TRUE(dlg.mostrados.isEmpty());
     EXPECT_EQ(v.caja->date(), QDate(2026, 1, 15));
+}
+
+void clicFecha(QWidget* w)
+{
+    const QPointF centro(w->width() / 2.0, w->height() / 2.0);
+    // as the application does with a real press: the focus goes to the clicked control first
+    w->setFocus(Qt::MouseFocusReason);
+    QMouseEvent p(QEvent::MouseButtonPress, centro, w->mapToGlobal(centro), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &p);
+    QMouseEvent r(QEvent::MouseButtonRelease, centro, w->mapToGlobal(centro), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &r);
+    QApplication::processEvents();
+}
+
+TEST(PuroCajaFechaClic, ElBotonPulsadoConUnaFechaRechazadaNoCorre)
+{
+    ui::DialogosGuionados dlg;
+    VentanaFecha v;
+    auto* informe = new QPushButton("Informe", &v.w);
+    v.w.layout()->addWidget(informe);
+    int corridas = 0;
+    QDate usada;
+    QObject::connect(informe, &QPushButton::clicked, [&] { ++corridas; usada = v.caja->date(); });
+    QApplication::processEvents();
+    v.caja->setDate(QDate(2026, 1, 15));
+    v.escribir("31022026");
+    clicFecha(informe);
+    EXPECT_EQ(dlg.mensajes(), QStringList{"Fecha inválida"});
+    EXPECT_EQ(corridas, 0);
+    EXPECT_TRUE(v.caja->hasFocus());
+    // mended, the same click runs it on the typed date
+    v.escribir("28022026");
+    clicFecha(informe);
+    EXPECT_EQ(corridas, 1);
+    EXPECT_EQ(usada, QDate(2026, 2, 28));
 }
 
 } // namespace

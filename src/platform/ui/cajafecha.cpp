@@ -1,11 +1,13 @@
 #include "platform/ui/cajafecha.h"
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace ui {
 
@@ -180,10 +182,44 @@ void EditorFecha::focusOutEvent(QFocusEvent* e)
     const bool sale = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason
         && isVisible() && window()->isVisible();
     if (avisando_ || (sale && !aceptarTexto())) {
+        // the click that took the focus (a button's, say) does not go on with the refused date
+        if (sale && e->reason() == Qt::MouseFocusReason) tragarClic();
         e->accept();
         return;
     }
     QDateEdit::focusOutEvent(e);
+}
+
+namespace {
+// Eats the mouse press being delivered outside the box: the control it was for never goes down,
+// so its release clicks nothing.
+class TragaClic : public QObject {
+public:
+    explicit TragaClic(QWidget* caja) : QObject(caja), caja_(caja) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && (w == caja_ || caja_->isAncestorOf(w))) return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return true;
+    }
+
+private:
+    QWidget* caja_;
+};
+} // namespace
+
+void EditorFecha::tragarClic()
+{
+    auto* f = new TragaClic(this);
+    qApp->installEventFilter(f);
+    // the press is delivered right after this focus change, before any other event
+    QTimer::singleShot(0, f, [f] {
+        qApp->removeEventFilter(f);
+        f->deleteLater();
+    });
 }
 
 bool EditorFecha::aceptarTexto()

@@ -33,6 +33,7 @@ private:
     // Refuses the text when it is not a date: the message, the focus kept; false then.
     bool aceptarTexto();
     bool editar(QKeyEvent* e);
+    void tragarClic();
 
     bool vaciaPermitida_ = false;
     bool editado_ = false;
