@@ -30,7 +30,7 @@ frmCliAcre::frmCliAcre()
     cboEmpresa = new ui::ComboLista(Frame1);
     cboEmpresa->setObjectName("cboEmpresa");
     cboEmpresa->definirColumnas({"Cod", "Empresa"}, 1, 0);
-    fecHasta = new QDateEdit(Frame1);
+    fecHasta = ui::CajaFecha(Frame1, "fecHasta");
     fecHasta->setObjectName("fecHasta");
     fecHasta->setCalendarPopup(true);
     fecHasta->setDisplayFormat(FormatoFechaCorta());

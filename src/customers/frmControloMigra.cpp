@@ -22,7 +22,7 @@ frmControloMigra::frmControloMigra()
 
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(new QLabel("Fecha desde:", this));
-    fecMigra = new QDateEdit(this);
+    fecMigra = ui::CajaFecha(this, "fecMigra");
     fecMigra->setObjectName("fecMigra");
     fecMigra->setCalendarPopup(true);
     fecMigra->setDisplayFormat(FormatoFechaCorta());

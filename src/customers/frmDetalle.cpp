@@ -170,7 +170,7 @@ void frmDetalle::armar()
     fraDatos->setObjectName("fraDatos");
     fraDatos->setStyleSheet("QGroupBox#fraDatos { font-weight: bold; } QGroupBox#fraDatos * { font-weight: normal; }");
     auto* g = new QGridLayout(fraDatos);
-    fecDeta = new QDateEdit(fraDatos);
+    fecDeta = ui::CajaFecha(fraDatos, "fecDeta");
     fecDeta->setObjectName("fecDeta");
     fecDeta->setDisplayFormat("dd/MM/yyyy");
     fecDeta->setCalendarPopup(true);

@@ -146,7 +146,8 @@ void frmCompras::construir()
     txtNombre = caja("txtNombre");
     lblCuit = new QLabel(Frame1);
     lblCuit->setObjectName("lblCuit");
-    fecfactura = new QDateEdit(reloj::hoy(), Frame1);
+    fecfactura = ui::CajaFecha(Frame1, "fecfactura");
+    fecfactura->setDate(reloj::hoy());
     fecfactura->setObjectName("fecfactura");
     fecfactura->setCalendarPopup(true);
     fecfactura->setDisplayFormat("dd/MM/yyyy");

@@ -25,7 +25,7 @@ frmImpreEtiquetas::frmImpreEtiquetas()
 
     auto* arriba = new QHBoxLayout;
     arriba->addWidget(new QLabel("Fecha Factura:", this));
-    fecFactura = new QDateEdit(this);
+    fecFactura = ui::CajaFecha(this, "fecFactura");
     fecFactura->setObjectName("fecFactura");
     fecFactura->setCalendarPopup(true);
     fecFactura->setDisplayFormat("dd/MM/yyyy");

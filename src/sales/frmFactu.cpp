@@ -349,7 +349,7 @@ void frmFactu::armar()
     cboVendedor = combo("cboVendedor", {"Cod", "Vendedor"});
     cboImputacion = combo("cboImputacion", {"Cod", "Imputación"});
     cboEmpresa = combo("cboEmpresa", {"Cod", "Nombre"});
-    fecFactura = new QDateEdit(this);
+    fecFactura = ui::CajaFecha(this, "fecFactura");
     fecFactura->setObjectName("fecFactura");
     fecFactura->setCalendarPopup(true);
     fecFactura->setDisplayFormat(FormatoFechaCorta());

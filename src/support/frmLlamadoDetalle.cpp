@@ -54,6 +54,7 @@ frmLlamadoDetalle::frmLlamadoDetalle()
     auto* det = new QFormLayout(fraDetalle);
     txtContacto = new QLineEdit(fraDetalle);
     txtContacto->setObjectName("txtContacto");
+    ui::LimitarCaracteres(txtContacto, 30);
     det->addRow("Contacto:", txtContacto);
     cboDeriva = new ui::ComboLista(fraDetalle);
     cboDeriva->setObjectName("cboDeriva");

@@ -981,4 +981,24 @@ TEST_F(FichaCliente, NovedadesCorrenEnLaBaseDeLaWeb)
         << "no password without a tax number";
 }
 
+
+TEST_F(FichaCliente, NombrePegadoLargoQuedaEnElAnchoDeLaColumna)
+{
+    // the customer's name column holds 50 characters
+    const int ancho = 50;
+    QPointer<frmDCliente> w = nuevo(810);
+    w->txtNombre->clear();
+    w->txtNombre->setFocus();
+    QApplication::clipboard()->setText(QString(300, u'n'));
+    QKeyEvent pegar(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "v");
+    QApplication::sendEvent(w->txtNombre, &pegar);
+    EXPECT_EQ(w->txtNombre->text(), QString(ancho, u'n'));
+    QKeyEvent mas(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QApplication::sendEvent(w->txtNombre, &mas);
+    EXPECT_EQ(w->txtNombre->text(), QString(ancho, u'n'));
+    w->cmdOk->click();
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 810").toString(), QString(ancho, u'n'));
+}
+
 } // namespace test_ficha_cliente

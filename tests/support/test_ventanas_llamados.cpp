@@ -10,7 +10,11 @@
 #include "support/frmLlamadoDetalle.h"
 #include "support/frmLlamadoIngreso.h"
 #include "support/frmLlamadoPendiente.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -473,6 +477,32 @@ TEST_F(VentanasLlamados, ConsultaGeneralBuscaElClienteEntregado)
     EXPECT_EQ(columna(w->grd1, "Asunto"), (QStringList{"viejo cerrado", "hoy"}));
     EXPECT_EQ(columna(w->grd1, "Fecha Cierre"), (QStringList{"", ""})) << "FechaNula shows empty";
     EXPECT_EQ(w->grd1->Caption(), "2 Llamados");
+}
+
+TEST_F(VentanasLlamados, ContactoPegadoLargoQuedaEnElAnchoDeLaColumna)
+{
+    // the step's contact column holds 30 characters
+    const int ancho = 30;
+    const int pend = llamado(hoyA(8), 0, 5, 0, 0, 1, "pendiente");
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmLlamadoDetalle*>(f);
+        ASSERT_TRUE(d);
+        auto* contacto = d->findChild<QLineEdit*>("txtContacto");
+        ASSERT_TRUE(contacto);
+        contacto->setFocus();
+        QApplication::clipboard()->setText(QString(300, u'c'));
+        QKeyEvent pegar(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "v");
+        QApplication::sendEvent(contacto, &pegar);
+        EXPECT_EQ(contacto->text(), QString(ancho, u'c'));
+        d->findChild<QPlainTextEdit*>("txtDetalle")->setPlainText("sigue");
+        d->findChild<QPushButton*>("cmdPendiente")->click();
+    });
+    frmLlamadoConsulta* c = escritorio();
+    ASSERT_TRUE(c);
+    c->grd1->setRow(0);
+    c->grd1_DblClick();
+    EXPECT_EQ(valor("SELECT LlD_Contacto FROM LlamadosD WHERE LlD_Llamado = " + QString::number(pend)).toString(),
+              QString(ancho, u'c'));
 }
 
 } // namespace test_ventanas_llamados

@@ -1,4 +1,5 @@
 #include "platform/ui/formulario.h"
+#include "platform/ui/cajafecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/db/conexion.h"
 #include <QApplication>
@@ -593,10 +594,9 @@ int Pixeles(double twips, double dpi) { return qRound(twips * dpi / 1440.0); }
 
 QDateEdit* CajaFecha(QWidget* padre, const char* nombre)
 {
-    auto* f = new QDateEdit(padre);
+    auto* f = new EditorFecha(padre);
     f->setObjectName(QString::fromLatin1(nombre));
     f->setCalendarPopup(true);
-    f->setDisplayFormat("dd/MM/yyyy");
     return f;
 }
 

@@ -136,7 +136,8 @@ QIcon IconoPrograma();
 // The box's whole text is selected whenever it receives the focus.
 void SeleccionarAlEntrar(QWidget* caja);
 
-// A date box of the program's own: named, with its calendar, showing dd/MM/yyyy.
+// A date box of the program's own (an EditorFecha, cajafecha.h): named, with its calendar,
+// typed as dd/MM/yyyy; a text that is not a date is refused with "Fecha inválida".
 QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
 
 // The button Enter presses in the window: the one marked default, else an enabled, visible

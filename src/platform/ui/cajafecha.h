@@ -1,0 +1,47 @@
+#pragma once
+// The program's date box: typed as dd/MM/yyyy digit by digit, over a fixed layout. A text
+// that is not a real date is refused with "Fecha inválida" and the focus stays, instead of
+// the date being changed into one nobody typed. The program's "no date" (1900-01-01) shows
+// blank.
+#include <QDateEdit>
+
+namespace ui {
+
+class EditorFecha : public QDateEdit {
+public:
+    explicit EditorFecha(QWidget* padre = nullptr);
+
+    // Whether the user may leave the box blank (the "no date" value); refused by default.
+    void permitirVacia(bool si) { vaciaPermitida_ = si; }
+    bool vaciaPermitida() const { return vaciaPermitida_; }
+    // The text the box shows, as typed.
+    QString texto() const;
+    // True when the text is a date the box takes (or a blank it takes).
+    bool textoValido() const;
+
+    QValidator::State validate(QString& texto, int& pos) const override;
+    void fixup(QString& texto) const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    QString textFromDateTime(const QDateTime& dt) const override;
+    QDateTime dateTimeFromText(const QString& texto) const override;
+
+private:
+    // Refuses the text when it is not a date: the message, the focus kept; false then.
+    bool aceptarTexto();
+    bool editar(QKeyEvent* e);
+    void tragarClic();
+
+    bool vaciaPermitida_ = false;
+    bool editado_ = false;
+    bool avisando_ = false;
+};
+
+// The date a text dd/MM/yyyy names (blanks around each part allowed, the year in four
+// digits); an invalid QDate when it names none.
+QDate LeerFecha(const QString& texto);
+
+} // namespace ui
