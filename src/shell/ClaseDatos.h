@@ -266,7 +266,7 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
         bd::Valor v = rs.campo(c.columna);
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? v.texto().trimmed() : v.texto();
+            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
             else if constexpr (std::is_same_v<T, int>) o.*m = v.entero();
             else if constexpr (std::is_same_v<T, qint64>) o.*m = v.largo();
             else if constexpr (std::is_same_v<T, bool>) o.*m = v.esNulo() ? c.nuloVerdadero : v.booleano();

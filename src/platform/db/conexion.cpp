@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
 #include <atomic>
 #include <memory>
 
@@ -375,17 +377,60 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     return q;
 }
 
+namespace {
+sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q)
+{
+    const QSqlResult* r = q.result();
+    if (!r) return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+QStringList nombresDe(const QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    QStringList campos;
+    campos.reserve(n);
+    for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
+    return campos;
+}
+} // namespace
+
+QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
+{
+    // a statement run again gives its fields the same names, unless the table changed in
+    // between: SQLite's own names for them tell, without building the driver's record
+    if (!preparada || datos_.motor != Motor::SQLite || !ultima_ || ultima_ != &q) return nombresDe(q);
+    Preparada& p = usadas_.back();
+    sqlite3_stmt* st = sentenciaSQLite(q);
+    if (!st) return nombresDe(q);
+    const int n = sqlite3_column_count(st);
+    bool iguales = p.conCampos && n == p.crudos.size();
+    for (int i = 0; i < n && iguales; ++i) {
+        const void* c = sqlite3_column_name16(st, i);
+        iguales = c && QStringView(static_cast<const char16_t*>(c)) == p.crudos[i];
+    }
+    if (iguales) return p.campos;
+    p.campos = nombresDe(q);
+    p.crudos.clear();
+    for (int i = 0; i < n; ++i) {
+        const void* c = sqlite3_column_name16(st, i);
+        p.crudos << (c ? QStringView(static_cast<const char16_t*>(c)).toString() : QString());
+    }
+    p.conCampos = true;
+    return p.campos;
+}
+
 RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 {
     QSqlQuery directa;
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    QStringList campos;
-    campos.reserve(n);
-    for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
+    QStringList campos = camposDe(q, pq != &directa);
+    const int n = int(campos.size());
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
     r.reservar(q.size());   // known on some drivers, -1 elsewhere

@@ -111,7 +111,16 @@ private:
 
     void olvidarPreparadas();
     // Least recently used first; a run of the same text skips the lookup.
-    struct Preparada { QString texto; std::unique_ptr<QSqlQuery> q; };
+    // A query's field names are kept with its statement (on SQLite, with the names the
+    // statement gave them, so that a change of the table's columns is seen).
+    struct Preparada {
+        QString texto;
+        std::unique_ptr<QSqlQuery> q;
+        QStringList campos;
+        QStringList crudos;
+        bool conCampos = false;
+    };
+    QStringList camposDe(QSqlQuery& q, bool preparada);
     std::list<Preparada> usadas_;
     QHash<QString, std::list<Preparada>::iterator> cache_;
     QSqlQuery* ultima_ = nullptr;

@@ -222,7 +222,11 @@ private:
     // the last name asked and its column: a loop over the rows asks the same few names
     mutable QString ultimoNombre_;
     mutable int ultimoIndice_ = -1;
-    mutable QHash<QString, int> indices_;   // names as asked, to their column
+    // each field's name folded to lower case and hashed (NOMBRE_RARO when it holds a letter
+    // outside ASCII): a lookup compares numbers and checks only the name that matched
+    static constexpr quint32 NOMBRE_RARO = 0;
+    static quint32 huella(QStringView nombre);
+    std::vector<quint32> huellas_;
     // literals as asked: their address, their text (an address can be reused by another
     // text) and their column
     struct Literal { const char* direccion; QByteArray texto; int indice; };
