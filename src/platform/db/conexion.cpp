@@ -356,15 +356,15 @@ bool Conexion::validar(const QList<Parametro>& params)
     return true;
 }
 
-QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa)
+QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa)
 {
     error_ = {};
     if (!validar(params)) return nullptr;
     if (params.isEmpty()) {
-        directa = QSqlQuery(db_);
-        directa.setForwardOnly(true);
-        if (!directa.exec(sql)) { tomarError(directa.lastError()); return nullptr; }
-        return &directa;
+        directa.emplace(db_);
+        directa->setForwardOnly(true);
+        if (!directa->exec(sql)) { tomarError(directa->lastError()); return nullptr; }
+        return &*directa;
     }
     QSqlQuery* q = preparada(sql);
     if (!q) return nullptr;
@@ -425,11 +425,11 @@ QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
 
 RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 {
-    QSqlQuery directa;
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
-    QStringList campos = camposDe(q, pq != &directa);
+    QStringList campos = camposDe(q, !directa);
     const int n = int(campos.size());
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
@@ -445,7 +445,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
-    QSqlQuery directa;
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
     if (!q) return false;
     if (filas) *filas = q->numRowsAffected();
@@ -457,7 +457,7 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
 {
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
-    QSqlQuery directa;
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(texto, params, directa);
     if (!q) return false;
     qint64 id = 0;

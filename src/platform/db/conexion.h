@@ -10,6 +10,7 @@
 #include <QHash>
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace bd {
 
@@ -105,7 +106,7 @@ public:
 private:
     bool validar(const QList<Parametro>& params);
     QSqlQuery* preparada(const QString& sql);
-    QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa);
+    QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa);
     void tomarError(const QSqlError& e);
     void olvidar(const QString& sql);
 

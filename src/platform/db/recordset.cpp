@@ -94,8 +94,6 @@ QDate Valor::fecha() const { return fechaHora().date(); }
 Recordset::Recordset(QStringList campos)
     : campos_(std::move(campos)), n_(size_t(campos_.size()))
 {
-    huellas_.reserve(n_);
-    for (const QString& c : campos_) huellas_.push_back(huella(c));
 }
 
 namespace {
@@ -191,6 +189,10 @@ int Recordset::indiceCampo(const QString& nombre) const
 {
     if (!ultimoNombre_.isNull() && nombre == ultimoNombre_) return ultimoIndice_;
     // the first field whose name matches, as a scan comparing without regard to case finds it
+    if (huellas_.size() != n_) {
+        huellas_.reserve(n_);
+        for (const QString& c : campos_) huellas_.push_back(huella(c));
+    }
     const quint32 h = huella(nombre);
     int r = -1;
     for (size_t i = 0; i < n_ && r < 0; ++i) {

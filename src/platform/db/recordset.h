@@ -226,7 +226,7 @@ private:
     // outside ASCII): a lookup compares numbers and checks only the name that matched
     static constexpr quint32 NOMBRE_RARO = 0;
     static quint32 huella(QStringView nombre);
-    std::vector<quint32> huellas_;
+    mutable std::vector<quint32> huellas_;   // made at the first lookup by name
     // literals as asked: their address, their text (an address can be reused by another
     // text) and their column
     struct Literal { const char* direccion; QByteArray texto; int indice; };
