@@ -83,7 +83,9 @@ public:
             switch (c.tipo) {
             case QMetaType::QString: {
                 const QString& t = *static_cast<const QString*>(v.constData());
-                if (t.size() <= CORTO && !t.isNull()) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
+                // the first row's texts are kept as they came: a one-row result (a get by key)
+                // then copies no characters and makes no text when read
+                if (t.size() <= CORTO && !t.isNull() && filas_ > 0) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
                 else poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
                 return;
             }
