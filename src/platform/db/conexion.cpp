@@ -356,6 +356,26 @@ bool Conexion::validar(const QList<Parametro>& params)
     return true;
 }
 
+namespace {
+// The value bound before binds exactly as this one: texts and numbers of the same type, not
+// NULL, equal (a double bit for bit). Anything else is bound again.
+bool mismoLigado(const QVariant& antes, const QVariant& v)
+{
+    const ClaseValor a = claseDe(antes), b = claseDe(v);
+    if (a.tipo != b.tipo || a.nulo || b.nulo) return false;
+    switch (a.tipo) {
+    case QMetaType::QString: return *static_cast<const QString*>(antes.constData()) == *static_cast<const QString*>(v.constData());
+    case QMetaType::Int: return *static_cast<const int*>(antes.constData()) == *static_cast<const int*>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(antes.constData()) == *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(*static_cast<const double*>(antes.constData()))
+            == std::bit_cast<quint64>(*static_cast<const double*>(v.constData()));
+    default: return false;
+    }
+}
+} // namespace
+
 QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa)
 {
     error_ = {};
@@ -368,7 +388,14 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     }
     QSqlQuery* q = preparada(sql);
     if (!q) return nullptr;
-    for (int i = 0; i < params.size(); ++i) q->bindValue(i, valorParaMotor(params[i], datos_.motor));
+    std::vector<QVariant>& ligados = usadas_.back().ligados;   // q is the most recently used
+    if (ligados.size() < size_t(params.size())) ligados.resize(size_t(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = valorParaMotor(params[i], datos_.motor);
+        if (mismoLigado(ligados[size_t(i)], v)) continue;
+        q->bindValue(i, v);
+        ligados[size_t(i)] = std::move(v);
+    }
     if (!q->exec()) {
         tomarError(q->lastError());
         olvidar(sql);

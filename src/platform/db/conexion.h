@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace bd {
 
@@ -120,6 +121,9 @@ private:
         QStringList campos;
         QStringList crudos;
         bool conCampos = false;
+        // the values bound at its last run: the driver keeps them, so an unchanged one is not
+        // bound again
+        std::vector<QVariant> ligados;
     };
     QStringList camposDe(QSqlQuery& q, bool preparada);
     std::list<Preparada> usadas_;
