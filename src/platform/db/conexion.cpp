@@ -358,13 +358,18 @@ bool Conexion::validar(const QList<Parametro>& params)
 
 namespace {
 // The value bound before binds exactly as this one: texts and numbers of the same type, not
-// NULL, equal (a double bit for bit). Anything else is bound again.
+// NULL, equal (a text's nullness too, a double bit for bit). Anything else is bound again.
 bool mismoLigado(const QVariant& antes, const QVariant& v)
 {
     const ClaseValor a = claseDe(antes), b = claseDe(v);
     if (a.tipo != b.tipo || a.nulo || b.nulo) return false;
     switch (a.tipo) {
-    case QMetaType::QString: return *static_cast<const QString*>(antes.constData()) == *static_cast<const QString*>(v.constData());
+    case QMetaType::QString: {
+        // a null text binds NULL and an empty one '', though the two compare equal
+        const QString& x = *static_cast<const QString*>(antes.constData());
+        const QString& y = *static_cast<const QString*>(v.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
     case QMetaType::Int: return *static_cast<const int*>(antes.constData()) == *static_cast<const int*>(v.constData());
     case QMetaType::LongLong:
         return *static_cast<const qlonglong*>(antes.constData()) == *static_cast<const qlonglong*>(v.constData());
