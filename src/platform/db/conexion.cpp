@@ -432,25 +432,17 @@ QStringList nombresDe(const QSqlQuery& q)
 
 QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
 {
-    // a statement run again gives its fields the same names, unless the table changed in
-    // between: SQLite's own names for them tell, without building the driver's record
+    // a statement run again gives its fields the same names unless SQLite prepared it again
+    // (a table it reads changed): then they are read from the driver once more
     if (!preparada || datos_.motor != Motor::SQLite || !ultima_ || ultima_ != &q) return nombresDe(q);
     Preparada& p = usadas_.back();
     sqlite3_stmt* st = sentenciaSQLite(q);
     if (!st) return nombresDe(q);
-    const int n = sqlite3_column_count(st);
-    bool iguales = p.conCampos && n == p.crudos.size();
-    for (int i = 0; i < n && iguales; ++i) {
-        const void* c = sqlite3_column_name16(st, i);
-        iguales = c && QStringView(static_cast<const char16_t*>(c)) == p.crudos[i];
-    }
-    if (iguales) return p.campos;
+    const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.conCampos && p.sentencia == st && p.repreparada == veces) return p.campos;
     p.campos = nombresDe(q);
-    p.crudos.clear();
-    for (int i = 0; i < n; ++i) {
-        const void* c = sqlite3_column_name16(st, i);
-        p.crudos << (c ? QStringView(static_cast<const char16_t*>(c)).toString() : QString());
-    }
+    p.sentencia = st;
+    p.repreparada = veces;
     p.conCampos = true;
     return p.campos;
 }

@@ -113,14 +113,17 @@ private:
 
     void olvidarPreparadas();
     // Least recently used first; a run of the same text skips the lookup.
-    // A query's field names are kept with its statement (on SQLite, with the names the
-    // statement gave them, so that a change of the table's columns is seen).
+    // A query's field names are kept with its statement (on SQLite, while the statement has
+    // not been prepared again, so that a change of the table's columns is seen).
     struct Preparada {
         QString texto;
         std::unique_ptr<QSqlQuery> q;
         QStringList campos;
-        QStringList crudos;
         bool conCampos = false;
+        // SQLite: the statement the names were read from and how many times it had been
+        // prepared again (a change of its tables makes it prepare again)
+        const void* sentencia = nullptr;
+        int repreparada = -1;
         // the values bound at its last run: the driver keeps them, so an unchanged one is not
         // bound again
         std::vector<QVariant> ligados;
