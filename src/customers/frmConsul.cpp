@@ -312,64 +312,71 @@ void frmConsul::terminarOcupada()
     }
 }
 
+namespace {
+
+// A catalog's rows read by a store of its own that lives for the read alone; primero gives
+// the value shown first, asked only when there are rows.
+template <class C, class Leer, class Primero>
+std::function<bd::RS(int*)> catalogo(Leer leer, Primero primero)
+{
+    return [leer, primero](int* p) {
+        C c;
+        bd::RS rs = leer(c);
+        if (rs) *p = primero(c);
+        return rs;
+    };
+}
+
+} // namespace
+
 void frmConsul::LlenarListas()
 {
     for (ui::ComboLista* c : {cboProv, cboEstado, cboVendedor, cboImputacion, cboZona, cboTarjeta, cboCondiPago,
                               cboVersion, cboDespacho, cboIVA, cboOrden, cboEmpresa, cboProducto})
         c->RemoveAll();
 
-    vendedor_ = std::make_unique<clsVendedor>();
-    estado_ = std::make_unique<clsEstado>();
-    provincias_ = std::make_unique<clsProvincias>();
-    version_ = std::make_unique<clsVersion>();
-    imputacion_ = std::make_unique<clsImputacion>();
-    zonas_ = std::make_unique<clsZonas>();
-    iva_ = std::make_unique<clsIva>();
-    condiPago_ = std::make_unique<clsCondiPago>();
-    tarjeta_ = std::make_unique<clsTarjeta>();
-    despacho_ = std::make_unique<clsDespacho>();
-    empresa_ = std::make_unique<clsEmpresa>();
-    producto_ = std::make_unique<clsProducto>();
-
+    // each catalog's store lives only for its own fill, so the window holds no connection
+    // for them and one pooled connection serves the twelve in turn
     struct Relleno {
         ui::ComboLista* cbo;
-        std::function<bd::RS()> leer;
+        std::function<bd::RS(int* primero)> leer;  // the rows, and the value shown first
         const char* clave;
         const char* texto;
-        std::function<int()> primero;
     };
     const Relleno rellenos[] = {
-        {cboVendedor, [this] { return vendedor_->getVendedor("", "Ven_Id"); }, "Ven_Id", "Ven_Desc",
-         [this] { return vendedor_->GetPrimerVendedor(); }},
-        {cboEstado, [this] { return estado_->getEstado("", "Est_Id"); }, "Est_Id", "Est_Desc",
-         [this] { return estado_->GetPrimerEstado(); }},
-        {cboProv, [this] { return provincias_->getProvincias("", "Prov_Id"); }, "Prov_Id", "Prov_Nombre",
-         [this] { return provincias_->getPrimerProvincia(); }},
-        {cboVersion, [this] { return version_->getVersion("", "Ver_Id"); }, "Ver_Id", "Ver_Desc",
-         [this] { return version_->GetPrimerVersion(); }},
-        {cboImputacion, [this] { return imputacion_->getImputacion("", "Impu_Id"); }, "Impu_Id", "Impu_Desc",
-         [this] { return imputacion_->GetPrimerImputacion(); }},
-        {cboZona, [this] { return zonas_->getZonas("", "Zona_Id"); }, "Zona_Id", "Zona_Desc",
-         [this] { return zonas_->GetPrimerZonas(); }},
-        {cboIVA, [this] { return iva_->getIva("", "Iva_Id"); }, "Iva_Id", "Iva_Desc",
-         [this] { return iva_->GetPrimerIva(); }},
-        {cboCondiPago, [this] { return condiPago_->getCondiPago("", "CP_Id"); }, "CP_Id", "CP_Desc",
-         [this] { return condiPago_->GetPrimerCP(); }},
-        {cboTarjeta, [this] { return tarjeta_->getTarjetas("", "Tarj_Id"); }, "Tarj_Id", "Tarj_Desc",
-         [this] { return tarjeta_->GetPrimerTarjetas(); }},
-        {cboDespacho, [this] { return despacho_->getDespacho("", "Desp_Id"); }, "Desp_Id", "Desp_Desc",
-         [this] { return despacho_->GetPrimerDespacho(); }},
-        {cboEmpresa, [this] { return empresa_->getEmpresa("", "Emp_Id"); }, "Emp_Id", "Emp_Nombre", [] { return 1; }},
-        {cboProducto, [this] { return producto_->getProducto("", "Prod_Id"); }, "Prod_Id", "Prod_Desc",
-         [] { return 2; }},
+        {cboVendedor, catalogo<clsVendedor>([](auto& c) { return c.getVendedor("", "Ven_Id"); },
+                                            [](auto& c) { return c.GetPrimerVendedor(); }), "Ven_Id", "Ven_Desc"},
+        {cboEstado, catalogo<clsEstado>([](auto& c) { return c.getEstado("", "Est_Id"); },
+                                        [](auto& c) { return c.GetPrimerEstado(); }), "Est_Id", "Est_Desc"},
+        {cboProv, catalogo<clsProvincias>([](auto& c) { return c.getProvincias("", "Prov_Id"); },
+                                          [](auto& c) { return c.getPrimerProvincia(); }), "Prov_Id", "Prov_Nombre"},
+        {cboVersion, catalogo<clsVersion>([](auto& c) { return c.getVersion("", "Ver_Id"); },
+                                          [](auto& c) { return c.GetPrimerVersion(); }), "Ver_Id", "Ver_Desc"},
+        {cboImputacion, catalogo<clsImputacion>([](auto& c) { return c.getImputacion("", "Impu_Id"); },
+                                                [](auto& c) { return c.GetPrimerImputacion(); }), "Impu_Id", "Impu_Desc"},
+        {cboZona, catalogo<clsZonas>([](auto& c) { return c.getZonas("", "Zona_Id"); },
+                                     [](auto& c) { return c.GetPrimerZonas(); }), "Zona_Id", "Zona_Desc"},
+        {cboIVA, catalogo<clsIva>([](auto& c) { return c.getIva("", "Iva_Id"); },
+                                  [](auto& c) { return c.GetPrimerIva(); }), "Iva_Id", "Iva_Desc"},
+        {cboCondiPago, catalogo<clsCondiPago>([](auto& c) { return c.getCondiPago("", "CP_Id"); },
+                                              [](auto& c) { return c.GetPrimerCP(); }), "CP_Id", "CP_Desc"},
+        {cboTarjeta, catalogo<clsTarjeta>([](auto& c) { return c.getTarjetas("", "Tarj_Id"); },
+                                          [](auto& c) { return c.GetPrimerTarjetas(); }), "Tarj_Id", "Tarj_Desc"},
+        {cboDespacho, catalogo<clsDespacho>([](auto& c) { return c.getDespacho("", "Desp_Id"); },
+                                            [](auto& c) { return c.GetPrimerDespacho(); }), "Desp_Id", "Desp_Desc"},
+        {cboEmpresa, catalogo<clsEmpresa>([](auto& c) { return c.getEmpresa("", "Emp_Id"); }, [](auto&) { return 1; }),
+         "Emp_Id", "Emp_Nombre"},
+        {cboProducto, catalogo<clsProducto>([](auto& c) { return c.getProducto("", "Prod_Id"); }, [](auto&) { return 2; }),
+         "Prod_Id", "Prod_Desc"},
     };
     for (const Relleno& r : rellenos) {
-        bd::RS rs = r.leer();
+        int primero = 0;
+        bd::RS rs = r.leer(&primero);
         // an empty or unreadable catalog stops the filling there
         if (!rs) return;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             r.cbo->AddItem(condcli::FilaLista({rs->campo(r.clave).texto(), rs->campo(r.texto).texto()}));
-        r.cbo->setValue(QString::number(r.primero()));
+        r.cbo->setValue(QString::number(primero));
     }
     cboOrden->AddItem("1" + SeparadorCampos + "Código" + SeparadorCampos + "Cli_Cod");
     cboOrden->AddItem("2" + SeparadorCampos + "Alfabético" + SeparadorCampos + "Cli_Nombre");

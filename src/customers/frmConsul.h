@@ -13,18 +13,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class clsClientes;
-class clsVendedor;
-class clsEstado;
-class clsProvincias;
-class clsVersion;
-class clsImputacion;
-class clsZonas;
-class clsCondiPago;
-class clsTarjeta;
-class clsDespacho;
-class clsIva;
-class clsEmpresa;
-class clsProducto;
 namespace ui { class Grilla; class ComboLista; }
 
 class frmConsul : public ui::Formulario {
@@ -115,18 +103,6 @@ private:
     QList<QPushButton*> acciones_;
 
     std::unique_ptr<clsClientes> clientes_;
-    std::unique_ptr<clsVendedor> vendedor_;
-    std::unique_ptr<clsEstado> estado_;
-    std::unique_ptr<clsProvincias> provincias_;
-    std::unique_ptr<clsVersion> version_;
-    std::unique_ptr<clsImputacion> imputacion_;
-    std::unique_ptr<clsZonas> zonas_;
-    std::unique_ptr<clsCondiPago> condiPago_;
-    std::unique_ptr<clsTarjeta> tarjeta_;
-    std::unique_ptr<clsDespacho> despacho_;
-    std::unique_ptr<clsIva> iva_;
-    std::unique_ptr<clsEmpresa> empresa_;
-    std::unique_ptr<clsProducto> producto_;
 
     bool ocupada_ = false;
     bool cerrarAlTerminar_ = false;

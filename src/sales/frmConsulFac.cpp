@@ -190,14 +190,6 @@ void frmConsulFac::armar()
 void frmConsulFac::Form_Load()
 {
     marco()->resize(ui::Pixeles(10755, logicalDpiX()), ui::Pixeles(8505, logicalDpiY()));
-    ventas_ = std::make_unique<clsVentas>();
-    items_ = std::make_unique<clsItems>();
-    clientes_ = std::make_unique<clsClientes>();
-    condiPago_ = std::make_unique<clsCondiPago>();
-    vendedor_ = std::make_unique<clsVendedor>();
-    iva_ = std::make_unique<clsIva>();
-    imputacion_ = std::make_unique<clsImputacion>();
-
     cboTipo->RemoveAll();
     for (const char* fila : {"1\tTipo A", "2\tTipo B", "3\tTipo N", "4\tTipo C", "5\tTipo M"})
         cboTipo->AddItem(QString::fromLatin1(fila).replace('\t', SeparadorCampos));
@@ -316,7 +308,7 @@ void frmConsulFac::cmdBuscar_Click()
         txtNro->setFocus();
         return;
     }
-    bd::RS rs = ventas_->BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
+    bd::RS rs = clsVentas().BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
     if (!rs) {
         ui::MsgBox("No existe ese Comprobante", ui::vbExclamation);
         return;
@@ -331,8 +323,11 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
     const int cliente = rs.campo("FVen_Cliente").entero();
     // a voided voucher's customer 0 is found by no one: the code alone then
     QString nombre;
-    if (bd::RS c = clientes_->getClientes("Cli_Cod = " + QString::number(cliente), ""); c && c->RecordCount() == 1)
-        nombre = clientes_->Nombre;
+    // each store lives only for its read, so the window holds no connection of its own and
+    // one pooled connection serves them all in turn
+    clsClientes clientes;
+    if (bd::RS c = clientes.getClientes("Cli_Cod = " + QString::number(cliente), ""); c && c->RecordCount() == 1)
+        nombre = clientes.Nombre;
     lblCliente->setText(QString::number(cliente) + " - " + nombre);
 
     const QString tipo = consul_fac::Tipo(letra);
@@ -343,13 +338,22 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
 
     lblFacNombre->setText(rs.campo("FVen_RazSocial").texto());
     lblCUIT->setText(rs.campo("FVen_CUIT").texto());
-    condiPago_->Id = rs.campo("FVen_CondiPago").entero();
-    lblCondiPago->setText(condiPago_->ResolverCP());
-    vendedor_->Id = rs.campo("FVen_Vendedor").entero();
-    lblVendedor->setText(vendedor_->ResolverVendedor());
-    lblSitIVA->setText(iva_->ResolverIva(rs.campo("FVen_SitIva").entero()));
-    imputacion_->Id = rs.campo("FVen_Imputacion").entero();
-    lblImputacion->setText(imputacion_->ResolverImputacion());
+    {
+        clsCondiPago condiPago;
+        condiPago.Id = rs.campo("FVen_CondiPago").entero();
+        lblCondiPago->setText(condiPago.ResolverCP());
+    }
+    {
+        clsVendedor vendedor;
+        vendedor.Id = rs.campo("FVen_Vendedor").entero();
+        lblVendedor->setText(vendedor.ResolverVendedor());
+    }
+    lblSitIVA->setText(clsIva().ResolverIva(rs.campo("FVen_SitIva").entero()));
+    {
+        clsImputacion imputacion;
+        imputacion.Id = rs.campo("FVen_Imputacion").entero();
+        lblImputacion->setText(imputacion.ResolverImputacion());
+    }
     lblTasaIva->setText(Moneda::desdeDouble(rs.campo("FVen_TasaIva").doble()).formato(2, false) + " %");
     lblTotFactura->setText(rs.campo("FVen_Total").moneda().formatoMoneda());
     chkAutomatica->setChecked(rs.campo("FVen_Automatica").booleano());
@@ -396,7 +400,7 @@ void frmConsulFac::cmdAnular_Click()
     if (ui::MsgBox(QString::fromUtf8("¿Anula el comprobante ") + cpteMostrado_ + "?",
                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
         return;
-    if (ventas_->AnuloFactura(idMostrado_)) ui::MsgBox("Factura Anulada", ui::vbInformation);
+    if (clsVentas().AnuloFactura(idMostrado_)) ui::MsgBox("Factura Anulada", ui::vbInformation);
     else ui::MsgBox("Hubo un error al anular la factura", ui::vbExclamation);
 }
 
@@ -405,10 +409,10 @@ void frmConsulFac::cmdVolver_Click() { Unload(); }
 bd::RS frmConsulFac::leerFactura(int id)
 {
     // the key's condition is bound by the store
-    return ventas_->getFactura("FVen_Id = " + QString::number(id), "");
+    return clsVentas().getFactura("FVen_Id = " + QString::number(id), "");
 }
 
 bd::RS frmConsulFac::leerLineas(int id)
 {
-    return items_->getItem("Item_Factura = " + QString::number(id), "Item_Id");
+    return clsItems().getItem("Item_Factura = " + QString::number(id), "Item_Id");
 }

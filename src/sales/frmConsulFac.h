@@ -12,14 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace ui { class ComboLista; class Grilla; }
-class clsVentas;
-class clsItems;
-class clsClientes;
-class clsCondiPago;
-class clsVendedor;
-class clsIva;
-class clsImputacion;
-class clsEmpresa;
 
 class frmConsulFac : public ui::Formulario {
 public:
@@ -76,11 +68,4 @@ private:
     // The voucher shown, the one "&Anular" voids; 0 while none is.
     int idMostrado_ = 0;
     QString cpteMostrado_;
-    std::unique_ptr<clsVentas> ventas_;
-    std::unique_ptr<clsItems> items_;
-    std::unique_ptr<clsClientes> clientes_;
-    std::unique_ptr<clsCondiPago> condiPago_;
-    std::unique_ptr<clsVendedor> vendedor_;
-    std::unique_ptr<clsIva> iva_;
-    std::unique_ptr<clsImputacion> imputacion_;
 };

@@ -128,6 +128,46 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
     return terminar(true);
 }
 
+const std::vector<int>& marco::indicesDe(const void* tabla, const bd::Recordset& rs,
+                                         const std::function<void(std::vector<int>&)>& armar)
+{
+    // per thread, the last few tables loaded: a result of the same statement on the same
+    // connection shares its list of names, so the check is one comparison of addresses
+    struct Entrada {
+        const void* tabla = nullptr;
+        QStringList campos;
+        std::vector<int> indices;
+    };
+    constexpr size_t ENTRADAS = 16;
+    thread_local std::vector<Entrada> cache;
+    thread_local size_t siguiente = 0;
+    const QStringList& campos = rs.campos();
+    for (Entrada& e : cache) {
+        if (e.tabla != tabla) continue;
+        if (e.campos.constData() == campos.constData() && e.campos.size() == campos.size()) return e.indices;
+        if (e.campos == campos) {
+            e.campos = campos;   // share the new list, so the next check is by address
+            return e.indices;
+        }
+        e.indices.clear();
+        armar(e.indices);
+        e.campos = campos;
+        return e.indices;
+    }
+    Entrada* e;
+    if (cache.size() < ENTRADAS) {
+        e = &cache.emplace_back();
+    } else {
+        e = &cache[siguiente];
+        siguiente = (siguiente + 1) % ENTRADAS;
+    }
+    e->tabla = tabla;
+    e->campos = campos;
+    e->indices.clear();
+    armar(e->indices);
+    return e->indices;
+}
+
 bool marco::condicionDeClave(const QString& condicion, const QString& clave, qint64* valor)
 {
     QStringView c = QStringView(condicion).trimmed();

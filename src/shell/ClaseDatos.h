@@ -18,6 +18,7 @@
 #include "platform/moneda.h"
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -66,6 +67,11 @@ struct Tabla {
 // The key's value when condicion is exactly "<clave> = <integer>" (blanks and letter case
 // aside), so that such a get binds its key like one by obtenerPorClave.
 bool condicionDeClave(const QString& condicion, const QString& clave, qint64* valor);
+
+// The columns of rs that hold a table's key and its columns, in the table's order (-1 where rs
+// has none): looked up by name once for each shape of result, not once for each row loaded.
+// armar fills them the first time.
+const std::vector<int>& indicesDe(const void* tabla, const bd::Recordset& rs, const std::function<void(std::vector<int>&)>& armar);
 
 // A table whose rows name rows of a class's table: a delete is refused while any does.
 struct Uso {
@@ -261,12 +267,17 @@ bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 template <class C>
 void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
 {
-    if (t.miembroClave) o.*(t.miembroClave) = rs.campo(t.clave).entero();
+    const std::vector<int>& ix = marco::indicesDe(&t, rs, [&](std::vector<int>& v) {
+        v.push_back(rs.indiceCampo(t.clave));
+        for (const auto& c : t.columnas) v.push_back(rs.indiceCampo(c.columna));
+    });
+    if (t.miembroClave) o.*(t.miembroClave) = rs.campo(ix[0]).entero();
+    size_t i = 0;
     for (const auto& c : t.columnas) {
-        bd::Valor v = rs.campo(c.columna);
+        bd::Valor v = rs.campo(ix[++i]);
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? v.texto().trimmed() : v.texto();
+            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
             else if constexpr (std::is_same_v<T, int>) o.*m = v.entero();
             else if constexpr (std::is_same_v<T, qint64>) o.*m = v.largo();
             else if constexpr (std::is_same_v<T, bool>) o.*m = v.esNulo() ? c.nuloVerdadero : v.booleano();

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
 #include <atomic>
 #include <memory>
 
@@ -365,19 +367,51 @@ bool Conexion::validar(const QList<Parametro>& params)
     return true;
 }
 
-QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa)
+namespace {
+// The value bound before binds exactly as this one: texts and numbers of the same type, not
+// NULL, equal (a text's nullness too, a double bit for bit). Anything else is bound again.
+bool mismoLigado(const QVariant& antes, const QVariant& v)
+{
+    const ClaseValor a = claseDe(antes), b = claseDe(v);
+    if (a.tipo != b.tipo || a.nulo || b.nulo) return false;
+    switch (a.tipo) {
+    case QMetaType::QString: {
+        // a null text binds NULL and an empty one '', though the two compare equal
+        const QString& x = *static_cast<const QString*>(antes.constData());
+        const QString& y = *static_cast<const QString*>(v.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::Int: return *static_cast<const int*>(antes.constData()) == *static_cast<const int*>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(antes.constData()) == *static_cast<const qlonglong*>(v.constData());
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(*static_cast<const double*>(antes.constData()))
+            == std::bit_cast<quint64>(*static_cast<const double*>(v.constData()));
+    default: return false;
+    }
+}
+} // namespace
+
+QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa)
 {
     error_ = {};
     if (!validar(params)) return nullptr;
     if (params.isEmpty()) {
-        directa = QSqlQuery(db_);
-        directa.setForwardOnly(true);
-        if (!directa.exec(sql)) { tomarError(directa.lastError()); return nullptr; }
-        return &directa;
+        directa.emplace(db_);
+        directa->setForwardOnly(true);
+        if (!directa->exec(sql)) { tomarError(directa->lastError()); return nullptr; }
+        return &*directa;
     }
     QSqlQuery* q = preparada(sql);
     if (!q) return nullptr;
-    for (int i = 0; i < params.size(); ++i) q->bindValue(i, valorParaMotor(params[i], datos_.motor));
+    std::vector<QVariant>& ligados = usadas_.back().ligados;   // q is the most recently used
+    if (ligados.size() < size_t(params.size())) ligados.resize(size_t(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = valorParaMotor(params[i], datos_.motor);
+        if (mismoLigado(ligados[size_t(i)], v)) continue;
+        q->bindValue(i, v);
+        ligados[size_t(i)] = std::move(v);
+    }
     if (!q->exec()) {
         tomarError(q->lastError());
         olvidar(sql);
@@ -386,17 +420,52 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     return q;
 }
 
-RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
+namespace {
+sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q)
 {
-    QSqlQuery directa;
-    QSqlQuery* pq = correr(sql, params, directa);
-    if (!pq) return nullptr;
-    QSqlQuery& q = *pq;
+    const QSqlResult* r = q.result();
+    if (!r) return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+QStringList nombresDe(const QSqlQuery& q)
+{
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList campos;
     campos.reserve(n);
     for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
+    return campos;
+}
+} // namespace
+
+QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
+{
+    // a statement run again gives its fields the same names unless SQLite prepared it again
+    // (a table it reads changed): then they are read from the driver once more
+    if (!preparada || datos_.motor != Motor::SQLite || !ultima_ || ultima_ != &q) return nombresDe(q);
+    Preparada& p = usadas_.back();
+    sqlite3_stmt* st = sentenciaSQLite(q);
+    if (!st) return nombresDe(q);
+    const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.conCampos && p.sentencia == st && p.repreparada == veces) return p.campos;
+    p.campos = nombresDe(q);
+    p.sentencia = st;
+    p.repreparada = veces;
+    p.conCampos = true;
+    return p.campos;
+}
+
+RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
+{
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
+    QSqlQuery* pq = correr(sql, params, directa);
+    if (!pq) return nullptr;
+    QSqlQuery& q = *pq;
+    QStringList campos = camposDe(q, !directa);
+    const int n = int(campos.size());
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
     r.reservar(q.size());   // known on some drivers, -1 elsewhere
@@ -411,7 +480,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
-    QSqlQuery directa;
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
     if (!q) return false;
     if (filas) *filas = q->numRowsAffected();
@@ -423,7 +492,7 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
 {
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
-    QSqlQuery directa;
+    std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(texto, params, directa);
     if (!q) return false;
     qint64 id = 0;

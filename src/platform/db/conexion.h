@@ -10,6 +10,8 @@
 #include <QHash>
 #include <list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace bd {
 
@@ -105,13 +107,28 @@ public:
 private:
     bool validar(const QList<Parametro>& params);
     QSqlQuery* preparada(const QString& sql);
-    QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, QSqlQuery& directa);
+    QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa);
     void tomarError(const QSqlError& e);
     void olvidar(const QString& sql);
 
     void olvidarPreparadas();
     // Least recently used first; a run of the same text skips the lookup.
-    struct Preparada { QString texto; std::unique_ptr<QSqlQuery> q; };
+    // A query's field names are kept with its statement (on SQLite, while the statement has
+    // not been prepared again, so that a change of the table's columns is seen).
+    struct Preparada {
+        QString texto;
+        std::unique_ptr<QSqlQuery> q;
+        QStringList campos;
+        bool conCampos = false;
+        // SQLite: the statement the names were read from and how many times it had been
+        // prepared again (a change of its tables makes it prepare again)
+        const void* sentencia = nullptr;
+        int repreparada = -1;
+        // the values bound at its last run: the driver keeps them, so an unchanged one is not
+        // bound again
+        std::vector<QVariant> ligados;
+    };
+    QStringList camposDe(QSqlQuery& q, bool preparada);
     std::list<Preparada> usadas_;
     QHash<QString, std::list<Preparada>::iterator> cache_;
     QSqlQuery* ultima_ = nullptr;

@@ -96,6 +96,33 @@ Recordset::Recordset(QStringList campos)
 {
 }
 
+namespace {
+// Two names of ASCII letters alike but for case.
+bool mismoAscii(QStringView a, QStringView b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+} // namespace
+
+quint32 Recordset::huella(QStringView nombre)
+{
+    quint32 h = 2166136261u;
+    for (QChar q : nombre) {
+        char16_t c = q.unicode();
+        if (c >= 128) return NOMBRE_RARO;
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        h = (h ^ c) * 16777619u;
+    }
+    return h == NOMBRE_RARO ? 1 : h;
+}
+
 Recordset::Recordset(QStringList campos, const std::vector<QVector<QVariant>>& filas)
     : Recordset(std::move(campos))
 {
@@ -161,14 +188,20 @@ void Recordset::ponerOtro(QVariant&& v, bool nulo)
 int Recordset::indiceCampo(const QString& nombre) const
 {
     if (!ultimoNombre_.isNull() && nombre == ultimoNombre_) return ultimoIndice_;
-    auto it = indices_.constFind(nombre);
+    // the first field whose name matches, as a scan comparing without regard to case finds it
+    if (huellas_.size() != n_) {
+        huellas_.reserve(n_);
+        for (const QString& c : campos_) huellas_.push_back(huella(c));
+    }
+    const quint32 h = huella(nombre);
     int r = -1;
-    if (it != indices_.cend()) {
-        r = *it;
-    } else {
-        for (int i = 0; i < campos_.size() && r < 0; ++i)
-            if (campos_[i].compare(nombre, Qt::CaseInsensitive) == 0) r = i;
-        indices_.insert(nombre, r);
+    for (size_t i = 0; i < n_ && r < 0; ++i) {
+        const quint32 hi = huellas_[i];
+        if (hi == h && h != NOMBRE_RARO) {
+            if (mismoAscii(campos_[qsizetype(i)], nombre)) r = int(i);
+        } else if ((hi == NOMBRE_RARO || h == NOMBRE_RARO) && campos_[qsizetype(i)].compare(nombre, Qt::CaseInsensitive) == 0) {
+            r = int(i);
+        }
     }
     ultimoNombre_ = nombre;
     ultimoIndice_ = r;

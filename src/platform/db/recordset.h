@@ -83,7 +83,9 @@ public:
             switch (c.tipo) {
             case QMetaType::QString: {
                 const QString& t = *static_cast<const QString*>(v.constData());
-                if (t.size() <= CORTO && !t.isNull()) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
+                // the first row's texts are kept as they came: a one-row result (a get by key)
+                // then copies no characters and makes no text when read
+                if (t.size() <= CORTO && !t.isNull() && filas_ > 0) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
                 else poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
                 return;
             }
@@ -222,7 +224,11 @@ private:
     // the last name asked and its column: a loop over the rows asks the same few names
     mutable QString ultimoNombre_;
     mutable int ultimoIndice_ = -1;
-    mutable QHash<QString, int> indices_;   // names as asked, to their column
+    // each field's name folded to lower case and hashed (NOMBRE_RARO when it holds a letter
+    // outside ASCII): a lookup compares numbers and checks only the name that matched
+    static constexpr quint32 NOMBRE_RARO = 0;
+    static quint32 huella(QStringView nombre);
+    mutable std::vector<quint32> huellas_;   // made at the first lookup by name
     // literals as asked: their address, their text (an address can be reused by another
     // text) and their column
     struct Literal { const char* direccion; QByteArray texto; int indice; };
