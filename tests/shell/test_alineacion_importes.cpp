@@ -1,7 +1,7 @@
 // Amounts sit right in the grids: a column declared as money, a cell showing money, and the
 // column tables of the statement, collections, receipts, supplier account and petty-cash
 // analysis windows; every grid column typed as currency in every window.
-#include "common/ventanaprueba.h"
+#include "common/cadaventana.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include <QMdiArea>
@@ -114,17 +114,14 @@ TEST_F(AlineacionImportes, LasVentanasAlineanComoSusTablasDeColumnas)
     }
 }
 
+class TodasLasVentanasImportes : public CadaVentanaPrueba {};
+
 // Every grid of every window: a column whose data type is currency sits right.
-TEST_F(AlineacionImportes, CadaColumnaDeImportesVaALaDerecha)
+TEST_F(TodasLasVentanasImportes, CadaColumnaDeImportesVaALaDerecha)
 {
     int columnas = 0;
     QStringList fallidas;
-    for (const QString& nombre : ui::ventanasRegistradas()) {
-        if (nombre == "frmLogin") continue;
-        dialogos.limpiar();
-        ui::fijarGuionModal([](ui::Formulario*) {});
-        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-        if (!f) continue;
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
         // the grid has no meta-object of its own: findChildren<ui::Grilla*> would match any widget
         for (QWidget* w : f->findChildren<QWidget*>()) {
             auto* g = dynamic_cast<ui::Grilla*>(w);
@@ -136,10 +133,7 @@ TEST_F(AlineacionImportes, CadaColumnaDeImportesVaALaDerecha)
                         fallidas << nombre + "." + g->objectName() + "." + g->captionColumna(i);
                 }
         }
-        ui::fijarGuionModal(nullptr);
-        if (f) ui::DescargarTodas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
     EXPECT_GT(columnas, 20);
     EXPECT_TRUE(fallidas.isEmpty()) << qPrintable(fallidas.join(", "));
 }

@@ -1,6 +1,6 @@
 // Every window at the smallest supported screen, as a typist sees it: each caption shows its
 // whole text inside the window, and Tab walks the controls in reading order.
-#include "common/ventanaprueba.h"
+#include "common/cadaventana.h"
 #include "platform/ui/formulario.h"
 #include "shell/mdiMenu.h"
 #include <QAbstractButton>
@@ -28,43 +28,7 @@ using namespace prueba;
 
 namespace {
 
-class Diseno : public VentanaPrueba {
-protected:
-    // Opens each registered window in the program's own main window at 1366x768 and hands it
-    // to the check; the login opens before the main window, on its own.
-    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar)
-    {
-        // the catalogs an office fills first, so that the windows needing them open too
-        for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
-                                 "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
-                                 "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
-                                 "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')",
-                                 "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)"})
-            sql(fila);
-        IdUsuario = 1;
-        mdiMenu* m = mdiMenu::Abrir();
-        ASSERT_TRUE(m);
-        ui::DescargarTodas();
-        m->showNormal();
-        m->resize(1366, 768);
-        QCoreApplication::processEvents();
-        for (const QString& nombre : ui::ventanasRegistradas()) {
-            if (nombre == "frmLogin") continue;
-            dialogos.limpiar();
-            ui::fijarGuionModal([](ui::Formulario*) {});
-            // the customer record opens empty to add one
-            QPointer<ui::Formulario> f = nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
-            ui::fijarGuionModal(nullptr);
-            if (!f) continue;
-            QCoreApplication::processEvents();
-            ++abiertas;
-            if (f && f->isVisible()) revisar(nombre, f);
-            if (f) ui::DescargarTodas();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    int abiertas = 0;
-};
+class Diseno : public CadaVentanaPrueba {};
 
 QString nombreDe(const QWidget* w)
 {

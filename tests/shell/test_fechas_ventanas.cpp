@@ -1,6 +1,6 @@
 // Every window's date boxes are the program's own: a date that does not exist is refused in
 // each of them, never turned into a nearby one.
-#include "common/ventanaprueba.h"
+#include "common/cadaventana.h"
 #include "platform/ui/cajafecha.h"
 #include "platform/ui/formulario.h"
 #include <QDateEdit>
@@ -15,24 +15,6 @@ using namespace prueba;
 
 namespace test_fechas_ventanas {
 
-class FechasVentanas : public VentanaPrueba {
-protected:
-    void SetUp() override
-    {
-        VentanaPrueba::SetUp();
-        principal_ = new QMainWindow;
-        principal_->setObjectName("mdiMenu");   // closed by the fixture
-        auto* area = new QMdiArea(principal_);
-        principal_->setCentralWidget(area);
-        ui::fijarAreaMdi(area);
-        principal_->resize(1366, 768);
-        principal_->show();
-        principal_->activateWindow();
-        QApplication::processEvents();
-    }
-    QMainWindow* principal_ = nullptr;
-};
-
 void teclear(QWidget* w, const QString& s)
 {
     for (QChar c : s) {
@@ -41,25 +23,18 @@ void teclear(QWidget* w, const QString& s)
     }
 }
 
-TEST_F(FechasVentanas, CadaCajaDeFechaRechazaUnaFechaQueNoExiste)
+class FechasDeCadaVentana : public CadaVentanaPrueba {};
+
+TEST_F(FechasDeCadaVentana, CadaCajaDeFechaRechazaUnaFechaQueNoExiste)
 {
-    IdUsuario = 1;
     QStringList ajenas, aceptadas;
     int cajas = 0;
-    for (const QString& nombre : ui::ventanasRegistradas()) {
-        if (nombre == "frmLogin") continue;
-        dialogos.limpiar();
-        ui::fijarGuionModal([](ui::Formulario*) {});
-        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-        ui::fijarGuionModal(nullptr);
-        if (!f) continue;
-        QCoreApplication::processEvents();
-        if (!f) continue;   // closed itself on loading
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(f->marco())) sub->mdiArea()->setActiveSubWindow(sub);
         f->activateWindow();
         QApplication::processEvents();
         for (QPointer<QDateEdit> d : f->findChildren<QDateEdit*>()) {
-            if (!f || !d) break;
+            if (!d) break;
             ++cajas;
             const QString quien = nombre + "." + d->objectName();
             if (!dynamic_cast<ui::EditorFecha*>(d.data())) {
@@ -82,9 +57,7 @@ TEST_F(FechasVentanas, CadaCajaDeFechaRechazaUnaFechaQueNoExiste)
             if (d->date() != QDate(2026, 4, 30) && d->maximumDate() >= QDate(2026, 4, 30)) aceptadas << quien + " (30/04)";
         }
         dialogos.limpiar();
-        if (f) ui::DescargarTodas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    });
     EXPECT_GT(cajas, 40);
     EXPECT_TRUE(ajenas.isEmpty()) << "cajas de fecha que no son las del programa: " << qPrintable(ajenas.join(", "));
     EXPECT_TRUE(aceptadas.isEmpty()) << "aceptaron 31/04/2026: " << qPrintable(aceptadas.join(", "));

@@ -1,6 +1,6 @@
 // A typist drives every window from the keyboard: Enter presses the window's default button,
 // Esc its cancel button, Ctrl+F4 closes the child window.
-#include "common/ventanaprueba.h"
+#include "common/cadaventana.h"
 #include "platform/ui/formulario.h"
 #include "shell/mdiMenu.h"
 #include <QKeyEvent>
@@ -129,81 +129,50 @@ TEST_F(Teclado, ControlF4CierraLaVentanaHijaSiLoPermite)
 
 namespace {
 
-// Every window of the program, opened on a new database as a child of a 1366x768 main window:
-// Esc typed in its first control reaches its cancel button, wherever it has one.
-TEST_F(Teclado, EscLlegaAlBotonDeCancelarDeCadaVentana)
+class TodasLasVentanas : public CadaVentanaPrueba {};
+
+// Every window of the program, opened on a new database: Esc typed in its first control
+// reaches its cancel button, wherever it has one.
+TEST_F(TodasLasVentanas, EscLlegaAlBotonDeCancelar)
 {
     int probadas = 0;
     QStringList fallidas;
-    for (const QString& nombre : ui::ventanasRegistradas()) {
-        // the login opens before the main window, on its own
-        if (nombre == "frmLogin") continue;
-        dialogos.limpiar();
-        ui::fijarGuionModal([](ui::Formulario*) {});
-        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-        if (!f) continue;
-        if (QPushButton* b = ui::BotonCancelar(f)) {
-            ++probadas;
-            int pulsado = 0;
-            QObject::connect(b, &QPushButton::clicked, f, [&pulsado] { ++pulsado; });
-            QWidget* primero = f->nextInFocusChain();
-            while (primero && primero != f && !(f->isAncestorOf(primero) && primero->isVisible() && primero->isEnabled()
-                                                 && (primero->focusPolicy() & Qt::TabFocus)))
-                primero = primero->nextInFocusChain();
-            QWidget* destino = primero && primero != f ? primero : static_cast<QWidget*>(f);
-            destino->setFocus();
-            // the box's own answers are the script's; a window may close on Esc
-            ui::fijarGuionModal([](ui::Formulario*) {});
-            tecla(destino, Qt::Key_Escape);
-            if (pulsado != 1) fallidas << nombre + " (" + b->text() + ")";
-        }
-        ui::fijarGuionModal(nullptr);
-        if (f) ui::DescargarTodas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        QPushButton* b = ui::BotonCancelar(f);
+        if (!b) return;
+        ++probadas;
+        int pulsado = 0;
+        QObject::connect(b, &QPushButton::clicked, f, [&pulsado] { ++pulsado; });
+        const QString texto = b->text();
+        QWidget* primero = f->nextInFocusChain();
+        while (primero && primero != f && !(f->isAncestorOf(primero) && primero->isVisible() && primero->isEnabled()
+                                             && (primero->focusPolicy() & Qt::TabFocus)))
+            primero = primero->nextInFocusChain();
+        QWidget* destino = primero && primero != f ? primero : static_cast<QWidget*>(f);
+        destino->setFocus();
+        // a window may close on Esc
+        tecla(destino, Qt::Key_Escape);
+        if (pulsado != 1) fallidas << nombre + " (" + texto + ")";
+    });
     EXPECT_GT(probadas, 80) << "most windows have a Cancelar, Volver, Salir or Cerrar";
     EXPECT_TRUE(fallidas.isEmpty()) << qPrintable(fallidas.join(", "));
 }
 
-} // namespace
-
-namespace {
-
 // At the smallest supported screen every child window opens whole inside the main window's
 // area, so that its buttons are in reach.
-TEST_F(Teclado, CadaVentanaAbreDentroDelArea)
+TEST_F(TodasLasVentanas, CadaUnaAbreDentroDelArea)
 {
-    // the program's own main window, with its menu, toolbar and status bar, at 1366x768
-    IdUsuario = 1;
-    mdiMenu* m = mdiMenu::Abrir();
-    ASSERT_TRUE(m);
-    ui::DescargarTodas();
-    m->showNormal();
-    m->resize(1366, 768);
-    QCoreApplication::processEvents();
-    area_ = ui::areaMdi();
-    ASSERT_TRUE(area_);
     QStringList fuera;
     int probadas = 0;
-    for (const QString& nombre : ui::ventanasRegistradas()) {
-        if (nombre == "frmLogin") continue;
-        dialogos.limpiar();
-        ui::fijarGuionModal([](ui::Formulario*) {});
-        QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-        ui::fijarGuionModal(nullptr);
-        if (!f) continue;
-        QCoreApplication::processEvents();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(f ? f->marco() : nullptr)) {
-            ++probadas;
-            const QRect area = area_->viewport()->rect();
-            if (!area.contains(sub->geometry()))
-                fuera << QString("%1 %2x%3+%4+%5").arg(nombre).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y());
-        }
-        if (f) ui::DescargarTodas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->marco());
+        if (!sub) return;
+        ++probadas;
+        if (!area->viewport()->rect().contains(sub->geometry()))
+            fuera << QString("%1 %2x%3+%4+%5").arg(nombre).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y());
+    });
     EXPECT_GT(probadas, 80);
-    EXPECT_TRUE(fuera.isEmpty()) << "área " << area_->viewport()->width() << "x" << area_->viewport()->height() << ": "
+    EXPECT_TRUE(fuera.isEmpty()) << "área " << area->viewport()->width() << "x" << area->viewport()->height() << ": "
                                  << qPrintable(fuera.join(", "));
 }
 

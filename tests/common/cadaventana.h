@@ -1,0 +1,54 @@
+#pragma once
+// Checks over every window of the program: each registered window opened, one at a time, in
+// the program's own main window at 1366x768, the smallest supported screen.
+#include "common/ventanaprueba.h"
+#include "shell/mdiMenu.h"
+#include <QPointer>
+#include <functional>
+
+namespace prueba {
+
+class CadaVentanaPrueba : public VentanaPrueba {
+protected:
+    // Hands each window that opened and stays shown to the check; modal questions on the way
+    // take their default answers. With catalogos, the rows an office fills first are there, so
+    // that the windows needing them open too; the customer record opens empty to add one.
+    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar, bool catalogos = false)
+    {
+        if (catalogos)
+            for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
+                                     "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
+                                     "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
+                                     "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')",
+                                     "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)"})
+                sql(fila);
+        IdUsuario = 1;
+        mdiMenu* m = mdiMenu::Abrir();
+        ASSERT_TRUE(m);
+        ui::DescargarTodas();
+        m->showNormal();
+        m->resize(1366, 768);
+        QCoreApplication::processEvents();
+        area = ui::areaMdi();
+        ASSERT_TRUE(area);
+        for (const QString& nombre : ui::ventanasRegistradas()) {
+            // the login opens before the main window, on its own
+            if (nombre == "frmLogin") continue;
+            dialogos.limpiar();
+            ui::fijarGuionModal([](ui::Formulario*) {});
+            QPointer<ui::Formulario> f =
+                catalogos && nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
+            if (f) QCoreApplication::processEvents();
+            if (f) ++abiertas;
+            // the window may close itself on loading
+            if (f && f->isVisible()) revisar(nombre, f);
+            ui::fijarGuionModal(nullptr);
+            if (f) ui::DescargarTodas();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    int abiertas = 0;
+    QMdiArea* area = nullptr;
+};
+
+} // namespace prueba
