@@ -33,7 +33,7 @@ QString textoQr(const DatosQr& d)
     const QString cuit = soloDigitos(d.cuitEmisor);
     const QString cae = soloDigitos(d.cae);
     if (cuit.size() != 11 || cae.isEmpty() || cae.toLongLong() == 0 || !d.fecha.isValid() || d.tipoCmp <= 0) return {};
-    // the keys in the order of the authority's specification; numbers as JSON numbers
+    // the keys in the order the tax authority's QR rule lists them; numbers as JSON numbers
     const QString json = QString("{\"ver\":1,\"fecha\":\"%1\",\"cuit\":%2,\"ptoVta\":%3,\"tipoCmp\":%4,\"nroCmp\":%5,"
                                  "\"importe\":%6,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":%7,\"nroDocRec\":%8,"
                                  "\"tipoCodAut\":\"E\",\"codAut\":%9}")
