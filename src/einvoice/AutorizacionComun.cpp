@@ -8,6 +8,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "sales/TipoComprobante.h"
+#include "shell/CodigosPago.h"
 #include "shell/globales.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -38,19 +39,6 @@ const EmpresaPorDefecto kEmpresas[] = {
 };
 
 } // namespace
-
-bool CuitValida(const QString& digitos)
-{
-    if (digitos.size() != 11) return false;
-    static const int peso[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-    int suma = 0;
-    for (int i = 0; i < 11; ++i)
-        if (!digitos.at(i).isDigit()) return false;
-    for (int i = 0; i < 10; ++i) suma += digitos.at(i).digitValue() * peso[i];
-    int dv = 11 - suma % 11;
-    if (dv == 11) dv = 0;
-    return dv != 10 && dv == digitos.at(10).digitValue();
-}
 
 QString ClasesCondicion(int condicion)
 {
@@ -258,7 +246,7 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
     if (doc.isEmpty()) {
         docTipo = QStringLiteral("99");
         docNro = QStringLiteral("0");
-    } else if (soloDigitos && doc.size() == 11 && CuitValida(doc)) {
+    } else if (QString cuit = doc; soloDigitos && ValidarCUIT(cuit) == 0) {
         docTipo = QStringLiteral("80");
         docNro = doc;
     } else if (soloDigitos && (doc.size() == 7 || doc.size() == 8)) {

@@ -34,8 +34,6 @@ Empresa AjustesEmpresa(int id);
 // the dashes for the barcode).
 QString CuitEmpresa(const QString& conGuiones);
 
-// An eleven-digit tax number whose check digit is right.
-bool CuitValida(const QString& digitos);
 // The voucher classes a receiver's VAT condition (the service's code) may receive: "AMC" or "BC".
 QString ClasesCondicion(int condicion);
 // The total from which a final consumer must be identified (AFIP/MontoIdentificarConsumidor).
