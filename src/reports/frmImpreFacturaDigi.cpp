@@ -1,4 +1,5 @@
 #include "reports/frmImpreFacturaDigi.h"
+#include "reports/frmImpreFacturas.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -270,13 +271,13 @@ void frmImpreFacturaDigi::cmdBusco_Click()
     grd1->RemoveAll();
     if (lst1->count() == 0) return;
     // the entries are numbers this window wrote; each is read back as one before it reaches SQL
-    QStringList numeros;
+    QList<qint64> numeros;
     for (int i = 0; i < lst1->count(); ++i) {
         const QString n = lst1->item(i)->text();
-        if (EsNumero(n) && !numeros.contains(n)) numeros << QString::number(n.toLongLong());
+        if (EsNumero(n) && !numeros.contains(n.toLongLong())) numeros << n.toLongLong();
     }
     if (numeros.isEmpty()) return;
-    const QString condicion = "FVen_Nro IN (" + numeros.join(", ") + ")";
+    const QString condicion = impre_facturas::CondicionEn("FVen_Nro", numeros);
     bd::RS rs = ventas_->REImprimirFacturasDigital(condicion, cboEmpresa->Value().toInt(), TipoFactura, TipoComp);
     if (!rs) {
         ui::MsgBox("No Hay datos", ui::vbInformation);
