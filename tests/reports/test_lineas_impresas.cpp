@@ -1,6 +1,7 @@
 // A voucher issued in the invoicing window and exported as PDF: each line prints the text the
 // window stores for it, the legend of the line, and its description when the legend was left
 // blank.
+#include "common/factuprueba.h"
 #include "comprobantes_prueba.h"
 #include "customers/clsClientes.h"
 #include "einvoice/SolicitudCAE.h"
@@ -46,17 +47,7 @@ protected:
     // Types text into a cell through its editor and presses Enter.
     static void editar(frmFactu* w, int fila, const QString& col, const QString& texto)
     {
-        QTableView* t = w->grd1->tabla();
-        const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
-        t->setCurrentIndex(i);
-        t->edit(i);
-        auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
-        ASSERT_TRUE(ed) << "la celda no abrió su editor";
-        ed->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(ed, &enter);
-        ASSERT_EQ(t->indexWidget(i), nullptr) << "la celda rechazó " << texto.toStdString();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, fila, col, texto)) << "la celda rechazó " << texto.toStdString();
     }
     // Picks the article of the list on a line.
     static void articulo(frmFactu* w, int fila)

@@ -1,6 +1,7 @@
 // The individual invoicing window: class and letter by company, VAT status and proforma; the
 // lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
 // the authorisation asked afterwards.
+#include "common/factuprueba.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
@@ -149,19 +150,7 @@ protected:
     // it and stays in editing.
     static bool editar(frmFactu* w, int fila, const QString& col, const QString& texto)
     {
-        QTableView* t = w->grd1->tabla();
-        const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
-        t->setCurrentIndex(i);
-        t->edit(i);
-        auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
-        if (!ed) throw std::runtime_error("la celda no abrió su editor");
-        ed->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(ed, &enter);
-        const bool quedo = t->indexWidget(i) != nullptr;
-        if (quedo) { t->closePersistentEditor(i); t->setCurrentIndex(t->model()->index(fila, 0)); }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !quedo;
+        return prueba::editarCeldaFactura(w, fila, col, texto);
     }
     static void linea(frmFactu* w, int fila, const QString& desc, const QString& precio, const QString& cant = QString())
     {

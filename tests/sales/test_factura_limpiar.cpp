@@ -1,5 +1,6 @@
 // "Limpiar Formulario" and "Recargar Tablas" of the individual invoicing window: what each
 // empties, what each keeps, and the lists read again from the tables.
+#include "common/factuprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "sales/frmFactu.h"
@@ -53,17 +54,7 @@ protected:
     // Types text into a cell through its editor and presses Enter.
     static void editar(frmFactu* w, int fila, const QString& col, const QString& texto)
     {
-        QTableView* t = w->grd1->tabla();
-        const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
-        t->setCurrentIndex(i);
-        t->edit(i);
-        auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
-        if (!ed) throw std::runtime_error("la celda no abrió su editor");
-        ed->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(ed, &enter);
-        if (t->indexWidget(i)) throw std::runtime_error("la celda no tomó " + texto.toStdString());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!prueba::editarCeldaFactura(w, fila, col, texto)) throw std::runtime_error("la celda no tomó " + texto.toStdString());
     }
     static void linea(frmFactu* w, int fila, const QString& desc, const QString& precio, const QString& cant)
     {

@@ -1,0 +1,35 @@
+#pragma once
+// Typing into the invoice window's grid as a user does: through the cell's own editor.
+#include "platform/ui/grilla.h"
+#include "sales/frmFactu.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <stdexcept>
+
+namespace prueba {
+
+// Types text into a cell through its editor and presses Enter. False when the cell refused it:
+// its editor is then closed and the cell keeps what it had.
+inline bool editarCeldaFactura(frmFactu* w, int fila, const QString& col, const QString& texto)
+{
+    QTableView* t = w->grd1->tabla();
+    const QModelIndex i = t->model()->index(fila, w->grd1->indiceColumna(col));
+    t->setCurrentIndex(i);
+    t->edit(i);
+    auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(i));
+    if (!ed) throw std::runtime_error("la celda no abrió su editor");
+    ed->setText(texto);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(ed, &enter);
+    const bool quedo = t->indexWidget(i) != nullptr;
+    if (quedo) {
+        t->closePersistentEditor(i);
+        t->setCurrentIndex(t->model()->index(fila, 0));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !quedo;
+}
+
+} // namespace prueba
