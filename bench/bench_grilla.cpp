@@ -4,6 +4,7 @@
 // tests/peers/pg.sh).
 #include "platform/db/conexion.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
@@ -142,6 +143,30 @@ void Grilla_AgregarFila(benchmark::State& st)
     g->RemoveAll();
 }
 
+// The windows' own fill: rows added one by one, the event loop let in every 50 ms, and the
+// fill ready to stop should the window go.
+void Grilla_AgregarFilaCediendo(benchmark::State& st)
+{
+    bd::Conexion c(cadenaBench);
+    c.abrir();
+    bd::RS rs = c.consultar(CONSULTA);
+    ui::Grilla* g = grillaBench();
+    for (auto _ : st) {
+        g->RemoveAll();
+        ui::Relleno relleno(g);
+        const bd::Recordset& r = *rs;
+        for (int i = 0; i < r.RecordCount(); ++i) {
+            g->agregarFila({r.en(i, 0).texto(), r.en(i, 1).texto(), r.en(i, 2).texto(),
+                            "$ " + r.en(i, 3).moneda().formato(2, true), r.en(i, 4).texto(),
+                            r.en(i, 5).booleano() ? "1" : "0"});
+            if (!relleno.seguir()) break;
+        }
+        terminarLlenado(g);
+        if (g->Rows() != FILAS) st.SkipWithError("faltan filas");
+    }
+    g->RemoveAll();
+}
+
 // Query and fill together, as a window's refill runs.
 void ConsultaYCargar(benchmark::State& st)
 {
@@ -180,6 +205,7 @@ void Grilla_Desplazar(benchmark::State& st)
 BENCHMARK(Consulta)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(Grilla_Cargar)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(Grilla_AgregarFila)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(Grilla_AgregarFilaCediendo)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(ConsultaYCargar)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 BENCHMARK(Grilla_Desplazar)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -1,6 +1,7 @@
 // Qt's standard buttons and dialogs speak Spanish, as the program's own texts do.
 #include "platform/ui/traducciones.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <gtest/gtest.h>

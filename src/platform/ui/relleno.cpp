@@ -1,0 +1,15 @@
+#include "platform/ui/relleno.h"
+#include "platform/ui/formulario.h"
+
+namespace ui {
+
+Relleno::Relleno(QWidget* ventana, int intervaloMs) : ventana_(ventana), intervalo_(intervaloMs) { reloj_.start(); }
+
+bool Relleno::ceder()
+{
+    DoEvents();
+    reloj_.restart();
+    return !ventana_.isNull();
+}
+
+} // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+// A long fill (rows into a grid, lines into a list) lets the program's events run now and then,
+// so the window paints and its buttons answer, without paying for the event loop on every row.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+class Relleno {
+public:
+    // ventana: the window being filled; when it goes, the fill stops.
+    explicit Relleno(QWidget* ventana, int intervaloMs = 50);
+
+    // Call once per row: runs the pending events when the interval has passed since the last
+    // time. False once the window is gone; the caller then stops at once, touching nothing of it.
+    bool seguir()
+    {
+        if (reloj_.elapsed() >= intervalo_) ceder();
+        return !ventana_.isNull();
+    }
+
+    // Runs the pending events now (before the first row, after the last).
+    bool ceder();
+
+private:
+    QPointer<QWidget> ventana_;
+    QElapsedTimer reloj_;
+    int intervalo_;
+};
+
+} // namespace ui
