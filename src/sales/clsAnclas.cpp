@@ -30,10 +30,15 @@ bool clsAnclas::updateFacN(int pNro, int pEmpresa) { return actualizarColumna("A
 
 namespace clsAnclas_seteo {
 
-QString maximo(const char* empresa, const char* letras)
+// The highest number of the company's vouchers of the three letters. Each letter's maximum is one
+// step down the index on (company, letter, number), so the refresh does not read every voucher.
+QString maximo(bd::Motor motor, const char* empresa, const char* letras)
 {
-    return QString("COALESCE((SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_Empresa = %1 AND FVen_Tipo IN (%2)), 0)")
-        .arg(empresa, letras);
+    QStringList partes;
+    for (const QString& l : QString(letras).split(','))
+        partes << QString("COALESCE((SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_Empresa = %1 AND FVen_Tipo = %2), 0)")
+                      .arg(empresa, l);
+    return (motor == bd::Motor::PostgreSQL ? "GREATEST(" : "MAX(") + partes.join(", ") + ")";
 }
 
 } // namespace clsAnclas_seteo
@@ -50,14 +55,15 @@ bool clsAnclas::SeteoAnclas()
     if (!t.ok()) return falla();
     // PostgreSQL: two runs queue, so neither waits on rows the other holds
     if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(4105, 0)")) return falla();
-    const QString actualizar = "UPDATE Anclas SET Ancla_FacA = " + maximo("Anclas.Ancla_Empresa", "'A','B','C'")
-        + ", Ancla_FacB = " + maximo("Anclas.Ancla_Empresa", "'X','Y','Z'")
-        + ", Ancla_FacN = " + maximo("Anclas.Ancla_Empresa", "'F','G','H'");
+    const bd::Motor m = cn.motor();
+    const QString actualizar = "UPDATE Anclas SET Ancla_FacA = " + maximo(m, "Anclas.Ancla_Empresa", "'A','B','C'")
+        + ", Ancla_FacB = " + maximo(m, "Anclas.Ancla_Empresa", "'X','Y','Z'")
+        + ", Ancla_FacN = " + maximo(m, "Anclas.Ancla_Empresa", "'F','G','H'");
     if (!cn.ejecutar(actualizar)) return falla();
     const QString agregar =
         "INSERT INTO Anclas (Ancla_Empresa, Ancla_Lote, Ancla_FacA, Ancla_FacB, Ancla_FacN) "
-        "SELECT e.Emp_Id, 0, " + maximo("e.Emp_Id", "'A','B','C'") + ", " + maximo("e.Emp_Id", "'X','Y','Z'") + ", "
-        + maximo("e.Emp_Id", "'F','G','H'")
+        "SELECT e.Emp_Id, 0, " + maximo(m, "e.Emp_Id", "'A','B','C'") + ", " + maximo(m, "e.Emp_Id", "'X','Y','Z'") + ", "
+        + maximo(m, "e.Emp_Id", "'F','G','H'")
         + " FROM empresa e WHERE NOT EXISTS (SELECT 1 FROM Anclas a WHERE a.Ancla_Empresa = e.Emp_Id) "
           "ON CONFLICT (Ancla_Empresa) DO UPDATE SET Ancla_FacA = excluded.Ancla_FacA, Ancla_FacB = excluded.Ancla_FacB, "
           "Ancla_FacN = excluded.Ancla_FacN";

@@ -113,3 +113,8 @@ CREATE UNIQUE INDEX ux_anclas_empresa ON Anclas (Ancla_Empresa);
 QEL_MIGRACION(4005, "ventas: índice de la numeración", R"(
 CREATE INDEX ix_ventas_numeracion ON Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro);
 )");
+
+// The anchors take each company's highest number per letter, whatever the point of sale.
+QEL_MIGRACION(4006, "ventas: índice de las anclas", R"(
+CREATE INDEX ix_ventas_anclas ON Ventas (FVen_Empresa, FVen_Tipo, FVen_Nro);
+)");
