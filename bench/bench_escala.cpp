@@ -5,10 +5,13 @@
 // unique and gap-free in its sequence.
 //
 //   QEL_BENCH_BACKEND=postgres QEL_BENCH_PG_SUFIJO=_yo bench/bench_escala [N ...] [--segundos=20]
-//       [--pausa=50] [--ventanas=programa|escritura]
+//       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos]
 //
-// N: workstations of each run (default 1 8 32), each run on a fresh database. --pausa: the
-// think time between operations, in ms (drawn between half and one and a half of it).
+// N: workstations of each run (default 1 8 32), each run on a fresh database. Every
+// workstation first runs the main window's start-up recomputation, all at once, then loops.
+// --pausa: the think time between operations, in ms (drawn between half and one and a half of
+// it). --historia: vouchers issued before the run. --saldos=viejos: the stored balances do not
+// agree with them, so the start-ups write every customer at once.
 // --ventanas=programa: each workstation holds the data objects an open invoice window, an open
 // collection window and the main window hold (its connections as the program's); escritura:
 // only those the writes use.
@@ -125,8 +128,6 @@ int puesto()
     std::vector<Registro> regs;
     regs.reserve(20000);
     regs.push_back({"abrir", abrir, {}});
-    QElapsedTimer cronometro;
-    cronometro.start();
     int comprobantes = 0, recibos = 0;
     auto cronometrar = [&](const QString& op, const std::function<QString()>& f) {
         const int cajasAntes = int(cajas.mostrados.size());
@@ -138,6 +139,15 @@ int puesto()
         regs.push_back({op, us, e});
         return e.isEmpty();
     };
+    // every workstation starts at once, as at the opening hour: the main window's start-up
+    // recomputation, each object giving its connection back before the next takes one
+    QElapsedTimer cronometro;
+    cronometro.start();
+    cronometrar("arranque", [] {
+        const bool saldos = clsVentas().RecalculoSaldos();
+        const bool centavos = clsNegocios().AjustarCentavos();
+        return saldos && centavos ? QString() : QString("arranque");
+    });
     while (cronometro.elapsed() < qint64(segundos) * 1000) {
         const int cliente = r.bounded(1, CLIENTES + 1);
         const int empresa = r.bounded(1, EMPRESAS + 1);
@@ -329,7 +339,9 @@ void muestrear(bd::Conexion& c, const QString& base, const std::vector<qint64>& 
 
 // ---------------------------------------------------------------- the run
 
-bool poblar(bd::Conexion& c)
+// historia: vouchers already issued (receipts 40% of them, pending ones 10%); with saldosAlDia
+// the customers' stored balances already agree with them, as after any earlier start.
+bool poblar(bd::Conexion& c, int historia, bool saldosAlDia)
 {
     QRandomGenerator r(42);
     bool ok = c.iniciarTransaccion();
@@ -344,8 +356,13 @@ bool poblar(bd::Conexion& c)
                + "', '20-12345678-9', 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, " + QString::number(i % EMPRESAS + 1);
     });
     // a year of history under the sequences the workstations draw from
-    ok = ok && banco::insertarMovimientos(c, r, CLIENTES, 20000, 8000, 2000);
+    ok = ok && banco::insertarMovimientos(c, r, CLIENTES, historia, historia * 2 / 5, historia / 10);
     ok = ok && c.confirmar();
+    if (ok && saldosAlDia) {
+        ui::DialogosGuionados cajas;
+        c.ejecutar("ANALYZE");
+        ok = clsVentas(c).RecalculoSaldos();
+    }
     return ok && c.ejecutar("ANALYZE");
 }
 
@@ -396,12 +413,18 @@ QStringList verificar(bd::Conexion& c, qint64 ventaPrevia, qint64 pagoPrevio, in
     return fallas;
 }
 
-int correrN(int n, int segundos, int pausa, const QString& ventanas, const QString& carpeta)
+struct Opciones {
+    int segundos = 20, pausa = 50, historia = 20000;
+    QString ventanas = "programa";
+    bool saldosAlDia = true;
+};
+
+int correrN(int n, const Opciones& o, const QString& carpeta)
 {
     const QString cadena = banco::nuevaBase("escala", carpeta);
     const QString base = "qelbench_escala" + env("QEL_BENCH_PG_SUFIJO");
     bd::Conexion c(cadena);
-    if (!banco::abrir(c, [&] { return poblar(c); })) return 1;
+    if (!banco::abrir(c, [&] { return poblar(c, o.historia, o.saldosAlDia); })) return 1;
     const qint64 ventaPrevia = c.valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
     const qint64 pagoPrevio = c.valor("SELECT MAX(Pag_Id) FROM Pagos").toLongLong();
     const int puertoServidor = env("QEL_TEST_PG_PORT", "55432").toInt();
@@ -413,9 +436,9 @@ int correrN(int n, int segundos, int pausa, const QString& ventanas, const QStri
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("QEL_ESCALA_CADENA", cadena);
         e.insert("QEL_ESCALA_PUESTO", QString::number(k));
-        e.insert("QEL_ESCALA_SEGUNDOS", QString::number(segundos));
-        e.insert("QEL_ESCALA_PAUSA", QString::number(pausa));
-        e.insert("QEL_ESCALA_VENTANAS", ventanas);
+        e.insert("QEL_ESCALA_SEGUNDOS", QString::number(o.segundos));
+        e.insert("QEL_ESCALA_PAUSA", QString::number(o.pausa));
+        e.insert("QEL_ESCALA_VENTANAS", o.ventanas);
         e.insert("QEL_ESCALA_DIR", dir.path());
         e.insert("QT_QPA_PLATFORM", "offscreen");
         p->setProcessEnvironment(e);
@@ -452,7 +475,7 @@ int correrN(int n, int segundos, int pausa, const QString& ventanas, const QStri
         return std::any_of(ps.begin(), ps.end(), [](auto& p) { return p->state() != QProcess::NotRunning; });
     };
     while (vivos()) {
-        if (t.elapsed() >= proxima && t.elapsed() < qint64(segundos) * 1000) {
+        if (t.elapsed() >= proxima && t.elapsed() < qint64(o.segundos) * 1000) {
             muestrear(c, base, pids, puertoServidor, m);
             proxima += 100;
         }
@@ -495,7 +518,9 @@ int correrN(int n, int segundos, int pausa, const QString& ventanas, const QStri
     }
 
     std::sort(abrir.begin(), abrir.end());
-    printf("\n== %d puestos, %d s, pausa %d ms, ventanas %s ==\n", n, segundos, pausa, qPrintable(ventanas));
+    const int segundos = o.segundos;
+    printf("\n== %d puestos, %d s, pausa %d ms, ventanas %s, historia %d comprobantes, saldos %s ==\n", n, segundos, o.pausa,
+           qPrintable(o.ventanas), o.historia, o.saldosAlDia ? "al dia" : "viejos");
     printf("arranque: todos listos en %.2f s; abrir objetos por puesto p50 %.1f ms, max %.1f ms\n", asentarse,
            percentil(abrir, 0.5), abrir.empty() ? 0.0 : abrir.back());
     printf("%-24s %7s %8s %8s %8s %8s %8s\n", "operacion", "n", "op/s", "p50 ms", "p95 ms", "p99 ms", "max ms");
@@ -541,14 +566,15 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> ns;
-    int segundos = 20, pausa = 50;
-    QString ventanas = "programa";
+    Opciones o;
     for (int i = 1; i < argc; ++i) {
         const QString a = argv[i];
         if (a == "--rol=puesto") return puesto();
-        if (a.startsWith("--segundos=")) segundos = a.mid(11).toInt();
-        else if (a.startsWith("--pausa=")) pausa = std::max(2, a.mid(8).toInt());
-        else if (a.startsWith("--ventanas=")) ventanas = a.mid(11);
+        if (a.startsWith("--segundos=")) o.segundos = a.mid(11).toInt();
+        else if (a.startsWith("--pausa=")) o.pausa = std::max(2, a.mid(8).toInt());
+        else if (a.startsWith("--ventanas=")) o.ventanas = a.mid(11);
+        else if (a.startsWith("--historia=")) o.historia = std::max(1, a.mid(11).toInt());
+        else if (a == "--saldos=viejos") o.saldosAlDia = false;
         else if (a.toInt() > 0) ns.push_back(a.toInt());
     }
     if (!banco::usaPostgres()) {
@@ -558,6 +584,6 @@ int main(int argc, char** argv)
     if (ns.empty()) ns = {1, 8, 32};
     QTemporaryDir carpeta;
     int r = 0;
-    for (int n : ns) r = std::max(r, correrN(n, segundos, pausa, ventanas, carpeta.path()));
+    for (int n : ns) r = std::max(r, correrN(n, o, carpeta.path()));
     return r;
 }
