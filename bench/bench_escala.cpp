@@ -96,7 +96,8 @@ int puesto()
 
     QElapsedTimer arranque;
     arranque.start();
-    // what the windows hold while open: each data object keeps a connection of the pool
+    // what the windows hold while open, each data object keeping a connection of the pool: the
+    // five the loop works through, and with programa the rest the three windows keep
     std::vector<std::unique_ptr<ClaseDatos>> otros;
     clsClientes clientes;
     clsVentas ventas;
@@ -488,7 +489,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     std::map<QString, int> errores;
     QStringList ejemplos;
     int comprobantesOk = 0, negrosOk = 0, oficialesOk = 0, fallidos = 0;
-    qint64 abiertas = 0;
+    qint64 abiertas = 0, ociosas = 0;
     std::vector<double> abrir;
     for (int k = 0; k < n; ++k) {
         if (ps[size_t(k)]->exitCode() != 0) {
@@ -503,6 +504,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
             const QStringList c3 = QString::fromUtf8(f.readLine()).chopped(1).split('\t');
             if (c3.size() < 3) continue;
             if (c3[0] == "#abiertas") { abiertas += c3[1].toLongLong(); continue; }
+            if (c3[0] == "#ociosas") { ociosas += c3[1].toLongLong(); continue; }
             if (c3[0].startsWith('#')) continue;
             if (c3[0] == "abrir") { abrir.push_back(c3[1].toDouble() / 1000.0); continue; }
             if (!c3[2].isEmpty()) {
@@ -534,8 +536,9 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     for (const QString& e : ejemplos) printf("  ej. %s\n", qPrintable(e));
     if (fallidos) printf("puestos que fallaron: %d\n", fallidos);
     printf("conexiones del servidor a la base: antes de largar %d; durante max %d, media %.1f; max por puesto %d; "
-           "abiertas por los pools %lld (%.1f por puesto)\n",
-           antes.maxTotal, m.maxTotal, m.n ? m.sumaTotal / m.n : 0.0, m.maxPorProceso, abiertas, double(abiertas) / n);
+           "abiertas por los pools %lld (%.1f por puesto), ociosas al final %.1f por puesto\n",
+           antes.maxTotal, m.maxTotal, m.n ? m.sumaTotal / m.n : 0.0, m.maxPorProceso, abiertas, double(abiertas) / n,
+           double(ociosas) / n);
     printf("sesiones esperando un Lock: max %d, media %.2f (%d muestras)\n", m.maxEsperandoLock,
            m.n ? m.sumaEsperandoLock / m.n : 0.0, m.n);
     for (auto& [k, v] : m.esperas) printf("  espera %s: %d sesiones-muestra\n", qPrintable(k), v);
