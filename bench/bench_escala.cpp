@@ -136,7 +136,8 @@ int puesto()
         t.start();
         QString e = f();
         const qint64 us = t.nsecsElapsed() / 1000;
-        if (e.isEmpty() && int(cajas.mostrados.size()) > cajasAntes) e = cajas.ultimo();
+        // every box the step showed: the first holds the server's reason, the last the statement
+        for (int i = cajasAntes; i < int(cajas.mostrados.size()); ++i) e += (e.isEmpty() ? "" : " | ") + cajas.mostrados[i].texto;
         regs.push_back({op, us, e});
         return e.isEmpty();
     };
@@ -223,7 +224,7 @@ int puesto()
                     if (negro) {
                         pagos.Tipo = "F";
                         pagos.Recibo = 0;
-                        if (!pagos.addPagoNegro()) e = "addPagoNegro: " + cajas.ultimo();
+                        if (!pagos.addPagoNegro()) e = "addPagoNegro";
                     } else {
                         pagos.Tipo = "A";
                         pagos.Recibo = 1000000 + k * 10000 + recibos;
