@@ -64,19 +64,20 @@ bool clsVentas::RecalculoSaldos()
             // so both come from one snapshot and a mark committed meanwhile stays for the next
             // settle. SQLite: the transaction holds the only write lock, so nobody marks
             // between the update and the delete.
-            const QString marcados = pg ? "d" : "SaldosPendientes";
+            // Each figure is computed once (the CTE is materialised, not copied into the SET and
+            // the WHERE), by index lookups of the customer's own rows.
             const QString actualizar =
-                (pg ? "WITH d AS (DELETE FROM SaldosPendientes RETURNING SalP_Cliente) " : "")
-                + QString("UPDATE Clientes SET Cli_Saldo = s.Saldo "
-                          "FROM (SELECT j.Cliente, ROUND("
+                QString(pg ? "WITH d AS (DELETE FROM SaldosPendientes RETURNING SalP_Cliente), " : "WITH ")
+                + QString("s AS MATERIALIZED (SELECT j.Cliente, ROUND("
                           "        COALESCE((SELECT SUM(FVen_Total) FROM Ventas WHERE FVen_Cliente = j.Cliente), 0) "
                           "      - COALESCE((SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = j.Cliente), 0) "
                           "      - COALESCE((SELECT SUM(PagP_Importe) FROM PagosPendientes WHERE PagP_Cli = j.Cliente), 0), 4) AS Saldo "
-                          "      FROM (SELECT DISTINCT SalP_Cliente AS Cliente FROM %1) j "
-                          "      WHERE EXISTS (SELECT 1 FROM Clientes k WHERE k.Cli_Cod = j.Cliente)) s "
+                          "    FROM (SELECT DISTINCT SalP_Cliente AS Cliente FROM %1) j "
+                          "    WHERE EXISTS (SELECT 1 FROM Clientes k WHERE k.Cli_Cod = j.Cliente)) "
+                          "UPDATE Clientes SET Cli_Saldo = s.Saldo FROM s "
                           "WHERE s.Cliente = Clientes.Cli_Cod "
                           "AND (Clientes.Cli_Saldo IS NULL OR Clientes.Cli_Saldo <> s.Saldo)")
-                      .arg(marcados);
+                      .arg(pg ? "d" : "SaldosPendientes");
             bd::Transaccion t(cn);
             const bool ok = t.ok() && cn.ejecutar(actualizar)
                 && (pg || cn.ejecutar("DELETE FROM SaldosPendientes"))
