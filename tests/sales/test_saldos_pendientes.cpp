@@ -7,6 +7,7 @@
 #include "common/bdprueba.h"
 #include "common/rolhijo.h"
 #include "customers/clsClientes.h"
+#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
 #include "sales/clsVentas.h"
 #include "shell/clsNegocios.h"
@@ -371,4 +372,41 @@ TEST_F(SaldosPendientes, UnaMarcaDuranteElRecalculoQuedaParaElSiguiente)
     ASSERT_TRUE(liquidar());
     EXPECT_EQ(saldo(1), "105.0000");
     EXPECT_EQ(marcas(), 0);
+}
+
+// A database upgraded from before the journal: every customer is marked once, so the first
+// settle brings every stored balance, however stale, to its vouchers and receipts.
+TEST_F(SaldosPendientes, LaActualizacionDejaTodosLosClientesPorSaldar)
+{
+    QString base;
+    const QString cadena = prueba::crearBaseVacia(&base);
+    {
+        bd::Conexion c(cadena);
+        ASSERT_TRUE(c.abrir());
+        QList<bd::Migracion> antes;
+        for (const bd::Migracion& m : bd::migracionesRegistradas())
+            if (!m.sql.contains("CREATE TABLE SaldosPendientes")) antes << m;
+        ASSERT_EQ(antes.size() + 1, bd::migracionesRegistradas().size());
+        QString error;
+        ASSERT_TRUE(bd::aplicarMigraciones(c, antes, &error)) << qPrintable(error);
+        for (const char* s : {"INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (1, 'Uno', 0)",
+                              "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (2, 'Dos', 77)",
+                              "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (3, 'Tres', NULL)",
+                              "INSERT INTO Ventas (FVen_Cliente, FVen_Total) VALUES (1, 200.40)",
+                              "INSERT INTO Pagos (Pag_Cliente, Pag_Importe) VALUES (1, 0.40)",
+                              "INSERT INTO PagosPendientes (PagP_Cli, PagP_Importe) VALUES (3, 12)"})
+            ASSERT_TRUE(c.ejecutar(s)) << s;
+        ASSERT_TRUE(bd::aplicarMigraciones(c, &error)) << qPrintable(error);
+        clsVentas v(c);
+        ASSERT_TRUE(v.RecalculoSaldos());
+        const QString saldos = [&] {
+            QStringList l;
+            bd::RS rs = c.consultar("SELECT Cli_Saldo FROM Clientes ORDER BY Cli_Cod");
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) l << rs->campo(0).moneda().aTextoSQL();
+            return l.join(' ');
+        }();
+        EXPECT_EQ(saldos.toStdString(), "200.0000 0.0000 -12.0000");
+        EXPECT_EQ(c.valor("SELECT COUNT(*) FROM SaldosPendientes").toInt(), 0);
+    }
+    prueba::borrarBase(base);
 }
