@@ -94,8 +94,8 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
         if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
 }
 
-// A working day's writes through other connections' way of storing (each row marks its
-// customer), then the settle of the next start-up.
+// A working day's vouchers and receipts, stored on another connection (each row marks its
+// customer), then the settle the next start-up runs.
 void Frame_RecalculoSaldos_Dia(benchmark::State& st)
 {
     static QRandomGenerator r(7);
