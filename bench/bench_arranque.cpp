@@ -7,7 +7,10 @@
 // user postgres).
 // The large database is built once and kept while the schema it was built with is the current
 // one (rebuilt otherwise): SQLite in QEL_BENCH_DIR (default /tmp/qel_bench_arranque),
-// PostgreSQL as the database qelbench_arranque_grande (or QEL_BENCH_PG_BASE).
+// PostgreSQL as the database qelbench_arranque_grande (or QEL_BENCH_PG_BASE). Its rows are
+// loaded in bulk, which leaves every customer's balance to be settled; it is settled before
+// the timing, as the first start after the load would, so the start-ups are timed on a
+// database in its everyday state.
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the default
 // when no argument is given).
 #include "platform/config.h"
@@ -16,6 +19,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/traducciones.h"
+#include "sales/clsVentas.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/Clave.h"
 #include "shell/clsUsuario.h"
@@ -188,6 +192,20 @@ Puesto* grande = nullptr;
 Puesto* vacia = nullptr;
 ui::DialogosGuionados* dialogos = nullptr;
 
+// Settles the stored balances the bulk load left pending (PostgreSQL: and clears the settled
+// marks' dead rows, as its autovacuum does in an office).
+void saldar(const QString& cadena)
+{
+    CadenaConexion = cadena;
+    {
+        clsVentas v;
+        if (!v.RecalculoSaldos()) morir("No se pudieron saldar los clientes: " + dialogos->mensajes().join(" | "));
+    }
+    bd::Conexion c(cadena);
+    if (!c.abrir()) morir(c.error().descripcion);
+    if (c.motor() == bd::Motor::PostgreSQL) correr(c, "VACUUM ANALYZE SaldosPendientes");
+}
+
 QWidget* menuAbierto()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -299,6 +317,7 @@ int main(int argc, char** argv)
     dialogos = new ui::DialogosGuionados;
 
     const QString cadenaGrande = prepararBase("grande", true);
+    saldar(cadenaGrande);
     const QString cadenaVacia = prepararBase("vacia", false);
     grande = crearPuesto(cadenaGrande);
     vacia = crearPuesto(cadenaVacia);

@@ -1,7 +1,10 @@
 // The recomputation of the stored customer balances beside a raw set-based UPDATE of the same
 // figures on plain Qt SQL: 10,000 customers, 100,000 vouchers (credit notes of both signs) and
-// 50,000 receipts, 40,000 booked and 10,000 pending. Before each timed run every stored balance
-// is made stale through the connection that then runs, so both sides write every customer.
+// 50,000 receipts, 40,000 booked and 10,000 pending. Frame_RecalculoSaldos and the raw side
+// write every customer: before each timed run every stored balance is made stale (and, for the
+// settle, every customer marked, as after the schema upgrade) through the connection that then
+// runs. Frame_RecalculoSaldos_SinCambios is the start-up's usual case, nothing marked;
+// Frame_RecalculoSaldos_Dia settles what a working day leaves: 500 vouchers and 300 receipts.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
@@ -49,11 +52,12 @@ bool llenar()
 }
 
 // Every stored balance made stale; on PostgreSQL the dead rows are cleared, as a start-up
-// finds the table, so neither side pays for the other's leftovers.
+// finds the tables, so neither side pays for the other's leftovers.
 void estropear(bd::Conexion& c)
 {
     c.ejecutar("UPDATE Clientes SET Cli_Saldo = -1");
     if (usaPostgres()) c.ejecutar("VACUUM ANALYZE Clientes");
+    if (usaPostgres()) c.ejecutar("VACUUM SaldosPendientes");
 }
 
 void Frame_RecalculoSaldos(benchmark::State& st)
@@ -62,6 +66,7 @@ void Frame_RecalculoSaldos(benchmark::State& st)
     for (auto _ : st) {
         st.PauseTiming();
         estropear(v.conexion());
+        v.conexion().ejecutar("INSERT INTO SaldosPendientes (SalP_Cliente) SELECT Cli_Cod FROM Clientes");
         st.ResumeTiming();
         if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
     }
@@ -84,14 +89,34 @@ void Frame_RecalculoSaldos_SinCambios(benchmark::State& st)
 {
     clsVentas v;
     v.RecalculoSaldos();
+    if (usaPostgres()) v.conexion().ejecutar("VACUUM SaldosPendientes");
     for (auto _ : st)
         if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
+}
+
+// A working day's vouchers and receipts, stored on another connection (each row marks its
+// customer), then the settle the next start-up runs.
+void Frame_RecalculoSaldos_Dia(benchmark::State& st)
+{
+    static QRandomGenerator r(7);
+    clsVentas v;
+    v.RecalculoSaldos();
+    for (auto _ : st) {
+        st.PauseTiming();
+        if (usaPostgres()) v.conexion().ejecutar("VACUUM SaldosPendientes");
+        cruda->iniciarTransaccion();
+        banco::insertarMovimientos(*cruda, r, CLIENTES, 500, 300, 0);
+        cruda->confirmar();
+        st.ResumeTiming();
+        if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
+    }
 }
 } // namespace
 
 BANCO_MS(Frame_RecalculoSaldos, 3);
 BANCO_MS(Raw_UpdateSaldos, 3);
 BANCO_MS(Frame_RecalculoSaldos_SinCambios, 3);
+BANCO_MS(Frame_RecalculoSaldos_Dia, 3);
 
 int main(int argc, char** argv)
 {

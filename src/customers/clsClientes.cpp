@@ -64,13 +64,16 @@ std::vector<Col> columnasClientes()
     };
 }
 
-// The update rewrites every column but the key and the creation stamps.
+// The update rewrites every column but the key, the creation stamps and the balance: the
+// balance belongs to the vouchers and receipts, and writing back the figure read when the
+// record was opened would undo what was issued meanwhile.
 const marco::Tabla<clsClientes>& tablaModificacion()
 {
     static const marco::Tabla<clsClientes> t = [] {
         marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, {}};
         for (Col& c : columnasClientes())
-            if (c.columna != "Cli_FechaAlta" && c.columna != "Cli_UserAlta") m.columnas.push_back(std::move(c));
+            if (c.columna != "Cli_FechaAlta" && c.columna != "Cli_UserAlta" && c.columna != "Cli_Saldo")
+                m.columnas.push_back(std::move(c));
         return m;
     }();
     return t;

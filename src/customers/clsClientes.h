@@ -66,6 +66,8 @@ public:
     // ---- store ----
     // false with no message when the code exists already.
     bool addCliente();
+    // Rewrites every column but the code, the creation stamps and the stored balance (Saldo is
+    // not written: it follows the vouchers and receipts).
     bool updateClientes();
     // Refuses (false) while vouchers, receipts, pending receipts, billing lines, card debits
     // or renewals carry the code (DatosQueImpidenBorrar says which); otherwise deletes the

@@ -46,27 +46,45 @@ bd::RS clsVentas::getFactura(const QString& Condicion, const QString& Orden)
 bool clsVentas::RecalculoSaldos()
 {
     // Cli_Saldo is the customer's own vouchers, as stored, less its booked and its pending
-    // receipts, every company, account and date. Set-based, in one transaction, touching only
-    // the customers whose stored figure differs; the vouchers' own balances stay as issued.
-    // Every customer takes part with a 0 of its own, so one without movements comes to 0. The
-    // sums are rounded to the stored scale, so SQLite's floating sums compare equal to what
-    // was stored from them.
+    // receipts, every company, account and date. Only the customers the writers marked in
+    // SaldosPendientes are recomputed (see esquema_saldos.cpp), in one transaction that also
+    // takes their marks away, and only those whose stored figure differs are written; the
+    // vouchers' own balances stay as issued. A customer without movements comes to 0. The sums
+    // are rounded to the stored scale, so SQLite's floating sums compare equal to what was
+    // stored from them. Marks of codes that are no customer are dropped.
+    bd::Conexion& cn = conexion();
     bd::ErrorBD error;
     {
-        bd::Transaccion t(conexion());
-        const bool ok = t.ok()
-            && conexion().ejecutar("UPDATE Clientes SET Cli_Saldo = s.Saldo "
-                                   "FROM (SELECT Cliente, ROUND(SUM(Importe), 4) AS Saldo "
-                                   "      FROM (SELECT Cli_Cod AS Cliente, CAST(0 AS NUMERIC(19,4)) AS Importe FROM Clientes "
-                                   "            UNION ALL SELECT FVen_Cliente, FVen_Total FROM Ventas "
-                                   "            UNION ALL SELECT Pag_Cliente, -Pag_Importe FROM Pagos "
-                                   "            UNION ALL SELECT PagP_Cli, -PagP_Importe FROM PagosPendientes) m "
-                                   "      GROUP BY Cliente) s "
-                                   "WHERE s.Cliente = Clientes.Cli_Cod "
-                                   "AND (Clientes.Cli_Saldo IS NULL OR Clientes.Cli_Saldo <> s.Saldo)")
-            && t.confirmar();
-        if (ok) return true;
-        error = conexion().error();
+        bool leido = false;
+        const QVariant hay = cn.valor("SELECT SalP_Id FROM SaldosPendientes ORDER BY SalP_Id LIMIT 1", {}, &leido);
+        if (leido && !hay.isValid()) return true;   // nothing changed since the last settle
+        if (leido) {
+            const bool pg = cn.motor() == bd::Motor::PostgreSQL;
+            // PostgreSQL: the marks are taken by the same statement that reads the movements,
+            // so both come from one snapshot and a mark committed meanwhile stays for the next
+            // settle. SQLite: the transaction holds the only write lock, so nobody marks
+            // between the update and the delete.
+            // Each figure is computed once (the CTE is materialised, not copied into the SET and
+            // the WHERE), by index lookups of the customer's own rows.
+            const QString actualizar =
+                QString(pg ? "WITH d AS (DELETE FROM SaldosPendientes RETURNING SalP_Cliente), " : "WITH ")
+                + QString("s AS MATERIALIZED (SELECT j.Cliente, ROUND("
+                          "        COALESCE((SELECT SUM(FVen_Total) FROM Ventas WHERE FVen_Cliente = j.Cliente), 0) "
+                          "      - COALESCE((SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = j.Cliente), 0) "
+                          "      - COALESCE((SELECT SUM(PagP_Importe) FROM PagosPendientes WHERE PagP_Cli = j.Cliente), 0), 4) AS Saldo "
+                          "    FROM (SELECT DISTINCT SalP_Cliente AS Cliente FROM %1) j "
+                          "    WHERE EXISTS (SELECT 1 FROM Clientes k WHERE k.Cli_Cod = j.Cliente)) "
+                          "UPDATE Clientes SET Cli_Saldo = s.Saldo FROM s "
+                          "WHERE s.Cliente = Clientes.Cli_Cod "
+                          "AND (Clientes.Cli_Saldo IS NULL OR Clientes.Cli_Saldo <> s.Saldo)")
+                      .arg(pg ? "d" : "SaldosPendientes");
+            bd::Transaccion t(cn);
+            const bool ok = t.ok() && cn.ejecutar(actualizar)
+                && (pg || cn.ejecutar("DELETE FROM SaldosPendientes"))
+                && t.confirmar();
+            if (ok) return true;
+        }
+        error = cn.error();
     }
     // shown once the transaction is undone, so no lock waits on the box
     ui::MsgBox(QString::number(error.numero) + "   " + error.descripcion);

@@ -200,8 +200,10 @@ public:
     // that company. Nothing when the query failed (conexion().error() says why), never 0.
     std::optional<Moneda> SaldoFecha(int Cliente, const QDate& Fecha, int Cuenta, int Empresa, bool Propio);
 
-    // Recomputes the stored customer balances. On failure shows "number   description" and
-    // returns false.
+    // Brings the stored customer balances up to date: recomputes those of the customers whose
+    // vouchers or receipts changed since the last run (the writers mark them in the database);
+    // with nothing marked it reads one row. On failure shows "number   description", changes
+    // nothing and returns false.
     bool RecalculoSaldos();
 
     // Customers whose balance with company pEmpresa up to pFecha is in their favour (Saldo

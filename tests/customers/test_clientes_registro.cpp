@@ -244,7 +244,7 @@ TEST_F(RegistroClientes, TextosLargosSeCortanAlEscribir)
 }
 
 // The update stamps the change date, writes the changing user the caller left and never the
-// key's creation stamps; a code without a row is true and changes nothing.
+// key's creation stamps nor the stored balance; a code without a row is true and changes nothing.
 TEST_F(RegistroClientes, ModificacionSellaYNoTocaElAlta)
 {
     agregar(40, "Cuarenta");
@@ -268,7 +268,7 @@ TEST_F(RegistroClientes, ModificacionSellaYNoTocaElAlta)
     EXPECT_EQ(l.FechaAlta, alta);
     EXPECT_EQ(l.UserAlta, 11);
     EXPECT_EQ(l.Localidad, "Nueva");
-    EXPECT_EQ(l.Saldo.aDouble(), 0.0);
+    EXPECT_EQ(l.Saldo.aDouble(), 125.5) << "the stored balance is not the record's to write";
 
     agregar(41, "Otro");
     const QString antes = valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 41").toString();
