@@ -10,6 +10,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Exportar.h"
@@ -23,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +88,49 @@ Moneda leerMonto(const QString& v, bool* ok = nullptr)
 }
 
 Moneda montoGrilla(const QString& v) { return leerMonto(v); }
+
+// Below this many debtors the invoices are counted one debtor at a time; above it every
+// customer's invoices are read once, which costs one pass over the table instead of a query
+// per row.
+constexpr int DEUDORES_POR_UNO = 100;
+
+// The totals of the invoices a balance is counted against (the letters and order of
+// clsVentas::CuantasFacturasDebe), newest first, of every customer. Nothing when the read failed.
+std::optional<QHash<int, QList<Moneda>>> FacturasPorCliente(bd::Conexion& c, int empresa)
+{
+    const QString s = "SELECT FVen_Cliente, FVen_Total FROM Ventas\r\nWHERE "
+        + (empresa > 0 ? "FVen_Empresa = " + QString::number(empresa) + "\r\nAnd " : QString())
+        + "(FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' or FVen_Tipo = 'f' "
+          "or FVen_tipo = 'k' or FVen_tipo = 'l')\r\n"
+          "ORDER BY FVen_Cliente, FVen_Fecha Desc, FVen_Nro Desc";
+    bd::RS rs = c.consultar(s);
+    if (!rs) return std::nullopt;
+    QHash<int, QList<Moneda>> facturas;
+    QList<Moneda>* de = nullptr;
+    int actual = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int cliente = rs->campo(0).entero();
+        if (!de || cliente != actual) {
+            de = &facturas[cliente];
+            actual = cliente;
+        }
+        de->push_back(rs->campo(1).moneda());
+    }
+    return facturas;
+}
+
+// How many of the newest invoices it takes to reach the balance.
+int FacturasQueCubre(const QList<Moneda>& totales, const Moneda& saldo)
+{
+    Moneda suma;
+    int cuenta = 0;
+    for (const Moneda& t : totales) {
+        if (!(suma < saldo)) break;
+        suma += t;
+        ++cuenta;
+    }
+    return cuenta;
+}
 
 } // namespace frmdeudores_
 
@@ -447,14 +492,30 @@ void frmDeudores::cmdProcesar_Click()
         return;
     }
     PunteroEspera();
+    std::optional<QHash<int, QList<Moneda>>> porCliente;
+    bool sinFacturas = false;   // the invoices could not be read: every count is -1, as one by one
+    if (rs->RecordCount() > DEUDORES_POR_UNO) {
+        porCliente = FacturasPorCliente(ventas().conexion(), empresaCorrida_);
+        if (!porCliente) {
+            const bd::ErrorBD& e = ventas().conexion().error();
+            PunteroNormal();
+            ui::MsgBox(QString::number(e.numero) + "   " + e.descripcion, ui::vbOKOnly, " ");
+            if (!yo || cerrada_) return;
+            PunteroEspera();
+            sinFacturas = true;
+        }
+    }
     Moneda cd, cd2;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo || cerrada_) { PunteroNormal(); return; }
+        if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
         const int cliente = rs->campo("Cli_Cod").entero();
         const Moneda saldo = rs->campo("Saldo").moneda();
-        const int facturas = ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
+        const int facturas = sinFacturas  ? -1
+                             : porCliente ? FacturasQueCubre(porCliente->value(cliente), saldo)
+                                          : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
         if (!yo || cerrada_) { PunteroNormal(); return; }
+
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();
         const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
@@ -606,8 +667,10 @@ void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, b
     ui::DoEvents();
     Moneda saldo = *anterior;
     if (bd::RS rs = ventas().LeoCuenta(f.Cliente, d->Desde, d->Hasta, 3, empresaCorrida_, false)) {
+        ui::Relleno relleno(this);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
+
             textodeuda::Movimiento m;
             m.Fecha = rs->campo("FVen_Fecha").fecha();
             m.Nro = rs->campo("FVen_Nro").texto();

@@ -12,13 +12,15 @@
 #include "platform/ui/formulario.h"
 #include <QDate>
 #include <memory>
+#include <vector>
 
 class QDateEdit;
 class QPushButton;
 class clsVentas;
 class clsBalDeuda;
 class clsBalDeuda2;
-namespace ui { class Grilla; class ComboLista; }
+namespace ui { class Grilla; class ComboLista; class Relleno; }
+namespace frmldeudores_ { struct MovCliente; }
 
 class frmLDeudores : public ui::Formulario {
 public:
@@ -54,7 +56,10 @@ private:
     };
     void CargoComboEmpresa();
     bool LimpioTablas();
-    bool ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin);
+    // The customer's documents of the period (leidos: as read, in date order) laid back over
+    // its closing balance, into the work tables.
+    bool ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin,
+                          const std::vector<frmldeudores_::MovCliente>& leidos, ui::Relleno& relleno);
     void escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe, const Moneda& saldo,
                        const QString& error);
     void escribirBalance(int cliente, const Moneda& ini, const Moneda& fin);
@@ -70,4 +75,5 @@ private:
     QString nombreEmpresa_;
     bool procesando_ = false;
     bool cerrada_ = false;
+
 };

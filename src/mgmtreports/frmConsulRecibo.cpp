@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
@@ -168,6 +169,7 @@ void frmConsulRecibo::cmdProcesar_Click()
         ui::MsgBox("No hay recibos en esas condiciones", ui::vbExclamation);
         return;
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"), rs->campo("Pag_Cliente").texto(),
                            rs->campo("Cli_Nombre").texto(), rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Tipo").texto(),
@@ -176,6 +178,7 @@ void frmConsulRecibo::cmdProcesar_Click()
                            FormaDePago(rs->campo("Pag_FPago").entero(), false),
                            rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"), rs->campo("Emp_Nombre").texto(),
                            rs->campo("Pag_FechaAlta").fecha().toString("dd/MM/yyyy"), rs->campo("Pag_Id").texto()});
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
+
     }
 }

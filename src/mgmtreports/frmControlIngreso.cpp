@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -175,6 +176,7 @@ void frmControlIngreso::cmdBuscar_Click()
     bd::RS rs = pagos.ControlIngreso(fecDesde->date(), fecHasta->date(), queFecha, empresa, &ok);
     PunteroNormal();
     if (!ok) return fallo();
+    ui::Relleno relleno(this);
     if (rs) {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const Moneda importe = rs->campo("Pag_Importe").moneda();
@@ -193,7 +195,7 @@ void frmControlIngreso::cmdBuscar_Click()
                                                fecha(rs->campo("Pag_Fecha")), fecha(rs->campo("Pag_FechaPago"))});
                 totales[destino] += importe.redondeoCentavos();
             }
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
         }
     }
 
@@ -209,7 +211,8 @@ void frmControlIngreso::cmdBuscar_Click()
                                rp->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
                                fecha(rp->campo("PagP_FechaRec")), fecha(rp->campo("PagP_FechaPag"))});
             totales[4] += importe;
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
+
         }
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");

@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QDateEdit>
 #include <QGridLayout>
@@ -72,9 +73,11 @@ void frmControlRecibos::cmdControl_Click()
         ui::MsgBox("No hay recibos sin pasar", ui::vbInformation);
         return;
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd2->agregarFila({rs->campo("RECIBO").texto()});
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
+
     }
     cmdExcel->setEnabled(true);
 }

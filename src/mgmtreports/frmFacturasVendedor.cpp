@@ -6,6 +6,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/Imprimo.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -159,13 +160,16 @@ void frmFacturasVendedor::cmdBuscar_Click()
         return;
     }
     Moneda total;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda importe = rs->campo("fven_total").moneda();
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_nombre").texto(), rs->campo("fven_tipo").texto(),
                            importe.formatoMoneda()});
         total += importe;
+        if (!relleno.seguir()) return;
     }
     sql_ = listados_->SqlListado;
+
     titulo_ = titulo;
     grd1->setCaption(vendedor);
     lblTotales->setText("Cantidad de Facturas: " + QString::number(grd1->Rows()) + " Monto Total de Facturas: "

@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/Imprimo.h"
 #include "reports/clsImprimoGrillas.h"
 #include "shell/Exportar.h"
@@ -245,6 +246,7 @@ void frmLisCobranza::cmdBuscar_Click()
         ui::MsgBox("No hay datos", ui::vbInformation);
         return;
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
                            rs->campo("Cli_FacNombre").texto(), rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"),
@@ -252,7 +254,8 @@ void frmLisCobranza::cmdBuscar_Click()
                            rs->campo("Pag_Importe").moneda().formatoMoneda(),
                            rs->campo("Pag_Descuento").moneda().formatoMoneda(),
                            FormaDePago(rs->campo("Pag_FPago").entero(), true)});
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
+
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");
     titulo_ = TituloListado();
