@@ -298,7 +298,8 @@ void frmModiVenT::CargarGrilla()
     liquidacion_.reset();
     total_ = Moneda();
     mostrarTotal();
-    ui::DoEvents();
+    ui::Relleno relleno(this);
+    if (!relleno.ceder()) return;
     grd1->setCaption("Tarjetas Presentadas");
     PunteroEspera();
     bd::RS rs = ventarjetas().leoVenT(condicion_.texto, condicion_.valores);
@@ -314,8 +315,8 @@ void frmModiVenT::CargarGrilla()
     if (condicion_.texto.startsWith("VenT_NroLiq"))
         liquidacion_ = Liquidacion{rs->campo("VenT_NroLiq").entero(), rs->campo("VenT_Tarjeta").entero(), rs->campo("VenT_Empresa").entero(),
                                    rs->campo("VenT_Fecha").fechaHora().date(), rs->campo("Tarj_Desc").texto(), rs->campo("Emp_Nombre").texto()};
-    ui::Relleno relleno(this);
     int filas = 0;
+
     for (; !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir()) return;
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
@@ -330,8 +331,9 @@ void frmModiVenT::CargarGrilla()
     }
     grd1->setCaption(QString::number(filas) + " Tarjetas Presentadas");
     mostrarTotal();
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     comandosDeFilas(true);
+
 }
 
 void frmModiVenT::cmdAgregar_Click()

@@ -140,8 +140,9 @@ void frmVisaRetorno::cmdBuscar_Click()
         }
     }
     PunteroNormal();
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     if (grd1->Rows() == 0) {
+
         ui::MsgBox("No hay actualizaciones", ui::vbInformation);
         return;
     }

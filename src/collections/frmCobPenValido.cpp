@@ -304,8 +304,9 @@ void frmCobPenValido::cargarGrilla()
     grd1->MoveFirst();
     lblTotDto->setText(totDto.formatoMoneda());
     lblTotImpo->setText(totImpo.formatoMoneda());
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     llenarValores();
+
     cmdConfirmar->setEnabled(true);
     cmdCG->setEnabled(true);
 }

@@ -159,7 +159,8 @@ void frmControlIngreso::cmdBuscar_Click()
         grillas[i]->RemoveAll();
         grillas[i]->setCaption(captions[i]);
     }
-    ui::DoEvents();
+    ui::Relleno relleno(this);
+    if (!relleno.ceder()) return;
 
     const int empresa = chkTodas->isChecked() ? 0 : cboEmpresa->Value().toInt();
     const int queFecha = optFecha0->isChecked() ? 0 : optFecha1->isChecked() ? 1 : 2;
@@ -176,8 +177,8 @@ void frmControlIngreso::cmdBuscar_Click()
     bd::RS rs = pagos.ControlIngreso(fecDesde->date(), fecHasta->date(), queFecha, empresa, &ok);
     PunteroNormal();
     if (!ok) return fallo();
-    ui::Relleno relleno(this);
     if (rs) {
+
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const Moneda importe = rs->campo("Pag_Importe").moneda();
             int destino = 3;

@@ -196,7 +196,8 @@ void frmLisCobranza::cmdBuscar_Click()
     grd1->RemoveAll();
     grd1->setCaption("Recibos");
     cmdImprimir->setEnabled(false);
-    ui::DoEvents();
+    ui::Relleno relleno(this);
+    if (!relleno.ceder()) return;
 
     QStringList condi{"Pag_Empresa = " + QString::number(cboEmpresa->Value().toInt()), "Cli_Vendedor != 19 "};
     if (optCual0->isChecked()) {
@@ -246,8 +247,8 @@ void frmLisCobranza::cmdBuscar_Click()
         ui::MsgBox("No hay datos", ui::vbInformation);
         return;
     }
-    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+
         grd1->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
                            rs->campo("Cli_FacNombre").texto(), rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"),
                            rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"),
