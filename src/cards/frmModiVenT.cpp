@@ -316,7 +316,6 @@ void frmModiVenT::CargarGrilla()
         liquidacion_ = Liquidacion{rs->campo("VenT_NroLiq").entero(), rs->campo("VenT_Tarjeta").entero(), rs->campo("VenT_Empresa").entero(),
                                    rs->campo("VenT_Fecha").fechaHora().date(), rs->campo("Tarj_Desc").texto(), rs->campo("Emp_Nombre").texto()};
     int filas = 0;
-
     for (; !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir()) return;
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
@@ -333,7 +332,6 @@ void frmModiVenT::CargarGrilla()
     mostrarTotal();
     if (!relleno.ceder()) return;
     comandosDeFilas(true);
-
 }
 
 void frmModiVenT::cmdAgregar_Click()
@@ -555,7 +553,6 @@ void frmModiVenT::Command1_Click()
     ventarjetas().Renumerar([this, &relleno](int n) {
         if (relleno.seguir()) Command1->setText(QString::number(n));
     });
-
 }
 
 void frmModiVenT::cmdVolver_Click() { Unload(); }

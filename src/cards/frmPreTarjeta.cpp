@@ -176,7 +176,6 @@ void frmPreTarjeta::cmdFiltrar_Click()
     ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir()) return;
-
         Debito d;
         d.Cliente = rs->campo("FVen_Cliente").entero();
         const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();

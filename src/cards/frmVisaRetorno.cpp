@@ -122,7 +122,6 @@ void frmVisaRetorno::cmdBuscar_Click()
     ui::Relleno relleno(this);
     for (const tarjetas::Retorno& r : l.Registros) {
         if (!relleno.seguir()) { PunteroNormal(); return; }
-
         QString nombre, empresa, tarjeta;
         bd::RS rs = clientes_->getClientes("Cli_Cod = " + QString::number(r.Cod), "");
         if (rs && rs->RecordCount() == 1) {
@@ -142,7 +141,6 @@ void frmVisaRetorno::cmdBuscar_Click()
     PunteroNormal();
     if (!relleno.ceder()) return;
     if (grd1->Rows() == 0) {
-
         ui::MsgBox("No hay actualizaciones", ui::vbInformation);
         return;
     }
@@ -165,7 +163,6 @@ void frmVisaRetorno::cmdProcesar_Click()
     ui::Relleno relleno(this);
     const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(lectura_, QFileInfo(archivo_).fileName(), fecPago->date(), *pagos_,
                                                                     [&relleno] { relleno.seguir(); });
-
     PunteroNormal();
     for (QPushButton* b : {cmdBuscar, cmdVolver}) b->setEnabled(true);
     ocupada_ = false;

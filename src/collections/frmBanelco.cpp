@@ -251,7 +251,6 @@ void frmBanelco::cmdCobranza_Click()
     // the window refuses to close until the run ends
     ui::Relleno relleno(this);
     const banelco::Imputacion r = banelco::ImputoBanelco(registros_, empresa(), pagos(), [&relleno] { relleno.seguir(); });
-
     PunteroNormal();
     imputando_ = false;
     cmdBuscar->setEnabled(true);

@@ -306,7 +306,6 @@ void frmCobPenValido::cargarGrilla()
     lblTotImpo->setText(totImpo.formatoMoneda());
     if (!relleno.ceder()) return;
     llenarValores();
-
     cmdConfirmar->setEnabled(true);
     cmdCG->setEnabled(true);
 }
@@ -591,7 +590,6 @@ void frmCobPenValido::cmdConfirmar_Click()
         ui::Ocupado ocupado({cmdRecargar, cmdAplicarCambios, cmdCG, cmdConfirmar, cmdVolver, grd1, grd2});
         ui::Relleno relleno(this);
         res = ConfirmoPagos(marcados, [&relleno] { relleno.seguir(); });
-
     }
     ui::MsgBox(res.mensaje, res.ok || marcados.isEmpty() ? ui::vbInformation : ui::vbExclamation);
     vaciar();

@@ -162,7 +162,6 @@ void frmRapiPDesc::cmdFTP_Click()
     CargoArchivosFtp();
     if (!yo || lst1->count() == 0) return;
 
-
     const QString destino = DirGireINN();
     QDir().mkpath(destino);
     PunteroEspera();

@@ -360,7 +360,6 @@ void frmRapipago::cmdCobranza_Click()
     cmdImprimir->setEnabled(false);
     ui::Relleno relleno(this);
     const rapipago::Imputacion r = rapipago::Imputar(pagos(), cobros, [&relleno] { relleno.seguir(); });
-
     ocupar(false);
     cmdImprimir->setEnabled(true);
     if (r.estado == rapipago::Imputacion::FalloAlta) {

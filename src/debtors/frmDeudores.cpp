@@ -515,7 +515,6 @@ void frmDeudores::cmdProcesar_Click()
                              : porCliente ? FacturasQueCubre(porCliente->value(cliente), saldo)
                                           : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
         if (!yo || cerrada_) { PunteroNormal(); return; }
-
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();
         const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
@@ -670,7 +669,6 @@ void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, b
         ui::Relleno relleno(this);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir()) return;
-
             textodeuda::Movimiento m;
             m.Fecha = rs->campo("FVen_Fecha").fecha();
             m.Nro = rs->campo("FVen_Nro").texto();

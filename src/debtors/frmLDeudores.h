@@ -75,5 +75,4 @@ private:
     QString nombreEmpresa_;
     bool procesando_ = false;
     bool cerrada_ = false;
-
 };

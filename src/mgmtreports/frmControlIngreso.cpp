@@ -178,7 +178,6 @@ void frmControlIngreso::cmdBuscar_Click()
     PunteroNormal();
     if (!ok) return fallo();
     if (rs) {
-
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const Moneda importe = rs->campo("Pag_Importe").moneda();
             int destino = 3;
@@ -213,7 +212,6 @@ void frmControlIngreso::cmdBuscar_Click()
                                fecha(rp->campo("PagP_FechaRec")), fecha(rp->campo("PagP_FechaPag"))});
             totales[4] += importe;
             if (!relleno.seguir()) return;
-
         }
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");

@@ -4,7 +4,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QDateEdit>
 #include <QGridLayout>
@@ -29,6 +28,7 @@ frmControlRecibos::frmControlRecibos()
     grd2->setObjectName("grd2");
     grd2->setCaption("Control de Recibos");
     grd2->definirColumnas({{"Recibo", {}, 1500}});
+    CamposDe(grd2, {"RECIBO"});
     cmdExcel = Boton(this, "cmdExcel", "Pasar a Excel");
     cmdVolver = Boton(this, "cmdVolver", "&Volver");
     g->addWidget(new QLabel("Empresa:", this), 0, 0);
@@ -73,12 +73,7 @@ void frmControlRecibos::cmdControl_Click()
         ui::MsgBox("No hay recibos sin pasar", ui::vbInformation);
         return;
     }
-    ui::Relleno relleno(this);
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd2->agregarFila({rs->campo("RECIBO").texto()});
-        if (!relleno.seguir()) return;
-
-    }
+    grd2->cargar(rs);
     cmdExcel->setEnabled(true);
 }
 

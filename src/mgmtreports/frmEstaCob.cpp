@@ -138,7 +138,6 @@ void frmEstaCob::cmdBuscar2_Click()
         total += suma;
         cuantos += n;
         if (!relleno.seguir()) return;
-
     }
     lblTotal->setText(total.formatoMoneda());
     lblCuantas->setText(QString::number(cuantos));

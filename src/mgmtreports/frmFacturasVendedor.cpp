@@ -169,7 +169,6 @@ void frmFacturasVendedor::cmdBuscar_Click()
         if (!relleno.seguir()) return;
     }
     sql_ = listados_->SqlListado;
-
     titulo_ = titulo;
     grd1->setCaption(vendedor);
     lblTotales->setText("Cantidad de Facturas: " + QString::number(grd1->Rows()) + " Monto Total de Facturas: "

@@ -105,7 +105,6 @@ void frmImpu::cmdBuscar_Click()
                            importe.formatoMoneda(), importe.formatoMoneda()});
         creditos_.push_back(importe);
         if (!relleno.seguir()) return;
-
     }
     grd2->setCaption(QString::number(grd2->Rows()) + " Cptes. Acreedores");
 }

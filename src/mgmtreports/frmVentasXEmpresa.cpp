@@ -75,7 +75,6 @@ void frmVentasXEmpresa::cmdProcesar_Click()
         grd1->agregarFila({rs->campo("ano").texto(), rs->campo("mes").texto(), t.formatoMoneda()});
         total += t;
         if (!relleno.seguir()) return;
-
     }
     lblTotal->setText(total.formatoMoneda());
 }

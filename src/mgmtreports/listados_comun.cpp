@@ -1,4 +1,6 @@
 #include "mgmtreports/listados_comun.h"
+#include "platform/db/recordset.h"
+#include "platform/moneda.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
@@ -69,6 +71,16 @@ QString FormaDePago(int codigo, bool depositoEnCta)
     case 6: return "Rapipago";
     default: return QString();
     }
+}
+
+QString CeldaFecha(const bd::Valor& v) { return v.fecha().toString("dd/MM/yyyy"); }
+
+QString CeldaMoneda(const bd::Valor& v) { return v.moneda().formatoMoneda(); }
+
+void CamposDe(ui::Grilla* grilla, std::initializer_list<const char*> campos)
+{
+    int c = 0;
+    for (const char* campo : campos) grilla->modelo()->columna(c++).campo = QString::fromLatin1(campo);
 }
 
 QDate PrimeroDelMes(const QDate& d) { return QDate(d.year(), d.month(), 1); }
