@@ -169,7 +169,7 @@ void frmControlIngreso::cmdBuscar_Click()
         for (QLabel* l : {lblTotal, lblTotalBanelco, lblTotalGire, lblTotalN, lblTotalPendiente, lblGT}) l->clear();
         ui::MsgBox("No se pudieron leer los recibos. Intente nuevamente.", ui::vbCritical);
     };
-    auto fecha = [](const bd::Valor& v) { return v.fecha().toString("dd/MM/yyyy"); };
+    auto fecha = [](const bd::Valor& v) { return FechaCorta(v.fecha()); };
 
     PunteroEspera();
     clsPagos pagos;
