@@ -7,9 +7,12 @@
 // frmConsulRecibo, frmControlIngreso), the receipt numbers missing from a company's series
 // (frmControlRecibos, another 50,000 receipts numbered every other number) and the takings by
 // kind of payment (frmEstaCob, a few rows summed over the 50,000 receipts' instruments).
+// frmLDeudores is a report: once its list is full it writes each debtor's documents to its
+// work tables, one statement each; Ventana_frmLDeudores_Lista times the list alone.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
 // QEL_TEST_PG_PORT or 55432); QEL_BENCH_PG_SUFIJO keeps a developer's database apart.
 #include "collections/clsPagos.h"
+#include "collections/clsPagosPendientes.h"
 #include "comun.h"
 #include "debtors/frmDeudores.h"
 #include "debtors/frmLDeudores.h"
@@ -28,6 +31,9 @@
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -136,20 +142,63 @@ void Consulta_frmDeudores(benchmark::State& st)
 
 // ---- frmLDeudores: every customer with its balances for June, and the run's documents ----
 
-void Ventana_frmLDeudores(benchmark::State& st)
+frmLDeudores* lDeudores()
 {
-    auto* w = ventana<frmLDeudores>("frmLDeudores");
+    auto* w = dynamic_cast<frmLDeudores*>(ui::Mostrar("frmLDeudores"));
+    if (!w) {
+        fprintf(stderr, "no window: frmLDeudores\n");
+        std::exit(1);
+    }
     w->cboEmpresa->setValue("1");
     w->fecDesde->setDate(QDate(2025, 6, 1));
     w->fecHasta->setDate(QDate(2025, 6, 30));
+    return w;
+}
+
+// The whole run: the list, then each debtor's documents written to the work tables.
+void Ventana_frmLDeudores(benchmark::State& st)
+{
+    frmLDeudores* w = lDeudores();
     for (auto _ : st) w->cmdProcesar_Click();
     comprobar(st, w->grd1->Rows(), CLIENTES);
 }
 
+// Until the grid holds every customer with its balances: seen at the first pass of the event
+// loop that finds them all (the run yields every 50 ms), where the window is closed, which
+// stops the run. At most one interval late.
+void Ventana_frmLDeudores_Lista(benchmark::State& st)
+{
+    for (auto _ : st) {
+        frmLDeudores* w = lDeudores();
+        QElapsedTimer t;
+        double ms = -1;
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, w, [&] {
+            if (w->grd1->Rows() < CLIENTES) return;
+            ms = double(t.nsecsElapsed()) / 1e6;
+            vigia.stop();
+            w->Unload();
+        });
+        vigia.start();
+        t.start();
+        w->cmdProcesar_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (ms < 0) st.SkipWithError("the list never held every customer");
+        st.SetIterationTime(ms / 1000);
+    }
+}
+
+// What the run reads before its walk: the customers, their balances and their period.
 void Consulta_frmLDeudores(benchmark::State& st)
 {
     clsVentas v;
-    for (auto _ : st) benchmark::DoNotOptimize(v.TraigoCli());
+    const QDate desde(2025, 6, 1), hasta(2025, 6, 30);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(v.TraigoCli());
+        benchmark::DoNotOptimize(frmldeudores_::LeerSaldos(v.conexion(), desde, hasta, 1));
+        benchmark::DoNotOptimize(frmldeudores_::LeerMovimientos(v.conexion(), desde, hasta, 1));
+    }
 }
 
 // ---- frmLisCobranza: company 1's receipts of the year, by number ----
@@ -219,7 +268,11 @@ void Ventana_frmControlIngreso(benchmark::State& st)
 void Consulta_frmControlIngreso(benchmark::State& st)
 {
     clsPagos p;
-    for (auto _ : st) benchmark::DoNotOptimize(p.ControlIngreso(DESDE, HASTA, 0, 0));
+    clsPagosPendientes q;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(p.ControlIngreso(DESDE, HASTA, 0, 0));
+        benchmark::DoNotOptimize(q.ControlIngreso(DESDE, HASTA, 0, 0));
+    }
 }
 
 // ---- frmControlRecibos: the numbers missing from company 2's series ----
@@ -263,6 +316,11 @@ BANCO_MS(Ventana_frmDeudores, 1);
 BANCO_MS(Consulta_frmDeudores, 1);
 BANCO_MS(Ventana_frmLDeudores, 1);
 BANCO_MS(Consulta_frmLDeudores, 1);
+BENCHMARK(Ventana_frmLDeudores_Lista)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->ComputeStatistics("min", banco::minimo);
 BANCO_MS(Ventana_frmLisCobranza, 1);
 BANCO_MS(Consulta_frmLisCobranza, 1);
 BANCO_MS(Ventana_frmConsulRecibo, 1);

@@ -7,6 +7,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/modelogrilla.h"
 #include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
@@ -45,23 +46,6 @@ QString claseDeuda(const QString& letra)
 }
 
 QString monto(const Moneda& m) { return m.formatoMoneda(); }
-
-// The official balance (the twelve fiscal letters, receipts of type A, pending receipts of the
-// official account) the day before the period and at its end.
-struct SaldosCliente {
-    Moneda ini, fin;
-};
-
-// One line of a customer's period as read: a voucher or receipt of the period, a receipt
-// still pending (pendiente, received within the period), or the mark that the customer has
-// some pending receipt (a receipt of letter Q, which the walk leaves out).
-struct MovCliente {
-    bool voucher = false;
-    bool pendiente = false;
-    QString tipo, nro;
-    QDateTime fecha;
-    Moneda total;
-};
 
 // On SQLite a movement table grouped on its customer as an expression is read in order
 // rather than through its customer index (see clsVentas::Deudores).
@@ -171,6 +155,9 @@ frmLDeudores::frmLDeudores()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->definirColumnas({{"Cod", {}, 700}, {"Nombre", {}, 3000}, {"Saldo Ini", {}, 1300}, {"Saldo Fin", {}, 1300}});
+    // the balances are the customer's, looked up by its code
+    for (int c : {0, 2, 3}) grd1->modelo()->columna(c).campo = "Cli_Cod";
+    grd1->modelo()->columna(1).campo = "Cli_FacNombre";
     FijarTiposColumnas(*grd1, {TipoDato::Long, TipoDato::String, TipoDato::Currency, TipoDato::Currency});
     grdFacturas = new ui::Grilla(this);
     grdFacturas->setObjectName("grdFacturas");
@@ -340,17 +327,19 @@ void frmLDeudores::cmdProcesar_Click()
         if (vivo()) terminar(false);
         return;
     }
+    // the customers' record set is shown as it is, each balance looked up when its cell is seen
+    auto leidos = std::make_shared<const QHash<int, SaldosCliente>>(std::move(*saldos));
+    grd1->modelo()->columna(2).formato = [leidos](const bd::Valor& v) { return monto(leidos->value(v.entero()).ini); };
+    grd1->modelo()->columna(3).formato = [leidos](const bd::Valor& v) { return monto(leidos->value(v.entero()).fin); };
+    grd1->cargar(rs);
     ui::Relleno relleno(this);
     struct Deudor { int fila, cliente; Moneda ini, fin; };
     std::vector<Deudor> deudores;
     int filas = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++filas) {
         const int cliente = rs->campo("Cli_Cod").entero();
-        const SaldosCliente s = saldos->value(cliente);
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), monto(s.ini), monto(s.fin)});
+        const SaldosCliente s = leidos->value(cliente);
         if (!s.fin.esCero()) deudores.push_back({filas, cliente, s.ini, s.fin});
-        ++filas;
-        if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
     }
     grd1->setCaption(QString::number(filas) + " Clientes");
     std::optional<QHash<int, std::vector<MovCliente>>> movimientos;
