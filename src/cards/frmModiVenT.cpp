@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -285,7 +286,11 @@ void frmModiVenT::cmdBuscar_Click()
     condicion_ = CondicionBusqueda(cboMes->Value().toInt(), ano.value_or(reloj::hoy().year()),
                                    chkTarje->isChecked() ? 0 : cboTarjeta->Value().toInt(),
                                    chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt(), cuales, *nro);
+    // the window may be closed while its list fills
+    QPointer<frmModiVenT> yo(this);
     CargarGrilla();
+    if (!yo) return;
+
     // a debit is added only to a liquidation found by its number, with that liquidation's values
     cmdAgregar->setEnabled(*nro > 0 && liquidacion_.has_value());
 }

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -560,8 +561,12 @@ void frmCobPenValido::cmdCG_Click()
     if (!preguntarCambios(false)) return;
     orden_ = 0;
     optOrden[0]->setChecked(true);
+    // the window may be closed while its list fills
+    QPointer<frmCobPenValido> yo(this);
     cargarGrilla();
+    if (!yo) return;
     ArchivoCG::Generar(this);
+
 }
 
 void frmCobPenValido::cmdConfirmar_Click()
