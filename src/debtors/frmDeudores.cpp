@@ -10,6 +10,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/modelogrilla.h"
 #include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/ConfiguracionSMTP.h"
@@ -211,6 +212,17 @@ void frmDeudores::armar()
     grd1->definirColumnas({{"Cliente", {}, 700}, {"Nombre", {}, 2800}, {"Deuda", {}, 1300}, {"Facturas", {}, 800},
                            {"Abonado", {}, 1500}, {"Estado", {}, 1200}, {"Sistema", {}, 1700}, {"Vto", {}, 800},
                            {"Correo", {}, 2500}, {"Empresa", {}, 900}, mail, {"CondiPago", {}, 1000}});
+    // the fields of the debtors' record set each column shows when the whole list is shown as it is
+    {
+        ui::ModeloGrilla* m = grd1->modelo();
+        int c = 0;
+        for (const char* campo : {"Cli_Cod", "Cli_Nombre", "Saldo", "Cli_Cod", "Cli_Cod", "Est_Desc", "Ver_Desc", "Vto",
+                                  "Cli_Email", "Cli_Empresa", "Cli_MailDeuda", "Cli_CondiPago"})
+            m->columna(c++).campo = campo;
+        m->columna(2).formato = [](const bd::Valor& v) { return v.moneda().formatoMoneda(); };
+        m->columna(7).formato = [](const bd::Valor& v) { return FormatoVto(v.texto()); };
+        m->columna(8).formato = [](const bd::Valor& v) { return LimpiarCorreo(v.texto()); };
+    }
     FijarTiposColumnas(*grd1, {TipoDato::String, TipoDato::String, TipoDato::Currency, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::String, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::Boolean, TipoDato::String});
@@ -506,6 +518,12 @@ void frmDeudores::cmdProcesar_Click()
         }
     }
     Moneda cd, cd2;
+    // each debtor's count and kind of subscription, then the rows: as the record set stands
+    // when every debtor is listed (each cell read when it is seen), one by one when the count
+    // picks some
+    struct Cuenta { int facturas; QString abonado; };
+    auto cuentas = std::make_shared<QHash<int, Cuenta>>();
+    cuentas->reserve(rs->RecordCount());
     ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
@@ -518,13 +536,21 @@ void frmDeudores::cmdProcesar_Click()
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();
         const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
-        grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
-                           QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
-                           rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
-                           LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
-                           rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
+        if (*canFac == 0) cuentas->insert(cliente, {facturas, abonado});
+        else
+            grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
+                               QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
+                               rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
+                               LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
+                               rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
         if (abonado == "CD2") cd2 += saldo;
         else cd += saldo;
+    }
+    if (*canFac == 0) {
+        ui::ModeloGrilla* m = grd1->modelo();
+        m->columna(3).formato = [cuentas](const bd::Valor& v) { return QString::number(cuentas->value(v.entero()).facturas); };
+        m->columna(4).formato = [cuentas](const bd::Valor& v) { return cuentas->value(v.entero()).abonado; };
+        grd1->cargar(rs);
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Cuentas Deudoras");
     PunteroNormal();

@@ -14,15 +14,15 @@
 
 namespace test_cierre_listas_deudores {
 
-// Closes the window at the first pass of the event loop that finds the run begun (listo),
-// and notes how far it had gone then.
+// Closes the window at the first pass of the event loop where the run has gone far enough
+// (progreso above 0), and notes how far it had gone then.
 class CierreAMitad {
 public:
-    CierreAMitad(ui::Formulario* w, std::function<int()> progreso) : progreso_(std::move(progreso))
+    CierreAMitad(ui::Formulario* w, std::function<int(int)> progreso) : progreso_(std::move(progreso))
     {
         t_.setInterval(0);
         QObject::connect(&t_, &QTimer::timeout, w, [this, w] {
-            const int p = progreso_();
+            const int p = progreso_(++pasadas_);
             if (p <= 0) return;
             t_.stop();
             alCerrar_ = p;
@@ -35,7 +35,8 @@ public:
 
 private:
     QTimer t_;
-    std::function<int()> progreso_;
+    std::function<int(int)> progreso_;
+    int pasadas_ = 0;
     int alCerrar_ = -1;
 };
 
@@ -73,6 +74,9 @@ protected:
 TEST_F(CierreListasDeudores, UnaListaCerradaAMitadSeDetieneSinEscribir)
 {
     deudores();
+    // frmDeudores shows its whole list at once once its debtors are counted: it is closed at
+    // the pass right after its query and shows nothing; frmLDeudores shows its list, then
+    // writes each debtor's documents: it is closed once some are written
     struct Caso {
         const char* ventana;
         std::function<ui::Grilla*(ui::Formulario*)> preparar;   // the grid that fills
@@ -104,15 +108,16 @@ TEST_F(CierreListasDeudores, UnaListaCerradaAMitadSeDetieneSinEscribir)
         ui::Grilla* g = c.preparar(w);
         TestigoDeFilas testigo(w, g);
         int filasAlCerrar = -1;
-        CierreAMitad cierre(w, [&] {
+        CierreAMitad cierre(w, [&](int pasada) {
             filasAlCerrar = g->Rows();
-            return c.recorrido ? filasDe("BalDeuda2") : filasAlCerrar;
+            // the first pass is before the query, the second right after it
+            return c.recorrido ? filasDe("BalDeuda2") : pasada >= 2 ? 1 : 0;
         });
         c.correr(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(vivo.isNull()) << c.ventana;
         EXPECT_GT(cierre.alCerrar(), 0) << c.ventana;
-        EXPECT_LT(cierre.alCerrar(), CLIENTES) << c.ventana << ": closed after the run ended";
+        EXPECT_LT(c.recorrido ? cierre.alCerrar() : filasAlCerrar, CLIENTES) << c.ventana << ": closed after the run ended";
         EXPECT_EQ(testigo.filas(), filasAlCerrar) << c.ventana << ": rows added after the window closed";
         // the listing's work rows go with its window, and none is written after it
         EXPECT_EQ(filasDe("BalDeuda"), 0) << c.ventana;
