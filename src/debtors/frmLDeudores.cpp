@@ -317,7 +317,7 @@ void frmLDeudores::cmdProcesar_Click()
     // every customer's balances and period read at once, not a few queries per customer
     PunteroEspera();
     bd::Conexion& cn = ventas().conexion();
-    const std::optional<QHash<int, SaldosCliente>> saldos = LeerSaldos(cn, desde, hasta, empresa_);
+    std::optional<QHash<int, SaldosCliente>> saldos = LeerSaldos(cn, desde, hasta, empresa_);
     if (!saldos) {
         PunteroNormal();
         rs->MoveFirst();
