@@ -9,6 +9,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/Imprimo.h"
 #include "shell/Alineacion.h"
 #include "shell/Todo.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -284,7 +286,11 @@ void frmModiVenT::cmdBuscar_Click()
     condicion_ = CondicionBusqueda(cboMes->Value().toInt(), ano.value_or(reloj::hoy().year()),
                                    chkTarje->isChecked() ? 0 : cboTarjeta->Value().toInt(),
                                    chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt(), cuales, *nro);
+    // the window may be closed while its list fills
+    QPointer<frmModiVenT> yo(this);
     CargarGrilla();
+    if (!yo) return;
+
     // a debit is added only to a liquidation found by its number, with that liquidation's values
     cmdAgregar->setEnabled(*nro > 0 && liquidacion_.has_value());
 }
@@ -297,7 +303,8 @@ void frmModiVenT::CargarGrilla()
     liquidacion_.reset();
     total_ = Moneda();
     mostrarTotal();
-    ui::DoEvents();
+    ui::Relleno relleno(this);
+    if (!relleno.ceder()) return;
     grd1->setCaption("Tarjetas Presentadas");
     PunteroEspera();
     bd::RS rs = ventarjetas().leoVenT(condicion_.texto, condicion_.valores);
@@ -313,8 +320,9 @@ void frmModiVenT::CargarGrilla()
     if (condicion_.texto.startsWith("VenT_NroLiq"))
         liquidacion_ = Liquidacion{rs->campo("VenT_NroLiq").entero(), rs->campo("VenT_Tarjeta").entero(), rs->campo("VenT_Empresa").entero(),
                                    rs->campo("VenT_Fecha").fechaHora().date(), rs->campo("Tarj_Desc").texto(), rs->campo("Emp_Nombre").texto()};
+    int filas = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
         const Moneda importe = rs->campo("VenT_Importe").moneda();
         grd1->agregarFila({rs->campo("VenT_Cliente").texto(), rs->campo("Cli_Nombre").texto(), rs->campo("Tarj_Desc").texto(),
@@ -323,10 +331,11 @@ void frmModiVenT::CargarGrilla()
                            guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed()});
         importes_ << importe;
         total_ += importe;
+        ++filas;
     }
-    grd1->setCaption(QString::number(grd1->Rows()) + " Tarjetas Presentadas");
+    grd1->setCaption(QString::number(filas) + " Tarjetas Presentadas");
     mostrarTotal();
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     comandosDeFilas(true);
 }
 
@@ -369,7 +378,9 @@ void frmModiVenT::cmdAgregar_Click()
 void frmModiVenT::cmdEliminarRecha_Click()
 {
     clsVenTarjetas& v = ventarjetas();
-    for (int f = 0; f < grd1->Rows(); ++f) {
+    ui::Relleno relleno(this);
+    const int filas = grd1->Rows();
+    for (int f = 0; f < filas; ++f) {
         const std::optional<int> id = EnteroDeTexto(grd1->celda(f, frmmodivent_::cId));
         if (!id) continue;
         const bool tick = grd1->celda(f, frmmodivent_::cCobrada) == "1";
@@ -378,7 +389,7 @@ void frmModiVenT::cmdEliminarRecha_Click()
             v.Cobrada = tick;
             v.updateVenT();
         }
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
 }
 
@@ -483,7 +494,10 @@ void frmModiVenT::cmdCobranza_Click()
     ocupada_ = true;
     cmdCobranza->setEnabled(false);
     PunteroEspera();
-    const tarjetas::ResultadoCobranza r = tarjetas::GeneroCobranza(filas, fecPago->date(), *pagos_, [] { ui::DoEvents(); });
+    // the window stays open while the receipts are written (it refuses to close while busy)
+    ui::Relleno relleno(this);
+    const tarjetas::ResultadoCobranza r =
+        tarjetas::GeneroCobranza(filas, fecPago->date(), *pagos_, [&relleno] { relleno.seguir(); });
     PunteroNormal();
     cmdCobranza->setEnabled(true);
     ocupada_ = false;
@@ -540,9 +554,9 @@ void frmModiVenT::cmdMaster_Click() { rearmar(tarjetas::kMaster); }
 
 void frmModiVenT::Command1_Click()
 {
-    ventarjetas().Renumerar([this](int n) {
-        Command1->setText(QString::number(n));
-        ui::DoEvents();
+    ui::Relleno relleno(this);
+    ventarjetas().Renumerar([this, &relleno](int n) {
+        if (relleno.seguir()) Command1->setText(QString::number(n));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/Imprimo.h"
 #include "shell/Alineacion.h"
 #include "shell/Todo.h"
@@ -172,8 +173,9 @@ void frmPreTarjeta::cmdFiltrar_Click()
         return;
     }
     QStringList negativos;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
         Debito d;
         d.Cliente = rs->campo("FVen_Cliente").entero();
         const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();

@@ -7,6 +7,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QDateEdit>
@@ -118,8 +119,9 @@ void frmVisaRetorno::cmdBuscar_Click()
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
     Moneda aprobado, rechazado;
     int canAprobado = 0, canRechazado = 0;
+    ui::Relleno relleno(this);
     for (const tarjetas::Retorno& r : l.Registros) {
-        ui::DoEvents();
+        if (!relleno.seguir()) { PunteroNormal(); return; }
         QString nombre, empresa, tarjeta;
         bd::RS rs = clientes_->getClientes("Cli_Cod = " + QString::number(r.Cod), "");
         if (rs && rs->RecordCount() == 1) {
@@ -135,11 +137,9 @@ void frmVisaRetorno::cmdBuscar_Click()
             rechazado += r.Importe;
             ++canRechazado;
         }
-        lblAprobado->setText(aprobado.formatoMoneda());
-        lblRecha->setText(rechazado.formatoMoneda());
     }
     PunteroNormal();
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     if (grd1->Rows() == 0) {
         ui::MsgBox("No hay actualizaciones", ui::vbInformation);
         return;
@@ -159,8 +159,10 @@ void frmVisaRetorno::cmdProcesar_Click()
     ocupada_ = true;
     for (QPushButton* b : {cmdBuscar, cmdProcesar, cmdVolver}) b->setEnabled(false);
     PunteroEspera();
+    // the window refuses to close while the payments are written
+    ui::Relleno relleno(this);
     const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(lectura_, QFileInfo(archivo_).fileName(), fecPago->date(), *pagos_,
-                                                                    [] { ui::DoEvents(); });
+                                                                    [&relleno] { relleno.seguir(); });
     PunteroNormal();
     for (QPushButton* b : {cmdBuscar, cmdVolver}) b->setEnabled(true);
     ocupada_ = false;

@@ -5,6 +5,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/Imprimo.h"
 #include "reports/clsImprimoGrillas.h"
 #include "shell/Todo.h"
@@ -247,7 +248,9 @@ void frmBanelco::cmdCobranza_Click()
     cmdImprimir->setEnabled(false);
     cmdVolver->setEnabled(false);
     PunteroEspera();
-    const banelco::Imputacion r = banelco::ImputoBanelco(registros_, empresa(), pagos(), [] { ui::DoEvents(); });
+    // the window refuses to close until the run ends
+    ui::Relleno relleno(this);
+    const banelco::Imputacion r = banelco::ImputoBanelco(registros_, empresa(), pagos(), [&relleno] { relleno.seguir(); });
     PunteroNormal();
     imputando_ = false;
     cmdBuscar->setEnabled(true);

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
 #include "shell/Todo.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -274,6 +276,8 @@ void frmCobPenValido::cargarGrilla()
     };
     Moneda totDto, totImpo;
     cargando_ = true;
+    ui::Relleno relleno(this);
+    int n = 0;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda dto = rs->campo("PagP_Dto").moneda(), impo = rs->campo("PagP_Importe").moneda();
         const bd::Valor autom = rs->campo("PagP_Auto");
@@ -293,15 +297,15 @@ void frmCobPenValido::cargarGrilla()
         previo1_ << fila;
         totDto += dto;
         totImpo += impo;
-        ui::DoEvents();
+        ++n;
+        if (!relleno.seguir()) return;
     }
     cargando_ = false;
-    const int n = grd1->Rows();
     grd1->setCaption(QString::number(n) + (n <= 1 ? " Recibo a Imputar" : " Recibos a Imputar"));
     grd1->MoveFirst();
     lblTotDto->setText(totDto.formatoMoneda());
     lblTotImpo->setText(totImpo.formatoMoneda());
-    ui::DoEvents();
+    if (!relleno.ceder()) return;
     llenarValores();
     cmdConfirmar->setEnabled(true);
     cmdCG->setEnabled(true);
@@ -488,8 +492,8 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
 {
     clsPagosPendientes& p = pendientes();
     const int n = grd1->Rows();
+    ui::Relleno relleno(this);
     for (int fila = 0; fila < n; ++fila) {
-        grd1->setRow(fila);
         int id = 0;
         cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &id);
         if (!p.getPago("PagP_Id = " + QString::number(id), "")) {
@@ -529,7 +533,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
                 return false;
             }
         }
-        ui::DoEvents();
+        if (!relleno.seguir()) return false;
     }
     cambios_ = false;
     cmdAplicarCambios->setEnabled(false);
@@ -557,8 +561,12 @@ void frmCobPenValido::cmdCG_Click()
     if (!preguntarCambios(false)) return;
     orden_ = 0;
     optOrden[0]->setChecked(true);
+    // the window may be closed while its list fills
+    QPointer<frmCobPenValido> yo(this);
     cargarGrilla();
+    if (!yo) return;
     ArchivoCG::Generar(this);
+
 }
 
 void frmCobPenValido::cmdConfirmar_Click()
@@ -585,7 +593,8 @@ void frmCobPenValido::cmdConfirmar_Click()
     ResultadoConfirmo res;
     {
         ui::Ocupado ocupado({cmdRecargar, cmdAplicarCambios, cmdCG, cmdConfirmar, cmdVolver, grd1, grd2});
-        res = ConfirmoPagos(marcados, [] { ui::DoEvents(); });
+        ui::Relleno relleno(this);
+        res = ConfirmoPagos(marcados, [&relleno] { relleno.seguir(); });
     }
     ui::MsgBox(res.mensaje, res.ok || marcados.isEmpty() ? ui::vbInformation : ui::vbExclamation);
     vaciar();

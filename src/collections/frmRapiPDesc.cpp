@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsFtp.h"
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -132,6 +134,7 @@ void frmRapiPDesc::CargoArchivosFtp()
     PB1->setRange(0, rs->RecordCount());
     PB1->setValue(0);
     PB1->setVisible(true);
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if ((*rs)["Tipo"].entero() > 0 && !(*rs)["Nombre"].texto().isEmpty()) {
             lst1->addItem((*rs)["Nombre"].texto());
@@ -139,7 +142,7 @@ void frmRapiPDesc::CargoArchivosFtp()
             PB1->setValue(Cuantos);
         }
         lblFTPCuantos->setText(QString::number(Cuantos));
-        ui::DoEvents();
+        if (!relleno.seguir()) { PunteroNormal(); return; }
     }
     PB1->setVisible(false);
     PunteroNormal();
@@ -155,8 +158,9 @@ void frmRapiPDesc::cmdFTP_Click()
     lblFTPBajados->setText("0");
     ui::DoEvents();
     lblProceso->setText("Ultimo proceso: " + reloj::ahora().toString("dd/MM/yyyy HH:mm:ss"));
+    QPointer<frmRapiPDesc> yo(this);
     CargoArchivosFtp();
-    if (lst1->count() == 0) return;
+    if (!yo || lst1->count() == 0) return;
 
     const QString destino = DirGireINN();
     QDir().mkpath(destino);

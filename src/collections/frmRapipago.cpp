@@ -6,6 +6,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/Imprimo.h"
 #include "reports/clsImprimoGrillas.h"
@@ -171,19 +172,21 @@ void frmRapipago::CargoZip(const QString& carpeta)
 {
     lst1->clear();
     const QStringList nombres = QDir(carpeta).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    ui::Relleno relleno(this);
     for (const QString& n : nombres) {
         if (n.right(4).compare(".zip", Qt::CaseInsensitive) != 0) continue;
         lst1->addItem(n);
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
 }
 
 void frmRapipago::CargoArchivos(const QString& carpeta)
 {
     lst1->clear();
+    ui::Relleno relleno(this);
     for (const QString& n : rapipago::ArchivosDe(carpeta)) {
         lst1->addItem(n);
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
 }
 
@@ -251,7 +254,9 @@ void frmRapipago::cmdProcesoGireZip_Click()
             grd1->RemoveAll();
             QStringList nombres;
             for (int i = 0; i < lst1->count(); ++i) nombres << lst1->item(i)->text();
-            const rapipago::Lectura l = rapipago::Leer(clientes().conexion(), proceso, nombres, [] { ui::DoEvents(); });
+            ui::Relleno relleno(this);
+            const rapipago::Lectura l =
+                rapipago::Leer(clientes().conexion(), proceso, nombres, [&relleno] { relleno.seguir(); });
             if (!l.ok()) throw FallaCorrida{l.ErrorNumero, l.Error};
             mostrarLectura(l);
             importes = l.TotalImportes;
@@ -306,7 +311,8 @@ void frmRapipago::cmdRePrint_Click()
         }
         QStringList nombres;
         for (int i = 0; i < lst1->count(); ++i) nombres << lst1->item(i)->text();
-        const rapipago::Lectura l = rapipago::Leer(clientes().conexion(), carpeta, nombres, [] { ui::DoEvents(); });
+        ui::Relleno relleno(this);
+        const rapipago::Lectura l = rapipago::Leer(clientes().conexion(), carpeta, nombres, [&relleno] { relleno.seguir(); });
         if (!l.ok()) throw FallaCorrida{l.ErrorNumero, l.Error};
         mostrarLectura(l);
         retenidos_.clear();
@@ -352,7 +358,8 @@ void frmRapipago::cmdCobranza_Click()
     ocupar(true);
     cmdCobranza->setEnabled(false);
     cmdImprimir->setEnabled(false);
-    const rapipago::Imputacion r = rapipago::Imputar(pagos(), cobros, [] { ui::DoEvents(); });
+    ui::Relleno relleno(this);
+    const rapipago::Imputacion r = rapipago::Imputar(pagos(), cobros, [&relleno] { relleno.seguir(); });
     ocupar(false);
     cmdImprimir->setEnabled(true);
     if (r.estado == rapipago::Imputacion::FalloAlta) {

@@ -6,6 +6,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -214,9 +215,9 @@ void frmDescuento::cmdAnalizar_Click()
         ui::MsgBox("No hay Descuentos para aplicar", ui::vbInformation);
         return;
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         grd1->agregarFila({rs->campo("Pag_Cliente").texto(), rs->campo("Cli_Nombre").texto(),
                            EtiquetaForma(rs->campo("Pag_FPago").entero()), rs->campo("Pag_Importe").moneda().formatoMoneda(),
                            "0", "0", rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"),
@@ -224,10 +225,11 @@ void frmDescuento::cmdAnalizar_Click()
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Pagos");
     int cuenta = 0;
-    for (int f = 0; f < grd1->Rows(); ++f) {
-        ui::DoEvents();
-        if (!yo) return;
-        const QDate fecha = grd1->celda(f, "Tipo") == "Tarjeta" ? tarjeta : quincena;
+    const int filas = grd1->Rows();
+    for (int f = 0; f < filas; ++f) {
+        if (!relleno.seguir()) return;
+        const QDate fecha
+ = grd1->celda(f, "Tipo") == "Tarjeta" ? tarjeta : quincena;
         const int cod = grd1->celda(f, "Cod").toInt();
         const std::optional<Moneda> saldo = ventas().SaldoFechaDescuento(cod, fecha, 0, 0);
         if (!saldo) {

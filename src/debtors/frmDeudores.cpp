@@ -10,6 +10,8 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/modelogrilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Exportar.h"
@@ -23,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +89,49 @@ Moneda leerMonto(const QString& v, bool* ok = nullptr)
 }
 
 Moneda montoGrilla(const QString& v) { return leerMonto(v); }
+
+// Below this many debtors the invoices are counted one debtor at a time; above it every
+// customer's invoices are read once, which costs one pass over the table instead of a query
+// per row.
+constexpr int DEUDORES_POR_UNO = 100;
+
+// The totals of the invoices a balance is counted against (the letters and order of
+// clsVentas::CuantasFacturasDebe), newest first, of every customer. Nothing when the read failed.
+std::optional<QHash<int, QList<Moneda>>> FacturasPorCliente(bd::Conexion& c, int empresa)
+{
+    const QString s = "SELECT FVen_Cliente, FVen_Total FROM Ventas\r\nWHERE "
+        + (empresa > 0 ? "FVen_Empresa = " + QString::number(empresa) + "\r\nAnd " : QString())
+        + "(FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' or FVen_Tipo = 'f' "
+          "or FVen_tipo = 'k' or FVen_tipo = 'l')\r\n"
+          "ORDER BY FVen_Cliente, FVen_Fecha Desc, FVen_Nro Desc";
+    bd::RS rs = c.consultar(s);
+    if (!rs) return std::nullopt;
+    QHash<int, QList<Moneda>> facturas;
+    QList<Moneda>* de = nullptr;
+    int actual = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int cliente = rs->campo(0).entero();
+        if (!de || cliente != actual) {
+            de = &facturas[cliente];
+            actual = cliente;
+        }
+        de->push_back(rs->campo(1).moneda());
+    }
+    return facturas;
+}
+
+// How many of the newest invoices it takes to reach the balance.
+int FacturasQueCubre(const QList<Moneda>& totales, const Moneda& saldo)
+{
+    Moneda suma;
+    int cuenta = 0;
+    for (const Moneda& t : totales) {
+        if (!(suma < saldo)) break;
+        suma += t;
+        ++cuenta;
+    }
+    return cuenta;
+}
 
 } // namespace frmdeudores_
 
@@ -166,6 +212,17 @@ void frmDeudores::armar()
     grd1->definirColumnas({{"Cliente", {}, 700}, {"Nombre", {}, 2800}, {"Deuda", {}, 1300}, {"Facturas", {}, 800},
                            {"Abonado", {}, 1500}, {"Estado", {}, 1200}, {"Sistema", {}, 1700}, {"Vto", {}, 800},
                            {"Correo", {}, 2500}, {"Empresa", {}, 900}, mail, {"CondiPago", {}, 1000}});
+    // the fields of the debtors' record set each column shows when the whole list is shown as it is
+    {
+        ui::ModeloGrilla* m = grd1->modelo();
+        int c = 0;
+        for (const char* campo : {"Cli_Cod", "Cli_Nombre", "Saldo", "Cli_Cod", "Cli_Cod", "Est_Desc", "Ver_Desc", "Vto",
+                                  "Cli_Email", "Cli_Empresa", "Cli_MailDeuda", "Cli_CondiPago"})
+            m->columna(c++).campo = campo;
+        m->columna(2).formato = [](const bd::Valor& v) { return v.moneda().formatoMoneda(); };
+        m->columna(7).formato = [](const bd::Valor& v) { return FormatoVto(v.texto()); };
+        m->columna(8).formato = [](const bd::Valor& v) { return LimpiarCorreo(v.texto()); };
+    }
     FijarTiposColumnas(*grd1, {TipoDato::String, TipoDato::String, TipoDato::Currency, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::String, TipoDato::String,
                                TipoDato::String, TipoDato::String, TipoDato::Boolean, TipoDato::String});
@@ -447,24 +504,53 @@ void frmDeudores::cmdProcesar_Click()
         return;
     }
     PunteroEspera();
+    std::optional<QHash<int, QList<Moneda>>> porCliente;
+    bool sinFacturas = false;   // the invoices could not be read: every count is -1, as one by one
+    if (rs->RecordCount() > DEUDORES_POR_UNO) {
+        porCliente = FacturasPorCliente(ventas().conexion(), empresaCorrida_);
+        if (!porCliente) {
+            const bd::ErrorBD& e = ventas().conexion().error();
+            PunteroNormal();
+            ui::MsgBox(QString::number(e.numero) + "   " + e.descripcion, ui::vbOKOnly, " ");
+            if (!yo || cerrada_) return;
+            PunteroEspera();
+            sinFacturas = true;
+        }
+    }
     Moneda cd, cd2;
+    // each debtor's count and kind of subscription, then the rows: as the record set stands
+    // when every debtor is listed (each cell read when it is seen), one by one when the count
+    // picks some
+    struct Cuenta { int facturas; QString abonado; };
+    auto cuentas = std::make_shared<QHash<int, Cuenta>>();
+    cuentas->reserve(rs->RecordCount());
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo || cerrada_) { PunteroNormal(); return; }
+        if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
         const int cliente = rs->campo("Cli_Cod").entero();
         const Moneda saldo = rs->campo("Saldo").moneda();
-        const int facturas = ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
+        const int facturas = sinFacturas  ? -1
+                             : porCliente ? FacturasQueCubre(porCliente->value(cliente), saldo)
+                                          : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
         if (!yo || cerrada_) { PunteroNormal(); return; }
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();
         const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
-        grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
-                           QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
-                           rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
-                           LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
-                           rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
+        if (*canFac == 0) cuentas->insert(cliente, {facturas, abonado});
+        else
+            grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
+                               QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
+                               rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
+                               LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
+                               rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
         if (abonado == "CD2") cd2 += saldo;
         else cd += saldo;
+    }
+    if (*canFac == 0) {
+        ui::ModeloGrilla* m = grd1->modelo();
+        m->columna(3).formato = [cuentas](const bd::Valor& v) { return QString::number(cuentas->value(v.entero()).facturas); };
+        m->columna(4).formato = [cuentas](const bd::Valor& v) { return cuentas->value(v.entero()).abonado; };
+        grd1->cargar(rs);
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Cuentas Deudoras");
     PunteroNormal();
@@ -606,8 +692,9 @@ void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, b
     ui::DoEvents();
     Moneda saldo = *anterior;
     if (bd::RS rs = ventas().LeoCuenta(f.Cliente, d->Desde, d->Hasta, 3, empresaCorrida_, false)) {
+        ui::Relleno relleno(this);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
             textodeuda::Movimiento m;
             m.Fecha = rs->campo("FVen_Fecha").fecha();
             m.Nro = rs->campo("FVen_Nro").texto();

@@ -7,6 +7,8 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/modelogrilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
@@ -16,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QUuid>
@@ -44,6 +47,94 @@ QString claseDeuda(const QString& letra)
 
 QString monto(const Moneda& m) { return m.formatoMoneda(); }
 
+// On SQLite a movement table grouped on its customer as an expression is read in order
+// rather than through its customer index (see clsVentas::Deudores).
+QString porCliente(const bd::Conexion& cn, const QString& columna)
+{
+    return cn.motor() == bd::Motor::PostgreSQL ? columna : "CAST(" + columna + " AS INTEGER)";
+}
+
+// Every customer's balances of clsVentas::SaldoBalance (account 1) at the two dates, in one
+// pass over each table. Nothing when the read failed.
+std::optional<QHash<int, SaldosCliente>> LeerSaldos(bd::Conexion& cn, const QDate& desde, const QDate& hasta, int empresa)
+{
+    const QString ini = bd::Fecha(desde.addDays(-1)), fin = bd::Fecha(hasta);
+    const QString tope = bd::Fecha(std::max(desde.addDays(-1), hasta));
+    auto deEmpresa = [&](const char* columna) {
+        return empresa > 0 ? QString(" And ") + columna + " = " + QString::number(empresa) : QString();
+    };
+    auto sumas = [&](const QString& fecha, const QString& importe) {
+        return " Sum(CASE WHEN " + fecha + " <= " + ini + " THEN " + importe + " END) as Ini,"
+               " Sum(CASE WHEN " + fecha + " <= " + fin + " THEN " + importe + " END) as Fin";
+    };
+    const QString sql =
+        "SELECT Cli_Cod,\r\n"
+        " COALESCE(v.Ini, 0) - COALESCE(p.Ini, 0) - COALESCE(q.Ini, 0) as Ini,\r\n"
+        " COALESCE(v.Fin, 0) - COALESCE(p.Fin, 0) - COALESCE(q.Fin, 0) as Fin\r\n"
+        "FROM Clientes\r\n"
+        "LEFT JOIN (SELECT " + porCliente(cn, "FVen_Cliente") + " as Cli," + sumas("FVen_Fecha", "FVen_Total")
+        + " From Ventas WHERE FVen_Fecha <= " + tope + deEmpresa("FVen_Empresa")
+        + " And FVen_Tipo in ('A','B','C','X','Y','Z','K','L','M','P','Q','R')"
+          " GROUP BY " + porCliente(cn, "FVen_Cliente") + ") v ON v.Cli = Cli_Cod\r\n"
+        "LEFT JOIN (SELECT " + porCliente(cn, "Pag_Cliente") + " as Cli," + sumas("Pag_Fecha", "Pag_Importe")
+        + " From Pagos WHERE Pag_Fecha <= " + tope + deEmpresa("Pag_Empresa") + " And Pag_Tipo = 'A'"
+          " GROUP BY " + porCliente(cn, "Pag_Cliente") + ") p ON p.Cli = Cli_Cod\r\n"
+        "LEFT JOIN (SELECT " + porCliente(cn, "PagP_Cli") + " as Cli," + sumas("PagP_FechaRec", "PagP_Importe")
+        + " From PagosPendientes WHERE PagP_FechaRec <= " + tope + deEmpresa("PagP_Empresa") + " And PagP_Presup = 0"
+          " GROUP BY " + porCliente(cn, "PagP_Cli") + ") q ON q.Cli = Cli_Cod";
+    bd::RS rs = cn.consultar(sql);
+    if (!rs) return std::nullopt;
+    QHash<int, SaldosCliente> saldos;
+    saldos.reserve(rs->RecordCount());
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        saldos.insert(rs->campo(0).entero(), {rs->campo(1).moneda(), rs->campo(2).moneda()});
+    return saldos;
+}
+
+// Every customer's lines of the period, as clsVentas::Movimientos gives them one customer at a
+// time (ties on the date in the order the tables were written), followed by the pending
+// receipts of the official account received within the period. Nothing when a read failed.
+std::optional<QHash<int, std::vector<MovCliente>>> LeerMovimientos(bd::Conexion& cn, const QDate& desde,
+                                                                    const QDate& hasta, int empresa)
+{
+    const QString d = bd::Fecha(desde), h = bd::Fecha(hasta);
+    auto deEmpresa = [&](const char* columna) {
+        return empresa > 0 ? QString(" And ") + columna + " = " + QString::number(empresa) : QString();
+    };
+    bd::RS rs = cn.consultar(
+        "SELECT Cli, Tabla, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total FROM (\r\n"
+        "SELECT FVen_Cliente as Cli, 'V' as Tabla, 0 as Parte, FVen_Id as Id, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total"
+        " FROM Ventas WHERE FVen_Fecha between " + d + " And " + h
+        + " And FVen_Tipo in ('A','B','C','X','Y','Z','K','L','M','P','Q','R')" + deEmpresa("FVen_Empresa") + "\r\n"
+        "UNION ALL SELECT Pag_Cliente, 'P', 1, Pag_Id, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_Importe"
+        " FROM Pagos WHERE Pag_Fecha between " + d + " And " + h + " And (Pag_Tipo != 'f')" + deEmpresa("Pag_Empresa")
+        + "\r\n"
+        "UNION ALL SELECT PagP_Cli, 'P', 2, Min(PagP_Id), 'Q', 1, Min(PagP_FechaRec), 0"
+        " FROM PagosPendientes WHERE 1 = 1" + deEmpresa("PagP_Empresa") + " GROUP BY PagP_Cli\r\n"
+        ") m ORDER BY Cli, FVen_Fecha, Parte, Id");
+    if (!rs) return std::nullopt;
+    QHash<int, std::vector<MovCliente>> movs;
+    std::vector<MovCliente>* de = nullptr;
+    int actual = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int cliente = rs->campo(0).entero();
+        if (!de || cliente != actual) {
+            de = &movs[cliente];
+            actual = cliente;
+        }
+        de->push_back({rs->campo(1).texto() == "V", false, rs->campo(2).texto(), rs->campo(3).texto(),
+                       rs->campo(4).fechaHora(), rs->campo(5).moneda()});
+    }
+    bd::RS pend = cn.consultar("SELECT PagP_Cli, PagP_FechaRec, PagP_Importe FROM PagosPendientes"
+                               " WHERE PagP_Presup = 0 And PagP_FechaRec BETWEEN " + d + " And " + h
+                               + deEmpresa("PagP_Empresa") + " ORDER BY PagP_Cli, PagP_FechaRec, PagP_Id");
+    if (!pend) return std::nullopt;
+    for (pend->MoveFirst(); !pend->Eof(); pend->MoveNext())
+        movs[pend->campo(0).entero()].push_back(
+            {false, true, "Q", "1", pend->campo(1).fechaHora(), pend->campo(2).moneda()});
+    return movs;
+}
+
 } // namespace frmldeudores_
 
 using namespace frmldeudores_;
@@ -64,6 +155,9 @@ frmLDeudores::frmLDeudores()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->definirColumnas({{"Cod", {}, 700}, {"Nombre", {}, 3000}, {"Saldo Ini", {}, 1300}, {"Saldo Fin", {}, 1300}});
+    // the balances are the customer's, looked up by its code
+    for (int c : {0, 2, 3}) grd1->modelo()->columna(c).campo = "Cli_Cod";
+    grd1->modelo()->columna(1).campo = "Cli_FacNombre";
     FijarTiposColumnas(*grd1, {TipoDato::Long, TipoDato::String, TipoDato::Currency, TipoDato::Currency});
     grdFacturas = new ui::Grilla(this);
     grdFacturas->setObjectName("grdFacturas");
@@ -219,42 +313,59 @@ void frmLDeudores::cmdProcesar_Click()
         grdFacturas->setEnabled(true);
         return;
     }
-    PunteroEspera();
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), QString(), QString()});
-        ui::DoEvents();
-        if (!vivo()) return;
-    }
-    grd1->setCaption(QString::number(grd1->Rows()) + " Clientes");
     const QDate desde = fecDesde->date(), hasta = fecHasta->date();
-    for (int f = 0; f < grd1->Rows(); ++f) {
-        grd1->setRow(f);
-        const int cliente = grd1->celda(f, "Cod").toInt();
-        const std::optional<Moneda> ini = ventas().SaldoBalance(cliente, desde.addDays(-1), 1, empresa_);
-        const std::optional<Moneda> fin = ini ? ventas().SaldoBalance(cliente, hasta, 1, empresa_) : std::nullopt;
-        if (!ini || !fin) {
-            PunteroNormal();
-            ui::MsgBox("No se pudo leer el saldo del cliente " + QString::number(cliente) + ": "
-                           + ventas().conexion().error().descripcion + "\r\nEl listado quedó incompleto.",
-                       ui::vbExclamation);
-            terminar(false);
-            return;
-        }
-        grd1->setCelda(f, "Saldo Ini", monto(*ini));
-        grd1->setCelda(f, "Saldo Fin", monto(*fin));
-        if (!fin->esCero() && !ArmoDeudaCliente(f, cliente, *ini, *fin)) {
+    // every customer's balances and period read at once, not a few queries per customer
+    PunteroEspera();
+    bd::Conexion& cn = ventas().conexion();
+    std::optional<QHash<int, SaldosCliente>> saldos = LeerSaldos(cn, desde, hasta, empresa_);
+    if (!saldos) {
+        PunteroNormal();
+        rs->MoveFirst();
+        ui::MsgBox("No se pudo leer el saldo del cliente " + rs->campo("Cli_Cod").texto() + ": " + cn.error().descripcion
+                       + "\r\nEl listado quedó incompleto.",
+                   ui::vbExclamation);
+        if (vivo()) terminar(false);
+        return;
+    }
+    // the customers' record set is shown as it is, each balance looked up when its cell is seen
+    auto leidos = std::make_shared<const QHash<int, SaldosCliente>>(std::move(*saldos));
+    grd1->modelo()->columna(2).formato = [leidos](const bd::Valor& v) { return monto(leidos->value(v.entero()).ini); };
+    grd1->modelo()->columna(3).formato = [leidos](const bd::Valor& v) { return monto(leidos->value(v.entero()).fin); };
+    grd1->cargar(rs);
+    ui::Relleno relleno(this);
+    struct Deudor { int fila, cliente; Moneda ini, fin; };
+    std::vector<Deudor> deudores;
+    int filas = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++filas) {
+        const int cliente = rs->campo("Cli_Cod").entero();
+        const SaldosCliente s = leidos->value(cliente);
+        if (!s.fin.esCero()) deudores.push_back({filas, cliente, s.ini, s.fin});
+    }
+    grd1->setCaption(QString::number(filas) + " Clientes");
+    std::optional<QHash<int, std::vector<MovCliente>>> movimientos;
+    if (!deudores.empty()) movimientos = LeerMovimientos(cn, desde, hasta, empresa_);
+    if (!deudores.empty() && !movimientos) {
+        PunteroNormal();
+        ui::MsgBox("No se pudieron leer los movimientos de los clientes: " + cn.error().descripcion
+                       + "\r\nEl listado quedó incompleto.",
+                   ui::vbExclamation);
+        if (vivo()) terminar(false);
+        return;
+    }
+    for (const Deudor& d : deudores) {
+        auto m = movimientos->find(d.cliente);
+        static const std::vector<MovCliente> ninguno;
+        if (!ArmoDeudaCliente(d.fila, d.cliente, d.ini, d.fin, m == movimientos->end() ? ninguno : *m, relleno)) {
             if (vivo()) terminar(false);
             return;
         }
-        ui::DoEvents();
-        if (!vivo()) return;
+        if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
     }
     terminar(true);
 }
 
 void frmLDeudores::escribirBalance(int cliente, const Moneda& ini, const Moneda& fin)
 {
-    ui::DoEvents();
     clsBalDeuda2& d = deuda2();
     d.Cli = cliente;
     d.SaldoIni = ini;
@@ -265,7 +376,6 @@ void frmLDeudores::escribirBalance(int cliente, const Moneda& ini, const Moneda&
 void frmLDeudores::escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe,
                                  const Moneda& saldo, const QString& error)
 {
-    ui::DoEvents();
     clsBalDeuda& d = deuda();
     d.Cliente = cliente;
     d.Tipo = tipo;
@@ -277,47 +387,30 @@ void frmLDeudores::escribirDeuda(int cliente, const Mov& m, const QString& tipo,
     if (!d.addDeuda()) ui::MsgBox(error);
 }
 
-bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin)
+bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin,
+                                    const std::vector<MovCliente>& leidos, ui::Relleno& relleno)
 {
     if (fila < 0 || fila >= grd1->Rows()) return true;
     grdFacturas->RemoveAll();
-    bd::RS rs = ventas().Movimientos(cliente, fecDesde->date(), fecHasta->date(), empresa_, 0);
-    if (!rs) {
+    // a customer with no voucher nor receipt of the period and no pending receipt at all keeps
+    // only an opening balance row, if it had one
+    if (leidos.empty()) {
         if (!ini.esCero()) escribirBalance(cliente, ini, fin);
         return true;
     }
     if (!fin.esCero()) escribirBalance(cliente, ini, fin);
-    struct Fila { bool voucher; QString tipo, nro; QDateTime fecha; Moneda total; };
-    std::vector<Fila> filas;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const bool voucher = rs->campo("Tabla").texto() == "V";
-        const QString tipo = rs->campo("FVen_Tipo").texto();
-        if (!voucher && tipo == "Q") continue;   // pending receipts: only the period's, below
-        filas.push_back({voucher, tipo, rs->campo("FVen_Nro").texto(), rs->campo("FVen_Fecha").fechaHora(),
-                         rs->campo("FVen_Total").moneda()});
-    }
-    // "Saldo Ini" already took off the official pending receipts received before the period;
-    // the walk takes off those received within it, so it ends at "Saldo Fin".
-    const QString condEmpresa = empresa_ > 0 ? " And PagP_Empresa = " + QString::number(empresa_) : QString();
-    bd::RS pend = ventas().conexion().consultar(
-        "SELECT PagP_FechaRec, PagP_Importe FROM PagosPendientes WHERE PagP_Cli = " + QString::number(cliente)
-        + " And PagP_Presup = 0 And PagP_FechaRec BETWEEN " + bd::Fecha(fecDesde->date()) + " And "
-        + bd::Fecha(fecHasta->date()) + condEmpresa + " ORDER BY PagP_FechaRec, PagP_Id");
-    if (!pend) {
-        ui::MsgBox("No se pudieron leer los recibos pendientes del cliente " + QString::number(cliente) + ": "
-                       + ventas().conexion().error().descripcion + "\r\nEl listado quedó incompleto.",
-                   ui::vbExclamation);
-        return false;
-    }
-    for (; !pend->Eof(); pend->MoveNext())
-        filas.push_back({false, "Q", "1", pend->campo("PagP_FechaRec").fechaHora(), pend->campo("PagP_Importe").moneda()});
+    // pending receipts: only those of the official account received within the period count
+    // ("Saldo Ini" already took off those received before it), so the walk ends at "Saldo Fin"
+    std::vector<MovCliente> filas;
+    filas.reserve(leidos.size());
+    for (const MovCliente& r : leidos)
+        if (r.voucher || r.tipo != "Q" || r.pendiente) filas.push_back(r);
     std::stable_sort(filas.begin(), filas.end(),
-                     [](const Fila& a, const Fila& b) { return a.fecha.date() < b.fecha.date(); });
+                     [](const MovCliente& a, const MovCliente& b) { return a.fecha.date() < b.fecha.date(); });
     std::vector<Mov> movs;
     Moneda saldo = ini;
-    for (const Fila& r : filas) {
-        ui::DoEvents();
-        if (cerrada_) return true;
+    for (const MovCliente& r : filas) {
+        if (!relleno.seguir() || cerrada_) return true;
         Mov m;
         m.tipo = r.tipo;
         m.nro = r.nro;
@@ -345,8 +438,7 @@ bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, co
     const bool unaSola = movs.size() == 1;
     if (resta > Moneda()) {
         for (int i = int(movs.size()) - 1; i >= 0; --i) {
-            ui::DoEvents();
-            if (cerrada_) return true;
+            if (!relleno.seguir() || cerrada_) return true;
             const Mov& m = movs[size_t(i)];
             if (m.voucher) {
                 if (!esCredito(m.tipo)) {
@@ -367,8 +459,7 @@ bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, co
         return true;
     }
     for (int i = int(movs.size()) - 1; i >= 0; --i) {
-        ui::DoEvents();
-        if (cerrada_) return true;
+        if (!relleno.seguir() || cerrada_) return true;
         const Mov& m = movs[size_t(i)];
         if (m.voucher) {
             // a credit note carries its amount in the payment column

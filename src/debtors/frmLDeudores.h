@@ -11,14 +11,46 @@
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QDateEdit;
 class QPushButton;
 class clsVentas;
 class clsBalDeuda;
 class clsBalDeuda2;
-namespace ui { class Grilla; class ComboLista; }
+namespace ui { class Grilla; class ComboLista; class Relleno; }
+namespace bd { class Conexion; }
+
+namespace frmldeudores_ {
+
+// The official balance (the twelve fiscal letters, receipts of type A, pending receipts of the
+// official account) the day before the period and at its end.
+struct SaldosCliente {
+    Moneda ini, fin;
+};
+
+// One line of a customer's period as read: a voucher or receipt of the period, a receipt
+// still pending (pendiente, received within the period), or the mark that the customer has
+// some pending receipt (a receipt of letter Q, which the walk leaves out).
+struct MovCliente {
+    bool voucher = false;
+    bool pendiente = false;
+    QString tipo, nro;
+    QDateTime fecha;
+    Moneda total;
+};
+
+// Every customer's balances at the day before the period and at its end (company 0: all), and
+// every customer's lines of the period, each read in one query; nothing when a read failed.
+std::optional<QHash<int, SaldosCliente>> LeerSaldos(bd::Conexion& cn, const QDate& desde, const QDate& hasta, int empresa);
+std::optional<QHash<int, std::vector<MovCliente>>> LeerMovimientos(bd::Conexion& cn, const QDate& desde,
+                                                                    const QDate& hasta, int empresa);
+
+} // namespace frmldeudores_
 
 class frmLDeudores : public ui::Formulario {
 public:
@@ -54,7 +86,10 @@ private:
     };
     void CargoComboEmpresa();
     bool LimpioTablas();
-    bool ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin);
+    // The customer's documents of the period (leidos: as read, in date order) laid back over
+    // its closing balance, into the work tables.
+    bool ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin,
+                          const std::vector<frmldeudores_::MovCliente>& leidos, ui::Relleno& relleno);
     void escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe, const Moneda& saldo,
                        const QString& error);
     void escribirBalance(int cliente, const Moneda& ini, const Moneda& fin);

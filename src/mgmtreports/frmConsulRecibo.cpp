@@ -90,6 +90,12 @@ frmConsulRecibo::frmConsulRecibo()
     grd1->definirColumnas({{"Fecha Recibo", {}, 1100}, {"Cliente", {}, 800}, {"Nombre", {}, 2800}, {"Recibo", {}, 800},
                            {"Tipo", {}, 500}, {"Importe", {}, 1300}, {"Descuento", {}, 1100}, {"Forma de Pago", {}, 1500},
                            {"Fecha Pago", {}, 1100}, {"Empresa", {}, 1800}, {"Fecha Alta", {}, 1100}, {"Id", {}, 800}});
+    // the receipts' record set is shown as it is, each cell read when it is seen
+    CamposDe(grd1, {"Pag_Fecha", "Pag_Cliente", "Cli_Nombre", "Pag_Recibo", "Pag_Tipo", "Pag_Importe", "Pag_Descuento",
+                    "Pag_FPago", "Pag_FechaPago", "Emp_Nombre", "Pag_FechaAlta", "Pag_Id"});
+    for (int c : {0, 8, 10}) grd1->modelo()->columna(c).formato = CeldaFecha;
+    for (int c : {5, 6}) grd1->modelo()->columna(c).formato = CeldaMoneda;
+    grd1->modelo()->columna(7).formato = [](const bd::Valor& v) { return FormaDePago(v.entero(), false); };
     for (const char* c : {"Importe", "Descuento"}) grd1->columnaMoneda(c);
     for (const char* c : {"Cliente", "Recibo"}) grd1->alinearColumna(c, Qt::AlignRight);
     for (const char* c : {"Fecha Recibo", "Tipo", "Fecha Pago", "Fecha Alta"}) grd1->alinearColumna(c, Qt::AlignHCenter);
@@ -168,14 +174,5 @@ void frmConsulRecibo::cmdProcesar_Click()
         ui::MsgBox("No hay recibos en esas condiciones", ui::vbExclamation);
         return;
     }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila({rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"), rs->campo("Pag_Cliente").texto(),
-                           rs->campo("Cli_Nombre").texto(), rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Tipo").texto(),
-                           rs->campo("Pag_Importe").moneda().formatoMoneda(),
-                           rs->campo("Pag_Descuento").moneda().formatoMoneda(),
-                           FormaDePago(rs->campo("Pag_FPago").entero(), false),
-                           rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"), rs->campo("Emp_Nombre").texto(),
-                           rs->campo("Pag_FechaAlta").fecha().toString("dd/MM/yyyy"), rs->campo("Pag_Id").texto()});
-        ui::DoEvents();
-    }
+    grd1->cargar(rs);
 }

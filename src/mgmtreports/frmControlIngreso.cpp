@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -158,7 +159,8 @@ void frmControlIngreso::cmdBuscar_Click()
         grillas[i]->RemoveAll();
         grillas[i]->setCaption(captions[i]);
     }
-    ui::DoEvents();
+    ui::Relleno relleno(this);
+    if (!relleno.ceder()) return;
 
     const int empresa = chkTodas->isChecked() ? 0 : cboEmpresa->Value().toInt();
     const int queFecha = optFecha0->isChecked() ? 0 : optFecha1->isChecked() ? 1 : 2;
@@ -167,7 +169,7 @@ void frmControlIngreso::cmdBuscar_Click()
         for (QLabel* l : {lblTotal, lblTotalBanelco, lblTotalGire, lblTotalN, lblTotalPendiente, lblGT}) l->clear();
         ui::MsgBox("No se pudieron leer los recibos. Intente nuevamente.", ui::vbCritical);
     };
-    auto fecha = [](const bd::Valor& v) { return v.fecha().toString("dd/MM/yyyy"); };
+    auto fecha = [](const bd::Valor& v) { return FechaCorta(v.fecha()); };
 
     PunteroEspera();
     clsPagos pagos;
@@ -193,7 +195,7 @@ void frmControlIngreso::cmdBuscar_Click()
                                                fecha(rs->campo("Pag_Fecha")), fecha(rs->campo("Pag_FechaPago"))});
                 totales[destino] += importe.redondeoCentavos();
             }
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
         }
     }
 
@@ -209,7 +211,7 @@ void frmControlIngreso::cmdBuscar_Click()
                                rp->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
                                fecha(rp->campo("PagP_FechaRec")), fecha(rp->campo("PagP_FechaPag"))});
             totales[4] += importe;
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
         }
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");

@@ -28,6 +28,7 @@ frmControlRecibos::frmControlRecibos()
     grd2->setObjectName("grd2");
     grd2->setCaption("Control de Recibos");
     grd2->definirColumnas({{"Recibo", {}, 1500}});
+    CamposDe(grd2, {"RECIBO"});
     cmdExcel = Boton(this, "cmdExcel", "Pasar a Excel");
     cmdVolver = Boton(this, "cmdVolver", "&Volver");
     g->addWidget(new QLabel("Empresa:", this), 0, 0);
@@ -72,10 +73,7 @@ void frmControlRecibos::cmdControl_Click()
         ui::MsgBox("No hay recibos sin pasar", ui::vbInformation);
         return;
     }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd2->agregarFila({rs->campo("RECIBO").texto()});
-        ui::DoEvents();
-    }
+    grd2->cargar(rs);
     cmdExcel->setEnabled(true);
 }
 

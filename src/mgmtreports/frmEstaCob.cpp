@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
@@ -128,6 +129,7 @@ void frmEstaCob::cmdBuscar2_Click()
     }
     Moneda total;
     qint64 cuantos = 0;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         // the card-debit row comes back with no sum when no such receipt qualifies
         const Moneda suma = rs->campo("suma").moneda();
@@ -135,7 +137,7 @@ void frmEstaCob::cmdBuscar2_Click()
         grd1->agregarFila({rs->campo("fp_desc").texto(), QString::number(n), suma.formatoMoneda()});
         total += suma;
         cuantos += n;
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     lblTotal->setText(total.formatoMoneda());
     lblCuantas->setText(QString::number(cuantos));

@@ -69,6 +69,9 @@ frmFacturasVendedor::frmFacturasVendedor()
     grd1 = new ui::Grilla(Frame2);
     grd1->setObjectName("grd1");
     grd1->definirColumnas({{"Codigo", {}, 900}, {"Nombre", {}, 4000}, {"Factura", {}, 800}, {"Total", {}, 1500}});
+    // the invoices' record set is shown as it is, each cell read when it is seen
+    CamposDe(grd1, {"Cli_Cod", "Cli_nombre", "fven_tipo", "fven_total"});
+    grd1->modelo()->columna(3).formato = CeldaMoneda;
     g2->addWidget(grd1);
     raiz->addWidget(Frame2, 1);
     auto* abajo = new QHBoxLayout;
@@ -159,12 +162,8 @@ void frmFacturasVendedor::cmdBuscar_Click()
         return;
     }
     Moneda total;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const Moneda importe = rs->campo("fven_total").moneda();
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_nombre").texto(), rs->campo("fven_tipo").texto(),
-                           importe.formatoMoneda()});
-        total += importe;
-    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) total += rs->campo("fven_total").moneda();
+    grd1->cargar(rs);
     sql_ = listados_->SqlListado;
     titulo_ = titulo;
     grd1->setCaption(vendedor);

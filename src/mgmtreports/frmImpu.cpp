@@ -3,6 +3,7 @@
 #include "mgmtreports/listados_comun.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include <QGridLayout>
@@ -86,12 +87,13 @@ void frmImpu::cmdBuscar_Click()
     clsVentas ventas;
     bd::RS deb = ventas.cpteDeudor(*codigo);
     if (!deb) return;
+    ui::Relleno relleno(this);
     for (deb->MoveFirst(); !deb->Eof(); deb->MoveNext()) {
         const Moneda saldo = deb->campo("FVen_Saldo").moneda();
         grd1->agregarFila({deb->campo("FVen_Id").texto(), deb->campo("FVen_Fecha").fecha().toString("dd/MM/yyyy"),
                            deb->campo("FVen_Total").moneda().formatoMoneda(), saldo.formatoMoneda()});
         saldos_.push_back(saldo);
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Cptes. Deudores");
 
@@ -102,7 +104,7 @@ void frmImpu::cmdBuscar_Click()
         grd2->agregarFila({cre->campo("Pag_Id").texto(), cre->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"),
                            importe.formatoMoneda(), importe.formatoMoneda()});
         creditos_.push_back(importe);
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     grd2->setCaption(QString::number(grd2->Rows()) + " Cptes. Acreedores");
 }

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -118,6 +119,12 @@ frmLisCobranza::frmLisCobranza()
                            {"Importe", {}, 1400},
                            {"Descuento", {}, 1200},
                            {"Forma de Pago", {}, 1600}});
+    // the receipts' record set is shown as it is, each cell read when it is seen
+    CamposDe(grd1, {"Pag_Recibo", "Pag_Cliente", "Cli_FacNombre", "Pag_FechaPago", "Pag_Fecha", "Pag_Importe",
+                    "Pag_Descuento", "Pag_FPago"});
+    for (int c : {3, 4}) grd1->modelo()->columna(c).formato = CeldaFecha;
+    for (int c : {5, 6}) grd1->modelo()->columna(c).formato = CeldaMoneda;
+    grd1->modelo()->columna(7).formato = [](const bd::Valor& v) { return FormaDePago(v.entero(), true); };
     for (const char* c : {"Importe", "Descuento"}) grd1->columnaMoneda(c);
     for (const char* c : {"Recibo", "Cod"}) grd1->alinearColumna(c, Qt::AlignRight);
     for (const char* c : {"Fecha de Pago", "Fecha de Recibo"}) grd1->alinearColumna(c, Qt::AlignHCenter);
@@ -195,7 +202,9 @@ void frmLisCobranza::cmdBuscar_Click()
     grd1->RemoveAll();
     grd1->setCaption("Recibos");
     cmdImprimir->setEnabled(false);
+    QPointer<frmLisCobranza> yo(this);
     ui::DoEvents();
+    if (!yo) return;
 
     QStringList condi{"Pag_Empresa = " + QString::number(cboEmpresa->Value().toInt()), "Cli_Vendedor != 19 "};
     if (optCual0->isChecked()) {
@@ -245,15 +254,7 @@ void frmLisCobranza::cmdBuscar_Click()
         ui::MsgBox("No hay datos", ui::vbInformation);
         return;
     }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
-                           rs->campo("Cli_FacNombre").texto(), rs->campo("Pag_FechaPago").fecha().toString("dd/MM/yyyy"),
-                           rs->campo("Pag_Fecha").fecha().toString("dd/MM/yyyy"),
-                           rs->campo("Pag_Importe").moneda().formatoMoneda(),
-                           rs->campo("Pag_Descuento").moneda().formatoMoneda(),
-                           FormaDePago(rs->campo("Pag_FPago").entero(), true)});
-        ui::DoEvents();
-    }
+    grd1->cargar(rs);
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");
     titulo_ = TituloListado();
     cmdImprimir->setEnabled(true);

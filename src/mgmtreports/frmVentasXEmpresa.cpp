@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include "shell/clsNegocios.h"
@@ -68,11 +69,12 @@ void frmVentasXEmpresa::cmdProcesar_Click()
     clsNegocios negocios;
     bd::RS rs = negocios.VentasPorEmpresa(cboEmpresa->Value().toInt(), fecDesde->date());
     if (!rs) return;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda t = rs->campo("total").moneda();
         grd1->agregarFila({rs->campo("ano").texto(), rs->campo("mes").texto(), t.formatoMoneda()});
         total += t;
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     lblTotal->setText(total.formatoMoneda());
 }

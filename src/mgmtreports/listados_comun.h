@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 namespace ui { class ComboLista; class Grilla; }
+namespace bd { class Valor; }
 
 namespace listados {
 
@@ -26,6 +27,15 @@ bool LlenarEmpresas(ui::ComboLista* combo);
 // The name of a payment form; empty for a code without one. Code 4 is "Deposito en Cta" in
 // the collections listing and "Deposito" in the receipt query.
 QString FormaDePago(int codigo, bool depositoEnCta);
+// A date as dd/MM/yyyy; empty when there is none.
+QString FechaCorta(const QDate& d);
+// How a list's record-set column reads: a date as dd/MM/yyyy (empty when none), an amount
+
+// as money.
+QString CeldaFecha(const bd::Valor& v);
+QString CeldaMoneda(const bd::Valor& v);
+// The grid's columns, in order, show these fields of the record set it is loaded with.
+void CamposDe(ui::Grilla* grilla, std::initializer_list<const char*> campos);
 QDate PrimeroDelMes(const QDate& d);
 QDate UltimoDelMes(const QDate& d);
 // The grid to a tab-separated text file through the save dialog; an empty path when cancelled

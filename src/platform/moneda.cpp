@@ -1,6 +1,7 @@
 #include "platform/moneda.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 
 namespace {
 int64_t dividirRedondeando(int64_t a, int64_t b) // half away from zero
@@ -133,13 +134,20 @@ QString Moneda::formato(int decimales, bool miles) const
     int64_t r = dividirRedondeando(v_, div);
     int64_t pot = 1;
     for (int i = 0; i < decimales; ++i) pot *= 10;
-    int64_t a = std::llabs(r);
-    QString ent = QString::number(a / pot);
-    if (miles)
-        for (int i = ent.size() - 3; i > 0; i -= 3) ent.insert(i, '.');
-    QString s = (r < 0 ? "-" : "") + ent;
-    if (decimales > 0) s += ',' + QString("%1").arg(a % pot, decimales, 10, QChar('0'));
-    return s;
+    const int64_t a = std::llabs(r);
+    // written by hand from the right: a long list formats an amount or two on every row
+    char16_t buf[48];
+    int p = int(std::size(buf));
+    int64_t frac = a % pot, ent = a / pot;
+    for (int i = 0; i < decimales; ++i, frac /= 10) buf[--p] = char16_t(u'0' + frac % 10);
+    if (decimales > 0) buf[--p] = u',';
+    for (int digitos = 0; digitos == 0 || ent > 0; ++digitos, ent /= 10) {
+        if (miles && digitos > 0 && digitos % 3 == 0) buf[--p] = u'.';
+        buf[--p] = char16_t(u'0' + ent % 10);
+    }
+    if (r < 0) buf[--p] = u'-';
+    return QString(reinterpret_cast<const QChar*>(buf + p), qsizetype(std::size(buf)) - p);
+
 }
 
 Moneda Moneda::operator*(double f) const

@@ -174,3 +174,34 @@ TEST_F(RecordsetBd, UnResultadoGrandeSeLeeEntero)
     }
     EXPECT_EQ(vistas, n);
 }
+
+// A date held as text (SQLite) reads the same whatever form it was written in; a text that is
+// no date reads as none.
+TEST(PuroRecordset, FechaDeTexto)
+{
+    struct Caso { const char* texto; QDate fecha; QTime hora; };
+    const Caso casos[] = {
+        {"2025-03-07", QDate(2025, 3, 7), QTime(0, 0)},
+        {" 2025-03-07 ", QDate(2025, 3, 7), QTime(0, 0)},
+        {"2025-03-07 14:05", QDate(2025, 3, 7), QTime(14, 5)},
+        {"2025-03-07 14:05:09", QDate(2025, 3, 7), QTime(14, 5, 9)},
+        {"2025-03-07T14:05:09", QDate(2025, 3, 7), QTime(14, 5, 9)},
+        {"2025-03-07 14:05:09.120", QDate(2025, 3, 7), QTime(14, 5, 9, 120)},
+        {"2024-02-29 23:59:59", QDate(2024, 2, 29), QTime(23, 59, 59)},
+        {"2025-02-29", QDate(), QTime()},
+        {"2025-13-01", QDate(), QTime()},
+        {"2025-03-07 24:00:00", QDate(2025, 3, 8), QTime(0, 0)},   // ISO 8601: the end of the day
+
+        {"2025-3-7", QDate(), QTime()},
+        {"07/03/2025", QDate(), QTime()},
+        {"20250307", QDate(), QTime()},
+        {"abcd-ef-gh", QDate(), QTime()},
+        {"", QDate(), QTime()},
+    };
+    for (const Caso& c : casos) {
+        const bd::Valor v{QVariant(QString::fromLatin1(c.texto))};
+        EXPECT_EQ(v.fecha(), c.fecha) << c.texto;
+        if (c.fecha.isValid()) EXPECT_EQ(v.fechaHora(), QDateTime(c.fecha, c.hora)) << c.texto;
+        else EXPECT_FALSE(v.fechaHora().isValid()) << c.texto;
+    }
+}
