@@ -22,6 +22,10 @@ public:
     // Writes the properties as a new row of the run; on failure shows "number description"
     // and the statement and returns false.
     bool addDeuda();
+    // The properties as one more row of a batch; grabarApartadas writes the batch (false when
+    // it failed, nothing shown) and forgets it.
+    void apartarDeuda() { apartar(*this, tabla()); }
+    bool grabarApartadas() { return insertarApartadas(tabla()); }
     // The run's rows, with an SQL condition and order of the caller (either may be blank);
     // exactly one row loads the properties. Nothing when none matched or the query failed.
     bd::RS getDeuda(const QString& Condicion, const QString& Orden);

@@ -6,6 +6,8 @@
 class clsBalDeuda2 : public ClaseDatos {
 public:
     clsBalDeuda2() = default;
+    // Writes through the caller's connection, inside its transaction when one is open.
+    explicit clsBalDeuda2(bd::Conexion& prestada) : ClaseDatos(prestada) {}
 
     QString Corrida;
     Moneda SaldoFin;
@@ -14,6 +16,10 @@ public:
     int Id = 0;
 
     bool addDeuda();
+    // The properties as one more row of a batch; grabarApartadas writes the batch (false when
+    // it failed, nothing shown) and forgets it.
+    void apartarDeuda() { apartar(*this, tabla()); }
+    bool grabarApartadas() { return insertarApartadas(tabla()); }
     bd::RS getDeuda(const QString& Condicion, const QString& Orden);
     bool BorroTabla();
 

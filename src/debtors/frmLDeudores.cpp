@@ -213,7 +213,8 @@ clsBalDeuda& frmLDeudores::deuda()
 clsBalDeuda2& frmLDeudores::deuda2()
 {
     if (!deuda2_) {
-        deuda2_ = std::make_unique<clsBalDeuda2>();
+        // on the same connection as BalDeuda, so both tables' rows go in the same batches
+        deuda2_ = std::make_unique<clsBalDeuda2>(deuda().conexion());
         deuda2_->Corrida = corrida_;
     }
     return *deuda2_;
@@ -281,6 +282,10 @@ void frmLDeudores::cmdProcesar_Click()
     nombreEmpresa_ = cboEmpresa->Text();
     QPointer<frmLDeudores> yo(this);
     auto vivo = [&] { return yo && !cerrada_; };
+    incompleto_ = false;
+    // rows of a run left half-way are not written
+    deudas_.clear();
+    balances_.clear();
     procesando_ = true;
     cmdImprimir->setEnabled(false);
     cmdProcesar->setEnabled(false);
@@ -333,6 +338,7 @@ void frmLDeudores::cmdProcesar_Click()
     grd1->modelo()->columna(3).formato = [leidos](const bd::Valor& v) { return monto(leidos->value(v.entero()).fin); };
     grd1->cargar(rs);
     ui::Relleno relleno(this);
+    relleno.antesDeCeder([this] { grabarLote(); });
     struct Deudor { int fila, cliente; Moneda ini, fin; };
     std::vector<Deudor> deudores;
     int filas = 0;
@@ -361,30 +367,85 @@ void frmLDeudores::cmdProcesar_Click()
         }
         if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
     }
-    terminar(true);
+    const bool grabado = grabarLote();
+    if (!vivo()) return;
+    terminar(grabado && !incompleto_);
+}
+
+bool frmLDeudores::grabarLote()
+{
+    if (deudas_.empty() && balances_.empty()) return true;
+    clsBalDeuda& d = deuda();
+    clsBalDeuda2& d2 = deuda2();
+    bool ok = false;
+    {
+        bd::Transaccion t(d.conexion());
+        if (t.ok()) {
+            for (const BalancePorGrabar& b : balances_) {
+                d2.Cli = b.cliente;
+                d2.SaldoIni = b.ini;
+                d2.SaldoFin = b.fin;
+                d2.apartarDeuda();
+            }
+            for (const DeudaPorGrabar& m : deudas_) {
+                d.Cliente = m.cliente;
+                d.Tipo = m.tipo;
+                d.Nro = m.nro;
+                d.Importe = m.importe;
+                d.Saldo = m.saldo;
+                d.Anterior = false;
+                d.Fecha = m.fecha;
+                d.apartarDeuda();
+            }
+            // both write, so that neither keeps rows for the next batch
+            const bool balances = d2.grabarApartadas();
+            const bool deudas = d.grabarApartadas();
+            ok = balances && deudas && t.confirmar();
+        }
+    }
+    std::vector<BalancePorGrabar> balances;
+    std::vector<DeudaPorGrabar> deudas;
+    balances.swap(balances_);
+    deudas.swap(deudas_);
+    if (ok) return true;
+    // the boxes below let the user close the window
+    QPointer<frmLDeudores> yo(this);
+    for (const BalancePorGrabar& b : balances) {
+        d2.Cli = b.cliente;
+        d2.SaldoIni = b.ini;
+        d2.SaldoFin = b.fin;
+        if (d2.addDeuda()) continue;
+        incompleto_ = true;
+        ui::MsgBox("Error en alta de deuda anterior");
+        if (!yo) return false;
+    }
+    for (const DeudaPorGrabar& m : deudas) {
+        d.Cliente = m.cliente;
+        d.Tipo = m.tipo;
+        d.Nro = m.nro;
+        d.Importe = m.importe;
+        d.Saldo = m.saldo;
+        d.Anterior = false;
+        d.Fecha = m.fecha;
+        if (d.addDeuda()) continue;
+        incompleto_ = true;
+        ui::MsgBox(m.error);
+        if (!yo) return false;
+    }
+    return !incompleto_;
 }
 
 void frmLDeudores::escribirBalance(int cliente, const Moneda& ini, const Moneda& fin)
 {
-    clsBalDeuda2& d = deuda2();
-    d.Cli = cliente;
-    d.SaldoIni = ini;
-    d.SaldoFin = fin;
-    if (!d.addDeuda()) ui::MsgBox("Error en alta de deuda anterior");
+    balances_.push_back({cliente, ini, fin});
+    if (balances_.size() + deudas_.size() >= 1000) grabarLote();
 }
 
 void frmLDeudores::escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe,
                                  const Moneda& saldo, const QString& error)
 {
-    clsBalDeuda& d = deuda();
-    d.Cliente = cliente;
-    d.Tipo = tipo;
-    d.Nro = m.nro.toInt();
-    d.Importe = importe;
-    d.Saldo = saldo;
-    d.Anterior = false;
-    d.Fecha = m.fecha;
-    if (!d.addDeuda()) ui::MsgBox(error);
+    deudas_.push_back({cliente, tipo, m.nro.toInt(), importe, saldo, m.fecha, error});
+    if (balances_.size() + deudas_.size() >= 1000) grabarLote();
 }
 
 bool frmLDeudores::ArmoDeudaCliente(int fila, int cliente, const Moneda& ini, const Moneda& fin,

@@ -93,6 +93,25 @@ private:
     void escribirDeuda(int cliente, const Mov& m, const QString& tipo, const Moneda& importe, const Moneda& saldo,
                        const QString& error);
     void escribirBalance(int cliente, const Moneda& ini, const Moneda& fin);
+    // The work rows are kept and written a batch at a time, in one transaction and a few
+    // statements, before every yield and at the end: a statement and a commit per row cost more
+    // than all the listing's reading. A batch the database refuses is written again row by row,
+    // each refused row said as it always was. False when a row was not stored.
+    bool grabarLote();
+    struct DeudaPorGrabar {
+        int cliente;
+        QString tipo;
+        int nro;
+        Moneda importe, saldo;
+        QDateTime fecha;
+        QString error;
+    };
+    struct BalancePorGrabar {
+        int cliente;
+        Moneda ini, fin;
+    };
+    std::vector<DeudaPorGrabar> deudas_;
+    std::vector<BalancePorGrabar> balances_;
     clsVentas& ventas();
     clsBalDeuda& deuda();
     clsBalDeuda2& deuda2();
@@ -105,4 +124,5 @@ private:
     QString nombreEmpresa_;
     bool procesando_ = false;
     bool cerrada_ = false;
+    bool incompleto_ = false;   // a work row was not stored: the listing cannot be printed
 };

@@ -18,6 +18,7 @@
 #include "platform/moneda.h"
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -174,12 +175,18 @@ protected:
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
     // Runs a query; nothing when it failed or returned no row.
     bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
+    // A long run's rows written a few hundred at a time: apartar takes the properties as one
+    // more row of the table; insertarApartadas writes every row taken, in statements of many
+    // rows, with no box and no key read back, and forgets them either way.
+    template <class C> void apartar(const C& o, const marco::Tabla<C>& t);
+    template <class C> bool insertarApartadas(const marco::Tabla<C>& t);
 
 private:
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     std::unique_ptr<bd::Conexion> propia_;  // taken from the pool; empty on a lent connection
     bd::Conexion* cn_ = nullptr;
     QList<bd::Parametro> valores_;
+    QList<bd::Parametro> apartadas_;
     bool nube_ = false;
 };
 
@@ -231,6 +238,33 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
                                 t.duplicadaEnSilencio);
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
+    return ok;
+}
+
+template <class C>
+void ClaseDatos::apartar(const C& o, const marco::Tabla<C>& t)
+{
+    for (const auto& c : t.columnas) parametro(apartadas_.emplace_back(), o, c);
+}
+
+template <class C>
+bool ClaseDatos::insertarApartadas(const marco::Tabla<C>& t)
+{
+    const qsizetype cols = qsizetype(t.columnas.size());
+    QStringList nombres;
+    for (const auto& c : t.columnas) nombres << c.columna;
+    const QString fila = "(" + QString("?,").repeated(cols).chopped(1) + ")";
+    // well under either database's limit of values in one statement
+    const qsizetype porSentencia = std::max<qsizetype>(1, 2000 / cols);
+    const qsizetype filas = apartadas_.size() / cols;
+    bool ok = true;
+    for (qsizetype desde = 0; ok && desde < filas; desde += porSentencia) {
+        const qsizetype n = std::min(porSentencia, filas - desde);
+        const QString sql = "INSERT INTO " + t.nombre + " (" + nombres.join(", ") + ") VALUES "
+            + QStringList(n, fila).join(",");
+        ok = conexion().ejecutar(sql, apartadas_.mid(desde * cols, n * cols));
+    }
+    apartadas_.clear();
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -49,11 +50,11 @@ protected:
     // enough rows for the fill to outlast the interval between two yields
     static constexpr int CLIENTES = 60000;
     // every customer owes one invoice of June
-    void deudores()
+    void deudores(int cuantos = CLIENTES)
     {
-        for (int desde = 1; desde <= CLIENTES; desde += 500) {
+        for (int desde = 1; desde <= cuantos; desde += 500) {
             QStringList clientes, ventas;
-            for (int c = desde; c < desde + 500 && c <= CLIENTES; ++c) {
+            for (int c = desde; c < desde + 500 && c <= cuantos; ++c) {
                 const QString n = QString::number(c);
                 clientes << "(" + n + ", 'Cliente " + n + "', 'Cliente " + n + " SA', 1, 1, 1, 0, 1, 1, 1)";
                 ventas << "(" + n + ", " + f(QDate(2026, 6, 10)) + ", 'A', " + n + ", 100, 0, 1, 1)";
@@ -123,4 +124,72 @@ TEST_F(CierreListasDeudores, UnaListaCerradaAMitadSeDetieneSinEscribir)
         EXPECT_EQ(filasDe("BalDeuda"), 0) << c.ventana;
         EXPECT_EQ(filasDe("BalDeuda2"), 0) << c.ventana;
     }
+}
+
+// The debtor listing stores its work rows in batches, each committed before the event loop runs:
+// whenever the user can act, nothing is left open that would hold other workstations' writes
+// (SQLite) or a server session (PostgreSQL), and at the end every row is stored.
+TEST_F(CierreListasDeudores, LasDeudasSeGrabanEnLotesCerradosAlCeder)
+{
+    deudores();
+    bd::Conexion otra(CadenaConexion);
+    ASSERT_TRUE(otra.abrir());
+    if (!prueba::usaPostgres()) ASSERT_TRUE(otra.ejecutar("PRAGMA busy_timeout = 0"));
+    int pasadas = 0, abiertas = 0;
+    auto* w = static_cast<frmLDeudores*>(prueba::requerir(ui::Mostrar("frmLDeudores", ui::Modo::Separada), "frmLDeudores"));
+    QTimer t;
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        ++pasadas;
+        if (prueba::usaPostgres()) {
+            const QVariant n = otra.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND state LIKE 'idle in transaction%' AND pid <> pg_backend_pid()");
+            if (n.toInt() != 0) ++abiertas;
+        } else if (!otra.ejecutar("BEGIN IMMEDIATE") || !otra.ejecutar("ROLLBACK")) {
+            ++abiertas;
+        }
+    });
+    w->cboEmpresa->setValue("1");
+    w->fecDesde->setDate(QDate(2026, 6, 1));
+    w->fecHasta->setDate(QDate(2026, 6, 30));
+    t.start();
+    w->cmdProcesar->click();
+    t.stop();
+    EXPECT_GT(pasadas, 1) << "the run never let the event loop in";
+    EXPECT_EQ(abiertas, 0) << "a batch was open while the event loop ran";
+    EXPECT_EQ(filasDe("BalDeuda2"), CLIENTES);
+    EXPECT_EQ(filasDe("BalDeuda"), CLIENTES);
+    EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    w->Unload();
+}
+
+// A work row that cannot be stored is said, and the listing it would leave short cannot be
+// printed; the rows after it are still written.
+TEST_F(CierreListasDeudores, UnaDeudaQueNoSeGrabaDejaElListadoSinImprimir)
+{
+    deudores(40);
+    if (prueba::usaPostgres()) {
+        sql("CREATE FUNCTION rechazar_deuda() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+            "RAISE EXCEPTION 'deuda rechazada'; END $f$");
+        sql("CREATE TRIGGER tr_rechazar BEFORE INSERT ON BalDeuda FOR EACH ROW WHEN (NEW.BDeu_Cliente = 20) "
+            "EXECUTE FUNCTION rechazar_deuda()");
+    } else {
+        sql("CREATE TRIGGER tr_rechazar BEFORE INSERT ON BalDeuda WHEN NEW.BDeu_Cliente = 20 "
+            "BEGIN SELECT RAISE(ABORT, 'deuda rechazada'); END");
+    }
+    auto* w = static_cast<frmLDeudores*>(prueba::requerir(ui::Mostrar("frmLDeudores", ui::Modo::Separada), "frmLDeudores"));
+    w->cboEmpresa->setValue("1");
+    w->fecDesde->setDate(QDate(2026, 6, 1));
+    w->fecHasta->setDate(QDate(2026, 6, 30));
+    w->cmdProcesar->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados.last().texto, "Error en alta de Item");
+    EXPECT_FALSE(w->cmdImprimir->isEnabled());
+    EXPECT_TRUE(w->cmdProcesar->isEnabled());
+    // the customers after the refused one are stored
+    bd::RS rs = cn().consultar("SELECT COUNT(*) FROM BalDeuda WHERE BDeu_Cliente > 20");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo(0).entero(), 20);
+    w->Unload();
 }

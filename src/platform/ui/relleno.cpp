@@ -7,6 +7,7 @@ Relleno::Relleno(QWidget* ventana, int intervaloMs) : ventana_(ventana), interva
 
 bool Relleno::ceder()
 {
+    if (antes_) antes_();
     DoEvents();
     reloj_.restart();
     return !ventana_.isNull();

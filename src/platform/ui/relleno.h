@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace ui {
 
@@ -23,10 +24,15 @@ public:
     // Runs the pending events now (before the first row, after the last).
     bool ceder();
 
+    // Runs f before every yield: a fill that writes commits what it wrote, so that no
+    // transaction stays open while the user acts.
+    void antesDeCeder(std::function<void()> f) { antes_ = std::move(f); }
+
 private:
     QPointer<QWidget> ventana_;
     QElapsedTimer reloj_;
     int intervalo_;
+    std::function<void()> antes_;
 };
 
 } // namespace ui
