@@ -69,7 +69,9 @@ bool llenar()
         return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
     });
     ok = ok && cruda->confirmar();
-    if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
+    // an office server's autovacuum has marked the loaded pages all-visible within a minute,
+    // which lets the customer indexes answer the sums alone; do now what it would
+    if (ok && usaPostgres()) cruda->ejecutar("VACUUM ANALYZE");
     return ok;
 }
 
@@ -102,12 +104,22 @@ void Raw_SumasAgrupadas(benchmark::State& st)
     }
 }
 
+// The planner settings the list's statement runs under on the server (read in customer order).
+void enOrden(QSqlDatabase& db, bool si)
+{
+    if (!usaPostgres()) return;
+    QSqlQuery q(db);
+    q.exec(si ? "SET enable_hashagg = off" : "RESET enable_hashagg");
+    q.exec(si ? "SET enable_hashjoin = off" : "RESET enable_hashjoin");
+}
+
 // Our statement text run the raw way: what the statement costs apart from the record set.
 void Raw_NuestraConsulta(benchmark::State& st)
 {
     clsVentas v;
     v.Deudores("", HASTA, 0);
     const QString sql = v.SqlListado;
+    enOrden(v.conexion().db(), true);
     for (auto _ : st) {
         QSqlQuery q(v.conexion().db());
         q.setForwardOnly(true);
@@ -120,6 +132,7 @@ void Raw_NuestraConsulta(benchmark::State& st)
         }
         benchmark::DoNotOptimize(n);
     }
+    enOrden(v.conexion().db(), false);
 }
 
 } // namespace bench_deudores
@@ -159,9 +172,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "debtors: %d (ours) %lld (raw), %d differ\n", rs ? rs->RecordCount() : -1, crudos.size(), distintos);
         // QEL_BENCH_PLAN=1: how the database runs the list's statement, to see where it grows
         if (qEnvironmentVariableIntValue("QEL_BENCH_PLAN")) {
+            enOrden(v.conexion().db(), true);
             QSqlQuery p(v.conexion().db());
             p.exec((usaPostgres() ? "EXPLAIN (ANALYZE, BUFFERS) " : "EXPLAIN QUERY PLAN ") + v.SqlListado);
             while (p.next()) fprintf(stderr, "%s\n", qPrintable(p.value(usaPostgres() ? 0 : 3).toString()));
+            enOrden(v.conexion().db(), false);
         }
     }
     if (bd::pool::abiertas() != 1) fprintf(stderr, "warning: %lld pooled connections\n", bd::pool::abiertas());
