@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -69,9 +70,20 @@ bool llenar()
         return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
     });
     ok = ok && cruda->confirmar();
-    // an office server's autovacuum has marked the loaded pages all-visible within a minute,
-    // which lets the customer indexes answer the sums alone; do now what it would
-    if (ok && usaPostgres()) cruda->ejecutar("VACUUM ANALYZE");
+    if (ok && usaPostgres()) {
+        // an office server's autovacuum has marked the loaded pages all-visible within a
+        // minute, which lets the customer indexes answer the sums alone; do now what it would.
+        // A pass that meets an older snapshot (the server's own analyze of a table just
+        // loaded) marks nothing, so pass again until every page is marked.
+        cruda->ejecutar("ANALYZE");
+        for (int i = 0; i < 20; ++i) {
+            cruda->ejecutar("VACUUM");
+            bd::RS r = cruda->consultar("SELECT COUNT(*) FROM pg_class WHERE relname IN ('clientes', 'ventas', 'pagos', "
+                                        "'pagospendientes', 'renovaciones', 'prefacturas') AND relallvisible < relpages");
+            if (r && r->campo(0).entero() == 0) break;
+            QThread::msleep(500);
+        }
+    }
     return ok;
 }
 
