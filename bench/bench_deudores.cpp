@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <functional>
 
@@ -69,7 +70,20 @@ bool llenar()
         return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
     });
     ok = ok && cruda->confirmar();
-    if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
+    if (ok && usaPostgres()) {
+        // an office server's autovacuum has marked the loaded pages all-visible within a
+        // minute, which lets the customer indexes answer the sums alone; do now what it would.
+        // A pass that meets an older snapshot (the server's own analyze of a table just
+        // loaded) marks nothing, so pass again until every page is marked.
+        cruda->ejecutar("ANALYZE");
+        for (int i = 0; i < 20; ++i) {
+            cruda->ejecutar("VACUUM");
+            bd::RS r = cruda->consultar("SELECT COUNT(*) FROM pg_class WHERE relname IN ('clientes', 'ventas', 'pagos', "
+                                        "'pagospendientes', 'renovaciones', 'prefacturas') AND relallvisible < relpages");
+            if (r && r->campo(0).entero() == 0) break;
+            QThread::msleep(500);
+        }
+    }
     return ok;
 }
 
@@ -102,12 +116,22 @@ void Raw_SumasAgrupadas(benchmark::State& st)
     }
 }
 
+// The planner settings the list's statement runs under on the server (read in customer order).
+void enOrden(QSqlDatabase& db, bool si)
+{
+    if (!usaPostgres()) return;
+    QSqlQuery q(db);
+    q.exec(si ? "SET enable_hashagg = off" : "RESET enable_hashagg");
+    q.exec(si ? "SET enable_hashjoin = off" : "RESET enable_hashjoin");
+}
+
 // Our statement text run the raw way: what the statement costs apart from the record set.
 void Raw_NuestraConsulta(benchmark::State& st)
 {
     clsVentas v;
     v.Deudores("", HASTA, 0);
     const QString sql = v.SqlListado;
+    enOrden(v.conexion().db(), true);
     for (auto _ : st) {
         QSqlQuery q(v.conexion().db());
         q.setForwardOnly(true);
@@ -120,6 +144,7 @@ void Raw_NuestraConsulta(benchmark::State& st)
         }
         benchmark::DoNotOptimize(n);
     }
+    enOrden(v.conexion().db(), false);
 }
 
 } // namespace bench_deudores
@@ -159,9 +184,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "debtors: %d (ours) %lld (raw), %d differ\n", rs ? rs->RecordCount() : -1, crudos.size(), distintos);
         // QEL_BENCH_PLAN=1: how the database runs the list's statement, to see where it grows
         if (qEnvironmentVariableIntValue("QEL_BENCH_PLAN")) {
+            enOrden(v.conexion().db(), true);
             QSqlQuery p(v.conexion().db());
             p.exec((usaPostgres() ? "EXPLAIN (ANALYZE, BUFFERS) " : "EXPLAIN QUERY PLAN ") + v.SqlListado);
             while (p.next()) fprintf(stderr, "%s\n", qPrintable(p.value(usaPostgres() ? 0 : 3).toString()));
+            enOrden(v.conexion().db(), false);
         }
     }
     if (bd::pool::abiertas() != 1) fprintf(stderr, "warning: %lld pooled connections\n", bd::pool::abiertas());

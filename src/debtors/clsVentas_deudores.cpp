@@ -4,6 +4,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "sales/clsVentas.h"
+#include <QSqlQuery>
 #include <limits>
 
 namespace clsventas_deudores_ {
@@ -24,6 +25,37 @@ QString vencimientoVersion1(bd::Motor motor)
     return "CAST((" + total + " % 12) + 1 AS VARCHAR(2)) || CAST(" + total + " / 12 AS VARCHAR(4))";
 }
 
+// The debtor lists group each movement table by customer along the customer indexes and
+// join the groups in customer order, a pass that grows with the data. The server's planner
+// prices a hash table over every customer below that ordered pass, yet past the processor's
+// cache the hash tables cost more per row the more customers there are; for the statement
+// it is told to read in order. Run straight on the driver, these settings leave the
+// connection's last error to the statement; a failed statement inside a caller's transaction
+// has them undone with it.
+class LecturaEnOrden {
+public:
+    explicit LecturaEnOrden(bd::Conexion& c) : c_(c), pg_(c.motor() == bd::Motor::PostgreSQL)
+    {
+        if (pg_) fijar("SET enable_hashagg = off", "SET enable_hashjoin = off");
+    }
+    ~LecturaEnOrden()
+    {
+        if (pg_) fijar("RESET enable_hashagg", "RESET enable_hashjoin");
+    }
+    LecturaEnOrden(const LecturaEnOrden&) = delete;
+    LecturaEnOrden& operator=(const LecturaEnOrden&) = delete;
+
+private:
+    void fijar(const char* a, const char* b)
+    {
+        QSqlQuery q(c_.db());
+        q.exec(a);
+        q.exec(b);
+    }
+    bd::Conexion& c_;
+    bool pg_;
+};
+
 } // namespace clsventas_deudores_
 
 bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Empresa, bool* ok)
@@ -34,13 +66,8 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     const QString emp = n(Empresa);
     const bool conEmpresa = Empresa > 0;
     // The three sums, the customers' latest renewal and their billing-line count are each
-    // grouped once over the whole table rather than correlated per customer. SQLite would walk
-    // a movement table through its customer index to group it, a random read per row that
-    // grows faster than the data; grouped on the customer as an expression (a cast, which
-    // keeps the integer affinity its join needs) it reads the table in order and sorts
-    // instead. The server hashes the plain column, whose statistics it knows.
-    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
-    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
+    // grouped once over the whole table rather than correlated per customer; the sums read
+    // the customer indexes that carry their columns, in customer order (LecturaEnOrden).
     QString s;
     s += "SELECT" + CRLF;
     s += "Cli_Cod, Cli_Nombre, Cli_Negro, Est_Desc, Cli_Email, Ver_Desc, Cli_Empresa, Cli_MailDeuda, Cli_CondiPago," + CRLF;
@@ -60,18 +87,18 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += "From Clientes" + CRLF;
     s += "INNER JOIN Estado ON Est_Id = Cli_Estado" + CRLF;
     s += "INNER JOIN Version ON Ver_Id = Cli_Version" + CRLF;
-    s += "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli, Sum(FVen_Total) as Suma" + CRLF;
+    s += "LEFT JOIN (SELECT FVen_Cliente as Cli, Sum(FVen_Total) as Suma" + CRLF;
     s += " From Ventas" + CRLF;
     s += " WHERE FVen_Fecha <= " + d + (conEmpresa ? " And FVen_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF;
-    s += "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli, Sum(Pag_Importe) as Suma" + CRLF;
+    s += " GROUP BY FVen_Cliente) v ON v.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT Pag_Cliente as Cli, Sum(Pag_Importe) as Suma" + CRLF;
     s += " From Pagos" + CRLF;
     s += " WHERE Pag_Fecha <= " + d + (conEmpresa ? " And Pag_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF;
-    s += "LEFT JOIN (SELECT " + cli("Pagp_Cli") + " as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
+    s += " GROUP BY Pag_Cliente) p ON p.Cli = Cli_Cod" + CRLF;
+    s += "LEFT JOIN (SELECT Pagp_Cli as Cli, Sum(Pagp_Importe) as Suma" + CRLF;
     s += " From PagosPendientes" + CRLF;
     s += " WHERE Pagp_FechaRec <= " + d + (conEmpresa ? " And Pagp_Empresa = " + emp : QString()) + CRLF;
-    s += " GROUP BY " + cli("Pagp_Cli") + ") q ON q.Cli = Cli_Cod" + CRLF;
+    s += " GROUP BY Pagp_Cli) q ON q.Cli = Cli_Cod" + CRLF;
     if (!Condicion.trimmed().isEmpty()) s += "Where " + Condicion + " " + CRLF;
     s += ") Deudas" + CRLF;
     s += "LEFT JOIN (SELECT Ren_Cli as Cli, Max(Ren_Id) as Ultima From Renovaciones GROUP BY Ren_Cli) u ON u.Cli = Cli_Cod" + CRLF;
@@ -82,9 +109,14 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     s += "           UNION ALL SELECT Pre_Cliente From Prefacturas WHERE Pre_Familia IS NULL OR Pre_Cliente <> Pre_Familia) l" + CRLF;
     s += "           GROUP BY Cli) Lineas ON Lineas.Cli = Cli_Cod" + CRLF;
     s += "Where Saldo > 0.01" + CRLF;
-    s += "ORDER BY Saldo Desc" + CRLF;
+    // equal balances in customer order, whichever way the database joined them
+    s += "ORDER BY Saldo Desc, Cli_Cod" + CRLF;
 
-    bd::RS rs = conexion().consultar(s);
+    bd::RS rs;
+    {
+        LecturaEnOrden enOrden(conexion());
+        rs = conexion().consultar(s);
+    }
     if (!rs) return nullptr;
     SqlListado = s;
     if (ok) *ok = true;
@@ -127,26 +159,25 @@ bd::RS clsVentas::LDeudores(const QDate& Desde, const QDate& Hasta)
 {
     using namespace clsventas_deudores_;
     // Each movement table is grouped once over the whole table, the debt at the start and at
-    // the end of the period summed side by side, rather than four sums per customer; on SQLite
-    // the customer is grouped as an expression so the table is read in order (see Deudores).
-    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
-    auto cli = [pg](const QString& columna) { return pg ? columna : "CAST(" + columna + " AS INTEGER)"; };
+    // the end of the period summed side by side, rather than four sums per customer; read in
+    // customer order along the customer indexes (see Deudores).
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
+    LecturaEnOrden enOrden(conexion());
     return consultaONada("SELECT Cli_Cod, Cli_Nombre, DeudaIni, DeudaFin FROM (" + CRLF
                          + "SELECT Cli_Cod, Cli_Nombre," + CRLF
                          + "COALESCE(v.Ini, 0) - COALESCE(p.Ini, 0) as DeudaIni," + CRLF
                          + "COALESCE(v.Fin, 0) - COALESCE(p.Fin, 0) as DeudaFin" + CRLF
                          + "FROM Clientes" + CRLF
-                         + "LEFT JOIN (SELECT " + cli("FVen_Cliente") + " as Cli," + CRLF
+                         + "LEFT JOIN (SELECT FVen_Cliente as Cli," + CRLF
                          + " Sum(CASE WHEN FVen_Fecha < " + desde + " THEN FVen_Total END) as Ini," + CRLF
                          + " Sum(CASE WHEN FVen_Fecha <= " + hasta + " THEN FVen_Total END) as Fin" + CRLF
                          + " From Ventas WHERE FVen_Tipo != 'f' And FVen_Tipo != 'g' And FVen_Tipo != 'h'" + CRLF
-                         + " GROUP BY " + cli("FVen_Cliente") + ") v ON v.Cli = Cli_Cod" + CRLF
-                         + "LEFT JOIN (SELECT " + cli("Pag_Cliente") + " as Cli," + CRLF
+                         + " GROUP BY FVen_Cliente) v ON v.Cli = Cli_Cod" + CRLF
+                         + "LEFT JOIN (SELECT Pag_Cliente as Cli," + CRLF
                          + " Sum(CASE WHEN Pag_Fecha <= " + desde + " THEN Pag_Importe END) as Ini," + CRLF
                          + " Sum(CASE WHEN Pag_Fecha <= " + hasta + " THEN Pag_Importe END) as Fin" + CRLF
                          + " From Pagos WHERE Pag_Tipo != 'f'" + CRLF
-                         + " GROUP BY " + cli("Pag_Cliente") + ") p ON p.Cli = Cli_Cod" + CRLF
+                         + " GROUP BY Pag_Cliente) p ON p.Cli = Cli_Cod" + CRLF
                          + ") Deudas" + CRLF
                          + "WHERE DeudaFin != 0" + CRLF
                          + "ORDER BY Cli_Cod");

@@ -85,6 +85,38 @@ TEST_F(ConsultaDeudores, SaldosFechasEmpresasYVencimientos)
     EXPECT_EQ(leerDeudores(v.Deudores("(Cli_Version = 2)", d, 0)).keys(), QList<int>{8});
 }
 
+// Equal balances come in customer order whichever way the database joins the sums, and the
+// date bounds every table alike: a movement of the day counts, one of the next day does not.
+TEST_F(ConsultaDeudores, SaldosIgualesEnOrdenDeClienteYFechaLimite)
+{
+    const QDate d(2026, 3, 31);
+    // codes inserted out of order, each owing 50 by a different mix of tables
+    cliente(30, "Treinta");   venta(30, d, "A", 1, "50");
+    cliente(10, "Diez");      venta(10, d, "A", 2, "80");   pago(10, d, "30");
+    cliente(20, "Veinte");    venta(20, d, "A", 3, "60");   pendiente(20, d, "10");
+    cliente(40, "Cuarenta");  venta(40, d.addDays(-400), "A", 4, "150", 2);   pago(40, d, "100", 2);
+    cliente(5, "Cinco");      venta(5, d, "A", 5, "80");
+    // movements of the next day change nothing
+    cliente(15, "Quince");    venta(15, d, "A", 6, "50");   venta(15, d.addDays(1), "A", 7, "999");
+    pago(15, d.addDays(1), "50");   pendiente(15, d.addDays(1), "50");
+    // only pending receipts, only booked receipts: credit balances, not listed
+    cliente(50, "Solo pendiente");   pendiente(50, d, "20");
+    cliente(60, "Solo pago");        pago(60, d, "20");
+    cliente(70, "Sin movimientos");
+
+    clsVentas v;
+    bd::RS rs = v.Deudores("", d, 0);
+    ASSERT_TRUE(rs);
+    QList<int> orden;
+    QStringList saldos;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        orden << rs->campo("Cli_Cod").entero();
+        saldos << rs->campo("Saldo").moneda().formato();
+    }
+    EXPECT_EQ(orden, (QList<int>{5, 10, 15, 20, 30, 40}));
+    EXPECT_EQ(saldos, (QStringList{"80,00", "50,00", "50,00", "50,00", "50,00", "50,00"}));
+}
+
 TEST_F(ConsultaDeudores, CondicionMalFormadaNoDevuelveNadaYConservaElListado)
 {
     cliente(1, "Uno");
