@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCajaChica.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -367,9 +368,9 @@ void frmCajaChica::cmdBuscar_Click()
         return terminar();
     }
     PunteroEspera();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!sigue()) return terminar();
+        if (!relleno.seguir() || !sigue()) return terminar();
         const Moneda importe = rs->campo("CC_Importe").moneda();
         const int eos = rs->campo("CC_EoS").entero();
         QString entrada, salida;

@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
@@ -304,7 +305,7 @@ void frmCompras::Form_Load()
 
 void frmCompras::CargarCombos()
 {
-    QPointer<frmCompras> yo(this);
+    ui::Relleno relleno(this);
     cboEmpresa->RemoveAll();
     bd::RS rs = empresas().getEmpresa(QString(), "Emp_Id");
     if (!rs) {
@@ -312,8 +313,7 @@ void frmCompras::CargarCombos()
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         const QString cod = rs->campo("Emp_Id").texto();
         cboEmpresa->AddItem(cod + SeparadorCampos + rs->campo("Emp_Nombre").texto());
         cboEmpresa->setValue(cod);
@@ -353,7 +353,6 @@ void frmCompras::optOrden_Click(int indice) { orden_ = QString::number(indice); 
 
 void frmCompras::cmdBuscar_Click()
 {
-    QPointer<frmCompras> yo(this);
     grd1->RemoveAll();
     cmdBorrar->setEnabled(false);
     cmdEditar->setEnabled(false);
@@ -372,9 +371,9 @@ void frmCompras::cmdBuscar_Click()
         grd1->setCaption("0" + kSufijoCuenta);
         return;
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         auto m = [&](const char* c) { return rs->campo(c).moneda().formatoMoneda(); };
         grd1->agregarFila({rs->campo("FCom_Id").texto(), rs->campo("Comprobante").texto(), rs->campo("FCom_Nro").texto(),
                            rs->campo("FCom_Proveedor").texto(), rs->campo("Pr_Nombre").texto(),

@@ -4,6 +4,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -115,9 +116,9 @@ ui::Grilla* GrillaPendientes(QWidget* padre)
 bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue)
 {
     if (!rs) return true;
+    ui::Relleno relleno(grilla);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!sigue()) return false;
+        if (!relleno.seguir() || !sigue()) return false;
         grilla->agregarFila({rs->campo("Ll_Fecha").fechaHora().toString("dd/MM/yyyy"), rs->campo("Cli_Nombre").texto(),
                              rs->campo("Ll_Asunto").texto(), AreaCorta(rs->campo("Ll_Area").entero())});
     }

@@ -46,7 +46,7 @@ ui::Grilla* GrillaPasos(QWidget* padre);
 
 // The list of pending calls: named grdPendientes, with its columns, captioned "Llamados Pendientes".
 ui::Grilla* GrillaPendientes(QWidget* padre);
-// Its rows from rs, letting events through row by row; false as soon as sigue() answers that
+// Its rows from rs, letting events through now and then; false as soon as sigue() answers that
 // the window went meanwhile.
 bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue);
 

@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -335,11 +336,10 @@ void frmLlamaAnalisis::cmdBuscar_Click()
         return;
     }
     {
-        QPointer<frmLlamaAnalisis> yo(this);
+        ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
+            if (!relleno.seguir() || descargado_) return;
             grd1->agregarFila({rs->campo("Ll_Id").texto(), rs->campo("Estado").texto(),
                                soporte::Momento(rs->campo("Ll_Fecha").fechaHora(), true), rs->campo("Ll_Telefono").texto(),
                                rs->campo("Ll_Cliente").texto(), rs->campo("Cliente").texto(),
