@@ -1,5 +1,6 @@
 #include "agenda/frmVisita.h"
 #include "agenda/CorreoVisitas.h"
+#include "platform/textofecha.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -212,7 +213,7 @@ bool frmVisita::Filtro()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const auto visitante = EnteroDeTexto(rs->campo("Vis_Visitante").texto());
         const QDate fecha = rs->campo("Vis_Fecha").fecha();
-        grd1->agregarFila({fecha.isValid() ? fecha.toString(FormatoFechaCorta()) : QString(),
+        grd1->agregarFila({TextoFecha(fecha, FormatoFechaCorta()),
                            visitas::HoraVisita(rs->campo("Vis_Hora").texto()),
                            visitas::DuracionVisita(rs->campo("Vis_Duracion").entero()), rs->campo("Vis_Motivo").texto(),
                            visitante ? nombreVisitante(*visitante) : QString("No encuentro"),

@@ -133,13 +133,25 @@ QString Moneda::formato(int decimales, bool miles) const
     int64_t r = dividirRedondeando(v_, div);
     int64_t pot = 1;
     for (int i = 0; i < decimales; ++i) pot *= 10;
-    int64_t a = std::llabs(r);
-    QString ent = QString::number(a / pot);
-    if (miles)
-        for (int i = ent.size() - 3; i > 0; i -= 3) ent.insert(i, '.');
-    QString s = (r < 0 ? "-" : "") + ent;
-    if (decimales > 0) s += ',' + QString("%1").arg(a % pot, decimales, 10, QChar('0'));
-    return s;
+    uint64_t a = r < 0 ? uint64_t(0) - uint64_t(r) : uint64_t(r);
+    // written right to left into a buffer: long lists format amounts on every row
+    char t[48];
+    int p = int(sizeof t);
+    uint64_t frac = a % uint64_t(pot), ent = a / uint64_t(pot);
+    for (int i = 0; i < decimales; ++i, frac /= 10) t[--p] = char('0' + frac % 10);
+    if (decimales > 0) t[--p] = ',';
+    int enGrupo = 0;
+    do {
+        if (miles && enGrupo == 3) {
+            t[--p] = '.';
+            enGrupo = 0;
+        }
+        t[--p] = char('0' + ent % 10);
+        ent /= 10;
+        ++enGrupo;
+    } while (ent > 0);
+    if (r < 0) t[--p] = '-';
+    return QString::fromLatin1(t + p, int(sizeof t) - p);
 }
 
 Moneda Moneda::operator*(double f) const

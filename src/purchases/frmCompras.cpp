@@ -1,5 +1,6 @@
 #include "purchases/frmCompras.h"
 #include "catalogs/CatalogosFaltantes.h"
+#include "platform/textofecha.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -377,7 +378,7 @@ void frmCompras::cmdBuscar_Click()
         auto m = [&](const char* c) { return rs->campo(c).moneda().formatoMoneda(); };
         grd1->agregarFila({rs->campo("FCom_Id").texto(), rs->campo("Comprobante").texto(), rs->campo("FCom_Nro").texto(),
                            rs->campo("FCom_Proveedor").texto(), rs->campo("Pr_Nombre").texto(),
-                           rs->campo("Pr_CUIT").texto(), rs->campo("FCom_Fecha").fecha().toString("dd/MM/yyyy"),
+                           rs->campo("Pr_CUIT").texto(), TextoFecha(rs->campo("FCom_Fecha").fecha()),
                            frmMantenimiento::formato2(rs->campo("FCom_TasaIva").doble()), m("FCom_BaseImponible"),
                            m("FCom_BaseExento"), m("FCom_Iva"), m("FCom_RetIva"), m("FCom_IB"), m("FCom_RetGanancias"),
                            m("FCom_Total")});

@@ -1,5 +1,6 @@
 #include "purchases/frmCuentaProv.h"
 #include "catalogs/CatalogosFaltantes.h"
+#include "platform/textofecha.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -192,7 +193,7 @@ void frmCuentaProv::cmdProcesar_Click()
         QString cpte = tipo == "1" ? "Fac" : tipo == "2" ? "N/D" : credito ? "N/C" : QString();
         if (credito) haber += total;
         else debe += total;
-        grdCC->agregarFila({rs->campo("FCom_Fecha").fecha().toString("dd/MM/yyyy"), cpte, QString(),
+        grdCC->agregarFila({TextoFecha(rs->campo("FCom_Fecha").fecha()), cpte, QString(),
                             rs->campo("FCom_Nro").texto().right(8), credito ? QString() : total.formatoMoneda(),
                             credito ? total.formatoMoneda() : QString(), QString(), rs->campo("FCom_Id").texto()});
     }

@@ -2,6 +2,7 @@
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsVersion.h"
 #include "customers/clsClientes.h"
+#include "platform/textofecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/relleno.h"
@@ -226,9 +227,9 @@ bool frmRenovaciones::CargarRenovaciones()
     llenando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir() || cerrada_) return false;
-        grd1->agregarFila({rs->campo("Ren_Id").texto(), rs->campo("Ren_Fecha").fecha().toString(corta), rs->campo("Ren_NroCli").texto(),
+        grd1->agregarFila({rs->campo("Ren_Id").texto(), TextoFecha(rs->campo("Ren_Fecha").fecha(), corta), rs->campo("Ren_NroCli").texto(),
                            rs->campo("Ren_Meses").texto(), rs->campo("Ren_Vto").texto(), rs->campo("Ren_Comentario").texto(),
-                           rs->campo("Ren_FechaAlta").fecha().toString(corta), rs->campo("Ren_FechaModi").fecha().toString(corta),
+                           TextoFecha(rs->campo("Ren_FechaAlta").fecha(), corta), TextoFecha(rs->campo("Ren_FechaModi").fecha(), corta),
                            rs->campo("UAlta").texto(), rs->campo("UModi").texto()});
     }
     llenando_ = false;

@@ -282,8 +282,8 @@ void frmCasos::Buscar()
             const int tipo = rs->campo("Caso_Tipo").esNulo() ? 7 : rs->campo("Caso_Tipo").entero();
             grd1->agregarFila({rs->campo("Caso_Id").texto(), rs->campo("Caso_Asunto").texto(), rs->campo("Caso_Desc").texto(),
                                rs->campo("Caso_Cliente").texto(), rs->campo("Caso_Oficina").texto(),
-                               rs->campo("Caso_Nombre").texto(), soporte::Momento(rs->campo("Caso_FechaAlta").fechaHora(), true),
-                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierre(rs->campo("Caso_FechaFin").fechaHora()),
+                               rs->campo("Caso_Nombre").texto(), soporte::MomentoDe(rs->campo("Caso_FechaAlta"), true),
+                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierreDe(rs->campo("Caso_FechaFin")),
                                estado == 1 ? "Pendiente" : estado == 2 ? "Cerrado" : "", nombreTipo(tipo)});
         }
         llenando_ = false;

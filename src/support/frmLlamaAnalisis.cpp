@@ -341,10 +341,10 @@ void frmLlamaAnalisis::cmdBuscar_Click()
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir() || descargado_) return;
             grd1->agregarFila({rs->campo("Ll_Id").texto(), rs->campo("Estado").texto(),
-                               soporte::Momento(rs->campo("Ll_Fecha").fechaHora(), true), rs->campo("Ll_Telefono").texto(),
+                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
                                rs->campo("Ll_Cliente").texto(), rs->campo("Cliente").texto(),
                                rs->campo("CreadoPor").texto(), rs->campo("Ll_Asunto").texto(), rs->campo("Area").texto(),
-                               soporte::MomentoCierre(rs->campo("Ll_CierreFecha").fechaHora()),
+                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
                                rs->campo("CerradoPor").texto()});
         }
         llenando_ = false;

@@ -255,11 +255,11 @@ void frmLlamadoConsulta::CargoLlamados()
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir() || descargado_) return;
             grd1->agregarFila({rs->campo("Ll_Id").texto(), frmllamadoconsulta_::estado(rs->campo("Ll_Estado").entero()),
-                               soporte::Momento(rs->campo("Ll_Fecha").fechaHora(), true), rs->campo("Ll_Telefono").texto(),
+                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
                                rs->campo("Ll_Cliente").texto(), rs->campo("Cli_Nombre").texto(),
                                rs->campo("Nube").booleano() ? "1" : "0", rs->campo("Ll_Horario").texto(),
                                rs->campo("Ll_Asunto").texto(), frmllamadoconsulta_::area(rs->campo("Ll_Area").entero()),
-                               soporte::MomentoCierre(rs->campo("Ll_CierreFecha").fechaHora()),
+                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
                                rs->campo("Contesta").texto(), rs->campo("User_Nombre").texto()});
         }
         llenando_ = false;

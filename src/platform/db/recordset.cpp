@@ -75,12 +75,52 @@ bool Valor::booleano() const
     return largo() != 0;
 }
 
+namespace {
+// n decimal digits of s from desde
+bool cifras(QStringView s, int desde, int n, int* v)
+{
+    int r = 0;
+    for (int i = desde; i < desde + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        r = r * 10 + (c - u'0');
+    }
+    *v = r;
+    return true;
+}
+} // namespace
+
+// a long list reads one or two dates on every row
+bool FormaGuardada(QStringView s, QDate* d, QTime* t)
+{
+    if (s.size() != 10 && s.size() != 19) return false;
+    int a = 0, m = 0, dia = 0;
+    if (!cifras(s, 0, 4, &a) || s[4] != u'-' || !cifras(s, 5, 2, &m) || s[7] != u'-' || !cifras(s, 8, 2, &dia)) return false;
+    *d = QDate(a, m, dia);
+    *t = QTime(0, 0);
+    if (s.size() == 19) {
+        int h = 0, mi = 0, se = 0;
+        if ((s[10] != u' ' && s[10] != u'T') || !cifras(s, 11, 2, &h) || s[13] != u':' || !cifras(s, 14, 2, &mi)
+            || s[16] != u':' || !cifras(s, 17, 2, &se))
+            return false;
+        *t = QTime(h, mi, se);
+    }
+    return d->isValid() && t->isValid();
+}
+
 QDateTime Valor::fechaHora() const
 {
     if (esNulo()) return {};
     if (tipo_ == Otro && otro().typeId() == QMetaType::QDateTime) return otro().toDateTime();
     if (tipo_ == Otro && otro().typeId() == QMetaType::QDate) return otro().toDate().startOfDay();
     QString s = texto().trimmed();
+    QDate d;
+    QTime t;
+    if (FormaGuardada(s, &d, &t)) {
+        // a local time the clock skipped goes the long way, as before
+        QDateTime r(d, t);
+        if (r.isValid() && r.date() == d && r.time() == t) return r;
+    }
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
         QDateTime d = QDateTime::fromString(s, f);
@@ -89,7 +129,15 @@ QDateTime Valor::fechaHora() const
     return QDateTime::fromString(s, Qt::ISODate);
 }
 
-QDate Valor::fecha() const { return fechaHora().date(); }
+QDate Valor::fecha() const
+{
+    // the day a stored form names, without making a local time of it: a day whose midnight the
+    // clock skipped is still that day
+    QDate d;
+    QTime t;
+    if (tipo_ == Texto && FormaGuardada(QStringView(s_).trimmed(), &d, &t)) return d;
+    return fechaHora().date();
+}
 
 Recordset::Recordset(QStringList campos)
     : campos_(std::move(campos)), n_(size_t(campos_.size()))
