@@ -1,6 +1,7 @@
 #include "agenda/frmVisita.h"
 #include "agenda/CorreoVisitas.h"
 #include "platform/textofecha.h"
+#include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -195,18 +196,26 @@ bool frmVisita::Filtro()
         ui::MsgBox("No hay visitas", ui::vbInformation);
         return true;
     }
-    // visitors and customers repeat along the list: each name is looked up once
+    // visitors repeat along the list: each name is looked up once; the customers' names come in
+    // one query over the same visits
     QHash<int, QString> visitantes;
-    QHash<QString, QString> clientes;
     auto nombreVisitante = [&](int id) {
         auto it = visitantes.constFind(id);
         if (it == visitantes.constEnd()) it = visitantes.insert(id, usuarios_.resolver(id));
         return *it;
     };
+    QHash<qint64, QString> clientes;
+    const QString deLasVisitas = cliente > 0 ? "Vis_Cliente = " + QString::number(cliente) + " And " + condicion : condicion;
+    bd::RS nombres = clientes_.conexion().consultar("SELECT Cli_Cod, Cli_Nombre FROM Clientes WHERE Cli_Cod IN "
+                                                    "(SELECT Vis_Cliente FROM Visitas WHERE " + deLasVisitas + ")");
+    if (nombres)
+        for (nombres->MoveFirst(); !nombres->Eof(); nombres->MoveNext())
+            clientes.insert(nombres->campo("Cli_Cod").largo(), nombres->campo("Cli_Nombre").texto());
     auto nombreCliente = [&](const QString& cod) {
-        auto it = clientes.constFind(cod);
-        if (it == clientes.constEnd()) it = clientes.insert(cod, clientes_.traigoNom(cod));
-        return *it;
+        if (!nombres) return clientes_.traigoNom(cod);
+        bool ok = false;
+        const qint64 n = cod.trimmed().toLongLong(&ok);
+        return ok ? clientes.value(n) : QString("No encontrado");
     };
     ui::Relleno relleno(this);
     llenando_ = true;

@@ -354,6 +354,7 @@ void frmCompras::optOrden_Click(int indice) { orden_ = QString::number(indice); 
 
 void frmCompras::cmdBuscar_Click()
 {
+    if (buscando_) return;
     grd1->RemoveAll();
     cmdBorrar->setEnabled(false);
     cmdEditar->setEnabled(false);
@@ -373,8 +374,9 @@ void frmCompras::cmdBuscar_Click()
         return;
     }
     ui::Relleno relleno(this);
+    buscando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        if (!relleno.seguir()) return;
+        if (!relleno.seguir() || cerrada_) return;
         auto m = [&](const char* c) { return rs->campo(c).moneda().formatoMoneda(); };
         grd1->agregarFila({rs->campo("FCom_Id").texto(), rs->campo("Comprobante").texto(), rs->campo("FCom_Nro").texto(),
                            rs->campo("FCom_Proveedor").texto(), rs->campo("Pr_Nombre").texto(),
@@ -383,6 +385,7 @@ void frmCompras::cmdBuscar_Click()
                            m("FCom_BaseExento"), m("FCom_Iva"), m("FCom_RetIva"), m("FCom_IB"), m("FCom_RetGanancias"),
                            m("FCom_Total")});
     }
+    buscando_ = false;
     if (grd1->Rows() > 0) {
         cmdBorrar->setEnabled(true);
         cmdEditar->setEnabled(true);
