@@ -117,24 +117,15 @@ QString Moneda::aTextoSQL() const
     return QString("%1%2.%3").arg(v_ < 0 ? "-" : "").arg(a / ESCALA).arg(a % ESCALA, 4, 10, QChar('0'));
 }
 
-QString Moneda::formatoMoneda() const
+namespace {
+// r (already rounded to its decimals) with them after a comma, thousands marked when miles, the
+// minus first and then prefijo; written right to left into a buffer: long lists format amounts
+// on every row
+QString escribirImporte(int64_t r, int decimales, bool miles, QLatin1String prefijo)
 {
-    // the sign of the value shown: less than half a cent below zero reads "$ 0,00"
-    const QString t = formato(2);
-    return t.startsWith('-') ? "-$ " + t.mid(1) : "$ " + t;
-}
-
-QString Moneda::formato(int decimales, bool miles) const
-{
-    if (decimales < 0) decimales = 0;
-    if (decimales > 4) decimales = 4;
-    int64_t div = 1;
-    for (int i = decimales; i < 4; ++i) div *= 10;
-    int64_t r = dividirRedondeando(v_, div);
     int64_t pot = 1;
     for (int i = 0; i < decimales; ++i) pot *= 10;
-    uint64_t a = r < 0 ? uint64_t(0) - uint64_t(r) : uint64_t(r);
-    // written right to left into a buffer: long lists format amounts on every row
+    const uint64_t a = r < 0 ? uint64_t(0) - uint64_t(r) : uint64_t(r);
     char t[48];
     int p = int(sizeof t);
     uint64_t frac = a % uint64_t(pot), ent = a / uint64_t(pot);
@@ -150,8 +141,25 @@ QString Moneda::formato(int decimales, bool miles) const
         ent /= 10;
         ++enGrupo;
     } while (ent > 0);
+    for (qsizetype i = prefijo.size() - 1; i >= 0; --i) t[--p] = prefijo[i].toLatin1();
     if (r < 0) t[--p] = '-';
     return QString::fromLatin1(t + p, int(sizeof t) - p);
+}
+} // namespace
+
+QString Moneda::formatoMoneda() const
+{
+    // the sign of the value shown: less than half a cent below zero reads "$ 0,00"
+    return escribirImporte(dividirRedondeando(v_, 100), 2, true, QLatin1String("$ "));
+}
+
+QString Moneda::formato(int decimales, bool miles) const
+{
+    if (decimales < 0) decimales = 0;
+    if (decimales > 4) decimales = 4;
+    int64_t div = 1;
+    for (int i = decimales; i < 4; ++i) div *= 10;
+    return escribirImporte(dividirRedondeando(v_, div), decimales, miles, QLatin1String());
 }
 
 Moneda Moneda::operator*(double f) const
