@@ -1,15 +1,19 @@
 #include "agenda/frmVisita.h"
 #include "agenda/CorreoVisitas.h"
+#include "platform/textofecha.h"
+#include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +146,8 @@ void frmVisita::Form_Load()
     Filtro();
 }
 
+void frmVisita::Form_Unload() { cerrada_ = true; }
+
 void frmVisita::optFecha_Click(int indice)
 {
     const QDate hoy = reloj::hoy();
@@ -154,13 +160,14 @@ void frmVisita::optFecha_Click(int indice)
     Filtro();
 }
 
-void frmVisita::Filtro()
+bool frmVisita::Filtro()
 {
+    if (llenando_) return false;
     grd1->RemoveAll();
     grd1->setCaption("Visitas");
     if (fecHasta->date() < fecDesde->date()) {
         ui::MsgBox("Rango de fechas inválido", ui::vbExclamation);
-        return;
+        return true;
     }
     QString condicion = "Vis_Fecha BETWEEN " + bd::Fecha(fecDesde->date()) + " And " + bd::Fecha(fecHasta->date()) + " ";
     // the codes come from the combos' own rows; only numbers reach the statement
@@ -178,7 +185,7 @@ void frmVisita::Filtro()
             // a name that matches nobody lists nothing, not every customer's visits
             if (cliente <= 0) {
                 ui::MsgBox("No hay visitas", ui::vbInformation);
-                return;
+                return true;
             }
         } else {
             chkCli->setChecked(true);
@@ -187,21 +194,46 @@ void frmVisita::Filtro()
     bd::RS rs = visitas_.LeoVisitas(cliente, condicion);
     if (!rs) {
         ui::MsgBox("No hay visitas", ui::vbInformation);
-        return;
+        return true;
     }
+    // visitors repeat along the list: each name is looked up once; the customers' names come in
+    // one query over the same visits
+    QHash<int, QString> visitantes;
+    auto nombreVisitante = [&](int id) {
+        auto it = visitantes.constFind(id);
+        if (it == visitantes.constEnd()) it = visitantes.insert(id, usuarios_.resolver(id));
+        return *it;
+    };
+    QHash<qint64, QString> clientes;
+    const QString deLasVisitas = cliente > 0 ? "Vis_Cliente = " + QString::number(cliente) + " And " + condicion : condicion;
+    bd::RS nombres = clientes_.conexion().consultar("SELECT Cli_Cod, Cli_Nombre FROM Clientes WHERE Cli_Cod IN "
+                                                    "(SELECT Vis_Cliente FROM Visitas WHERE " + deLasVisitas + ")");
+    if (nombres)
+        for (nombres->MoveFirst(); !nombres->Eof(); nombres->MoveNext())
+            clientes.insert(nombres->campo("Cli_Cod").largo(), nombres->campo("Cli_Nombre").texto());
+    auto nombreCliente = [&](const QString& cod) {
+        if (!nombres) return clientes_.traigoNom(cod);
+        bool ok = false;
+        const qint64 n = cod.trimmed().toLongLong(&ok);
+        return ok ? clientes.value(n) : QString("No encontrado");
+    };
+    ui::Relleno relleno(this);
+    llenando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const auto visitante = EnteroDeTexto(rs->campo("Vis_Visitante").texto());
         const QDate fecha = rs->campo("Vis_Fecha").fecha();
-        grd1->agregarFila({fecha.isValid() ? fecha.toString(FormatoFechaCorta()) : QString(),
+        grd1->agregarFila({TextoFecha(fecha, FormatoFechaCorta()),
                            visitas::HoraVisita(rs->campo("Vis_Hora").texto()),
                            visitas::DuracionVisita(rs->campo("Vis_Duracion").entero()), rs->campo("Vis_Motivo").texto(),
-                           visitante ? usuarios_.resolver(*visitante) : QString("No encuentro"),
+                           visitante ? nombreVisitante(*visitante) : QString("No encuentro"),
                            visitas::EstadoVisita(rs->campo("Vis_Estado").entero()), rs->campo("Vis_EstMotivo").texto(),
                            rs->campo("Vis_Id").texto(), rs->campo("Vis_Detalle").texto(), rs->campo("Vis_Cliente").texto(),
-                           clientes_.traigoNom(rs->campo("Vis_Cliente").texto()), rs->campo("cuantas").texto()});
-        ui::DoEvents();
+                           nombreCliente(rs->campo("Vis_Cliente").texto()), rs->campo("cuantas").texto()});
+        if (!relleno.seguir() || cerrada_) return false;
     }
+    llenando_ = false;
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+    return true;
 }
 
 void frmVisita::cmdMail_Click()
@@ -211,7 +243,7 @@ void frmVisita::cmdMail_Click()
         return;
     }
     // the rows shown must be the chosen visitor's: the filter runs for them first
-    Filtro();
+    if (!Filtro()) return;
     // a bad range or no visits has already been told: an empty schedule is not mailed
     if (grd1->Rows() == 0) return;
     const QString visitante = cboVisitante->Text();

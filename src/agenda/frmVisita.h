@@ -37,7 +37,9 @@ public:
     OSSMTP oSMTP;
 
     void Form_Load() override;
-    void Filtro();
+    void Form_Unload() override;
+    // False when no full list came: a fill already running, or the window closed during this one.
+    bool Filtro();
     void cmdMail_Click();
     void optFecha_Click(int indice);
 
@@ -47,4 +49,6 @@ private:
     clsVisitas visitas_;
     clsUsuario usuarios_;
     clsClientes clientes_;
+    bool llenando_ = false;
+    bool cerrada_ = false;
 };

@@ -6,6 +6,7 @@
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QDateEdit>
+#include <QHash>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -161,10 +162,8 @@ void frmVisita1::Form_Load()
     if (!rs) {
         ui::MsgBox("Error al cargar Visitantes", ui::vbExclamation);
     } else {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             cboVisitante->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto());
-        }
         for (int e = 1; e <= 4; ++e) cboEstado->AddItem(QString::number(e) + SeparadorCampos + visitas::EstadoVisita(e));
         for (int h = 1; h <= 17; ++h) cboHora->AddItem(QString::number(h) + SeparadorCampos + visitas::HoraVisita(h));
         for (int d = 1; d <= 3; ++d) cboDuracion->AddItem(QString::number(d) + SeparadorCampos + visitas::DuracionVisita(d));
@@ -222,15 +221,21 @@ void frmVisita1::LlenarGrilla()
         ui::MsgBox("No hay visitas", ui::vbInformation);
         return;
     }
+    // one customer's visits, a few visitors among them: each name is looked up once
+    QHash<int, QString> visitantes;
+    auto nombreVisitante = [&](int id) {
+        auto it = visitantes.constFind(id);
+        if (it == visitantes.constEnd()) it = visitantes.insert(id, usuarios_.resolver(id));
+        return *it;
+    };
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
         const auto visitante = EnteroDeTexto(rs->campo("Vis_Visitante").texto());
         const QDate fecha = rs->campo("Vis_Fecha").fecha();
         // every cell in its column, an unknown state or slot as an empty one
         grd1->agregarFila({fecha.isValid() ? fecha.toString(FormatoFechaCorta()) : QString(),
                            visitas::HoraVisita(rs->campo("Vis_Hora").texto()),
                            visitas::DuracionVisita(rs->campo("Vis_Duracion").entero()), rs->campo("Vis_Motivo").texto(),
-                           visitante ? usuarios_.resolver(*visitante) : QString("No encuentro"),
+                           visitante ? nombreVisitante(*visitante) : QString("No encuentro"),
                            visitas::EstadoVisita(rs->campo("Vis_Estado").entero()), rs->campo("Vis_EstMotivo").texto(),
                            rs->campo("Vis_Id").texto(), rs->campo("Vis_Detalle").texto()});
     }

@@ -2,6 +2,7 @@
 #include "catalogs/clsArticulos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include "shell/clsNegocios.h"
@@ -114,47 +115,56 @@ void frmModiPrefa::Form_Load()
     grd1->setEditable(true);
     for (int c = frmmodiprefa_::cCodigo; c <= frmmodiprefa_::cCod1; ++c) grd1->bloquearColumna(grd1->captionColumna(c));
     grd1->tabla()->setItemDelegateForColumn(frmmodiprefa_::cNuevo, new frmmodiprefa_::DelegadoModiPrefa(this, grd1));
-    QPointer<frmModiPrefa> yo(this);
-    llenarArticulos();
-    if (!yo) return;
+    if (!llenarArticulos()) return;
     llenarGrilla();
 }
 
-void frmModiPrefa::llenarArticulos()
+// A close asked for while the window was busy is carried out now; false when it was.
+bool frmModiPrefa::cerrarSiSePidio()
+{
+    if (!cerrarAlTerminar_) return true;
+    cerrarAlTerminar_ = false;
+    Unload();
+    return false;
+}
+
+bool frmModiPrefa::llenarArticulos()
 {
     cboArticulo->RemoveAll();
     articulos_ = std::make_unique<clsArticulos>();
     bd::RS rs = articulos_->getArticulos("Art_Activo = 1", "Art_Cod");
-    if (!rs) return;
-    QPointer<frmModiPrefa> yo(this);
+    if (!rs) return true;
+    ui::Relleno relleno(this);
     ocupada_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         QStringList celdas{rs->campo("Art_Cod").texto(), rs->campo("Art_Desc").texto().trimmed(),
                            rs->campo("Art_Importe").moneda().formatoMoneda()};
         for (QString& c : celdas) c.replace(SeparadorCampos, " ");
         cboArticulo->AddItem(celdas.join(SeparadorCampos));
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return false;
+        if (cerrarAlTerminar_) break;
     }
     ocupada_ = false;
+    return cerrarSiSePidio();
 }
 
-void frmModiPrefa::llenarGrilla()
+bool frmModiPrefa::llenarGrilla()
 {
     negocios_ = std::make_unique<clsNegocios>();
     bd::RS rs = negocios_->Mapa();
-    if (!rs) return;
-    QPointer<frmModiPrefa> yo(this);
+    if (!rs) return true;
+    ui::Relleno relleno(this);
     ocupada_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return false;
+        if (cerrarAlTerminar_) break;
         const Moneda importe = rs->campo("Art_Importe").moneda();
         grd1->agregarFila({rs->campo("Art_Cod").texto(), rs->campo("Art_Desc").texto().trimmed(),
                            importe.formatoMoneda(), (importe * 1.21).formatoMoneda(),
                            rs->campo("Cantidad").texto(), QString(), QString()});
     }
     ocupada_ = false;
+    return cerrarSiSePidio();
 }
 
 bool frmModiPrefa::Form_QueryUnload()
@@ -217,10 +227,7 @@ void frmModiPrefa::cmdActualizar_Click()
     }
     ocupada_ = false;
     for (int i = 0; i < fallidas; ++i) ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
-    if (cerrarAlTerminar_) {
-        cerrarAlTerminar_ = false;
-        Unload();
-    }
+    cerrarSiSePidio();
 }
 
 void frmModiPrefa::cmdExcel_Click()

@@ -31,8 +31,10 @@ public:
     QPushButton* cmdVolver = nullptr;
 
 private:
-    void llenarArticulos();
-    void llenarGrilla();
+    // False when the window was closed during the fill: it stopped there and the window went.
+    bool llenarArticulos();
+    bool llenarGrilla();
+    bool cerrarSiSePidio();
 
     std::unique_ptr<clsNegocios> negocios_;
     std::unique_ptr<clsArticulos> articulos_;

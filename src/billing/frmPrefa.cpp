@@ -10,6 +10,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -561,7 +562,7 @@ void frmPrefa::ListarPrefacturas()
         return;
     }
 
-    QPointer<frmPrefa> yo(this);
+    ui::Relleno relleno(this);
     listando_ = true;
     std::vector<LineaTotal> lineas;
     lineas.reserve(size_t(rs->RecordCount()));
@@ -578,10 +579,11 @@ void frmPrefa::ListarPrefacturas()
                            rs->campo("Pre_Id").texto(), rs->campo("Emp_Nombre").texto(),
                            rs->campo("Cli_Empresa").texto()});
         lineas.push_back({articulo, cuantos, conIva});
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         if (cerrarAlTerminar_) break;
     }
+    // the list is shown before the window goes on
+    if (!cerrarAlTerminar_ && !relleno.ceder()) return;
     listando_ = false;
     if (cerrarAlTerminar_) {
         cerrarAlTerminar_ = false;

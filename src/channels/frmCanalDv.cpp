@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QButtonGroup>
@@ -99,6 +100,7 @@ void frmCanalDv::cmdVer_Click()
     grd1->RemoveAll();
     bd::RS rs = canal()->getDvCliQel("", "DvCli_User");
     if (!empezarListado(rs)) return;
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const bd::Recordset& r = *rs;
         grd1->AddItem(QStringList{r["DvCli_QelCod"].texto(), r["DvCli_QelNom"].texto(), r["DvCli_User"].texto(),
@@ -106,7 +108,7 @@ void frmCanalDv::cmdVer_Click()
                                   r["DvCli_FDesde"].fecha().toString("dd/MM/yyyy"),
                                   r["DvCli_FHasta"].fecha().toString("dd/MM/yyyy"), r["DvCli_Ualta"].texto()}
                           .join(SeparadorCampos));
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     terminarListado(5505);
 }

@@ -2,6 +2,7 @@
 #include "channels/AltaCanal.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QLineEdit>
@@ -102,13 +103,14 @@ void frmCanalQn::cmdVer_Click()
     if (!empezarListado(rs)) return;
     QStringList usuarios;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) usuarios << (*rs)["QnCli_UserQn"].texto();
+    ui::Relleno relleno(this);
     for (int i : ordenPorCanal(usuarios)) {
         rs->irA(i);
         grd1->AddItem(QStringList{(*rs)["QnCli_QelCod"].texto(), (*rs)["QnCli_QelNom"].texto(),
                                   (*rs)["QnCli_UserQn"].texto(), (*rs)["QnCli_PassQn"].texto(),
                                   canales::TextoFechaHora((*rs)["QnCli_Falta"].fechaHora()), (*rs)["QnCli_Ualta"].texto()}
                           .join(SeparadorCampos));
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     terminarListado(5490);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/ApiWeb.h"
 #include "shell/Todo.h"
 #include "shell/VerIPs.h"
@@ -190,6 +191,7 @@ QString frmProcoCanal::CondicionBusqueda(const QString& nombre, const QString& c
 
 void frmProcoCanal::cmdBuscar_Click()
 {
+    if (buscando_) return;
     grd1->RemoveAll();
     if (txtCteNombre->text().trimmed().isEmpty() && txtCteCod->text().trimmed().isEmpty()) {
         ui::MsgBox("verifique datos de busqueda");
@@ -210,12 +212,14 @@ void frmProcoCanal::cmdBuscar_Click()
         ui::MsgBox("No hay clientes con esa condición", ui::vbExclamation);
         return;
     }
+    ui::Relleno relleno(this);
+    buscando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->AddItem(QStringList{(*rs)["Est_Desc"].texto(), (*rs)["Cli_Cod"].texto(), (*rs)["Cli_Nombre"].texto(),
-                                  (*rs)["Cli_Tel"].texto()}
-                          .join(SeparadorCampos));
-        ui::DoEvents();
+        grd1->agregarFila({(*rs)["Est_Desc"].texto(), (*rs)["Cli_Cod"].texto(), (*rs)["Cli_Nombre"].texto(),
+                           (*rs)["Cli_Tel"].texto()});
+        if (!relleno.seguir() || cerrada_) return;
     }
+    buscando_ = false;
     grd1->setCaption(QString::number(grd1->Rows()) + " Clientes encontrados");
     grd2->setEnabled(true);
     grd1->MoveFirst();
@@ -436,6 +440,7 @@ void frmBvCliProco::cbdBusca_Click()
     }
     grdB->show();
     grdB->raise();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const bd::Recordset& r = *rs;
         grdB->AddItem(QStringList{r["bvo_poliza"].texto(), r["bvo_endoso"].texto(),
@@ -445,7 +450,7 @@ void frmBvCliProco::cbdBusca_Click()
                                   r["bvo_comOprod"].texto(), r["bvo_producto"].texto(), r["bvo_tipoorden"].texto(),
                                   r["bvo_descmotivoendoso"].texto()}
                           .join(SeparadorCampos));
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     grdB->setCaption("Operaciones encontradas: " + QString::number(grdB->Rows()));
 }

@@ -38,6 +38,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     bool Form_QueryUnload() override { return !abriendo_; }
+    void Form_Unload() override { cerrada_ = true; }
 
     void cmdBuscar_Click();
     void BlanquearDatos();
@@ -68,6 +69,8 @@ protected:
     QVBoxLayout* zonaABM = nullptr;
     QWidget* zonaGrillas = nullptr;
     bool abriendo_ = false;
+    bool buscando_ = false;   // the customer list is filling: a second search waits for it
+    bool cerrada_ = false;
 
 private:
     void ModoEdicion();

@@ -1,7 +1,6 @@
 #include "platform/moneda.h"
 #include <QRegularExpression>
 #include <cmath>
-#include <iterator>
 
 namespace {
 int64_t dividirRedondeando(int64_t a, int64_t b) // half away from zero
@@ -118,11 +117,40 @@ QString Moneda::aTextoSQL() const
     return QString("%1%2.%3").arg(v_ < 0 ? "-" : "").arg(a / ESCALA).arg(a % ESCALA, 4, 10, QChar('0'));
 }
 
+namespace {
+// r (already rounded to its decimals) with them after a comma, thousands marked when miles, the
+// minus first and then prefijo; written right to left into a buffer: long lists format amounts
+// on every row
+QString escribirImporte(int64_t r, int decimales, bool miles, QLatin1String prefijo)
+{
+    int64_t pot = 1;
+    for (int i = 0; i < decimales; ++i) pot *= 10;
+    const uint64_t a = r < 0 ? uint64_t(0) - uint64_t(r) : uint64_t(r);
+    char t[48];
+    int p = int(sizeof t);
+    uint64_t frac = a % uint64_t(pot), ent = a / uint64_t(pot);
+    for (int i = 0; i < decimales; ++i, frac /= 10) t[--p] = char('0' + frac % 10);
+    if (decimales > 0) t[--p] = ',';
+    int enGrupo = 0;
+    do {
+        if (miles && enGrupo == 3) {
+            t[--p] = '.';
+            enGrupo = 0;
+        }
+        t[--p] = char('0' + ent % 10);
+        ent /= 10;
+        ++enGrupo;
+    } while (ent > 0);
+    for (qsizetype i = prefijo.size() - 1; i >= 0; --i) t[--p] = prefijo[i].toLatin1();
+    if (r < 0) t[--p] = '-';
+    return QString::fromLatin1(t + p, int(sizeof t) - p);
+}
+} // namespace
+
 QString Moneda::formatoMoneda() const
 {
     // the sign of the value shown: less than half a cent below zero reads "$ 0,00"
-    const QString t = formato(2);
-    return t.startsWith('-') ? "-$ " + t.mid(1) : "$ " + t;
+    return escribirImporte(dividirRedondeando(v_, 100), 2, true, QLatin1String("$ "));
 }
 
 QString Moneda::formato(int decimales, bool miles) const
@@ -131,23 +159,7 @@ QString Moneda::formato(int decimales, bool miles) const
     if (decimales > 4) decimales = 4;
     int64_t div = 1;
     for (int i = decimales; i < 4; ++i) div *= 10;
-    int64_t r = dividirRedondeando(v_, div);
-    int64_t pot = 1;
-    for (int i = 0; i < decimales; ++i) pot *= 10;
-    const int64_t a = std::llabs(r);
-    // written by hand from the right: a long list formats an amount or two on every row
-    char16_t buf[48];
-    int p = int(std::size(buf));
-    int64_t frac = a % pot, ent = a / pot;
-    for (int i = 0; i < decimales; ++i, frac /= 10) buf[--p] = char16_t(u'0' + frac % 10);
-    if (decimales > 0) buf[--p] = u',';
-    for (int digitos = 0; digitos == 0 || ent > 0; ++digitos, ent /= 10) {
-        if (miles && digitos > 0 && digitos % 3 == 0) buf[--p] = u'.';
-        buf[--p] = char16_t(u'0' + ent % 10);
-    }
-    if (r < 0) buf[--p] = u'-';
-    return QString(reinterpret_cast<const QChar*>(buf + p), qsizetype(std::size(buf)) - p);
-
+    return escribirImporte(dividirRedondeando(v_, div), decimales, miles, QLatin1String());
 }
 
 Moneda Moneda::operator*(double f) const

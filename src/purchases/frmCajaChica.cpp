@@ -1,9 +1,11 @@
 #include "purchases/frmCajaChica.h"
 #include "catalogs/clsCuentas.h"
+#include "platform/textofecha.h"
 #include "platform/net/red.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCajaChica.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -72,7 +74,7 @@ QLabel* importeCajaChica(QWidget* padre, const char* nombre)
     return l;
 }
 
-QString fechaCortaCajaChica(const QDate& d) { return d.toString(FormatoFechaCorta()); }
+QString fechaCortaCajaChica(const QDate& d) { return TextoFecha(d, FormatoFechaCorta()); }
 
 } // namespace
 
@@ -367,9 +369,9 @@ void frmCajaChica::cmdBuscar_Click()
         return terminar();
     }
     PunteroEspera();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!sigue()) return terminar();
+        if (!relleno.seguir() || !sigue()) return terminar();
         const Moneda importe = rs->campo("CC_Importe").moneda();
         const int eos = rs->campo("CC_EoS").entero();
         QString entrada, salida;
@@ -383,7 +385,7 @@ void frmCajaChica::cmdBuscar_Click()
             salida = importe.formatoMoneda();
         }
         const QString detalle = rs->campo("CC_Detalle").texto();
-        grd1->agregarFila({rs->campo("CC_Id").texto(), fechaCortaCajaChica(rs->campo("CC_Fecha").fechaHora().date()),
+        grd1->agregarFila({rs->campo("CC_Id").texto(), fechaCortaCajaChica(rs->campo("CC_Fecha").fecha()),
                            rs->campo("CC_Cod").texto(), rs->campo("Cue_Nombre").texto(), entrada, salida,
                            saldo.formatoMoneda(), detalle, QString::number(eos), rs->campo("cc_comprobante").texto()});
     }

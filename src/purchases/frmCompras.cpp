@@ -1,9 +1,11 @@
 #include "purchases/frmCompras.h"
 #include "catalogs/CatalogosFaltantes.h"
+#include "platform/textofecha.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
@@ -304,7 +306,7 @@ void frmCompras::Form_Load()
 
 void frmCompras::CargarCombos()
 {
-    QPointer<frmCompras> yo(this);
+    ui::Relleno relleno(this);
     cboEmpresa->RemoveAll();
     bd::RS rs = empresas().getEmpresa(QString(), "Emp_Id");
     if (!rs) {
@@ -312,8 +314,7 @@ void frmCompras::CargarCombos()
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         const QString cod = rs->campo("Emp_Id").texto();
         cboEmpresa->AddItem(cod + SeparadorCampos + rs->campo("Emp_Nombre").texto());
         cboEmpresa->setValue(cod);
@@ -353,7 +354,7 @@ void frmCompras::optOrden_Click(int indice) { orden_ = QString::number(indice); 
 
 void frmCompras::cmdBuscar_Click()
 {
-    QPointer<frmCompras> yo(this);
+    if (buscando_) return;
     grd1->RemoveAll();
     cmdBorrar->setEnabled(false);
     cmdEditar->setEnabled(false);
@@ -372,17 +373,19 @@ void frmCompras::cmdBuscar_Click()
         grd1->setCaption("0" + kSufijoCuenta);
         return;
     }
+    ui::Relleno relleno(this);
+    buscando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir() || cerrada_) return;
         auto m = [&](const char* c) { return rs->campo(c).moneda().formatoMoneda(); };
         grd1->agregarFila({rs->campo("FCom_Id").texto(), rs->campo("Comprobante").texto(), rs->campo("FCom_Nro").texto(),
                            rs->campo("FCom_Proveedor").texto(), rs->campo("Pr_Nombre").texto(),
-                           rs->campo("Pr_CUIT").texto(), rs->campo("FCom_Fecha").fecha().toString("dd/MM/yyyy"),
+                           rs->campo("Pr_CUIT").texto(), TextoFecha(rs->campo("FCom_Fecha").fecha()),
                            frmMantenimiento::formato2(rs->campo("FCom_TasaIva").doble()), m("FCom_BaseImponible"),
                            m("FCom_BaseExento"), m("FCom_Iva"), m("FCom_RetIva"), m("FCom_IB"), m("FCom_RetGanancias"),
                            m("FCom_Total")});
     }
+    buscando_ = false;
     if (grd1->Rows() > 0) {
         cmdBorrar->setEnabled(true);
         cmdEditar->setEnabled(true);

@@ -43,6 +43,7 @@ public:
     QPushButton *cmdAgregar, *cmdEditar, *cmdBorrar, *cmdOk, *cmdCancelar, *cmdVolver;
 
     void Form_Load() override;
+    void Form_Unload() override { cerrada_ = true; }
 
     void CargarCombos();
     void LimpiarCampos();
@@ -89,6 +90,8 @@ private:
     std::unique_ptr<clsEmpresa> empresas_;
     QPointer<frmBusco> busco_;
     bool agregando_ = false;
+    bool buscando_ = false;   // the list is filling: a second search waits for it
+    bool cerrada_ = false;
     QString orden_ = "0";
     bool validando_ = false;
 };

@@ -1,9 +1,11 @@
 #include "purchases/frmCuentaProv.h"
 #include "catalogs/CatalogosFaltantes.h"
+#include "platform/textofecha.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "shell/Exportar.h"
@@ -114,13 +116,12 @@ void frmCuentaProv::Form_Load()
     marco()->resize(ui::Pixeles(8460, logicalDpiX()), ui::Pixeles(6315, logicalDpiY()));
     centrar();
 
-    QPointer<frmCuentaProv> yo(this);
+    ui::Relleno relleno(this);
     clsEmpresa empresas;
     cboEmpresa->RemoveAll();
     if (bd::RS rs = empresas.getEmpresa(QString(), "Emp_Id")) {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo) return;
+            if (!relleno.seguir()) return;
             cboEmpresa->AddItem(rs->campo("Emp_Id").texto() + SeparadorCampos + rs->campo("Emp_Nombre").texto());
         }
         cboEmpresa->setValue(QString::number(empresas.ultimaEmpresa()));
@@ -142,8 +143,11 @@ void frmCuentaProv::Form_Activate()
     }
 }
 
+void frmCuentaProv::Form_Unload() { cerrada_ = true; }
+
 void frmCuentaProv::cmdProcesar_Click()
 {
+    if (llenando_) return;
     if (!compras_) compras_ = std::make_unique<clsCompras>();
     if (!proveedores_) proveedores_ = std::make_unique<clsProveedores>();
     bool ok = false;
@@ -179,22 +183,27 @@ void frmCuentaProv::cmdProcesar_Click()
         return;
     }
     Moneda debe, haber;
+    ui::Relleno relleno(this);
+    llenando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        if (!relleno.seguir() || cerrada_) return;
         const QString tipo = rs->campo("FCom_Tipo").texto().trimmed();
         const Moneda total = rs->campo("FCom_Total").moneda();
         const bool credito = tipo == "3";
         QString cpte = tipo == "1" ? "Fac" : tipo == "2" ? "N/D" : credito ? "N/C" : QString();
         if (credito) haber += total;
         else debe += total;
-        grdCC->agregarFila({rs->campo("FCom_Fecha").fecha().toString("dd/MM/yyyy"), cpte, QString(),
+        grdCC->agregarFila({TextoFecha(rs->campo("FCom_Fecha").fecha()), cpte, QString(),
                             rs->campo("FCom_Nro").texto().right(8), credito ? QString() : total.formatoMoneda(),
                             credito ? total.formatoMoneda() : QString(), QString(), rs->campo("FCom_Id").texto()});
     }
+    llenando_ = false;
     lblSaldoFin->setText((inicial + debe + haber).formatoMoneda());
 }
 
 void frmCuentaProv::cmdExcel_Click()
 {
+    if (llenando_) return;
     const QString ruta = ui::GuardarArchivo(QString(), RutaAplicacion + "/Proveedor",
                                             "Libro de Microsoft Office Excel (*.xls);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;

@@ -30,6 +30,7 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Unload() override;
     void cmdProcesar_Click();
     void cmdExcel_Click();
 
@@ -40,4 +41,6 @@ private:
     std::unique_ptr<clsCompras> compras_;
     std::unique_ptr<clsProveedores> proveedores_;
     int entregado_ = 0;   // the supplier handed over at load
+    bool llenando_ = false;   // the statement is being listed: a second run waits for it
+    bool cerrada_ = false;
 };

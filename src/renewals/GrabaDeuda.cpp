@@ -1,6 +1,5 @@
 #include "renewals/GrabaDeuda.h"
 #include "platform/ui/dialogos.h"
-#include "platform/ui/formulario.h"
 #include "renewals/clsDeuda.h"
 
 namespace grabadeuda {
@@ -31,8 +30,8 @@ bool SaldoSinMovimientos(clsDeuda2& deuda2, int cliente, const Moneda& saldo)
 
 bool Filas(clsDeuda& deuda, int cliente, const std::vector<deudareno::FilaDeuda>& filas)
 {
+    // one customer's few rows: the run lets events in between customers
     for (const auto& f : filas) {
-        ui::DoEvents();
         deuda.Cliente = cliente;
         deuda.Tipo = f.Tipo;
         deuda.Nro = int(f.Nro);

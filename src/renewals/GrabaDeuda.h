@@ -14,7 +14,7 @@ namespace grabadeuda {
 bool Vaciar(clsDeuda& deuda, clsDeuda2& deuda2);
 // A customer with no movements: its balance, when not zero, as its one row of Deuda2.
 bool SaldoSinMovimientos(clsDeuda2& deuda2, int cliente, const Moneda& saldo);
-// The open documents as rows of Deuda for cliente, letting events through row by row.
+// The open documents as rows of Deuda for cliente.
 bool Filas(clsDeuda& deuda, int cliente, const std::vector<deudareno::FilaDeuda>& filas);
 
 } // namespace grabadeuda

@@ -1,6 +1,7 @@
 #include "renewals/frmConsulParvix.h"
 #include "catalogs/clsEstado.h"
 #include "customers/clsClientes.h"
+#include "platform/textofecha.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -162,7 +163,7 @@ void frmConsulParvix::cmdBuscar_Click()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QDate fecha = rs->campo("Fecha").fecha();
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(), rs->campo("Tipo").texto(),
-                           fecha.isValid() ? fecha.toString(FormatoFechaCorta()) : QString(), rs->campo("Cli_Tel").texto(),
+                           TextoFecha(fecha, FormatoFechaCorta()), rs->campo("Cli_Tel").texto(),
                            rs->campo("Cli_Localidad").texto(), rs->campo("Prov_Nombre").texto()});
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " clientes");

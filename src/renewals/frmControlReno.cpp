@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -126,14 +127,13 @@ void frmControlReno::cmdBuscar_Click()
         ui::MsgBox("No hay Vencimientos en ese mes", ui::vbExclamation);
         return;
     }
-    QPointer<frmControlReno> yo(this);
+    ui::Relleno relleno(this);
     ocupada_ = true;
     cmdBuscar->setEnabled(false);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(),
                            rs->campo("mes").texto() + rs->campo("ano").texto()});
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
     }
     ocupada_ = false;
     cmdBuscar->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "renewals/RelojReno.h"
 #include "renewals/TextosReno.h"
 #include "renewals/GrabaDeuda.h"
@@ -322,6 +323,7 @@ bool frmRenoMail::ListarFTP()
     PB1->setRange(0, rs->RecordCount());
     PB1->setValue(0);
     PB1->show();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (rs->campo("Tipo").entero() <= 0) continue;
         const QString nombre = rs->campo("Nombre").texto();
@@ -330,7 +332,7 @@ bool frmRenoMail::ListarFTP()
         ++ArchivosEnFTP;
         PB1->setValue(ArchivosEnFTP);
         lblFTPCuantos->setText(QString::number(ArchivosEnFTP));
-        ui::DoEvents();
+        if (!relleno.seguir()) return false;
     }
     PB1->hide();
     PunteroNormal();
@@ -383,10 +385,11 @@ bool frmRenoMail::ListarCarpeta(const QString& ruta)
     lst1->clear();
     QDir dir(ruta);
     if (!dir.exists()) return false;
+    ui::Relleno relleno(this);
     for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted)) {
         lstArchivos->addItem(nombre);
         lst1->addItem(nombre);
-        ui::DoEvents();
+        if (!relleno.seguir()) return false;
     }
     ui::DoEvents();
     return true;
@@ -632,10 +635,7 @@ bool frmRenoMail::CalcularReno()
     }
 
     const deudareno::Resultado r = deudareno::Recorrer(std::move(movs), *inicial, deudareno::OpcionesEscritorio());
-    for (const auto& m : r.movimientos) {
-        ui::DoEvents();
-        grdFacturas->agregarFila(m.celdas());
-    }
+    for (const auto& m : r.movimientos) grdFacturas->agregarFila(m.celdas());
     lblSaldo->setText(r.saldoFinal.formatoMoneda());
     if (!grabadeuda::Filas(*deuda_, ClienteReno, r.filas)) return false;
     ui::DoEvents();

@@ -2,6 +2,7 @@
 #include "platform/config.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "renewals/RelojReno.h"
 #include "renewals/TextosReno.h"
 #include "renewals/GrabaDeuda.h"
@@ -127,8 +128,9 @@ void frmRenoNube::cmdProcesar_Click()
         listado = true;
         PB1->setMaximum(qMax(1, lista->RecordCount()));
         int contador = 0;
+        ui::Relleno relleno(this);
         for (lista->MoveFirst(); !lista->Eof(); lista->MoveNext()) {
-            ui::DoEvents();
+            if (!relleno.seguir()) return;
             PB1->setValue(++contador);
             const int cliente = lista->campo("Cli_Cod").entero();
             tocados.insert(cliente);
@@ -183,10 +185,7 @@ bool frmRenoNube::procesar(int cliente, int vendedor)
         if (!grabadeuda::SaldoSinMovimientos(*deuda2_, familia, *saldo)) return false;
     } else {
         const deudareno::Resultado r = deudareno::Recorrer(std::move(movs), *saldo, deudareno::OpcionesNube());
-        for (const auto& m : r.movimientos) {
-            ui::DoEvents();
-            grdFacturas->agregarFila(m.celdas());
-        }
+        for (const auto& m : r.movimientos) grdFacturas->agregarFila(m.celdas());
         if (!grabadeuda::Filas(*deuda_, familia, r.filas)) return false;
         cuantas = deudareno::Cuantas(r, vendedor);
         restante = r.restante;

@@ -2,8 +2,10 @@
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsVersion.h"
 #include "customers/clsClientes.h"
+#include "platform/textofecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "renewals/RelojReno.h"
 #include "renewals/SolicitudReno.h"
 #include "renewals/clsRenovaciones.h"
@@ -187,6 +189,7 @@ void frmRenovaciones::Form_Load()
 
 void frmRenovaciones::Form_Activate()
 {
+    if (llenando_) return;
     const QDate hoy = relojreno::ahora().date();
     const QDate ultimo = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
     lblCliente->clear();
@@ -197,16 +200,17 @@ void frmRenovaciones::Form_Activate()
         const std::optional<Moneda> saldo = ventas.SaldoFecha(cliente_, ultimo, 0, 0, false);
         lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
     }
-    CargarRenovaciones();
+    if (!CargarRenovaciones()) return;
     if (grd1->Rows() > 0) {
         grd1->MoveLast();
         MostrarRenovacion();
     }
 }
 
-void frmRenovaciones::CargarRenovaciones()
+bool frmRenovaciones::CargarRenovaciones()
 {
-    cmdAgregar->setEnabled(true);
+    if (llenando_) return false;
+    cmdAgregar->setEnabled(false);
     cmdEditar->setEnabled(false);
     cmdOk->setEnabled(false);
     cmdCancelar->setEnabled(false);
@@ -214,18 +218,27 @@ void frmRenovaciones::CargarRenovaciones()
     grd1->setCaption("Renovaciones");
     if (!renovaciones_) renovaciones_ = std::make_unique<clsRenovaciones>();
     bd::RS rs = renovaciones_->leoRenovaciones("Ren_Cli = " + QString::number(cliente_), "Ren_Fecha, Ren_Id");
-    if (!rs) return;
+    if (!rs) {
+        cmdAgregar->setEnabled(true);
+        return true;
+    }
     const QString corta = FormatoFechaCorta();
+    ui::Relleno relleno(this);
+    llenando_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila({rs->campo("Ren_Id").texto(), rs->campo("Ren_Fecha").fecha().toString(corta), rs->campo("Ren_NroCli").texto(),
+        if (!relleno.seguir() || cerrada_) return false;
+        grd1->agregarFila({rs->campo("Ren_Id").texto(), TextoFecha(rs->campo("Ren_Fecha").fecha(), corta), rs->campo("Ren_NroCli").texto(),
                            rs->campo("Ren_Meses").texto(), rs->campo("Ren_Vto").texto(), rs->campo("Ren_Comentario").texto(),
-                           rs->campo("Ren_FechaAlta").fecha().toString(corta), rs->campo("Ren_FechaModi").fecha().toString(corta),
+                           TextoFecha(rs->campo("Ren_FechaAlta").fecha(), corta), TextoFecha(rs->campo("Ren_FechaModi").fecha(), corta),
                            rs->campo("UAlta").texto(), rs->campo("UModi").texto()});
     }
+    llenando_ = false;
+    cmdAgregar->setEnabled(true);
     cmdEditar->setEnabled(true);
     cmdOk->setEnabled(false);
     cmdCancelar->setEnabled(false);
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
+    return true;
 }
 
 void frmRenovaciones::MostrarRenovacion()
@@ -340,7 +353,7 @@ void frmRenovaciones::cmdOk_Click()
         r.UserAlta = usuario_;
         if (r.addRenovaciones()) {
             pendiente_ = false;
-            CargarRenovaciones();
+            if (!CargarRenovaciones()) return;
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();
                 MostrarRenovacion();
@@ -352,7 +365,7 @@ void frmRenovaciones::cmdOk_Click()
         r.UserModi = usuario_;
         r.Id = EnteroDeTexto(txtCodigo->text()).value_or(0);
         if (r.updateRenovaciones()) {
-            CargarRenovaciones();
+            if (!CargarRenovaciones()) return;
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();
                 MostrarRenovacion();
@@ -405,6 +418,8 @@ bool frmRenovaciones::txtMes_LostFocus()
     revisandoMes_ = false;
     return ok;
 }
+
+void frmRenovaciones::Form_Unload() { cerrada_ = true; }
 
 bool frmRenovaciones::Form_QueryUnload()
 {

@@ -32,6 +32,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     bool Form_QueryUnload() override;
+    void Form_Unload() override;
 
     void cmdAgregar_Click();
     void cmdEditar_Click();
@@ -40,7 +41,8 @@ public:
     // The month check on leaving txtMes; false when the focus goes back to it.
     bool txtMes_LostFocus();
 
-    void CargarRenovaciones();
+    // False when the window closed while the list filled: the caller touches nothing more.
+    bool CargarRenovaciones();
     void MostrarRenovacion();
     void LimpiarCampos();
 
@@ -59,6 +61,8 @@ private:
     bool agregando_ = false;
     bool pendiente_ = false;
     bool revisandoMes_ = false;
+    bool llenando_ = false;   // the list is filling: no second fill over it
+    bool cerrada_ = false;
     int condiPago_ = 0;
     QString comentarioDefecto_;
     std::unique_ptr<clsClientes> clientes_;

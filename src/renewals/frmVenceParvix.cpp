@@ -1,6 +1,7 @@
 #include "renewals/frmVenceParvix.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QPointer>
 #include <QHBoxLayout>
@@ -56,11 +57,10 @@ void frmVenceParvix::Form_Activate()
     bd::RS rs = clientes.VenceParvix();
     PunteroNormal();
     if (!rs) return;
-    QPointer<frmVenceParvix> yo(this);
+    ui::Relleno relleno(this);
     ocupada_ = true;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(), FormatoVence(rs->campo("Vto").texto())});
     }
     ocupada_ = false;

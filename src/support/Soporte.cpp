@@ -1,9 +1,11 @@
 #include "support/Soporte.h"
+#include "platform/textofecha.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -27,17 +29,62 @@ QString AreaCorta(int area)
     }
 }
 
+namespace {
+// n decimal digits of v, zero-padded, at p
+void poner(char* p, int v, int n)
+{
+    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
+}
+
+// "dd/MM/yyyy" and "dd/MM/yyyy HH:mm:ss" written digit by digit: the call and case lists write
+// one or two on every row
+QString momento(const QDate& f, const QTime& h, bool soloFechaAMedianoche)
+{
+    if (soloFechaAMedianoche && h == QTime(0, 0)) return TextoFecha(f);
+    char t[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+    poner(t, h.hour(), 2);
+    poner(t + 3, h.minute(), 2);
+    poner(t + 6, h.second(), 2);
+    return TextoFecha(f) + ' ' + QLatin1String(t, 8);
+}
+
+// The day and time a stored text names, without making a local time of it.
+bool partesGuardadas(const bd::Valor& v, QDate* d, QTime* t)
+{
+    const QVariant x = v.variant();
+    return x.typeId() == QMetaType::QString && bd::FormaGuardada(QStringView(x.toString()).trimmed(), d, t);
+}
+} // namespace
+
 QString Momento(const QDateTime& d, bool soloFechaAMedianoche)
 {
     if (!d.isValid()) return {};
-    if (soloFechaAMedianoche && d.time() == QTime(0, 0)) return d.toString("dd/MM/yyyy");
-    return d.toString("dd/MM/yyyy HH:mm:ss");
+    return momento(d.date(), d.time(), soloFechaAMedianoche);
 }
 
 QString MomentoCierre(const QDateTime& d)
 {
-    if (!d.isValid() || d <= FechaNula()) return {};
+    static const QDateTime nula = FechaNula();
+    if (!d.isValid() || d <= nula) return {};
     return Momento(d, true);
+}
+
+QString MomentoDe(const bd::Valor& v, bool soloFechaAMedianoche)
+{
+    QDate d;
+    QTime t;
+    if (!partesGuardadas(v, &d, &t)) return Momento(v.fechaHora(), soloFechaAMedianoche);
+    return momento(d, t, soloFechaAMedianoche);
+}
+
+QString MomentoCierreDe(const bd::Valor& v)
+{
+    QDate d;
+    QTime t;
+    if (!partesGuardadas(v, &d, &t)) return MomentoCierre(v.fechaHora());
+    const QDate nula(1900, 1, 1);
+    if (d < nula || (d == nula && t == QTime(0, 0))) return {};
+    return momento(d, t, true);
 }
 
 QDateTime Ahora()
@@ -87,7 +134,7 @@ void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado)
     bd::RS rs = pasos.getLlam1("LlD_Llamado = " + QString::number(llamado), "");
     if (rs)
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            grilla->agregarFila({Momento(rs->campo("LlD_Fecha").fechaHora()), rs->campo("LlD_Contacto").texto(),
+            grilla->agregarFila({MomentoDe(rs->campo("LlD_Fecha")), rs->campo("LlD_Contacto").texto(),
                                  rs->campo("Atiende").texto(), rs->campo("Dest").texto(),
                                  rs->campo("LlD_Descripcion").texto()});
     grilla->setCaption("Detalles del llamado " + QString::number(llamado));
@@ -115,10 +162,10 @@ ui::Grilla* GrillaPendientes(QWidget* padre)
 bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue)
 {
     if (!rs) return true;
+    ui::Relleno relleno(grilla);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!sigue()) return false;
-        grilla->agregarFila({rs->campo("Ll_Fecha").fechaHora().toString("dd/MM/yyyy"), rs->campo("Cli_Nombre").texto(),
+        if (!relleno.seguir() || !sigue()) return false;
+        grilla->agregarFila({TextoFecha(rs->campo("Ll_Fecha").fecha()), rs->campo("Cli_Nombre").texto(),
                              rs->campo("Ll_Asunto").texto(), AreaCorta(rs->campo("Ll_Area").entero())});
     }
     return true;

@@ -25,6 +25,9 @@ QString AreaCorta(int area);
 QString Momento(const QDateTime& d, bool soloFechaAMedianoche = false);
 // A closing moment: empty when there is none (null or FechaNula).
 QString MomentoCierre(const QDateTime& d);
+// The same for a field as read: a date stored as text is written from its own digits.
+QString MomentoDe(const bd::Valor& v, bool soloFechaAMedianoche = false);
+QString MomentoCierreDe(const bd::Valor& v);
 // The moment of a new row, to the second: both backends then store the same value.
 QDateTime Ahora();
 // A record number handed over in a tag or a global: a whole number above 0, else nothing.
@@ -46,7 +49,7 @@ ui::Grilla* GrillaPasos(QWidget* padre);
 
 // The list of pending calls: named grdPendientes, with its columns, captioned "Llamados Pendientes".
 ui::Grilla* GrillaPendientes(QWidget* padre);
-// Its rows from rs, letting events through row by row; false as soon as sigue() answers that
+// Its rows from rs, letting events through now and then; false as soon as sigue() answers that
 // the window went meanwhile.
 bool LlenarPendientes(ui::Grilla* grilla, const bd::RS& rs, const std::function<bool()>& sigue);
 

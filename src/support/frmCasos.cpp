@@ -1,10 +1,12 @@
 #include "support/frmCasos.h"
 #include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsTipoCaso.h"
+#include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -14,6 +16,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,19 +257,34 @@ void frmCasos::Buscar()
     bd::RS rs = casos_->getCaso(cond, "Caso_FechaAlta, Caso_Id");
     if (!rs) return;
     const int recordado = recordado_;
+    // the case types read once for the whole list, as a lookup per row would name them
+    bool sinTipos = false;
+    QHash<int, QString> nombresTipo;
+    if (bd::RS t = tipos_->conexion().consultar("SELECT TC_Id, TC_Desc FROM TipoCaso")) {
+        for (t->MoveFirst(); !t->Eof(); t->MoveNext()) {
+            const bd::Valor d = t->campo(1);
+            nombresTipo.insert(t->campo(0).entero(), d.esNulo() ? QString("Desconocido") : d.texto());
+        }
+    }
+    else {
+        sinTipos = true;
+    }
+    auto nombreTipo = [&](int tipo) {
+        if (sinTipos) return QString("Desconocido");
+        return nombresTipo.value(tipo, QString("No encontrado"));
+    };
     {
-        QPointer<frmCasos> yo(this);
+        ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
+            if (!relleno.seguir() || descargado_) return;
             const int estado = rs->campo("Caso_Estado").entero();
             const int tipo = rs->campo("Caso_Tipo").esNulo() ? 7 : rs->campo("Caso_Tipo").entero();
             grd1->agregarFila({rs->campo("Caso_Id").texto(), rs->campo("Caso_Asunto").texto(), rs->campo("Caso_Desc").texto(),
                                rs->campo("Caso_Cliente").texto(), rs->campo("Caso_Oficina").texto(),
-                               rs->campo("Caso_Nombre").texto(), soporte::Momento(rs->campo("Caso_FechaAlta").fechaHora(), true),
-                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierre(rs->campo("Caso_FechaFin").fechaHora()),
-                               estado == 1 ? "Pendiente" : estado == 2 ? "Cerrado" : "", tipos_->QueCaso(tipo)});
+                               rs->campo("Caso_Nombre").texto(), soporte::MomentoDe(rs->campo("Caso_FechaAlta"), true),
+                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierreDe(rs->campo("Caso_FechaFin")),
+                               estado == 1 ? "Pendiente" : estado == 2 ? "Cerrado" : "", nombreTipo(tipo)});
         }
         llenando_ = false;
     }

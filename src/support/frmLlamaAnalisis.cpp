@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -335,16 +336,15 @@ void frmLlamaAnalisis::cmdBuscar_Click()
         return;
     }
     {
-        QPointer<frmLlamaAnalisis> yo(this);
+        ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
+            if (!relleno.seguir() || descargado_) return;
             grd1->agregarFila({rs->campo("Ll_Id").texto(), rs->campo("Estado").texto(),
-                               soporte::Momento(rs->campo("Ll_Fecha").fechaHora(), true), rs->campo("Ll_Telefono").texto(),
+                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
                                rs->campo("Ll_Cliente").texto(), rs->campo("Cliente").texto(),
                                rs->campo("CreadoPor").texto(), rs->campo("Ll_Asunto").texto(), rs->campo("Area").texto(),
-                               soporte::MomentoCierre(rs->campo("Ll_CierreFecha").fechaHora()),
+                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
                                rs->campo("CerradoPor").texto()});
         }
         llenando_ = false;

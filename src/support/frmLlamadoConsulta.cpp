@@ -2,6 +2,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
@@ -249,17 +250,16 @@ void frmLlamadoConsulta::CargoLlamados()
     bd::RS rs = llamados().MisLlamados(vista(), flags[5], flags[2], flags[3], flags[4], flags[1], flags[6], destino,
                                        fDesde->date(), fHasta->date(), 0);
     if (rs) {
-        QPointer<frmLlamadoConsulta> yo(this);
+        ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
+            if (!relleno.seguir() || descargado_) return;
             grd1->agregarFila({rs->campo("Ll_Id").texto(), frmllamadoconsulta_::estado(rs->campo("Ll_Estado").entero()),
-                               soporte::Momento(rs->campo("Ll_Fecha").fechaHora(), true), rs->campo("Ll_Telefono").texto(),
+                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
                                rs->campo("Ll_Cliente").texto(), rs->campo("Cli_Nombre").texto(),
                                rs->campo("Nube").booleano() ? "1" : "0", rs->campo("Ll_Horario").texto(),
                                rs->campo("Ll_Asunto").texto(), frmllamadoconsulta_::area(rs->campo("Ll_Area").entero()),
-                               soporte::MomentoCierre(rs->campo("Ll_CierreFecha").fechaHora()),
+                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
                                rs->campo("Contesta").texto(), rs->campo("User_Nombre").texto()});
         }
         llenando_ = false;

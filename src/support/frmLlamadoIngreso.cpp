@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
@@ -275,21 +276,25 @@ void frmLlamadoIngreso::cmdBuscar_Click()
     }
     encontrado_ = true;
     {
-        QPointer<frmLlamadoIngreso> yo(this);
         llenando_ = true;
+        // the products of every listed customer in one query, not one per row
+        enum { Seguros = 1, Lumbra = 2, Nolvar = 4 };
+        QHash<int, int> marcas;
         clsCliProd productos;
+        if (bd::RS p = productos.conexion().consultar(
+                "SELECT CliProd_Cliente, Prod_Desc FROM Producto INNER JOIN CliProd ON CliProd_Producto = Prod_Id "
+                "WHERE CliProd_Cliente IN (SELECT Cli_Cod FROM Clientes WHERE " + partes.join(" And ") + ")"))
+            for (p->MoveFirst(); !p->Eof(); p->MoveNext()) {
+                const QString d = p->campo("Prod_Desc").texto();
+                const int m = d == "Seguros" ? Seguros : d == "Lumbra" ? Lumbra : d == "Nolvar" ? Nolvar : 0;
+                if (m) marcas[p->campo("CliProd_Cliente").entero()] |= m;
+            }
+        ui::Relleno relleno(this);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            ui::DoEvents();
-            if (!yo || descargado_) return;
-            bool seguros = false, lumbra = false, nolvar = false;
+            if (!relleno.seguir() || descargado_) return;
             const int cli = rs->campo("Cli_Cod").entero();
-            if (bd::RS p = productos.QueProductos(cli))
-                for (p->MoveFirst(); !p->Eof(); p->MoveNext()) {
-                    const QString d = p->campo("Prod_Desc").texto();
-                    if (d == "Seguros") seguros = true;
-                    else if (d == "Lumbra") lumbra = true;
-                    else if (d == "Nolvar") nolvar = true;
-                }
+            const int m = marcas.value(cli);
+            const bool seguros = m & Seguros, lumbra = m & Lumbra, nolvar = m & Nolvar;
             auto marca = [](bool b) { return QString(b ? "1" : "0"); };
             grd1->agregarFila({rs->campo("Est_Desc").texto(), QString::number(cli), rs->campo("Cli_Nombre").texto(),
                                rs->campo("Cli_Tel").texto(), rs->campo("Cli_Localidad").texto(),

@@ -1,6 +1,7 @@
 #include "tools/frmControl.h"
 #include "collections/clsPagos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -115,11 +116,14 @@ void frmControl::CargarComboEmpresa()
 void frmControl::llenar(ui::Grilla* g, const bd::RS& rs)
 {
     ++corriendo_;
+    ui::Relleno relleno(this);
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         g->AddItem(rs->campo("Ano").texto() + SeparadorCampos + rs->campo("Mes").texto() + SeparadorCampos
                    + rs->campo("Total").moneda().formatoMoneda() + SeparadorCampos + rs->campo("Cantidad").texto());
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
+    // the list is shown while the run still holds the window
+    if (!relleno.ceder()) return;
     --corriendo_;
 }
 

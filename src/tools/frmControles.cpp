@@ -267,7 +267,7 @@ void frmControles::cmdCuit_Click()
             texto += rs->campo("Cli_Cod").texto() + " Incorrecto\r\n";
         else if (r == 2)
             texto += rs->campo("Cli_Cod").texto() + " Digitos\r\n";
-        ui::DoEvents();
+        relleno_.seguir();
     }
     habilitar(true);
     if (!texto.isEmpty() && !escribir(ruta, codif::aWindows1252(texto), false)) {
@@ -334,7 +334,7 @@ void frmControles::cmdPaso_Click()
         auto* it = new QListWidgetItem(rs->campo("Cli_Nombre").texto(), lst1);
         it->setData(Qt::UserRole, rs->campo("Cli_Cod").entero());
         texto += LineaPaso(*rs) + "\r\n";
-        ui::DoEvents();
+        relleno_.seguir();
     }
     habilitar(true);
     // the file carries card numbers: readable by its owner only
@@ -381,7 +381,7 @@ void frmControles::cmdRenovaciones_Click()
             break;
         }
         ++run.conteo.escritos;
-        ui::DoEvents();
+        relleno_.seguir();
     }
     ok = run.terminar(ok, mensaje) && ok;
     habilitar(true);
@@ -517,7 +517,7 @@ void frmControles::cmdDupli_Click()
 void frmControles::cmdRapi_Click()
 {
     correr(QStringLiteral("¿Regenera el texto del código RapiPago de las facturas X de la empresa 6 desde el 01/04/2012?"),
-           "Rapipago", "empresa 6, tipo X, desde 01/04/2012", [](mant::CorridaMant& run) {
+           "Rapipago", "empresa 6, tipo X, desde 01/04/2012", [this](mant::CorridaMant& run) {
                bd::RS rs = consultar(run,
                    "SELECT FVen_Id, FVen_RapiP, FVen_RapiPNW FROM Ventas WHERE FVen_Empresa = 6 AND UPPER(FVen_Tipo) = 'X' "
                    "AND FVen_Fecha >= ? ORDER BY FVen_Id",
@@ -525,7 +525,7 @@ void frmControles::cmdRapi_Click()
                for (; !rs->Eof(); rs->MoveNext()) {
                    cambiarTexto(run, rs->campo("FVen_Id").largo(), "FVen_RapiPNW", rs->campo("FVen_RapiPNW").texto(),
                                 CodigoBarras(rs->campo("FVen_RapiP").texto().trimmed()));
-                   ui::DoEvents();
+                   relleno_.seguir();
                }
                return QStringLiteral("Listo Rapipago");
            });
@@ -546,7 +546,7 @@ void frmControles::Command7_Click()
                    cambiarTexto(run, rs->campo("FVen_Id").largo(), "FVen_RapiPNW", rs->campo("FVen_RapiPNW").texto(),
                                 CodigoBarras(rs->campo("FVen_RapiP").texto().trimmed()));
                    Command7->setText("Registros: " + QString::number(--quedan).rightJustified(5, '0'));
-                   ui::DoEvents();
+                   relleno_.seguir();
                }
                return QStringLiteral("Registros: 00000");
            });
@@ -584,7 +584,7 @@ void frmControles::Command2_Click()
                    cambiarTexto(run, id, "FVen_BanelcoCB", rs->campo("FVen_BanelcoCB").texto(), cb);
                    cambiarTexto(run, id, "FVen_BanelcoNW", rs->campo("FVen_BanelcoNW").texto(), CodigoBarras(cb));
                    Command2->setText(QString::number(id));
-                   ui::DoEvents();
+                   relleno_.seguir();
                }
                Command2->setText(QStringLiteral("Terminé"));
                return sinCodigo.isEmpty() ? QStringLiteral("Terminé") : QStringLiteral("Terminé\nSin código:\n") + sinCodigo.join("\n");
@@ -671,7 +671,7 @@ void frmControles::Command9_Click()
         }
     }
     correr(QStringLiteral("¿Baja al saldo los débitos de los lotes %1 de los clientes de descuentos.txt?").arg(listaEnteros(lotes)),
-           QStringLiteral("Modificar Presentación"), "lotes " + listaEnteros(lotes), [enLotes](mant::CorridaMant& run) {
+           QStringLiteral("Modificar Presentación"), "lotes " + listaEnteros(lotes), [this, enLotes](mant::CorridaMant& run) {
                bool leido = false;
                const QStringList lineas = codif::leerLineas(QDir(RutaAplicacion).filePath("descuentos.txt"), &leido);
                if (!leido)
@@ -702,7 +702,7 @@ void frmControles::Command9_Click()
                    if (!run.cn().ejecutar("UPDATE VenTarjetas SET VenT_Importe = ? WHERE VenT_Id = ?", {bd::pMoneda("m", tope), bd::pEntero("i", id)}))
                        throw mant::Fallo(QStringLiteral("No se pudo cambiar el débito %1: %2").arg(id).arg(run.cn().error().descripcion));
                    ++run.conteo.escritos;
-                   ui::DoEvents();
+                   relleno_.seguir();
                });
                return revisar.isEmpty() ? QStringLiteral("termine") : QStringLiteral("termine\nRevisar:\n") + revisar.join("\n");
            });
@@ -819,7 +819,7 @@ void frmControles::Command5_Click()
             }
         }
         visa += r + "\r\n";
-        ui::DoEvents();
+        relleno_.seguir();
     }
     habilitar(true);
     if (!ok) {
@@ -925,7 +925,7 @@ void frmControles::Command8_Click()
                        throw mant::Fallo(QStringLiteral("Error en alta de item del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
                    ++run.conteo.escritos;
                    Label5->setText(mostrarCpte(v));
-                   ui::DoEvents();
+                   relleno_.seguir();
                });
                return revisar.isEmpty() ? QStringLiteral("Termine") : QStringLiteral("Termine\nRevisar:\n") + revisar.join("\n");
            }, true);
@@ -934,7 +934,7 @@ void frmControles::Command8_Click()
 void frmControles::Command3_Click()
 {
     correr(QStringLiteral("¿Agrega un descuento del 5 % a los comprobantes del 05/03/2014 de los clientes cobrados del lote 477?"),
-           "Command3", "lote 477 cobrado, comprobantes del 05/03/2014", [](mant::CorridaMant& run) {
+           "Command3", "lote 477 cobrado, comprobantes del 05/03/2014", [this](mant::CorridaMant& run) {
                const QDateTime dia(QDate(2014, 3, 5), QTime(0, 0));
                bd::RS rs = consultar(run,
                    "SELECT FVen_Id, FVen_Tipo, FVen_Cliente, FVen_Nro FROM Ventas WHERE FVen_Fecha = ? AND FVen_Cliente IN "
@@ -993,7 +993,7 @@ void frmControles::Command3_Click()
                                            bd::pMoneda("i", v.IVA), bd::pMoneda("t", v.Total)}))
                        throw mant::Fallo(QStringLiteral("Error en alta de item: ") + run.cn().error().descripcion);
                    ++run.conteo.escritos;
-                   ui::DoEvents();
+                   relleno_.seguir();
                }
                return revisar.isEmpty() ? QStringLiteral("Listo") : QStringLiteral("Listo\nRevisar:\n") + revisar.join("\n");
            }, true);

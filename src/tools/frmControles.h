@@ -2,6 +2,7 @@
 // The maintenance panel: one-off checks, exports and repairs, one button each.
 #include "platform/db/recordset.h"
 #include "platform/ui/formulario.h"
+#include "platform/ui/relleno.h"
 #include "tools/CorridaMant.h"
 #include <functional>
 
@@ -89,6 +90,8 @@ private:
     bool correr(const QString& pregunta, const QString& comando, const QString& seleccion,
                 const std::function<QString(mant::CorridaMant&)>& cuerpo, bool soloAgrega = false);
     bool corriendo_ = false;
+    // the runs' loops let events in now and then; the window stays open while one runs
+    ui::Relleno relleno_{this};
     void listarCarpetas();
     void listarArchivos(const QString& carpeta, const QStringList& patron);
     QString carpetaDir1_;

@@ -3,6 +3,7 @@
 #include "platform/net/codificacion.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/relleno.h"
 #include "shell/globales.h"
 #include <QDateEdit>
 #include <QDir>
@@ -128,6 +129,7 @@ bool frmExpoWeb::clientesWeb(const std::function<QString(const bd::Recordset&, c
     }
     texto->clear();
     int n = 0;
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString email = sinFinal(rs->campo("Cli_Email").texto());
         const QString emailFac = sinFinal(rs->campo("Cli_EmailFac").texto());
@@ -136,8 +138,10 @@ bool frmExpoWeb::clientesWeb(const std::function<QString(const bd::Recordset&, c
             continue;
         *texto += linea(*rs, web, emailFac.isEmpty() ? email : emailFac) + "\r\n";
         ++n;
-        ui::DoEvents();
+        if (!relleno.seguir()) return false;
     }
+    // the events of the run are let in while it still holds the window
+    if (!relleno.ceder()) return false;
     if (n == 0) {
         ui::MsgBox("No hay datos para exportar", ui::vbInformation);
         return false;
@@ -220,6 +224,7 @@ void frmExpoWeb::cmdExpoFac_Click()
         return;
     habilitar(false);
     QString texto;
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
         QString comprobante, clase;
         ClaseWeb(rs->campo("FVen_Tipo").texto(), &comprobante, &clase);
@@ -227,8 +232,9 @@ void frmExpoWeb::cmdExpoFac_Click()
                  + rs->campo("FVen_Empresa").texto() + ",\"" + comprobante + "\",\"" + clase + "\","
                  + rs->campo("FVen_PV").texto() + "," + rs->campo("FVen_Nro").texto() + ","
                  + ImporteWeb(rs->campo("FVen_Total").moneda()) + ",0," + rs->campo("FVen_Id").texto() + "\r\n";
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
+    if (!relleno.ceder()) return;
     habilitar(true);
     if (!escribir(ruta, texto, false)) {
         ui::MsgBox("No se pudo escribir el archivo " + ruta + ".", ui::vbExclamation);

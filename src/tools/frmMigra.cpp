@@ -1,5 +1,6 @@
 #include "tools/frmMigra.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/relleno.h"
 #include "shell/globales.h"
 #include "tools/Herramientas.h"
 #include "tools/LectorMigra.h"
@@ -90,9 +91,12 @@ void frmMigra::correr(const QString& pregunta, const std::function<migra::Result
     const QList<QPushButton*> botones = findChildren<QPushButton*>();
     for (QPushButton* b : botones)
         b->setEnabled(false);
-    migra::MigraDatos m([this](int n, const QString& t) {
+    // the progress comes record by record: it is painted now and then; the window stays open
+    // while the import runs
+    ui::Relleno relleno(this);
+    migra::MigraDatos m([this, &relleno](int n, const QString& t) {
         Label[n - 1]->setText(t);
-        ui::DoEvents();
+        relleno.seguir();
     });
     const migra::Resultado r = run(m);
     for (QPushButton* b : botones)

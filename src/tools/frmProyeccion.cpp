@@ -2,6 +2,7 @@
 #include "billing/clsPrefacturas.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
 #include "tools/Herramientas.h"
@@ -78,8 +79,9 @@ void frmProyeccion::Form_Activate()
     QString actual = rs->campo("Cli_Empresa").texto();
     QString pendiente = actual + SeparadorCampos + rs->campo("Emp_Nombre").texto().trimmed();
     ++corriendo_;
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
         const QString emp = rs->campo("Cli_Empresa").texto();
         if (emp != actual) {
             grd1->AddItem(pendiente + SeparadorCampos + suma.formatoMoneda());
@@ -89,6 +91,8 @@ void frmProyeccion::Form_Activate()
         }
         suma += rs->campo("Total").moneda();
     }
+    // the events of the run are let in while it still holds the window
+    if (!relleno.ceder()) return;
     --corriendo_;
     grd1->AddItem(pendiente + SeparadorCampos + suma.formatoMoneda());
 }

@@ -3,6 +3,7 @@
 #include "billing/frmPrefa.h"
 #include "common/ventanaprueba.h"
 #include "platform/ui/dialogos.h"
+#include "support/cierre_llenado.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -504,4 +505,23 @@ TEST_F(VentanaPrefa, SinCatalogosNoAbre)
                                                "Cárguelos en Archivos / Tablas Principales / Vendedores"});
     EXPECT_EQ(dialogos.mostrados.value(0).estilo, ui::vbInformation);
     EXPECT_TRUE(w.isNull());
+}
+
+// A close asked while the list fills waits for the row in hand, then the listing stops there
+// and the window goes; nothing is written.
+TEST_F(VentanaPrefa, CerrarDuranteElListadoLoDetieneYCierra)
+{
+    // enough lines that listing them takes several times the pause between two looks at the events
+    constexpr int lineasMuchas = 150000;
+    sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(lineasMuchas) + ") "
+        "INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) "
+        "SELECT 41, 41, 5, 1, 1, 0, 1 FROM s");
+    const int total = valor("SELECT COUNT(*) FROM Prefacturas").toInt();
+    frmPrefa* w = abrirPrefa();
+    const auto r = cierrellenado::cerrarDuranteElLlenado(w, grilla(w), [w] { boton(w, "cmdFiltrar")->click(); });
+    EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
+    EXPECT_LT(r.alCerrar, lineasMuchas);
+    EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
+    EXPECT_FALSE(r.sigueAbierta);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), total);
 }

@@ -473,4 +473,30 @@ TEST_F(Casos, BusquedaFiltraConTextosLiteralesYNoApilaMensajes)
     ui::instalarResponder(&dialogos);
 }
 
+// The list names each case's type as a lookup of it would: its description, "No encontrado" for a
+// type that is not there (a case without one counts as type 7), "Desconocido" for a type
+// without a description.
+TEST_F(Casos, ListaNombraElTipoDeCadaCaso)
+{
+    sql("INSERT INTO TipoCaso (TC_Id, TC_Desc) VALUES (5, NULL)");
+    const struct { int tipo; bool nulo; const char* nombre; } casos[] = {
+        {2, false, "Consulta"}, {3, false, "Instalación"}, {9, false, "No encontrado"}, {0, true, "No encontrado"},
+        {5, false, "Desconocido"},
+    };
+    for (const auto& c : casos) {
+        const int id = caso("Caso " + QString::number(c.tipo), 0);
+        sql("UPDATE Casos SET Caso_Tipo = " + (c.nulo ? QString("NULL") : QString::number(c.tipo)) + " WHERE Caso_Id = "
+            + QString::number(id));
+    }
+    auto* w = dynamic_cast<frmCasos*>(abrir("frmCasos"));
+    ASSERT_TRUE(w);
+    w->Buscar();
+    QStringList esperado;
+    for (const auto& c : casos) esperado << QString::fromUtf8(c.nombre);
+    EXPECT_EQ(columna(w->grd1, "Tipo"), esperado);
+    sql("INSERT INTO TipoCaso (TC_Id, TC_Desc) VALUES (7, 'Sin tipo')");
+    w->Buscar();
+    EXPECT_EQ(w->grd1->celda(3, "Tipo"), "Sin tipo") << "the types are read again at each search";
+}
+
 } // namespace test_casos

@@ -76,32 +76,37 @@ bool Valor::booleano() const
 }
 
 namespace {
-// The text forms a date comes back in: "yyyy-MM-dd", then a blank or a T and "HH:mm",
-// ":ss", ".zzz". Read by hand, as the general parse costs more than a whole row of a long
-// list; false for any other text, which the general parse then reads.
-bool fechaIso(QStringView s, QDate* d, QTime* t)
+// n decimal digits of s from desde
+bool cifras(QStringView s, int desde, int n, int* v)
 {
-    const qsizetype n = s.size();
-    if (n != 10 && n != 16 && n != 19 && n != 23) return false;
-    auto dig = [&](qsizetype i, qsizetype cuantos, int* v) {
-        *v = 0;
-        for (qsizetype k = i; k < i + cuantos; ++k) {
-            const char16_t c = s[k].unicode();
-            if (c < u'0' || c > u'9') return false;
-            *v = *v * 10 + (c - u'0');
-        }
-        return true;
-    };
-    int a, m, dia, h = 0, mi = 0, se = 0, ms = 0;
-    if (!dig(0, 4, &a) || s[4] != u'-' || !dig(5, 2, &m) || s[7] != u'-' || !dig(8, 2, &dia)) return false;
-    if (n > 10 && ((s[10] != u' ' && s[10] != u'T') || !dig(11, 2, &h) || s[13] != u':' || !dig(14, 2, &mi))) return false;
-    if (n > 16 && (s[16] != u':' || !dig(17, 2, &se))) return false;
-    if (n > 19 && (s[19] != u'.' || !dig(20, 3, &ms))) return false;
-    *d = QDate(a, m, dia);
-    *t = QTime(h, mi, se, ms);
-    return d->isValid() && t->isValid();
+    int r = 0;
+    for (int i = desde; i < desde + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        r = r * 10 + (c - u'0');
+    }
+    *v = r;
+    return true;
 }
 } // namespace
+
+// a long list reads one or two dates on every row
+bool FormaGuardada(QStringView s, QDate* d, QTime* t)
+{
+    if (s.size() != 10 && s.size() != 19) return false;
+    int a = 0, m = 0, dia = 0;
+    if (!cifras(s, 0, 4, &a) || s[4] != u'-' || !cifras(s, 5, 2, &m) || s[7] != u'-' || !cifras(s, 8, 2, &dia)) return false;
+    *d = QDate(a, m, dia);
+    *t = QTime(0, 0);
+    if (s.size() == 19) {
+        int h = 0, mi = 0, se = 0;
+        if ((s[10] != u' ' && s[10] != u'T') || !cifras(s, 11, 2, &h) || s[13] != u':' || !cifras(s, 14, 2, &mi)
+            || s[16] != u':' || !cifras(s, 17, 2, &se))
+            return false;
+        *t = QTime(h, mi, se);
+    }
+    return d->isValid() && t->isValid();
+}
 
 QDateTime Valor::fechaHora() const
 {
@@ -111,9 +116,10 @@ QDateTime Valor::fechaHora() const
     QString s = texto().trimmed();
     QDate d;
     QTime t;
-    if (fechaIso(s, &d, &t)) {
-        const QDateTime r(d, t);
-        if (r.isValid()) return r;
+    if (FormaGuardada(s, &d, &t)) {
+        // a local time the clock skipped goes the long way, as before
+        QDateTime r(d, t);
+        if (r.isValid() && r.date() == d && r.time() == t) return r;
     }
     for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
                           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
@@ -125,15 +131,13 @@ QDateTime Valor::fechaHora() const
 
 QDate Valor::fecha() const
 {
-    // a date alone needs no time of day in the local zone
-    if (tipo_ == Texto) {
-        QDate d;
-        QTime t;
-        if (fechaIso(QStringView(s_).trimmed(), &d, &t)) return d;
-    }
+    // the day a stored form names, without making a local time of it: a day whose midnight the
+    // clock skipped is still that day
+    QDate d;
+    QTime t;
+    if (tipo_ == Texto && FormaGuardada(QStringView(s_).trimmed(), &d, &t)) return d;
     return fechaHora().date();
 }
-
 
 Recordset::Recordset(QStringList campos)
     : campos_(std::move(campos)), n_(size_t(campos_.size()))

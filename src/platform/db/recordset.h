@@ -16,6 +16,11 @@
 
 namespace bd {
 
+// A date kept as text in one of the forms the program stores, "yyyy-MM-dd" or
+// "yyyy-MM-dd HH:mm:ss" (or with a T): its day and time, read without the general parser; false
+// for any other text.
+bool FormaGuardada(QStringView s, QDate* d, QTime* t);
+
 class Valor {
 public:
     Valor() = default;

@@ -1,0 +1,59 @@
+// The visits list stops filling when its window is closed midway: the rows stop where the close
+// came and nothing is written.
+#include "agenda/frmVisita.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
+#include "support/cierre_llenado.h"
+#include <QDateEdit>
+#include <QPushButton>
+
+namespace test_llenado_cortado_agenda {
+
+// Enough rows that filling them takes several times the pause between two looks at the events.
+constexpr int FILAS = 150000;
+
+class LlenadoCortadoAgenda : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo, User_SopoSeg) VALUES (20, 'Ana', 1, 1)");
+        // a month ahead, out of the range the window opens with; one customer each
+        sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") "
+            "INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora, "
+            "Vis_Duracion, Vis_Envio) SELECT i, " + bd::Fecha(reloj::hoy().addMonths(1)) + ", '20', 'm', 1, '', '3', 0, 0 FROM s");
+    }
+};
+
+TEST_F(LlenadoCortadoAgenda, CerrarLaVentanaDetieneSuLista)
+{
+    const struct {
+        const char* ventana;
+        std::function<ui::Grilla*(ui::Formulario*)> grilla;
+        std::function<void(ui::Formulario*)> llenar;
+    } casos[] = {
+        {"frmVisita", [](ui::Formulario* f) { return static_cast<frmVisita*>(f)->grd1; },
+         [](ui::Formulario* f) {
+             auto* w = static_cast<frmVisita*>(f);
+             w->fecDesde->setDate(reloj::hoy());
+             w->fecHasta->setDate(reloj::hoy().addMonths(2));
+             w->cmdBuscar->click();
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        ui::Formulario* f = abrir(c.ventana);
+        ui::Grilla* g = c.grilla(f);
+        ASSERT_EQ(g->Rows(), 0) << "the window opens on a range without visits";
+        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
+        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
+        EXPECT_LT(r.alCerrar, FILAS);
+        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
+        EXPECT_FALSE(r.sigueAbierta);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Visitas").toInt(), FILAS);
+}
+
+} // namespace test_llenado_cortado_agenda

@@ -1,0 +1,59 @@
+// The renewals list of a customer stops filling when its window is closed midway (it used to
+// fill to the end without letting the window answer): the rows stop where the close came and
+// nothing is written.
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "renewals/frmRenovaciones.h"
+#include "shell/globales.h"
+#include "support/cierre_llenado.h"
+
+namespace test_llenado_cortado_renovaciones {
+
+// Enough rows that filling them takes several times the pause between two looks at the events.
+constexpr int FILAS = 150000;
+
+class LlenadoCortadoRenovaciones : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (3, 'ana')");
+        IdUsuario = 3;
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado) VALUES (77, 'Juan', 1)");
+        sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") "
+            "INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Meses, Ren_FechaAlta, Ren_UserAlta, Ren_Vto) "
+            "SELECT 77, " + bd::Fecha(QDate(2024, 3, 1)) + ", '1', 12, " + bd::Fecha(QDate(2024, 3, 1)) + ", 3, ' ' FROM s");
+    }
+    void TearDown() override
+    {
+        ClienteActual = 0;
+        VentanaPrueba::TearDown();
+    }
+};
+
+TEST_F(LlenadoCortadoRenovaciones, CerrarLaVentanaDetieneSuLista)
+{
+    const struct {
+        const char* ventana;
+        std::function<ui::Grilla*(ui::Formulario*)> grilla;
+        std::function<void(ui::Formulario*)> llenar;
+    } casos[] = {
+        {"frmRenovaciones", [](ui::Formulario* f) { return static_cast<frmRenovaciones*>(f)->grd1; },
+         [](ui::Formulario* f) { EXPECT_FALSE(static_cast<frmRenovaciones*>(f)->CargarRenovaciones()); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        ClienteActual = 77;
+        ui::Formulario* f = abrir(c.ventana);
+        ui::Grilla* g = c.grilla(f);
+        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
+        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
+        EXPECT_LT(r.alCerrar, FILAS);
+        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
+        EXPECT_FALSE(r.sigueAbierta);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), FILAS);
+}
+
+} // namespace test_llenado_cortado_renovaciones

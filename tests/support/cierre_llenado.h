@@ -1,0 +1,43 @@
+#pragma once
+// Closes a window by its frame while one of its long lists fills: the close is asked the first
+// time the fill lets events in with rows already in the grid. What the grid held then and what
+// it held when the window went tell whether the fill stopped there.
+#include "customers/testigo_filas.h"
+#include "platform/ui/formulario.h"
+#include "platform/ui/grilla.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <functional>
+
+namespace cierrellenado {
+
+struct Resultado {
+    int alCerrar = -1;   // rows when the close was asked; -1 if the fill never let it in
+    int alFinal = -1;    // rows when the window went (or now, if it stayed)
+    bool sigueAbierta = false;
+};
+
+inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const std::function<void()>& llenar)
+{
+    Resultado r;
+    TestigoDeFilas testigo(f, g);
+    QPointer<ui::Formulario> ventana(f);
+    QTimer t;
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (r.alCerrar >= 0 || !ventana || g->Rows() == 0) return;
+        r.alCerrar = g->Rows();
+        t.stop();
+        ventana->marco()->close();
+    });
+    t.start();
+    llenar();
+    t.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    r.alFinal = testigo.filas();
+    r.sigueAbierta = ventana && ventana->marco()->isVisible();
+    return r;
+}
+
+} // namespace cierrellenado
