@@ -9,6 +9,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/modelogrilla.h"
 #include "platform/ui/relleno.h"
+#include <type_traits>
 #include "sales/clsVentas.h"
 #include "shell/Exportar.h"
 #include "shell/Todo.h"
@@ -377,24 +378,31 @@ bool frmLDeudores::grabarLote()
     if (deudas_.empty() && balances_.empty()) return true;
     clsBalDeuda& d = deuda();
     clsBalDeuda2& d2 = deuda2();
+    auto poner = [&](const auto& r) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, BalancePorGrabar>) {
+            d2.Cli = r.cliente;
+            d2.SaldoIni = r.ini;
+            d2.SaldoFin = r.fin;
+        } else {
+            d.Cliente = r.cliente;
+            d.Tipo = r.tipo;
+            d.Nro = r.nro;
+            d.Importe = r.importe;
+            d.Saldo = r.saldo;
+            d.Anterior = false;
+            d.Fecha = r.fecha;
+        }
+    };
     bool ok = false;
     {
         bd::Transaccion t(d.conexion());
         if (t.ok()) {
             for (const BalancePorGrabar& b : balances_) {
-                d2.Cli = b.cliente;
-                d2.SaldoIni = b.ini;
-                d2.SaldoFin = b.fin;
+                poner(b);
                 d2.apartarDeuda();
             }
             for (const DeudaPorGrabar& m : deudas_) {
-                d.Cliente = m.cliente;
-                d.Tipo = m.tipo;
-                d.Nro = m.nro;
-                d.Importe = m.importe;
-                d.Saldo = m.saldo;
-                d.Anterior = false;
-                d.Fecha = m.fecha;
+                poner(m);
                 d.apartarDeuda();
             }
             // both write, so that neither keeps rows for the next batch
@@ -411,22 +419,14 @@ bool frmLDeudores::grabarLote()
     // the boxes below let the user close the window
     QPointer<frmLDeudores> yo(this);
     for (const BalancePorGrabar& b : balances) {
-        d2.Cli = b.cliente;
-        d2.SaldoIni = b.ini;
-        d2.SaldoFin = b.fin;
+        poner(b);
         if (d2.addDeuda()) continue;
         incompleto_ = true;
         ui::MsgBox("Error en alta de deuda anterior");
         if (!yo) return false;
     }
     for (const DeudaPorGrabar& m : deudas) {
-        d.Cliente = m.cliente;
-        d.Tipo = m.tipo;
-        d.Nro = m.nro;
-        d.Importe = m.importe;
-        d.Saldo = m.saldo;
-        d.Anterior = false;
-        d.Fecha = m.fecha;
+        poner(m);
         if (d.addDeuda()) continue;
         incompleto_ = true;
         ui::MsgBox(m.error);
