@@ -6,6 +6,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/clsEmpresa.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -440,9 +441,9 @@ bool frmClientes::LlenarGrilla()
     }
 
     ui::PunteroEspera();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return false;
+        if (!relleno.seguir()) return false;
         if (cerrarAlTerminar_) break;
         grd1->agregarFila(celdasLista(*rs));
     }

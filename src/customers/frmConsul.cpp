@@ -14,6 +14,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/Exportar.h"
 #include "shell/clsEmpresa.h"
 #include "shell/Todo.h"
@@ -525,10 +526,10 @@ void frmConsul::cmdBuscar_Click()
     }
 
     ui::PunteroEspera();
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila(celdasConsul(*rs));
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         if (cerrarAlTerminar_) break;
     }
     ui::PunteroNormal();

@@ -6,6 +6,7 @@
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsItems.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
@@ -254,8 +255,12 @@ bool frmConsulFac::LeerTag(const QString& tag, int* empresa, int* id)
     return true;
 }
 
+void frmConsulFac::Form_Unload() { cerrada_ = true; }
+
 void frmConsulFac::Form_Activate()
 {
+    // coming back to the window while its lines fill starts nothing again
+    if (llenando_) return;
     Frame1->setEnabled(true);
     if (Tag.trimmed().isEmpty()) return;
     int empresa = 0, id = 0;
@@ -283,6 +288,7 @@ void frmConsulFac::Form_Activate()
 
 void frmConsulFac::cmdBuscar_Click()
 {
+    if (llenando_) return;
     Limpiar();
     const auto pv = LeerEntero(txtPV->text());
     if (!pv) {
@@ -364,13 +370,19 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
     const int id = rs.campo("FVen_Id").entero();
     bd::RS items = leerLineas(id);
     if (items && items->RecordCount() > 0) {
+        ui::Relleno relleno(this);
+        llenando_ = true;
         for (items->MoveFirst(); !items->Eof(); items->MoveNext()) {
             const Moneda precio = items->campo("Item_Precio").moneda();
             const Moneda iva = items->campo("Item_Iva").moneda();
             grd1->agregarFila({items->campo("Item_Cliente").texto(), items->campo("Item_Desc").texto(),
                                items->campo("Item_Cantidad").texto(), precio.formatoMoneda(), iva.formatoMoneda(),
                                (precio + iva).formatoMoneda(), items->campo("Item_Total").moneda().formatoMoneda()});
+            if (!relleno.seguir()) return;
+            if (cerrada_) break;
         }
+        llenando_ = false;
+        if (cerrada_) return;
     } else {
         // a voucher brought from the old system has no lines: its amounts stand in the columns
         // they would have filled
@@ -388,7 +400,7 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
 
 void frmConsulFac::cmdAnular_Click()
 {
-    if (idMostrado_ <= 0) return;
+    if (llenando_ || idMostrado_ <= 0) return;
     // an authorised voucher is undone only by a credit note
     bd::RS rs = leerFactura(idMostrado_);
     if (rs && rs->RecordCount() == 1 && !rs->campo("FVen_CAE").texto().trimmed().isEmpty()) {

@@ -46,6 +46,7 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Unload() override;
     void cmdBuscar_Click();
     void cmdAnular_Click();
     void cmdVolver_Click();
@@ -68,4 +69,7 @@ private:
     // The voucher shown, the one "&Anular" voids; 0 while none is.
     int idMostrado_ = 0;
     QString cpteMostrado_;
+    // A long voucher's lines are coming; a close meanwhile stops them.
+    bool llenando_ = false;
+    bool cerrada_ = false;
 };

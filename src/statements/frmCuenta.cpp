@@ -12,6 +12,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/ExportoFacturaPDF.h"
 #include "platform/rutas.h"
 #include "sales/clsVentas.h"
@@ -457,7 +458,7 @@ void frmCuenta::cmdProcesar_Click()
                               .value_or(Moneda());
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
-    LlenarGrillaCuenta();
+    if (!LlenarGrillaCuenta()) return;
     grdCC->MoveLast();
     cmdProcesar->setEnabled(true);
     procesando_ = false;
@@ -467,7 +468,9 @@ void frmCuenta::cmdProcesar_Click()
     lblMP3->setText(mp.value(2));
 }
 
-void frmCuenta::LlenarGrillaCuenta()
+void frmCuenta::Form_Unload() { cerrada_ = true; }
+
+bool frmCuenta::LlenarGrillaCuenta()
 {
     using namespace frm_cuenta;
     cmdMailCC->setEnabled(false);
@@ -476,11 +479,15 @@ void frmCuenta::LlenarGrillaCuenta()
     grdCC->setCaption("Cuenta Corriente");
     bd::RS rs = ventas().LeoCuenta(CodCliente, fecDesde->date(), fecHasta->date(), CuentaFiltro, EmpresaFiltro,
                                    chkIndividual->isChecked());
-    if (!rs) return;
-    int n = 0;
+    if (!rs) return true;
+    // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
-        if (++n % 200 == 0) ui::DoEvents();
+        if (!relleno.seguir()) return false;
+        if (cerrada_) {
+            procesando_ = false;
+            return false;
+        }
         const QString tabla = rs->campo("Tabla").texto().toUpper();
         const Moneda total = rs->campo("FVen_Total").moneda().redondeoCentavos();
         const QString empresa = rs->campo("Emp_Nombre").texto();
@@ -516,6 +523,7 @@ void frmCuenta::LlenarGrillaCuenta()
         cmdMailCC->setEnabled(true);
         cmdImprimir->setEnabled(true);
     }
+    return true;
 }
 
 void frmCuenta::grdCC_DblClick()
