@@ -913,7 +913,9 @@ bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
 {
     const int n = FilasLineas();
     grd1->MoveFirst();
+    // once now, so the window shows its run as started; then only now and then
     ui::Relleno relleno(this);
+    if (!relleno.ceder() || !yo) return false;
     for (int i = 0; i < n; ++i) {
         if (!relleno.seguir() || !yo) return false;
         if (grd1->celda(i, "Descripción").trimmed().isEmpty()) {

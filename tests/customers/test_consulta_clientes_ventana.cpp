@@ -1,3 +1,4 @@
+#include "common/rellenoprueba.h"
 // The customer query window: its search, its questions, the row's actions handed to the
 // windows of other areas, the mail address, the export, and a fill that yields per row.
 #include "customers/frmConsul.h"
@@ -288,6 +289,7 @@ TEST_F(ConsultaClientesVentana, ExportaLaGrillaATexto)
 
 TEST_F(ConsultaClientesVentana, LlenadoIgnoraBotonesYSeDetieneAlCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     auto* w = abrir("frmConsul");
     chk(w, "chkProducto")->click();
     chk(w, "chkEstado")->click();
