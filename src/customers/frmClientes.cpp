@@ -2,6 +2,7 @@
 #include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
+#include "customers/CeldaFecha.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
@@ -56,10 +57,10 @@ QStringList celdasLista(const bd::Recordset& rs)
         texto(rs, "Impu_Desc"), texto(rs, "CP_Desc"), texto(rs, "Cli_FacNombre"), texto(rs, "Cli_CUIT"),
         texto(rs, "Iva_Desc"), texto(rs, "Cli_FacDomicilio"), texto(rs, "Cli_FacCPA"),
         texto(rs, "Cli_FacLocalidad"), texto(rs, "Prov2"), texto(rs, "Desp_Desc"), check(rs, "Cli_Etiqueta"),
-        texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"), fecha(rs, "Cli_FInstalacion"),
-        fecha(rs, "Cli_FUltInst"), fecha(rs, "Cli_Migracion"), texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"),
-        texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"), texto(rs, "Ver_Desc"), fechaHora(rs, "Cli_FechaAlta"),
-        texto(rs, "UAlta"), fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"), texto(rs, "Cli_Observaciones"),
+        texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"), celdafecha::fecha(rs, "Cli_FInstalacion"),
+        celdafecha::fecha(rs, "Cli_FUltInst"), celdafecha::fecha(rs, "Cli_Migracion"), texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"),
+        texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"), texto(rs, "Ver_Desc"), celdafecha::fechaHora(rs, "Cli_FechaAlta"),
+        texto(rs, "UAlta"), celdafecha::fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"), texto(rs, "Cli_Observaciones"),
         check(rs, "Cli_Negro"),
     };
 }

@@ -2,6 +2,7 @@
 #include "agenda/clsVisitas.h"
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsVersion.h"
+#include "customers/CeldaFecha.h"
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "customers/clsDetalle2.h"
@@ -46,6 +47,9 @@ QDateTime detFecha(const bd::Valor& v)
 QString detCeldaFecha(const bd::Valor& v)
 {
     if (v.esNulo()) return {};
+    QDate dia;
+    QTime hora;
+    if (celdafecha::partes(v, &dia, &hora)) return celdafecha::textoConHora(dia, hora);
     const QDateTime d = detFecha(v);
     return d.isValid() ? frmDetalle::TextoFecha(d) : v.texto();
 }

@@ -1,4 +1,5 @@
 #include "statements/frmCuenta.h"
+#include "customers/CeldaFecha.h"
 #include "statements/DuplicadoCuenta.h"
 #include "statements/ReciboPDF.h"
 #include "billing/clsPrefacturas.h"
@@ -91,7 +92,15 @@ QString formaPendiente(int f)
     return {};
 }
 
-QString fecha(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+QString fecha(const QDate& d) { return d.isValid() ? celdafecha::texto(d) : QString(); }
+
+// A value's date (as Valor::fecha gives it), read the short way when it can be.
+QDate dia(const bd::Valor& v)
+{
+    QDate d;
+    QTime t;
+    return celdafecha::partes(v, &d, &t) ? d : v.fecha();
+}
 
 // A grid amount as the grid holds it ("1.234,50").
 Moneda importe(const QString& t) { return Moneda::desdeTexto(t.trimmed().isEmpty() ? "0" : t.trimmed()); }
@@ -493,7 +502,7 @@ bool frmCuenta::LlenarGrillaCuenta()
         const QString empresa = rs->campo("Emp_Nombre").texto();
         const QString id = rs->campo("FVen_Id").texto();
         const QString codEmp = rs->campo("FVen_Empresa").texto();
-        const QString fechaRow = fecha(rs->campo("FVen_Fecha").fecha());
+        const QString fechaRow = fecha(dia(rs->campo("FVen_Fecha")));
         QStringList celdas;
         if (tabla == "F") {
             const QString letra = rs->campo("FVen_Tipo").texto().trimmed().toUpper();
@@ -510,7 +519,7 @@ bool frmCuenta::LlenarGrillaCuenta()
             const qint64 recibo = rs->campo("FVen_Nro").largo();
             const qint64 nre = pendiente ? 0 : rs->campo("NRE").largo();
             const QString nro = nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
-            const QDate pago = rs->campo("Fecha2").fecha();
+            const QDate pago = dia(rs->campo("Fecha2"));
             const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
             const int fp = rs->campo("FPago").entero();
             celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, Moneda().formato(), total.formato(),
