@@ -125,6 +125,7 @@ bool llenar(bd::Conexion& c)
 bool mostrada(ui::Grilla* g)
 {
     g->tabla()->viewport()->repaint();
+    if (g->Rows() != FILAS) fprintf(stderr, "%s: %d rows\n", qPrintable(g->window()->objectName()), g->Rows());
     return g->Rows() == FILAS;
 }
 
@@ -192,6 +193,8 @@ void Ventana_frmDetalle(benchmark::State& st)
     ClienteActual = 1;
     NombreCliente = "Cliente 1 Muñoz";
     auto* w = abierta<frmDetalle>("frmDetalle", ui::Modo::Separada, "Cliente");
+    // the whole history, not the last twelve months alone
+    if (w->chkUlt12->isChecked()) w->chkUlt12->click();
     for (auto _ : st) {
         // either way every note stays: none is an automatic one
         w->chkAuto->click();
