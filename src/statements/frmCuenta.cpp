@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <limits>
@@ -394,8 +395,10 @@ void frmCuenta::Form_Activate()
     txtCodigo->setText(QString::number(CodCliente));
     txtCodigo->setReadOnly(true);
     CargarCliente();
+    // a window closed while its statement fills is gone by now
+    QPointer<frmCuenta> yo(this);
     cmdProcesar_Click();
-    grdCC->MoveLast();
+    if (yo && !cerrada_) grdCC->MoveLast();
 }
 
 void frmCuenta::CargarCliente()
