@@ -6,7 +6,7 @@
 //   frmBuscoCli   a name search that every customer meets vs clsClientes::getClientes
 //   frmDetalle    a customer's 50,000 notes              vs clsDetalle::leoDetalle
 //   frmCuenta     "Procesar" over 50,000 movements       vs clsVentas::LeoCuenta
-//   frmConsulFac  a voucher of 50,000 lines              vs clsItems::getItem
+//   frmConsulFac  a voucher of 50,000 lines              vs its lines query (frmConsulFac::ConsultaLineas)
 // A window's figure over its query's is the cost of the fill.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
 // QEL_TEST_PG_PORT or 55432; QEL_BENCH_PG_SUFIJO keeps one developer's database apart).
@@ -252,11 +252,11 @@ void Consulta_frmConsulFac(benchmark::State& st)
     clsVentas v;
     bd::RS f = v.BuscoFactura(1, PV_LARGA, 1, 1);
     if (!f) { st.SkipWithError("BuscoFactura"); return; }
-    const QString cond = "Item_Factura = " + QString::number(f->campo("FVen_Id").entero());
+    const QList<bd::Parametro> clave{bd::pEntero("Item_Factura", f->campo("FVen_Id").entero())};
     clsItems items;
     for (auto _ : st) {
-        bd::RS rs = items.getItem(cond, "Item_Id");
-        if (!rs || rs->RecordCount() != FILAS) st.SkipWithError("getItem");
+        bd::RS rs = items.conexion().consultar(frmConsulFac::ConsultaLineas(), clave);
+        if (!rs || rs->RecordCount() != FILAS) st.SkipWithError("lineas");
     }
 }
 

@@ -46,7 +46,6 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_Unload() override;
     void cmdBuscar_Click();
     void cmdAnular_Click();
     void cmdVolver_Click();
@@ -59,6 +58,8 @@ public:
     // A point of sale or number box as an integer: blank is 0; nothing when the text is not a
     // whole number that fits.
     static std::optional<int> LeerEntero(const QString& texto);
+    // The lines of a voucher (its FVen_Id bound), as the grid shows them.
+    static const char* ConsultaLineas();
 
 private:
     void armar();
@@ -69,7 +70,5 @@ private:
     // The voucher shown, the one "&Anular" voids; 0 while none is.
     int idMostrado_ = 0;
     QString cpteMostrado_;
-    // A long voucher's lines are coming; a close meanwhile stops them.
-    bool llenando_ = false;
-    bool cerrada_ = false;
+
 };

@@ -1,8 +1,6 @@
 // The voucher lookup and voiding window through its controls: search by company, class,
 // point of sale and number, the hand-over by Tag, the display of header and lines, and the
 // voiding that asks first and changes nothing but the voucher's customer, texts and amounts.
-#include "../customers/testigo_filas.h"
-#include "common/rellenoprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -12,9 +10,6 @@
 #include "shell/mdiMenu.h"
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 
 namespace test_consulta_factura {
 
@@ -144,6 +139,7 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     const int id = venta(1, "C", 2, 31);
     linea(id, "Abono mensual", 2, "50", "10.5", "121");
     linea(id, "Ajuste", 1, "-10", "-2.1", "-12.1");
+    linea(id, "Sin IVA cargado", 1, "5", "NULL", "5");
     const int sinLineas = venta(1, "A", 2, 32, 99);
     frmConsulFac* f = abrirConsulta();
 
@@ -161,12 +157,14 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     EXPECT_EQ(texto(f, "lblTotFactura"), "$ 121,00");
     EXPECT_EQ(texto(f, "lblFecha"), "15/03/2026");
     EXPECT_TRUE(f->chkAutomatica->isChecked());
-    ASSERT_EQ(f->grd1->Rows(), 2);
+    ASSERT_EQ(f->grd1->Rows(), 3);
     EXPECT_EQ(f->grd1->filaTexto(0), QStringList({"10", "Abono mensual", "2", "$ 50,00",
                                                    "$ 10,50",
                                                    "$ 60,50",
                                                    "$ 121,00"}).join('\t'));
     EXPECT_EQ(f->grd1->celda(1, 5), "-$ 12,10");
+    // a line without its VAT: none, and the price alone with it
+    EXPECT_EQ(f->grd1->filaTexto(2), QStringList({"10", "Sin IVA cargado", "1", "$ 5,00", "$ 0,00", "$ 5,00", "$ 5,00"}).join('\t'));
 
     // a voucher without lines shows its amounts on one row; a customer no one has, its code
     buscar(f, 1, 1, "2", "32");
@@ -370,50 +368,3 @@ TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
 }
 
-// A voucher of many lines: while they arrive the search and the voiding do nothing, and
-// closing the window stops them there, the voucher untouched.
-TEST_F(ConsultaFactura, LasLineasLargasIgnoranBotonesYSeDetienenAlCerrar)
-{
-    prueba::CederCadaFila cadaFila;
-    constexpr int FILAS = 40;
-    const int id = venta(1, "A", 3, 55);
-    for (int i = 0; i < FILAS; ++i) linea(id, "Línea " + QString::number(i), 1, "1", "0.21", "1.21");
-    frmConsulFac* f = abrirConsulta();
-
-    int filasAlClic = -1;
-    QTimer pulsar;
-    QObject::connect(&pulsar, &QTimer::timeout, [&] {
-        if (filasAlClic >= 0 || f->grd1->Rows() < 3) return;
-        filasAlClic = f->grd1->Rows();
-        f->cmdBuscar->click();
-        f->cmdAnular->click();
-    });
-    pulsar.start(0);
-    buscar(f, 1, 1, "3", "55");
-    pulsar.stop();
-    EXPECT_GT(filasAlClic, 0);
-    EXPECT_LT(filasAlClic, FILAS);
-    EXPECT_EQ(f->grd1->Rows(), FILAS) << "the fill went on, once";
-    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << "no voiding was asked";
-
-    QPointer<frmConsulFac> ventana(f);
-    TestigoDeFilas testigo(f, f->grd1);
-    int filasAlCerrar = -1;
-    QTimer cerrar;
-    QObject::connect(&cerrar, &QTimer::timeout, [&] {
-        if (filasAlCerrar >= 0 || !ventana || ventana->grd1->Rows() < 3) return;
-        filasAlCerrar = ventana->grd1->Rows();
-        ventana->marco()->close();
-    });
-    cerrar.start(0);
-    buscar(f, 1, 1, "3", "55");
-    cerrar.stop();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(ventana.isNull());
-    EXPECT_EQ(ui::Instancia("frmConsulFac"), nullptr);
-    EXPECT_GE(filasAlCerrar, 3);
-    EXPECT_LT(filasAlCerrar, FILAS);
-    EXPECT_EQ(testigo.filas(), filasAlCerrar) << "no line added once closed";
-    EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(), 10);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items").toInt(), FILAS);
-}
