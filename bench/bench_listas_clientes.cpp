@@ -5,7 +5,8 @@
 //   frmConsul     "Buscar" with every customer          vs clsClientes::LeoClientes
 //   frmBuscoCli   a name search that every customer meets vs clsClientes::getClientes
 //   frmDetalle    a customer's 50,000 notes              vs clsDetalle::leoDetalle
-//   frmCuenta     "Procesar" over 50,000 movements       vs clsVentas::LeoCuenta
+//   frmCuenta     "Procesar" over 50,000 movements       vs clsVentas::LeoCuenta, and vs the
+//                 click's three queries (the two balances and the statement)
 //   frmConsulFac  a voucher of 50,000 lines              vs its lines query (frmConsulFac::ConsultaLineas)
 // A window's figure over its query's is the cost of the fill.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
@@ -234,6 +235,18 @@ void Consulta_frmCuenta(benchmark::State& st)
     }
 }
 
+// "Procesar" also reads the opening and closing balances: the click's three queries alone.
+void Consultas_frmCuenta_Clic(benchmark::State& st)
+{
+    clsVentas v;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(v.SaldoFecha(1, DESDE.addDays(-1), 3, 0, false));
+        benchmark::DoNotOptimize(v.SaldoFecha(1, HASTA, 3, 0, false));
+        bd::RS rs = v.LeoCuenta(1, DESDE, HASTA, 3, 0, false);
+        if (!rs || rs->RecordCount() != FILAS) st.SkipWithError("LeoCuenta");
+    }
+}
+
 void Ventana_frmConsulFac(benchmark::State& st)
 {
     auto* w = abierta<frmConsulFac>("frmConsulFac");
@@ -270,6 +283,7 @@ BANCO_MS(Ventana_frmDetalle, 3);
 BANCO_MS(Consulta_frmDetalle, 3);
 BANCO_MS(Ventana_frmCuenta, 3);
 BANCO_MS(Consulta_frmCuenta, 3);
+BANCO_MS(Consultas_frmCuenta_Clic, 3);
 BANCO_MS(Ventana_frmConsulFac, 3);
 BANCO_MS(Consulta_frmConsulFac, 3);
 

@@ -492,6 +492,8 @@ bool frmCuenta::LlenarGrillaCuenta()
     bd::RS rs = ventas().LeoCuenta(CodCliente, fecDesde->date(), fecHasta->date(), CuentaFiltro, EmpresaFiltro,
                                    chkIndividual->isChecked());
     if (!rs) return true;
+    // the zero amount every row shows somewhere, written once
+    const QString cero = Moneda().formato();
     // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
     ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -514,7 +516,7 @@ bool frmCuenta::LlenarGrillaCuenta()
             SaldoAcumulado += total;
             const Moneda absoluto = total < Moneda() ? -total : total;
             celdas = {fechaRow, cpte, empresa, claseDe(letra), rs->campo("FVen_PV").texto(), rs->campo("FVen_Nro").texto(),
-                      (credito ? Moneda() : total).formato(), (credito ? absoluto : Moneda()).formato(),
+                      credito ? cero : total.formato(), credito ? absoluto.formato() : cero,
                       SaldoAcumulado.formato(), id, "", "", codEmp, "0", "0"};
         } else {
             SaldoAcumulado -= total;
@@ -525,7 +527,7 @@ bool frmCuenta::LlenarGrillaCuenta()
             const QDate pago = dia(rs->campo("Fecha2"));
             const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
             const int fp = rs->campo("FPago").entero();
-            celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, Moneda().formato(), total.formato(),
+            celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, cero, total.formato(),
                       SaldoAcumulado.formato(), id, fPago, pendiente ? formaPendiente(fp) : formaRecibo(fp), codEmp,
                       rs->campo("Valores").texto(), nre > 0 ? "1" : "0"};
         }
