@@ -1,5 +1,4 @@
 #include "customers/CeldaFecha.h"
-#include "customers/CondicionClientes.h"
 #include <QDateTime>
 #include <QMetaType>
 
@@ -100,20 +99,29 @@ QString textoConHora(const QDate& d, const QTime& t)
     return r;
 }
 
-QString fecha(const bd::Recordset& rs, const char* campo)
+QString fecha(const bd::Valor& v)
 {
+    if (v.esNulo()) return {};
     QDate d;
     QTime t;
-    if (partes(rs.campo(campo), &d, &t)) return texto(d);
-    return condcli::fecha(rs, campo);
+    if (partes(v, &d, &t)) return texto(d);
+    const QDateTime dt = v.fechaHora();
+    return dt.isValid() ? dt.toString("dd/MM/yyyy") : v.texto();
 }
 
-QString fechaHora(const bd::Recordset& rs, const char* campo)
+QString fechaHora(const bd::Valor& v)
 {
+    if (v.esNulo()) return {};
     QDate d;
     QTime t;
-    if (partes(rs.campo(campo), &d, &t)) return textoConHora(d, t);
-    return condcli::fechaHora(rs, campo);
+    if (partes(v, &d, &t)) return textoConHora(d, t);
+    const QDateTime dt = v.fechaHora();
+    if (!dt.isValid()) return v.texto();
+    return dt.time() == QTime(0, 0) ? dt.toString("dd/MM/yyyy") : dt.toString("dd/MM/yyyy HH:mm:ss");
 }
+
+QString fecha(const bd::Recordset& rs, const char* campo) { return fecha(rs.campo(campo)); }
+
+QString fechaHora(const bd::Recordset& rs, const char* campo) { return fechaHora(rs.campo(campo)); }
 
 } // namespace celdafecha

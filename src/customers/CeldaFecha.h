@@ -18,7 +18,10 @@ QString texto(const QDate& d);
 // dd/MM/yyyy HH:mm:ss, or dd/MM/yyyy alone at midnight.
 QString textoConHora(const QDate& d, const QTime& t);
 
-// condcli::fecha and condcli::fechaHora, the same text, read the short way when it can be.
+// condcli::fecha and condcli::fechaHora, the same text, read the short way when it can be:
+// empty for NULL, the value's own text when it is no date.
+QString fecha(const bd::Valor& v);
+QString fechaHora(const bd::Valor& v);
 QString fecha(const bd::Recordset& rs, const char* campo);
 QString fechaHora(const bd::Recordset& rs, const char* campo);
 
