@@ -3,6 +3,7 @@
 // has shown them, beside the same query run alone through the same data class (and so through
 // bd::Conexion::consultar):
 //   frmConsul     "Buscar" with every customer          vs clsClientes::LeoClientes
+//   frmClientes   "Buscar" with every seller, state, company vs clsClientes::LeoClientes
 //   frmBuscoCli   a name search that every customer meets vs clsClientes::getClientes
 //   frmDetalle    a customer's 50,000 notes              vs clsDetalle::leoDetalle
 //   frmCuenta     "Procesar" over 50,000 movements       vs clsVentas::LeoCuenta, and vs the
@@ -17,6 +18,7 @@
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "customers/frmBuscoCli.h"
+#include "customers/frmClientes.h"
 #include "customers/frmConsul.h"
 #include "customers/frmDetalle.h"
 #include "platform/db/conexion.h"
@@ -167,6 +169,28 @@ void Consulta_frmConsul(benchmark::State& st)
     }
 }
 
+void Ventana_frmClientes(benchmark::State& st)
+{
+    auto* w = abierta<frmClientes>("frmClientes");
+    // every seller, state and company: every customer
+    for (QCheckBox* c : {w->chkVendedor, w->chkEstado, w->chkEmpre})
+        if (!c->isChecked()) c->click();
+    for (auto _ : st) {
+        w->cmdFiltro_Click();
+        if (!mostrada(w->grd1)) st.SkipWithError("faltan filas");
+    }
+}
+
+void Consulta_frmClientes(benchmark::State& st)
+{
+    auto* w = abierta<frmClientes>("frmClientes");
+    clsClientes c;
+    for (auto _ : st) {
+        bd::RS rs = c.LeoClientes(w->CondicionActual, "Cli_Cod", 0, 0);
+        if (!rs || rs->RecordCount() != FILAS) st.SkipWithError("LeoClientes");
+    }
+}
+
 const QString BUSCADO = "Muñoz";
 
 void Ventana_frmBuscoCli(benchmark::State& st)
@@ -277,6 +301,8 @@ void Consulta_frmConsulFac(benchmark::State& st)
 
 BANCO_MS(Ventana_frmConsul, 3);
 BANCO_MS(Consulta_frmConsul, 3);
+BANCO_MS(Ventana_frmClientes, 3);
+BANCO_MS(Consulta_frmClientes, 3);
 BANCO_MS(Ventana_frmBuscoCli, 3);
 BANCO_MS(Consulta_frmBuscoCli, 3);
 BANCO_MS(Ventana_frmDetalle, 3);
