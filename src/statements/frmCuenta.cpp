@@ -547,6 +547,8 @@ void frmCuenta::grdCC_DblClick()
     const QString cpte = grdCC->texto("Cpte.");
     // grid cells become whole numbers before they name a row or a file
     const qint64 valores = grdCC->texto("Valores").trimmed().toLongLong();
+    // the statement is read again after a correction: the window may be closed meanwhile
+    QPointer<frmCuenta> yo(this);
     if (cpte == "Recibo") {
         if (valores > 0) ui::MostrarConTag("frmModiCobValor", "P;" + id, ui::Modo::Modal, this);
         else ui::MostrarConTag("frmModiCob", id, ui::Modo::Modal, this);
@@ -569,6 +571,7 @@ void frmCuenta::grdCC_DblClick()
         if (!ruta.isEmpty() && ExisteArchivo(ruta)) ui::AbrirConEscritorio(ruta);
         else ui::MostrarConTag("frmConsulFac", QString::number(codEmp) + "/" + QString::number(id.toLongLong()));
     }
+    if (!yo || cerrada_) return;
     // the corrected row, found again by its Id among the rows of its kind (a voucher and a
     // receipt can share a number); none leaves the last row current
     for (int i = 0; i < grdCC->Rows(); ++i) {
