@@ -175,7 +175,10 @@ void Ventana_frmClientes(benchmark::State& st)
     // every seller, state and company: every customer
     for (QCheckBox* c : {w->chkVendedor, w->chkEstado, w->chkEmpre})
         if (!c->isChecked()) c->click();
+    // no customer handed over by another window (the notes' bench leaves one): no code filter
+    w->CodigoRecibido = 0;
     for (auto _ : st) {
+        w->txtFCodigo->clear();
         w->cmdFiltro_Click();
         if (!mostrada(w->grd1)) st.SkipWithError("faltan filas");
     }
