@@ -3,9 +3,9 @@
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/globales.h"
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,7 +65,7 @@ void frmBuscoCli::Form_Activate()
         Unload();
         return;
     }
-    QPointer<frmBuscoCli> yo(this);
+    ui::Relleno relleno(this);
     llenando_ = true;
     cmdSeleccionar->setEnabled(false);
     cmdCancelar->setEnabled(false);
@@ -73,9 +73,9 @@ void frmBuscoCli::Form_Activate()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(), rs->campo("Cli_FacNombre").texto(),
                            rs->campo("Cli_Licencia").texto()});
-        if (grd1->Row() < 0) grd1->MoveFirst();
-        ui::DoEvents();
-        if (!yo || descargado_) return;   // closed meanwhile
+        // the first row is the current one from the start
+        if (grd1->Rows() == 1) grd1->MoveFirst();
+        if (!relleno.seguir() || descargado_) return;   // closed meanwhile
     }
     llenando_ = false;
     cmdSeleccionar->setEnabled(true);

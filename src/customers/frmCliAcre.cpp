@@ -2,6 +2,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
@@ -157,12 +158,12 @@ void frmCliAcre::cmdProcesar_Click()
         ui::MsgBox("No hay Clientes con esa condición", ui::vbInformation);
         return terminar(false);
     }
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const Moneda saldo = rs->campo("Saldo").moneda();
         grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_FacNombre").texto(), saldo.formatoMoneda()});
         total_ += saldo;
-        ui::DoEvents();
-        if (!sigue()) return terminar(false);
+        if (!relleno.seguir() || cerrando_) return terminar(false);
     }
     lblTotal->setText(total_.formatoMoneda());
     grd1->MoveFirst();

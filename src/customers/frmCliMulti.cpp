@@ -1,9 +1,9 @@
 #include "customers/frmCliMulti.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/globales.h"
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,15 +56,15 @@ void frmCliMulti::Form_Activate()
     bd::RS rs = clientes().getClientes(Tag, "Cli_Nombre");
     grd1->RemoveAll();
     if (!rs) return;
-    QPointer<frmCliMulti> yo(this);
+    ui::Relleno relleno(this);
     llenando_ = true;
     cmdSeleccionar->setEnabled(false);
     cmdCerrar->setEnabled(false);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({rs->campo("Cli_Nombre").texto(), rs->campo("Cli_Cod").texto()});
-        if (grd1->Row() < 0) grd1->MoveFirst();
-        ui::DoEvents();
-        if (!yo || descargado_) return;   // closed meanwhile
+        // the first row is the current one from the start
+        if (grd1->Rows() == 1) grd1->MoveFirst();
+        if (!relleno.seguir() || descargado_) return;   // closed meanwhile
     }
     llenando_ = false;
     cmdSeleccionar->setEnabled(true);

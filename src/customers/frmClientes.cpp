@@ -2,6 +2,7 @@
 #include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
+#include "customers/CeldaFecha.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
@@ -26,42 +27,37 @@ QEL_VENTANA(frmClientes);
 
 namespace {
 
+// The list's columns: caption, the display query's field, check box, and how a date reads
+// (1 a date, 2 a date with its time of day).
 struct ColLista {
     const char* caption;
+    const char* campo;
     bool check;
+    int fecha = 0;
 };
 
 const ColLista columnasLista[] = {
-    {"Estado", false},       {"Codigo", false},       {"Nombre", false},         {"Domicilio", false},
-    {"CPA", false},          {"Localidad", false},    {"Provincia", false},      {"Telefono", false},
-    {"Fax", false},          {"Celular", false},      {"e-mail", false},         {"Licencia", false},
-    {"Imputacion", false},   {"CondiPago", false},    {"FacNombre", false},      {"CUIT", false},
-    {"TipoIva", false},      {"FacDomicilio", false}, {"FacCPA", false},         {"FacLocalidad", false},
-    {"FacProvincia", false}, {"Despacho", false},     {"Etiqueta", true},        {"Tarjeta", false},
-    {"Nro Tarjeta", false},  {"Instalacion", false},  {"Ult Instalador", false}, {"Migracion", false},
-    {"Equipo", false},       {"Vendedor", false},     {"Zona", false},           {"Interfaces", false},
-    {"Version", false},      {"Fecha Alta", false},   {"User Alta", false},      {"Fecha Modi", false},
-    {"User Modi", false},    {"Observaciones", false}, {"Cob 2", true},
+    {"Estado", "Est_Desc", false},           {"Codigo", "Cli_Cod", false},
+    {"Nombre", "Cli_Nombre", false},         {"Domicilio", "Cli_Domicilio", false},
+    {"CPA", "Cli_CPA", false},               {"Localidad", "Cli_Localidad", false},
+    {"Provincia", "Prov1", false},           {"Telefono", "Cli_Tel", false},
+    {"Fax", "Cli_Fax", false},               {"Celular", "Cli_Celular", false},
+    {"e-mail", "Cli_Email", false},          {"Licencia", "Cli_Licencia", false},
+    {"Imputacion", "Impu_Desc", false},      {"CondiPago", "CP_Desc", false},
+    {"FacNombre", "Cli_FacNombre", false},   {"CUIT", "Cli_CUIT", false},
+    {"TipoIva", "Iva_Desc", false},          {"FacDomicilio", "Cli_FacDomicilio", false},
+    {"FacCPA", "Cli_FacCPA", false},         {"FacLocalidad", "Cli_FacLocalidad", false},
+    {"FacProvincia", "Prov2", false},        {"Despacho", "Desp_Desc", false},
+    {"Etiqueta", "Cli_Etiqueta", true},      {"Tarjeta", "Tarj_Desc", false},
+    {"Nro Tarjeta", "Cli_NroTarjeta", false}, {"Instalacion", "Cli_FInstalacion", false, 1},
+    {"Ult Instalador", "Cli_FUltInst", false, 1}, {"Migracion", "Cli_Migracion", false, 1},
+    {"Equipo", "Cli_Equipo", false},         {"Vendedor", "Ven_Desc", false},
+    {"Zona", "Zona_Desc", false},            {"Interfaces", "Cli_Interfaces", false},
+    {"Version", "Ver_Desc", false},          {"Fecha Alta", "Cli_FechaAlta", false, 2},
+    {"User Alta", "UAlta", false},           {"Fecha Modi", "Cli_FechaModi", false, 2},
+    {"User Modi", "UModi", false},           {"Observaciones", "Cli_Observaciones", false},
+    {"Cob 2", "Cli_Negro", true},
 };
-
-// The 39 cells of one customer of the display query.
-QStringList celdasLista(const bd::Recordset& rs)
-{
-    using namespace condcli;
-    return {
-        texto(rs, "Est_Desc"), texto(rs, "Cli_Cod"), texto(rs, "Cli_Nombre"), texto(rs, "Cli_Domicilio"),
-        texto(rs, "Cli_CPA"), texto(rs, "Cli_Localidad"), texto(rs, "Prov1"), texto(rs, "Cli_Tel"),
-        texto(rs, "Cli_Fax"), texto(rs, "Cli_Celular"), texto(rs, "Cli_Email"), texto(rs, "Cli_Licencia"),
-        texto(rs, "Impu_Desc"), texto(rs, "CP_Desc"), texto(rs, "Cli_FacNombre"), texto(rs, "Cli_CUIT"),
-        texto(rs, "Iva_Desc"), texto(rs, "Cli_FacDomicilio"), texto(rs, "Cli_FacCPA"),
-        texto(rs, "Cli_FacLocalidad"), texto(rs, "Prov2"), texto(rs, "Desp_Desc"), check(rs, "Cli_Etiqueta"),
-        texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"), fecha(rs, "Cli_FInstalacion"),
-        fecha(rs, "Cli_FUltInst"), fecha(rs, "Cli_Migracion"), texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"),
-        texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"), texto(rs, "Ver_Desc"), fechaHora(rs, "Cli_FechaAlta"),
-        texto(rs, "UAlta"), fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"), texto(rs, "Cli_Observaciones"),
-        check(rs, "Cli_Negro"),
-    };
-}
 
 QPushButton* botonLista(QWidget* padre, const char* nombre, const QString& caption)
 {
@@ -179,9 +175,13 @@ void frmClientes::armar()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     QList<ui::ColumnaGrilla> cols;
+    // the customers are shown as the query gives them: a cell is written when the grid shows it
     for (const ColLista& c : columnasLista) {
         ui::ColumnaGrilla col{c.caption, c.caption};
         col.check = c.check;
+        col.campo = c.campo;
+        if (c.fecha == 1) col.formato = [](const bd::Valor& v) { return celdafecha::fecha(v); };
+        else if (c.fecha == 2) col.formato = [](const bd::Valor& v) { return celdafecha::fechaHora(v); };
         cols << col;
     }
     grd1->definirColumnas(cols);
@@ -439,15 +439,7 @@ bool frmClientes::LlenarGrilla()
         return false;
     }
 
-    ui::PunteroEspera();
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
-        if (!yo) return false;
-        if (cerrarAlTerminar_) break;
-        grd1->agregarFila(celdasLista(*rs));
-    }
-    ui::PunteroNormal();
-    if (cerrarAlTerminar_) { terminarOcupada(); return false; }
+    grd1->cargar(rs);
     cmdEditar->setEnabled(true);
     cmdBorrar->setEnabled(true);
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));

@@ -10,6 +10,7 @@
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsVersion.h"
 #include "catalogs/clsZonas.h"
+#include "customers/CeldaFecha.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
@@ -35,50 +36,38 @@ QEL_VENTANA(frmConsul);
 
 namespace {
 
-// The result grid's columns: caption, name where it differs, check box, date.
+// The result grid's columns: caption, name where it differs, the display query's field, check
+// box, date (a date with its time of day when conHora).
 struct ColConsul {
     const char* caption;
     const char* nombre;
+    const char* campo;
     bool check;
     bool fecha;
+    bool conHora = false;
 };
-
 const ColConsul columnasConsul[] = {
-    {"Estado", nullptr, false, false}, {"Abo", "Abonado", true, false}, {"Codigo", nullptr, false, false},
-    {"Nombre", nullptr, false, false}, {"Version", nullptr, false, false}, {"Telefono", nullptr, false, false},
-    {"Domicilio", nullptr, false, false}, {"CPA", nullptr, false, false}, {"Localidad", nullptr, false, false},
-    {"Provincia", nullptr, false, false}, {"Fax", nullptr, false, false}, {"Celular", nullptr, false, false},
-    {"e-mail", nullptr, false, false}, {"Licencia", nullptr, false, false}, {"Imputacion", nullptr, false, false},
-    {"CondiPago", nullptr, false, false}, {"FacNombre", nullptr, false, false}, {"CUIT", nullptr, false, false},
-    {"TipoIva", nullptr, false, false}, {"FacDomicilio", nullptr, false, false}, {"FacCPA", nullptr, false, false},
-    {"FacLocalidad", nullptr, false, false}, {"FacProvincia", nullptr, false, false},
-    {"Despacho", nullptr, false, false}, {"Etiqueta", nullptr, true, false}, {"Tarjeta", nullptr, false, false},
-    {"Nro Tarjeta", nullptr, false, false}, {"Instalacion", nullptr, false, true},
-    {"Ult Instalador", nullptr, false, true}, {"Migracion", nullptr, false, true}, {"Equipo", nullptr, false, false},
-    {"Vendedor", nullptr, false, false}, {"Zona", nullptr, false, false}, {"Interfaces", nullptr, false, false},
-    {"Fecha Alta", nullptr, false, false}, {"User Alta", nullptr, false, false},
-    {"Fecha Modi", nullptr, false, false}, {"User Modi", nullptr, false, false},
-    {"Empresa", nullptr, false, false}, {"Nube", nullptr, true, false},
+    {"Estado", nullptr, "Est_Desc", false, false}, {"Abo", "Abonado", "Abonado", true, false},
+    {"Codigo", nullptr, "Cli_Cod", false, false}, {"Nombre", nullptr, "Cli_Nombre", false, false},
+    {"Version", nullptr, "Ver_Desc", false, false}, {"Telefono", nullptr, "Cli_Tel", false, false},
+    {"Domicilio", nullptr, "Cli_Domicilio", false, false}, {"CPA", nullptr, "Cli_CPA", false, false},
+    {"Localidad", nullptr, "Cli_Localidad", false, false}, {"Provincia", nullptr, "Prov1", false, false},
+    {"Fax", nullptr, "Cli_Fax", false, false}, {"Celular", nullptr, "Cli_Celular", false, false},
+    {"e-mail", nullptr, "Cli_Email", false, false}, {"Licencia", nullptr, "Cli_Licencia", false, false},
+    {"Imputacion", nullptr, "Impu_Desc", false, false}, {"CondiPago", nullptr, "CP_Desc", false, false},
+    {"FacNombre", nullptr, "Cli_FacNombre", false, false}, {"CUIT", nullptr, "Cli_CUIT", false, false},
+    {"TipoIva", nullptr, "Iva_Desc", false, false}, {"FacDomicilio", nullptr, "Cli_FacDomicilio", false, false},
+    {"FacCPA", nullptr, "Cli_FacCPA", false, false}, {"FacLocalidad", nullptr, "Cli_FacLocalidad", false, false},
+    {"FacProvincia", nullptr, "Prov2", false, false}, {"Despacho", nullptr, "Desp_Desc", false, false},
+    {"Etiqueta", nullptr, "Cli_Etiqueta", true, false}, {"Tarjeta", nullptr, "Tarj_Desc", false, false},
+    {"Nro Tarjeta", nullptr, "Cli_NroTarjeta", false, false}, {"Instalacion", nullptr, "Cli_FInstalacion", false, true},
+    {"Ult Instalador", nullptr, "Cli_FUltInst", false, true}, {"Migracion", nullptr, "Cli_Migracion", false, true},
+    {"Equipo", nullptr, "Cli_Equipo", false, false}, {"Vendedor", nullptr, "Ven_Desc", false, false},
+    {"Zona", nullptr, "Zona_Desc", false, false}, {"Interfaces", nullptr, "Cli_Interfaces", false, false},
+    {"Fecha Alta", nullptr, "Cli_FechaAlta", false, false, true}, {"User Alta", nullptr, "UAlta", false, false},
+    {"Fecha Modi", nullptr, "Cli_FechaModi", false, false, true}, {"User Modi", nullptr, "UModi", false, false},
+    {"Empresa", nullptr, "Emp_Nombre", false, false}, {"Nube", nullptr, "Nube", true, false},
 };
-
-// The 40 cells of one customer of the display query.
-QStringList celdasConsul(const bd::Recordset& rs)
-{
-    using namespace condcli;
-    return {
-        texto(rs, "Est_Desc"), rs.campo("Abonado").esNulo() ? "0" : "1", texto(rs, "Cli_Cod"),
-        texto(rs, "Cli_Nombre"), texto(rs, "Ver_Desc"), texto(rs, "Cli_Tel"), texto(rs, "Cli_Domicilio"),
-        texto(rs, "Cli_CPA"), texto(rs, "Cli_Localidad"), texto(rs, "Prov1"), texto(rs, "Cli_Fax"),
-        texto(rs, "Cli_Celular"), texto(rs, "Cli_Email"), texto(rs, "Cli_Licencia"), texto(rs, "Impu_Desc"),
-        texto(rs, "CP_Desc"), texto(rs, "Cli_FacNombre"), texto(rs, "Cli_CUIT"), texto(rs, "Iva_Desc"),
-        texto(rs, "Cli_FacDomicilio"), texto(rs, "Cli_FacCPA"), texto(rs, "Cli_FacLocalidad"), texto(rs, "Prov2"),
-        texto(rs, "Desp_Desc"), check(rs, "Cli_Etiqueta"), texto(rs, "Tarj_Desc"), texto(rs, "Cli_NroTarjeta"),
-        fecha(rs, "Cli_FInstalacion"), fecha(rs, "Cli_FUltInst"), fecha(rs, "Cli_Migracion"),
-        texto(rs, "Cli_Equipo"), texto(rs, "Ven_Desc"), texto(rs, "Zona_Desc"), texto(rs, "Cli_Interfaces"),
-        fechaHora(rs, "Cli_FechaAlta"), texto(rs, "UAlta"), fechaHora(rs, "Cli_FechaModi"), texto(rs, "UModi"),
-        texto(rs, "Emp_Nombre"), check(rs, "Nube"),
-    };
-}
 
 QLineEdit* cajaTexto(QWidget* padre, const char* nombre, int largo)
 {
@@ -215,9 +204,15 @@ void frmConsul::armar()
     grd1->setObjectName("grd1");
     QList<ui::ColumnaGrilla> cols;
     QList<TipoDato> tipos;
+    // the customers are shown as the query gives them: a cell is written when the grid shows it
     for (const ColConsul& c : columnasConsul) {
         ui::ColumnaGrilla col{c.nombre ? c.nombre : c.caption, c.caption};
         col.check = c.check;
+        col.campo = c.campo;
+        // subscribed: a billing line was found
+        if (col.campo == "Abonado") col.formato = [](const bd::Valor& v) { return QString(v.esNulo() ? "0" : "1"); };
+        else if (c.fecha) col.formato = [](const bd::Valor& v) { return celdafecha::fecha(v); };
+        else if (c.conHora) col.formato = [](const bd::Valor& v) { return celdafecha::fechaHora(v); };
         cols << col;
         tipos << (c.check ? TipoDato::Boolean : c.fecha ? TipoDato::Date : TipoDato::String);
     }
@@ -524,15 +519,7 @@ void frmConsul::cmdBuscar_Click()
         return terminarOcupada();
     }
 
-    ui::PunteroEspera();
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila(celdasConsul(*rs));
-        ui::DoEvents();
-        if (!yo) return;
-        if (cerrarAlTerminar_) break;
-    }
-    ui::PunteroNormal();
-    if (cerrarAlTerminar_) return terminarOcupada();
+    grd1->cargar(rs);
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
     if (grd1->Rows() > 0 && grd1->Row() < 0) grd1->MoveFirst();
     HabilitarAcciones();

@@ -2,11 +2,11 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/clsNegocios.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -148,15 +148,14 @@ void frmConsulTex::cmdBuscar_Click()
 bool frmConsulTex::llenar(ui::Grilla* g, const bd::RS& rs, const QStringList& campos)
 {
     if (!rs) return true;
-    QPointer<frmConsulTex> yo(this);
+    ui::Relleno relleno(this);
     QStringList celdas;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         celdas.clear();
         for (const QString& c : campos) celdas << rs->campo(c).texto();
         // as cells: a tab inside a note stays in its column
         g->agregarFila(celdas);
-        ui::DoEvents();
-        if (!yo || cerrada_) return false;
+        if (!relleno.seguir() || cerrada_) return false;
     }
     return true;
 }

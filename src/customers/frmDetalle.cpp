@@ -2,12 +2,14 @@
 #include "agenda/clsVisitas.h"
 #include "catalogs/clsCondiPago.h"
 #include "catalogs/clsVersion.h"
+#include "customers/CeldaFecha.h"
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "customers/clsDetalle2.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +47,9 @@ QDateTime detFecha(const bd::Valor& v)
 QString detCeldaFecha(const bd::Valor& v)
 {
     if (v.esNulo()) return {};
+    QDate dia;
+    QTime hora;
+    if (celdafecha::partes(v, &dia, &hora)) return celdafecha::textoConHora(dia, hora);
     const QDateTime d = detFecha(v);
     return d.isValid() ? frmDetalle::TextoFecha(d) : v.texto();
 }
@@ -412,7 +418,7 @@ void frmDetalle::llenoHistoria()
     bd::RS rs = detalle().leoDetalle(cliente_, chkAuto->isChecked() ? 1 : 0, chkUlt12->isChecked() ? 1 : 0);
     if (!rs || rs->RecordCount() == 0) return;
 
-    QPointer<frmDetalle> yo(this);
+    ui::Relleno relleno(this);
     {
         DetLlenando marca(llenandoHistoria_);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -421,8 +427,7 @@ void frmDetalle::llenoHistoria()
                                rs->campo("Detalle").texto(), detCeldaFecha(rs->campo("Det_FechaAlta")),
                                rs->campo("UAlta").texto(), detCeldaFecha(rs->campo("Det_FechaModi")),
                                rs->campo("UModi").texto(), rs->campo("Tabla").texto()});
-            ui::DoEvents();
-            if (!yo || cerrada_ || otraVez_) return;
+            if (!relleno.seguir() || cerrada_ || otraVez_) return;
         }
     }
     if (grd1->Rows() > 0) {
@@ -689,18 +694,24 @@ void frmDetalle::llenoVisitas()
     Grd2->setCaption("Visitas");
     bd::RS rs = visitas().LeoVisitas(cliente_, "");
     if (!rs || rs->RecordCount() == 0) return;
-    QPointer<frmDetalle> yo(this);
+    ui::Relleno relleno(this);
     DetLlenando marca(llenandoVisitas_);
+    // a few people make all the visits: each one's name is read once
+    QHash<int, QString> visitantes;
+    auto nombreVisitante = [&](int id) {
+        auto it = visitantes.constFind(id);
+        if (it == visitantes.constEnd()) it = visitantes.insert(id, usuario().resolver(id));
+        return *it;
+    };
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString visitante = rs->campo("Vis_Visitante").texto().trimmed();
         const int idVisitante = detClave(visitante);
         Grd2->agregarFila({detCeldaFecha(rs->campo("Vis_Fecha")), TextoHora(rs->campo("Vis_Hora").texto()),
                            TextoDuracion(rs->campo("Vis_Duracion").entero()), rs->campo("Vis_Motivo").texto(),
-                           detSoloDigitos(visitante) ? usuario().resolver(idVisitante) : QString("No encuentro"),
+                           detSoloDigitos(visitante) ? nombreVisitante(idVisitante) : QString("No encuentro"),
                            TextoEstado(rs->campo("Vis_Estado").entero()), rs->campo("Vis_EstMotivo").texto(),
                            rs->campo("Vis_Id").texto(), rs->campo("Vis_Detalle").texto(),
                            rs->campo("Vis_Cliente").texto()});
-        ui::DoEvents();
-        if (!yo || cerrada_) return;
+        if (!relleno.seguir() || cerrada_) return;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/ErrorCtrl.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
@@ -288,6 +289,8 @@ bool frmRECE::GenerarArchivo(const QString& nombre, const QString& clase, QStrin
         ui::MsgBox(texto, ui::vbCritical);
         return false;
     };
+    // the window refuses to close while it runs: the yields only let it paint
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
         rece::Solicitud s;
         s.fecha = rs->campo("FVen_Fecha").fecha();
@@ -309,7 +312,7 @@ bool frmRECE::GenerarArchivo(const QString& nombre, const QString& clase, QStrin
         base += s.base;
         iva += s.iva;
         PB1->setValue(PB1->value() + 1);
-        ui::DoEvents();
+        relleno.seguir();
     }
     clsEmpresa emp;
     if (!emp.getEmpresa("Emp_id=" + QString::number(idEmpresa), ""))
@@ -390,9 +393,10 @@ void frmRECE::LeerArchivo(const QString& ruta)
     PB2->setValue(0);
     PB2->show();
     QStringList rechazados;
+    ui::Relleno relleno(this);
     for (int i = 0; i < r.cantidad; ++i) {
         PB2->setValue(i + 1);
-        ui::DoEvents();
+        relleno.seguir();
         const QStringList& d = r.detalles[i];
         if (d[14] == "A") {
             if (!rece().ActualizoCAE(d[1], d[4], d[7], d[15], d[16])) ui::MsgBox("No actualizo", ui::vbExclamation);
@@ -477,6 +481,7 @@ void frmRECE::cmdPaso3_Click()
             // more than writing the line
             QElapsedTimer mostrado;
             mostrado.start();
+            ui::Relleno relleno(this);
             for (; !rs->Eof(); rs->MoveNext()) {
                 if (f.write(codif::aWindows1252(linea(*rs) + "\r\n")) < 0) {
                     PunteroNormal();
@@ -491,7 +496,7 @@ void frmRECE::cmdPaso3_Click()
                     pb3->setValue(contador);
                     mostrado.restart();
                 }
-                ui::DoEvents();
+                relleno.seguir();
             }
             pb3->setValue(contador);
             etiqueta->setText(final(contador - 1));

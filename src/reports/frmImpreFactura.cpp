@@ -2,6 +2,7 @@
 #include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
@@ -210,11 +211,10 @@ void frmImpreFactura::cmdAgregar_Click()
     }
     // the list takes a range in slices: laid out again after every single number, ten
     // thousand of them would take minutes
-    QPointer<frmImpreFactura> yo(this);
+    ui::Relleno relleno(this);
     constexpr qsizetype tramo = 250;
     for (qsizetype i = 0; i < numeros->size(); i += tramo) {
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
         lst1->addItems(numeros->mid(i, tramo));
     }
     txtNroFac->clear();
@@ -242,8 +242,9 @@ void frmImpreFactura::cmdImprimo_Click()
     }
     const int pv = txtPV->text().trimmed().toInt();
     QList<qint64> numeros;
+    ui::Relleno relleno(this);
     for (int i = 0; i < lst1->count(); ++i) {
-        if (i % 250 == 0) ui::DoEvents();
+        if (!relleno.seguir()) return;
         numeros << lst1->item(i)->text().toLongLong();   // only whole numbers reach the list
     }
     cmdImprimo->setEnabled(false);

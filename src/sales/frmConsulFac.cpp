@@ -151,9 +151,22 @@ void frmConsulFac::armar()
     grd1 = new ui::Grilla(Frame3);
     grd1->setObjectName("grd1");
     grd1->setCaption("Detalle de Comprobante");
-    grd1->definirColumnas({{"Cliente", "Cliente", 700}, {QString::fromUtf8("Descripción"), QString::fromUtf8("Descripción"), 2900},
-                           {"Cant", "Cant", 500}, {"Precio S/IVA", "Precio S/IVA", 1300}, {"Iva", "Iva", 1100},
-                           {"Precio c/IVA", "Precio c/IVA", 1300}, {"Precio Total", "Precio Total", 1300}});
+    // the lines are shown as their query gives them: each cell is written when the grid shows it
+    auto importe = [](const char* nombre, const char* campo, int ancho) {
+        ui::ColumnaGrilla c{nombre, nombre, ancho};
+        c.campo = campo;
+        c.formato = [](const bd::Valor& v) { return v.moneda().formatoMoneda(); };
+        return c;
+    };
+    auto texto = [](const QString& nombre, const char* campo, int ancho) {
+        ui::ColumnaGrilla c{nombre, nombre, ancho};
+        c.campo = campo;
+        return c;
+    };
+    grd1->definirColumnas({texto("Cliente", "Item_Cliente", 700), texto(QString::fromUtf8("Descripción"), "Item_Desc", 2900),
+                           texto("Cant", "Item_Cantidad", 500), importe("Precio S/IVA", "Item_Precio", 1300),
+                           importe("Iva", "Item_Iva", 1100), importe("Precio c/IVA", "ConIva", 1300),
+                           importe("Precio Total", "Item_Total", 1300)});
     g3->addWidget(grd1, 1);
     auto* pie = new QHBoxLayout;
     chkAutomatica = new QCheckBox(QString::fromUtf8("Automática"), Frame3);
@@ -364,13 +377,7 @@ void frmConsulFac::Mostrar(const bd::Recordset& rs)
     const int id = rs.campo("FVen_Id").entero();
     bd::RS items = leerLineas(id);
     if (items && items->RecordCount() > 0) {
-        for (items->MoveFirst(); !items->Eof(); items->MoveNext()) {
-            const Moneda precio = items->campo("Item_Precio").moneda();
-            const Moneda iva = items->campo("Item_Iva").moneda();
-            grd1->agregarFila({items->campo("Item_Cliente").texto(), items->campo("Item_Desc").texto(),
-                               items->campo("Item_Cantidad").texto(), precio.formatoMoneda(), iva.formatoMoneda(),
-                               (precio + iva).formatoMoneda(), items->campo("Item_Total").moneda().formatoMoneda()});
-        }
+        grd1->cargar(items);
     } else {
         // a voucher brought from the old system has no lines: its amounts stand in the columns
         // they would have filled
@@ -412,7 +419,17 @@ bd::RS frmConsulFac::leerFactura(int id)
     return clsVentas().getFactura("FVen_Id = " + QString::number(id), "");
 }
 
+const char* frmConsulFac::ConsultaLineas()
+{
+    // the price with VAT is the sum of the line's two amounts, a missing one counted as 0
+    return "SELECT Item_Cliente, Item_Desc, Item_Cantidad, Item_Precio, Item_Iva, "
+           "COALESCE(Item_Precio, 0) + COALESCE(Item_Iva, 0) AS ConIva, Item_Total "
+           "FROM Items WHERE Item_Factura = ? ORDER BY Item_Id";
+}
+
 bd::RS frmConsulFac::leerLineas(int id)
 {
-    return clsItems().getItem("Item_Factura = " + QString::number(id), "Item_Id");
+    clsItems items;
+    bd::RS rs = items.conexion().consultar(ConsultaLineas(), {bd::pEntero("Item_Factura", id)});
+    return rs && rs->RecordCount() > 0 ? rs : nullptr;
 }

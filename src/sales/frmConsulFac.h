@@ -58,6 +58,8 @@ public:
     // A point of sale or number box as an integer: blank is 0; nothing when the text is not a
     // whole number that fits.
     static std::optional<int> LeerEntero(const QString& texto);
+    // The lines of a voucher (its FVen_Id bound), as the grid shows them.
+    static const char* ConsultaLineas();
 
 private:
     void armar();
@@ -68,4 +70,5 @@ private:
     // The voucher shown, the one "&Anular" voids; 0 while none is.
     int idMostrado_ = 0;
     QString cpteMostrado_;
+
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/TipoComprobante.h"
 #include "shell/CodigosPago.h"
 #include "shell/Todo.h"
@@ -872,7 +873,7 @@ void frmFactu::RecalcularPrecio()
 
 void frmFactu::CalcularTotales()
 {
-    QPointer<frmFactu> yo(this);
+    ui::Relleno relleno(this);
     Moneda base, iv, total;
     const int n = FilasLineas();
     for (int i = 0; i < n && i < grd1->Rows(); ++i) {
@@ -880,8 +881,7 @@ void frmFactu::CalcularTotales()
         base += importe(i, "Precio") * q;
         iv += importe(i, "Iva") * q;
         total += importe(i, "Precio Total");
-        ui::DoEvents();
-        if (!yo) return;
+        if (!relleno.seguir()) return;
     }
     mostrarTotales(base, iv, total);
 }
@@ -913,9 +913,11 @@ bool frmFactu::validarFilas(QPointer<frmFactu>& yo)
 {
     const int n = FilasLineas();
     grd1->MoveFirst();
+    // once now, so the window shows its run as started; then only now and then
+    ui::Relleno relleno(this);
+    if (!relleno.ceder() || !yo) return false;
     for (int i = 0; i < n; ++i) {
-        ui::DoEvents();
-        if (!yo) return false;
+        if (!relleno.seguir() || !yo) return false;
         if (grd1->celda(i, "Descripción").trimmed().isEmpty()) {
             ui::MsgBox("Falta ingresar una DESCRIPCION en la fila " + QString::number(i + 1), ui::vbExclamation);
             enfocar(grd1);
@@ -1034,9 +1036,9 @@ bool frmFactu::emitir()
     Moneda base, total;
     const int n = FilasLineas();
     grd1->MoveFirst();
+    ui::Relleno relleno(this);
     for (int i = 0; i < n; ++i) {
-        ui::DoEvents();
-        if (!yo) return false;
+        if (!relleno.seguir() || !yo) return false;
         const QString cant = grd1->celda(i, "Cant").trimmed();
         const Moneda precio = importe(i, "Precio");
         base += cant.isEmpty() || NumeroInicial(cant) < 1 ? precio : precio * cantidad(i);

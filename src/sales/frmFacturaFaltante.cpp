@@ -3,6 +3,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
@@ -252,12 +253,11 @@ bool frmFacturaFaltante::Pasada(int empresa, const QString& clase, const QString
         return false;
     }
     List1->clear();
-    QPointer<frmFacturaFaltante> yo(this);
+    ui::Relleno relleno(this);
     static const char* const giro[] = {"[-]", "[/]", "[|]", "[\\]"};
     for (int n = inicio; n <= fin && n > 0; ++n) {
         lbl2->setText(QString::fromLatin1(giro[n % 4]));
-        ui::DoEvents();
-        if (!yo || cerrando_) return false;
+        if (!relleno.seguir() || cerrando_) return false;
         bool okHay = true;
         const bool hay = ventas_->HayFac(empresa, clase, n, &okHay);
         if (!okHay) {

@@ -4,6 +4,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "platform/xlsx.h"
 #include <QFile>
 #include <QTimeZone>
@@ -127,9 +128,9 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
     for (int c = 0; c < cols; ++c) cab += campo(exportarCaption(grilla, c));
     if (!f.linea(cab)) return false;
 
-    grilla.MoveFirst();
+    // the rows are read by number; the current row ends on the last one, as it always has
+    ui::Relleno relleno(&grilla);
     for (int r = 0; r < grilla.Rows(); ++r) {
-        grilla.setRow(r);
         QString l;
         for (int c = 0; c < cols; ++c) {
             const QString v = grilla.celda(r, c);
@@ -157,8 +158,10 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
         l.replace(u'\r', u' ');
         l.remove(u'\n');
         if (!f.linea(l)) return false;
-        ui::DoEvents();
+        // a grid gone with its window ends the export unfinished
+        if (!relleno.seguir()) return false;
     }
+    grilla.MoveLast();
     return f.cerrar();
 }
 
@@ -175,14 +178,15 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
     QString cab;
     for (int c : vistas) cab += exportarCaption(grilla, c) + ";";
     if (!f.linea(cab)) return false;
+    QList<TipoDato> tipos;
+    for (int c = 0; c < cols; ++c) tipos << TipoColumna(grilla, c);
 
-    grilla.MoveFirst();
+    ui::Relleno relleno(&grilla);
     for (int r = 0; r < grilla.Rows(); ++r) {
-        grilla.setRow(r);
         QString l;
         for (int c : vistas) {
             const QString v = grilla.celda(r, c);
-            switch (TipoColumna(grilla, c)) {
+            switch (tipos[c]) {
             case TipoDato::Integer: case TipoDato::Long: case TipoDato::Single: case TipoDato::Double:
             case TipoDato::Byte:
                 l += v + ";";
@@ -225,8 +229,9 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
             }
         }
         if (!f.linea(l)) return false;
-        ui::DoEvents();
+        if (!relleno.seguir()) return false;
     }
+    grilla.MoveLast();
     return f.cerrar();
 }
 

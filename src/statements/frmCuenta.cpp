@@ -1,4 +1,5 @@
 #include "statements/frmCuenta.h"
+#include "customers/CeldaFecha.h"
 #include "statements/DuplicadoCuenta.h"
 #include "statements/ReciboPDF.h"
 #include "billing/clsPrefacturas.h"
@@ -12,6 +13,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "reports/ExportoFacturaPDF.h"
 #include "platform/rutas.h"
 #include "sales/clsVentas.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <limits>
@@ -90,7 +93,15 @@ QString formaPendiente(int f)
     return {};
 }
 
-QString fecha(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+QString fecha(const QDate& d) { return d.isValid() ? celdafecha::texto(d) : QString(); }
+
+// A value's date (as Valor::fecha gives it), read the short way when it can be.
+QDate dia(const bd::Valor& v)
+{
+    QDate d;
+    QTime t;
+    return celdafecha::partes(v, &d, &t) ? d : v.fecha();
+}
 
 // A grid amount as the grid holds it ("1.234,50").
 Moneda importe(const QString& t) { return Moneda::desdeTexto(t.trimmed().isEmpty() ? "0" : t.trimmed()); }
@@ -384,8 +395,10 @@ void frmCuenta::Form_Activate()
     txtCodigo->setText(QString::number(CodCliente));
     txtCodigo->setReadOnly(true);
     CargarCliente();
+    // a window closed while its statement fills is gone by now
+    QPointer<frmCuenta> yo(this);
     cmdProcesar_Click();
-    grdCC->MoveLast();
+    if (yo && !cerrada_) grdCC->MoveLast();
 }
 
 void frmCuenta::CargarCliente()
@@ -457,7 +470,7 @@ void frmCuenta::cmdProcesar_Click()
                               .value_or(Moneda());
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
-    LlenarGrillaCuenta();
+    if (!LlenarGrillaCuenta()) return;
     grdCC->MoveLast();
     cmdProcesar->setEnabled(true);
     procesando_ = false;
@@ -467,7 +480,9 @@ void frmCuenta::cmdProcesar_Click()
     lblMP3->setText(mp.value(2));
 }
 
-void frmCuenta::LlenarGrillaCuenta()
+void frmCuenta::Form_Unload() { cerrada_ = true; }
+
+bool frmCuenta::LlenarGrillaCuenta()
 {
     using namespace frm_cuenta;
     cmdMailCC->setEnabled(false);
@@ -476,17 +491,23 @@ void frmCuenta::LlenarGrillaCuenta()
     grdCC->setCaption("Cuenta Corriente");
     bd::RS rs = ventas().LeoCuenta(CodCliente, fecDesde->date(), fecHasta->date(), CuentaFiltro, EmpresaFiltro,
                                    chkIndividual->isChecked());
-    if (!rs) return;
-    int n = 0;
+    if (!rs) return true;
+    // the zero amount every row shows somewhere, written once
+    const QString cero = Moneda().formato();
+    // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
+    ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
-        if (++n % 200 == 0) ui::DoEvents();
+        if (!relleno.seguir()) return false;
+        if (cerrada_) {
+            procesando_ = false;
+            return false;
+        }
         const QString tabla = rs->campo("Tabla").texto().toUpper();
         const Moneda total = rs->campo("FVen_Total").moneda().redondeoCentavos();
         const QString empresa = rs->campo("Emp_Nombre").texto();
         const QString id = rs->campo("FVen_Id").texto();
         const QString codEmp = rs->campo("FVen_Empresa").texto();
-        const QString fechaRow = fecha(rs->campo("FVen_Fecha").fecha());
+        const QString fechaRow = fecha(dia(rs->campo("FVen_Fecha")));
         QStringList celdas;
         if (tabla == "F") {
             const QString letra = rs->campo("FVen_Tipo").texto().trimmed().toUpper();
@@ -495,7 +516,7 @@ void frmCuenta::LlenarGrillaCuenta()
             SaldoAcumulado += total;
             const Moneda absoluto = total < Moneda() ? -total : total;
             celdas = {fechaRow, cpte, empresa, claseDe(letra), rs->campo("FVen_PV").texto(), rs->campo("FVen_Nro").texto(),
-                      (credito ? Moneda() : total).formato(), (credito ? absoluto : Moneda()).formato(),
+                      credito ? cero : total.formato(), credito ? absoluto.formato() : cero,
                       SaldoAcumulado.formato(), id, "", "", codEmp, "0", "0"};
         } else {
             SaldoAcumulado -= total;
@@ -503,10 +524,10 @@ void frmCuenta::LlenarGrillaCuenta()
             const qint64 recibo = rs->campo("FVen_Nro").largo();
             const qint64 nre = pendiente ? 0 : rs->campo("NRE").largo();
             const QString nro = nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
-            const QDate pago = rs->campo("Fecha2").fecha();
+            const QDate pago = dia(rs->campo("Fecha2"));
             const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
             const int fp = rs->campo("FPago").entero();
-            celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, Moneda().formato(), total.formato(),
+            celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, cero, total.formato(),
                       SaldoAcumulado.formato(), id, fPago, pendiente ? formaPendiente(fp) : formaRecibo(fp), codEmp,
                       rs->campo("Valores").texto(), nre > 0 ? "1" : "0"};
         }
@@ -516,6 +537,7 @@ void frmCuenta::LlenarGrillaCuenta()
         cmdMailCC->setEnabled(true);
         cmdImprimir->setEnabled(true);
     }
+    return true;
 }
 
 void frmCuenta::grdCC_DblClick()
@@ -525,6 +547,8 @@ void frmCuenta::grdCC_DblClick()
     const QString cpte = grdCC->texto("Cpte.");
     // grid cells become whole numbers before they name a row or a file
     const qint64 valores = grdCC->texto("Valores").trimmed().toLongLong();
+    // the statement is read again after a correction: the window may be closed meanwhile
+    QPointer<frmCuenta> yo(this);
     if (cpte == "Recibo") {
         if (valores > 0) ui::MostrarConTag("frmModiCobValor", "P;" + id, ui::Modo::Modal, this);
         else ui::MostrarConTag("frmModiCob", id, ui::Modo::Modal, this);
@@ -547,6 +571,7 @@ void frmCuenta::grdCC_DblClick()
         if (!ruta.isEmpty() && ExisteArchivo(ruta)) ui::AbrirConEscritorio(ruta);
         else ui::MostrarConTag("frmConsulFac", QString::number(codEmp) + "/" + QString::number(id.toLongLong()));
     }
+    if (!yo || cerrada_) return;
     // the corrected row, found again by its Id among the rows of its kind (a voucher and a
     // receipt can share a number); none leaves the last row current
     for (int i = 0; i < grdCC->Rows(); ++i) {

@@ -81,6 +81,7 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Unload() override;
     void cmdProcesar_Click();
     void grdCC_DblClick();
     void chkEmpre_Click();
@@ -111,12 +112,14 @@ public:
 private:
     void CargarCliente();
     void LlenarComboEmpresa();
-    void LlenarGrillaCuenta();
+    // False when the window was closed while the rows were coming: nothing of it is touched then.
+    bool LlenarGrillaCuenta();
     void rotularSaldos();
     // A code box or tag text as a customer code: a whole number from 1 to 2147483647 (codes are 32-bit).
     static std::optional<int> codigoCliente(const QString& texto);
     bool yaCargado_ = false;
     bool procesando_ = false;
+    bool cerrada_ = false;
 
     clsVentas& ventas();
     clsPrefacturas& prefacturas();

@@ -7,6 +7,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Todo.h"
@@ -285,10 +286,11 @@ void frmCuentasPorMail::cmdBuscar_Click()
         ui::MsgBox("No hay clientes para esa condición", ui::vbExclamation);
         return;
     }
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
         grd1->agregarFila({"1", rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(),
                            rs->campo("Cli_Email").texto(), rs->campo("Cli_Negro").booleano() ? "1" : "0"});
+        if (!relleno.seguir()) return;
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " clientes encontrados");
     cmdProcesar->setEnabled(true);
@@ -299,9 +301,11 @@ void frmCuentasPorMail::cmdMarcar_Click(int indice)
 {
     const QString marca = indice == 0 ? "1" : "0";
     const int n = grd1->Rows();
+    const int col = grd1->indiceColumna("Mandar");
+    ui::Relleno relleno(this);
     for (int i = 0; i < n && i < grd1->Rows(); ++i) {
-        grd1->setCelda(i, "Mandar", marca);
-        ui::DoEvents();
+        grd1->setCelda(i, col, marca);
+        if (!relleno.seguir()) return;
     }
     cmdMarcar[indice]->setEnabled(false);
     cmdMarcar[1 - indice]->setEnabled(true);

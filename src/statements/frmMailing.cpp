@@ -17,6 +17,7 @@
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Exportar.h"
 #include "shell/clsNegocios.h"
@@ -447,10 +448,11 @@ void frmMailing::cmdBuscar_Click()
         ui::MsgBox("No hay clientes para esta selección", ui::vbExclamation);
         return;
     }
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
         grd1->agregarFila({rs->campo("Est_Desc").texto(), rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(),
                            rs->campo("Cli_Email").texto(), "0"});
+        if (!relleno.seguir()) return;
     }
     agregarSoporte(false);
     listaLlena(" Clientes encontrados");
@@ -482,9 +484,10 @@ void frmMailing::cmdCargar_Click()
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return;
     const QStringList lineas = codif::lineas(codif::desdeWindows1252(f.readAll()));
+    ui::Relleno relleno(this);
     for (const QString& l : lineas) {
-        ui::DoEvents();
         grd1->agregarFila({"", "", "", l, "1"});
+        if (!relleno.seguir()) return;
     }
     listaLlena(" Clientes encontrados");
 }
@@ -500,8 +503,9 @@ void frmMailing::Command1_Click()
                           "where fven_fecha = " + bd::Fecha(QDate(2016, 5, 3)) + "\r\n"
                           "and fven_condipago = 2\r\n"
                           "and cli_tarjeta=2\r\n");
+    ui::Relleno relleno(this);
     for (; rs && !rs->Eof(); rs->MoveNext()) {
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
         QString mail = rs->campo("cli_email").texto().trimmed();
         const QString fac = rs->campo("cli_emailfac").texto().trimmed();
         if (!fac.isEmpty()) mail += ";" + fac;
@@ -515,8 +519,9 @@ void frmMailing::marcarTodos(bool marca)
 {
     if (corrida_->enCurso()) return;
     const int col = grd1->indiceColumna("Enviar");
+    ui::Relleno relleno(this);
     for (int i = 0; i < grd1->Rows(); ++i) {
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
         grd1->setCelda(i, col, marca ? "1" : "0");
     }
 }

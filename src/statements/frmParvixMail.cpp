@@ -4,6 +4,7 @@
 #include "platform/net/smtp.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "shell/ConfiguracionSMTP.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -156,10 +157,11 @@ void frmParvixMail::cmdBuscar_Click()
         ui::MsgBox("No hay clientes para esta selección", ui::vbExclamation);
         return;
     }
+    ui::Relleno relleno(this);
     for (; !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila({"1", rs->campo("Est_Desc").texto(), rs->campo("Cli_Cod").texto(),
                            rs->campo("Cli_Nombre").texto(), rs->campo("Cli_Email").texto()});
-        ui::DoEvents();
+        if (!relleno.seguir()) return;
     }
     grd1->agregarFila({"1", "Soporte", "0", "Soporte", config::texto("SMTP/CasillaSoporte")});
     grd1->setCaption(QString::number(grd1->Rows()) + " Clientes encontrados");

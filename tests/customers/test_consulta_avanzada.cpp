@@ -1,6 +1,7 @@
 // The free-text search window: what each typed text finds in the three lists, how many times a
 // note or a call stands there, and a fill interrupted by the user.
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "customers/frmConsulTex.h"
 #include "platform/db/sqltexto.h"
 #include "shell/mdiMenu.h"
@@ -148,6 +149,7 @@ TEST_F(ConsultaAvanzada, UnTabDentroDeUnaNotaNoCorreColumnas)
 // While a fill adds its rows, Buscar and Volver do nothing; closing the window stops it.
 TEST_F(ConsultaAvanzada, LlenadoIgnoraBotonesYParaAlCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     for (int i = 1; i <= 40; ++i) cliente(i, "Lote " + QString::number(i));
     frmConsulTex* w = ventana();
     QPointer<frmConsulTex> g(w);

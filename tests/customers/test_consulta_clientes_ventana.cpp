@@ -1,5 +1,6 @@
 // The customer query window: its search, its questions, the row's actions handed to the
-// windows of other areas, the mail address, the export, and a fill that yields per row.
+// windows of other areas, the mail address, the export, and a search closed while it runs.
+#include "testigo_filas.h"
 #include "customers/frmConsul.h"
 #include "fixture_consulta_clientes.h"
 #include "platform/net/codificacion.h"
@@ -305,17 +306,17 @@ TEST_F(ConsultaClientesVentana, LlenadoIgnoraBotonesYSeDetieneAlCerrar)
     EXPECT_EQ(grilla(w)->Caption(), "Cantidad de Registros: 10");
     EXPECT_TRUE(w->isVisible());
 
-    // closed during a fill: the fill stops at the next row and the window goes
+    // closed during a search: the rows shown so far go, no new one comes, and the window goes
+    // (the found customers arrive in one step, as the query gives them)
     QPointer<ui::Formulario> g(w);
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [g] {
-        if (g && grilla(g)->Rows() >= 3) g->Unload();
+    TestigoDeFilas testigo(w, grilla(w));
+    QTimer::singleShot(0, w, [g] {
+        if (g) g->Unload();
     });
-    vigia.start(0);
     dialogos.respuestas = {ui::vbYes};
     boton(w, "cmdBuscar")->click();
-    vigia.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(g.isNull());
     EXPECT_EQ(ui::Instancia("frmConsul"), nullptr);
+    EXPECT_EQ(testigo.filas(), 0);
 }

@@ -1,6 +1,7 @@
 // The customer control lists: billed customers without a tax number, migrations nobody bills
 // yet and customers in credit, as queries and through their windows.
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "customers/clsClientes.h"
 #include "customers/frmCliAcre.h"
 #include "platform/db/sqltexto.h"
@@ -405,6 +406,7 @@ TEST_F(ControlesClientes, VentanaCuentasAcreedoras)
 
 TEST_F(ControlesClientes, LlenadoDeAcreedoresIgnoraBotonesYTerminaAlCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     empresa(1, "Uno SA");
     for (int c = 1; c <= 30; ++c) {
         cliente({c, "Cliente " + QString::number(c), "20-1"});

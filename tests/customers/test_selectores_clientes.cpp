@@ -1,5 +1,6 @@
 #include "testigo_filas.h"
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "customers/frmBuscoCli.h"
 #include "customers/frmCliMulti.h"
 #include "customers/frmQueCli.h"
@@ -268,6 +269,7 @@ TEST_F(SelectoresClientes, CliMultiListaYElige)
 // While the list fills, its buttons do nothing; closing the window stops the fill.
 TEST_F(SelectoresClientes, LlenadoIgnoraBotonesYParaAlCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     for (int i = 100; i < 140; ++i) agregar(i, QString("Cliente %1").arg(i), "F", "L");
     const QString tag = "Cli_Cod >= 100";
     int filasAlClic = -1;

@@ -2,6 +2,7 @@
 // add, edit and delete with their audit copies, and the windows it opens.
 #include "testigo_filas.h"
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "customers/frmDExpan.h"
 #include "customers/frmDetalle.h"
 #include "platform/db/sqltexto.h"
@@ -553,6 +554,7 @@ TEST_F(VentanaDetalle, VerCasoAbreElCasoDeLaNota)
 
 TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     for (int i = 0; i < 40; ++i)
         nota(123, haceDias(40 - i), (i % 4 == 0 ? "*** Automática " : "Nota ") + QString::number(i));
     frmDetalle* w = abrirDetalle();

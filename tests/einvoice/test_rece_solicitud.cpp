@@ -1,6 +1,7 @@
 // The file route's window: opening, the request files written against the authority's layout,
 // and the test button that rebuilds one voucher's barcode text.
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
 #include "platform/net/codificacion.h"
@@ -217,6 +218,7 @@ TEST_F(ReceSolicitud, PruebaAfipSoloRehaceElTextoDelCodigoDeBarras)
 
 TEST_F(ReceSolicitud, MientrasCorreMuestraElAvanceYNoSePuedeRepetirNiCerrar)
 {
+    prueba::CederCadaFila cadaFila;
     test_rece_solicitud::grabar({"P", 1, QDate(2024, 3, 2), "Uno", "", 100, 100, 0});
     test_rece_solicitud::grabar({"P", 2, QDate(2024, 3, 3), "Dos", "", 100, 100, 0});
     frmRECE* f = abrirRece();

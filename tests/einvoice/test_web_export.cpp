@@ -1,5 +1,6 @@
 // The customers' web page files: customers, vouchers and cancellations as the page reads them.
 #include "common/ventanaprueba.h"
+#include "common/rellenoprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
 #include "platform/config.h"
@@ -217,6 +218,7 @@ TEST(PuroWeb, LimpiezaCorreoUsuarioYClave)
 
 TEST_F(WebExport, UnaCorridaALaVez)
 {
+    prueba::CederCadaFila cadaFila;
     datos();
     ASSERT_TRUE(QDir().mkpath(webex()));
     auto* f = static_cast<frmRECE*>(abrir("frmRECE"));

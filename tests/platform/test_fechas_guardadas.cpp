@@ -17,7 +17,6 @@ TEST(PuroFechasGuardadas, TextoDeLaBaseAFechaYHora)
         {"2024-03-05T14:30:15", QDate(2024, 3, 5), QTime(14, 30, 15)},
         {" 2024-12-31 23:59:59 ", QDate(2024, 12, 31), QTime(23, 59, 59)},
         {"1900-01-01 00:00:00", QDate(1900, 1, 1), QTime(0, 0)},
-        // the other forms the program has met go the general way
         {"2024-03-05 14:30", QDate(2024, 3, 5), QTime(14, 30)},
         {"2024-03-05 14:30:15.250", QDate(2024, 3, 5), QTime(14, 30, 15, 250)},
         // no such day or time
@@ -35,7 +34,8 @@ TEST(PuroFechasGuardadas, TextoDeLaBaseAFechaYHora)
     }
     QDate d;
     QTime t;
-    EXPECT_FALSE(bd::FormaGuardada(u"2024-03-05 14:30", &d, &t)) << "only the two stored forms";
+    EXPECT_FALSE(bd::FormaGuardada(u"2024-03-05 14:30:1", &d, &t)) << "a form cut short";
+    EXPECT_FALSE(bd::FormaGuardada(u"05/03/2024", &d, &t));
     EXPECT_TRUE(bd::FormaGuardada(u"2024-03-05 14:30:15", &d, &t));
     EXPECT_EQ(d, QDate(2024, 3, 5));
     EXPECT_EQ(t, QTime(14, 30, 15));

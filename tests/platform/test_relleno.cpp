@@ -39,3 +39,17 @@ TEST(PuroRelleno, SeDetieneCuandoLaVentanaSeCierra)
     EXPECT_FALSE(sigue);
     EXPECT_FALSE(r.ceder());
 }
+
+TEST(PuroRelleno, IntervaloComun)
+{
+    QWidget w;
+    int corridos = 0;
+    const int antes = ui::Relleno::fijarIntervaloComun(0);
+    EXPECT_EQ(antes, 50);
+    QMetaObject::invokeMethod(&w, [&] { ++corridos; }, Qt::QueuedConnection);
+    ui::Relleno cadaFila(&w);
+    EXPECT_TRUE(cadaFila.seguir());
+    EXPECT_EQ(corridos, 1) << "interval 0: every row lets the events in";
+    EXPECT_EQ(ui::Relleno::fijarIntervaloComun(-1), 0);
+    EXPECT_EQ(ui::Relleno::fijarIntervaloComun(-1), 50) << "-1 brings back the 50 ms";
+}

@@ -139,6 +139,7 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     const int id = venta(1, "C", 2, 31);
     linea(id, "Abono mensual", 2, "50", "10.5", "121");
     linea(id, "Ajuste", 1, "-10", "-2.1", "-12.1");
+    linea(id, "Sin IVA cargado", 1, "5", "NULL", "5");
     const int sinLineas = venta(1, "A", 2, 32, 99);
     frmConsulFac* f = abrirConsulta();
 
@@ -156,12 +157,14 @@ TEST_F(ConsultaFactura, MuestraCabeceraYLineas)
     EXPECT_EQ(texto(f, "lblTotFactura"), "$ 121,00");
     EXPECT_EQ(texto(f, "lblFecha"), "15/03/2026");
     EXPECT_TRUE(f->chkAutomatica->isChecked());
-    ASSERT_EQ(f->grd1->Rows(), 2);
+    ASSERT_EQ(f->grd1->Rows(), 3);
     EXPECT_EQ(f->grd1->filaTexto(0), QStringList({"10", "Abono mensual", "2", "$ 50,00",
                                                    "$ 10,50",
                                                    "$ 60,50",
                                                    "$ 121,00"}).join('\t'));
     EXPECT_EQ(f->grd1->celda(1, 5), "-$ 12,10");
+    // a line without its VAT: none, and the price alone with it
+    EXPECT_EQ(f->grd1->filaTexto(2), QStringList({"10", "Sin IVA cargado", "1", "$ 5,00", "$ 0,00", "$ 5,00", "$ 5,00"}).join('\t'));
 
     // a voucher without lines shows its amounts on one row; a customer no one has, its code
     buscar(f, 1, 1, "2", "32");
@@ -364,3 +367,4 @@ TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)
     EXPECT_EQ(g->cboEmpresa->Value(), "1");
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
 }
+

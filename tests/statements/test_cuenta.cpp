@@ -1,4 +1,6 @@
+#include "../customers/testigo_filas.h"
 #include "common/pdfprueba.h"
+#include "common/rellenoprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
@@ -15,7 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 using namespace prueba;
 
@@ -369,4 +375,65 @@ TEST_F(CuentaVentana, ElMailRecibeElTextoDeEstaVentanaYLosBotonesLlevanAlCliente
     EXPECT_FALSE(g->txtCodigo->isReadOnly());
     EXPECT_EQ(g->grdCC->Rows(), 0);
     EXPECT_FALSE(g->cmdMailCC->isEnabled());
+}
+
+// Closed while their lists fill, the statement windows stop the fill there and go: no row is
+// added once closed, nothing is said and nothing is written.
+TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
+{
+    prueba::CederCadaFila cadaFila;
+    constexpr int FILAS = 40;
+    const int y = reloj::hoy().year();
+    for (int i = 1; i <= FILAS; ++i) {
+        factura(7, "A", 1000 + i, "10", QDate(y, 1, 1 + i % 28));
+        cliente(100 + i, "Con correo " + QString::number(i), 2);
+    }
+    // the mailing lists' customers: with a mail, and in the group the window lists first
+    sql("UPDATE Clientes SET Cli_Email = 'c' || Cli_Cod || '@x.com', Cli_Negro = 1 WHERE Cli_Cod > 100");
+    auto cuantas = [this](const char* tabla) { return valor(QString("SELECT COUNT(*) FROM ") + tabla).toInt(); };
+    const int ventas = cuantas("Ventas"), pagos = cuantas("Pagos");
+
+    struct Caso {
+        const char* ventana;
+        const char* grilla;
+        std::function<void()> llenar;
+    };
+    const Caso casos[] = {
+        {"frmCuenta", "grdCC", [] { ui::MostrarConTag("frmCuenta", "7"); }},
+        {"frmCuentasPorMail", "grd1", [] {
+             auto* f = ui::Mostrar("frmCuentasPorMail");
+             if (!f) return;
+             f->findChild<QCheckBox*>("chkEstado")->setChecked(true);   // every state
+             f->findChild<QPushButton*>("cmdBuscar")->click();
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        QPointer<ui::Formulario> ventana;
+        std::unique_ptr<TestigoDeFilas> testigo;
+        int filasAlCerrar = -1;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (filasAlCerrar >= 0) return;
+            ui::Formulario* f = ui::Instancia(c.ventana);
+            auto* g = f ? f->findChild<ui::Grilla*>(c.grilla) : nullptr;
+            if (!g || g->Rows() < 3) return;
+            ventana = f;
+            testigo = std::make_unique<TestigoDeFilas>(f, g);
+            filasAlCerrar = g->Rows();
+            f->marco()->close();
+        });
+        vigia.start(0);
+        c.llenar();
+        vigia.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_GE(filasAlCerrar, 3) << "the fill was reached";
+        EXPECT_LT(filasAlCerrar, FILAS);
+        EXPECT_TRUE(ventana.isNull());
+        EXPECT_EQ(ui::Instancia(c.ventana), nullptr);
+        EXPECT_EQ(testigo->filas(), filasAlCerrar) << "no row added once closed";
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), ventas);
+    EXPECT_EQ(cuantas("Pagos"), pagos);
 }

@@ -93,18 +93,16 @@ bool cifras(QStringView s, int desde, int n, int* v)
 // a long list reads one or two dates on every row
 bool FormaGuardada(QStringView s, QDate* d, QTime* t)
 {
-    if (s.size() != 10 && s.size() != 19) return false;
-    int a = 0, m = 0, dia = 0;
+    const qsizetype n = s.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23) return false;
+    int a = 0, m = 0, dia = 0, h = 0, mi = 0, se = 0, ms = 0;
     if (!cifras(s, 0, 4, &a) || s[4] != u'-' || !cifras(s, 5, 2, &m) || s[7] != u'-' || !cifras(s, 8, 2, &dia)) return false;
+    if (n > 10 && ((s[10] != u' ' && s[10] != u'T') || !cifras(s, 11, 2, &h) || s[13] != u':' || !cifras(s, 14, 2, &mi)))
+        return false;
+    if (n > 16 && (s[16] != u':' || !cifras(s, 17, 2, &se))) return false;
+    if (n > 19 && (s[19] != u'.' || !cifras(s, 20, 3, &ms))) return false;
     *d = QDate(a, m, dia);
-    *t = QTime(0, 0);
-    if (s.size() == 19) {
-        int h = 0, mi = 0, se = 0;
-        if ((s[10] != u' ' && s[10] != u'T') || !cifras(s, 11, 2, &h) || s[13] != u':' || !cifras(s, 14, 2, &mi)
-            || s[16] != u':' || !cifras(s, 17, 2, &se))
-            return false;
-        *t = QTime(h, mi, se);
-    }
+    *t = QTime(h, mi, se, ms);
     return d->isValid() && t->isValid();
 }
 

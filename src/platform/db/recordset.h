@@ -16,9 +16,9 @@
 
 namespace bd {
 
-// A date kept as text in one of the forms the program stores, "yyyy-MM-dd" or
-// "yyyy-MM-dd HH:mm:ss" (or with a T): its day and time, read without the general parser; false
-// for any other text.
+// A date kept as text in one of the forms the databases give, "yyyy-MM-dd", then a blank or a T
+// and "HH:mm", ":ss", ".zzz": its day and time, read without the general parser; false for any
+// other text.
 bool FormaGuardada(QStringView s, QDate* d, QTime* t);
 
 class Valor {

@@ -10,8 +10,13 @@ namespace ui {
 
 class Relleno {
 public:
-    // ventana: the window being filled; when it goes, the fill stops.
-    explicit Relleno(QWidget* ventana, int intervaloMs = 50);
+    // ventana: the window being filled; when it goes, the fill stops. Without an interval, the
+    // common one (50 ms).
+    explicit Relleno(QWidget* ventana, int intervaloMs = -1);
+
+    // The common interval from now on (-1: back to 50 ms); the one it replaces. A window test
+    // sets 0 to reach a fill at its first rows whatever the machine's speed.
+    static int fijarIntervaloComun(int ms);
 
     // Call once per row: runs the pending events when the interval has passed since the last
     // time. False once the window is gone; the caller then stops at once, touching nothing of it.
