@@ -496,40 +496,47 @@ bool frmCuenta::LlenarGrillaCuenta()
     const QString cero = Moneda().formato();
     // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
     ui::Relleno relleno(this);
+    // each field found once, not by name on every row
+    const bd::Recordset& r = *rs;
+    const int cTabla = r.indiceCampo("Tabla"), cTotal = r.indiceCampo("FVen_Total"), cEmpresa = r.indiceCampo("Emp_Nombre"),
+              cId = r.indiceCampo("FVen_Id"), cCodEmp = r.indiceCampo("FVen_Empresa"), cFecha = r.indiceCampo("FVen_Fecha"),
+              cTipo = r.indiceCampo("FVen_Tipo"), cPV = r.indiceCampo("FVen_PV"), cNro = r.indiceCampo("FVen_Nro"),
+              cNRE = r.indiceCampo("NRE"), cFecha2 = r.indiceCampo("Fecha2"), cFPago = r.indiceCampo("FPago"),
+              cValores = r.indiceCampo("Valores");
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir()) return false;
         if (cerrada_) {
             procesando_ = false;
             return false;
         }
-        const QString tabla = rs->campo("Tabla").texto().toUpper();
-        const Moneda total = rs->campo("FVen_Total").moneda().redondeoCentavos();
-        const QString empresa = rs->campo("Emp_Nombre").texto();
-        const QString id = rs->campo("FVen_Id").texto();
-        const QString codEmp = rs->campo("FVen_Empresa").texto();
-        const QString fechaRow = fecha(dia(rs->campo("FVen_Fecha")));
+        const QString tabla = r.campo(cTabla).texto().toUpper();
+        const Moneda total = r.campo(cTotal).moneda().redondeoCentavos();
+        const QString empresa = r.campo(cEmpresa).texto();
+        const QString id = r.campo(cId).texto();
+        const QString codEmp = r.campo(cCodEmp).texto();
+        const QString fechaRow = fecha(dia(r.campo(cFecha)));
         QStringList celdas;
         if (tabla == "F") {
-            const QString letra = rs->campo("FVen_Tipo").texto().trimmed().toUpper();
+            const QString letra = r.campo(cTipo).texto().trimmed().toUpper();
             const QString cpte = kindOf(letra);
             const bool credito = cpte == "NC";
             SaldoAcumulado += total;
             const Moneda absoluto = total < Moneda() ? -total : total;
-            celdas = {fechaRow, cpte, empresa, claseDe(letra), rs->campo("FVen_PV").texto(), rs->campo("FVen_Nro").texto(),
+            celdas = {fechaRow, cpte, empresa, claseDe(letra), r.campo(cPV).texto(), r.campo(cNro).texto(),
                       credito ? cero : total.formato(), credito ? absoluto.formato() : cero,
                       SaldoAcumulado.formato(), id, "", "", codEmp, "0", "0"};
         } else {
             SaldoAcumulado -= total;
             const bool pendiente = tabla == "Q";
-            const qint64 recibo = rs->campo("FVen_Nro").largo();
-            const qint64 nre = pendiente ? 0 : rs->campo("NRE").largo();
+            const qint64 recibo = r.campo(cNro).largo();
+            const qint64 nre = pendiente ? 0 : r.campo(cNRE).largo();
             const QString nro = nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
-            const QDate pago = dia(rs->campo("Fecha2"));
+            const QDate pago = dia(r.campo(cFecha2));
             const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
-            const int fp = rs->campo("FPago").entero();
+            const int fp = r.campo(cFPago).entero();
             celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, cero, total.formato(),
                       SaldoAcumulado.formato(), id, fPago, pendiente ? formaPendiente(fp) : formaRecibo(fp), codEmp,
-                      rs->campo("Valores").texto(), nre > 0 ? "1" : "0"};
+                      r.campo(cValores).texto(), nre > 0 ? "1" : "0"};
         }
         grdCC->agregarFila(celdas);
     }
