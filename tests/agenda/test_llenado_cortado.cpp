@@ -4,14 +4,14 @@
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
-#include "support/cierre_llenado.h"
+#include "common/cierrellenado.h"
 #include <QDateEdit>
 #include <QPushButton>
 
 namespace test_llenado_cortado_agenda {
 
-// Enough rows that filling them takes several times the pause between two looks at the events.
-constexpr int FILAS = 150000;
+// Enough rows that the close comes long before the end: every fill lets the events in at each row.
+constexpr int FILAS = 2000;
 
 class LlenadoCortadoAgenda : public prueba::VentanaPrueba {
 protected:
@@ -21,7 +21,7 @@ protected:
         if (HasFatalFailure()) return;
         sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo, User_SopoSeg) VALUES (20, 'Ana', 1, 1)");
         // a month ahead, out of the range the window opens with; one customer each
-        sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") "
+        sql(cierrellenado::serie(FILAS) +
             "INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado, Vis_EstMotivo, Vis_Hora, "
             "Vis_Duracion, Vis_Envio) SELECT i, " + bd::Fecha(reloj::hoy().addMonths(1)) + ", '20', 'm', 1, '', '3', 0, 0 FROM s");
     }
@@ -48,10 +48,7 @@ TEST_F(LlenadoCortadoAgenda, CerrarLaVentanaDetieneSuLista)
         ui::Grilla* g = c.grilla(f);
         ASSERT_EQ(g->Rows(), 0) << "the window opens on a range without visits";
         const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
-        EXPECT_LT(r.alCerrar, FILAS);
-        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
-        EXPECT_FALSE(r.sigueAbierta);
+        cierrellenado::comprobarCorte(r, FILAS);
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Visitas").toInt(), FILAS);
 }

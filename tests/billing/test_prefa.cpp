@@ -3,7 +3,7 @@
 #include "billing/frmPrefa.h"
 #include "common/ventanaprueba.h"
 #include "platform/ui/dialogos.h"
-#include "support/cierre_llenado.h"
+#include "common/cierrellenado.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -511,17 +511,14 @@ TEST_F(VentanaPrefa, SinCatalogosNoAbre)
 // and the window goes; nothing is written.
 TEST_F(VentanaPrefa, CerrarDuranteElListadoLoDetieneYCierra)
 {
-    // enough lines that listing them takes several times the pause between two looks at the events
-    constexpr int lineasMuchas = 150000;
-    sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(lineasMuchas) + ") "
+    // enough lines that the close comes long before the end: the fill lets the events in at each row
+    constexpr int lineasMuchas = 2000;
+    sql(cierrellenado::serie(lineasMuchas) +
         "INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) "
         "SELECT 41, 41, 5, 1, 1, 0, 1 FROM s");
     const int total = valor("SELECT COUNT(*) FROM Prefacturas").toInt();
     frmPrefa* w = abrirPrefa();
     const auto r = cierrellenado::cerrarDuranteElLlenado(w, grilla(w), [w] { boton(w, "cmdFiltrar")->click(); });
-    EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
-    EXPECT_LT(r.alCerrar, lineasMuchas);
-    EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
-    EXPECT_FALSE(r.sigueAbierta);
+    cierrellenado::comprobarCorte(r, lineasMuchas);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), total);
 }

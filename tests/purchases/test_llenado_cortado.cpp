@@ -5,16 +5,15 @@
 #include "purchases/frmCajaChica.h"
 #include "purchases/frmCompras.h"
 #include "purchases/frmCuentaProv.h"
-#include "support/cierre_llenado.h"
+#include "common/cierrellenado.h"
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace test_llenado_cortado_compras {
 
-// Enough rows that filling them takes several times the pause between two looks at the events
-// (about 40,000 rows fill in that pause here).
-constexpr int FILAS = 150000;
+// Enough rows that the close comes long before the end: every fill lets the events in at each row.
+constexpr int FILAS = 2000;
 
 class LlenadoCortadoCompras : public prueba::VentanaPrueba {
 protected:
@@ -25,7 +24,7 @@ protected:
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Empresa Uno')");
         sql("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (1, 'Librería', 0)");
         sql("INSERT INTO Proveedores (Pr_Id, Pr_Nombre, Pr_Provincia) VALUES (1, 'Papelera', 1)");
-        const QString serie = "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") ";
+        const QString serie = cierrellenado::serie(FILAS);
         const QString dia = bd::Fecha(QDate(2024, 3, 10));
         sql(serie + "INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_FechaIng, CC_Detalle) SELECT " + dia + ", 1, 2, 10, "
             + dia + ", 'Resma' FROM s");
@@ -72,10 +71,7 @@ TEST_F(LlenadoCortadoCompras, CerrarLaVentanaDetieneSuLista)
         ui::Formulario* f = abrir(c.ventana);
         ui::Grilla* g = c.grilla(f);
         const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
-        EXPECT_LT(r.alCerrar, FILAS);
-        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
-        EXPECT_FALSE(r.sigueAbierta);
+        cierrellenado::comprobarCorte(r, FILAS);
     }
     EXPECT_EQ(escritos(), antes);
 }

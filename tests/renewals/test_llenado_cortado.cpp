@@ -5,12 +5,12 @@
 #include "platform/db/sqltexto.h"
 #include "renewals/frmRenovaciones.h"
 #include "shell/globales.h"
-#include "support/cierre_llenado.h"
+#include "common/cierrellenado.h"
 
 namespace test_llenado_cortado_renovaciones {
 
-// Enough rows that filling them takes several times the pause between two looks at the events.
-constexpr int FILAS = 150000;
+// Enough rows that the close comes long before the end: every fill lets the events in at each row.
+constexpr int FILAS = 2000;
 
 class LlenadoCortadoRenovaciones : public prueba::VentanaPrueba {
 protected:
@@ -21,7 +21,7 @@ protected:
         sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (3, 'ana')");
         IdUsuario = 3;
         sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado) VALUES (77, 'Juan', 1)");
-        sql("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") "
+        sql(cierrellenado::serie(FILAS) +
             "INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Meses, Ren_FechaAlta, Ren_UserAlta, Ren_Vto) "
             "SELECT 77, " + bd::Fecha(QDate(2024, 3, 1)) + ", '1', 12, " + bd::Fecha(QDate(2024, 3, 1)) + ", 3, ' ' FROM s");
     }
@@ -48,10 +48,7 @@ TEST_F(LlenadoCortadoRenovaciones, CerrarLaVentanaDetieneSuLista)
         ui::Formulario* f = abrir(c.ventana);
         ui::Grilla* g = c.grilla(f);
         const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
-        EXPECT_LT(r.alCerrar, FILAS);
-        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
-        EXPECT_FALSE(r.sigueAbierta);
+        cierrellenado::comprobarCorte(r, FILAS);
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), FILAS);
 }

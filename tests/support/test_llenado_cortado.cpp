@@ -1,6 +1,6 @@
 // The long lists of the call and case windows stop filling when their window is closed midway:
 // the rows stop where the close came, nothing is written, and nothing breaks.
-#include "cierre_llenado.h"
+#include "common/cierrellenado.h"
 #include "soporteprueba.h"
 #include "platform/reloj.h"
 #include "support/frmCasos.h"
@@ -12,9 +12,8 @@
 
 namespace test_llenado_cortado_soporte {
 
-// Enough rows that filling them takes several times the pause between two looks at the events
-// (about 40,000 rows fill in that pause here).
-constexpr int FILAS = 150000;
+// Enough rows that the close comes long before the end: every fill lets the events in at each row.
+constexpr int FILAS = 2000;
 
 class LlenadoCortadoSoporte : public soporteprueba::SoportePrueba {
 protected:
@@ -22,7 +21,7 @@ protected:
     {
         SoportePrueba::SetUp();
         if (HasFatalFailure()) return;
-        const QString serie = "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(FILAS) + ") ";
+        const QString serie = cierrellenado::serie(FILAS);
         sql(serie + "INSERT INTO Llamados (Ll_Fecha, Ll_Telefono, Ll_Cliente, Ll_Asunto, Ll_Estado, Ll_CierreFecha, Ll_CierreUser, "
                     "Ll_UserAlta, Ll_Area, Ll_Horario) SELECT " + bd::FechaHora(QDateTime(reloj::hoy(), QTime(9, 0)))
             + ", '4444', 0, 'Consulta', 0, " + bd::Fecha(QDate(1900, 1, 1)) + ", 0, 1, 5, 'tarde' FROM s");
@@ -58,10 +57,7 @@ TEST_F(LlenadoCortadoSoporte, CerrarLaVentanaDetieneSuLista)
         ui::Formulario* f = abrir(c.ventana);
         ui::Grilla* g = c.grilla(f);
         const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
-        EXPECT_LT(r.alCerrar, FILAS);
-        EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
-        EXPECT_FALSE(r.sigueAbierta);
+        cierrellenado::comprobarCorte(r, FILAS);
     }
     EXPECT_EQ(escritos(), antes);
 }

@@ -1,14 +1,18 @@
 #pragma once
 // Closes a window by its frame while one of its long lists fills: the close is asked the first
 // time the fill lets events in with rows already in the grid. What the grid held then and what
-// it held when the window went tell whether the fill stopped there.
+// it held when the window went tell whether the fill stopped there. Meanwhile every fill lets
+// the events in at each row, so a few hundred rows are a long list on any machine.
+#include "common/rellenoprueba.h"
 #include "customers/testigo_filas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QString>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace cierrellenado {
 
@@ -21,6 +25,7 @@ struct Resultado {
 inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const std::function<void()>& llenar)
 {
     Resultado r;
+    prueba::CederCadaFila cadaFila;
     TestigoDeFilas testigo(f, g);
     QPointer<ui::Formulario> ventana(f);
     QTimer t;
@@ -38,6 +43,21 @@ inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const 
     r.alFinal = testigo.filas();
     r.sigueAbierta = ventana && ventana->marco()->isVisible();
     return r;
+}
+
+// The fill of filas rows stopped where the close came, and the window went.
+inline void comprobarCorte(const Resultado& r, int filas)
+{
+    EXPECT_GT(r.alCerrar, 0) << "the close came while the list filled";
+    EXPECT_LT(r.alCerrar, filas);
+    EXPECT_EQ(r.alFinal, r.alCerrar) << "no row added once closed";
+    EXPECT_FALSE(r.sigueAbierta);
+}
+
+// The numbers 1 to n as the rows of s(i), to insert n rows in one statement.
+inline QString serie(int n)
+{
+    return "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + QString::number(n) + ") ";
 }
 
 } // namespace cierrellenado
