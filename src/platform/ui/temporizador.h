@@ -5,6 +5,7 @@
 // refresh is running (a fill yields to the event loop row by row), is skipped; the next tick
 // refreshes. So a message a refresh shows comes back once a tick, never stacked.
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -29,14 +30,15 @@ public:
 
     // The window's refresh runs: ticks meanwhile are skipped. Whoever refreshes holds one of
     // these for the length of the refresh, whatever started it.
+    // The window may be closed during the refresh, and its timer go with it.
     class Ocupado {
     public:
-        explicit Ocupado(Temporizador& t) : t_(t) { ++t_.ocupado_; }
-        ~Ocupado() { --t_.ocupado_; }
+        explicit Ocupado(Temporizador& t) : t_(&t) { ++t.ocupado_; }
+        ~Ocupado() { if (t_) --t_->ocupado_; }
         Ocupado(const Ocupado&) = delete;
         Ocupado& operator=(const Ocupado&) = delete;
     private:
-        Temporizador& t_;
+        QPointer<Temporizador> t_;
     };
     bool ocupado() const { return ocupado_ > 0; }
 
