@@ -102,10 +102,12 @@ QGroupBox* detMarco(QWidget* padre, const char* nombre, const QString& caption, 
     return g;
 }
 
-// Counts a fill that lets window events through, so that the buttons wait for it.
+// Counts a fill that lets window events through, so that the buttons wait for it. The window
+// may be closed meanwhile, taking the count with it.
 struct DetLlenando {
-    explicit DetLlenando(int& n) : n_(n) { ++n_; }
-    ~DetLlenando() { --n_; }
+    DetLlenando(QObject* ventana, int& n) : ventana_(ventana), n_(n) { ++n_; }
+    ~DetLlenando() { if (ventana_) --n_; }
+    QPointer<QObject> ventana_;
     int& n_;
 };
 
@@ -420,7 +422,7 @@ void frmDetalle::llenoHistoria()
 
     ui::Relleno relleno(this);
     {
-        DetLlenando marca(llenandoHistoria_);
+        DetLlenando marca(this, llenandoHistoria_);
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             // cells, never tab-joined text: a note may hold a tab
             grd1->agregarFila({rs->campo("Det_Id").texto(), detCeldaFecha(rs->campo("Det_Fecha")),
@@ -695,7 +697,7 @@ void frmDetalle::llenoVisitas()
     bd::RS rs = visitas().LeoVisitas(cliente_, "");
     if (!rs || rs->RecordCount() == 0) return;
     ui::Relleno relleno(this);
-    DetLlenando marca(llenandoVisitas_);
+    DetLlenando marca(this, llenandoVisitas_);
     // a few people make all the visits: each one's name is read once
     QHash<int, QString> visitantes;
     auto nombreVisitante = [&](int id) {
