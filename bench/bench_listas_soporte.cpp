@@ -1,7 +1,8 @@
 // The long lists of the support, petty-cash, supplier and renewal windows, as a user meets them:
 // each window filled from 50,000 rows of its list, timed from the call its button runs until its
 // grid holds the rows and has painted them, beside the window's own query run alone through the
-// connection layer (its data class, which runs it with bd::Conexion::consultar). Before timing,
+// connection layer (its data class, which runs it with bd::Conexion::consultar), with every other
+// query its click runs (the cases' counts and types, the petty cash's opening balance). Before timing,
 // each window is checked to show every row of its query.
 //   calls desk (frmLlamadoConsulta), calls query (frmLlamaAnalisis), cases (frmCasos),
 //   petty cash (frmCajaChica), supplier account (frmCuentaProv), renewals (frmRenovaciones)
@@ -161,12 +162,23 @@ bd::RS consultaAnalisis()
     bool rechazado = false;
     return llamados->ConsultarLlamados(analisis->Condicion(&rechazado), analisis->Orden());
 }
+// Every query the click runs: the open and closed counts and the case types besides the list.
 bd::RS consultaCasos()
 {
     bool rechazado = false;
-    return casosDatos->getCaso(casos->Condicion(&rechazado), "Caso_FechaAlta, Caso_Id");
+    const QString cond = casos->Condicion(&rechazado);
+    benchmark::DoNotOptimize(casosDatos->CasosAbiertos());
+    benchmark::DoNotOptimize(casosDatos->CasosCerrados());
+    bd::RS rs = casosDatos->getCaso(cond, "Caso_FechaAlta, Caso_Id");
+    if (!cruda->consultar("SELECT TC_Id, TC_Desc FROM TipoCaso")) return nullptr;
+    return rs;
 }
-bd::RS consultaCaja() { return cajaDatos->TraerMovimiento(ANO_DESDE, ANO_HASTA, QString(), "CC_Fecha, CC_Id"); }
+// The opening balance besides the movements, as the click reads both.
+bd::RS consultaCaja()
+{
+    benchmark::DoNotOptimize(cajaDatos->SaldoAnterior(ANO_DESDE));
+    return cajaDatos->TraerMovimiento(ANO_DESDE, ANO_HASTA, QString(), "CC_Fecha, CC_Id");
+}
 bd::RS consultaCuenta()
 {
     return compras->getFactura("FCom_Proveedor = 1 And FCom_Fecha BETWEEN " + bd::Fecha(ANO_DESDE) + " And " + bd::Fecha(ANO_HASTA)

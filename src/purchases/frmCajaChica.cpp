@@ -370,10 +370,15 @@ void frmCajaChica::cmdBuscar_Click()
     }
     PunteroEspera();
     ui::Relleno relleno(this);
+    // each field's column looked up once for the whole list
+    const int cImporte = rs->indiceCampo("CC_Importe"), cEoS = rs->indiceCampo("CC_EoS"), cDetalle = rs->indiceCampo("CC_Detalle"),
+              cId = rs->indiceCampo("CC_Id"), cFecha = rs->indiceCampo("CC_Fecha"), cCod = rs->indiceCampo("CC_Cod"),
+              cCuenta = rs->indiceCampo("Cue_Nombre"), cComprobante = rs->indiceCampo("cc_comprobante");
+    const QString entradaTexto("1"), salidaTexto("2");
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir() || !sigue()) return terminar();
-        const Moneda importe = rs->campo("CC_Importe").moneda();
-        const int eos = rs->campo("CC_EoS").entero();
+        const Moneda importe = rs->campo(cImporte).moneda();
+        const int eos = rs->campo(cEoS).entero();
         QString entrada, salida;
         if (eos == 1) {
             entradas += importe;
@@ -384,10 +389,10 @@ void frmCajaChica::cmdBuscar_Click()
             saldo -= importe;
             salida = importe.formatoMoneda();
         }
-        const QString detalle = rs->campo("CC_Detalle").texto();
-        grd1->agregarFila({rs->campo("CC_Id").texto(), fechaCortaCajaChica(rs->campo("CC_Fecha").fecha()),
-                           rs->campo("CC_Cod").texto(), rs->campo("Cue_Nombre").texto(), entrada, salida,
-                           saldo.formatoMoneda(), detalle, QString::number(eos), rs->campo("cc_comprobante").texto()});
+        grd1->agregarFila({rs->campo(cId).texto(), fechaCortaCajaChica(rs->campo(cFecha).fecha()), rs->campo(cCod).texto(),
+                           rs->campo(cCuenta).texto(), entrada, salida, saldo.formatoMoneda(), rs->campo(cDetalle).texto(),
+                           eos == 1 ? entradaTexto : eos == 2 ? salidaTexto : QString::number(eos),
+                           rs->campo(cComprobante).texto()});
     }
     lblEntradas->setText(entradas.formatoMoneda());
     lblSalidas->setText(salidas.formatoMoneda());

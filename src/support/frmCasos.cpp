@@ -269,22 +269,30 @@ void frmCasos::Buscar()
     else {
         sinTipos = true;
     }
+    const QString desconocido("Desconocido"), noEncontrado("No encontrado"), pendiente("Pendiente"), cerrado("Cerrado");
     auto nombreTipo = [&](int tipo) {
-        if (sinTipos) return QString("Desconocido");
-        return nombresTipo.value(tipo, QString("No encontrado"));
+        if (sinTipos) return desconocido;
+        return nombresTipo.value(tipo, noEncontrado);
     };
+    // each field's column looked up once for the whole list
+    const int cId = rs->indiceCampo("Caso_Id"), cAsunto = rs->indiceCampo("Caso_Asunto"), cDesc = rs->indiceCampo("Caso_Desc"),
+              cCliente = rs->indiceCampo("Caso_Cliente"), cOficina = rs->indiceCampo("Caso_Oficina"),
+              cNombre = rs->indiceCampo("Caso_Nombre"), cAlta = rs->indiceCampo("Caso_FechaAlta"),
+              cUsuario = rs->indiceCampo("Caso_UserAlta"), cFin = rs->indiceCampo("Caso_FechaFin"),
+              cEstado = rs->indiceCampo("Caso_Estado"), cTipo = rs->indiceCampo("Caso_Tipo");
     {
         ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir() || descargado_) return;
-            const int estado = rs->campo("Caso_Estado").entero();
-            const int tipo = rs->campo("Caso_Tipo").esNulo() ? 7 : rs->campo("Caso_Tipo").entero();
-            grd1->agregarFila({rs->campo("Caso_Id").texto(), rs->campo("Caso_Asunto").texto(), rs->campo("Caso_Desc").texto(),
-                               rs->campo("Caso_Cliente").texto(), rs->campo("Caso_Oficina").texto(),
-                               rs->campo("Caso_Nombre").texto(), soporte::MomentoDe(rs->campo("Caso_FechaAlta"), true),
-                               rs->campo("Caso_UserAlta").texto(), soporte::MomentoCierreDe(rs->campo("Caso_FechaFin")),
-                               estado == 1 ? "Pendiente" : estado == 2 ? "Cerrado" : "", nombreTipo(tipo)});
+            const int estado = rs->campo(cEstado).entero();
+            const bd::Valor t = rs->campo(cTipo);
+            const int tipo = t.esNulo() ? 7 : t.entero();
+            grd1->agregarFila({rs->campo(cId).texto(), rs->campo(cAsunto).texto(), rs->campo(cDesc).texto(),
+                               rs->campo(cCliente).texto(), rs->campo(cOficina).texto(), rs->campo(cNombre).texto(),
+                               soporte::MomentoDe(rs->campo(cAlta), true), rs->campo(cUsuario).texto(),
+                               soporte::MomentoCierreDe(rs->campo(cFin)),
+                               estado == 1 ? pendiente : estado == 2 ? cerrado : QString(), nombreTipo(tipo)});
         }
         llenando_ = false;
     }

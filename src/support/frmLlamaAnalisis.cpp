@@ -335,17 +335,21 @@ void frmLlamaAnalisis::cmdBuscar_Click()
         ui::MsgBox("No hay llamados en esas condiciones", ui::vbExclamation);
         return;
     }
+    // each field's column looked up once for the whole list
+    const int cId = rs->indiceCampo("Ll_Id"), cEstado = rs->indiceCampo("Estado"), cFecha = rs->indiceCampo("Ll_Fecha"),
+              cTelefono = rs->indiceCampo("Ll_Telefono"), cCliente = rs->indiceCampo("Ll_Cliente"),
+              cNombre = rs->indiceCampo("Cliente"), cCreador = rs->indiceCampo("CreadoPor"), cAsunto = rs->indiceCampo("Ll_Asunto"),
+              cArea = rs->indiceCampo("Area"), cCierre = rs->indiceCampo("Ll_CierreFecha"),
+              cCerrador = rs->indiceCampo("CerradoPor");
     {
         ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir() || descargado_) return;
-            grd1->agregarFila({rs->campo("Ll_Id").texto(), rs->campo("Estado").texto(),
-                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
-                               rs->campo("Ll_Cliente").texto(), rs->campo("Cliente").texto(),
-                               rs->campo("CreadoPor").texto(), rs->campo("Ll_Asunto").texto(), rs->campo("Area").texto(),
-                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
-                               rs->campo("CerradoPor").texto()});
+            grd1->agregarFila({rs->campo(cId).texto(), rs->campo(cEstado).texto(), soporte::MomentoDe(rs->campo(cFecha), true),
+                               rs->campo(cTelefono).texto(), rs->campo(cCliente).texto(), rs->campo(cNombre).texto(),
+                               rs->campo(cCreador).texto(), rs->campo(cAsunto).texto(), rs->campo(cArea).texto(),
+                               soporte::MomentoCierreDe(rs->campo(cCierre)), rs->campo(cCerrador).texto()});
         }
         llenando_ = false;
     }

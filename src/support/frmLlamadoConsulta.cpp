@@ -250,17 +250,29 @@ void frmLlamadoConsulta::CargoLlamados()
     bd::RS rs = llamados().MisLlamados(vista(), flags[5], flags[2], flags[3], flags[4], flags[1], flags[6], destino,
                                        fDesde->date(), fHasta->date(), 0);
     if (rs) {
+        // the few state and area names made once, and each field's column looked up once, for the whole list
+        const QString estados[] = {frmllamadoconsulta_::estado(0), frmllamadoconsulta_::estado(1), frmllamadoconsulta_::estado(2)};
+        QString areas[7];
+        for (int a = 0; a < 7; ++a) areas[a] = frmllamadoconsulta_::area(a);
+        auto estado = [&](int e) { return e >= 0 && e < 3 ? estados[e] : frmllamadoconsulta_::estado(e); };
+        auto area = [&](int a) { return a >= 0 && a < 7 ? areas[a] : frmllamadoconsulta_::area(a); };
+        const QString si("1"), no("0");
+        const int cId = rs->indiceCampo("Ll_Id"), cEstado = rs->indiceCampo("Ll_Estado"), cFecha = rs->indiceCampo("Ll_Fecha"),
+                  cTelefono = rs->indiceCampo("Ll_Telefono"), cCliente = rs->indiceCampo("Ll_Cliente"),
+                  cNombre = rs->indiceCampo("Cli_Nombre"), cNube = rs->indiceCampo("Nube"), cHorario = rs->indiceCampo("Ll_Horario"),
+                  cAsunto = rs->indiceCampo("Ll_Asunto"), cArea = rs->indiceCampo("Ll_Area"),
+                  cCierre = rs->indiceCampo("Ll_CierreFecha"), cContesta = rs->indiceCampo("Contesta"),
+                  cUsuario = rs->indiceCampo("User_Nombre");
         ui::Relleno relleno(this);
         llenando_ = true;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             if (!relleno.seguir() || descargado_) return;
-            grd1->agregarFila({rs->campo("Ll_Id").texto(), frmllamadoconsulta_::estado(rs->campo("Ll_Estado").entero()),
-                               soporte::MomentoDe(rs->campo("Ll_Fecha"), true), rs->campo("Ll_Telefono").texto(),
-                               rs->campo("Ll_Cliente").texto(), rs->campo("Cli_Nombre").texto(),
-                               rs->campo("Nube").booleano() ? "1" : "0", rs->campo("Ll_Horario").texto(),
-                               rs->campo("Ll_Asunto").texto(), frmllamadoconsulta_::area(rs->campo("Ll_Area").entero()),
-                               soporte::MomentoCierreDe(rs->campo("Ll_CierreFecha")),
-                               rs->campo("Contesta").texto(), rs->campo("User_Nombre").texto()});
+            grd1->agregarFila({rs->campo(cId).texto(), estado(rs->campo(cEstado).entero()),
+                               soporte::MomentoDe(rs->campo(cFecha), true), rs->campo(cTelefono).texto(),
+                               rs->campo(cCliente).texto(), rs->campo(cNombre).texto(), rs->campo(cNube).booleano() ? si : no,
+                               rs->campo(cHorario).texto(), rs->campo(cAsunto).texto(), area(rs->campo(cArea).entero()),
+                               soporte::MomentoCierreDe(rs->campo(cCierre)), rs->campo(cContesta).texto(),
+                               rs->campo(cUsuario).texto()});
         }
         llenando_ = false;
     }
