@@ -1,17 +1,14 @@
 // A card liquidation's list stops filling when its window is closed half-way.
 #include "cards/frmModiVenT.h"
+#include "common/cierrellenado.h"
 #include "common/ventanaprueba.h"
-#include "customers/testigo_filas.h"
-#include "platform/ui/grilla.h"
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 class CierreLiquidacion : public prueba::VentanaPrueba {
 protected:
-    // enough rows for the fill to outlast the interval between two yields
-    static constexpr int DEBITOS = 40000;
+    // enough rows that the close comes long before the end: the fill lets the events in at each row
+    static constexpr int DEBITOS = 2000;
 };
 
 // The liquidation is searched by its number and the window closed at the first pass of the
@@ -29,24 +26,8 @@ TEST_F(CierreLiquidacion, UnaBusquedaCerradaAMitadSeDetieneSinEscribir)
             "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES " + filas.join(','));
     }
     auto* w = prueba::requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
-    QPointer<frmModiVenT> vivo(w);
     w->txtNroLiq->setText("57");
-    TestigoDeFilas testigo(w, w->grd1);
-    int alCerrar = -1;
-    QTimer cierre;
-    cierre.setInterval(0);
-    QObject::connect(&cierre, &QTimer::timeout, w, [&] {
-        if (w->grd1->Rows() == 0) return;
-        cierre.stop();
-        alCerrar = w->grd1->Rows();
-        w->Unload();
-    });
-    cierre.start();
-    w->cmdBuscar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(vivo.isNull());
-    EXPECT_GT(alCerrar, 0);
-    EXPECT_LT(alCerrar, DEBITOS) << "closed after the fill ended";
-    EXPECT_EQ(testigo.filas(), alCerrar) << "rows added after the window closed";
+    const auto r = cierrellenado::cerrarDuranteElLlenado(w, w->grd1, [w] { w->cmdBuscar->click(); });
+    cierrellenado::comprobarCorte(r, DEBITOS);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 1 AND VenT_Importe = 10").toInt(), DEBITOS);
 }

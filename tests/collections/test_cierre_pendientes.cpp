@@ -1,16 +1,13 @@
 // The pending receipts' list stops filling when its window is closed half-way.
 #include "collections/frmCobPenValido.h"
+#include "common/cierrellenado.h"
 #include "common/ventanaprueba.h"
-#include "customers/testigo_filas.h"
-#include "platform/ui/grilla.h"
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 class CierrePendientes : public prueba::VentanaPrueba {
 protected:
-    // enough rows for the fill to outlast the interval between two yields
-    static constexpr int RECIBOS = 30000;
+    // enough rows that the close comes long before the end: the fill lets the events in at each row
+    static constexpr int RECIBOS = 2000;
 };
 
 // The list is loaded again (Recargar) and the window closed at the first pass of the event
@@ -29,23 +26,7 @@ TEST_F(CierrePendientes, UnaRecargaCerradaAMitadSeDetieneSinEscribir)
     }
     auto* w = prueba::requerir(dynamic_cast<frmCobPenValido*>(abrir("frmCobPenValido")), "frmCobPenValido");
     ASSERT_EQ(w->grd1->Rows(), RECIBOS);
-    QPointer<frmCobPenValido> vivo(w);
-    TestigoDeFilas testigo(w, w->grd1);
-    int alCerrar = -1;
-    QTimer cierre;
-    cierre.setInterval(0);
-    QObject::connect(&cierre, &QTimer::timeout, w, [&] {
-        if (w->grd1->Rows() == 0) return;
-        cierre.stop();
-        alCerrar = w->grd1->Rows();
-        w->Unload();
-    });
-    cierre.start();
-    w->cmdRecargar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(vivo.isNull());
-    EXPECT_GT(alCerrar, 0);
-    EXPECT_LT(alCerrar, RECIBOS) << "closed after the fill ended";
-    EXPECT_EQ(testigo.filas(), alCerrar) << "rows added after the window closed";
+    const auto r = cierrellenado::cerrarDuranteElLlenado(w, w->grd1, [w] { w->cmdRecargar->click(); });
+    cierrellenado::comprobarCorte(r, RECIBOS);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Ok = 0").toInt(), RECIBOS);
 }

@@ -60,6 +60,8 @@ public:
     void setTabulacionVisible(bool t) { tabVisible_ = t; }
     // The Tag the window gets once loaded, before it is shown and activated.
     void setTagAlCargar(const QString& t) { tagAlCargar_ = t; hayTagAlCargar_ = true; }
+    // The window agreed to close: it is going, though it may not be deleted yet.
+    bool descargado() const { return descargado_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -10,6 +10,7 @@ int intervaloComun = 50;
 Relleno::Relleno(QWidget* ventana, int intervaloMs)
     : ventana_(ventana), intervalo_(intervaloMs >= 0 ? intervaloMs : intervaloComun)
 {
+    for (QWidget* w = ventana; w && !formulario_; w = w->parentWidget()) formulario_ = dynamic_cast<Formulario*>(w);
     reloj_.start();
 }
 
@@ -25,7 +26,9 @@ bool Relleno::ceder()
     if (antes_) antes_();
     DoEvents();
     reloj_.restart();
-    return !ventana_.isNull();
+    // a window closed during the events may be deleted only later: its fill stops now
+    cerrada_ = ventana_.isNull() || (formulario_ && formulario_->descargado());
+    return !cerrada_;
 }
 
 } // namespace ui

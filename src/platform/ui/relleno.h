@@ -8,6 +8,8 @@
 
 namespace ui {
 
+class Formulario;
+
 class Relleno {
 public:
     // ventana: the window being filled; when it goes, the fill stops. Without an interval, the
@@ -19,11 +21,12 @@ public:
     static int fijarIntervaloComun(int ms);
 
     // Call once per row: runs the pending events when the interval has passed since the last
-    // time. False once the window is gone; the caller then stops at once, touching nothing of it.
+    // time. False once the window is gone or has agreed to close; the caller then stops at once,
+    // touching nothing of it.
     bool seguir()
     {
-        if (reloj_.elapsed() >= intervalo_) ceder();
-        return !ventana_.isNull();
+        if (reloj_.elapsed() >= intervalo_) return ceder();
+        return !cerrada_ && !ventana_.isNull();
     }
 
     // Runs the pending events now (before the first row, after the last).
@@ -35,6 +38,9 @@ public:
 
 private:
     QPointer<QWidget> ventana_;
+    // the window the filled widget belongs to, alive while ventana_ is
+    Formulario* formulario_ = nullptr;
+    bool cerrada_ = false;
     QElapsedTimer reloj_;
     int intervalo_;
     std::function<void()> antes_;
