@@ -49,7 +49,7 @@ QString detCeldaFecha(const bd::Valor& v)
     if (v.esNulo()) return {};
     QDate dia;
     QTime hora;
-    if (celdafecha::partes(v, &dia, &hora)) return celdafecha::textoConHora(dia, hora);
+    if (bd::PartesFecha(v, &dia, &hora)) return celdafecha::textoConHora(dia, hora);
     const QDateTime d = detFecha(v);
     return d.isValid() ? frmDetalle::TextoFecha(d) : v.texto();
 }

@@ -15,6 +15,16 @@ inline QString TextoFecha(const QDate& d)
     return QString::fromLatin1(t, 10);
 }
 
+// "dd/MM/yyyy HH:mm:ss", the same way.
+inline QString TextoFechaHora(const QDate& d, const QTime& h)
+{
+    if (!d.isValid() || !h.isValid()) return {};
+    const int hh = h.hour(), mm = h.minute(), ss = h.second();
+    const char t[9] = {' ', char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + mm / 10), char('0' + mm % 10), ':',
+                       char('0' + ss / 10), char('0' + ss % 10)};
+    return TextoFecha(d) + QLatin1String(t, 9);
+}
+
 // The same for a format read from the settings: the fast way when it is that one.
 inline QString TextoFecha(const QDate& d, const QString& formato)
 {

@@ -1,5 +1,5 @@
 #include "statements/frmCuenta.h"
-#include "customers/CeldaFecha.h"
+#include "platform/textofecha.h"
 #include "statements/DuplicadoCuenta.h"
 #include "statements/ReciboPDF.h"
 #include "billing/clsPrefacturas.h"
@@ -93,15 +93,7 @@ QString formaPendiente(int f)
     return {};
 }
 
-QString fecha(const QDate& d) { return d.isValid() ? celdafecha::texto(d) : QString(); }
-
-// A value's date (as Valor::fecha gives it), read the short way when it can be.
-QDate dia(const bd::Valor& v)
-{
-    QDate d;
-    QTime t;
-    return celdafecha::partes(v, &d, &t) ? d : v.fecha();
-}
+QString fecha(const QDate& d) { return TextoFecha(d); }
 
 // A grid amount as the grid holds it ("1.234,50").
 Moneda importe(const QString& t) { return Moneda::desdeTexto(t.trimmed().isEmpty() ? "0" : t.trimmed()); }
@@ -514,7 +506,7 @@ bool frmCuenta::LlenarGrillaCuenta()
         const QString empresa = r.campo(cEmpresa).texto();
         const QString id = r.campo(cId).texto();
         const QString codEmp = r.campo(cCodEmp).texto();
-        const QString fechaRow = fecha(dia(r.campo(cFecha)));
+        const QString fechaRow = fecha(r.campo(cFecha).fecha());
         QStringList celdas;
         if (tabla == "F") {
             const QString letra = r.campo(cTipo).texto().trimmed().toUpper();
@@ -531,7 +523,7 @@ bool frmCuenta::LlenarGrillaCuenta()
             const qint64 recibo = r.campo(cNro).largo();
             const qint64 nre = pendiente ? 0 : r.campo(cNRE).largo();
             const QString nro = nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
-            const QDate pago = dia(r.campo(cFecha2));
+            const QDate pago = r.campo(cFecha2).fecha();
             const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
             const int fp = r.campo(cFPago).entero();
             celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, cero, total.formato(),

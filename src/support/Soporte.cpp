@@ -30,29 +30,10 @@ QString AreaCorta(int area)
 }
 
 namespace {
-// n decimal digits of v, zero-padded, at p
-void poner(char* p, int v, int n)
-{
-    for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = char('0' + v % 10);
-}
-
-// "dd/MM/yyyy" and "dd/MM/yyyy HH:mm:ss" written digit by digit: the call and case lists write
-// one or two on every row
+// "dd/MM/yyyy HH:mm:ss", or the date alone at midnight when asked
 QString momento(const QDate& f, const QTime& h, bool soloFechaAMedianoche)
 {
-    if (soloFechaAMedianoche && h == QTime(0, 0)) return TextoFecha(f);
-    char t[8] = {0, 0, ':', 0, 0, ':', 0, 0};
-    poner(t, h.hour(), 2);
-    poner(t + 3, h.minute(), 2);
-    poner(t + 6, h.second(), 2);
-    return TextoFecha(f) + ' ' + QLatin1String(t, 8);
-}
-
-// The day and time a stored text names, without making a local time of it.
-bool partesGuardadas(const bd::Valor& v, QDate* d, QTime* t)
-{
-    const QVariant x = v.variant();
-    return x.typeId() == QMetaType::QString && bd::FormaGuardada(QStringView(x.toString()).trimmed(), d, t);
+    return soloFechaAMedianoche && h == QTime(0, 0) ? TextoFecha(f) : TextoFechaHora(f, h);
 }
 } // namespace
 
@@ -73,7 +54,7 @@ QString MomentoDe(const bd::Valor& v, bool soloFechaAMedianoche)
 {
     QDate d;
     QTime t;
-    if (!partesGuardadas(v, &d, &t)) return Momento(v.fechaHora(), soloFechaAMedianoche);
+    if (!bd::PartesFecha(v, &d, &t)) return Momento(v.fechaHora(), soloFechaAMedianoche);
     return momento(d, t, soloFechaAMedianoche);
 }
 
@@ -81,7 +62,7 @@ QString MomentoCierreDe(const bd::Valor& v)
 {
     QDate d;
     QTime t;
-    if (!partesGuardadas(v, &d, &t)) return MomentoCierre(v.fechaHora());
+    if (!bd::PartesFecha(v, &d, &t)) return MomentoCierre(v.fechaHora());
     const QDate nula(1900, 1, 1);
     if (d < nula || (d == nula && t == QTime(0, 0))) return {};
     return momento(d, t, true);

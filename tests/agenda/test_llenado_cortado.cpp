@@ -29,27 +29,17 @@ protected:
 
 TEST_F(LlenadoCortadoAgenda, CerrarLaVentanaDetieneSuLista)
 {
-    const struct {
-        const char* ventana;
-        std::function<ui::Grilla*(ui::Formulario*)> grilla;
-        std::function<void(ui::Formulario*)> llenar;
-    } casos[] = {
+    const cierrellenado::Caso casos[] = {
         {"frmVisita", [](ui::Formulario* f) { return static_cast<frmVisita*>(f)->grd1; },
          [](ui::Formulario* f) {
              auto* w = static_cast<frmVisita*>(f);
+             ASSERT_EQ(w->grd1->Rows(), 0) << "the window opens on a range without visits";
              w->fecDesde->setDate(reloj::hoy());
              w->fecHasta->setDate(reloj::hoy().addMonths(2));
              w->cmdBuscar->click();
          }},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.ventana);
-        ui::Formulario* f = abrir(c.ventana);
-        ui::Grilla* g = c.grilla(f);
-        ASSERT_EQ(g->Rows(), 0) << "the window opens on a range without visits";
-        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        cierrellenado::comprobarCorte(r, FILAS);
-    }
+    for (const auto& c : casos) cierrellenado::cortar(abrir(c.ventana), c, FILAS);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Visitas").toInt(), FILAS);
 }
 

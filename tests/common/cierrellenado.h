@@ -54,6 +54,21 @@ inline void comprobarCorte(const Resultado& r, int filas)
     EXPECT_FALSE(r.sigueAbierta);
 }
 
+// One window of a table of cases: the grid that fills, and what fills it.
+struct Caso {
+    const char* ventana;
+    std::function<ui::Grilla*(ui::Formulario*)> grilla;
+    std::function<void(ui::Formulario*)> llenar;
+};
+
+// The window f of caso closed while its list of filas rows fills, and checked as above.
+inline void cortar(ui::Formulario* f, const Caso& caso, int filas)
+{
+    SCOPED_TRACE(caso.ventana);
+    const Resultado r = cerrarDuranteElLlenado(f, caso.grilla(f), [&] { caso.llenar(f); });
+    comprobarCorte(r, filas);
+}
+
 // The numbers 1 to n as the rows of s(i), to insert n rows in one statement.
 inline QString serie(int n)
 {

@@ -36,11 +36,7 @@ protected:
 
 TEST_F(LlenadoCortadoCompras, CerrarLaVentanaDetieneSuLista)
 {
-    const struct {
-        const char* ventana;
-        std::function<ui::Grilla*(ui::Formulario*)> grilla;
-        std::function<void(ui::Formulario*)> llenar;
-    } casos[] = {
+    const cierrellenado::Caso casos[] = {
         {"frmCajaChica", [](ui::Formulario* f) { return static_cast<frmCajaChica*>(f)->grd1; },
          [](ui::Formulario* f) {
              auto* w = static_cast<frmCajaChica*>(f);
@@ -66,13 +62,7 @@ TEST_F(LlenadoCortadoCompras, CerrarLaVentanaDetieneSuLista)
          }},
     };
     const int antes = escritos();
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.ventana);
-        ui::Formulario* f = abrir(c.ventana);
-        ui::Grilla* g = c.grilla(f);
-        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        cierrellenado::comprobarCorte(r, FILAS);
-    }
+    for (const auto& c : casos) cierrellenado::cortar(abrir(c.ventana), c, FILAS);
     EXPECT_EQ(escritos(), antes);
 }
 

@@ -34,21 +34,13 @@ protected:
 
 TEST_F(LlenadoCortadoRenovaciones, CerrarLaVentanaDetieneSuLista)
 {
-    const struct {
-        const char* ventana;
-        std::function<ui::Grilla*(ui::Formulario*)> grilla;
-        std::function<void(ui::Formulario*)> llenar;
-    } casos[] = {
+    const cierrellenado::Caso casos[] = {
         {"frmRenovaciones", [](ui::Formulario* f) { return static_cast<frmRenovaciones*>(f)->grd1; },
          [](ui::Formulario* f) { EXPECT_FALSE(static_cast<frmRenovaciones*>(f)->CargarRenovaciones()); }},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.ventana);
         ClienteActual = 77;
-        ui::Formulario* f = abrir(c.ventana);
-        ui::Grilla* g = c.grilla(f);
-        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        cierrellenado::comprobarCorte(r, FILAS);
+        cierrellenado::cortar(abrir(c.ventana), c, FILAS);
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), FILAS);
 }

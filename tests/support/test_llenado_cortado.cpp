@@ -35,11 +35,7 @@ protected:
 
 TEST_F(LlenadoCortadoSoporte, CerrarLaVentanaDetieneSuLista)
 {
-    const struct {
-        const char* ventana;
-        std::function<ui::Grilla*(ui::Formulario*)> grilla;
-        std::function<void(ui::Formulario*)> llenar;
-    } casos[] = {
+    const cierrellenado::Caso casos[] = {
         {"frmLlamadoConsulta", [](ui::Formulario* f) { return static_cast<frmLlamadoConsulta*>(f)->grd1; },
          [](ui::Formulario* f) { static_cast<frmLlamadoConsulta*>(f)->cmdBuscar->click(); }},
         {"frmLlamaAnalisis", [](ui::Formulario* f) { return static_cast<frmLlamaAnalisis*>(f)->grd1; },
@@ -52,13 +48,7 @@ TEST_F(LlenadoCortadoSoporte, CerrarLaVentanaDetieneSuLista)
          [](ui::Formulario* f) { static_cast<frmCasos*>(f)->cmdBuscar->click(); }},
     };
     const int antes = escritos();
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.ventana);
-        ui::Formulario* f = abrir(c.ventana);
-        ui::Grilla* g = c.grilla(f);
-        const auto r = cierrellenado::cerrarDuranteElLlenado(f, g, [&] { c.llenar(f); });
-        cierrellenado::comprobarCorte(r, FILAS);
-    }
+    for (const auto& c : casos) cierrellenado::cortar(abrir(c.ventana), c, FILAS);
     EXPECT_EQ(escritos(), antes);
 }
 

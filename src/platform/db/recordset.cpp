@@ -106,6 +106,27 @@ bool FormaGuardada(QStringView s, QDate* d, QTime* t)
     return d->isValid() && t->isValid();
 }
 
+bool PartesFecha(const Valor& v, QDate* d, QTime* t)
+{
+    if (v.esNulo()) return false;
+    const QVariant x = v.variant();
+    if (x.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = x.toDateTime();
+        if (!dt.isValid()) return false;
+        *d = dt.date();
+        *t = dt.time();
+        return true;
+    }
+    if (x.typeId() == QMetaType::QDate) {
+        *d = x.toDate();
+        *t = QTime(0, 0);
+        return d->isValid();
+    }
+    if (x.typeId() != QMetaType::QString) return false;
+    const QString texto = v.texto();
+    return FormaGuardada(QStringView(texto).trimmed(), d, t);
+}
+
 QDateTime Valor::fechaHora() const
 {
     if (esNulo()) return {};

@@ -55,6 +55,10 @@ private:
     std::optional<QVariant> v_;    // Otro, and a typed NULL
 };
 
+// The day and time of a value as the databases give it: a date or date-time, or a text in one of
+// the forms FormaGuardada reads; false for anything else, which the caller reads the long way.
+bool PartesFecha(const Valor& v, QDate* d, QTime* t);
+
 // What a driver's value is, read without a call into the variant's type machinery.
 struct ClaseValor {
     int tipo;       // its QMetaType id
