@@ -13,6 +13,10 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QString n(qint64 v) { return QString::number(v); }
 
+// The invoices a debtor's balance is counted against.
+const QString LETRAS_DEUDA = QStringLiteral("(FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' "
+                                            "or FVen_Tipo = 'f' or FVen_tipo = 'k' or FVen_tipo = 'l')");
+
 // Month and year of a renewal's start plus its months, as the month without a leading zero
 // followed by the four-digit year. Counted on the month number, so the day of the start
 // plays no part (the 31st plus one month is still the next month).
@@ -131,8 +135,7 @@ int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total
     const QString s = "SELECT FVen_Total FROM Ventas" + CRLF
         + "WHERE FVen_Cliente = " + n(Cliente) + CRLF
         + (Empresa > 0 ? "And FVen_Empresa = " + n(Empresa) + CRLF : QString())
-        + "And (FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' or FVen_Tipo = 'f' "
-          "or FVen_tipo = 'k' or FVen_tipo = 'l')" + CRLF
+        + "And " + LETRAS_DEUDA + CRLF
         + "ORDER BY FVen_Fecha Desc, FVen_Nro Desc";
     bd::RS rs = conexion().consultar(s);
     if (!rs) {
@@ -140,12 +143,42 @@ int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total
         ui::MsgBox(QString::number(e.numero) + "   " + e.descripcion, ui::vbOKOnly, " ");
         return -1;
     }
+    QList<Moneda> totales;
+    totales.reserve(rs->RecordCount());
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) totales.push_back(rs->campo(0).moneda());
+    return FacturasQueCubren(totales, Total);
+}
+
+std::optional<QHash<int, QList<Moneda>>> clsVentas::FacturasDebePorCliente(int Empresa)
+{
+    using namespace clsventas_deudores_;
+    const QString s = "SELECT FVen_Cliente, FVen_Total FROM Ventas" + CRLF
+        + "WHERE " + (Empresa > 0 ? "FVen_Empresa = " + n(Empresa) + CRLF + "And " : QString()) + LETRAS_DEUDA + CRLF
+        + "ORDER BY FVen_Cliente, FVen_Fecha Desc, FVen_Nro Desc";
+    bd::RS rs = conexion().consultar(s);
+    if (!rs) return std::nullopt;
+    QHash<int, QList<Moneda>> facturas;
+    QList<Moneda>* de = nullptr;
+    int actual = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int cliente = rs->campo(0).entero();
+        if (!de || cliente != actual) {
+            de = &facturas[cliente];
+            actual = cliente;
+        }
+        de->push_back(rs->campo(1).moneda());
+    }
+    return facturas;
+}
+
+int clsVentas::FacturasQueCubren(const QList<Moneda>& totales, const Moneda& Total)
+{
     Moneda suma;
     int cuenta = 0;
-    for (rs->MoveFirst(); !rs->Eof() && suma < Total; rs->MoveNext()) {
-        suma += rs->campo(0).moneda();
+    for (const Moneda& t : totales) {
+        if (!(suma < Total)) break;
+        suma += t;
         ++cuenta;
-        ui::DoEvents();
     }
     return cuenta;
 }

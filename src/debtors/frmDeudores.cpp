@@ -95,44 +95,6 @@ Moneda montoGrilla(const QString& v) { return leerMonto(v); }
 // per row.
 constexpr int DEUDORES_POR_UNO = 100;
 
-// The totals of the invoices a balance is counted against (the letters and order of
-// clsVentas::CuantasFacturasDebe), newest first, of every customer. Nothing when the read failed.
-std::optional<QHash<int, QList<Moneda>>> FacturasPorCliente(bd::Conexion& c, int empresa)
-{
-    const QString s = "SELECT FVen_Cliente, FVen_Total FROM Ventas\r\nWHERE "
-        + (empresa > 0 ? "FVen_Empresa = " + QString::number(empresa) + "\r\nAnd " : QString())
-        + "(FVen_tipo = 'a' or FVen_tipo = 'b' or FVen_tipo = 'x' or FVen_tipo = 'y' or FVen_Tipo = 'f' "
-          "or FVen_tipo = 'k' or FVen_tipo = 'l')\r\n"
-          "ORDER BY FVen_Cliente, FVen_Fecha Desc, FVen_Nro Desc";
-    bd::RS rs = c.consultar(s);
-    if (!rs) return std::nullopt;
-    QHash<int, QList<Moneda>> facturas;
-    QList<Moneda>* de = nullptr;
-    int actual = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const int cliente = rs->campo(0).entero();
-        if (!de || cliente != actual) {
-            de = &facturas[cliente];
-            actual = cliente;
-        }
-        de->push_back(rs->campo(1).moneda());
-    }
-    return facturas;
-}
-
-// How many of the newest invoices it takes to reach the balance.
-int FacturasQueCubre(const QList<Moneda>& totales, const Moneda& saldo)
-{
-    Moneda suma;
-    int cuenta = 0;
-    for (const Moneda& t : totales) {
-        if (!(suma < saldo)) break;
-        suma += t;
-        ++cuenta;
-    }
-    return cuenta;
-}
-
 } // namespace frmdeudores_
 
 using namespace frmdeudores_;
@@ -507,7 +469,7 @@ void frmDeudores::cmdProcesar_Click()
     std::optional<QHash<int, QList<Moneda>>> porCliente;
     bool sinFacturas = false;   // the invoices could not be read: every count is -1, as one by one
     if (rs->RecordCount() > DEUDORES_POR_UNO) {
-        porCliente = FacturasPorCliente(ventas().conexion(), empresaCorrida_);
+        porCliente = ventas().FacturasDebePorCliente(empresaCorrida_);
         if (!porCliente) {
             const bd::ErrorBD& e = ventas().conexion().error();
             PunteroNormal();
@@ -530,7 +492,7 @@ void frmDeudores::cmdProcesar_Click()
         const int cliente = rs->campo("Cli_Cod").entero();
         const Moneda saldo = rs->campo("Saldo").moneda();
         const int facturas = sinFacturas  ? -1
-                             : porCliente ? FacturasQueCubre(porCliente->value(cliente), saldo)
+                             : porCliente ? clsVentas::FacturasQueCubren(porCliente->value(cliente), saldo)
                                           : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
         if (!yo || cerrada_) { PunteroNormal(); return; }
         if (*canFac != 0 && *canFac != facturas) continue;

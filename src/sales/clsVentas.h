@@ -2,6 +2,8 @@
 // Sales vouchers (table Ventas) and the queries on them.
 #include "shell/ClaseDatos.h"
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include "platform/fechas.h"
 #include <functional>
 #include <optional>
@@ -321,6 +323,11 @@ public:
     // How many of the customer's latest invoices and debit notes it takes to reach Total; 0
     // when it has none, -1 after a failure (shown in a box).
     int CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total);
+    // The same invoices of every customer at once (Empresa 0: every company), each customer's
+    // totals newest first; nothing, with no box, when the read failed.
+    std::optional<QHash<int, QList<Moneda>>> FacturasDebePorCliente(int Empresa);
+    // How many of the newest invoices (totales, newest first) it takes to reach Total.
+    static int FacturasQueCubren(const QList<Moneda>& totales, const Moneda& Total);
     // Every customer's code and invoice name, by code.
     bd::RS TraigoCli();
     // Per customer the official debt before Desde and up to Hasta, for those owing at Hasta.
