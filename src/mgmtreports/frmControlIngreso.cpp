@@ -169,7 +169,6 @@ void frmControlIngreso::cmdBuscar_Click()
         for (QLabel* l : {lblTotal, lblTotalBanelco, lblTotalGire, lblTotalN, lblTotalPendiente, lblGT}) l->clear();
         ui::MsgBox("No se pudieron leer los recibos. Intente nuevamente.", ui::vbCritical);
     };
-    auto fecha = [](const bd::Valor& v) { return FechaCorta(v.fecha()); };
 
     PunteroEspera();
     clsPagos pagos;
@@ -192,7 +191,7 @@ void frmControlIngreso::cmdBuscar_Click()
             if (destino >= 0) {
                 grillas[destino]->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
                                                rs->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
-                                               fecha(rs->campo("Pag_Fecha")), fecha(rs->campo("Pag_FechaPago"))});
+                                               CeldaFecha(rs->campo("Pag_Fecha")), CeldaFecha(rs->campo("Pag_FechaPago"))});
                 totales[destino] += importe.redondeoCentavos();
             }
             if (!relleno.seguir()) return;
@@ -209,7 +208,7 @@ void frmControlIngreso::cmdBuscar_Click()
             const Moneda importe = rp->campo("PagP_Importe").moneda();
             grd5->agregarFila({rp->campo("PagP_NroRec").texto(), rp->campo("PagP_Cli").texto(),
                                rp->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
-                               fecha(rp->campo("PagP_FechaRec")), fecha(rp->campo("PagP_FechaPag"))});
+                               CeldaFecha(rp->campo("PagP_FechaRec")), CeldaFecha(rp->campo("PagP_FechaPag"))});
             totales[4] += importe;
             if (!relleno.seguir()) return;
         }

@@ -1,6 +1,7 @@
 #include "mgmtreports/listados_comun.h"
 #include "platform/db/recordset.h"
 #include "platform/moneda.h"
+#include "platform/textofecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grilla.h"
@@ -73,21 +74,7 @@ QString FormaDePago(int codigo, bool depositoEnCta)
     }
 }
 
-QString FechaCorta(const QDate& d)
-{
-    int a = 0, m = 0, dia = 0;
-    d.getDate(&a, &m, &dia);
-    if (!d.isValid() || a < 1000 || a > 9999) return d.toString("dd/MM/yyyy");
-    // by hand: the locale's date formatting costs more than the rest of a list's row
-    const char16_t t[10] = {char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10), u'/',
-                            char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'/',
-                            char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10), char16_t(u'0' + a / 10 % 10),
-                            char16_t(u'0' + a % 10)};
-    return QString(reinterpret_cast<const QChar*>(t), 10);
-}
-
-QString CeldaFecha(const bd::Valor& v) { return FechaCorta(v.fecha()); }
-
+QString CeldaFecha(const bd::Valor& v) { return TextoFecha(v.fecha()); }
 
 QString CeldaMoneda(const bd::Valor& v) { return v.moneda().formatoMoneda(); }
 

@@ -27,10 +27,7 @@ bool LlenarEmpresas(ui::ComboLista* combo);
 // The name of a payment form; empty for a code without one. Code 4 is "Deposito en Cta" in
 // the collections listing and "Deposito" in the receipt query.
 QString FormaDePago(int codigo, bool depositoEnCta);
-// A date as dd/MM/yyyy; empty when there is none.
-QString FechaCorta(const QDate& d);
 // How a list's record-set column reads: a date as dd/MM/yyyy (empty when none), an amount
-
 // as money.
 QString CeldaFecha(const bd::Valor& v);
 QString CeldaMoneda(const bd::Valor& v);
