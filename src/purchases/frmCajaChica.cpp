@@ -207,9 +207,25 @@ frmCajaChica::frmCajaChica()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     grd1->setCaption("Movimientos");
-    grd1->definirColumnas({{"Id", "Id"}, {"Fecha", "Fecha", 1300}, {"Cod", "Cod", 500}, {"Cuenta", "Cuenta", 1800},
-                           {"ENTRADA", "ENTRADA", 1300}, {"SALIDA", "SALIDA", 1300}, {"SALDO", "SALDO", 1300},
-                           {"Detalle", "Detalle", 3000}, {"EoS", "EoS"}, {"Comprobante", "Comprobante", 1500}});
+    // The movements come as their record set; the amounts and the running balance are worked
+    // out per row when shown.
+    ui::ColumnaGrilla id{"Id", "Id"}, fecha{"Fecha", "Fecha", 1300}, cod{"Cod", "Cod", 500}, cuenta{"Cuenta", "Cuenta", 1800},
+        entrada{"ENTRADA", "ENTRADA", 1300}, salida{"SALIDA", "SALIDA", 1300}, saldo{"SALDO", "SALDO", 1300},
+        detalle{"Detalle", "Detalle", 3000}, eos{"EoS", "EoS"}, comprobante{"Comprobante", "Comprobante", 1500};
+    id.campo = "CC_Id";
+    fecha.campo = "CC_Fecha";
+    fecha.formato = [](const bd::Valor& v) { return fechaCortaCajaChica(v.fecha()); };
+    cod.campo = "CC_Cod";
+    cuenta.campo = "Cue_Nombre";
+    entrada.deFila = [this](const bd::Recordset& rs, int fila) { return importeDe(rs, fila, 1); };
+    salida.deFila = [this](const bd::Recordset& rs, int fila) { return importeDe(rs, fila, 2); };
+    saldo.deFila = [this](const bd::Recordset&, int fila) {
+        return size_t(fila) < saldos_.size() ? saldos_[size_t(fila)].formatoMoneda() : QString();
+    };
+    detalle.campo = "CC_Detalle";
+    eos.campo = "CC_EoS";
+    comprobante.campo = "cc_comprobante";
+    grd1->definirColumnas({id, fecha, cod, cuenta, entrada, salida, saldo, detalle, eos, comprobante});
     raiz->addWidget(grd1, 1);
 
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });
@@ -368,38 +384,37 @@ void frmCajaChica::cmdBuscar_Click()
         ui::MsgBox("No hay movimientos", ui::vbExclamation);
         return terminar();
     }
-    PunteroEspera();
-    ui::Relleno relleno(this);
-    // each field's column looked up once for the whole list
-    const int cImporte = rs->indiceCampo("CC_Importe"), cEoS = rs->indiceCampo("CC_EoS"), cDetalle = rs->indiceCampo("CC_Detalle"),
-              cId = rs->indiceCampo("CC_Id"), cFecha = rs->indiceCampo("CC_Fecha"), cCod = rs->indiceCampo("CC_Cod"),
-              cCuenta = rs->indiceCampo("Cue_Nombre"), cComprobante = rs->indiceCampo("cc_comprobante");
-    const QString entradaTexto("1"), salidaTexto("2");
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        if (!relleno.seguir() || !sigue()) return terminar();
-        const Moneda importe = rs->campo(cImporte).moneda();
-        const int eos = rs->campo(cEoS).entero();
-        QString entrada, salida;
-        if (eos == 1) {
+    // the balance after each movement, in the list's order; the cells are written when shown
+    cImporte_ = rs->indiceCampo("CC_Importe");
+    cEoS_ = rs->indiceCampo("CC_EoS");
+    saldos_.clear();
+    const int filas = rs->RecordCount();
+    saldos_.reserve(size_t(filas));
+    for (int f = 0; f < filas; ++f) {
+        const Moneda importe = rs->en(f, cImporte_).moneda();
+        if (rs->en(f, cEoS_).entero() == 1) {
             entradas += importe;
             saldo += importe;
-            entrada = importe.formatoMoneda();
         } else {
             salidas += importe;
             saldo -= importe;
-            salida = importe.formatoMoneda();
         }
-        grd1->agregarFila({rs->campo(cId).texto(), fechaCortaCajaChica(rs->campo(cFecha).fecha()), rs->campo(cCod).texto(),
-                           rs->campo(cCuenta).texto(), entrada, salida, saldo.formatoMoneda(), rs->campo(cDetalle).texto(),
-                           eos == 1 ? entradaTexto : eos == 2 ? salidaTexto : QString::number(eos),
-                           rs->campo(cComprobante).texto()});
+        saldos_.push_back(saldo);
     }
+    grd1->cargar(rs);
     lblEntradas->setText(entradas.formatoMoneda());
     lblSalidas->setText(salidas.formatoMoneda());
     lblSaldo->setText((saldoAnt + entradas - salidas).formatoMoneda());
     grd1->MoveLast();
     mostrarFila();
     terminar();
+}
+
+QString frmCajaChica::importeDe(const bd::Recordset& rs, int fila, int eos) const
+{
+    // a movement of any other kind counts as an exit, as the balance takes it
+    const int suyo = rs.en(fila, cEoS_).entero() == 1 ? 1 : 2;
+    return suyo == eos ? rs.en(fila, cImporte_).moneda().formatoMoneda() : QString();
 }
 
 void frmCajaChica::mostrarFila()

@@ -5,6 +5,7 @@
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -82,9 +83,13 @@ private:
     void modoAlta();
     void mostrarFila();
     clsCajaChica& movimiento();
+    // The entry (1) or exit (2) column of a listed movement: its amount, or empty.
+    QString importeDe(const bd::Recordset& rs, int fila, int eos) const;
 
     std::unique_ptr<clsCajaChica> mov_;
     QString equipo_;
     bool buscando_ = false;
     bool cerrando_ = false;
+    std::vector<Moneda> saldos_;   // the balance after each listed movement
+    int cImporte_ = -1, cEoS_ = -1;
 };

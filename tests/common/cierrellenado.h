@@ -22,7 +22,9 @@ struct Resultado {
     bool sigueAbierta = false;
 };
 
-inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const std::function<void()>& llenar)
+// conFilas: the close waits for the first rows in the grid; otherwise it comes at the fill's
+// first yield, whatever the grid holds.
+inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const std::function<void()>& llenar, bool conFilas = true)
 {
     Resultado r;
     prueba::CederCadaFila cadaFila;
@@ -31,7 +33,7 @@ inline Resultado cerrarDuranteElLlenado(ui::Formulario* f, ui::Grilla* g, const 
     QTimer t;
     t.setInterval(0);
     QObject::connect(&t, &QTimer::timeout, [&] {
-        if (r.alCerrar >= 0 || !ventana || g->Rows() == 0) return;
+        if (r.alCerrar >= 0 || !ventana || (conFilas && g->Rows() == 0)) return;
         r.alCerrar = g->Rows();
         t.stop();
         ventana->marco()->close();
@@ -59,14 +61,20 @@ struct Caso {
     const char* ventana;
     std::function<ui::Grilla*(ui::Formulario*)> grilla;
     std::function<void(ui::Formulario*)> llenar;
+    // The grid takes the whole record set at once: the close comes at the yield before the
+    // query, and the list must then never arrive.
+    bool deUnaVez = false;
 };
 
 // The window f of caso closed while its list of filas rows fills, and checked as above.
 inline void cortar(ui::Formulario* f, const Caso& caso, int filas)
 {
     SCOPED_TRACE(caso.ventana);
-    const Resultado r = cerrarDuranteElLlenado(f, caso.grilla(f), [&] { caso.llenar(f); });
-    comprobarCorte(r, filas);
+    const Resultado r = cerrarDuranteElLlenado(f, caso.grilla(f), [&] { caso.llenar(f); }, !caso.deUnaVez);
+    if (!caso.deUnaVez) return comprobarCorte(r, filas);
+    EXPECT_EQ(r.alCerrar, 0) << "the close came before the list";
+    EXPECT_EQ(r.alFinal, 0) << "no row once closed";
+    EXPECT_FALSE(r.sigueAbierta);
 }
 
 // The numbers 1 to n as the rows of s(i), to insert n rows in one statement.

@@ -43,7 +43,8 @@ TEST_F(LlenadoCortadoCompras, CerrarLaVentanaDetieneSuLista)
              w->fecDesde->setDate(QDate(2024, 1, 1));
              w->fecHasta->setDate(QDate(2024, 12, 31));
              w->cmdBuscar->click();
-         }},
+         },
+         true},
         {"frmCompras", [](ui::Formulario* f) { return static_cast<frmCompras*>(f)->grd1; },
          [](ui::Formulario* f) {
              auto* w = static_cast<frmCompras*>(f);

@@ -148,6 +148,33 @@ TEST_F(GrillaRecordset, FilaActualYCeldasPorNombreEIndice)
     }
 }
 
+// A column worked out from the whole row: a running total of the amounts, in the list's order.
+TEST_F(GrillaRecordset, ColumnaCalculadaDeLaFila)
+{
+    ui::Grilla g;
+    QList<ui::ColumnaGrilla> cols = grillaColumnas();
+    std::vector<Moneda> acumulado;
+    cols << ui::ColumnaGrilla{.nombre = "Acumulado", .deFila = [&](const bd::Recordset& rs, int fila) {
+        return rs.en(fila, rs.indiceCampo("gp_nombre")).texto().left(4) + " " + acumulado[size_t(fila)].formato(2, true);
+    }};
+    g.definirColumnas(cols);
+    bd::RS rs = consulta();
+    ASSERT_TRUE(rs);
+    Moneda suma;
+    for (int f = 0; f < rs->RecordCount(); ++f) acumulado.push_back(suma += rs->en(f, 3).moneda());
+    g.cargar(rs);
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.celda(0, "Acumulado"), QString::fromUtf8("Peña 1.234,50"));
+    EXPECT_EQ(g.celda(1, "Acumulado"), QString::fromUtf8("Águi 1.229,50"));
+    EXPECT_EQ(g.celda(2, "Acumulado"), "Sin  1.229,50") << "a missing amount adds nothing";
+    EXPECT_EQ(g.modelo()->index(1, 6).data().toString(), QString::fromUtf8("Águi 1.229,50"));
+    // a row changed by hand keeps the worked-out cell it showed
+    g.setCelda(1, "Nombre", "Otro");
+    acumulado.assign(3, Moneda());
+    EXPECT_EQ(g.celda(1, "Acumulado"), QString::fromUtf8("Águi 1.229,50"));
+    EXPECT_EQ(g.celda(0, "Acumulado"), QString::fromUtf8("Peña 0,00"));
+}
+
 TEST_F(GrillaRecordset, SoloLecturaSalvoEditableYColumnasBloqueadas)
 {
     ui::Grilla g;

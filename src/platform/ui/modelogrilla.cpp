@@ -106,6 +106,7 @@ void ModeloGrilla::eliminar(int fila)
 
 QString ModeloGrilla::deRecordset(int filaRs, int col) const
 {
+    if (cols_[col].deFila) return cols_[col].deFila(*rs_, filaRs);
     const int campo = size_t(col) < campoDe_.size() ? campoDe_[size_t(col)] : -1;
     if (campo < 0) return {};
     const bd::Valor v = rs_->en(filaRs, campo);

@@ -24,6 +24,9 @@ struct ColumnaGrilla {
     // column reads "1" or "0").
     QString campo;
     std::function<QString(const bd::Valor&)> formato;
+    // A cell worked out from the whole record-set row (a running balance, a name looked up);
+    // it takes the place of the field and of its format.
+    std::function<QString(const bd::Recordset&, int fila)> deFila;
     // Amounts: right-aligned. A column not declared so still right-aligns the cells that read
     // as shown money ("$ 1.234,56", "1234,50"); an alignment given here overrides both.
     bool moneda = false;
