@@ -56,6 +56,22 @@ TEST_F(Conexion, ErrorDeSintaxisDevuelveNadaConDescripcion)
     EXPECT_TRUE(cn().error().hay());
 }
 
+// A query that fails on a later row is a failure, not the rows before it.
+TEST_F(Conexion, ErrorEnUnaFilaPosteriorDevuelveNada)
+{
+    const QString sql = usaPostgres()
+        ? "SELECT abs(v) AS a FROM (VALUES (1::bigint), (2::bigint), (-9223372036854775807 - 1)) t(v)"
+        : "SELECT abs(v) AS a FROM (SELECT 1 AS v UNION ALL SELECT 2 UNION ALL SELECT -9223372036854775807 - 1)";
+    EXPECT_EQ(cn().consultar(sql), nullptr);
+    ASSERT_TRUE(cn().error().hay());
+    EXPECT_TRUE(cn().error().descripcion.contains(usaPostgres() ? "out of range" : "integer overflow"))
+        << cn().error().descripcion.toStdString();
+    // the connection reads on afterwards
+    bd::RS rs = cn().consultar("SELECT 5 AS a");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->campo("a").entero(), 5);
+}
+
 TEST(PuroConexion, ProveedorDesconocidoDaMensajeClaro)
 {
     bd::Conexion c("Provider=SQLOledb.1;Data Source=srv;Initial Catalog=qel");

@@ -430,6 +430,24 @@ sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q)
     return *static_cast<sqlite3_stmt* const*>(h.constData());
 }
 
+// One value of the statement's current row, typed as the SQLite driver types it.
+void leerColumna(Recordset& r, sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: r.agregarLargo(sqlite3_column_int64(st, i)); return;
+    case SQLITE_FLOAT: r.agregarDoble(sqlite3_column_double(st, i)); return;
+    case SQLITE_NULL: r.agregar(QVariant(QMetaType::fromType<QString>())); return;
+    case SQLITE_BLOB:
+        r.agregar(QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
+        return;
+    default: {
+        const void* t = sqlite3_column_text16(st, i);
+        r.agregarTexto(static_cast<const QChar*>(t), sqlite3_column_bytes16(st, i) / qsizetype(sizeof(QChar)));
+        return;
+    }
+    }
+}
+
 QStringList nombresDe(const QSqlQuery& q)
 {
     const QSqlRecord rec = q.record();
@@ -469,10 +487,34 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
     r.reservar(q.size());   // known on some drivers, -1 elsewhere
-    while (q.next())
-        for (int i = 0; i < n; ++i) r.agregar(q.value(i));
-    bool fallo = q.lastError().isValid();
-    if (fallo) tomarError(q.lastError());
+    sqlite3_stmt* st = datos_.motor == Motor::SQLite ? sentenciaSQLite(q) : nullptr;
+    bool fallo = false;
+    if (st && n > 0) {
+        // The driver has stepped to the first row already: that one comes through it; the rest
+        // are read from the statement, as the driver would read them but without a variant per
+        // value (a long list is then half as dear, and leaves no heap of small strings behind).
+        if (q.next()) {
+            for (int i = 0; i < n; ++i) r.agregar(q.value(i));
+            int res;
+            while ((res = sqlite3_step(st)) == SQLITE_ROW)
+                for (int i = 0; i < n; ++i) leerColumna(r, st, i);
+            if (res != SQLITE_DONE) {
+                fallo = true;
+                // the statement's own error comes out of its reset
+                const int codigo = sqlite3_reset(st);
+                const QString texto = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+                tomarError(QSqlError("Unable to fetch row", texto, QSqlError::ConnectionError,
+                                     QString::number(codigo != SQLITE_OK ? codigo : res)));
+            }
+        }
+    } else {
+        while (q.next())
+            for (int i = 0; i < n; ++i) r.agregar(q.value(i));
+    }
+    if (!fallo && q.lastError().isValid()) {
+        fallo = true;
+        tomarError(q.lastError());
+    }
     q.finish();
     if (fallo) return nullptr;
     return rs;

@@ -107,6 +107,16 @@ public:
         }
         ponerOtro(std::move(v), c.nulo);
     }
+    // Values as a driver reads them, without a variant on the way: each is kept as agregar
+    // keeps a variant of the same value (a 64-bit whole number, a double, a text).
+    void agregarLargo(qint64 v) { poner(Largo, v); }
+    void agregarDoble(double v) { poner(Doble, std::bit_cast<qint64>(v)); }
+    void agregarTexto(const QChar* t, qsizetype n)
+    {
+        if (!t) return agregar(QVariant(QString()));
+        if (size_t(n) <= CORTO && filas_ > 0) poner(Texto, ponerCorto(t, size_t(n)));
+        else poner(TextoLargo, ponerLargo(QString(t, n)));
+    }
     // Room for this many rows (a hint: more can come).
     void reservar(int filas);
 
