@@ -3,7 +3,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -17,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -138,10 +138,20 @@ void frmLlamaAnalisis::construir()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Id", "Id", 600}, {"Estado", "Estado", 1000}, {"Fecha", "Fecha", 1800},
-                           {"Telefono", "Telefono", 1300}, {"CodCli", "CodCli", 700}, {"Cliente", "Cliente", 2500},
-                           {"Recibido por", "Recibido por", 1200}, {"Asunto", "Asunto", 2500}, {"Area", "Area", 1400},
-                           {"Fecha Cierre", "Fecha Cierre", 1800}, {"Contesta", "Contesta", 1200}});
+    // The calls come as their record set, each cell written when shown.
+    auto columna = [](const char* nombre, int ancho, const char* campo) {
+        ui::ColumnaGrilla c{nombre, nombre, ancho};
+        c.campo = campo;
+        return c;
+    };
+    ui::ColumnaGrilla ingreso = columna("Fecha", 1800, "Ll_Fecha"), cierre = columna("Fecha Cierre", 1800, "Ll_CierreFecha");
+    ingreso.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
+    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
+    grd1->definirColumnas({columna("Id", 600, "Ll_Id"), columna("Estado", 1000, "Estado"), ingreso,
+                           columna("Telefono", 1300, "Ll_Telefono"), columna("CodCli", 700, "Ll_Cliente"),
+                           columna("Cliente", 2500, "Cliente"), columna("Recibido por", 1200, "CreadoPor"),
+                           columna("Asunto", 2500, "Ll_Asunto"), columna("Area", 1400, "Area"), cierre,
+                           columna("Contesta", 1200, "CerradoPor")});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);
@@ -328,30 +338,20 @@ void frmLlamaAnalisis::cmdBuscar_Click()
     bool rechazado = false;
     const QString cond = Condicion(&rechazado);
     if (rechazado) return;
+    const QString orden = Orden();
+    // a close asked meanwhile ends the run before the query
+    QPointer<frmLlamaAnalisis> yo(this);
+    llenando_ = true;
+    ui::DoEvents();
+    if (!yo || descargado_) return;
     PunteroEspera();
-    bd::RS rs = llamados().ConsultarLlamados(cond, Orden());
+    bd::RS rs = llamados().ConsultarLlamados(cond, orden);
     PunteroNormal();
+    if (rs) grd1->cargar(rs);
+    llenando_ = false;
     if (!rs) {
         ui::MsgBox("No hay llamados en esas condiciones", ui::vbExclamation);
         return;
-    }
-    // each field's column looked up once for the whole list
-    const int cId = rs->indiceCampo("Ll_Id"), cEstado = rs->indiceCampo("Estado"), cFecha = rs->indiceCampo("Ll_Fecha"),
-              cTelefono = rs->indiceCampo("Ll_Telefono"), cCliente = rs->indiceCampo("Ll_Cliente"),
-              cNombre = rs->indiceCampo("Cliente"), cCreador = rs->indiceCampo("CreadoPor"), cAsunto = rs->indiceCampo("Ll_Asunto"),
-              cArea = rs->indiceCampo("Area"), cCierre = rs->indiceCampo("Ll_CierreFecha"),
-              cCerrador = rs->indiceCampo("CerradoPor");
-    {
-        ui::Relleno relleno(this);
-        llenando_ = true;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            if (!relleno.seguir() || descargado_) return;
-            grd1->agregarFila({rs->campo(cId).texto(), rs->campo(cEstado).texto(), soporte::MomentoDe(rs->campo(cFecha), true),
-                               rs->campo(cTelefono).texto(), rs->campo(cCliente).texto(), rs->campo(cNombre).texto(),
-                               rs->campo(cCreador).texto(), rs->campo(cAsunto).texto(), rs->campo(cArea).texto(),
-                               soporte::MomentoCierreDe(rs->campo(cCierre)), rs->campo(cCerrador).texto()});
-        }
-        llenando_ = false;
     }
     const int n = grd1->Rows();
     grd1->setCaption(n == 1 ? QString("1 Llamado") : QString::number(n) + " Llamados");

@@ -2,7 +2,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
 #include "shell/clsUsuario.h"
@@ -16,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -116,11 +116,24 @@ void frmLlamadoConsulta::construir()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Id", "Id", 600}, {"Estado", "Estado", 1000}, {"Fecha", "Fecha", 1800},
-                           {"Telefono", "Telefono", 1300}, {"CodCli", "CodCli", 700}, {"Cliente", "Cliente", 2500},
-                           {"Nube", "Nube", 500, false, false, true}, {"Horario", "Horario", 1200},
-                           {"Asunto", "Asunto", 2500}, {"Area", "Area", 1100}, {"Fecha Cierre", "Fecha Cierre", 1800},
-                           {"Contesta", "Contesta", 1200}, {"Recibido por", "Recibido por", 1200}});
+    // The calls come as their record set; the state, area and moments are written when shown.
+    auto columna = [](const char* nombre, int ancho, const char* campo) {
+        ui::ColumnaGrilla c{nombre, nombre, ancho};
+        c.campo = campo;
+        return c;
+    };
+    ui::ColumnaGrilla estado = columna("Estado", 1000, "Ll_Estado"), fecha = columna("Fecha", 1800, "Ll_Fecha"),
+                      nube = columna("Nube", 500, "Nube"), area = columna("Area", 1100, "Ll_Area"),
+                      cierre = columna("Fecha Cierre", 1800, "Ll_CierreFecha");
+    estado.formato = [](const bd::Valor& v) { return frmllamadoconsulta_::estado(v.entero()); };
+    fecha.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
+    nube.check = true;
+    area.formato = [](const bd::Valor& v) { return frmllamadoconsulta_::area(v.entero()); };
+    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
+    grd1->definirColumnas({columna("Id", 600, "Ll_Id"), estado, fecha, columna("Telefono", 1300, "Ll_Telefono"),
+                           columna("CodCli", 700, "Ll_Cliente"), columna("Cliente", 2500, "Cli_Nombre"), nube,
+                           columna("Horario", 1200, "Ll_Horario"), columna("Asunto", 2500, "Ll_Asunto"), area, cierre,
+                           columna("Contesta", 1200, "Contesta"), columna("Recibido por", 1200, "User_Nombre")});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);
@@ -247,43 +260,25 @@ void frmLlamadoConsulta::CargoLlamados()
     else {
         destino = cboDest->Value().toInt();
     }
-    bd::RS rs = llamados().MisLlamados(vista(), flags[5], flags[2], flags[3], flags[4], flags[1], flags[6], destino,
-                                       fDesde->date(), fHasta->date(), 0);
-    if (rs) {
-        // the few state and area names made once, and each field's column looked up once, for the whole list
-        const QString estados[] = {frmllamadoconsulta_::estado(0), frmllamadoconsulta_::estado(1), frmllamadoconsulta_::estado(2)};
-        QString areas[7];
-        for (int a = 0; a < 7; ++a) areas[a] = frmllamadoconsulta_::area(a);
-        auto estado = [&](int e) { return e >= 0 && e < 3 ? estados[e] : frmllamadoconsulta_::estado(e); };
-        auto area = [&](int a) { return a >= 0 && a < 7 ? areas[a] : frmllamadoconsulta_::area(a); };
-        const QString si("1"), no("0");
-        const int cId = rs->indiceCampo("Ll_Id"), cEstado = rs->indiceCampo("Ll_Estado"), cFecha = rs->indiceCampo("Ll_Fecha"),
-                  cTelefono = rs->indiceCampo("Ll_Telefono"), cCliente = rs->indiceCampo("Ll_Cliente"),
-                  cNombre = rs->indiceCampo("Cli_Nombre"), cNube = rs->indiceCampo("Nube"), cHorario = rs->indiceCampo("Ll_Horario"),
-                  cAsunto = rs->indiceCampo("Ll_Asunto"), cArea = rs->indiceCampo("Ll_Area"),
-                  cCierre = rs->indiceCampo("Ll_CierreFecha"), cContesta = rs->indiceCampo("Contesta"),
-                  cUsuario = rs->indiceCampo("User_Nombre");
-        ui::Relleno relleno(this);
-        llenando_ = true;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            if (!relleno.seguir() || descargado_) return;
-            grd1->agregarFila({rs->campo(cId).texto(), estado(rs->campo(cEstado).entero()),
-                               soporte::MomentoDe(rs->campo(cFecha), true), rs->campo(cTelefono).texto(),
-                               rs->campo(cCliente).texto(), rs->campo(cNombre).texto(), rs->campo(cNube).booleano() ? si : no,
-                               rs->campo(cHorario).texto(), rs->campo(cAsunto).texto(), area(rs->campo(cArea).entero()),
-                               soporte::MomentoCierreDe(rs->campo(cCierre)), rs->campo(cContesta).texto(),
-                               rs->campo(cUsuario).texto()});
-        }
-        llenando_ = false;
-    }
+    const int ver = vista();
+    const QDate desde = fDesde->date(), hasta = fHasta->date();
+    // a close asked meanwhile ends the run before the query
+    QPointer<frmLlamadoConsulta> yo(this);
+    llenando_ = true;
+    ui::DoEvents();
+    if (!yo || descargado_) return;
+    bd::RS rs = llamados().MisLlamados(ver, flags[5], flags[2], flags[3], flags[4], flags[1], flags[6], destino, desde, hasta, 0);
+    if (rs) grd1->cargar(rs);
+    llenando_ = false;
     const int n = grd1->Rows();
     grd1->setCaption(n == 1 ? QString("1 Llamado") : QString::number(n) + " Llamados");
     grd2->setCaption("Detalle llamado Nro.");
     if (n == 0) return;
     // the call selected before, else the last (newest) one
     int fila = n - 1;
+    const int cId = rs->indiceCampo("Ll_Id");
     for (int i = 0; i < n; ++i)
-        if (grd1->celda(i, "Id").toInt() == seleccionado_) { fila = i; break; }
+        if (rs->en(i, cId).entero() == seleccionado_) { fila = i; break; }
     grd1->setRow(fila);
     CargoDetalles();
 }

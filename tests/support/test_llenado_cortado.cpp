@@ -37,13 +37,15 @@ TEST_F(LlenadoCortadoSoporte, CerrarLaVentanaDetieneSuLista)
 {
     const cierrellenado::Caso casos[] = {
         {"frmLlamadoConsulta", [](ui::Formulario* f) { return static_cast<frmLlamadoConsulta*>(f)->grd1; },
-         [](ui::Formulario* f) { static_cast<frmLlamadoConsulta*>(f)->cmdBuscar->click(); }},
+         [](ui::Formulario* f) { static_cast<frmLlamadoConsulta*>(f)->cmdBuscar->click(); },
+         true},
         {"frmLlamaAnalisis", [](ui::Formulario* f) { return static_cast<frmLlamaAnalisis*>(f)->grd1; },
          [](ui::Formulario* f) {
              auto* w = static_cast<frmLlamaAnalisis*>(f);
              w->optEstado[0]->setChecked(true);
              w->cmdBuscar->click();
-         }},
+         },
+         true},
         {"frmCasos", [](ui::Formulario* f) { return static_cast<frmCasos*>(f)->grd1; },
          [](ui::Formulario* f) { static_cast<frmCasos*>(f)->cmdBuscar->click(); }},
     };
