@@ -9,7 +9,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "sales/clsVentas.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -152,8 +151,17 @@ void frmDetalle::armar()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // the dates and names fit their contents; the note takes what is left
-    grd1->definirColumnas({{"Id"}, {"Fecha"}, {"Detalle", "", 3300}, {"Fecha Alta"}, {"Usuario"}, {"Modificacion"},
-                           {"User Modi"}, {"Tabla"}});
+    auto deCampo = [](const char* nombre, const char* campo, int ancho = 0,
+                      std::function<QString(const bd::Valor&)> formato = {}) {
+        ui::ColumnaGrilla c{nombre, "", ancho};
+        c.campo = campo;
+        c.formato = std::move(formato);
+        return c;
+    };
+    grd1->definirColumnas({deCampo("Id", "Det_Id"), deCampo("Fecha", "Det_Fecha", 0, detCeldaFecha),
+                           deCampo("Detalle", "Detalle", 3300), deCampo("Fecha Alta", "Det_FechaAlta", 0, detCeldaFecha),
+                           deCampo("Usuario", "UAlta"), deCampo("Modificacion", "Det_FechaModi", 0, detCeldaFecha),
+                           deCampo("User Modi", "UModi"), deCampo("Tabla", "Tabla")});
     grd1->setCaption("Detalle");
     izq->addWidget(grd1, 1);
 
@@ -249,8 +257,18 @@ void frmDetalle::armar()
     // visits
     Grd2 = new ui::Grilla(this);
     Grd2->setObjectName("Grd2");
-    Grd2->definirColumnas({{"Fecha"}, {"Hora"}, {"Duracion"}, {"Motivo", "", 2200}, {"Visitante"}, {"Estado"},
-                           {"EstMotivo", "", 1800}, {"Id"}, {"Detalle", "", 3000}, {"Clientes"}});
+    ui::ColumnaGrilla visitante{"Visitante"};
+    visitante.deFila = [this](const bd::Recordset& rs, int fila) {
+        const QString t = rs.en(fila, rs.indiceCampo("Vis_Visitante")).texto().trimmed();
+        return detSoloDigitos(t) ? visitantes_.value(detClave(t)) : QString("No encuentro");
+    };
+    Grd2->definirColumnas({deCampo("Fecha", "Vis_Fecha", 0, detCeldaFecha),
+                           deCampo("Hora", "Vis_Hora", 0, [](const bd::Valor& v) { return TextoHora(v.texto()); }),
+                           deCampo("Duracion", "Vis_Duracion", 0, [](const bd::Valor& v) { return TextoDuracion(v.entero()); }),
+                           deCampo("Motivo", "Vis_Motivo", 2200), visitante,
+                           deCampo("Estado", "Vis_Estado", 0, [](const bd::Valor& v) { return TextoEstado(v.entero()); }),
+                           deCampo("EstMotivo", "Vis_EstMotivo", 1800), deCampo("Id", "Vis_Id"),
+                           deCampo("Detalle", "Vis_Detalle", 3000), deCampo("Clientes", "Vis_Cliente")});
     Grd2->setCaption("Visitas");
     raiz->addWidget(Grd2, 8);
 
@@ -417,21 +435,18 @@ void frmDetalle::llenoHistoria()
     cmdBorrar->setEnabled(false);
     grd1->RemoveAll();
     grd1->setCaption("Detalle");
-    bd::RS rs = detalle().leoDetalle(cliente_, chkAuto->isChecked() ? 1 : 0, chkUlt12->isChecked() ? 1 : 0);
-    if (!rs || rs->RecordCount() == 0) return;
-
-    ui::Relleno relleno(this);
+    bd::RS rs;
     {
+        // a close or another reload asked meanwhile stops this one before its query
         DetLlenando marca(this, llenandoHistoria_);
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            // cells, never tab-joined text: a note may hold a tab
-            grd1->agregarFila({rs->campo("Det_Id").texto(), detCeldaFecha(rs->campo("Det_Fecha")),
-                               rs->campo("Detalle").texto(), detCeldaFecha(rs->campo("Det_FechaAlta")),
-                               rs->campo("UAlta").texto(), detCeldaFecha(rs->campo("Det_FechaModi")),
-                               rs->campo("UModi").texto(), rs->campo("Tabla").texto()});
-            if (!relleno.seguir() || cerrada_ || otraVez_) return;
-        }
+        QPointer<frmDetalle> yo(this);
+        ui::DoEvents();
+        if (!yo || cerrada_ || otraVez_) return;
+        rs = detalle().leoDetalle(cliente_, chkAuto->isChecked() ? 1 : 0, chkUlt12->isChecked() ? 1 : 0);
     }
+    if (!rs || rs->RecordCount() == 0) return;
+    // each cell is written when shown, a note's tabs included
+    grd1->cargar(rs);
     if (grd1->Rows() > 0) {
         grd1->MoveLast();
         // while a note is being written the frame keeps it
@@ -694,26 +709,23 @@ void frmDetalle::llenoVisitas()
 {
     Grd2->RemoveAll();
     Grd2->setCaption("Visitas");
-    bd::RS rs = visitas().LeoVisitas(cliente_, "");
-    if (!rs || rs->RecordCount() == 0) return;
-    ui::Relleno relleno(this);
-    DetLlenando marca(this, llenandoVisitas_);
-    // a few people make all the visits: each one's name is read once
-    QHash<int, QString> visitantes;
-    auto nombreVisitante = [&](int id) {
-        auto it = visitantes.constFind(id);
-        if (it == visitantes.constEnd()) it = visitantes.insert(id, usuario().resolver(id));
-        return *it;
-    };
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const QString visitante = rs->campo("Vis_Visitante").texto().trimmed();
-        const int idVisitante = detClave(visitante);
-        Grd2->agregarFila({detCeldaFecha(rs->campo("Vis_Fecha")), TextoHora(rs->campo("Vis_Hora").texto()),
-                           TextoDuracion(rs->campo("Vis_Duracion").entero()), rs->campo("Vis_Motivo").texto(),
-                           detSoloDigitos(visitante) ? nombreVisitante(idVisitante) : QString("No encuentro"),
-                           TextoEstado(rs->campo("Vis_Estado").entero()), rs->campo("Vis_EstMotivo").texto(),
-                           rs->campo("Vis_Id").texto(), rs->campo("Vis_Detalle").texto(),
-                           rs->campo("Vis_Cliente").texto()});
-        if (!relleno.seguir() || cerrada_) return;
+    bd::RS rs;
+    {
+        DetLlenando marca(this, llenandoVisitas_);
+        QPointer<frmDetalle> yo(this);
+        ui::DoEvents();
+        if (!yo || cerrada_) return;
+        rs = visitas().LeoVisitas(cliente_, "");
     }
+    if (!rs || rs->RecordCount() == 0) return;
+    // a few people make all the visits: each one's name is read once, before the grid shows any
+    visitantes_.clear();
+    const int campo = rs->indiceCampo("Vis_Visitante");
+    for (int fila = 0; fila < rs->RecordCount(); ++fila) {
+        const QString t = rs->en(fila, campo).texto().trimmed();
+        if (!detSoloDigitos(t)) continue;
+        const int id = detClave(t);
+        if (!visitantes_.contains(id)) visitantes_.insert(id, usuario().resolver(id));
+    }
+    Grd2->cargar(rs);
 }

@@ -7,6 +7,7 @@
 // read back from a control: a reload meanwhile refreshes the list but leaves the note alone.
 #include "platform/ui/formulario.h"
 #include <QDateTime>
+#include <QHash>
 #include <memory>
 
 class QCheckBox;
@@ -137,6 +138,8 @@ private:
     int caso_ = 0;
     int llenandoHistoria_ = 0;
     int llenandoVisitas_ = 0;
+    // the visitors' names by key, read once per fill of the visits
+    QHash<int, QString> visitantes_;
     bool otraVez_ = false;     // a reload of the history was asked for while one was running
     bool cerrada_ = false;
 };

@@ -5,7 +5,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -13,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -22,14 +22,30 @@ QEL_VENTANA(frmControlIngreso);
 using namespace listados;
 
 namespace frmcontrolingreso_ {
-ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption)
+// The columns' captions and widths; the fields come from the caller.
+QList<ui::ColumnaGrilla> columnas()
+{
+    return {{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
+            {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}};
+}
+
+ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption, const QList<ui::ColumnaGrilla>& cols)
 {
     auto* g = new ui::Grilla(padre);
     g->setObjectName(nombre);
     g->setCaption(caption);
-    g->definirColumnas({{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
-                        {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}});
+    g->definirColumnas(cols);
     return g;
+}
+
+// A cell of a receipt as the grids write it: amounts as money, dates as short dates.
+QString celda(const bd::Valor& v, int columna)
+{
+    switch (columna) {
+    case 3: return CeldaMoneda(v);
+    case 4: case 5: return CeldaFecha(v);
+    default: return v.texto();
+    }
 }
 
 QLabel* total(QWidget* padre, const char* nombre)
@@ -77,11 +93,24 @@ frmControlIngreso::frmControlIngreso()
     arriba->addWidget(cmdBuscar);
     raiz->addLayout(arriba);
 
-    grd1 = grilla(this, "grd1", "Recibos");
-    grd4 = grilla(this, "grd4", "Recibos N");
-    grd2 = grilla(this, "grd2", "Banelco");
-    grd3 = grilla(this, "grd3", "Rapipago");
-    grd5 = grilla(this, "grd5", "Recibos Pendientes");
+    // the receipts' grids each show their share of the one record set, by its row numbers
+    QList<ui::ColumnaGrilla> deRecibos = columnas();
+    for (int c = 0; c < deRecibos.size(); ++c)
+        deRecibos[c].deFila = [this, c](const bd::Recordset& filas, int fila) {
+            if (!recibos_) return QString();
+            return celda(recibos_->en(filas.en(fila, 0).entero(), camposRecibo_[size_t(c)]), c);
+        };
+    QList<ui::ColumnaGrilla> dePendientes = columnas();
+    const char* const campos[] = {"PagP_NroRec", "PagP_Cli", "Cli_FacNombre", "PagP_Importe", "PagP_FechaRec", "PagP_FechaPag"};
+    for (int c = 0; c < dePendientes.size(); ++c) {
+        dePendientes[c].campo = campos[c];
+        if (c >= 3) dePendientes[c].formato = [c](const bd::Valor& v) { return celda(v, c); };
+    }
+    grd1 = grilla(this, "grd1", "Recibos", deRecibos);
+    grd4 = grilla(this, "grd4", "Recibos N", deRecibos);
+    grd2 = grilla(this, "grd2", "Banelco", deRecibos);
+    grd3 = grilla(this, "grd3", "Rapipago", deRecibos);
+    grd5 = grilla(this, "grd5", "Recibos Pendientes", dePendientes);
     lblTotal = total(this, "lblTotal");
     lblTotalN = total(this, "lblTotalN");
     lblTotalBanelco = total(this, "lblTotalBanelco");
@@ -159,8 +188,16 @@ void frmControlIngreso::cmdBuscar_Click()
         grillas[i]->RemoveAll();
         grillas[i]->setCaption(captions[i]);
     }
-    ui::Relleno relleno(this);
-    if (!relleno.ceder()) return;
+    recibos_.reset();
+    // the search stays out of reach while it runs; a close then ends it
+    QPointer<frmControlIngreso> yo(this);
+    cmdBuscar->setEnabled(false);
+    struct Fin {
+        QPointer<frmControlIngreso> w;
+        ~Fin() { if (w) w->cmdBuscar->setEnabled(true); }
+    } fin{yo};
+    ui::DoEvents();
+    if (!yo || descargado()) return;
 
     const int empresa = chkTodas->isChecked() ? 0 : cboEmpresa->Value().toInt();
     const int queFecha = optFecha0->isChecked() ? 0 : optFecha1->isChecked() ? 1 : 2;
@@ -177,25 +214,28 @@ void frmControlIngreso::cmdBuscar_Click()
     PunteroNormal();
     if (!ok) return fallo();
     if (rs) {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            const Moneda importe = rs->campo("Pag_Importe").moneda();
+        // each receipt's grid by its kind and way of payment; the grids take the rows' numbers
+        const char* const campos[] = {"Pag_Recibo", "Pag_Cliente", "Cli_FacNombre", "Pag_Importe", "Pag_Fecha", "Pag_FechaPago"};
+        for (size_t c = 0; c < camposRecibo_.size(); ++c) camposRecibo_[c] = rs->indiceCampo(campos[c]);
+        const int tipo = rs->indiceCampo("Pag_Tipo"), fPago = rs->indiceCampo("Pag_FPago");
+        bd::RS filas[4];
+        for (bd::RS& f : filas) f = std::make_shared<bd::Recordset>(QStringList{"Fila"});
+        for (int fila = 0; fila < rs->RecordCount(); ++fila) {
             int destino = 3;
-            if (rs->campo("Pag_Tipo").texto().compare("A", Qt::CaseInsensitive) == 0) {
-                switch (rs->campo("Pag_FPago").entero()) {
+            if (rs->en(fila, tipo).texto().compare("A", Qt::CaseInsensitive) == 0) {
+                switch (rs->en(fila, fPago).entero()) {
                 case 0: case 1: case 2: case 4: destino = 0; break;
                 case 5: destino = 1; break;
                 case 6: destino = 2; break;
                 default: destino = -1; break;
                 }
             }
-            if (destino >= 0) {
-                grillas[destino]->agregarFila({rs->campo("Pag_Recibo").texto(), rs->campo("Pag_Cliente").texto(),
-                                               rs->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
-                                               CeldaFecha(rs->campo("Pag_Fecha")), CeldaFecha(rs->campo("Pag_FechaPago"))});
-                totales[destino] += importe.redondeoCentavos();
-            }
-            if (!relleno.seguir()) return;
+            if (destino < 0) continue;
+            filas[destino]->agregar(QVariant(fila));
+            totales[destino] += rs->en(fila, camposRecibo_[3]).moneda().redondeoCentavos();
         }
+        recibos_ = rs;
+        for (int i = 0; i < 4; ++i) grillas[i]->cargar(filas[i]);
     }
 
     PunteroEspera();
@@ -204,14 +244,9 @@ void frmControlIngreso::cmdBuscar_Click()
     PunteroNormal();
     if (!ok) return fallo();
     if (rp) {
-        for (rp->MoveFirst(); !rp->Eof(); rp->MoveNext()) {
-            const Moneda importe = rp->campo("PagP_Importe").moneda();
-            grd5->agregarFila({rp->campo("PagP_NroRec").texto(), rp->campo("PagP_Cli").texto(),
-                               rp->campo("Cli_FacNombre").texto(), importe.formatoMoneda(),
-                               CeldaFecha(rp->campo("PagP_FechaRec")), CeldaFecha(rp->campo("PagP_FechaPag"))});
-            totales[4] += importe;
-            if (!relleno.seguir()) return;
-        }
+        const int importe = rp->indiceCampo("PagP_Importe");
+        for (int fila = 0; fila < rp->RecordCount(); ++fila) totales[4] += rp->en(fila, importe).moneda();
+        grd5->cargar(rp);
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Recibos");
     grd4->setCaption(QString::number(grd4->Rows()) + " Recibos N");

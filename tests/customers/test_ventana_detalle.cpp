@@ -566,7 +566,8 @@ TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
     EXPECT_EQ(w->grd1->Rows(), 30);
     EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 30");
 
-    // Volver waits for the fill; closing the window stops it
+    // Volver waits for the fill; closing the window stops it before its query, so the list
+    // never arrives
     TestigoDeFilas testigo(w, w->grd1);
     int filas = -1;
     bool siguioAbierta = false;
@@ -578,10 +579,9 @@ TEST_F(VentanaDetalle, LaCargaSeRehaceSiSeLaPideDeNuevoYSeDetieneAlCerrar)
     });
     w->chkAuto->click();
     EXPECT_TRUE(siguioAbierta);
-    EXPECT_GE(filas, 1);
-    EXPECT_LT(filas, 40);
+    EXPECT_EQ(filas, 0) << "the close came before the list";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(testigo.filas(), filas) << "no row added once closed";
+    EXPECT_EQ(testigo.filas(), 0) << "no row once closed";
 }
 
 TEST(PuroDetalle, NumeroDeCasoDeUnaNota)

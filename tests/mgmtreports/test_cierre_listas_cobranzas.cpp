@@ -34,7 +34,8 @@ protected:
 };
 
 // The window is closed at the first pass of the event loop that finds rows in its grid;
-// what the grid held then is all it ever holds.
+// what the grid held then is all it ever holds. A grid that takes its whole record set at once
+// is closed at the first pass after the click, before the query, and then never gets a row.
 TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
 {
     const QDate d(2024, 3, 15);
@@ -43,6 +44,7 @@ TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
         const char* ventana;
         std::function<ui::Grilla*(ui::Formulario*)> preparar;   // the grid that fills
         std::function<void(ui::Formulario*)> correr;
+        bool deUnaVez = false;
     };
     const Caso casos[] = {
         {"frmControlIngreso",
@@ -54,7 +56,8 @@ TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
              w->fecHasta->setDate(d);
              return w->grd1;
          },
-         [](ui::Formulario* f) { static_cast<frmControlIngreso*>(f)->cmdBuscar->click(); }},
+         [](ui::Formulario* f) { static_cast<frmControlIngreso*>(f)->cmdBuscar->click(); },
+         true},
     };
     for (const Caso& c : casos) {
         ui::Formulario* w = prueba::requerir(ui::Mostrar(c.ventana, ui::Modo::Separada), c.ventana);
@@ -65,7 +68,7 @@ TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
         QTimer cierre;
         cierre.setInterval(0);
         QObject::connect(&cierre, &QTimer::timeout, w, [&] {
-            if (g->Rows() == 0) return;
+            if (!c.deUnaVez && g->Rows() == 0) return;
             cierre.stop();
             alCerrar = g->Rows();
             w->Unload();
@@ -74,6 +77,11 @@ TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
         c.correr(w);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(vivo.isNull()) << c.ventana;
+        if (c.deUnaVez) {
+            EXPECT_EQ(alCerrar, 0) << c.ventana << ": the close came before the list";
+            EXPECT_EQ(testigo.filas(), 0) << c.ventana << ": no row once closed";
+            continue;
+        }
         EXPECT_GT(alCerrar, 0) << c.ventana;
         EXPECT_LT(alCerrar, RECIBOS) << c.ventana << ": closed after the fill ended";
         EXPECT_EQ(testigo.filas(), alCerrar) << c.ventana << ": rows added after the window closed";

@@ -319,6 +319,57 @@ TEST_F(ListadoCobranzas, IngresosPorCanal)
     EXPECT_EQ(columna(f->grd1, "Recibo"), QStringList{"1"});
 }
 
+// Every cell of each channel's grid, as the user reads it: amounts as money, both dates short,
+// the billing name; receipts by date of receipt, every company.
+TEST_F(ListadoCobranzas, CeldasDeCadaCanal)
+{
+    sql("DELETE FROM Pagos");
+    pago({QDate(2024, 3, 4), 1, 21, "A", 100.5, 0, 1});
+    pago({QDate(2024, 3, 5), 3, 22, "A", 1234.5, 4, 2});
+    pago({QDate(2024, 3, 6), 1, 23, "A", 50, 5, 1});
+    pago({QDate(2024, 3, 7), 3, 24, "a", 30.25, 6, 1});
+    pago({QDate(2024, 3, 8), 1, 25, "F", 40, 5, 1});
+    pago({QDate(2024, 3, 9), 1, 26, "A", 20, 3, 1});      // card debit: in no grid
+    sql("UPDATE Pagos SET Pag_FechaPago = " + bd::Fecha(QDate(2024, 4, 2)) + " WHERE Pag_Recibo = 21");
+    pendiente(QDate(2024, 3, 10), 3, 27, false, 12.5, 0, 1);
+    auto* f = ventana<frmControlIngreso>("frmControlIngreso");
+    f->optFecha0->setChecked(true);
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cmdBuscar->click();
+    auto filas = [](const ui::Grilla* g) {
+        QList<QStringList> r;
+        for (int i = 0; i < g->Rows(); ++i) {
+            QStringList celdas;
+            for (int c = 0; c < g->Cols(); ++c) celdas << g->celda(i, c);
+            r << celdas;
+        }
+        return r;
+    };
+    struct Caso { const char* canal; ui::Grilla* grilla; QList<QStringList> filas; const char* caption; };
+    const Caso casos[] = {
+        {"Recibos", f->grd1,
+         {{"21", "1", "Uno Fac", "$ 100,50", "04/03/2024", "02/04/2024"},
+          {"22", "3", "Tres Fac", "$ 1.234,50", "05/03/2024", "05/03/2024"}},
+         "2 Recibos"},
+        {"Banelco", f->grd2, {{"23", "1", "Uno Fac", "$ 50,00", "06/03/2024", "06/03/2024"}}, "1 Cobranzas por Banelco"},
+        {"Rapipago", f->grd3, {{"24", "3", "Tres Fac", "$ 30,25", "07/03/2024", "07/03/2024"}}, "1 Cobranzas por Rapipago"},
+        {"Recibos N", f->grd4, {{"25", "1", "Uno Fac", "$ 40,00", "08/03/2024", "08/03/2024"}}, "1 Recibos N"},
+        {"Pendientes", f->grd5, {{"27", "3", "Tres Fac", "$ 12,50", "10/03/2024", "10/03/2024"}}, "1 Recibos Pendientes"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.canal);
+        EXPECT_EQ(filas(c.grilla), c.filas);
+        EXPECT_EQ(c.grilla->Caption(), c.caption);
+    }
+    EXPECT_EQ(f->lblTotal->text(), "$ 1.335,00");
+    EXPECT_EQ(f->lblTotalBanelco->text(), "$ 50,00");
+    EXPECT_EQ(f->lblTotalGire->text(), "$ 30,25");
+    EXPECT_EQ(f->lblTotalN->text(), "$ 40,00");
+    EXPECT_EQ(f->lblTotalPendiente->text(), "$ 12,50");
+    EXPECT_EQ(f->lblGT->text(), "$ 1.467,75");
+}
+
 TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)
 {
     sql("DELETE FROM Pagos");
