@@ -22,11 +22,16 @@ QEL_VENTANA(frmControlIngreso);
 using namespace listados;
 
 namespace frmcontrolingreso_ {
-// The columns' captions and widths; the fields come from the caller.
-QList<ui::ColumnaGrilla> columnas()
+// The columns, each bound to its field of the list (receipts or pending receipts): amounts as
+// money, dates as short dates.
+QList<ui::ColumnaGrilla> columnas(const char* const (&campos)[6])
 {
-    return {{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
-            {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}};
+    QList<ui::ColumnaGrilla> cols{{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
+                                  {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}};
+    for (int c = 0; c < cols.size(); ++c) cols[c].campo = campos[c];
+    cols[3].formato = [](const bd::Valor& v) { return CeldaMoneda(v); };
+    cols[4].formato = cols[5].formato = [](const bd::Valor& v) { return CeldaFecha(v); };
+    return cols;
 }
 
 ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption, const QList<ui::ColumnaGrilla>& cols)
@@ -36,16 +41,6 @@ ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption, c
     g->setCaption(caption);
     g->definirColumnas(cols);
     return g;
-}
-
-// A cell of a receipt as the grids write it: amounts as money, dates as short dates.
-QString celda(const bd::Valor& v, int columna)
-{
-    switch (columna) {
-    case 3: return CeldaMoneda(v);
-    case 4: case 5: return CeldaFecha(v);
-    default: return v.texto();
-    }
 }
 
 QLabel* total(QWidget* padre, const char* nombre)
@@ -93,19 +88,11 @@ frmControlIngreso::frmControlIngreso()
     arriba->addWidget(cmdBuscar);
     raiz->addLayout(arriba);
 
-    // the receipts' grids each show their share of the one record set, by its row numbers
-    QList<ui::ColumnaGrilla> deRecibos = columnas();
-    for (int c = 0; c < deRecibos.size(); ++c)
-        deRecibos[c].deFila = [this, c](const bd::Recordset& filas, int fila) {
-            if (!recibos_) return QString();
-            return celda(recibos_->en(filas.en(fila, 0).entero(), camposRecibo_[size_t(c)]), c);
-        };
-    QList<ui::ColumnaGrilla> dePendientes = columnas();
-    const char* const campos[] = {"PagP_NroRec", "PagP_Cli", "Cli_FacNombre", "PagP_Importe", "PagP_FechaRec", "PagP_FechaPag"};
-    for (int c = 0; c < dePendientes.size(); ++c) {
-        dePendientes[c].campo = campos[c];
-        if (c >= 3) dePendientes[c].formato = [c](const bd::Valor& v) { return celda(v, c); };
-    }
+    // the receipts' grids each show their share of the one list of receipts
+    const QList<ui::ColumnaGrilla> deRecibos =
+        columnas({"Pag_Recibo", "Pag_Cliente", "Cli_FacNombre", "Pag_Importe", "Pag_Fecha", "Pag_FechaPago"});
+    const QList<ui::ColumnaGrilla> dePendientes =
+        columnas({"PagP_NroRec", "PagP_Cli", "Cli_FacNombre", "PagP_Importe", "PagP_FechaRec", "PagP_FechaPag"});
     grd1 = grilla(this, "grd1", "Recibos", deRecibos);
     grd4 = grilla(this, "grd4", "Recibos N", deRecibos);
     grd2 = grilla(this, "grd2", "Banelco", deRecibos);
@@ -188,7 +175,6 @@ void frmControlIngreso::cmdBuscar_Click()
         grillas[i]->RemoveAll();
         grillas[i]->setCaption(captions[i]);
     }
-    recibos_.reset();
     // the search stays out of reach while it runs; a close then ends it
     QPointer<frmControlIngreso> yo(this);
     cmdBuscar->setEnabled(false);
@@ -214,12 +200,9 @@ void frmControlIngreso::cmdBuscar_Click()
     PunteroNormal();
     if (!ok) return fallo();
     if (rs) {
-        // each receipt's grid by its kind and way of payment; the grids take the rows' numbers
-        const char* const campos[] = {"Pag_Recibo", "Pag_Cliente", "Cli_FacNombre", "Pag_Importe", "Pag_Fecha", "Pag_FechaPago"};
-        for (size_t c = 0; c < camposRecibo_.size(); ++c) camposRecibo_[c] = rs->indiceCampo(campos[c]);
-        const int tipo = rs->indiceCampo("Pag_Tipo"), fPago = rs->indiceCampo("Pag_FPago");
-        bd::RS filas[4];
-        for (bd::RS& f : filas) f = std::make_shared<bd::Recordset>(QStringList{"Fila"});
+        // each receipt's grid by its kind and way of payment
+        const int tipo = rs->indiceCampo("Pag_Tipo"), fPago = rs->indiceCampo("Pag_FPago"), importe = rs->indiceCampo("Pag_Importe");
+        std::vector<qint32> filas[4];
         for (int fila = 0; fila < rs->RecordCount(); ++fila) {
             int destino = 3;
             if (rs->en(fila, tipo).texto().compare("A", Qt::CaseInsensitive) == 0) {
@@ -231,11 +214,10 @@ void frmControlIngreso::cmdBuscar_Click()
                 }
             }
             if (destino < 0) continue;
-            filas[destino]->agregar(QVariant(fila));
-            totales[destino] += rs->en(fila, camposRecibo_[3]).moneda().redondeoCentavos();
+            filas[destino].push_back(fila);
+            totales[destino] += rs->en(fila, importe).moneda().redondeoCentavos();
         }
-        recibos_ = rs;
-        for (int i = 0; i < 4; ++i) grillas[i]->cargar(filas[i]);
+        for (int i = 0; i < 4; ++i) grillas[i]->cargar(rs, std::move(filas[i]));
     }
 
     PunteroEspera();

@@ -1,10 +1,8 @@
 #pragma once
 // The money taken in over a date range, per collection channel, with a total each and a grand
 // total; a display only.
-#include "platform/db/recordset.h"
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
-#include <array>
 
 class QCheckBox;
 class QDateEdit;
@@ -30,8 +28,4 @@ public:
 
 private:
     void mostrarTotales(const Moneda* t);
-
-    // The receipts found: the first four grids hold, each, the numbers of the rows of it they show.
-    bd::RS recibos_;
-    std::array<int, 6> camposRecibo_{-1, -1, -1, -1, -1, -1};
 };

@@ -175,6 +175,21 @@ TEST_F(GrillaRecordset, ColumnaCalculadaDeLaFila)
     EXPECT_EQ(g.celda(0, "Acumulado"), QString::fromUtf8("Peña 0,00"));
 }
 
+// Some rows of a record set, in the order given; a number it does not hold is left out.
+TEST_F(GrillaRecordset, SoloLasFilasElegidas)
+{
+    ui::Grilla g;
+    g.definirColumnas(grillaColumnas());
+    g.cargar(consulta(), {2, 0, 7, -1});
+    ASSERT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.celda(0, "Codigo"), "3");
+    EXPECT_EQ(g.celda(1, "Codigo"), "1");
+    EXPECT_EQ(g.celda(1, "Importe"), "$ 1.234,50");
+    EXPECT_EQ(g.modelo()->rowCount(), 2);
+    g.cargar(consulta(), {});
+    EXPECT_EQ(g.Rows(), 0);
+}
+
 TEST_F(GrillaRecordset, SoloLecturaSalvoEditableYColumnasBloqueadas)
 {
     ui::Grilla g;

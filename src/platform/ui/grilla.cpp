@@ -239,6 +239,14 @@ void Grilla::cargar(const bd::RS& rs)
     ajustarColumnas();
 }
 
+void Grilla::cargar(const bd::RS& rs, std::vector<qint32> filas)
+{
+    cargando_ = true;
+    modelo_->cargar(rs, std::move(filas));
+    cargando_ = false;
+    ajustarColumnas();
+}
+
 void Grilla::RemoveAll()
 {
     cargando_ = true;

@@ -58,6 +58,8 @@ public:
     // Every row of the record set in place of the grid's rows, whatever its cursor; each
     // column shows the field its ColumnaGrilla names.
     void cargar(const bd::RS& rs);
+    // Only those rows of the record set, in that order.
+    void cargar(const bd::RS& rs, std::vector<qint32> filas);
     void RemoveAll();
     void eliminarFila(int fila);
     int Rows() const;

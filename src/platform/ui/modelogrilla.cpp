@@ -71,15 +71,23 @@ void ModeloGrilla::enlazarCampos()
 
 void ModeloGrilla::cargar(const bd::RS& rs)
 {
+    const int n = rs ? rs->RecordCount() : 0;
+    std::vector<qint32> filas(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) filas[size_t(r)] = r;
+    cargar(rs, std::move(filas));
+}
+
+void ModeloGrilla::cargar(const bd::RS& rs, std::vector<qint32> cuales)
+{
     beginResetModel();
-    filas_.clear();
     textos_.clear();
     rs_ = rs;
     enlazarCampos();
-    const int n = rs_ ? rs_->RecordCount() : 0;
-    filas_.resize(size_t(n));
-    for (int r = 0; r < n; ++r) filas_[size_t(r)] = r;
-    publicadas_ = n;
+    // a row the record set does not hold is left out
+    const qint32 n = rs_ ? rs_->RecordCount() : 0;
+    std::erase_if(cuales, [n](qint32 f) { return f < 0 || f >= n; });
+    filas_ = std::move(cuales);
+    publicadas_ = filas();
     endResetModel();
 }
 

@@ -50,8 +50,9 @@ public:
     void agregar(const QStringList& celdas);
     bool hayPendientes() const { return publicadas_ < filas(); }
     void publicar();
-    // All the record set's rows in place of the grid's.
+    // All the record set's rows in place of the grid's; or only the rows listed, in that order.
     void cargar(const bd::RS& rs);
+    void cargar(const bd::RS& rs, std::vector<qint32> filas);
     void vaciar();
     void eliminar(int fila);
 
