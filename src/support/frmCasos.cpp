@@ -301,9 +301,11 @@ void frmCasos::Buscar()
     llenando_ = false;
     for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(true);
     recordado_ = recordado;
+    // the grid's rows are the record set's, in its order: the remembered case is found by number
     int fila = -1;
-    for (int i = 0; i < grd1->Rows() && recordado > 0; ++i)
-        if (grd1->celda(i, "Id").toInt() == recordado) { fila = i; break; }
+    const int cId = rs->indiceCampo("Caso_Id");
+    for (int i = 0; i < rs->RecordCount() && recordado > 0; ++i)
+        if (rs->en(i, cId).entero() == recordado) { fila = i; break; }
     if (fila >= 0) grd1->setRow(fila);
     else if (grd1->Row() < 0) grd1->MoveFirst();
     grd1->setCaption("Casos Listados: " + QString::number(grd1->Rows()));
