@@ -5,7 +5,6 @@
 #include "platform/textofecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "renewals/RelojReno.h"
 #include "renewals/SolicitudReno.h"
 #include "renewals/clsRenovaciones.h"
@@ -18,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -123,9 +123,26 @@ void frmRenovaciones::armar()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Id", "Id", 600}, {"Fecha", "Fecha", 1100}, {"NroCli", "NroCli", 700}, {"Meses", "Meses", 600},
-                           {"Vto", "Vto", 800}, {"Comentario", "Comentario", 3000}, {"Fecha Alta", "Fecha Alta", 1100},
-                           {"Fecha Modi", "Fecha Modi", 1100}, {"UserAlta", "UserAlta", 1100}, {"UserModi", "UserModi", 1100}});
+    // The renewals come as their record set; the dates are written when shown.
+    ui::ColumnaGrilla id{"Id", "Id", 600}, fecha{"Fecha", "Fecha", 1100}, nroCli{"NroCli", "NroCli", 700},
+        meses{"Meses", "Meses", 600}, vto{"Vto", "Vto", 800}, comentario{"Comentario", "Comentario", 3000},
+        alta{"Fecha Alta", "Fecha Alta", 1100}, modi{"Fecha Modi", "Fecha Modi", 1100}, userAlta{"UserAlta", "UserAlta", 1100},
+        userModi{"UserModi", "UserModi", 1100};
+    const auto dia = [this](const bd::Valor& v) { return TextoFecha(v.fecha(), fechaCorta_); };
+    id.campo = "Ren_Id";
+    fecha.campo = "Ren_Fecha";
+    fecha.formato = dia;
+    nroCli.campo = "Ren_NroCli";
+    meses.campo = "Ren_Meses";
+    vto.campo = "Ren_Vto";
+    comentario.campo = "Ren_Comentario";
+    alta.campo = "Ren_FechaAlta";
+    alta.formato = dia;
+    modi.campo = "Ren_FechaModi";
+    modi.formato = dia;
+    userAlta.campo = "UAlta";
+    userModi.campo = "UModi";
+    grd1->definirColumnas({id, fecha, nroCli, meses, vto, comentario, alta, modi, userAlta, userModi});
     raiz->addWidget(grd1, 1);
 
     auto* botones = new QHBoxLayout;
@@ -216,23 +233,20 @@ bool frmRenovaciones::CargarRenovaciones()
     cmdCancelar->setEnabled(false);
     grd1->RemoveAll();
     grd1->setCaption("Renovaciones");
+    // a close asked before the reading ends the run here
+    QPointer<frmRenovaciones> yo(this);
+    llenando_ = true;
+    ui::DoEvents();
+    if (!yo || cerrada_) return false;
+    llenando_ = false;
     if (!renovaciones_) renovaciones_ = std::make_unique<clsRenovaciones>();
     bd::RS rs = renovaciones_->leoRenovaciones("Ren_Cli = " + QString::number(cliente_), "Ren_Fecha, Ren_Id");
     if (!rs) {
         cmdAgregar->setEnabled(true);
         return true;
     }
-    const QString corta = FormatoFechaCorta();
-    ui::Relleno relleno(this);
-    llenando_ = true;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        if (!relleno.seguir() || cerrada_) return false;
-        grd1->agregarFila({rs->campo("Ren_Id").texto(), TextoFecha(rs->campo("Ren_Fecha").fecha(), corta), rs->campo("Ren_NroCli").texto(),
-                           rs->campo("Ren_Meses").texto(), rs->campo("Ren_Vto").texto(), rs->campo("Ren_Comentario").texto(),
-                           TextoFecha(rs->campo("Ren_FechaAlta").fecha(), corta), TextoFecha(rs->campo("Ren_FechaModi").fecha(), corta),
-                           rs->campo("UAlta").texto(), rs->campo("UModi").texto()});
-    }
-    llenando_ = false;
+    fechaCorta_ = FormatoFechaCorta();
+    grd1->cargar(rs);
     cmdAgregar->setEnabled(true);
     cmdEditar->setEnabled(true);
     cmdOk->setEnabled(false);

@@ -65,6 +65,7 @@ private:
     bool cerrada_ = false;
     int condiPago_ = 0;
     QString comentarioDefecto_;
+    QString fechaCorta_;   // the date format of the listed renewals
     std::unique_ptr<clsClientes> clientes_;
     std::unique_ptr<clsRenovaciones> renovaciones_;
 };

@@ -6,7 +6,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
@@ -20,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -119,10 +119,31 @@ void frmCasos::construir()
 
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
-    grd1->definirColumnas({{"Id", "Id", 600}, {"Caso", "Caso", 2200}, {"Descripcion", "Descripcion", 3000},
-                           {"Cliente", "Cliente", 700}, {"Oficina", "Oficina", 1800}, {"Nombre", "Nombre", 1800},
-                           {"Alta", "Alta", 1800}, {"Usuario", "Usuario", 1100}, {"Cierre", "Cierre", 1800},
-                           {"Estado", "Estado", 900}, {"Tipo", "Tipo", 1300}});
+    // The cases come as their record set; moments, state and type name are written when shown.
+    ui::ColumnaGrilla id{"Id", "Id", 600}, asunto{"Caso", "Caso", 2200}, desc{"Descripcion", "Descripcion", 3000},
+        cliente{"Cliente", "Cliente", 700}, oficina{"Oficina", "Oficina", 1800}, nombre{"Nombre", "Nombre", 1800},
+        alta{"Alta", "Alta", 1800}, usuario{"Usuario", "Usuario", 1100}, cierre{"Cierre", "Cierre", 1800},
+        estado{"Estado", "Estado", 900}, tipo{"Tipo", "Tipo", 1300};
+    id.campo = "Caso_Id";
+    asunto.campo = "Caso_Asunto";
+    desc.campo = "Caso_Desc";
+    cliente.campo = "Caso_Cliente";
+    oficina.campo = "Caso_Oficina";
+    nombre.campo = "Caso_Nombre";
+    alta.campo = "Caso_FechaAlta";
+    alta.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
+    usuario.campo = "Caso_UserAlta";
+    cierre.campo = "Caso_FechaFin";
+    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
+    estado.campo = "Caso_Estado";
+    estado.formato = [](const bd::Valor& v) {
+        const int e = v.entero();
+        return e == 1 ? QStringLiteral("Pendiente") : e == 2 ? QStringLiteral("Cerrado") : QString();
+    };
+    tipo.campo = "Caso_Tipo";
+    // a case without a type counts as type 7
+    tipo.formato = [this](const bd::Valor& v) { return nombreTipo(v.esNulo() ? 7 : v.entero()); };
+    grd1->definirColumnas({id, asunto, desc, cliente, oficina, nombre, alta, usuario, cierre, estado, tipo});
     raiz->addWidget(grd1, 1);
 
     auto* botones = new QHBoxLayout;
@@ -251,6 +272,12 @@ void frmCasos::Buscar()
     bool rechazado = false;
     const QString cond = Condicion(&rechazado);
     if (rechazado) return;
+    // a close asked before the reading ends the run here
+    QPointer<frmCasos> yo(this);
+    llenando_ = true;
+    ui::DoEvents();
+    if (!yo || descargado_) return;
+    llenando_ = false;
     lblLectura->setText(soporte::Momento(reloj::ahora()));
     lblCAbiertos->setText(QString::number(casos_->CasosAbiertos()));
     lblCCerrados->setText(QString::number(casos_->CasosCerrados()));
@@ -258,52 +285,36 @@ void frmCasos::Buscar()
     if (!rs) return;
     const int recordado = recordado_;
     // the case types read once for the whole list, as a lookup per row would name them
-    bool sinTipos = false;
-    QHash<int, QString> nombresTipo;
+    sinTipos_ = false;
+    nombresTipo_.clear();
     if (bd::RS t = tipos_->conexion().consultar("SELECT TC_Id, TC_Desc FROM TipoCaso")) {
         for (t->MoveFirst(); !t->Eof(); t->MoveNext()) {
             const bd::Valor d = t->campo(1);
-            nombresTipo.insert(t->campo(0).entero(), d.esNulo() ? QString("Desconocido") : d.texto());
+            nombresTipo_.insert(t->campo(0).entero(), d.esNulo() ? QString("Desconocido") : d.texto());
         }
     }
     else {
-        sinTipos = true;
+        sinTipos_ = true;
     }
-    const QString desconocido("Desconocido"), noEncontrado("No encontrado"), pendiente("Pendiente"), cerrado("Cerrado");
-    auto nombreTipo = [&](int tipo) {
-        if (sinTipos) return desconocido;
-        return nombresTipo.value(tipo, noEncontrado);
-    };
-    // each field's column looked up once for the whole list
-    const int cId = rs->indiceCampo("Caso_Id"), cAsunto = rs->indiceCampo("Caso_Asunto"), cDesc = rs->indiceCampo("Caso_Desc"),
-              cCliente = rs->indiceCampo("Caso_Cliente"), cOficina = rs->indiceCampo("Caso_Oficina"),
-              cNombre = rs->indiceCampo("Caso_Nombre"), cAlta = rs->indiceCampo("Caso_FechaAlta"),
-              cUsuario = rs->indiceCampo("Caso_UserAlta"), cFin = rs->indiceCampo("Caso_FechaFin"),
-              cEstado = rs->indiceCampo("Caso_Estado"), cTipo = rs->indiceCampo("Caso_Tipo");
-    {
-        ui::Relleno relleno(this);
-        llenando_ = true;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            if (!relleno.seguir() || descargado_) return;
-            const int estado = rs->campo(cEstado).entero();
-            const bd::Valor t = rs->campo(cTipo);
-            const int tipo = t.esNulo() ? 7 : t.entero();
-            grd1->agregarFila({rs->campo(cId).texto(), rs->campo(cAsunto).texto(), rs->campo(cDesc).texto(),
-                               rs->campo(cCliente).texto(), rs->campo(cOficina).texto(), rs->campo(cNombre).texto(),
-                               soporte::MomentoDe(rs->campo(cAlta), true), rs->campo(cUsuario).texto(),
-                               soporte::MomentoCierreDe(rs->campo(cFin)),
-                               estado == 1 ? pendiente : estado == 2 ? cerrado : QString(), nombreTipo(tipo)});
-        }
-        llenando_ = false;
-    }
+    llenando_ = true;
+    grd1->cargar(rs);
+    llenando_ = false;
     for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(true);
     recordado_ = recordado;
+    // the grid's rows are the record set's, in its order: the remembered case is found by number
     int fila = -1;
-    for (int i = 0; i < grd1->Rows() && recordado > 0; ++i)
-        if (grd1->celda(i, "Id").toInt() == recordado) { fila = i; break; }
+    const int cId = rs->indiceCampo("Caso_Id");
+    for (int i = 0; i < rs->RecordCount() && recordado > 0; ++i)
+        if (rs->en(i, cId).entero() == recordado) { fila = i; break; }
     if (fila >= 0) grd1->setRow(fila);
     else if (grd1->Row() < 0) grd1->MoveFirst();
     grd1->setCaption("Casos Listados: " + QString::number(grd1->Rows()));
+}
+
+QString frmCasos::nombreTipo(int tipo) const
+{
+    if (sinTipos_) return QStringLiteral("Desconocido");
+    return nombresTipo_.value(tipo, QStringLiteral("No encontrado"));
 }
 
 void frmCasos::abrir(const QString& ventana, const QString& tag, bool conCaso, bool buscarAlVolver)

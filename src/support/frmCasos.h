@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/formulario.h"
+#include <QHash>
 #include <memory>
 
 class QCheckBox;
@@ -40,9 +41,14 @@ public:
 private:
     void construir();
     void abrir(const QString& ventana, const QString& tag, bool conCaso, bool buscarAlVolver);
+    // A listed case's type as the list names it: its description, "No encontrado" when the
+    // type is not there, "Desconocido" when the types could not be read.
+    QString nombreTipo(int tipo) const;
     std::unique_ptr<clsCasos> casos_;
     std::unique_ptr<clsTipoCaso> tipos_;
     int recordado_ = 0;
     bool llenando_ = false;
     bool descargado_ = false;
+    QHash<int, QString> nombresTipo_;   // the types read at the last search
+    bool sinTipos_ = false;
 };

@@ -36,7 +36,7 @@ TEST_F(LlenadoCortadoRenovaciones, CerrarLaVentanaDetieneSuLista)
 {
     const cierrellenado::Caso casos[] = {
         {"frmRenovaciones", [](ui::Formulario* f) { return static_cast<frmRenovaciones*>(f)->grd1; },
-         [](ui::Formulario* f) { EXPECT_FALSE(static_cast<frmRenovaciones*>(f)->CargarRenovaciones()); }},
+         [](ui::Formulario* f) { EXPECT_FALSE(static_cast<frmRenovaciones*>(f)->CargarRenovaciones()); }, true},
     };
     for (const auto& c : casos) {
         ClienteActual = 77;

@@ -500,3 +500,38 @@ TEST_F(Casos, ListaNombraElTipoDeCadaCaso)
 }
 
 } // namespace test_casos
+
+namespace test_casos {
+
+// Each listed case writes its opening moment (the date alone at midnight), its closing moment
+// (empty when it holds the null date or nothing) and its state by name ("Pendiente" for 1,
+// "Cerrado" for 2, empty for any other).
+TEST_F(Casos, ListaEscribeMomentosYEstadoDeCadaCaso)
+{
+    auto dia = [](int d, int h, int m, int s) { return bd::FechaHora(QDateTime(QDate(2024, 3, d), QTime(h, m, s))); };
+    const struct { const char* nombre; QString estado, alta, fin; QStringList celdas; } casos[] = {
+        {"a", "1", dia(5, 0, 0, 0), bd::FechaHora(QDateTime(QDate(1900, 1, 1), QTime(0, 0))), {"a", "05/03/2024", "", "Pendiente"}},
+        {"b", "2", dia(6, 9, 15, 30), dia(7, 18, 0, 5), {"b", "06/03/2024 09:15:30", "07/03/2024 18:00:05", "Cerrado"}},
+        {"c", "9", dia(7, 10, 0, 0), dia(8, 0, 0, 0), {"c", "07/03/2024 10:00:00", "08/03/2024", ""}},
+        {"d", "NULL", dia(8, 8, 0, 0), "NULL", {"d", "08/03/2024 08:00:00", "", ""}},
+    };
+    for (const auto& c : casos)
+        sql(QString("INSERT INTO Casos (Caso_Nombre, Caso_Estado, Caso_UserAlta, Caso_FechaAlta, Caso_FechaFin, Caso_Tipo) "
+                    "VALUES ('%1', %2, 'ana', %3, %4, 2)").arg(c.nombre, c.estado, c.alta, c.fin));
+    auto* w = dynamic_cast<frmCasos*>(abrir("frmCasos"));
+    ASSERT_TRUE(w);
+    w->chkEstado->setChecked(true);
+    w->Buscar();
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(casos[i].nombre);
+        QStringList celdas;
+        for (const char* col : {"Nombre", "Alta", "Cierre", "Estado"}) celdas << w->grd1->celda(i, col);
+        EXPECT_EQ(celdas, casos[i].celdas);
+        EXPECT_EQ(w->grd1->celda(i, "Usuario"), "ana");
+        EXPECT_EQ(w->grd1->celda(i, "Tipo"), "Consulta");
+    }
+    EXPECT_EQ(w->grd1->Caption(), "Casos Listados: 4");
+}
+
+} // namespace test_casos

@@ -47,7 +47,7 @@ TEST_F(LlenadoCortadoSoporte, CerrarLaVentanaDetieneSuLista)
          },
          true},
         {"frmCasos", [](ui::Formulario* f) { return static_cast<frmCasos*>(f)->grd1; },
-         [](ui::Formulario* f) { static_cast<frmCasos*>(f)->cmdBuscar->click(); }},
+         [](ui::Formulario* f) { static_cast<frmCasos*>(f)->cmdBuscar->click(); }, true},
     };
     const int antes = escritos();
     for (const auto& c : casos) cierrellenado::cortar(abrir(c.ventana), c, FILAS);
