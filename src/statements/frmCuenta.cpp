@@ -13,7 +13,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "reports/ExportoFacturaPDF.h"
 #include "platform/rutas.h"
 #include "sales/clsVentas.h"
@@ -95,6 +94,9 @@ QString formaPendiente(int f)
 
 QString fecha(const QDate& d) { return TextoFecha(d); }
 
+// A voucher's letter, as its kind and class read it.
+QString letraDe(const bd::Recordset& rs, int fila, int campo) { return rs.en(fila, campo).texto().trimmed().toUpper(); }
+
 // A grid amount as the grid holds it ("1.234,50").
 Moneda importe(const QString& t) { return Moneda::desdeTexto(t.trimmed().isEmpty() ? "0" : t.trimmed()); }
 
@@ -167,12 +169,29 @@ frmCuenta::frmCuenta()
     grdCC = new ui::Grilla(this);
     grdCC->setObjectName("grdCC");
     grdCC->setCaption("Cuenta Corriente");
-    grdCC->definirColumnas({
-        {"Fecha", "", 1984}, {"Cpte.", "", 1323}, {"Empresa", "", 2937}, {"Tipo", "", 767}, {"PV", "", 714},
-        {"Nro.", "", 1164}, {"Debe", "", 2223}, {"Haber", "", 2223}, {"Saldo", "", 2302}, {"Id", "", 847},
-        {"FPago", "", 1984}, {"Forma", "", 2117}, {"CodEmp", "", 1429}, {"Valores", "", 1455},
-        {"Auto", "", 926, false, false, true},
-    });
+    // The statement comes as its record set; the cells that depend on the kind of row, and the
+    // running balance, are written from the row when shown.
+    ui::ColumnaGrilla dia{"Fecha", "", 1984}, cpte{"Cpte.", "", 1323}, empresa{"Empresa", "", 2937}, tipo{"Tipo", "", 767},
+        pv{"PV", "", 714}, nro{"Nro.", "", 1164}, debe{"Debe", "", 2223}, haber{"Haber", "", 2223}, saldo{"Saldo", "", 2302},
+        id{"Id", "", 847}, fPago{"FPago", "", 1984}, forma{"Forma", "", 2117}, codEmp{"CodEmp", "", 1429},
+        valores{"Valores", "", 1455}, autom{"Auto", "", 926, false, false, true};
+    dia.campo = "FVen_Fecha";
+    dia.formato = [](const bd::Valor& v) { return frm_cuenta::fecha(v.fecha()); };
+    cpte.deFila = [this](const bd::Recordset& rs, int f) { return celdaCpte(rs, f); };
+    empresa.campo = "Emp_Nombre";
+    tipo.deFila = [this](const bd::Recordset& rs, int f) { return celdaTipo(rs, f); };
+    pv.deFila = [this](const bd::Recordset& rs, int f) { return celdaPV(rs, f); };
+    nro.deFila = [this](const bd::Recordset& rs, int f) { return celdaNro(rs, f); };
+    debe.deFila = [this](const bd::Recordset& rs, int f) { return celdaDebe(rs, f); };
+    haber.deFila = [this](const bd::Recordset& rs, int f) { return celdaHaber(rs, f); };
+    saldo.deFila = [this](const bd::Recordset&, int f) { return celdaSaldo(f); };
+    id.campo = "FVen_Id";
+    fPago.deFila = [this](const bd::Recordset& rs, int f) { return celdaFPago(rs, f); };
+    forma.deFila = [this](const bd::Recordset& rs, int f) { return celdaForma(rs, f); };
+    codEmp.campo = "FVen_Empresa";
+    valores.deFila = [this](const bd::Recordset& rs, int f) { return celdaValores(rs, f); };
+    autom.deFila = [this](const bd::Recordset& rs, int f) { return celdaAuto(rs, f); };
+    grdCC->definirColumnas({dia, cpte, empresa, tipo, pv, nro, debe, haber, saldo, id, fPago, forma, codEmp, valores, autom});
     for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
     for (const char* c : {"Nro.", "Valores"}) grdCC->alinearColumna(c, Qt::AlignRight);
     for (const char* c : {"Fecha", "Tipo", "PV", "FPago"}) grdCC->alinearColumna(c, Qt::AlignHCenter);
@@ -452,6 +471,19 @@ void frmCuenta::cmdProcesar_Click()
     }
     procesando_ = true;
     cmdProcesar->setEnabled(false);
+    // the last statement goes at once: nothing of it is printed or mailed from here on
+    cmdMailCC->setEnabled(false);
+    cmdImprimir->setEnabled(false);
+    grdCC->RemoveAll();
+    grdCC->setCaption("Cuenta Corriente");
+    // a close asked before the queries run ends the run here, touching nothing of the window
+    QPointer<frmCuenta> yo(this);
+    ui::DoEvents();
+    if (!yo) return;
+    if (cerrada_) {
+        procesando_ = false;
+        return;
+    }
     EmpresaFiltro = chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt();
     rotularSaldos();
     const bool individual = chkIndividual->isChecked();
@@ -462,7 +494,7 @@ void frmCuenta::cmdProcesar_Click()
                               .value_or(Moneda());
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
-    if (!LlenarGrillaCuenta()) return;
+    LlenarGrillaCuenta();
     grdCC->MoveLast();
     cmdProcesar->setEnabled(true);
     procesando_ = false;
@@ -474,69 +506,129 @@ void frmCuenta::cmdProcesar_Click()
 
 void frmCuenta::Form_Unload() { cerrada_ = true; }
 
-bool frmCuenta::LlenarGrillaCuenta()
+void frmCuenta::LlenarGrillaCuenta()
 {
-    using namespace frm_cuenta;
-    cmdMailCC->setEnabled(false);
-    cmdImprimir->setEnabled(false);
-    grdCC->RemoveAll();
-    grdCC->setCaption("Cuenta Corriente");
+    clases_.clear();
+    saldos_.clear();
+    campos_ = {};
     bd::RS rs = ventas().LeoCuenta(CodCliente, fecDesde->date(), fecHasta->date(), CuentaFiltro, EmpresaFiltro,
                                    chkIndividual->isChecked());
-    if (!rs) return true;
-    // the zero amount every row shows somewhere, written once
-    const QString cero = Moneda().formato();
-    // long statements let the rest of the program breathe; "Procesar" stays disabled meanwhile
-    ui::Relleno relleno(this);
-    // each field found once, not by name on every row
+    if (!rs) return;
     const bd::Recordset& r = *rs;
-    const int cTabla = r.indiceCampo("Tabla"), cTotal = r.indiceCampo("FVen_Total"), cEmpresa = r.indiceCampo("Emp_Nombre"),
-              cId = r.indiceCampo("FVen_Id"), cCodEmp = r.indiceCampo("FVen_Empresa"), cFecha = r.indiceCampo("FVen_Fecha"),
-              cTipo = r.indiceCampo("FVen_Tipo"), cPV = r.indiceCampo("FVen_PV"), cNro = r.indiceCampo("FVen_Nro"),
-              cNRE = r.indiceCampo("NRE"), cFecha2 = r.indiceCampo("Fecha2"), cFPago = r.indiceCampo("FPago"),
-              cValores = r.indiceCampo("Valores");
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        if (!relleno.seguir()) return false;
-        if (cerrada_) {
-            procesando_ = false;
-            return false;
-        }
-        const QString tabla = r.campo(cTabla).texto().toUpper();
-        const Moneda total = r.campo(cTotal).moneda().redondeoCentavos();
-        const QString empresa = r.campo(cEmpresa).texto();
-        const QString id = r.campo(cId).texto();
-        const QString codEmp = r.campo(cCodEmp).texto();
-        const QString fechaRow = fecha(r.campo(cFecha).fecha());
-        QStringList celdas;
-        if (tabla == "F") {
-            const QString letra = r.campo(cTipo).texto().trimmed().toUpper();
-            const QString cpte = kindOf(letra);
-            const bool credito = cpte == "NC";
-            SaldoAcumulado += total;
-            const Moneda absoluto = total < Moneda() ? -total : total;
-            celdas = {fechaRow, cpte, empresa, claseDe(letra), r.campo(cPV).texto(), r.campo(cNro).texto(),
-                      credito ? cero : total.formato(), credito ? absoluto.formato() : cero,
-                      SaldoAcumulado.formato(), id, "", "", codEmp, "0", "0"};
-        } else {
-            SaldoAcumulado -= total;
-            const bool pendiente = tabla == "Q";
-            const qint64 recibo = r.campo(cNro).largo();
-            const qint64 nre = pendiente ? 0 : r.campo(cNRE).largo();
-            const QString nro = nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
-            const QDate pago = r.campo(cFecha2).fecha();
-            const QString fPago = pendiente ? (pago > QDate(2000, 1, 1) ? fecha(pago) : QString()) : fecha(pago);
-            const int fp = r.campo(cFPago).entero();
-            celdas = {fechaRow, pendiente ? "R.Pend" : "Recibo", empresa, "", "", nro, cero, total.formato(),
-                      SaldoAcumulado.formato(), id, fPago, pendiente ? formaPendiente(fp) : formaRecibo(fp), codEmp,
-                      r.campo(cValores).texto(), nre > 0 ? "1" : "0"};
-        }
-        grdCC->agregarFila(celdas);
+    campos_.tipo = r.indiceCampo("FVen_Tipo");
+    campos_.total = r.indiceCampo("FVen_Total");
+    campos_.pv = r.indiceCampo("FVen_PV");
+    campos_.nro = r.indiceCampo("FVen_Nro");
+    campos_.nre = r.indiceCampo("NRE");
+    campos_.fecha2 = r.indiceCampo("Fecha2");
+    campos_.fpago = r.indiceCampo("FPago");
+    campos_.valores = r.indiceCampo("Valores");
+    // each row's kind and the balance after it, in the statement's order: vouchers add, receipts
+    // (booked or pending) take off
+    const int cTabla = r.indiceCampo("Tabla");
+    const int filas = r.RecordCount();
+    clases_.reserve(size_t(filas));
+    saldos_.reserve(size_t(filas));
+    for (int f = 0; f < filas; ++f) {
+        const QString tabla = r.en(f, cTabla).texto();
+        const Clase clase = tabla.compare(u"F", Qt::CaseInsensitive) == 0   ? Clase::Comprobante
+                            : tabla.compare(u"Q", Qt::CaseInsensitive) == 0 ? Clase::Pendiente
+                                                                            : Clase::Recibo;
+        const Moneda total = r.en(f, campos_.total).moneda().redondeoCentavos();
+        if (clase == Clase::Comprobante) SaldoAcumulado += total;
+        else SaldoAcumulado -= total;
+        clases_.push_back(clase);
+        saldos_.push_back(SaldoAcumulado);
     }
+    grdCC->cargar(rs);
     if (grdCC->Rows() > 0) {
         cmdMailCC->setEnabled(true);
         cmdImprimir->setEnabled(true);
     }
-    return true;
+}
+
+QString frmCuenta::celdaCpte(const bd::Recordset& rs, int fila) const
+{
+    switch (claseFila(fila)) {
+    case Clase::Comprobante: return frm_cuenta::kindOf(frm_cuenta::letraDe(rs, fila, campos_.tipo));
+    case Clase::Pendiente: return "R.Pend";
+    case Clase::Recibo: break;
+    }
+    return "Recibo";
+}
+
+QString frmCuenta::celdaTipo(const bd::Recordset& rs, int fila) const
+{
+    return claseFila(fila) == Clase::Comprobante ? frm_cuenta::claseDe(frm_cuenta::letraDe(rs, fila, campos_.tipo)) : QString();
+}
+
+QString frmCuenta::celdaPV(const bd::Recordset& rs, int fila) const
+{
+    return claseFila(fila) == Clase::Comprobante ? rs.en(fila, campos_.pv).texto() : QString();
+}
+
+qint64 frmCuenta::nreDe(const bd::Recordset& rs, int fila) const
+{
+    return claseFila(fila) == Clase::Recibo ? rs.en(fila, campos_.nre).largo() : 0;
+}
+
+QString frmCuenta::celdaNro(const bd::Recordset& rs, int fila) const
+{
+    if (claseFila(fila) == Clase::Comprobante) return rs.en(fila, campos_.nro).texto();
+    // a receipt shows its printed number, else the one it was given, else nothing
+    const qint64 nre = nreDe(rs, fila), recibo = rs.en(fila, campos_.nro).largo();
+    return nre > 0 ? QString::number(nre) : recibo != 0 ? QString::number(recibo) : QString();
+}
+
+QString frmCuenta::celdaDebe(const bd::Recordset& rs, int fila) const
+{
+    if (claseFila(fila) != Clase::Comprobante || frm_cuenta::kindOf(frm_cuenta::letraDe(rs, fila, campos_.tipo)) == "NC")
+        return Moneda().formato();
+    return rs.en(fila, campos_.total).moneda().redondeoCentavos().formato();
+}
+
+QString frmCuenta::celdaHaber(const bd::Recordset& rs, int fila) const
+{
+    const Moneda total = rs.en(fila, campos_.total).moneda().redondeoCentavos();
+    if (claseFila(fila) != Clase::Comprobante) return total.formato();
+    if (frm_cuenta::kindOf(frm_cuenta::letraDe(rs, fila, campos_.tipo)) != "NC") return Moneda().formato();
+    // a credit note is stored negative and shown as what it takes off
+    return (total < Moneda() ? -total : total).formato();
+}
+
+QString frmCuenta::celdaSaldo(int fila) const
+{
+    return size_t(fila) < saldos_.size() ? saldos_[size_t(fila)].formato() : QString();
+}
+
+QString frmCuenta::celdaFPago(const bd::Recordset& rs, int fila) const
+{
+    const Clase clase = claseFila(fila);
+    if (clase == Clase::Comprobante) return {};
+    const QDate pago = rs.en(fila, campos_.fecha2).fecha();
+    // a pending receipt not paid yet carries a placeholder date
+    if (clase == Clase::Pendiente && !(pago > QDate(2000, 1, 1))) return {};
+    return frm_cuenta::fecha(pago);
+}
+
+QString frmCuenta::celdaForma(const bd::Recordset& rs, int fila) const
+{
+    switch (claseFila(fila)) {
+    case Clase::Comprobante: return {};
+    case Clase::Pendiente: return frm_cuenta::formaPendiente(rs.en(fila, campos_.fpago).entero());
+    case Clase::Recibo: break;
+    }
+    return frm_cuenta::formaRecibo(rs.en(fila, campos_.fpago).entero());
+}
+
+QString frmCuenta::celdaValores(const bd::Recordset& rs, int fila) const
+{
+    return claseFila(fila) == Clase::Comprobante ? QString("0") : rs.en(fila, campos_.valores).texto();
+}
+
+QString frmCuenta::celdaAuto(const bd::Recordset& rs, int fila) const
+{
+    return nreDe(rs, fila) > 0 ? "1" : "0";
 }
 
 void frmCuenta::grdCC_DblClick()

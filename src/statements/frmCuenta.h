@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QDateEdit;
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace bd { class Recordset; }
 namespace ui { class ComboLista; class Grilla; }
 namespace informes { class ControlInforme; }
 class clsClientes;
@@ -112,11 +114,35 @@ public:
 private:
     void CargarCliente();
     void LlenarComboEmpresa();
-    // False when the window was closed while the rows were coming: nothing of it is touched then.
-    bool LlenarGrillaCuenta();
+    // The grid takes the statement's record set as it is; each cell is written when it is read.
+    void LlenarGrillaCuenta();
+    // The worked-out cells of a statement row (fila of the record set the grid holds).
+    QString celdaCpte(const bd::Recordset& rs, int fila) const;
+    QString celdaTipo(const bd::Recordset& rs, int fila) const;
+    QString celdaPV(const bd::Recordset& rs, int fila) const;
+    QString celdaNro(const bd::Recordset& rs, int fila) const;
+    QString celdaDebe(const bd::Recordset& rs, int fila) const;
+    QString celdaHaber(const bd::Recordset& rs, int fila) const;
+    QString celdaSaldo(int fila) const;
+    QString celdaFPago(const bd::Recordset& rs, int fila) const;
+    QString celdaForma(const bd::Recordset& rs, int fila) const;
+    QString celdaValores(const bd::Recordset& rs, int fila) const;
+    QString celdaAuto(const bd::Recordset& rs, int fila) const;
+    // The printed number a booked receipt was given (0 for the others).
+    qint64 nreDe(const bd::Recordset& rs, int fila) const;
     void rotularSaldos();
     // A code box or tag text as a customer code: a whole number from 1 to 2147483647 (codes are 32-bit).
     static std::optional<int> codigoCliente(const QString& texto);
+    // What each row of the statement on display is, and the balance after it: worked out in one
+    // pass over the record set's numbers before the grid takes it.
+    enum class Clase : unsigned char { Comprobante, Recibo, Pendiente };
+    Clase claseFila(int fila) const { return size_t(fila) < clases_.size() ? clases_[size_t(fila)] : Clase::Comprobante; }
+    std::vector<Clase> clases_;
+    std::vector<Moneda> saldos_;
+    // the record set's fields the worked-out cells read
+    struct Campos {
+        int tipo = -1, total = -1, pv = -1, nro = -1, nre = -1, fecha2 = -1, fpago = -1, valores = -1;
+    } campos_;
     bool yaCargado_ = false;
     bool procesando_ = false;
     bool cerrada_ = false;

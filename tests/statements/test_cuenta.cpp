@@ -125,6 +125,39 @@ TEST_F(CuentaVentana, FacturaNotaDeCreditoYReciboDanSusSaldosYElReciboMuestraSuN
     EXPECT_FALSE(f->cmdImprimir->isEnabled());
 }
 
+// Every cell of each kind of row: vouchers of each kind and class, a booked receipt with its
+// payment date and form, a paid pending receipt with its group of instruments.
+TEST_F(CuentaVentana, CadaClaseDeFilaEscribeSusCeldas)
+{
+    const int y = reloj::hoy().year();
+    const QString d = "/01/" + QString::number(y);
+    const int x = factura(7, "X", 10, "150.50", QDate(y, 1, 2), 2, 3);
+    const int l = factura(7, "l", 11, "49.50", QDate(y, 1, 3), 4, 1);
+    const int h = factura(7, "H", 12, "-20", QDate(y, 1, 4), 2, 5);
+    const int rec = recibo(7, 345, 0, "80", QDate(y, 1, 6));
+    const int mp = recibo(7, 346, 0, "0.75", QDate(y, 1, 7));
+    sql("UPDATE Pagos SET Pag_FPago = 10 WHERE Pag_Id = " + QString::number(mp));
+    const int pen = pendiente(7, "30", QDate(y, 1, 8), 5);
+    sql("UPDATE PagosPendientes SET PagP_FPago = 1, PagP_NroRec = 77, PagP_FechaPag = " + bd::Fecha(QDate(2024, 5, 6))
+        + " WHERE PagP_Id = " + QString::number(pen));
+
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 6) << dialogos.mensajes().join(" | ").toStdString();
+    const QStringList cols{"Fecha", "Cpte.", "Empresa", "Tipo", "PV", "Nro.", "Debe", "Haber", "Saldo", "Id",
+                           "FPago", "Forma", "CodEmp", "Valores", "Auto"};
+    const QStringList esperadas[] = {
+        {"02" + d, "FC", "Dos", "B", "3", "10", "150,50", "0,00", "150,50", QString::number(x), "", "", "2", "0", "0"},
+        {"03" + d, "ND", "Cuatro", "C", "1", "11", "49,50", "0,00", "200,00", QString::number(l), "", "", "4", "0", "0"},
+        {"04" + d, "NC", "Dos", "N", "5", "12", "0,00", "20,00", "180,00", QString::number(h), "", "", "2", "0", "0"},
+        {"06" + d, "Recibo", "Dos", "", "", "345", "0,00", "80,00", "100,00", QString::number(rec), "05" + d, "CBU", "2", "0", "0"},
+        {"07" + d, "Recibo", "Dos", "", "", "346", "0,00", "0,75", "99,25", QString::number(mp), "06" + d, "Mercadopago", "2", "0", "0"},
+        {"08" + d, "R.Pend", "Dos", "", "", "77", "0,00", "30,00", "69,25", QString::number(pen), "06/05/2024", "Deposito", "2", "5", "0"},
+    };
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fila(f, i, cols), esperadas[i]) << i;
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 69,25");
+    EXPECT_EQ(f->grdCC->Row(), 5);
+}
+
 TEST_F(CuentaVentana, LosRecibosPendientesSalenPorSuFechaDeRecepcion)
 {
     const int y = reloj::hoy().year();
@@ -378,7 +411,8 @@ TEST_F(CuentaVentana, ElMailRecibeElTextoDeEstaVentanaYLosBotonesLlevanAlCliente
 }
 
 // Closed while their lists fill, the statement windows stop the fill there and go: no row is
-// added once closed, nothing is said and nothing is written.
+// added once closed, nothing is said and nothing is written. The statement takes its record set
+// at once: closed at the first yield after the hand-over, it never shows a row.
 TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
 {
     prueba::CederCadaFila cadaFila;
@@ -397,15 +431,16 @@ TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
         const char* ventana;
         const char* grilla;
         std::function<void()> llenar;
+        bool deUnaVez;
     };
     const Caso casos[] = {
-        {"frmCuenta", "grdCC", [] { ui::MostrarConTag("frmCuenta", "7"); }},
+        {"frmCuenta", "grdCC", [] { ui::MostrarConTag("frmCuenta", "7"); }, true},
         {"frmCuentasPorMail", "grd1", [] {
              auto* f = ui::Mostrar("frmCuentasPorMail");
              if (!f) return;
              f->findChild<QCheckBox*>("chkEstado")->setChecked(true);   // every state
              f->findChild<QPushButton*>("cmdBuscar")->click();
-         }},
+         }, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ventana);
@@ -417,7 +452,7 @@ TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
             if (filasAlCerrar >= 0) return;
             ui::Formulario* f = ui::Instancia(c.ventana);
             auto* g = f ? f->findChild<ui::Grilla*>(c.grilla) : nullptr;
-            if (!g || g->Rows() < 3) return;
+            if (!g || (!c.deUnaVez && g->Rows() < 3)) return;
             ventana = f;
             testigo = std::make_unique<TestigoDeFilas>(f, g);
             filasAlCerrar = g->Rows();
@@ -427,11 +462,17 @@ TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
         c.llenar();
         vigia.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_GE(filasAlCerrar, 3) << "the fill was reached";
-        EXPECT_LT(filasAlCerrar, FILAS);
+        if (c.deUnaVez) {
+            EXPECT_EQ(filasAlCerrar, 0) << "the close came before the list";
+            ASSERT_TRUE(testigo);
+            EXPECT_EQ(testigo->filas(), 0) << "no row once closed";
+        } else {
+            ASSERT_GE(filasAlCerrar, 3) << "the fill was reached";
+            EXPECT_LT(filasAlCerrar, FILAS);
+            EXPECT_EQ(testigo->filas(), filasAlCerrar) << "no row added once closed";
+        }
         EXPECT_TRUE(ventana.isNull());
         EXPECT_EQ(ui::Instancia(c.ventana), nullptr);
-        EXPECT_EQ(testigo->filas(), filasAlCerrar) << "no row added once closed";
     }
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(cuantas("Ventas"), ventas);
