@@ -314,8 +314,30 @@ void Conexion::tomarError(const QSqlError& e)
         || d.contains("duplicate key", Qt::CaseInsensitive);
 }
 
+namespace {
+// Changes of table structure made through any SQLite connection of the program. A kept
+// statement outlives them badly: SQLite prepares it again at its next run, and the driver then
+// writes more columns than it made room for when a table grew. So every SQLite connection
+// forgets its statements once the count moves. (PostgreSQL refuses such a statement instead,
+// and it is made again.)
+std::atomic<quint64> cambiosDeEsquema{0};
+
+bool cambiaEsquema(const QString& sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    for (const char* orden : {"CREATE", "ALTER", "DROP"})
+        if (t.startsWith(QLatin1String(orden), Qt::CaseInsensitive)) return true;
+    return false;
+}
+} // namespace
+
 QSqlQuery* Conexion::preparada(const QString& sql)
 {
+    if (const quint64 visto = cambiosDeEsquema.load(std::memory_order_relaxed);
+        visto != esquemaVisto_ && datos_.motor == Motor::SQLite) {
+        olvidarPreparadas();
+        esquemaVisto_ = visto;
+    }
     // a run of the same statement (the rows of one table) skips the lookup; ultima_ is
     // always the most recently used entry
     if (ultima_) {
@@ -400,6 +422,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
         directa.emplace(db_);
         directa->setForwardOnly(true);
         if (!directa->exec(sql)) { tomarError(directa->lastError()); return nullptr; }
+        if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
         return &*directa;
     }
     QSqlQuery* q = preparada(sql);

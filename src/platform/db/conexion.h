@@ -133,6 +133,8 @@ private:
     QHash<QString, std::list<Preparada>::iterator> cache_;
     QSqlQuery* ultima_ = nullptr;
     qint64 vecesPreparadas_ = 0;
+    // The program's changes of table structure seen when the kept statements were made.
+    quint64 esquemaVisto_ = 0;
 
     QString cadena_;
     QString nombre_;
