@@ -5,7 +5,6 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
-#include "platform/ui/relleno.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "shell/Exportar.h"
@@ -23,6 +22,15 @@
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmCuentaProv);
+
+namespace {
+// A voucher's amount in its column: "Haber" for a credit note, "Debe" for any other.
+QString importeDe(const bd::Recordset& rs, int fila, bool haber)
+{
+    const bool credito = rs.en(fila, rs.indiceCampo("FCom_Tipo")).texto().trimmed() == "3";
+    return credito == haber ? rs.en(fila, rs.indiceCampo("FCom_Total")).moneda().formatoMoneda() : QString();
+}
+} // namespace
 
 frmCuentaProv::frmCuentaProv()
 {
@@ -62,9 +70,25 @@ frmCuentaProv::frmCuentaProv()
 
     grdCC = new ui::Grilla(this);
     grdCC->setObjectName("grdCC");
-    grdCC->definirColumnas({{"Fecha", "Fecha", 1300}, {"Cpte.", "Cpte.", 600}, {"Tipo", "Tipo", 500},
-                            {"Nro.", "Nro.", 1100}, {"Debe", "Debe", 1300}, {"Haber", "Haber", 1300},
-                            {"Saldo", "Saldo", 1300}, {"Id", "Id", 700}});
+    // The vouchers come as their record set, each cell written when shown: a credit note's
+    // amount goes to "Haber", any other's to "Debe".
+    ui::ColumnaGrilla dia{"Fecha", "Fecha", 1300}, cpte{"Cpte.", "Cpte.", 600}, tipo{"Tipo", "Tipo", 500},
+        nro{"Nro.", "Nro.", 1100}, debe{"Debe", "Debe", 1300}, haber{"Haber", "Haber", 1300}, saldo{"Saldo", "Saldo", 1300},
+        id{"Id", "Id", 700};
+    dia.campo = "FCom_Fecha";
+    dia.formato = [](const bd::Valor& v) { return TextoFecha(v.fecha()); };
+    cpte.campo = "FCom_Tipo";
+    cpte.formato = [](const bd::Valor& v) {
+        const QString t = v.texto().trimmed();
+        return t == "1" ? QStringLiteral("Fac") : t == "2" ? QStringLiteral("N/D") : t == "3" ? QStringLiteral("N/C") : QString();
+    };
+    tipo.deFila = saldo.deFila = [](const bd::Recordset&, int) { return QString(); };
+    nro.campo = "FCom_Nro";
+    nro.formato = [](const bd::Valor& v) { return v.texto().right(8); };
+    debe.deFila = [](const bd::Recordset& rs, int f) { return importeDe(rs, f, false); };
+    haber.deFila = [](const bd::Recordset& rs, int f) { return importeDe(rs, f, true); };
+    id.campo = "FCom_Id";
+    grdCC->definirColumnas({dia, cpte, tipo, nro, debe, haber, saldo, id});
     for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
     grdCC->alinearColumna("Nro.", Qt::AlignRight);
     for (const char* c : {"Fecha", "Tipo"}) grdCC->alinearColumna(c, Qt::AlignHCenter);
@@ -170,6 +194,12 @@ void frmCuentaProv::cmdProcesar_Click()
     const int id = proveedores_->Id;
     lblNombre->setText(proveedores_->Nombre);
     grdCC->RemoveAll();
+    // a close asked before the reading ends the run here
+    QPointer<frmCuentaProv> yo(this);
+    llenando_ = true;
+    ui::DoEvents();
+    if (!yo || cerrada_) return;
+    llenando_ = false;
 
     const Moneda inicial = compras_->Saldo(id, desde, emp);
     lblSaldoIni->setText(inicial.formatoMoneda());
@@ -183,21 +213,13 @@ void frmCuentaProv::cmdProcesar_Click()
         return;
     }
     Moneda debe, haber;
-    ui::Relleno relleno(this);
-    llenando_ = true;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        if (!relleno.seguir() || cerrada_) return;
-        const QString tipo = rs->campo("FCom_Tipo").texto().trimmed();
-        const Moneda total = rs->campo("FCom_Total").moneda();
-        const bool credito = tipo == "3";
-        QString cpte = tipo == "1" ? "Fac" : tipo == "2" ? "N/D" : credito ? "N/C" : QString();
-        if (credito) haber += total;
+    const int cTipo = rs->indiceCampo("FCom_Tipo"), cTotal = rs->indiceCampo("FCom_Total");
+    for (int f = 0; f < rs->RecordCount(); ++f) {
+        const Moneda total = rs->en(f, cTotal).moneda();
+        if (rs->en(f, cTipo).texto().trimmed() == "3") haber += total;
         else debe += total;
-        grdCC->agregarFila({TextoFecha(rs->campo("FCom_Fecha").fecha()), cpte, QString(),
-                            rs->campo("FCom_Nro").texto().right(8), credito ? QString() : total.formatoMoneda(),
-                            credito ? total.formatoMoneda() : QString(), QString(), rs->campo("FCom_Id").texto()});
     }
-    llenando_ = false;
+    grdCC->cargar(rs);
     lblSaldoFin->setText((inicial + debe + haber).formatoMoneda());
 }
 

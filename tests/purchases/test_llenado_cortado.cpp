@@ -60,7 +60,8 @@ TEST_F(LlenadoCortadoCompras, CerrarLaVentanaDetieneSuLista)
              w->fecDesde->setDate(QDate(2024, 1, 1));
              w->fecHasta->setDate(QDate(2024, 12, 31));
              w->cmdProcesar->click();
-         }},
+         },
+         true},
     };
     const int antes = escritos();
     for (const auto& c : casos) cierrellenado::cortar(abrir(c.ventana), c, FILAS);
