@@ -13,6 +13,7 @@
 // QEL_TEST_PG_PORT or 55432); QEL_BENCH_PG_SUFIJO keeps a developer's database apart.
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
+#include "shell/clsNegocios.h"
 #include "comun.h"
 #include "debtors/frmDeudores.h"
 #include "debtors/frmLDeudores.h"
@@ -133,11 +134,17 @@ void Ventana_frmDeudores(benchmark::State& st)
     comprobar(st, w->grd1->Rows(), CLIENTES);
 }
 
+// Every query the click runs: the cents adjustment, the debtors and, above a hundred of them,
+// every debtor's unpaid invoices in one read.
 void Consulta_frmDeudores(benchmark::State& st)
 {
     const QString condicion = deudores()->Condicion();
     clsVentas v;
-    for (auto _ : st) benchmark::DoNotOptimize(v.Deudores(condicion, HASTA, 1));
+    for (auto _ : st) {
+        { clsNegocios neg; neg.AjustarCentavos(); }
+        benchmark::DoNotOptimize(v.Deudores(condicion, HASTA, 1));
+        benchmark::DoNotOptimize(v.FacturasDebePorCliente(1));
+    }
 }
 
 // ---- frmLDeudores: every customer with its balances for June, and the run's documents ----
