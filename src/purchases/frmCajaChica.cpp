@@ -141,6 +141,8 @@ frmCajaChica::frmCajaChica()
     Label1_3->setObjectName("Label1_3");
     Label1_4 = new QLabel(fraResumen);
     Label1_4->setObjectName("Label1_4");
+    // room for the dates the search writes in, so the filters beside them are never squeezed
+    for (QLabel* l : {Label1_3, Label1_4}) l->setMinimumWidth(l->fontMetrics().horizontalAdvance("Saldo anterior a 00/00/0000:"));
     gr->addWidget(Label1_3, 0, 0);
     gr->addWidget(lblSaldoAnt, 0, 1);
     gr->addWidget(new QLabel("Suma de Entradas:", fraResumen), 1, 0);
