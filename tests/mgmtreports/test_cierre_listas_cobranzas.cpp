@@ -1,21 +1,19 @@
-// A long collections list stops filling when its window is closed half-way.
-#include "customers/testigo_filas.h"
+// A long collections list stops when its window is closed half-way.
+#include "common/cierrellenado.h"
 #include "listadosprueba.h"
 #include "mgmtreports/frmControlIngreso.h"
-#include "platform/ui/grilla.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <functional>
 
 using namespace listadosprueba;
 
 class CierreListasCobranzas : public ListadosPrueba {
 protected:
-    // enough rows for the fill to outlast the interval between two yields
-    static constexpr int RECIBOS = 40000;
+    // every fill lets the events in at each row, so a few thousand rows are a long list
+    static constexpr int RECIBOS = 2000;
     void recibos(const QDate& d)
     {
         QStringList clientes;
@@ -33,57 +31,28 @@ protected:
     }
 };
 
-// The window is closed at the first pass of the event loop that finds rows in its grid;
-// what the grid held then is all it ever holds. A grid that takes its whole record set at once
-// is closed at the first pass after the click, before the query, and then never gets a row.
+// frmControlIngreso's grids take their record set at once: closed at the first pass of the
+// event loop after the click, before the query, it never gets a row, and the window goes.
 TEST_F(CierreListasCobranzas, UnaListaCerradaAMitadSeDetiene)
 {
     const QDate d(2024, 3, 15);
     recibos(d);
-    struct Caso {
-        const char* ventana;
-        std::function<ui::Grilla*(ui::Formulario*)> preparar;   // the grid that fills
-        std::function<void(ui::Formulario*)> correr;
-        bool deUnaVez = false;
-    };
-    const Caso casos[] = {
-        {"frmControlIngreso",
+    const cierrellenado::Caso casos[] = {
+        {"frmControlIngreso", [](ui::Formulario* f) { return static_cast<frmControlIngreso*>(f)->grd1; },
          [d](ui::Formulario* f) {
              auto* w = static_cast<frmControlIngreso*>(f);
              w->chkTodas->setChecked(true);
              w->optFecha0->setChecked(true);
              w->fecDesde->setDate(d);
              w->fecHasta->setDate(d);
-             return w->grd1;
+             w->cmdBuscar->click();
          },
-         [](ui::Formulario* f) { static_cast<frmControlIngreso*>(f)->cmdBuscar->click(); },
          true},
     };
-    for (const Caso& c : casos) {
+    for (const auto& c : casos) {
         ui::Formulario* w = prueba::requerir(ui::Mostrar(c.ventana, ui::Modo::Separada), c.ventana);
         QPointer<ui::Formulario> vivo(w);
-        ui::Grilla* g = c.preparar(w);
-        TestigoDeFilas testigo(w, g);
-        int alCerrar = -1;
-        QTimer cierre;
-        cierre.setInterval(0);
-        QObject::connect(&cierre, &QTimer::timeout, w, [&] {
-            if (!c.deUnaVez && g->Rows() == 0) return;
-            cierre.stop();
-            alCerrar = g->Rows();
-            w->Unload();
-        });
-        cierre.start();
-        c.correr(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cierrellenado::cortar(w, c, RECIBOS);
         EXPECT_TRUE(vivo.isNull()) << c.ventana;
-        if (c.deUnaVez) {
-            EXPECT_EQ(alCerrar, 0) << c.ventana << ": the close came before the list";
-            EXPECT_EQ(testigo.filas(), 0) << c.ventana << ": no row once closed";
-            continue;
-        }
-        EXPECT_GT(alCerrar, 0) << c.ventana;
-        EXPECT_LT(alCerrar, RECIBOS) << c.ventana << ": closed after the fill ended";
-        EXPECT_EQ(testigo.filas(), alCerrar) << c.ventana << ": rows added after the window closed";
     }
 }
