@@ -151,17 +151,12 @@ void frmDetalle::armar()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // the dates and names fit their contents; the note takes what is left
-    auto deCampo = [](const char* nombre, const char* campo, int ancho = 0,
-                      std::function<QString(const bd::Valor&)> formato = {}) {
-        ui::ColumnaGrilla c{nombre, "", ancho};
-        c.campo = campo;
-        c.formato = std::move(formato);
-        return c;
-    };
-    grd1->definirColumnas({deCampo("Id", "Det_Id"), deCampo("Fecha", "Det_Fecha", 0, detCeldaFecha),
-                           deCampo("Detalle", "Detalle", 3300), deCampo("Fecha Alta", "Det_FechaAlta", 0, detCeldaFecha),
-                           deCampo("Usuario", "UAlta"), deCampo("Modificacion", "Det_FechaModi", 0, detCeldaFecha),
-                           deCampo("User Modi", "UModi"), deCampo("Tabla", "Tabla")});
+    using ui::columnaDeCampo;
+    grd1->definirColumnas({columnaDeCampo("Id", 0, "Det_Id"), columnaDeCampo("Fecha", 0, "Det_Fecha", detCeldaFecha),
+                           columnaDeCampo("Detalle", 3300, "Detalle"),
+                           columnaDeCampo("Fecha Alta", 0, "Det_FechaAlta", detCeldaFecha), columnaDeCampo("Usuario", 0, "UAlta"),
+                           columnaDeCampo("Modificacion", 0, "Det_FechaModi", detCeldaFecha),
+                           columnaDeCampo("User Modi", 0, "UModi"), columnaDeCampo("Tabla", 0, "Tabla")});
     grd1->setCaption("Detalle");
     izq->addWidget(grd1, 1);
 
@@ -262,13 +257,14 @@ void frmDetalle::armar()
         const QString t = rs.en(fila, rs.indiceCampo("Vis_Visitante")).texto().trimmed();
         return detSoloDigitos(t) ? visitantes_.value(detClave(t)) : QString("No encuentro");
     };
-    Grd2->definirColumnas({deCampo("Fecha", "Vis_Fecha", 0, detCeldaFecha),
-                           deCampo("Hora", "Vis_Hora", 0, [](const bd::Valor& v) { return TextoHora(v.texto()); }),
-                           deCampo("Duracion", "Vis_Duracion", 0, [](const bd::Valor& v) { return TextoDuracion(v.entero()); }),
-                           deCampo("Motivo", "Vis_Motivo", 2200), visitante,
-                           deCampo("Estado", "Vis_Estado", 0, [](const bd::Valor& v) { return TextoEstado(v.entero()); }),
-                           deCampo("EstMotivo", "Vis_EstMotivo", 1800), deCampo("Id", "Vis_Id"),
-                           deCampo("Detalle", "Vis_Detalle", 3000), deCampo("Clientes", "Vis_Cliente")});
+    Grd2->definirColumnas(
+        {columnaDeCampo("Fecha", 0, "Vis_Fecha", detCeldaFecha),
+         columnaDeCampo("Hora", 0, "Vis_Hora", [](const bd::Valor& v) { return TextoHora(v.texto()); }),
+         columnaDeCampo("Duracion", 0, "Vis_Duracion", [](const bd::Valor& v) { return TextoDuracion(v.entero()); }),
+         columnaDeCampo("Motivo", 2200, "Vis_Motivo"), visitante,
+         columnaDeCampo("Estado", 0, "Vis_Estado", [](const bd::Valor& v) { return TextoEstado(v.entero()); }),
+         columnaDeCampo("EstMotivo", 1800, "Vis_EstMotivo"), columnaDeCampo("Id", 0, "Vis_Id"),
+         columnaDeCampo("Detalle", 3000, "Vis_Detalle"), columnaDeCampo("Clientes", 0, "Vis_Cliente")});
     Grd2->setCaption("Visitas");
     raiz->addWidget(Grd2, 8);
 

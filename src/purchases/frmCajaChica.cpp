@@ -211,23 +211,18 @@ frmCajaChica::frmCajaChica()
     grd1->setCaption("Movimientos");
     // The movements come as their record set; the amounts and the running balance are worked
     // out per row when shown.
-    ui::ColumnaGrilla id{"Id", "Id"}, fecha{"Fecha", "Fecha", 1300}, cod{"Cod", "Cod", 500}, cuenta{"Cuenta", "Cuenta", 1800},
-        entrada{"ENTRADA", "ENTRADA", 1300}, salida{"SALIDA", "SALIDA", 1300}, saldo{"SALDO", "SALDO", 1300},
-        detalle{"Detalle", "Detalle", 3000}, eos{"EoS", "EoS"}, comprobante{"Comprobante", "Comprobante", 1500};
-    id.campo = "CC_Id";
-    fecha.campo = "CC_Fecha";
-    fecha.formato = [](const bd::Valor& v) { return fechaCortaCajaChica(v.fecha()); };
-    cod.campo = "CC_Cod";
-    cuenta.campo = "Cue_Nombre";
+    using ui::columnaDeCampo;
+    ui::ColumnaGrilla entrada{"ENTRADA", "ENTRADA", 1300}, salida{"SALIDA", "SALIDA", 1300}, saldo{"SALDO", "SALDO", 1300};
     entrada.deFila = [this](const bd::Recordset& rs, int fila) { return importeDe(rs, fila, 1); };
     salida.deFila = [this](const bd::Recordset& rs, int fila) { return importeDe(rs, fila, 2); };
     saldo.deFila = [this](const bd::Recordset&, int fila) {
         return size_t(fila) < saldos_.size() ? saldos_[size_t(fila)].formatoMoneda() : QString();
     };
-    detalle.campo = "CC_Detalle";
-    eos.campo = "CC_EoS";
-    comprobante.campo = "cc_comprobante";
-    grd1->definirColumnas({id, fecha, cod, cuenta, entrada, salida, saldo, detalle, eos, comprobante});
+    grd1->definirColumnas({columnaDeCampo("Id", 0, "CC_Id"),
+                           columnaDeCampo("Fecha", 1300, "CC_Fecha", [](const bd::Valor& v) { return fechaCortaCajaChica(v.fecha()); }),
+                           columnaDeCampo("Cod", 500, "CC_Cod"), columnaDeCampo("Cuenta", 1800, "Cue_Nombre"), entrada, salida,
+                           saldo, columnaDeCampo("Detalle", 3000, "CC_Detalle"), columnaDeCampo("EoS", 0, "CC_EoS"),
+                           columnaDeCampo("Comprobante", 1500, "cc_comprobante")});
     raiz->addWidget(grd1, 1);
 
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });

@@ -72,23 +72,22 @@ frmCuentaProv::frmCuentaProv()
     grdCC->setObjectName("grdCC");
     // The vouchers come as their record set, each cell written when shown: a credit note's
     // amount goes to "Haber", any other's to "Debe".
-    ui::ColumnaGrilla dia{"Fecha", "Fecha", 1300}, cpte{"Cpte.", "Cpte.", 600}, tipo{"Tipo", "Tipo", 500},
-        nro{"Nro.", "Nro.", 1100}, debe{"Debe", "Debe", 1300}, haber{"Haber", "Haber", 1300}, saldo{"Saldo", "Saldo", 1300},
-        id{"Id", "Id", 700};
-    dia.campo = "FCom_Fecha";
-    dia.formato = [](const bd::Valor& v) { return TextoFecha(v.fecha()); };
-    cpte.campo = "FCom_Tipo";
-    cpte.formato = [](const bd::Valor& v) {
-        const QString t = v.texto().trimmed();
-        return t == "1" ? QStringLiteral("Fac") : t == "2" ? QStringLiteral("N/D") : t == "3" ? QStringLiteral("N/C") : QString();
-    };
+    using ui::columnaDeCampo;
+    ui::ColumnaGrilla tipo{"Tipo", "Tipo", 500}, debe{"Debe", "Debe", 1300}, haber{"Haber", "Haber", 1300},
+        saldo{"Saldo", "Saldo", 1300};
     tipo.deFila = saldo.deFila = [](const bd::Recordset&, int) { return QString(); };
-    nro.campo = "FCom_Nro";
-    nro.formato = [](const bd::Valor& v) { return v.texto().right(8); };
     debe.deFila = [](const bd::Recordset& rs, int f) { return importeDe(rs, f, false); };
     haber.deFila = [](const bd::Recordset& rs, int f) { return importeDe(rs, f, true); };
-    id.campo = "FCom_Id";
-    grdCC->definirColumnas({dia, cpte, tipo, nro, debe, haber, saldo, id});
+    grdCC->definirColumnas(
+        {columnaDeCampo("Fecha", 1300, "FCom_Fecha", [](const bd::Valor& v) { return TextoFecha(v.fecha()); }),
+         columnaDeCampo("Cpte.", 600, "FCom_Tipo",
+                        [](const bd::Valor& v) {
+                            const QString t = v.texto().trimmed();
+                            return t == "1" ? QStringLiteral("Fac") : t == "2" ? QStringLiteral("N/D")
+                                 : t == "3" ? QStringLiteral("N/C") : QString();
+                        }),
+         tipo, columnaDeCampo("Nro.", 1100, "FCom_Nro", [](const bd::Valor& v) { return v.texto().right(8); }), debe, haber,
+         saldo, columnaDeCampo("Id", 700, "FCom_Id")});
     for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
     grdCC->alinearColumna("Nro.", Qt::AlignRight);
     for (const char* c : {"Fecha", "Tipo"}) grdCC->alinearColumna(c, Qt::AlignHCenter);

@@ -124,25 +124,14 @@ void frmRenovaciones::armar()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // The renewals come as their record set; the dates are written when shown.
-    ui::ColumnaGrilla id{"Id", "Id", 600}, fecha{"Fecha", "Fecha", 1100}, nroCli{"NroCli", "NroCli", 700},
-        meses{"Meses", "Meses", 600}, vto{"Vto", "Vto", 800}, comentario{"Comentario", "Comentario", 3000},
-        alta{"Fecha Alta", "Fecha Alta", 1100}, modi{"Fecha Modi", "Fecha Modi", 1100}, userAlta{"UserAlta", "UserAlta", 1100},
-        userModi{"UserModi", "UserModi", 1100};
+    using ui::columnaDeCampo;
     const auto dia = [this](const bd::Valor& v) { return TextoFecha(v.fecha(), fechaCorta_); };
-    id.campo = "Ren_Id";
-    fecha.campo = "Ren_Fecha";
-    fecha.formato = dia;
-    nroCli.campo = "Ren_NroCli";
-    meses.campo = "Ren_Meses";
-    vto.campo = "Ren_Vto";
-    comentario.campo = "Ren_Comentario";
-    alta.campo = "Ren_FechaAlta";
-    alta.formato = dia;
-    modi.campo = "Ren_FechaModi";
-    modi.formato = dia;
-    userAlta.campo = "UAlta";
-    userModi.campo = "UModi";
-    grd1->definirColumnas({id, fecha, nroCli, meses, vto, comentario, alta, modi, userAlta, userModi});
+    grd1->definirColumnas({columnaDeCampo("Id", 600, "Ren_Id"), columnaDeCampo("Fecha", 1100, "Ren_Fecha", dia),
+                           columnaDeCampo("NroCli", 700, "Ren_NroCli"), columnaDeCampo("Meses", 600, "Ren_Meses"),
+                           columnaDeCampo("Vto", 800, "Ren_Vto"), columnaDeCampo("Comentario", 3000, "Ren_Comentario"),
+                           columnaDeCampo("Fecha Alta", 1100, "Ren_FechaAlta", dia),
+                           columnaDeCampo("Fecha Modi", 1100, "Ren_FechaModi", dia), columnaDeCampo("UserAlta", 1100, "UAlta"),
+                           columnaDeCampo("UserModi", 1100, "UModi")});
     raiz->addWidget(grd1, 1);
 
     auto* botones = new QHBoxLayout;

@@ -120,30 +120,21 @@ void frmCasos::construir()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // The cases come as their record set; moments, state and type name are written when shown.
-    ui::ColumnaGrilla id{"Id", "Id", 600}, asunto{"Caso", "Caso", 2200}, desc{"Descripcion", "Descripcion", 3000},
-        cliente{"Cliente", "Cliente", 700}, oficina{"Oficina", "Oficina", 1800}, nombre{"Nombre", "Nombre", 1800},
-        alta{"Alta", "Alta", 1800}, usuario{"Usuario", "Usuario", 1100}, cierre{"Cierre", "Cierre", 1800},
-        estado{"Estado", "Estado", 900}, tipo{"Tipo", "Tipo", 1300};
-    id.campo = "Caso_Id";
-    asunto.campo = "Caso_Asunto";
-    desc.campo = "Caso_Desc";
-    cliente.campo = "Caso_Cliente";
-    oficina.campo = "Caso_Oficina";
-    nombre.campo = "Caso_Nombre";
-    alta.campo = "Caso_FechaAlta";
-    alta.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
-    usuario.campo = "Caso_UserAlta";
-    cierre.campo = "Caso_FechaFin";
-    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
-    estado.campo = "Caso_Estado";
-    estado.formato = [](const bd::Valor& v) {
-        const int e = v.entero();
-        return e == 1 ? QStringLiteral("Pendiente") : e == 2 ? QStringLiteral("Cerrado") : QString();
-    };
-    tipo.campo = "Caso_Tipo";
-    // a case without a type counts as type 7
-    tipo.formato = [this](const bd::Valor& v) { return nombreTipo(v.esNulo() ? 7 : v.entero()); };
-    grd1->definirColumnas({id, asunto, desc, cliente, oficina, nombre, alta, usuario, cierre, estado, tipo});
+    using ui::columnaDeCampo;
+    grd1->definirColumnas(
+        {columnaDeCampo("Id", 600, "Caso_Id"), columnaDeCampo("Caso", 2200, "Caso_Asunto"),
+         columnaDeCampo("Descripcion", 3000, "Caso_Desc"), columnaDeCampo("Cliente", 700, "Caso_Cliente"),
+         columnaDeCampo("Oficina", 1800, "Caso_Oficina"), columnaDeCampo("Nombre", 1800, "Caso_Nombre"),
+         columnaDeCampo("Alta", 1800, "Caso_FechaAlta", [](const bd::Valor& v) { return soporte::MomentoDe(v, true); }),
+         columnaDeCampo("Usuario", 1100, "Caso_UserAlta"),
+         columnaDeCampo("Cierre", 1800, "Caso_FechaFin", [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); }),
+         columnaDeCampo("Estado", 900, "Caso_Estado",
+                        [](const bd::Valor& v) {
+                            const int e = v.entero();
+                            return e == 1 ? QStringLiteral("Pendiente") : e == 2 ? QStringLiteral("Cerrado") : QString();
+                        }),
+         // a case without a type counts as type 7
+         columnaDeCampo("Tipo", 1300, "Caso_Tipo", [this](const bd::Valor& v) { return nombreTipo(v.esNulo() ? 7 : v.entero()); })});
     raiz->addWidget(grd1, 1);
 
     auto* botones = new QHBoxLayout;

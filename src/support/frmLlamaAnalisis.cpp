@@ -139,19 +139,15 @@ void frmLlamaAnalisis::construir()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // The calls come as their record set, each cell written when shown.
-    auto columna = [](const char* nombre, int ancho, const char* campo) {
-        ui::ColumnaGrilla c{nombre, nombre, ancho};
-        c.campo = campo;
-        return c;
-    };
-    ui::ColumnaGrilla ingreso = columna("Fecha", 1800, "Ll_Fecha"), cierre = columna("Fecha Cierre", 1800, "Ll_CierreFecha");
-    ingreso.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
-    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
-    grd1->definirColumnas({columna("Id", 600, "Ll_Id"), columna("Estado", 1000, "Estado"), ingreso,
-                           columna("Telefono", 1300, "Ll_Telefono"), columna("CodCli", 700, "Ll_Cliente"),
-                           columna("Cliente", 2500, "Cliente"), columna("Recibido por", 1200, "CreadoPor"),
-                           columna("Asunto", 2500, "Ll_Asunto"), columna("Area", 1400, "Area"), cierre,
-                           columna("Contesta", 1200, "CerradoPor")});
+    using ui::columnaDeCampo;
+    grd1->definirColumnas(
+        {columnaDeCampo("Id", 600, "Ll_Id"), columnaDeCampo("Estado", 1000, "Estado"),
+         columnaDeCampo("Fecha", 1800, "Ll_Fecha", [](const bd::Valor& v) { return soporte::MomentoDe(v, true); }),
+         columnaDeCampo("Telefono", 1300, "Ll_Telefono"), columnaDeCampo("CodCli", 700, "Ll_Cliente"),
+         columnaDeCampo("Cliente", 2500, "Cliente"), columnaDeCampo("Recibido por", 1200, "CreadoPor"),
+         columnaDeCampo("Asunto", 2500, "Ll_Asunto"), columnaDeCampo("Area", 1400, "Area"),
+         columnaDeCampo("Fecha Cierre", 1800, "Ll_CierreFecha", [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); }),
+         columnaDeCampo("Contesta", 1200, "CerradoPor")});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);

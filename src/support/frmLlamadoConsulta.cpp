@@ -117,23 +117,19 @@ void frmLlamadoConsulta::construir()
     grd1 = new ui::Grilla(this);
     grd1->setObjectName("grd1");
     // The calls come as their record set; the state, area and moments are written when shown.
-    auto columna = [](const char* nombre, int ancho, const char* campo) {
-        ui::ColumnaGrilla c{nombre, nombre, ancho};
-        c.campo = campo;
-        return c;
-    };
-    ui::ColumnaGrilla estado = columna("Estado", 1000, "Ll_Estado"), fecha = columna("Fecha", 1800, "Ll_Fecha"),
-                      nube = columna("Nube", 500, "Nube"), area = columna("Area", 1100, "Ll_Area"),
-                      cierre = columna("Fecha Cierre", 1800, "Ll_CierreFecha");
-    estado.formato = [](const bd::Valor& v) { return frmllamadoconsulta_::estado(v.entero()); };
-    fecha.formato = [](const bd::Valor& v) { return soporte::MomentoDe(v, true); };
+    using ui::columnaDeCampo;
+    ui::ColumnaGrilla nube = columnaDeCampo("Nube", 500, "Nube");
     nube.check = true;
-    area.formato = [](const bd::Valor& v) { return frmllamadoconsulta_::area(v.entero()); };
-    cierre.formato = [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); };
-    grd1->definirColumnas({columna("Id", 600, "Ll_Id"), estado, fecha, columna("Telefono", 1300, "Ll_Telefono"),
-                           columna("CodCli", 700, "Ll_Cliente"), columna("Cliente", 2500, "Cli_Nombre"), nube,
-                           columna("Horario", 1200, "Ll_Horario"), columna("Asunto", 2500, "Ll_Asunto"), area, cierre,
-                           columna("Contesta", 1200, "Contesta"), columna("Recibido por", 1200, "User_Nombre")});
+    grd1->definirColumnas(
+        {columnaDeCampo("Id", 600, "Ll_Id"),
+         columnaDeCampo("Estado", 1000, "Ll_Estado", [](const bd::Valor& v) { return frmllamadoconsulta_::estado(v.entero()); }),
+         columnaDeCampo("Fecha", 1800, "Ll_Fecha", [](const bd::Valor& v) { return soporte::MomentoDe(v, true); }),
+         columnaDeCampo("Telefono", 1300, "Ll_Telefono"), columnaDeCampo("CodCli", 700, "Ll_Cliente"),
+         columnaDeCampo("Cliente", 2500, "Cli_Nombre"), nube, columnaDeCampo("Horario", 1200, "Ll_Horario"),
+         columnaDeCampo("Asunto", 2500, "Ll_Asunto"),
+         columnaDeCampo("Area", 1100, "Ll_Area", [](const bd::Valor& v) { return frmllamadoconsulta_::area(v.entero()); }),
+         columnaDeCampo("Fecha Cierre", 1800, "Ll_CierreFecha", [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); }),
+         columnaDeCampo("Contesta", 1200, "Contesta"), columnaDeCampo("Recibido por", 1200, "User_Nombre")});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);

@@ -33,6 +33,17 @@ struct ColumnaGrilla {
     Qt::Alignment alineacion = {};
 };
 
+// A column that shows a record-set field under the column's own name, written as it reads or
+// by the format given.
+inline ColumnaGrilla columnaDeCampo(const QString& nombre, int ancho, const QString& campo,
+                                    std::function<QString(const bd::Valor&)> formato = {})
+{
+    ColumnaGrilla c{nombre, nombre, ancho};
+    c.campo = campo;
+    c.formato = std::move(formato);
+    return c;
+}
+
 class ModeloGrilla : public QAbstractTableModel {
     Q_OBJECT
 public:
