@@ -287,6 +287,15 @@ int pgPuerto() { return env("QEL_TEST_PG_PORT", "55432").toInt(); }
 QString pgUsuario() { return env("QEL_TEST_PG_USER", "postgres"); }
 QString pgClave() { return env("QEL_TEST_PG_PASSWORD", ""); }
 
+int migrarSalvo(bd::Conexion& c, const std::function<bool(const bd::Migracion&)>& nueva, QString* error)
+{
+    QList<bd::Migracion> antes;
+    for (const bd::Migracion& m : bd::migracionesRegistradas())
+        if (!nueva(m)) antes << m;
+    if (!bd::aplicarMigraciones(c, antes, error)) return -1;
+    return int(bd::migracionesRegistradas().size() - antes.size());
+}
+
 QString crearBaseVacia(QString* nombreBase)
 {
     QString error;

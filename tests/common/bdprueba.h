@@ -8,9 +8,11 @@
 // server, a file on SQLite) and each test gets a copy of it, so a fresh database costs a copy
 // instead of every migration.
 #include "platform/db/conexion.h"
+#include "platform/db/migraciones.h"
 #include "platform/ui/dialogos.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace prueba {
@@ -20,6 +22,9 @@ bool usaPostgres();
 QString crearBaseVacia(QString* nombreBase);
 // Connection string of a new database with the whole schema applied (a copy of the template).
 QString crearBaseConEsquema(QString* nombreBase);
+// The schema as it stood before the migrations nueva picks: every other one applied to c.
+// How many were left out, or -1 (with the reason in error) when one failed.
+int migrarSalvo(bd::Conexion& c, const std::function<bool(const bd::Migracion&)>& nueva, QString* error);
 // Removes a database made by either of the above.
 void borrarBase(const QString& nombreBase);
 // How many databases this program made so far (either kind).

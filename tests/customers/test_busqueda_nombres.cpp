@@ -156,12 +156,11 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
     {
         bd::Conexion c(cadena);
         ASSERT_TRUE(c.abrir());
-        QList<bd::Migracion> antes;
-        for (const bd::Migracion& m : bd::migracionesRegistradas())
-            if (m.descripcion != "busqueda de clientes por nombre") antes << m;
-        ASSERT_LT(antes.size(), bd::migracionesRegistradas().size());
         QString error;
-        ASSERT_TRUE(bd::aplicarMigraciones(c, antes, &error)) << qPrintable(error);
+        ASSERT_GT(prueba::migrarSalvo(c, [](const bd::Migracion& m) { return m.descripcion == "busqueda de clientes por nombre"; },
+                                      &error),
+                  0)
+            << qPrintable(error);
         fixture(c);
         ASSERT_TRUE(bd::aplicarMigraciones(c, &error)) << qPrintable(error);
         EXPECT_EQ(buscar(c, condcli::CondicionNombres("ÑANDÚ s", c.motor())), Codigos{7});

@@ -383,12 +383,11 @@ TEST_F(SaldosPendientes, LaActualizacionDejaTodosLosClientesPorSaldar)
     {
         bd::Conexion c(cadena);
         ASSERT_TRUE(c.abrir());
-        QList<bd::Migracion> antes;
-        for (const bd::Migracion& m : bd::migracionesRegistradas())
-            if (!m.sql.contains("CREATE TABLE SaldosPendientes")) antes << m;
-        ASSERT_EQ(antes.size() + 1, bd::migracionesRegistradas().size());
         QString error;
-        ASSERT_TRUE(bd::aplicarMigraciones(c, antes, &error)) << qPrintable(error);
+        ASSERT_EQ(prueba::migrarSalvo(c, [](const bd::Migracion& m) { return m.sql.contains("CREATE TABLE SaldosPendientes"); },
+                                      &error),
+                  1)
+            << qPrintable(error);
         for (const char* s : {"INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (1, 'Uno', 0)",
                               "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (2, 'Dos', 77)",
                               "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Saldo) VALUES (3, 'Tres', NULL)",
