@@ -94,7 +94,7 @@ public:
                 const QString& t = *static_cast<const QString*>(v.constData());
                 // the first row's texts are kept as they came: a one-row result (a get by key)
                 // then copies no characters and makes no text when read
-                if (t.size() <= CORTO && !t.isNull() && filas_ > 0) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
+                if (!t.isNull() && enBloque(t.size())) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
                 else poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
                 return;
             }
@@ -114,7 +114,7 @@ public:
     void agregarTexto(const QChar* t, qsizetype n)
     {
         if (!t) return agregar(QVariant(QString()));
-        if (size_t(n) <= CORTO && filas_ > 0) poner(Texto, ponerCorto(t, size_t(n)));
+        if (enBloque(n)) poner(Texto, ponerCorto(t, size_t(n)));
         else poner(TextoLargo, ponerLargo(QString(t, n)));
     }
     // Room for this many rows (a hint: more can come).
@@ -182,6 +182,8 @@ private:
     // its number means: the value itself, its place among the texts or the others, or
     // nothing (its column's usual NULL).
     enum Celda : unsigned char { Texto, TextoLargo, Entero, Largo, Doble, Booleano, Otro, NuloComun, NuloOtro };
+    // A text of this length goes into the shared text blocks: a short one past the first row.
+    bool enBloque(qsizetype n) const { return size_t(n) <= CORTO && filas_ > 0; }
     void poner(Celda c, qint64 d)
     {
         if (bloques_.empty() || bloques_.back().tipos.size() == BLOQUE) nuevoBloque();
