@@ -26,12 +26,12 @@ namespace frmcontrolingreso_ {
 // money, dates as short dates.
 QList<ui::ColumnaGrilla> columnas(const char* const (&campos)[6])
 {
-    QList<ui::ColumnaGrilla> cols{{"Recibo", {}, 900}, {"Cod", {}, 800}, {"Cliente", {}, 3000}, {"Importe", {}, 1300},
-                                  {"Fecha Recibo", {}, 1400}, {"Fecha Pago", {}, 1400}};
-    for (int c = 0; c < cols.size(); ++c) cols[c].campo = campos[c];
-    cols[3].formato = [](const bd::Valor& v) { return CeldaMoneda(v); };
-    cols[4].formato = cols[5].formato = [](const bd::Valor& v) { return CeldaFecha(v); };
-    return cols;
+    using ui::columnaDeCampo;
+    const auto fecha = [](const bd::Valor& v) { return CeldaFecha(v); };
+    return {columnaDeCampo("Recibo", 900, campos[0]), columnaDeCampo("Cod", 800, campos[1]),
+            columnaDeCampo("Cliente", 3000, campos[2]),
+            columnaDeCampo("Importe", 1300, campos[3], [](const bd::Valor& v) { return CeldaMoneda(v); }),
+            columnaDeCampo("Fecha Recibo", 1400, campos[4], fecha), columnaDeCampo("Fecha Pago", 1400, campos[5], fecha)};
 }
 
 ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption, const QList<ui::ColumnaGrilla>& cols)
