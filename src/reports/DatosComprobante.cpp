@@ -15,8 +15,6 @@ QString soloDigitos(const QString& t)
     return r;
 }
 
-Moneda positivo(Moneda m) { return m < Moneda() ? -m : m; }
-
 } // namespace
 
 Documento documento(const QString& comoSeGuardo)
@@ -74,23 +72,34 @@ bd::RS completar(const bd::RS& rs)
         const qint64 nro = leer(f, "FVen_Nro").largo();
         const QString cuitReceptor = leer(f, "FVen_CUIT").texto().trimmed();
         const Documento doc = documento(cuitReceptor);
-        const Moneda total = positivo(leer(f, "FVen_Total").moneda());
-        const Moneda lineaTotal = positivo(leer(f, "Item_Total").moneda());
-        const Moneda lineaIva = positivo(leer(f, "Item_Iva").moneda());
-        const Moneda importe = discrimina ? lineaTotal - lineaIva : lineaTotal;
-        const qint64 cantidad = leer(f, "Item_Cantidad").largo();
+        // A voucher stored negative (a credit note) prints its amounts positive; its lines turn
+        // with it, so a discount line stays below zero on every kind of voucher.
+        const Moneda guardado = leer(f, "FVen_Total").moneda();
+        const int64_t signo =
+            guardado < Moneda() || (guardado.esCero() && leer(f, "FVen_BaseImponible").moneda() < Moneda()) ? -1 : 1;
+        const Moneda total = guardado * signo;
+        // Item_Precio and Item_Iva are one unit's; Item_Total is the whole line with VAT. Class
+        // A and M print the line net (unit price times quantity), which is what the voucher's
+        // net adds up; B and C the line with VAT, which is what its total adds up.
+        const qint64 guardada = leer(f, "Item_Cantidad").largo();
+        const qint64 cantidad = guardada < 1 ? 1 : guardada;
+        const Moneda precio = leer(f, "Item_Precio").moneda() * signo;
+        const Moneda lineaTotal = leer(f, "Item_Total").moneda() * signo;
+        const Moneda importe = discrimina ? precio * int64_t(cantidad) : lineaTotal;
+        const Moneda unitario =
+            discrimina ? precio : cantidad == 1 ? lineaTotal : precio + leer(f, "Item_Iva").moneda() * signo;
 
         QVector<QVariant> extra;
         extra << QString("%1-%2").arg(pv, 5, 10, QChar('0')).arg(nro, 8, 10, QChar('0'));
         extra << (doc.tipo == 80 ? "CUIT: " + cuitReceptor : doc.tipo == 96 ? "DNI: " + cuitReceptor : QString());
         extra << (discrimina ? 1 : 0);
-        extra << positivo(leer(f, "FVen_BaseImponible").moneda()).aTextoSQL();
-        extra << positivo(leer(f, "FVen_Iva").moneda()).aTextoSQL();
+        extra << (leer(f, "FVen_BaseImponible").moneda() * signo).aTextoSQL();
+        extra << (leer(f, "FVen_Iva").moneda() * signo).aTextoSQL();
         extra << total.aTextoSQL();
-        extra << (leer(f, "Item_Factura").esNulo() ? QVariant() : QVariant(cantidad));
-        extra << (leer(f, "Item_Factura").esNulo() ? QVariant()
-                                                    : QVariant((cantidad > 1 ? importe / cantidad : importe).aTextoSQL()));
-        extra << (leer(f, "Item_Factura").esNulo() ? QVariant() : QVariant(importe.aTextoSQL()));
+        const bool sinLinea = leer(f, "Item_Factura").esNulo();
+        extra << (sinLinea ? QVariant() : QVariant(cantidad));
+        extra << (sinLinea ? QVariant() : QVariant(unitario.aTextoSQL()));
+        extra << (sinLinea ? QVariant() : QVariant(importe.aTextoSQL()));
         DatosQr q;
         q.fecha = leer(f, "FVen_Fecha").fecha();
         q.cuitEmisor = leer(f, "Emp_CUIT").texto();

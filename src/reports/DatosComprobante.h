@@ -1,8 +1,8 @@
 #pragma once
 // What a printed voucher shows beyond its stored columns: the number as the tax authority
 // writes it, the receiver's document by its type, amounts as the class prints them (net lines
-// and discriminated VAT on class A and M, final amounts on B and C, credit notes without sign)
-// and the authority's QR code.
+// and discriminated VAT on class A and M, final amounts on B and C, credit notes turned positive
+// and discount lines negative) and the authority's QR code.
 #include "platform/db/recordset.h"
 #include <QDate>
 #include <QString>
@@ -10,7 +10,7 @@
 namespace datos_comprobante {
 
 // Columns added to every row of a voucher selection (Tipo2 the stored letter, CodAfip, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, the amounts, Emp_CUIT, Fven_CAE and
-// the line columns): NroCpte "00003-00000001", DocReceptor "CUIT: ..." / "DNI: ..." / "",
+// the line columns, Item_Cantidad and Item_Iva among them): NroCpte "00003-00000001", DocReceptor "CUIT: ..." / "DNI: ..." / "",
 // Discrimina 1 or 0, ImpNeto, ImpIva, ImpTotal, LinCantidad, LinUnitario, LinImporte, QrAfip.
 bd::RS completar(const bd::RS& rs);
 

@@ -35,8 +35,9 @@ QString SeleccionFacturas(bool clienteObligatorio, const QString& where)
     s += QString("Item_Cliente, G.Cli_Nombre as CliItem, Item_Desc,  Item_Precio, Item_Total, ")
          + (clienteObligatorio ? "FVen_Banelco" : "Fven_Banelco")
          + ", A.Cli_Saldo, fven_rapip, Fven_Empresa, FVen_BanelcoCB, FVen_BanelcoNW, FVen_RapiPNW, Fven_Anexo, " + fin;
-    // what the voucher shows besides: the issuer, the authorisation and the letter with its code
-    s += "FVen_PV, FVen_CAE, FVen_CAEVto, FVen_AFIPCB, E.Emp_Nombre, E.Emp_Domicilio, E.Emp_Localidad, E.Emp_CUIT, " + fin;
+    // what the voucher shows besides: the line's quantity and unit VAT, the issuer, the
+    // authorisation and the letter with its code
+    s += "Item_Cantidad, Item_Iva, FVen_PV, FVen_CAE, FVen_CAEVto, FVen_AFIPCB, E.Emp_Nombre, E.Emp_Domicilio, E.Emp_Localidad, E.Emp_CUIT, " + fin;
     s += "CASE WHEN FVen_Tipo IN ('A','B','C') THEN 'A' WHEN FVen_Tipo IN ('X','Y','Z') THEN 'B' "
          "WHEN FVen_Tipo IN ('K','L','M') THEN 'C' WHEN FVen_Tipo IN ('P','Q','R') THEN 'M' ELSE FVen_Tipo END as Letra, " + fin;
     s += "CASE FVen_Tipo WHEN 'A' THEN '01' WHEN 'B' THEN '02' WHEN 'C' THEN '03' WHEN 'X' THEN '06' "

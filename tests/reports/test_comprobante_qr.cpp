@@ -20,9 +20,11 @@ protected:
         ComprobantesPrueba::SetUp();
         QDir().mkpath(carpeta() + "/Facturacion");
     }
-    // A voucher with its amounts as stored (credit notes negative) and one line.
+    // A voucher with its amounts as stored (credit notes negative) and one line: the price and
+    // VAT of one unit (the price is the net when none is given), the total of the whole line.
     qint64 comprobante(const QString& letra, int pv, int nro, const QString& doc, const char* base, const char* iva,
-                       const char* total, int cantidad, const char* lineaIva, const QString& cae)
+                       const char* total, int cantidad, const char* lineaIva, const QString& cae,
+                       const char* precio = nullptr)
     {
         sql("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_PV, FVen_Empresa, FVen_Fecha, FVen_Cliente, FVen_CondiPago, "
             "FVen_RazSocial, FVen_CUIT, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, "
@@ -34,7 +36,7 @@ protected:
             + ", " + bd::Texto("30712345678001000" + cae.left(14) + "202603115") + ", 0)");
         const qint64 id = valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
         sql("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) VALUES ("
-            + QString::number(id) + ", 10, 'Abono mensual', " + base + ", " + lineaIva + ", " + total + ", "
+            + QString::number(id) + ", 10, 'Abono mensual', " + (precio ? precio : base) + ", " + lineaIva + ", " + total + ", "
             + QString::number(cantidad) + ")");
         return id;
     }
@@ -71,8 +73,8 @@ protected:
 
 TEST_F(ComprobanteImpreso, ClaseADiscriminaYLlevaElQr)
 {
-    // two units: 1.000,00 net for the line, 500,00 each
-    const qint64 id = comprobante("A", 3, 1, "30-11111111-8", "1000", "210", "1210", 2, "210", "71234567890123");
+    // two units: 500,00 and 105,00 of VAT each, 1.210,00 the line; 1.000,00 its net
+    const qint64 id = comprobante("A", 3, 1, "30-11111111-8", "1000", "210", "1210", 2, "105", "71234567890123", "500");
     const QString pdf = exportar(id, "FC", "A");
     const QString t = prueba::textoPdf(pdf);
     for (const char* esperado : {"Nº 00003-00000001", "CUIT: 30-11111111-8", "Cant.", "Abono mensual", "500,00", "Neto:",

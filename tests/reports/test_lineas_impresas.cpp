@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 
 class LineasImpresas : public ComprobantesPrueba {
@@ -75,6 +76,7 @@ TEST_F(LineasImpresas, CadaLineaImprimeSuTexto)
     articulo(w, 0);
     ASSERT_EQ(w->grd1->celda(0, "Descripción"), "Abono mensual");
     ASSERT_EQ(w->grd1->celda(0, "Leyenda"), "Abono del mes de soporte");
+    editar(w, 0, "Cant", "3");
     // a line typed by hand whose legend was then emptied
     editar(w, 1, "Descripción", "Instalación en sucursal");
     editar(w, 1, "Precio", "50");
@@ -110,4 +112,11 @@ TEST_F(LineasImpresas, CadaLineaImprimeSuTexto)
     const QString t = prueba::textoPdf(r.archivos[0]);
     for (const char* linea : {"Abono del mes de soporte", "Instalación en sucursal", "Visita técnica del 3 de marzo"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(linea))) << linea << "\n" << t.toStdString();
+    // class A prints each line's net, 3 x 100,00 for the first, and they add up to the net
+    QStringList renglones;
+    for (const QString& l : t.split('\n')) renglones << l.simplified();
+    for (const char* linea : {"3 Abono del mes de soporte 100,00 300,00", "1 Instalación en sucursal 50,00 50,00",
+                              "1 Visita técnica del 3 de marzo 20,00 20,00"})
+        EXPECT_TRUE(renglones.contains(QString::fromUtf8(linea))) << linea << "\n" << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression("Neto:\\s+370,00\\n"))) << t.toStdString();
 }

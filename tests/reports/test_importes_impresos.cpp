@@ -1,0 +1,295 @@
+// The amounts a voucher prints, on paper and in its PDF, for lines stored as the invoicing
+// stores them: one unit's price and VAT, the whole line with VAT, the quantity. Class A and M
+// print the line net, B and C the line with VAT; discount lines stay below zero, credit notes
+// print positive, the lines add up to the printed net (A, M) or total (B, C), and thousands
+// are grouped as in Argentina.
+#include "comprobantes_prueba.h"
+#include "platform/informes/ControlInforme.h"
+#include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
+#include "reports/ExportoFacturaPDF.h"
+#include "reports/Imprimo.h"
+#include "reports/frmImpreFactura.h"
+#include "reports/frmImpreFacturas.h"
+#include "sales/clsVentas.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace test_importes_impresos {
+
+struct Linea {
+    const char* desc;
+    const char* precio;   // one unit, before VAT
+    const char* iva;      // one unit's VAT
+    const char* total;    // the whole line with VAT
+    int cantidad;
+};
+
+// A voucher as stored, its figures worked by hand, and what its page must show.
+struct Caso {
+    const char* nombre;
+    const char* letra;
+    int nro;
+    const char* base;
+    const char* tasa;
+    const char* iva;
+    const char* total;
+    QList<Linea> lineas;
+    QStringList filas;          // the printed lines, blanks collapsed
+    QStringList pie;            // the net, VAT and total lines, blanks collapsed
+    QStringList nunca;          // figures the page must not show
+    const char* cte;            // FC, ND or NC: the PDF's name
+    const char* clase;
+};
+
+QList<Caso> casos()
+{
+    return {
+        // 3 x 100,00 at 10,5 %: VAT 10,50 a unit, 331,50 the line; a discount of 50,00 (5,25 VAT)
+        {"A al 10,5 %", "A", 101, "250.00", "10.5", "26.25", "276.25",
+         {{"Abono de soporte", "100.00", "10.50", "331.50", 3}, {"Bonificación", "-50.00", "-5.25", "-55.25", 1}},
+         {"3 Abono de soporte 100,00 300,00", "1 Bonificación -50,00 -50,00"},
+         {"Neto: 250,00", "26,25", "TOTAL: $ 276,25"},
+         {"331,50", "321,00", "107,00", "55,25"}, "FC", "A"},
+        // 2 x 1.234.567,89 at 21 %: VAT 259.259,26 a unit, the line (1.493.827,15) x 2
+        {"A al 21 % en millones", "A", 102, "2469135.78", "21", "518518.52", "2987654.30",
+         {{"Servidor en sucursal", "1234567.89", "259259.26", "2987654.30", 2}},
+         {"2 Servidor en sucursal 1.234.567,89 2.469.135,78"},
+         {"Neto: 2.469.135,78", "518.518,52", "TOTAL: $ 2.987.654,30"},
+         {"1.234.567,9 ", "1234567,89", "1.493.827,15"}, "FC", "A"},
+        // class B prints amounts with VAT: 2 x 121,00, a discount of 24,20
+        {"B con bonificación", "X", 103, "180.00", "21", "37.80", "217.80",
+         {{"Abono hogar", "100.00", "21.00", "242.00", 2}, {"Bonificación", "-20.00", "-4.20", "-24.20", 1}},
+         {"2 Abono hogar 121,00 242,00", "1 Bonificación -24,20 -24,20"},
+         {"TOTAL: $ 217,80"},
+         {"Neto:", "100,00"}, "FC", "B"},
+        // class C without VAT: 2 x 1.500,00, a discount of 250,00
+        {"C con bonificación", "K", 104, "2750.00", "0", "0", "2750.00",
+         {{"Mantenimiento mensual", "1500.00", "0", "3000.00", 2}, {"Bonificación", "-250.00", "0", "-250.00", 1}},
+         {"2 Mantenimiento mensual 1.500,00 3.000,00", "1 Bonificación -250,00 -250,00"},
+         {"TOTAL: $ 2.750,00"},
+         {"Neto:"}, "FC", "C"},
+        // class M discriminates like A: 4 x 250,00 (52,50 VAT a unit), a discount of 100,00
+        {"M con bonificación", "P", 105, "900.00", "21", "189.00", "1089.00",
+         {{"Abono PyME", "250.00", "52.50", "1210.00", 4}, {"Bonificación", "-100.00", "-21.00", "-121.00", 1}},
+         {"4 Abono PyME 250,00 1.000,00", "1 Bonificación -100,00 -100,00"},
+         {"Neto: 900,00", "189,00", "TOTAL: $ 1.089,00"},
+         {"1.210,00", "302,50", "121,00"}, "FC", "M"},
+        // a credit note of class A is stored negative and prints positive
+        {"nota de crédito A", "C", 106, "-1000.00", "21", "-210.00", "-1210.00",
+         {{"Devolución de abono", "-500.00", "-105.00", "-1210.00", 2}},
+         {"2 Devolución de abono 500,00 1.000,00"},
+         {"Neto: 1.000,00", "210,00", "TOTAL: $ 1.210,00"},
+         {"-500", "-1.000", "-1.210", "-210", "605,00"}, "NC", "A"},
+    };
+}
+
+// The page's lines with their blanks collapsed.
+QStringList renglones(const QString& pagina)
+{
+    QStringList r;
+    for (const QString& l : pagina.split('\n')) r << l.simplified();
+    return r;
+}
+
+bool tieneRenglon(const QStringList& r, const QString& buscado)
+{
+    for (const QString& l : r)
+        if (l.contains(buscado)) return true;
+    return false;
+}
+
+// The page of a voucher in a run's text, by its number as printed.
+QString pagina(const QString& texto, int pv, int nro)
+{
+    const QString n = QString("Nº %1-%2").arg(pv, 5, 10, QChar('0')).arg(nro, 8, 10, QChar('0'));
+    for (const QString& p : texto.split('\f'))
+        if (p.contains(n)) return p;
+    return QString();
+}
+
+void revisar(const Caso& c, const QString& dibujada)
+{
+    SCOPED_TRACE(c.nombre);
+    // the page's font draws "fi" and "fl" as one glyph, which pdftotext gives back as such
+    QString pag = dibujada;
+    pag.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+    ASSERT_FALSE(pag.isEmpty()) << "sin página";
+    const QStringList r = renglones(pag);
+    for (const QString& f : c.filas) EXPECT_TRUE(r.contains(f)) << f.toStdString() << "\n" << pag.toStdString();
+    for (const QString& p : c.pie) EXPECT_TRUE(tieneRenglon(r, p)) << p.toStdString() << "\n" << pag.toStdString();
+    for (const QString& n : c.nunca) EXPECT_FALSE(pag.contains(n)) << n.toStdString() << "\n" << pag.toStdString();
+}
+
+} // namespace test_importes_impresos
+
+using namespace test_importes_impresos;
+
+class ImportesImpresos : public ComprobantesPrueba {
+protected:
+    void SetUp() override
+    {
+        ComprobantesPrueba::SetUp();
+        QDir().mkpath(carpeta() + "/Facturacion");
+    }
+    // The voucher and its lines, the amounts written as the program stores them.
+    qint64 comprobante(const Caso& c, int pv = 3, const QString& cae = "")
+    {
+        sql("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_PV, FVen_Empresa, FVen_Fecha, FVen_Cliente, FVen_CondiPago, "
+            "FVen_RazSocial, FVen_CUIT, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, "
+            "FVen_Iva, FVen_Total, FVen_Automatica, FVen_Impresa, FVen_Impresa2, FVen_Leyenda, FVen_Saldo, FVen_CAE, "
+            "FVen_CAEVto, FVen_AFIPCB, FVen_Anexo) VALUES ("
+            + bd::Texto(c.letra) + ", " + QString::number(c.nro) + ", " + QString::number(pv) + ", 1, "
+            + bd::Fecha(QDate(2026, 3, 2)) + ", 10, 1, 'Cliente Diez SA', '30-11111111-2', 1, 1, 91, " + c.base + ", "
+            + c.tasa + ", " + c.iva + ", " + c.total + ", 0, 0, 0, 'Gracias por su pago', " + c.total + ", "
+            + bd::Texto(cae) + ", " + (cae.isEmpty() ? QString("NULL") : bd::Fecha(QDate(2026, 3, 12))) + ", "
+            + bd::Texto(cae.isEmpty() ? QString() : "30712345678010003" + cae + "202603125") + ", 0)");
+        const qint64 id = valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
+        for (const Linea& l : c.lineas)
+            sql("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
+                "VALUES (" + QString::number(id) + ", 0, " + bd::Texto(QString::fromUtf8(l.desc)) + ", " + l.precio + ", "
+                + l.iva + ", " + l.total + ", " + QString::number(l.cantidad) + ")");
+        return id;
+    }
+    // The vouchers through the selection the paper windows build, on a paper template.
+    QString enPapel(const QList<qint64>& ids, const char* plantilla)
+    {
+        QStringList v;
+        for (qint64 id : ids) v << QString::number(id);
+        CreoProcedimiento("Rep_ImpreFactura", impre_facturas::SeleccionFacturas(false, "Where FVen_Id IN (" + v.join(", ")
+                                                                                          + ")\r\norder by FVen_Fecha, FVen_Nro "));
+        informes::ControlInforme control;
+        dialogos.vistasPrevias.clear();
+        EXPECT_TRUE(LlamoReporte("Facturas", "", plantilla, "Rep_ImpreFactura", control, "", "", "", 2, 0,
+                                 datos_comprobante::completar))
+            << dialogos.mensajes().join("|").toStdString();
+        return vistas();
+    }
+    exporto_pdf::Fila fila(qint64 id, const Caso& c, int pv = 3)
+    {
+        exporto_pdf::Fila f;
+        f.id = id;
+        f.cte = c.cte;
+        f.tipo = c.clase;
+        f.pv = QString::number(pv);
+        f.nro = QString::number(c.nro);
+        f.fecha = QDate(2026, 3, 2);
+        f.cliente = "10";
+        return f;
+    }
+    exporto_pdf::ExportoFacturaPDF::Resultado exportar(const QList<exporto_pdf::Fila>& filas)
+    {
+        clsVentas ventas;
+        exporto_pdf::ExportoFacturaPDF e(ventas);
+        return e.Exportar(filas, QDate(2026, 3, 20));
+    }
+};
+
+TEST_F(ImportesImpresos, LineasYTotalesPorClase)
+{
+    const QList<Caso> cs = casos();
+    QList<qint64> ids;
+    QList<exporto_pdf::Fila> filas;
+    for (const Caso& c : cs) {
+        ids << comprobante(c);
+        filas << fila(ids.last(), c);
+    }
+    for (const char* plantilla : {"Factura2sr4", "Factura2sr6"}) {
+        SCOPED_TRACE(plantilla);
+        const QString t = enPapel(ids, plantilla);
+        for (const Caso& c : cs) revisar(c, pagina(t, 3, c.nro));
+    }
+    const auto r = exportar(filas);
+    ASSERT_EQ(r.archivos.size(), cs.size()) << dialogos.mensajes().join("|").toStdString();
+    for (int i = 0; i < cs.size(); ++i) revisar(cs[i], prueba::textoPdf(r.archivos[i]));
+}
+
+TEST_F(ImportesImpresos, CodigosDeLaAutoridadEnMillones)
+{
+    // the authority's barcode and QR carry the total without grouping, on paper and in the PDF
+    const Caso c = casos()[1];
+    const qint64 id = comprobante(c, 3, "71234567890777");
+    const QByteArray json = R"({"ver":1,"fecha":"2026-03-02","cuit":30712345678,"ptoVta":3,"tipoCmp":1,"nroCmp":102,)"
+                            R"("importe":2987654.30,"moneda":"PES","ctz":1,"tipoDocRec":80,"nroDocRec":30111111112,)"
+                            R"("tipoCodAut":"E","codAut":71234567890777})";
+    const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
+    const QString barras = "30712345678010003" "71234567890777" "202603125";
+    enPapel({id}, "Factura2sr4");
+    const QString papel = dialogos.vistasPrevias.value(0);
+    const auto r = exportar({fila(id, c)});
+    ASSERT_EQ(r.archivos.size(), 1) << dialogos.mensajes().join("|").toStdString();
+    for (const QString& pdf : {papel, r.archivos[0]}) {
+        SCOPED_TRACE(pdf.toStdString());
+        revisar(c, prueba::textoPdf(pdf));
+        EXPECT_EQ(prueba::barrasPdf(pdf).join(' '), barras);
+        const QStringList qr = prueba::qrPdf(pdf);
+        ASSERT_EQ(qr.size(), 1);
+        ASSERT_TRUE(qr[0].startsWith(prefijo)) << qr[0].toStdString();
+        EXPECT_EQ(QByteArray::fromBase64(qr[0].mid(prefijo.size()).toLatin1()), json);
+    }
+}
+
+TEST_F(ImportesImpresos, DosPuntosDeVentaConElMismoNumero)
+{
+    Caso norte = casos()[0];
+    norte.nro = 500;
+    norte.lineas = {{"Abono sucursal Norte", "1000.00", "105.00", "2210.00", 2}};
+    norte.base = "2000.00";
+    norte.iva = "210.00";
+    norte.total = "2210.00";
+    norte.filas = {"2 Abono sucursal Norte 1.000,00 2.000,00"};
+    norte.pie = {"Neto: 2.000,00", "TOTAL: $ 2.210,00"};
+    norte.nunca = {"Sur"};
+    Caso sur = norte;
+    sur.lineas = {{"Abono sucursal Sur", "2000.00", "210.00", "6630.00", 3}};
+    sur.base = "6000.00";
+    sur.iva = "630.00";
+    sur.total = "6630.00";
+    sur.filas = {"3 Abono sucursal Sur 2.000,00 6.000,00"};
+    sur.pie = {"Neto: 6.000,00", "TOTAL: $ 6.630,00"};
+    sur.nunca = {"Norte"};
+    const qint64 idNorte = comprobante(norte, 3);
+    const qint64 idSur = comprobante(sur, 4);
+
+    // the batch printing: each page its own voucher's lines
+    auto* lote = prueba::requerir(dynamic_cast<frmImpreFacturas*>(abrir("frmImpreFacturas")), "frmImpreFacturas");
+    lote->cboEmpresa->setValue("1");
+    lote->txtCuantas->setText("30");
+    lote->cmdBuscar[0]->click();
+    ASSERT_EQ(lote->grd1->Rows(), 2);
+    dialogos.limpiar();
+    dialogos.vistasPrevias.clear();
+    dialogos.respuestas = {ui::vbNo};   // to the preview
+    lote->Command1->click();
+    QString t = vistas();
+    EXPECT_EQ(t.count('\f'), 2);
+    revisar(norte, pagina(t, 3, 500));
+    revisar(sur, pagina(t, 4, 500));
+    prueba::cerrarVentanas();
+
+    // the chosen vouchers: point of sale 4, number 500, only the south branch's
+    auto* elegidas = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
+    elegidas->cboEmpresa->setValue("1");
+    elegidas->txtPV->setText("4");
+    elegidas->txtNroFac->setText("500");
+    elegidas->cmdAgregar->click();
+    ASSERT_EQ(elegidas->lst1->count(), 1);
+    dialogos.limpiar();
+    dialogos.vistasPrevias.clear();
+    elegidas->cmdImprimo->click();
+    t = vistas();
+    EXPECT_EQ(t.count('\f'), 1) << dialogos.mensajes().join("|").toStdString();
+    revisar(sur, pagina(t, 4, 500));
+
+    // the PDF export: one file each
+    const auto r = exportar({fila(idNorte, norte, 3), fila(idSur, sur, 4)});
+    ASSERT_EQ(r.archivos.size(), 2) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(r.archivos[0].endsWith("FC_A_000300000500_0010202603.pdf"));
+    EXPECT_TRUE(r.archivos[1].endsWith("FC_A_000400000500_0010202603.pdf"));
+    revisar(norte, prueba::textoPdf(r.archivos[0]));
+    revisar(sur, prueba::textoPdf(r.archivos[1]));
+}
