@@ -869,6 +869,14 @@ void frmControles::Command8_Click()
                        throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante del cliente %1.").arg(cod));
                    Label4->setText(mostrarCpte(v));
                    const QString origen = v.Tipo.trimmed().toUpper();
+                   // only these sources have a series of their own for the discount; any other would
+                   // write a fiscal number again (its own, or another company's)
+                   if (!((origen == "A" && (v.Empresa == 6 || v.Empresa == 9)) || origen == "K" || origen == "F")) {
+                       ++run.conteo.omitidos;
+                       revisar << QStringLiteral("Cliente %1: comprobante %2 %3 de la empresa %4 no tiene numeración para su descuento")
+                                      .arg(cod).arg(v.Tipo.trimmed()).arg(v.Nro).arg(v.Empresa);
+                       return;
+                   }
                    const Moneda base = (v.BaseImponible * -0.05).redondeoCentavosBancario();
                    if (origen == "F") {
                        v.IVA = Moneda();
@@ -888,8 +896,7 @@ void frmControles::Command8_Click()
                    };
                    if (origen == "A") {
                        v.Tipo = "C";
-                       if (v.Empresa == 6 || v.Empresa == 9)
-                           numerar(v.Empresa == 6 ? 1 : 2);
+                       numerar(v.Empresa == 6 ? 1 : 2);
                    } else if (origen == "K") {
                        v.Tipo = "M";
                        numerar(4);
