@@ -147,12 +147,13 @@ frmControles::frmControles()
     Dir1->setObjectName("Dir1");
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
-    // the mounted volumes, the current folder's first; its folder and every file in it
+    // the mounted volumes and the current folder's root, that one chosen; its folder and every file in it
     const QString actual = QDir::currentPath();
-    const QString raizActual = QStorageInfo(actual).rootPath();
+    QStringList volumenes;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && Drive1->findText(v.rootPath()) < 0) Drive1->addItem(v.rootPath());
-    if (Drive1->findText(raizActual) < 0) Drive1->addItem(raizActual);
+        if (v.isValid() && v.isReady()) volumenes << v.rootPath();
+    QString raizActual;
+    Drive1->addItems(Unidades(actual, volumenes, &raizActual));
     Drive1->setCurrentIndex(Drive1->findText(raizActual));
     carpetaDir1_ = actual;
     listarCarpetas();
@@ -203,6 +204,31 @@ frmControles::frmControles()
     QObject::connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
         Dir1_Change(QDir(carpetaDir1_).absoluteFilePath(i->text()));
     });
+}
+
+QStringList frmControles::Unidades(const QString& carpeta, const QStringList& volumenes, QString* raiz)
+{
+    // the deepest volume that holds the folder; where the volume list does not show it (a
+    // container, a chroot) the file system's own root
+    const QString ruta = QDir(carpeta).canonicalPath().isEmpty() ? QDir::cleanPath(QDir(carpeta).absolutePath())
+                                                                 : QDir(carpeta).canonicalPath();
+    auto contiene = [&](const QString& v) {
+        const QString r = QDir::cleanPath(v);
+        return ruta == r || ruta.startsWith(r.endsWith('/') ? r : r + '/');
+    };
+    QStringList lista;
+    QString elegida;
+    for (const QString& v : volumenes) {
+        if (v.isEmpty() || lista.contains(v)) continue;
+        lista << v;
+        if (contiene(v) && QDir::cleanPath(v).size() > QDir::cleanPath(elegida).size()) elegida = v;
+    }
+    if (elegida.isEmpty()) {
+        elegida = QDir(ruta).rootPath();
+        if (!lista.contains(elegida)) lista << elegida;
+    }
+    if (raiz) *raiz = elegida;
+    return lista;
 }
 
 void frmControles::Drive1_Change()
