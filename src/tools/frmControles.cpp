@@ -10,6 +10,7 @@
 #include "renewals/clsRenovaciones.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
+#include "shell/Exportar.h"
 #include "shell/globales.h"
 #include "tools/CorridaMant.h"
 #include "tools/Herramientas.h"
@@ -436,13 +437,14 @@ void frmControles::cmdExpoClientes_Click()
     QString texto;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         // four digits at least; a longer code is written whole
-        QString linea = "'" + rs->campo("Cli_Cod").texto().trimmed().rightJustified(4, '0') + "-"
-                        + rs->campo("Cli_Nombre").texto() + "'";
+        // every field read as text by a spreadsheet, and closed with the same mark
+        QString linea = TextoDePlanilla(rs->campo("Cli_Cod").texto().trimmed().rightJustified(4, '0') + "-"
+                                        + rs->campo("Cli_Nombre").texto()) + "'";
         for (const char* col : {"Cli_Tel", "Cli_Celular", "Cli_Fax"}) {
             const QStringList partes = LimpiarTelefono(rs->campo(col).texto()).split('/');
             const bool vacio = partes.size() == 1 && partes[0].isEmpty();
-            linea += ";" + (vacio ? QString() : "'" + partes[0] + "'");
-            linea += ";" + (partes.size() > 1 ? "'" + partes[1] + "'" : QString());
+            linea += ";" + (vacio ? QString() : TextoDePlanilla(partes[0]) + "'");
+            linea += ";" + (partes.size() > 1 ? TextoDePlanilla(partes[1]) + "'" : QString());
         }
         texto += linea + "\r\n";
     }
