@@ -101,9 +101,11 @@ QString CeldaDePlanilla(const QString& v)
     const bool empiezaFormula = (!v.isEmpty() && (v[0] == u'\t' || v[0] == u'\r'))
                                 || (!t.isEmpty() && QStringLiteral("=+-@").contains(t[0]));
     if (!empiezaFormula) return v;
-    // an amount or number as the grids show them: a sign, "$", digits in groups of three, decimals after ","
+    // an amount or number as the grids show them: a sign, "$", digits in groups of three, decimals
+    // after ","; or a number as a numeric column writes it, decimals after "."
     static const QRegularExpression numero(QStringLiteral(R"(^[-+]?\s*(\$\s*)?[-+]?(\d{1,3}(\.\d{3})+|\d+)(,\d+)?$)"));
-    if (numero.match(t).hasMatch()) return v;
+    static const QRegularExpression decimal(QStringLiteral(R"(^[-+]?\d+\.\d+$)"));
+    if (numero.match(t).hasMatch() || decimal.match(t).hasMatch()) return v;
     return TextoDePlanilla(v);
 }
 

@@ -58,7 +58,7 @@ TEST(PuroCeldaDePlanilla, NumerosQuedanFormulasNo)
     struct Caso { const char* celda; const char* escrita; };
     const Caso casos[] = {
         {"-1.234,56", "-1.234,56"}, {"+1234", "+1234"}, {"$ -5", "$ -5"}, {"-$ 1.234.567,89", "-$ 1.234.567,89"},
-        {"-", "'-"}, {"-1.2345,6", "'-1.2345,6"}, {"=1+1", "'=1+1"}, {"@x", "'@x"}, {"\r=1", "'\r=1"},
+        {"-1234.5", "-1234.5"}, {"-", "'-"}, {"-1.2345,6", "'-1.2345,6"}, {"-1.5+2", "'-1.5+2"}, {"=1+1", "'=1+1"}, {"@x", "'@x"}, {"\r=1", "'\r=1"},
         {"a=b", "a=b"}, {"", ""},
     };
     for (const Caso& c : casos) EXPECT_EQ(CeldaDePlanilla(c.celda), c.escrita) << c.celda;
