@@ -62,6 +62,7 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
         r.motivo = "La conexión ya está dentro de otra operación.";
         return r;
     }
+    // the collection network's barcode writes C, Z and H with a minus; M keeps its amount as it is
     const int signo = (tipo->Letra == u'C' || tipo->Letra == u'Z' || tipo->Letra == u'H') ? -1 : 1;
     const QDate fecha = Fecha.date();
     if (!fecha.isValid()) {
@@ -189,6 +190,16 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
         l.Total = guardado(l.Total);
     }
     const Moneda totalGuardado = guardado(total);
+    // a credit note is stored negative, as every other voucher path stores it: its lines are the
+    // invoice's with the sign turned, so they still add up to the header; the payment codes keep
+    // their own sign rule
+    const int64_t signoNota = tipo->Signo;
+    if (signoNota < 0)
+        for (auto& l : lineas) {
+            l.Precio = -l.Precio;
+            l.IVA = -l.IVA;
+            l.Total = -l.Total;
+        }
 
     // ---- payment codes ----
     QString codBanelco, codRapiP, error;
@@ -209,10 +220,10 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
     const QString rapiAnt = RapiP, rapiNwAnt = RapiPNW, cbAnt = BanelcoCB, nwAnt = BanelcoNW;
     const bool anexoAnt = Anexo;
     PV = puntoDeVenta(Empresa);
-    BaseImponible = guardado(b);
-    IVA = guardado(iva);
-    Total = totalGuardado;
-    Saldo = totalGuardado;
+    BaseImponible = guardado(b) * signoNota;
+    IVA = guardado(iva) * signoNota;
+    Total = totalGuardado * signoNota;
+    Saldo = Total;
     Anexo = lineas.size() > 10;
     BanelcoCB = codBanelco;
     BanelcoNW = CodigoBarras(codBanelco);

@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "shell/globales.h"
 #include <QCryptographicHash>
+#include <QHash>
 
 namespace tarjetas {
 
@@ -91,6 +92,7 @@ LecturaRetorno LeoRetorno(const QByteArray& contenido)
     // the fingerprint covers the detail records only: the same debits sent again under another
     // header or trailer are the same return
     QCryptographicHash huella(QCryptographicHash::Sha256);
+    QHash<QString, int> iguales;
     const QStringList lineas = codif::lineas(codif::desdeWindows1252(contenido));
     for (int i = 1; i < lineas.size(); ++i) {
         const QString& s = lineas[i];
@@ -117,6 +119,8 @@ LecturaRetorno LeoRetorno(const QByteArray& contenido)
         for (QChar ch : nueva)
             if (ch.isDigit()) digitos += ch;
         if (!digitos.isEmpty() && digitos.toULongLong() != 0) r.TarjetaNueva = nueva.trimmed();
+        // equal records of one file are separate debits: the n-th of them is the same record in any file
+        r.Huella = QCryptographicHash::hash(s.toUtf8() + "\r\n#" + QByteArray::number(++iguales[s]), QCryptographicHash::Sha256).toHex();
         l.Registros << r;
     }
     if (!l.ok()) l.Registros.clear();
@@ -183,6 +187,13 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
             int debito = 0;
             bool cobrado = false;
             if (existe && !DebitoDelRetorno(cn, g.Cod, g.Importe, &debito, &cobrado)) return falla(ErrorBase(cn));
+            if (existe && !cobrado && debito == 0) {
+                // no debit to mark: the record itself tells whether another file booked it
+                bd::RS previo = cn.consultar("SELECT TRR_Id FROM TarjetasRetornosRegistros WHERE TRR_Huella = ?",
+                                             {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella))});
+                if (!previo) return falla(ErrorBase(cn));
+                cobrado = previo->RecordCount() > 0;
+            }
             if (existe && cobrado) {
                 // settled before, by another return or by "Generar Cobranza"
                 r.YaCobrados << QString::number(g.Cod);
@@ -195,6 +206,11 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                                      {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", debito)}, &marcados)
                         || marcados != 1))
                     return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                if (debito == 0
+                    && !cn.ejecutar("INSERT INTO TarjetasRetornosRegistros (TRR_Huella, TRR_Cliente, TRR_PagId, TRR_Lote) VALUES (?,?,?,?)",
+                                    {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella)), bd::pEntero("TRR_Cliente", g.Cod),
+                                     bd::pEntero("TRR_PagId", pagos.Id), bd::pEntero("TRR_Lote", r.Lote)}))
+                    return falla("No se pudo registrar el pago del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
                 ++r.Registrados;
             } else {
                 r.Inexistentes << QString::number(g.Cod);

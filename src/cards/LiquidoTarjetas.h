@@ -26,6 +26,7 @@ struct Retorno {
     QString CE;                  // response code; "00" approved
     QString Error;               // response text
     QString TarjetaNueva;        // new card number; empty when the field is blanks or zeros
+    QByteArray Huella;           // SHA-256 (hex) of the record's text and its place among equal records of the file
     bool aprobado() const { return CE == "00"; }
 };
 
@@ -64,7 +65,8 @@ struct ResultadoRetorno {
 // Books the approved records as receipts dated fecha under a new batch, marks the stored debit
 // each one settles, stores the new card numbers and records the file, all in one transaction
 // under the card settlement lock: a file whose detail records were booked before (by any name,
-// header or workstation) books nothing, and a record whose debit is already settled is skipped.
+// header or workstation) books nothing, a record whose debit is already settled is skipped, and
+// a record that matches no stored debit is booked once across files.
 // The log's lines come back for the caller to write once the booking is committed.
 ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
                                   const std::function<void()>& cadaFila = {});

@@ -49,3 +49,16 @@ CREATE UNIQUE INDEX ux_tarjetasretornos_hash ON TarjetasRetornos (TRet_Hash);
 QEL_MIGRACION(10005, "numerador_liquidacion", R"(
 INSERT INTO Numeradores (Num_Nombre, Num_Ultimo) VALUES ('Liquidacion', 0);
 )");
+
+// Approved return records booked without a stored debit to mark: the record (its text and its
+// place among equal records of its file) is booked once, whatever file brings it again.
+QEL_MIGRACION(10006, "tarjetas_retornos_registros", R"(
+CREATE TABLE TarjetasRetornosRegistros (
+    TRR_Id {ID},
+    TRR_Huella VARCHAR(64) NOT NULL,
+    TRR_Cliente INTEGER,
+    TRR_PagId INTEGER,
+    TRR_Lote INTEGER
+);
+CREATE UNIQUE INDEX ux_tarjetasretornosregistros_huella ON TarjetasRetornosRegistros (TRR_Huella);
+)");

@@ -132,8 +132,9 @@ bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHas
         "INNER JOIN Clientes ON PagP_Cli = Cli_Cod",
     });
     const QString columna = QueFecha == 1 ? "PagP_FechaPag" : "PagP_FechaRec";
-    const QString hasta = QueFecha == 2 ? bd::FinDelDia(pHasta) : bd::Fecha(pHasta);
-    sql += "WHERE " + columna + " BETWEEN " + bd::Fecha(pDesde) + " AND " + hasta + "\r\n";
+    // the receipt's moment counts the whole last day, to its last fraction of a second
+    sql += "WHERE " + columna + (QueFecha == 2 ? " >= " + bd::Fecha(pDesde) + " AND " + columna + " < " + bd::Fecha(pHasta.addDays(1))
+                                               : " BETWEEN " + bd::Fecha(pDesde) + " AND " + bd::Fecha(pHasta)) + "\r\n";
     if (pEmpresa > 0) sql += "AND PagP_Empresa  = " + QString::number(pEmpresa) + "\r\n";
     sql += "ORDER BY PagP_NroRec, PagP_FPago";
     if (ok) *ok = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/relleno.h"
 #include "platform/xlsx.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -92,6 +93,22 @@ bool exportarTipoConocido(TipoDato t)
 
 } // namespace
 
+QString TextoDePlanilla(const QString& v) { return "'" + v; }
+
+QString CeldaDePlanilla(const QString& v)
+{
+    const QString t = v.trimmed();
+    const bool empiezaFormula = (!v.isEmpty() && (v[0] == u'\t' || v[0] == u'\r'))
+                                || (!t.isEmpty() && QStringLiteral("=+-@").contains(t[0]));
+    if (!empiezaFormula) return v;
+    // an amount or number as the grids show them: a sign, "$", digits in groups of three, decimals
+    // after ","; or a number as a numeric column writes it, decimals after "."
+    static const QRegularExpression numero(QStringLiteral(R"(^[-+]?\s*(\$\s*)?[-+]?(\d{1,3}(\.\d{3})+|\d+)(,\d+)?$)"));
+    static const QRegularExpression decimal(QStringLiteral(R"(^[-+]?\d+\.\d+$)"));
+    if (numero.match(t).hasMatch() || decimal.match(t).hasMatch()) return v;
+    return TextoDePlanilla(v);
+}
+
 void FijarTiposColumnas(ui::Grilla& grilla, const QList<TipoDato>& tipos)
 {
     QVariantList l;
@@ -151,7 +168,7 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
             }
             default:
                 // a column of a type the export does not know keeps its place with an empty field
-                l += campo(exportarTipoConocido(tipos[c]) ? v : QString());
+                l += campo(exportarTipoConocido(tipos[c]) ? CeldaDePlanilla(v) : QString());
                 break;
             }
         }
@@ -189,7 +206,7 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
             switch (tipos[c]) {
             case TipoDato::Integer: case TipoDato::Long: case TipoDato::Single: case TipoDato::Double:
             case TipoDato::Byte:
-                l += v + ";";
+                l += CeldaDePlanilla(v) + ";";
                 break;
             case TipoDato::Currency: {
                 Moneda m;
@@ -215,7 +232,7 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
                     t.replace(u';', u',');
                     t.replace(u'\r', u' ');
                     t.replace(u'\n', u' ');
-                    l += t + ";";
+                    l += CeldaDePlanilla(t) + ";";
                 }
                 break;
             }

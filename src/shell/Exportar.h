@@ -22,6 +22,13 @@ enum class TipoDato : int {
 void FijarTiposColumnas(ui::Grilla& grilla, const QList<TipoDato>& tipos);
 TipoDato TipoColumna(const ui::Grilla& grilla, int columna);
 
+// A text a spreadsheet is to read as text whatever it holds: the leading apostrophe.
+QString TextoDePlanilla(const QString& v);
+// A cell as the grid exports write it: with the leading apostrophe when a spreadsheet would take
+// it for a formula (it begins with =, +, -, @, a tab or a carriage return), unless it is a
+// well-formed amount or number ("-1.234,56", "$ -5", "-$ 5,00"), which stays a number.
+QString CeldaDePlanilla(const QString& v);
+
 // Every column, hidden ones included, as "value"<TAB>, with a header line of captions. Currency
 // in the regional currency format, dates dd/MM/yyyy. True when the file was written to the end.
 bool GrillaATexto(ui::Grilla& grilla, const QString& ruta);

@@ -1,4 +1,5 @@
 #include "shell/frmConfiguracion.h"
+#include "shell/Derechos.h"
 #include "platform/config.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -51,6 +52,11 @@ frmConfiguracion::frmConfiguracion()
 
 void frmConfiguracion::Form_Load()
 {
+    // the login's own road, before any session, needs no rights: the database may be out of reach
+    if (ui::ventanaPrincipal() && !derechos::EsAdministrador()) {
+        derechos::Retirar(this);
+        return;
+    }
     ArchivoConfiguracion = krd::Ruta();
     QStringList l;
     if (ExisteArchivo(ArchivoConfiguracion)) {

@@ -1,4 +1,5 @@
 #include "shell/frmEmpresa.h"
+#include "shell/Derechos.h"
 #include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
 #include "shell/CodigosPago.h"
@@ -87,6 +88,10 @@ clsProvincias& frmEmpresa::provincias()
 
 void frmEmpresa::Form_Load()
 {
+    if (!derechos::EsAdministrador()) {
+        derechos::Retirar(this);
+        return;
+    }
     CargoProvincias();
     frmMantenimiento::Form_Load();
 }

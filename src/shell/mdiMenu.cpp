@@ -1,5 +1,6 @@
 #include "shell/mdiMenu.h"
 #include "shell/EstadoTeclas.h"
+#include "shell/Derechos.h"
 #include "platform/net/red.h"
 #include "platform/config.h"
 #include "platform/reloj.h"
@@ -222,7 +223,7 @@ void mdiMenu::SetearMenu()
         habilitarPor(menu::Cob);
     }
 
-    if (IdUsuario < 3) {
+    if (derechos::EsAdministrador()) {
         habilitarPor(menu::Admin);
         for (const char* id : {"ID_Controles", "ID_FacturaAnulada", "ID_ModiPrefa", "ID_Form1", "ID_Control",
                                "ID_Empresas", "ID_LlamaPendientes"})
@@ -237,6 +238,8 @@ void mdiMenu::TB_ToolClick(const QString& id)
 {
     const menu::Herramienta* h = menu::BuscarHerramienta(id);
     if (!h) return;
+    // a tool the user may not use does nothing, whoever calls the handler
+    if (QAction* a = Herramienta(h->id); !a || !a->isEnabled()) return;
     if (h->id == "ID_Cascada") { area_->cascadeSubWindows(); return; }
     if (h->id == "ID_MosaicoHorizontal") { mosaico(true); return; }
     if (h->id == "ID_MosaicoVertical") { mosaico(false); return; }

@@ -272,11 +272,11 @@ QString frmLlamaAnalisis::Condicion(bool* rechazado)
     QString ingreso, cierre, cliente, telefono, crea, cerrado, asunto;
     if (!chkFIngre->isChecked()) {
         if (fHasta->date() < fDesde->date()) return rechazar("Rango de FECHAS inválido", fDesde);
-        ingreso = "Ll_Fecha BETWEEN " + bd::Fecha(fDesde->date()) + " AND " + bd::FinDelDia(fHasta->date());
+        ingreso = "Ll_Fecha >= " + bd::Fecha(fDesde->date()) + " AND Ll_Fecha < " + bd::Fecha(fHasta->date().addDays(1));
     }
     if (!chkFCierre->isChecked()) {
         if (fHtaCierre->date() < fDdeCierre->date()) return rechazar("Rango de FECHAS inválido", fDdeCierre);
-        cierre = "Ll_CierreFecha BETWEEN " + bd::Fecha(fDdeCierre->date()) + " AND " + bd::FinDelDia(fHtaCierre->date());
+        cierre = "Ll_CierreFecha >= " + bd::Fecha(fDdeCierre->date()) + " AND Ll_CierreFecha < " + bd::Fecha(fHtaCierre->date().addDays(1));
     }
     if (!chkCli->isChecked()) {
         const QString t = txtCliNombre->text().trimmed();

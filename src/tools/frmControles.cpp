@@ -10,6 +10,7 @@
 #include "renewals/clsRenovaciones.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
+#include "shell/Exportar.h"
 #include "shell/globales.h"
 #include "tools/CorridaMant.h"
 #include "tools/Herramientas.h"
@@ -147,12 +148,13 @@ frmControles::frmControles()
     Dir1->setObjectName("Dir1");
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
-    // the mounted volumes, the current folder's first; its folder and every file in it
+    // the mounted volumes and the current folder's root, that one chosen; its folder and every file in it
     const QString actual = QDir::currentPath();
-    const QString raizActual = QStorageInfo(actual).rootPath();
+    QStringList volumenes;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
-        if (v.isValid() && v.isReady() && Drive1->findText(v.rootPath()) < 0) Drive1->addItem(v.rootPath());
-    if (Drive1->findText(raizActual) < 0) Drive1->addItem(raizActual);
+        if (v.isValid() && v.isReady()) volumenes << v.rootPath();
+    QString raizActual;
+    Drive1->addItems(Unidades(actual, volumenes, &raizActual));
     Drive1->setCurrentIndex(Drive1->findText(raizActual));
     carpetaDir1_ = actual;
     listarCarpetas();
@@ -203,6 +205,31 @@ frmControles::frmControles()
     QObject::connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* i) {
         Dir1_Change(QDir(carpetaDir1_).absoluteFilePath(i->text()));
     });
+}
+
+QStringList frmControles::Unidades(const QString& carpeta, const QStringList& volumenes, QString* raiz)
+{
+    // the deepest volume that holds the folder; where the volume list does not show it (a
+    // container, a chroot) the file system's own root
+    const QString ruta = QDir(carpeta).canonicalPath().isEmpty() ? QDir::cleanPath(QDir(carpeta).absolutePath())
+                                                                 : QDir(carpeta).canonicalPath();
+    auto contiene = [&](const QString& v) {
+        const QString r = QDir::cleanPath(v);
+        return ruta == r || ruta.startsWith(r.endsWith('/') ? r : r + '/');
+    };
+    QStringList lista;
+    QString elegida;
+    for (const QString& v : volumenes) {
+        if (v.isEmpty() || lista.contains(v)) continue;
+        lista << v;
+        if (contiene(v) && QDir::cleanPath(v).size() > QDir::cleanPath(elegida).size()) elegida = v;
+    }
+    if (elegida.isEmpty()) {
+        elegida = QDir(ruta).rootPath();
+        if (!lista.contains(elegida)) lista << elegida;
+    }
+    if (raiz) *raiz = elegida;
+    return lista;
 }
 
 void frmControles::Drive1_Change()
@@ -410,13 +437,14 @@ void frmControles::cmdExpoClientes_Click()
     QString texto;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         // four digits at least; a longer code is written whole
-        QString linea = "'" + rs->campo("Cli_Cod").texto().trimmed().rightJustified(4, '0') + "-"
-                        + rs->campo("Cli_Nombre").texto() + "'";
+        // every field read as text by a spreadsheet, and closed with the same mark
+        QString linea = TextoDePlanilla(rs->campo("Cli_Cod").texto().trimmed().rightJustified(4, '0') + "-"
+                                        + rs->campo("Cli_Nombre").texto()) + "'";
         for (const char* col : {"Cli_Tel", "Cli_Celular", "Cli_Fax"}) {
             const QStringList partes = LimpiarTelefono(rs->campo(col).texto()).split('/');
             const bool vacio = partes.size() == 1 && partes[0].isEmpty();
-            linea += ";" + (vacio ? QString() : "'" + partes[0] + "'");
-            linea += ";" + (partes.size() > 1 ? "'" + partes[1] + "'" : QString());
+            linea += ";" + (vacio ? QString() : TextoDePlanilla(partes[0]) + "'");
+            linea += ";" + (partes.size() > 1 ? TextoDePlanilla(partes[1]) + "'" : QString());
         }
         texto += linea + "\r\n";
     }
@@ -869,6 +897,14 @@ void frmControles::Command8_Click()
                        throw mant::Fallo(QStringLiteral("No se pudo leer el comprobante del cliente %1.").arg(cod));
                    Label4->setText(mostrarCpte(v));
                    const QString origen = v.Tipo.trimmed().toUpper();
+                   // only these sources have a series of their own for the discount; any other would
+                   // write a fiscal number again (its own, or another company's)
+                   if (!((origen == "A" && (v.Empresa == 6 || v.Empresa == 9)) || origen == "K" || origen == "F")) {
+                       ++run.conteo.omitidos;
+                       revisar << QStringLiteral("Cliente %1: comprobante %2 %3 de la empresa %4 no tiene numeración para su descuento")
+                                      .arg(cod).arg(v.Tipo.trimmed()).arg(v.Nro).arg(v.Empresa);
+                       return;
+                   }
                    const Moneda base = (v.BaseImponible * -0.05).redondeoCentavosBancario();
                    if (origen == "F") {
                        v.IVA = Moneda();
@@ -888,8 +924,7 @@ void frmControles::Command8_Click()
                    };
                    if (origen == "A") {
                        v.Tipo = "C";
-                       if (v.Empresa == 6 || v.Empresa == 9)
-                           numerar(v.Empresa == 6 ? 1 : 2);
+                       numerar(v.Empresa == 6 ? 1 : 2);
                    } else if (origen == "K") {
                        v.Tipo = "M";
                        numerar(4);

@@ -35,6 +35,9 @@ public:
     // The small file browser: a drive sets the folder list to its root; a folder sets the
     // file list to it with the pattern "sr*.txt" (any case).
     void Drive1_Change();
+    // The drive list: the volumes given and, always, the root of the folder (the deepest
+    // volume holding it, else the file system's root), which *raiz names.
+    static QStringList Unidades(const QString& carpeta, const QStringList& volumenes, QString* raiz);
     void Dir1_Change(const QString& carpeta);
     QString Dir1Path() const { return carpetaDir1_; }
     // The file list's names, in its order.

@@ -85,7 +85,10 @@ TEST_F(FactuAutoAlta, ComprobantesPorCasoConSusLineasYTotales)
         {101, 1, "X", QDate(2024, 1, 10), 3, "400.00", "84.00", "484.00", false, "101|Corresponde al mes 12/2023|0,00|0,00|0,00|1"},
         {107, 2, "K", oct, 4, "100.00", "21.00", "121.00", false, "107|Abono mensual - Cliente 107|100,00|21,00|121,00|1"},
         {101, 9, "F", oct, 3, "400.00", "0.00", "400.00", false, "101|Abono mensual - Cliente 101|100,00|21,00|484,00|4"},
-        {101, 4, "C", oct, 1, "400.00", "84.00", "484.00", false, "101|Abono mensual - Cliente 101|100,00|21,00|484,00|4"},
+        // credit notes negative, header and balance; their lines are the invoice's with the sign turned
+        {101, 4, "C", oct, 1, "-400.00", "-84.00", "-484.00", false, "101|Abono mensual - Cliente 101|-100,00|-21,00|-484,00|4"},
+        {102, 3, "M", oct, 4, "-760.00", "-159.60", "-919.60", false, "102|Bonificacion especial - Cliente 102|200,00|42,00|242,00|1"},
+        {102, 9, "H", oct, 3, "-760.00", "0.00", "-760.00", false, "102|Descuento PE|40,00|8,40|48,40|1"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.familia).arg(c.empresa).arg(c.letra).toStdString());
@@ -119,8 +122,9 @@ TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
     cliente(123, 1);
     linea(123, 7, "100");
     // the barcodes worked by hand for 05/10/2024, customer 123, Banelco prefix 123 (payment
-    // code 123000123 and its check digit 4); credit notes are stored positive, RapiPago writes
-    // them with a minus, whose pair the barcode font draws as 0; class N carries no VAT
+    // code 123000123 and its check digit 4); credit notes are stored negative, their barcodes
+    // carry the amount itself, RapiPago's with a minus for C, Z and H, whose pair the barcode
+    // font draws as 0; class N carries no VAT
     const QString banelco121 = "123000123400001210020241005000", banelco100 = "123000123400001000020241005008";
     struct Caso { int empresa; const char* letra; const char* total; QString cb, cbNW; QString rapi, rapiNW; };
     const Caso casos[] = {
@@ -129,13 +133,13 @@ TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
         {10, "A", "121.0000", "", "()", "", "()"},
         {2, "K", "121.0000", "", "()", "270100012100202410050000012306", "(K101E0DH:5001G6)"},
         {7, "K", "121.0000", "", "()", "270100012100202410050000012306", "(K101E0DH:5001G6)"},
-        {3, "M", "121.0000", "", "()", "380100012100202410050000012308", "(V101E0DH:5001G8)"},
+        {3, "M", "-121.0000", "", "()", "380100012100202410050000012308", "(V101E0DH:5001G8)"},
         {8, "L", "121.0000", "", "()", "380100012100202410050000012308", "(V101E0DH:5001G8)"},
         {4, "A", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "460100012100202410050000012305", "(^101E0DH:5001G5)"},
         {6, "X", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "460100012100202410050000012305", "(^101E0DH:5001G5)"},
-        {4, "C", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
-        {6, "Z", "121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
-        {6, "H", "100.0000", banelco100, "(<N0<R00:022Y0À8)", "4601-00010000202410050000012304", "(^100:022Y0À00<N4)"},
+        {4, "C", "-121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
+        {6, "Z", "-121.0000", banelco121, "(<N0<R00<:22Y0À0)", "4601-00012100202410050000012309", "(^100<:22Y0À00<N9)"},
+        {6, "H", "-100.0000", banelco100, "(<N0<R00:022Y0À8)", "4601-00010000202410050000012304", "(^100:022Y0À00<N4)"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1 %2").arg(c.empresa).arg(c.letra).toStdString());

@@ -3,6 +3,7 @@
 #include "shell/Exportar.h"
 #include "shell/frmUsuarios.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>

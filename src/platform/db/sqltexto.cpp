@@ -41,7 +41,8 @@ QString ConComodines(const QString& s)
 
 QString Fecha(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 00:00:00'"; }
 QString FechaHora(const QDateTime& d) { return '\'' + d.toString("yyyy-MM-dd HH:mm:ss") + '\''; }
-QString FinDelDia(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 23:59:00'"; }
+// PostgreSQL keeps microseconds and SQLite's text at most milliseconds: nothing of the day is after this
+QString FinDelDia(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 23:59:59.999999'"; }
 
 QString Numero(const QString& s)
 {

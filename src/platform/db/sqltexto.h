@@ -22,7 +22,9 @@ QString EscaparLike(const QString& s);
 // Date and date-time literals that both backends compare against stored dates.
 QString Fecha(const QDate& d);
 QString FechaHora(const QDateTime& d);
-// End of the day: 'yyyy-MM-dd 23:59:00', the last minute of a period.
+// End of the day: 'yyyy-MM-dd 23:59:59.999999', the last instant either backend stores, for
+// "BETWEEN Fecha(desde) AND FinDelDia(hasta)". A half-open range (< Fecha of the next day) is
+// the sturdier form.
 QString FinDelDia(const QDate& d);
 // A whole number typed by a person, as SQL text ("0" when it is not a number).
 QString Numero(const QString& s);
