@@ -289,6 +289,106 @@ TEST_F(ContenidoCAE, ElServicioDePruebaRechazaLoQueRechazaLaAfip)
     EXPECT_TRUE(fallas[0].toObject()["error"].toString().contains("DocNro")) << fallas[0].toObject()["error"].toString().toStdString();
 }
 
+// The stand-in's other published rules: each AlicIva amount is its rate over its base within
+// 0.01 % or one cent (invoices only), the service dates of concepts 2 and 3, and every receiver
+// VAT condition of the published list, each with the classes it may receive.
+TEST_F(ContenidoCAE, ElServicioDePruebaMideAlicuotasFechasYCondiciones)
+{
+    afip::WSAA wsaa;
+    wsaa.InstallDir = carpeta();
+    ASSERT_TRUE(wsaa.Autenticar("wsfe", QDir(carpeta()).filePath("Velmo/ws/empresa.crt"),
+                                QDir(carpeta()).filePath("Velmo/ws/empresa.key"), srv.urlWsaa()))
+        << wsaa.Excepcion.toStdString();
+    const QDate hoy = reloj::hoy();
+    auto dia = [&](int n) { return hoy.addDays(n).toString("yyyyMMdd"); };
+    struct Pedido {
+        const char* tipo;
+        const char* concepto;
+        QString desde, hasta, vto;
+        const char* total;
+        const char* neto;
+        const char* iva;
+        const char* alicuota;   // "Id Base Importe"
+        int condicion;
+        const char* asociado = "";   // "Tipo PtoVta Nro"
+    };
+    // the observation codes the stand-in answered with; empty when it granted the CAE
+    auto enviar = [&](const Pedido& p) {
+        afip::WSFEv1 w;
+        w.Token = wsaa.Token;
+        w.Sign = wsaa.Sign;
+        w.CUIT = prueba::ServidorAfip::Cuit;
+        EXPECT_TRUE(w.Conectar("", srv.urlWsfe()));
+        const QString nro = QString::number(w.CompUltimoAutorizado(p.tipo, "3").toInt() + 1);
+        // a consumer of class B with a DNI; every other receiver with a CUIT
+        const bool dni = QString(p.tipo) == "6" && p.condicion == 5;
+        w.CrearFactura(p.concepto, dni ? "96" : "80", dni ? "25123456" : "30712345671", p.tipo, "3", nro, nro, p.total,
+                       "0.00", p.neto, p.iva, "0.00", "0.00", dia(0), p.vto, p.desde, p.hasta, "PES", "1.000");
+        if (*p.asociado) {
+            const QStringList a = QString(p.asociado).split(' ');
+            w.AgregarCmpAsoc(a[0], a[1], a[2], prueba::ServidorAfip::Cuit);
+        }
+        const QStringList a = QString(p.alicuota).split(' ');
+        w.AgregarIva(a[0], a[1], a[2]);
+        w.CondicionIVAReceptorId = p.condicion;
+        const QString cae = w.CAESolicitar();
+        EXPECT_TRUE(w.Excepcion.isEmpty()) << w.Excepcion.toStdString();
+        EXPECT_EQ(cae.isEmpty(), w.Resultado == "R") << w.Obs.toStdString();
+        return w.Observaciones;
+    };
+    const struct {
+        const char* nombre;
+        Pedido p;
+        QStringList codigos;
+    } casos[] = {
+        {"servicios con período y vencimiento", {"1", "2", dia(-30), dia(-1), dia(10), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {}},
+        {"productos sin fechas de servicio", {"1", "1", "", "", "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {}},
+        {"servicios sin fechas", {"1", "2", "", "", "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049"}},
+        {"servicios sin vencimiento", {"1", "3", dia(0), dia(0), "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049", "10035"}},
+        {"vencimiento sin período", {"1", "2", "", "", dia(0), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049", "10031", "10033"}},
+        {"período al revés", {"1", "2", dia(0), dia(-1), dia(0), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10032"}},
+        {"vencimiento antes del comprobante", {"1", "2", dia(0), dia(0), dia(-1), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10036"}},
+        // 210,000.02 is 0.0000095 % off 21 % of 1,000,000.00; 21.02 is 0.095 % off 21 % of 100.00
+        {"IVA dentro del margen relativo", {"1", "2", dia(0), dia(0), dia(0), "1210000.02", "1000000.00", "210000.02", "5 1000000.00 210000.02", 1}, {}},
+        {"IVA un centavo arriba", {"6", "2", dia(0), dia(0), dia(0), "121.01", "100.00", "21.01", "5 100.00 21.01", 5}, {}},
+        {"IVA dos centavos arriba", {"6", "2", dia(0), dia(0), dia(0), "121.02", "100.00", "21.02", "5 100.00 21.02", 5}, {"10051"}},
+        {"IVA del 10,5 % declarado al 21 %", {"1", "2", dia(0), dia(0), dia(0), "44200.00", "40000.00", "4200.00", "5 40000.00 4200.00", 1}, {"10051"}},
+        {"la nota de crédito no se mide", {"3", "2", dia(0), dia(0), dia(0), "44200.00", "40000.00", "4200.00", "5 40000.00 4200.00", 1, "1 3 1"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList codigos = enviar(c.p);
+        codigos.sort();
+        QStringList esperados = c.codigos;
+        esperados.sort();
+        EXPECT_EQ(codigos, esperados);
+    }
+
+    // the published list of receiver conditions: A/M/C for 1, 6, 13 and 16, B/C for the rest
+    const int condiciones[] = {1, 4, 5, 6, 7, 8, 9, 10, 13, 15, 16};
+    QStringList deA;
+    for (int condicion : condiciones) {
+        SCOPED_TRACE(condicion);
+        const bool recibeA = QList<int>{1, 6, 13, 16}.contains(condicion);
+        if (recibeA) deA << QString::number(condicion);
+        const QStringList a = enviar({"1", "2", dia(0), dia(0), dia(0), "2420.00", "2000.00", "420.00", "5 2000.00 420.00", condicion});
+        EXPECT_EQ(a, recibeA ? QStringList() : QStringList{"10243"});
+        const QStringList b = enviar({"6", "2", dia(0), dia(0), dia(0), "2420.00", "2000.00", "420.00", "5 2000.00 420.00", condicion});
+        EXPECT_EQ(b, recibeA ? QStringList{"10243"} : QStringList());
+    }
+    afip::WSFEv1 w;
+    w.Token = wsaa.Token;
+    w.Sign = wsaa.Sign;
+    w.CUIT = prueba::ServidorAfip::Cuit;
+    ASSERT_TRUE(w.Conectar("", srv.urlWsfe()));
+    QStringList publicadas, clasesA;
+    for (const auto& p : w.ParamGetCondicionIvaReceptor()) publicadas << p.Id;
+    for (const auto& p : w.ParamGetCondicionIvaReceptor("A")) clasesA << p.Id;
+    EXPECT_EQ(publicadas.size(), int(std::size(condiciones)));
+    EXPECT_EQ(clasesA, deA);
+    EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
+}
+
 // What the service would refuse stops here: a clear reason shown and logged, nothing sent.
 TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
 {

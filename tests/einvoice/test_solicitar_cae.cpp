@@ -171,13 +171,15 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
     EXPECT_EQ(r->size(), 14);
 }
 
-TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOtro)
+TEST_F(SolicitudUnCAE, RespuestaPerdidaElSiguientePedidoLoEncuentraSinPedirOtro)
 {
-    config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
     const int id = venta("A");
-    EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
-    ASSERT_TRUE(srv.esperarRetenidas(1)) << "the stand-in got the request and granted it";
+    {
+        prueba::RespuestaPerdida perdida(srv);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        ASSERT_TRUE(perdida.perdida()) << "the stand-in got the request and granted it";
+    }
     EXPECT_EQ(pedidos(), 1);
     EXPECT_TRUE(caeGrabado(id).isEmpty());
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
@@ -192,9 +194,7 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     }
 
     srv.control({});
-    config::escribir("AFIP/SegundosEspera", 120);
     // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
-    ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
     const int otra = venta("A", 1, 21, 9);
     sql("UPDATE Ventas SET FVen_Total = 60.5, FVen_BaseImponible = 50, FVen_Iva = 10.5 WHERE FVen_Id = "
         + QString::number(otra));
