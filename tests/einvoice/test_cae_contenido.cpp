@@ -3,6 +3,7 @@
 // and what is refused here before anything is sent.
 #include "common/afipprueba.h"
 #include "common/bdprueba.h"
+#include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
 #include "platform/afip/wsaa.h"
 #include "platform/afip/wsfev1.h"
@@ -389,32 +390,69 @@ TEST_F(ContenidoCAE, ElServicioDePruebaMideAlicuotasFechasYCondiciones)
     EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
 }
 
+// The service's margin for a VAT amount against its rate, worked by hand: 0.01 % of the
+// expected amount or one cent, whichever is wider; signs aside (credit notes are stored negative).
+TEST(PuroIvaDeLaTasa, MargenDelServicio)
+{
+    const struct {
+        qint64 neto, iva;   // cents
+        double tasa;
+        bool corresponde;
+    } casos[] = {
+        {100000000, 21000002, 21, true},    // 210,000.02 on 1,000,000.00: 0.0000095 %
+        {100000000, 21002100, 21, true},    // 21.00 off 210,000.00: exactly 0.01 %
+        {100000000, 21002101, 21, false},   // 21.01 off: above 0.01 %
+        {10000, 2101, 21, true},            // one cent
+        {10000, 2102, 21, false},           // two cents on 21.00: 0.095 %
+        {82645, 17355, 21, true},           // 173.5545 expected
+        {5000, 525, 10.5, true},
+        {5000, 527, 10.5, false},
+        {123400, 0, 0, true},
+        {123400, 2, 0, false},
+        {-4000000, -1080000, 27, true},
+        {-4000000, -840000, 27, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.neto) + " " + std::to_string(c.iva) + " " + std::to_string(c.tasa));
+        EXPECT_EQ(autorizacion::comun::IvaCorrespondeATasa(Moneda::desdeCentavos(c.neto), Moneda::desdeCentavos(c.iva), c.tasa),
+                  c.corresponde);
+    }
+}
+
 // What the service would refuse stops here: a clear reason shown and logged, nothing sent.
 TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
 {
     struct Caso {
         const char* nombre;
         Datos d;
-        bool asociarProforma;
+        const char* asociada;   // letter of the voucher the note corrects; empty: none
         const char* motivo;
     };
     const Caso casos[] = {
-        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, false,
+        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, "",
          "El total del comprobante ($ 150,00) no es la suma del neto ($ 100,00) y el IVA ($ 21,00)"},
-        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, false,
+        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, "",
          "El total del comprobante (-$ 79,00) no es la suma del neto (-$ 100,00) y el IVA ($ 21,00)"},
-        {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, false,
+        {"IVA del 10,5 % en una factura al 21 %", {1, "A", 1, kCuitCliente, 4000000, 420000, 4420000}, "",
+         "El IVA del comprobante ($ 4.200,00) no es el 21 % del neto ($ 40.000,00)"},
+        {"IVA que se pasa del margen del servicio", {1, "X", 3, "25123456", 10000, 2102, 12102}, "",
+         "no es el 21 % del neto"},
+        {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, "",
          "no es una CUIT válida ni un DNI"},
-        {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, false,
+        {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, "",
          "no es una CUIT válida ni un DNI"},
-        {"clase A a consumidor final", {1, "A", 3, "25123456", 10000, 2100, 12100}, false, "no puede emitirse"},
-        {"clase A con DNI", {1, "A", 6, "25123456", 10000, 2100, 12100}, false, "necesita la CUIT del cliente"},
-        {"consumidor final sin documento desde el monto", {1, "X", 3, "", 82645, 17355, 100000}, false,
+        {"clase A a consumidor final", {1, "A", 3, "25123456", 10000, 2100, 12100}, "", "no puede emitirse"},
+        {"clase A con DNI", {1, "A", 6, "25123456", 10000, 2100, 12100}, "", "necesita la CUIT del cliente"},
+        {"consumidor final sin documento desde el monto", {1, "X", 3, "", 82645, 17355, 100000}, "",
          "necesita su CUIT o DNI"},
-        {"tasa sin código", {1, "A", 1, kCuitCliente, 10000, 1500, 11500, 15}, false, "tasa de IVA 15"},
-        {"situación de IVA sin condición", {1, "X", 8, "", 10000, 2100, 12100}, false, "no tiene condición"},
-        {"letra ajena a la empresa", {1, "K", 1, kCuitCliente, 10000, 2100, 12100}, false, "no se autoriza"},
-        {"asociado no fiscal", {1, "C", 1, kCuitCliente, -10000, -2100, -12100}, true, "no es fiscal"},
+        {"tasa sin código", {1, "A", 1, kCuitCliente, 10000, 1500, 11500, 15}, "", "tasa de IVA 15"},
+        {"situación de IVA sin condición", {1, "X", 8, "", 10000, 2100, 12100}, "", "no tiene condición"},
+        {"letra ajena a la empresa", {1, "K", 1, kCuitCliente, 10000, 2100, 12100}, "", "no se autoriza"},
+        {"asociado no fiscal", {1, "C", 1, kCuitCliente, -10000, -2100, -12100}, "G", "no es fiscal"},
+        {"nota de crédito A de una factura B", {1, "C", 1, kCuitCliente, -250000, -52500, -302500}, "X",
+         "Una nota de clase A no puede corregir un comprobante de clase B"},
+        {"nota de débito B de una factura A", {1, "Y", 3, "25123456", 10000, 2100, 12100}, "A",
+         "Una nota de clase B no puede corregir un comprobante de clase A"},
     };
     // the amount from which a consumer must be identified is a setting
     config::escribir("AFIP/MontoIdentificarConsumidor", "1000.00");
@@ -423,7 +461,7 @@ TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
         QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
         dialogos.mostrados.clear();
         const int id = venta(c.d);
-        if (c.asociarProforma) asociar(id, venta({1, "G", 1, kCuitCliente, 10000, 2100, 12100}));
+        if (*c.asociada) asociar(id, venta({1, c.asociada, 1, kCuitCliente, 300000, 63000, 363000}));
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
         EXPECT_TRUE(mostrado(c.motivo));
         EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id))) << errorFacturas().toStdString();
