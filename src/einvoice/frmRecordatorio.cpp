@@ -27,6 +27,7 @@ frmRecordatorio::frmRecordatorio()
     cmdCerrar->setObjectName("cmdCerrar");
     l->addWidget(Command1, 1);
     l->addWidget(lblDetalle);
+    l->addStretch(1);
     l->addWidget(cmdCerrar, 0, Qt::AlignRight);
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
 }
