@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
@@ -89,6 +90,15 @@ QString CuitEmpresa(const QString& conGuiones)
     for (QChar ch : sin)
         if (!ch.isDigit()) return QString();
     return sin;
+}
+
+bool IvaCorrespondeATasa(const Moneda& neto, const Moneda& iva, double tasa)
+{
+    // in cents times 10000, exact: the expected VAT is neto * tasa %
+    const __int128 esperado = __int128(std::llabs(neto.centavos())) * std::llround(std::fabs(tasa) * 100);
+    const __int128 dado = __int128(std::llabs(iva.centavos())) * 10000;
+    const __int128 error = dado > esperado ? dado - esperado : esperado - dado;
+    return error <= 10000 || error * 10000 <= esperado;
 }
 
 QString Importe(const Moneda& m)
@@ -233,6 +243,13 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
             return rehusar(QStringLiteral("El total del comprobante (%1) no es la suma del neto (%2) y el IVA (%3): "
                                           "no se pide el CAE")
                                .arg(v.Total.formatoMoneda(), v.BaseImponible.formatoMoneda(), v.IVA.formatoMoneda()));
+        // an invoice's VAT must be its rate applied to the net amount, as the service checks it
+        // (within 0.01 % or one cent); it does not check notes
+        if (!tipo->esNota() && !IvaCorrespondeATasa(v.BaseImponible, v.IVA, v.TasaIva))
+            return rehusar(QStringLiteral("El IVA del comprobante (%1) no es el %2 % del neto (%3): no se pide el CAE")
+                               .arg(v.IVA.formatoMoneda())
+                               .arg(QLocale().toString(v.TasaIva))
+                               .arg(v.BaseImponible.formatoMoneda()));
         neto = Importe(v.BaseImponible);
         iva = Importe(v.IVA);
     }
@@ -268,12 +285,14 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
     asociados.clear();
     if (tipo->esNota()) {
         clsVentas a;
+        QChar otraClase;
         if (bd::RS rs = a.CompAsoc(id))
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
                 const TipoComprobante* t = TipoComprobante::buscar(rs->campo("fven_tipo").texto());
                 asociados.append({t && t->fiscal() ? QString::number(t->CodigoAFIP) : QString(),
                                   QString::number(rs->campo("fven_pv").entero()),
                                   QString::number(rs->campo("fven_nro").entero())});
+                if (t && t->fiscal() && t->Clase != tipo->Clase) otraClase = t->Clase;
             }
         if (asociados.isEmpty()) {
             if (exigirAsociados) {
@@ -286,6 +305,12 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
         for (const Asociado& x : asociados)
             if (x.codigo.isEmpty() || x.nro.toInt() <= 0)
                 return rehusar(QStringLiteral("Un comprobante asociado no es fiscal o no tiene número: no se pide el CAE"));
+        // a note corrects vouchers of its own class only: the service refuses any other
+        if (!otraClase.isNull())
+            return rehusar(QStringLiteral("Una nota de clase %1 no puede corregir un comprobante de clase %2: no se pide "
+                                          "el CAE")
+                               .arg(tipo->Clase)
+                               .arg(otraClase));
     }
     cod->clear();
     return QString();
@@ -318,9 +343,10 @@ bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
         const int desde = std::max(1, hasta - kTramoRecuperar + 1);
         QSet<int> nuestros;
         clsVentas otros;
-        const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_Tipo = %2 AND FVen_Nro BETWEEN %3 AND %4 "
-                                            "AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
-                                 .arg(v.Empresa).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(hasta);
+        // numbers are the authority's per point of sale: another point's number says nothing
+        const QString cond = QStringLiteral("FVen_Empresa = %1 AND FVen_PV = %2 AND FVen_Tipo = %3 "
+                                            "AND FVen_Nro BETWEEN %4 AND %5 AND FVen_CAE IS NOT NULL AND FVen_CAE <> ''")
+                                 .arg(v.Empresa).arg(pv.toInt()).arg(bd::Texto(QString(tipo->Letra))).arg(desde).arg(hasta);
         if (bd::RS rs = otros.getFactura(cond, ""))
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) nuestros.insert(rs->campo("FVen_Nro").entero());
         for (int n = hasta; n >= desde; --n) {

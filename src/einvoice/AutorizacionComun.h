@@ -39,6 +39,10 @@ QString ClasesCondicion(int condicion);
 // The total from which a final consumer must be identified (AFIP/MontoIdentificarConsumidor).
 Moneda MontoIdentificarConsumidor();
 
+// Whether a VAT amount is the rate (a percentage) applied to the net amount, within the
+// service's margin: 0.01 % of it or one cent. Signs aside.
+bool IvaCorrespondeATasa(const Moneda& neto, const Moneda& iva, double tasa);
+
 // Absolute value with a point and two decimals, whatever the regional settings.
 QString Importe(const Moneda& m);
 

@@ -3,6 +3,7 @@
 #include "platform/ui/formulario.h"
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 class frmRecordatorio : public ui::Formulario {
@@ -14,6 +15,7 @@ public:
     void cmdCerrar_Click();
 
     QPushButton* Command1 = nullptr;
+    QLabel* lblDetalle = nullptr;
     QPushButton* cmdCerrar = nullptr;
 
 private:

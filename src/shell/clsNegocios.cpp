@@ -155,7 +155,7 @@ QString clsNegocios::CondicionBusqueda(const QString& texto, const QStringList& 
     return "(" + partes.join(" OR ") + ")";
 }
 
-int clsNegocios::FacSinCAE()
+int clsNegocios::FacSinCAE(bool* ok)
 {
     // Held in 32 bits: a count above 32767 must not read as "nothing pending". The last
     // condition is that of the partial index over the vouchers without CAE.
@@ -170,7 +170,7 @@ int clsNegocios::FacSinCAE()
         "(fven_pv=3 and fven_empresa = 1) OR",
         "(fven_pv=4 and fven_empresa in(2,3,7,8)))",
         "and fven_cae < '1'",
-    }));
+    }), ok);
 }
 
 int clsNegocios::NuevoNRE(int pEmpresa)

@@ -33,8 +33,9 @@ public:
     bd::RS GranConsulta(const QString& Condi);
     bd::RS GranConsultaD(const QString& Condi);
     bd::RS GranConsultaLL(const QString& Condi);
-    // Fiscal vouchers of the electronically invoicing companies still without CAE.
-    int FacSinCAE();
+    // Fiscal vouchers of the electronically invoicing companies still without CAE; 0 as well
+    // when the count fails, which *ok then tells.
+    int FacSinCAE(bool* ok = nullptr);
     // Advances the company's electronic receipt counter: the new number, 0 when the company
     // does not exist, -1 on failure (a failed update included).
     int NuevoNRE(int pEmpresa);

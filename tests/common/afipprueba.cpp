@@ -125,6 +125,23 @@ bool ServidorAfip::soltar()
     return LineaDe(proceso, "OK") == "OK" && esperarRetenidas(0);
 }
 
+bool ServidorAfip::cortar()
+{
+    proceso.write("CORTAR\n");
+    return LineaDe(proceso, "OK") == "OK" && esperarRetenidas(0);
+}
+
+RespuestaPerdida::RespuestaPerdida(ServidorAfip& srv) : srv_(srv)
+{
+    QObject::connect(&reloj_, &QTimer::timeout, [this] {
+        ++latidos_;
+        if (perdida_ || srv_.estado()["retenidas"].toInt() < 1) return;
+        perdida_ = srv_.cortar();
+        reloj_.stop();
+    });
+    reloj_.start(20);
+}
+
 bool ServidorAfip::vencerTickets()
 {
     proceso.write("VENCER\n");

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace prueba {
 
@@ -27,6 +28,9 @@ public:
     bool esperarRetenidas(int n) const;
     // The held answers go out; true once none is held.
     bool soltar();
+    // The held answers are lost: their connections close without an answer. True once none is
+    // held.
+    bool cortar();
     // Every ticket granted so far expires now, for the service: its token is refused and a
     // login gets a new one.
     bool vencerTickets();
@@ -43,6 +47,26 @@ public:
     static QString AutoridadDesconocida();
     static QString CertificadoEmpresa();
     static QString ClaveEmpresa();
+};
+
+// An answer lost on its way back, whatever the machine's speed. With the stand-in holding its
+// answers ("demorar"), the first one it holds while this lives is dropped (cortar) as soon as
+// it is held: the service acted on the request and the program never hears of it. The watch is
+// a timer of the window thread, which the program keeps serving while it waits for an answer,
+// so the program gives up because the connection ends, not because a wait of its own ran out.
+class RespuestaPerdida {
+public:
+    explicit RespuestaPerdida(ServidorAfip& srv);
+    // an answer was held and dropped
+    bool perdida() const { return perdida_; }
+    // ticks of the window thread's timer while it watched
+    int latidos() const { return latidos_; }
+
+private:
+    ServidorAfip& srv_;
+    QTimer reloj_;
+    bool perdida_ = false;
+    int latidos_ = 0;
 };
 
 } // namespace prueba

@@ -64,14 +64,14 @@ protected:
 
 TEST_F(AutorizacionCompartida, OnceAutorizadosDespuesDeUnaRespuestaPerdidaNoLeDanOtroNumero)
 {
-    config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released: the answer is lost
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
     const int perdida = venta(1000);
-    EXPECT_EQ(autorizacion::SolicitarCAE(perdida), "*7");
-    ASSERT_TRUE(srv.esperarRetenidas(1));
+    {
+        prueba::RespuestaPerdida corte(srv);   // and lost
+        EXPECT_EQ(autorizacion::SolicitarCAE(perdida), "*7");
+        ASSERT_TRUE(corte.perdida());
+    }
     srv.control({});
-    config::escribir("AFIP/SegundosEspera", 120);
-    ASSERT_TRUE(srv.soltar());
     EXPECT_TRUE(cae(perdida).isEmpty());
 
     // eleven other vouchers authorised meanwhile, numbers 2 to 12

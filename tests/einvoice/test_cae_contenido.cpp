@@ -3,6 +3,7 @@
 // and what is refused here before anything is sent.
 #include "common/afipprueba.h"
 #include "common/bdprueba.h"
+#include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
 #include "platform/afip/wsaa.h"
 #include "platform/afip/wsfev1.h"
@@ -289,32 +290,169 @@ TEST_F(ContenidoCAE, ElServicioDePruebaRechazaLoQueRechazaLaAfip)
     EXPECT_TRUE(fallas[0].toObject()["error"].toString().contains("DocNro")) << fallas[0].toObject()["error"].toString().toStdString();
 }
 
+// The stand-in's other published rules: each AlicIva amount is its rate over its base within
+// 0.01 % or one cent (invoices only), the service dates of concepts 2 and 3, and every receiver
+// VAT condition of the published list, each with the classes it may receive.
+TEST_F(ContenidoCAE, ElServicioDePruebaMideAlicuotasFechasYCondiciones)
+{
+    afip::WSAA wsaa;
+    wsaa.InstallDir = carpeta();
+    ASSERT_TRUE(wsaa.Autenticar("wsfe", QDir(carpeta()).filePath("Velmo/ws/empresa.crt"),
+                                QDir(carpeta()).filePath("Velmo/ws/empresa.key"), srv.urlWsaa()))
+        << wsaa.Excepcion.toStdString();
+    const QDate hoy = reloj::hoy();
+    auto dia = [&](int n) { return hoy.addDays(n).toString("yyyyMMdd"); };
+    struct Pedido {
+        const char* tipo;
+        const char* concepto;
+        QString desde, hasta, vto;
+        const char* total;
+        const char* neto;
+        const char* iva;
+        const char* alicuota;   // "Id Base Importe"
+        int condicion;
+        const char* asociado = "";   // "Tipo PtoVta Nro"
+    };
+    // the observation codes the stand-in answered with; empty when it granted the CAE
+    auto enviar = [&](const Pedido& p) {
+        afip::WSFEv1 w;
+        w.Token = wsaa.Token;
+        w.Sign = wsaa.Sign;
+        w.CUIT = prueba::ServidorAfip::Cuit;
+        EXPECT_TRUE(w.Conectar("", srv.urlWsfe()));
+        const QString nro = QString::number(w.CompUltimoAutorizado(p.tipo, "3").toInt() + 1);
+        // a consumer of class B with a DNI; every other receiver with a CUIT
+        const bool dni = QString(p.tipo) == "6" && p.condicion == 5;
+        w.CrearFactura(p.concepto, dni ? "96" : "80", dni ? "25123456" : "30712345671", p.tipo, "3", nro, nro, p.total,
+                       "0.00", p.neto, p.iva, "0.00", "0.00", dia(0), p.vto, p.desde, p.hasta, "PES", "1.000");
+        if (*p.asociado) {
+            const QStringList a = QString(p.asociado).split(' ');
+            w.AgregarCmpAsoc(a[0], a[1], a[2], prueba::ServidorAfip::Cuit);
+        }
+        const QStringList a = QString(p.alicuota).split(' ');
+        w.AgregarIva(a[0], a[1], a[2]);
+        w.CondicionIVAReceptorId = p.condicion;
+        const QString cae = w.CAESolicitar();
+        EXPECT_TRUE(w.Excepcion.isEmpty()) << w.Excepcion.toStdString();
+        EXPECT_EQ(cae.isEmpty(), w.Resultado == "R") << w.Obs.toStdString();
+        return w.Observaciones;
+    };
+    const struct {
+        const char* nombre;
+        Pedido p;
+        QStringList codigos;
+    } casos[] = {
+        {"servicios con período y vencimiento", {"1", "2", dia(-30), dia(-1), dia(10), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {}},
+        {"productos sin fechas de servicio", {"1", "1", "", "", "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {}},
+        {"servicios sin fechas", {"1", "2", "", "", "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049"}},
+        {"servicios sin vencimiento", {"1", "3", dia(0), dia(0), "", "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049", "10035"}},
+        {"vencimiento sin período", {"1", "2", "", "", dia(0), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10049", "10031", "10033"}},
+        {"período al revés", {"1", "2", dia(0), dia(-1), dia(0), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10032"}},
+        {"vencimiento antes del comprobante", {"1", "2", dia(0), dia(0), dia(-1), "1210.00", "1000.00", "210.00", "5 1000.00 210.00", 1}, {"10036"}},
+        // 210,000.02 is 0.0000095 % off 21 % of 1,000,000.00; 21.02 is 0.095 % off 21 % of 100.00
+        {"IVA dentro del margen relativo", {"1", "2", dia(0), dia(0), dia(0), "1210000.02", "1000000.00", "210000.02", "5 1000000.00 210000.02", 1}, {}},
+        {"IVA un centavo arriba", {"6", "2", dia(0), dia(0), dia(0), "121.01", "100.00", "21.01", "5 100.00 21.01", 5}, {}},
+        {"IVA dos centavos arriba", {"6", "2", dia(0), dia(0), dia(0), "121.02", "100.00", "21.02", "5 100.00 21.02", 5}, {"10051"}},
+        {"IVA del 10,5 % declarado al 21 %", {"1", "2", dia(0), dia(0), dia(0), "44200.00", "40000.00", "4200.00", "5 40000.00 4200.00", 1}, {"10051"}},
+        {"la nota de crédito no se mide", {"3", "2", dia(0), dia(0), dia(0), "44200.00", "40000.00", "4200.00", "5 40000.00 4200.00", 1, "1 3 1"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QStringList codigos = enviar(c.p);
+        codigos.sort();
+        QStringList esperados = c.codigos;
+        esperados.sort();
+        EXPECT_EQ(codigos, esperados);
+    }
+
+    // the published list of receiver conditions: A/M/C for 1, 6, 13 and 16, B/C for the rest
+    const int condiciones[] = {1, 4, 5, 6, 7, 8, 9, 10, 13, 15, 16};
+    QStringList deA;
+    for (int condicion : condiciones) {
+        SCOPED_TRACE(condicion);
+        const bool recibeA = QList<int>{1, 6, 13, 16}.contains(condicion);
+        if (recibeA) deA << QString::number(condicion);
+        const QStringList a = enviar({"1", "2", dia(0), dia(0), dia(0), "2420.00", "2000.00", "420.00", "5 2000.00 420.00", condicion});
+        EXPECT_EQ(a, recibeA ? QStringList() : QStringList{"10243"});
+        const QStringList b = enviar({"6", "2", dia(0), dia(0), dia(0), "2420.00", "2000.00", "420.00", "5 2000.00 420.00", condicion});
+        EXPECT_EQ(b, recibeA ? QStringList{"10243"} : QStringList());
+    }
+    afip::WSFEv1 w;
+    w.Token = wsaa.Token;
+    w.Sign = wsaa.Sign;
+    w.CUIT = prueba::ServidorAfip::Cuit;
+    ASSERT_TRUE(w.Conectar("", srv.urlWsfe()));
+    QStringList publicadas, clasesA;
+    for (const auto& p : w.ParamGetCondicionIvaReceptor()) publicadas << p.Id;
+    for (const auto& p : w.ParamGetCondicionIvaReceptor("A")) clasesA << p.Id;
+    EXPECT_EQ(publicadas.size(), int(std::size(condiciones)));
+    EXPECT_EQ(clasesA, deA);
+    EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty());
+}
+
+// The service's margin for a VAT amount against its rate, worked by hand: 0.01 % of the
+// expected amount or one cent, whichever is wider; signs aside (credit notes are stored negative).
+TEST(PuroIvaDeLaTasa, MargenDelServicio)
+{
+    const struct {
+        qint64 neto, iva;   // cents
+        double tasa;
+        bool corresponde;
+    } casos[] = {
+        {100000000, 21000002, 21, true},    // 210,000.02 on 1,000,000.00: 0.0000095 %
+        {100000000, 21002100, 21, true},    // 21.00 off 210,000.00: exactly 0.01 %
+        {100000000, 21002101, 21, false},   // 21.01 off: above 0.01 %
+        {10000, 2101, 21, true},            // one cent
+        {10000, 2102, 21, false},           // two cents on 21.00: 0.095 %
+        {82645, 17355, 21, true},           // 173.5545 expected
+        {5000, 525, 10.5, true},
+        {5000, 527, 10.5, false},
+        {123400, 0, 0, true},
+        {123400, 2, 0, false},
+        {-4000000, -1080000, 27, true},
+        {-4000000, -840000, 27, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.neto) + " " + std::to_string(c.iva) + " " + std::to_string(c.tasa));
+        EXPECT_EQ(autorizacion::comun::IvaCorrespondeATasa(Moneda::desdeCentavos(c.neto), Moneda::desdeCentavos(c.iva), c.tasa),
+                  c.corresponde);
+    }
+}
+
 // What the service would refuse stops here: a clear reason shown and logged, nothing sent.
 TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
 {
     struct Caso {
         const char* nombre;
         Datos d;
-        bool asociarProforma;
+        const char* asociada;   // letter of the voucher the note corrects; empty: none
         const char* motivo;
     };
     const Caso casos[] = {
-        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, false,
+        {"líneas que no suman el total", {1, "A", 1, kCuitCliente, 10000, 2100, 15000}, "",
          "El total del comprobante ($ 150,00) no es la suma del neto ($ 100,00) y el IVA ($ 21,00)"},
-        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, false,
+        {"neto y total de distinto signo", {1, "A", 1, kCuitCliente, -10000, 2100, -7900}, "",
          "El total del comprobante (-$ 79,00) no es la suma del neto (-$ 100,00) y el IVA ($ 21,00)"},
-        {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, false,
+        {"IVA del 10,5 % en una factura al 21 %", {1, "A", 1, kCuitCliente, 4000000, 420000, 4420000}, "",
+         "El IVA del comprobante ($ 4.200,00) no es el 21 % del neto ($ 40.000,00)"},
+        {"IVA que se pasa del margen del servicio", {1, "X", 3, "25123456", 10000, 2102, 12102}, "",
+         "no es el 21 % del neto"},
+        {"CUIT con dígito verificador errado", {1, "X", 10, "30-71234567-2", 10000, 2100, 12100}, "",
          "no es una CUIT válida ni un DNI"},
-        {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, false,
+        {"documento de nueve dígitos", {1, "X", 3, "123456789", 10000, 2100, 12100}, "",
          "no es una CUIT válida ni un DNI"},
-        {"clase A a consumidor final", {1, "A", 3, "25123456", 10000, 2100, 12100}, false, "no puede emitirse"},
-        {"clase A con DNI", {1, "A", 6, "25123456", 10000, 2100, 12100}, false, "necesita la CUIT del cliente"},
-        {"consumidor final sin documento desde el monto", {1, "X", 3, "", 82645, 17355, 100000}, false,
+        {"clase A a consumidor final", {1, "A", 3, "25123456", 10000, 2100, 12100}, "", "no puede emitirse"},
+        {"clase A con DNI", {1, "A", 6, "25123456", 10000, 2100, 12100}, "", "necesita la CUIT del cliente"},
+        {"consumidor final sin documento desde el monto", {1, "X", 3, "", 82645, 17355, 100000}, "",
          "necesita su CUIT o DNI"},
-        {"tasa sin código", {1, "A", 1, kCuitCliente, 10000, 1500, 11500, 15}, false, "tasa de IVA 15"},
-        {"situación de IVA sin condición", {1, "X", 8, "", 10000, 2100, 12100}, false, "no tiene condición"},
-        {"letra ajena a la empresa", {1, "K", 1, kCuitCliente, 10000, 2100, 12100}, false, "no se autoriza"},
-        {"asociado no fiscal", {1, "C", 1, kCuitCliente, -10000, -2100, -12100}, true, "no es fiscal"},
+        {"tasa sin código", {1, "A", 1, kCuitCliente, 10000, 1500, 11500, 15}, "", "tasa de IVA 15"},
+        {"situación de IVA sin condición", {1, "X", 8, "", 10000, 2100, 12100}, "", "no tiene condición"},
+        {"letra ajena a la empresa", {1, "K", 1, kCuitCliente, 10000, 2100, 12100}, "", "no se autoriza"},
+        {"asociado no fiscal", {1, "C", 1, kCuitCliente, -10000, -2100, -12100}, "G", "no es fiscal"},
+        {"nota de crédito A de una factura B", {1, "C", 1, kCuitCliente, -250000, -52500, -302500}, "X",
+         "Una nota de clase A no puede corregir un comprobante de clase B"},
+        {"nota de débito B de una factura A", {1, "Y", 3, "25123456", 10000, 2100, 12100}, "A",
+         "Una nota de clase B no puede corregir un comprobante de clase A"},
     };
     // the amount from which a consumer must be identified is a setting
     config::escribir("AFIP/MontoIdentificarConsumidor", "1000.00");
@@ -323,7 +461,7 @@ TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
         QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
         dialogos.mostrados.clear();
         const int id = venta(c.d);
-        if (c.asociarProforma) asociar(id, venta({1, "G", 1, kCuitCliente, 10000, 2100, 12100}));
+        if (*c.asociada) asociar(id, venta({1, c.asociada, 1, kCuitCliente, 300000, 63000, 363000}));
         EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
         EXPECT_TRUE(mostrado(c.motivo));
         EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id))) << errorFacturas().toStdString();

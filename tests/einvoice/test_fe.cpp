@@ -374,23 +374,23 @@ TEST_F(VentanaFE, CAEQueNoSePuedeGrabarDetieneLaCorridaYQuedaAnotado)
     EXPECT_FALSE(mostrado("Termine"));
 }
 
-TEST_F(VentanaFE, SinRespuestaATiempoLaCorridaSeDetieneYLaSiguienteLoEncuentra)
+TEST_F(VentanaFE, RespuestaPerdidaLaCorridaSeDetieneYLaSiguienteLoEncuentra)
 {
     const int id = venta({.nro = 1});
     const int otra = venta({.nro = 2});
-    config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
     frmFE* w = abrirFE();
-    w->cmdWS->click();
-    ASSERT_TRUE(srv.esperarRetenidas(1)) << "the stand-in got the request and granted it";
+    {
+        prueba::RespuestaPerdida perdida(srv);
+        w->cmdWS->click();
+        ASSERT_TRUE(perdida.perdida()) << "the stand-in got the request and granted it";
+    }
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
     EXPECT_FALSE(mostrado("Termine"));
     EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1) << "the run stopped at the voucher whose fate is unknown";
 
     srv.control({});
-    ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
-    config::escribir("AFIP/SegundosEspera", 120);
     dialogos.limpiar();
     w->cmdWS->click();
     EXPECT_EQ(campo(id, "FVen_CAE").size(), 14);

@@ -3,6 +3,7 @@
 #include "einvoice/frmRecordatorio.h"
 #include "sales/clsVentas.h"
 #include "platform/reloj.h"
+#include <QLabel>
 #include <QPushButton>
 
 namespace test_recordatorio {
@@ -40,4 +41,18 @@ TEST_F(Recordatorio, CuentaLosPendientesYCerrarLaLibera)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(ui::Instancia("frmRecordatorio")) << "a later showing counts again";
     }
+}
+
+TEST_F(Recordatorio, DiceQueEsUnFESCYQueNoPudoContarlos)
+{
+    test_recordatorio::ventaSinCAE();
+    // the vouchers' table out of reach: the count fails, and that is no "none pending"
+    sql("ALTER TABLE Ventas RENAME TO VentasAparte");
+    ui::Formulario* f = abrir("frmRecordatorio");
+    sql("ALTER TABLE VentasAparte RENAME TO Ventas");
+    EXPECT_EQ(boton(f, "Command1")->text(), "No se pudieron contar los FESC");
+    auto* detalle = f->findChild<QLabel*>("lblDetalle");
+    ASSERT_TRUE(detalle);
+    EXPECT_TRUE(detalle->text().contains("comprobantes electrónicos que todavía no tienen su CAE"));
+    EXPECT_TRUE(detalle->isVisibleTo(f));
 }

@@ -171,13 +171,15 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
     EXPECT_EQ(r->size(), 14);
 }
 
-TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOtro)
+TEST_F(SolicitudUnCAE, RespuestaPerdidaElSiguientePedidoLoEncuentraSinPedirOtro)
 {
-    config::escribir("AFIP/SegundosEspera", 2);
-    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
     const int id = venta("A");
-    EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
-    ASSERT_TRUE(srv.esperarRetenidas(1)) << "the stand-in got the request and granted it";
+    {
+        prueba::RespuestaPerdida perdida(srv);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        ASSERT_TRUE(perdida.perdida()) << "the stand-in got the request and granted it";
+    }
     EXPECT_EQ(pedidos(), 1);
     EXPECT_TRUE(caeGrabado(id).isEmpty());
     EXPECT_TRUE(mostrado("No se vuelve a enviar"));
@@ -192,9 +194,7 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     }
 
     srv.control({});
-    config::escribir("AFIP/SegundosEspera", 120);
     // another voucher authorised meanwhile does not take the lost one's CAE, nor hide it
-    ASSERT_TRUE(srv.soltar());   // the stand-in's late answer is done
     const int otra = venta("A", 1, 21, 9);
     sql("UPDATE Ventas SET FVen_Total = 60.5, FVen_BaseImponible = 50, FVen_Iva = 10.5 WHERE FVen_Id = "
         + QString::number(otra));
@@ -216,6 +216,29 @@ TEST_F(SolicitudUnCAE, SinRespuestaATiempoElSiguientePedidoLoEncuentraSinPedirOt
     EXPECT_EQ(r2.size(), 14);
     EXPECT_NE(r2, r);
     EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(otro)).toInt(), 3);
+}
+
+// The authority numbers each point of sale apart: an old invoice A 0001-00000001 with its CAE
+// does not hide the lost grant of A 0003-00000001.
+TEST_F(SolicitudUnCAE, ElMismoNumeroEnOtroPuntoDeVentaNoEscondeUnaRespuestaPerdida)
+{
+    const int vieja = venta("A", 1, 21, 1);
+    sql("UPDATE Ventas SET FVen_PV = 1, FVen_CAE = '68000000000001', FVen_BaseImponible = 40000, FVen_Iva = 8400, "
+        "FVen_Total = 48400 WHERE FVen_Id = " + QString::number(vieja));
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted as 0003-00000001, and the answer held
+    const int id = venta("A");
+    {
+        prueba::RespuestaPerdida perdida(srv);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        ASSERT_TRUE(perdida.perdida());
+    }
+    srv.control({});
+    const QString r = autorizacion::SolicitarCAE(id);
+    EXPECT_EQ(r.size(), 14) << r.toStdString();
+    EXPECT_EQ(caeGrabado(id), r);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(), 1);
+    EXPECT_EQ(pedidos(), 1) << "found at the service, not asked again under 0003-00000002";
+    EXPECT_EQ(caeGrabado(vieja), "68000000000001");
 }
 
 TEST_F(SolicitudUnCAE, CAEQueNoSePuedeGrabarQuedaAnotadoYNoSeDaPorAutorizado)

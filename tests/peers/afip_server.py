@@ -14,18 +14,21 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
   {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio"}
   "malformado" answers FECAESolicitar with a SOAP fault and "errores" with Errors only, neither
-  granting anything; "demorar" records the grant and holds the answer until the test releases it (SOLTAR below);
+  granting anything; "demorar" records the grant and holds the answer until the test releases
+  or drops it (SOLTAR, CORTAR below);
   "sincae" approves without a code and records nothing; "distinta" consults back another code
   than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
   login without a ticket.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
   failures, the vouchers granted, the answers held ("retenidas") and every FECAEDetRequest
   received, field by field, with the codes it was refused with ("pedidos_cae").
-- FECAESolicitar applies the service's published validations (amounts and their sums, Iva on
-  class C, the receiver's document, its VAT condition against the class, the vouchers a note
-  corrects and their issuer, the date and the number) and refuses with the manual's codes.
+- FECAESolicitar applies the service's published validations (amounts and their sums, each
+  AlicIva amount against its rate, Iva on class C, the receiver's document, its VAT condition
+  against the class, the vouchers a note corrects and their issuer, the service dates of
+  concepts 2 and 3, the date and the number) and refuses with the manual's codes.
 - Lines on standard input, each answered with "OK":
   SOLTAR  the answers held so far go out (to a client that may have stopped waiting)
+  CORTAR  the answers held so far are lost: their connections close without an answer
   VENCER  every ticket granted so far expires now: its token is refused and a login gets a new one
 The line "PORT <n>" is printed once the server listens; it stops on SIGTERM or when its standard
 input closes.
@@ -38,12 +41,14 @@ import os
 import re
 import secrets
 import signal
+import socket
 import ssl
 import subprocess
 import sys
 import tempfile
 import threading
 import xml.etree.ElementTree as ET
+from decimal import Decimal, InvalidOperation
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
 
@@ -52,20 +57,30 @@ NS_WSAA = "http://wsaa.view.sua.dvadac.desein.afip.gov"
 NS_FE = "http://ar.gov.afip.dif.FEV1/"
 
 TIPOS_IVA = [("3", "0%"), ("4", "10.5%"), ("5", "21%"), ("6", "27%"), ("8", "5%"), ("9", "2.5%")]
+TASAS = {"3": Decimal("0"), "4": Decimal("10.5"), "5": Decimal("21"), "6": Decimal("27"), "8": Decimal("5"),
+         "9": Decimal("2.5")}
 TIPOS_CBTE = [("1", "Factura A"), ("2", "Nota de Débito A"), ("3", "Nota de Crédito A"), ("6", "Factura B"),
               ("7", "Nota de Débito B"), ("8", "Nota de Crédito B"), ("11", "Factura C"), ("12", "Nota de Débito C"),
               ("13", "Nota de Crédito C"), ("51", "Factura M"), ("52", "Nota de Débito M"), ("53", "Nota de Crédito M")]
 TIPOS_DOC = [("80", "CUIT"), ("86", "CUIL"), ("96", "DNI"), ("99", "Doc. (Otro)")]
-# condition -> classes of voucher it may receive
+# the receiver's VAT conditions of FEParamGetCondicionIvaReceptor (General Resolution 5616),
+# each with the classes of voucher it may receive
 CONDICIONES = [("1", "IVA Responsable Inscripto", "A/M/C"), ("4", "IVA Sujeto Exento", "B/C"),
-               ("5", "Consumidor Final", "B/C"), ("6", "Responsable Monotributo", "A/M/C")]
+               ("5", "Consumidor Final", "B/C"), ("6", "Responsable Monotributo", "A/M/C"),
+               ("7", "Sujeto No Categorizado", "B/C"), ("8", "Proveedor del Exterior", "B/C"),
+               ("9", "Cliente del Exterior", "B/C"), ("10", "IVA Liberado - Ley N° 19.640", "B/C"),
+               ("13", "Monotributista Social", "A/M/C"), ("15", "IVA No Alcanzado", "B/C"),
+               ("16", "Monotributo Trabajador Independiente Promovido", "A/M/C")]
 CLASE = {1: "A", 2: "A", 3: "A", 6: "B", 7: "B", 8: "B", 11: "C", 12: "C", 13: "C", 51: "M", 52: "M", 53: "M"}
 
 
 NOTAS = (2, 3, 7, 8, 12, 13, 52, 53)
-# a note's class -> the voucher codes it may correct
-ASOCIABLES = {2: (1, 2, 3), 3: (1, 2, 3), 7: (6, 7, 8), 8: (6, 7, 8), 12: (11, 12, 13), 13: (11, 12, 13),
-              52: (51, 52, 53), 53: (51, 52, 53)}
+# the voucher codes each code may carry as associated vouchers (10040); any other code none
+_A = (1, 2, 3, 4, 5, 34, 39, 60, 63, 88, 991)
+_B = (6, 7, 8, 9, 10, 35, 40, 61, 64, 88, 991)
+_M = (51, 52, 53, 54, 88, 991)
+ASOCIABLES = {2: _A, 3: _A, 7: _B, 8: _B, 12: (11, 12, 13, 15), 13: (11, 12, 13, 15), 52: _M, 53: _M,
+              1: (88, 991), 6: (88, 991), 51: (88, 991)}
 # the amount from which a class B voucher needs an identified receiver
 MONTO_CONSUMIDOR = 10000000.00
 
@@ -106,6 +121,7 @@ class Estado:
         self.next_cae = 71000000000000
         self.held = 0          # answers held until released
         self.releases = 0      # how many times they were released
+        self.cuts = 0          # how many times they were dropped
         self.released = threading.Condition(self.lock)
 
     def control(self):
@@ -185,14 +201,21 @@ class Handler(BaseHTTPRequestHandler):
 
     def reply(self, status, body, hold=False):
         st = self.server.estado
+        drop = False
         if hold:
             with st.lock:
                 st.held += 1
                 st.save()
-                turn = st.releases
-                while st.releases == turn:
+                turn = (st.releases, st.cuts)
+                while (st.releases, st.cuts) == turn:
                     st.released.wait()
+                drop = st.cuts != turn[1]
         try:
+            if drop:
+                # the answer is lost on its way: the connection ends without it
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                raise OSError("dropped")
             self.send_response(status)
             self.send_header("Content-Type", "text/xml; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))
@@ -368,6 +391,56 @@ class Handler(BaseHTTPRequestHandler):
         return "%s/%d/%d" % (text(op, "Auth/Cuit"), pv, tipo)
 
     @staticmethod
+    def alicuota_corresponde(a):
+        """An AlicIva amount is its rate applied to its base, within the manual's margin: a
+        relative error of at most 0.01 % or an absolute one of at most 0.01."""
+        tasa = TASAS.get(text(a, "Id"))
+        if tasa is None:
+            return True  # an unknown rate is 10018's
+        try:
+            base, importe = Decimal(text(a, "BaseImp") or "0"), Decimal(text(a, "Importe") or "0")
+        except InvalidOperation:
+            return False
+        esperado = base * tasa / 100
+        error = abs(importe - esperado)
+        return error <= Decimal("0.01") or (esperado != 0 and error / abs(esperado) * 100 <= Decimal("0.01"))
+
+    @staticmethod
+    def fechas_servicio(det):
+        """The service period and payment due date: all three or none, all three for concepts 2
+        and 3, yyyymmdd, the period not reversed and the due date not before the voucher's."""
+        obs = []
+        desde, hasta, vto = (text(det, n) for n in ("FchServDesde", "FchServHasta", "FchVtoPago"))
+
+        def fecha(valor):
+            try:
+                return datetime.datetime.strptime(valor, "%Y%m%d").date() if re.fullmatch(r"\d{8}", valor) else None
+            except ValueError:
+                return None
+        if text(det, "Concepto") in ("2", "3") and not (desde and hasta and vto):
+            obs.append((10049, "Los campos <FchServDesde>, <FchServHasta>, <FchVtoPago> son obligatorios cuando el "
+                               "campo <Concepto> es igual a 2 o 3."))
+        if (hasta or vto) and not desde:
+            obs.append((10031, "El campo <FchServDesde> es obligatorio si se informa <FchServHasta> y/o "
+                               "<FchVtoPago>."))
+        if (desde or vto) and not hasta:
+            obs.append((10033, "El campo <FchServHasta> es obligatorio si se informa <FchServDesde> y/o "
+                               "<FchVtoPago>."))
+        if (desde or hasta) and not vto:
+            obs.append((10035, "El campo <FchVtoPago> es obligatorio si se informa <FchServDesde> y/o "
+                               "<FchServHasta>."))
+        if any(v and fecha(v) is None for v in (desde, hasta, vto)):
+            obs.append((10049, "Las fechas <FchServDesde>, <FchServHasta>, <FchVtoPago> deben tener el formato "
+                               "yyyymmdd."))
+        d, h, v = fecha(desde), fecha(hasta), fecha(vto)
+        if d and h and d > h:
+            obs.append((10032, "El campo <FchServDesde> no puede ser posterior al campo <FchServHasta>."))
+        emitido = fecha(text(det, "CbteFch")) or fecha_de_envio()
+        if v and v < emitido:
+            obs.append((10036, "El campo <FchVtoPago> no puede ser anterior a la fecha del comprobante."))
+        return obs
+
+    @staticmethod
     def validate(det, tipo, cuit, last, numbers):
         """What the service refuses in one voucher, with the manual's codes (v4 of the developer
         manual). Margins as the manual gives them: 0.01 absolute."""
@@ -416,6 +489,12 @@ class Handler(BaseHTTPRequestHandler):
                     abs(sum(float(text(a, "BaseImp") or 0) for a in alic) - neto) > 0.01 * len(alic):
                 obs.append((10061, "La suma de los campos <BaseImp> en <AlicIva> debe ser igual al valor ingresado "
                                    "en ImpNeto."))
+            if tipo not in (2, 3, 7, 8, 52, 53):
+                for a in alic:
+                    if not Handler.alicuota_corresponde(a):
+                        obs.append((10051, "Los importes informados en AlicIVA se deben corresponder según el tipo "
+                                           "de iva seleccionado."))
+                        break
         # the receiver's document
         doc_tipo, doc_nro = text(det, "DocTipo"), text(det, "DocNro")
         if clase in ("A", "M") and (doc_tipo != "80" or not cuit_valida(doc_nro)):
@@ -450,6 +529,7 @@ class Handler(BaseHTTPRequestHandler):
                 # the manual names it for the MiPyMEs vouchers; held here for every note
                 obs.append((1452, "El CUIT del emisor del comprobante asociado debe coincidir con el CUIT del emisor "
                                   "del comprobante a autorizar."))
+        obs += Handler.fechas_servicio(det)
         # the date: N-5..N+5 for products, N-10..N+10 otherwise, not before the last voucher's
         fch = text(det, "CbteFch")
         if fch:
@@ -591,6 +671,9 @@ def main():
                 with st.lock:
                     if order == "SOLTAR":
                         st.releases += 1
+                        st.released.notify_all()
+                    elif order == "CORTAR":
+                        st.cuts += 1
                         st.released.notify_all()
                     elif order == "VENCER":
                         t = now()

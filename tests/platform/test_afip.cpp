@@ -220,7 +220,7 @@ TEST_F(PuroAfip, OperacionesDelServicioDeComprobantes)
     EXPECT_EQ(tasa->Desc, "21%");
     QStringList condiciones;
     for (const auto& p : fe.ParamGetCondicionIvaReceptor("B")) condiciones << p.Id;
-    EXPECT_EQ(condiciones, (QStringList{"4", "5"}));
+    EXPECT_EQ(condiciones, (QStringList{"4", "5", "7", "8", "9", "10", "15"}));
     EXPECT_FALSE(fe.ParamGetTiposCbte().isEmpty());
     EXPECT_FALSE(fe.ParamGetTiposDoc().isEmpty());
 
@@ -343,13 +343,42 @@ TEST_F(PuroAfip, SinCondicionFrenteAlIvaNoSeEnvia)
     EXPECT_TRUE(fe.XmlRequest.contains("<CondicionIVAReceptorId>6</CondicionIVAReceptorId>"));
 }
 
+TEST_F(PuroAfip, RespuestaPerdidaNoEsRechazoYPreguntandoSeEncuentra)
+{
+    iniciar();
+    afip::WSFEv1 fe;
+    preparar(fe);
+    srv.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
+    test_afip::facturaA(fe, 1);
+    fe.FijarCondicionIvaReceptor(1);
+    {
+        // dropped once held: the connection ends without an answer
+        prueba::RespuestaPerdida perdida(srv);
+        EXPECT_TRUE(fe.CAESolicitar().isEmpty());
+        ASSERT_TRUE(perdida.perdida());
+        EXPECT_GE(perdida.latidos(), 1) << "el hilo de las ventanas no atendió sus eventos durante la llamada";
+    }
+    EXPECT_TRUE(fe.Enviado);
+    EXPECT_FALSE(fe.Excepcion.isEmpty());
+    EXPECT_FALSE(fe.FallaServicio);
+    EXPECT_TRUE(fe.Resultado.isEmpty());   // neither approved nor rejected
+
+    // the service did grant it: asking, not resending, finds it
+    srv.control({});
+    EXPECT_EQ(fe.CompUltimoAutorizado("1", "3"), "1");
+    EXPECT_EQ(fe.CompConsultar("1", "3", "1").size(), 14);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1);
+}
+
 TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
 {
     iniciar();
     config::escribir("AFIP/SegundosEspera", 2);
     afip::WSFEv1 fe;
     preparar(fe);
-    srv.control(QJsonObject{{"cae", "demorar"}});   // held until released
+    // held past the wait; whether the request reached the stand-in before the wait ran out
+    // depends on the machine's load, so nothing here depends on it
+    srv.control(QJsonObject{{"cae", "demorar"}});
     test_afip::facturaA(fe, 1);
     fe.FijarCondicionIvaReceptor(1);
     int latidos = 0;
@@ -363,14 +392,6 @@ TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
     EXPECT_FALSE(fe.Excepcion.isEmpty());
     EXPECT_TRUE(fe.Resultado.isEmpty());   // neither approved nor rejected
     EXPECT_GE(latidos, 10) << "el hilo de las ventanas no atendió sus eventos durante la llamada";
-
-    // the service did grant it: asking, not resending, finds it
-    ASSERT_TRUE(srv.esperarRetenidas(1));
-    srv.control({});
-    ASSERT_TRUE(srv.soltar());
-    EXPECT_EQ(fe.CompUltimoAutorizado("1", "3"), "1");
-    EXPECT_EQ(fe.CompConsultar("1", "3", "1").size(), 14);
-    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1);
 }
 
 TEST_F(PuroAfip, AjustesPorExtremo)
