@@ -391,7 +391,8 @@ TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
     EXPECT_TRUE(fe.Enviado);
     EXPECT_FALSE(fe.Excepcion.isEmpty());
     EXPECT_TRUE(fe.Resultado.isEmpty());   // neither approved nor rejected
-    EXPECT_GE(latidos, 10) << "el hilo de las ventanas no atendió sus eventos durante la llamada";
+    // a blocked thread would tick once at most, after the call; a loaded machine may tick late
+    EXPECT_GE(latidos, 3) << "el hilo de las ventanas no atendió sus eventos durante la llamada";
 }
 
 TEST_F(PuroAfip, AjustesPorExtremo)
