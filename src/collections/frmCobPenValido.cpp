@@ -127,7 +127,7 @@ frmCobPenValido::frmCobPenValido()
         col("Fecha", 1350);
         cols[col("Presup", 700)].check = true;
         col("Descuento", 1100);
-        col("Importe", 1300);
+        col("Importe", 1500);   // room for "1.234.567,89"
         col("Empresa", 2000);
         col("Valores", 900);
         cols[col("Auto", 600)].check = true;
@@ -158,7 +158,7 @@ frmCobPenValido::frmCobPenValido()
         col("Orden", "", 600);
         col("Forma de Pago", "", 2000);
         col("FecPago", "Fecha Pago", 1350);
-        col("Importe", "", 1300);
+        col("Importe", "", 1500);
         col("En Banco", "", 2000);
         col("Nro. Cheque", "", 1400);
         col("FecCheque", "Fecha Cheque", 1500);
