@@ -67,6 +67,15 @@ QString canal(const QString& codigo)
 
 QString enLinea(int n, const QString& que) { return "Línea " + QString::number(n) + ": " + que; }
 
+// "2 pagos en pesos por $ 750,00", and the dollars when there are any.
+QString cifras(int canPeso, Moneda totPeso, int canDolar, Moneda totDolar)
+{
+    auto pagos = [](int n) { return QString::number(n) + (n == 1 ? " pago" : " pagos"); };
+    QString t = pagos(canPeso) + " en pesos por " + totPeso.formatoMoneda();
+    if (canDolar != 0 || !totDolar.esCero()) t += " y " + pagos(canDolar) + " en dólares por " + totDolar.formatoMoneda();
+    return t;
+}
+
 } // namespace
 
 Comision CalculoComision(int empresa, qint64 totalCentavos)
@@ -153,6 +162,25 @@ Lectura LeoBanelco(const QByteArray& contenido, int empresa, const BuscoCliente&
         r.Error = enLinea(numeroLinea, "los totales del registro final no son números.");
         return r;
     }
+    r.CanPeso = int(canPeso);
+    r.CanDolar = int(canDolar);
+    r.TotPeso = Moneda::desdeCentavos(totPeso);
+    r.TotDolar = Moneda::desdeCentavos(totDolar);
+    r.Completa = true;
+    // a trailer that contradicts the records it closes: the commission would be worked out of
+    // a total nobody paid
+    int linPeso = 0, linDolar = 0;
+    Moneda sumPeso, sumDolar;
+    for (const Registro& g : r.Registros) {
+        if (g.Dolar) { ++linDolar; sumDolar += g.Importe; }
+        else { ++linPeso; sumPeso += g.Importe; }
+    }
+    if (linPeso != r.CanPeso || linDolar != r.CanDolar || sumPeso != r.TotPeso || sumDolar != r.TotDolar) {
+        r.Descuadre = "El registro final del archivo no coincide con sus pagos:" + CRLF + "el registro final dice "
+                      + cifras(r.CanPeso, r.TotPeso, r.CanDolar, r.TotDolar) + CRLF + "y el archivo trae "
+                      + cifras(linPeso, sumPeso, linDolar, sumDolar) + ".";
+        return r;
+    }
     if (!r.Registros.isEmpty()) {
         // the commission is the network's on the pesos total alone
         const Comision c = CalculoComision(empresa, totPeso);
@@ -161,12 +189,7 @@ Lectura LeoBanelco(const QByteArray& contenido, int empresa, const BuscoCliente&
         diario += "123100;" + catorce(c.Iva) + ";0;" + CRLF;
         diario += "Fin" + CRLF;
     }
-    r.CanPeso = int(canPeso);
-    r.CanDolar = int(canDolar);
-    r.TotPeso = Moneda::desdeCentavos(totPeso);
-    r.TotDolar = Moneda::desdeCentavos(totDolar);
     r.Diario = diario;
-    r.Completa = true;
     return r;
 }
 

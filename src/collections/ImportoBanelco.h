@@ -40,6 +40,9 @@ struct Lectura {
     QString Error;               // why the reading stopped before the trailer
     int CanPeso = 0, CanDolar = 0;
     Moneda TotPeso, TotDolar;
+    // not empty: the trailer's counts or totals differ from the detail records (both named);
+    // such a file gives no journal
+    QString Descuadre;
     QString Diario;              // CR LF lines
 };
 

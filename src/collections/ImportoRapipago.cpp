@@ -149,6 +149,8 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
         QList<QByteArray> lineas = datos.split('\n');
         // the line end of the last line leaves nothing after it
         if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+        bool conCierre = false;
+        Moneda cierre, suma;
         for (qsizetype i = 0; i < lineas.size(); ++i) {
             QByteArray& l = lineas[i];
             if (l.endsWith('\r')) l.chop(1);
@@ -158,8 +160,11 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
                 break;
             case ClaseLinea::Cierre: {
                 qint64 c = 0;
-                if (LeerCierre(l, &c)) r.TotalArchivos = r.TotalArchivos + Moneda::desdeCentavos(c);
-                else {
+                if (LeerCierre(l, &c)) {
+                    conCierre = true;
+                    r.TotalArchivos = r.TotalArchivos + Moneda::desdeCentavos(c);
+                    cierre += Moneda::desdeCentavos(c);
+                } else {
                     r.Omitidas << Omitida{nombre, int(i + 1), "total del archivo ilegible"};
                     r.ArchivosConOmitidas.insert(nombre);
                 }
@@ -168,8 +173,10 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
             case ClaseLinea::Pago: {
                 Pendiente p{{}, nombre, int(i + 1)};
                 QString motivo;
-                if (LeerPago(l, &p.pago, &motivo)) pagos << p;
-                else {
+                if (LeerPago(l, &p.pago, &motivo)) {
+                    pagos << p;
+                    suma += Moneda::desdeCentavos(p.pago.Centavos);
+                } else {
                     r.Omitidas << Omitida{nombre, int(i + 1), motivo + ": " + desde1252(l.left(60)).trimmed()};
                     r.ArchivosConOmitidas.insert(nombre);
                 }
@@ -178,6 +185,7 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
             }
             if (pausa) pausa();
         }
+        if (conCierre && cierre != suma) r.Descuadres << Descuadre{nombre, cierre, suma};
     }
 
     QList<int> codigos;

@@ -51,12 +51,20 @@ struct Omitida {
     QString Motivo;
 };
 
+// A file whose trailers' total differs from the sum of its payment lines.
+struct Descuadre {
+    QString Archivo;
+    Moneda Cierre;       // what its trailers say
+    Moneda Pagos;        // what its payment lines add up to, unknown customers included
+};
+
 struct Lectura {
     QList<Cobro> Cobros;
     Moneda TotalImportes;
     Moneda TotalArchivos;          // the trailers' totals
     QList<Omitida> Omitidas;
     QSet<QString> ArchivosConOmitidas;
+    QList<Descuadre> Descuadres;   // only files that hold a trailer
     QString Error;                 // not empty: the reading stopped there
     int ErrorNumero = 0;
     bool ok() const { return Error.isEmpty(); }

@@ -223,14 +223,21 @@ bool frmBanelco::LeoArchivoBanelco()
                    ui::vbCritical);
         return false;
     }
-    QString error;
-    if (!banelco::GraboDiario(RutaDiario(), l.Diario, &error))
-        ui::MsgBox("No se pudo grabar " + QDir::toNativeSeparators(RutaDiario()) + CRLF + error, ui::vbExclamation);
     grd1->setCaption(QString::number(grd1->Rows()) + " Registros de cobranzas");
     lblCanPeso->setText(QString::number(l.CanPeso));
     lblCanDolar->setText(QString::number(l.CanDolar));
     lblTotPeso->setText(l.TotPeso.formatoMoneda());
     lblTotDolar->setText(l.TotDolar.formatoMoneda());
+    if (!l.Descuadre.isEmpty()) {
+        // the journal keeps what the last file that agreed with itself wrote
+        ui::MsgBox("Archivo de Banelco " + QDir::toNativeSeparators(Archivo) + CRLF + l.Descuadre + CRLF + CRLF
+                       + "CGBanelco.txt no se modificó: consulte el archivo con Banelco antes de pasarlo a la contabilidad.",
+                   ui::vbExclamation);
+    } else {
+        QString error;
+        if (!banelco::GraboDiario(RutaDiario(), l.Diario, &error))
+            ui::MsgBox("No se pudo grabar " + QDir::toNativeSeparators(RutaDiario()) + CRLF + error, ui::vbExclamation);
+    }
     if (!inexistentes.isEmpty())
         ui::MsgBox("Estos códigos de cliente no existen: " + inexistentes.join(", ") + CRLF + "Se listan como \""
                        + banelco::kClienteInexistente + "\" y no se imputarán.",

@@ -46,17 +46,30 @@ bool entero(const QString& s, int* v)
     return n.has_value();
 }
 
-// An amount typed in a cell: the point read as the decimal separator when the regional one is
-// the comma, rounded to cents half to even.
+// An amount typed in a cell: with a comma, as the cells show it ("1.500,00": the dots group
+// thousands); without one, the point read as the decimal separator when the regional one is the
+// comma ("10.125"). Rounded to cents half to even.
 bool importe(const QString& s, Moneda* m)
 {
     QString t = s.trimmed();
-    if (SeparadorDecimal == ",") t.replace('.', ',');
     bool ok = false;
-    const Moneda v = Moneda::desdeTexto(t, &ok);
+    Moneda v;
+    if (t.contains(',')) v = Moneda::leer(t, &ok);
+    else {
+        if (SeparadorDecimal == ",") t.replace('.', ',');
+        v = Moneda::desdeTexto(t, &ok);
+    }
     if (!ok) return false;
     *m = v.redondeoCentavosBancario();
     return true;
+}
+
+// An amount cell as the window wrote it ("1.500,00").
+bool enCelda(const QString& s, Moneda* m)
+{
+    bool ok = false;
+    *m = Moneda::leer(s, &ok);
+    return ok;
 }
 
 bool fecha(const QString& s, QDate* d)
@@ -114,7 +127,7 @@ frmCobPenValido::frmCobPenValido()
         col("Fecha", 1350);
         cols[col("Presup", 700)].check = true;
         col("Descuento", 1100);
-        col("Importe", 1300);
+        col("Importe", 1500);   // room for "1.234.567,89"
         col("Empresa", 2000);
         col("Valores", 900);
         cols[col("Auto", 600)].check = true;
@@ -145,7 +158,7 @@ frmCobPenValido::frmCobPenValido()
         col("Orden", "", 600);
         col("Forma de Pago", "", 2000);
         col("FecPago", "Fecha Pago", 1350);
-        col("Importe", "", 1300);
+        col("Importe", "", 1500);
         col("En Banco", "", 2000);
         col("Nro. Cheque", "", 1400);
         col("FecCheque", "Fecha Cheque", 1500);
@@ -463,7 +476,7 @@ void frmCobPenValido::celda2(int fila, int col)
         return restaurar();
     }
     Moneda m;
-    cob_pen_valido::importe(grd2->celda(fila, cob_pen_valido::vImporte), &m);
+    if (!cob_pen_valido::enCelda(grd2->celda(fila, cob_pen_valido::vImporte), &m)) return restaurar();
     if (std::llabs(m.crudo()) <= Moneda::desdeCentavos(1).crudo()) {
         if (!v.deleteValor()) {
             ui::MsgBox("No se pudo borrar el valor." + cob_pen_valido::CRLF + v.conexion().error().descripcion, ui::vbExclamation);
@@ -508,8 +521,8 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
         cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &cod);
         cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &recibo);
         const bool hayFecha = cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d);
-        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &dto);
-        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &impo);
+        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cDescuento), &dto);
+        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cImporte), &impo);
         const QDateTime fechaRec = hayFecha ? QDateTime(d, QTime(0, 0)) : p.FechaRec;
         const bool presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup)), ok = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk));
         const int empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
@@ -583,8 +596,8 @@ void frmCobPenValido::cmdConfirmar_Click()
         QDate d;
         if (cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d)) r.Fecha = QDateTime(d, QTime(0, 0));
         r.Presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup));
-        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cDescuento), &r.Descuento);
-        cob_pen_valido::importe(grd1->celda(fila, cob_pen_valido::cImporte), &r.Importe);
+        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cDescuento), &r.Descuento);
+        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cImporte), &r.Importe);
         r.Empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
         cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cValores), &r.Valores);
         r.Auto = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cAuto));

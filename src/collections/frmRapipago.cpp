@@ -58,6 +58,16 @@ QString textoOmitidas(const rapipago::Lectura& l)
            + "\r\n\r\nLos archivos con líneas sin leer quedan en la carpeta de proceso.";
 }
 
+// Files whose trailer says another total than their payment lines add up to.
+QString textoDescuadres(const rapipago::Lectura& l)
+{
+    QStringList t;
+    for (const rapipago::Descuadre& d : l.Descuadres)
+        t << d.Archivo + ": el registro final dice " + d.Cierre.formatoMoneda() + " y sus pagos suman " + d.Pagos.formatoMoneda();
+    return QString(l.Descuadres.size() == 1 ? "El total del archivo no coincide con sus pagos:" : "Los totales de estos archivos no coinciden con sus pagos:")
+           + "\r\n\r\n" + t.join("\r\n") + "\r\n\r\nConsulte los archivos con RapiPago antes de imputarlos.";
+}
+
 } // namespace
 
 frmRapipago::frmRapipago()
@@ -264,6 +274,7 @@ void frmRapipago::cmdProcesoGireZip_Click()
             retenidos_ = l.ArchivosConOmitidas;
             grd1->MoveFirst();
             if (!l.Omitidas.isEmpty()) ui::MsgBox(textoOmitidas(l), ui::vbExclamation);
+            if (!l.Descuadres.isEmpty()) ui::MsgBox(textoDescuadres(l), ui::vbExclamation);
             cmdCobranza->setEnabled(true);
             cmdImprimir->setEnabled(true);
         }
@@ -374,12 +385,12 @@ void frmRapipago::cmdCobranza_Click()
         return;
     }
     const QString yaImputados = "\r\n\r\nYa imputados: " + QString::number(r.YaImputados);
-    if (r.Grabados + r.YaImputados != grd1->Rows()) {
+    if (r.Grabados != grd1->Rows())
         ui::MsgBox("Pagos ingresados: " + QString::number(r.Grabados) + "\r\n\r\nPagos leidos: " + QString::number(grd1->Rows())
                        + "\r\n\r\nDiferencia = " + (r.ImporteLeido - r.ImporteGrabado).formatoMoneda()
                        + (r.YaImputados > 0 ? yaImputados : QString()),
                    ui::vbCritical, "NO SE GRABARON TODOS LOS PAGOS !!");
-    } else {
+    if (r.Grabados + r.YaImputados == grd1->Rows()) {
         // every row is booked, by this run or an earlier one
         if (!carpetaLeida_.isEmpty()) {
             const QDir base(carpetaLeida_);
@@ -393,10 +404,7 @@ void frmRapipago::cmdCobranza_Click()
             // the archives' folders go once empty
             for (const QString& c : carpetas) base.rmdir(c);
         }
-        if (r.YaImputados > 0)
-            ui::MsgBox("Pagos ingresados: " + QString::number(r.Grabados) + yaImputados, ui::vbInformation);
-        else
-            ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
+        if (r.YaImputados == 0) ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
     }
     lst1->clear();
 }

@@ -120,7 +120,8 @@ Moneda frmCliAcre::ValorFiltro(const QString& texto)
         while (digito(i)) numero += texto[i++];
     }
     bool ok = false;
-    const Moneda m = Moneda::desdeTexto(numero, &ok);
+    // the point read is the decimal one
+    const Moneda m = Moneda::desdeTexto(numero.replace('.', ','), &ok);
     return ok ? m : Moneda();
 }
 

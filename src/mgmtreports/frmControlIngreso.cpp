@@ -28,10 +28,16 @@ QList<ui::ColumnaGrilla> columnas(const char* const (&campos)[6])
 {
     using ui::columnaDeCampo;
     const auto fecha = [](const bd::Valor& v) { return CeldaFecha(v); };
-    return {columnaDeCampo("Recibo", 900, campos[0]), columnaDeCampo("Cod", 800, campos[1]),
+    const auto alineada = [](ui::ColumnaGrilla c, Qt::Alignment a) {
+        c.alineacion = a | Qt::AlignVCenter;
+        return c;
+    };
+    return {alineada(columnaDeCampo("Recibo", 900, campos[0]), Qt::AlignRight),
+            alineada(columnaDeCampo("Cod", 800, campos[1]), Qt::AlignRight),
             columnaDeCampo("Cliente", 3000, campos[2]),
             columnaDeCampo("Importe", 1300, campos[3], [](const bd::Valor& v) { return CeldaMoneda(v); }),
-            columnaDeCampo("Fecha Recibo", 1400, campos[4], fecha), columnaDeCampo("Fecha Pago", 1400, campos[5], fecha)};
+            alineada(columnaDeCampo("Fecha Recibo", 1400, campos[4], fecha), Qt::AlignHCenter),
+            alineada(columnaDeCampo("Fecha Pago", 1400, campos[5], fecha), Qt::AlignHCenter)};
 }
 
 ui::Grilla* grilla(QWidget* padre, const char* nombre, const QString& caption, const QList<ui::ColumnaGrilla>& cols)

@@ -28,6 +28,7 @@ frmControlRecibos::frmControlRecibos()
     grd2->setObjectName("grd2");
     grd2->setCaption("Control de Recibos");
     grd2->definirColumnas({{"Recibo", {}, 1500}});
+    grd2->alinearColumna("Recibo", Qt::AlignRight | Qt::AlignVCenter);
     CamposDe(grd2, {"RECIBO"});
     cmdExcel = Boton(this, "cmdExcel", "Pasar a Excel");
     cmdVolver = Boton(this, "cmdVolver", "&Volver");

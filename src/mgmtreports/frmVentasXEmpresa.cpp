@@ -58,7 +58,8 @@ void frmVentasXEmpresa::Form_Load()
     LlenarEmpresas(cboEmpresa);
     cboEmpresa->setValue("2");
     fecDesde->setDate(reloj::hoy());
-    lblTotal->setText(Moneda().formatoMoneda());
+    // as the window has always opened; a search shows the total in the currency format
+    lblTotal->setText("0.00");
 }
 
 void frmVentasXEmpresa::cmdProcesar_Click()

@@ -25,22 +25,34 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
     if (s.startsWith('-')) { neg = true; s = s.mid(1); }
     else if (s.startsWith('+')) s = s.mid(1);
     // With both separators the last one is the decimal one; a lone ',' is decimal (es-AR);
-    // a lone '.' is decimal ("10.125", as typed in the grids); several group thousands ("1.234.567").
-    int pc = s.lastIndexOf(','), pp = s.lastIndexOf('.');
-    QChar dec;
-    if (pc >= 0 && pp >= 0) dec = pc > pp ? ',' : '.';
-    else if (pc >= 0) dec = (s.count(',') == 1) ? QChar(',') : QChar();
-    else if (pp >= 0) {
-        if (s.count('.') > 1) dec = QChar();
-        else dec = QChar('.');
+    // several of one kind group thousands ("1.234.567"). A lone '.' groups thousands where
+    // es-AR puts one ("1.500" is fifteen hundred, as the grids show a whole amount) and is
+    // the decimal point anywhere else ("10.5", "1234.5000", "0.125", as typed on the keypad).
+    static const QRegularExpression puntoDeMiles(QStringLiteral("^[1-9][0-9]{0,2}\\.[0-9]{3}$"));
+    const qsizetype nc = s.count(','), np = s.count('.');
+    QChar dec, miles;
+    if (nc > 0 && np > 0) {
+        dec = s.lastIndexOf(',') > s.lastIndexOf('.') ? QChar(',') : QChar('.');
+        miles = dec == ',' ? QChar('.') : QChar(',');
+        if (s.count(dec) > 1) return {};
+    } else if (nc == 1) dec = ',';
+    else if (nc > 1) miles = ',';
+    else if (np > 1) miles = '.';
+    else if (np == 1) {
+        if (puntoDeMiles.match(s).hasMatch()) miles = '.';
+        else dec = '.';
     }
-    QString ent, fra;
-    int pos = dec.isNull() ? -1 : s.lastIndexOf(dec);
-    ent = pos >= 0 ? s.left(pos) : s;
-    fra = pos >= 0 ? s.mid(pos + 1) : QString();
-    QChar miles = dec == ',' ? QChar('.') : QChar(',');
-    if (dec.isNull()) { ent.remove('.'); ent.remove(','); }
-    else ent.remove(miles);
+    const qsizetype pos = dec.isNull() ? -1 : s.lastIndexOf(dec);
+    QString ent = pos >= 0 ? s.left(pos) : s;
+    const QString fra = pos >= 0 ? s.mid(pos + 1) : QString();
+    if (!miles.isNull() && ent.contains(miles)) {
+        // thousands only in groups of three: "1.50" or "1.500.5" is no amount
+        const QStringList grupos = ent.split(miles);
+        if (grupos.first().isEmpty() || grupos.first().size() > 3) return {};
+        for (qsizetype i = 1; i < grupos.size(); ++i)
+            if (grupos[i].size() != 3) return {};
+        ent.remove(miles);
+    }
     if (ent.isEmpty() && fra.isEmpty()) return {};
     for (QChar c : ent) if (!c.isDigit()) return {};
     for (QChar c : fra) if (!c.isDigit()) return {};
@@ -85,12 +97,12 @@ Moneda Moneda::desdeVariant(const QVariant& v)
         if (v.canConvert<Moneda>() && v.typeId() == qMetaTypeId<Moneda>()) return v.value<Moneda>();
         {
             QString s = v.toString().trimmed();
-            // database text is always '.'-decimal without grouping
+            // database text is always '.'-decimal without grouping: "1.500" from a column is
+            // one and a half; any other text is read as people write amounts
+            static const QRegularExpression textoSQL(QStringLiteral("^[-+]?[0-9]+\\.[0-9]+$"));
             bool ok = false;
-            int p = s.indexOf('.');
-            if (p >= 0 && s.indexOf(',') < 0) {
-                QString t = s;
-                Moneda m = desdeTexto(t.replace('.', ','), &ok);
+            if (textoSQL.match(s).hasMatch()) {
+                Moneda m = desdeTexto(QString(s).replace('.', ','), &ok);
                 if (ok) return m;
             }
             Moneda m = desdeTexto(s, &ok);

@@ -15,13 +15,15 @@ public:
     static constexpr Moneda desdeEntero(int64_t pesos) { return desdeCrudo(pesos * ESCALA); }
     // Nearest 4-decimal value, half away from zero.
     static Moneda desdeDouble(double d);
-    // Parses "1234.5", "1.234,50" (es-AR) or "-12,3"; ok=false on anything else.
+    // Parses "1234.5", "1.234,50" (es-AR), "1.500" (fifteen hundred) or "-12,3"; thousands
+    // only in groups of three; ok=false on anything else.
     static Moneda desdeTexto(const QString& s, bool* ok = nullptr);
     // Exactly what the program shows: "$ 1.234,56", "-$ 1.234,56", "1.234,56", "1234,56",
     // "-1234,5", and "$ -1.234,56" as exported files write it (blanks around the text and after "$" allowed, dots only in groups of three,
     // up to 4 decimals); ok=false and zero on anything else.
     static Moneda leer(const QString& s, bool* ok = nullptr);
-    // Whatever a database driver hands back: numbers, numeric text, null (zero).
+    // Whatever a database driver hands back: numbers, numeric text ('.'-decimal: "1.500" is
+    // one and a half), null (zero); other text as desdeTexto reads it.
     static Moneda desdeVariant(const QVariant& v);
 
     constexpr int64_t crudo() const { return v_; }

@@ -92,8 +92,10 @@ frmCuentaProv::frmCuentaProv()
     grdCC->alinearColumna("Nro.", Qt::AlignRight);
     for (const char* c : {"Fecha", "Tipo"}) grdCC->alinearColumna(c, Qt::AlignHCenter);
     grdCC->setCaption("Cuenta Corriente");
+    // the amounts go to the file as the grid shows them, in the currency format of the balances
+    // beside it: a credit note reads "-$ 200,00" in both
     FijarTiposColumnas(*grdCC, {TipoDato::Date, TipoDato::String, TipoDato::String, TipoDato::String,
-                                TipoDato::Currency, TipoDato::Currency, TipoDato::Currency, TipoDato::String});
+                                TipoDato::String, TipoDato::String, TipoDato::String, TipoDato::String});
     raiz->addWidget(grdCC, 1);
 
     auto* saldos = new QGridLayout;

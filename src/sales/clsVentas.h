@@ -200,7 +200,9 @@ public:
     // Y, C, Z, K and receipts "A"; 2 the letters F, G, H and receipts "F"; any other value all;
     // pending receipts count whatever the account. Empresa above 0 limits all three sums to
     // that company. Nothing when the query failed (conexion().error() says why), never 0.
-    std::optional<Moneda> SaldoFecha(int Cliente, const QDate& Fecha, int Cuenta, int Empresa, bool Propio);
+    // Estado true (the account statement, whose rows are LeoCuenta's) counts in account 1 the
+    // twelve letters those rows list: L, M, P, Q and R too.
+    std::optional<Moneda> SaldoFecha(int Cliente, const QDate& Fecha, int Cuenta, int Empresa, bool Propio, bool Estado = false);
 
     // Brings the stored customer balances up to date: recomputes those of the customers whose
     // vouchers or receipts changed since the last run (the writers mark them in the database);

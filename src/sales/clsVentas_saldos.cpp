@@ -26,7 +26,7 @@ std::optional<int> clsVentas::CuantasFac(int Cliente)
     return v.toInt();
 }
 
-std::optional<Moneda> clsVentas::SaldoFecha(int Cliente, const QDate& Fecha, int Cuenta, int Empresa, bool Propio)
+std::optional<Moneda> clsVentas::SaldoFecha(int Cliente, const QDate& Fecha, int Cuenta, int Empresa, bool Propio, bool Estado)
 {
     const QString cliente = QString::number(Cliente);
     const QString quien = Propio ? cliente
@@ -34,7 +34,13 @@ std::optional<Moneda> clsVentas::SaldoFecha(int Cliente, const QDate& Fecha, int
                                        + ") From Prefacturas WHERE Pre_Cliente = " + cliente + ")";
     const QString fecha = bd::Fecha(Fecha);
     const QString empresa = QString::number(Empresa);
-    const QString letras = Cuenta == 1 ? " And (FVen_Tipo = 'A' Or FVen_Tipo = 'B' Or FVen_Tipo = 'X' Or FVen_Tipo = 'Y'"
+    // the statement's balances count the letters its rows list, so that its last row and its
+    // closing balance agree; the invoicing keeps the seven letters
+    const QString letras = Cuenta == 1 && Estado
+                               ? " And (FVen_Tipo = 'A' Or FVen_Tipo = 'B' Or FVen_Tipo = 'C' Or FVen_Tipo = 'X' Or FVen_Tipo = 'Y'"
+                                 " Or FVen_Tipo = 'Z' Or FVen_Tipo = 'K' Or FVen_Tipo = 'L' Or FVen_Tipo = 'M' Or FVen_Tipo = 'P'"
+                                 " Or FVen_Tipo = 'Q' Or FVen_Tipo = 'R') "
+                         : Cuenta == 1 ? " And (FVen_Tipo = 'A' Or FVen_Tipo = 'B' Or FVen_Tipo = 'X' Or FVen_Tipo = 'Y'"
                                          " Or FVen_Tipo = 'C' Or FVen_Tipo = 'Z' Or FVen_Tipo = 'K') "
                          : Cuenta == 2 ? " And (FVen_Tipo = 'F' Or FVen_Tipo = 'G' Or FVen_Tipo = 'H') "
                                        : " ";

@@ -194,7 +194,7 @@ Moneda frmMantenimiento::importeRegional(const QString& s, bool* ok)
     // what reads as a number reads as money too, exactly: the only '.' left is the decimal point
     bool bien = !t.isEmpty();
     if (bien) t.toDouble(&bien);
-    Moneda m = bien ? Moneda::desdeTexto(t, &bien) : Moneda();
+    Moneda m = bien ? Moneda::desdeTexto(QString(t).replace('.', ','), &bien) : Moneda();
     if (ok) *ok = bien;
     return bien ? (negativo ? -m : m) : Moneda();
 }

@@ -487,10 +487,10 @@ void frmCuenta::cmdProcesar_Click()
     EmpresaFiltro = chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt();
     rotularSaldos();
     const bool individual = chkIndividual->isChecked();
-    const Moneda inicial = ventas().SaldoFecha(CodCliente, fecDesde->date().addDays(-1), CuentaFiltro, EmpresaFiltro, individual)
+    const Moneda inicial = ventas().SaldoFecha(CodCliente, fecDesde->date().addDays(-1), CuentaFiltro, EmpresaFiltro, individual, true)
                                .value_or(Moneda());
     lblSaldoIni->setText(inicial.formatoMoneda());
-    const Moneda final_ = ventas().SaldoFecha(CodCliente, fecHasta->date(), CuentaFiltro, EmpresaFiltro, individual)
+    const Moneda final_ = ventas().SaldoFecha(CodCliente, fecHasta->date(), CuentaFiltro, EmpresaFiltro, individual, true)
                               .value_or(Moneda());
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;

@@ -417,7 +417,10 @@ Resultado MigraDatos::Prefacturacion()
             }
             const bd::Valor neto = a->campo("Cli_ImpNeto");
             bool ok = !neto.esNulo();
-            const Moneda importe = ok ? Moneda::desdeTexto(neto.texto().trimmed(), &ok) : Moneda();
+            // the old base writes its numbers with a decimal point
+            QString neto_ = neto.texto().trimmed();
+            if (!neto_.contains(',')) neto_.replace('.', ',');
+            const Moneda importe = ok ? Moneda::desdeTexto(neto_, &ok) : Moneda();
             QVariant art;
             if (ok)
                 art = run.cn().valor("SELECT Art_Cod FROM Articulos WHERE Art_Importe = ? ORDER BY Art_Cod LIMIT 1",

@@ -19,7 +19,7 @@ QByteArray Esperado(const QString& nombre)
     return f.readAll();
 }
 
-Moneda MA(const char* s) { return Moneda::desdeTexto(s); }
+Moneda MA(const char* s) { return Moneda::desdeTexto(QString(s).replace('.', ',')); }
 
 QByteArray LeerA(const QString& ruta)
 {

@@ -15,7 +15,7 @@
 
 namespace test_liquidaciones_ {
 
-Moneda ML(const char* s) { return Moneda::desdeTexto(s); }
+Moneda ML(const char* s) { return Moneda::desdeTexto(QString(s).replace('.', ',')); }
 
 // A return line of the processor's layout (224 characters).
 QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const char* nueva = "0000000000000000",

@@ -78,6 +78,7 @@ TEST(PuroBanelco, ElDiarioCierraSegunLaEmpresa)
         SCOPED_TRACE(c.empresa);
         const banelco::Lectura l = banelco::LeoArchivoBanelco(tb::fixture("COB1234.001"), c.empresa, tb::buscar);
         ASSERT_TRUE(l.Completa) << l.Error.toStdString();
+        EXPECT_TRUE(l.Descuadre.isEmpty()) << l.Descuadre.toStdString();
         QStringList lineas = l.Diario.split(tb::CRLF);
         ASSERT_EQ(lineas.takeLast(), "");
         EXPECT_EQ(lineas.mid(5), c.cierre);
@@ -100,6 +101,26 @@ TEST(PuroBanelco, LecturasQueNoLleganAlFinal)
         EXPECT_TRUE(l.Error.startsWith(QString::fromUtf8(c.error))) << l.Error.toStdString();
         EXPECT_TRUE(l.Diario.isEmpty());
     }
+}
+
+// A trailer that disagrees with the records it closes gives no journal and names both figures;
+// one that agrees, dollars included, says nothing.
+TEST(PuroBanelco, UnRegistroFinalQueNoCoincideNoDaDiario)
+{
+    const banelco::Lectura l = banelco::LeoArchivoBanelco(tb::fixture("COBdescuadre.007"), 1, tb::buscar);
+    ASSERT_TRUE(l.Completa) << l.Error.toStdString();
+    EXPECT_EQ(l.Registros.size(), 2);
+    EXPECT_EQ(l.CanPeso, 5);
+    EXPECT_EQ(l.TotPeso, Moneda::desdeCentavos(99999999));
+    EXPECT_EQ(l.Descuadre, QString::fromUtf8("El registro final del archivo no coincide con sus pagos:\r\n"
+                                             "el registro final dice 5 pagos en pesos por $ 999.999,99\r\n"
+                                             "y el archivo trae 2 pagos en pesos por $ 750,00."));
+    EXPECT_TRUE(l.Diario.isEmpty());
+
+    const banelco::Lectura mixto = banelco::LeoArchivoBanelco(tb::fixture("COB5678mixto.002"), 1, tb::buscar);
+    ASSERT_TRUE(mixto.Completa);
+    EXPECT_TRUE(mixto.Descuadre.isEmpty()) << mixto.Descuadre.toStdString();
+    EXPECT_FALSE(mixto.Diario.isEmpty());
 }
 
 class PuroDiarioBanelco : public CarpetaPrueba {};
@@ -360,6 +381,27 @@ TEST_F(Banelco, UnArchivoQueNoSeLeeEnteroNoTocaElDiario)
     EXPECT_FALSE(f->cmdCobranza->isEnabled());
     EXPECT_FALSE(f->cmdImprimir->isEnabled());
     EXPECT_EQ(etiquetas(f), "3 0 $ 1.000,00 $ 0,00");
+}
+
+TEST_F(Banelco, UnArchivoQueSeContradiceLoDiceYNoTocaElDiario)
+{
+    frmBanelco* f = abrirBanelco(1);
+    leer(f, "COB1234.001");
+    const QByteArray antes = tb::bytes(diario());
+    ASSERT_FALSE(antes.isEmpty());
+    leer(f, "COBdescuadre.007");
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
+    EXPECT_TRUE(dialogos.ultimo().contains("dice 5 pagos en pesos por $ 999.999,99")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("trae 2 pagos en pesos por $ 750,00")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("CGBanelco.txt no se modificó")));
+    EXPECT_EQ(tb::bytes(diario()), antes);
+    ASSERT_EQ(f->grd1->Rows(), 2);
+    EXPECT_EQ(etiquetas(f), "5 0 $ 999.999,99 $ 0,00");
+    // its lines are booked as any file's
+    imputar(f);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos(), 2);
 }
 
 TEST_F(Banelco, UnAltaRechazadaNoDejaNadaImputado)

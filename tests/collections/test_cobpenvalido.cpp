@@ -248,6 +248,58 @@ TEST_F(CobPenValido, ConfirmarAplicaLoPendienteYRecarga)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 3);
 }
 
+// The grids show amounts grouped ("1.234.567,89") and read them back as shown: applying an edit
+// of another row, changing an instrument's date and confirming keep every amount as it is.
+TEST_F(CobPenValido, LosImportesAgrupadosSeLeenComoSeMuestran)
+{
+    instrumento(1, 7, "1000");
+    const int grande = instrumento(2, 2, "1234567.89");
+    instrumento(3, 7, "-1500");
+    const int mil = pendiente(10, 1, "1000", 500);
+    const int millon = pendiente(11, 2, "1234567.89", 501);
+    const int negativo = pendiente(12, 3, "-1500", 501);
+    sql("UPDATE PagosPendientes SET PagP_Dto = 1500, PagP_Empresa = 2 WHERE PagP_Id = " + QString::number(millon));
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd1;
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->celda(1, "Importe"), "1.234.567,89");
+    EXPECT_EQ(g->celda(1, "Descuento"), "1.500,00");
+    // typed as the cells show it
+    editar(g, 2, col(g, "Importe"), "-1.500,50");
+    EXPECT_EQ(g->celda(2, "Importe"), "-1.500,50");
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    auto guardado = [this](const char* campo, int id) {
+        return Moneda::desdeVariant(valor(QString("SELECT %1 FROM PagosPendientes WHERE PagP_Id = %2").arg(campo).arg(id)));
+    };
+    EXPECT_EQ(guardado("PagP_Importe", mil), Moneda::desdeCentavos(100000));
+    EXPECT_EQ(guardado("PagP_Importe", millon), Moneda::desdeCentavos(123456789));
+    EXPECT_EQ(guardado("PagP_Dto", millon), Moneda::desdeCentavos(150000));
+    EXPECT_EQ(guardado("PagP_Importe", negativo), Moneda::desdeCentavos(-150050));
+
+    // another date for the instrument of 1.234.567,89: its amount stays
+    g->setRow(1);
+    ASSERT_EQ(f->grd2->Rows(), 1);
+    EXPECT_EQ(f->grd2->celda(0, "Importe"), "1.234.567,89");
+    editar(f->grd2, 0, col(f->grd2, "FecPago"), "03/06/2024");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(grande))),
+              Moneda::desdeCentavos(123456789));
+    bd::RS rs = cn().consultar("SELECT Val_FecPago FROM Valores WHERE Val_Id = " + QString::number(grande));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("Val_FecPago").fecha(), QDate(2024, 6, 3));
+
+    // the receipts of 1.000,00 and 1.234.567,89 are booked with those amounts
+    editar(g, 0, col(g, "Ok"), "1");
+    editar(g, 1, col(g, "Ok"), "1");
+    dialogos.respuestas = {ui::vbYes};
+    f->cmdConfirmar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Pagos confirmados");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 10")), Moneda::desdeCentavos(100000));
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 11")), Moneda::desdeCentavos(123456789));
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Descuento FROM Pagos WHERE Pag_Cliente = 11")), Moneda::desdeCentavos(150000));
+    EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Cliente = 11").toInt(), 2);
+}
+
 TEST_F(CobPenValido, DobleClickAbreLaCuentaDelCliente)
 {
     pendiente(11, 1, "50", 300);

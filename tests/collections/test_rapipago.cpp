@@ -213,9 +213,12 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
     ASSERT_EQ(w->grd1->Rows(), 2);
     dialogos.limpiar();
     w->cmdCobranza->click();
+    // worded as every incomplete booking is, the already booked ones named
     ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbInformation);
-    EXPECT_EQ(dialogos.mostrados[0].texto, "Pagos ingresados: 0\r\n\r\nYa imputados: 2");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "NO SE GRABARON TODOS LOS PAGOS !!");
+    EXPECT_EQ(dialogos.mostrados[0].texto,
+              "Pagos ingresados: 0\r\n\r\nPagos leidos: 2\r\n\r\nDiferencia = $ 1.734,50\r\n\r\nYa imputados: 2");
     EXPECT_EQ(pagos(), 2);
     // the missing customer's line still holds its file
     EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/cobros.txt"});
@@ -247,8 +250,9 @@ TEST_F(Rapipago, DosPagosDelDiaYUnArchivoReenviado)
     dialogos.limpiar();
     w->cmdCobranza->click();
     ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbInformation);
-    EXPECT_EQ(dialogos.mostrados[0].texto, "Pagos ingresados: 0\r\n\r\nYa imputados: 2");
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+    EXPECT_EQ(dialogos.mostrados[0].texto,
+              "Pagos ingresados: 0\r\n\r\nPagos leidos: 2\r\n\r\nDiferencia = $ 1.525,00\r\n\r\nYa imputados: 2");
     EXPECT_EQ(pagos("Pag_Cliente = 777"), 2);
     EXPECT_EQ(archivosBajo(proceso), QStringList{});
     // further clashes take the next number; a short name keeps its own shape
@@ -256,6 +260,29 @@ TEST_F(Rapipago, DosPagosDelDiaYUnArchivoReenviado)
     EXPECT_EQ(frmRapipago::NombreCopia("RP0112001.zip", existen({"RP0112001.gel", "RP0112001-2.gel"})), "RP0112001-3.gel");
     EXPECT_EQ(frmRapipago::NombreCopia("abc.ZIP", existen({})), "abc.ZIPgel");
     EXPECT_EQ(frmRapipago::NombreCopia("abc.ZIP", existen({"abc.ZIPgel"})), "abc.ZIP-2.gel");
+}
+
+// A file whose trailer says another total than its lines: both figures are named; its lines are
+// listed and booked as any others.
+TEST_F(Rapipago, UnArchivoCuyoTotalNoCoincideConSusPagosLoDice)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (777, 'Siete', 1)");
+    const QByteArray buena = archivo({pago("20250112", 123456789, 777), pago("20250112", 2500, 12345),
+                                      "9999999900000002000000000123459289"});
+    const QByteArray mala = archivo({pago("20250113", 150000, 777), pago("20250113", 2500, 101),
+                                     "9999999900000002000000000099999999"});
+    ASSERT_TRUE(crearZip(recibe + "RP0112001.zip", {{"buena.txt", buena}, {"mala.txt", mala}}));
+    procesar();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbExclamation);
+    EXPECT_EQ(dialogos.ultimo(), "El total del archivo no coincide con sus pagos:\r\n\r\nRP0112001/mala.txt: el registro final dice "
+                                 "$ 999.999,99 y sus pagos suman $ 1.525,00\r\n\r\nConsulte los archivos con RapiPago antes de imputarlos.");
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: 1236117,89 Suma Total de Filer: 2234592,88");
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos(), 4);
 }
 
 TEST_F(Rapipago, UnAltaRechazadaNoDejaNadaGrabado)

@@ -132,7 +132,7 @@ TEST(PuroControlesClientes, ValorDelFiltroDeSaldos)
         {".5", "0"}, {"abc", "0"}, {"$100", "0"}, {"-20", "0"}, {"99999999999999", "99999999999999"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(frmCliAcre::ValorFiltro(QString::fromUtf8(c.texto)), Moneda::desdeTexto(c.margen)) << c.texto;
+        EXPECT_EQ(frmCliAcre::ValorFiltro(QString::fromUtf8(c.texto)), Moneda::desdeTexto(QString(c.margen).replace('.', ','))) << c.texto;
 }
 
 // ---- queries ----

@@ -245,6 +245,10 @@ TEST_F(ListadoCobranzas, NumerosDeReciboFaltantes)
     f->fecDesde->setDate(QDate(2024, 2, 1));
     f->cboEmpresa->setValue("1");
     f->cmdControl->click();
+    // the numbers stand to the right
+    EXPECT_EQ(Qt::Alignment(f->grd2->modelo()->data(f->grd2->modelo()->index(0, 0), Qt::TextAlignmentRole).toInt())
+                  & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
     const QString ruta = carpeta() + "/Control de Recibos";
     dialogos.limpiar();
     dialogos.archivos.push_back(ruta);
@@ -368,6 +372,15 @@ TEST_F(ListadoCobranzas, CeldasDeCadaCanal)
     EXPECT_EQ(f->lblTotalN->text(), "$ 40,00");
     EXPECT_EQ(f->lblTotalPendiente->text(), "$ 12,50");
     EXPECT_EQ(f->lblGT->text(), "$ 1.467,75");
+    // numbers to the right, names to the left, dates centred
+    const Qt::Alignment esperadas[] = {Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter,
+                                       Qt::AlignHCenter};
+    for (ui::Grilla* g : {f->grd1, f->grd5})
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_EQ(Qt::Alignment(g->modelo()->data(g->modelo()->index(0, c), Qt::TextAlignmentRole).toInt())
+                          & Qt::AlignHorizontal_Mask,
+                      esperadas[c])
+                << g->objectName().toStdString() << " " << c;
 }
 
 TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)

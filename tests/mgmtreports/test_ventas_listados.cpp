@@ -226,6 +226,7 @@ TEST_F(VentasListados, VentasPorEmpresaYSuArchivo)
     venta({QDate(2024, 4, 2), "A", 3, 1, 1, 5, 0, 5});        // another company
     auto* f = ventana<frmVentasXEmpresa>("frmVentasXEmpresa");
     EXPECT_EQ(f->cboEmpresa->Value(), "2");
+    EXPECT_EQ(f->lblTotal->text(), "0.00");
     f->fecDesde->setDate(QDate(2024, 3, 15));
     f->cmdProcesar->click();
     EXPECT_EQ(columnaGrilla(f->grd1, "Mes"), (QStringList{"3", "4"}));

@@ -20,7 +20,18 @@ TEST(PuroMonedaTabla, LeeTextoDePersonas)
         {"0", true, 0},
         {",5", true, 5000},
         {"5,", true, 50000},
-        {"10.125", true, 101250},                // a lone point is the decimal one
+        {"10.5", true, 105000},                  // a lone point is the decimal one...
+        {"0.125", true, 1250},
+        {"1234.567", true, 12345670},
+        {"10.125", true, 101250000},             // ...except where es-AR groups thousands
+        {"1.500", true, 15000000},
+        {"-1.500", true, -15000000},
+        {"999.999", true, 9999990000},
+        {"1.500.5", false, 0},                   // thousands only in groups of three
+        {"1.50,00", false, 0},
+        {"1234.567,89", false, 0},
+        {"1,2,3", false, 0},
+        {"1.234,5,6", false, 0},
         {"1.234.567", true, 12345670000},        // several points only group thousands
         {"1.234.567,89", true, 12345678900},
         {"-1.234.567,89", true, -12345678900},
@@ -66,6 +77,11 @@ TEST(PuroMonedaTabla, LeeLoQueDaLaBase)
         // database text is '.'-decimal without grouping, whatever its digits
         {QVariant(QString("1234.5000")), 12345000},
         {QVariant(QString("1.234")), 12340},
+        {QVariant(QString("1.500")), 15000},
+        // any other text is read as people write amounts
+        {QVariant(QString("1.234.567,89")), 12345678900},
+        {QVariant(QString("-1.500,00")), -15000000},
+        {QVariant(QString("1.234.567")), 12345670000},
         {QVariant(QString("-0.1250")), -1250},
         {QVariant(QString("12")), 120000},
         {QVariant(QString("1e3")), 10000000},

@@ -97,7 +97,7 @@ TEST_F(VentanaCuentaProv, SaldosYComprobantesDelPeriodo)
     const QList<QByteArray> lineas = todo.split('\n');
     ASSERT_GE(lineas.size(), 4);
     EXPECT_EQ(lineas[0], "\"Fecha\"\t\"Cpte.\"\t\"Tipo\"\t\"Nro.\"\t\"Debe\"\t\"Haber\"\t\"Saldo\"\t\"Id\"\t\r");
-    EXPECT_TRUE(lineas[3].startsWith("\"31/01/2024\"\t\"N/C\"\t\"\"\t\"00000007\"\t\"\"\t\"$ -200,00\"\t\"\"\t\""))
+    EXPECT_TRUE(lineas[3].startsWith("\"31/01/2024\"\t\"N/C\"\t\"\"\t\"00000007\"\t\"\"\t\"-$ 200,00\"\t\"\"\t\""))
         << lineas[3].toStdString();
     EXPECT_TRUE(todo.contains("\r\n")) << "CR LF line ends";
     dialogos.limpiar();

@@ -81,7 +81,7 @@ protected:
     void factura(int cliente, const char* tipo, int nro, QDate fecha, double total)
     {
         sql(QString("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Saldo, FVen_Empresa) "
-                    "VALUES (%1, '%2', %3, %4, %5, %5, 1)").arg(cliente).arg(tipo).arg(nro).arg(bd::Fecha(fecha)).arg(total));
+                    "VALUES (%1, '%2', %3, %4, %5, %5, 1)").arg(cliente).arg(tipo).arg(nro).arg(bd::Fecha(fecha)).arg(total, 0, 'f', 2));
     }
     // A statement on the table fails from now on, until permitir.
     void forzarFallo(const QString& tabla)

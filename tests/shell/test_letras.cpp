@@ -43,7 +43,8 @@ TEST(PuroNumLetra, ImportesEnPesos)
     clsNumLetra n;
     for (const auto& c : casos) {
         bool ok = false;
-        const Moneda m = Moneda::desdeTexto(c.importe, &ok);
+        // written with a decimal point
+        const Moneda m = Moneda::desdeTexto(QString(c.importe).replace('.', ','), &ok);
         ASSERT_TRUE(ok) << c.importe;
         EXPECT_EQ(n.ConvertCurrencyToSpanish(m, "pesos", false), QString::fromUtf8(c.letras)) << c.importe;
     }

@@ -201,6 +201,33 @@ TEST_F(CuentaVentana, UnReciboPendienteAnteriorAlPeriodoSeDescuentaUnaSolaVez)
     EXPECT_EQ(f->lblSaldoFin->text(), Moneda::desdeEntero(800).formatoMoneda());
 }
 
+// The official account lists class C and M vouchers too; its balances count the same vouchers,
+// so the last row, "Saldo al" and the next period's opening balance agree.
+TEST_F(CuentaVentana, LaCuentaOficialCuentaEnSusSaldosLasLetrasQueLista)
+{
+    const int y = reloj::hoy().year();
+    factura(7, "A", 10, "1000", QDate(y - 1, 3, 2), 2, 4);
+    factura(7, "L", 10, "100", QDate(y - 1, 5, 3), 2, 5);     // same number, another point of sale
+    factura(7, "P", 11, "50", QDate(y - 1, 7, 4), 4, 5);
+    factura(7, "R", 12, "-1234567.89", QDate(y - 1, 8, 5), 4, 5);
+    factura(7, "Q", 13, "1234567.89", QDate(y - 1, 8, 6), 4, 5);
+    factura(7, "F", 14, "700", QDate(y - 1, 9, 7), 2, 4);     // non-fiscal: not in this account
+    frmCuenta* f = abrirCon(7);
+    f->optCuenta[1]->click();
+    f->fecDesde->setDate(QDate(y - 1, 1, 1));
+    f->fecHasta->setDate(QDate(y - 1, 12, 31));
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 5);
+    EXPECT_EQ(f->grdCC->celda(4, "Saldo"), "1.150,00");
+    EXPECT_EQ(f->lblSaldoIni->text(), "$ 0,00");
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 1.150,00");
+    f->fecDesde->setDate(QDate(y, 1, 1));
+    f->fecHasta->setDate(QDate(y, 12, 31));
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->lblSaldoIni->text(), "$ 1.150,00");
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 1.150,00");
+}
+
 TEST_F(CuentaVentana, ElDobleClicAbreLaVentanaDeCadaFila)
 {
     const int y = reloj::hoy().year();
