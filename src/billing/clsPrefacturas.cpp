@@ -2,14 +2,18 @@
 
 const marco::Tabla<clsPrefacturas>& clsPrefacturas::tabla()
 {
-    static const marco::Tabla<clsPrefacturas> t{"Prefacturas", "Pre_Id", &clsPrefacturas::Id, {
-        {"Pre_Familia", &clsPrefacturas::Familia},
-        {"Pre_Cliente", &clsPrefacturas::Cliente},
-        {"Pre_Articulo", &clsPrefacturas::Articulo},
-        {"Pre_Cuantos", &clsPrefacturas::Cuantos},
-        {"Pre_Alta", &clsPrefacturas::Alta},
-        {"Pre_Cobrada", &clsPrefacturas::Cobrada},
-        {"Pre_Precio", &clsPrefacturas::Precio}}};
+    static const marco::Tabla<clsPrefacturas> t = [] {
+        marco::Tabla<clsPrefacturas> m{"Prefacturas", "Pre_Id", &clsPrefacturas::Id, {
+            {"Pre_Familia", &clsPrefacturas::Familia},
+            {"Pre_Cliente", &clsPrefacturas::Cliente},
+            {"Pre_Articulo", &clsPrefacturas::Articulo},
+            {"Pre_Cuantos", &clsPrefacturas::Cuantos},
+            {"Pre_Alta", &clsPrefacturas::Alta},
+            {"Pre_Cobrada", &clsPrefacturas::Cobrada},
+            {"Pre_Precio", &clsPrefacturas::Precio}}};
+        m.referencias = {{"Pre_Articulo", "Articulos", "Art_Cod", "El Artículo"}};
+        return m;
+    }();
     return t;
 }
 

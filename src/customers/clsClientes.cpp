@@ -64,6 +64,25 @@ std::vector<Col> columnasClientes()
     };
 }
 
+// The catalog rows a customer names.
+std::vector<marco::Referencia> referencias()
+{
+    return {
+        {"Cli_Estado", "Estado", "Est_Id", "El Estado"},
+        {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"},
+        {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"},
+        {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"},
+        {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"},
+        {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"},
+        {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"},
+        {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"},
+        {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"},
+        {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"},
+        {"Cli_Version", "Version", "Ver_Id", "La Versión"},
+        {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"},
+    };
+}
+
 // The update rewrites every column but the key, the creation stamps and the balance: the
 // balance belongs to the vouchers and receipts, and writing back the figure read when the
 // record was opened would undo what was issued meanwhile.
@@ -71,6 +90,7 @@ const marco::Tabla<clsClientes>& tablaModificacion()
 {
     static const marco::Tabla<clsClientes> t = [] {
         marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, {}};
+        m.referencias = referencias();
         for (Col& c : columnasClientes())
             if (c.columna != "Cli_FechaAlta" && c.columna != "Cli_UserAlta" && c.columna != "Cli_Saldo")
                 m.columnas.push_back(std::move(c));
@@ -116,6 +136,7 @@ const marco::Tabla<clsClientes>& clsClientes::tabla()
         marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, clientes_registro::columnasClientes()};
         m.claveEscrita = true;
         m.duplicadaEnSilencio = true;
+        m.referencias = clientes_registro::referencias();
         return m;
     }();
     return t;

@@ -3,8 +3,14 @@
 #include "platform/reloj.h"
 #include "shell/Todo.h"
 
+namespace cajachica_ {
+// a movement names its account by the account's code, not its key
+const marco::Referencia cuenta{"CC_Cod", "Cuentas", "Cue_Cod", "La Cuenta"};
+}
+
 const marco::Tabla<clsCajaChica>& clsCajaChica::tabla()
 {
+    using cajachica_::cuenta;
     static const marco::Tabla<clsCajaChica> t{"CajaChica", "CC_Id", &clsCajaChica::Id, {
         {"CC_Fecha", &clsCajaChica::Fecha},
         {"CC_Cod", &clsCajaChica::Cod},
@@ -14,13 +20,14 @@ const marco::Tabla<clsCajaChica>& clsCajaChica::tabla()
         {"CC_PC", &clsCajaChica::PC, LARGO_PC, marco::cortado},
         {"CC_FechaIng", &clsCajaChica::FechaIng},
         {"CC_Detalle", &clsCajaChica::Detalle, LARGO_DETALLE, marco::cortado},
-        {"CC_Comprobante", &clsCajaChica::Comprobante, LARGO_COMPROBANTE, marco::cortado}}, true};
+        {"CC_Comprobante", &clsCajaChica::Comprobante, LARGO_COMPROBANTE, marco::cortado}}, true, false, false, {cuenta}};
     return t;
 }
 
 // The update leaves the entry moment as the insert stored it.
 const marco::Tabla<clsCajaChica>& clsCajaChica::tablaCambio()
 {
+    using cajachica_::cuenta;
     static const marco::Tabla<clsCajaChica> t{"CajaChica", "CC_Id", &clsCajaChica::Id, {
         {"CC_Fecha", &clsCajaChica::Fecha},
         {"CC_Cod", &clsCajaChica::Cod},
@@ -29,7 +36,7 @@ const marco::Tabla<clsCajaChica>& clsCajaChica::tablaCambio()
         {"CC_User", &clsCajaChica::User, clsCajaChica::LARGO_USER, marco::cortado},
         {"CC_PC", &clsCajaChica::PC, clsCajaChica::LARGO_PC, marco::cortado},
         {"CC_Detalle", &clsCajaChica::Detalle, clsCajaChica::LARGO_DETALLE, marco::cortado},
-        {"CC_Comprobante", &clsCajaChica::Comprobante, clsCajaChica::LARGO_COMPROBANTE, marco::cortado}}, true};
+        {"CC_Comprobante", &clsCajaChica::Comprobante, clsCajaChica::LARGO_COMPROBANTE, marco::cortado}}, true, false, false, {cuenta}};
     return t;
 }
 

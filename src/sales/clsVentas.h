@@ -88,6 +88,7 @@ public:
         LetraInvalida,     // Tipo is no TipoComprobante letter: nothing stored
         NumeroInvalido,    // a typed number below 1: nothing stored
         ErrorBase,         // the database refused a step: nothing stored
+        SinReferida,       // a company or catalog row it names no longer exists: nothing stored
     };
     struct Grabacion {
         ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;

@@ -114,6 +114,13 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         Tipo = QString(tipo->Letra);   // letters are stored in upper case
         clsVentas_registro::cortarTextos(*this);
         QList<bd::Parametro> cabecera = clsVentas_registro::parametros(*this);
+        QString falta;
+        if (!marco::referidasExisten(cn, clsVentas_registro::referencias(), cabecera, &falta)) {
+            if (cn.error().hay()) return fallo("Error al grabar factura");
+            g.resultado = ResultadoGrabacion::SinReferida;
+            g.mensaje = falta + "\nNo se grabó nada.";
+            return g;
+        }
         qint64 id = 0;
         if (Modo == Numeracion::Sorteado) {
             // FVen_Nro is the second column: its value becomes the sequence's three

@@ -47,9 +47,25 @@ std::vector<marco::Col<clsVentas>> columnas(bool conSaldoCli)
     return c;
 }
 
+const std::vector<marco::Referencia>& referencias()
+{
+    static const std::vector<marco::Referencia> r{
+        {"FVen_Empresa", "empresa", "Emp_Id", "La Empresa"},
+        {"FVen_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"},
+        {"FVen_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"},
+        {"FVen_Imputacion", "Imputacion", "Impu_Id", "La Imputación"},
+        {"FVen_SitIva", "Iva", "Iva_Id", "La Situación de IVA"},
+    };
+    return r;
+}
+
 const marco::Tabla<clsVentas>& tablaUpdate()
 {
-    static const marco::Tabla<clsVentas> t{"Ventas", "FVen_Id", &clsVentas::Id, columnas(false)};
+    static const marco::Tabla<clsVentas> t = [] {
+        marco::Tabla<clsVentas> m{"Ventas", "FVen_Id", &clsVentas::Id, columnas(false)};
+        m.referencias = referencias();
+        return m;
+    }();
     return t;
 }
 

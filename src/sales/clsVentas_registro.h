@@ -7,6 +7,8 @@ namespace clsVentas_registro {
 
 // The written columns in table order; FVen_SaldoCli only when conSaldoCli (the insert).
 std::vector<marco::Col<clsVentas>> columnas(bool conSaldoCli);
+// The catalog rows and the company a voucher names.
+const std::vector<marco::Referencia>& referencias();
 // The update's declaration: every column but FVen_SaldoCli.
 const marco::Tabla<clsVentas>& tablaUpdate();
 // Unset texts become empty ones (stored as '', not NULL); RazSocial, CUIT, Leyenda and Banelco longer than their columns once trimmed keep their first

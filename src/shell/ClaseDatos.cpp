@@ -125,7 +125,83 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         }
     }
     if (!c.ejecutar("DELETE FROM " + tabla + " WHERE " + clave + " = ?", pClave)) return terminar(false);
+    // the code is remembered, so that a save still holding it is refused
+    if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
+        const QList<bd::Parametro> baja{bd::pTexto("Baja_Tabla", 0, tabla), bd::pEntero("Baja_Codigo", fila->campo(1).largo())};
+        if (!c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo) SELECT ?, ? WHERE NOT EXISTS "
+                        "(SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?)",
+                        baja + baja))
+            return terminar(false);
+    }
     return terminar(true);
+}
+
+bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, const QList<bd::Parametro>& valores,
+                              QString* mensaje)
+{
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    for (const Referencia& r : refs) {
+        const auto p = std::find_if(valores.begin(), valores.end(), [&](const bd::Parametro& v) {
+            return v.nombre.compare(QLatin1String(r.columna), Qt::CaseInsensitive) == 0;
+        });
+        if (p == valores.end() || p->valor.isNull()) continue;
+        const qint64 codigo = p->valor.toLongLong();
+        auto falla = [&] {
+            if (mensaje)
+                *mensaje = QString("No se pudo verificar %1 %2: %3 %4")
+                               .arg(QString(r.nombre).toLower()).arg(codigo).arg(c.error().numero).arg(c.error().descripcion);
+            return false;
+        };
+        // the delete locks the row for update before it counts the users, so it waits for this
+        // transaction and then counts the row saved here
+        bd::RS rs = c.consultar("SELECT 1 FROM " + QString(r.tabla) + " WHERE " + r.clave + " = ?" + (pg ? " FOR KEY SHARE" : ""),
+                                {bd::pEntero(r.clave, codigo)});
+        if (!rs) return falla();
+        if (rs->RecordCount() > 0 || codigo == 0) continue;
+        // a code that never had a row (imported data) is stored as before; one whose row was
+        // deleted is not
+        rs = c.consultar("SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?",
+                         {bd::pTexto("Baja_Tabla", 0, r.tabla), bd::pEntero("Baja_Codigo", codigo)});
+        if (!rs) return falla();
+        if (rs->RecordCount() > 0) {
+            if (mensaje) {
+                const bool femenino = QString(r.nombre).startsWith("La ");
+                *mensaje = QString("%1 %2 ya no existe: elija %3 y vuelva a grabar.")
+                               .arg(r.nombre).arg(codigo).arg(femenino ? "otra" : "otro");
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
+                                   const std::function<bool()>& escribir, const std::function<void()>& fallo)
+{
+    bd::Conexion& c = conexion();
+    // inside the caller's transaction when it has one
+    const bool propia = !c.enTransaccion();
+    if (propia && !c.iniciarTransaccion()) {
+        fallo();
+        return false;
+    }
+    QString borrada;
+    if (!marco::referidasExisten(c, refs, valores, &borrada)) {
+        const bool error = c.error().hay();
+        if (error) fallo();
+        if (propia) c.deshacer();
+        if (!error) ui::MsgBox(borrada, ui::vbExclamation);
+        return false;
+    }
+    if (!escribir()) {
+        if (propia) c.deshacer();
+        return false;
+    }
+    if (propia && !c.confirmar()) {
+        fallo();
+        return false;
+    }
+    return true;
 }
 
 const std::vector<int>& marco::indicesDe(const void* tabla, const bd::Recordset& rs,

@@ -50,6 +50,24 @@ struct Col {
     Col(const char* c, QDateTime C::* m) : columna(c), miembro(m) {}
 };
 
+// A column whose value names a row of another table (a catalog, a company, an article, an
+// account). A save stores it only while that row exists, and keeps the row from a delete until
+// the save commits; a code whose row was deleted (recorded in Bajas) is refused. NULL and 0
+// name nothing, and a code that never had a row (imported data) is stored as before.
+struct Referencia {
+    const char* columna;  // the saved row's column
+    const char* tabla;    // the table it names
+    const char* clave;    // that table's column holding the code
+    const char* nombre;   // the row as the message names it: "El Vendedor"
+};
+
+// On c, inside its transaction: the rows that valores (named after the columns) name through
+// refs are locked against a delete until the transaction ends (PostgreSQL: a key share lock,
+// which the delete's row lock waits for; SQLite: the transaction's write lock), and none of
+// them was deleted. False with *mensaje naming the first deleted row, or the database's error.
+bool referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, const QList<bd::Parametro>& valores,
+                      QString* mensaje);
+
 template <class C>
 struct Tabla {
     QString nombre;
@@ -59,6 +77,7 @@ struct Tabla {
     bool leerClave = false;        // the database numbers the key and the class reads it back
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
     bool duplicadaEnSilencio = false; // an insert whose key exists returns false with no box
+    std::vector<Referencia> referencias; // rows of other tables the written columns name
     mutable QString textoInsert;   // built once, on first use
     mutable QString textoUpdate;   // the key bound last
     mutable QString textoDelete;
@@ -167,6 +186,11 @@ protected:
         return borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u);
     }
     bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u);
+    // Runs escribir inside a transaction (the caller's, when one is open) once the rows that
+    // valores name through refs are checked and locked; a deleted row is named in a box, and
+    // nothing is written. fallo shows a failure of the database, as escribir would.
+    bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
+                           const std::function<bool()>& escribir, const std::function<void()>& fallo);
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties.
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
@@ -235,8 +259,12 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     }
     const QString& sql = t.textoInsert;
     qint64 id = 0;
-    bool ok = ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
-                                t.duplicadaEnSilencio);
+    auto escribir = [&] {
+        return ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
+                                 t.duplicadaEnSilencio);
+    };
+    const bool ok = t.referencias.empty() ? escribir()
+                                          : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); });
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
     return ok;
 }
@@ -285,10 +313,14 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
         t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     }
-    if (conexion().ejecutar(t.textoUpdate, ps)) return true;
     // the box shows the statement as the class reads it, its key written in
-    mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas);
-    return false;
+    auto fallo = [&] { mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
+    auto escribir = [&] {
+        if (conexion().ejecutar(t.textoUpdate, ps)) return true;
+        fallo();
+        return false;
+    };
+    return t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
 }
 
 template <class C>

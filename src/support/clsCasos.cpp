@@ -11,6 +11,10 @@ QDateTime oNula(const QDateTime& d) { return d.isValid() ? d : FechaNula(); }
 
 } // namespace clscasos_
 
+namespace casos_ {
+const marco::Referencia tipoCaso{"Caso_Tipo", "TipoCaso", "TC_Id", "El Tipo de Caso"};
+}
+
 const marco::Tabla<clsCasos>& clsCasos::tabla()
 {
     static const marco::Tabla<clsCasos> t{"Casos", "Caso_Id", &clsCasos::Id, {
@@ -26,7 +30,7 @@ const marco::Tabla<clsCasos>& clsCasos::tabla()
         {"Caso_UserFin", &clsCasos::UserFin, LARGO_TEXTO, marco::cortado},
         {"Caso_FechaFin", &clsCasos::FechaFin},
         {"Caso_Tipo", &clsCasos::Tipo},
-    }, true};
+    }, true, false, false, {casos_::tipoCaso}};
     return t;
 }
 
@@ -63,7 +67,7 @@ bool clsCasos::updateCasoEditado()
         {"Caso_Cliente", &clsCasos::Cliente},
         {"Caso_UserAlta", &clsCasos::UserAlta, LARGO_TEXTO, marco::cortado},
         {"Caso_Tipo", &clsCasos::Tipo},
-    }};
+    }, false, false, false, {casos_::tipoCaso}};
     cortarTextos();
     return actualizar(*this, t);
 }

@@ -116,9 +116,9 @@ TEST_F(Marco, CienClavesDistintasUsanUnaSentenciaPreparadaCadaOperacion)
         ASSERT_TRUE(e.updateEmpresa());
         if (k % 2 == 0) ASSERT_TRUE(e.deleteEmpresa());
     }
-    // the get, the update, and the delete's own: the locked row, the six counts of its users
-    // and the delete
-    EXPECT_LE(e.conexion().vecesPreparadas() - antes, 10);
+    // the get, the update, and the delete's own: the locked row, the six counts of its users,
+    // the delete and the record of the deleted code
+    EXPECT_LE(e.conexion().vecesPreparadas() - antes, 11);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa WHERE Emp_Nombre LIKE 'Nueva E%'").toInt(), 50);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa").toInt(), 50);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());

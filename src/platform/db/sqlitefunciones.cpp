@@ -58,16 +58,51 @@ char32_t mayuscula(char32_t c)
     return c >= FUERA ? c : QChar::toUpper(c);
 }
 
-// citext's order: the lowered texts compared code point by code point.
-int comparar(void*, int n1, const void* a, int n2, const void* b)
+// The letter a Spanish reader files a lowered character under, as a weight: accents and
+// diaeresis set aside ("á" with "a", "ü" with "u"), "ñ" a letter of its own between "n" and
+// "o". Any other character weighs its code point.
+uint32_t letra(char32_t c)
 {
-    auto p1 = static_cast<const unsigned char*>(a), f1 = p1 + n1;
-    auto p2 = static_cast<const unsigned char*>(b), f2 = p2 + n2;
+    if (c < 0x80) return uint32_t(c) * 2;
+    if (c == 0xF1) return 'n' * 2 + 1;
+    // the Latin letters with accents: their canonical decomposition's base, looked up once
+    constexpr char32_t HASTA = 0x250;
+    static const std::vector<uint32_t> latinas = [] {
+        std::vector<uint32_t> t(HASTA);
+        for (char32_t x = 0; x < HASTA; ++x) {
+            t[x] = uint32_t(x) * 2;
+            if (x < 0x80 || QChar::decompositionTag(x) != QChar::Canonical) continue;
+            const QString d = QChar::decomposition(x);
+            if (!d.isEmpty() && d[0].unicode() < 0x80 && d[0].isLetter()) t[x] = uint32_t(d[0].toLower().unicode()) * 2;
+        }
+        return t;
+    }();
+    return c < HASTA ? latinas[c] : uint32_t(c) * 2;
+}
+
+// citext's order: the lowered texts compared code point by code point.
+int compararCitext(const unsigned char* p1, const unsigned char* f1, const unsigned char* p2, const unsigned char* f2)
+{
     while (p1 < f1 && p2 < f2) {
         const char32_t c1 = minuscula(siguiente(p1, f1)), c2 = minuscula(siguiente(p2, f2));
         if (c1 != c2) return c1 < c2 ? -1 : 1;
     }
     return int(p1 < f1) - int(p2 < f2);
+}
+
+// The order of the text columns: by the letters a Spanish reader files under, then, between
+// texts with the same letters ("Alvarez", "Álvarez"), citext's order, which also keeps its
+// equality: two texts are equal only when citext says so.
+int comparar(void*, int n1, const void* a, int n2, const void* b)
+{
+    auto p1 = static_cast<const unsigned char*>(a), f1 = p1 + n1;
+    auto p2 = static_cast<const unsigned char*>(b), f2 = p2 + n2;
+    for (auto q1 = p1, q2 = p2; q1 < f1 || q2 < f2;) {
+        if (q1 == f1 || q2 == f2) return q1 == f1 ? -1 : 1;
+        const uint32_t l1 = letra(minuscula(siguiente(q1, f1))), l2 = letra(minuscula(siguiente(q2, f2)));
+        if (l1 != l2) return l1 < l2 ? -1 : 1;
+    }
+    return compararCitext(p1, f1, p2, f2);
 }
 
 template <char32_t (*convertir)(char32_t)>

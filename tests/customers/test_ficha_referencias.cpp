@@ -1,0 +1,68 @@
+// The customer record window whose salesman another workstation deleted after it opened: the
+// save is refused with the salesman named, the window stays open with what was typed, and a
+// save with another salesman goes through.
+#include "catalogs/clsVendedor.h"
+#include "common/ventanaprueba.h"
+#include "customers/frmDCliente.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <QApplication>
+#include <QPointer>
+
+using namespace prueba;
+
+namespace test_ficha_referencias {
+
+class FichaReferencias : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("DELETE FROM Usuarios");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'Ana')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (900, 'Juan Pérez'), (901, 'Ana Gómez')");
+        sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (2, 'Norte')");
+        sql("INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (10, 'Qel SA')");
+        IdUsuario = 1;
+    }
+};
+
+TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado)
+{
+    ClienteActual = 0;
+    QPointer<frmDCliente> w = dynamic_cast<frmDCliente*>(ui::crearVentana("frmDCliente"));
+    ASSERT_TRUE(w);
+    w->cargar();
+    w->Tag = "Agregar";
+    ui::MostrarVentana(w, ui::Modo::Separada);
+    QApplication::processEvents();
+    w->txtCodigo->setText("4120");
+    w->txtNombre->setText("Ferretería Ñandú");
+    w->txtDomicilio->setText("Av. Rivadavia 4500");
+    w->txtLocalidad->setText("Caballito");
+    w->txtLicencia->setText("LIC4120");
+    ASSERT_EQ(w->cboVendedor->Value(), "900");
+
+    clsVendedor otroPuesto;
+    otroPuesto.Id = 900;
+    ASSERT_TRUE(otroPuesto.deleteVendedor());
+
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().contains("El Vendedor 900 ya no existe: elija otro y vuelva a grabar."))
+        << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
+    EXPECT_EQ(w->txtNombre->text(), "Ferretería Ñandú");
+    EXPECT_EQ(w->txtCodigo->text(), "4120");
+
+    w->cboVendedor->setValue("901");
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4120").toInt(), 901);
+}
+
+} // namespace test_ficha_referencias
