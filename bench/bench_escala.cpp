@@ -96,8 +96,9 @@ int puesto()
 
     QElapsedTimer arranque;
     arranque.start();
-    // what the windows hold while open, each data object keeping a connection of the pool: the
-    // five the loop works through, and with programa the rest the three windows keep
+    // what the windows hold while open, every data object on the workstation's shared
+    // connection: the five the loop works through, and with programa the rest the three
+    // windows keep
     std::vector<std::unique_ptr<ClaseDatos>> otros;
     clsClientes clientes;
     clsVentas ventas;
@@ -142,7 +143,7 @@ int puesto()
         return e.isEmpty();
     };
     // every workstation starts at once, as at the opening hour: the main window's start-up
-    // recomputation, each object giving its connection back before the next takes one
+    // recomputation
     QElapsedTimer cronometro;
     cronometro.start();
     cronometrar("arranque", [] {

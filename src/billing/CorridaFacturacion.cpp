@@ -1,5 +1,6 @@
 #include "billing/CorridaFacturacion.h"
 #include "platform/config.h"
+#include "platform/db/pool.h"
 #include "platform/reloj.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
@@ -59,21 +60,23 @@ QString CorridaFacturacion::CondicionFiltro(int filtro)
 
 bool CorridaFacturacion::Tomar(QString* error)
 {
-    bd::Conexion& cn = ventas_.conexion();
-    if (tomada_ || cn.motor() != bd::Motor::PostgreSQL) {
+    if (tomada_ || ventas_.conexion().motor() != bd::Motor::PostgreSQL) {
         tomada_ = true;
         return true;
     }
+    std::unique_ptr<bd::Conexion> c = bd::pool::tomar(ventas_.conexion().cadena());
     bool ok = false;
-    const QVariant v = cn.valor(corridafacturacion_::TOMAR, {}, &ok);
+    const QVariant v = c->abierta() ? c->valor(corridafacturacion_::TOMAR, {}, &ok) : QVariant();
     if (!ok) {
-        if (error) *error = "No se pudo verificar si hay otra facturación automática en curso: " + corridafacturacion_::motivoError(cn.error());
+        if (error) *error = "No se pudo verificar si hay otra facturación automática en curso: " + corridafacturacion_::motivoError(c->error());
         return false;
     }
     if (!v.toBool()) {
         if (error) *error = "Hay otra facturación automática en curso";
+        bd::pool::devolver(std::move(c));
         return false;
     }
+    cerrojo_ = std::move(c);
     tomada_ = true;
     return true;
 }
@@ -82,8 +85,17 @@ void CorridaFacturacion::Soltar()
 {
     if (!tomada_) return;
     tomada_ = false;
-    bd::Conexion& cn = ventas_.conexion();
-    if (cn.motor() == bd::Motor::PostgreSQL && cn.abierta()) cn.consultar(corridafacturacion_::SOLTAR);
+    if (!cerrojo_) return;
+    // a connection that still holds the lock is closed instead of being kept idle
+    if (cerrojo_->abierta() && cerrojo_->valor(corridafacturacion_::SOLTAR).toBool()) bd::pool::devolver(std::move(cerrojo_));
+    cerrojo_.reset();
+}
+
+bool CorridaFacturacion::cerrojoPerdido()
+{
+    // the data objects' statements run on a connection opened anew when one breaks; the
+    // lock's connection is not replaced, so a run that lost it stops there
+    return cerrojo_ && !cerrojo_->consultar("SELECT 1");
 }
 
 std::optional<CorridaFacturacion::Datos> CorridaFacturacion::Pendiente()
@@ -163,7 +175,7 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
                                  {bd::pFecha("FAF_Periodo", periodo.startOfDay()), bd::pEntero("FAF_Tipo", d.Tipo)});
         if (!rs) {
             r.Error = "No se pudieron leer las familias ya facturadas: " + motivoError(cn.error());
-            r.ConexionPerdida = !cn.consultar("SELECT 1");
+            r.ConexionPerdida = !cn.consultar("SELECT 1") || cerrojoPerdido();
             return r;
         }
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) facturadas.insert(rs->campo(0).entero());
@@ -189,7 +201,7 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
         };
         bd::RS datos = prefacturas_.PrefaDatos(p.familia);
         if (!datos) {
-            if (prefacturas_.conexion().error().hay() && !prefacturas_.conexion().consultar("SELECT 1")) {
+            if (prefacturas_.conexion().error().hay() && (!prefacturas_.conexion().consultar("SELECT 1") || cerrojoPerdido())) {
                 r.ConexionPerdida = true;
                 r.Error = "Se perdió la conexión con la base de datos: " + motivoError(prefacturas_.conexion().error());
                 break;
@@ -242,7 +254,7 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
                 if (!aviso.isEmpty()) r.Avisos << Falla{p.familia, p.empresa, aviso};
             } else if (alta.yaFacturada) {
                 ++r.Salteadas;
-            } else if (alta.conexionPerdida) {
+            } else if (alta.conexionPerdida || cerrojoPerdido()) {
                 r.ConexionPerdida = true;
                 r.Error = "Se perdió la conexión con la base de datos: " + alta.motivo;
                 break;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CorridaFacturacion {
@@ -92,7 +93,12 @@ public:
 
 private:
     bool cerrar(const Datos& d, const Resultado& r, const QString& estado);
+    // The connection holding the run's lock no longer answers (after a failed statement).
+    bool cerrojoPerdido();
     clsVentas ventas_;
     clsPrefacturas prefacturas_;
     bool tomada_ = false;
+    // the connection that holds the run's lock: one of its own, since the data objects'
+    // shared connection serves every window of the workstation
+    std::unique_ptr<bd::Conexion> cerrojo_;
 };

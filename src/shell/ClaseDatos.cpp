@@ -8,7 +8,9 @@
 
 ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
 {
-    propia_ = bd::pool::tomar(nube ? CadenaConexionNube : CadenaConexion);
+    // the workstation's shared connection; a transaction of the object's own takes one from the
+    // pool while it lasts
+    propia_ = bd::pool::deLaEstacion(nube ? CadenaConexionNube : CadenaConexion);
     cn_ = propia_.get();
     if (!cn_->abierta())
         ui::MsgBox(QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion);

@@ -151,6 +151,10 @@ private:
 class ClaseDatos {
 public:
     // nube: the class works on the cloud database (CadenaConexionNube).
+    // The object reads and writes on the workstation's shared connection, through a handle of
+    // its own (bd::pool::deLaEstacion): a transaction begun on conexion() runs on a connection
+    // lent by the pool until its commit or rollback, so no other object's statement made
+    // meanwhile (another window's, while the event loop turns) lands inside it.
     explicit ClaseDatos(bool nube = false);
     // The object works on the caller's connection, inside the caller's transaction when one is
     // open, instead of taking one of its own; the caller keeps the connection while it lives.
@@ -207,7 +211,7 @@ protected:
 
 private:
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
-    std::unique_ptr<bd::Conexion> propia_;  // taken from the pool; empty on a lent connection
+    std::unique_ptr<bd::Conexion> propia_;  // the object's handle; empty on a lent connection
     bd::Conexion* cn_ = nullptr;
     QList<bd::Parametro> valores_;
     QList<bd::Parametro> apartadas_;

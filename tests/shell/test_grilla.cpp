@@ -2,6 +2,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include "shell/frmUsuarios.h"
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "platform/db/conexion.h"
+#include "platform/db/pool.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
 #include <QDir>
@@ -20,6 +21,7 @@ namespace bd {
 
 namespace {
 std::atomic<int> contador{0};
+std::atomic<int> vivas{0};
 
 // The workstation's name as the session's application name: letters, digits, dots, dashes
 // and underscores only, so that it cannot change the connection's other options.
@@ -185,6 +187,70 @@ Conexion::Conexion(const QString& cadena)
 {
 }
 
+Conexion::Conexion(std::shared_ptr<Compartida> s)
+    : cadena_(s->cadena), nombre_(QString("qel_%1").arg(++contador)), datos_(interpretarCadena(s->cadena)),
+      compartida_(std::move(s))
+{
+}
+
+int Conexion::abiertasAhora() { return vivas; }
+
+Conexion* Conexion::sesion()
+{
+    if (!compartida_) return this;
+    if (prestada_) return prestada_.get();
+    if (cerrada_) {
+        error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"};
+        duplicada_ = false;
+        return nullptr;
+    }
+    Conexion* s = pool::servir(*compartida_);
+    if (!s->abierta()) {
+        error_ = s->error_;
+        duplicada_ = false;
+        return nullptr;
+    }
+    return s;
+}
+
+const Conexion* Conexion::sesionActual() const
+{
+    if (!compartida_) return this;
+    if (prestada_) return prestada_.get();
+    return compartida_->c.get();
+}
+
+// Runs f on the handle's current connection and keeps its outcome as the handle's own.
+template <class F>
+auto Conexion::reenviar(F&& f)
+{
+    using R = decltype(f(*this));
+    Conexion* s = sesion();
+    if (!s) return R{};
+    R r = f(*s);
+    error_ = s->error_;
+    duplicada_ = s->duplicada_;
+    return r;
+}
+
+QSqlDatabase& Conexion::db()
+{
+    Conexion* s = sesion();
+    return s ? s->db_ : db_;
+}
+
+int Conexion::preparadasEnCache() const
+{
+    const Conexion* s = sesionActual();
+    return s ? int(s->cache_.size()) : 0;
+}
+
+qint64 Conexion::vecesPreparadas() const
+{
+    const Conexion* s = sesionActual();
+    return s ? s->vecesPreparadas_ : 0;
+}
+
 Conexion::~Conexion()
 {
     cerrar();
@@ -195,6 +261,10 @@ Conexion::~Conexion()
 bool Conexion::abrir()
 {
     error_ = {};
+    if (compartida_) {
+        cerrada_ = false;
+        return prestada_ ? prestada_->abierta() : sesion() != nullptr;
+    }
     if (datos_.motor == Motor::Ninguno) {
         error_ = {ERR_CONEXION, datos_.error};
         return false;
@@ -262,6 +332,10 @@ bool Conexion::abrir()
         // needs it, keeps them in memory.
         q.exec("SET work_mem TO '32MB'");
     }
+    if (!contada_) {
+        contada_ = true;
+        ++vivas;
+    }
     return true;
 }
 
@@ -283,6 +357,20 @@ void Conexion::olvidar(const QString& sql)
 
 void Conexion::cerrar()
 {
+    if (compartida_) {
+        // the shared connection stays for the other handles
+        if (prestada_) {
+            prestada_->deshacer();
+            pool::devolver(std::move(prestada_));
+        }
+        enTransaccion_ = false;
+        cerrada_ = true;
+        return;
+    }
+    if (contada_) {
+        contada_ = false;
+        --vivas;
+    }
     if (db_.isValid() && db_.isOpen()) {
         if (enTransaccion_) db_.rollback();
         db_.close();
@@ -297,7 +385,11 @@ void Conexion::cerrar()
     olvidarPreparadas();
 }
 
-bool Conexion::abierta() const { return db_.isValid() && db_.isOpen(); }
+bool Conexion::abierta() const
+{
+    if (compartida_) return prestada_ ? prestada_->abierta() : !cerrada_ && compartida_->c && compartida_->c->abierta();
+    return db_.isValid() && db_.isOpen();
+}
 
 void Conexion::tomarError(const QSqlError& e)
 {
@@ -309,6 +401,7 @@ void Conexion::tomarError(const QSqlError& e)
     if (d.isEmpty()) d = e.text().trimmed();
     error_.descripcion = d;
     QString code = e.nativeErrorCode();
+    estado_ = code;
     duplicada_ = code == "23505" || code == "2067" || code == "1555"
         || d.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
         || d.contains("duplicate key", Qt::CaseInsensitive);
@@ -421,12 +514,20 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     if (params.isEmpty()) {
         directa.emplace(db_);
         directa->setForwardOnly(true);
-        if (!directa->exec(sql)) { tomarError(directa->lastError()); return nullptr; }
+        if (!directa->exec(sql)) {
+            tomarError(directa->lastError());
+            directa.reset();
+            verSiSeRompio();
+            return nullptr;
+        }
         if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
         return &*directa;
     }
     QSqlQuery* q = preparada(sql);
-    if (!q) return nullptr;
+    if (!q) {
+        verSiSeRompio();
+        return nullptr;
+    }
     std::vector<QVariant>& ligados = usadas_.back().ligados;   // q is the most recently used
     if (ligados.size() < size_t(params.size())) ligados.resize(size_t(params.size()));
     for (int i = 0; i < params.size(); ++i) {
@@ -438,6 +539,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
     if (!q->exec()) {
         tomarError(q->lastError());
         olvidar(sql);
+        verSiSeRompio();
         return nullptr;
     }
     return q;
@@ -501,6 +603,7 @@ QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
 
 RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 {
+    if (compartida_) return reenviar([&](Conexion& s) { return s.consultar(sql, params); });
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;
@@ -545,6 +648,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
+    if (compartida_) return reenviar([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
     if (!q) return false;
@@ -555,6 +659,7 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 
 bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
 {
+    if (compartida_) return reenviar([&](Conexion& s) { return s.insertar(sql, params, col, clave); });
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
@@ -582,6 +687,23 @@ QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, boo
 bool Conexion::iniciarTransaccion()
 {
     error_ = {};
+    if (compartida_) {
+        if (prestada_) return reenviar([](Conexion& s) { return s.iniciarTransaccion(); });
+        duplicada_ = false;
+        if (cerrada_) {
+            error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"};
+            return false;
+        }
+        std::unique_ptr<Conexion> c = pool::tomar(cadena_);
+        if (!c->abierta() || !c->iniciarTransaccion()) {
+            error_ = c->error_;
+            pool::devolver(std::move(c));
+            return false;
+        }
+        prestada_ = std::move(c);
+        enTransaccion_ = true;
+        return true;
+    }
     if (!abierta()) { error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"}; return false; }
     bool ok;
     if (datos_.motor == Motor::SQLite) {
@@ -591,14 +713,28 @@ bool Conexion::iniciarTransaccion()
         if (!ok) tomarError(q.lastError());
     } else {
         ok = db_.transaction();
-        if (!ok) tomarError(db_.lastError());
+        if (!ok) {
+            tomarError(db_.lastError());
+            verSiSeRompio();
+        }
     }
     enTransaccion_ = ok;
     return ok;
 }
 
+bool Conexion::terminarPrestada(bool confirmando)
+{
+    const bool ok = confirmando ? prestada_->confirmar() : prestada_->deshacer();
+    error_ = prestada_->error_;
+    duplicada_ = prestada_->duplicada_;
+    pool::devolver(std::move(prestada_));
+    enTransaccion_ = false;
+    return ok;
+}
+
 bool Conexion::confirmar()
 {
+    if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmar(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         QSqlQuery q(db_);
@@ -611,7 +747,10 @@ bool Conexion::confirmar()
         }
     } else {
         ok = db_.commit();
-        if (!ok) tomarError(db_.lastError());
+        if (!ok) {
+            tomarError(db_.lastError());
+            verSiSeRompio();
+        }
     }
     enTransaccion_ = false;
     return ok;
@@ -619,6 +758,7 @@ bool Conexion::confirmar()
 
 bool Conexion::deshacer()
 {
+    if (compartida_) return prestada_ ? terminarPrestada(false) : reenviar([](Conexion& s) { return s.deshacer(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         QSqlQuery q(db_);
@@ -628,6 +768,24 @@ bool Conexion::deshacer()
     }
     enTransaccion_ = false;
     return ok;
+}
+
+void Conexion::verSiSeRompio()
+{
+    if (datos_.motor != Motor::PostgreSQL || !db_.isValid() || !db_.isOpen()) return;
+    // a statement the server refused under its own code leaves the session sound; a lost
+    // session shows no code, or one of a broken connection or an ended server process
+    if (!estado_.isEmpty() && !estado_.startsWith(QLatin1String("08")) && !estado_.startsWith(QLatin1String("57P")))
+        return;
+    QSqlQuery q(db_);
+    if (q.exec("SELECT 1")) return;
+    q = QSqlQuery();
+    // the failed statement's error stays the one reported
+    const ErrorBD e = error_;
+    const bool d = duplicada_;
+    cerrar();
+    error_ = e;
+    duplicada_ = d;
 }
 
 } // namespace bd

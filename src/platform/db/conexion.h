@@ -63,16 +63,35 @@ constexpr int ERR_CONEXION = -2147467259;      // could not open (server unreach
 constexpr int ERR_LOGIN = -2147217843;         // the server refused the login; its own text follows
 constexpr int ERR_GENERAL = -2147217900;       // the statement failed
 
+class Conexion;
+// The one server connection of a connection string that a workstation's handles share; the
+// pool opens it and opens it again after it broke.
+struct Compartida {
+    QString cadena;
+    std::unique_ptr<Conexion> c;
+};
+
+// A connection of its own (made with a connection string), or a workstation's handle (made by
+// pool::deLaEstacion): a handle runs what it is given on the workstation's shared connection,
+// and from iniciarTransaccion until confirmar or deshacer on a connection the pool lends it for
+// that transaction alone, so that neither another handle's statements land in its transaction
+// nor its own statements in another's. Each handle keeps its own last error.
 class Conexion {
 public:
     explicit Conexion(const QString& cadena);
+    // A handle on the shared connection s (pool::deLaEstacion makes them).
+    explicit Conexion(std::shared_ptr<Compartida> s);
     ~Conexion();
     Conexion(const Conexion&) = delete;
     Conexion& operator=(const Conexion&) = delete;
 
+    // A handle opens the shared connection when it is not open; closing a handle rolls back its
+    // transaction and leaves the shared connection to the others, the handle refusing every
+    // statement until it is opened again.
     bool abrir();
     void cerrar();
     bool abierta() const;
+    bool esManija() const { return bool(compartida_); }
     Motor motor() const { return datos_.motor; }
     const DatosConexion& datos() const { return datos_; }
     const QString& cadena() const { return cadena_; }
@@ -96,15 +115,31 @@ public:
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
 
-    QSqlDatabase& db() { return db_; }
+    // The driver's connection the next statement runs on (a handle's current one).
+    QSqlDatabase& db();
 
     // Prepared statements kept for reuse, and how many times a statement was prepared since
-    // the connection was made (a run that reuses its statements leaves it unchanged).
-    int preparadasEnCache() const { return int(cache_.size()); }
-    qint64 vecesPreparadas() const { return vecesPreparadas_; }
+    // the connection was made (a run that reuses its statements leaves it unchanged); a
+    // handle's are those of the connection it runs on now.
+    int preparadasEnCache() const;
+    qint64 vecesPreparadas() const;
     static constexpr int MAX_PREPARADAS = 256;
 
+    // Server connections (or SQLite files opened) of this process open now.
+    static int abiertasAhora();
+
 private:
+    // The connection a handle's statement runs on: the lent one inside its transaction, else
+    // the shared one, opened again when it is closed (nullptr when it cannot open; error_ says
+    // why). A connection of its own runs on itself.
+    Conexion* sesion();
+    const Conexion* sesionActual() const;
+    template <class F> auto reenviar(F&& f);
+    // After a failed statement: a PostgreSQL connection that no longer answers is closed, so
+    // that what runs next does not land on it (a handle's shared one is then opened anew).
+    void verSiSeRompio();
+    // Ends a handle's transaction on its lent connection and gives that back to the pool.
+    bool terminarPrestada(bool confirmando);
     bool validar(const QList<Parametro>& params);
     QSqlQuery* preparada(const QString& sql);
     QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa);
@@ -141,8 +176,13 @@ private:
     DatosConexion datos_;
     QSqlDatabase db_;
     ErrorBD error_;
+    QString estado_;   // the driver's code of the last error (PostgreSQL: its SQLSTATE)
     bool enTransaccion_ = false;
     bool duplicada_ = false;
+    bool contada_ = false;   // counted in abiertasAhora
+    std::shared_ptr<Compartida> compartida_;   // a handle's shared connection
+    std::unique_ptr<Conexion> prestada_;       // a handle's connection while its transaction lasts
+    bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
 };
 
 // Starts a transaction and rolls it back unless confirmar() was called.

@@ -1,5 +1,6 @@
 #include "platform/db/pool.h"
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
@@ -10,6 +11,7 @@ namespace bd::pool {
 namespace {
 struct Pool {
     std::list<std::unique_ptr<Conexion>> ociosas;   // the most recently given back last
+    QHash<QString, std::shared_ptr<Compartida>> compartidas;
     std::atomic<qint64> abiertas{0};
 };
 
@@ -50,32 +52,78 @@ bool hiloDelPool()
 }
 } // namespace
 
-std::unique_ptr<Conexion> tomar(const QString& cadena)
+namespace {
+std::shared_ptr<Compartida>& entrada(const QString& cadena)
+{
+    std::shared_ptr<Compartida>& s = elPool().compartidas[cadena];
+    if (!s) {
+        s = std::make_shared<Compartida>();
+        s->cadena = cadena;
+    }
+    return s;
+}
+
+// The most recently given back idle connection of cadena that still answers, or nothing.
+std::unique_ptr<Conexion> ociosaSana(const QString& cadena)
 {
     Pool& p = elPool();
-    if (!hiloDelPool()) {
-        auto c = std::make_unique<Conexion>(cadena);
-        if (c->abrir()) ++p.abiertas;
-        return c;
-    }
     for (auto it = p.ociosas.end(); it != p.ociosas.begin();) {
         --it;
         if ((*it)->cadena() != cadena) continue;
         std::unique_ptr<Conexion> c = std::move(*it);
         it = p.ociosas.erase(it);
         if (sana(*c)) return c;
-        // a broken one is dropped; look for another or open a new one
+        // a broken one is dropped; look for another
     }
+    return nullptr;
+}
+
+std::unique_ptr<Conexion> nueva(const QString& cadena)
+{
     auto c = std::make_unique<Conexion>(cadena);
-    if (c->abrir()) ++p.abiertas;
+    if (c->abrir()) ++elPool().abiertas;
     return c;
+}
+} // namespace
+
+std::unique_ptr<Conexion> tomar(const QString& cadena)
+{
+    if (!hiloDelPool()) return nueva(cadena);
+    if (std::unique_ptr<Conexion> c = ociosaSana(cadena)) return c;
+    // then the shared one: the handles' next statement finds another (or opens one) while
+    // the taker keeps it, and it comes back to its place when given back first
+    if (Compartida& s = *entrada(cadena); s.c) {
+        std::unique_ptr<Conexion> c = std::move(s.c);
+        if (sana(*c)) return c;
+    }
+    return nueva(cadena);
+}
+
+std::unique_ptr<Conexion> deLaEstacion(const QString& cadena)
+{
+    if (!hiloDelPool()) return tomar(cadena);
+    auto m = std::make_unique<Conexion>(entrada(cadena));
+    m->abrir();
+    return m;
+}
+
+Conexion* servir(Compartida& s)
+{
+    if (s.c && s.c->abierta()) return s.c.get();
+    s.c = ociosaSana(s.cadena);
+    if (!s.c) s.c = nueva(s.cadena);
+    return s.c.get();
 }
 
 void devolver(std::unique_ptr<Conexion> c)
 {
     // closed (and rolled back) when dropped
-    if (!c || !hiloDelPool() || !c->abierta() || c->enTransaccion() || !libreDeTransaccion(*c)) return;
+    if (!c || c->esManija() || !hiloDelPool() || !c->abierta() || c->enTransaccion() || !libreDeTransaccion(*c)) return;
     Pool& p = elPool();
+    if (Compartida& s = *entrada(c->cadena()); !s.c || !s.c->abierta()) {
+        s.c = std::move(c);
+        return;
+    }
     int mismas = 0;
     for (const auto& o : p.ociosas)
         if (o->cadena() == c->cadena()) ++mismas;
@@ -87,7 +135,12 @@ void devolver(std::unique_ptr<Conexion> c)
     while (int(p.ociosas.size()) > MAX_OCIOSAS) p.ociosas.pop_front();
 }
 
-void vaciar() { elPool().ociosas.clear(); }
+void vaciar()
+{
+    Pool& p = elPool();
+    p.ociosas.clear();
+    for (const auto& s : std::as_const(p.compartidas)) s->c.reset();
+}
 
 int ociosas(const QString& cadena)
 {

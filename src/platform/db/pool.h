@@ -1,27 +1,43 @@
 #pragma once
-// Open connections kept per connection string, so that data objects that come and go do not
-// each pay for a new server connection. A data object takes a connection while it lives and
-// gives it back at its release. Only the user-interface thread's connections are kept: a
-// connection belongs to the thread that opened it, so another thread gets a new one, closed
-// when given back.
+// The workstation's connections per connection string. Everything read or written outside a
+// transaction, by every data object and window, goes over one shared connection (through the
+// handles deLaEstacion makes); a transaction, or a task that needs a connection to itself
+// (bd::Prestada), takes one from the pool while it lasts: an idle one, else the shared one
+// itself (the handles then go on over another), else a new one; and gives it back at its end,
+// to the shared place when that is empty, else to the idle ones. So a workstation holds one
+// connection while it works one thing at a time, two when a window reads while another's
+// transaction is open, and one more for each further transaction in progress. Only the
+// user-interface thread's connections are shared and kept: a connection belongs to the thread
+// that opened it, so another thread gets a new one of its own, closed when given back.
 #include "platform/db/conexion.h"
 #include <memory>
 
 namespace bd::pool {
 
 // Idle connections kept: per connection string, and in all (the oldest goes first).
-constexpr int MAX_OCIOSAS_POR_CADENA = 4;
-constexpr int MAX_OCIOSAS = 8;
+constexpr int MAX_OCIOSAS_POR_CADENA = 1;
+constexpr int MAX_OCIOSAS = 4;
+
+// A handle on the workstation's shared connection for cadena (opened now when it is not open;
+// abierta() and error() tell how that went). On another thread than the user interface's, a
+// connection of its own instead. Give it back with devolver, or just drop it.
+std::unique_ptr<Conexion> deLaEstacion(const QString& cadena);
+// The shared connection of s; when it is not open (taken, broken or never opened), an idle one
+// or a new one takes its place. It comes back closed, with error() saying why, when no
+// connection can open.
+Conexion* servir(Compartida& s);
 
 // An open connection for cadena: an idle one that still answers outside any transaction, else
-// a new one. When the new one cannot open it comes back closed, with error() saying why.
+// the shared one, else a new one. When the new one cannot open it comes back closed, with
+// error() saying why.
 std::unique_ptr<Conexion> tomar(const QString& cadena);
-// Keeps the connection for the next taker; one that is closed or inside a transaction (open or
-// failed) is closed instead.
+// Keeps the connection for the next taker (as the shared one when that place is empty); one
+// that is closed or inside a transaction (open or failed) is closed instead. A handle is dropped (its transaction, if any, rolled back).
 void devolver(std::unique_ptr<Conexion> c);
-// Closes every idle connection.
+// Closes every idle connection and the shared ones (a handle opens its shared one again at its
+// next statement).
 void vaciar();
-// Idle connections of cadena (all of them when empty).
+// Idle connections of cadena (all of them when empty), the shared ones apart.
 int ociosas(const QString& cadena = QString());
 // Connections the pool has opened since the program started.
 qint64 abiertas();
