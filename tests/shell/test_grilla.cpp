@@ -4,7 +4,6 @@
 #include "shell/frmUsuarios.h"
 #include <QCoreApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
