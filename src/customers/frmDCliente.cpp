@@ -176,11 +176,7 @@ frmDCliente::frmDCliente()
     armarVentana();
 }
 
-frmDCliente::~frmDCliente()
-{
-    // the fields lose the focus as they go: that is no leaving to check
-    for (const QPointer<QObject>& f : filtros_) delete f.data();
-}
+frmDCliente::~frmDCliente() = default;
 
 void frmDCliente::armarVentana()
 {
@@ -457,7 +453,6 @@ void frmDCliente::armarVentana()
             if (agregando_ && destino->text().trimmed().isEmpty()) destino->setText(origen->text());
         });
         destino->installEventFilter(filtro);
-        filtros_ << filtro;
     };
     copiaAlEntrar(txtFacNombre, txtNombre);
     copiaAlEntrar(txtFacDomicilio, txtDomicilio);
@@ -481,7 +476,6 @@ void frmDCliente::armarVentana()
             validando_ = false;
         });
         c->installEventFilter(filtro);
-        filtros_ << filtro;
     }
 }
 
@@ -769,7 +763,6 @@ void frmDCliente::alSalir(QWidget* campo, bool (frmDCliente::*chequeo)())
     chequeos_.insert(campo, chequeo);
     auto* filtro = new FiltroSalida(campo, [this, campo] { salirCampo(campo); });
     campo->installEventFilter(filtro);
-    filtros_ << filtro;
     // a refused field that changes may be checked again, by Ok too
     auto cambio = [this, campo] { if (rechazado_ == campo) rechazado_ = nullptr; };
     if (auto* e = qobject_cast<QLineEdit*>(campo)) connect(e, &QLineEdit::textChanged, this, cambio);

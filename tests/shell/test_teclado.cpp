@@ -8,6 +8,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include "platform/ui/dialogos.h"
 #include <QVBoxLayout>
 
 using namespace prueba;
@@ -130,6 +133,105 @@ TEST_F(Teclado, ControlF4CierraLaVentanaHijaSiLoPermite)
 namespace {
 
 class TodasLasVentanas : public CadaVentanaPrueba {};
+
+// The boxes a typist reaches in the window: its own line and text boxes, shown, open and not
+// locked (the text part of a combo or a date box is typed through that box).
+QList<QWidget*> cajasDe(ui::Formulario* f)
+{
+    QList<QWidget*> l;
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        auto* t = qobject_cast<QPlainTextEdit*>(w);
+        if ((!e && !t) || !w->isVisible() || !w->isEnabled() || (e ? e->isReadOnly() : t->isReadOnly())) continue;
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        QWidget* p = w->parentWidget();
+        while (p && !dynamic_cast<ui::Formulario*>(p)) p = p->parentWidget();
+        if (p == f) l << w;
+    }
+    return l;
+}
+
+void teclear(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto) {
+        const int k = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == '-' ? Qt::Key_Minus : c.toUpper().unicode();
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &p);
+        QKeyEvent s(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &s);
+    }
+}
+
+// The window's frame is the active one, so that its controls take the focus for real.
+void activar(ui::Formulario* f)
+{
+    QWidget* w = f->marco()->window();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->marco()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+}
+
+// Every window closed with something typed and the focus in one of its boxes (each box, and the
+// one the window puts the focus in), by Esc, Ctrl+F4, its frame's close and a click on its
+// Volver: the boxes' leave checks do not run on a window going away.
+TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
+{
+    int conFoco = 0, cierres = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            const int n = cajasDe(primera).size();
+            for (int k = 0; k < (n + 1) * 4; ++k) {
+                const int i = k / 4;
+                QPointer<ui::Formulario> f = k == 0 ? primera : ui::Mostrar(nombre);
+                QCoreApplication::processEvents();
+                if (!f || !f->isVisible()) break;
+                activar(f);
+                const QList<QWidget*> cajas = cajasDe(f);
+                if (i > 0 && i - 1 < cajas.size()) {
+                    cajas[i - 1]->setFocus();
+                    teclear(cajas[i - 1], "13");
+                }
+                QWidget* foco = f->focusWidget();
+                QPointer<QWidget> caja = foco;
+                if (foco && QApplication::focusWidget() == foco) ++conFoco;
+                // a question on the way lets the window go
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
+                switch (k % 4) {
+                case 0: tecla(foco ? foco : f.data(), Qt::Key_Escape); break;
+                case 1: tecla(foco ? foco : f.data(), Qt::Key_F4, Qt::ControlModifier); break;
+                case 2: f->marco()->close(); break;
+                default:
+                    // the mouse on Volver: the button takes the focus as it is pressed, the box's
+                    // check may take it back, and then the click lands
+                    if (QPushButton* b = ui::BotonCancelar(f)) {
+                        QPointer<QPushButton> pb(b);
+                        b->setFocus(Qt::MouseFocusReason);
+                        QCoreApplication::processEvents();
+                        if (pb) pb->click();
+                    } else {
+                        f->marco()->close();
+                    }
+                    break;
+                }
+                // what the closing queued runs before the window is deleted, as in the event loop;
+                // a check's own "focus back in the box" may land there too: the box then loses
+                // the focus as the window is deleted
+                if (f && caja && !f->marco()->isVisible()) caja->setFocus();
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (!f) ++cierres;
+                // still open (Esc pressed its Cancelar, or a step of its own): closed all the same
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
+                if (f) ui::DescargarTodas();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                dialogos.respuestas.clear();
+            }
+        },
+        true);
+    EXPECT_GT(conFoco, 300) << "closings with the focus in a box";
+    EXPECT_GT(cierres, 300);
+}
 
 // Every window of the program, opened on a new database: Esc typed in its first control
 // reaches its cancel button, wherever it has one.

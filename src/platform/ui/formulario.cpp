@@ -36,6 +36,30 @@ QList<QPointer<Formulario>>& cargadas() { static QList<QPointer<Formulario>> l; 
 QPointer<QMdiArea> mdi;
 QPointer<QMdiSubWindow> ultimaActiva;
 
+// Set on a window that agreed to close or is being destroyed.
+const char* const kCerrando = "qelCerrando";
+
+// The focus events a window's controls get while it goes (hidden, its children deleted one by
+// one) reach no handler of theirs: a leave check would run on a window half destroyed.
+class FiltroFocoAlCerrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::FocusAboutToChange) return false;
+        return o->isWidgetType() && Cerrando(static_cast<QWidget*>(o));
+    }
+};
+
+void vigilarCierres()
+{
+    static bool puesto = false;
+    if (puesto || !QCoreApplication::instance()) return;
+    puesto = true;
+    QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
+}
+
 // Asks the window before its container closes.
 class FiltroCierre : public QObject {
 public:
@@ -74,10 +98,16 @@ private:
 };
 } // namespace
 
-Formulario::Formulario(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+Formulario::Formulario(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    vigilarCierres();
+}
 
 Formulario::~Formulario()
 {
+    // the window's own part is gone: its children are deleted next, and lose the focus as they go
+    setProperty(kCerrando, true);
     for (auto it = instancias().begin(); it != instancias().end();)
         it = (it->second == this || it->second.isNull()) ? instancias().erase(it) : std::next(it);
     cargadas().removeAll(QPointer<Formulario>(this));
@@ -135,6 +165,7 @@ bool Formulario::puedeCerrar()
     if (descargado_) return true;
     if (!Form_QueryUnload()) return false;
     descargado_ = true;
+    setProperty(kCerrando, true);
     Form_Unload();
     return true;
 }
@@ -555,6 +586,13 @@ QPushButton* BotonCancelar(QWidget* ventana)
 }
 
 void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }
+
+bool Cerrando(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->property(kCerrando).toBool()) return true;
+    return false;
+}
 
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion)
 {

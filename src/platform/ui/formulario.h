@@ -149,6 +149,9 @@ QPushButton* BotonPorDefecto(QWidget* ventana);
 // "Volver", "Salir" or "Cerrar", in that order.
 QPushButton* BotonCancelar(QWidget* ventana);
 void MarcarCancelar(QPushButton* b);
+
+// The window is closing or being destroyed: its controls' focus handlers must not run.
+bool Cerrando(const QWidget* w);
 // A box whose Enter runs an action of its own: the window's default button is then left alone.
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion);
 
