@@ -301,8 +301,8 @@ TEST_F(TodasLasVentanas, EnterYEscNoGuardanLoRechazadoNiPierdenLoTecleado)
             }
         },
         true);
-    EXPECT_GT(rechazadas, 5) << "windows whose boxes check what they hold";
-    EXPECT_GT(escConTecleo, 300);
+    EXPECT_GT(rechazadas, 10) << "windows whose boxes check what they hold";
+    EXPECT_GT(escConTecleo, 350);
     EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
 }
 
@@ -363,8 +363,8 @@ TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
             }
         },
         true);
-    EXPECT_GT(conFoco, 300) << "closings with the focus in a box";
-    EXPECT_GT(cierres, 300);
+    EXPECT_GT(conFoco, 700) << "closings with the focus in a box";
+    EXPECT_GT(cierres, 700);
 }
 
 // At the smallest supported screen every child window opens whole inside the main window's
