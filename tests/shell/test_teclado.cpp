@@ -406,4 +406,34 @@ TEST_F(Teclado, EnUnaVentanaModalEnterPulsaSuOk)
     EXPECT_EQ(p.botones.join(","), "cmdOk,cmdCancelar");
 }
 
+// A modal window without a button for Esc: the dialog would close on it by itself, so typed
+// work is asked about first.
+TEST_F(Teclado, EnUnaVentanaModalSinBotonEscPreguntaAntesDeCerrar)
+{
+    Pulsados p;
+    VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
+    for (const int respuesta : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(respuesta == ui::vbYes ? "Sí" : "No");
+        bool abierta = false;
+        QString quedo;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* t = static_cast<frmTeclas*>(f);
+            for (const char* b : {"cmdCancelar", "cmdVolver"}) t->findChild<QPushButton*>(b)->hide();
+            t->memo->setFocus();
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+            QApplication::sendEvent(t->memo, &k);
+            dialogos.limpiar();
+            dialogos.respuestas = {respuesta};
+            tecla(t->memo, Qt::Key_Escape);
+            abierta = t->marco()->isVisible();
+            quedo = t->memo->toPlainText();
+        });
+        ui::Mostrar("frmTeclas", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"¿Descarta los cambios?"});
+        EXPECT_EQ(abierta, respuesta == ui::vbNo);
+        EXPECT_EQ(quedo, "n");
+    }
+}
+
 } // namespace

@@ -742,6 +742,10 @@ void Formulario::keyPressEvent(QKeyEvent* e)
             if (pb && disponible(pb)) pb->click();
             return;
         }
+        // a dialog closes on Esc by itself
+        if (esModal() && !preguntaPropia_ && HayTecleado(this)
+            && MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return;
     }
     QWidget::keyPressEvent(e);
 }
