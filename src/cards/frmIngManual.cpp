@@ -219,7 +219,8 @@ frmAgreVenT::frmAgreVenT()
     botones->addWidget(cmdAgregar);
     botones->addWidget(cmdCancelar);
     raiz->addLayout(botones);
-    txtNroCli->installEventFilter(this);
+    // the code must name a customer before the focus may leave it (Cancelar excepted)
+    ui::AlSalir(txtNroCli, [this] { return cmdCancelar->underMouse() || !isVisible() || txtNroCli_Validate(); });
     QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
 }
@@ -233,15 +234,6 @@ void frmAgreVenT::Form_Load()
     txtNroCli->clear();
     mskImporte->clear();
     txtNroCli->setFocus();
-}
-
-bool frmAgreVenT::eventFilter(QObject* o, QEvent* e)
-{
-    // the code must name a customer before the focus may leave it (Cancelar excepted)
-    if (o == txtNroCli && e->type() == QEvent::FocusOut && !cmdCancelar->underMouse() && isVisible()) {
-        if (!txtNroCli_Validate()) QTimer::singleShot(0, txtNroCli, [this] { txtNroCli->setFocus(); });
-    }
-    return ui::Formulario::eventFilter(o, e);
 }
 
 bool frmAgreVenT::txtNroCli_Validate()

@@ -67,9 +67,6 @@ public:
 
     static std::optional<DebitoManual> Pedir(ui::Formulario* abridor);
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
     std::unique_ptr<clsClientes> clientes_;
     std::shared_ptr<std::optional<DebitoManual>> respuesta_;

@@ -47,23 +47,6 @@ constexpr int CodigoMaximo = 32767;   // customer codes and workstation counts a
 
 const QDate FechaNulaD(1900, 1, 1);
 
-// Runs the window's check when the focus leaves the field for another control of the window;
-// a popup (the combo's own list) or another window taking the focus is no leaving.
-class FiltroSalida : public QObject {
-public:
-    FiltroSalida(QWidget* campo, std::function<void()> f) : QObject(campo), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusOut) {
-            const auto razon = static_cast<QFocusEvent*>(e)->reason();
-            if (razon != Qt::PopupFocusReason && razon != Qt::ActiveWindowFocusReason) f_();
-        }
-        return false;
-    }
-private:
-    std::function<void()> f_;
-};
-
 class FiltroEntrada : public QObject {
 public:
     FiltroEntrada(QWidget* campo, std::function<void()> f) : QObject(campo), f_(std::move(f)) {}
@@ -176,11 +159,7 @@ frmDCliente::frmDCliente()
     armarVentana();
 }
 
-frmDCliente::~frmDCliente()
-{
-    // the fields lose the focus as they go: that is no leaving to check
-    for (const QPointer<QObject>& f : filtros_) delete f.data();
-}
+frmDCliente::~frmDCliente() = default;
 
 void frmDCliente::armarVentana()
 {
@@ -457,7 +436,6 @@ void frmDCliente::armarVentana()
             if (agregando_ && destino->text().trimmed().isEmpty()) destino->setText(origen->text());
         });
         destino->installEventFilter(filtro);
-        filtros_ << filtro;
     };
     copiaAlEntrar(txtFacNombre, txtNombre);
     copiaAlEntrar(txtFacDomicilio, txtDomicilio);
@@ -473,16 +451,15 @@ void frmDCliente::armarVentana()
     alSalir(cboCondiPago, &frmDCliente::cboCondiPago_Validate);
     alSalir(cboTarjeta, &frmDCliente::cboTarjeta_Validate);
     alSalir(fecInstalacion, &frmDCliente::fecInstalacion_Validate);
-    for (CajaFecha* c : {fecUltInst, fecMigracion}) {
-        auto* filtro = new FiltroSalida(c, [this, c] {
-            if (validando_ || !isVisible()) return;
+    for (CajaFecha* c : {fecUltInst, fecMigracion})
+        ui::AlSalir(c, [this, c] {
+            if (validando_ || !isVisible()) return true;
             validando_ = true;
-            if (!fecha_Validate(c)) c->setFocus();
+            const bool bien = fecha_Validate(c);
+            if (!bien) c->setFocus();
             validando_ = false;
+            return bien;
         });
-        c->installEventFilter(filtro);
-        filtros_ << filtro;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -767,9 +744,7 @@ void frmDCliente::alSalir(QWidget* campo, bool (frmDCliente::*chequeo)())
 {
     verificados_ << campo;
     chequeos_.insert(campo, chequeo);
-    auto* filtro = new FiltroSalida(campo, [this, campo] { salirCampo(campo); });
-    campo->installEventFilter(filtro);
-    filtros_ << filtro;
+    ui::AlSalir(campo, [this, campo] { return salirCampo(campo); });
     // a refused field that changes may be checked again, by Ok too
     auto cambio = [this, campo] { if (rechazado_ == campo) rechazado_ = nullptr; };
     if (auto* e = qobject_cast<QLineEdit*>(campo)) connect(e, &QLineEdit::textChanged, this, cambio);

@@ -169,6 +169,5 @@ private:
     QList<QWidget*> verificados_;
     QList<CajaFecha*> fechas_;
     // the focus filters, taken away before the fields go
-    QList<QPointer<QObject>> filtros_;
     QHash<QWidget*, bool (frmDCliente::*)()> chequeos_;
 };

@@ -21,6 +21,8 @@ frmBusco::frmBusco()
     auto* b = new QHBoxLayout;
     cmdAceptar = new QPushButton("&Aceptar", this);
     cmdAceptar->setObjectName("cmdAceptar");
+    // a picker: Enter takes the row, which stores nothing
+    cmdAceptar->setDefault(true);
     cmdVolver = new QPushButton("&Volver", this);
     cmdVolver->setObjectName("cmdVolver");
     b->addStretch();

@@ -233,19 +233,20 @@ void frmCompras::construir()
                          mskRetIVA, mskRetGan, mskIB})
         ui::SeleccionarAlEntrar(e);
 
-    // A box checks what it holds as the focus leaves it, unless the user is cancelling.
-    auto alSalir = [this](QWidget* w, std::function<void()> f) {
-        frmMantenimiento::alSalir(w, [this, f] {
-            if (validando_ || !Frame1->isEnabled() || QApplication::focusWidget() == cmdCancelar) return;
-            f();
+    // A box checks what it holds as the focus leaves it (and before Enter presses a button),
+    // unless the user is cancelling.
+    auto alSalir = [this](QWidget* w, std::function<bool()> f) {
+        ui::AlSalir(w, [this, f] {
+            if (validando_ || !Frame1->isEnabled() || QApplication::focusWidget() == cmdCancelar) return true;
+            return f();
         });
     };
-    alSalir(txtCodPro, [this] { txtCodPro_LostFocus(); });
-    alSalir(txtNombre, [this] { txtNombre_LostFocus(); });
-    alSalir(mskBaseImponible, [this] { mskBaseImponible_LostFocus(); });
+    alSalir(txtCodPro, [this] { return txtCodPro_LostFocus(); });
+    alSalir(txtNombre, [this] { return txtNombre_LostFocus(); });
+    alSalir(mskBaseImponible, [this] { return mskBaseImponible_LostFocus(); });
     for (QLineEdit* m : {mskBaseExento, mskIVA, mskRetIVA, mskIB, mskRetGan})
-        alSalir(m, [this, m] { mskImporte_LostFocus(m); });
-    alSalir(mskTasa, [this] { mskTasa_LostFocus(); });
+        alSalir(m, [this, m] { return mskImporte_LostFocus(m); });
+    alSalir(mskTasa, [this] { mskTasa_LostFocus(); return true; });
     mskTotal->installEventFilter(new AlEntrar([this] { if (!validando_) mskTotal_GotFocus(); }, mskTotal));
 
     connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscar_Click(); });

@@ -145,7 +145,7 @@ void frmRenovaciones::armar()
 
     for (QLineEdit* c : {txtNroCli, txtMeses, txtMes, txtAno}) TeclasSoloEnteros(c);
     for (QLineEdit* c : {txtComentario, txtNroCli, txtMeses, txtMes, txtAno}) ui::SeleccionarAlEntrar(c);
-    txtMes->installEventFilter(this);
+    ui::AlSalir(txtMes, [this] { return revisandoMes_ || txtMes_LostFocus(); });
 
     grd1->alCambiarFila([this] { MostrarRenovacion(); });
     QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] { cmdAgregar_Click(); });
@@ -153,12 +153,6 @@ void frmRenovaciones::armar()
     QObject::connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
-}
-
-bool frmRenovaciones::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == txtMes && e->type() == QEvent::FocusOut && !revisandoMes_) txtMes_LostFocus();
-    return ui::Formulario::eventFilter(o, e);
 }
 
 void frmRenovaciones::Form_Load()

@@ -53,7 +53,6 @@ private:
     void armar();
     void editables(bool todos, bool comentario);
     void navegar();
-    bool eventFilter(QObject* o, QEvent* e) override;
 
     int cliente_ = 0;
     int usuario_ = 0;

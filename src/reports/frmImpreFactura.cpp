@@ -45,26 +45,6 @@ bool EsNumero(const QString& t)
 // A range longer than this is a typing slip: "1-999999999" would fill the list for ever.
 constexpr qint64 MAX_RANGO = 10000;
 
-// Leaving the point-of-sale box with a value the vouchers cannot have takes the focus back.
-class FiltroPV : public QObject {
-public:
-    explicit FiltroPV(QLineEdit* caja) : QObject(caja), caja_(caja) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusOut) {
-            const auto razon = static_cast<QFocusEvent*>(e)->reason();
-            if (razon != Qt::PopupFocusReason && razon != Qt::ActiveWindowFocusReason
-                && !frmImpreFactura::PuntoVentaValido(caja_->text())) {
-                QPointer<QLineEdit> c = caja_;
-                QTimer::singleShot(0, c, [c] { if (c && c->isVisible()) c->setFocus(); });
-            }
-        }
-        return false;
-    }
-private:
-    QLineEdit* caja_;
-};
-
 } // namespace impre_factura
 
 frmImpreFactura::frmImpreFactura()
@@ -108,7 +88,8 @@ void frmImpreFactura::armar()
     txtPV = new QLineEdit(nro);
     txtPV->setObjectName("txtPV");
     txtPV->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), txtPV));
-    txtPV->installEventFilter(new impre_factura::FiltroPV(txtPV));
+    // leaving the point-of-sale box with a value the vouchers cannot have takes the focus back
+    ui::AlSalir(txtPV, [this] { return PuntoVentaValido(txtPV->text()); });
     n->addWidget(txtPV);
     n->addWidget(new QLabel("-", nro));
     txtNroFac = new QLineEdit(nro);

@@ -47,27 +47,6 @@ void soloDigitos(QLineEdit* e, int largo = 9)
     ui::SeleccionarAlEntrar(e);
 }
 
-// The focus leaving the customer box asks the window whether it may.
-class FiltroCliente : public QObject {
-public:
-    FiltroCliente(frmFactu* f, QObject* p) : QObject(p), f_(f) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusOut && !f_->emitiendo()) {
-            auto* fe = static_cast<QFocusEvent*>(e);
-            // a box or menu of our own taking the focus is not leaving the field
-            if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason
-                && !f_->txtCliente_Validate()) {
-                QPointer<QWidget> w = static_cast<QWidget*>(o);
-                QTimer::singleShot(0, w, [w] { if (w) w->setFocus(); });
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-private:
-    frmFactu* f_;
-};
-
 // Cells of the lines grid: the article column edits through the article list; the others are
 // checked by the window when committed, a refused text keeping the cell in editing.
 class DelegadoFactu : public QStyledItemDelegate {
@@ -314,7 +293,8 @@ void frmFactu::armar()
     txtCliente->setObjectName("txtCliente");
     txtCliente->setMaximumWidth(ui::Pixeles(1200, logicalDpiX()));
     soloDigitos(txtCliente);
-    txtCliente->installEventFilter(new FiltroCliente(this, txtCliente));
+    // leaving the customer box (or Enter in it) asks the window whether it may
+    ui::AlSalir(txtCliente, [this] { return emitiendo_ || txtCliente_Validate(); });
     lblCliente = dato("lblCliente");
     lblFacNombre = dato("lblFacNombre");
     lblFacDomicilio = dato("lblFacDomicilio");

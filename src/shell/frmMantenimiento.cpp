@@ -27,20 +27,6 @@ private:
     int n_;
 };
 
-class FiltroFocoMant : public QObject {
-public:
-    FiltroFocoMant(QEvent::Type tipo, std::function<void()> f, QObject* parent)
-        : QObject(parent), tipo_(tipo), f_(std::move(f)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == tipo_) f_();
-        return false;
-    }
-private:
-    QEvent::Type tipo_;
-    std::function<void()> f_;
-};
-
 } // namespace
 
 frmMantenimiento::frmMantenimiento(const Textos& t) : t_(t)
@@ -149,7 +135,7 @@ void frmMantenimiento::limitarTecleo(QLineEdit* e, int n)
 
 void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
 {
-    w->installEventFilter(new FiltroFocoMant(QEvent::FocusOut, std::move(f), w));
+    ui::AlSalir(w, [f = std::move(f)] { f(); return true; });
 }
 
 // The number's text with "$", grouping dots and blanks dropped and "," as "."; a "(x)" or a

@@ -83,6 +83,8 @@ frmLlamadoDetalle::frmLlamadoDetalle()
     QObject::connect(cmdEnCurso, &QPushButton::clicked, this, [this] { cmdEnCurso_Click(); });
     QObject::connect(cmdPendiente, &QPushButton::clicked, this, [this] { cmdPendiente_Click(); });
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
+    // Cancelar asks before anything typed goes
+    setPreguntaPropia(true);
 }
 
 frmLlamadoDetalle::~frmLlamadoDetalle() = default;

@@ -8,6 +8,7 @@
 #include "purchases/frmBusco.h"
 #include "purchases/frmCompras.h"
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -294,4 +295,41 @@ TEST_F(VentanaCompras, ElProveedorSeBuscaAlGuardar)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT FCom_Proveedor FROM Compras").toInt(), ids["Gas_Norte"]);
     EXPECT_EQ(w->grd1->celda(0, "Proveedor"), "Gas_Norte");
+}
+
+// Enter in the base box checks it as leaving it would (the VAT and total follow the new base)
+// and stores nothing by itself: Ok is no default button of the window.
+TEST_F(VentanaCompras, EnterEnLaBaseLaRecalculaYNoGuarda)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "7", "1520", ids["Gas del Sur"], "100.000");
+    EXPECT_EQ(w->mskIVA->text(), "21000");
+    EXPECT_EQ(w->mskTotal->text(), "121000");
+
+    w->mskBaseImponible->setFocus();
+    w->mskBaseImponible->setText("200.000");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w->mskBaseImponible, &enter);
+    EXPECT_EQ(w->mskIVA->text(), "42000");
+    EXPECT_EQ(w->mskTotal->text(), "242000");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+    EXPECT_TRUE(enEdicion(w));
+
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_BaseImponible = 200000 AND FCom_Iva = 42000 "
+                    "AND FCom_Total = 242000").toInt(), 1);
+
+    // a base that is no number is refused by Enter too, with nothing stored
+    w->cmdAgregar->click();
+    tipear(w, "1", "7", "1521", ids["Gas del Sur"], "1.500");
+    w->mskBaseImponible->setFocus();
+    w->mskBaseImponible->setText("1,2,3");
+    dialogos.limpiar();
+    QApplication::sendEvent(w->mskBaseImponible, &enter);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Número incorrecto!!"});
+    EXPECT_EQ(w->focusWidget(), w->mskBaseImponible);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 1);
 }

@@ -4,6 +4,7 @@
 #include "renewals/RelojReno.h"
 #include "renewals/frmRenovaciones.h"
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 class RenovacionesVentana : public prueba::VentanaPrueba {
@@ -136,4 +137,30 @@ TEST_F(RenovacionesVentana, MesesEnBlancoYSalirSinRenovar)
     dialogos.limpiar();
     EXPECT_TRUE(w->Unload());
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+// Enter in the month box checks the month as leaving it would: a refused month keeps the focus
+// there and nothing is stored.
+TEST_F(RenovacionesVentana, EnterEnElMesLoControlaSinGuardar)
+{
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));
+    w->cmdAgregar->click();
+    w->txtComentario->setText("renueva por teléfono");
+    struct Caso { const char* mes; std::deque<int> respuestas; const char* mensaje; };
+    const QList<Caso> casos{{"13", {}, "Mal ingresado el mes"},
+                            {"12", {ui::vbNo}, "No debiera ser vencimiento a DICIEMBRE\r\n\r\nConfirma ?"}};
+    for (const auto& c : casos) {
+        dialogos.limpiar();
+        dialogos.respuestas = c.respuestas;
+        w->txtMes->setFocus();
+        w->txtMes->setText(c.mes);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(w->txtMes, &enter);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje}) << c.mes;
+        EXPECT_EQ(w->focusWidget(), w->txtMes) << c.mes;
+        EXPECT_TRUE(w->renovacionPendiente()) << c.mes;
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0) << c.mes;
+    }
+    dialogos.respuestas = {ui::vbYes};
+    EXPECT_TRUE(w->Unload());
 }

@@ -8,6 +8,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QTextDocument>
+#include "platform/ui/dialogos.h"
 #include <QVBoxLayout>
 
 using namespace prueba;
@@ -26,6 +30,7 @@ void tecla(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
 struct Pulsados {
     QStringList botones;
     int propio = 0;
+    int chequeos = 0;
 };
 
 class frmTeclas : public ui::Formulario {
@@ -38,8 +43,13 @@ public:
         memo = new QPlainTextEdit(this);
         for (QWidget* w : std::initializer_list<QWidget*>{txt, txtPropio, memo}) l->addWidget(w);
         ui::AlPulsarEnter(txtPropio, [p] { ++p->propio; });
-        for (auto [nombre, texto] : {std::pair{"cmdProcesar", "Procesar"}, {"cmdBuscar", "&Buscar"}, {"cmdCancelar", "&Cancelar"},
-                                     {"cmdVolver", "&Volver"}}) {
+        // a month box: 13 is no month
+        ui::AlSalir(txt, [this, p] {
+            ++p->chequeos;
+            return txt->text() != "13";
+        });
+        for (auto [nombre, texto] : {std::pair{"cmdProcesar", "Procesar"}, {"cmdBuscar", "&Buscar"}, {"cmdOk", "&Ok"},
+                                     {"cmdCancelar", "&Cancelar"}, {"cmdVolver", "&Volver"}}) {
             QPushButton* b = ui::Boton(this, nombre, QString::fromUtf8(texto));
             QObject::connect(b, &QPushButton::clicked, this, [this, b] { p_->botones << b->objectName(); });
             l->addWidget(b);
@@ -75,24 +85,35 @@ TEST_F(Teclado, EnterYEscPulsanLosBotonesDeLaVentana)
     Pulsados p;
     VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
 
-    enum Arreglo { Nada, ProcesarPorDefecto, SinCancelar, SinCancelarNiVolver };
+    enum Arreglo { Nada, ProcesarPorDefecto, SinCancelar, SinCancelarNiVolver, ConOk, CancelarMarcado };
     const struct Caso {
         const char* que;
         Arreglo arreglo;
         int foco; // 0 txt, 1 txtPropio, 2 memo, 3 the Cancelar button
+        QString tecleado; // typed into the focused box first
         int tecla;
+        std::deque<int> respuestas;
         QStringList pulsados;
         int propio;
+        int chequeos;
+        int preguntas;
     } casos[] = {
-        {"Enter en una caja: Buscar", Nada, 0, Qt::Key_Return, {"cmdBuscar"}, 0},
-        {"Enter del teclado numérico", Nada, 0, Qt::Key_Enter, {"cmdBuscar"}, 0},
-        {"el botón marcado por defecto gana", ProcesarPorDefecto, 0, Qt::Key_Return, {"cmdProcesar"}, 0},
-        {"una caja con Enter propio no pulsa nada más", Nada, 1, Qt::Key_Return, {}, 1},
-        {"el texto de varias líneas se queda su Enter", Nada, 2, Qt::Key_Return, {}, 0},
-        {"Enter sobre un botón pulsa ese botón", Nada, 3, Qt::Key_Return, {"cmdCancelar"}, 0},
-        {"Esc pulsa Cancelar antes que Volver", Nada, 0, Qt::Key_Escape, {"cmdCancelar"}, 0},
-        {"Esc sin Cancelar pulsa Volver", SinCancelar, 0, Qt::Key_Escape, {"cmdVolver"}, 0},
-        {"Esc sin ninguno no pulsa nada", SinCancelarNiVolver, 0, Qt::Key_Escape, {}, 0},
+        {"Enter en una caja: Buscar", Nada, 0, "", Qt::Key_Return, {}, {"cmdBuscar"}, 0, 1, 0},
+        {"Enter del teclado numérico", Nada, 0, "", Qt::Key_Enter, {}, {"cmdBuscar"}, 0, 1, 0},
+        {"el botón marcado por defecto gana", ProcesarPorDefecto, 0, "", Qt::Key_Return, {}, {"cmdProcesar"}, 0, 1, 0},
+        {"una caja con Enter propio no pulsa nada más", Nada, 1, "", Qt::Key_Return, {}, {}, 1, 0, 0},
+        {"el texto de varias líneas se queda su Enter", Nada, 2, "", Qt::Key_Return, {}, {}, 0, 0, 0},
+        {"Enter sobre un botón pulsa ese botón", Nada, 3, "", Qt::Key_Return, {}, {"cmdCancelar"}, 0, 0, 0},
+        {"lo que la caja rechaza no pasa de Enter", ProcesarPorDefecto, 0, "13", Qt::Key_Return, {}, {}, 0, 1, 0},
+        {"lo que la caja acepta sí", ProcesarPorDefecto, 0, "12", Qt::Key_Return, {}, {"cmdProcesar"}, 0, 1, 0},
+        {"con un Ok a la vista Enter no busca ni guarda", ConOk, 0, "", Qt::Key_Return, {}, {}, 0, 1, 0},
+        {"Esc pulsa Cancelar antes que Volver", Nada, 0, "", Qt::Key_Escape, {}, {"cmdCancelar"}, 0, 0, 0},
+        {"Esc sin Cancelar pulsa Volver", SinCancelar, 0, "", Qt::Key_Escape, {}, {"cmdVolver"}, 0, 0, 0},
+        {"Esc sin ninguno no pulsa nada", SinCancelarNiVolver, 0, "", Qt::Key_Escape, {}, {}, 0, 0, 0},
+        {"Esc con algo tecleado pregunta; No lo deja", Nada, 0, "12", Qt::Key_Escape, {}, {}, 0, 0, 1},
+        {"Esc con algo tecleado pregunta; Sí lo descarta", Nada, 0, "12", Qt::Key_Escape, {ui::vbYes}, {"cmdCancelar"}, 0, 0, 1},
+        {"Esc con varias líneas tecleadas pregunta", SinCancelar, 2, "nota", Qt::Key_Escape, {}, {}, 0, 0, 1},
+        {"el botón marcado de cancelar se pulsa sin preguntar", CancelarMarcado, 0, "12", Qt::Key_Escape, {}, {"cmdVolver"}, 0, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);
@@ -100,13 +121,28 @@ TEST_F(Teclado, EnterYEscPulsanLosBotonesDeLaVentana)
         auto* f = static_cast<frmTeclas*>(abrir("frmTeclas"));
         ASSERT_TRUE(qobject_cast<QMdiSubWindow*>(f->marco())) << "a child of the main window";
         if (c.arreglo == ProcesarPorDefecto) boton(f, "cmdProcesar")->setDefault(true);
-        if (c.arreglo >= SinCancelar) boton(f, "cmdCancelar")->hide();
+        if (c.arreglo != ConOk) boton(f, "cmdOk")->hide();
+        if (c.arreglo == SinCancelar || c.arreglo == SinCancelarNiVolver) boton(f, "cmdCancelar")->hide();
         if (c.arreglo == SinCancelarNiVolver) boton(f, "cmdVolver")->setEnabled(false);
+        if (c.arreglo == CancelarMarcado) ui::MarcarCancelar(boton(f, "cmdVolver"));
         QWidget* focos[] = {f->txt, f->txtPropio, f->memo, boton(f, "cmdCancelar")};
         focos[c.foco]->setFocus();
+        for (QChar k : c.tecleado) {
+            QKeyEvent t(QEvent::KeyPress, k.isDigit() ? Qt::Key_0 + k.digitValue() : k.toUpper().unicode(), Qt::NoModifier, QString(k));
+            QApplication::sendEvent(focos[c.foco], &t);
+        }
+        const QString tenia = c.foco == 2 ? f->memo->toPlainText() : f->txt->text();
+        dialogos.limpiar();
+        dialogos.respuestas = c.respuestas;
         tecla(focos[c.foco], c.tecla);
         EXPECT_EQ(p.botones.join(","), c.pulsados.join(","));
         EXPECT_EQ(p.propio, c.propio);
+        EXPECT_EQ(p.chequeos, c.chequeos);
+        EXPECT_EQ(dialogos.mensajes().size(), c.preguntas);
+        if (c.preguntas) EXPECT_EQ(dialogos.ultimo(), "¿Descarta los cambios?");
+        if (c.preguntas && c.respuestas.empty()) {
+            EXPECT_EQ(c.foco == 2 ? f->memo->toPlainText() : f->txt->text(), tenia) << "what was typed stays";
+        }
         ui::DescargarTodas();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -131,31 +167,204 @@ namespace {
 
 class TodasLasVentanas : public CadaVentanaPrueba {};
 
-// Every window of the program, opened on a new database: Esc typed in its first control
-// reaches its cancel button, wherever it has one.
-TEST_F(TodasLasVentanas, EscLlegaAlBotonDeCancelar)
+// The boxes a typist reaches in the window: its own line and text boxes, shown, open and not
+// locked (the text part of a combo or a date box is typed through that box).
+QList<QWidget*> cajasDe(ui::Formulario* f)
 {
-    int probadas = 0;
-    QStringList fallidas;
-    cadaVentana([&](const QString& nombre, ui::Formulario* f) {
-        QPushButton* b = ui::BotonCancelar(f);
-        if (!b) return;
-        ++probadas;
-        int pulsado = 0;
-        QObject::connect(b, &QPushButton::clicked, f, [&pulsado] { ++pulsado; });
-        const QString texto = b->text();
-        QWidget* primero = f->nextInFocusChain();
-        while (primero && primero != f && !(f->isAncestorOf(primero) && primero->isVisible() && primero->isEnabled()
-                                             && (primero->focusPolicy() & Qt::TabFocus)))
-            primero = primero->nextInFocusChain();
-        QWidget* destino = primero && primero != f ? primero : static_cast<QWidget*>(f);
-        destino->setFocus();
-        // a window may close on Esc
-        tecla(destino, Qt::Key_Escape);
-        if (pulsado != 1) fallidas << nombre + " (" + texto + ")";
-    });
-    EXPECT_GT(probadas, 80) << "most windows have a Cancelar, Volver, Salir or Cerrar";
-    EXPECT_TRUE(fallidas.isEmpty()) << qPrintable(fallidas.join(", "));
+    QList<QWidget*> l;
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        auto* t = qobject_cast<QPlainTextEdit*>(w);
+        if ((!e && !t) || !w->isVisible() || !w->isEnabled() || (e ? e->isReadOnly() : t->isReadOnly())) continue;
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+        QWidget* p = w->parentWidget();
+        while (p && !dynamic_cast<ui::Formulario*>(p)) p = p->parentWidget();
+        if (p == f) l << w;
+    }
+    return l;
+}
+
+void teclear(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto) {
+        const int k = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == '-' ? Qt::Key_Minus : c.toUpper().unicode();
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &p);
+        QKeyEvent s(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &s);
+    }
+}
+
+// The window's frame is the active one, so that its controls take the focus for real.
+void activar(ui::Formulario* f)
+{
+    QWidget* w = f->marco()->window();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->marco()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+}
+
+QString textoDe(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+    return {};
+}
+
+// Typed by the user and not set back by the window since.
+bool tecleado(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isModified() && !e->text().trimmed().isEmpty();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->document()->isModified() && !t->toPlainText().trimmed().isEmpty();
+    return false;
+}
+
+void vaciar(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText({});
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText({});
+}
+
+int preguntas(const ui::DialogosGuionados& d)
+{
+    int n = 0;
+    for (const auto& m : d.mostrados)
+        if (m.tipo == "msgbox" && (m.estilo & 0x7) != ui::vbOKOnly) ++n;
+    return n;
+}
+
+// Every window of the program, each of its boxes typed into: Enter presses no button while the
+// box's check refuses what it holds, and Esc drops nothing typed without asking first (a button
+// the window makes its cancel one is pressed as it stands).
+TEST_F(TodasLasVentanas, EnterYEscNoGuardanLoRechazadoNiPierdenLoTecleado)
+{
+    QStringList fallas;
+    int rechazadas = 0, escConTecleo = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            QPointer<ui::Formulario> f = primera;
+            // as it opens, and adding a row where it adds
+            for (const bool agregando : {false, true}) {
+                auto preparar = [&]() -> bool {
+                    if (!f || !f->isVisible()) {
+                        // Esc closed it or Enter led elsewhere: a fresh one
+                        ui::DescargarTodas();
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        f = ui::Mostrar(nombre);
+                        QCoreApplication::processEvents();
+                        if (!f || !f->isVisible()) return false;
+                    }
+                    if (!agregando) return true;
+                    auto* agregar = f->findChild<QPushButton*>("cmdAgregar");
+                    if (!agregar || !agregar->isVisible() || !agregar->isEnabled()) return false;
+                    agregar->click();
+                    QCoreApplication::processEvents();
+                    return f && f->isVisible();
+                };
+                if (!preparar()) continue;
+                const int n = cajasDe(f).size();
+                for (int i = 0; i < n; ++i) {
+                    for (const QString texto : {"13", "-1"}) {
+                        if ((!f || !f->isVisible()) && !preparar()) break;
+                        const QList<QWidget*> cajas = cajasDe(f);
+                        if (i >= cajas.size()) break;
+                        QPointer<QWidget> c = cajas[i];
+                        const QString donde = nombre + (agregando ? " (agregando)." : ".") + c->objectName() + " \"" + texto + "\"";
+                        vaciar(c);
+                        c->setFocus();
+                        teclear(c, texto);
+                        dialogos.limpiar();
+                        if (!ui::ChequearSalida(c)) {
+                            ++rechazadas;
+                            int pulsados = 0;
+                            QObject espia;
+                            for (QPushButton* b : f->findChildren<QPushButton*>())
+                                QObject::connect(b, &QPushButton::clicked, &espia, [&pulsados] { ++pulsados; });
+                            tecla(c, Qt::Key_Return);
+                            QCoreApplication::processEvents();
+                            if (pulsados) fallas << donde + ": Enter pulsó un botón con la caja rechazada";
+                        }
+                        if (!f || !f->isVisible() || !c || !c->isVisible() || !tecleado(c)) continue;
+                        ++escConTecleo;
+                        const QString tenia = textoDe(c);
+                        QPushButton* cancelar = ui::BotonCancelar(f);
+                        const bool marcado = cancelar && cancelar->property("qelCancelar").toBool();
+                        dialogos.limpiar();
+                        c->setFocus();
+                        tecla(c, Qt::Key_Escape);
+                        QCoreApplication::processEvents();
+                        const bool sigue = f && f->isVisible() && c && c->isVisible() && textoDe(c) == tenia;
+                        if (!marcado && !sigue && preguntas(dialogos) == 0) fallas << donde + ": Esc lo perdió sin preguntar";
+                    }
+                }
+            }
+        },
+        true);
+    EXPECT_GT(rechazadas, 10) << "windows whose boxes check what they hold";
+    EXPECT_GT(escConTecleo, 350);
+    EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
+}
+
+// Every window closed with something typed and the focus in one of its boxes (each box, and the
+// one the window puts the focus in), by Esc, Ctrl+F4, its frame's close and a click on its
+// Volver: the boxes' leave checks do not run on a window going away.
+TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
+{
+    int conFoco = 0, cierres = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            const int n = cajasDe(primera).size();
+            for (int k = 0; k < (n + 1) * 4; ++k) {
+                const int i = k / 4;
+                QPointer<ui::Formulario> f = k == 0 ? primera : ui::Mostrar(nombre);
+                QCoreApplication::processEvents();
+                if (!f || !f->isVisible()) break;
+                activar(f);
+                const QList<QWidget*> cajas = cajasDe(f);
+                if (i > 0 && i - 1 < cajas.size()) {
+                    cajas[i - 1]->setFocus();
+                    teclear(cajas[i - 1], "13");
+                }
+                QWidget* foco = f->focusWidget();
+                QPointer<QWidget> caja = foco;
+                if (foco && QApplication::focusWidget() == foco) ++conFoco;
+                // a question on the way lets the window go
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
+                switch (k % 4) {
+                case 0: tecla(foco ? foco : f.data(), Qt::Key_Escape); break;
+                case 1: tecla(foco ? foco : f.data(), Qt::Key_F4, Qt::ControlModifier); break;
+                case 2: f->marco()->close(); break;
+                default:
+                    // the mouse on Volver: the button takes the focus as it is pressed, the box's
+                    // check may take it back, and then the click lands
+                    if (QPushButton* b = ui::BotonCancelar(f)) {
+                        QPointer<QPushButton> pb(b);
+                        b->setFocus(Qt::MouseFocusReason);
+                        QCoreApplication::processEvents();
+                        if (pb) pb->click();
+                    } else {
+                        f->marco()->close();
+                    }
+                    break;
+                }
+                // what the closing queued runs before the window is deleted, as in the event loop;
+                // a check's own "focus back in the box" may land there too: the box then loses
+                // the focus as the window is deleted
+                if (f && caja && !f->marco()->isVisible()) caja->setFocus();
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (!f) ++cierres;
+                // still open (Esc pressed its Cancelar, or a step of its own): closed all the same
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
+                if (f) ui::DescargarTodas();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                dialogos.respuestas.clear();
+            }
+        },
+        true);
+    EXPECT_GT(conFoco, 700) << "closings with the focus in a box";
+    EXPECT_GT(cierres, 700);
 }
 
 // At the smallest supported screen every child window opens whole inside the main window's
@@ -180,19 +389,51 @@ TEST_F(TodasLasVentanas, CadaUnaAbreDentroDelArea)
 
 namespace {
 
-// A modal window: Enter in a box presses its Ok, not the first button a dialog would choose.
+// A modal window: Enter in a box presses the Ok it marks, not the first button a dialog would
+// choose.
 TEST_F(Teclado, EnUnaVentanaModalEnterPulsaSuOk)
 {
     Pulsados p;
     VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
     ui::fijarGuionModal([](ui::Formulario* f) {
         auto* t = static_cast<frmTeclas*>(f);
+        t->findChild<QPushButton*>("cmdOk")->setDefault(true);
         t->txt->setFocus();
         tecla(t->txt, Qt::Key_Return);
         tecla(t->txt, Qt::Key_Escape);
     });
     ui::Mostrar("frmTeclas", ui::Modo::Modal);
-    EXPECT_EQ(p.botones.join(","), "cmdBuscar,cmdCancelar");
+    EXPECT_EQ(p.botones.join(","), "cmdOk,cmdCancelar");
+}
+
+// A modal window without a button for Esc: the dialog would close on it by itself, so typed
+// work is asked about first.
+TEST_F(Teclado, EnUnaVentanaModalSinBotonEscPreguntaAntesDeCerrar)
+{
+    Pulsados p;
+    VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
+    for (const int respuesta : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(respuesta == ui::vbYes ? "Sí" : "No");
+        bool abierta = false;
+        QString quedo;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* t = static_cast<frmTeclas*>(f);
+            for (const char* b : {"cmdCancelar", "cmdVolver"}) t->findChild<QPushButton*>(b)->hide();
+            t->memo->setFocus();
+            QKeyEvent k(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+            QApplication::sendEvent(t->memo, &k);
+            dialogos.limpiar();
+            dialogos.respuestas = {respuesta};
+            tecla(t->memo, Qt::Key_Escape);
+            abierta = t->marco()->isVisible();
+            quedo = t->memo->toPlainText();
+        });
+        ui::Mostrar("frmTeclas", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"¿Descarta los cambios?"});
+        EXPECT_EQ(abierta, respuesta == ui::vbNo);
+        EXPECT_EQ(quedo, "n");
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QMdiArea>
+#include <QTimer>
+#include <QTextDocument>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,6 +37,30 @@ std::map<QString, QPointer<Formulario>>& instancias() { static std::map<QString,
 QList<QPointer<Formulario>>& cargadas() { static QList<QPointer<Formulario>> l; return l; }
 QPointer<QMdiArea> mdi;
 QPointer<QMdiSubWindow> ultimaActiva;
+
+// Set on a window that agreed to close or is being destroyed.
+const char* const kCerrando = "qelCerrando";
+
+// The focus events a window's controls get while it goes (hidden, its children deleted one by
+// one) reach no handler of theirs: a leave check would run on a window half destroyed.
+class FiltroFocoAlCerrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::FocusAboutToChange) return false;
+        return o->isWidgetType() && Cerrando(static_cast<QWidget*>(o));
+    }
+};
+
+void vigilarCierres()
+{
+    static bool puesto = false;
+    if (puesto || !QCoreApplication::instance()) return;
+    puesto = true;
+    QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
+}
 
 // Asks the window before its container closes.
 class FiltroCierre : public QObject {
@@ -74,10 +100,16 @@ private:
 };
 } // namespace
 
-Formulario::Formulario(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose); }
+Formulario::Formulario(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    vigilarCierres();
+}
 
 Formulario::~Formulario()
 {
+    // the window's own part is gone: its children are deleted next, and lose the focus as they go
+    setProperty(kCerrando, true);
     for (auto it = instancias().begin(); it != instancias().end();)
         it = (it->second == this || it->second.isNull()) ? instancias().erase(it) : std::next(it);
     cargadas().removeAll(QPointer<Formulario>(this));
@@ -135,6 +167,7 @@ bool Formulario::puedeCerrar()
     if (descargado_) return true;
     if (!Form_QueryUnload()) return false;
     descargado_ = true;
+    setProperty(kCerrando, true);
     Form_Unload();
     return true;
 }
@@ -536,13 +569,30 @@ QPushButton* porTexto(const QList<QPushButton*>& botones, std::initializer_list<
 }
 } // namespace
 
+namespace {
+// The window that holds the control (the nearest one, for a window placed inside another).
+QWidget* ventanaDe(QWidget* w)
+{
+    while (w && !dynamic_cast<Formulario*>(w)) w = w->parentWidget();
+    return w;
+}
+
+// Stores what the window holds: while one shows, Enter presses no unmarked button.
+bool guardaPendiente(const QList<QPushButton*>& botones)
+{
+    return porTexto(botones, {"Ok", "Aceptar", "Grabar", "Guardar", "Confirmar"}) != nullptr;
+}
+} // namespace
+
 QPushButton* BotonPorDefecto(QWidget* ventana)
 {
     if (!ventana) return nullptr;
     const QList<QPushButton*> botones = botonesPropios(ventana);
     for (QPushButton* b : botones)
         if (disponible(b) && b->isDefault()) return b;
-    return porTexto(botones, {"Aceptar", "Ok", "Buscar"});
+    // a search stores nothing; while the window is adding or editing it is left alone
+    if (guardaPendiente(botones)) return nullptr;
+    return porTexto(botones, {"Buscar"});
 }
 
 QPushButton* BotonCancelar(QWidget* ventana)
@@ -555,6 +605,97 @@ QPushButton* BotonCancelar(QWidget* ventana)
 }
 
 void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }
+
+bool Cerrando(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->property(kCerrando).toBool()) return true;
+    return false;
+}
+
+namespace {
+// The focus being put back in a refused control: the control it leaves is not being left by
+// the user (two refused controls would send it back and forth).
+bool devolviendoFoco = false;
+
+// One control's leave check: run by the focus leaving it and by Enter before a button.
+class ChequeoSalida : public QObject {
+public:
+    ChequeoSalida(QWidget* c, std::function<bool()> f) : QObject(c), c_(c), f_(std::move(f)) { c->installEventFilter(this); }
+
+    bool correr()
+    {
+        // the check's own message box, and the focus it gives back, leave nothing
+        if (corriendo_ || !c_ || Cerrando(c_)) return true;
+        corriendo_ = true;
+        QPointer<ChequeoSalida> yo(this);
+        const bool bien = f_();
+        if (yo) corriendo_ = false;
+        return bien;
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
+        // a message, a menu or a list of our own taking the focus is not leaving the control
+        if (razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason || devolviendoFoco) return false;
+        if (!correr()) {
+            QPointer<QWidget> w(c_);
+            QTimer::singleShot(0, c_, [w] {
+                if (!w || Cerrando(w)) return;
+                devolviendoFoco = true;
+                w->setFocus();
+                devolviendoFoco = false;
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> c_;
+    std::function<bool()> f_;
+    bool corriendo_ = false;
+};
+} // namespace
+
+void AlSalir(QWidget* control, std::function<bool()> chequeo)
+{
+    if (control && chequeo) new ChequeoSalida(control, std::move(chequeo));
+}
+
+bool ChequearSalida(QWidget* control)
+{
+    // the box a focused part belongs to (a combo's text, a date's editor) carries the check
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        // (a class without a meta-object of its own: qobject_cast would take any child)
+        const QObjectList hijos = w->children();
+        for (QObject* o : hijos) {
+            auto* c = dynamic_cast<ChequeoSalida*>(o);
+            if (!c) continue;
+            QPointer<ChequeoSalida> p(c);
+            if (!c->correr()) return false;
+            if (!p) return true;
+        }
+        if (dynamic_cast<Formulario*>(w) || w->isWindow()) break;
+    }
+    return true;
+}
+
+bool HayTecleado(QWidget* ventana)
+{
+    if (!ventana) return false;
+    auto propia = [ventana](QWidget* w) { return ventanaDe(w) == ventana; };
+    auto abierta = [](QWidget* w) { return w->isVisible() && w->isEnabled(); };
+    // a box the user typed in (setText clears the mark) whose text is still there
+    for (QLineEdit* e : ventana->findChildren<QLineEdit*>())
+        if (e->isModified() && !e->isReadOnly() && !e->text().trimmed().isEmpty() && abierta(e) && propia(e)) return true;
+    for (QPlainTextEdit* e : ventana->findChildren<QPlainTextEdit*>())
+        if (e->document()->isModified() && !e->isReadOnly() && !e->toPlainText().trimmed().isEmpty() && abierta(e) && propia(e)) return true;
+    for (QTextEdit* e : ventana->findChildren<QTextEdit*>())
+        if (e->document()->isModified() && !e->isReadOnly() && !e->toPlainText().trimmed().isEmpty() && abierta(e) && propia(e)) return true;
+    return false;
+}
 
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion)
 {
@@ -581,11 +722,30 @@ void Formulario::keyPressEvent(QKeyEvent* e)
                     && qobject_cast<QAbstractItemView*>(foco)->editTriggers() != QAbstractItemView::NoEditTriggers));
         if (!propio) {
             QPushButton* b = qobject_cast<QPushButton*>(foco);
-            if (!b || !b->isEnabled()) b = BotonPorDefecto(this);
-            if (b) { b->click(); return; }
+            if (b && b->isEnabled()) { b->click(); return; }
+            // the control is checked as leaving it would be; refused, the focus stays there and
+            // nothing is pressed
+            QPointer<Formulario> yo(this);
+            if (foco && !ChequearSalida(foco)) return;
+            if (!yo) return;
+            if ((b = BotonPorDefecto(this))) { b->click(); return; }
         }
     } else if (tecla == Qt::Key_Escape) {
-        if (QPushButton* b = BotonCancelar(this)) { b->click(); return; }
+        QPushButton* b = BotonCancelar(this);
+        if (b && b->property("qelCancelar").toBool()) { b->click(); return; }
+        if (b) {
+            // typed work goes only when the user says so
+            QPointer<QPushButton> pb(b);
+            if (!preguntaPropia_ && HayTecleado(this)
+                && MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+                return;
+            if (pb && disponible(pb)) pb->click();
+            return;
+        }
+        // a dialog closes on Esc by itself
+        if (esModal() && !preguntaPropia_ && HayTecleado(this)
+            && MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return;
     }
     QWidget::keyPressEvent(e);
 }

@@ -62,6 +62,9 @@ public:
     void setTagAlCargar(const QString& t) { tagAlCargar_ = t; hayTagAlCargar_ = true; }
     // The window agreed to close: it is going, though it may not be deleted yet.
     bool descargado() const { return descargado_; }
+    // The window asks for itself before dropping unsaved work (its Cancelar or its closing
+    // asks): Esc then asks nothing more.
+    void setPreguntaPropia(bool p) { preguntaPropia_ = p; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -77,6 +80,7 @@ private:
     bool sinMaximizar_ = false;
     bool tabVisible_ = false;
     bool hayTagAlCargar_ = false;
+    bool preguntaPropia_ = false;
     QString tagAlCargar_;
 };
 
@@ -142,13 +146,28 @@ void SeleccionarAlEntrar(QWidget* caja);
 // typed as dd/MM/yyyy; a text that is not a date is refused with "Fecha inválida".
 QDateEdit* CajaFecha(QWidget* padre, const char* nombre);
 
-// The button Enter presses in the window: the one marked default, else an enabled, visible
-// "Aceptar", "Ok" or "Buscar". The focused button, when one has the focus, goes first.
+// The button Enter presses in the window: the one marked default, else a "Buscar" (a search
+// stores nothing) while no "Ok", "Aceptar", "Grabar", "Guardar" or "Confirmar" shows. A button
+// that stores is pressed by Enter only when marked (or when it has the focus itself).
 QPushButton* BotonPorDefecto(QWidget* ventana);
 // The button Esc presses: one marked as cancel, else an enabled, visible "Cancelar", "Cancel",
-// "Volver", "Salir" or "Cerrar", in that order.
+// "Volver", "Salir" or "Cerrar", in that order. Esc presses an unmarked one only after asking
+// "¿Descarta los cambios?" when the window holds typed work.
 QPushButton* BotonCancelar(QWidget* ventana);
 void MarcarCancelar(QPushButton* b);
+
+// A check the control runs when the focus leaves it for another control of its window, and
+// that Enter runs before pressing any button; false keeps the focus in the control (and Enter
+// presses nothing). No check runs once its window is closing.
+void AlSalir(QWidget* control, std::function<bool()> chequeo);
+// The leave checks of the control (or of the box it is part of): true when they pass or it has
+// none.
+bool ChequearSalida(QWidget* control);
+// Something the user typed in a box of the window and has not been stored or set back yet.
+bool HayTecleado(QWidget* ventana);
+
+// The window is closing or being destroyed: its controls' focus handlers must not run.
+bool Cerrando(const QWidget* w);
 // A box whose Enter runs an action of its own: the window's default button is then left alone.
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion);
 
