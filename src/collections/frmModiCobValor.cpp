@@ -56,6 +56,8 @@ frmModiCobValor::frmModiCobValor()
     setObjectName("frmModiCobValor");
     setCaption("Modificacion de Cobranza");
     setSinMaximizar(true);
+    // its closing compares the whole receipt with what was loaded and asks itself
+    setPreguntaPropia(true);
 
     auto fechaBox = [this](const char* nombre) {
         auto* d = ui::CajaFecha(this, nombre);
