@@ -62,6 +62,20 @@ frmUsuarios::frmUsuarios()
     lArriba->addStretch();
     raiz->addLayout(lArriba);
 
+    // the first start: who the administrators will be, before anybody is made
+    lblPrimerDia = new QLabel(
+        "Base de datos nueva: todavía no hay usuarios. Los dos primeros usuarios que se agreguen "
+        "(códigos 1 y 2) son los administradores, cualquiera sea su Tipo: sólo ellos agregan y "
+        "modifican usuarios y llegan a Empresas. Agregue ahora al menos el primero con Agregar, "
+        "cierre con Volver e ingrese con su nombre y contraseña.",
+        this);
+    lblPrimerDia->setObjectName("lblPrimerDia");
+    lblPrimerDia->setWordWrap(true);
+    lblPrimerDia->setFrameShape(QFrame::StyledPanel);
+    lblPrimerDia->setMargin(6);
+    lblPrimerDia->hide();
+    raiz->addWidget(lblPrimerDia);
+
     // grid; the password is never listed
     grdUsuarios = new ui::Grilla(this);
     grdUsuarios->setObjectName("grdUsuarios");
@@ -241,6 +255,7 @@ void frmUsuarios::Form_Load()
     cargaInicial_ = true;
     CargoGrilla(1);
     cargaInicial_ = false;
+    lblPrimerDia->setVisible(!usuario().getUsuarios("", ""));
     grdUsuarios->MoveFirst();
     MuestroFila();
     BloqueoCampos();
