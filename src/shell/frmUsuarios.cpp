@@ -1,4 +1,5 @@
 #include "shell/frmUsuarios.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -259,6 +260,7 @@ void frmUsuarios::Form_Load()
     grdUsuarios->MoveFirst();
     MuestroFila();
     BloqueoCampos();
+    ui::AnchoParaColumnas(this, grdUsuarios);
 }
 
 void frmUsuarios::LimpioCampos()
