@@ -1,4 +1,5 @@
 #include "catalogs/frmIva.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include <QFormLayout>
@@ -63,6 +64,7 @@ void frmIva::Form_Load()
 {
     CargoTiposFactura();
     frmMantenimiento::Form_Load();
+    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmIva::CargoTiposFactura()

@@ -1,4 +1,5 @@
 #include "customers/frmClientes.h"
+#include "platform/ui/anchocolumnas.h"
 #include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
@@ -96,6 +97,8 @@ void frmClientes::armar()
         e->setObjectName(nombre);
         ui::LimitarCaracteres(e, 50);
         ui::SeleccionarAlEntrar(e);
+        // room for a name or a street as typed, not a few letters
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 20);
         return e;
     };
     txtFNombre = caja("txtFNombre");
@@ -251,6 +254,7 @@ void frmClientes::Form_Load()
     cboEmpresa->setEnabled(false);
     LlenarListas();
     CodigoRecibido = ClienteActual;
+    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmClientes::LlenarListas()

@@ -882,7 +882,7 @@ bool frmDCliente::cboTarjeta_Validate()
 bool frmDCliente::fecha_Validate(CajaFecha* caja)
 {
     if (caja->valida()) return true;
-    ui::MsgBox("La fecha no es válida", ui::vbExclamation);
+    ui::MsgBox("Fecha inválida", ui::vbExclamation);
     return false;
 }
 
@@ -944,7 +944,7 @@ bool frmDCliente::ValidoDatos()
 
     // a date box holds a date or nothing (which reads as 1900-01-01)
     for (CajaFecha* c : {fecInstalacion, fecUltInst, fecMigracion})
-        if (!c->valida()) return rechazar("La fecha no es válida", c);
+        if (!c->valida()) return rechazar("Fecha inválida", c);
 
     const int estado = valorCombo(cboEstado);
     const QDate instalacion = fecInstalacion->fecha();

@@ -1,6 +1,7 @@
 #include "platform/config.h"
 #include "platform/rutas.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
@@ -36,23 +37,37 @@ void fijarArchivo(const QString& ruta)
 
 void recargar() { ajustes().reset(); }
 
+namespace {
+// The text of a key the office set; a null text when the key is missing or left empty
+// (blanks only), which every reader turns into its default. A list written without quotes
+// ("25,587"), which the file format hands over as a list, is read as written.
+QString leer(const QString& clave)
+{
+    const QVariant v = ajustes()->value(clave);
+    if (!v.isValid()) return {};
+    const QString t = v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+    return t.trimmed().isEmpty() ? QString() : t;
+}
+} // namespace
+
 QString texto(const QString& clave, const QString& defecto)
 {
-    return ajustes()->value(clave, defecto).toString();
+    const QString t = leer(clave);
+    return t.isNull() ? defecto : t;
 }
 
 int entero(const QString& clave, int defecto)
 {
     bool ok = false;
-    int n = ajustes()->value(clave, defecto).toInt(&ok);
+    const int n = leer(clave).trimmed().toInt(&ok);
     return ok ? n : defecto;
 }
 
 bool booleano(const QString& clave, bool defecto)
 {
-    QVariant v = ajustes()->value(clave);
-    if (!v.isValid()) return defecto;
-    QString s = v.toString().trimmed().toLower();
+    const QString t = leer(clave);
+    if (t.isNull()) return defecto;
+    const QString s = t.trimmed().toLower();
     return s == "1" || s == "true" || s == "si" || s == "sí";
 }
 
@@ -60,6 +75,26 @@ void escribir(const QString& clave, const QVariant& valor)
 {
     ajustes()->setValue(clave, valor);
     ajustes()->sync();
+}
+
+QString archivoEstado()
+{
+    const QFileInfo f(archivo());
+    return f.dir().filePath(f.completeBaseName() + ".estado.ini");
+}
+
+QString estado(const QString& clave, const QString& defecto)
+{
+    const QSettings s(archivoEstado(), QSettings::IniFormat);
+    const QString t = s.value(clave).toString();
+    return t.trimmed().isEmpty() ? defecto : t;
+}
+
+void guardarEstado(const QString& clave, const QVariant& valor)
+{
+    QSettings s(archivoEstado(), QSettings::IniFormat);
+    s.setValue(clave, valor);
+    s.sync();
 }
 
 QString TituloAplicacion() { return texto("General/Titulo", "Qel Rudodove - Administración"); }

@@ -14,6 +14,7 @@
 #include "shell/globales.h"
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
@@ -47,8 +48,9 @@ void soloDigitos(QLineEdit* e, int largo = 9)
     ui::SeleccionarAlEntrar(e);
 }
 
-// Cells of the lines grid: the article column edits through the article list; the others are
-// checked by the window when committed, a refused text keeping the cell in editing.
+// Cells of the lines grid: the article column edits through the article list, where the code
+// may be typed or the article picked; the others are checked by the window when committed, a
+// refused text keeping the cell in editing.
 class DelegadoFactu : public QStyledItemDelegate {
 public:
     DelegadoFactu(frmFactu* f, QObject* p) : QStyledItemDelegate(p), f_(f) {}
@@ -56,7 +58,7 @@ public:
     QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
         if (i.column() != 0) return QStyledItemDelegate::createEditor(p, o, i);
-        // the list drops down with the article's columns side by side
+        // the list drops down with the article's columns side by side; the box shows the code
         auto* c = new QComboBox(p);
         ui::ComboLista* lista = f_->cboArticulo;
         auto* m = new QStandardItemModel(lista->Rows(), 5, c);
@@ -73,17 +75,23 @@ public:
         vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
         c->setModel(m);
         c->setView(vista);
-        c->setModelColumn(1);
+        c->setModelColumn(0);
+        // a code is typed whole: no completing it into another article's code, and no list
+        // search that would pick the first code starting with the first digit typed
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+        c->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), c->lineEdit()));
         vista->resizeColumnsToContents();
         vista->setMinimumWidth(vista->horizontalHeader()->length() + 24);
         c->setCurrentIndex(-1);
         QPointer<QComboBox> cp(c);
         const int fila = i.row();
+        // a pick from the list; the box also reports as picked the code left in it when it closes,
+        // which the line already holds by then (or holds from before, its prices maybe typed)
         QObject::connect(c, &QComboBox::activated, c, [this, cp, fila](int idx) {
-            if (!cp) return;
-            f_->grd1->setRow(fila);
-            f_->cboArticulo->setCurrentIndex(idx);
-            f_->cboArticulo_Click();
+            if (!cp || f_->grd1->celda(fila, "Art").trimmed() == f_->cboArticulo->columna(idx, 0).trimmed()) return;
+            elegir(fila, idx);
             emit const_cast<DelegadoFactu*>(this)->closeEditor(cp, QAbstractItemDelegate::NoHint);
         });
         return c;
@@ -96,16 +104,51 @@ public:
     }
     void setEditorData(QWidget* e, const QModelIndex& i) const override
     {
-        if (qobject_cast<QComboBox*>(e)) return;
+        if (auto* c = qobject_cast<QComboBox*>(e)) {
+            // the line's code, all selected: what is typed replaces it
+            if (c->lineEdit() && !c->lineEdit()->isModified()) {
+                c->lineEdit()->setText(i.data().toString().trimmed());
+                c->lineEdit()->selectAll();
+            }
+            return;
+        }
         QStyledItemDelegate::setEditorData(e, i);
     }
     void setModelData(QWidget* e, QAbstractItemModel*, const QModelIndex& i) const override
     {
         // the view commits an open editor when the current cell moves away
         if (auto* l = qobject_cast<QLineEdit*>(e)) f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
+        // a typed code that names an active article fills the line; any other is dropped
+        if (auto* c = qobject_cast<QComboBox*>(e)) {
+            const QString cod = c->currentText().trimmed();
+            const int a = articulo(cod);
+            if (a >= 0 && cod != i.data().toString().trimmed()) elegir(i.row(), a);
+        }
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (auto* c = qobject_cast<QComboBox*>(o); c && e->type() == QEvent::KeyPress && !c->view()->isVisible()) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+                const QModelIndex i = f_->grd1->tabla()->currentIndex();
+                const QString cod = c->currentText().trimmed();
+                const int a = articulo(cod);
+                if (cod.isEmpty()) {
+                    ui::MsgBox("Debe seleccionar un Artículo", ui::vbExclamation);
+                    return true;   // stays in editing
+                }
+                if (a < 0 && cod != i.data().toString().trimmed()) {
+                    ui::MsgBox("No hay un artículo activo con el código " + cod, ui::vbExclamation);
+                    c->lineEdit()->selectAll();
+                    return true;
+                }
+                // the line's own code again keeps the line as it is (its prices may be typed)
+                if (a >= 0 && cod != i.data().toString().trimmed()) elegir(i.row(), a);
+                c->lineEdit()->setModified(false);
+                emit closeEditor(c, k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : NoHint);
+                return true;
+            }
+        }
         auto* l = qobject_cast<QLineEdit*>(o);
         if (l && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
@@ -126,6 +169,26 @@ public:
         return QStyledItemDelegate::eventFilter(o, e);
     }
 private:
+    // The row of the article list whose code is the text; -1 when no active article has it.
+    int articulo(const QString& cod) const
+    {
+        bool ok = false;
+        const qlonglong n = cod.toLongLong(&ok);
+        if (!ok) return -1;
+        for (int r = 0; r < f_->cboArticulo->Rows(); ++r) {
+            bool esNumero = false;
+            if (f_->cboArticulo->columna(r, 0).trimmed().toLongLong(&esNumero) == n && esNumero) return r;
+        }
+        return -1;
+    }
+    // Fills the line with the article of that row of the list, as picking it does.
+    void elegir(int fila, int a) const
+    {
+        f_->grd1->setRow(fila);
+        f_->cboArticulo->setCurrentIndex(a);
+        f_->cboArticulo_Click();
+    }
+
     frmFactu* f_;
 };
 

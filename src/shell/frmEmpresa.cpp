@@ -1,4 +1,5 @@
 #include "shell/frmEmpresa.h"
+#include "platform/ui/anchocolumnas.h"
 #include "shell/Derechos.h"
 #include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
@@ -94,6 +95,7 @@ void frmEmpresa::Form_Load()
     }
     CargoProvincias();
     frmMantenimiento::Form_Load();
+    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmEmpresa::BloqueoCampos() { Frame1->setEnabled(false); }

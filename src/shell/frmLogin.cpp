@@ -351,7 +351,7 @@ void frmLogin::CargoUsuarios()
         cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
     // the workstation's last user, or the only one, is proposed: the password is what is left
     int propuesto = -1;
-    const int ultimo = config::entero("Ingreso/UltimoUsuario", 0);
+    const int ultimo = config::estado("Ingreso/UltimoUsuario").toInt();
     int usuariosReales = 0;
     for (int i = 0; i < cboUsuario->count(); ++i) {
         const int id = cboUsuario->columna(i, 0).toInt();
@@ -411,7 +411,7 @@ void frmLogin::cmdAceptar_Click()
     cboUsuario->setEnabled(true);
     if (!seguir) return;
     // proposed at this workstation's next login
-    if (IdUsuario > 0) config::escribir("Ingreso/UltimoUsuario", IdUsuario);
+    if (IdUsuario > 0) config::guardarEstado("Ingreso/UltimoUsuario", IdUsuario);
     hide();
     // the main window's objects take the connections these give back
     usuario_.reset();

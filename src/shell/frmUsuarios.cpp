@@ -1,4 +1,5 @@
 #include "shell/frmUsuarios.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -61,6 +62,20 @@ frmUsuarios::frmUsuarios()
     lArriba->addWidget(fraVer);
     lArriba->addStretch();
     raiz->addLayout(lArriba);
+
+    // the first start: who the administrators will be, before anybody is made
+    lblPrimerDia = new QLabel(
+        "Base de datos nueva: todavía no hay usuarios. Los dos primeros usuarios que se agreguen "
+        "(códigos 1 y 2) son los administradores, cualquiera sea su Tipo: sólo ellos agregan y "
+        "modifican usuarios y llegan a Empresas. Agregue ahora al menos el primero con Agregar, "
+        "cierre con Volver e ingrese con su nombre y contraseña.",
+        this);
+    lblPrimerDia->setObjectName("lblPrimerDia");
+    lblPrimerDia->setWordWrap(true);
+    lblPrimerDia->setFrameShape(QFrame::StyledPanel);
+    lblPrimerDia->setMargin(6);
+    lblPrimerDia->hide();
+    raiz->addWidget(lblPrimerDia);
 
     // grid; the password is never listed
     grdUsuarios = new ui::Grilla(this);
@@ -241,9 +256,11 @@ void frmUsuarios::Form_Load()
     cargaInicial_ = true;
     CargoGrilla(1);
     cargaInicial_ = false;
+    lblPrimerDia->setVisible(!usuario().getUsuarios("", ""));
     grdUsuarios->MoveFirst();
     MuestroFila();
     BloqueoCampos();
+    ui::AnchoParaColumnas(this, grdUsuarios);
 }
 
 void frmUsuarios::LimpioCampos()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class clsUsuario;
@@ -51,6 +52,7 @@ private:
     int FiltroActual = 1;
     bool cargaInicial_ = false;
 
+    QLabel* lblPrimerDia = nullptr;   // shown on a database with no user yet
     QPushButton* cmdUsuario[3] = {};
     ui::Grilla* grdUsuarios = nullptr;
     QLineEdit* txtCodigo = nullptr;

@@ -1,4 +1,5 @@
 #include "statements/frmCuenta.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/textofecha.h"
 #include "statements/DuplicadoCuenta.h"
 #include "statements/ReciboPDF.h"
@@ -373,6 +374,7 @@ void frmCuenta::Form_Load()
     EmpresaFiltro = 0;
     for (QLabel* l : {lblMP1, lblMP2, lblMP3}) l->clear();
     ui::OrdenarTabulacion(this);
+    ui::AnchoParaColumnas(this, grdCC);
 }
 
 void frmCuenta::LlenarComboEmpresa()

@@ -109,8 +109,10 @@ TEST_F(PuroArchivoCGLineas, LosAjustesCambianNombresYCuentas)
     EXPECT_EQ(acg::CuentaDe(cgValor(1, 11, 100))->cuenta, "999007");   // QR follows its own account
     EXPECT_EQ(acg::CuentaDe(cgValor(1, 7, 100))->cuenta, "999999");
     EXPECT_EQ(acg::CuentaRecibo(true), "499999");
+    // an account left empty, as the example file ships them, is the default one
     config::escribir("ArchivoCG/CuentaTipo3", "");
-    EXPECT_FALSE(acg::CuentaDe(cgValor(1, 3, 100)));   // an account set empty is no account
+    ASSERT_TRUE(acg::CuentaDe(cgValor(1, 3, 100)));
+    EXPECT_EQ(acg::CuentaDe(cgValor(1, 3, 100))->cuenta, "522000");
 }
 
 TEST_F(PuroArchivoCGLineas, ElEjemploByteAByte)

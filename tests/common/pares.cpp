@@ -31,7 +31,7 @@ bool Esperar(const std::function<bool()>& condicion, int plazo)
     }
 }
 
-bool Responde(int puerto, const QByteArray& pedido, const QByteArray& respuesta, bool tls, int plazo)
+bool Responde(int puerto, const QByteArray& pedido, const QByteArray& respuesta, bool tls, int plazo, const QString& equipo)
 {
     if (puerto <= 0) return false;
     QElapsedTimer t;
@@ -41,13 +41,13 @@ bool Responde(int puerto, const QByteArray& pedido, const QByteArray& respuesta,
         auto s = std::make_unique<QSslSocket>();
         if (tls) {
             s->setPeerVerifyMode(QSslSocket::VerifyNone);
-            s->connectToHostEncrypted("127.0.0.1", quint16(puerto));
+            s->connectToHostEncrypted(equipo, quint16(puerto));
             if (!s->waitForEncrypted(resto)) {
                 QThread::msleep(50);
                 continue;
             }
         } else {
-            s->connectToHost("127.0.0.1", quint16(puerto));
+            s->connectToHost(equipo, quint16(puerto));
             if (!s->waitForConnected(resto)) {
                 QThread::msleep(50);
                 continue;

@@ -2,6 +2,7 @@
 // Waiting for the test peers (the servers and relays the tests start on loopback). Every wait
 // polls and ends as soon as the answer is there; its deadline is generous, for a loaded machine.
 #include <QByteArray>
+#include <QString>
 #include <QProcess>
 #include <functional>
 
@@ -20,6 +21,6 @@ bool Esperar(const std::function<bool()>& condicion, int plazo = PlazoPares);
 // when `tls`), sends `pedido` and reads until the answer starts with `respuesta`. Refused or
 // silent connections are retried until the deadline.
 bool Responde(int puerto, const QByteArray& pedido, const QByteArray& respuesta, bool tls = false,
-              int plazo = PlazoPares);
+              int plazo = PlazoPares, const QString& equipo = QStringLiteral("127.0.0.1"));
 
 } // namespace prueba

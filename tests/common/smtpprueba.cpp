@@ -41,7 +41,9 @@ bool ServidorSmtp::iniciar(const QStringList& opciones)
     puerto = LineaDe(proceso, "PORT ").mid(5).toInt();
     // listening is not enough: the server must greet, over TLS when it speaks nothing else
     const int tls = opciones.indexOf("--tls");
-    return Responde(puerto, QByteArray(), "220 ", tls >= 0 && opciones.value(tls + 1) == "implicit");
+    const int equipo = opciones.indexOf("--host");
+    return Responde(puerto, QByteArray(), "220 ", tls >= 0 && opciones.value(tls + 1) == "implicit", PlazoPares,
+                    equipo >= 0 ? opciones.value(equipo + 1) : QStringLiteral("127.0.0.1"));
 }
 
 void ServidorSmtp::detener()

@@ -27,7 +27,7 @@ class ServidorSmtp {
 public:
     ~ServidorSmtp() { detener(); }
     // Options of smtp_server.py: --tls none|implicit|starttls --cert C --key K, --auth user:pw,
-    // --reject address (refused at RCPT; may repeat).
+    // --reject address (refused at RCPT; may repeat), --host address (127.0.0.1 unless given).
     bool iniciar(const QStringList& opciones = {});
     void detener();
     int recibidos() const;

@@ -810,7 +810,7 @@ TEST_F(FichaCliente, EstadoVersionYFechas)
     dialogos.limpiar();
     w->fecUltInst->setText("31/02/2020");
     salir(w->fecUltInst, w->fecMigracion);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("La fecha no es válida")});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("Fecha inválida")});
     EXPECT_EQ(w->focusWidget(), w->fecUltInst);
     w->fecUltInst->setText("");
     EXPECT_EQ(w->fecUltInst->fecha(), QDate(1900, 1, 1)) << "an emptied box reads as 1900-01-01";

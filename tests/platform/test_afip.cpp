@@ -412,6 +412,9 @@ TEST_F(PuroAfip, AjustesPorExtremo)
     EXPECT_EQ(afip::CondicionIvaReceptor(3), 5);
     EXPECT_EQ(afip::CondicionIvaReceptor(10), 4);
     EXPECT_FALSE(afip::CondicionIvaReceptor(8).has_value());
+    // left empty it is the default; 0 takes the status out
     config::escribir("AFIP/CondicionIvaReceptor/3", "");
+    EXPECT_EQ(afip::CondicionIvaReceptor(3), 5);
+    config::escribir("AFIP/CondicionIvaReceptor/3", "0");
     EXPECT_FALSE(afip::CondicionIvaReceptor(3).has_value());
 }

@@ -54,36 +54,49 @@ struct VentanaFecha {
         if (teclas.isEmpty()) teclaFecha(caja, Qt::Key_Delete);
         else teclasFecha(caja, teclas);
     }
-    void salir()
+    // Leaves the box as a user does: 0 a click on the other box, 1 Tab, 2 Shift+Tab.
+    void salir(int como = 0)
     {
-        otra->setFocus(Qt::MouseFocusReason);
+        if (como == 0) {
+            otra->setFocus(Qt::MouseFocusReason);
+        } else {
+            QKeyEvent t(QEvent::KeyPress, como == 1 ? Qt::Key_Tab : Qt::Key_Backtab,
+                        como == 1 ? Qt::NoModifier : Qt::ShiftModifier, "\t");
+            QApplication::sendEvent(caja, &t);
+        }
         QApplication::processEvents();
     }
 };
+
+const char* const kSalidas[] = {"clic", "Tab", "Shift+Tab"};
 
 struct CasoFecha { const char* teclas; const char* fecha; const char* queda = nullptr; };   // fecha null: refused, queda shown
 
 class PuroCajaFecha : public ::testing::TestWithParam<CasoFecha> {};
 
+// Left by a click, by Tab or by Shift+Tab alike.
 TEST_P(PuroCajaFecha, RechazaLoQueNoEsFechaYConservaElFoco)
 {
     const CasoFecha c = GetParam();
-    ui::DialogosGuionados dlg;
-    VentanaFecha v;
-    v.caja->setDate(QDate(2026, 1, 15));
-    v.escribir(QString::fromLatin1(c.teclas));
-    v.salir();
-    if (c.fecha) {
-        EXPECT_TRUE(dlg.mostrados.isEmpty());
-        EXPECT_EQ(v.caja->date(), QDate::fromString(QString::fromLatin1(c.fecha), "dd/MM/yyyy"));
-        EXPECT_EQ(v.texto(), QString::fromLatin1(c.fecha));
-        EXPECT_TRUE(v.otra->hasFocus());
-    } else {
-        ASSERT_EQ(dlg.mostrados.size(), 1);
-        EXPECT_EQ(dlg.mostrados[0].texto, "Fecha inválida");
-        EXPECT_TRUE(v.caja->hasFocus());
-        // the text stays as typed: nothing picked a nearby date
-        EXPECT_EQ(v.texto(), QString::fromLatin1(c.queda));
+    for (int como = 0; como < 3; ++como) {
+        SCOPED_TRACE(kSalidas[como]);
+        ui::DialogosGuionados dlg;
+        VentanaFecha v;
+        v.caja->setDate(QDate(2026, 1, 15));
+        v.escribir(QString::fromLatin1(c.teclas));
+        v.salir(como);
+        if (c.fecha) {
+            EXPECT_TRUE(dlg.mostrados.isEmpty());
+            EXPECT_EQ(v.caja->date(), QDate::fromString(QString::fromLatin1(c.fecha), "dd/MM/yyyy"));
+            EXPECT_EQ(v.texto(), QString::fromLatin1(c.fecha));
+            EXPECT_TRUE(v.otra->hasFocus());
+        } else {
+            ASSERT_EQ(dlg.mostrados.size(), 1);
+            EXPECT_EQ(dlg.mostrados[0].texto, "Fecha inválida");
+            EXPECT_TRUE(v.caja->hasFocus());
+            // the text stays as typed: nothing picked a nearby date
+            EXPECT_EQ(v.texto(), QString::fromLatin1(c.queda));
+        }
     }
 }
 
@@ -192,3 +205,4 @@ TEST(PuroCajaFechaClic, ElBotonPulsadoConUnaFechaRechazadaNoCorre)
 }
 
 } // namespace
+

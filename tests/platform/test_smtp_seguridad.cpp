@@ -120,8 +120,65 @@ TEST(PuroSmtpLocal, EsteEquipo)
         {"localhost", true}, {"LocalHost", true}, {"localhost.", false}, {"127.0.0.1", true}, {"127.200.3.4", true}, {"::1", true},
         {"[::1]", true}, {"localhost.ejemplo.test", false}, {"127.0.0.1.ejemplo.test", false}, {"10.0.0.1", false},
         {"0.0.0.0", false}, {"::", false}, {"smtp.ejemplo.test", false}, {"", false},
+        // with a port: the host decides
+        {"127.0.0.1:56162", true}, {"localhost:2525", true}, {"[::1]:2525", true}, {"127.0.0.1:25", true},
+        {"smtp.ejemplo.test:25", false}, {"10.0.0.1:2525", false}, {"[::]:25", false}, {"localhost.ejemplo.test:25", false},
+        // not a server with a port
+        {"127.0.0.1:", false}, {"127.0.0.1:0", false}, {"127.0.0.1:65536", false}, {"127.0.0.1:25x", false},
+        {"[::1]2525", false}, {"[::1", false}, {":2525", false}, {"127.0.0.1:+25", false},
+        {"127.0.0.1:2525:25", false}, {"[127.0.0.1]:25", false},
     };
     for (const auto& c : casos) EXPECT_EQ(smtp::esLocal(c.servidor), c.local) << c.servidor;
+}
+
+// A server written with its port, as the example settings show ("smtp.ejemplo.com:587"): a relay
+// of this machine in clear delivers there, by address or name, IPv4 or IPv6, for the public
+// profile (which names no port of its own) and for the hosting one (whose port setting the
+// server's own port goes before); a port that cannot be is refused before connecting.
+TEST_F(PuroSmtpSeguridad, ServidorConPuertoEnClaro)
+{
+    struct Caso {
+        const char* perfil;
+        const char* equipo;    // where the server listens
+        const char* servidor;  // the setting, "%1" standing for the port
+    } casos[] = {
+        {"publico", "127.0.0.1", "127.0.0.1:%1"},
+        {"publico", "127.0.0.1", "localhost:%1"},
+        {"publico", "::1", "[::1]:%1"},
+        {"hosting", "127.0.0.1", " 127.0.0.1:%1 "},
+    };
+    config::escribir("SMTP/PuertoHosting", 465);
+    for (const Caso& c : casos) {
+        const bool hosting = QString(c.perfil) == "hosting";
+        SCOPED_TRACE(std::string(c.perfil) + " " + c.servidor);
+        prueba::ServidorSmtp srv;
+        ASSERT_TRUE(srv.iniciar({"--host", c.equipo, "--auth",
+                                 hosting ? "externa@qel.test:clave-ext" : "cobranzas@qel.test:clave-pub"}));
+        const QString servidor = QString(c.servidor).arg(srv.puerto);
+        config::escribir(hosting ? "SMTP/ServidorHosting" : "SMTP/ServidorPublico", servidor);
+        config::escribir(hosting ? "SMTP/SeguridadHosting" : "SMTP/SeguridadPublico", "ninguna");
+        const PerfilSMTP p = hosting ? ConfiguracionSMTP::ProveedorHosting() : ConfiguracionSMTP::ProveedorPublico();
+        enviar(p);
+        EXPECT_EQ(sesion.Status(), "Message sent") << monitor.toStdString();
+        EXPECT_TRUE(errores.isEmpty());
+        ASSERT_EQ(srv.recibidos(), 1);
+        EXPECT_FALSE(srv.mensaje(1)["tls"].toBool());
+        EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "cliente@ejemplo.test");
+    }
+    // a port that no server can have, and one written twice
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar({"--auth", "cobranzas@qel.test:clave-pub"}));
+    config::escribir("SMTP/SeguridadPublico", "ninguna");
+    for (const QString& servidor : {QString("127.0.0.1:0"), QString("127.0.0.1:99999"), QString("127.0.0.1:%1:25").arg(srv.puerto),
+                                    QString("127.0.0.1:")}) {
+        SCOPED_TRACE(servidor.toStdString());
+        config::escribir("SMTP/ServidorPublico", servidor);
+        enviar(ConfiguracionSMTP::ProveedorPublico());
+        EXPECT_EQ(errores, QList<int>{1001});
+        EXPECT_TRUE(sesion.Status().startsWith("Error 1001: El servidor de correo no es válido: " + servidor.trimmed()))
+            << sesion.Status().toStdString();
+    }
+    EXPECT_EQ(srv.recibidos(), 0);
 }
 
 // The hosting profile's port follows its security unless the settings name one.

@@ -763,3 +763,77 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
     EXPECT_EQ(dialogos.ultimo(), "Falta definir el CLIENTE");
     EXPECT_EQ(QApplication::focusWidget(), w->txtCliente);
 }
+
+// The code typed in the column Art fills the line with that article, whatever its row in the
+// list: codes are not the list's row numbers (5, 26, 27, 40 active, 28 not). A code no active
+// article has is refused and the cell stays in editing; Tab over the line's own code keeps the
+// line as it is.
+TEST_F(FacturaIndividual, ArticuloTecleadoPorSuCodigo)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+        "(5, 'Abono anual', 150000, 0, 'Abono del año', 1), (26, 'Visita técnica', 1800, 0, 'Visita', 1), "
+        "(27, 'Conexión adicional', 2500, 0, 'Conexión', 1), (28, 'Equipo retirado', 9999, 0, 'Baja', 0), "
+        "(40, 'Equipo de respaldo', 12000, 10, 'Equipo', 1)");
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 101));   // 21 %
+    QApplication::setActiveWindow(w->marco()->window());
+    QTableView* t = w->grd1->tabla();
+    auto tecla = [](QWidget* a, int k, const QString& texto = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent p(QEvent::KeyPress, k, m, texto);
+        QApplication::sendEvent(a, &p);
+        QKeyEvent r(QEvent::KeyRelease, k, m, texto);
+        QApplication::sendEvent(a, &r);
+    };
+    // the first digit opens the cell's editor from the grid; the rest go to the editor
+    auto teclear = [&](int fila, const QString& cod, int fin) {
+        const QModelIndex art = t->model()->index(fila, 0);
+        t->setFocus();
+        t->setCurrentIndex(art);
+        tecla(t, Qt::Key_0 + cod[0].digitValue(), cod.left(1));
+        QWidget* ed = t->indexWidget(art);
+        if (!ed) return;
+        for (QChar c : cod.mid(1)) tecla(ed, Qt::Key_0 + c.digitValue(), QString(c));
+        tecla(ed, fin, fin == Qt::Key_Tab ? "\t" : "\r");
+        // the grid shows a line added meanwhile once the events have run, as between keys
+        QCoreApplication::processEvents();
+    };
+    struct Linea { const char* art; const char* desc; const char* leyenda; const char* precio; const char* iva; const char* pci; };
+    const Linea l27{"27", "Conexión adicional", "Conexión", "$ 2.500,00", "$ 525,00", "$ 3.025,00"};
+    const Linea l5{"5", "Abono anual", "Abono del año", "$ 150.000,00", "$ 31.500,00", "$ 181.500,00"};
+    const Linea l40{"40", "Equipo de respaldo", "Equipo", "$ 10.800,00", "$ 2.268,00", "$ 13.068,00"};
+    auto comprobar = [&](int fila, const Linea& l) {
+        SCOPED_TRACE(l.art);
+        EXPECT_EQ(w->grd1->celda(fila, "Art"), l.art);
+        EXPECT_EQ(w->grd1->celda(fila, "Descripción"), l.desc);
+        EXPECT_EQ(w->grd1->celda(fila, "Leyenda"), l.leyenda);
+        EXPECT_EQ(w->grd1->celda(fila, "Precio"), l.precio);
+        EXPECT_EQ(w->grd1->celda(fila, "Iva"), l.iva);
+        EXPECT_EQ(w->grd1->celda(fila, "Precio C/IVA"), l.pci);
+    };
+
+    teclear(0, "27", Qt::Key_Return);
+    comprobar(0, l27);
+    teclear(1, "5", Qt::Key_Tab);
+    comprobar(1, l5);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    // the inactive article's code is no article of the list
+    teclear(2, "28", Qt::Key_Return);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay un artículo activo con el código 28"});
+    const QModelIndex art2 = t->model()->index(2, 0);
+    auto* ed = qobject_cast<QComboBox*>(t->indexWidget(art2));
+    ASSERT_TRUE(ed) << "the cell stays in editing";
+    EXPECT_TRUE(w->grd1->celda(2, "Descripción").isEmpty());
+    tecla(ed, Qt::Key_4, "4");
+    tecla(ed, Qt::Key_0, "0");
+    tecla(ed, Qt::Key_Return, "\r");
+    QCoreApplication::processEvents();
+    comprobar(2, l40);
+
+    // the line's own code again: a price typed on it stays
+    ASSERT_TRUE(editar(w, 0, "Precio", "2400"));
+    teclear(0, "27", Qt::Key_Tab);
+    EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 2.400,00");
+    EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Conexión adicional");
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
+}

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -232,6 +233,63 @@ TEST_F(Diseno, TabuladorSigueElOrdenDeLectura)
     });
     EXPECT_GT(cadenas, 80);
     EXPECT_TRUE(desordenadas.isEmpty()) << desordenadas.size() << " ventanas:\n" << qPrintable(desordenadas.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The windows an office opens on its first day, at 1366x768: each wholly inside the main
+// window's area; its text boxes wide enough for what they take (eight digits, or their length
+// when shorter); a grid whose columns do not fit only where the window already takes the
+// area's whole width. Every other window is checked for lying inside the area.
+const QStringList& primerDia()
+{
+    static const QStringList v = {"frmClientes", "frmCuenta", "frmUsuarios", "frmEmpresa", "frmIva", "frmDeudores", "frmFE"};
+    return v;
+}
+
+TEST_F(Diseno, LasVentanasDelPrimerDiaCabenYMuestranSusColumnas)
+{
+    QStringList fallas, vistas;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* f) {
+            QStringList aqui;
+            QWidget* m = f->marco();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(m)) {
+                const QRect dentro = sub->mdiArea()->viewport()->rect();
+                if (!dentro.contains(sub->geometry()))
+                    aqui << QString("fuera del área (%1,%2 %3x%4 en %5x%6)")
+                                .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                .arg(dentro.width()).arg(dentro.height());
+            }
+            if (!primerDia().contains(nombre)) {
+                if (!aqui.isEmpty()) fallas << nombre + ": " + aqui.join("; ");
+                return;
+            }
+            vistas << nombre;
+            const int areaAncho = area->viewport()->width();
+            for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+                if (!aLaVista(e, f) || e->isReadOnly() || !e->isEnabled()) continue;
+                QWidget* p = e->parentWidget();
+                if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) continue;
+                const int necesita = e->fontMetrics().horizontalAdvance(QString(std::min(e->maxLength(), 8), u'0')) + 8;
+                if (e->width() < necesita) aqui << QString("%1 (%2 < %3)").arg(nombreDe(e)).arg(e->width()).arg(necesita);
+            }
+            for (QTableView* t : f->findChildren<QTableView*>()) {
+                if (!aLaVista(t, f)) continue;
+                const QHeaderView* h = t->horizontalHeader();
+                // columns hidden behind a scroll bar while the area has room for a wider window,
+                // the last heading cut by the grid's edge among them
+                if (h->length() > t->viewport()->width() && m->width() < areaAncho - 2)
+                    aqui << QString("%1: columnas %2 en %3, ventana %4 de %5")
+                                .arg(nombreDe(t)).arg(h->length()).arg(t->viewport()->width()).arg(m->width()).arg(areaAncho);
+            }
+            if (!aqui.isEmpty()) fallas << nombre + ": " + aqui.join("; ");
+        },
+        true);
+    EXPECT_EQ(vistas.size(), primerDia().size()) << qPrintable(vistas.join(", "));
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ventanas:\n" << qPrintable(fallas.join("\n"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "shell/frmConfiguracion.h"
 #include "shell/frmLogin.h"
 #include "shell/frmUsuarios.h"
+#include <QLabel>
 #include "shell/globales.h"
 #include "shell/usuario_rapido.h"
 #include <QApplication>
@@ -168,6 +169,11 @@ TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
 {
     QString otra = fueraDelPrograma();
     ASSERT_TRUE(krd::Escribir({"SQLite", "", "", "datos", "empresa"}));
+    // the users window says who the administrators will be
+    QString aviso;
+    guion = [&](ui::Formulario* f) {
+        if (auto* l = f->findChild<QLabel*>("lblPrimerDia"); l && l->isVisible()) aviso = l->text();
+    };
     frmLogin* login = arrancar();
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(ServidorBD, "datos"); // the session keeps the line as written
@@ -177,6 +183,8 @@ TEST_F(Inicio, CarpetaRelativaAbreLaBaseJuntoAlPrograma)
     // a new database: the users window opens for the first user, with no box before it
     EXPECT_EQ(abiertas, QStringList{"frmUsuarios"});
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(aviso.contains("Los dos primeros usuarios que se agreguen (códigos 1 y 2) son los administradores"))
+        << aviso.toStdString();
 }
 
 TEST_F(PuroInicioSinBase, ServidorEnBlancoSeRechazaSinCrearUnaBase)
@@ -299,6 +307,8 @@ TEST_F(Inicio, ListadoVacioLimpiaElDetalle)
     frmUsuarios f;
     f.cargar();
     ASSERT_EQ(f.findChild<QLineEdit*>("txtNombre")->text(), "Ana");
+    // a database with users is no first start
+    EXPECT_TRUE(f.findChild<QLabel*>("lblPrimerDia")->isHidden());
     ASSERT_TRUE(f.findChild<QCheckBox*>("chkPerfiles_0")->isChecked());
     f.cmdUsuario_Click(0); // " NO Activos": nobody
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos con esa selección"}); // users exist: the box stays

@@ -15,6 +15,7 @@
 #include "shell/usuario_rapido.h"
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 using namespace prueba;
@@ -224,10 +225,27 @@ TEST_F(LoginFallas, EncuestaQueNoSePuedeMarcarNoSaleYSeRegistra)
 namespace {
 
 // The login proposes this workstation's last user, or the only one; the master entry does not
-// count as a user.
+// count as a user. It remembers the last user in the state file beside the settings file and
+// leaves the settings file, comments and order included, byte for byte as the office wrote it.
 TEST_F(LoginFallas, ProponeElUltimoUsuarioDelEquipoOElUnico)
 {
-    config::escribir("Seguridad/ClaveMaestra", "m");
+    const QByteArray oficina = "; qel.ini de la oficina: no lo toque el programa\r\n"
+                               "[Seguridad]\r\n"
+                               "; la entrada maestra, para soporte\r\n"
+                               "ClaveMaestra=m\r\n"
+                               "\r\n"
+                               "[%General]\r\n"
+                               "; vacío: el título por defecto\r\n"
+                               "Titulo=\r\n"
+                               "[Ingreso]\r\n"
+                               "; lo que dejaba una versión anterior\r\n"
+                               "UltimoUsuario=999\r\n";
+    {
+        QFile f(config::archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(oficina);
+    }
+    config::recargar();
     const int ana = usuario("Ana", "a");
     ASSERT_NO_FATAL_FAILURE(escribirKRD());
     {
@@ -256,6 +274,15 @@ TEST_F(LoginFallas, ProponeElUltimoUsuarioDelEquipoOElUnico)
     EXPECT_EQ(login.cboUsuario->currentText(), "Beto") << "the last one who logged in here";
     EXPECT_EQ(IdUsuario, beto);
     EXPECT_TRUE(login.txtPassword->text().isEmpty());
+    // an empty title takes the program's own
+    EXPECT_EQ(login.windowTitle(), "Qel Rudodove - Administración");
+
+    QFile f(config::archivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), oficina);
+    EXPECT_EQ(QFileInfo(config::archivoEstado()).fileName(), "qel.estado.ini");
+    EXPECT_EQ(QFileInfo(config::archivoEstado()).absolutePath(), QFileInfo(config::archivo()).absolutePath());
+    EXPECT_TRUE(QFile::exists(config::archivoEstado()));
 }
 
 } // namespace

@@ -59,11 +59,48 @@ QStringList lista(const QString& texto)
     return r;
 }
 
-bool esLocal(const QString& servidor)
+bool servidor(const QString& texto, QString* equipo, int* puerto)
 {
-    QString s = servidor.trimmed();
+    const QString t = texto.trimmed();
+    QString e = t, p;
+    const bool corchetes = t.startsWith('[');
+    if (corchetes) {
+        // an IPv6 address in brackets, with or without a port
+        const int cierra = t.indexOf(']');
+        if (cierra < 0) return false;
+        e = t.mid(1, cierra - 1);
+        const QString resto = t.mid(cierra + 1);
+        if (!resto.isEmpty()) {
+            if (!resto.startsWith(':')) return false;
+            p = resto.mid(1);
+            if (p.isEmpty()) return false;
+        }
+    } else if (t.count(':') == 1) {
+        e = t.section(':', 0, 0);
+        p = t.section(':', 1);
+        if (p.isEmpty()) return false;
+    }
+    // more than one ":" outside brackets: an IPv6 address alone, which has no room for a port
+    if (e.isEmpty() || e.contains('[') || e.contains(']')) return false;
+    if ((corchetes || e.contains(':')) && QHostAddress(e).protocol() != QAbstractSocket::IPv6Protocol) return false;
+    int n = 0;
+    if (!p.isEmpty()) {
+        for (QChar c : p)
+            if (c < u'0' || c > u'9') return false;
+        bool ok = false;
+        n = p.toInt(&ok);
+        if (!ok || n < 1 || n > 65535) return false;
+    }
+    if (equipo) *equipo = e;
+    if (puerto) *puerto = n;
+    return true;
+}
+
+bool esLocal(const QString& texto)
+{
+    QString s;
+    if (!servidor(texto, &s, nullptr)) return false;
     if (s.compare("localhost", Qt::CaseInsensitive) == 0) return true;
-    if (s.startsWith('[') && s.endsWith(']')) s = s.mid(1, s.size() - 2);
     // only a literal address: a name is not resolved, so no answer of a name server can
     // turn a remote host into a "local" one
     QHostAddress a;
@@ -200,7 +237,10 @@ void OSSMTP::SendEmail()
 
     // what the mail needs before the server is reached
     QString servidor = SMTPServer.trimmed();
-    if (servidor.isEmpty() || servidor.contains(QRegularExpression("[\\s/@?#\\\\]"))) {
+    QString equipoServidor;
+    int puertoServidor = 0;
+    if (servidor.isEmpty() || servidor.contains(QRegularExpression("[\\s/@?#\\\\]"))
+        || !smtp::servidor(servidor, &equipoServidor, &puertoServidor)) {
         fallar(kSmtpSinServidor, servidor.isEmpty() ? QString("No se indicó el servidor de correo")
                                                       : "El servidor de correo no es válido: " + servidor);
         return;
@@ -259,15 +299,19 @@ void OSSMTP::SendEmail()
     // where and how to connect
     const bool ssl = seguridad.isEmpty() ? UseSSL : seguridad != "ninguna";
     bool starttls = seguridad == "starttls";
-    int puerto = Port > 0 ? Port : config::entero("SMTP/PuertoPredeterminado", starttls ? 587 : ssl ? 465 : 25);
+    // a port written with the server is the one the office meant for it
+    int puerto = puertoServidor > 0 ? puertoServidor
+                 : Port > 0         ? Port
+                                    : config::entero("SMTP/PuertoPredeterminado", starttls ? 587 : ssl ? 465 : 25);
     if (seguridad.isEmpty())
         for (const QString& p : config::texto("SMTP/PuertosSTARTTLS", "25,587").split(',', Qt::SkipEmptyParts))
             if (p.trimmed().toInt() == puerto) starttls = true;
     QString esquema = (ssl && !starttls) ? "smtps" : "smtp";
     QString equipo = red::NombreEquipo();
     if (equipo.isEmpty()) equipo = "localhost";
-    QByteArray url = QString("%1://%2:%3/%4").arg(esquema, servidor).arg(puerto).arg(equipo).toUtf8();
-    const QString destinoTexto = servidor + ":" + QString::number(puerto);
+    const QString anfitrion = equipoServidor.contains(':') ? "[" + equipoServidor + "]" : equipoServidor;
+    QByteArray url = QString("%1://%2:%3/%4").arg(esquema, anfitrion).arg(puerto).arg(equipo).toUtf8();
+    const QString destinoTexto = anfitrion + ":" + QString::number(puerto);
 
     red::iniciarCurl();
     std::unique_ptr<CURL, SmtpCurlFin> c(curl_easy_init());

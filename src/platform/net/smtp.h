@@ -7,9 +7,10 @@
 //   QObject::connect(&oSMTP, &OSSMTP::ErrorSMTP, this, [this](int n, const QString& d) {...});
 //   QObject::connect(&oSMTP, &OSSMTP::StatusChanged, this, [this](const QString&) {...});
 //
-// The connection: UseSSL with a port listed in "SMTP/PuertosSTARTTLS" (25 and 587 unless the
-// settings say otherwise) asks for STARTTLS; UseSSL with any other port speaks TLS from the
-// start; Port 0 takes "SMTP/PuertoPredeterminado" (465 with SSL, 25 without). Seguridad, when
+// The connection: SMTPServer may carry its port ("smtp.ejemplo.com:587", "[::1]:2525"), which
+// then goes before Port. UseSSL with a port listed in "SMTP/PuertosSTARTTLS" (25 and 587
+// unless the settings say otherwise) asks for STARTTLS; UseSSL with any other port speaks TLS
+// from the start; no port at all takes "SMTP/PuertoPredeterminado" (465 with SSL, 25 without). Seguridad, when
 // set, decides instead of UseSSL and the port list: "tls" speaks TLS from the start,
 // "starttls" asks for STARTTLS (port 0: 587), "ninguna" sends in clear (port 0: 25) and only to
 // a relay of this machine (localhost, 127.x.x.x, ::1): any other server is refused before
@@ -75,7 +76,12 @@ namespace smtp {
 QString direccion(const QString& texto);
 // The addresses of a list separated by "," or ";", blanks trimmed, empty pieces dropped.
 QStringList lista(const QString& texto);
-// The server is this machine by name or loopback address ("localhost", "127.0.0.1", "::1").
+// The host and the port of a server written "host", "host:port", "[IPv6]", "[IPv6]:port" or
+// as a bare IPv6 address; *puerto is 0 when the text names no port. False when the text is
+// none of these or its port is not 1 to 65535.
+bool servidor(const QString& texto, QString* equipo, int* puerto);
+// The server's host is this machine by name or loopback address ("localhost", "127.0.0.1",
+// "::1"), with or without a port ("127.0.0.1:2525", "[::1]:2525", "localhost:2525").
 bool esLocal(const QString& servidor);
 // A header value as RFC 2047 encoded words (UTF-8, Base64) when it is not plain ASCII.
 QByteArray encabezado(const QString& valor);

@@ -139,6 +139,7 @@ bool EditorFecha::editar(QKeyEvent* e)
         while (p < 10 && t[p] == u'/') ++p;
         if (p < 10) t[p] = u' ';
     }
+    if (!editado_) previa_ = date();
     editado_ = true;
     // the spin box would move the cursor to the start of a part and select it at each key
     const auto poner = [&] {
@@ -155,6 +156,23 @@ bool EditorFecha::editar(QKeyEvent* e)
     }
     e->accept();
     return true;
+}
+
+bool EditorFecha::event(QEvent* e)
+{
+    // Tab and Shift+Tab leave the box as a click elsewhere does: the date spin box would walk
+    // its parts instead and, on the way, turn a day the month lacks into another date
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const bool atras = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+            k->accept();
+            if (aceptarTexto()) QWidget::focusNextPrevChild(!atras);
+            return true;
+        }
+    }
+    return QDateEdit::event(e);
 }
 
 void EditorFecha::keyPressEvent(QKeyEvent* e)
@@ -237,6 +255,9 @@ bool EditorFecha::aceptarTexto()
     }
     avisando_ = true;
     MsgBox(QStringLiteral("Fecha inválida"), vbExclamation);
+    // the value goes back to what it was before the typing (which it followed while it named
+    // a date): a refused text changes nothing
+    if (editado_ && previa_.isValid() && date() != previa_) setDate(previa_);
     avisando_ = false;
     setFocus(Qt::OtherFocusReason);
     // the text stays as typed, for the user to mend

@@ -1,8 +1,9 @@
 #pragma once
 // The program's date box: typed as dd/MM/yyyy digit by digit, over a fixed layout. A text
-// that is not a real date is refused with "Fecha inválida" and the focus stays, instead of
-// the date being changed into one nobody typed. The program's "no date" (1900-01-01) shows
-// blank.
+// that is not a real date is refused with "Fecha inválida" and the focus stays, however the
+// box is left (Enter, Tab, Shift+Tab, a click elsewhere), instead of the date being changed
+// into one nobody typed. Tab leaves the box; it does not walk its parts. The program's "no
+// date" (1900-01-01) shows blank.
 #include <QDateEdit>
 
 namespace ui {
@@ -23,6 +24,7 @@ public:
     void fixup(QString& texto) const override;
 
 protected:
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -38,6 +40,8 @@ private:
     bool vaciaPermitida_ = false;
     bool editado_ = false;
     bool avisando_ = false;
+    QDate previa_;   // the date before this visit's typing: a refused text leaves it
+
 };
 
 // The date a text dd/MM/yyyy names (blanks around each part allowed, the year in four
