@@ -640,10 +640,13 @@ public:
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
         // a message, a menu or a list of our own taking the focus is not leaving the control
         if (razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason || devolviendoFoco) return false;
+        // the focus going to another window (one opened from the menu, a switch between
+        // windows) is not leaving the control: taking it back would pull this window on top
+        if (otraVentana(QApplication::focusWidget())) return false;
         if (!correr()) {
             QPointer<QWidget> w(c_);
-            QTimer::singleShot(0, c_, [w] {
-                if (!w || Cerrando(w)) return;
+            QTimer::singleShot(0, c_, [this, w] {
+                if (!w || Cerrando(w) || otraVentana(QApplication::focusWidget())) return;
                 devolviendoFoco = true;
                 w->setFocus();
                 devolviendoFoco = false;
@@ -653,6 +656,8 @@ public:
     }
 
 private:
+    bool otraVentana(QWidget* foco) const { return foco && c_ && ventanaDe(foco) != ventanaDe(c_); }
+
     QPointer<QWidget> c_;
     std::function<bool()> f_;
     bool corriendo_ = false;
