@@ -13,7 +13,8 @@ protected:
     // Hands each window that opened and stays shown to the check; modal questions on the way
     // take their default answers. With catalogos, the rows an office fills first are there, so
     // that the windows needing them open too; the customer record opens empty to add one.
-    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar, bool catalogos = false)
+    // The rows an office fills first, and the main window at 1366x768 with no window open.
+    void abrirPrincipal(bool catalogos)
     {
         if (catalogos)
             for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
@@ -31,6 +32,12 @@ protected:
         QCoreApplication::processEvents();
         area = ui::areaMdi();
         ASSERT_TRUE(area);
+    }
+
+    void cadaVentana(const std::function<void(const QString&, ui::Formulario*)>& revisar, bool catalogos = false)
+    {
+        abrirPrincipal(catalogos);
+        if (!area) return;
         for (const QString& nombre : ui::ventanasRegistradas()) {
             // the login opens before the main window, on its own
             if (nombre == "frmLogin") continue;

@@ -300,27 +300,16 @@ namespace {
 // comes on top: the box's check is for leaving it within its own window.
 TEST_F(Diseno, LaVentanaQueSeAbreQuedaEncimaDeLaFactura)
 {
-    for (const char* fila : {"INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
-                             "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
-                             "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
-                             "INSERT INTO Empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')"})
-        sql(fila);
-    IdUsuario = 1;
-    mdiMenu* m = mdiMenu::Abrir();
-    ASSERT_TRUE(m);
-    ui::DescargarTodas();
-    m->showNormal();
-    m->resize(1366, 768);
-    m->activateWindow();
-    QCoreApplication::processEvents();
+    abrirPrincipal(true);
+    ASSERT_TRUE(area);
+    area->window()->activateWindow();
     QPointer<ui::Formulario> factura = ui::Mostrar("frmFactu");
     ASSERT_TRUE(factura);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     QPointer<ui::Formulario> otra = ui::Mostrar("frmVendedor");
     ASSERT_TRUE(otra);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(ui::areaMdi());
-    EXPECT_EQ(ui::areaMdi()->activeSubWindow(), otra->marco());
+    EXPECT_EQ(area->activeSubWindow(), otra->marco());
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << qPrintable(dialogos.mensajes().join("\n"));
     ui::DescargarTodas();
 }
