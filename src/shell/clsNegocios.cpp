@@ -72,7 +72,16 @@ bd::RS clsNegocios::Mapa()
 bool clsNegocios::ActualizarPrefa(int pViejo, int pNuevo)
 {
     if (!conectado()) return false;
-    return conexion().ejecutar(negociosLineas({
+    // the new article must exist, and is kept from a delete until the caller's transaction
+    // ends: a line moved to an article another workstation deleted would name nothing and
+    // lose its price
+    bd::Conexion& cn = conexion();
+    bool ok = false;
+    const QVariant hay = cn.valor(QString("SELECT 1 FROM Articulos WHERE Art_Cod = ?")
+                                      + (cn.motor() == bd::Motor::PostgreSQL ? " FOR KEY SHARE" : ""),
+                                  {bd::pEntero("Art_Cod", pNuevo)}, &ok);
+    if (!ok || hay.isNull()) return false;
+    return cn.ejecutar(negociosLineas({
         "UPDATE Prefacturas SET",
         " Pre_Articulo = " + QString::number(pNuevo),
         ",Pre_Precio   = (SELECT Art_Importe FROM Articulos WHERE Art_Cod = " + QString::number(pNuevo) + ")",

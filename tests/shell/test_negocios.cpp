@@ -161,6 +161,26 @@ TEST_F(Negocios, MapaCuentaSoloClientesActivosYActualizarPrefaTomaElPrecioNuevo)
     EXPECT_EQ(n.Mapa(), nullptr);
 }
 
+// The window lists the articles when it opens; one deleted meanwhile by another workstation
+// takes no line: the lines keep their article and price, and the move is reported failed.
+TEST_F(Negocios, ActualizarPrefaNoMueveLineasAUnArticuloBorrado)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe) VALUES (100, 'Abono mensual', 1500)");
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe) VALUES (101, 'Abono anual', 16500)");
+    cliente(1, "Estudio Pérez", 1);
+    cliente(2, "Ferretería Norte", 1);
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (1, 1, 100, 3, 1500)");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (2, 2, 100, 12, -250)");
+    sql("DELETE FROM Articulos WHERE Art_Cod = 101");
+    clsNegocios n;
+    ASSERT_TRUE(n.conexion().iniciarTransaccion());
+    EXPECT_FALSE(n.ActualizarPrefa(100, 101));
+    ASSERT_TRUE(n.conexion().confirmar());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 OR Pre_Precio IS NULL").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 100").toInt(), 2);
+    EXPECT_EQ(valor("SELECT SUM(Pre_Precio) FROM Prefacturas").toInt(), 1250);
+}
+
 TEST_F(Negocios, AjustarCentavosRedondeaSoloLoQueTieneMasDeDosDecimales)
 {
     sql("INSERT INTO Ventas (FVen_BaseImponible, FVen_Iva, FVen_Total) VALUES (10.1234, 2.1261, 12.2495)");
