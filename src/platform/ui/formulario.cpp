@@ -702,6 +702,18 @@ bool HayTecleado(QWidget* ventana)
     return false;
 }
 
+void OlvidarTecleado(QWidget* ventana)
+{
+    if (!ventana) return;
+    auto propia = [ventana](QWidget* w) { return ventanaDe(w) == ventana; };
+    for (QLineEdit* e : ventana->findChildren<QLineEdit*>())
+        if (propia(e)) e->setModified(false);
+    for (QPlainTextEdit* e : ventana->findChildren<QPlainTextEdit*>())
+        if (propia(e)) e->document()->setModified(false);
+    for (QTextEdit* e : ventana->findChildren<QTextEdit*>())
+        if (propia(e)) e->document()->setModified(false);
+}
+
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion)
 {
     caja->setProperty("qelEnterPropio", true);
