@@ -54,12 +54,21 @@ public:
     }
 };
 
+// A button's Alt+letter presses it without the focus leaving the box: the box's leave check runs
+// first, as for Enter; refused, nothing is pressed.
+class FiltroAtajoBoton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 void vigilarCierres()
 {
     static bool puesto = false;
     if (puesto || !QCoreApplication::instance()) return;
     puesto = true;
     QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
+    QCoreApplication::instance()->installEventFilter(new FiltroAtajoBoton(QCoreApplication::instance()));
 }
 
 // Asks the window before its container closes.
@@ -663,6 +672,17 @@ private:
     bool corriendo_ = false;
 };
 } // namespace
+
+bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous()) return false;
+    auto* b = qobject_cast<QPushButton*>(o);
+    QWidget* foco = QApplication::focusWidget();
+    if (!b || !b->isEnabled() || !foco || foco == b || !ventanaDe(b) || ventanaDe(foco) != ventanaDe(b)) return false;
+    // leaving without keeping anything needs no check
+    if (b->property("qelCancelar").toBool() || porTexto({b}, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"})) return false;
+    return !ChequearSalida(foco);
+}
 
 void AlSalir(QWidget* control, std::function<bool()> chequeo)
 {
