@@ -171,7 +171,6 @@ void frmAgenda::armar()
     cmdOk->setDefault(true);
     cmdCancel = new QPushButton("Cancel", fraNuevo);
     cmdCancel->setObjectName("cmdCancel");
-    ui::MarcarCancelar(cmdCancel);
     lb->addWidget(cmdOk);
     lb->addWidget(cmdCancel);
     le->addLayout(lb, 7, 0, 1, 3);

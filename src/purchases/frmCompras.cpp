@@ -706,9 +706,14 @@ void frmCompras::cmdOk_Click()
 
     if (!agregando_) {
         c.Id = txtId->text().trimmed().toInt();
-        if (c.updateFactura()) ActualizarFila();
-        else aviso("Hubo un error actualizando la factura");
+        if (c.updateFactura()) {
+            ActualizarFila();
+            ui::OlvidarTecleado(this);
+        } else {
+            aviso("Hubo un error actualizando la factura");
+        }
     } else if (c.addFactura()) {
+        ui::OlvidarTecleado(this);
         AgregarFila();
         grd1->MoveLast();
         CargarFila();

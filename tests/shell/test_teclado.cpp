@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include "platform/ui/dialogos.h"
 #include <QVBoxLayout>
+#include <QElapsedTimer>
 
 using namespace prueba;
 
@@ -433,6 +434,52 @@ TEST_F(Teclado, EnUnaVentanaModalSinBotonEscPreguntaAntesDeCerrar)
         EXPECT_EQ(dialogos.mensajes(), QStringList{"¿Descarta los cambios?"});
         EXPECT_EQ(abierta, respuesta == ui::vbNo);
         EXPECT_EQ(quedo, "n");
+    }
+}
+
+} // namespace
+
+// Qt's own entry for a key through the shortcut map (what a real key press goes through first).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
+
+namespace {
+
+// Alt+letter on a button leaves the box as Enter does: what the box's check refuses presses
+// nothing, what it takes presses the button once, the check run once.
+TEST_F(Teclado, AltLetraNoPasaDeLoQueLaCajaRechaza)
+{
+    Pulsados p;
+    VentanaTemporal v("frmTeclas", [&p] { return new frmTeclas(&p); });
+    for (const QString texto : {"13", "12"}) {
+        SCOPED_TRACE(texto.toStdString());
+        p = {};
+        QPointer<frmTeclas> f = static_cast<frmTeclas*>(abrir("frmTeclas"));
+        activar(f);
+        f->txt->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f->txt);
+        teclear(f->txt, texto);
+        dialogos.limpiar();
+        // Alt+O as the keyboard sends it: through the application's shortcuts first
+        if (!qt_sendShortcutOverrideEvent(f->txt, 0, Qt::Key_O, Qt::AltModifier, "o")) tecla(f->txt, Qt::Key_O, Qt::AltModifier);
+        // the button's own press shows for a moment before it clicks: wait well past it
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < (texto == "13" ? 600 : 5000) && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(p.botones.join(","), texto == "13" ? "" : "cmdOk");
+        EXPECT_EQ(p.chequeos, 1);
+        if (texto == "13") {
+            EXPECT_EQ(f->txt->text(), "13") << "the refused text stays for mending";
+            // Alt+C cancels all the same
+            p.botones.clear();
+            if (!qt_sendShortcutOverrideEvent(f->txt, 0, Qt::Key_C, Qt::AltModifier, "c")) tecla(f->txt, Qt::Key_C, Qt::AltModifier);
+            t.restart();
+            while (t.elapsed() < 5000 && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_EQ(p.botones.join(","), "cmdCancelar");
+        }
+        ui::DescargarTodas();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -54,12 +54,21 @@ public:
     }
 };
 
+// A button's Alt+letter presses it without the focus leaving the box: the box's leave check runs
+// first, as for Enter; refused, nothing is pressed.
+class FiltroAtajoBoton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 void vigilarCierres()
 {
     static bool puesto = false;
     if (puesto || !QCoreApplication::instance()) return;
     puesto = true;
     QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
+    QCoreApplication::instance()->installEventFilter(new FiltroAtajoBoton(QCoreApplication::instance()));
 }
 
 // Asks the window before its container closes.
@@ -664,6 +673,17 @@ private:
 };
 } // namespace
 
+bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous()) return false;
+    auto* b = qobject_cast<QPushButton*>(o);
+    QWidget* foco = QApplication::focusWidget();
+    if (!b || !b->isEnabled() || !foco || foco == b || !ventanaDe(b) || ventanaDe(foco) != ventanaDe(b)) return false;
+    // leaving without keeping anything needs no check
+    if (b->property("qelCancelar").toBool() || porTexto({b}, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"})) return false;
+    return !ChequearSalida(foco);
+}
+
 void AlSalir(QWidget* control, std::function<bool()> chequeo)
 {
     if (control && chequeo) new ChequeoSalida(control, std::move(chequeo));
@@ -700,6 +720,18 @@ bool HayTecleado(QWidget* ventana)
     for (QTextEdit* e : ventana->findChildren<QTextEdit*>())
         if (e->document()->isModified() && !e->isReadOnly() && !e->toPlainText().trimmed().isEmpty() && abierta(e) && propia(e)) return true;
     return false;
+}
+
+void OlvidarTecleado(QWidget* ventana)
+{
+    if (!ventana) return;
+    auto propia = [ventana](QWidget* w) { return ventanaDe(w) == ventana; };
+    for (QLineEdit* e : ventana->findChildren<QLineEdit*>())
+        if (propia(e)) e->setModified(false);
+    for (QPlainTextEdit* e : ventana->findChildren<QPlainTextEdit*>())
+        if (propia(e)) e->document()->setModified(false);
+    for (QTextEdit* e : ventana->findChildren<QTextEdit*>())
+        if (propia(e)) e->document()->setModified(false);
 }
 
 void AlPulsarEnter(QLineEdit* caja, std::function<void()> accion)

@@ -165,6 +165,9 @@ void AlSalir(QWidget* control, std::function<bool()> chequeo);
 bool ChequearSalida(QWidget* control);
 // Something the user typed in a box of the window and has not been stored or set back yet.
 bool HayTecleado(QWidget* ventana);
+// The window stored what it holds: its boxes (a search typed beside them too) no longer count
+// as typed work.
+void OlvidarTecleado(QWidget* ventana);
 
 // The window is closing or being destroyed: its controls' focus handlers must not run.
 bool Cerrando(const QWidget* w);
