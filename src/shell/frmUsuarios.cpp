@@ -484,6 +484,8 @@ void frmUsuarios::cmdOk_Click()
         else ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
     } else {
         if (u.addUsuario()) {
+            // the database has users now: the first-start notice no longer holds
+            lblPrimerDia->hide();
             CargoGrilla(FiltroActual);
             grdUsuarios->MoveLast();
             MuestroFila();

@@ -300,6 +300,20 @@ TEST_F(Inicio, MasterQelSoloConLaClaveMaestraConfigurada)
     }
 }
 
+TEST_F(Inicio, ElAvisoDelPrimerDiaSeVaConElPrimerUsuario)
+{
+    frmUsuarios f;
+    f.cargar();
+    ASSERT_FALSE(f.findChild<QLabel*>("lblPrimerDia")->isHidden());
+    f.cmdAgregar_Click();
+    f.findChild<QLineEdit*>("txtNombre")->setText("Ana Gómez");
+    f.cmdOk_Click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 1);
+    // "todavía no hay usuarios" no longer holds
+    EXPECT_TRUE(f.findChild<QLabel*>("lblPrimerDia")->isHidden());
+}
+
 TEST_F(Inicio, ListadoVacioLimpiaElDetalle)
 {
     sql("INSERT INTO Usuarios (User_Nombre, User_Pwd, User_Tipo, User_Fac, User_Cob, User_Activo, User_SopoSeg, User_Mail) "
