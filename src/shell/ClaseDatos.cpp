@@ -138,10 +138,18 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
     return terminar(true);
 }
 
+bd::RS marco::filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo)
+{
+    // the delete locks the row for update before it counts the users, so it waits for this
+    // transaction and then counts the row saved here
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    return c.consultar("SELECT 1 FROM " + tabla + " WHERE " + clave + " = ?" + (pg ? " FOR KEY SHARE" : ""),
+                       {bd::pEntero(clave, codigo)});
+}
+
 bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, const QList<bd::Parametro>& valores,
                               QString* mensaje)
 {
-    const bool pg = c.motor() == bd::Motor::PostgreSQL;
     for (const Referencia& r : refs) {
         const auto p = std::find_if(valores.begin(), valores.end(), [&](const bd::Parametro& v) {
             return v.nombre.compare(QLatin1String(r.columna), Qt::CaseInsensitive) == 0;
@@ -154,10 +162,7 @@ bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& ref
                                .arg(QString(r.nombre).toLower()).arg(codigo).arg(c.error().numero).arg(c.error().descripcion);
             return false;
         };
-        // the delete locks the row for update before it counts the users, so it waits for this
-        // transaction and then counts the row saved here
-        bd::RS rs = c.consultar("SELECT 1 FROM " + QString(r.tabla) + " WHERE " + r.clave + " = ?" + (pg ? " FOR KEY SHARE" : ""),
-                                {bd::pEntero(r.clave, codigo)});
+        bd::RS rs = filaReferida(c, r.tabla, r.clave, codigo);
         if (!rs) return falla();
         if (rs->RecordCount() > 0 || codigo == 0) continue;
         // a code that never had a row (imported data) is stored as before; one whose row was

@@ -67,6 +67,9 @@ struct Referencia {
 // them was deleted. False with *mensaje naming the first deleted row, or the database's error.
 bool referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, const QList<bd::Parametro>& valores,
                       QString* mensaje);
+// On c, inside its transaction: the row of tabla whose clave is codigo, locked so that a delete
+// waits until the transaction ends (an empty result when there is none; nothing on an error).
+bd::RS filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo);
 
 template <class C>
 struct Tabla {

@@ -76,11 +76,8 @@ bool clsNegocios::ActualizarPrefa(int pViejo, int pNuevo)
     // ends: a line moved to an article another workstation deleted would name nothing and
     // lose its price
     bd::Conexion& cn = conexion();
-    bool ok = false;
-    const QVariant hay = cn.valor(QString("SELECT 1 FROM Articulos WHERE Art_Cod = ?")
-                                      + (cn.motor() == bd::Motor::PostgreSQL ? " FOR KEY SHARE" : ""),
-                                  {bd::pEntero("Art_Cod", pNuevo)}, &ok);
-    if (!ok || hay.isNull()) return false;
+    const bd::RS hay = marco::filaReferida(cn, "Articulos", "Art_Cod", pNuevo);
+    if (!hay || hay->RecordCount() == 0) return false;
     return cn.ejecutar(negociosLineas({
         "UPDATE Prefacturas SET",
         " Pre_Articulo = " + QString::number(pNuevo),

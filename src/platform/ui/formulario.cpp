@@ -604,13 +604,23 @@ QPushButton* BotonPorDefecto(QWidget* ventana)
     return porTexto(botones, {"Buscar"});
 }
 
+namespace {
+bool marcadoCancelar(const QPushButton* b) { return b->property("qelCancelar").toBool(); }
+
+// The buttons that leave a window without storing, by their captions, in the order Esc takes them.
+QPushButton* deSalida(const QList<QPushButton*>& botones)
+{
+    return porTexto(botones, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"});
+}
+} // namespace
+
 QPushButton* BotonCancelar(QWidget* ventana)
 {
     if (!ventana) return nullptr;
     const QList<QPushButton*> botones = botonesPropios(ventana);
     for (QPushButton* b : botones)
-        if (disponible(b) && b->property("qelCancelar").toBool()) return b;
-    return porTexto(botones, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"});
+        if (disponible(b) && marcadoCancelar(b)) return b;
+    return deSalida(botones);
 }
 
 void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }
@@ -680,7 +690,7 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
     QWidget* foco = QApplication::focusWidget();
     if (!b || !b->isEnabled() || !foco || foco == b || !ventanaDe(b) || ventanaDe(foco) != ventanaDe(b)) return false;
     // leaving without keeping anything needs no check
-    if (b->property("qelCancelar").toBool() || porTexto({b}, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"})) return false;
+    if (marcadoCancelar(b) || deSalida({b})) return false;
     return !ChequearSalida(foco);
 }
 
@@ -768,21 +778,21 @@ void Formulario::keyPressEvent(QKeyEvent* e)
             if ((b = BotonPorDefecto(this))) { b->click(); return; }
         }
     } else if (tecla == Qt::Key_Escape) {
+        // typed work goes only when the user says so
+        auto descarta = [this] {
+            return preguntaPropia_ || !HayTecleado(this)
+                || MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
+        };
         QPushButton* b = BotonCancelar(this);
-        if (b && b->property("qelCancelar").toBool()) { b->click(); return; }
+        if (b && marcadoCancelar(b)) { b->click(); return; }
         if (b) {
-            // typed work goes only when the user says so
             QPointer<QPushButton> pb(b);
-            if (!preguntaPropia_ && HayTecleado(this)
-                && MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
-                return;
+            if (!descarta()) return;
             if (pb && disponible(pb)) pb->click();
             return;
         }
         // a dialog closes on Esc by itself
-        if (esModal() && !preguntaPropia_ && HayTecleado(this)
-            && MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
-            return;
+        if (esModal() && !descarta()) return;
     }
     QWidget::keyPressEvent(e);
 }
