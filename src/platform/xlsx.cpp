@@ -1,5 +1,9 @@
 #include "platform/xlsx.h"
+#include <QFile>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
+#include <zip.h>
+#include <charconv>
 
 namespace xlsx {
 
@@ -26,6 +30,82 @@ QString xlsxMensaje(lxw_error e, const QString& ruta)
     default:
         return QString::fromUtf8(lxw_strerror(e));
     }
+}
+
+// The shortest text that reads back as the same number: the writer prints 16 digits, so a net
+// of 8264.46 went into the sheet as 8264.459999999999.
+QByteArray numeroCorto(const QByteArray& escrito)
+{
+    // whatever the process's locale
+    double v = 0;
+    const char* fin = escrito.constData() + escrito.size();
+    const auto leido = std::from_chars(escrito.constData(), fin, v);
+    if (leido.ec != std::errc() || leido.ptr != fin) return escrito;
+    char buf[40];
+    const auto escritoCorto = std::to_chars(buf, buf + sizeof buf, v);
+    if (escritoCorto.ec != std::errc()) return escrito;
+    return QByteArray(buf, escritoCorto.ptr - buf);
+}
+
+// Rewrites the numbers of the sheet in their shortest form; the archive is touched only when
+// one of them changes, and the entry keeps its time, so equal books stay equal byte for byte.
+bool numerosCortos(const QString& ruta, QString* error)
+{
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), 0, &codigo);
+    if (!z) {
+        *error = QString("No se pudo releer el libro \"%1\".").arg(ruta);
+        return false;
+    }
+    const char* nombre = "xl/worksheets/sheet1.xml";
+    zip_stat_t st;
+    const zip_int64_t i = zip_name_locate(z, nombre, 0);
+    zip_file_t* f = i >= 0 && zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
+    if (!f) {
+        zip_discard(z);
+        *error = QString("No se pudo releer la hoja del libro \"%1\".").arg(ruta);
+        return false;
+    }
+    QByteArray xml(qsizetype(st.size), '\0');
+    const bool leido = zip_fread(f, xml.data(), st.size) == zip_int64_t(st.size);
+    zip_fclose(f);
+    // number cells carry no type: <c r="B2"><v>..</v></c>, or with a style s="n"
+    static const QRegularExpression celda(QStringLiteral("<c r=\"[A-Z]+[0-9]+\"(?: s=\"[0-9]+\")?><v>([^<]*)</v></c>"));
+    // read byte for byte (latin-1), so that positions in the text are those in the file
+    const QString texto = QString::fromLatin1(xml);
+    QByteArray nuevo;
+    nuevo.reserve(xml.size());
+    qsizetype desde = 0;
+    bool cambio = false;
+    for (auto it = celda.globalMatch(texto); leido && it.hasNext();) {
+        const auto m = it.next();
+        const QByteArray valor = m.captured(1).toLatin1();
+        const QByteArray corto = numeroCorto(valor);
+        nuevo += xml.mid(desde, m.capturedStart(1) - desde);
+        nuevo += corto;
+        desde = m.capturedEnd(1);
+        cambio = cambio || corto != valor;
+    }
+    if (!leido || !cambio) {
+        zip_discard(z);
+        if (!leido) *error = QString("No se pudo releer la hoja del libro \"%1\".").arg(ruta);
+        return leido;
+    }
+    nuevo += xml.mid(desde);
+    zip_source_t* fuente = zip_source_buffer(z, nuevo.constData(), zip_uint64_t(nuevo.size()), 0);
+    if (!fuente || zip_file_replace(z, zip_uint64_t(i), fuente, 0) < 0) {
+        if (fuente) zip_source_free(fuente);
+        zip_discard(z);
+        *error = QString("No se pudo reescribir el libro \"%1\".").arg(ruta);
+        return false;
+    }
+    zip_file_set_mtime(z, zip_uint64_t(i), st.mtime, 0);
+    if (zip_close(z) < 0) {
+        zip_discard(z);
+        *error = QString("No se pudo reescribir el libro \"%1\".").arg(ruta);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -119,7 +199,7 @@ bool Libro::cerrar()
         error_ = xlsxMensaje(e, d_->ruta);
         return false;
     }
-    return error_.isEmpty();
+    return error_.isEmpty() && numerosCortos(d_->ruta, &error_);
 }
 
 } // namespace xlsx

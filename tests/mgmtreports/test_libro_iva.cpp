@@ -249,3 +249,26 @@ TEST_F(LibroIva, VentasPorProvincia)
     f->cmdExcel->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos"});
 }
+
+// Amounts go into the sheet as they are written: 8.264,46 is 8264.46 in the cell, not the
+// 16 digits of its nearest double (8264.459999999999), and amounts in millions keep their cents.
+TEST_F(LibroIva, ImportesDeLaPlanillaConSusCentavos)
+{
+    // 8.264,46 at 21 %: 1.735,54 of VAT, 10.000,00 in all; 1.234.567,89 at 21 %: 259.259,26 of VAT
+    venta({QDate(2024, 3, 4), "A", 1240, 1, 1, 8264.46, 1735.54, 10000, 1, "30-71234567-1"});
+    venta({QDate(2024, 3, 5), "A", 1241, 1, 1, 1234567.89, 259259.26, 1493827.15, 1, "30-71234567-1"});
+    venta({QDate(2024, 3, 6), "C", 12, 1, 1, -8264.46, -1735.54, -10000, 1, "30-71234567-1"});
+    frmLibroIVAVentas* f = abrirLibro("1");
+    const QString ruta = carpeta() + "/LibroIva 202403.xlsx";
+    dialogos.archivos.push_back(ruta);
+    f->cmdExcel->click();
+    ASSERT_EQ(dialogos.mensajes(), QStringList{"Archivo '" + ruta + "' grabado"});
+    const QMap<QString, QString> c = celdas(ruta);
+    const QMap<QString, QString> esperadas{
+        {"H2", "n:10000"},   {"Q2", "n:8264.46"},    {"S2", "n:1735.54"},
+        {"H3", "n:1493827.15"}, {"Q3", "n:1234567.89"}, {"S3", "n:259259.26"},
+        {"H4", "n:-10000"},  {"Q4", "n:-8264.46"},   {"S4", "n:-1735.54"},
+    };
+    for (auto it = esperadas.begin(); it != esperadas.end(); ++it)
+        EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
+}
