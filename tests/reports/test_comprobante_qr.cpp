@@ -163,3 +163,15 @@ TEST_F(ComprobanteImpreso, PapelClaseMConSuCodigoYSuQr)
     EXPECT_EQ(q.value("nroCmp").toInteger(), 9);
     EXPECT_EQ(q.value("codAut").toInteger(), 71234567890555LL);
 }
+
+// The PDF's text holds the letters as written: "fi" is two letters, not the ligature U+FB01, so
+// a search or a copy of "Bonificación" finds it.
+TEST_F(ComprobanteImpreso, ElTextoDelPdfSeBuscaComoSeEscribio)
+{
+    const qint64 id = comprobante("A", 3, 2, "30-11111111-8", "1000", "210", "1210", 1, "210", "71234567890124");
+    sql("UPDATE Items SET Item_Desc = 'Bonificación fija de oficina' WHERE Item_Factura = " + QString::number(id));
+    const QString t = prueba::textoPdf(exportar(id, "FC", "A"));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Bonificación fija de oficina"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QChar(0xFB01))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QChar(0xFB02))) << t.toStdString();
+}

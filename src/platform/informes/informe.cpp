@@ -476,6 +476,9 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
                         QString t = c.textos[k];
                         t.replace("{pagina}", QString::number(np + 1)).replace("{paginas}", total);
                         QFont f(p.familia);
+                        // letters stay letters in the PDF's text ("fi", not its ligature), so
+                        // a search or a copy finds them
+                        f.setStyleStrategy(QFont::PreferNoShaping);
                         f.setPointSizeF(e.puntos > 0 ? e.puntos : p.puntos);
                         f.setBold(e.negrita);
                         f.setItalic(e.cursiva);
@@ -510,6 +513,7 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
                         barras::dibujarITF(pintor, QRectF(x0 * kx, y * ky, 0, (e.alto - altoTexto) * ky), e.modulo * kx, digitos);
                         if (e.conTexto) {
                             QFont f(p.familia);
+                            f.setStyleStrategy(QFont::PreferNoShaping);
                             f.setPointSizeF(7);
                             pintor.setFont(f);
                             pintor.setPen(Qt::black);
