@@ -373,11 +373,12 @@ TEST_F(PuroAfip, RespuestaPerdidaNoEsRechazoYPreguntandoSeEncuentra)
 TEST_F(PuroAfip, TiempoAgotadoNoEsRechazoYLaVentanaSigueViva)
 {
     iniciar();
-    config::escribir("AFIP/SegundosEspera", 2);
     afip::WSFEv1 fe;
     preparar(fe);
-    // held past the wait; whether the request reached the stand-in before the wait ran out
-    // depends on the machine's load, so nothing here depends on it
+    // only the call under test meets the short wait: the login before it takes the usual one,
+    // however loaded the machine. Held past the wait; whether the request reached the stand-in
+    // before the wait ran out depends on the machine's load, so nothing here depends on it
+    config::escribir("AFIP/SegundosEspera", 2);
     srv.control(QJsonObject{{"cae", "demorar"}});
     test_afip::facturaA(fe, 1);
     fe.FijarCondicionIvaReceptor(1);
