@@ -18,8 +18,11 @@
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
+#include <QSysInfo>
 #include <QUuid>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <optional>
 
 namespace autorizacion::comun {
@@ -81,15 +84,38 @@ QString Empresa::rutaCarpeta() const { return QDir(RutaAplicacion).filePath(QStr
 QString Empresa::rutaCertificado() const { return certificado.isEmpty() ? QString() : QDir(rutaCarpeta()).filePath(certificado); }
 QString Empresa::rutaClave() const { return clave.isEmpty() ? QString() : QDir(rutaCarpeta()).filePath(clave); }
 
-QString CuitEmpresa(const QString& conGuiones)
+QString CuitEmpresa(const QString& guardada, QString* motivo)
 {
-    const QString c = conGuiones.trimmed();
-    if (c.split('-').size() < 3) return QString();
-    QString sin = QString(c).remove('-');
-    if (sin.size() != 11) return QString();
-    for (QChar ch : sin)
-        if (!ch.isDigit()) return QString();
-    return sin;
+    QString sin = QString(guardada).remove(' ').trimmed();
+    const int r = ValidarCUIT(sin);
+    if (r == 0) return sin;
+    if (motivo)
+        *motivo = QStringLiteral("La CUIT de la empresa (%1) no es válida: %2. Corríjala en la ventana de Empresas.")
+                      .arg(guardada.trimmed(), r == 2 ? QStringLiteral("debe tener 11 dígitos")
+                                                      : QStringLiteral("el dígito verificador no corresponde"));
+    return QString();
+}
+
+bool DocumentoReceptor(const QString& guardado, QString* tipo, QString* nro)
+{
+    QString doc = QString(guardado).remove('-').remove(' ').trimmed();
+    bool soloDigitos = true;
+    for (QChar ch : doc)
+        if (!ch.isDigit()) soloDigitos = false;
+    if (soloDigitos && doc.toLongLong() == 0) doc.clear();
+    if (doc.isEmpty()) {
+        *tipo = QStringLiteral("99");
+        *nro = QStringLiteral("0");
+    } else if (QString cuit = doc; soloDigitos && ValidarCUIT(cuit) == 0) {
+        *tipo = QStringLiteral("80");
+        *nro = doc;
+    } else if (soloDigitos && (doc.size() == 7 || doc.size() == 8)) {
+        *tipo = QStringLiteral("96");
+        *nro = QString::number(doc.toLongLong());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool IvaCorrespondeATasa(const Moneda& neto, const Moneda& iva, double tasa)
@@ -117,8 +143,50 @@ bool AgregarLinea(const QString& ruta, const QString& linea)
     return f.error() == QFile::NoError;
 }
 
-Cerrojo::Cerrojo(const QString& nombre, int segundosVida)
-    : nombre_(nombre), puesto_(QUuid::createUuid().toString(QUuid::WithoutBraces)), vida_(segundosVida)
+namespace {
+
+// When the process started, as the system counts it; empty when no such process runs. Linux
+// keeps it in /proc: a number taken again by a later process comes with another start.
+QByteArray InicioProceso(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) {
+        // without /proc: only whether the number runs
+        if (QFile::exists("/proc/self/stat")) return {};
+        return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH ? QByteArray("?") : QByteArray();
+    }
+    // the fields after the command's name, which may hold blanks: the start is the 22nd field
+    const QByteArray linea = f.readAll();
+    const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+    if (!campos.isEmpty() && (campos[0] == "Z" || campos[0] == "X")) return {};   // ended, not yet reaped
+    return campos.size() > 19 ? campos[19] : QByteArray("?");
+}
+
+// This process as the holder of a SQLite lock names it: "<object>|<host>|<pid>|<start>".
+QString PuestoPropio()
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), QSysInfo::machineHostName())
+        .arg(pid)
+        .arg(QString::fromLatin1(InicioProceso(pid)));
+}
+
+// A holder of this computer whose process no longer runs: its lock is free at once.
+bool PuestoMuerto(const QString& puesto)
+{
+    const QStringList p = puesto.split('|');
+    if (p.size() != 4 || p[1] != QSysInfo::machineHostName()) return false;
+    bool ok = false;
+    const qint64 pid = p[2].toLongLong(&ok);
+    if (!ok || pid <= 0) return false;
+    const QByteArray inicio = InicioProceso(pid);
+    return inicio.isEmpty() || (inicio != "?" && p[3] != "?" && QString::fromLatin1(inicio) != p[3]);
+}
+
+} // namespace
+
+Cerrojo::Cerrojo(const QString& nombre, int segundosVida) : nombre_(nombre), puesto_(PuestoPropio()), vida_(segundosVida)
 {
 }
 
@@ -155,12 +223,25 @@ bool Cerrojo::intentar()
     const qint64 ahora = QDateTime::currentSecsSinceEpoch();
     int filas = 0;
     bd::Transaccion t(*cn_);
-    if (!t.ok() || !cn_->ejecutar("INSERT OR IGNORE INTO CerrojosAfip (Cer_Nombre) VALUES (" + bd::Texto(nombre_) + ")")
-        || !cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = %1, Cer_Hasta = %2 WHERE Cer_Nombre = %3 "
-                                         "AND (Cer_Puesto = '' OR Cer_Puesto = %1 OR Cer_Hasta < %4)")
-                              .arg(bd::Texto(puesto_)).arg(ahora + vida_).arg(bd::Texto(nombre_)).arg(ahora),
-                          {}, &filas)
-        || !t.confirmar()) {
+    const auto tomar = [&](const QString& condicion) {
+        return cn_->ejecutar(QStringLiteral("UPDATE CerrojosAfip SET Cer_Puesto = %1, Cer_Hasta = %2 WHERE Cer_Nombre = %3 AND ")
+                                     .arg(bd::Texto(puesto_))
+                                     .arg(ahora + vida_)
+                                     .arg(bd::Texto(nombre_))
+                                 + condicion,
+                             {}, &filas);
+    };
+    bool ok = t.ok() && cn_->ejecutar("INSERT OR IGNORE INTO CerrojosAfip (Cer_Nombre) VALUES (" + bd::Texto(nombre_) + ")")
+              && tomar(QStringLiteral("(Cer_Puesto = '' OR Cer_Puesto = %1 OR Cer_Hasta < %2)").arg(bd::Texto(puesto_)).arg(ahora));
+    if (ok && filas == 0) {
+        // held: free all the same when its holder, a process of this computer, died holding it
+        bool leido = false;
+        const QString otro = cn_->valor("SELECT Cer_Puesto FROM CerrojosAfip WHERE Cer_Nombre = " + bd::Texto(nombre_), {},
+                                        &leido)
+                                 .toString();
+        ok = leido && (!PuestoMuerto(otro) || tomar("Cer_Puesto = " + bd::Texto(otro)));
+    }
+    if (!ok || !t.confirmar()) {
         error = cn_->error().descripcion;
         return false;
     }
@@ -246,33 +327,20 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
         // an invoice's VAT must be its rate applied to the net amount, as the service checks it
         // (within 0.01 % or one cent); it does not check notes
         if (!tipo->esNota() && !IvaCorrespondeATasa(v.BaseImponible, v.IVA, v.TasaIva))
-            return rehusar(QStringLiteral("El IVA del comprobante (%1) no es el %2 % del neto (%3): no se pide el CAE")
+            return rehusar(QStringLiteral("El IVA del comprobante (%1) no es el %2 % del neto (%3), que es %4: no se pide "
+                                          "el CAE, la AFIP lo rechazaría. Anule el comprobante en Consulta de Factura y "
+                                          "emítalo de nuevo.")
                                .arg(v.IVA.formatoMoneda())
                                .arg(QLocale().toString(v.TasaIva))
-                               .arg(v.BaseImponible.formatoMoneda()));
+                               .arg(v.BaseImponible.formatoMoneda())
+                               .arg((v.BaseImponible * (v.TasaIva / 100.0)).redondeoCentavos().formatoMoneda()));
         neto = Importe(v.BaseImponible);
         iva = Importe(v.IVA);
     }
 
-    // the receiver's document, by its shape
-    QString doc = QString(v.CUIT).remove('-').remove(' ').trimmed();
-    bool soloDigitos = true;
-    for (QChar ch : doc)
-        if (!ch.isDigit()) soloDigitos = false;
-    if (soloDigitos && doc.toLongLong() == 0) doc.clear();
-    if (doc.isEmpty()) {
-        docTipo = QStringLiteral("99");
-        docNro = QStringLiteral("0");
-    } else if (QString cuit = doc; soloDigitos && ValidarCUIT(cuit) == 0) {
-        docTipo = QStringLiteral("80");
-        docNro = doc;
-    } else if (soloDigitos && (doc.size() == 7 || doc.size() == 8)) {
-        docTipo = QStringLiteral("96");
-        docNro = QString::number(doc.toLongLong());
-    } else {
+    if (!DocumentoReceptor(v.CUIT, &docTipo, &docNro))
         return rehusar(QStringLiteral("El documento del cliente (%1) no es una CUIT válida ni un DNI: no se pide el CAE")
                            .arg(v.CUIT.trimmed()));
-    }
     if ((tipo->Clase == u'A' || tipo->Clase == u'M') && docTipo != "80")
         return rehusar(QStringLiteral("Un comprobante de clase %1 necesita la CUIT del cliente: no se pide el CAE")
                            .arg(tipo->Clase));
@@ -439,6 +507,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     if (!fe.Enviado && !fe.errmsg.isEmpty()) {
         // refused here before sending
         AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2").arg(id).arg(fe.errmsg));
+        r.estado = Estado::NoEnviado;
         r.mensaje = fe.errmsg;
         return r;
     }

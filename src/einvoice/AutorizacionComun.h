@@ -30,9 +30,14 @@ struct Empresa {
 };
 Empresa AjustesEmpresa(int id);
 
-// A company's tax number without dashes; empty when it is not "nn-nnnnnnnn-n" (GraboCAE needs
-// the dashes for the barcode).
-QString CuitEmpresa(const QString& conGuiones);
+// A company's tax number as the service takes it, its eleven digits, stored with or without
+// dashes; empty when it is no valid CUIT, and then in *motivo the message that says why.
+QString CuitEmpresa(const QString& guardada, QString* motivo = nullptr);
+
+// The receiver's document as the service takes it, from the tax number stored on the voucher:
+// a valid CUIT is 80, seven or eight digits a DNI (96), nothing (or zeros) 99 with number 0.
+// False when it is none of them.
+bool DocumentoReceptor(const QString& guardado, QString* tipo, QString* nro);
 
 // The voucher classes a receiver's VAT condition (the service's code) may receive: "AMC" or "BC".
 QString ClasesCondicion(int condicion);
@@ -51,8 +56,8 @@ bool AgregarLinea(const QString& ruta, const QString& linea);
 
 // A lock every workstation of the database shares, whatever its program folder: on PostgreSQL
 // a session lock of the server (a station that dies lets go with its connection), on SQLite a
-// row of CerrojosAfip that names its holder until it lets go or its time passes. Released at
-// the end of its scope.
+// row of CerrojosAfip that names its holder (computer, process and the process's start) until
+// it lets go, its process ends or its time passes. Released at the end of its scope.
 class Cerrojo {
 public:
     explicit Cerrojo(const QString& nombre, int segundosVida = 15 * 60);
@@ -102,7 +107,8 @@ public:
         XmlIlegible,    // approved without a CAE and the consult's reply unreadable ("*4")
         Rechazado,      // the reply went to ErrorFacturas.txt; the number stays free
         Detenido,       // a service failure (shown and logged) or the reason in mensaje
-        Ocupado,        // another workstation kept the lock past the wait
+        Ocupado,        // another workstation kept the lock past the wait: nothing sent
+        NoEnviado,      // refused before it was sent (the reason in mensaje)
     };
     struct Resultado {
         Estado estado = Estado::Detenido;

@@ -30,11 +30,21 @@ namespace {
 
 const QString kDetenido = QStringLiteral("*7");
 const QString kNoGrabado = QStringLiteral("*8");
+const QString kNoEnviado = QStringLiteral("*9");
 
 bool detenerSolicitud(const QString& mensaje)
 {
     ui::MsgBox(mensaje, ui::vbExclamation);
     return false;
+}
+
+// Nothing went to the service: the voucher waits without its CAE for the reason given, and
+// nothing is to be looked for in the service.
+QString noEnviado(int id, const QString& motivo)
+{
+    detenerSolicitud(QStringLiteral("El comprobante (ID Factura: %1) no se envió a la AFIP y queda esperando su CAE: ").arg(id)
+                     + motivo);
+    return kNoEnviado;
 }
 
 QString ejecutar(int id)
@@ -51,39 +61,33 @@ QString ejecutar(int id)
 
     // 3. the company and what storing the CAE will need
     clsEmpresa empresa;
-    if (!empresa.getEmpresa("Emp_Id = " + QString::number(c.v.Empresa), "")) {
-        detenerSolicitud(QStringLiteral("No encuentro la empresa %1 del comprobante").arg(c.v.Empresa));
-        return kDetenido;
-    }
+    if (!empresa.getEmpresa("Emp_Id = " + QString::number(c.v.Empresa), ""))
+        return noEnviado(id, QStringLiteral("No encuentro la empresa %1 del comprobante").arg(c.v.Empresa));
     const comun::Empresa emp = comun::AjustesEmpresa(c.v.Empresa);
     if (!emp.trabaja()) return QStringLiteral("*2");
-    const QString cuit = comun::CuitEmpresa(empresa.CUIT);
-    if (cuit.isEmpty()) {
-        detenerSolicitud("La CUIT de la empresa (" + empresa.CUIT.trimmed() + ") no es válida: no se pide el CAE");
-        return kDetenido;
-    }
+    QString motivoCuit;
+    const QString cuit = comun::CuitEmpresa(empresa.CUIT, &motivoCuit);
+    if (cuit.isEmpty()) return noEnviado(id, motivoCuit);
 
     // 4. certificate and key
     // a company not yet set up is no failure of the service: one line, nothing in the
     // exception log, and the voucher waits for its CAE
     const bool sinCertificado = emp.certificado.isEmpty() || !QFile::exists(emp.rutaCertificado());
     if (sinCertificado || emp.clave.isEmpty() || !QFile::exists(emp.rutaClave())) {
-        detenerSolicitud(QStringLiteral("No encuentro %1 de la empresa %2: el comprobante queda esperando su CAE; indique "
-                                        "Certificado y Clave (archivos de la carpeta %3) en el grupo [AFIP/Empresa%2] de qel.ini.")
+        detenerSolicitud(QStringLiteral("No encuentro %1 de la empresa %2: el comprobante no se envió a la AFIP y queda "
+                                        "esperando su CAE; indique Certificado y Clave (archivos de la carpeta %3) en el "
+                                        "grupo [AFIP/Empresa%2] de qel.ini.")
                              .arg(sinCertificado ? "Certificado" : "Clave")
                              .arg(c.v.Empresa)
                              .arg(QDir::toNativeSeparators(emp.rutaCarpeta())));
-        return kDetenido;
+        return kNoEnviado;
     }
 
     // 5. what is sent, checked before asking anything
     QString codigo;
     const QString motivo = c.Preparar(emp, true, &codigo);
     if (codigo == "*6") return codigo;
-    if (!motivo.isEmpty()) {
-        detenerSolicitud(motivo);
-        return codigo;
-    }
+    if (!motivo.isEmpty()) return noEnviado(id, motivo);
 
     // 6. login
     afip::WSAA wsaa;
@@ -103,14 +107,17 @@ QString ejecutar(int id)
     // 8. one workstation at a time per company and point of sale, from the question of the
     // last number to storing
     const comun::Comprobante::Resultado r = c.Pedir(fe, emp.rutaCarpeta());
+    if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado)
+        return noEnviado(id, r.mensaje);
     if (!r.mensaje.isEmpty()) detenerSolicitud(r.mensaje);
     QString resultado;
     switch (r.estado) {
     case comun::Comprobante::Estado::YaAutorizado:
     case comun::Comprobante::Estado::Recuperado: return r.cae;
     case comun::Comprobante::Estado::NoGrabado: return kNoGrabado;
-    case comun::Comprobante::Estado::Detenido:
-    case comun::Comprobante::Estado::Ocupado: return kDetenido;
+    case comun::Comprobante::Estado::Detenido: return kDetenido;
+    case comun::Comprobante::Estado::Ocupado:
+    case comun::Comprobante::Estado::NoEnviado: return kNoEnviado;
     case comun::Comprobante::Estado::XmlIlegible: resultado = QStringLiteral("*4"); break;
     case comun::Comprobante::Estado::Aprobado: resultado = r.cae; break;
     case comun::Comprobante::Estado::AprobadoSinCAE:
@@ -147,6 +154,8 @@ QString IdTasaIva(double tasa)
     case 1050: return QStringLiteral("4");
     case 2700: return QStringLiteral("6");
     case 0: return QStringLiteral("3");
+    case 500: return QStringLiteral("8");
+    case 250: return QStringLiteral("9");
     default: return QString();
     }
 }

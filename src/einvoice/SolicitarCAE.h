@@ -17,16 +17,19 @@
 // Results: the CAE; "*1" no such voucher; "*2" the company does not work with the service;
 // "*3" no access ticket; "*4" approved without a CAE and the consult's reply unreadable; "*5" the CAE on record differs from the one
 // granted (the granted one stays stored); "*6" a note without associated vouchers; "*7" the
-// voucher was not sent, or its fate is unknown, and a message said why; "*8" granted but not
-// stored (written to ErrorFacturas.txt and shown); empty: the authority did not approve it.
+// voucher could not be asked for (no login, a service failure) or its fate is unknown, and a
+// message said why: the next request looks for it in the service; "*8" granted but not stored
+// (written to ErrorFacturas.txt and shown); "*9" the voucher was not sent at all (a check
+// before sending refused it, or another workstation kept the company's turn), and a message
+// said why; empty: the authority did not approve it.
 #include <QString>
 
 namespace autorizacion {
 
 QString SolicitarCAE(int FVen_Id);
 
-// The authority's VAT rate id for a rate in percent (21 -> 5, 10.5 -> 4, 27 -> 6, 0 -> 3);
-// empty for any other rate.
+// The authority's VAT rate id for a rate in percent (21 -> 5, 10.5 -> 4, 27 -> 6, 0 -> 3,
+// 5 -> 8, 2.5 -> 9); empty for any other rate.
 QString IdTasaIva(double tasa);
 
 } // namespace autorizacion

@@ -227,9 +227,10 @@ void frmFE::cmdWS_Click()
         DetenerCorrida(QStringLiteral("No encuentro la empresa %1").arg(idEmpresa));
         return;
     }
-    const QString cuit = comun::CuitEmpresa(empresa.CUIT);
+    QString motivoCuit;
+    const QString cuit = comun::CuitEmpresa(empresa.CUIT, &motivoCuit);
     if (cuit.isEmpty()) {
-        DetenerCorrida("La CUIT de la empresa (" + empresa.CUIT.trimmed() + ") no es válida: no se piden CAE");
+        DetenerCorrida(motivoCuit + " No se piden CAE.");
         return;
     }
     if (emp.certificado.isEmpty() || !QFile::exists(emp.rutaCertificado())) {
@@ -277,6 +278,8 @@ void frmFE::cmdWS_Click()
     const int total = ids.size();
 
     int n = 0;
+    // the vouchers a check keeps from being sent, named at the end with what to do
+    QStringList sinEnviar;
     for (int id : ids) {
         ++n;
         Label2->setText(QStringLiteral("%1 (%2)").arg(n).arg(total));
@@ -292,6 +295,13 @@ void frmFE::cmdWS_Click()
         if (!motivo.isEmpty()) {
             // a voucher this company does not authorise (a proforma note, an unknown rate...)
             comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + motivo);
+            // the vouchers the company never authorises (proforma notes) are not waiting
+            if (const TipoComprobante* t = TipoComprobante::buscar(c.v.Tipo); t && t->fiscal() && emp.letras.contains(t->Letra))
+                sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
+                                 .arg(c.v.Tipo.toUpper())
+                                 .arg(c.v.Nro)
+                                 .arg(id)
+                                 .arg(cliente, motivo);
             continue;
         }
 
@@ -317,6 +327,13 @@ void frmFE::cmdWS_Click()
             return;
         case E::YaAutorizado:
             continue;
+        case E::NoEnviado:
+            sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
+                             .arg(c.v.Tipo.toUpper())
+                             .arg(c.v.Nro)
+                             .arg(id)
+                             .arg(cliente, r.mensaje);
+            continue;
         case E::Recuperado:
             Label3->setText(cliente + " // FC:" + QString::number(r.numero) + " // CAE: " + r.cae);
             continue;
@@ -339,7 +356,13 @@ void frmFE::cmdWS_Click()
     }
 
     if (QFile::exists(log)) ui::AbrirConEscritorio(log);
-    ui::MsgBox("Termine", ui::vbInformation);
+    if (sinEnviar.isEmpty()) {
+        ui::MsgBox("Termine", ui::vbInformation);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("Termine. No se enviaron a la AFIP %1 comprobantes, que siguen sin CAE:").arg(sinEnviar.size())
+                   + "\r\n\r\n" + sinEnviar.join("\r\n"),
+               ui::vbExclamation);
 }
 
 // ---- repairs --------------------------------------------------------------------------------
@@ -433,8 +456,8 @@ void frmFE::Command1_Click()
     const int idEmpresa = empresaElegida();
     clsEmpresa empresa;
     const QString cuit = empresa.getEmpresa("Emp_Id = " + QString::number(idEmpresa), "")
-                             ? QString(empresa.CUIT).remove('-').trimmed()
-                             : QString(cuit_).remove('-').trimmed();
+                             ? QString(empresa.CUIT).remove('-').remove(' ').trimmed()
+                             : QString(cuit_).remove('-').remove(' ').trimmed();
     const QString certificado = QDir(RutaAplicacion).filePath(config::texto("AFIP/CertificadoPrueba", "homo.crt"));
     const QString clave = QDir(RutaAplicacion).filePath(config::texto("AFIP/ClavePrueba", "homo.key"));
     const QString ca = QDir(RutaAplicacion).filePath(config::texto("AFIP/CAPrueba", "conf/afip_ca_info.crt"));
@@ -468,6 +491,17 @@ void frmFE::Command1_Click()
     }
     const QString hoy = Ymd(reloj::hoy());
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        // the receiver's document as the authorisation sends it; the schema takes no empty number
+        QString docTipo, docNro;
+        if (!comun::DocumentoReceptor(rs->campo("FVen_CUIT").texto(), &docTipo, &docNro)) {
+            ui::MsgBox(QStringLiteral("El comprobante %1 %2 no se envía: el documento del cliente (%3) no es una CUIT "
+                                      "válida ni un DNI")
+                           .arg(rs->campo("FVen_Tipo").texto().toUpper())
+                           .arg(rs->campo("FVen_Nro").entero())
+                           .arg(rs->campo("FVen_CUIT").texto().trimmed()),
+                       ui::vbExclamation);
+            continue;
+        }
         // Every voucher goes as class C. The service takes no negative amount and no note
         // without the vouchers it corrects: a note goes as the class C note of its kind, with
         // its amount as a positive value and its stored associated vouchers, issued by this
@@ -508,7 +542,7 @@ void frmFE::Command1_Click()
         if (ControlarExcepcion(fe)) return;
         const QString nro = QString::number(ultimo.trimmed().toInt() + 1);
         const QString total = comun::Importe(rs->campo("FVen_Total").moneda());
-        fe.CrearFactura("2", "80", rs->campo("FVen_CUIT").texto().remove('-').trimmed(), codigo, "3", nro, nro, total,
+        fe.CrearFactura("2", docTipo, docNro, codigo, "3", nro, nro, total,
                         "0.00", total, "0.00", "0.00", "0.00", hoy, hoy, hoy, hoy, "PES", "1.000");
         for (const auto& x : asociados) fe.AgregarCmpAsoc(x.codigo, x.pv, x.nro, fe.CUIT, QString());
         fe.FijarCondicionIvaReceptor(rs->campo("FVen_SitIva").entero());

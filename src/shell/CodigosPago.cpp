@@ -88,6 +88,13 @@ int ValidarCUIT(QString& cuit)
     return codigosPagoValorDigito(cuit[10]) == esperado ? 0 : 1;
 }
 
+QString CuitConGuiones(const QString& cuit)
+{
+    QString d = QString(cuit).remove(u'-').trimmed();
+    if (d.size() != 11 || !codigosPagoSoloDigitos(d)) return cuit.trimmed();
+    return d.left(2) + u'-' + d.mid(2, 8) + u'-' + d.right(1);
+}
+
 QString CodigoPagoBanelco(const QString& prefijo, qint64 cliente, QString* error)
 {
     const QString p = prefijo.trimmed();
@@ -172,9 +179,10 @@ QString DigitoVerificadorAFIP(const QString& digitos)
 QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoComprobante, int puntoVenta,
                          const QString& cae, const QString& vencimientoCae, QString* error)
 {
-    const QStringList partes = cuitEmpresa.split(u'-');
-    if (partes.size() < 3) {
-        codigosPagoError(error, QString("El CUIT de la empresa \"%1\" no tiene la forma xx-xxxxxxxx-x.").arg(cuitEmpresa));
+    // stored with or without its dashes
+    const QString cuit = QString(cuitEmpresa).remove(u'-').trimmed();
+    if (cuit.size() != 11 || !codigosPagoSoloDigitos(cuit)) {
+        codigosPagoError(error, QString("El CUIT de la empresa \"%1\" no tiene 11 dígitos.").arg(cuitEmpresa));
         return {};
     }
     const QString pv = codigosPagoCeros(puntoVenta, 5);
@@ -182,6 +190,6 @@ QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoCompro
         codigosPagoError(error, QString("El punto de venta %1 no cabe en 5 cifras.").arg(puntoVenta));
         return {};
     }
-    const QString base = partes[0] + partes[1] + partes[2] + codigoComprobante + pv + cae + vencimientoCae;
+    const QString base = cuit + codigoComprobante + pv + cae + vencimientoCae;
     return base + DigitoVerificadorAFIP(base);
 }

@@ -18,6 +18,9 @@ QString CodigoBarras(const QString& digitos);
 // 0 valid, 1 wrong check digit (or a character that is not a digit), 2 not 11 characters once
 // the dashes are removed. The caller's text loses its dashes in any case.
 int ValidarCUIT(QString& cuit);
+// The stored form of a CUIT, "nn-nnnnnnnn-n", typed with or without its dashes; any text that
+// is not eleven digits comes back trimmed and otherwise as it was.
+QString CuitConGuiones(const QString& cuit);
 
 // Payment codes. Every field is zero-filled to its width; a value that does not fit its field
 // gives an empty text (and the reason in *error) rather than a cut code.
@@ -37,9 +40,9 @@ QString CodigoComprobanteAFIP(const QString& letra);
 // Check digit of the authority's barcode: odd places into S1, even into S2,
 // (10 - (3 x S1 + S2) mod 10) mod 10.
 QString DigitoVerificadorAFIP(const QString& digitos);
-// The authority's voucher barcode: the CUIT as stored ("xx-xxxxxxxx-x", its first three
-// groups joined), the voucher code (3), the point of sale (5), the CAE and its expiry
-// YYYYMMDD as given, and the check digit. Empty (and *error) when the CUIT has fewer than
-// three groups or the point of sale does not fit.
+// The authority's voucher barcode: the CUIT's eleven digits (stored with or without its
+// dashes), the voucher code (3), the point of sale (5), the CAE and its expiry YYYYMMDD as
+// given, and the check digit. Empty (and *error) when the CUIT is not eleven digits or the
+// point of sale does not fit.
 QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoComprobante, int puntoVenta,
                          const QString& cae, const QString& vencimientoCae, QString* error = nullptr);

@@ -163,6 +163,8 @@ bool frmEmpresa::validar()
         txtCUIT->setFocus();
         return false;
     }
+    // stored as "nn-nnnnnnnn-n" whether typed with its dashes or without them
+    txtCUIT->setText(CuitConGuiones(txtCUIT->text()));
     txtCPA->setText(txtCPA->text().toUpper());
     return true;
 }
@@ -174,7 +176,7 @@ void frmEmpresa::pasarDatos()
     e.Domicilio = txtDomicilio->text();
     e.Localidad = txtLocalidad->text();
     e.CPA = txtCPA->text();
-    e.CUIT = txtCUIT->text();
+    e.CUIT = CuitConGuiones(txtCUIT->text());
     e.Prov = cboProv->Value().toInt();
 }
 

@@ -4,7 +4,9 @@
 #include "common/afipprueba.h"
 #include "common/rolhijo.h"
 #include "common/bdprueba.h"
+#include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
+#include "common/pares.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
@@ -18,6 +20,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -148,6 +152,56 @@ TEST_F(AutorizacionCompartida, DosPuestosConCarpetasPropiasSeTurnanYUsanUnSoloTi
     EXPECT_FALSE(guardado.contains("loginTicketResponse"));
     EXPECT_FALSE(guardado.contains("<token>"));
     for (const QString& c : carpetas) EXPECT_TRUE(QDir(c + "/Velmo/ws").entryList({"TA-*"}).isEmpty()) << c.toStdString();
+}
+
+// A workstation that takes a company's turn and is killed holding it: the test program run again
+// as this part alone, on the database its parent names.
+void TomaElTurnoYNoLoSuelta()
+{
+    CadenaConexion = qEnvironmentVariable("QEL_PUESTO_CADENA");
+    autorizacion::comun::Cerrojo turno(autorizacion::comun::Cerrojo::DeEmpresa(1, 3));
+    const bool tomado = turno.intentar();
+    std::printf(tomado ? "TOMADO\n" : "NO %s\n", qPrintable(turno.error));
+    std::fflush(stdout);
+    for (;;) QThread::sleep(1);
+}
+
+const prueba::RolHijo rolTurno("turno-tomado", TomaElTurnoYNoLoSuelta);
+
+// The turn of a workstation whose process was killed is free for the next one, the same computer
+// started again among them: on SQLite at once, without waiting for its time to pass.
+TEST_F(AutorizacionCompartida, ElTurnoDeUnPuestoQueMurioQuedaLibre)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QEL_PUESTO_CADENA", CadenaConexion);
+    QProcess puesto;
+    puesto.setProcessEnvironment(env);
+    puesto.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("turno-tomado"));
+    ASSERT_TRUE(puesto.waitForStarted(prueba::PlazoPares));
+    ASSERT_EQ(prueba::LineaDe(puesto, "TOMADO"), "TOMADO") << puesto.readAllStandardError().toStdString();
+
+    // held while it runs
+    const QString nombre = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
+    {
+        autorizacion::comun::Cerrojo otro(nombre);
+        EXPECT_FALSE(otro.intentar()) << otro.error.toStdString();
+        EXPECT_TRUE(otro.error.isEmpty()) << otro.error.toStdString();
+    }
+    puesto.kill();
+    ASSERT_TRUE(puesto.waitForFinished(prueba::PlazoPares));
+
+    autorizacion::comun::Cerrojo siguiente(nombre);
+    if (prueba::usaPostgres()) {
+        // the server lets go once it sees the session gone
+        EXPECT_TRUE(siguiente.esperar(prueba::PlazoPares)) << siguiente.error.toStdString();
+    } else {
+        EXPECT_TRUE(siguiente.intentar()) << siguiente.error.toStdString();
+    }
+    // and a voucher is authorised without waiting for the dead one's time
+    siguiente.soltar();
+    config::escribir("AFIP/SegundosBloqueo", 1);
+    const int id = venta(1000);
+    EXPECT_EQ(autorizacion::SolicitarCAE(id).size(), 14) << cae(id).toStdString();
 }
 
 } // namespace

@@ -462,8 +462,9 @@ TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
         dialogos.mostrados.clear();
         const int id = venta(c.d);
         if (*c.asociada) asociar(id, venta({1, c.asociada, 1, kCuitCliente, 300000, 63000, 363000}));
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
         EXPECT_TRUE(mostrado(c.motivo));
+        EXPECT_TRUE(mostrado("no se envió a la AFIP"));
         EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id))) << errorFacturas().toStdString();
         EXPECT_TRUE(errorFacturas().contains(c.motivo)) << errorFacturas().toStdString();
         EXPECT_FALSE(mostrado("No se sabe"));

@@ -410,3 +410,103 @@ TEST_F(VentanaFE, NotaSinSuComprobanteGuardadoNoSeEnvia)
     EXPECT_TRUE(errorFacturas().contains(" 9  1 C La nota no tiene guardado el comprobante que corrige"))
         << errorFacturas().toStdString();
 }
+
+// The company's CUIT stored without dashes is its CUIT: the run authorises with it, at every VAT
+// rate the authority publishes (21 % id 5, 10,5 % id 4, 27 % id 6, 5 % id 8, 2,5 % id 9).
+TEST_F(VentanaFE, CuitSinGuionesYCadaTasaPublicada)
+{
+    sql("UPDATE empresa SET Emp_CUIT = '20123456786' WHERE Emp_Id = 1");
+    // a net of 1.234.567,89 and its VAT worked by hand at each rate
+    struct Caso { double tasa; const char* iva; const char* total; const char* id; };
+    const Caso casos[] = {
+        {21, "259259.26", "1493827.15", "5"},   // 259.259,2569
+        {10.5, "129629.63", "1364197.52", "4"}, // 129.629,62845
+        {27, "333333.33", "1567901.22", "6"},   // 333.333,3303
+        {5, "61728.39", "1296296.28", "8"},     // 61.728,3945
+        {2.5, "30864.20", "1265432.09", "9"},   // 30.864,19725
+    };
+    QList<int> ids;
+    int nro = 1;
+    for (const Caso& c : casos) {
+        const int id = venta({.nro = nro, .cliente = nro, .tasa = c.tasa});
+        ++nro;
+        sql(QString("UPDATE Ventas SET FVen_BaseImponible = 1234567.89, FVen_Iva = %1, FVen_Total = %2 WHERE FVen_Id = %3")
+                .arg(c.iva, c.total)
+                .arg(id));
+        ids << id;
+    }
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+    for (int id : ids) EXPECT_EQ(campo(id, "FVen_CAE").size(), 14) << id;
+    // the barcode begins with the company's eleven digits, voucher code 001 and point of sale 00003
+    EXPECT_TRUE(campo(ids[0], "FVen_AFIPCB").startsWith("2012345678600100003")) << campo(ids[0], "FVen_AFIPCB").toStdString();
+    EXPECT_EQ(campo(ids[0], "FVen_AFIPCB").size(), 42);
+    const QJsonArray pedidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(pedidos.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        const QJsonArray iva = pedidos[i].toObject()["campos"].toObject()["Iva"].toArray();
+        ASSERT_EQ(iva.size(), 1) << i;
+        const QJsonObject a = iva[0].toObject();
+        EXPECT_EQ(a["Id"].toString() + " " + a["BaseImp"].toString() + " " + a["Importe"].toString(),
+                  QString("%1 1234567.89 %2").arg(casos[i].id, casos[i].iva));
+        EXPECT_TRUE(pedidos[i].toObject()["observaciones"].toArray().isEmpty()) << i;
+    }
+}
+
+// A company whose CUIT's check digit is wrong asks nothing, and says so.
+TEST_F(VentanaFE, CuitDeLaEmpresaConElDigitoEquivocadoNoPideNada)
+{
+    sql("UPDATE empresa SET Emp_CUIT = '20-12345678-5' WHERE Emp_Id = 1");
+    const int id = venta({.nro = 1});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_TRUE(mostrado("La CUIT de la empresa (20-12345678-5) no es válida: el dígito verificador no corresponde"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 0);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
+}
+
+// A voucher stored without its CAE whose VAT is not its rate applied to the net (the service
+// refuses it with 10051) is not sent, and the run ends naming it and what to do.
+TEST_F(VentanaFE, IvaQueNoEsLaTasaDelNetoSeNombraAlTerminar)
+{
+    const int buena = venta({.nro = 1});
+    // 1.000,00 at 21 % is 210,00 of VAT, not 200,00
+    const int mala = venta({.nro = 2, .cliente = 7});
+    sql("UPDATE Ventas SET FVen_BaseImponible = 1000, FVen_Iva = 200, FVen_Total = 1200 WHERE FVen_Id = "
+        + QString::number(mala));
+    venta({.letra = "G", .nro = 3, .cliente = 8});   // a proforma note is never sent, and is no news
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_EQ(campo(buena, "FVen_CAE").size(), 14);
+    EXPECT_TRUE(campo(mala, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1);
+    const QString fin = dialogos.ultimo();
+    EXPECT_TRUE(fin.startsWith("Termine. No se enviaron a la AFIP 1 comprobantes")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("A 2 (ID Factura: " + QString::number(mala) + ", cliente 7)")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("no es el 21 % del neto ($ 1.000,00), que es $ 210,00")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("Anule el comprobante")) << fin.toStdString();
+    EXPECT_FALSE(fin.contains(" G ")) << fin.toStdString();
+}
+
+// The test run sends a customer without a CUIT as the authorisation does: document 99, number
+// 0 (an empty number is refused by the service's schema); a DNI as 96.
+TEST_F(VentanaFE, PruebaConClienteSinCuit)
+{
+    const int sinCuit = venta({.nro = 1, .sitIva = 3});
+    sql("UPDATE Ventas SET FVen_CUIT = '' WHERE FVen_Id = " + QString::number(sinCuit));
+    const int dni = venta({.nro = 2, .sitIva = 3, .cliente = 2});
+    sql("UPDATE Ventas SET FVen_CUIT = '25123456' WHERE FVen_Id = " + QString::number(dni));
+    frmFE* w = abrirFE(1);
+    w->Command1->click();
+    EXPECT_TRUE(srv.estado()["fallas_esquema"].toArray().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    const QJsonArray pedidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(pedidos.size(), 2) << dialogos.mensajes().join("|").toStdString();
+    const QJsonObject p0 = pedidos[0].toObject()["campos"].toObject();
+    const QJsonObject p1 = pedidos[1].toObject()["campos"].toObject();
+    EXPECT_EQ(p0["DocTipo"].toString() + " " + p0["DocNro"].toString(), "99 0");
+    EXPECT_EQ(p1["DocTipo"].toString() + " " + p1["DocNro"].toString(), "96 25123456");
+    for (const QJsonValue& p : pedidos) EXPECT_TRUE(p.toObject()["observaciones"].toArray().isEmpty());
+}

@@ -60,7 +60,7 @@ TEST_F(SinCertificado, ElComprobanteEsperaSuCAEYSeDiceQueFalta)
         config::escribir("AFIP/Empresa1/Clave", QString(c.clave));
         dialogos.limpiar();
         const int id = venta();
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
         ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
         const QString m = dialogos.mensajes().value(0);
         EXPECT_TRUE(m.startsWith(c.falta)) << m.toStdString();

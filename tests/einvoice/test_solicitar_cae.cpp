@@ -109,13 +109,14 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         {"no existe", [] { return 999999; }, {}, "*1", false, ""},
         {"empresa sin servicio", [&] { return venta("A", 4); }, {}, "*2", false, ""},
         {"nota sin asociados", [&] { return venta("C"); }, {}, "*6", false, ""},
-        {"tasa desconocida", [&] { return venta("A", 1, 15); }, {}, "*7", false, "tasa de IVA"},
-        {"letra ajena a la empresa", [&] { return venta("K"); }, {}, "*7", false, "no se autoriza"},
-        {"empresa que no existe", [&] { return venta("A", 5); }, {}, "*7", false, "No encuentro la empresa"},
-        {"CUIT de la empresa sin guiones", [&] {
-             sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456786')");
+        // refused before sending: "*9", and the box says it was not sent
+        {"tasa desconocida", [&] { return venta("A", 1, 15); }, {}, "*9", false, "tasa de IVA"},
+        {"letra ajena a la empresa", [&] { return venta("K"); }, {}, "*9", false, "no se autoriza"},
+        {"empresa que no existe", [&] { return venta("A", 5); }, {}, "*9", false, "No encuentro la empresa"},
+        {"CUIT de la empresa con el dígito verificador equivocado", [&] {
+             sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (10, 'Quirdo', '20123456785')");
              return venta("A", 10);
-         }, {}, "*7", false, "no es válida"},
+         }, {}, "*9", false, "el dígito verificador no corresponde"},
         {"sin ticket de acceso", [&] {
              // the stored ticket set aside, so that the service is asked
              sql("UPDATE TicketsAcceso SET TA_Servicio = 'aparte' WHERE TA_Servicio = 'wsfe'");
@@ -128,7 +129,7 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         {"sin certificado", [&] {
              config::escribir("AFIP/Empresa1/Certificado", "otro.crt");
              return venta("A");
-         }, {}, "*7", false, "No encuentro Certificado"},
+         }, {}, "*9", false, "No encuentro Certificado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -153,6 +154,8 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
         if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
+        // only a request that was never sent says so, and never as a lost answer
+        EXPECT_EQ(mostrado("no se envió a la AFIP"), r == "*9");
         if (valor("SELECT COUNT(*) FROM TicketsAcceso WHERE TA_Servicio = 'aparte'").toInt() > 0) {
             sql("DELETE FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'");
             sql("UPDATE TicketsAcceso SET TA_Servicio = 'wsfe' WHERE TA_Servicio = 'aparte'");
@@ -169,6 +172,25 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, caeGrabado(id));
     EXPECT_EQ(r->size(), 14);
+}
+
+// The company's CUIT as it may be stored, with or without its dashes: the service gets its
+// eleven digits and the barcode begins with them.
+TEST_F(SolicitudUnCAE, CuitDeLaEmpresaConOSinGuiones)
+{
+    for (const char* guardada : {"20123456786", "20-12345678-6", " 20-12345678-6 "}) {
+        SCOPED_TRACE(guardada);
+        sql("UPDATE empresa SET Emp_CUIT = " + bd::Texto(guardada) + " WHERE Emp_Id = 1");
+        dialogos.mostrados.clear();
+        const int id = venta("A");
+        const QString r = autorizacion::SolicitarCAE(id);
+        ASSERT_EQ(r.size(), 14) << r.toStdString() << " " << dialogos.ultimo().toStdString();
+        const QString cb = valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString();
+        // CUIT, voucher code 001, point of sale 00003, the CAE, its expiry and one check digit
+        EXPECT_TRUE(cb.startsWith("2012345678600100003" + r)) << cb.toStdString();
+        EXPECT_EQ(cb.size(), 42);
+    }
+    EXPECT_EQ(pedidos(), 3);
 }
 
 TEST_F(SolicitudUnCAE, RespuestaPerdidaElSiguientePedidoLoEncuentraSinPedirOtro)
@@ -277,7 +299,7 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
         autorizacion::comun::Cerrojo otro(cerrojo);
         ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
         EXPECT_TRUE(mostrado("Otro puesto"));
         EXPECT_EQ(srv.pedidos("FECompUltimoAutorizado"), 0);
     }

@@ -23,10 +23,11 @@ protected:
 // Digits worked by hand with the weights 5,4,3,2,7,6,5,4,3,2: for 30-71234567 the sum is
 // 15+0+21+2+14+18+20+20+18+14 = 142, 142 mod 11 = 10, 11 - 10 = 1; for 20-12345678 the sum is
 // 10+0+3+4+21+24+25+24+21+16 = 148, mod 11 = 5, digit 6; for 30-11111111 the sum is 47, mod 11 = 3,
-// digit 8; for 20-00000001 the sum is 10+2 = 12, mod 11 = 1, 11 - 1 = 10 fits no digit.
+// digit 8; for 30-71111111 the sum is 15+0+21+2+7+6+5+4+3+2 = 65, mod 11 = 10, digit 1; for 20-00000001 the sum is 10+2 = 12, mod 11 = 1, 11 - 1 = 10 fits no digit.
 TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
 {
-    struct Caso { const char* cuit; const char* mensaje; };
+    // guardado: what the table holds, always with its two dashes
+    struct Caso { const char* cuit; const char* mensaje; const char* guardado = ""; };
     const Caso casos[] = {
         {"30-71234567-2", "CUIT inválido: el dígito verificador no corresponde"},
         {"30-71234567-0", "CUIT inválido: el dígito verificador no corresponde"},
@@ -34,10 +35,12 @@ TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
         {"20-00000001-0", "CUIT inválido: el dígito verificador no corresponde"},
         {"20-0000000a-1", "CUIT inválido: el dígito verificador no corresponde"},
         {"30-7123456-1", "El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)"},
-        {"30-71234567-1", nullptr},
-        {"20123456786", nullptr},
-        {"30-11111111-8", nullptr},
-        {"", nullptr},   // not known yet: its vouchers wait for it
+        {"30-71234567-1", nullptr, "30-71234567-1"},
+        {"20123456786", nullptr, "20-12345678-6"},
+        {" 30711111111 ", nullptr, "30-71111111-1"},
+        {"3071111111-1", nullptr, "30-71111111-1"},
+        {"30-11111111-8", nullptr, "30-11111111-8"},
+        {"", nullptr, ""},   // not known yet: its vouchers wait for it
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cuit);
@@ -56,7 +59,8 @@ TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
             EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa").toInt(), 0);
         } else {
             EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
-            EXPECT_EQ(valor("SELECT Emp_CUIT FROM empresa").toString(), QString::fromUtf8(c.cuit));
+            EXPECT_EQ(valor("SELECT Emp_CUIT FROM empresa").toString(), QString::fromUtf8(c.guardado));
+            EXPECT_EQ(caja(w, "txtCUIT")->text(), QString::fromUtf8(c.guardado));
         }
         cerrarVentanas();
     }
