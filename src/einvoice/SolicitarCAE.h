@@ -11,8 +11,8 @@
 //   Empresa<n>/Letras        the voucher letters the company authorises ("ABCXYZ")
 //   Empresa<n>/Concepto      1 products, 2 services
 //   SegundosBloqueo (180)    how long a call waits while another workstation authorises for
-//                            the same company and point of sale (a lock file in the company's
-//                            certificate folder)
+//                            the same company and point of sale (the company's turn, kept in
+//                            the database)
 //
 // Results: the CAE; "*1" no such voucher; "*2" the company does not work with the service;
 // "*3" no access ticket; "*4" approved without a CAE and the consult's reply unreadable; "*5" the CAE on record differs from the one

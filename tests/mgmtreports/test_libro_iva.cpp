@@ -48,6 +48,15 @@ protected:
         f->cboEmpresa->setValue(empresa);
         return f;
     }
+    // The book exported to the March workbook in the test's folder: its cells, once it says it was written.
+    QMap<QString, QString> planillaMarzo(frmLibroIVAVentas* f)
+    {
+        const QString ruta = carpeta() + "/LibroIva 202403.xlsx";
+        dialogos.archivos.push_back(ruta);
+        f->cmdExcel->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Archivo '" + ruta + "' grabado"});
+        return celdas(ruta);
+    }
     // the small book of March: an invoice, a credit note, a debit note and a voided voucher
     void libroChico()
     {
@@ -88,10 +97,7 @@ TEST_F(LibroIva, PlanillaDelOrganismoCeldaPorCelda)
     libroChico();
     frmLibroIVAVentas* f = abrirLibro("1");
     const QString ruta = carpeta() + "/LibroIva 202403.xlsx";
-    dialogos.archivos.push_back(ruta);
-    f->cmdExcel->click();
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Archivo '" + ruta + "' grabado"});
-    const QMap<QString, QString> c = celdas(ruta);
+    const QMap<QString, QString> c = planillaMarzo(f);
     const QStringList nombres{"Fecha", "Tipo",  "PuntoVenta", "Nro",    "CDC",        "CUIT", "RazonSocial",
                               "Total", "INNG",  "PNC",        "IOEX",   "PPCOIN",     "PIB",  "II",
                               "Moneda", "TipoCambio", "Neto", "Alicuota", "IVA", "Provincia"};
@@ -258,12 +264,7 @@ TEST_F(LibroIva, ImportesDeLaPlanillaConSusCentavos)
     venta({QDate(2024, 3, 4), "A", 1240, 1, 1, 8264.46, 1735.54, 10000, 1, "30-71234567-1"});
     venta({QDate(2024, 3, 5), "A", 1241, 1, 1, 1234567.89, 259259.26, 1493827.15, 1, "30-71234567-1"});
     venta({QDate(2024, 3, 6), "C", 12, 1, 1, -8264.46, -1735.54, -10000, 1, "30-71234567-1"});
-    frmLibroIVAVentas* f = abrirLibro("1");
-    const QString ruta = carpeta() + "/LibroIva 202403.xlsx";
-    dialogos.archivos.push_back(ruta);
-    f->cmdExcel->click();
-    ASSERT_EQ(dialogos.mensajes(), QStringList{"Archivo '" + ruta + "' grabado"});
-    const QMap<QString, QString> c = celdas(ruta);
+    const QMap<QString, QString> c = planillaMarzo(abrirLibro("1"));
     const QMap<QString, QString> esperadas{
         {"H2", "n:10000"},   {"Q2", "n:8264.46"},    {"S2", "n:1735.54"},
         {"H3", "n:1493827.15"}, {"Q3", "n:1234567.89"}, {"S3", "n:259259.26"},
