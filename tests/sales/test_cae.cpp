@@ -58,18 +58,30 @@ TEST_F(AutorizacionCAE, GraboCAEEscribeCodigoVencimientoNumeroYBarras)
     EXPECT_EQ(valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString().mid(11, 8), "00600003");
 }
 
+// A company's CUIT stored without its dashes, as older rows hold it, gives the same barcode.
+TEST_F(AutorizacionCAE, GraboCAEConLaCuitGuardadaSinGuiones)
+{
+    empresa(1, "30123456789");
+    const int id = venta(1, 3, "X", 5);
+    clsVentas v;
+    ASSERT_TRUE(v.GraboCAE(id, "30404831116517", "20261231", 9));
+    // as the first case above: weighted sum 242, check digit 8
+    EXPECT_EQ(valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString(),
+              "301234567890060000330404831116517202612318");
+}
+
 TEST_F(AutorizacionCAE, GraboCAENoEscribeNadaCuandoFalta)
 {
-    empresa(1, "30123456789");    // no dashes
+    empresa(1, "30-1234567-8");   // ten digits: no barcode can be made of it
     empresa(2, "30-12345678-9");
-    const int sinGuiones = venta(1, 3, "A", 5);
+    const int cuitCorta = venta(1, 3, "A", 5);
     const int bien = venta(2, 3, "A", 5);
     const int sinEmpresa = venta(4, 3, "A", 5);
     clsVentas v;
     struct Caso { int id; const char* cae; const char* vto; };
     const Caso casos[] = {
         {999999, "12345678901234", "20261231"},
-        {sinGuiones, "12345678901234", "20261231"},
+        {cuitCorta, "12345678901234", "20261231"},
         {sinEmpresa, "12345678901234", "20261231"},
         {bien, "12345678901234", "2026123"},
         {bien, "12345678901234", "20261331"},
