@@ -336,4 +336,16 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     // 315,00 at 21 %
     EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
     EXPECT_EQ(pedidos, 1);
+
+    // the status changed between the question and the store: the class the user confirmed is
+    // not silently replaced by another
+    ASSERT_TRUE(cliente(w, 203));
+    lineas(w, {{"Abono de soporte", "10", "31,50"}});
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    sql("UPDATE Iva SET Iva_TipoFac = '2' WHERE Iva_Id = 1");
+    emitir(w);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("La situación de IVA del cliente cambió")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo B");
+    EXPECT_EQ(w->FilasLineas(), 1);
 }
