@@ -787,12 +787,10 @@ void frmFactu::DeterminarComprobante()
     proponerNumero(valorCombo(cboEmpresa), *pv, c.letra);
 }
 
-QChar frmFactu::claseActual() const
+QChar frmFactu::letraActual() const
 {
     const bool claseA = ivaEncontrado_ && iva_ && iva_->TipoFac.trimmed() == "1";
-    const TipoComprobante* tc = TipoComprobante::buscar(
-        QString(ClaseComprobante(valorCombo(cboEmpresa), claseA, chkNegro->isChecked(), valorCombo(cboTipo)).letra));
-    return tc ? tc->Clase : QChar('N');
+    return ClaseComprobante(valorCombo(cboEmpresa), claseA, chkNegro->isChecked(), valorCombo(cboTipo)).letra;
 }
 
 void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
@@ -975,7 +973,8 @@ void frmFactu::CalcularTotales()
         if (!relleno.seguir()) return;
     }
     // what the issue stores
-    const Totales t = TotalesComprobante(claseActual(), TasaIva, neto, conIva);
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
+    const Totales t = TotalesComprobante(tc ? tc->Clase : QChar('N'), TasaIva, neto, conIva);
     mostrarTotales(t.base, t.iva, t.total);
 }
 
@@ -1102,8 +1101,7 @@ bool frmFactu::emitir()
     }
 
     // 2. confirmation, of the class and rate the window shows
-    const QChar letraMostrada =
-        ClaseComprobante(valorCombo(cboEmpresa), ivaEncontrado_ && iva().TipoFac.trimmed() == "1", chkNegro->isChecked(), tipo).letra;
+    const QChar letraMostrada = letraActual();
     const double tasaMostrada = TasaIva;
     const QString que = tipo == 1 ? "FACTURA" : tipo == 2 ? "NOTA DE DEBITO" : "NOTA DE CREDITO";
     if (ui::MsgBox("Se va a emitir una " + que + CRLF + CRLF + " Es Correcto ?",
@@ -1130,8 +1128,7 @@ bool frmFactu::emitir()
                        ui::vbExclamation);
             return false;
         }
-        const QChar letraLeida =
-            ClaseComprobante(empresa, ivaEncontrado_ && iva().TipoFac.trimmed() == "1", chkNegro->isChecked(), tipo).letra;
+        const QChar letraLeida = letraActual();
         if (letraLeida != letraMostrada || TasaIva != tasaMostrada) {
             ui::MsgBox("La situación de IVA del cliente cambió: el comprobante sería " + QString(letraLeida) + " al "
                            + QString::number(TasaIva).replace('.', ',') + " % en lugar de " + QString(letraMostrada)
@@ -1152,7 +1149,7 @@ bool frmFactu::emitir()
     // 4. lines
     if (!validarFilas(yo)) return false;
 
-    // 6. letter, which says how the totals split
+    // 6. letter, which says how the totals split; from the header as read above
     const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
     const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
     const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));

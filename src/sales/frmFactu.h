@@ -153,8 +153,9 @@ private:
     void mostrarTotales(Moneda base, Moneda iva, Moneda total);
     int valorCombo(ui::ComboLista* c) const;
     void proponerNumero(int empresa, int pv, QChar letra);
-    // The class of the voucher the window now shows ('A', 'B', 'C', 'M' or 'N').
-    QChar claseActual() const;
+    // The letter of the voucher the window now shows, from its company, kind, proforma mark and
+    // the customer's VAT status (a status not found is not class A).
+    QChar letraActual() const;
     bool emitir();
     bool validarFilas(QPointer<frmFactu>& yo);
     // The control a refused issue sends the user to; it gets the focus once the run unlocks.
