@@ -156,15 +156,14 @@ std::optional<Moneda> frmCobranza::LeerImporte(const QString& texto)
         if (!ok || (negativo && t.startsWith('-'))) return std::nullopt;
         return negativo ? -m : m;
     }
-    // with a "," the dots group thousands; alone, "." is the decimal point
-    if (t.contains(',')) t.remove('.');
-    else t.replace('.', ',');
-    static const QRegularExpression numero("^[-+]?([0-9]{1,12}(,[0-9]{0,4})?|,[0-9]{1,4})$");
-    if (!numero.match(t).hasMatch()) return std::nullopt;
+    // as people type amounts: "1.234,50", "1234.5"; dots group thousands only in threes
+    // ("1.50,00" is no amount); up to twelve whole digits and four decimals
     if (negativo && (t.startsWith('-') || t.startsWith('+'))) return std::nullopt;
+    static const QRegularExpression cincoDecimales("[.,][0-9]{5,}$");
     bool ok = false;
     const Moneda m = Moneda::desdeTexto(t, &ok);
-    if (!ok) return std::nullopt;
+    const Moneda tope = Moneda::desdeEntero(1000000000000);
+    if (!ok || cincoDecimales.match(t).hasMatch() || m >= tope || m <= -tope) return std::nullopt;
     return negativo ? -m : m;
 }
 

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -154,12 +155,19 @@ public:
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
                 const QModelIndex i = f_->grd1->tabla()->currentIndex();
-                if (!f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text())) return true; // stays in editing
+                comprobando_ = true;
+                const bool tomado = f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
+                comprobando_ = false;
+                if (!tomado) return true; // stays in editing
                 emit closeEditor(l, k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : NoHint);
                 return true;
             }
         }
         if (l && e->type() == QEvent::FocusOut) {
+            // a message box (the cell's own refusal among them) or a popup takes the focus for a
+            // while and gives it back: the cell stays in editing with what was typed
+            const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
+            if (comprobando_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return false;
             // leaving the cell elsewhere: a refused text is dropped, the cell keeps its value
             const QModelIndex i = f_->grd1->tabla()->currentIndex();
             if (i.isValid() && l->isModified()) f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
@@ -190,6 +198,7 @@ private:
     }
 
     frmFactu* f_;
+    bool comprobando_ = false;   // a committed text is being checked
 };
 
 } // namespace
@@ -297,16 +306,27 @@ double frmFactu::NumeroInicial(const QString& texto)
 
 Moneda frmFactu::LeerImporte(const QString& texto, bool* ok)
 {
-    QString t = texto.trimmed();
-    // as the cells show it
-    if (t.contains('$')) return Moneda::leer(t, ok);
-    // "." is the decimal point of a typed amount; with a "," in the text the dots group
-    // thousands, as the cells write amounts
-    if (t.contains(',')) t.remove('.');
-    else t.replace('.', ',');
-    static const QRegularExpression numero("^[-+]?[0-9]{1,14}(,[0-9]*)?$|^[-+]?,[0-9]+$");
-    if (!numero.match(t).hasMatch()) { if (ok) *ok = false; return {}; }
-    return Moneda::desdeTexto(t, ok);
+    const QString t = texto.trimmed();
+    // as the cells show it, or as people type amounts: "1.234,50", "1234.5", "0.125"; dots
+    // group thousands only in threes ("1.50,00" is no amount)
+    return t.contains('$') ? Moneda::leer(t, ok) : Moneda::desdeTexto(t, ok);
+}
+
+frmFactu::Totales frmFactu::TotalesComprobante(QChar clase, double tasa, Moneda neto, Moneda conIva)
+{
+    neto = Redondeo(neto);
+    conIva = Redondeo(conIva);
+    // the rounding cent goes to the VAT (A, M) or to the split of the total (B, C): never to
+    // what the printed lines add up
+    if (clase == 'A' || clase == 'M') {
+        const Moneda iv = PorTasa(neto, tasa);
+        return {neto, iv, neto + iv};
+    }
+    if (clase == 'B' || clase == 'C') {
+        const Moneda base = SinTasa(conIva, tasa);
+        return {base, conIva - base, conIva};
+    }
+    return {neto, conIva - neto, conIva};
 }
 
 // ---------------------------------------------------------------- layout
@@ -730,6 +750,20 @@ void frmFactu::DeterminarComprobante()
     lblSitIVA->clear();
     clsIva& v = iva();
     bd::RS rs = v.getIva("Iva_Id = " + QString::number(clientes().TipoIva), "");
+    errorIva_.clear();
+    if (clienteValido_ && !rs && v.conexion().error().hay()) {
+        // a status that cannot be read tells no class: the issue refuses until it is read; a
+        // run already confirmed keeps what the window showed
+        errorIva_ = v.conexion().error().descripcion;
+        if (emitiendo_) return;
+        ivaEncontrado_ = false;
+        TasaIva = 0;
+        lblComprobante->clear();
+        txtFactura->clear();
+        propuesta_.clear();
+        ui::MsgBox("No se pudo leer la situación de IVA del cliente" + CRLF + errorIva_, ui::vbExclamation);
+        return;
+    }
     ivaEncontrado_ = clienteValido_ && rs && rs->RecordCount() == 1;
     TasaIva = ivaEncontrado_ ? v.Tasa : 0;
     const int tipo = valorCombo(cboTipo);
@@ -746,9 +780,17 @@ void frmFactu::DeterminarComprobante()
         lblTasaIva->setText(QString::number(TasaIva).replace('.', ',') + " %");
     }
     if (ivaEncontrado_) lblSitIVA->setText(v.Desc.trimmed());
+    // the class decides how the totals split
+    if (!emitiendo_ && FilasLineas() > 0) CalcularTotales();
     const std::optional<int> pv = EnteroDeTexto(txtPV->text());
     if (!pv) { txtFactura->clear(); propuesta_.clear(); return; }
     proponerNumero(valorCombo(cboEmpresa), *pv, c.letra);
+}
+
+QChar frmFactu::letraActual() const
+{
+    const bool claseA = ivaEncontrado_ && iva_ && iva_->TipoFac.trimmed() == "1";
+    return ClaseComprobante(valorCombo(cboEmpresa), claseA, chkNegro->isChecked(), valorCombo(cboTipo)).letra;
 }
 
 void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
@@ -917,16 +959,23 @@ void frmFactu::RecalcularPrecio()
 void frmFactu::CalcularTotales()
 {
     ui::Relleno relleno(this);
-    Moneda base, iv, total;
+    Moneda neto, conIva;
     const int n = FilasLineas();
     for (int i = 0; i < n && i < grd1->Rows(); ++i) {
-        const int64_t q = cantidad(i);
-        base += importe(i, "Precio") * q;
-        iv += importe(i, "Iva") * q;
-        total += importe(i, "Precio Total");
+        // a discount line counts below zero, as the issue stores it
+        const bool descuento = grd1->celda(i, "Descripción").contains("Bonifica");
+        auto monto = [&](const char* col) {
+            const Moneda m = importe(i, col);
+            return descuento && m > Moneda() ? -m : m;
+        };
+        neto += monto("Precio") * cantidad(i);
+        conIva += monto("Precio Total");
         if (!relleno.seguir()) return;
     }
-    mostrarTotales(base, iv, total);
+    // what the issue stores
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
+    const Totales t = TotalesComprobante(tc ? tc->Clase : QChar('N'), TasaIva, neto, conIva);
+    mostrarTotales(t.base, t.iva, t.total);
 }
 
 // ---------------------------------------------------------------- issue
@@ -998,6 +1047,12 @@ bool frmFactu::emitir()
             return false;
         }
     }
+    if (!errorIva_.isEmpty()) {
+        ui::MsgBox("No se pudo leer la situación de IVA del cliente: no se emite el comprobante." + CRLF + errorIva_,
+                   ui::vbExclamation);
+        enfocar(txtCliente);
+        return false;
+    }
     if (txtFactura->text().trimmed().isEmpty()) {
         ui::MsgBox("Falta definir el NRO. DE COMPROBANTE", ui::vbExclamation);
         enfocar(txtFactura);
@@ -1045,7 +1100,9 @@ bool frmFactu::emitir()
         asoc = clsVentas::AsociadoComprobante{valorCombo(cboTipo2), *pv2, *nro2, asocId};
     }
 
-    // 2. confirmation
+    // 2. confirmation, of the class and rate the window shows
+    const QChar letraMostrada = letraActual();
+    const double tasaMostrada = TasaIva;
     const QString que = tipo == 1 ? "FACTURA" : tipo == 2 ? "NOTA DE DEBITO" : "NOTA DE CREDITO";
     if (ui::MsgBox("Se va a emitir una " + que + CRLF + CRLF + " Es Correcto ?",
                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
@@ -1063,6 +1120,23 @@ bool frmFactu::emitir()
     if (pv != pvCaja || (empresa == 1 && pvCaja != 4)) {
         txtPV->setText(QString::number(pv));
         DeterminarComprobante();
+        // the status is read again: a failed read, or one that now gives another class or rate,
+        // stores nothing the user did not confirm
+        if (!errorIva_.isEmpty()) {
+            ui::MsgBox("No se pudo leer la situación de IVA del cliente: no se grabó el comprobante." + CRLF + errorIva_
+                           + CRLF + "Los datos quedan en la ventana.",
+                       ui::vbExclamation);
+            return false;
+        }
+        const QChar letraLeida = letraActual();
+        if (letraLeida != letraMostrada || TasaIva != tasaMostrada) {
+            ui::MsgBox("La situación de IVA del cliente cambió: el comprobante sería " + QString(letraLeida) + " al "
+                           + QString::number(TasaIva).replace('.', ',') + " % en lugar de " + QString(letraMostrada)
+                           + ". No se grabó; revise el comprobante y vuelva a ingresarlo.",
+                       ui::vbExclamation);
+            CalcularTotales();
+            return false;
+        }
     }
 
     // what the header takes from the window, read before the run first yields
@@ -1074,6 +1148,13 @@ bool frmFactu::emitir()
 
     // 4. lines
     if (!validarFilas(yo)) return false;
+
+    // 6. letter, which says how the totals split; from the header as read above
+    const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
+    const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
+    const bool credito = tc && tc->Tipo == TipoComprobante::Especie::NotaCredito;
+    const int64_t signo = tc ? tc->Signo : (tipo == 1 || tipo == 2 ? 1 : -1);
 
     // 5. totals
     Moneda base, total;
@@ -1103,15 +1184,7 @@ bool frmFactu::emitir()
         enfocar(grd1);
         return false;
     }
-    const Moneda ivaTotal = total - base;
-
-    // 6. letter
-    const bool claseA = ivaEncontrado_ && iva().TipoFac.trimmed() == "1";
-    const QChar letra = ClaseComprobante(empresa, claseA, proforma, tipo).letra;
-    const TipoComprobante* tc = TipoComprobante::buscar(QString(letra));
-    // every credit note, the proforma one (H) too, stores its lines negative like its header
-    const bool credito = tc && tc->Tipo == TipoComprobante::Especie::NotaCredito;
-    const int64_t signo = tc ? tc->Signo : (tipo == 1 || tipo == 2 ? 1 : -1);
+    const Totales t = TotalesComprobante(tc ? tc->Clase : QChar('N'), TasaIva, base, total);
 
     // 7. header
     clsVentas& c = ventas();
@@ -1127,9 +1200,9 @@ bool frmFactu::emitir()
     c.SitIVA = cli.TipoIva;
     c.Imputacion = imputacion;
     c.Vendedor = vendedor;
-    c.BaseImponible = Redondeo(base) * signo;
-    c.IVA = Redondeo(ivaTotal) * signo;
-    c.Total = Redondeo(total) * signo;
+    c.BaseImponible = t.base * signo;
+    c.IVA = t.iva * signo;
+    c.Total = t.total * signo;
     c.Automatica = false;
     c.Impresa = false;
     c.Leyenda.clear();
@@ -1156,13 +1229,15 @@ bool frmFactu::emitir()
     }
 
     // lines as stored
+    // every credit note, the proforma one (H) too, stores its lines turned like its header: a
+    // discount line goes the other way from the others, so the lines still add up to the header
     std::vector<clsVentas::LineaComprobante> lineas;
     for (int i = 0; i < n; ++i) {
-        const int s = grd1->celda(i, "Descripción").contains("Bonifica") ? -1 : 1;
+        const int64_t s = (grd1->celda(i, "Descripción").contains("Bonifica") ? -1 : 1) * (credito ? -1 : 1);
         auto monto = [&](const char* col) {
             Moneda m = Redondeo(importe(i, col));
             if (m < Moneda()) m = -m;
-            return credito ? -m : m * int64_t(s);
+            return m * s;
         };
         clsVentas::LineaComprobante l;
         // the legend is the line's printed text; a line whose legend was emptied prints its

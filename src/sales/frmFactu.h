@@ -127,6 +127,13 @@ public:
     // binary fraction.
     static Moneda PorTasa(Moneda m, double tasa);
     static Moneda SinTasa(Moneda m, double tasa);
+    // A voucher's base, VAT and total from the sums of its lines (net, and with VAT), as its
+    // class stores them: A and M take the VAT as the rate of the net, B and C split the total
+    // at the rate, so that the VAT is the rate of the net within a cent either way and the
+    // printed lines (net for A and M, with VAT for B and C) add up to what the voucher prints.
+    // A proforma keeps its lines' VAT.
+    struct Totales { Moneda base, iva, total; };
+    static Totales TotalesComprobante(QChar clase, double tasa, Moneda neto, Moneda conIva);
     // The number a text begins with, "." as the decimal point; 0 when it begins with none.
     static double NumeroInicial(const QString& texto);
     // An amount as a cell or a person writes it ("$ 1.234,50", "90,00", "0.125"); ok=false
@@ -146,6 +153,9 @@ private:
     void mostrarTotales(Moneda base, Moneda iva, Moneda total);
     int valorCombo(ui::ComboLista* c) const;
     void proponerNumero(int empresa, int pv, QChar letra);
+    // The letter of the voucher the window now shows, from its company, kind, proforma mark and
+    // the customer's VAT status (a status not found is not class A).
+    QChar letraActual() const;
     bool emitir();
     bool validarFilas(QPointer<frmFactu>& yo);
     // The control a refused issue sends the user to; it gets the focus once the run unlocks.
@@ -179,6 +189,7 @@ private:
 
     bool clienteValido_ = false;    // the record held is the customer in the box
     bool ivaEncontrado_ = false;
+    QString errorIva_;               // why the last read of the customer's VAT status failed
     QString propuesta_;              // the number the window last proposed
     bool emitiendo_ = false;
     QPointer<QWidget> foco_;

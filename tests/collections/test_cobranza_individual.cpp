@@ -173,6 +173,7 @@ TEST_F(CobranzaIndividual, ControlesAntesDeGuardar)
         {"número ilegible", "7", "1", "12a", "10", 0, 0, {}, {"El NRO DE RECIBO debe ser un número entero"}, 0, 0},
         {"importe cero", "7", "1", "5", "0,00", 0, 0, {}, {"IMPORTE PAGADO no puede ser cero"}, 0, 0},
         {"importe ilegible", "7", "1", "5", "12,3,4", 0, 0, {}, {"El IMPORTE PAGADO no es un importe válido"}, 0, 0},
+        {"puntos que no agrupan miles", "7", "1", "5", "1.50,00", 0, 0, {}, {"El IMPORTE PAGADO no es un importe válido"}, 0, 0},
         {"importe negativo, no", "7", "1", "5", "($5,00)", 0, 0, {ui::vbNo},
          {"El IMPORTE del pago es negativo." + CRLF + CRLF + "Es correcto ?"}, 0, 0},
         {"importe negativo, sí", "7", "1", "5", "-5", 0, 0, {ui::vbYes},

@@ -210,7 +210,8 @@ TEST_F(CobranzaDiaria, TextoMalFormadoYControlQueFalla)
 {
     frmCobranzaDiaria* f = ventana();
     struct Caso { const char* valor; const char* mensaje; };
-    const Caso casos[] = {{"1,2,3", "El IMPORTE no es un importe válido"}, {"", "Falta Importe"}, {"0", "Falta Importe"}};
+    const Caso casos[] = {{"1,2,3", "El IMPORTE no es un importe válido"}, {"1.50,00", "El IMPORTE no es un importe válido"},
+                          {"", "Falta Importe"}, {"0", "Falta Importe"}};
     for (const Caso& c : casos) {
         dialogos.limpiar();
         f->mskValor->setText(c.valor);

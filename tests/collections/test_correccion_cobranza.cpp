@@ -101,6 +101,7 @@ TEST_F(CorreccionCobranza, EntradasRechazadas)
     struct { const char* recibo; const char* importe; int diasPago; QString mensaje; } casos[] = {
         {"", "10", 0, "El NRO DE RECIBO no puede estar en blanco"},
         {"7", "1,2,3", 0, "El IMPORTE PAGADO no es un importe válido"},
+        {"7", "1.50,00", 0, "El IMPORTE PAGADO no es un importe válido"},
         {"7", "10", 1, "Fechas incorrectas"},
     };
     for (const auto& c : casos) {

@@ -11,13 +11,18 @@
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFactura.h"
 #include "reports/frmImpreFacturas.h"
+#include "common/factuprueba.h"
+#include "customers/clsClientes.h"
 #include "sales/clsVentas.h"
+#include "sales/frmFactu.h"
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <tuple>
 
 namespace test_importes_impresos {
 
@@ -292,4 +297,102 @@ TEST_F(ImportesImpresos, DosPuntosDeVentaConElMismoNumero)
     EXPECT_TRUE(r.archivos[1].endsWith("FC_A_000400000500_0010202603.pdf"));
     revisar(norte, prueba::textoPdf(r.archivos[0]));
     revisar(sur, prueba::textoPdf(r.archivos[1]));
+}
+
+// A credit note with a discount line, one typed in the invoice window and one made by the
+// automatic billing: each prints its items positive, its discount below zero, and lines that add
+// up to its printed net.
+TEST_F(ImportesImpresos, NotasConBonificacionDeLaVentanaYDeLaFacturacionAutomatica)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_CUIT, Emp_NRE) VALUES "
+        "(6, 'Qel Norte SRL', 'San Martín 80', 'Córdoba', '30-70000000-1', 0), "
+        "(10, 'Qel Sur SA', 'Mitre 12', 'Bahía Blanca', '30-70000001-9', 0)");
+    clsClientes k;
+    k.Cod = 12;
+    k.Nombre = "Cliente Doce";
+    k.Estado = 1;
+    k.FacNombre = "Cliente Doce SA";
+    k.FacDomicilio = "Tucumán 300";
+    k.FacLocalidad = "Centro";
+    k.FacCPA = "5000";
+    k.FacProv = 91;
+    k.CUIT = "30-11111111-2";
+    k.TipoIva = 1;
+    k.Empresa = 6;
+    k.CondiPago = 1;
+    k.Vendedor = 91;
+    k.Imputacion = 1;
+    ASSERT_TRUE(k.addCliente());
+    venta("A", 40, 0, 1, 12, 6, "Cliente Doce SA");
+
+    // typed in the window: 2 × 1.234,56 less 234,56; net 2.234,56, 21 % = 469,2576 → 469,26
+    auto* w = prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu");
+    w->fecFactura->setDate(QDate(2026, 3, 2));
+    w->cboTipo->setValue("3");
+    w->cboTipo_Click();
+    w->txtCliente->setText("12");
+    ASSERT_TRUE(w->txtCliente_Validate());
+    for (const auto& [fila, col, texto] : {std::tuple{0, "Descripción", "Servidor en sucursal"}, {0, "Cant", "2"},
+                                           {0, "Precio", "1.234,56"}, {1, "Descripción", "Bonificación por pago"},
+                                           {1, "Cant", "1"}, {1, "Precio", "234,56"}})
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, fila, QString::fromUtf8(col), QString::fromUtf8(texto)));
+    w->txtPV2->setText("1");
+    w->txtNro2->setText("40");
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdFacturar->click();
+    ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    const qint64 idVentana = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Tipo = 'C' AND FVen_Empresa = 6").toLongLong();
+    ASSERT_GT(idVentana, 0);
+    prueba::cerrarVentanas();
+
+    // the automatic billing: 2 × 1.234,56 and its 20 % bonus, 493,824 (103,70 VAT); net
+    // 1.975,296 stored 1.975,30, VAT 21 % of it 414,81, total 2.390,11
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+        "(7, 'Abono', 1234.56, 0, 'Abono mensual', 1), (8, 'Bonif', 0, 0, 'Bonificacion especial', 1)");
+    sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) "
+        "VALUES (12, 12, 7, 2, 1, 0, 1234.56), (12, 12, 8, 1, 1, 0, 0)");
+    clsVentas v;
+    v.Automatica = true;
+    v.Fecha = QDate(2026, 3, 2).startOfDay();
+    v.Cliente = 12;
+    v.CondiPago = 1;
+    v.RazSocial = "Cliente Doce SA";
+    v.CUIT = "30-11111111-2";
+    v.SitIVA = 1;
+    v.Imputacion = 1;
+    v.Vendedor = 91;
+    v.Empresa = 10;
+    v.Tipo = "C";
+    v.TasaIva = 21;
+    v.Leyenda = "Gracias por su pago";
+    const clsVentas::AltaFamilia alta = v.altaFacturaFamilia();
+    ASSERT_TRUE(alta.ok) << alta.motivo.toStdString();
+    const qint64 idAuto = v.Id;
+
+    Caso ventana{};
+    ventana.nombre = "nota de la ventana";
+    ventana.nro = 1;
+    ventana.cte = "NC";
+    ventana.clase = "A";
+    ventana.filas = {"2 Servidor en sucursal 1.234,56 2.469,12", "1 Bonificación por pago -234,56 -234,56"};
+    ventana.pie = {"Neto: 2.234,56", "469,26", "TOTAL: $ 2.703,82"};
+    ventana.nunca = {"2.703,68", "-2.469,12", "-1.234,56"};
+    Caso automatica = ventana;
+    automatica.nombre = "nota de la facturación automática";
+    automatica.filas = {"2 Abono mensual - Cliente Doce 1.234,56 2.469,12",
+                        "1 Bonificacion especial - Cliente Doce -493,82 -493,82"};
+    automatica.pie = {"Neto: 1.975,30", "414,81", "TOTAL: $ 2.390,11"};
+    automatica.nunca = {"-2.469,12", "-1.234,56", "2.962,94"};
+
+    for (const char* plantilla : {"Factura2sr4", "Factura2sr6"}) {
+        SCOPED_TRACE(plantilla);
+        const QString t = enPapel({idVentana, idAuto}, plantilla);
+        revisar(ventana, pagina(t, 1, 1));
+        revisar(automatica, pagina(t, 2, 1));
+    }
+    const auto r = exportar({fila(idVentana, ventana, 1), fila(idAuto, automatica, 2)});
+    ASSERT_EQ(r.archivos.size(), 2) << dialogos.mensajes().join("|").toStdString();
+    revisar(ventana, prueba::textoPdf(r.archivos[0]));
+    revisar(automatica, prueba::textoPdf(r.archivos[1]));
 }

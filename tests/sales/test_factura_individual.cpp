@@ -323,10 +323,11 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
     ASSERT_TRUE(editar(w, 1, "Precio Total", "3000"));
     EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 3.000,00");
     EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.234,50");
-    // totals: base 90 + 2 × 1.234,50; VAT 18,90 + 2 × 259,24 (259,245 to the even cent); total 108,90 + 3.000
+    // totals of class A: base 90 + 2 × 1.234,50; VAT 21 % of it (537,39), not the lines' VAT
+    // added (18,90 + 2 × 259,24); total base plus VAT, whatever total a line was given
     EXPECT_EQ(w->lblBaseImpo->text(), "$ 2.559,00");
-    EXPECT_EQ(w->lblIVA->text(), "$ 537,38");
-    EXPECT_EQ(w->lblTotFactura->text(), "$ 3.108,90");
+    EXPECT_EQ(w->lblIVA->text(), "$ 537,39");
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 3.096,39");
 
     // another customer at another rate recomputes every line: 102 is at 21 % too, so make it 10,5
     sql("UPDATE Iva SET Iva_Tasa = 10.5 WHERE Iva_Id = 3");
@@ -520,7 +521,7 @@ TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
         EXPECT_EQ(w->grd1->celda(1, "Precio"), "-$ 150,00");
         w->LimpiarFormulario();
     }
-    // a proforma credit note H: header and lines negative alike
+    // a proforma credit note H: header and items negative, the discount against them
     tipo(w, 3);
     ASSERT_TRUE(cliente(w, 109));
     linea(w, 0, "Servicio", "100");
@@ -534,7 +535,7 @@ TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
     EXPECT_EQ(rs->campo("FVen_Total").moneda().aTextoSQL(), "-70.0000");
     EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "-100.0000");
     rs->MoveNext();
-    EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "-30.0000");
+    EXPECT_EQ(rs->campo("Item_Total").moneda().aTextoSQL(), "30.0000");
 }
 
 TEST_F(FacturaIndividual, FallaDeUnaLineaNoDejaNadaYConservaLosDatos)

@@ -1,0 +1,351 @@
+// The invoice window's VAT as the authority checks it (the rate of the net, within a cent or
+// 0,01 %), shown while typing as it is stored; a credit note's discount line stored against
+// the other lines; amounts typed in every form; the quantity cell that refuses a letter; and a
+// VAT status that cannot be read at the issue.
+#include "common/factuprueba.h"
+#include "common/ventanaprueba.h"
+#include "einvoice/AutorizacionComun.h"
+#include "einvoice/SolicitudCAE.h"
+#include "platform/db/sqltexto.h"
+#include "sales/frmFactu.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+
+namespace test_factura_iva {
+
+struct Linea { const char* desc; const char* cant; const char* precio; };
+
+// Stored as "259.1400": what the window must show as "$ 259,14".
+QString comoSeMuestra(const char* sql)
+{
+    bool ok = false;
+    return Moneda::desdeTexto(QString::fromLatin1(sql).replace('.', ','), &ok).formatoMoneda();
+}
+
+// Scripted answers that take the focus as a real message box does: the box becomes the active
+// window while it is open, and the window it came from gets it back when it closes.
+class DialogosConFoco : public ui::DialogosGuionados {
+public:
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        QWidget* antes = QApplication::activeWindow();
+        QWidget caja;
+        caja.setFocusPolicy(Qt::StrongFocus);
+        caja.show();
+        QApplication::setActiveWindow(&caja);
+        caja.setFocus(Qt::ActiveWindowFocusReason);
+        QCoreApplication::processEvents();
+        const int r = DialogosGuionados::msgBox(texto, estilo, titulo);
+        caja.hide();
+        if (antes) QApplication::setActiveWindow(antes);
+        QCoreApplication::processEvents();
+        return r;
+    }
+};
+
+} // namespace test_factura_iva
+
+using namespace test_factura_iva;
+
+class FacturaIva : public prueba::VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios Qel SA', '30-71234567-8'), "
+            "(6, 'Qel Norte SRL', '30-70000000-1')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan')");
+        // 201 and 203 receive class A, 202 class B; 203 issues from company 1
+        const struct { int cod, empresa, iva; } clientes[] = {{201, 6, 1}, {202, 6, 3}, {203, 1, 1}};
+        for (const auto& c : clientes) {
+            clsClientes k;
+            k.Cod = c.cod;
+            k.Nombre = "Cliente " + QString::number(c.cod);
+            k.FacNombre = "Razón " + QString::number(c.cod);
+            k.CUIT = "30-11111111-2";
+            k.TipoIva = c.iva;
+            k.Empresa = c.empresa;
+            k.CondiPago = 1;
+            k.Vendedor = 5;
+            k.Imputacion = 1;
+            ASSERT_TRUE(k.addCliente());
+        }
+    }
+
+    frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
+    static bool cliente(frmFactu* w, int cod)
+    {
+        w->txtCliente->setText(QString::number(cod));
+        return w->txtCliente_Validate();
+    }
+    static void tipo(frmFactu* w, int t)
+    {
+        w->cboTipo->setValue(QString::number(t));
+        w->cboTipo_Click();
+    }
+    static void lineas(frmFactu* w, const QList<Linea>& ls)
+    {
+        for (int i = 0; i < ls.size(); ++i) {
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Descripción", QString::fromUtf8(ls[i].desc)));
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Cant", ls[i].cant));
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Precio", ls[i].precio));
+        }
+    }
+    void emitir(frmFactu* w)
+    {
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        w->cmdFacturar->click();
+    }
+    bd::RS ultima() { return cn().consultar("SELECT * FROM Ventas ORDER BY FVen_Id DESC LIMIT 1"); }
+    QStringList items(qint64 id)
+    {
+        QStringList r;
+        bd::RS rs = cn().consultar("SELECT Item_Precio, Item_Iva, Item_Total, Item_Cantidad FROM Items WHERE Item_Factura = "
+                                   + QString::number(id) + " ORDER BY Item_Id");
+        for (rs->MoveFirst(); rs && !rs->Eof(); rs->MoveNext())
+            r << QString("%1 %2 %3 x%4").arg(rs->campo(0).moneda().aTextoSQL(), rs->campo(1).moneda().aTextoSQL(),
+                                             rs->campo(2).moneda().aTextoSQL()).arg(rs->campo(3).entero());
+        return r;
+    }
+};
+
+// Every voucher's VAT is its rate of its net within the authority's margin, whatever the
+// quantity and price: A and M take it from the net, B splits the total. Each figure by hand.
+TEST_F(FacturaIva, ElIvaGrabadoEsLaTasaDelNetoYLaVentanaMuestraLoQueGraba)
+{
+    struct Caso {
+        const char* nombre;
+        int cliente;
+        double tasa;
+        QList<Linea> lineas;
+        const char *letra, *base, *iva, *total;
+        QStringList items;   // price, one unit's VAT, line total, quantity
+    };
+    const QList<Linea> variadas = {{"Abono de soporte", "10", "12,34"},
+                                   {"Etiquetas", "100", "0.05"},
+                                   {"Servidor en sucursal", "1000", "1.234,56"},
+                                   {"Bonificación por pago", "1", "234,56"}};
+    const Caso casos[] = {
+        // 10 × 12,34: a unit's VAT 2,5914 → 2,59; 21 % of 123,40 is 25,914 → 25,91 (10 × 2,59 is off)
+        {"10 x 12,34", 201, 21, {{"Abono", "10", "12,34"}}, "A", "123.4000", "25.9100", "149.3100",
+         {"12.3400 2.5900 149.3000 x10"}},
+        {"100 x 12,34", 201, 21, {{"Abono", "100", "12.34"}}, "A", "1234.0000", "259.1400", "1493.1400", {}},
+        {"1.000 x 12,34", 201, 21, {{"Abono", "1000", "12,34"}}, "A", "12340.0000", "2591.4000", "14931.4000", {}},
+        // 0,05: a unit's VAT 0,0105 → 0,01, a thousand of them 10,00; 21 % of 50,00 is 10,50
+        {"1.000 x 0,05", 201, 21, {{"Etiquetas", "1000", "0,05"}}, "A", "50.0000", "10.5000", "60.5000",
+         {"0.0500 0.0100 60.0000 x1000"}},
+        {"100 x 1.234,56", 201, 21, {{"Servidor", "100", "1.234,56"}}, "A", "123456.0000", "25925.7600", "149381.7600", {}},
+        // net 123,40 + 5,00 + 1.234.560,00 − 234,56 = 1.234.453,84; 21 % = 259.235,3064
+        {"A con bonificación", 201, 21, variadas, "A", "1234453.8400", "259235.3100", "1493689.1500",
+         {"12.3400 2.5900 149.3000 x10", "0.0500 0.0100 6.0000 x100", "1234.5600 259.2600 1493820.0000 x1000",
+          "-234.5600 -49.2600 -283.8200 x1"}},
+        // B: the lines with VAT add 149,30 + 6,00 + 1.493.820,00 − 283,82 = 1.493.691,48; its net
+        // 1.493.691,48 / 1,21 = 1.234.455,7686 → 1.234.455,77, the VAT the rest
+        {"B con bonificación", 202, 21, variadas, "X", "1234455.7700", "259235.7100", "1493691.4800",
+         {"12.3400 2.5900 149.3000 x10", "0.0500 0.0100 6.0000 x100", "1234.5600 259.2600 1493820.0000 x1000",
+          "-234.5600 -49.2600 -283.8200 x1"}},
+        // 100 × 14,93 = 1.493,00; / 1,21 = 1.233,8843 → 1.233,88
+        {"B 100 x 12,34", 202, 21, {{"Abono", "100", "12,34"}}, "X", "1233.8800", "259.1200", "1493.0000", {}},
+        // at 10,5 %: a unit's VAT 1,2957 → 1,30 (130,00 for a hundred); 10,5 % of 1.234,00 = 129,57
+        {"A al 10,5 %", 201, 10.5, {{"Abono", "100", "12,34"}}, "A", "1234.0000", "129.5700", "1363.5700", {}},
+        // at 27 %: a unit's VAT 3,3318 → 3,33; 27 % of 123,40 = 33,318 → 33,32
+        {"A al 27 %", 201, 27, {{"Abono", "10", "12,34"}}, "A", "123.4000", "33.3200", "156.7200", {}},
+        // B at 10,5 %: 1.000 × 0,06 = 60,00; / 1,105 = 54,2986 → 54,30
+        {"B al 10,5 %", 202, 10.5, {{"Etiquetas", "1000", "0,05"}}, "X", "54.3000", "5.7000", "60.0000", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("UPDATE Iva SET Iva_Tasa = " + QString::number(c.tasa) + " WHERE Iva_Id IN (1, 3)");
+        frmFactu* w = abrirFactu();
+        ASSERT_TRUE(cliente(w, c.cliente));
+        lineas(w, c.lineas);
+        if (HasFatalFailure()) return;
+        // what the window shows while typing
+        EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base));
+        EXPECT_EQ(w->lblIVA->text(), comoSeMuestra(c.iva));
+        EXPECT_EQ(w->lblTotFactura->text(), comoSeMuestra(c.total));
+        emitir(w);
+        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        bd::RS v = ultima();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.letra);
+        const Moneda base = v->campo("FVen_BaseImponible").moneda(), iva = v->campo("FVen_Iva").moneda(),
+                     total = v->campo("FVen_Total").moneda();
+        EXPECT_EQ(base.aTextoSQL(), c.base);
+        EXPECT_EQ(iva.aTextoSQL(), c.iva);
+        EXPECT_EQ(total.aTextoSQL(), c.total);
+        // what the authority checks before it grants: net plus VAT is the total, VAT the rate of the net
+        EXPECT_EQ(base + iva, total);
+        EXPECT_TRUE(autorizacion::comun::IvaCorrespondeATasa(base, iva, v->campo("FVen_TasaIva").doble()));
+        if (!c.items.isEmpty()) EXPECT_EQ(items(v->campo("FVen_Id").largo()), c.items);
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
+}
+
+// A credit note with a discount line: the items go negative like the header, the discount the
+// other way, so the lines add up to what the note stores.
+TEST_F(FacturaIva, NotaDeCreditoConBonificacionSumaSuCabecera)
+{
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(6, 1, 'A', 40, 201, 2703.82, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
+    frmFactu* w = abrirFactu();
+    tipo(w, 3);
+    ASSERT_TRUE(cliente(w, 201));
+    lineas(w, {{"Servidor en sucursal", "2", "1.234,56"}, {"Bonificación por pago", "1", "234,56"}});
+    w->txtPV2->setText("1");
+    w->txtNro2->setText("40");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    bd::RS v = ultima();
+    ASSERT_TRUE(v);
+    // net 2.469,12 − 234,56 = 2.234,56; 21 % = 469,2576 → 469,26
+    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "C");
+    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), "-2234.5600");
+    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "-469.2600");
+    EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), "-2703.8200");
+    EXPECT_EQ(items(v->campo("FVen_Id").largo()),
+              (QStringList{"-1234.5600 -259.2600 -2987.6400 x2", "234.5600 49.2600 283.8200 x1"}));
+}
+
+// Amounts typed in the cells in every form a person writes them; one whose dots do not group
+// thousands is refused at the cell, said, and never reaches the voucher.
+TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 201));
+    ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
+    struct Caso { const char* texto; const char* precio; };
+    const Caso buenos[] = {{"1.234,56", "$ 1.234,56"}, {"1234,56", "$ 1.234,56"}, {"1234.56", "$ 1.234,56"},
+                           {"12.34", "$ 12,34"},       {"0.125", "$ 0,12"},         {",5", "$ 0,50"},
+                           {"1.234.567,89", "$ 1.234.567,89"}, {"-15,50", "-$ 15,50"}};
+    for (const Caso& c : buenos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", c.texto));
+        EXPECT_EQ(w->grd1->celda(0, "Precio"), c.precio);
+    }
+    ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "150"));
+    for (const char* malo : {"1.50,00", "1.2.3", "12,3,4", "1,234.5.6"}) {
+        SCOPED_TRACE(malo);
+        dialogos.limpiar();
+        EXPECT_FALSE(prueba::editarCeldaFactura(w, 0, "Precio", malo));
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"});
+        EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 150,00");
+    }
+    emitir(w);
+    bd::RS v = ultima();
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), "150.0000");
+}
+
+// A letter in the quantity followed by Tab: one message, and the cell stays in editing with
+// what was typed, the focus in it.
+TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 201));
+    ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
+    ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "10"));
+    ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "12,34"));
+    DialogosConFoco cajas;
+    QApplication::setActiveWindow(w->marco()->window());
+    QTableView* t = w->grd1->tabla();
+    const QModelIndex cant = t->model()->index(0, w->grd1->indiceColumna("Cant"));
+    t->setFocus();
+    t->setCurrentIndex(cant);
+    t->edit(cant);
+    auto* ed = qobject_cast<QLineEdit*>(t->indexWidget(cant));
+    ASSERT_TRUE(ed);
+    ed->setFocus();
+    ed->clear();
+    for (const QString c : {"1", "a"}) {   // typed: the box knows it was changed
+        QKeyEvent k(QEvent::KeyPress, c == "a" ? Qt::Key_A : Qt::Key_1, Qt::NoModifier, c);
+        QApplication::sendEvent(ed, &k);
+    }
+    ASSERT_EQ(ed->text(), "1a");
+    for (const int k : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(k);
+        cajas.limpiar();
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Tab ? "\t" : "\r");
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : ed, &p);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cajas.mensajes(), QStringList{"La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"});
+        ASSERT_EQ(t->indexWidget(cant), ed) << "the cell stays in editing";
+        EXPECT_EQ(QApplication::focusWidget(), ed);
+        EXPECT_EQ(ed->text(), "1a");
+        EXPECT_EQ(w->grd1->celda(0, "Cant"), "10");
+    }
+    // corrected, it is taken
+    ed->setText("100");
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QApplication::sendEvent(ed, &tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->grd1->celda(0, "Cant"), "100");
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 1.493,14");
+    ui::instalarResponder(&dialogos);
+}
+
+// The VAT status read again at the issue fails on the database: nothing is stored, it is said,
+// and the class shown stays; read again once the table answers, the voucher is the one shown.
+TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
+{
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 203));   // company 1: point of sale 3, class A
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->txtPV->text(), "3");
+    EXPECT_EQ(w->txtFactura->text(), "1");
+    lineas(w, {{"Abono de soporte", "10", "31,50"}});
+    sql("ALTER TABLE Iva RENAME TO Iva_fuera");
+    emitir(w);
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT count(*) FROM Items").toInt(), 0);
+    EXPECT_EQ(pedidos, 0);
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la situación de IVA del cliente: no se grabó el comprobante."))
+        << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->FilasLineas(), 1);
+    EXPECT_EQ(w->txtCliente->text(), "203");
+
+    // a customer validated while the table cannot be read tells no class, and cannot be issued
+    dialogos.limpiar();
+    EXPECT_TRUE(cliente(w, 203));
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la situación de IVA del cliente")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(w->lblComprobante->text().isEmpty());
+    emitir(w);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la situación de IVA del cliente: no se emite")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 0);
+
+    // back: the voucher stored is the A the window shows, at its rate
+    sql("ALTER TABLE Iva_fuera RENAME TO Iva");
+    ASSERT_TRUE(cliente(w, 203));
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    emitir(w);
+    bd::RS v = ultima();
+    ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
+    EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
+    EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
+    EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
+    // 315,00 at 21 %
+    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+    EXPECT_EQ(pedidos, 1);
+
+    // the status changed between the question and the store: the class the user confirmed is
+    // not silently replaced by another
+    ASSERT_TRUE(cliente(w, 203));
+    lineas(w, {{"Abono de soporte", "10", "31,50"}});
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    sql("UPDATE Iva SET Iva_TipoFac = '2' WHERE Iva_Id = 1");
+    emitir(w);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("La situación de IVA del cliente cambió")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo B");
+    EXPECT_EQ(w->FilasLineas(), 1);
+}
