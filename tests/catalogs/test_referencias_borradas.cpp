@@ -107,7 +107,7 @@ const std::vector<CasoGuardado>& casos()
              llenarCliente(*c, 4120);
              return Guardar([c](int cod) { c->Vendedor = cod; return ultimoMensaje(c->addCliente()); });
          },
-         "El Vendedor 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Vendedor = {c}"},
+         "El Vendedor 'Juan Pérez' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Vendedor = {c}"},
         {"ClienteModificado",
          {"INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (900, 'Norte'), (901, 'Sur')"},
          [] { clsZonas o; o.Id = 900; return o.deleteZonas(); },
@@ -118,7 +118,7 @@ const std::vector<CasoGuardado>& casos()
              if (!c->addCliente()) ADD_FAILURE() << "the customer to change was not stored";
              return Guardar([c](int cod) { c->Zona = cod; return ultimoMensaje(c->updateClientes()); });
          },
-         "La Zona 900 ya no existe: elija otra y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Zona = {c}"},
+         "La Zona 'Norte' ya no existe: elija otra y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Zona = {c}"},
         {"ComprobanteEmpresa",
          {"INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (900, 'Qel SA', 0), (901, 'Qel Servicios SRL', 0)"},
          [] { clsEmpresa o; o.Id = 900; return o.deleteEmpresa(); },
@@ -127,7 +127,7 @@ const std::vector<CasoGuardado>& casos()
              llenarVenta(*v);
              return Guardar([v](int cod) { v->Empresa = cod; return grabarVenta(*v); });
          },
-         "La Empresa 900 ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
+         "La Empresa 'Qel SA' ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
          "SELECT count(*) FROM Ventas WHERE FVen_Empresa = {c}"},
         {"ComprobanteSituacionIva",
          {"INSERT INTO Iva (Iva_Id, Iva_Desc, Iva_Tasa, Iva_TipoFac) VALUES (900, 'Monotributo', 21, '2'), (901, 'Exento', 0, '2')"},
@@ -137,7 +137,7 @@ const std::vector<CasoGuardado>& casos()
              llenarVenta(*v);
              return Guardar([v](int cod) { v->SitIVA = cod; return grabarVenta(*v); });
          },
-         "La Situación de IVA 900 ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
+         "La Situación de IVA 'Monotributo' ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
          "SELECT count(*) FROM Ventas WHERE FVen_SitIva = {c}"},
         {"LineaDeAbono",
          {"INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
@@ -151,7 +151,7 @@ const std::vector<CasoGuardado>& casos()
              p->Precio = Moneda::desdeTexto("18500");
              return Guardar([p](int cod) { p->Articulo = cod; return ultimoMensaje(p->addPrefactura()); });
          },
-         "El Artículo 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Prefacturas WHERE Pre_Articulo = {c}"},
+         "El Artículo 'Abono Parvix' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Prefacturas WHERE Pre_Articulo = {c}"},
         // a movement names its account by the account's code, not its key
         {"MovimientoDeCajaChica",
          {"INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre) VALUES (900, 55, 'Librería'), (901, 56, 'Viáticos')"},
@@ -164,7 +164,7 @@ const std::vector<CasoGuardado>& casos()
              m->Detalle = "Resmas y tóner";
              return Guardar([m](int cod) { m->Cod = cod == 900 ? 55 : 56; return ultimoMensaje(m->addMovimiento()); });
          },
-         "La Cuenta 55 ya no existe: elija otra y vuelva a grabar.",
+         "La Cuenta 'Librería' ya no existe: elija otra y vuelva a grabar.",
          "SELECT count(*) FROM CajaChica WHERE CC_Cod = CASE WHEN {c} = 900 THEN 55 ELSE 56 END"},
         {"Caso",
          {"INSERT INTO TipoCaso (TC_Id, TC_Desc) VALUES (900, 'Instalación'), (901, 'Consulta')"},
@@ -176,7 +176,7 @@ const std::vector<CasoGuardado>& casos()
              k->Asunto = "No emite facturas";
              return Guardar([k](int cod) { k->Tipo = cod; return ultimoMensaje(k->addCaso()); });
          },
-         "El Tipo de Caso 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Casos WHERE Caso_Tipo = {c}"},
+         "El Tipo de Caso 'Instalación' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Casos WHERE Caso_Tipo = {c}"},
     };
     return v;
 }
