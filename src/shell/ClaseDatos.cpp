@@ -142,9 +142,9 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
     // it is refused in their terms
     if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
         const QList<bd::Parametro> baja{bd::pTexto("Baja_Tabla", 0, tabla), bd::pEntero("Baja_Codigo", fila->campo(1).largo())};
-        if (!c.ejecutar("DELETE FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?", baja)
-            || !c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES (?, ?, ?)",
-                           baja + QList<bd::Parametro>{bd::pTexto("Baja_Nombre", 0, fila->campo(0).texto().trimmed())}))
+        if (!c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES (?, ?, ?) "
+                        "ON CONFLICT (Baja_Tabla, Baja_Codigo) DO UPDATE SET Baja_Nombre = excluded.Baja_Nombre",
+                        baja + QList<bd::Parametro>{bd::pTexto("Baja_Nombre", 0, fila->campo(0).texto().trimmed())}))
             return terminar(false);
     }
     return terminar(true);
