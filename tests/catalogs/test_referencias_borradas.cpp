@@ -8,6 +8,7 @@
 #include "catalogs/clsTipoCaso.h"
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsZonas.h"
+#include "puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "customers/clsClientes.h"
 #include "purchases/clsCajaChica.h"
@@ -220,25 +221,6 @@ TEST_F(ReferidasBorradas, CodigoSinFilaNuncaBorradoSeGuardaComoAntes)
     EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4130").toInt(), 777);
 }
 
-// Every box of the threads below is recorded under a lock, and the last one of each thread
-// kept apart.
-class CajasCompartidas : public ui::DialogosGuionados {
-public:
-    int msgBox(const QString& texto, int estilo, const QString& titulo) override
-    {
-        std::lock_guard<std::mutex> l(m);
-        ultimos[std::this_thread::get_id()] = texto;
-        return DialogosGuionados::msgBox(texto, estilo, titulo);
-    }
-    QString ultimoDelHilo()
-    {
-        std::lock_guard<std::mutex> l(m);
-        return ultimos[std::this_thread::get_id()];
-    }
-    std::mutex m;
-    std::map<std::thread::id, QString> ultimos;
-};
-
 // Three workstations store customers and vouchers naming salesmen and companies at random
 // while a fourth deletes those salesmen and companies: whatever the interleaving, no stored row
 // names a deleted one, and each refusal says which.
@@ -248,7 +230,7 @@ TEST_F(ReferidasBorradas, GuardadosConcurrentesConBajasNoDejanHuerfanos)
     for (int i = 1; i <= VENDEDORES; ++i) sql(QString("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (%1, 'Vendedor %1')").arg(1000 + i));
     for (int i = 1; i <= EMPRESAS; ++i)
         sql(QString("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (%1, 'Empresa %1', 0)").arg(900 + i));
-    CajasCompartidas cajas;
+    prueba::CajasCompartidas cajas;
     ui::instalarResponder(&cajas);
     std::atomic<int> guardados{0}, rechazados{0}, borrados{0}, ajenos{0};
     auto puesto = [&](int p) {

@@ -6,37 +6,18 @@
 #include "cards/clsVenTarjetas.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
+#include "../catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "purchases/clsCompras.h"
 #include "shell/globales.h"
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
-#include <QElapsedTimer>
-#include <QThread>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <thread>
 
 namespace test_empresa_borrada {
 
-// Every box, recorded under a lock; the last one of each thread kept apart.
-class CajasCompartidas : public ui::DialogosGuionados {
-public:
-    int msgBox(const QString& texto, int estilo, const QString& titulo) override
-    {
-        std::lock_guard<std::mutex> l(m);
-        ultimos[std::this_thread::get_id()] = texto;
-        return DialogosGuionados::msgBox(texto, estilo, titulo);
-    }
-    QString ultimoDelHilo()
-    {
-        std::lock_guard<std::mutex> l(m);
-        return ultimos[std::this_thread::get_id()];
-    }
-    std::mutex m;
-    std::map<std::thread::id, QString> ultimos;
-};
+using prueba::CajasCompartidas;
 
 // Stores one row naming the company; "" when stored, else the refusal.
 using Guardar = std::function<QString(int empresa, CajasCompartidas& cajas)>;
@@ -49,6 +30,15 @@ struct Caso {
 
 std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
 
+void recibo(clsPagos& p, int cliente, int numero, const char* importe, int empresa)
+{
+    p.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    p.Cliente = cliente;
+    p.Recibo = numero;
+    p.Importe = Moneda::desdeTexto(importe);
+    p.Empresa = empresa;
+}
+
 QString caja(bool ok, CajasCompartidas& cajas) { return ok ? QString() : cajas.ultimoDelHilo(); }
 
 const std::vector<Caso>& casos()
@@ -57,25 +47,17 @@ const std::vector<Caso>& casos()
         {"Recibo",
          [](int e, CajasCompartidas& cajas) {
              clsPagos p;
-             p.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-             p.Cliente = 4120;
-             p.Recibo = 15230;
+             recibo(p, 4120, 15230, "1250430.75", e);
              p.Tipo = "A";
-             p.Importe = Moneda::desdeTexto("1250430.75");
              p.Descuento = Moneda::desdeTexto("-120.50");
              p.FPago = 2;
-             p.Empresa = e;
              return caja(p.addPago(), cajas);
          },
          "SELECT count(*) FROM Pagos WHERE Pag_Empresa = {e}"},
         {"ReciboTipeado",
          [](int e, CajasCompartidas& cajas) {
              clsPagos p;
-             p.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-             p.Cliente = 4121;
-             p.Recibo = 2310;
-             p.Importe = Moneda::desdeTexto("84700.00");
-             p.Empresa = e;
+             recibo(p, 4121, 2310, "84700.00", e);
              return caja(p.addPagoRecibo(true, nullptr, nullptr), cajas);
          },
          "SELECT count(*) FROM Pagos WHERE Pag_Empresa = {e}"},
@@ -143,21 +125,7 @@ protected:
         sql("INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) VALUES (3, 'Visa')");
     }
 
-    // PostgreSQL: until the other workstation's statement waits for a lock this test holds.
-    // SQLite shows no waiter; its write lock orders the two all the same.
-    void esperarBloqueado()
-    {
-        if (!prueba::usaPostgres()) return;
-        QElapsedTimer t;
-        t.start();
-        bool esperando = false;
-        while (!esperando && t.elapsed() < 60000) {
-            esperando = valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                              "AND wait_event_type = 'Lock'").toInt() > 0;
-            if (!esperando) QThread::msleep(10);
-        }
-        ASSERT_TRUE(esperando) << "the other workstation never waited for the lock";
-    }
+    void esperarBloqueado() { ASSERT_TRUE(prueba::otroPuestoEspera(cn())) << "the other workstation never waited for the lock"; }
 };
 
 class EmpresaBorrada : public EmpresaBorradaEnLote, public ::testing::WithParamInterface<Caso> {

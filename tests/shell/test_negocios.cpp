@@ -1,9 +1,8 @@
+#include "../catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
 #include "catalogs/clsArticulos.h"
 #include "shell/clsNegocios.h"
-#include <QElapsedTimer>
-#include <QThread>
 #include "shell/globales.h"
 #include <set>
 #include <thread>
@@ -200,21 +199,7 @@ protected:
         sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (1, 1, 100, 3, 1500.50)");
         sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (2, 2, 100, 12, -250)");
     }
-    // PostgreSQL: until the other workstation waits for a lock this test holds. SQLite shows no
-    // waiter; its write lock orders the two all the same.
-    void esperarBloqueado()
-    {
-        if (!prueba::usaPostgres()) return;
-        QElapsedTimer t;
-        t.start();
-        bool esperando = false;
-        while (!esperando && t.elapsed() < 60000) {
-            esperando = valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                              "AND wait_event_type = 'Lock'").toInt() > 0;
-            if (!esperando) QThread::msleep(10);
-        }
-        ASSERT_TRUE(esperando) << "the other workstation never waited for the lock";
-    }
+    void esperarBloqueado() { ASSERT_TRUE(prueba::otroPuestoEspera(cn())) << "the other workstation never waited for the lock"; }
     int lineas(const char* condicion) { return valor(QString("SELECT COUNT(*) FROM Prefacturas WHERE ") + condicion).toInt(); }
 };
 
