@@ -1,6 +1,14 @@
 #include "cards/clsVenTarjetas.h"
 #include <functional>
 
+// The rows a debit names: a save stores it only while they exist.
+const std::vector<marco::Referencia>& clsVenTarjetas::referencias()
+{
+    static const std::vector<marco::Referencia> r{{"VenT_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"},
+                                                  {"VenT_Empresa", "empresa", "Emp_Id", "La Empresa"}};
+    return r;
+}
+
 const marco::Tabla<clsVenTarjetas>& clsVenTarjetas::tabla()
 {
     static const marco::Tabla<clsVenTarjetas> t{"VenTarjetas", "VenT_Id", &clsVenTarjetas::Id, {
@@ -11,7 +19,7 @@ const marco::Tabla<clsVenTarjetas>& clsVenTarjetas::tabla()
         {"VenT_Fecha", &clsVenTarjetas::Fecha},
         {"VenT_Empresa", &clsVenTarjetas::Empresa},
         {"VenT_NroLiq", &clsVenTarjetas::NroLiq},
-        {"VenT_NroTarj", &clsVenTarjetas::NroTarj, 16}}, true};
+        {"VenT_NroTarj", &clsVenTarjetas::NroTarj, 16}}, true, false, false, referencias()};
     return t;
 }
 
@@ -40,7 +48,7 @@ bd::RS clsVenTarjetas::leoVenT(const QString& Condicion, const QList<bd::Paramet
                   "FROM VenTarjetas\r\n"
                   "INNER JOIN Clientes ON Cli_Cod = CASE WHEN VenT_Cliente > 90000 THEN VenT_Cliente - 90000 ELSE VenT_Cliente END\r\n"
                   "INNER JOIN Tarjetas ON VenT_Tarjeta = Tarj_Id\r\n"
-                  "INNER JOIN Empresa ON VenT_Empresa = Emp_Id\r\n";
+                  "LEFT JOIN Empresa ON VenT_Empresa = Emp_Id\r\n";
     if (!Condicion.trimmed().isEmpty()) sql += "WHERE " + Condicion + "\r\n";
     sql += " ORDER BY VenT_Cliente, VenT_Id\r\n";
     return consultaONada(sql, params);
@@ -73,6 +81,11 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
     const QVariant v = cn.valor("SELECT COALESCE(MAX(VenT_NroLiq), 0) FROM VenTarjetas", {}, &ok);
     if (!ok) return falla("No se pudo tomar el número de liquidación");
     const int numero = int(v.toLongLong()) + 1;
+    QString falta;
+    if (!marco::referidasExisten(cn, referencias(), {bd::pEntero("VenT_Tarjeta", pTarjeta), bd::pEntero("VenT_Empresa", pEmpresa)}, &falta)) {
+        if (error) *error = falta;
+        return 0;
+    }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
                                "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (?,?,?,?,?,?,?,?,0)";
     const QDateTime fecha = pFecha.startOfDay();

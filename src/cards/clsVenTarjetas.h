@@ -56,6 +56,7 @@ public:
     bool Renumerar(const std::function<void(int)>& cadaUno = {});
 
     static const marco::Tabla<clsVenTarjetas>& tabla();
+    static const std::vector<marco::Referencia>& referencias();
 };
 
 // The plain customer code of a debit code: a code above 90000 less 90000.

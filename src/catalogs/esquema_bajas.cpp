@@ -11,3 +11,8 @@ CREATE TABLE Bajas (
     PRIMARY KEY (Baja_Tabla, Baja_Codigo)
 );
 )");
+
+// The name the row had, for the refusal of a save that still names it.
+QEL_MIGRACION(2058, "Bajas: nombre de la fila borrada", R"(
+ALTER TABLE Bajas ADD Baja_Nombre {TEXTO};
+)");

@@ -24,6 +24,17 @@ QString textoUpdate()
         if (QLatin1String(c) != QLatin1String("Pag_FechaAlta")) sets << QString(c) + " = ?";
     return "UPDATE Pagos SET " + sets.join(", ") + " WHERE Pag_Id = ?";
 }
+
+const std::vector<marco::Referencia>& referencias()
+{
+    static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"}};
+    return r;
+}
+
+bool empresaVigente(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta)
+{
+    return marco::referidasExisten(c, referencias(), ps, falta);
+}
 } // namespace pagos_registro
 
 const marco::Tabla<clsPagos>& clsPagos::tabla()
@@ -78,7 +89,9 @@ bool clsPagos::addPago()
     FechaAlta = reloj::ahora();
     calcularLetras();
     static const QString sql = pagos_registro::textoInsert();
-    return ejecutarEscritura(sql, valores(true));
+    const QList<bd::Parametro> ps = valores(true);
+    return escribirReferidas(pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps); },
+                             [&] { mostrarError(sql, marco::Cajas::DosCajas); });
 }
 
 bool clsPagos::addPagoNegro()
@@ -90,7 +103,9 @@ bool clsPagos::addPagoNegro()
     const QList<bd::Parametro> ps = valores(true);
     static const QString sql = pagos_registro::textoInsert();
     clsNegocios negocios;
+    QString falta;
     const int numero = negocios.TomarReciboN([&](bd::Conexion& c, int n) {
+        if (!pagos_registro::empresaVigente(c, ps, &falta)) return false;
         QList<bd::Parametro> conNumero = ps;
         conNumero[2] = bd::pEntero("Pag_Recibo", n);
         return c.ejecutar(sql, conNumero);
@@ -100,6 +115,10 @@ bool clsPagos::addPagoNegro()
         return true;
     }
     Tipo = tipoAntes;
+    if (!falta.isEmpty()) {
+        ui::MsgBox(falta, ui::vbExclamation);
+        return false;
+    }
     // the draw's connection holds the reason
     const bd::ErrorBD& e = negocios.conexion().error();
     ui::MsgBox(QString::number(e.numero) + " " + e.descripcion);
@@ -113,7 +132,8 @@ bool clsPagos::updatePago()
     static const QString sql = pagos_registro::textoUpdate();
     QList<bd::Parametro> ps = valores(false);
     ps << bd::pEntero("Pag_Id", Id);
-    return ejecutarEscritura(sql, ps);
+    return escribirReferidas(pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps); },
+                             [&] { mostrarError(sql, marco::Cajas::DosCajas); });
 }
 
 bool clsPagos::deletePago() { return borrar(*this, tabla()); }

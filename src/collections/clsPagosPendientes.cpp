@@ -36,6 +36,7 @@ const marco::Tabla<clsPagosPendientes>& clsPagosPendientes::tabla()
             {"PagP_Ok", &C::Ok},
             {"PagP_Auto", &C::Auto, true}}};
         r.leerClave = true;
+        r.referencias = {{"PagP_Empresa", "empresa", "Emp_Id", "La Empresa"}};
         return r;
     }();
     return t;
@@ -64,10 +65,13 @@ bool clsPagosPendientes::updatePago(bool* hallada)
         bd::pEntero("PagP_Id", Id)};
     int filas = 0;
     if (hallada) *hallada = false;
-    if (!conexion().ejecutar(sql, ps, &filas)) {
-        mostrarError(sql.chopped(1) + QString::number(Id), marco::Cajas::DosCajas);
+    auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(Id), marco::Cajas::DosCajas); };
+    if (!escribirReferidas(t.referencias, ps, [&] {
+            if (conexion().ejecutar(sql, ps, &filas)) return true;
+            fallo();
+            return false;
+        }, fallo))
         return false;
-    }
     if (hallada) *hallada = filas > 0;
     return true;
 }

@@ -3,9 +3,13 @@
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
+#include "platform/ui/dialogos.h"
 
 namespace pagos_registro {
 QString textoInsert();
+// Inside c's transaction: the company the receipt names exists and is held from a delete until
+// the commit; false with *falta saying why not.
+bool empresaVigente(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta);
 }
 
 namespace {
@@ -49,9 +53,11 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     const QList<bd::Parametro> ps = valores(true);
     static const QString sql = pagos_registro::textoInsert();
     bool hallado = false;
+    QString falta;
     clsNegocios negocios;
     // The draw's number is not used: only its lock, its transaction and its connection.
     const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
+        if (!pagos_registro::empresaVigente(c, ps, &falta)) return false;
         if (controlar && Recibo > 0) {
             bd::RS rs = buscarRecibo(c, Recibo, Empresa, false);
             if (!rs) return false;
@@ -60,6 +66,7 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
         return c.ejecutar(sql, ps);
     });
     if (duplicado) *duplicado = hallado;
+    if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
     return hecho > 0;
 }
 

@@ -20,6 +20,7 @@ const marco::Tabla<clsCompras>& clsCompras::tabla()
             {"FCom_PosIVA", &clsCompras::PosIVA, 7},
             {"FCom_Emp", &clsCompras::Emp}}};
         t.leerClave = true;
+        t.referencias = {{"FCom_Emp", "empresa", "Emp_Id", "La Empresa"}};
         return t;
     }();
     return t;

@@ -65,10 +65,15 @@ QString textoEnUso(const marco::Usos& u, const QString& nombre, const QStringLis
     return "No se puede borrar " + quien + " '" + nombre + "': " + pronombre + (variosUsan ? " usan " : " usa ") + lista + ".";
 }
 
+thread_local int negativas = 0;
+
 } // namespace
 
-bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u)
+int marco::negativasMostradas() { return negativas; }
+
+bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
 {
+    if (enUso) enUso->clear();
     bd::Conexion& c = conexion();
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
     // inside the caller's transaction when it has one
@@ -122,17 +127,24 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         }
         if (!partes.isEmpty()) {
             terminar(false);
-            ui::MsgBox(textoEnUso(u, nombre, partes, variosUsan), ui::vbExclamation);
+            const QString texto = textoEnUso(u, nombre, partes, variosUsan);
+            if (enUso) {
+                *enUso = texto;
+            } else {
+                ui::MsgBox(texto, ui::vbExclamation);
+                ++negativas;
+            }
             return false;
         }
     }
     if (!c.ejecutar("DELETE FROM " + tabla + " WHERE " + clave + " = ?", pClave)) return terminar(false);
-    // the code is remembered, so that a save still holding it is refused
+    // the code is remembered with the name the users knew it by, so that a save still holding
+    // it is refused in their terms
     if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
         const QList<bd::Parametro> baja{bd::pTexto("Baja_Tabla", 0, tabla), bd::pEntero("Baja_Codigo", fila->campo(1).largo())};
-        if (!c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo) SELECT ?, ? WHERE NOT EXISTS "
-                        "(SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?)",
-                        baja + baja))
+        if (!c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES (?, ?, ?) "
+                        "ON CONFLICT (Baja_Tabla, Baja_Codigo) DO UPDATE SET Baja_Nombre = excluded.Baja_Nombre",
+                        baja + QList<bd::Parametro>{bd::pTexto("Baja_Nombre", 0, fila->campo(0).texto().trimmed())}))
             return terminar(false);
     }
     return terminar(true);
@@ -167,14 +179,17 @@ bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& ref
         if (rs->RecordCount() > 0 || codigo == 0) continue;
         // a code that never had a row (imported data) is stored as before; one whose row was
         // deleted is not
-        rs = c.consultar("SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?",
+        rs = c.consultar("SELECT Baja_Nombre FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?",
                          {bd::pTexto("Baja_Tabla", 0, r.tabla), bd::pEntero("Baja_Codigo", codigo)});
         if (!rs) return falla();
         if (rs->RecordCount() > 0) {
             if (mensaje) {
                 const bool femenino = QString(r.nombre).startsWith("La ");
+                // named as the user chose it; the code only for a row deleted without its name
+                const QString nombre = rs->campo(0).texto().trimmed();
                 *mensaje = QString("%1 %2 ya no existe: elija %3 y vuelva a grabar.")
-                               .arg(r.nombre).arg(codigo).arg(femenino ? "otra" : "otro");
+                               .arg(r.nombre, nombre.isEmpty() ? QString::number(codigo) : "'" + nombre + "'",
+                                    femenino ? "otra" : "otro");
             }
             return false;
         }
@@ -197,7 +212,10 @@ bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, c
         const bool error = c.error().hay();
         if (error) fallo();
         if (propia) c.deshacer();
-        if (!error) ui::MsgBox(borrada, ui::vbExclamation);
+        if (!error) {
+            ui::MsgBox(borrada, ui::vbExclamation);
+            ++negativas;
+        }
         return false;
     }
     if (!escribir()) {

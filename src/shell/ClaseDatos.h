@@ -112,6 +112,11 @@ struct Usos {
     const char* colCodigo = nullptr;  // the column the users hold, when it is not the key
 };
 
+// How many refusals the frame has shown in a box of its own on this thread (a row kept because
+// something uses it, a save naming a deleted row): a window that shows its own failure after a
+// false answer looks first whether the refusal was told already, so the user reads one message.
+int negativasMostradas();
+
 // How the insert and update failures are shown.
 enum class Cajas {
     DosCajas,          // "number description", then the statement text
@@ -188,11 +193,13 @@ protected:
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box
     // names what uses it, and the answer is false.
-    template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u)
+    // With enUso, the text of a refusal is left there instead of being shown.
+    template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u, QString* enUso = nullptr)
     {
-        return borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u);
+        return borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u, enUso);
     }
-    bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u);
+    bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u,
+                       QString* enUso = nullptr);
     // Runs escribir inside a transaction (the caller's, when one is open) once the rows that
     // valores name through refs are checked and locked; a deleted row is named in a box, and
     // nothing is written. fallo shows a failure of the database, as escribir would.

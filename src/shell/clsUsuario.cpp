@@ -78,9 +78,28 @@ bool clsUsuario::updateUsuario()
     return ok;
 }
 
-bool clsUsuario::deleteUsuario()
+bool clsUsuario::deleteUsuario(QString* enUso)
 {
-    return borrar(*this, tabla());
+    // the rows that show their author through a join on the users; a user named by any of them
+    // is kept (and may be deactivated instead), so that no list loses those rows
+    static const marco::Usos usos{"el Usuario", "User_Nombre", {
+        {"Clientes", "Cli_UserAlta", "cliente", "clientes"},
+        {"Clientes", "Cli_UserModi", "cliente", "clientes"},
+        {"Detalle", "Det_UserAlta", "nota del historial", "notas del historial"},
+        {"Detalle", "Det_UserModi", "nota del historial", "notas del historial"},
+        {"Detalle2", "Det2_UserAlta", "cambio del historial", "cambios del historial"},
+        {"Llamados", "Ll_UserAlta", "llamado", "llamados"},
+        {"Llamados", "Ll_CierreUser", "llamado", "llamados"},
+        {"LlamadosD", "LlD_UserAlta", "paso de llamado", "pasos de llamados"},
+        {"LlamadosD", "LlD_UserDerivado", "paso de llamado", "pasos de llamados"},
+        {"Renovaciones", "Ren_UserAlta", "renovación", "renovaciones"},
+        {"Renovaciones", "Ren_UserModi", "renovación", "renovaciones"},
+        {"Agenda", "Age_UserAlta", "evento de agenda", "eventos de agenda"},
+        {"Agenda", "Age_UserModi", "evento de agenda", "eventos de agenda"},
+        {"Agenda", "Age_CodUser", "evento de agenda", "eventos de agenda"},
+        {"Tareas", "Tar_Usuario", "tarea", "tareas"},
+        {"Tareas", "Tar_Propietario", "tarea", "tareas"}}};
+    return borrar(*this, tabla(), usos, enUso);
 }
 
 bd::RS clsUsuario::getUsuarios(const QString& Condicion, const QString& orden)

@@ -27,7 +27,9 @@ public:
 
     bool addUsuario();
     bool updateUsuario();
-    bool deleteUsuario();
+    // A user whose code other rows carry is kept: false, with enUso saying where (with no
+    // enUso, a box says it).
+    bool deleteUsuario(QString* enUso = nullptr);
     bd::RS getUsuarios(const QString& Condicion, const QString& orden);
     QString resolver(int id);
     QString traigoMail(int id);

@@ -2,6 +2,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include "shell/Todo.h"
 #include <QCoreApplication>
 #include <QCheckBox>
@@ -392,8 +393,10 @@ void frmMantenimiento::cmdBorrar_Click()
     if (!hayFilaMostrada()) return;
     int r = ui::MsgBox(t_.pregunta + nombreFila() + "'", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     if (r != ui::vbYes) return;
+    const int negadas = marco::negativasMostradas();
     if (baja()) recargarTrasBorrar();
-    else info(t_.errBorrar);
+    // a refusal the data class already explained needs no second box
+    else if (marco::negativasMostradas() == negadas) info(t_.errBorrar);
 }
 
 void frmMantenimiento::cmdVolver_Click() { Unload(); }

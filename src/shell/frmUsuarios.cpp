@@ -406,6 +406,9 @@ void frmUsuarios::cmdAgregar_Click()
     cboTipo->setValue("1");
     txtNombre->setFocus();
     for (QCheckBox* c : chkArea) c->setChecked(false);
+    // a new user is always stored active: the box shows it and is not offered
+    chkActivo->setChecked(true);
+    chkActivo->setEnabled(false);
 }
 
 void frmUsuarios::cmdEditar_Click()
@@ -521,15 +524,42 @@ void frmUsuarios::cmdBorrar_Click()
                    ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes)
         return;
     clsUsuario& u = usuario();
-    u.Id = txtCodigo->text().toInt();
-    if (u.deleteUsuario()) {
+    const int id = txtCodigo->text().toInt();
+    u.Id = id;
+    QString enUso;
+    if (u.deleteUsuario(&enUso)) {
         CargoGrilla(FiltroActual);
         if (grdUsuarios->Rows() > 0) {
             grdUsuarios->MoveFirst();
             MuestroFila();
         }
-    } else {
+        return;
+    }
+    if (enUso.isEmpty()) {
         ui::MsgBox("Hubo un error borrando el Usuario", ui::vbOKOnly);
+        return;
+    }
+    // the rows the user made keep their author; the user can still be kept from logging in
+    if (ui::MsgBox(enUso + "\r\n¿Desea desactivarlo? No podrá ingresar al sistema.",
+                   ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes)
+        return;
+    bd::RS rs = u.getUsuarios("User_Id = " + QString::number(id), "");
+    bool ok = rs && rs->RecordCount() == 1;
+    if (ok) {
+        u.Password.clear();
+        u.Activo = false;
+        ok = u.updateUsuario();
+    }
+    if (!ok) {
+        ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        return;
+    }
+    const int fila = grdUsuarios->Row();
+    CargoGrilla(FiltroActual);
+    if (grdUsuarios->Rows() > 0) {
+        // the same place in the list: the user itself, or the next one when the list hides it
+        grdUsuarios->setRow(std::min(fila, grdUsuarios->Rows() - 1));
+        MuestroFila();
     }
 }
 

@@ -453,17 +453,34 @@ void frmCuenta::CargarCliente()
     }
 }
 
+// A run that stops before its queries shows no statement: the last customer's rows, balances
+// and header would read as those of the code now typed.
+void frmCuenta::sinCuenta()
+{
+    for (QLabel* l : {lblNombre, lblFacturas, lblCUIT, lblSitIVA, lblFPago, lblTarjeta, lblNumTarj, lblSaldoIni, lblSaldoFin,
+                      lblMP1, lblMP2, lblMP3})
+        l->clear();
+    yaCargado_ = false;
+    cmdMailCC->setEnabled(false);
+    cmdImprimir->setEnabled(false);
+    grdCC->RemoveAll();
+    clases_.clear();
+    saldos_.clear();
+}
+
 void frmCuenta::cmdProcesar_Click()
 {
     if (procesando_) return;
     if (Tag.trimmed().isEmpty()) {
         if (txtCodigo->text().trimmed().isEmpty()) {
+            sinCuenta();
             ui::MsgBox("Debe ingresar un CODIGO", ui::vbExclamation | ui::vbOKOnly);
             txtCodigo->setFocus();
             return;
         }
         const std::optional<int> codigo = codigoCliente(txtCodigo->text());
         if (!codigo) {
+            sinCuenta();
             ui::MsgBox("El código de cliente \"" + txtCodigo->text().trimmed() + "\" no es válido.", ui::vbExclamation);
             txtCodigo->setFocus();
             return;

@@ -113,6 +113,7 @@ public:
 
 private:
     void CargarCliente();
+    void sinCuenta();
     void LlenarComboEmpresa();
     // The grid takes the statement's record set as it is; each cell is written when it is read.
     void LlenarGrillaCuenta();

@@ -8,6 +8,7 @@
 #include "catalogs/clsTipoCaso.h"
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsZonas.h"
+#include "puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "customers/clsClientes.h"
 #include "purchases/clsCajaChica.h"
@@ -107,7 +108,7 @@ const std::vector<CasoGuardado>& casos()
              llenarCliente(*c, 4120);
              return Guardar([c](int cod) { c->Vendedor = cod; return ultimoMensaje(c->addCliente()); });
          },
-         "El Vendedor 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Vendedor = {c}"},
+         "El Vendedor 'Juan Pérez' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Vendedor = {c}"},
         {"ClienteModificado",
          {"INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (900, 'Norte'), (901, 'Sur')"},
          [] { clsZonas o; o.Id = 900; return o.deleteZonas(); },
@@ -118,7 +119,7 @@ const std::vector<CasoGuardado>& casos()
              if (!c->addCliente()) ADD_FAILURE() << "the customer to change was not stored";
              return Guardar([c](int cod) { c->Zona = cod; return ultimoMensaje(c->updateClientes()); });
          },
-         "La Zona 900 ya no existe: elija otra y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Zona = {c}"},
+         "La Zona 'Norte' ya no existe: elija otra y vuelva a grabar.", "SELECT count(*) FROM Clientes WHERE Cli_Zona = {c}"},
         {"ComprobanteEmpresa",
          {"INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (900, 'Qel SA', 0), (901, 'Qel Servicios SRL', 0)"},
          [] { clsEmpresa o; o.Id = 900; return o.deleteEmpresa(); },
@@ -127,7 +128,7 @@ const std::vector<CasoGuardado>& casos()
              llenarVenta(*v);
              return Guardar([v](int cod) { v->Empresa = cod; return grabarVenta(*v); });
          },
-         "La Empresa 900 ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
+         "La Empresa 'Qel SA' ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
          "SELECT count(*) FROM Ventas WHERE FVen_Empresa = {c}"},
         {"ComprobanteSituacionIva",
          {"INSERT INTO Iva (Iva_Id, Iva_Desc, Iva_Tasa, Iva_TipoFac) VALUES (900, 'Monotributo', 21, '2'), (901, 'Exento', 0, '2')"},
@@ -137,7 +138,7 @@ const std::vector<CasoGuardado>& casos()
              llenarVenta(*v);
              return Guardar([v](int cod) { v->SitIVA = cod; return grabarVenta(*v); });
          },
-         "La Situación de IVA 900 ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
+         "La Situación de IVA 'Monotributo' ya no existe: elija otra y vuelva a grabar.\nNo se grabó nada.",
          "SELECT count(*) FROM Ventas WHERE FVen_SitIva = {c}"},
         {"LineaDeAbono",
          {"INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
@@ -151,7 +152,7 @@ const std::vector<CasoGuardado>& casos()
              p->Precio = Moneda::desdeTexto("18500");
              return Guardar([p](int cod) { p->Articulo = cod; return ultimoMensaje(p->addPrefactura()); });
          },
-         "El Artículo 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Prefacturas WHERE Pre_Articulo = {c}"},
+         "El Artículo 'Abono Parvix' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Prefacturas WHERE Pre_Articulo = {c}"},
         // a movement names its account by the account's code, not its key
         {"MovimientoDeCajaChica",
          {"INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre) VALUES (900, 55, 'Librería'), (901, 56, 'Viáticos')"},
@@ -164,7 +165,7 @@ const std::vector<CasoGuardado>& casos()
              m->Detalle = "Resmas y tóner";
              return Guardar([m](int cod) { m->Cod = cod == 900 ? 55 : 56; return ultimoMensaje(m->addMovimiento()); });
          },
-         "La Cuenta 55 ya no existe: elija otra y vuelva a grabar.",
+         "La Cuenta 'Librería' ya no existe: elija otra y vuelva a grabar.",
          "SELECT count(*) FROM CajaChica WHERE CC_Cod = CASE WHEN {c} = 900 THEN 55 ELSE 56 END"},
         {"Caso",
          {"INSERT INTO TipoCaso (TC_Id, TC_Desc) VALUES (900, 'Instalación'), (901, 'Consulta')"},
@@ -176,7 +177,7 @@ const std::vector<CasoGuardado>& casos()
              k->Asunto = "No emite facturas";
              return Guardar([k](int cod) { k->Tipo = cod; return ultimoMensaje(k->addCaso()); });
          },
-         "El Tipo de Caso 900 ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Casos WHERE Caso_Tipo = {c}"},
+         "El Tipo de Caso 'Instalación' ya no existe: elija otro y vuelva a grabar.", "SELECT count(*) FROM Casos WHERE Caso_Tipo = {c}"},
     };
     return v;
 }
@@ -220,25 +221,6 @@ TEST_F(ReferidasBorradas, CodigoSinFilaNuncaBorradoSeGuardaComoAntes)
     EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4130").toInt(), 777);
 }
 
-// Every box of the threads below is recorded under a lock, and the last one of each thread
-// kept apart.
-class CajasCompartidas : public ui::DialogosGuionados {
-public:
-    int msgBox(const QString& texto, int estilo, const QString& titulo) override
-    {
-        std::lock_guard<std::mutex> l(m);
-        ultimos[std::this_thread::get_id()] = texto;
-        return DialogosGuionados::msgBox(texto, estilo, titulo);
-    }
-    QString ultimoDelHilo()
-    {
-        std::lock_guard<std::mutex> l(m);
-        return ultimos[std::this_thread::get_id()];
-    }
-    std::mutex m;
-    std::map<std::thread::id, QString> ultimos;
-};
-
 // Three workstations store customers and vouchers naming salesmen and companies at random
 // while a fourth deletes those salesmen and companies: whatever the interleaving, no stored row
 // names a deleted one, and each refusal says which.
@@ -248,7 +230,7 @@ TEST_F(ReferidasBorradas, GuardadosConcurrentesConBajasNoDejanHuerfanos)
     for (int i = 1; i <= VENDEDORES; ++i) sql(QString("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (%1, 'Vendedor %1')").arg(1000 + i));
     for (int i = 1; i <= EMPRESAS; ++i)
         sql(QString("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (%1, 'Empresa %1', 0)").arg(900 + i));
-    CajasCompartidas cajas;
+    prueba::CajasCompartidas cajas;
     ui::instalarResponder(&cajas);
     std::atomic<int> guardados{0}, rechazados{0}, borrados{0}, ajenos{0};
     auto puesto = [&](int p) {

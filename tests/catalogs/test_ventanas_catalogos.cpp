@@ -252,8 +252,8 @@ TEST_P(VentanasCatalogo, CambioYBorradoFallidosAvisanYDejanLaGrilla)
     EXPECT_TRUE(enConsulta(w));
 }
 
-// A row that a customer or a case still names is kept: the refusal names its users, then the
-// window's own message follows.
+// A row that a customer or a case still names is kept: the refusal names its users, and is the
+// only message after the question.
 TEST_P(VentanasCatalogo, BorrarUnaFilaEnUsoLaConservaYDiceQuienLaUsa)
 {
     sembrar({"Alfa", "Beta"});
@@ -273,11 +273,11 @@ TEST_P(VentanasCatalogo, BorrarUnaFilaEnUsoLaConservaYDiceQuienLaUsa)
     dialogos.respuestas = {ui::vbYes};
     boton(w, "cmdBorrar")->click();
     const QStringList m = dialogos.mensajes();
-    ASSERT_EQ(m.size(), 3) << m.join(" | ").toStdString();
+    ASSERT_EQ(m.size(), 2) << m.join(" | ").toStdString();
     EXPECT_TRUE(m[1].startsWith("No se puede borrar ")) << m[1].toStdString();
     EXPECT_TRUE(m[1].endsWith(tabla() == "TipoCaso" ? " 'Alfa': lo usa 1 caso." : " usa 1 cliente.")) << m[1].toStdString();
     EXPECT_TRUE(m[1].contains(" 'Alfa': ")) << m[1].toStdString();
-    EXPECT_EQ(m[2], c().errBorrar);
+    EXPECT_FALSE(m.contains(c().errBorrar));
     EXPECT_EQ(filas(), 2);
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_TRUE(enConsulta(w));

@@ -52,7 +52,7 @@ TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado
     w->cmdOk->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
-    EXPECT_TRUE(dialogos.mensajes().contains("El Vendedor 900 ya no existe: elija otro y vuelva a grabar."))
+    EXPECT_TRUE(dialogos.mensajes().contains("El Vendedor 'Juan Pérez' ya no existe: elija otro y vuelva a grabar."))
         << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
     EXPECT_EQ(w->txtNombre->text(), "Ferretería Ñandú");

@@ -231,3 +231,26 @@ TEST_F(Empresas, BorrarPreguntaYAlBorrarLaUnicaAvisaQueNoHayDatos)
     EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
     EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
 }
+
+// A company that received money, or that bought, is kept: the window's one message after the
+// question names what uses it.
+TEST_F(Empresas, BorrarUnaEmpresaConRecibosYComprasLaConserva)
+{
+    const int ba = provincia("Buenos Aires");
+    const int qel = alta("Qel SA", ba);
+    const QString e = QString::number(qel);
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Empresa) VALUES (4120, 15230, 'A', 1250430.75, " + e + ")");
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Importe, PagP_Empresa) VALUES (4121, 981, 36300.10, " + e + ")");
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Empresa) VALUES (4122, 0, 18500, " + e + ")");
+    sql("INSERT INTO Compras (FCom_Tipo, FCom_Nro, FCom_Proveedor, FCom_Total, FCom_Emp) VALUES ('1', '0003-00012345', 12, 121000, " + e + ")");
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    EXPECT_EQ(dialogos.mensajes(),
+              (QStringList{"Esta seguro de borrar la Empresa 'Qel SA'",
+                           "No se puede borrar la Empresa 'Qel SA': la usan 1 recibo, 1 recibo pendiente, 1 débito de tarjeta "
+                           "y 1 comprobante de compra."}));
+    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(w->grd1->Rows(), 1);
+}

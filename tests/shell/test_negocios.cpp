@@ -1,5 +1,7 @@
+#include "../catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
+#include "catalogs/clsArticulos.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
 #include <set>
@@ -179,6 +181,68 @@ TEST_F(Negocios, ActualizarPrefaNoMueveLineasAUnArticuloBorrado)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 OR Pre_Precio IS NULL").toInt(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 100").toInt(), 2);
     EXPECT_EQ(valor("SELECT SUM(Pre_Precio) FROM Prefacturas").toInt(), 1250);
+}
+
+// The move and a delete of its new article from another workstation, each held open while the
+// other starts: whichever comes second waits for the first, and no line ever names a missing
+// article or loses its price.
+class MovimientoDeLineas : public Negocios {
+protected:
+    void SetUp() override
+    {
+        Negocios::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe) VALUES (100, 'Abono mensual', 1500.50)");
+        sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe) VALUES (101, 'Abono anual', 16500.75)");
+        cliente(1, "Estudio Pérez");
+        cliente(2, "Ferretería Norte");
+        sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (1, 1, 100, 3, 1500.50)");
+        sql("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Precio) VALUES (2, 2, 100, 12, -250)");
+    }
+    void esperarBloqueado() { ASSERT_TRUE(prueba::otroPuestoEspera(cn())) << "the other workstation never waited for the lock"; }
+    int lineas(const char* condicion) { return valor(QString("SELECT COUNT(*) FROM Prefacturas WHERE ") + condicion).toInt(); }
+};
+
+TEST_F(MovimientoDeLineas, LaBajaDelArticuloEnCursoHaceFallarElMovimiento)
+{
+    clsArticulos baja;
+    baja.Cod = 101;
+    ASSERT_TRUE(baja.conexion().iniciarTransaccion());
+    ASSERT_TRUE(baja.deleteArticulos()) << dialogos.mensajes().join(" | ").toStdString();
+    bool movidas = true;
+    std::thread puesto([&] {
+        clsNegocios n;
+        if (!n.conexion().iniciarTransaccion()) return;
+        movidas = n.ActualizarPrefa(100, 101);
+        n.conexion().confirmar();
+    });
+    esperarBloqueado();
+    EXPECT_TRUE(baja.conexion().confirmar());
+    puesto.join();
+    EXPECT_FALSE(movidas);
+    EXPECT_EQ(lineas("Pre_Articulo = 100"), 2);
+    EXPECT_EQ(lineas("Pre_Articulo = 101 OR Pre_Precio IS NULL"), 0);
+    EXPECT_EQ(valor("SELECT SUM(Pre_Precio) FROM Prefacturas").toDouble(), 1250.50);
+}
+
+TEST_F(MovimientoDeLineas, ElMovimientoEnCursoGuardaSuArticuloDeLaBaja)
+{
+    clsNegocios n;
+    ASSERT_TRUE(n.conexion().iniciarTransaccion());
+    ASSERT_TRUE(n.ActualizarPrefa(100, 101));
+    bool borrado = true;
+    std::thread puesto([&] {
+        clsArticulos a;
+        a.Cod = 101;
+        borrado = a.deleteArticulos();
+    });
+    esperarBloqueado();
+    EXPECT_TRUE(n.conexion().confirmar());
+    puesto.join();
+    EXPECT_FALSE(borrado);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No se puede borrar el Artículo 'Abono anual': lo usan 2 líneas de abono."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Articulos WHERE Art_Cod = 101").toInt(), 1);
+    EXPECT_EQ(lineas("Pre_Articulo = 101 AND Pre_Precio = 16500.75"), 2);
 }
 
 TEST_F(Negocios, AjustarCentavosRedondeaSoloLoQueTieneMasDeDosDecimales)

@@ -372,3 +372,58 @@ TEST_F(VentanaUsuarios, FiltrosYAltaQueHeredaLosPerfiles)
     EXPECT_FALSE(b("cmdFinalizar")->isHidden());
     EXPECT_FALSE(b("cmdEditar")->isEnabled());
 }
+
+// A new user is always stored active: the box shows it ticked and does not offer unticking it.
+TEST_F(VentanaUsuarios, AltaMuestraActivoComoSeGuarda)
+{
+    usuAlta("Ana", "a");
+    abrir();
+    b("cmdUsuario_2")->click();   // every user
+    sql("UPDATE Usuarios SET User_Activo = 0");
+    b("cmdUsuario_2")->click();
+    ASSERT_FALSE(c<QCheckBox>("chkActivo")->isChecked());   // the row shown is inactive
+    b("cmdAgregar")->click();
+    EXPECT_TRUE(c<QCheckBox>("chkActivo")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>("chkActivo")->isEnabled());
+    c<QLineEdit>("txtNombre")->setText("Beto");
+    c<QLineEdit>("txtPwd")->setText("b");
+    b("cmdOk")->click();
+    EXPECT_EQ(valor("SELECT User_Activo FROM Usuarios WHERE User_Nombre = 'Beto'").toInt(), 1);
+    // an edit still offers it
+    b("cmdEditar")->click();
+    EXPECT_TRUE(c<QCheckBox>("chkActivo")->isEnabled());
+    b("cmdCancelar")->click();
+}
+
+// A user whose code customers and calls carry is not deleted: one box says where it is used and
+// offers to deactivate it instead; No leaves it as it was.
+TEST_F(VentanaUsuarios, BorrarUnUsuarioEnUsoOfreceDesactivarlo)
+{
+    IdUsuario = usuAlta("Ana", "a");
+    const int beto = usuAlta("Beto", "b");
+    sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_UserAlta, Cli_UserModi) VALUES "
+                "(4120, 'Ferretería Ñandú', %1, 0), (4121, 'Estudio Pérez', %1, %1)").arg(beto));
+    sql(QString("INSERT INTO Llamados (Ll_Cliente, Ll_Fecha, Ll_Asunto, Ll_UserAlta, Ll_CierreUser) "
+                "VALUES (4120, '2026-12-01 00:00:00', 'No emite facturas', %1, %1)").arg(beto));
+    abrir();
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
+    const QString enUso = "No se puede borrar el Usuario 'Beto': lo usan 2 clientes y 1 llamado.\r\n"
+                          "¿Desea desactivarlo? No podrá ingresar al sistema.";
+    for (int respuesta : {ui::vbNo, ui::vbYes}) {
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes, respuesta};
+        b("cmdBorrar")->click();
+        ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(dialogos.ultimo().toStdString(), enUso.toStdString());
+        EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2);
+        EXPECT_EQ(valor(QString("SELECT User_Activo FROM Usuarios WHERE User_Id = %1").arg(beto)).toInt(),
+                  respuesta == ui::vbYes ? 0 : 1);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 2);
+    clsUsuario u;
+    EXPECT_FALSE(u.ValidarClave(beto, "b")) << "a deactivated user does not get in";
+    EXPECT_TRUE(u.ValidarClave(IdUsuario, "a"));
+    // the list of active users no longer shows Beto
+    EXPECT_EQ(grilla()->Rows(), 1);
+    EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Ana");
+}

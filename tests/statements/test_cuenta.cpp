@@ -505,3 +505,51 @@ TEST_F(CuentaVentana, LasListasLargasSeDetienenAlCerrarLaVentana)
     EXPECT_EQ(cuantas("Ventas"), ventas);
     EXPECT_EQ(cuantas("Pagos"), pagos);
 }
+
+// A run refused for its code shows no statement: the last customer's rows, balances and name
+// would read as those of the code now typed, and could be printed or mailed as such.
+TEST_F(CuentaVentana, UnProcesarRechazadoNoDejaLaCuentaAnterior)
+{
+    const int y = reloj::hoy().year();
+    factura(7, "A", 1234, "121000.50", QDate(y, 1, 2));
+    recibo(7, 12, 57, "21000.50", QDate(y, 1, 4));
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 2);
+    const struct {
+        const char* codigo;
+        const char* mensaje;
+    } casos[] = {{"", "Debe ingresar un CODIGO"}, {"0", "El código de cliente \"0\" no es válido."}};
+    for (const auto& c : casos) {
+        f->Tag.clear();
+        f->txtCodigo->setText("7");
+        f->cmdProcesar->click();
+        ASSERT_EQ(f->grdCC->Rows(), 2) << c.codigo;
+        dialogos.limpiar();
+        f->txtCodigo->setText(c.codigo);
+        f->cmdProcesar->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(f->grdCC->Rows(), 0) << c.codigo;
+        for (QLabel* l : {f->lblNombre, f->lblCUIT, f->lblSaldoIni, f->lblSaldoFin, f->lblMP1})
+            EXPECT_EQ(l->text(), "") << c.codigo << " " << l->objectName().toStdString();
+        EXPECT_FALSE(f->cmdImprimir->isEnabled()) << c.codigo;
+        EXPECT_FALSE(f->cmdMailCC->isEnabled()) << c.codigo;
+    }
+}
+
+// Money received stays in the statement whatever became of the company that received it.
+TEST_F(CuentaVentana, LosMovimientosDeUnaEmpresaQueYaNoEstaSiguenEnLaCuenta)
+{
+    const int y = reloj::hoy().year();
+    factura(7, "A", 1234, "121000.50", QDate(y, 1, 2), 9);
+    recibo(7, 12, 57, "21000.50", QDate(y, 1, 4));
+    sql("UPDATE Pagos SET Pag_Empresa = 9");
+    pendiente(7, "30000", QDate(y, 1, 5), 3);
+    sql("UPDATE PagosPendientes SET PagP_Empresa = 9");
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 3) << dialogos.mensajes().join(" | ").toStdString();
+    const QStringList cols{"Cpte.", "Empresa", "Debe", "Haber", "Saldo"};
+    EXPECT_EQ(fila(f, 0, cols), (QStringList{"FC", "", "121.000,50", "0,00", "121.000,50"}));
+    EXPECT_EQ(fila(f, 1, cols), (QStringList{"Recibo", "", "0,00", "21.000,50", "100.000,00"}));
+    EXPECT_EQ(fila(f, 2, cols), (QStringList{"R.Pend", "", "0,00", "30.000,00", "70.000,00"}));
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 70.000,00");
+}

@@ -1,0 +1,194 @@
+// Receipts, pending receipts, card debits and purchases name the invoicing company. A company
+// deleted by another workstation while a window still offered it is never stored in them: a
+// save that races the delete waits for it and is refused, naming the company; a delete that
+// races a save waits for it and keeps the company the save now uses. The account statement
+// keeps every receipt whatever became of its company.
+#include "cards/clsVenTarjetas.h"
+#include "collections/clsPagos.h"
+#include "collections/clsPagosPendientes.h"
+#include "../catalogs/puestos_concurrentes.h"
+#include "common/bdprueba.h"
+#include "purchases/clsCompras.h"
+#include "shell/globales.h"
+#include "sales/clsVentas.h"
+#include "shell/clsEmpresa.h"
+#include <functional>
+#include <thread>
+
+namespace test_empresa_borrada {
+
+using prueba::CajasCompartidas;
+
+// Stores one row naming the company; "" when stored, else the refusal.
+using Guardar = std::function<QString(int empresa, CajasCompartidas& cajas)>;
+
+struct Caso {
+    const char* nombre;
+    Guardar guardar;
+    const char* filas;   // counts the stored rows naming {e}
+};
+
+std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombre; }
+
+void recibo(clsPagos& p, int cliente, int numero, const char* importe, int empresa)
+{
+    p.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    p.Cliente = cliente;
+    p.Recibo = numero;
+    p.Importe = Moneda::desdeTexto(importe);
+    p.Empresa = empresa;
+}
+
+QString caja(bool ok, CajasCompartidas& cajas) { return ok ? QString() : cajas.ultimoDelHilo(); }
+
+const std::vector<Caso>& casos()
+{
+    static const std::vector<Caso> v{
+        {"Recibo",
+         [](int e, CajasCompartidas& cajas) {
+             clsPagos p;
+             recibo(p, 4120, 15230, "1250430.75", e);
+             p.Tipo = "A";
+             p.Descuento = Moneda::desdeTexto("-120.50");
+             p.FPago = 2;
+             return caja(p.addPago(), cajas);
+         },
+         "SELECT count(*) FROM Pagos WHERE Pag_Empresa = {e}"},
+        {"ReciboTipeado",
+         [](int e, CajasCompartidas& cajas) {
+             clsPagos p;
+             recibo(p, 4121, 2310, "84700.00", e);
+             return caja(p.addPagoRecibo(true, nullptr, nullptr), cajas);
+         },
+         "SELECT count(*) FROM Pagos WHERE Pag_Empresa = {e}"},
+        {"ReciboPendiente",
+         [](int e, CajasCompartidas& cajas) {
+             clsPagosPendientes p;
+             p.Cli = 4122;
+             p.NroRec = 981;
+             p.FechaRec = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+             p.Importe = Moneda::desdeTexto("36300.10");
+             p.Valores = 77;
+             p.Empresa = e;
+             return caja(p.addPago(), cajas);
+         },
+         "SELECT count(*) FROM PagosPendientes WHERE PagP_Empresa = {e}"},
+        {"DebitoDeTarjeta",
+         [](int e, CajasCompartidas& cajas) {
+             clsVenTarjetas d;
+             d.Cliente = 4123;
+             d.Tarjeta = 3;
+             d.Importe = Moneda::desdeTexto("18500.00");
+             d.Fecha = QDateTime(QDate(2026, 12, 10), QTime(0, 0));
+             d.NroLiq = 41;
+             d.NroTarj = "4509950012345678";
+             d.Empresa = e;
+             return caja(d.addVenT(), cajas);
+         },
+         "SELECT count(*) FROM VenTarjetas WHERE VenT_Empresa = {e}"},
+        {"LiquidacionDeTarjetas",
+         [](int e, CajasCompartidas&) {
+             clsVenTarjetas d;
+             QString error;
+             const QList<clsVenTarjetas::Debito> debitos{{4124, Moneda::desdeTexto("22000.00"), "4509950012345678"},
+                                                         {4125, Moneda::desdeTexto("9999.99"), "5412345678901234"}};
+             return d.addLiquidacion(3, e, QDate(2026, 12, 10), debitos, &error) > 0 ? QString() : error;
+         },
+         "SELECT count(*) FROM VenTarjetas WHERE VenT_Empresa = {e}"},
+        {"Compra",
+         [](int e, CajasCompartidas& cajas) {
+             clsCompras c;
+             c.Tipo = "1";
+             c.Nro = "0003-00012345";
+             c.Proveedor = 12;
+             c.Fecha = QDateTime(QDate(2026, 12, 2), QTime(0, 0));
+             c.TasaIva = 21;
+             c.BaseImponible = Moneda::desdeTexto("100000.00");
+             c.IVA = Moneda::desdeTexto("21000.00");
+             c.Total = Moneda::desdeTexto("121000.00");
+             c.PosIVA = "12/2026";
+             c.Emp = e;
+             return caja(c.addFactura(), cajas);
+         },
+         "SELECT count(*) FROM Compras WHERE FCom_Emp = {e}"},
+    };
+    return v;
+}
+
+class EmpresaBorradaEnLote : public prueba::BdPrueba {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (900, 'Qel SA', 0), (901, 'Qel Servicios SRL', 0)");
+        sql("INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) VALUES (3, 'Visa')");
+    }
+
+    void esperarBloqueado() { ASSERT_TRUE(prueba::otroPuestoEspera(cn())) << "the other workstation never waited for the lock"; }
+};
+
+class EmpresaBorrada : public EmpresaBorradaEnLote, public ::testing::WithParamInterface<Caso> {
+protected:
+    int filas(int empresa) { return valor(QString(GetParam().filas).replace("{e}", QString::number(empresa))).toInt(); }
+};
+
+// The delete is under way (its transaction still open) when the other workstation saves.
+TEST_P(EmpresaBorrada, UnGuardadoDuranteLaBajaEsperaYSeRechaza)
+{
+    CajasCompartidas cajas;
+    clsEmpresa baja;
+    baja.Id = 900;
+    ASSERT_TRUE(baja.conexion().iniciarTransaccion());
+    ASSERT_TRUE(baja.deleteEmpresa()) << cajas.mensajes().join(" | ").toStdString();
+    QString rechazo = "(sin correr)";
+    std::thread puesto([&] { rechazo = GetParam().guardar(900, cajas); });
+    esperarBloqueado();
+    EXPECT_TRUE(baja.conexion().confirmar());
+    puesto.join();
+    EXPECT_EQ(rechazo.toStdString(), "La Empresa 'Qel SA' ya no existe: elija otra y vuelva a grabar.");
+    EXPECT_EQ(filas(900), 0);
+    // the window offers the companies again, and the one chosen now is stored
+    EXPECT_EQ(GetParam().guardar(901, cajas), "") << cajas.mensajes().join(" | ").toStdString();
+    EXPECT_GE(filas(901), 1);
+    ui::instalarResponder(&dialogos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Empresas, EmpresaBorrada, ::testing::ValuesIn(casos()),
+                         [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+// The day's batch is being stored (its transaction still open) when the other workstation
+// deletes its company: the delete waits, counts the new receipt and keeps the company.
+TEST_F(EmpresaBorradaEnLote, UnaBajaDuranteElGuardadoEsperaYSeRechaza)
+{
+    CajasCompartidas cajas;
+    bd::Conexion lote(CadenaConexion);
+    ASSERT_TRUE(lote.abrir());
+    ASSERT_TRUE(lote.iniciarTransaccion());
+    clsPagosPendientes p(lote);
+    p.Cli = 4122;
+    p.NroRec = 981;
+    p.FechaRec = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
+    p.Importe = Moneda::desdeTexto("36300.10");
+    p.Valores = 77;
+    p.Empresa = 900;
+    ASSERT_TRUE(p.addPago()) << cajas.mensajes().join(" | ").toStdString();
+    bool borrada = true;
+    QString aviso;
+    std::thread puesto([&] {
+        clsEmpresa e;
+        e.Id = 900;
+        borrada = e.deleteEmpresa();
+        aviso = cajas.ultimoDelHilo();
+    });
+    esperarBloqueado();
+    EXPECT_TRUE(lote.confirmar());
+    puesto.join();
+    ui::instalarResponder(&dialogos);
+    EXPECT_FALSE(borrada);
+    EXPECT_EQ(aviso.toStdString(), "No se puede borrar la Empresa 'Qel SA': la usa 1 recibo pendiente.");
+    EXPECT_EQ(valor("SELECT count(*) FROM PagosPendientes WHERE PagP_Empresa = 900").toInt(), 1);
+    EXPECT_EQ(valor("SELECT count(*) FROM empresa WHERE Emp_Id = 900").toInt(), 1);
+}
+
+} // namespace test_empresa_borrada
