@@ -83,6 +83,30 @@ std::vector<marco::Referencia> referencias()
     };
 }
 
+// The rows the customer lists join without an outer join: the catalogs, the company and the
+// creating user. A customer whose code in one of these columns has no row is in no list.
+struct Listada {
+    int clsClientes::* miembro;
+    const char* tabla;
+    const char* clave;
+    const char* nombre;
+};
+const Listada listadas[] = {
+    {&clsClientes::Estado, "Estado", "Est_Id", "el Estado"},
+    {&clsClientes::Prov, "Provincias", "Prov_Id", "la Provincia"},
+    {&clsClientes::FacProv, "Provincias", "Prov_Id", "la Provincia de facturación"},
+    {&clsClientes::Imputacion, "Imputacion", "Impu_Id", "la Imputación"},
+    {&clsClientes::CondiPago, "CondiPago", "CP_Id", "la Condición de Pago"},
+    {&clsClientes::TipoIva, "Iva", "Iva_Id", "la Situación de IVA"},
+    {&clsClientes::Despacho, "Despacho", "Desp_Id", "el Despacho"},
+    {&clsClientes::Tarjeta, "Tarjetas", "Tarj_Id", "la Tarjeta"},
+    {&clsClientes::Vendedor, "Vendedor", "Ven_Id", "el Vendedor"},
+    {&clsClientes::Zona, "Zonas", "Zona_Id", "la Zona"},
+    {&clsClientes::Version, "Version", "Ver_Id", "la Versión"},
+    {&clsClientes::UserAlta, "Usuarios", "User_Id", "el Usuario que da el alta"},
+    {&clsClientes::Empresa, "empresa", "Emp_Id", "la Empresa"},
+};
+
 // The update rewrites every column but the key, the creation stamps and the balance: the
 // balance belongs to the vouchers and receipts, and writing back the figure read when the
 // record was opened would undo what was issued meanwhile.
@@ -154,6 +178,39 @@ bool clsClientes::updateClientes()
 {
     FechaModi = QDateTime(reloj::hoy(), QTime(0, 0));
     return actualizar(*this, clientes_registro::tablaModificacion());
+}
+
+QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
+{
+    if (error) *error = true;
+    if (!conectado()) return QStringLiteral("no se pudo verificar los códigos del cliente: no hay conexión");
+    // one statement for every code: a run of thousands of customers asks once per customer
+    QStringList partes;
+    QList<bd::Parametro> ps;
+    int i = 0;
+    for (const auto& l : clientes_registro::listadas) {
+        const int codigo = this->*(l.miembro);
+        QString existe = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(QLatin1String(l.tabla), QLatin1String(l.clave));
+        ps << bd::pEntero(QString::fromLatin1(l.clave), codigo);
+        if (!borradasTambien) {
+            existe += " OR EXISTS (SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?)";
+            ps << bd::pTexto("Baja_Tabla", 0, QString::fromLatin1(l.tabla)) << bd::pEntero("Baja_Codigo", codigo);
+        }
+        partes << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS r%2").arg(existe).arg(i++);
+    }
+    bd::RS rs = conexion().consultar("SELECT " + partes.join(", "), ps);
+    if (!rs || rs->Eof())
+        return QStringLiteral("no se pudo verificar los códigos del cliente: ") + conexion().error().descripcion;
+    if (error) *error = false;
+    QStringList faltan;
+    i = 0;
+    for (const auto& l : clientes_registro::listadas)
+        if (rs->campo(QStringLiteral("r%1").arg(i++)).entero() == 0)
+            faltan << QString::fromUtf8(l.nombre) + " " + QString::number(this->*(l.miembro));
+    if (faltan.isEmpty()) return QString();
+    const QString ultimo = faltan.takeLast();
+    return (faltan.isEmpty() ? ultimo : faltan.join(", ") + " y " + ultimo)
+        + (faltan.isEmpty() ? QStringLiteral(" no existe") : QStringLiteral(" no existen"));
 }
 
 QString clsClientes::DatosQueImpidenBorrar()

@@ -3,6 +3,7 @@
 // save with another salesman goes through.
 #include "catalogs/clsVendedor.h"
 #include "common/ventanaprueba.h"
+#include "customers/clientes_en_listas.h"
 #include "customers/frmDCliente.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
@@ -63,6 +64,54 @@ TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull() || !w->isVisible()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4120").toInt(), 901);
+    EXPECT_EQ(clientesFueraDeLasListas(cn()), 0);
+}
+
+// Rows removed outside the program (nothing records their delete) after the window opened: a
+// customer stored with their codes would be in no list, so the save names them, stores nothing
+// and keeps what was typed; with rows for every code it stores, and every customer is listed.
+TEST_F(FichaReferencias, CodigosSinFilaNoSeGuardanPorqueNingunaListaLosMostraria)
+{
+    ClienteActual = 0;
+    QPointer<frmDCliente> w = dynamic_cast<frmDCliente*>(ui::crearVentana("frmDCliente"));
+    ASSERT_TRUE(w);
+    w->cargar();
+    w->Tag = "Agregar";
+    ui::MostrarVentana(w, ui::Modo::Separada);
+    QApplication::processEvents();
+    w->txtCodigo->setText("4121");
+    w->txtNombre->setText("Estudio Contable Ñandú");
+    w->txtDomicilio->setText("Florida 520, 3° B");
+    w->txtLocalidad->setText("San Nicolás");
+    w->txtLicencia->setText("LIC4121");
+    w->cboVendedor->setValue("900");
+    w->cboZona->setValue("2");
+    ASSERT_EQ(w->cboVendedor->Value(), "900");
+    ASSERT_EQ(w->cboZona->Value(), "2");
+
+    sql("DELETE FROM Vendedor WHERE Ven_Id = 900");
+    sql("DELETE FROM Zonas WHERE Zona_Id = 2");
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se puede grabar el cliente: el Vendedor 900 y la Zona 2 no existen."));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
+    EXPECT_EQ(w->txtNombre->text(), QString::fromUtf8("Estudio Contable Ñandú"));
+
+    dialogos.limpiar();
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (2, 'Norte')");
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se puede grabar el cliente: el Vendedor 900 no existe."));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
+
+    w->cboVendedor->setValue("901");
+    w->cmdOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4121").toInt(), 901);
+    EXPECT_EQ(clientesFueraDeLasListas(cn()), 0);
 }
 
 } // namespace test_ficha_referencias
