@@ -64,48 +64,38 @@ std::vector<Col> columnasClientes()
     };
 }
 
+// The rows the customer lists join without an outer join: the catalogs, the company and the
+// creating user. A customer whose code in one of these columns has no row is in no list. All
+// but the user are also the rows a save checks and locks.
+struct Listada {
+    int clsClientes::* miembro;
+    marco::Referencia ref;
+    bool alGrabar = true;
+};
+const Listada listadas[] = {
+    {&clsClientes::Estado, {"Cli_Estado", "Estado", "Est_Id", "El Estado"}},
+    {&clsClientes::Prov, {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"}},
+    {&clsClientes::FacProv, {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"}},
+    {&clsClientes::Imputacion, {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"}},
+    {&clsClientes::CondiPago, {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"}},
+    {&clsClientes::TipoIva, {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"}},
+    {&clsClientes::Despacho, {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"}},
+    {&clsClientes::Tarjeta, {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"}},
+    {&clsClientes::Vendedor, {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"}},
+    {&clsClientes::Zona, {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"}},
+    {&clsClientes::Version, {"Cli_Version", "Version", "Ver_Id", "La Versión"}},
+    {&clsClientes::Empresa, {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"}},
+    {&clsClientes::UserAlta, {"Cli_UserAlta", "Usuarios", "User_Id", "El Usuario que da el alta"}, false},
+};
+
 // The catalog rows a customer names.
 std::vector<marco::Referencia> referencias()
 {
-    return {
-        {"Cli_Estado", "Estado", "Est_Id", "El Estado"},
-        {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"},
-        {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"},
-        {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"},
-        {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"},
-        {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"},
-        {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"},
-        {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"},
-        {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"},
-        {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"},
-        {"Cli_Version", "Version", "Ver_Id", "La Versión"},
-        {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"},
-    };
+    std::vector<marco::Referencia> r;
+    for (const Listada& l : listadas)
+        if (l.alGrabar) r.push_back(l.ref);
+    return r;
 }
-
-// The rows the customer lists join without an outer join: the catalogs, the company and the
-// creating user. A customer whose code in one of these columns has no row is in no list.
-struct Listada {
-    int clsClientes::* miembro;
-    const char* tabla;
-    const char* clave;
-    const char* nombre;
-};
-const Listada listadas[] = {
-    {&clsClientes::Estado, "Estado", "Est_Id", "el Estado"},
-    {&clsClientes::Prov, "Provincias", "Prov_Id", "la Provincia"},
-    {&clsClientes::FacProv, "Provincias", "Prov_Id", "la Provincia de facturación"},
-    {&clsClientes::Imputacion, "Imputacion", "Impu_Id", "la Imputación"},
-    {&clsClientes::CondiPago, "CondiPago", "CP_Id", "la Condición de Pago"},
-    {&clsClientes::TipoIva, "Iva", "Iva_Id", "la Situación de IVA"},
-    {&clsClientes::Despacho, "Despacho", "Desp_Id", "el Despacho"},
-    {&clsClientes::Tarjeta, "Tarjetas", "Tarj_Id", "la Tarjeta"},
-    {&clsClientes::Vendedor, "Vendedor", "Ven_Id", "el Vendedor"},
-    {&clsClientes::Zona, "Zonas", "Zona_Id", "la Zona"},
-    {&clsClientes::Version, "Version", "Ver_Id", "la Versión"},
-    {&clsClientes::UserAlta, "Usuarios", "User_Id", "el Usuario que da el alta"},
-    {&clsClientes::Empresa, "empresa", "Emp_Id", "la Empresa"},
-};
 
 // The update rewrites every column but the key, the creation stamps and the balance: the
 // balance belongs to the vouchers and receipts, and writing back the figure read when the
@@ -190,11 +180,12 @@ QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
     int i = 0;
     for (const auto& l : clientes_registro::listadas) {
         const int codigo = this->*(l.miembro);
-        QString existe = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(QLatin1String(l.tabla), QLatin1String(l.clave));
-        ps << bd::pEntero(QString::fromLatin1(l.clave), codigo);
+        const QString tabla = QString::fromLatin1(l.ref.tabla), clave = QString::fromLatin1(l.ref.clave);
+        QString existe = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(tabla, clave);
+        ps << bd::pEntero(clave, codigo);
         if (!borradasTambien) {
             existe += " OR EXISTS (SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?)";
-            ps << bd::pTexto("Baja_Tabla", 0, QString::fromLatin1(l.tabla)) << bd::pEntero("Baja_Codigo", codigo);
+            ps << bd::pTexto("Baja_Tabla", 0, tabla) << bd::pEntero("Baja_Codigo", codigo);
         }
         partes << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS r%2").arg(existe).arg(i++);
     }
@@ -206,7 +197,8 @@ QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
     i = 0;
     for (const auto& l : clientes_registro::listadas)
         if (rs->campo(QStringLiteral("r%1").arg(i++)).entero() == 0)
-            faltan << QString::fromUtf8(l.nombre) + " " + QString::number(this->*(l.miembro));
+            faltan << QString::fromUtf8(l.ref.nombre).left(1).toLower() + QString::fromUtf8(l.ref.nombre).mid(1) + " "
+                    + QString::number(this->*(l.miembro));
     if (faltan.isEmpty()) return QString();
     const QString ultimo = faltan.takeLast();
     return (faltan.isEmpty() ? ultimo : faltan.join(", ") + " y " + ultimo)

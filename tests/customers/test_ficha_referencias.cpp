@@ -28,6 +28,30 @@ protected:
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (10, 'Qel SA')");
         IdUsuario = 1;
     }
+
+    // The record window open to add a customer, with the fields a save requires typed.
+    QPointer<frmDCliente> abrirAlta(const QString& codigo, const QString& nombre, const QString& domicilio,
+                                    const QString& localidad)
+    {
+        ClienteActual = 0;
+        QPointer<frmDCliente> w = dynamic_cast<frmDCliente*>(ui::crearVentana("frmDCliente"));
+        if (!w) return w;
+        w->cargar();
+        w->Tag = "Agregar";
+        ui::MostrarVentana(w, ui::Modo::Separada);
+        QApplication::processEvents();
+        w->txtCodigo->setText(codigo);
+        w->txtNombre->setText(nombre);
+        w->txtDomicilio->setText(domicilio);
+        w->txtLocalidad->setText(localidad);
+        w->txtLicencia->setText("LIC" + codigo);
+        return w;
+    }
+    static void grabar(frmDCliente* w)
+    {
+        w->cmdOk->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado)
@@ -72,18 +96,8 @@ TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado
 // and keeps what was typed; with rows for every code it stores, and every customer is listed.
 TEST_F(FichaReferencias, CodigosSinFilaNoSeGuardanPorqueNingunaListaLosMostraria)
 {
-    ClienteActual = 0;
-    QPointer<frmDCliente> w = dynamic_cast<frmDCliente*>(ui::crearVentana("frmDCliente"));
+    QPointer<frmDCliente> w = abrirAlta("4121", "Estudio Contable Ñandú", "Florida 520, 3° B", "San Nicolás");
     ASSERT_TRUE(w);
-    w->cargar();
-    w->Tag = "Agregar";
-    ui::MostrarVentana(w, ui::Modo::Separada);
-    QApplication::processEvents();
-    w->txtCodigo->setText("4121");
-    w->txtNombre->setText("Estudio Contable Ñandú");
-    w->txtDomicilio->setText("Florida 520, 3° B");
-    w->txtLocalidad->setText("San Nicolás");
-    w->txtLicencia->setText("LIC4121");
     w->cboVendedor->setValue("900");
     w->cboZona->setValue("2");
     ASSERT_EQ(w->cboVendedor->Value(), "900");
@@ -91,8 +105,7 @@ TEST_F(FichaReferencias, CodigosSinFilaNoSeGuardanPorqueNingunaListaLosMostraria
 
     sql("DELETE FROM Vendedor WHERE Ven_Id = 900");
     sql("DELETE FROM Zonas WHERE Zona_Id = 2");
-    w->cmdOk->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grabar(w);
     ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se puede grabar el cliente: el Vendedor 900 y la Zona 2 no existen."));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
@@ -100,15 +113,13 @@ TEST_F(FichaReferencias, CodigosSinFilaNoSeGuardanPorqueNingunaListaLosMostraria
 
     dialogos.limpiar();
     sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (2, 'Norte')");
-    w->cmdOk->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grabar(w);
     ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se puede grabar el cliente: el Vendedor 900 no existe."));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
 
     w->cboVendedor->setValue("901");
-    w->cmdOk->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grabar(w);
     EXPECT_TRUE(w.isNull() || !w->isVisible()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4121").toInt(), 901);
     EXPECT_EQ(clientesFueraDeLasListas(cn()), 0);
