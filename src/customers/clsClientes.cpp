@@ -64,23 +64,37 @@ std::vector<Col> columnasClientes()
     };
 }
 
+// The rows the customer lists join without an outer join: the catalogs, the company and the
+// creating user. A customer whose code in one of these columns has no row is in no list. All
+// but the user are also the rows a save checks and locks.
+struct Listada {
+    int clsClientes::* miembro;
+    marco::Referencia ref;
+    bool alGrabar = true;
+};
+const Listada listadas[] = {
+    {&clsClientes::Estado, {"Cli_Estado", "Estado", "Est_Id", "El Estado"}},
+    {&clsClientes::Prov, {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"}},
+    {&clsClientes::FacProv, {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"}},
+    {&clsClientes::Imputacion, {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"}},
+    {&clsClientes::CondiPago, {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"}},
+    {&clsClientes::TipoIva, {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"}},
+    {&clsClientes::Despacho, {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"}},
+    {&clsClientes::Tarjeta, {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"}},
+    {&clsClientes::Vendedor, {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"}},
+    {&clsClientes::Zona, {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"}},
+    {&clsClientes::Version, {"Cli_Version", "Version", "Ver_Id", "La Versión"}},
+    {&clsClientes::Empresa, {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"}},
+    {&clsClientes::UserAlta, {"Cli_UserAlta", "Usuarios", "User_Id", "El Usuario que da el alta"}, false},
+};
+
 // The catalog rows a customer names.
 std::vector<marco::Referencia> referencias()
 {
-    return {
-        {"Cli_Estado", "Estado", "Est_Id", "El Estado"},
-        {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"},
-        {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"},
-        {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"},
-        {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"},
-        {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"},
-        {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"},
-        {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"},
-        {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"},
-        {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"},
-        {"Cli_Version", "Version", "Ver_Id", "La Versión"},
-        {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"},
-    };
+    std::vector<marco::Referencia> r;
+    for (const Listada& l : listadas)
+        if (l.alGrabar) r.push_back(l.ref);
+    return r;
 }
 
 // The update rewrites every column but the key, the creation stamps and the balance: the
@@ -154,6 +168,41 @@ bool clsClientes::updateClientes()
 {
     FechaModi = QDateTime(reloj::hoy(), QTime(0, 0));
     return actualizar(*this, clientes_registro::tablaModificacion());
+}
+
+QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
+{
+    if (error) *error = true;
+    if (!conectado()) return QStringLiteral("no se pudo verificar los códigos del cliente: no hay conexión");
+    // one statement for every code: a run of thousands of customers asks once per customer
+    QStringList partes;
+    QList<bd::Parametro> ps;
+    int i = 0;
+    for (const auto& l : clientes_registro::listadas) {
+        const int codigo = this->*(l.miembro);
+        const QString tabla = QString::fromLatin1(l.ref.tabla), clave = QString::fromLatin1(l.ref.clave);
+        QString existe = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)").arg(tabla, clave);
+        ps << bd::pEntero(clave, codigo);
+        if (!borradasTambien) {
+            existe += " OR EXISTS (SELECT 1 FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?)";
+            ps << bd::pTexto("Baja_Tabla", 0, tabla) << bd::pEntero("Baja_Codigo", codigo);
+        }
+        partes << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS r%2").arg(existe).arg(i++);
+    }
+    bd::RS rs = conexion().consultar("SELECT " + partes.join(", "), ps);
+    if (!rs || rs->Eof())
+        return QStringLiteral("no se pudo verificar los códigos del cliente: ") + conexion().error().descripcion;
+    if (error) *error = false;
+    QStringList faltan;
+    i = 0;
+    for (const auto& l : clientes_registro::listadas)
+        if (rs->campo(QStringLiteral("r%1").arg(i++)).entero() == 0)
+            faltan << QString::fromUtf8(l.ref.nombre).left(1).toLower() + QString::fromUtf8(l.ref.nombre).mid(1) + " "
+                    + QString::number(this->*(l.miembro));
+    if (faltan.isEmpty()) return QString();
+    const QString ultimo = faltan.takeLast();
+    return (faltan.isEmpty() ? ultimo : faltan.join(", ") + " y " + ultimo)
+        + (faltan.isEmpty() ? QStringLiteral(" no existe") : QStringLiteral(" no existen"));
 }
 
 QString clsClientes::DatosQueImpidenBorrar()

@@ -77,6 +77,13 @@ public:
     // when nothing does. A failed check names itself, so a delete is never let through.
     QString DatosQueImpidenBorrar();
     bd::RS getClientes(const QString& Condicion, const QString& orden);
+    // The codes of the record that the customer lists find no row for, 0 included, as a Spanish
+    // phrase ("el Vendedor 777 no existe"); empty when every one has its row. A customer stored
+    // with any of them would be missing from every list, so the window and the imports refuse
+    // it. A check that fails says so (and sets *error), so nothing passes unchecked. Without
+    // borradasTambien a code whose row the program deleted is not named: the save refuses it
+    // with its own message.
+    QString CodigosSinFila(bool* error = nullptr, bool borradasTambien = true);
 
     // ---- queries ----
     bd::RS LeoClientes(const QString& Condicion, const QString& orden, int pAbo, int pProd);

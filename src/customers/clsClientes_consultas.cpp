@@ -278,10 +278,11 @@ bd::RS clsClientes::consulParvix(const QDate& pFecD, const QDate& pFecH, int Tip
 bd::RS clsClientes::VenceParvix()
 {
     if (!conectado()) return nullptr;
-    // Ren_Vto is month then year (MMYYYY): year then month sorts
+    // Ren_Vto is month then year (MMYYYY): year then month sorts. An expiry never set (NULL in
+    // rows migrated before) reads as empty, so it sorts first on either database.
     return consultaONada(clientes_consultas::lineas({
         "SELECT Cli_Cod, Cli_Nombre",
-        ",max(SUBSTR(Ren_Vto,3,4) || SUBSTR(Ren_Vto,1,2)) as Vto",
+        ",max(SUBSTR(COALESCE(Ren_Vto,''),3,4) || SUBSTR(COALESCE(Ren_Vto,''),1,2)) as Vto",
         "FROM Renovaciones",
         "INNER JOIN Clientes ON Cli_Cod = Ren_Cli",
         "WHERE Cli_Version = 2",

@@ -1089,6 +1089,21 @@ void frmDCliente::Grabar()
     if (agregando_) {
         c.UserAlta = usuario_;
         c.Saldo = Moneda();
+    } else {
+        c.UserModi = usuario_;
+    }
+    // the lists show a customer only when each of these codes has its row: one stored without
+    // would be missing from every list and could not be opened again (a row deleted meanwhile
+    // is named by the save itself)
+    if (leido) {
+        const QString falta = c.CodigosSinFila(nullptr, false);
+        if (!falta.isEmpty()) {
+            ui::MsgBox("No se puede grabar el cliente: " + falta + ".", ui::vbExclamation);
+            return;
+        }
+    }
+
+    if (agregando_) {
         if (!c.addCliente()) {
             // the window stays open with what was typed, so the user can retry or change the code
             ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
@@ -1103,7 +1118,6 @@ void frmDCliente::Grabar()
                 novedadEscrita = novedades::AgregarNovedad(clave) && novedadEscrita;
         }
     } else {
-        c.UserModi = usuario_;
         if (!leido || !c.updateClientes()) {
             ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
             return;

@@ -85,7 +85,10 @@ bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
 
 bd::RS clsNube::getNubePorLogin(const QString& login)
 {
-    bd::RS rs = conexion().consultar("SELECT * FROM Nube WHERE Nube_Login = ?", {bd::pTexto("Nube_Login", 0, login)});
+    // compared without the blanks around either side, in any letter case as the column does:
+    // a login stored before with a trailing blank still holds its name
+    bd::RS rs = conexion().consultar("SELECT * FROM Nube WHERE LOWER(TRIM(Nube_Login)) = LOWER(?)",
+                                     {bd::pTexto("Nube_Login", 0, login.trimmed())});
     fallo_ = !rs;
     if (!rs || rs->RecordCount() == 0) return nullptr;
     rs->MoveFirst();

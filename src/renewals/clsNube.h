@@ -33,8 +33,9 @@ public:
     // Every account of the customer dated as in service now (the server's date and time).
     bool PuestaEnServicio(int cliente);
 
-    // The accounts whose web login is login (bound); nothing when none. UltimaFallo tells a
-    // failed lookup, which must never read as a free login.
+    // The accounts whose web login is login (bound; blanks around either aside, any letter
+    // case); nothing when none. UltimaFallo tells a failed lookup, which must never read as a
+    // free login.
     bd::RS getNubePorLogin(const QString& login);
     bool UltimaFallo() const { return fallo_; }
 

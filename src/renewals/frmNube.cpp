@@ -224,10 +224,12 @@ void frmNube::cmdGrabar_Click()
         return;
     }
     clsNube& n = nube();
-    if (conLogin && txtLogin->text().trimmed() != loginCargado_.trimmed()) {
+    // blanks around a login are no part of it: "josé " is the login "josé"
+    const QString login = txtLogin->text().trimmed();
+    if (conLogin && login != loginCargado_.trimmed()) {
         // a separate object: the held account keeps its key and fields
         clsNube otra;
-        bd::RS rs = otra.getNubePorLogin(txtLogin->text());
+        bd::RS rs = otra.getNubePorLogin(login);
         if (otra.UltimaFallo()) {
             ui::MsgBox("No se pudo verificar si el LOGIN está en uso; no se grabó nada", ui::vbExclamation);
             return;
@@ -250,7 +252,7 @@ void frmNube::cmdGrabar_Click()
     n.FTPUser = txtFTPUser->text();
     n.FTPPass = txtFTPPass->text();
     n.Obs = txtObs->toPlainText();
-    n.Login = txtLogin->text();
+    n.Login = login;
     n.Pass = conLogin ? txtPass->text() : QString();
     auto fecha = [](const QDateEdit* f) { return f->date().isValid() ? f->date().startOfDay() : FechaNula(); };
     n.fecCrea = fecha(fecCrea);

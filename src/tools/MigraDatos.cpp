@@ -115,6 +115,17 @@ qint64 enteroAnterior(const bd::Recordset& rs, const char* col, qint64 codigo, b
 
 QString siNo(bool b) { return b ? "1" : "0"; }
 
+// What the customer lists would find no row for in the record ("" when nothing): such a
+// customer is not stored, since no list would show it. A failed check stops the run.
+QString sinFila(clsClientes& cli)
+{
+    bool error = false;
+    const QString falta = cli.CodigosSinFila(&error);
+    if (error)
+        throw Fallo(QStringLiteral("Cliente %1: ").arg(cli.Cod) + falta);
+    return falta;
+}
+
 } // namespace migradatos_
 
 using namespace migradatos_;
@@ -188,7 +199,7 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
 
 Resultado MigraDatos::Clientes()
 {
-    return correr("Clientes", "clientes.txt", false, [this](mant::CorridaMant& run, Resultado&) {
+    return correr("Clientes", "clientes.txt", false, [this](mant::CorridaMant& run, Resultado& res) {
         Archivo f(carpeta, "clientes.txt", 31);
         clsClientes cli(run.cn());
         Registro r;
@@ -237,6 +248,14 @@ Resultado MigraDatos::Clientes()
             cli.Zona = 1;
             cli.Version = 1;
             cli.UserAlta = IdUsuario;
+            // a customer of no company is in no list: it takes the one a missing company reads as
+            cli.Empresa = 1;
+            if (const QString falta = sinFila(cli); !falta.isEmpty()) {
+                ++run.conteo.omitidos;
+                res.listados << QStringLiteral("clientes.txt, registro %1: el cliente %2 (%3) no se grabó: %4.")
+                                    .arg(r.numero).arg(cod).arg(cli.Nombre, falta);
+                continue;
+            }
             if (!cli.addCliente())
                 throw Fallo(QStringLiteral("clientes.txt, registro %1: no se pudo grabar el cliente %2: %3")
                                 .arg(r.numero).arg(cod).arg(run.cn().error().descripcion));
@@ -251,7 +270,7 @@ Resultado MigraDatos::Clientes()
 
 Resultado MigraDatos::CompletoClientes()
 {
-    return correr("Completo Clientes", "base anterior: clientes", false, [this](mant::CorridaMant& run, Resultado&) {
+    return correr("Completo Clientes", "base anterior: clientes", false, [this](mant::CorridaMant& run, Resultado& res) {
         BaseAnterior ant(cadenaAnterior);
         bd::RS cods = run.cn().consultar("SELECT Cli_Cod FROM Clientes ORDER BY Cli_Cod");
         if (!cods)
@@ -287,6 +306,22 @@ Resultado MigraDatos::CompletoClientes()
             v.tarjeta = !sinTarjeta && (codTarj == 1 || codTarj == 2) ? int(codTarj) : 0;
             v.negro = !sinTarjeta && codTarj == 6;
             v.nroTarj = a->campo("Cli_NroTarjeta").texto();
+            cli.Cod = cod;
+            cli.FacNombre = v.facNombre;
+            cli.FacDomicilio = v.facDom;
+            cli.FacCPA = v.facCPA;
+            cli.FacLocalidad = v.facLoc;
+            cli.FacProv = v.facProv;
+            cli.Despacho = v.despacho;
+            cli.Tarjeta = v.tarjeta;
+            cli.Negro = v.negro;
+            cli.NroTarjeta = v.nroTarj;
+            // the customer stays as it was, and so in the lists
+            if (const QString falta = sinFila(cli); !falta.isEmpty()) {
+                ++run.conteo.omitidos;
+                res.listados << QStringLiteral("Base anterior, cliente %1 (%2): no se completó: %3.").arg(cod).arg(cli.Nombre, falta);
+                continue;
+            }
             const QString clave = QString::number(cod);
             int cambios = 0;
             auto anotar = [&](const char* col, const QString& x, const QString& y) {
@@ -308,16 +343,6 @@ Resultado MigraDatos::CompletoClientes()
                 ++run.conteo.omitidos;
                 continue;
             }
-            cli.Cod = cod;
-            cli.FacNombre = v.facNombre;
-            cli.FacDomicilio = v.facDom;
-            cli.FacCPA = v.facCPA;
-            cli.FacLocalidad = v.facLoc;
-            cli.FacProv = v.facProv;
-            cli.Despacho = v.despacho;
-            cli.Tarjeta = v.tarjeta;
-            cli.Negro = v.negro;
-            cli.NroTarjeta = v.nroTarj;
             cli.UserModi = IdUsuario;
             if (!cli.updateClientes())
                 throw Fallo(QStringLiteral("No se pudo completar el cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
@@ -329,7 +354,7 @@ Resultado MigraDatos::CompletoClientes()
 
 Resultado MigraDatos::Renovaciones()
 {
-    return correr("Renovaciones", "Auxiliar.txt", true, [this](mant::CorridaMant& run, Resultado&) {
+    return correr("Renovaciones", "Auxiliar.txt", true, [this](mant::CorridaMant& run, Resultado& res) {
         Archivo f(carpeta, "Auxiliar.txt", 8);
         clsRenovaciones ren(run.cn());
         Registro r;
@@ -341,7 +366,21 @@ Resultado MigraDatos::Renovaciones()
             ren.Comentario = r.tx(5).trimmed();
             ren.Meses = int(std::llround(r.num(6)));
             ren.UserAlta = IdUsuario;
-            ren.Vto.clear();
+            // an empty expiry, not NULL: the expiry lists sort it the same on every database
+            ren.Vto = QStringLiteral("");
+            // a field wider than its column would refuse the whole file: the record is left out
+            // and listed, and the run goes on
+            QStringList largos;
+            if (bd::caracteres(ren.NroCli) > 4)
+                largos << QStringLiteral("número de cliente \"%1\" de %2 caracteres (máximo 4)").arg(ren.NroCli).arg(bd::caracteres(ren.NroCli));
+            if (bd::caracteres(ren.Comentario) > 50)
+                largos << QStringLiteral("comentario de %1 caracteres (máximo 50)").arg(bd::caracteres(ren.Comentario));
+            if (!largos.isEmpty()) {
+                ++run.conteo.omitidos;
+                res.listados << QStringLiteral("Auxiliar.txt, registro %1: la renovación del cliente %2 no se grabó: %3.")
+                                    .arg(r.numero).arg(ren.Cli).arg(largos.join(", "));
+                continue;
+            }
             if (!ren.addRenovaciones())
                 throw Fallo(QStringLiteral("Auxiliar.txt, registro %1: no se pudo grabar la renovación: %2")
                                 .arg(r.numero).arg(run.cn().error().descripcion));
@@ -444,8 +483,13 @@ Resultado MigraDatos::Prefacturacion()
             mostrar(11, QString::number(cod));
             if (tarj == 7 && cli.getClientes("Cli_Cod = " + QString::number(cod), QString()) && cli.Cod == cod
                 && cli.Vendedor != 19) {
-                run.cambio("Clientes", QString::number(cod), "Cli_Vendedor", QString::number(cli.Vendedor), "19");
+                const int antes = cli.Vendedor;
                 cli.Vendedor = 19;
+                if (const QString falta = sinFila(cli); !falta.isEmpty()) {
+                    res.listados << QStringLiteral("Cliente %1 (%2): el vendedor no se cambió a 19: %3.").arg(cod).arg(cli.Nombre, falta);
+                    continue;
+                }
+                run.cambio("Clientes", QString::number(cod), "Cli_Vendedor", QString::number(antes), "19");
                 if (!cli.updateClientes())
                     throw Fallo(QStringLiteral("No se pudo cambiar el vendedor del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
             }

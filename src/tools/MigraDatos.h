@@ -1,7 +1,9 @@
 #pragma once
 // The runs of the migration window: each reads one source of the earlier system from start to
 // end and writes through the owning areas' data classes, in one transaction of its own, logged
-// in LogMantenimiento. A row the run cannot take stops it and undoes it whole.
+// in LogMantenimiento. A row the run cannot take stops it and undoes it whole; a customer the
+// customer lists would not show (a code with no row) and a renewal wider than its columns are
+// left out and listed, and the run goes on.
 #include "tools/CorridaMant.h"
 #include <QString>
 #include <QStringList>

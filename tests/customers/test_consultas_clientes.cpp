@@ -6,6 +6,7 @@
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
 #include <QMap>
+#include <algorithm>
 #include <set>
 
 // The statement store for an explicit session key (addCC and LeoCC use this session's).
@@ -383,6 +384,31 @@ TEST_F(ConsultasClientes, VenceParvixUltimoMesPorCliente)
     rs->MoveLast();
     EXPECT_EQ(rs->campo("Vto").texto(), "202401");
     EXPECT_EQ(rs->campos().size(), 3);
+}
+
+// An expiry never set (NULL, as rows migrated before hold it) reads as empty and sorts first,
+// on either database; a customer with one set and one NULL shows the one set.
+TEST_F(ConsultasClientes, VenceParvixSinVencimientoPrimeroYVacio)
+{
+    cliente(21, "Con vencimiento");
+    cliente(26, "Migrado sin vencimiento");
+    cliente(27, "Mezclado");
+    cliente(28, "Vencimiento vacío");
+    renovacion(1, 21, "062023");
+    sql("INSERT INTO Renovaciones (Ren_Id, Ren_Cli, Ren_Vto, Ren_Meses) VALUES (2, 26, NULL, 12)");
+    sql("INSERT INTO Renovaciones (Ren_Id, Ren_Cli, Ren_Vto, Ren_Meses) VALUES (3, 27, NULL, 12)");
+    renovacion(4, 27, "012024");
+    renovacion(5, 28, "");
+    clsClientes c;
+    bd::RS rs = c.VenceParvix();
+    ASSERT_TRUE(rs);
+    QStringList filas;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << rs->campo("Cli_Cod").texto() + "=" + (rs->campo("Vto").esNulo() ? "NULL" : "'" + rs->campo("Vto").texto() + "'");
+    // the two empty ones in either order, then by month
+    ASSERT_EQ(filas.size(), 4);
+    std::sort(filas.begin(), filas.begin() + 2);
+    EXPECT_EQ(filas, (QStringList{"26=''", "28=''", "21='202306'", "27='202401'"}));
 }
 
 TEST_F(ConsultasClientes, ControlRenoUltimaRenovacionDelMes)

@@ -164,6 +164,43 @@ TEST_F(NubeVentana, EdicionYLoginUnico)
     EXPECT_EQ(rs->campo("Nube_Pass").texto(), "nueva");
 }
 
+// Blanks around a login are no part of it: a login typed with them is compared and stored
+// without them, also against a login stored before with a trailing blank.
+TEST_F(NubeVentana, LoginSinBlancosAlrededor)
+{
+    cuenta(5, QString::fromUtf8("josé"));
+    cuenta(6, "pepe ");
+    const struct { const char* tipeado; const char* mensaje; } casos[] = {
+        {"josé ", "Ese LOGIN ya está en uso"},
+        {"  José", "Ese LOGIN ya está en uso"},
+        {"pepe", "Ese LOGIN ya está en uso"},
+        {" pepe  ", "Ese LOGIN ya está en uso"},
+        {"  maría.gómez ", "Grabado OK"},
+    };
+    for (const auto& c : casos) {
+        conVentana(7, [&](frmNube* w) {
+            completar(w);
+            w->txtLogin->setText(QString::fromUtf8(c.tipeado));
+            w->txtPass->setText("clave7");
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(c.mensaje)) << c.tipeado;
+        });
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 7").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 7").toString(), QString::fromUtf8("maría.gómez"));
+    // the stored login, loaded again, is its own
+    const bool cerrada = conVentana(7, [&](frmNube* w) {
+        EXPECT_EQ(w->txtLogin->text(), QString::fromUtf8("maría.gómez"));
+        w->txtLogin->setText(QString::fromUtf8("maría.gómez "));
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Grabado OK");
+    });
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 7").toString(), QString::fromUtf8("maría.gómez"));
+}
+
 // Two accounts: the critical message stays and nothing can be added. A failed login lookup
 // stops the save.
 TEST_F(NubeVentana, DosCuentasYConsultaFallida)

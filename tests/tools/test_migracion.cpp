@@ -2,6 +2,7 @@
 // quoted commas, records across lines), the rows they write, their log, their refusals, and a
 // failure that leaves nothing behind.
 #include "common/bdprueba.h"
+#include "customers/clientes_en_listas.h"
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
@@ -113,6 +114,24 @@ protected:
         IdUsuario = 1;
         NombreEquipo = "PC-PRUEBA";
         m.carpeta = carpeta();
+        // the office's catalogs before the import: a row for every code the earlier system's
+        // customers of the fixtures name (the provinces, states and payment conditions come
+        // with the database)
+        const struct { const char* tabla; const char* clave; int codigo; const char* resto; } filas[] = {
+            {"Iva", "Iva_Id", 4, ", Iva_Desc, Iva_Tasa) VALUES (4, 'Monotributo', 21)"},
+            {"Imputacion", "Impu_Id", 7, ", Impu_Desc) VALUES (7, 'Abonos')"},
+            {"Vendedor", "Ven_Id", 0, ", Ven_Desc) VALUES (0, 'Sin vendedor')"},
+            {"Vendedor", "Ven_Id", 5, ", Ven_Desc) VALUES (5, 'Juan Pérez')"},
+            {"Vendedor", "Ven_Id", 7, ", Ven_Desc) VALUES (7, 'Ana Gómez')"},
+            {"Despacho", "Desp_Id", 1, ", Desp_Desc) VALUES (1, 'Correo')"},
+            {"Despacho", "Desp_Id", 2, ", Desp_Desc) VALUES (2, 'Retira en oficina')"},
+            {"Zonas", "Zona_Id", 1, ", Zona_Desc) VALUES (1, 'Capital')"},
+            {"Usuarios", "User_Id", 1, ", User_Nombre) VALUES (1, 'Ana')"},
+            {"empresa", "Emp_Id", 1, ", Emp_Nombre) VALUES (1, 'Servicios Contables SRL')"},
+        };
+        for (const auto& f : filas)
+            if (n(QString("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(f.tabla, f.clave).arg(f.codigo)) == 0)
+                sql(QString("INSERT INTO %1 (%2").arg(f.tabla, f.clave) + QString::fromUtf8(f.resto));
     }
     void copiar(const QString& nombre)
     {
@@ -168,6 +187,7 @@ TEST_F(MigraRuns, ClientesCamposYSegundaImportacionNoCambiaNada)
         rs->MoveNext();
     }
     EXPECT_EQ(logResultados("Clientes"), "OK");
+    EXPECT_EQ(prueba::clientesFueraDeLasListas(cn()), 0);
 
     const int antes = n("SELECT COUNT(*) FROM Clientes");
     r = m.Clientes();
@@ -175,6 +195,42 @@ TEST_F(MigraRuns, ClientesCamposYSegundaImportacionNoCambiaNada)
     EXPECT_EQ(r.conteo.escritos, 0);
     EXPECT_EQ(r.conteo.omitidos, 3);
     EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+}
+
+// A customer whose codes the office's catalogs have no row for would be in no list: it is not
+// stored, its record is listed with what it names, the others are stored; once the row exists
+// a second run stores it.
+TEST_F(MigraRuns, ClientesQueNingunaListaMostrariaSeListanYNoSeGraban)
+{
+    const QString datos = QString::fromUtf8(
+        "4130,\"Ferretería Ñandú SRL\",\"Av. Rivadavia 4500\",\"1406\",\"Caballito\",0,\"4901-2200\",\"30-71234567-1\","
+        "0,20240301,0,1,0,777,0,0,0,0,20190515,\"\",0,0,0,\"\",1,0,0,0,0,10,0\r\n"
+        "4131,\"Estudio Gómez\",\"Mitre 1200\",\"2000\",\"Rosario\",12,\"\",\"20-12345678-6\","
+        "0,0,0,9,0,5,0,0,0,0,0,\"\",0,0,0,\"\",1,0,0,0,0,44,0\r\n"
+        "4132,\"Seguros del Plata\",\"Sarmiento 300\",\"5000\",\"Córdoba\",3,\"\",\"30-70000000-1\","
+        "0,0,0,1,0,7,0,0,0,0,0,\"\",0,0,0,\"\",6,0,0,0,0,0,0\r\n");
+    escribir(carpeta() + "/clientes.txt", datos.toLatin1());
+    const QString sinVendedor =
+        QString::fromUtf8("clientes.txt, registro 1: el cliente 4130 (Ferretería Ñandú SRL) no se grabó: el Vendedor 777 no existe.");
+    const QString sinImputacionNiIva = QString::fromUtf8(
+        "clientes.txt, registro 2: el cliente 4131 (Estudio Gómez) no se grabó: la Imputación 44 y la Situación de IVA 9 no existen.");
+    migra::Resultado r = m.Clientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 1);
+    EXPECT_EQ(r.conteo.omitidos, 2);
+    EXPECT_EQ(r.listados, (QStringList{sinVendedor, sinImputacionNiIva}));
+    EXPECT_TRUE(r.mensaje.contains(sinImputacionNiIva)) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), 1);
+    EXPECT_EQ(n("SELECT Cli_Empresa FROM Clientes WHERE Cli_Cod = 4132"), 1);
+    EXPECT_EQ(prueba::clientesFueraDeLasListas(cn()), 0);
+
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (777, 'Vendedor del sistema anterior')");
+    r = m.Clientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 1);
+    EXPECT_EQ(r.listados, QStringList{sinImputacionNiIva});
+    EXPECT_EQ(n("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4130"), 777);
+    EXPECT_EQ(prueba::clientesFueraDeLasListas(cn()), 0);
 }
 
 TEST_F(MigraRuns, UnFalloEnElUltimoRegistroDejaSoloLaCabeceraFallida)
@@ -276,6 +332,40 @@ TEST_F(MigraRuns, RenovacionesComoSeLeen)
     EXPECT_EQ(rs->campo("Ren_Cli").entero(), 103);   // 102.6 rounded
     EXPECT_EQ(rs->campo("Ren_Comentario").texto().trimmed(), QString::fromUtf8("año"));
     EXPECT_EQ(rs->campo("Ren_Vto").texto().trimmed(), "");
+}
+
+// A field wider than its column leaves its record out, listed by its line, and the run goes on;
+// widths count characters, accents included. The expiry is stored empty, never NULL.
+TEST_F(MigraRuns, RenovacionesConCamposLargosSeListanYElRestoSeGraba)
+{
+    const QString justo = QString::fromUtf8("Renovó por teléfono, pagó con transferencia Macro.");
+    const QString largo = QString::fromUtf8("Renovó por teléfono, pagó con transferencia Nación.");
+    ASSERT_EQ(justo.size(), 50);
+    const QString datos = "101,20230301,\"A12\",0,\"" + justo + "\",12,0,0\r\n"
+                          "102,20230415,\"B7\",0,\"  " + largo + "  \",6,0,0\r\n"
+                          "103,20230501,\"C12345\",0,\"ok\",6,0,0\r\n"
+                          "104,20230601,\"D1\",0,\"  \",3,0,0\r\n";
+    escribir(carpeta() + "/Auxiliar.txt", datos.toLatin1());
+    const migra::Resultado r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.leidos, 4);
+    EXPECT_EQ(r.conteo.escritos, 2);
+    EXPECT_EQ(r.conteo.omitidos, 2);
+    EXPECT_EQ(r.listados,
+              (QStringList{QString::fromUtf8("Auxiliar.txt, registro 2: la renovación del cliente 102 no se grabó: "
+                                             "comentario de 51 caracteres (máximo 50)."),
+                           QString::fromUtf8("Auxiliar.txt, registro 3: la renovación del cliente 103 no se grabó: "
+                                             "número de cliente \"C12345\" de 6 caracteres (máximo 4).")}));
+    EXPECT_TRUE(r.mensaje.contains("Auxiliar.txt, registro 3")) << r.mensaje.toStdString();
+    bd::RS rs = cn().consultar("SELECT Ren_Cli, Ren_Comentario FROM Renovaciones ORDER BY Ren_Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 101);
+    EXPECT_EQ(rs->campo("Ren_Comentario").texto(), justo);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 104);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Vto IS NULL"), 0);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Vto = ''"), 2);
 }
 
 TEST_F(MigraRuns, FacturasIvaTasaYSignos)
@@ -436,6 +526,7 @@ TEST_F(MigraBaseAnterior, CompletoClientesConvergeYDejaIntactosLosAusentes)
 
 TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
 {
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (19, 'Débito en cuenta')");
     sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");
     sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (32, 'Abono bis', 1500.5, 1)");
     anterior("101", "", "7", "1500.5");
@@ -456,6 +547,36 @@ TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
     EXPECT_TRUE(r.mensaje.contains("No encuentro precio: cliente 104")) << r.mensaje.toStdString();
     EXPECT_EQ(r.conteo.omitidos, 3);
     EXPECT_FALSE(m.Prefacturacion().ok);
+}
+
+// The completion and the move to salesman 19 leave as it was a customer they would take out of
+// the lists (a dispatch mode or salesman the office has no row for), and list it.
+TEST_F(MigraBaseAnterior, CompletoYVendedor19SinFilaSeListanYNoCambianAlCliente)
+{
+    ASSERT_TRUE(ant->ejecutar("INSERT INTO clientes VALUES ('101', 'x', '10', 'Pérez SA', 'Dom F', '2000', 'Loc F', '4', '9', '1', "
+                              "'4509', '0')"));
+    anterior("102", "Facturar a", "7", "0");
+    const QString antes101 = valor("SELECT Cli_FacNombre FROM Clientes WHERE Cli_Cod = 101").toString();
+    migra::Resultado r = m.CompletoClientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.escritos, 1);
+    EXPECT_EQ(r.listados,
+              QStringList{QString::fromUtf8("Base anterior, cliente 101 (Pérez, Juan): no se completó: el Despacho 9 no existe.")});
+    EXPECT_EQ(valor("SELECT Cli_FacNombre FROM Clientes WHERE Cli_Cod = 101").toString(), antes101);
+    EXPECT_EQ(n("SELECT Cli_Despacho FROM Clientes WHERE Cli_Cod = 101"), 1);
+    EXPECT_EQ(valor("SELECT Cli_FacNombre FROM Clientes WHERE Cli_Cod = 102").toString(), "Facturar a");
+    EXPECT_EQ(n("SELECT COUNT(*) FROM LogMantenimientoD WHERE LogD_Clave = '101' AND LogD_Columna = 'Cli_FacNombre'"), 0);
+    EXPECT_EQ(prueba::clientesFueraDeLasListas(cn()), 0);
+
+    r = m.Prefacturacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.listados, QStringList{QString::fromUtf8(
+                              "Cliente 102 (Ñandú S.A.): el vendedor no se cambió a 19: el Vendedor 19 no existe.")})
+        << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 102"), 1);
+    EXPECT_EQ(n("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 102"), 7);
+    EXPECT_EQ(n("SELECT COUNT(*) FROM LogMantenimientoD WHERE LogD_Columna = 'Cli_Vendedor'"), 0);
+    EXPECT_EQ(prueba::clientesFueraDeLasListas(cn()), 0);
 }
 
 TEST_F(MigraRuns, UnaBaseQueRechazaElUltimoClienteNoDejaNada)
