@@ -1,5 +1,7 @@
 #include "agenda/frmVisita.h"
 #include "agenda/CorreoVisitas.h"
+#include "catalogs/CatalogosFaltantes.h"
+#include "shell/ClaseDatos.h"
 #include "platform/textofecha.h"
 #include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
@@ -121,13 +123,28 @@ void frmVisita::armar()
                      [this](int n, const QString& d) { setCaption("Error " + QString::number(n) + ": " + d + "\r\n"); });
 }
 
+QString frmvisita_::TextoSinVisitantes(const QString& condicion, const QString& quien)
+{
+    const QString texto = "Error al cargar Visitantes";
+    ClaseDatos datos;
+    if (!datos.conectado()) return texto;
+    bool ok = false;
+    // the condition is the program's own, never a person's text
+    const QVariant n = datos.conexion().valor("SELECT COUNT(*) FROM Usuarios WHERE " + condicion, {}, &ok);
+    if (!ok || n.toLongLong() > 0) return texto;
+    QString r = texto + ": no hay " + quien;
+    const QString ruta = catalogos::RutaMenu("frmUsuarios");
+    if (!ruta.isEmpty()) r += ". Cárguelos en " + ruta;
+    return r;
+}
+
 void frmVisita::Form_Load()
 {
     marco()->resize(ui::Pixeles(19300, logicalDpiX()), ui::Pixeles(8790, logicalDpiY()));
     txtCod->clear();
     bd::RS rs = usuarios_.getUsuarios("User_Activo = 1 and User_SopoSeg = 1 ", "User_Nombre");
     if (!rs) {
-        ui::MsgBox("Error al cargar Visitantes", ui::vbExclamation);
+        ui::MsgBox(frmvisita_::TextoSinVisitantes("User_Activo = 1 and User_SopoSeg = 1 ", QString::fromUtf8("usuarios activos del área Soporte Seguros")), ui::vbExclamation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             cboVisitante->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto());

@@ -7,6 +7,12 @@
 #include "platform/ui/formulario.h"
 #include "shell/clsUsuario.h"
 
+namespace frmvisita_ {
+// "Error al cargar Visitantes" for the visitors of the condition (users of the table Usuarios);
+// when there are none, what they are (quien) and the menu where users are filled follow it.
+QString TextoSinVisitantes(const QString& condicion, const QString& quien);
+} // namespace frmvisita_
+
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;

@@ -144,7 +144,9 @@ void frmConsul::armar()
         auto* cbo = new ui::ComboLista(fraFiltros);
         cbo->setObjectName(d.nombre);
         cbo->definirColumnas({"Cod", d.columna}, 1, 0);
-        cbo->setMinimumWidth(120);
+        // the longest names the lists hold ("Ciudad de Buenos Aires", "Versión Anterior") show whole
+        cbo->setMinimumContentsLength(22);
+        cbo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* chk = new QCheckBox(d.caption, fraFiltros);
         chk->setObjectName(d.nombreChk);
         *d.cbo = cbo;

@@ -183,7 +183,8 @@ void frmDCliente::armarVentana()
         auto* c = new ui::ComboLista(padre);
         c->setObjectName(nombre);
         c->definirColumnas({"Codigo", "Descripcion"}, 1, 0);
-        c->setMinimumContentsLength(14);
+        // the longest names the lists hold ("Ciudad de Buenos Aires", "Responsable Inscripto") show whole
+        c->setMinimumContentsLength(22);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return c;
     };

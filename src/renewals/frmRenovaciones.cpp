@@ -90,8 +90,8 @@ void frmRenovaciones::armar()
     fraParvix->setObjectName("fraParvix");
     auto* gp = new QGridLayout(fraParvix);
     gp->addWidget(new QLabel("Número Cliente:", fraParvix), 0, 0);
-    // the record's column takes 4 characters
-    txtNroCliParvix = frmrenovaciones_::caja(fraParvix, "txtNroCliParvix", 4);
+    // the box takes 5 characters; Ok refuses what the record's 4 cannot keep
+    txtNroCliParvix = frmrenovaciones_::caja(fraParvix, "txtNroCliParvix", 5);
     gp->addWidget(txtNroCliParvix, 0, 1, 1, 3);
     gp->addWidget(new QLabel("Vence:", fraParvix), 1, 0);
     txtMes = frmrenovaciones_::caja(fraParvix, "txtMes", 2);
@@ -383,6 +383,8 @@ void frmRenovaciones::cmdCancelar_Click()
         MostrarRenovacion();
     } else {
         cmdEditar->setEnabled(false);
+        // no row to show again: what was discarded does not stay on screen
+        for (QLineEdit* c : {txtNroCli, txtMeses, txtNroCliParvix, txtMes, txtAno, txtComentario}) c->clear();
     }
 }
 

@@ -3,6 +3,8 @@
 // the program's own main window at 1366x768, the smallest supported screen.
 #include "common/ventanaprueba.h"
 #include "shell/mdiMenu.h"
+#include <QApplication>
+#include <QMdiArea>
 #include <QPointer>
 #include <functional>
 
@@ -29,6 +31,9 @@ protected:
         ui::DescargarTodas();
         m->showNormal();
         m->resize(1366, 768);
+        // the program in use, as when the user picks a window from its menu
+        m->activateWindow();
+        QApplication::setActiveWindow(m);
         QCoreApplication::processEvents();
         area = ui::areaMdi();
         ASSERT_TRUE(area);
@@ -42,6 +47,8 @@ protected:
             // the login opens before the main window, on its own
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
+            // the menu is used in the main window (a window of its own that closed leaves none active)
+            if (!QApplication::activeWindow()) QApplication::setActiveWindow(area->window());
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f =
                 catalogos && nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);

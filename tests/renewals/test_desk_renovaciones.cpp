@@ -68,8 +68,8 @@ TEST_F(RenovacionesVentana, RenovarYModificar)
     EXPECT_EQ(dialogos.ultimo(), "El COMENTARIO no puede estar en blanco");
     EXPECT_TRUE(w->cmdOk->isEnabled());
     w->txtComentario->setText("pagó");
-    w->txtNroCliParvix->setText("123456");
-    emit w->txtNroCliParvix->textEdited("123456");
+    w->txtNroCliParvix->setText("1234");
+    emit w->txtNroCliParvix->textEdited("1234");
     EXPECT_EQ(w->txtNroCliParvix->text(), "1234");
     w->cmdOk->click();
     EXPECT_FALSE(w->renovacionPendiente());
@@ -161,6 +161,79 @@ TEST_F(RenovacionesVentana, EnterEnElMesLoControlaSinGuardar)
         EXPECT_TRUE(w->renovacionPendiente()) << c.mes;
         EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0) << c.mes;
     }
+    dialogos.respuestas = {ui::vbYes};
+    EXPECT_TRUE(w->Unload());
+}
+
+namespace {
+void teclear(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto) {
+        QKeyEvent k(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &k);
+    }
+}
+} // namespace
+
+// The expiry frame's customer number takes five characters as typed; Ok keeps to the record's
+// four and refuses a longer one with its message, storing nothing.
+TEST_F(RenovacionesVentana, NumeroDeClienteDelVencimientoTecleado)
+{
+    const struct Caso {
+        const char* tecleado;
+        const char* enLaCaja;
+        const char* mensaje; // Ok's refusal; none: stored
+    } casos[] = {
+        {"1234", "1234", nullptr},
+        {"12345", "12345", "El NUMERO CLIENTE no puede tener más de 4 caracteres"},
+        {"123456", "12345", "El NUMERO CLIENTE no puede tener más de 4 caracteres"},
+    };
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        sql("DELETE FROM Renovaciones");
+        w->cmdAgregar->click();
+        w->txtComentario->setText("renueva por teléfono");
+        w->txtNroCliParvix->setFocus();
+        w->txtNroCliParvix->clear();
+        teclear(w->txtNroCliParvix, c.tecleado);
+        EXPECT_EQ(w->txtNroCliParvix->text(), c.enLaCaja);
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje ? QStringList{QString(c.mensaje)} : QStringList{});
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), c.mensaje ? 0 : 1);
+        if (!c.mensaje) EXPECT_EQ(valor("SELECT Ren_NroCli FROM Renovaciones").toString(), "1234");
+        if (c.mensaje) w->cmdCancelar->click();
+    }
+    dialogos.respuestas = {ui::vbYes};
+    EXPECT_TRUE(w->Unload());
+}
+
+// Esc while renewing with nothing listed yet: "No" keeps what was typed; "Sí" drops it, and the
+// dropped number, month and year leave the screen.
+TEST_F(RenovacionesVentana, EscDescartaLoTecleadoYLoBorraDeLaVista)
+{
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));
+    w->cmdAgregar->click();
+    w->txtNroCliParvix->setFocus();
+    teclear(w->txtNroCliParvix, "12345");
+    w->txtMes->clear();
+    w->txtMes->setFocus();
+    teclear(w->txtMes, "7");
+    for (const int respuesta : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(respuesta == ui::vbYes ? "Sí" : "No");
+        dialogos.limpiar();
+        dialogos.respuestas = {respuesta};
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w->txtMes, &esc);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"¿Descarta los cambios?"});
+        const bool sigue = respuesta == ui::vbNo;
+        EXPECT_EQ(w->cmdOk->isEnabled(), sigue);
+        EXPECT_EQ(w->txtNroCliParvix->text(), sigue ? "12345" : "");
+        EXPECT_EQ(w->txtMes->text(), sigue ? "7" : "");
+        EXPECT_EQ(w->txtAno->text(), sigue ? "2024" : "");
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0);
     dialogos.respuestas = {ui::vbYes};
     EXPECT_TRUE(w->Unload());
 }

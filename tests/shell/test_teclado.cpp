@@ -368,6 +368,197 @@ TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
     EXPECT_GT(cierres, 700);
 }
 
+// A button a typist leaves the window by.
+bool deSalida(const QPushButton* b)
+{
+    static const QStringList salidas{"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"};
+    return b->property("qelCancelar").toBool() || salidas.contains(b->text().remove('&').trimmed(), Qt::CaseInsensitive);
+}
+
+// Every window opens with the keyboard in one of its own controls, shown and open: typed keys,
+// Esc and Ctrl+F4 reach it without a click. Where the window has a box to type in, the focus
+// is in a box, not on a button.
+TEST_F(TodasLasVentanas, AbrenConElFocoEnUnControlPropio)
+{
+    QStringList fallas;
+    int probadas = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* f) {
+            ++probadas;
+            QWidget* foco = QApplication::focusWidget();
+            if (!foco || !f->isAncestorOf(foco) || !foco->isVisible() || !foco->isEnabled())
+                fallas << nombre + ": " + (foco ? QString(foco->metaObject()->className()) + " " + foco->objectName() : "nada");
+        },
+        true);
+    EXPECT_GT(probadas, 80);
+    EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
+}
+
+// Esc, sent where the keyboard is, closes every window or presses its leave button: as it
+// opens, and with something typed in its first box once "¿Descarta los cambios?" (or the
+// window's own question) is answered yes. A window without a leave button closes itself.
+TEST_F(TodasLasVentanas, EscLaCierraOPulsaSuBotonDeSalida)
+{
+    QStringList fallas;
+    int probadas = 0, conTecleo = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            for (const bool tecleando : {false, true}) {
+                QPointer<ui::Formulario> f = tecleando ? ui::Mostrar(nombre) : primera;
+                QCoreApplication::processEvents();
+                if (!f || !f->isVisible()) continue;
+                activar(f);
+                if (tecleando) {
+                    const QList<QWidget*> cajas = cajasDe(f);
+                    if (cajas.isEmpty()) continue;
+                    cajas.first()->setFocus();
+                    teclear(cajas.first(), "13");
+                    if (!tecleado(cajas.first())) continue;
+                    ++conTecleo;
+                }
+                ++probadas;
+                QStringList pulsados;
+                QObject espia;
+                for (QPushButton* b : f->findChildren<QPushButton*>())
+                    QObject::connect(b, &QPushButton::clicked, &espia, [&pulsados, b] { if (deSalida(b)) pulsados << b->text(); });
+                dialogos.limpiar();
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes};
+                QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+                ASSERT_TRUE(destino);
+                tecla(destino, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const bool cerrada = !f || !f->isVisible();
+                bool retenida = false; // its leave button itself locked: a step to finish first
+                if (f)
+                    for (QPushButton* b : f->findChildren<QPushButton*>())
+                        retenida = retenida || (deSalida(b) && b->testAttribute(Qt::WA_ForceDisabled));
+                if (!cerrada && pulsados.isEmpty() && !retenida)
+                    fallas << nombre + (tecleando ? " (con algo tecleado)" : "") + ": Esc no hizo nada";
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes};
+                if (f) ui::DescargarTodas();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                dialogos.respuestas.clear();
+            }
+        },
+        true);
+    EXPECT_GT(probadas, 150);
+    EXPECT_GT(conTecleo, 50);
+    EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
+}
+
+// Every window that adds rows: adding, typing, Esc (yes to drop it) and then Ctrl+F4 closes it;
+// the controls Esc locked do not take the keyboard with them.
+TEST_F(TodasLasVentanas, ControlF4TrasCancelarUnAgregadoConEscLaCierra)
+{
+    QStringList fallas;
+    int probadas = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            QPointer<ui::Formulario> f = primera;
+            activar(f);
+            auto* agregar = f->findChild<QPushButton*>("cmdAgregar");
+            if (!agregar || !agregar->isVisible() || !agregar->isEnabled()) return;
+            agregar->click();
+            QCoreApplication::processEvents();
+            if (!f || !f->isVisible()) return;
+            const QList<QWidget*> cajas = cajasDe(f);
+            if (cajas.isEmpty()) return;
+            QWidget* foco = QApplication::focusWidget() && cajas.contains(QApplication::focusWidget()) ? QApplication::focusWidget()
+                                                                                                        : cajas.first();
+            foco->setFocus();
+            teclear(foco, "13");
+            ++probadas;
+            dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes};
+            tecla(foco, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (!f || !f->isVisible()) return;
+            QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes};
+            tecla(destino, Qt::Key_F4, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (f && f->isVisible())
+                fallas << nombre + ": sigue abierta; el teclado en " + (destino ? QString(destino->metaObject()->className()) + " " + destino->objectName() : "nada");
+        },
+        true);
+    EXPECT_GT(probadas, 10);
+    EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
+}
+
+} // namespace
+
+// Qt's own entry for a key through the shortcut map (what a real key press goes through first).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
+
+namespace {
+
+// Alt+letter as the keyboard sends it: through the shortcut map first, then to the focused control.
+void altLetra(QWidget* foco, QChar letra)
+{
+    const int k = letra.toUpper().unicode();
+    if (!qt_sendShortcutOverrideEvent(foco, 0, k, Qt::AltModifier, QString(letra.toLower()))) tecla(foco, k, Qt::AltModifier);
+}
+
+// Every button of every window with an Alt letter of its own in the window is pressed by it,
+// in the program's main window whose menu takes letters too ("&Ventana", "&Archivos",
+// "&Consultas", "&Salida"). The press shows at once and clicks a moment later: the window is
+// closed before that, so that no button's work runs.
+TEST_F(TodasLasVentanas, AltLetraPulsaSuBoton)
+{
+    QStringList fallas;
+    int pulsados = 0, rechazados = 0;
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* primera) {
+            QPointer<ui::Formulario> f = primera;
+            QStringList letras;
+            QStringList repetidas;
+            for (QPushButton* b : f->findChildren<QPushButton*>()) {
+                if (!b->isVisible() || !b->isEnabled()) continue;
+                const QString t = b->text();
+                const int i = t.indexOf('&');
+                if (i < 0 || i + 1 >= t.size() || t[i + 1] == '&') continue;
+                const QString l = t.mid(i + 1, 1).toUpper();
+                (letras.contains(l) ? repetidas : letras) << l;
+            }
+            for (const QString& l : repetidas) letras.removeAll(l);
+            for (const QString& letra : letras) {
+                if (!f) {
+                    f = ui::Mostrar(nombre);
+                    QCoreApplication::processEvents();
+                }
+                if (!f || !f->isVisible()) break;
+                activar(f);
+                QPushButton* boton = nullptr;
+                for (QPushButton* b : f->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->isEnabled() && b->text().contains("&" + letra, Qt::CaseInsensitive)) boton = b;
+                QWidget* foco = QApplication::focusWidget();
+                if (!boton || !foco) {
+                    fallas << nombre + " Alt+" + letra + ": sin botón o sin foco";
+                    continue;
+                }
+                dialogos.limpiar();
+                altLetra(foco, letra[0]);
+                if (boton->isDown()) ++pulsados;
+                // a box that refuses what it holds keeps the button from being pressed
+                else if (!dialogos.mostrados.isEmpty()) ++rechazados;
+                else fallas << nombre + " Alt+" + letra + " (" + boton->text() + "): no lo pulsó";
+                dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes};
+                ui::DescargarTodas();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                dialogos.respuestas.clear();
+            }
+        },
+        true);
+    EXPECT_GT(pulsados, 90);
+    EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
+}
+
+} // namespace
+
+namespace {
+
 // At the smallest supported screen every child window opens whole inside the main window's
 // area, so that its buttons are in reach.
 TEST_F(TodasLasVentanas, CadaUnaAbreDentroDelArea)
@@ -439,10 +630,6 @@ TEST_F(Teclado, EnUnaVentanaModalSinBotonEscPreguntaAntesDeCerrar)
 
 } // namespace
 
-// Qt's own entry for a key through the shortcut map (what a real key press goes through first).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false, ushort count = 1);
-
 namespace {
 
 // Alt+letter on a button leaves the box as Enter does: what the box's check refuses presses
@@ -461,19 +648,22 @@ TEST_F(Teclado, AltLetraNoPasaDeLoQueLaCajaRechaza)
         ASSERT_EQ(QApplication::focusWidget(), f->txt);
         teclear(f->txt, texto);
         dialogos.limpiar();
-        // Alt+O as the keyboard sends it: through the application's shortcuts first
-        if (!qt_sendShortcutOverrideEvent(f->txt, 0, Qt::Key_O, Qt::AltModifier, "o")) tecla(f->txt, Qt::Key_O, Qt::AltModifier);
-        // the button's own press shows for a moment before it clicks: wait well past it
+        altLetra(f->txt, 'o');
+        // the button's press shows at once and clicks a moment later: a refused box leaves it
+        // unpressed, with nothing on its way
+        QPushButton* ok = boton(f, "cmdOk");
+        EXPECT_EQ(ok->isDown(), texto == "12");
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < (texto == "13" ? 600 : 5000) && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (ok->isDown() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
         EXPECT_EQ(p.botones.join(","), texto == "13" ? "" : "cmdOk");
         EXPECT_EQ(p.chequeos, 1);
         if (texto == "13") {
             EXPECT_EQ(f->txt->text(), "13") << "the refused text stays for mending";
             // Alt+C cancels all the same
             p.botones.clear();
-            if (!qt_sendShortcutOverrideEvent(f->txt, 0, Qt::Key_C, Qt::AltModifier, "c")) tecla(f->txt, Qt::Key_C, Qt::AltModifier);
+            altLetra(f->txt, 'c');
             t.restart();
             while (t.elapsed() < 5000 && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             EXPECT_EQ(p.botones.join(","), "cmdCancelar");

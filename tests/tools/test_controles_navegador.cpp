@@ -51,7 +51,11 @@ TEST_F(NavegadorControles, PatronSoloTrasCambiarDeCarpeta)
     // the root of the folder in use, whatever the volume list shows
     const QString unidad = QDir::cleanPath(w->Drive1->currentText());
     ASSERT_FALSE(unidad.isEmpty());
-    EXPECT_TRUE(QDir(raiz).canonicalPath().startsWith(unidad)) << unidad.toStdString();
+    // the mount point that holds the folder, as the system reports it, compared part by part
+    const QString carpeta = QDir(raiz).canonicalPath();
+    auto partes = [](const QString& ruta) { return QDir::cleanPath(ruta).split('/', Qt::SkipEmptyParts); };
+    EXPECT_EQ(partes(unidad), partes(QStorageInfo(carpeta).rootPath())) << unidad.toStdString();
+    EXPECT_EQ(partes(carpeta).mid(0, partes(unidad).size()), partes(unidad)) << unidad.toStdString();
     EXPECT_GE(w->Drive1->count(), 1);
     EXPECT_EQ(QDir(w->Dir1Path()).canonicalPath(), QDir(raiz).canonicalPath());
     QStringList carpetas;

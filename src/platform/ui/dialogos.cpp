@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPrintDialog>
 #include <QDir>
 #include <QPrintPreviewDialog>
@@ -51,6 +53,12 @@ public:
         }
         int def = (estilo & 0x300) >> 8;
         if (def < botones.size()) box.setDefaultButton(botones[def].b);
+        // a short text makes a narrow box: wide enough for its title to show whole beside the
+        // frame's buttons
+        if (auto* g = qobject_cast<QGridLayout*>(box.layout())) {
+            const int ancho = box.fontMetrics().horizontalAdvance(titulo) + 160;
+            g->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), g->rowCount(), 0, 1, g->columnCount());
+        }
         box.exec();
         QMessageBox::StandardButton elegido = box.standardButton(box.clickedButton());
         for (const B& b : botones) if (b.b == elegido) return b.r;

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QKeySequence>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -38,8 +40,29 @@ QList<QPointer<Formulario>>& cargadas() { static QList<QPointer<Formulario>> l; 
 QPointer<QMdiArea> mdi;
 QPointer<QMdiSubWindow> ultimaActiva;
 
+// Gives the window in use its focus back when it falls out of it.
+void vigilarFoco();
+
 // Set on a window that agreed to close or is being destroyed.
 const char* const kCerrando = "qelCerrando";
+
+// A box that is only read shows the window's colour behind its text, not the white of one that
+// is typed in; the colour it had comes back when it opens again.
+void pintarSoloLectura(QLineEdit* caja)
+{
+    const char* const previo = "qelFondoEditable";
+    QPalette p = caja->palette();
+    if (caja->isReadOnly()) {
+        if (!caja->property(previo).isValid()) caja->setProperty(previo, p.color(QPalette::Base));
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+    } else if (caja->property(previo).isValid()) {
+        p.setColor(QPalette::Base, caja->property(previo).value<QColor>());
+        caja->setProperty(previo, QVariant());
+    } else {
+        return;
+    }
+    caja->setPalette(p);
+}
 
 // The focus events a window's controls get while it goes (hidden, its children deleted one by
 // one) reach no handler of theirs: a leave check would run on a window half destroyed.
@@ -49,6 +72,10 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
+        if (t == QEvent::ReadOnlyChange) {
+            if (auto* caja = qobject_cast<QLineEdit*>(o)) pintarSoloLectura(caja);
+            return false;
+        }
         if (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::FocusAboutToChange) return false;
         return o->isWidgetType() && Cerrando(static_cast<QWidget*>(o));
     }
@@ -271,6 +298,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         QPointer<QDialog> d(dlg);
         QMetaObject::invokeMethod(dlg, [g, d] {
             if (g) g->activar();
+            if (g) g->enfocarPrimero();
             if (guionModal && g) {
                 guionModal(g);
                 if (d) d->close();
@@ -293,6 +321,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
         sub->show();
         DentroDelArea(sub);
         mdi->setActiveSubWindow(sub);
+        if (g) g->enfocarPrimero();
         return;
     }
     // owned by the main window: it stays above it and goes with it
@@ -309,6 +338,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
     f->raise();
     f->activateWindow();
     f->activar();
+    if (g) g->enfocarPrimero();
 }
 
 static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag);
@@ -330,8 +360,16 @@ void DentroDelArea(QMdiSubWindow* sub)
         auto* sa = new QScrollArea;
         sa->setFrameShape(QFrame::NoFrame);
         sa->setWidgetResizable(true);
+        // the frame's title bar shows the caption of the widget it holds: the window's
+        sa->setWindowTitle(f->windowTitle());
+        QObject::connect(f, &QWidget::windowTitleChanged, sa, &QWidget::setWindowTitle);
         sub->setWidget(sa);
         sa->setWidget(f);
+        // shown now, so that its controls can take the focus as it opens
+        if (sub->isVisible()) {
+            sa->show();
+            f->show();
+        }
         sub->resize(area);
     }
     // wholly inside, the title bar first
@@ -396,6 +434,7 @@ bool DescargarTodas()
 
 void fijarAreaMdi(QMdiArea* area)
 {
+    vigilarFoco();
     mdi = area;
     ultimaActiva = nullptr;
     if (!area) return;
@@ -410,6 +449,87 @@ void fijarAreaMdi(QMdiArea* area)
 QMdiArea* areaMdi() { return mdi; }
 
 QWidget* ventanaPrincipal() { return mdi ? mdi->window() : nullptr; }
+
+namespace {
+// A control the user can type or press in: shown, open and reached by Tab (a locked box is
+// only read).
+bool tomaEntrada(const QWidget* w)
+{
+    if (!w || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    return true;
+}
+
+// What holds the keys of the window: one of its controls, not its frame, the scroll area
+// around it or the main window.
+bool focoEnControl(const QWidget* f, const QWidget* w)
+{
+    return w && f->isAncestorOf(w) && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The window whose frame is the one in use: the active child of the area, or a window of its own
+// (a dialog included) that is active.
+Formulario* formularioActivo()
+{
+    QWidget* activa = QApplication::activeWindow();
+    if (!activa) return nullptr;
+    if (mdi && activa == mdi->window()) {
+        Formulario* f = FormularioDe(mdi->activeSubWindow());
+        return f && !f->descargado() && !f->marco()->isMinimized() ? f : nullptr;
+    }
+    for (Formulario* f : VentanasCargadas())
+        if (!f->descargado() && f->window() == activa && f->marco() != nullptr && !qobject_cast<QMdiSubWindow*>(f->marco()))
+            return f;
+    return nullptr;
+}
+
+// The focus fell out of the window in use (its control was locked or hidden, or nothing took
+// it): keys would reach no control of it, Esc and Ctrl+F4 included.
+void recuperarFoco()
+{
+    Formulario* f = formularioActivo();
+    if (!f || Cerrando(f) || !f->isVisible()) return;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco && (foco == f || f->isAncestorOf(foco))) return;
+    // the focus is in another window of its own (a message, a picker): not lost
+    if (foco && !(foco == f->marco() || foco->isAncestorOf(f) || foco == f->window())) return;
+    f->enfocarPrimero();
+}
+
+void vigilarFoco()
+{
+    static bool puesto = false;
+    if (puesto || !qApp) return;
+    puesto = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget*) {
+        QTimer::singleShot(0, qApp, [] { recuperarFoco(); });
+    });
+}
+} // namespace
+
+QWidget* PrimerControl(QWidget* ventana)
+{
+    if (!ventana) return nullptr;
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
+        if (ventana->isAncestorOf(w) && tomaEntrada(w)) return w;
+    // a window whose controls are all read-only: the first one that takes the focus at all
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
+        if (focoEnControl(ventana, w) && (w->focusPolicy() & Qt::TabFocus)) return w;
+    return nullptr;
+}
+
+void Formulario::enfocarPrimero()
+{
+    if (descargado_ || Cerrando(this) || !isVisible()) return;
+    QWidget* m = marco();
+    auto* sub = qobject_cast<QMdiSubWindow*>(m);
+    const bool enUso = m->isActiveWindow() && (!sub || (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub));
+    // an inactive window keeps the control that takes the focus once it is activated
+    if (focoEnControl(this, enUso ? QApplication::focusWidget() : focusWidget())) return;
+    if (QWidget* w = PrimerControl(this)) w->setFocus(Qt::OtherFocusReason);
+}
 
 namespace {
 std::function<void(int)> terminar;
@@ -607,10 +727,18 @@ QPushButton* BotonPorDefecto(QWidget* ventana)
 namespace {
 bool marcadoCancelar(const QPushButton* b) { return b->property("qelCancelar").toBool(); }
 
-// The buttons that leave a window without storing, by their captions, in the order Esc takes them.
-QPushButton* deSalida(const QList<QPushButton*>& botones)
+// The captions of the buttons that leave a window without storing, in the order Esc takes them.
+const std::initializer_list<const char*> kSalidas{"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"};
+
+QPushButton* deSalida(const QList<QPushButton*>& botones) { return porTexto(botones, kSalidas); }
+
+// One of them (or one marked as cancel), whether or not it can be pressed now.
+bool esDeSalida(const QPushButton* b)
 {
-    return porTexto(botones, {"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"});
+    if (marcadoCancelar(b)) return true;
+    for (const char* c : kSalidas)
+        if (textoBoton(b).compare(QString::fromUtf8(c), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 } // namespace
 
@@ -683,8 +811,53 @@ private:
 };
 } // namespace
 
+namespace {
+// The button of the window that holds the focus whose Alt letter the key is, when one alone has
+// it: in the window in use its own letters win over the main menu's ("&Volver" over "&Ventana").
+QAbstractButton* botonDeLetra(const QKeyEvent* k)
+{
+    const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::AltModifier && mods != (Qt::AltModifier | Qt::ShiftModifier)) return nullptr;
+    if (k->key() < Qt::Key_0 || k->key() > Qt::Key_Z) return nullptr;
+    QWidget* ventana = ventanaDe(QApplication::focusWidget());
+    // a window placed inside another shares its frame and its letters
+    for (QWidget* p = ventana ? ventana->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (dynamic_cast<Formulario*>(p)) ventana = p;
+    if (!ventana || Cerrando(ventana)) return nullptr;
+    const QKeySequence tecla(QKeyCombination(Qt::AltModifier, Qt::Key(k->key())));
+    QAbstractButton* hallado = nullptr;
+    for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != tecla) continue;
+        // two of its own with one letter: the keyboard goes from one to the other, as ever
+        if (hallado) return nullptr;
+        hallado = b;
+    }
+    return hallado;
+}
+} // namespace
+
 bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // once per key: the event reaches the filter again on its way up to the parents
+        if (o != QApplication::focusWidget()) return false;
+        QAbstractButton* b = botonDeLetra(k);
+        if (!b) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // the key comes to the focused control instead of going to the menu
+            e->accept();
+            return true;
+        }
+        auto* pb = qobject_cast<QPushButton*>(b);
+        QWidget* foco = QApplication::focusWidget();
+        // leaving without keeping anything needs no check
+        const bool sale = pb && (marcadoCancelar(pb) || deSalida({pb}));
+        if (!sale && foco != b && !ChequearSalida(foco)) return true;
+        if (b->focusPolicy() != Qt::NoFocus && !pb) b->setFocus(Qt::ShortcutFocusReason);
+        b->animateClick();
+        return true;
+    }
     if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous()) return false;
     auto* b = qobject_cast<QPushButton*>(o);
     QWidget* foco = QApplication::focusWidget();
@@ -793,6 +966,16 @@ void Formulario::keyPressEvent(QKeyEvent* e)
         }
         // a dialog closes on Esc by itself
         if (esModal() && !descarta()) return;
+        // a window with no button to leave by closes on Esc as a dialog does; one whose leave
+        // button is locked (a run under way, a step to finish) stays
+        if (!esModal()) {
+            bool retenida = false;
+            for (QPushButton* s : botonesPropios(this))
+                if (esDeSalida(s) && s->testAttribute(Qt::WA_ForceDisabled)) retenida = true;
+            if (retenida || !descarta()) return;
+            Unload();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
 }

@@ -43,6 +43,9 @@ public:
     bool minimizado() const;
     void restaurar();
     void centrar(); // over the main window
+    // The focus goes to the window's first control that takes input, unless one of its controls
+    // holds it already (the one the window chose on loading).
+    void enfocarPrimero();
 
     // Used by the display functions.
     void cargar();
@@ -127,6 +130,10 @@ Formulario* FormularioDe(QMdiSubWindow* sub);
 void DentroDelArea(QMdiSubWindow* sub);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
+
+// The window's first control, in Tab order, that takes input (a shown, open box, list or
+// button); nullptr when none.
+QWidget* PrimerControl(QWidget* ventana);
 
 // Chains the focusable controls under w in the order their layouts place them (rows top to
 // bottom, cells left to right, nested frames in place), hidden ones included so that they
