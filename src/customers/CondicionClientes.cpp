@@ -79,6 +79,52 @@ QString CondicionNombres(const QString& texto, bd::Motor motor)
            + bd::Texto('"' + frase + '"') + ")) AND " + como + ")";
 }
 
+namespace {
+
+// The rows after `despues` in the order of the name search, as a condition and an order.
+std::pair<QString, QString> tramoNombres(const PosicionNombres& despues)
+{
+    if (despues.sinNombre)
+        return {"Cli_Nombre IS NULL" + (despues.hay ? " AND Cli_Cod > " + QString::number(despues.cod) : QString()), "Cli_Cod"};
+    QString donde = "Cli_Nombre IS NOT NULL";
+    if (despues.hay) {
+        const QString n = bd::Texto(despues.nombre);
+        // the first comparison alone lets the index start at the name
+        donde += " AND Cli_Nombre >= " + n + " AND (Cli_Nombre > " + n + " OR Cli_Cod > " + QString::number(despues.cod) + ")";
+    }
+    return {donde, "Cli_Nombre, Cli_Cod"};
+}
+
+const char* const COLUMNAS_PAGINA = "Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia";
+
+} // namespace
+
+QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas)
+{
+    const auto [donde, orden] = tramoNombres(despues);
+    return QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " AND " + CondicionNombres(texto, motor)
+           + " ORDER BY " + orden + " LIMIT " + QString::number(filas);
+}
+
+bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas)
+{
+    if (c.motor() != bd::Motor::PostgreSQL) return c.consultar(PaginaNombres(texto, c.motor(), despues, filas));
+    // PostgreSQL cannot tell where in the name order the matches lie: walking the names in
+    // order finds a common text at once, but reads half the table for one whose matches all
+    // sort late ("gonzál" after every "Gómez"), and the trigram indexes find a rare text at
+    // once but read every match of a common one. So the next few thousand names are looked
+    // at first, and only when they hold less than a page are all the matches read, through
+    // the trigram indexes, and sorted.
+    const auto [donde, orden] = tramoNombres(despues);
+    const QString condicion = CondicionNombres(texto, c.motor()), limite = " LIMIT " + QString::number(filas);
+    bd::RS rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
+                            + " ORDER BY " + orden + " LIMIT " + QString::number(TRAMO_NOMBRES) + ") AS tramo WHERE "
+                            + condicion + " ORDER BY " + orden + limite);
+    if (!rs || rs->RecordCount() >= filas) return rs;
+    return c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
+                       + " AND " + condicion + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+}
+
 QString CondicionLista(const FiltroLista& f)
 {
     QStringList t;

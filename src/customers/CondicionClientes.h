@@ -40,6 +40,25 @@ QString CondicionLista(const FiltroLista& f);
 // names serves it. The same customers on either backend, index or not.
 QString CondicionNombres(const QString& texto, bd::Motor motor);
 
+// Where a page of the name search starts: after the last row of the page before. The customers
+// with a name come first, by name and by code among equal names; those without one after them,
+// by code.
+struct PosicionNombres {
+    bool sinNombre = false;   // the customers without a name are being read
+    bool hay = false;         // a row was read in this part: the next one comes after it
+    QString nombre;
+    qint64 cod = 0;
+};
+
+// The SELECT of the next page of the name search (CondicionNombres) after `despues`: at most
+// `filas` rows of code and the three names, in the order above, which the index on the name
+// serves, so a page costs the rows it reads, not every customer the text finds.
+QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas);
+// Runs that page on c, the way its backend finds it soonest; the same rows as PaginaNombres.
+bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas);
+// Names looked at in order before all the matches are read (PostgreSQL).
+constexpr int TRAMO_NOMBRES = 10000;
+
 // A customer code typed in a digits-only box: nothing when the box is empty (after trimming),
 // ok=false when what it holds is not a whole number.
 std::optional<qint64> CodigoTecleado(const QString& texto, bool* ok);

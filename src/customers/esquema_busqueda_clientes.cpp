@@ -17,3 +17,9 @@ QEL_MIGRACION(3007, "busqueda de clientes por nombre", R"(
 --sqlite CREATE TRIGGER tr_clientes_busqueda_cambio AFTER UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes BEGIN DELETE FROM Clientes_Busqueda WHERE rowid = OLD.Cli_Cod; INSERT INTO Clientes_Busqueda (rowid, Nombre, FacNombre, Licencia) VALUES (NEW.Cli_Cod, lower(NEW.Cli_Nombre), lower(NEW.Cli_FacNombre), lower(NEW.Cli_Licencia)); END;
 --sqlite CREATE TRIGGER tr_clientes_busqueda_baja AFTER DELETE ON Clientes BEGIN DELETE FROM Clientes_Busqueda WHERE rowid = OLD.Cli_Cod; END;
 )");
+
+// The picker lists the customers found in name order a page at a time: this index gives them
+// in that order (code among equal names), so a page reads only as far as its last row.
+QEL_MIGRACION(3071, "clientes por nombre", R"(
+CREATE INDEX ix_clientes_nombre ON Clientes (Cli_Nombre, Cli_Cod);
+)");

@@ -7,7 +7,14 @@
 #include "shell/globales.h"
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+// rows read at a time: a few screens of the list
+constexpr int PAGINA = 100;
+} // namespace
 
 QEL_VENTANA(frmBuscoCli);
 
@@ -34,6 +41,7 @@ frmBuscoCli::frmBuscoCli()
     QObject::connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionar_Click(); });
     QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
     grd1->alDobleClick([this] { cmdSeleccionar_Click(); });
+    QObject::connect(grd1->tabla()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { alDesplazar(); });
 }
 
 frmBuscoCli::~frmBuscoCli() = default;
@@ -55,31 +63,67 @@ void frmBuscoCli::Form_Activate()
 {
     if (llenando_ || TextoBuscado.isEmpty()) return;
     // the typed text matches itself in the three names, an apostrophe or a % included
-    bd::RS rs = clientes().getClientes(condcli::CondicionNombres(TextoBuscado, clientes().conexion().motor()), "Cli_Nombre");
-    if (!rs) {
-        cmdCancelar_Click();
-        return;
-    }
-    if (rs->RecordCount() == 1) {
-        ClienteBuscado = clientes().Cod;
-        Unload();
-        return;
-    }
-    ui::Relleno relleno(this);
     llenando_ = true;
     cmdSeleccionar->setEnabled(false);
     cmdCancelar->setEnabled(false);
     grd1->RemoveAll();
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        grd1->agregarFila({rs->campo("Cli_Cod").texto(), rs->campo("Cli_Nombre").texto(), rs->campo("Cli_FacNombre").texto(),
-                           rs->campo("Cli_Licencia").texto()});
-        // the first row is the current one from the start
-        if (grd1->Rows() == 1) grd1->MoveFirst();
-        if (!relleno.seguir() || descargado_) return;   // closed meanwhile
-    }
+    posicion_ = {};
+    completa_ = false;
+    const Pagina p = traerPagina(PAGINA, true);
+    if (p == Pagina::Cerrada) return;   // closed meanwhile: nothing of it is touched
     llenando_ = false;
+    // a failed search, or one that finds nobody, leaves as Cancelar does
+    if (p == Pagina::Fallo || grd1->Rows() == 0) {
+        cmdCancelar_Click();
+        return;
+    }
+    if (completa_ && grd1->Rows() == 1) {
+        ClienteBuscado = grd1->celda(0, "Cod").toInt();
+        Unload();
+        return;
+    }
     cmdSeleccionar->setEnabled(true);
     cmdCancelar->setEnabled(true);
+}
+
+frmBuscoCli::Pagina frmBuscoCli::traerPagina(int filas, bool primera)
+{
+    ui::Relleno relleno(this);
+    bd::Conexion& cn = clientes().conexion();
+    while (filas > 0 && !completa_) {
+        bd::RS rs = condcli::LeerPaginaNombres(cn, TextoBuscado, posicion_, filas);
+        if (!rs) return Pagina::Fallo;
+        int leidas = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++leidas) {
+            posicion_.hay = true;
+            posicion_.nombre = rs->campo("Cli_Nombre").texto();
+            posicion_.cod = rs->campo("Cli_Cod").entero();
+            grd1->agregarFila({rs->campo("Cli_Cod").texto(), posicion_.nombre, rs->campo("Cli_FacNombre").texto(),
+                               rs->campo("Cli_Licencia").texto()});
+            // the first row is the current one from the start
+            if (grd1->Rows() == 1) grd1->MoveFirst();
+            if (primera && (!relleno.seguir() || descargado_)) return Pagina::Cerrada;
+        }
+        filas -= leidas;
+        if (filas > 0) {
+            // this part has no more: the customers without a name follow those with one
+            if (posicion_.sinNombre) completa_ = true;
+            else posicion_ = {true, false, {}, 0};
+        }
+    }
+    return Pagina::Leida;
+}
+
+void frmBuscoCli::alDesplazar()
+{
+    if (llenando_ || completa_ || descargado_ || grd1->Rows() == 0) return;
+    QScrollBar* barra = grd1->tabla()->verticalScrollBar();
+    // within a screen of the last row read
+    if (barra->maximum() - barra->value() > barra->pageStep()) return;
+    llenando_ = true;
+    const Pagina p = traerPagina(PAGINA, false);
+    llenando_ = false;
+    if (p == Pagina::Fallo) completa_ = true;   // what could not be read is not asked again at every scroll
 }
 
 void frmBuscoCli::cmdSeleccionar_Click()

@@ -1,0 +1,109 @@
+// The name picker over many matches: it shows the first page at once and reads the rest as
+// the list is scrolled to its end, every match reachable once, in name order (code among equal
+// names, the customers without a name last), as the whole search would list them.
+#include "common/ventanaprueba.h"
+#include "customers/CondicionClientes.h"
+#include "customers/frmBuscoCli.h"
+#include "platform/db/sqltexto.h"
+#include <QScrollBar>
+#include <QTableView>
+
+namespace test_busco_paginas {
+
+class BuscoCliPaginas : public prueba::VentanaPrueba {
+protected:
+    void cliente(int cod, const QString& nombre, const QString& fac)
+    {
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Licencia) VALUES (%1, 1, %2, %3, %4)")
+                .arg(cod)
+                .arg(nombre.isNull() ? "NULL" : bd::Texto(nombre), bd::Texto(fac), bd::Texto(QString("LIC-%1").arg(cod))));
+    }
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        // worked by hand, in the order the list must show them:
+        cliente(8, "Álvarez Pérez, Ana", "Álvarez Ana");                                       // Á files with A
+        for (int i = 1; i <= 97; ++i)                                                           // 1001..1097
+            cliente(1000 + i, QString("Pérez Hnos. Sucursal %1").arg(i, 3, 10, QChar('0')), "Pérez Hnos. SRL");
+        for (int cod : {555, 13, 2000, 7, 40}) cliente(cod, "Pérez Zulema", "Zulema Pérez");  // equal names by code;
+                                                                                                // the first page ends among them
+        for (int i = 1; i <= 110; ++i)                                                          // 3001..3110
+            cliente(3000 + i, QString("Zárate Pérez %1").arg(i, 3, 10, QChar('0')), "Zárate");
+        cliente(9, QString(), "PÉREZ SA");                                                     // no name: last, by code
+        cliente(4, QString(), "pérez y cía");
+        // not found: accents count, and a name of another
+        cliente(5, "Perez Sin Acento", "Perez");
+        cliente(6, "Gómez Ñandú", "Gómez");
+
+        esperados << 8;
+        for (int i = 1; i <= 97; ++i) esperados << 1000 + i;
+        esperados << 7 << 13 << 40 << 555 << 2000;
+        for (int i = 1; i <= 110; ++i) esperados << 3000 + i;
+        esperados << 4 << 9;
+    }
+    static QList<int> codigos(ui::Grilla* g)
+    {
+        QList<int> r;
+        for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, "Cod").toInt();
+        return r;
+    }
+    QList<int> esperados;
+};
+
+TEST_F(BuscoCliPaginas, PrimeraPaginaYElRestoAlDesplazar)
+{
+    TextoBuscado = "PÉREZ";
+    ClienteBuscado = 0;
+    int primeras = -1;
+    QList<int> vistos;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = static_cast<frmBuscoCli*>(f);
+        primeras = w->grd1->Rows();
+        EXPECT_EQ(w->grd1->celda(0, "Nombre"), "Álvarez Pérez, Ana");
+        // scrolled to the end again and again, as a user holding the key down
+        QTableView* t = w->grd1->tabla();
+        for (int i = 0, antes = -1; i < 20 && w->grd1->Rows() != antes; ++i) {
+            antes = w->grd1->Rows();
+            QCoreApplication::processEvents();
+            t->scrollToBottom();
+        }
+        vistos = codigos(w->grd1);
+        // the last row read is the first customer without a name: chosen by its code
+        w->grd1->setRow(w->grd1->Rows() - 2);
+        w->cmdSeleccionar->click();
+    });
+    ui::Mostrar("frmBuscoCli", ui::Modo::Modal);
+    ui::fijarGuionModal(nullptr);
+    EXPECT_EQ(primeras, 100);
+    EXPECT_EQ(vistos, esperados);
+    EXPECT_EQ(ClienteBuscado, 4);
+}
+
+// The pages, read one after another from where the last one ended, give every match once and
+// in order, whatever the page's size; a page that ends among equal names goes on with them.
+TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
+{
+    for (int filas : {1, 3, 100, 500}) {
+        SCOPED_TRACE(filas);
+        condcli::PosicionNombres p;
+        QList<int> leidos;
+        for (int vuelta = 0; vuelta < 500; ++vuelta) {
+            bd::RS rs = condcli::LeerPaginaNombres(cn(), "pérez", p, filas);
+            ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
+            int n = 0;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
+                leidos << rs->campo("Cli_Cod").entero();
+                p.hay = true;
+                p.nombre = rs->campo("Cli_Nombre").texto();
+                p.cod = rs->campo("Cli_Cod").entero();
+            }
+            if (n == filas) continue;
+            if (p.sinNombre) break;
+            p = {true, false, {}, 0};
+        }
+        EXPECT_EQ(leidos, esperados);
+    }
+}
+
+} // namespace test_busco_paginas
