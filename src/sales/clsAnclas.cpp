@@ -30,6 +30,10 @@ bool clsAnclas::updateFacN(int pNro, int pEmpresa) { return actualizarColumna("A
 
 namespace clsAnclas_seteo {
 
+const char* const LETRAS_A = "'A','B','C'";
+const char* const LETRAS_B = "'X','Y','Z'";
+const char* const LETRAS_N = "'F','G','H'";
+
 // The highest number of the company's vouchers of the three letters. Each letter's maximum is one
 // step down the index on (company, letter, number), so the refresh does not read every voucher.
 QString maximo(bd::Motor motor, const char* empresa, const char* letras)
@@ -41,34 +45,56 @@ QString maximo(bd::Motor motor, const char* empresa, const char* letras)
     return (motor == bd::Motor::PostgreSQL ? "GREATEST(" : "MAX(") + partes.join(", ") + ")";
 }
 
+// One company's row brought up to date in a transaction of its own. On the server the row is
+// locked first, by a statement of its own: whoever writes it meanwhile (another workstation's
+// refresh, the class N numbering) commits before the update reads the vouchers, so the update
+// sees what they stored and never writes back an older number.
+bool ponerAlDia(bd::Conexion& cn, int empresa, bool falta)
+{
+    const bd::Motor m = cn.motor();
+    const QList<bd::Parametro> p = {bd::pEntero("Ancla_Empresa", empresa)};
+    bd::Transaccion t(cn);   // SQLite: the write lock is taken here
+    if (!t.ok()) return false;
+    if (falta && !cn.ejecutar("INSERT INTO Anclas (Ancla_Empresa, Ancla_Lote, Ancla_FacA, Ancla_FacB, Ancla_FacN) "
+                              "VALUES (?, 0, 0, 0, 0) ON CONFLICT (Ancla_Empresa) DO NOTHING", p))
+        return false;
+    if (m == bd::Motor::PostgreSQL && !cn.consultar("SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = ? FOR UPDATE", p))
+        return false;
+    const QString a = maximo(m, "Anclas.Ancla_Empresa", LETRAS_A), b = maximo(m, "Anclas.Ancla_Empresa", LETRAS_B),
+                  n = maximo(m, "Anclas.Ancla_Empresa", LETRAS_N);
+    // a row another workstation already brought to the same numbers is not written again
+    const QString actualizar = "UPDATE Anclas SET Ancla_FacA = " + a + ", Ancla_FacB = " + b + ", Ancla_FacN = " + n
+        + " WHERE Ancla_Empresa = ? AND (Ancla_FacA <> " + a + " OR Ancla_FacB <> " + b + " OR Ancla_FacN <> " + n + ")";
+    return cn.ejecutar(actualizar, p) && t.confirmar();
+}
+
 } // namespace clsAnclas_seteo
 
 bool clsAnclas::SeteoAnclas()
 {
-    using clsAnclas_seteo::maximo;
+    using namespace clsAnclas_seteo;
     bd::Conexion& cn = conexion();
     auto falla = [&] {
         ui::MsgBox(QString::number(cn.error().numero) + "   " + cn.error().descripcion);
         return false;
     };
-    bd::Transaccion t(cn);   // SQLite: the write lock is taken here
-    if (!t.ok()) return falla();
-    // PostgreSQL: two runs queue, so neither waits on rows the other holds
-    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(4105, 0)")) return falla();
+    // Every workstation refreshes at each activation: first a plain read of what each company's
+    // row holds beside what it should hold, and only the rows that differ are written, each
+    // under its own row's lock. Refreshes that find nothing new take no lock at all, and two
+    // refreshes of different companies never wait on each other.
     const bd::Motor m = cn.motor();
-    const QString actualizar = "UPDATE Anclas SET Ancla_FacA = " + maximo(m, "Anclas.Ancla_Empresa", "'A','B','C'")
-        + ", Ancla_FacB = " + maximo(m, "Anclas.Ancla_Empresa", "'X','Y','Z'")
-        + ", Ancla_FacN = " + maximo(m, "Anclas.Ancla_Empresa", "'F','G','H'");
-    if (!cn.ejecutar(actualizar)) return falla();
-    const QString agregar =
-        "INSERT INTO Anclas (Ancla_Empresa, Ancla_Lote, Ancla_FacA, Ancla_FacB, Ancla_FacN) "
-        "SELECT e.Emp_Id, 0, " + maximo(m, "e.Emp_Id", "'A','B','C'") + ", " + maximo(m, "e.Emp_Id", "'X','Y','Z'") + ", "
-        + maximo(m, "e.Emp_Id", "'F','G','H'")
-        + " FROM empresa e WHERE NOT EXISTS (SELECT 1 FROM Anclas a WHERE a.Ancla_Empresa = e.Emp_Id) "
-          "ON CONFLICT (Ancla_Empresa) DO UPDATE SET Ancla_FacA = excluded.Ancla_FacA, Ancla_FacB = excluded.Ancla_FacB, "
-          "Ancla_FacN = excluded.Ancla_FacN";
-    if (!cn.ejecutar(agregar)) return falla();
-    if (!t.confirmar()) return falla();
+    bd::RS rs = cn.consultar(
+        "SELECT k.Emp, a.Ancla_Empresa, a.Ancla_FacA, a.Ancla_FacB, a.Ancla_FacN, " + maximo(m, "k.Emp", LETRAS_A) + ", "
+        + maximo(m, "k.Emp", LETRAS_B) + ", " + maximo(m, "k.Emp", LETRAS_N)
+        + " FROM (SELECT Emp_Id AS Emp FROM empresa UNION SELECT Ancla_Empresa FROM Anclas) k "
+          "LEFT JOIN Anclas a ON a.Ancla_Empresa = k.Emp ORDER BY k.Emp");
+    if (!rs) return falla();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const bool falta = rs->campo(1).esNulo();
+        const bool igual = !falta && rs->campo(2).entero() == rs->campo(5).entero()
+            && rs->campo(3).entero() == rs->campo(6).entero() && rs->campo(4).entero() == rs->campo(7).entero();
+        if (!igual && !ponerAlDia(cn, rs->campo(0).entero(), falta)) return falla();
+    }
     return true;
 }
 

@@ -1,0 +1,136 @@
+// The anchors refreshed by several workstations at once: each refresh runs in a process of its
+// own while the test holds, in its own transaction, what another workstation would be writing.
+#include "common/bdprueba.h"
+#include "common/pares.h"
+#include "common/rolhijo.h"
+#include "platform/db/sqltexto.h"
+#include "sales/clsAnclas.h"
+#include "shell/globales.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <memory>
+
+class AnclasSimultaneas : public prueba::BdPrueba {
+protected:
+    void TearDown() override
+    {
+        if (hijo_ && hijo_->state() != QProcess::NotRunning) {
+            hijo_->kill();
+            hijo_->waitForFinished(5000);
+        }
+        prueba::BdPrueba::TearDown();
+    }
+    void empresa(int id)
+    {
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (" + QString::number(id) + ", 'E', '30-12345678-9')");
+    }
+    QString venta(int empresa, const QString& letra, int nro)
+    {
+        return "INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total) VALUES ("
+            + QString::number(empresa) + ", 3, " + bd::Texto(letra) + ", " + QString::number(nro) + ", "
+            + bd::Fecha(QDate(2025, 6, 2)) + ", 1210.50)";
+    }
+    int ancla(const char* columna, int empresa)
+    {
+        return valor(QString("SELECT %1 FROM Anclas WHERE Ancla_Empresa = %2").arg(columna).arg(empresa)).toInt();
+    }
+    // Another workstation's refresh, started now; the test waits for it with terminada().
+    void refrescarEnOtroPuesto()
+    {
+        hijo_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QEL_HIJO_CADENA", CadenaConexion);
+        hijo_->setProcessEnvironment(env);
+        hijo_->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("anclas_simultaneas"));
+        ASSERT_TRUE(hijo_->waitForStarted(10000));
+    }
+    bool terminada() { return hijo_->state() == QProcess::NotRunning || hijo_->waitForFinished(20); }
+    std::unique_ptr<QProcess> hijo_;
+};
+
+// A refresh that finds every row up to date writes nothing, so it goes through while another
+// workstation holds a row (on SQLite, the whole database) in its own write.
+TEST_F(AnclasSimultaneas, SinNadaNuevoNoEsperaAOtroPuesto)
+{
+    empresa(1);
+    empresa(2);
+    sql(venta(1, "A", 120));
+    sql(venta(1, "b", 121));
+    sql(venta(1, "Y", 40));
+    sql(venta(2, "G", 7));
+    ASSERT_TRUE(clsAnclas().SeteoAnclas());
+
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    sql("UPDATE Anclas SET Ancla_Lote = 5 WHERE Ancla_Empresa = 1");
+    refrescarEnOtroPuesto();
+    const bool termino = prueba::Esperar([&] { return terminada(); });
+    cn().deshacer();
+    ASSERT_TRUE(termino) << "the refresh waited on the other workstation's write";
+    EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
+
+    struct Caso { int empresa; int a, b, n; };
+    for (const Caso& c : {Caso{1, 121, 40, 0}, Caso{2, 0, 0, 7}}) {
+        SCOPED_TRACE(c.empresa);
+        EXPECT_EQ(ancla("Ancla_FacA", c.empresa), c.a);
+        EXPECT_EQ(ancla("Ancla_FacB", c.empresa), c.b);
+        EXPECT_EQ(ancla("Ancla_FacN", c.empresa), c.n);
+    }
+}
+
+// Two workstations at once on the server: while one holds a company's row, the other's refresh
+// writes every other company without waiting, and once the row is released it writes that one
+// with what the holder stored, never an older number.
+TEST_F(AnclasSimultaneas, OtraEmpresaNoEsperaYNadaQuedaAtras)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite takes one writer at a time over the whole database";
+    empresa(1);
+    empresa(2);
+    sql(venta(1, "A", 300));
+    sql(venta(2, "B", 55));
+    sql(venta(2, "H", 17));
+    ASSERT_TRUE(clsAnclas().SeteoAnclas());
+    ASSERT_EQ(ancla("Ancla_FacN", 2), 17);
+
+    // issued since: a new invoice for each company
+    sql(venta(1, "C", 301));
+    sql(venta(2, "A", 56));
+    // the class N numbering of company 2 in progress: its next number taken from the anchor
+    // and its voucher stored, neither committed yet
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    sql("UPDATE Anclas SET Ancla_FacN = Ancla_FacN + 1 WHERE Ancla_Empresa = 2");
+    sql(venta(2, "H", 18));
+
+    refrescarEnOtroPuesto();
+    // the refresh has written company 1 and waits on the row of company 2 alone
+    const bool otraAlDia = prueba::Esperar([&] {
+        return ancla("Ancla_FacA", 1) == 301
+            && valor("SELECT COUNT(*) FROM pg_locks w WHERE NOT w.granted AND pg_backend_pid() = ANY(pg_blocking_pids(w.pid))")
+                       .toInt() > 0;
+    });
+    EXPECT_TRUE(otraAlDia) << "company 1 was not refreshed while company 2 was held";
+    ASSERT_TRUE(cn().confirmar());
+    ASSERT_TRUE(prueba::Esperar([&] { return terminada(); }));
+    EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(ancla("Ancla_FacA", 1), 301);
+    EXPECT_EQ(ancla("Ancla_FacA", 2), 56);
+    EXPECT_EQ(ancla("Ancla_FacB", 2), 0);
+    EXPECT_EQ(ancla("Ancla_FacN", 2), 18);   // the number the numbering stored, not the one before it
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Anclas").toInt(), 2);
+}
+
+// The other workstation: one refresh of the anchors on its own connection.
+namespace test_anclas_simultaneas {
+
+void Hijo()
+{
+    CadenaConexion = qEnvironmentVariable("QEL_HIJO_CADENA");
+    ui::DialogosGuionados dialogos;
+    clsAnclas a;
+    EXPECT_TRUE(a.SeteoAnclas());
+    for (const auto& d : dialogos.mostrados) std::printf("%s\n", qPrintable(d.texto));
+}
+
+const prueba::RolHijo rolHijo("anclas_simultaneas", Hijo);
+
+} // namespace test_anclas_simultaneas
