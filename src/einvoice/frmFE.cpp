@@ -290,18 +290,23 @@ void frmFE::cmdWS_Click()
         }
         const QString cliente = QString::number(c.v.Cliente);
         Label3->setText(cliente);
+        const auto sinEnviarPorque = [&](const QString& porque) {
+            sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
+                             .arg(c.v.Tipo.toUpper())
+                             .arg(c.v.Nro)
+                             .arg(id)
+                             .arg(cliente, porque);
+        };
         QString codigo;
         const QString motivo = c.Preparar(emp, false, &codigo);
         if (!motivo.isEmpty()) {
             // a voucher this company does not authorise (a proforma note, an unknown rate...)
             comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + motivo);
-            // the vouchers the company never authorises (proforma notes) are not waiting
-            if (const TipoComprobante* t = TipoComprobante::buscar(c.v.Tipo); t && t->fiscal() && emp.letras.contains(t->Letra))
-                sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
-                                 .arg(c.v.Tipo.toUpper())
-                                 .arg(c.v.Nro)
-                                 .arg(id)
-                                 .arg(cliente, motivo);
+            // the vouchers the company never authorises (proforma notes) and voided ones are not
+            // waiting for anything
+            const TipoComprobante* t = TipoComprobante::buscar(c.v.Tipo);
+            const bool anulado = c.v.Cliente == 0 && c.v.Total.centavos() == 0;
+            if (t && t->fiscal() && emp.letras.contains(t->Letra) && !anulado) sinEnviarPorque(motivo);
             continue;
         }
 
@@ -328,11 +333,7 @@ void frmFE::cmdWS_Click()
         case E::YaAutorizado:
             continue;
         case E::NoEnviado:
-            sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
-                             .arg(c.v.Tipo.toUpper())
-                             .arg(c.v.Nro)
-                             .arg(id)
-                             .arg(cliente, r.mensaje);
+            sinEnviarPorque(r.mensaje);
             continue;
         case E::Recuperado:
             Label3->setText(cliente + " // FC:" + QString::number(r.numero) + " // CAE: " + r.cae);

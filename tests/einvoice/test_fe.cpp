@@ -478,6 +478,8 @@ TEST_F(VentanaFE, IvaQueNoEsLaTasaDelNetoSeNombraAlTerminar)
     sql("UPDATE Ventas SET FVen_BaseImponible = 1000, FVen_Iva = 200, FVen_Total = 1200 WHERE FVen_Id = "
         + QString::number(mala));
     venta({.letra = "G", .nro = 3, .cliente = 8});   // a proforma note is never sent, and is no news
+    const int anulada = venta({.nro = 4, .cliente = 0, .total = 0});   // nor is a voided voucher
+    sql("UPDATE Ventas SET FVen_CUIT = '' WHERE FVen_Id = " + QString::number(anulada));
     frmFE* w = abrirFE();
     w->cmdWS->click();
     EXPECT_EQ(campo(buena, "FVen_CAE").size(), 14);
@@ -489,6 +491,7 @@ TEST_F(VentanaFE, IvaQueNoEsLaTasaDelNetoSeNombraAlTerminar)
     EXPECT_TRUE(fin.contains("no es el 21 % del neto ($ 1.000,00), que es $ 210,00")) << fin.toStdString();
     EXPECT_TRUE(fin.contains("Anule el comprobante")) << fin.toStdString();
     EXPECT_FALSE(fin.contains(" G ")) << fin.toStdString();
+    EXPECT_FALSE(fin.contains("A 4 ")) << fin.toStdString();
 }
 
 // The test run sends a customer without a CUIT as the authorisation does: document 99, number

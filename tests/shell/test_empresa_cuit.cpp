@@ -23,7 +23,8 @@ protected:
 // Digits worked by hand with the weights 5,4,3,2,7,6,5,4,3,2: for 30-71234567 the sum is
 // 15+0+21+2+14+18+20+20+18+14 = 142, 142 mod 11 = 10, 11 - 10 = 1; for 20-12345678 the sum is
 // 10+0+3+4+21+24+25+24+21+16 = 148, mod 11 = 5, digit 6; for 30-11111111 the sum is 47, mod 11 = 3,
-// digit 8; for 30-71111111 the sum is 15+0+21+2+7+6+5+4+3+2 = 65, mod 11 = 10, digit 1; for 20-00000001 the sum is 10+2 = 12, mod 11 = 1, 11 - 1 = 10 fits no digit.
+// digit 8; for 30-71111111 the sum is 15+0+21+2+7+6+5+4+3+2 = 65, mod 11 = 10, digit 1; for
+// 20-00000001 the sum is 10+2 = 12, mod 11 = 1, 11 - 1 = 10 fits no digit.
 TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
 {
     // guardado: what the table holds, always with its two dashes
