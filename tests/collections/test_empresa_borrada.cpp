@@ -1,17 +1,15 @@
 // Receipts, pending receipts, card debits and purchases name the invoicing company. A company
 // deleted by another workstation while a window still offered it is never stored in them: a
 // save that races the delete waits for it and is refused, naming the company; a delete that
-// races a save waits for it and keeps the company the save now uses. The account statement
-// keeps every receipt whatever became of its company.
+// races a save waits for it and keeps the company the save now uses.
 #include "cards/clsVenTarjetas.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "../catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "purchases/clsCompras.h"
-#include "shell/globales.h"
-#include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
+#include "shell/globales.h"
 #include <functional>
 #include <thread>
 
