@@ -210,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Referidas, GuardadoConReferidaBorrada, ::testing::Value
 
 class ReferidasBorradas : public prueba::BdPrueba {};
 
-// Codes with no row that were never deleted (0, or imported data) are stored as before.
+// Codes with no row that were never deleted (0, or imported data) are stored as before by the
+// data class: the areas that rewrite a loaded customer rely on it. The record window and the
+// migration, which take codes from a person or a file, refuse them before they get here.
 TEST_F(ReferidasBorradas, CodigoSinFilaNuncaBorradoSeGuardaComoAntes)
 {
     clsClientes c;
