@@ -521,6 +521,18 @@ void frmDCliente::CargoCombos()
     }
 }
 
+// A save refused for a catalog row another workstation deleted: the lists are read again so
+// the row is no longer offered, and every other choice typed stays as it was.
+void frmDCliente::RecargoCombos()
+{
+    const QList<ui::ComboLista*> combos = {cboVendedor, cboEstado, cboProv, cboFacProv, cboVersion, cboImputacion, cboZona,
+                                            cboIVA, cboCondiPago, cboTarjeta, cboDespacho, cboEmpresa, cboVCli};
+    QStringList elegidos;
+    for (ui::ComboLista* c : combos) elegidos << c->Value();
+    CargoCombos();
+    for (int i = 0; i < combos.size(); ++i) combos[i]->setValue(elegidos[i]);
+}
+
 void frmDCliente::Form_Activate()
 {
     if (!catalogosCargados_) {
@@ -1104,10 +1116,12 @@ void frmDCliente::Grabar()
         }
     }
 
+    const int negadas = marco::negativasMostradas();
     if (agregando_) {
         if (!c.addCliente()) {
             // the window stays open with what was typed, so the user can retry or change the code
-            ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
+            if (marco::negativasMostradas() != negadas) RecargoCombos();
+            else ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
             return;
         } else {
             // the web learns of a customer only once it exists here
@@ -1120,7 +1134,8 @@ void frmDCliente::Grabar()
         }
     } else {
         if (!leido || !c.updateClientes()) {
-            ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
+            if (leido && marco::negativasMostradas() != negadas) RecargoCombos();
+            else ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
             return;
         } else {
             if (cambioWeb) novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaCambio(web));

@@ -118,6 +118,7 @@ private:
 
     void armarVentana();
     void CargoCombos();
+    void RecargoCombos();
     bool CargoRegistro();
     void MuestroAbonado();
     void ModoAlta();

@@ -1289,7 +1289,8 @@ bool frmFactu::emitir()
                 {"*5", "El CAE de la factura no concuerdan con el recuperado en la AFIP!"},
                 {"*6", "No encuentro Comprobantes Asociados"},
                 {"*7", "Comprobante grabado; queda pendiente de CAE: no se pudo pedir o no se sabe si se otorgó (se buscará en el próximo pedido)"},
-                {"*8", "La AFIP otorgó el CAE pero no se pudo grabar: quedó anotado en ErrorFacturas.txt"}};
+                {"*8", "La AFIP otorgó el CAE pero no se pudo grabar: quedó anotado en ErrorFacturas.txt"},
+                {"*9", "Comprobante grabado; queda pendiente de CAE: no se envió a la AFIP (el motivo se mostró antes)"}};
             const QString t = textos.value(r->left(2), *r + " = Error no contemplado");
             ui::MsgBox(t + cambio, ui::vbInformation);
         } else if (r->trimmed().isEmpty()) {

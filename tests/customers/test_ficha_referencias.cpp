@@ -69,6 +69,8 @@ TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado
     w->txtLocalidad->setText("Caballito");
     w->txtLicencia->setText("LIC4120");
     ASSERT_EQ(w->cboVendedor->Value(), "900");
+    w->cboZona->setValue("2");
+    const int mensajesAntes = dialogos.mensajes().size();
 
     clsVendedor otroPuesto;
     otroPuesto.Id = 900;
@@ -82,6 +84,11 @@ TEST_F(FichaReferencias, VendedorBorradoDespuesDeAbrirNoGuardaYConservaLoTipeado
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
     EXPECT_EQ(w->txtNombre->text(), "Ferretería Ñandú");
     EXPECT_EQ(w->txtCodigo->text(), "4120");
+    // one box, and the deleted salesman is no longer offered; the other choices stay
+    EXPECT_EQ(dialogos.mensajes().size(), mensajesAntes + 1) << dialogos.mensajes().join("|").toStdString();
+    for (int i = 0; i < w->cboVendedor->Rows(); ++i) EXPECT_NE(w->cboVendedor->columna(i, 0), "900");
+    EXPECT_EQ(w->cboVendedor->Value(), "");
+    EXPECT_EQ(w->cboZona->Value(), "2");
 
     w->cboVendedor->setValue("901");
     w->cmdOk->click();

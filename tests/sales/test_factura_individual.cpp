@@ -411,7 +411,8 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
         {QString("*6"), "No encuentro Comprobantes Asociados", ui::vbInformation},
         {QString("*7"), "queda pendiente de CAE: no se pudo pedir", ui::vbInformation},
         {QString("*8"), "no se pudo grabar: quedó anotado en ErrorFacturas.txt", ui::vbInformation},
-        {QString("*9"), "*9 = Error no contemplado", ui::vbInformation},
+        {QString("*9"), "queda pendiente de CAE: no se envió a la AFIP", ui::vbInformation},
+        {QString("*A"), "*A = Error no contemplado", ui::vbInformation},
         {QString(""), "El comprobante fue rechazado; ver ErrorFacturas.txt", ui::vbExclamation},
         {std::nullopt, "queda pendiente de CAE", ui::vbInformation},
     };
