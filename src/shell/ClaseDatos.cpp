@@ -5,6 +5,8 @@
 #include "shell/Todo.h"
 #include "shell/cQueryReg.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 // shown again.
 void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
 {
+    // the user interface's thread only: another one has no event loop to end the turn
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        ui::MsgBox(texto, estilo);
+        return;
+    }
     static QString dicho;
     if (!dicho.isEmpty() && motivo == dicho) return;
     dicho = motivo;

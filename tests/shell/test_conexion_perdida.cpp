@@ -194,6 +194,16 @@ TEST_F(ConexionPerdida, ServidorCaidoSeDiceComoFallaYAlVolverSeLeeOtraVez)
         EXPECT_TRUE(cob->lblNombre->text().isEmpty() || cob->lblNombre->text() == "Ferretería Los Andes SRL");
     }
 
+    // a window opened meanwhile makes its many data objects and reads its lists: the frame says
+    // the database's absence once, not once for each object
+    dialogos.limpiar();
+    ui::Formulario* factu = abrir("frmFactu");
+    int delMarco = 0;
+    for (const QString& m : dialogos.mensajes())
+        delMarco += m.startsWith(QString::number(bd::ERR_CONEXION) + "    ") || m.startsWith(NO_SE_PUDO_LEER);
+    EXPECT_EQ(delMarco, 1) << dialogos.mensajes().join(" | ").toStdString();
+    factu->Unload();
+
     relevo = std::make_unique<Relevo>(pgPuerto(), puerto);
     ASSERT_EQ(relevo->puerto, puerto);
     filtrar(cli, "Juan");
