@@ -206,7 +206,7 @@ void frmCobranza::Form_Activate()
             enfocar(txtRecibo);
             return;
         }
-        ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+        if (!sinBase_) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
     }
     enfocar(txtCodigo);
 }
@@ -237,6 +237,7 @@ bool frmCobranza::CargoCliente()
     bd::RS rs;
     // the code enters the condition only as the number it was read as
     if (codigo) rs = clientes().getClientes("Cli_Cod = " + QString::number(*codigo), "");
+    sinBase_ = codigo && !rs && clientes().falloLaBase();
     if (!rs || rs->RecordCount() != 1) {
         txtCodigo->setReadOnly(false);
         clienteHallado_ = false;
@@ -258,7 +259,8 @@ bool frmCobranza::txtCodigo_Validate()
     if (txtCodigo->text().trimmed().isEmpty()) return true;
     if (CargoCliente()) return true;
     validando_ = true;
-    ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+    // a database that could not be reached was told as such: the customer may well exist
+    if (!sinBase_) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
     validando_ = false;
     enfocar(txtCodigo);
     return false;
@@ -269,7 +271,7 @@ void frmCobranza::txtCodigo_LostFocus()
     if (txtCodigo->text().trimmed().isEmpty()) return;
     if (CargoCliente()) return;
     validando_ = true;
-    ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+    if (!sinBase_) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
     validando_ = false;
     enfocar(txtCodigo);
 }
@@ -309,7 +311,7 @@ void frmCobranza::cmdAplicar_Click()
     }
     const std::optional<int> cliente = EnteroDeTexto(txtCodigo->text());
     if (!cliente || !clientes().HayCli(*cliente)) {
-        ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+        if (!cliente || !clientes().falloLaBase()) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
         enfocar(txtCodigo);
         return;
     }

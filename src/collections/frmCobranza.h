@@ -77,6 +77,7 @@ private:
 
     int FPago_ = 0;
     bool clienteHallado_ = false;
+    bool sinBase_ = false;   // CargoCliente could not reach the database (told already)
     int codigoTag_ = 0;
     bool validando_ = false;
 };

@@ -438,7 +438,8 @@ bool frmClientes::LlenarGrilla()
     if (!yo) return false;
     if (cerrarAlTerminar_) { terminarOcupada(); return false; }
     if (!rs) {
-        ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
+        // a database that could not be reached was told as such: it is not an empty selection
+        if (!clientes_->falloLaBase()) ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
         terminarOcupada();
         return false;
     }

@@ -67,6 +67,6 @@ QString TraigoConexion19(int canal, const QString& puerto, const QString& servid
     }
     // the edition databases are served by the same engine as the office database
     return "Provider=PostgreSQL ;Data Source=" + servidorUsado + "," + puertoUsado
-        + ";Persist Security Info=False" + ";User Id=" + usuario + ";Password=" + clave
+        + ";Persist Security Info=False" + ";User Id=" + bd::valorDeCadena(usuario) + ";Password=" + bd::valorDeCadena(clave)
         + ";Initial Catalog=" + base;
 }

@@ -1,4 +1,5 @@
 #include "shell/ArchivoKRD.h"
+#include "platform/db/conexion.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include <QDir>
@@ -57,11 +58,13 @@ bool Escribir(const QStringList& v, QString* error)
 QString ArmarCadena(const QString& proveedor, const QString& usuario, const QString& clave,
                     const QString& servidor, const QString& catalogo)
 {
-    QString s = "Provider=" + proveedor + ";Data Source=" + servidor;
+    // a value holding ";" or a quote goes in quotes, or the connection would read it cut
+    using bd::valorDeCadena;
+    QString s = "Provider=" + valorDeCadena(proveedor) + ";Data Source=" + valorDeCadena(servidor);
     if (usuario.trimmed().isEmpty()) s += ";Persist Security Info=False";
-    else s += ";User Id=" + usuario;
-    if (!clave.trimmed().isEmpty()) s += ";Password=" + clave;
-    if (!catalogo.trimmed().isEmpty()) s += ";Initial Catalog=" + catalogo;
+    else s += ";User Id=" + valorDeCadena(usuario);
+    if (!clave.trimmed().isEmpty()) s += ";Password=" + valorDeCadena(clave);
+    if (!catalogo.trimmed().isEmpty()) s += ";Initial Catalog=" + valorDeCadena(catalogo);
     return s;
 }
 

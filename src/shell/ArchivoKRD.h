@@ -11,7 +11,8 @@ QString Ruta();
 bool Leer(QStringList* lineas, QString* error = nullptr);
 // Writes the five values readable by its owner only; false with the reason when it cannot.
 bool Escribir(const QStringList& valores, QString* error = nullptr);
-// "Provider=...;Data Source=...[;Persist Security Info=False|;User Id=...][;Password=...][;Initial Catalog=...]"
+// "Provider=...;Data Source=...[;Persist Security Info=False|;User Id=...][;Password=...][;Initial Catalog=...]",
+// a value holding ";" or a quote in double quotes
 QString ArmarCadena(const QString& proveedor, const QString& usuario, const QString& clave,
                     const QString& servidor, const QString& catalogo);
 

@@ -5,15 +5,53 @@
 #include "shell/Todo.h"
 #include "shell/cQueryReg.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The same failure met by several objects in one go (a window's opening, a read and its
+// checks) is told once: until the event loop turns again, a box with the same reason is not
+// shown again.
+void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
+{
+    // the user interface's thread only: another one has no event loop to end the turn
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        ui::MsgBox(texto, estilo);
+        return;
+    }
+    static QString dicho;
+    if (!dicho.isEmpty() && motivo == dicho) return;
+    dicho = motivo;
+    ui::MsgBox(texto, estilo);
+    QTimer::singleShot(0, [] { dicho.clear(); });
+}
+
+void avisarFalta()
+{
+    static const bool puesto = [] {
+        bd::alFaltarLaBase([](const bd::ErrorBD& e) {
+            decirUnaVez(e.descripcion, "No se pudo leer la base de datos: " + e.descripcion, ui::vbCritical);
+        });
+        return true;
+    }();
+    (void)puesto;
+}
+
+} // namespace
 
 ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
 {
+    avisarFalta();
     // the workstation's shared connection; a transaction of the object's own takes one from the
     // pool while it lasts
     propia_ = bd::pool::deLaEstacion(nube ? CadenaConexionNube : CadenaConexion);
     cn_ = propia_.get();
     if (!cn_->abierta())
-        ui::MsgBox(QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion);
+        decirUnaVez(cn_->error().descripcion,
+                    QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion, ui::vbOKOnly);
 }
 
 std::unique_ptr<bd::Conexion> marco::abrirConReintento(const QString& cadena, const Reintento& r)
@@ -44,7 +82,7 @@ ConexionPropia::~ConexionPropia()
     if (cnPropia_) bd::pool::devolver(std::move(cnPropia_));
 }
 
-ClaseDatos::ClaseDatos(bd::Conexion& prestada) : cn_(&prestada) {}
+ClaseDatos::ClaseDatos(bd::Conexion& prestada) : cn_(&prestada) { avisarFalta(); }
 
 ClaseDatos::~ClaseDatos()
 {

@@ -131,6 +131,13 @@ clsVisitas& frmLogin::visitas()
     return *visitas_;
 }
 
+namespace {
+const QString TEXTO_SIN_LUGAR =
+    "El servidor de la base de datos no admite más conexiones en este momento.\n"
+    "Cierre el programa en los equipos que no lo estén usando, o pida al administrador del servidor que amplíe "
+    "su límite de conexiones, y luego pulse Reintentar.";
+} // namespace
+
 void frmLogin::CajaError(int numero, const QString& descripcion, const QString& procedimiento)
 {
     ui::MsgBox("Error: " + QString::number(numero) + "\nDesc.: (" + descripcion + ") \nProc.: Formulario - frmLogin - Sub - "
@@ -189,13 +196,22 @@ void frmLogin::Form_Load()
     if (!nube.isEmpty()) {
         CadenaConexionNube = "Provider=" + config::texto("Nube/Proveedor", "PostgreSQL") + ";Data Source=" + nube + ","
             + config::texto("Nube/Puerto", "36063") + ";Persist Security Info=False;User Id="
-            + config::texto("Nube/Usuario", "qelnube") + ";Password=" + config::texto("Nube/Clave") + ";Initial Catalog=QelNube";
+            + config::texto("Nube/Usuario", "qelnube") + ";Password=" + bd::valorDeCadena(config::texto("Nube/Clave")) + ";Initial Catalog=QelNube";
         CrearDSN("QelNube", nube, "QelNube");
     }
 
     int numero = 0;
     QString motivo;
-    if (!abrirBase(&numero, &motivo)) { falla(numero, motivo); return; }
+    if (!abrirBase(&numero, &motivo)) {
+        if (!sinLugar_) { falla(numero, motivo); return; }
+        // nothing in the settings is wrong: one box says what to do, and the window waits for
+        // another try
+        sinConexion_ = true;
+        soltarConexiones();
+        ui::MsgBox(TEXTO_SIN_LUGAR, ui::vbExclamation);
+        mostrarSinBase(motivo);
+        return;
+    }
     prepararSesion();
 }
 
@@ -210,12 +226,21 @@ bool frmLogin::abrirBase(int* numero, QString* motivo)
                       : "El archivo de configuración no indica el servidor de la base de datos (\"Servidor\")";
         return false;
     }
+    sinLugar_ = false;
+    auto noAbre = [&](const bd::Conexion& c) {
+        *numero = c.error().numero;
+        *motivo = c.error().descripcion;
+        sinLugar_ = c.error().sinLugar;
+        return false;
+    };
     // the session's first connection, kept in the pool for the data objects that follow
     bd::Prestada prueba(CadenaConexion);
-    if (!prueba->abierta()) {
-        *numero = prueba->error().numero;
-        *motivo = prueba->error().descripcion;
-        return false;
+    if (!prueba->abierta()) return noAbre(*prueba);
+    // and the second one that a transaction takes while the first stays shared: a server that
+    // admits one but not two connections would refuse every window's objects later
+    if (prueba->motor() == bd::Motor::PostgreSQL) {
+        bd::Prestada segunda(CadenaConexion);
+        if (!segunda->abierta()) return noAbre(*segunda);
     }
     // a new or older database is brought to the program's schema
     QString err;
@@ -226,6 +251,9 @@ bool frmLogin::abrirBase(int* numero, QString* motivo)
     }
     return true;
 }
+
+// A workstation the server has no room for keeps none of its places while it waits at the login.
+void frmLogin::soltarConexiones() { bd::pool::vaciar(); }
 
 void frmLogin::prepararSesion()
 {
@@ -260,6 +288,7 @@ void frmLogin::cmdReintentar_Click()
     int numero = 0;
     QString motivo;
     if (!abrirBase(&numero, &motivo)) {
+        if (sinLugar_) soltarConexiones();
         mostrarSinBase(motivo);
         return;
     }

@@ -58,6 +58,7 @@ private:
     // What the session needs besides the database: the field separator, the hour table.
     void prepararSesion();
     void mostrarSinBase(const QString& motivo);
+    void soltarConexiones();
     void abrirConfiguracion();
     clsUsuario& usuarios();
     clsVisitas& visitas();
@@ -66,5 +67,6 @@ private:
     bool enLogin_ = false;
     bool descargado_ = false;   // unloaded (saving the settings ends the program)
     bool sinConexion_ = false;  // the load could not reach the database
+    bool sinLugar_ = false;     // the server admits no more of this workstation's connections
     bool terminado() const;
 };

@@ -3,6 +3,7 @@
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -47,6 +48,41 @@ bool esLoginRechazado(const QString& texto)
     return texto.contains(QLatin1String("role \"")) && texto.contains(QLatin1String("does not exist"));
 }
 
+// The server admits no more connections (SQLSTATE 53300): all its places are taken, or all
+// those of the role or the database. Nothing in the settings is wrong.
+bool esSinLugar(const QString& texto)
+{
+    static const char* const marcas[] = {"too many clients", "too many connections", "connection slots are reserved",
+                                         "demasiados clientes", "demasiadas conexiones"};
+    for (const char* m : marcas)
+        if (texto.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+std::function<void(const ErrorBD&)>& elAviso()
+{
+    static std::function<void(const ErrorBD&)> aviso;
+    return aviso;
+}
+
+// The folder and those above it that do not exist yet, made for the program's user only; a
+// folder that exists keeps its mode.
+bool crearCarpetaPrivada(const QString& ruta)
+{
+    QDir d(ruta);
+    if (d.exists()) return true;
+    const QString padre = QFileInfo(QDir::cleanPath(ruta)).path();
+    if (padre != ruta && !crearCarpetaPrivada(padre)) return false;
+    if (!QDir().mkdir(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return QDir(ruta).exists();
+    return true;
+}
+
+// SELECT only: reading twice changes nothing
+bool esLectura(const QString& sql)
+{
+    return QStringView(sql).trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
 #ifdef __GLIBC__
 // Large results are read into memory again and again (lists, grids, reports). By default the
 // allocator hands freed memory back to the system and takes it again on the next read, paying a
@@ -58,17 +94,50 @@ const bool memoriaRetenida = [] {
 }();
 #endif
 
-QString parte(const QStringList& partes, const QString& clave, bool* hay = nullptr)
+// The parts "name=value" of a connection string. A value in double quotes runs to its closing
+// quote, a doubled quote standing for one, so it may hold ";"; any other value runs to the next
+// ";" as it stands.
+QList<QPair<QString, QString>> partesDe(const QString& cadena)
 {
-    if (hay) *hay = false;
-    for (const QString& p : partes) {
-        int eq = p.indexOf('=');
-        if (eq < 0) continue;
-        if (p.left(eq).trimmed().compare(clave, Qt::CaseInsensitive) == 0) {
-            if (hay) *hay = true;
-            return p.mid(eq + 1);
+    QList<QPair<QString, QString>> partes;
+    qsizetype i = 0;
+    const qsizetype n = cadena.size();
+    while (i < n) {
+        const qsizetype eq = cadena.indexOf('=', i);
+        const qsizetype pc = cadena.indexOf(';', i);
+        if (eq < 0 || (pc >= 0 && pc < eq)) {
+            // a part without "=" names nothing
+            if (pc < 0) break;
+            i = pc + 1;
+            continue;
         }
+        const QString nombre = cadena.mid(i, eq - i).trimmed();
+        QString valor;
+        i = eq + 1;
+        if (i < n && cadena[i] == u'"') {
+            for (++i; i < n; ++i) {
+                if (cadena[i] != u'"') { valor += cadena[i]; continue; }
+                if (i + 1 < n && cadena[i + 1] == u'"') { valor += u'"'; ++i; continue; }
+                ++i;
+                break;
+            }
+            // whatever follows the closing quote up to the next ";" is not part of the value
+            const qsizetype fin = cadena.indexOf(';', i);
+            i = fin < 0 ? n : fin + 1;
+        } else {
+            const qsizetype fin = cadena.indexOf(';', i);
+            valor = cadena.mid(i, (fin < 0 ? n : fin) - i);
+            i = fin < 0 ? n : fin + 1;
+        }
+        partes.append({nombre, valor});
     }
+    return partes;
+}
+
+QString parte(const QList<QPair<QString, QString>>& partes, const QString& clave)
+{
+    for (const auto& [nombre, valor] : partes)
+        if (nombre.compare(clave, Qt::CaseInsensitive) == 0) return valor;
     return {};
 }
 
@@ -115,6 +184,12 @@ QVariant valorParaMotor(const Parametro& p, Motor m)
 }
 } // namespace
 
+QString valorDeCadena(const QString& v)
+{
+    if (!v.contains(u';') && !v.contains(u'"')) return v;
+    return u'"' + QString(v).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
 Parametro pTexto(const QString& n, int tam, const QString& v) { return {n, TipoParam::Texto, tam, v}; }
 Parametro pEntero(const QString& n, qint64 v) { return {n, TipoParam::Entero32, 4, v}; }
 Parametro pMoneda(const QString& n, Moneda v) { return {n, TipoParam::Moneda, 8, QVariant::fromValue(v)}; }
@@ -150,7 +225,7 @@ QString completarDerecha(const QString& s, int n)
 DatosConexion interpretarCadena(const QString& cadena)
 {
     DatosConexion d;
-    const QStringList partes = cadena.split(';');
+    const auto partes = partesDe(cadena);
     d.proveedor = parte(partes, "Provider");
     d.servidor = parte(partes, "Data Source");
     d.usuario = parte(partes, "User Id");
@@ -195,6 +270,8 @@ Conexion::Conexion(std::shared_ptr<Compartida> s)
 
 int Conexion::abiertasAhora() { return vivas; }
 
+void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std::move(aviso); }
+
 Conexion* Conexion::sesion()
 {
     if (!compartida_) return this;
@@ -225,11 +302,17 @@ template <class F>
 auto Conexion::reenviar(F&& f)
 {
     using R = decltype(f(*this));
+    faltoLaBase_ = false;
     Conexion* s = sesion();
-    if (!s) return R{};
+    if (!s) {
+        faltoLaBase_ = !cerrada_;
+        return R{};
+    }
     R r = f(*s);
     error_ = s->error_;
     duplicada_ = s->duplicada_;
+    // a failure that closed the connection (verSiSeRompio) met it lost
+    faltoLaBase_ = error_.hay() && !s->abierta();
     return r;
 }
 
@@ -290,9 +373,20 @@ bool Conexion::abrir()
         db_.setConnectOptions(opciones);
     } else {
         QFileInfo fi(datos_.archivo);
-        if (!fi.absoluteDir().exists() && !QDir().mkpath(fi.absolutePath())) {
+        if (!crearCarpetaPrivada(fi.absolutePath())) {
             error_ = {ERR_CONEXION, "No se puede crear la carpeta de la base de datos: " + fi.absolutePath()};
             return false;
+        }
+        // it holds the users' password hashes and every customer: a new file is its owner's
+        // alone, and SQLite gives its journal and WAL files the database file's mode
+        if (!fi.exists()) {
+            QFile nuevo(fi.absoluteFilePath());
+            if (!nuevo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+                && !fi.exists()) {
+                error_ = {ERR_CONEXION, "No se puede crear la base de datos " + QDir::toNativeSeparators(fi.absoluteFilePath())
+                                            + ": " + nuevo.errorString()};
+                return false;
+            }
         }
         db_.setDatabaseName(datos_.archivo);
         db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
@@ -306,6 +400,7 @@ bool Conexion::abrir()
             return false;
         }
         error_.numero = ERR_CONEXION;
+        error_.sinLugar = datos_.motor == Motor::PostgreSQL && esSinLugar(error_.descripcion);
         // the user reads why in Spanish; the driver's own text stays as the detail
         QString detalle = error_.descripcion;
         error_.descripcion = datos_.motor == Motor::PostgreSQL
@@ -383,6 +478,16 @@ void Conexion::cerrar()
         QSqlDatabase::removeDatabase(nombre_);
     }
     olvidarPreparadas();
+}
+
+bool Conexion::disponible()
+{
+    if (!compartida_ || prestada_ || cerrada_) return abierta();
+    faltoLaBase_ = false;
+    if (sesion()) return true;
+    faltoLaBase_ = true;
+    if (elAviso()) elAviso()(error_);
+    return false;
 }
 
 bool Conexion::abierta() const
@@ -603,7 +708,18 @@ QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
 
 RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
 {
-    if (compartida_) return reenviar([&](Conexion& s) { return s.consultar(sql, params); });
+    if (compartida_) {
+        auto leer = [&](Conexion& s) { return s.consultar(sql, params); };
+        // outside a transaction, on a connection opened before: one that a restart or an
+        // administrator may have ended while it was idle
+        const bool yaAbierta = !prestada_ && !cerrada_ && compartida_->c && compartida_->c->abierta();
+        RS rs = reenviar(leer);
+        if (rs || prestada_ || !faltoLaBase_ || !esLectura(sql)) return rs;
+        // a read that met it lost never ran, or ran to no effect: once more on a new one
+        if (yaAbierta) rs = reenviar(leer);
+        if (!rs && faltoLaBase_ && elAviso()) elAviso()(error_);
+        return rs;
+    }
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QHash>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ enum class Motor { Ninguno, SQLite, PostgreSQL };
 struct ErrorBD {
     int numero = 0;
     QString descripcion;
+    bool sinLugar = false;   // the server admits no more connections (of the server, or of the role)
     bool hay() const { return numero != 0 || !descripcion.isEmpty(); }
 };
 
@@ -34,6 +36,9 @@ struct DatosConexion {
 // Reads the five parts of a connection string; a provider the program cannot serve leaves
 // motor Ninguno and a Spanish reason in error.
 DatosConexion interpretarCadena(const QString& cadena);
+// A value as a part of a connection string: in double quotes (a quote inside doubled) when it
+// holds a ";" or a quote, so that it reads back whole; as it is otherwise.
+QString valorDeCadena(const QString& valor);
 
 enum class TipoParam { Texto, Caracter, Entero16, Entero32, Entero64, Moneda, Doble, Fecha, Booleano };
 
@@ -63,6 +68,12 @@ constexpr int ERR_CONEXION = -2147467259;      // could not open (server unreach
 constexpr int ERR_LOGIN = -2147217843;         // the server refused the login; its own text follows
 constexpr int ERR_GENERAL = -2147217900;       // the statement failed
 
+// Called when a handle's read, or a data object's check of its connection, could not reach the
+// database (the server is gone, or the connection was lost twice): the program says so, so that
+// a failure never reads as "no rows". Reads inside a transaction and failed statements of a
+// sound connection do not call it.
+void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso);
+
 class Conexion;
 // The one server connection of a connection string that a workstation's handles share; the
 // pool opens it and opens it again after it broke.
@@ -91,6 +102,13 @@ public:
     bool abrir();
     void cerrar();
     bool abierta() const;
+    // Whether statements can run now: a handle outside a transaction whose shared connection
+    // was closed (after a failure, or by the pool) opens one anew; false, with error() saying
+    // why and the database's absence told, when none can open.
+    bool disponible();
+    // The last statement (or disponible) failed because the database could not be reached,
+    // not because of the statement.
+    bool faltoLaBase() const { return faltoLaBase_; }
     bool esManija() const { return bool(compartida_); }
     Motor motor() const { return datos_.motor; }
     const DatosConexion& datos() const { return datos_; }
@@ -98,7 +116,8 @@ public:
     const ErrorBD& error() const { return error_; }
 
     // A query: the rows, or nullptr when it failed (error() says why). An empty result is a
-    // Recordset with no rows.
+    // Recordset with no rows. On a handle outside a transaction, a SELECT that meets the shared
+    // connection lost runs once more on a new one.
     RS consultar(const QString& sql, const QList<Parametro>& params = {});
     // A statement; filasAfectadas receives the count when given.
     bool ejecutar(const QString& sql, const QList<Parametro>& params = {}, int* filasAfectadas = nullptr);
@@ -183,6 +202,7 @@ private:
     std::shared_ptr<Compartida> compartida_;   // a handle's shared connection
     std::unique_ptr<Conexion> prestada_;       // a handle's connection while its transaction lasts
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
+    bool faltoLaBase_ = false;
 };
 
 // Starts a transaction and rolls it back unless confirmar() was called.
