@@ -14,8 +14,11 @@ namespace {
 // The same failure met by several objects in one go (a window's opening, a read and its
 // checks) is told once: until the event loop turns again, a box with the same reason is not
 // shown again.
+thread_local int faltas = 0;
+
 void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
 {
+    ++faltas;
     // the user interface's thread only: another one has no event loop to end the turn
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
@@ -108,6 +111,7 @@ thread_local int negativas = 0;
 } // namespace
 
 int marco::negativasMostradas() { return negativas; }
+int marco::faltasDeLaBase() { return faltas; }
 
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
 {

@@ -116,6 +116,9 @@ struct Usos {
 // something uses it, a save naming a deleted row): a window that shows its own failure after a
 // false answer looks first whether the refusal was told already, so the user reads one message.
 int negativasMostradas();
+// How many times the frame has told that the database could not be reached (on this thread): a
+// window whose read came back empty looks here before it says there is no data.
+int faltasDeLaBase();
 
 // How the insert and update failures are shown.
 enum class Cajas {

@@ -274,9 +274,11 @@ void frmMantenimiento::CargoGrilla()
     cmdBorrar->setEnabled(false);
     grd1->RemoveAll();
     if (!t_.captionCarga.isEmpty()) grd1->setCaption(t_.captionCarga);
+    const int faltas = marco::faltasDeLaBase();
     bd::RS rs = leerTabla();
     if (!rs || rs->RecordCount() == 0) {
-        info(t_.vacia);
+        // a database that could not be reached was told already: it is not an empty table
+        if (marco::faltasDeLaBase() == faltas) info(t_.vacia);
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) grd1->agregarFila(celdasDe(*rs));

@@ -194,6 +194,16 @@ TEST_F(ConexionPerdida, ServidorCaidoSeDiceComoFallaYAlVolverSeLeeOtraVez)
         EXPECT_TRUE(cob->lblNombre->text().isEmpty() || cob->lblNombre->text() == "Ferretería Los Andes SRL");
     }
 
+    // a catalog window opened meanwhile says the failure, not that its table is empty
+    dialogos.limpiar();
+    ui::Formulario* vendedores = abrir("frmVendedor");
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(QString::number(bd::ERR_CONEXION) + "    ")
+                || dialogos.mensajes()[0].startsWith(NO_SE_PUDO_LEER))
+        << dialogos.mensajes()[0].toStdString();
+    vendedores->Unload();
+    ui::DoEvents();
+
     // a window opened meanwhile makes its many data objects and reads its lists: the frame says
     // the database's absence once, not once for each object
     dialogos.limpiar();
