@@ -96,6 +96,8 @@ std::pair<QString, QString> tramoNombres(const PosicionNombres& despues)
 }
 
 const char* const COLUMNAS_PAGINA = "Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia";
+// names looked at in order before all the matches are read (PostgreSQL)
+constexpr int TRAMO_NOMBRES = 10000;
 
 } // namespace
 
