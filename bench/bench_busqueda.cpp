@@ -2,17 +2,26 @@
 // through the names' index, beside the plain LIKE over the three columns that reads the whole
 // table, at 50,000 and 500,000 customers: how the search grows with the data.
 // Two texts: a fragment of one customer's name (one hit) and a licence prefix (111 hits).
+// Then the picker as a clerk meets it, keystroke by keystroke ("g", "go", "gon"... "gonzález")
+// over 500,000 customers named as an office types them: each opening of the picker window with
+// the typed text, until it shows its rows (or picks the only one).
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
 // QEL_TEST_PG_PORT or 55432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"
 #include "customers/CondicionClientes.h"
+#include "customers/frmBuscoCli.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
 #include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -63,11 +72,82 @@ void buscar(benchmark::State& st, bool indexada)
 
 void Busqueda_Indexada(benchmark::State& st) { buscar(st, true); }
 void Busqueda_SinIndice(benchmark::State& st) { buscar(st, false); }
+
+// Customers as an office's clerks typed them: surnames with and without their accents, in
+// capitals or not, a first name or a company's form after them.
+const char* const APELLIDOS[] = {
+    "González", "Rodríguez", "Gómez", "Fernández", "López", "Díaz", "Martínez", "Pérez", "García", "Sánchez",
+    "Romero", "Sosa", "Álvarez", "Torres", "Ruiz", "Ramírez", "Flores", "Acosta", "Benítez", "Medina",
+    "Suárez", "Herrera", "Aguirre", "Pereyra", "Gutiérrez", "Giménez", "Molina", "Silva", "Castro", "Rojas",
+    "Ortiz", "Núñez", "Luna", "Juárez", "Cabrera", "Ríos", "Ferreyra", "Godoy", "Morales", "Domínguez",
+    "Moreno", "Peralta", "Vega", "Carrizo", "Quiroga", "Castillo", "Ledesma", "Muñoz", "Ojeda", "Ponce",
+    "Vera", "Vázquez", "Villalba", "Cardozo", "Navarro", "Ramos", "Arias", "Coronel", "Córdoba", "Figueroa",
+    "Correa", "Cáceres", "Vargas", "Paz", "Ibáñez", "Iñíguez", "Ñancucheo", "Zapata", "Bustos", "Maldonado"};
+const char* const NOMBRES[] = {
+    "María", "José", "Juan Carlos", "Ana", "Luis", "Carlos", "Jorge", "Silvia", "Graciela", "Marta",
+    "Miguel Ángel", "Héctor", "Norma", "Roberto", "Sofía", "Martín", "Lucía", "Agustín", "Valentina", "Gonzalo",
+    "Ramón", "Susana", "Raúl", "Mónica", "Ignacio", "Inés", "Óscar", "Julián", "Estela", "Nicolás"};
+const char* const FORMAS[] = {"SRL", "SA", "Hnos.", "e Hijos", "Seguros", "Productores Asesores"};
+const int TECLEO_CLIENTES = 500000;
+const char* const TECLEO[] = {"g", "go", "gon", "gonz", "gonzá", "gonzál", "gonzále", "gonzález"};
+
+QString nombreCliente(int i, QString* facturacion)
+{
+    const quint32 h = quint32(i) * 2654435761u;
+    const int nApellidos = int(std::size(APELLIDOS)), nNombres = int(std::size(NOMBRES));
+    QString apellido = QString::fromUtf8(APELLIDOS[(h >> 7) % nApellidos]);
+    const QString nombre = QString::fromUtf8(NOMBRES[(h >> 17) % nNombres]);
+    switch ((h >> 3) % 4) {
+    case 0: apellido = apellido.toUpper(); break;
+    case 1: apellido = apellido.normalized(QString::NormalizationForm_KD).remove(QRegularExpression("\\p{Mn}")); break;
+    default: break;
+    }
+    if ((h >> 25) % 5 == 0) {
+        *facturacion = apellido + " " + QString::fromUtf8(FORMAS[(h >> 11) % std::size(FORMAS)]);
+        return *facturacion;
+    }
+    *facturacion = apellido + ", " + nombre;
+    return apellido + " " + nombre;
+}
+
+bool llenarOficina(bd::Conexion& c, int n)
+{
+    return c.iniciarTransaccion()
+           && banco::insertarFilas(c, "INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Licencia) VALUES ",
+                                   n, [](int i) {
+                                       QString fac;
+                                       const QString nombre = nombreCliente(i + 1, &fac);
+                                       return QString::number(i + 1) + ", 1, " + bd::Texto(nombre) + ", " + bd::Texto(fac)
+                                              + ", 'LIC-" + QString::number(i + 1) + "'";
+                                   })
+           && c.confirmar() && c.ejecutar("ANALYZE");
+}
+
+// One keystroke: the picker opened with the text typed so far, closed as soon as it shows.
+void Busqueda_Tecleo(benchmark::State& st)
+{
+    TextoBuscado = QString::fromUtf8(TECLEO[st.range(0)]);
+    int filas = 0;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = static_cast<frmBuscoCli*>(f);
+        filas = w->grd1->Rows();
+        w->cmdCancelar_Click();
+    });
+    for (auto _ : st) {
+        ClienteBuscado = 0;
+        ui::Mostrar("frmBuscoCli", ui::Modo::Modal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ui::fijarGuionModal(nullptr);
+    st.counters["filas"] = filas;
+}
 } // namespace
 
 // arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
 BANCO_MS(Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
 BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
+// argument: the keystroke, "g" to "gonzález"
+BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
 
 int main(int argc, char** argv)
 {
@@ -87,6 +167,16 @@ int main(int argc, char** argv)
             if (a != b) return 1;
         }
     }
+    // the office's customers, for the picker
+    const QString carpeta = entorno.carpeta() + "/oficina";
+    QDir().mkpath(carpeta);
+    bd::Conexion oficina(banco::nuevaBase("busquedaoficina", carpeta));
+    QElapsedTimer t;
+    t.start();
+    if (!banco::abrir(oficina) || !banco::cargar(oficina, [&] { return llenarOficina(oficina, TECLEO_CLIENTES); })) return 1;
+    fprintf(stderr, "%d office customers loaded in %.1f s\n", TECLEO_CLIENTES, t.elapsed() / 1000.0);
+    CadenaConexion = oficina.cadena();
+    ui::DialogosGuionados cajas;
     banco::correr(argc, argv);
     for (auto& b : bases) b.reset();
     return 0;

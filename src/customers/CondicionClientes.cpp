@@ -96,6 +96,8 @@ std::pair<QString, QString> tramoNombres(const PosicionNombres& despues)
 }
 
 const char* const COLUMNAS_PAGINA = "Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia";
+// names looked at in order before all the matches are read (PostgreSQL)
+constexpr int TRAMO_NOMBRES = 10000;
 
 } // namespace
 
@@ -121,8 +123,15 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
                             + " ORDER BY " + orden + " LIMIT " + QString::number(TRAMO_NOMBRES) + ") AS tramo WHERE "
                             + condicion + " ORDER BY " + orden + limite);
     if (!rs || rs->RecordCount() >= filas) return rs;
-    return c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
-                       + " AND " + condicion + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+    // The planner prices LIKE over a name as cheap as comparing two numbers and reads the whole
+    // table for a text that a few thousand customers hold; the trigram indexes find them ten
+    // times sooner. A text shorter than a trigram has nothing for them to look up.
+    const bool porIndice = texto.toUcs4().size() >= 3;
+    if (porIndice) c.ejecutar("SET enable_seqscan = off");
+    rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
+                     + " AND " + condicion + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+    if (porIndice) c.ejecutar("RESET enable_seqscan");
+    return rs;
 }
 
 QString CondicionLista(const FiltroLista& f)

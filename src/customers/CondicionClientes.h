@@ -56,8 +56,6 @@ struct PosicionNombres {
 QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas);
 // Runs that page on c, the way its backend finds it soonest; the same rows as PaginaNombres.
 bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas);
-// Names looked at in order before all the matches are read (PostgreSQL).
-constexpr int TRAMO_NOMBRES = 10000;
 
 // A customer code typed in a digits-only box: nothing when the box is empty (after trimming),
 // ok=false when what it holds is not a whole number.

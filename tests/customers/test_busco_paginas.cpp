@@ -104,6 +104,8 @@ TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
         }
         EXPECT_EQ(leidos, esperados);
     }
+    // a planner setting taken for a page is given back
+    if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW enable_seqscan").toString(), "on");
 }
 
 } // namespace test_busco_paginas

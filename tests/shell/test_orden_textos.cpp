@@ -140,8 +140,8 @@ TEST_F(OrdenTextos, ListasPorNombreEnOrdenCastellano)
     EXPECT_EQ(nombres.join(", ").toStdString(), esperado.toStdString());
 }
 
-// LIKE folds letter case (accented capitals and ñ too) and keeps accents, on every database;
-// so does "=" wherever the database lowers letters beyond ASCII.
+// LIKE folds letter case (accented capitals and ñ too) and keeps accents, on every database:
+// on a database of the C locale too, where the server by itself lowers only ASCII letters.
 TEST_F(OrdenTextos, LikeIgualEnTodasLasBases)
 {
     struct Caso {
