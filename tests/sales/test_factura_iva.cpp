@@ -3,6 +3,7 @@
 // the other lines; amounts typed in every form; the quantity cell that refuses a letter; and a
 // VAT status that cannot be read at the issue.
 #include "common/factuprueba.h"
+#include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitudCAE.h"
@@ -348,4 +349,31 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
     EXPECT_EQ(w->lblComprobante->text(), "Tipo B");
     EXPECT_EQ(w->FilasLineas(), 1);
+}
+
+// The server ends every session of the workstation while the window shows an A: the issue reads
+// the customer's situation again on a new connection and stores the A it showed, at its rate.
+TEST_F(FacturaIva, SesionesCortadasAntesDeEmitirGrabaLaQueSeMostro)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "the server's sessions are ended on PostgreSQL";
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(cliente(w, 203));
+    ASSERT_EQ(w->lblComprobante->text(), "Tipo A");
+    lineas(w, {{"Abono de soporte", "10", "31,50"}});
+    const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
+    ASSERT_TRUE(prueba::Esperar([&] { return valor("SELECT COUNT(*) " + otras).toInt() == 0; }));
+    dialogos.limpiar();
+    emitir(w);
+    bd::RS v = ultima();
+    ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
+    EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
+    EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
+    EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
+    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(pedidos, 1);
 }
