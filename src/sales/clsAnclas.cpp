@@ -64,8 +64,9 @@ QString actualizacion(bd::Motor m, int empresa, const QString& condicion, const 
 // On the server, one statement of its own: it writes the row only while the row is still the
 // version the refresh read (its xmin). A row another writer changed meanwhile (another
 // workstation's refresh, the class N numbering) may hold numbers this statement's snapshot
-// does not see, so it is left for ponerAlDia; the row is locked only while the server runs
-// the statement. True when it wrote the row.
+// does not see, so it is not written: the caller reads it again. The statement holds the row
+// only while the server runs it; one that found the row held writes nothing once it is free.
+// True when it wrote the row.
 bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool* escrita)
 {
     QList<bd::Parametro> p;
@@ -110,7 +111,7 @@ bool clsAnclas::SeteoAnclas()
     // row holds beside what it should hold, and only the rows that differ are written, each on
     // its own. Refreshes that find nothing new take no lock at all, two refreshes of different
     // companies never wait on each other, and no row stays locked across a round trip to a
-    // workstation unless another writer changed it under the refresh.
+    // workstation unless the row keeps changing under the refresh.
     const bd::Motor m = cn.motor();
     const bool pg = m == bd::Motor::PostgreSQL;
     // what each company's row holds (with its version on the server) beside what it should
