@@ -123,6 +123,7 @@ void enOrden(QSqlDatabase& db, bool si)
     QSqlQuery q(db);
     q.exec(si ? "SET enable_hashagg = off" : "RESET enable_hashagg");
     q.exec(si ? "SET enable_hashjoin = off" : "RESET enable_hashjoin");
+    q.exec(si ? "SET max_parallel_workers_per_gather = 0" : "RESET max_parallel_workers_per_gather");
 }
 
 // Our statement text run the raw way: what the statement costs apart from the record set.

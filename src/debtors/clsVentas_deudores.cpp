@@ -5,6 +5,7 @@
 #include "platform/ui/formulario.h"
 #include "sales/clsVentas.h"
 #include <QSqlQuery>
+#include <initializer_list>
 #include <limits>
 
 namespace clsventas_deudores_ {
@@ -33,28 +34,30 @@ QString vencimientoVersion1(bd::Motor motor)
 // join the groups in customer order, a pass that grows with the data. The server's planner
 // prices a hash table over every customer below that ordered pass, yet past the processor's
 // cache the hash tables cost more per row the more customers there are; for the statement
-// it is told to read in order. Run straight on the driver, these settings leave the
-// connection's last error to the statement; a failed statement inside a caller's transaction
-// has them undone with it.
+// it is told to read in order. Past some hundred thousand customers it would also split the
+// customers among parallel workers, each of which then groups every movement table whole
+// again for its share: the server's work grows with the workers on top of the data, for no
+// gain in time; the statement runs in one process. Run straight on the driver, these
+// settings leave the connection's last error to the statement; a failed statement inside a
+// caller's transaction has them undone with it.
 class LecturaEnOrden {
 public:
     explicit LecturaEnOrden(bd::Conexion& c) : c_(c), pg_(c.motor() == bd::Motor::PostgreSQL)
     {
-        if (pg_) fijar("SET enable_hashagg = off", "SET enable_hashjoin = off");
+        if (pg_) fijar({"SET enable_hashagg = off", "SET enable_hashjoin = off", "SET max_parallel_workers_per_gather = 0"});
     }
     ~LecturaEnOrden()
     {
-        if (pg_) fijar("RESET enable_hashagg", "RESET enable_hashjoin");
+        if (pg_) fijar({"RESET enable_hashagg", "RESET enable_hashjoin", "RESET max_parallel_workers_per_gather"});
     }
     LecturaEnOrden(const LecturaEnOrden&) = delete;
     LecturaEnOrden& operator=(const LecturaEnOrden&) = delete;
 
 private:
-    void fijar(const char* a, const char* b)
+    void fijar(std::initializer_list<const char*> sentencias)
     {
         QSqlQuery q(c_.db());
-        q.exec(a);
-        q.exec(b);
+        for (const char* s : sentencias) q.exec(s);
     }
     bd::Conexion& c_;
     bool pg_;

@@ -30,42 +30,71 @@ bool clsAnclas::updateFacN(int pNro, int pEmpresa) { return actualizarColumna("A
 
 namespace clsAnclas_seteo {
 
-const char* const LETRAS_A = "'A','B','C'";
-const char* const LETRAS_B = "'X','Y','Z'";
-const char* const LETRAS_N = "'F','G','H'";
+// Each column of the row and the voucher letters it follows.
+const char* const COLUMNAS[3] = {"Ancla_FacA", "Ancla_FacB", "Ancla_FacN"};
+const char* const LETRAS[3][3] = {{"A", "B", "C"}, {"X", "Y", "Z"}, {"F", "G", "H"}};
 
-// The highest number of the company's vouchers of the three letters. Each letter's maximum is one
-// step down the index on (company, letter, number), so the refresh does not read every voucher.
-QString maximo(bd::Motor motor, const char* empresa, const char* letras)
+// The highest number of the company's vouchers of the column's three letters, which go to p.
+// Each letter's maximum is one step down the index on (company, letter, number), so the
+// refresh does not read every voucher. The letters are bound, so the server plans the
+// statement once per connection.
+QString maximo(bd::Motor motor, const char* empresa, int columna, QList<bd::Parametro>& p)
 {
     QStringList partes;
-    for (const QString& l : QString(letras).split(','))
-        partes << QString("COALESCE((SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_Empresa = %1 AND FVen_Tipo = %2), 0)")
-                      .arg(empresa, l);
+    for (const char* l : LETRAS[columna]) {
+        partes << QString("COALESCE((SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_Empresa = %1 AND FVen_Tipo = ?), 0)").arg(empresa);
+        p << bd::pTexto("FVen_Tipo", 1, l);
+    }
     return (motor == bd::Motor::PostgreSQL ? "GREATEST(" : "MAX(") + partes.join(", ") + ")";
 }
 
+// The update of one company's row to its vouchers' numbers, with an extra condition and its
+// values; a row another workstation already brought to the same numbers is not written again.
+QString actualizacion(bd::Motor m, int empresa, const QString& condicion, const QList<bd::Parametro>& valores,
+                      QList<bd::Parametro>& p)
+{
+    QString s = "UPDATE Anclas SET ";
+    for (int i = 0; i < 3; ++i) s += (i ? ", " : "") + QString(COLUMNAS[i]) + " = " + maximo(m, "Anclas.Ancla_Empresa", i, p);
+    s += " WHERE Ancla_Empresa = ?" + condicion + " AND (";
+    p << bd::pEntero("Ancla_Empresa", empresa) << valores;
+    for (int i = 0; i < 3; ++i) s += (i ? " OR " : "") + QString(COLUMNAS[i]) + " <> " + maximo(m, "Anclas.Ancla_Empresa", i, p);
+    return s + ")";
+}
+
+// On the server, one statement of its own: it writes the row only while the row is still the
+// version the refresh read (its xmin). A row another writer changed meanwhile (another
+// workstation's refresh, the class N numbering) may hold numbers this statement's snapshot
+// does not see, so it is not written: the caller reads it again. The statement holds the row
+// only while the server runs it; one that found the row held writes nothing once it is free.
+// True when it wrote the row.
+bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool* escrita)
+{
+    QList<bd::Parametro> p;
+    const QString s = actualizacion(cn.motor(), empresa, " AND xmin::text = ?", {bd::pTexto("xmin", 20, version)}, p);
+    int filas = 0;
+    if (!cn.ejecutar(s, p, &filas)) return false;
+    *escrita = filas == 1;
+    return true;
+}
+
 // One company's row brought up to date in a transaction of its own. On the server the row is
-// locked first, by a statement of its own: whoever writes it meanwhile (another workstation's
-// refresh, the class N numbering) commits before the update reads the vouchers, so the update
-// sees what they stored and never writes back an older number.
+// locked first, by a statement of its own: whoever writes it meanwhile commits before the
+// update reads the vouchers, so the update sees what they stored and never writes back an
+// older number.
 bool ponerAlDia(bd::Conexion& cn, int empresa, bool falta)
 {
     const bd::Motor m = cn.motor();
-    const QList<bd::Parametro> p = {bd::pEntero("Ancla_Empresa", empresa)};
+    const QList<bd::Parametro> e = {bd::pEntero("Ancla_Empresa", empresa)};
     bd::Transaccion t(cn);   // SQLite: the write lock is taken here
     if (!t.ok()) return false;
     if (falta && !cn.ejecutar("INSERT INTO Anclas (Ancla_Empresa, Ancla_Lote, Ancla_FacA, Ancla_FacB, Ancla_FacN) "
-                              "VALUES (?, 0, 0, 0, 0) ON CONFLICT (Ancla_Empresa) DO NOTHING", p))
+                              "VALUES (?, 0, 0, 0, 0) ON CONFLICT (Ancla_Empresa) DO NOTHING", e))
         return false;
-    if (m == bd::Motor::PostgreSQL && !cn.consultar("SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = ? FOR UPDATE", p))
+    if (m == bd::Motor::PostgreSQL && !cn.consultar("SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = ? FOR UPDATE", e))
         return false;
-    const QString a = maximo(m, "Anclas.Ancla_Empresa", LETRAS_A), b = maximo(m, "Anclas.Ancla_Empresa", LETRAS_B),
-                  n = maximo(m, "Anclas.Ancla_Empresa", LETRAS_N);
-    // a row another workstation already brought to the same numbers is not written again
-    const QString actualizar = "UPDATE Anclas SET Ancla_FacA = " + a + ", Ancla_FacB = " + b + ", Ancla_FacN = " + n
-        + " WHERE Ancla_Empresa = ? AND (Ancla_FacA <> " + a + " OR Ancla_FacB <> " + b + " OR Ancla_FacN <> " + n + ")";
-    return cn.ejecutar(actualizar, p) && t.confirmar();
+    QList<bd::Parametro> p;
+    const QString s = actualizacion(m, empresa, QString(), {}, p);
+    return cn.ejecutar(s, p) && t.confirmar();
 }
 
 } // namespace clsAnclas_seteo
@@ -79,21 +108,49 @@ bool clsAnclas::SeteoAnclas()
         return false;
     };
     // Every workstation refreshes at each activation: first a plain read of what each company's
-    // row holds beside what it should hold, and only the rows that differ are written, each
-    // under its own row's lock. Refreshes that find nothing new take no lock at all, and two
-    // refreshes of different companies never wait on each other.
+    // row holds beside what it should hold, and only the rows that differ are written, each on
+    // its own. Refreshes that find nothing new take no lock at all, two refreshes of different
+    // companies never wait on each other, and no row stays locked across a round trip to a
+    // workstation unless the row keeps changing under the refresh.
     const bd::Motor m = cn.motor();
-    bd::RS rs = cn.consultar(
-        "SELECT k.Emp, a.Ancla_Empresa, a.Ancla_FacA, a.Ancla_FacB, a.Ancla_FacN, " + maximo(m, "k.Emp", LETRAS_A) + ", "
-        + maximo(m, "k.Emp", LETRAS_B) + ", " + maximo(m, "k.Emp", LETRAS_N)
-        + " FROM (SELECT Emp_Id AS Emp FROM empresa UNION SELECT Ancla_Empresa FROM Anclas) k "
-          "LEFT JOIN Anclas a ON a.Ancla_Empresa = k.Emp ORDER BY k.Emp");
+    const bool pg = m == bd::Motor::PostgreSQL;
+    // what each company's row holds (with its version on the server) beside what it should
+    // hold; with a company, that one alone
+    auto leer = [&](int empresa) {
+        QList<bd::Parametro> p;
+        QString s = QString("SELECT k.Emp, a.Ancla_Empresa, a.Ancla_FacA, a.Ancla_FacB, a.Ancla_FacN, ") + (pg ? "a.xmin::text" : "''");
+        for (int i = 0; i < 3; ++i) s += ", " + maximo(m, "k.Emp", i, p);
+        s += " FROM (SELECT Emp_Id AS Emp FROM empresa UNION SELECT Ancla_Empresa FROM Anclas) k "
+             "LEFT JOIN Anclas a ON a.Ancla_Empresa = k.Emp";
+        if (empresa) {
+            s += " WHERE k.Emp = ?";
+            p << bd::pEntero("Emp", empresa);
+        }
+        return cn.consultar(s + " ORDER BY k.Emp", p);
+    };
+    auto alDia = [](const bd::RS& r) {
+        return !r->campo(1).esNulo() && r->campo(2).entero() == r->campo(6).entero()
+            && r->campo(3).entero() == r->campo(7).entero() && r->campo(4).entero() == r->campo(8).entero();
+    };
+    bd::RS rs = leer(0);
     if (!rs) return falla();
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const bool falta = rs->campo(1).esNulo();
-        const bool igual = !falta && rs->campo(2).entero() == rs->campo(5).entero()
-            && rs->campo(3).entero() == rs->campo(6).entero() && rs->campo(4).entero() == rs->campo(7).entero();
-        if (!igual && !ponerAlDia(cn, rs->campo(0).entero(), falta)) return falla();
+        const int empresa = rs->campo(0).entero();
+        bd::RS fila = rs;
+        // a row another writer changed under the refresh is read again, a few times, before
+        // the refresh waits for the row's lock
+        for (int intento = 0; !fila->Eof() && !alDia(fila); ++intento) {
+            const bool falta = fila->campo(1).esNulo();
+            if (!pg || falta || intento == 3) {
+                if (!ponerAlDia(cn, empresa, falta)) return falla();
+                break;
+            }
+            bool escrita = false;
+            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), &escrita)) return falla();
+            if (escrita) break;
+            if (!(fila = leer(empresa))) return falla();
+            fila->MoveFirst();
+        }
     }
     return true;
 }

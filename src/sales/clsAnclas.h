@@ -21,8 +21,9 @@ public:
     bool updateFacB(int pNro, int pEmpresa);
     bool updateFacN(int pNro, int pEmpresa);
     // Gives every company of table empresa its row, with FacA, FacB and FacN the highest
-    // numbers of its vouchers of letters A/B/C, X/Y/Z and F/G/H (0 when none), in one
-    // transaction; two workstations running it together both end with one row per company.
+    // numbers of its vouchers of letters A/B/C, X/Y/Z and F/G/H (0 when none). Only the rows
+    // that differ are written, each in a transaction of its own; two workstations running it
+    // together both end with one row per company, and neither waits on the other's companies.
     // On failure shows "number   description" and returns false.
     bool SeteoAnclas();
     // A statement: true when it ran. A query: its rows, nothing when none or it failed.
