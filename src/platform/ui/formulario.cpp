@@ -518,10 +518,11 @@ void vigilarFoco()
 } // namespace
 
 namespace {
-// A box the user types in: a text box, a number or date box, a combo that takes text.
+// A box the user types in: a text box, a number or date box, a list that picks by the letters
+// typed.
 bool esCaja(const QWidget* w)
 {
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
+    if (qobject_cast<const QComboBox*>(w)) return true;
     if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return !s->isReadOnly();
     // the text part of a combo or a date box is typed through that box
     if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return false;
