@@ -144,7 +144,9 @@ void frmVisita::Form_Load()
     txtCod->clear();
     bd::RS rs = usuarios_.getUsuarios("User_Activo = 1 and User_SopoSeg = 1 ", "User_Nombre");
     if (!rs) {
-        ui::MsgBox(frmvisita_::TextoSinVisitantes("User_Activo = 1 and User_SopoSeg = 1 ", QString::fromUtf8("usuarios activos del área Soporte Seguros")), ui::vbExclamation);
+        ui::MsgBox(frmvisita_::TextoSinVisitantes("User_Activo = 1 and User_SopoSeg = 1 ",
+                                                  QString::fromUtf8("usuarios activos del área Soporte Seguros")),
+                   ui::vbExclamation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             cboVisitante->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto());

@@ -161,7 +161,10 @@ void frmVisita1::Form_Load()
     cliente_ = ClienteActual;
     bd::RS rs = usuarios_.getUsuarios(correovisitas::CondicionVisitantes(), "User_Nombre");
     if (!rs) {
-        ui::MsgBox(frmvisita_::TextoSinVisitantes(correovisitas::CondicionVisitantes(), QString::fromUtf8("usuarios con los códigos de Visitantes de qel.ini ([Visitas] Visitantes)")), ui::vbExclamation);
+        ui::MsgBox(frmvisita_::TextoSinVisitantes(
+                       correovisitas::CondicionVisitantes(),
+                       QString::fromUtf8("usuarios con los códigos de Visitantes de qel.ini ([Visitas] Visitantes)")),
+                   ui::vbExclamation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             cboVisitante->AddItem(rs->campo("User_Id").texto() + SeparadorCampos + rs->campo("User_Nombre").texto());

@@ -145,7 +145,7 @@ void frmConsul::armar()
         cbo->setObjectName(d.nombre);
         cbo->definirColumnas({"Cod", d.columna}, 1, 0);
         // the longest names the lists hold ("Ciudad de Buenos Aires", "Versión Anterior") show whole
-        cbo->setMinimumContentsLength(22);
+        cbo->setMinimumContentsLength(17);
         cbo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         auto* chk = new QCheckBox(d.caption, fraFiltros);
         chk->setObjectName(d.nombreChk);
@@ -186,7 +186,8 @@ void frmConsul::armar()
         optOrden[k]->setObjectName(QString("optOrden_%1").arg(k));
         lOrden->addWidget(optOrden[k]);
     }
-    auto* frames = new QHBoxLayout;
+    // one above the other: the filter lists beside them keep the width their longest names need
+    auto* frames = new QVBoxLayout;
     frames->addWidget(fraAbonados);
     frames->addWidget(fraOrden);
     derecha->addLayout(frames);

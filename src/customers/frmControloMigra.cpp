@@ -70,7 +70,9 @@ frmControloMigra::frmControloMigra()
 
 void frmControloMigra::Form_Load()
 {
-    marco()->resize(ui::Pixeles(6795, logicalDpiX()), ui::Pixeles(5595, logicalDpiY()));
+    // wide enough for the list's four headings side by side: the columns' 11508 twips and the
+    // window's margins
+    marco()->resize(ui::Pixeles(11508 + 900, logicalDpiX()), ui::Pixeles(5595, logicalDpiY()));
     CentrarForm(this);
     // a month back: the migrations that should have reached billing by now
     fecMigra->setDate(reloj::hoy().addMonths(-1));

@@ -184,7 +184,7 @@ void frmDCliente::armarVentana()
         c->setObjectName(nombre);
         c->definirColumnas({"Codigo", "Descripcion"}, 1, 0);
         // the longest names the lists hold ("Ciudad de Buenos Aires", "Responsable Inscripto") show whole
-        c->setMinimumContentsLength(22);
+        c->setMinimumContentsLength(17);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return c;
     };

@@ -32,8 +32,10 @@ protected:
         m->showNormal();
         m->resize(1366, 768);
         // the program in use, as when the user picks a window from its menu
-        m->activateWindow();
-        QApplication::setActiveWindow(m);
+        if (enUso) {
+            m->activateWindow();
+            QApplication::setActiveWindow(m);
+        }
         QCoreApplication::processEvents();
         area = ui::areaMdi();
         ASSERT_TRUE(area);
@@ -48,7 +50,7 @@ protected:
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
             // the menu is used in the main window (a window of its own that closed leaves none active)
-            if (!QApplication::activeWindow()) QApplication::setActiveWindow(area->window());
+            if (enUso && !QApplication::activeWindow()) QApplication::setActiveWindow(area->window());
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f =
                 catalogos && nombre == "frmDCliente" ? ui::MostrarConTag(nombre, "Agregar") : ui::Mostrar(nombre);
@@ -63,6 +65,8 @@ protected:
     }
     int abiertas = 0;
     QMdiArea* area = nullptr;
+    // The main window is the active one while the windows open, as for a user at the keyboard.
+    bool enUso = false;
 };
 
 } // namespace prueba

@@ -251,7 +251,7 @@ TEST_F(ListaClientes, ActivarseEntreVentanasHijasFiltraDeNuevo)
 
     // another child comes forward, then the list again: it is filtered on its customer
     ui::Formulario* otra = abrir("frmConsul");
-    EXPECT_EQ(area.activeSubWindow()->widget(), otra);
+    EXPECT_EQ(ui::FormularioDe(area.activeSubWindow()), otra);
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->marco()));
     EXPECT_EQ(caja(w, "txtFCodigo")->text(), "7");
     EXPECT_EQ(codigos(grilla(w)), std::vector<int>{7});

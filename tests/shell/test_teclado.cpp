@@ -376,10 +376,10 @@ bool deSalida(const QPushButton* b)
 }
 
 // Every window opens with the keyboard in one of its own controls, shown and open: typed keys,
-// Esc and Ctrl+F4 reach it without a click. Where the window has a box to type in, the focus
-// is in a box, not on a button.
+// Esc and Ctrl+F4 reach it without a click.
 TEST_F(TodasLasVentanas, AbrenConElFocoEnUnControlPropio)
 {
+    enUso = true;
     QStringList fallas;
     int probadas = 0;
     cadaVentana(
@@ -399,6 +399,7 @@ TEST_F(TodasLasVentanas, AbrenConElFocoEnUnControlPropio)
 // window's own question) is answered yes. A window without a leave button closes itself.
 TEST_F(TodasLasVentanas, EscLaCierraOPulsaSuBotonDeSalida)
 {
+    enUso = true;
     QStringList fallas;
     int probadas = 0, conTecleo = 0;
     cadaVentana(
@@ -447,10 +448,46 @@ TEST_F(TodasLasVentanas, EscLaCierraOPulsaSuBotonDeSalida)
     EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
 }
 
+// A box that is only read shows the window's colour, not the white of a box to type in: in
+// every window as it opens, and in the catalogs while they browse and while they add.
+TEST_F(TodasLasVentanas, LasCajasDeSoloLecturaNoParecenEditables)
+{
+    QStringList blancas;
+    int vistas = 0;
+    auto revisar = [&](const QString& donde, ui::Formulario* f) {
+        for (QLineEdit* e : f->findChildren<QLineEdit*>()) {
+            // a locked box is greyed by itself
+            if (!e->isVisible() || !e->isEnabled()) continue;
+            const QColor fondo = e->palette().color(QPalette::Active, QPalette::Base);
+            const QColor ventana = e->palette().color(QPalette::Active, QPalette::Window);
+            if (e->isReadOnly()) {
+                ++vistas;
+                if (fondo != ventana) blancas << donde + "." + e->objectName();
+            } else if (fondo == ventana) {
+                blancas << donde + "." + e->objectName() + " (abierta y gris)";
+            }
+        }
+    };
+    cadaVentana(
+        [&](const QString& nombre, ui::Formulario* f) {
+            revisar(nombre, f);
+            auto* agregar = f->findChild<QPushButton*>("cmdAgregar");
+            if (!agregar || !agregar->isVisible() || !agregar->isEnabled()) return;
+            QPointer<ui::Formulario> g = f;
+            agregar->click();
+            QCoreApplication::processEvents();
+            if (g && g->isVisible()) revisar(nombre + " (agregando)", g);
+        },
+        true);
+    EXPECT_GT(vistas, 20);
+    EXPECT_TRUE(blancas.isEmpty()) << qPrintable(blancas.join("\n"));
+}
+
 // Every window that adds rows: adding, typing, Esc (yes to drop it) and then Ctrl+F4 closes it;
 // the controls Esc locked do not take the keyboard with them.
 TEST_F(TodasLasVentanas, ControlF4TrasCancelarUnAgregadoConEscLaCierra)
 {
+    enUso = true;
     QStringList fallas;
     int probadas = 0;
     cadaVentana(
@@ -507,6 +544,7 @@ void altLetra(QWidget* foco, QChar letra)
 // closed before that, so that no button's work runs.
 TEST_F(TodasLasVentanas, AltLetraPulsaSuBoton)
 {
+    enUso = true;
     QStringList fallas;
     int pulsados = 0, rechazados = 0;
     cadaVentana(
@@ -563,7 +601,7 @@ namespace {
 // area, so that its buttons are in reach.
 TEST_F(TodasLasVentanas, CadaUnaAbreDentroDelArea)
 {
-    QStringList fuera;
+    QStringList fuera, sinTitulo;
     int probadas = 0;
     cadaVentana([&](const QString& nombre, ui::Formulario* f) {
         auto* sub = qobject_cast<QMdiSubWindow*>(f->marco());
@@ -571,7 +609,10 @@ TEST_F(TodasLasVentanas, CadaUnaAbreDentroDelArea)
         ++probadas;
         if (!area->viewport()->rect().contains(sub->geometry()))
             fuera << QString("%1 %2x%3+%4+%5").arg(nombre).arg(sub->width()).arg(sub->height()).arg(sub->x()).arg(sub->y());
+        // one that scrolls inside its frame keeps its caption on the title bar
+        if (sub->windowTitle() != f->windowTitle()) sinTitulo << nombre + " \"" + sub->windowTitle() + "\"";
     });
+    EXPECT_TRUE(sinTitulo.isEmpty()) << qPrintable(sinTitulo.join(", "));
     EXPECT_GT(probadas, 80);
     EXPECT_TRUE(fuera.isEmpty()) << "área " << area->viewport()->width() << "x" << area->viewport()->height() << ": "
                                  << qPrintable(fuera.join(", "));

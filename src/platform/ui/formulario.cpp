@@ -7,6 +7,8 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QDialog>
 #include <QEventLoop>
@@ -51,12 +53,18 @@ const char* const kCerrando = "qelCerrando";
 void pintarSoloLectura(QLineEdit* caja)
 {
     const char* const previo = "qelFondoEditable";
+    const QPalette::ColorGroup grupos[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
     QPalette p = caja->palette();
     if (caja->isReadOnly()) {
-        if (!caja->property(previo).isValid()) caja->setProperty(previo, p.color(QPalette::Base));
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        if (!caja->property(previo).isValid()) {
+            QVariantList fondos;
+            for (auto g : grupos) fondos << p.color(g, QPalette::Base);
+            caja->setProperty(previo, fondos);
+        }
+        for (auto g : grupos) p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
     } else if (caja->property(previo).isValid()) {
-        p.setColor(QPalette::Base, caja->property(previo).value<QColor>());
+        const QVariantList fondos = caja->property(previo).toList();
+        for (int i = 0; i < 3 && i < fondos.size(); ++i) p.setColor(grupos[i], QPalette::Base, fondos[i].value<QColor>());
         caja->setProperty(previo, QVariant());
     } else {
         return;
@@ -96,6 +104,7 @@ void vigilarCierres()
     puesto = true;
     QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
     QCoreApplication::instance()->installEventFilter(new FiltroAtajoBoton(QCoreApplication::instance()));
+    vigilarFoco();
 }
 
 // Asks the window before its container closes.
@@ -434,7 +443,6 @@ bool DescargarTodas()
 
 void fijarAreaMdi(QMdiArea* area)
 {
-    vigilarFoco();
     mdi = area;
     ultimaActiva = nullptr;
     if (!area) return;
@@ -480,7 +488,7 @@ Formulario* formularioActivo()
         return f && !f->descargado() && !f->marco()->isMinimized() ? f : nullptr;
     }
     for (Formulario* f : VentanasCargadas())
-        if (!f->descargado() && f->window() == activa && f->marco() != nullptr && !qobject_cast<QMdiSubWindow*>(f->marco()))
+        if (!f->descargado() && f->window() == activa && !qobject_cast<QMdiSubWindow*>(f->marco()))
             return f;
     return nullptr;
 }
@@ -509,9 +517,25 @@ void vigilarFoco()
 }
 } // namespace
 
+namespace {
+// A box the user types in: a text box, a number or date box, a list that picks by the letters
+// typed.
+bool esCaja(const QWidget* w)
+{
+    if (qobject_cast<const QComboBox*>(w)) return true;
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return !s->isReadOnly();
+    // the text part of a combo or a date box is typed through that box
+    if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return false;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+} // namespace
+
 QWidget* PrimerControl(QWidget* ventana)
 {
     if (!ventana) return nullptr;
+    // what is typed as the window opens lands in a box
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
+        if (ventana->isAncestorOf(w) && tomaEntrada(w) && esCaja(w)) return w;
     for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana; w = w->nextInFocusChain())
         if (ventana->isAncestorOf(w) && tomaEntrada(w)) return w;
     // a window whose controls are all read-only: the first one that takes the focus at all
@@ -967,8 +991,9 @@ void Formulario::keyPressEvent(QKeyEvent* e)
         // a dialog closes on Esc by itself
         if (esModal() && !descarta()) return;
         // a window with no button to leave by closes on Esc as a dialog does; one whose leave
-        // button is locked (a run under way, a step to finish) stays
-        if (!esModal()) {
+        // button is locked (a run under way, a step to finish) stays, and one placed inside
+        // another leaves Esc to it
+        if (!esModal() && (qobject_cast<QMdiSubWindow*>(marco()) || isWindow())) {
             bool retenida = false;
             for (QPushButton* s : botonesPropios(this))
                 if (esDeSalida(s) && s->testAttribute(Qt::WA_ForceDisabled)) retenida = true;

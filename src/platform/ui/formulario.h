@@ -71,8 +71,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    // Enter presses the default button, Esc the cancel button, Ctrl+F4 closes the window. A
-    // window with keys of its own handles them first and passes the rest here.
+    // Enter presses the default button, Esc the cancel button (a window with no button to leave
+    // by closes), Ctrl+F4 closes the window. A window with keys of its own handles them first
+    // and passes the rest here. A button's Alt letter in the window in use presses it even
+    // where the main menu takes the same letter.
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -131,8 +133,8 @@ void DentroDelArea(QMdiSubWindow* sub);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
 
-// The window's first control, in Tab order, that takes input (a shown, open box, list or
-// button); nullptr when none.
+// The window's first control, in Tab order, that takes input: its first open box to type in,
+// else its first shown, open list, option or button; nullptr when none.
 QWidget* PrimerControl(QWidget* ventana);
 
 // Chains the focusable controls under w in the order their layouts place them (rows top to
