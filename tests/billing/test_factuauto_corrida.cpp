@@ -285,12 +285,23 @@ TEST_F(FactuAutoCorrida, ConexionCortadaDetieneLaCorridaYSeReanuda)
         ASSERT_TRUE(c.Tomar(nullptr));
         CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
         ASSERT_TRUE(c.Iniciar(d));
+        // the server ends the run's sessions and takes no new ones (a read that meets a dead
+        // connection would otherwise go on on a new one); a database allows or refuses
+        // connections from another one
+        QString cadena = "Provider=PostgreSQL;Data Source=" + prueba::pgHost() + "," + QString::number(prueba::pgPuerto())
+            + ";User Id=" + prueba::pgUsuario() + ";Initial Catalog=postgres";
+        if (!prueba::pgClave().isEmpty()) cadena += ";Password=" + prueba::pgClave();
+        bd::Conexion servidor(cadena);
+        ASSERT_TRUE(servidor.abrir());
         const CorridaFacturacion::Resultado r = c.Facturar(d, [&](const CorridaFacturacion::Paso& p) {
-            if (p.n == 2)
+            if (p.n == 2) {
+                EXPECT_TRUE(servidor.ejecutar("ALTER DATABASE " + base + " ALLOW_CONNECTIONS false"));
                 valor("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" + base
                       + "' AND pid <> pg_backend_pid()");
+            }
             return true;
         });
+        EXPECT_TRUE(servidor.ejecutar("ALTER DATABASE " + base + " ALLOW_CONNECTIONS true"));
         EXPECT_TRUE(r.ConexionPerdida);
         EXPECT_EQ(r.Facturadas, 2);
         EXPECT_FALSE(r.Error.isEmpty());

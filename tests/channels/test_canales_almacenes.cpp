@@ -192,10 +192,23 @@ TEST_F(CanalesPrueba, InspeccionDeLaSesion)
     EXPECT_GT(l.OutSeConecta.date().year(), 2000);
     EXPECT_EQ(l.OutPuerto, QString::number(canalesprueba_::PUERTO_SCRAM));
 
+    // sessions ended by the server: the next look reads on a new connection
     cortarSesiones();
     l.VeoCnnSql();
-    ASSERT_EQ(dialogos.mostrados.size(), 1);
-    EXPECT_EQ(dialogos.mostrados[0].titulo, "Ruv Izivu");
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(l.OutIP, "127.0.0.1");
+
+    // and with the server refusing the workstation's login too, the look fails and says so
+    bd::Conexion admin(canalesprueba_::cadenaAdmin("QelNube"));
+    ASSERT_TRUE(admin.abrir());
+    ASSERT_TRUE(admin.ejecutar("ALTER ROLE " + rol + " NOLOGIN"));
+    cortarSesiones();
+    l.VeoCnnSql();
+    EXPECT_TRUE(admin.ejecutar("ALTER ROLE " + rol + " LOGIN"));
+    // the frame's word that the database is gone, then the class's own box
+    ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("No se pudo leer la base de datos")) << dialogos.mostrados[0].texto.toStdString();
+    EXPECT_EQ(dialogos.mostrados[1].titulo, "Ruv Izivu");
     EXPECT_TRUE(dialogos.ultimo().endsWith("Proc.: Módulo de clase - clsLogUser - Function - VeoConexion "));
     EXPECT_TRUE(l.OutIP.isEmpty());
     EXPECT_TRUE(l.OutMac.isEmpty());
