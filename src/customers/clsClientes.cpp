@@ -173,7 +173,7 @@ bool clsClientes::updateClientes()
 QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
 {
     if (error) *error = true;
-    if (!conectado()) return QStringLiteral("no se pudo verificar los códigos del cliente: no hay conexión");
+    if (!conectado()) return QStringLiteral("no se pudieron verificar los códigos del cliente: no hay conexión");
     // one statement for every code: a run of thousands of customers asks once per customer
     QStringList partes;
     QList<bd::Parametro> ps;
@@ -191,7 +191,7 @@ QString clsClientes::CodigosSinFila(bool* error, bool borradasTambien)
     }
     bd::RS rs = conexion().consultar("SELECT " + partes.join(", "), ps);
     if (!rs || rs->Eof())
-        return QStringLiteral("no se pudo verificar los códigos del cliente: ") + conexion().error().descripcion;
+        return QStringLiteral("no se pudieron verificar los códigos del cliente: ") + conexion().error().descripcion;
     if (error) *error = false;
     QStringList faltan;
     i = 0;

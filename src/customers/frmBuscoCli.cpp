@@ -2,8 +2,10 @@
 #include "customers/CondicionClientes.h"
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/relleno.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -91,8 +93,14 @@ frmBuscoCli::Pagina frmBuscoCli::traerPagina(int filas, bool primera)
     ui::Relleno relleno(this);
     bd::Conexion& cn = clientes().conexion();
     while (filas > 0 && !completa_) {
+        const int faltas = marco::faltasDeLaBase();
         bd::RS rs = condcli::LeerPaginaNombres(cn, TextoBuscado, posicion_, filas);
-        if (!rs) return Pagina::Fallo;
+        if (!rs) {
+            // a search that failed is said, never shown as fewer customers than there are
+            if (marco::faltasDeLaBase() == faltas)
+                ui::MsgBox("No se pudo buscar el cliente: " + cn.error().descripcion, ui::vbExclamation);
+            return Pagina::Fallo;
+        }
         int leidas = 0;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++leidas) {
             posicion_.hay = true;

@@ -506,14 +506,21 @@ void frmDCliente::CargoCombos()
         {[] { return clsEmpresa().getEmpresa("", "Emp_Id"); }, {cboEmpresa}, "Emp_Id", "Emp_Nombre"},
         {[] { return clsVCliente().getEstados("", ""); }, {cboVCli}, "VCli_Cod", "VCli_Desc"},
     };
-    for (const Lista& l : listas)
-        for (ui::ComboLista* c : l.combos) c->RemoveAll();
+    // every list is read before any combo changes: a list that cannot be read leaves them all
+    // as they were
+    QList<bd::RS> leidas;
     for (const Lista& l : listas) {
         bd::RS rs = l.leer();
         if (!rs) {
             catalogosCargados_ = false;
             return;
         }
+        leidas << rs;
+    }
+    for (int i = 0; i < listas.size(); ++i) {
+        const Lista& l = listas[i];
+        for (ui::ComboLista* c : l.combos) c->RemoveAll();
+        bd::RS rs = leidas[i];
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const QString fila = rs->campo(l.codigo).texto() + SeparadorCampos + rs->campo(l.descripcion).texto();
             for (ui::ComboLista* c : l.combos) c->AddItem(fila);
@@ -530,6 +537,8 @@ void frmDCliente::RecargoCombos()
     QStringList elegidos;
     for (ui::ComboLista* c : combos) elegidos << c->Value();
     CargoCombos();
+    // a catalog left empty meanwhile keeps the lists as they were; the save names the row again
+    catalogosCargados_ = true;
     for (int i = 0; i < combos.size(); ++i) combos[i]->setValue(elegidos[i]);
 }
 

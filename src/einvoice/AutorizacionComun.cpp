@@ -92,7 +92,9 @@ QString CuitEmpresa(const QString& guardada, QString* motivo)
     if (motivo)
         *motivo = QStringLiteral("La CUIT de la empresa (%1) no es válida: %2. Corríjala en la ventana de Empresas.")
                       .arg(guardada.trimmed(), r == 2 ? QStringLiteral("debe tener 11 dígitos")
-                                                      : QStringLiteral("el dígito verificador no corresponde"));
+                                               : !sin.contains(QRegularExpression("^[0-9]+$"))
+                                                   ? QStringLiteral("debe tener sólo dígitos")
+                                                   : QStringLiteral("el dígito verificador no corresponde"));
     return QString();
 }
 
@@ -151,8 +153,8 @@ QByteArray InicioProceso(qint64 pid)
 {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) {
-        // without /proc: only whether the number runs
-        if (QFile::exists("/proc/self/stat")) return {};
+        // only whether the number runs: a /proc that hides other users' processes, or none,
+        // says nothing about a process it does not show
         return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH ? QByteArray("?") : QByteArray();
     }
     // the fields after the command's name, which may hold blanks: the start is the 22nd field

@@ -361,7 +361,9 @@ void frmFE::cmdWS_Click()
         ui::MsgBox("Termine", ui::vbInformation);
         return;
     }
-    ui::MsgBox(QStringLiteral("Termine. No se enviaron a la AFIP %1 comprobantes, que siguen sin CAE:").arg(sinEnviar.size())
+    ui::MsgBox((sinEnviar.size() == 1 ? QStringLiteral("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")
+                                      : QStringLiteral("Termine. No se enviaron a la AFIP %1 comprobantes, que siguen sin CAE:")
+                                            .arg(sinEnviar.size()))
                    + "\r\n\r\n" + sinEnviar.join("\r\n"),
                ui::vbExclamation);
 }

@@ -781,7 +781,12 @@ void frmFactu::DeterminarComprobante()
     }
     if (ivaEncontrado_) lblSitIVA->setText(v.Desc.trimmed());
     // the class decides how the totals split
-    if (!emitiendo_ && FilasLineas() > 0) CalcularTotales();
+    if (!emitiendo_ && FilasLineas() > 0) {
+        // the totals let events run: the window may be gone when they return
+        QPointer<frmFactu> yo(this);
+        CalcularTotales();
+        if (!yo) return;
+    }
     const std::optional<int> pv = EnteroDeTexto(txtPV->text());
     if (!pv) { txtFactura->clear(); propuesta_.clear(); return; }
     proponerNumero(valorCombo(cboEmpresa), *pv, c.letra);

@@ -179,8 +179,8 @@ QString DigitoVerificadorAFIP(const QString& digitos)
 QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoComprobante, int puntoVenta,
                          const QString& cae, const QString& vencimientoCae, QString* error)
 {
-    // stored with or without its dashes
-    const QString cuit = QString(cuitEmpresa).remove(u'-').trimmed();
+    // stored with or without its dashes, or with blanks an older record may hold
+    const QString cuit = QString(cuitEmpresa).remove(u'-').remove(u' ').trimmed();
     if (cuit.size() != 11 || !codigosPagoSoloDigitos(cuit)) {
         codigosPagoError(error, QString("El CUIT de la empresa \"%1\" no tiene 11 dígitos.").arg(cuitEmpresa));
         return {};

@@ -486,7 +486,7 @@ TEST_F(VentanaFE, IvaQueNoEsLaTasaDelNetoSeNombraAlTerminar)
     EXPECT_TRUE(campo(mala, "FVen_CAE").isEmpty());
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 1);
     const QString fin = dialogos.ultimo();
-    EXPECT_TRUE(fin.startsWith("Termine. No se enviaron a la AFIP 1 comprobantes")) << fin.toStdString();
+    EXPECT_TRUE(fin.startsWith("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")) << fin.toStdString();
     EXPECT_TRUE(fin.contains("A 2 (ID Factura: " + QString::number(mala) + ", cliente 7)")) << fin.toStdString();
     EXPECT_TRUE(fin.contains("no es el 21 % del neto ($ 1.000,00), que es $ 210,00")) << fin.toStdString();
     EXPECT_TRUE(fin.contains("Anule el comprobante")) << fin.toStdString();

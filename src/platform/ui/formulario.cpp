@@ -3,6 +3,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/db/conexion.h"
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QPushButton>
@@ -866,7 +867,8 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         // once per key: the event reaches the filter again on its way up to the parents
         if (o != QApplication::focusWidget()) return false;
-        QAbstractButton* b = botonDeLetra(k);
+        // the leave check below may show boxes that close or rebuild the window
+        QPointer<QAbstractButton> b = botonDeLetra(k);
         if (!b) return false;
         if (e->type() == QEvent::ShortcutOverride) {
             // the key comes to the focused control instead of going to the menu
@@ -878,6 +880,7 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
         // leaving without keeping anything needs no check
         const bool sale = pb && (marcadoCancelar(pb) || deSalida({pb}));
         if (!sale && foco != b && !ChequearSalida(foco)) return true;
+        if (!b || !b->isEnabled()) return true;
         if (b->focusPolicy() != Qt::NoFocus && !pb) b->setFocus(Qt::ShortcutFocusReason);
         b->animateClick();
         return true;
