@@ -1136,8 +1136,9 @@ bool frmFactu::emitir()
         const QChar letraLeida = letraActual();
         if (letraLeida != letraMostrada || TasaIva != tasaMostrada) {
             ui::MsgBox("La situación de IVA del cliente cambió: el comprobante sería " + QString(letraLeida) + " al "
-                           + QString::number(TasaIva).replace('.', ',') + " % en lugar de " + QString(letraMostrada)
-                           + ". No se grabó; revise el comprobante y vuelva a ingresarlo.",
+                           + QString::number(TasaIva).replace('.', ',') + " % en lugar de " + QString(letraMostrada) + " al "
+                           + QString::number(tasaMostrada).replace('.', ',')
+                           + " %. No se grabó; revise el comprobante y vuelva a emitirlo.",
                        ui::vbExclamation);
             CalcularTotales();
             return false;
