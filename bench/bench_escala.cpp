@@ -155,9 +155,9 @@ int puesto()
         const int cliente = r.bounded(1, CLIENTES + 1);
         const int empresa = r.bounded(1, EMPRESAS + 1);
         if ((comprobantes + recibos) % 2 == 0) {
-            // the invoice window: its activation refreshes the anchors, then one voucher
+            // the invoice window: its activation refreshes the anchors as the window does, then one voucher
             if (comprobantes % 10 == 0)
-                cronometrar("anclas", [&] { return anclas.SeteoAnclas() ? QString() : QString("SeteoAnclas"); });
+                cronometrar("anclas", [&] { return anclas.SeteoAnclas(false) ? QString() : QString("SeteoAnclas"); });
             const QChar letra = r.bounded(2) ? u'A' : u'B';
             cronometrar("comprobante", [&]() -> QString {
                 if (!clientes.getClientes("Cli_Cod = " + QString::number(cliente), "")) return "cliente";

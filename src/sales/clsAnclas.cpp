@@ -67,10 +67,17 @@ QString actualizacion(bd::Motor m, int empresa, const QString& condicion, const 
 // does not see, so it is not written: the caller reads it again. The statement holds the row
 // only while the server runs it; one that found the row held writes nothing once it is free.
 // True when it wrote the row.
-bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool* escrita)
+bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool esperar, bool* escrita)
 {
     QList<bd::Parametro> p;
-    const QString s = actualizacion(cn.motor(), empresa, " AND xmin::text = ?", {bd::pTexto("xmin", 20, version)}, p);
+    QList<bd::Parametro> v = {bd::pTexto("xmin", 20, version)};
+    QString condicion = " AND xmin::text = ?";
+    if (!esperar) {
+        // a row held by another writer is skipped, not waited for
+        condicion += " AND Ancla_Empresa IN (SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = ? FOR UPDATE SKIP LOCKED)";
+        v << bd::pEntero("Ancla_Empresa", empresa);
+    }
+    const QString s = actualizacion(cn.motor(), empresa, condicion, v, p);
     int filas = 0;
     if (!cn.ejecutar(s, p, &filas)) return false;
     *escrita = filas == 1;
@@ -99,7 +106,7 @@ bool ponerAlDia(bd::Conexion& cn, int empresa, bool falta)
 
 } // namespace clsAnclas_seteo
 
-bool clsAnclas::SeteoAnclas()
+bool clsAnclas::SeteoAnclas(bool esperar)
 {
     using namespace clsAnclas_seteo;
     bd::Conexion& cn = conexion();
@@ -146,8 +153,10 @@ bool clsAnclas::SeteoAnclas()
                 break;
             }
             bool escrita = false;
-            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), &escrita)) return falla();
-            if (escrita) break;
+            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), esperar, &escrita)) return falla();
+            // not written: another writer holds the row, or wrote it since it was read; without
+            // waiting, it is that writer's to bring up to date
+            if (escrita || !esperar) break;
             if (!(fila = leer(empresa))) return falla();
             fila->MoveFirst();
         }

@@ -25,7 +25,10 @@ public:
     // that differ are written, each in a transaction of its own; two workstations running it
     // together both end with one row per company, and neither waits on the other's companies.
     // On failure shows "number   description" and returns false.
-    bool SeteoAnclas();
+    // With esperar false (the invoice window's activation), a row another workstation is
+    // writing at that moment is left to that writer instead of waited for: the window reads no
+    // anchor, and the runs that number from them refresh waiting.
+    bool SeteoAnclas(bool esperar = true);
     // A statement: true when it ran. A query: its rows, nothing when none or it failed.
     bool sSQL(const QString& pSQL);
     bd::RS RsSQL(const QString& pSQL);

@@ -580,7 +580,8 @@ void frmFactu::Form_Load()
 
 void frmFactu::Form_Activate()
 {
-    if (!anclas().SeteoAnclas()) ui::MsgBox("No se pudo actualizar Anclas", ui::vbExclamation);
+    // the window reads no anchor: a row another workstation is writing is left to it
+    if (!anclas().SeteoAnclas(false)) ui::MsgBox("No se pudo actualizar Anclas", ui::vbExclamation);
 }
 
 bool frmFactu::Form_QueryUnload() { return !emitiendo_; }

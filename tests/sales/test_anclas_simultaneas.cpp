@@ -35,11 +35,12 @@ protected:
         return valor(QString("SELECT %1 FROM Anclas WHERE Ancla_Empresa = %2").arg(columna).arg(empresa)).toInt();
     }
     // Another workstation's refresh, started now; the test waits for it with terminada().
-    void refrescarEnOtroPuesto()
+    void refrescarEnOtroPuesto(bool esperar = true)
     {
         hijo_ = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QEL_HIJO_CADENA", CadenaConexion);
+        env.insert("QEL_HIJO_ESPERAR", esperar ? "1" : "0");
         hijo_->setProcessEnvironment(env);
         hijo_->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("anclas_simultaneas"));
         ASSERT_TRUE(hijo_->waitForStarted(10000));
@@ -119,6 +120,36 @@ TEST_F(AnclasSimultaneas, OtraEmpresaNoEsperaYNadaQuedaAtras)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Anclas").toInt(), 2);
 }
 
+// The invoice window's refresh on the server: a company's row that another workstation is
+// writing is left to that writer, so the window's activation does not wait for it; the other
+// companies are brought up to date all the same.
+TEST_F(AnclasSimultaneas, LaVentanaNoEsperaLaFilaQueOtroEscribe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite takes one writer at a time over the whole database";
+    empresa(1);
+    empresa(2);
+    sql(venta(1, "A", 300));
+    sql(venta(2, "B", 55));
+    ASSERT_TRUE(clsAnclas().SeteoAnclas());
+
+    sql(venta(1, "C", 301));
+    sql(venta(2, "A", 56));
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    sql("UPDATE Anclas SET Ancla_Lote = 9 WHERE Ancla_Empresa = 2");
+    refrescarEnOtroPuesto(false);
+    const bool termino = prueba::Esperar([&] { return terminada(); });
+    const int a1 = ancla("Ancla_FacA", 1);
+    cn().deshacer();
+    ASSERT_TRUE(termino) << "the window's refresh waited on the other workstation's write";
+    EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
+    EXPECT_EQ(a1, 301);
+    EXPECT_EQ(ancla("Ancla_FacA", 2), 55);   // left to the writer, which gave it back untouched
+
+    // the next refresh that waits brings it up to date
+    ASSERT_TRUE(clsAnclas().SeteoAnclas());
+    EXPECT_EQ(ancla("Ancla_FacA", 2), 56);
+}
+
 // The other workstation: one refresh of the anchors on its own connection.
 namespace test_anclas_simultaneas {
 
@@ -127,7 +158,7 @@ void Hijo()
     CadenaConexion = qEnvironmentVariable("QEL_HIJO_CADENA");
     ui::DialogosGuionados dialogos;
     clsAnclas a;
-    EXPECT_TRUE(a.SeteoAnclas());
+    EXPECT_TRUE(a.SeteoAnclas(qEnvironmentVariable("QEL_HIJO_ESPERAR") != "0"));
     for (const auto& d : dialogos.mostrados) std::printf("%s\n", qPrintable(d.texto));
 }
 
