@@ -86,7 +86,7 @@ QString Empresa::rutaClave() const { return clave.isEmpty() ? QString() : QDir(r
 
 QString CuitEmpresa(const QString& guardada, QString* motivo)
 {
-    QString sin = QString(guardada).remove(' ').trimmed();
+    QString sin = DigitosCuit(guardada);
     const int r = ValidarCUIT(sin);
     if (r == 0) return sin;
     if (motivo)
@@ -100,7 +100,7 @@ QString CuitEmpresa(const QString& guardada, QString* motivo)
 
 bool DocumentoReceptor(const QString& guardado, QString* tipo, QString* nro)
 {
-    QString doc = QString(guardado).remove('-').remove(' ').trimmed();
+    QString doc = DigitosCuit(guardado);
     bool soloDigitos = true;
     for (QChar ch : doc)
         if (!ch.isDigit()) soloDigitos = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/grilla.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
+#include "shell/CodigosPago.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/clsNegocios.h"
@@ -458,9 +459,7 @@ void frmFE::Command1_Click()
     Ocupado ocupado(corriendo_, [this](bool si) { habilitar(si); });
     const int idEmpresa = empresaElegida();
     clsEmpresa empresa;
-    const QString cuit = empresa.getEmpresa("Emp_Id = " + QString::number(idEmpresa), "")
-                             ? QString(empresa.CUIT).remove('-').remove(' ').trimmed()
-                             : QString(cuit_).remove('-').remove(' ').trimmed();
+    const QString cuit = DigitosCuit(empresa.getEmpresa("Emp_Id = " + QString::number(idEmpresa), "") ? empresa.CUIT : cuit_);
     const QString certificado = QDir(RutaAplicacion).filePath(config::texto("AFIP/CertificadoPrueba", "homo.crt"));
     const QString clave = QDir(RutaAplicacion).filePath(config::texto("AFIP/ClavePrueba", "homo.key"));
     const QString ca = QDir(RutaAplicacion).filePath(config::texto("AFIP/CAPrueba", "conf/afip_ca_info.crt"));

@@ -88,6 +88,8 @@ int ValidarCUIT(QString& cuit)
     return codigosPagoValorDigito(cuit[10]) == esperado ? 0 : 1;
 }
 
+QString DigitosCuit(const QString& cuit) { return QString(cuit).remove(u'-').remove(u' ').trimmed(); }
+
 QString CuitConGuiones(const QString& cuit)
 {
     QString d = QString(cuit).remove(u'-').trimmed();
@@ -180,7 +182,7 @@ QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoCompro
                          const QString& cae, const QString& vencimientoCae, QString* error)
 {
     // stored with or without its dashes, or with blanks an older record may hold
-    const QString cuit = QString(cuitEmpresa).remove(u'-').remove(u' ').trimmed();
+    const QString cuit = DigitosCuit(cuitEmpresa);
     if (cuit.size() != 11 || !codigosPagoSoloDigitos(cuit)) {
         codigosPagoError(error, QString("El CUIT de la empresa \"%1\" no tiene 11 dígitos.").arg(cuitEmpresa));
         return {};
