@@ -11,11 +11,12 @@
 
 namespace {
 
+// Times the database's absence was told on this thread (faltasDeLaBase).
+thread_local int faltas = 0;
+
 // The same failure met by several objects in one go (a window's opening, a read and its
 // checks) is told once: until the event loop turns again, a box with the same reason is not
 // shown again.
-thread_local int faltas = 0;
-
 void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
 {
     ++faltas;

@@ -878,7 +878,7 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
         auto* pb = qobject_cast<QPushButton*>(b);
         QWidget* foco = QApplication::focusWidget();
         // leaving without keeping anything needs no check
-        const bool sale = pb && (marcadoCancelar(pb) || deSalida({pb}));
+        const bool sale = pb && esDeSalida(pb);
         if (!sale && foco != b && !ChequearSalida(foco)) return true;
         if (!b || !b->isEnabled()) return true;
         if (b->focusPolicy() != Qt::NoFocus && !pb) b->setFocus(Qt::ShortcutFocusReason);
