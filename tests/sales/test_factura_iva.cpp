@@ -102,6 +102,18 @@ protected:
         w->cmdFacturar->click();
     }
     bd::RS ultima() { return cn().consultar("SELECT * FROM Ventas ORDER BY FVen_Id DESC LIMIT 1"); }
+    // The last voucher stored is customer 203's first A at point of sale 3: 10 x 31,50 at 21 %.
+    void laA0003Primera()
+    {
+        bd::RS v = ultima();
+        ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
+        EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
+        EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
+        EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
+        // 315,00 at 21 %
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+    }
     QStringList items(qint64 id)
     {
         QStringList r;
@@ -328,14 +340,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     ASSERT_TRUE(cliente(w, 203));
     EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
     emitir(w);
-    bd::RS v = ultima();
-    ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
-    EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
-    EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
-    EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
-    // 315,00 at 21 %
-    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+    laA0003Primera();
     EXPECT_EQ(pedidos, 1);
 
     // the status changed between the question and the store: the class the user confirmed is
@@ -367,13 +372,7 @@ TEST_F(FacturaIva, SesionesCortadasAntesDeEmitirGrabaLaQueSeMostro)
     ASSERT_TRUE(prueba::Esperar([&] { return valor("SELECT COUNT(*) " + otras).toInt() == 0; }));
     dialogos.limpiar();
     emitir(w);
-    bd::RS v = ultima();
-    ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
-    EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
-    EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
-    EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
-    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+    laA0003Primera();
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
     EXPECT_EQ(pedidos, 1);
 }
