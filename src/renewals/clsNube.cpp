@@ -1,4 +1,5 @@
 #include "renewals/clsNube.h"
+#include "platform/db/sqltexto.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
@@ -86,9 +87,12 @@ bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
 bd::RS clsNube::getNubePorLogin(const QString& login)
 {
     // compared without the blanks around either side, in any letter case as the column does:
-    // a login stored before with a trailing blank still holds its name
-    bd::RS rs = conexion().consultar("SELECT * FROM Nube WHERE LOWER(TRIM(Nube_Login)) = LOWER(?)",
-                                     {bd::pTexto("Nube_Login", 0, login.trimmed())});
+    // a login stored before with a trailing blank still holds its name. LIKE folds accented
+    // capitals through the column's collation also where the database's own lower() does not;
+    // on the server the trimmed text is taken back to the column's type to keep that LIKE.
+    const QString recortado =
+        conexion().motor() == bd::Motor::PostgreSQL ? "CAST(TRIM(Nube_Login) AS citext)" : "TRIM(Nube_Login)";
+    bd::RS rs = conexion().consultar("SELECT * FROM Nube WHERE " + recortado + " LIKE " + bd::Igual(login.trimmed()));
     fallo_ = !rs;
     if (!rs || rs->RecordCount() == 0) return nullptr;
     rs->MoveFirst();

@@ -11,6 +11,7 @@
 
 class clsNube : public ClaseDatos {
 public:
+    using ClaseDatos::ClaseDatos;
     int puerto = 0;
     QString Pass;
     QString Login;

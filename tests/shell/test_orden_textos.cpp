@@ -1,18 +1,21 @@
 // Every list by name or description comes in the order a Spanish reader expects, on SQLite and
 // on PostgreSQL whatever the locale the database was made with (the test server's, C, and
-// ICU Spanish); LIKE folds letter case, accented capitals included, on all of them.
+// ICU Spanish); LIKE folds letter case, accented capitals included, on all of them, and so
+// does "=" on every database the program builds.
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
+#include "renewals/clsNube.h"
 #include "shell/clsUsuario.h"
 #include <QCoreApplication>
 
 namespace test_orden_textos {
 
 // A database of the test server made with a locale of its own, the schema applied; dropped
-// when the object goes.
+// when the object goes. enUso: it already holds the version record an earlier program left,
+// as a database built before its locale was checked.
 class BaseConLocale {
 public:
-    BaseConLocale(const QString& sufijo, const QString& locale)
+    BaseConLocale(const QString& sufijo, const QString& locale, bool enUso = false)
         : nombre_(QString("qeltest_%1_%2").arg(QCoreApplication::applicationPid()).arg(sufijo))
     {
         admin_ = std::make_unique<bd::Conexion>(cadena("postgres"));
@@ -25,6 +28,10 @@ public:
         creada_ = true;
         bd::Conexion c(cadena(nombre_));
         if (!c.abrir()) error_ = c.error().descripcion;
+        else if (enUso && !(c.ejecutar("CREATE EXTENSION citext")
+                            && c.ejecutar("CREATE TABLE qel_migraciones (Numero INTEGER PRIMARY KEY, Descripcion citext, "
+                                          "Aplicada TIMESTAMP)")))
+            error_ = c.error().descripcion;
         else bd::aplicarMigraciones(c, &error_);
     }
     ~BaseConLocale()
@@ -50,18 +57,21 @@ private:
 class OrdenTextos : public prueba::BdPrueba {
 protected:
     // The test's own database, and on PostgreSQL the same schema on databases made with the
-    // C locale and with ICU Spanish.
+    // C locale (one an earlier program built, one with ICU Spanish as its default collation, as
+    // a new one is made on a server of the C locale) and with ICU Spanish.
     static void SetUpTestSuite()
     {
         if (!prueba::usaPostgres()) return;
-        localeC = new BaseConLocale("localec", "LOCALE 'C'");
+        localeC = new BaseConLocale("localec", "LOCALE 'C'", true);
+        localeCIcu = new BaseConLocale("localecicu", "LOCALE 'C' LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'");
         icu = new BaseConLocale("icuesar", "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'");
     }
     static void TearDownTestSuite()
     {
         delete localeC;
+        delete localeCIcu;
         delete icu;
-        localeC = icu = nullptr;
+        localeC = localeCIcu = icu = nullptr;
     }
     struct Base {
         const char* nombre;
@@ -70,7 +80,9 @@ protected:
     std::vector<Base> bases()
     {
         std::vector<Base> r{{"la base de la prueba", &cn()}};
-        for (auto [nombre, b, c] : {std::tuple{"locale C", localeC, &conexionC_}, std::tuple{"ICU es-AR", icu, &conexionIcu_}}) {
+        for (auto [nombre, b, c] : {std::tuple{"locale C", localeC, &conexionC_},
+                                    std::tuple{"locale C, ICU es-AR", localeCIcu, &conexionCIcu_},
+                                    std::tuple{"ICU es-AR", icu, &conexionIcu_}}) {
             if (!b) continue;
             EXPECT_TRUE(b->error().isEmpty()) << nombre << ": " << qPrintable(b->error());
             if (!*c) {
@@ -92,8 +104,9 @@ protected:
     }
 
     static inline BaseConLocale* localeC = nullptr;
+    static inline BaseConLocale* localeCIcu = nullptr;
     static inline BaseConLocale* icu = nullptr;
-    std::unique_ptr<bd::Conexion> conexionC_, conexionIcu_;
+    std::unique_ptr<bd::Conexion> conexionC_, conexionCIcu_, conexionIcu_;
 };
 
 // Stored in an order unlike the expected one. The expected order is the Spanish alphabet as
@@ -168,6 +181,70 @@ TEST_F(OrdenTextos, LikeIgualEnTodasLasBases)
                       k.ids)
                 << qPrintable(k.condicion);
     }
+}
+
+// "=", grouping and the web-login check take a name in any letter case as one, accented
+// capitals included, on every database the program builds; the web-login check also on a
+// database of the C locale an earlier program built.
+TEST_F(OrdenTextos, IgualdadEnTodasLasBases)
+{
+    struct Caso {
+        QString condicion;
+        const char* ids;
+    };
+    const Caso casos[] = {
+        {"User_Nombre = 'álvarez josé'", "1,5"},
+        {"User_Nombre = 'ÁLVAREZ JOSÉ'", "1,5"},
+        {"User_Nombre = 'alvarez jose'", "2"},
+        {"User_Nombre IN ('ñandú', 'ÍÑIGO')", "3,4"},
+        {"User_Nombre <> 'Álvarez José'", "2,3,4"},
+    };
+    struct Login {
+        const char* tecleado;
+        const char* clientes;
+    };
+    const Login logins[] = {{"JOSÉ", "10"}, {" josé ", "10"}, {"jose", "11"}, {"ÑANDÚ", "12"}, {"ñand_", ""}};
+    for (const Base& b : bases()) {
+        SCOPED_TRACE(b.nombre);
+        ASSERT_TRUE(b.c->ejecutar("DELETE FROM Usuarios"));
+        ASSERT_TRUE(b.c->ejecutar("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'Álvarez José'), "
+                                  "(2, 'Alvarez Jose'), (3, 'ÑANDÚ'), (4, 'íñigo'), (5, 'álvarez josé')"));
+        // the database the earlier program built keeps its own "=": what it does not do
+        if (b.c != conexionC_.get()) {
+            for (const Caso& k : casos)
+                EXPECT_EQ(leer(*b.c, "SELECT User_Id FROM Usuarios WHERE " + k.condicion + " ORDER BY User_Id").join(",").toStdString(),
+                          k.ids)
+                    << qPrintable(k.condicion);
+            EXPECT_EQ(leer(*b.c, "SELECT COUNT(*) FROM Usuarios GROUP BY User_Nombre ORDER BY 1").join(",").toStdString(), "1,1,1,2");
+        }
+
+        ASSERT_TRUE(b.c->ejecutar("DELETE FROM Nube"));
+        ASSERT_TRUE(b.c->ejecutar("INSERT INTO Nube (Nube_Cliente, Nube_Login) VALUES (10, 'josé '), (11, 'Jose'), (12, 'ñandú')"));
+        clsNube nube(*b.c);
+        for (const Login& l : logins) {
+            QStringList clientes;
+            if (bd::RS rs = nube.getNubePorLogin(l.tecleado))
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) clientes << rs->campo("Nube_Cliente").texto();
+            EXPECT_FALSE(nube.UltimaFallo()) << l.tecleado;
+            EXPECT_EQ(clientes.join(",").toStdString(), l.clientes) << l.tecleado;
+        }
+    }
+}
+
+// A new database whose own locale lowers only ASCII letters is not built on: the box says how
+// to make it, and the database is left as it was.
+TEST_F(OrdenTextos, BaseNuevaDeLocaleCSeRechazaSinTocarla)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite folds every letter itself";
+    BaseConLocale sinPliegue("sinpliegue", "LOCALE 'C'");
+    const std::string error = sinPliegue.error().toStdString();
+    EXPECT_NE(error.find("no distingue las mayúsculas acentuadas"), std::string::npos) << error;
+    EXPECT_NE(error.find("LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'"), std::string::npos) << error;
+    EXPECT_NE(error.find("No se modificó nada"), std::string::npos) << error;
+    bd::Conexion c(sinPliegue.cadena());
+    ASSERT_TRUE(c.abrir());
+    EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace").join(",").toStdString(), "0");
+    EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext'").join(",").toStdString(), "0");
 }
 
 } // namespace test_orden_textos

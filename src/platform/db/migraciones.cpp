@@ -165,6 +165,25 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
         return true;
     }
     if (tabla == 0) {
+        if (pg) {
+            // citext takes two texts as equal (comparisons, grouping, unique keys) by lowering
+            // them with the database's own character type, never a column's collation: on one
+            // made with the C locale "Álvarez" and "álvarez" would be two names. A new
+            // database is built only where they are one, as on SQLite.
+            bool ok = false;
+            const QVariant pliega = c.valor("SELECT lower('ÁÉÍÓÚÜÑ') = 'áéíóúüñ'", {}, &ok);
+            if (!ok) return falla("No se pudo leer la configuración regional de la base de datos");
+            if (!pliega.toBool()) {
+                QString nombre = c.datos().catalogo;
+                if (!QRegularExpression("^[a-z_][a-z0-9_]*$").match(nombre).hasMatch())
+                    nombre = '"' + nombre.replace('"', "\"\"") + '"';
+                return falla("La base de datos \"" + c.datos().catalogo + "\" se creó con una configuración regional que no "
+                             "distingue las mayúsculas acentuadas de sus minúsculas (LC_CTYPE C o sin UTF-8): en ella "
+                             "\"Álvarez\" y \"álvarez\" serían dos nombres. No se modificó nada. Créela de nuevo, "
+                             "vacía, con\nCREATE DATABASE " + nombre + " TEMPLATE template0 ENCODING 'UTF8' "
+                             "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'\n(o LC_CTYPE 'es_AR.UTF-8') y vuelva a entrar.", false);
+            }
+        }
         if (pg && !c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext"))
             return falla("No se pudo crear la extensión citext");
         if (!c.ejecutar(traducirDDL("CREATE TABLE qel_migraciones (Numero INTEGER PRIMARY KEY, "
