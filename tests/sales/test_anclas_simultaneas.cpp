@@ -176,7 +176,8 @@ TEST_F(AnclasSimultaneas, LaVentanaNoPisaLoQueOtroGraboDespuesDeLeer)
     refrescarEnOtroPuesto(false);
     int primera = 0;
     ASSERT_TRUE(prueba::Esperar([&] {
-        primera = valor("SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND classid = 4711 AND NOT granted").toInt();
+        primera = valor("SELECT l.objid FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = "
+                        "current_database() AND l.locktype = 'advisory' AND l.classid = 4711 AND NOT l.granted").toInt();
         return primera != 0;
     })) << "the refresh wrote no row";
     const int otra = 3 - primera;
