@@ -65,23 +65,47 @@ QString actualizacion(bd::Motor m, int empresa, const QString& condicion, const 
 // version the refresh read (its xmin). A row another writer changed meanwhile (another
 // workstation's refresh, the class N numbering) may hold numbers this statement's snapshot
 // does not see, so it is not written: the caller reads it again. The statement holds the row
-// only while the server runs it; one that found the row held writes nothing once it is free.
-// True when it wrote the row.
-bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool esperar, bool* escrita)
+// only while the server runs it, and waits for it when another writer holds it. True when it
+// wrote the row.
+bool ponerAlDiaSiNadieLoCambio(bd::Conexion& cn, int empresa, const QString& version, bool* escrita)
 {
     QList<bd::Parametro> p;
-    QList<bd::Parametro> v = {bd::pTexto("xmin", 20, version)};
-    QString condicion = " AND xmin::text = ?";
-    if (!esperar) {
-        // a row held by another writer is skipped, not waited for
-        condicion += " AND Ancla_Empresa IN (SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = ? FOR UPDATE SKIP LOCKED)";
-        v << bd::pEntero("Ancla_Empresa", empresa);
-    }
-    const QString s = actualizacion(cn.motor(), empresa, condicion, v, p);
+    const QString s = actualizacion(cn.motor(), empresa, " AND xmin::text = ?", {bd::pTexto("xmin", 20, version)}, p);
     int filas = 0;
     if (!cn.ejecutar(s, p, &filas)) return false;
     *escrita = filas == 1;
     return true;
+}
+
+// The invoice window's refresh on the server, every company in one statement: the maxima and
+// each row's version are read under one snapshot, and a row that differs is written only when
+// it can be locked at once and is still that version; a row another workstation holds, or
+// wrote after the snapshot, is that writer's (it may hold numbers the snapshot does not see).
+// A company without its row gets one with its maxima; only there may the statement wait, for
+// another workstation creating the same row.
+bool ponerAlDiaSinEsperar(bd::Conexion& cn)
+{
+    QList<bd::Parametro> p;
+    QString m = "SELECT k.Emp, a.xmin AS Version";
+    for (int i = 0; i < 3; ++i) m += QString(", %1 AS %2").arg(maximo(cn.motor(), "k.Emp", i, p), COLUMNAS[i]);
+    QString poner, distinta, columnas;
+    for (int i = 0; i < 3; ++i) {
+        poner += QString(i ? ", " : "") + COLUMNAS[i] + " = m." + COLUMNAS[i];
+        distinta += QString(i ? " OR " : "") + "Anclas." + COLUMNAS[i] + " <> m." + COLUMNAS[i];
+        columnas += QString(", ") + COLUMNAS[i];
+    }
+    // Each row is locked as it is reached, never waited for: the lock is taken on the row's
+    // newest version and the version checked again on it, so a row written since the snapshot
+    // is left alone. The new rows go in the companies' order, so two workstations creating
+    // them never wait on each other in a circle.
+    const QString s = "WITH m AS MATERIALIZED (" + m + " FROM (SELECT Emp_Id AS Emp FROM empresa UNION "
+        "SELECT Ancla_Empresa FROM Anclas) k LEFT JOIN Anclas a ON a.Ancla_Empresa = k.Emp), "
+        "u AS (UPDATE Anclas SET " + poner + " FROM m WHERE Anclas.Ancla_Empresa = m.Emp AND Anclas.xmin = m.Version AND ("
+        + distinta + ") AND EXISTS (SELECT 1 FROM Anclas b WHERE b.Ancla_Empresa = Anclas.Ancla_Empresa "
+        "AND b.xmin = m.Version FOR UPDATE SKIP LOCKED)) "
+        "INSERT INTO Anclas (Ancla_Empresa, Ancla_Lote" + columnas + ") SELECT Emp, 0" + columnas
+        + " FROM m WHERE Version IS NULL ORDER BY Emp ON CONFLICT (Ancla_Empresa) DO NOTHING";
+    return cn.ejecutar(s, p);
 }
 
 // One company's row brought up to date in a transaction of its own. On the server the row is
@@ -114,15 +138,18 @@ bool clsAnclas::SeteoAnclas(bool esperar)
         ui::MsgBox(QString::number(cn.error().numero) + "   " + cn.error().descripcion);
         return false;
     };
-    // Every workstation refreshes at each activation: first a plain read of what each company's
-    // row holds beside what it should hold, and only the rows that differ are written, each on
-    // its own. Refreshes that find nothing new take no lock at all, two refreshes of different
-    // companies never wait on each other, and no row stays locked across a round trip to a
-    // workstation unless the row keeps changing under the refresh.
     const bd::Motor m = cn.motor();
     const bool pg = m == bd::Motor::PostgreSQL;
-    // what each company's row holds (with its version on the server) beside what it should
-    // hold; with a company, that one alone
+    // Every workstation refreshes at each activation of the invoice window: on the server in
+    // one round trip that waits for no row another workstation writes.
+    if (pg && !esperar) return ponerAlDiaSinEsperar(cn) || falla();
+    // Otherwise first a plain read of what each company's row holds beside what it should hold,
+    // and only the rows that differ are written, each on its own. Refreshes that find nothing
+    // new take no lock at all, two refreshes of different companies never wait on each other,
+    // and no row stays locked across a round trip to a workstation unless the row keeps
+    // changing under the refresh.
+    // What each company's row holds (with its version on the server) beside what it should
+    // hold; with a company, that one alone.
     auto leer = [&](int empresa) {
         QList<bd::Parametro> p;
         QString s = QString("SELECT k.Emp, a.Ancla_Empresa, a.Ancla_FacA, a.Ancla_FacB, a.Ancla_FacN, ") + (pg ? "a.xmin::text" : "''");
@@ -153,10 +180,8 @@ bool clsAnclas::SeteoAnclas(bool esperar)
                 break;
             }
             bool escrita = false;
-            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), esperar, &escrita)) return falla();
-            // not written: another writer holds the row, or wrote it since it was read; without
-            // waiting, it is that writer's to bring up to date
-            if (escrita || !esperar) break;
+            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), &escrita)) return falla();
+            if (escrita) break;   // else another writer wrote it since it was read
             if (!(fila = leer(empresa))) return falla();
             fila->MoveFirst();
         }

@@ -26,8 +26,9 @@ public:
     // together both end with one row per company, and neither waits on the other's companies.
     // On failure shows "number   description" and returns false.
     // With esperar false (the invoice window's activation), a row another workstation is
-    // writing at that moment is left to that writer instead of waited for: the window reads no
-    // anchor, and the runs that number from them refresh waiting.
+    // writing at that moment, or wrote since the refresh read the vouchers, is left to that
+    // writer instead of waited for: the window reads no anchor, and the runs that number from
+    // them refresh waiting. On the server that refresh is one statement for every company.
     bool SeteoAnclas(bool esperar = true);
     // A statement: true when it ran. A query: its rows, nothing when none or it failed.
     bool sSQL(const QString& pSQL);

@@ -150,6 +150,58 @@ TEST_F(AnclasSimultaneas, LaVentanaNoEsperaLaFilaQueOtroEscribe)
     EXPECT_EQ(ancla("Ancla_FacA", 2), 56);
 }
 
+// The window's refresh on the server reads the vouchers once for every company; a company's
+// row that another workstation writes after that read (its class N numbering: the next number
+// taken from the anchor and its voucher stored, committed) holds a number the read did not
+// see, so the refresh leaves that row to the numbering instead of writing back the number
+// before it. The database holds the refresh at the first row it writes (a trigger waiting on
+// a lock the test holds) while the numbering commits on the other row.
+TEST_F(AnclasSimultaneas, LaVentanaNoPisaLoQueOtroGraboDespuesDeLeer)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite takes one writer at a time over the whole database";
+    empresa(1);
+    empresa(2);
+    const int a[3] = {0, 300, 55}, n[3] = {0, 7, 17};
+    for (int e : {1, 2}) {
+        sql(venta(e, "A", a[e]));
+        sql(venta(e, "H", n[e]));
+    }
+    ASSERT_TRUE(clsAnclas().SeteoAnclas());
+    for (int e : {1, 2}) sql(venta(e, "A", a[e] + 1));   // issued since: both rows behind
+
+    sql("CREATE FUNCTION anclas_retener() RETURNS trigger AS $$ BEGIN "
+        "PERFORM pg_advisory_xact_lock_shared(4711, NEW.Ancla_Empresa); RETURN NEW; END $$ LANGUAGE plpgsql");
+    sql("CREATE TRIGGER tr_anclas_retener BEFORE UPDATE ON Anclas FOR EACH ROW EXECUTE FUNCTION anclas_retener()");
+    sql("SELECT pg_advisory_lock(4711, 1), pg_advisory_lock(4711, 2)");
+    refrescarEnOtroPuesto(false);
+    int primera = 0;
+    ASSERT_TRUE(prueba::Esperar([&] {
+        primera = valor("SELECT l.objid FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = "
+                        "current_database() AND l.locktype = 'advisory' AND l.classid = 4711 AND NOT l.granted").toInt();
+        return primera != 0;
+    })) << "the refresh wrote no row";
+    const int otra = 3 - primera;
+    sql(QString("SELECT pg_advisory_unlock(4711, %1)").arg(otra));
+
+    // the other company's class N numbering, committed while the refresh is held
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    ASSERT_TRUE(cn().consultar(QString("SELECT Ancla_Empresa FROM Anclas WHERE Ancla_Empresa = %1 FOR UPDATE NOWAIT").arg(otra)))
+        << "the refresh took the other row before writing the first";
+    sql(QString("UPDATE Anclas SET Ancla_FacN = Ancla_FacN + 1 WHERE Ancla_Empresa = %1").arg(otra));
+    sql(venta(otra, "H", n[otra] + 1));
+    ASSERT_TRUE(cn().confirmar());
+    sql(QString("SELECT pg_advisory_unlock(4711, %1)").arg(primera));
+    ASSERT_TRUE(prueba::Esperar([&] { return terminada(); }));
+    EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(ancla("Ancla_FacA", primera), a[primera] + 1);
+    EXPECT_EQ(ancla("Ancla_FacN", otra), n[otra] + 1);   // the numbering's, not the one the refresh read
+    EXPECT_EQ(ancla("Ancla_FacA", otra), a[otra]);       // left to the next refresh
+    ASSERT_TRUE(clsAnclas().SeteoAnclas(false));
+    EXPECT_EQ(ancla("Ancla_FacA", otra), a[otra] + 1);
+    EXPECT_EQ(ancla("Ancla_FacN", otra), n[otra] + 1);
+}
+
 // The other workstation: one refresh of the anchors on its own connection.
 namespace test_anclas_simultaneas {
 
