@@ -61,18 +61,36 @@ QString CondicionConsulta(const FiltroConsulta& f)
     return unir(t);
 }
 
-QString CondicionNombres(const QString& texto, bd::Motor motor)
+namespace {
+
+// A text shorter than a trigram: no trigram index serves it.
+bool corto(const QString& texto) { return texto.toUcs4().size() < 3; }
+
+// citext's LIKE is ILIKE over the text: the same comparison, in the form the trigram indexes on
+// the names as text serve (PostgreSQL)
+QString comoTexto(const QString& texto)
 {
     const QString p = bd::Contiene(texto);
-    // citext's LIKE is ILIKE over the text: the same comparison, in the form the trigram
-    // indexes on the names as text serve
-    if (motor == bd::Motor::PostgreSQL)
-        return "(Cli_Nombre::text ILIKE " + p + " OR Cli_FacNombre::text ILIKE " + p + " OR Cli_Licencia::text ILIKE " + p
-               + ")";
+    return "(Cli_Nombre::text ILIKE " + p + " OR Cli_FacNombre::text ILIKE " + p + " OR Cli_Licencia::text ILIKE " + p + ")";
+}
+
+} // namespace
+
+QString CondicionNombres(const QString& texto, bd::Motor motor)
+{
+    if (motor == bd::Motor::PostgreSQL) {
+        // A short text is looked for in the names lowered beforehand, one a line: the same
+        // customers as ILIKE without lowering each of them. Nothing typed on one line spans two
+        // of them; an empty text (which finds every name) keeps the plain form.
+        if (!corto(texto) || texto.isEmpty() || texto.contains(u'\n')) return comoTexto(texto);
+        return "Cli_Cod IN (SELECT Cod FROM Clientes_Minusculas WHERE Texto LIKE minusculas_nombre("
+               + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!')";
+    }
+    const QString p = bd::Contiene(texto);
     const QString como = "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
     // the trigram table finds only texts of three characters or more; it narrows the rows, and
     // LIKE still decides each one
-    if (texto.toUcs4().size() < 3) return como;
+    if (corto(texto)) return como;
     QString frase = texto;
     frase.replace('"', "\"\"");
     return "(Cli_Cod IN (SELECT rowid FROM Clientes_Busqueda WHERE Clientes_Busqueda MATCH lower("
@@ -118,18 +136,20 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
     // at first, and only when they hold less than a page are all the matches read, through
     // the trigram indexes, and sorted.
     const auto [donde, orden] = tramoNombres(despues);
-    const QString condicion = CondicionNombres(texto, c.motor()), limite = " LIMIT " + QString::number(filas);
+    const QString limite = " LIMIT " + QString::number(filas);
+    // a few thousand names are tested as they are: no table of them lowered is read whole
     bd::RS rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
                             + " ORDER BY " + orden + " LIMIT " + QString::number(TRAMO_NOMBRES) + ") AS tramo WHERE "
-                            + condicion + " ORDER BY " + orden + limite);
+                            + comoTexto(texto) + " ORDER BY " + orden + limite);
     if (!rs || rs->RecordCount() >= filas) return rs;
     // The planner prices LIKE over a name as cheap as comparing two numbers and reads the whole
     // table for a text that a few thousand customers hold; the trigram indexes find them ten
-    // times sooner. A text shorter than a trigram has nothing for them to look up.
-    const bool porIndice = texto.toUcs4().size() >= 3;
+    // times sooner. A text shorter than a trigram has nothing for them to look up: the lowered
+    // names are read instead.
+    const bool porIndice = !corto(texto);
     if (porIndice) c.ejecutar("SET enable_seqscan = off");
     rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
-                     + " AND " + condicion + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+                     + " AND " + CondicionNombres(texto, c.motor()) + ") SELECT * FROM hallados ORDER BY " + orden + limite);
     if (porIndice) c.ejecutar("RESET enable_seqscan");
     return rs;
 }

@@ -35,6 +35,15 @@ protected:
         // not found: accents count, and a name of another
         cliente(5, "Perez Sin Acento", "Perez");
         cliente(6, "Gómez Ñandú", "Gómez");
+        // a letter few hold, in either name, in capitals or not, after the first names; one
+        // without a name
+        cliente(20, "Muñoz Ana", "Muñoz Ana");
+        cliente(21, "Ibáñez Hnos.", "IBÁÑEZ HNOS. SRL");
+        cliente(22, "Acosta Juan", "Acuña Juan");
+        cliente(23, QString(), "ÑANDÚ SA");
+        cliente(24, "Núñez Ramón", "Núñez, Ramón");
+        cliente(25, "MUÑOZ Beto", "MUÑOZ, Beto");
+        cliente(19, "Núñez Ramón", "Núñez Ramón");
 
         esperados << 8;
         for (int i = 1; i <= 97; ++i) esperados << 1000 + i;
@@ -82,27 +91,31 @@ TEST_F(BuscoCliPaginas, PrimeraPaginaYElRestoAlDesplazar)
 
 // The pages, read one after another from where the last one ended, give every match once and
 // in order, whatever the page's size; a page that ends among equal names goes on with them.
+// A single letter that few customers hold, too.
 TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
 {
-    for (int filas : {1, 3, 100, 500}) {
-        SCOPED_TRACE(filas);
-        condcli::PosicionNombres p;
-        QList<int> leidos;
-        for (int vuelta = 0; vuelta < 500; ++vuelta) {
-            bd::RS rs = condcli::LeerPaginaNombres(cn(), "pérez", p, filas);
-            ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
-            int n = 0;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
-                leidos << rs->campo("Cli_Cod").entero();
-                p.hay = true;
-                p.nombre = rs->campo("Cli_Nombre").texto();
-                p.cod = rs->campo("Cli_Cod").entero();
+    const QList<int> conEnie{22, 6, 21, 20, 25, 19, 24, 23};   // Spanish order: "Acosta" first, "ñ" after "n"
+    for (auto [texto, esperado] : {std::pair{"pérez", esperados}, std::pair{"ñ", conEnie}}) {
+        for (int filas : {1, 3, 100, 500}) {
+            SCOPED_TRACE(QString("%1, %2").arg(QString::fromUtf8(texto)).arg(filas).toStdString());
+            condcli::PosicionNombres p;
+            QList<int> leidos;
+            for (int vuelta = 0; vuelta < 500; ++vuelta) {
+                bd::RS rs = condcli::LeerPaginaNombres(cn(), QString::fromUtf8(texto), p, filas);
+                ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
+                int n = 0;
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
+                    leidos << rs->campo("Cli_Cod").entero();
+                    p.hay = true;
+                    p.nombre = rs->campo("Cli_Nombre").texto();
+                    p.cod = rs->campo("Cli_Cod").entero();
+                }
+                if (n == filas) continue;
+                if (p.sinNombre) break;
+                p = {true, false, {}, 0};
             }
-            if (n == filas) continue;
-            if (p.sinNombre) break;
-            p = {true, false, {}, 0};
+            EXPECT_EQ(leidos, esperado);
         }
-        EXPECT_EQ(leidos, esperados);
     }
     // a planner setting taken for a page is given back
     if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW enable_seqscan").toString(), "on");
