@@ -74,18 +74,24 @@ QString comoTexto(const QString& texto)
     return "(Cli_Nombre::text ILIKE " + p + " OR Cli_FacNombre::text ILIKE " + p + " OR Cli_Licencia::text ILIKE " + p + ")";
 }
 
+// A short text is looked for in the names lowered beforehand, one a line (PostgreSQL): the same
+// customers as ILIKE without lowering each of them. Nothing typed on one line spans two of them;
+// an empty text (which finds every name) keeps the plain form.
+bool enMinusculas(const QString& texto) { return corto(texto) && !texto.isEmpty() && !texto.contains(u'\n'); }
+
+// The condition on Clientes_Minusculas for such a text.
+QString comoMinusculas(const QString& texto)
+{
+    return "Texto LIKE minusculas_nombre(" + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!'";
+}
+
 } // namespace
 
 QString CondicionNombres(const QString& texto, bd::Motor motor)
 {
-    if (motor == bd::Motor::PostgreSQL) {
-        // A short text is looked for in the names lowered beforehand, one a line: the same
-        // customers as ILIKE without lowering each of them. Nothing typed on one line spans two
-        // of them; an empty text (which finds every name) keeps the plain form.
-        if (!corto(texto) || texto.isEmpty() || texto.contains(u'\n')) return comoTexto(texto);
-        return "Cli_Cod IN (SELECT Cod FROM Clientes_Minusculas WHERE Texto LIKE minusculas_nombre("
-               + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!')";
-    }
+    if (motor == bd::Motor::PostgreSQL)
+        return enMinusculas(texto) ? "Cli_Cod IN (SELECT Cli_Cod FROM Clientes_Minusculas WHERE " + comoMinusculas(texto) + ")"
+                                   : comoTexto(texto);
     const QString p = bd::Contiene(texto);
     const QString como = "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
     // the trigram table finds only texts of three characters or more; it narrows the rows, and
@@ -137,15 +143,22 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
     // the trigram indexes, and sorted.
     const auto [donde, orden] = tramoNombres(despues);
     const QString limite = " LIMIT " + QString::number(filas);
-    // a few thousand names are tested as they are: no table of them lowered is read whole
+    // the few thousand names are tested themselves: the lowered names would be read whole to
+    // find theirs
     bd::RS rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
                             + " ORDER BY " + orden + " LIMIT " + QString::number(TRAMO_NOMBRES) + ") AS tramo WHERE "
                             + comoTexto(texto) + " ORDER BY " + orden + limite);
     if (!rs || rs->RecordCount() >= filas) return rs;
+    // The lowered names carry the code and the name too: the matches of a short text are found,
+    // ordered and cut to the page there, and only the page's customers are read. The customers
+    // without a name are found through the index on the name, and their lowered names by code.
+    if (enMinusculas(texto) && !despues.sinNombre)
+        return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                           + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto) + " ORDER BY " + orden
+                           + limite + ") ORDER BY " + orden + limite);
     // The planner prices LIKE over a name as cheap as comparing two numbers and reads the whole
     // table for a text that a few thousand customers hold; the trigram indexes find them ten
-    // times sooner. A text shorter than a trigram has nothing for them to look up: the lowered
-    // names are read instead.
+    // times sooner. A text shorter than a trigram has nothing for them to look up.
     const bool porIndice = !corto(texto);
     if (porIndice) c.ejecutar("SET enable_seqscan = off");
     rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde

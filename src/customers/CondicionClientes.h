@@ -37,7 +37,8 @@ QString CondicionLista(const FiltroLista& f);
 
 // The customers whose name, invoicing name or licence holds texto (case folded as LIKE folds
 // it; quotes, % and _ stand for themselves), written the way the backend's index of the three
-// names serves it. The same customers on either backend, index or not.
+// names serves it (on PostgreSQL, a text of one or two letters is looked for in the names kept
+// lowered). The same customers on either backend, index or not.
 QString CondicionNombres(const QString& texto, bd::Motor motor);
 
 // Where a page of the name search starts: after the last row of the page before. The customers
