@@ -57,6 +57,28 @@ protected:
         for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, "Cod").toInt();
         return r;
     }
+    // The codes of the pages of `filas` rows, each read from where the one before ended.
+    QList<int> paginas(const QString& texto, int filas)
+    {
+        condcli::PosicionNombres p;
+        QList<int> leidos;
+        for (int vuelta = 0; vuelta < 500; ++vuelta) {
+            bd::RS rs = condcli::LeerPaginaNombres(cn(), texto, p, filas);
+            EXPECT_TRUE(rs) << qPrintable(cn().error().descripcion);
+            if (!rs) break;
+            int n = 0;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
+                leidos << rs->campo("Cli_Cod").entero();
+                p.hay = true;
+                p.nombre = rs->campo("Cli_Nombre").texto();
+                p.cod = rs->campo("Cli_Cod").entero();
+            }
+            if (n == filas) continue;
+            if (p.sinNombre) break;
+            p = {true, false, {}, 0};
+        }
+        return leidos;
+    }
     QList<int> esperados;
 };
 
@@ -95,30 +117,25 @@ TEST_F(BuscoCliPaginas, PrimeraPaginaYElRestoAlDesplazar)
 TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
 {
     const QList<int> conEnie{22, 6, 21, 20, 25, 19, 24, 23};   // Spanish order: "Acosta" first, "ñ" after "n"
-    for (auto [texto, esperado] : {std::pair{"pérez", esperados}, std::pair{"ñ", conEnie}}) {
+    for (auto [texto, esperado] : {std::pair{"pérez", esperados}, std::pair{"ñ", conEnie}})
         for (int filas : {1, 3, 100, 500}) {
             SCOPED_TRACE(QString("%1, %2").arg(QString::fromUtf8(texto)).arg(filas).toStdString());
-            condcli::PosicionNombres p;
-            QList<int> leidos;
-            for (int vuelta = 0; vuelta < 500; ++vuelta) {
-                bd::RS rs = condcli::LeerPaginaNombres(cn(), QString::fromUtf8(texto), p, filas);
-                ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
-                int n = 0;
-                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
-                    leidos << rs->campo("Cli_Cod").entero();
-                    p.hay = true;
-                    p.nombre = rs->campo("Cli_Nombre").texto();
-                    p.cod = rs->campo("Cli_Cod").entero();
-                }
-                if (n == filas) continue;
-                if (p.sinNombre) break;
-                p = {true, false, {}, 0};
-            }
-            EXPECT_EQ(leidos, esperado);
+            EXPECT_EQ(paginas(QString::fromUtf8(texto), filas), esperado);
         }
-    }
     // a planner setting taken for a page is given back
     if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW enable_seqscan").toString(), "on");
+}
+
+// A customer renamed or recoded is found where its new name and code put it.
+TEST_F(BuscoCliPaginas, UnClienteRenombradoSeListaEnSuNuevoLugar)
+{
+    sql("UPDATE Clientes SET Cli_Nombre = 'Zapata Juan' WHERE Cli_Cod = 22");
+    sql("UPDATE Clientes SET Cli_Cod = 18 WHERE Cli_Cod = 24");
+    sql("UPDATE Clientes SET Cli_Nombre = NULL WHERE Cli_Cod = 20");
+    for (int filas : {2, 100}) {
+        SCOPED_TRACE(filas);
+        EXPECT_EQ(paginas("ñ", filas), (QList<int>{6, 21, 25, 18, 19, 22, 20, 23}));
+    }
 }
 
 } // namespace test_busco_paginas
