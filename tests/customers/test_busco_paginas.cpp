@@ -57,13 +57,14 @@ protected:
         for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, "Cod").toInt();
         return r;
     }
-    // The codes of the pages of `filas` rows, each read from where the one before ended.
-    QList<int> paginas(const QString& texto, int filas)
+    // The codes of the pages of `filas` rows, each read from where the one before ended,
+    // `tramo` names looked at in order before all the matches are read.
+    QList<int> paginas(const QString& texto, int filas, int tramo = 10000)
     {
         condcli::PosicionNombres p;
         QList<int> leidos;
         for (int vuelta = 0; vuelta < 500; ++vuelta) {
-            bd::RS rs = condcli::LeerPaginaNombres(cn(), texto, p, filas);
+            bd::RS rs = condcli::LeerPaginaNombres(cn(), texto, p, filas, tramo);
             EXPECT_TRUE(rs) << qPrintable(cn().error().descripcion);
             if (!rs) break;
             int n = 0;
@@ -117,11 +118,14 @@ TEST_F(BuscoCliPaginas, PrimeraPaginaYElRestoAlDesplazar)
 TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
 {
     const QList<int> conEnie{22, 6, 21, 20, 25, 19, 24, 23};   // Spanish order: "Acosta" first, "ñ" after "n"
+    // the names looked at in order first: all of them, or a few, so that the rest is found the
+    // other way
     for (auto [texto, esperado] : {std::pair{"pérez", esperados}, std::pair{"ñ", conEnie}})
-        for (int filas : {1, 3, 100, 500}) {
-            SCOPED_TRACE(QString("%1, %2").arg(QString::fromUtf8(texto)).arg(filas).toStdString());
-            EXPECT_EQ(paginas(QString::fromUtf8(texto), filas), esperado);
-        }
+        for (int tramo : {10000, 4})
+            for (int filas : {1, 3, 100, 500}) {
+                SCOPED_TRACE(QString("%1, %2 of %3").arg(QString::fromUtf8(texto)).arg(filas).arg(tramo).toStdString());
+                EXPECT_EQ(paginas(QString::fromUtf8(texto), filas, tramo), esperado);
+            }
     // a planner setting taken for a page is given back
     if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW enable_seqscan").toString(), "on");
 }
@@ -134,7 +138,7 @@ TEST_F(BuscoCliPaginas, UnClienteRenombradoSeListaEnSuNuevoLugar)
     sql("UPDATE Clientes SET Cli_Nombre = NULL WHERE Cli_Cod = 20");
     for (int filas : {2, 100}) {
         SCOPED_TRACE(filas);
-        EXPECT_EQ(paginas("ñ", filas), (QList<int>{6, 21, 25, 18, 19, 22, 20, 23}));
+        EXPECT_EQ(paginas("ñ", filas, 4), (QList<int>{6, 21, 25, 18, 19, 22, 20, 23}));
     }
 }
 

@@ -241,16 +241,16 @@ TEST_F(BusquedaNombres, ElPlanUsaElIndice)
         for (const char* ix : {"ix_clientes_nombre_trgm", "ix_clientes_facnombre_trgm", "ix_clientes_licencia_trgm"})
             EXPECT_TRUE(todo.contains(ix)) << ix << "\n" << qPrintable(todo);
         EXPECT_FALSE(todo.contains("Seq Scan")) << qPrintable(todo);
-        // one or two letters: the names lowered beforehand are read, and no customer's names
-        // are lowered one by one
-        const QString corto = plan(condcli::CondicionNombres("ñ", cn().motor())).join('\n');
-        EXPECT_TRUE(corto.contains("clientes_minusculas")) << qPrintable(corto);
-        EXPECT_FALSE(corto.contains("~~*")) << qPrintable(corto);
     } else {
         EXPECT_TRUE(todo.contains("SCAN Clientes_Busqueda VIRTUAL TABLE")) << qPrintable(todo);
         EXPECT_TRUE(todo.contains("SEARCH Clientes USING INTEGER PRIMARY KEY")) << qPrintable(todo);
         EXPECT_FALSE(todo.contains(QRegularExpression("SCAN Clientes($|\\s)"))) << qPrintable(todo);
     }
+    // one or two letters: the names lowered beforehand are read, and no customer's names are
+    // lowered one by one
+    const QString corto = plan(condcli::CondicionNombres("ñ", cn().motor())).join('\n');
+    EXPECT_TRUE(corto.contains("clientes_minusculas", Qt::CaseInsensitive)) << qPrintable(corto);
+    EXPECT_FALSE(corto.contains("~~*")) << qPrintable(corto);
 }
 
 } // namespace test_busqueda_nombres
