@@ -6,7 +6,7 @@
 // over 500,000 customers named as an office types them: each opening of the picker window with
 // the typed text, until it shows its rows (or picks the only one).
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
-// QEL_TEST_PG_PORT or 55432).
+// QEL_TEST_PG_PORT or 55432; QEL_BENCH_PG_LOCALE for a database in another locale).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"
@@ -89,7 +89,9 @@ const char* const NOMBRES[] = {
     "Ramón", "Susana", "Raúl", "Mónica", "Ignacio", "Inés", "Óscar", "Julián", "Estela", "Nicolás"};
 const char* const FORMAS[] = {"SRL", "SA", "Hnos.", "e Hijos", "Seguros", "Productores Asesores"};
 const int TECLEO_CLIENTES = 500000;
-const char* const TECLEO[] = {"g", "go", "gon", "gonz", "gonzá", "gonzál", "gonzále", "gonzález"};
+// then short texts whose matches are not among the first names: "ñ", which one customer in
+// twenty holds and the names starting with A do not, and a letter and a pair that nobody holds
+const char* const TECLEO[] = {"g", "go", "gon", "gonz", "gonzá", "gonzál", "gonzále", "gonzález", "ñ", "w", "xq"};
 
 QString nombreCliente(int i, QString* facturacion)
 {
@@ -146,7 +148,7 @@ void Busqueda_Tecleo(benchmark::State& st)
 // arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
 BANCO_MS(Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
 BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
-// argument: the keystroke, "g" to "gonzález"
+// argument: the keystroke, "g" to "gonzález", then "ñ", "w" and "xq"
 BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
 
 int main(int argc, char** argv)

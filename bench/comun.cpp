@@ -36,7 +36,15 @@ QString nuevaBase(const QString& nombre, const QString& carpeta)
         bd::Conexion admin(cadenaPg("postgres"));
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
+        // QEL_BENCH_PG_LOCALE gives the database a locale of its own: a libc one ("C"), or
+        // an ICU one after "icu:" ("icu:es-AR"); the server's when unset
+        const QString locale = qEnvironmentVariable("QEL_BENCH_PG_LOCALE");
+        QString opciones;
+        if (locale.startsWith("icu:"))
+            opciones = " LOCALE_PROVIDER icu ICU_LOCALE " + bd::Texto(locale.mid(4));
+        else if (!locale.isEmpty())
+            opciones = " LOCALE " + bd::Texto(locale);
+        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'" + opciones);
         return cadenaPg(base);
     }
     return "Provider=SQLite;Data Source=" + qEnvironmentVariable("QEL_BENCH_CARPETA", carpeta) + ";Initial Catalog=bench";

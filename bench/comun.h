@@ -35,7 +35,8 @@ bool usaPostgres();
 // port the tests use (QEL_TEST_PG_PORT, 55432 by default).
 QString cadenaPg(const QString& base);
 // A fresh database for the benchmark: on PostgreSQL "qelbench_<nombre>" (followed by
-// QEL_BENCH_PG_SUFIJO, if set), dropped and made again; on SQLite a file in carpeta
+// QEL_BENCH_PG_SUFIJO, if set), dropped and made again, in the locale QEL_BENCH_PG_LOCALE
+// names ("C", "icu:es-AR"; the server's when unset); on SQLite a file in carpeta
 // (QEL_BENCH_CARPETA keeps it elsewhere, for a look at its plans). The connection string.
 QString nuevaBase(const QString& nombre, const QString& carpeta);
 // Runs the registered benchmarks, interleaved and repeated unless the command line says

@@ -61,22 +61,48 @@ QString CondicionConsulta(const FiltroConsulta& f)
     return unir(t);
 }
 
-QString CondicionNombres(const QString& texto, bd::Motor motor)
+namespace {
+
+// A text shorter than a trigram: no trigram index serves it.
+bool corto(const QString& texto) { return texto.toUcs4().size() < 3; }
+
+// LIKE over the three names as they are. citext's LIKE is ILIKE over the text (PostgreSQL): the
+// same comparison, in the form the trigram indexes on the names as text serve.
+QString comoTexto(const QString& texto, bd::Motor motor)
 {
     const QString p = bd::Contiene(texto);
-    // citext's LIKE is ILIKE over the text: the same comparison, in the form the trigram
-    // indexes on the names as text serve
     if (motor == bd::Motor::PostgreSQL)
         return "(Cli_Nombre::text ILIKE " + p + " OR Cli_FacNombre::text ILIKE " + p + " OR Cli_Licencia::text ILIKE " + p
                + ")";
-    const QString como = "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
-    // the trigram table finds only texts of three characters or more; it narrows the rows, and
-    // LIKE still decides each one
-    if (texto.toUcs4().size() < 3) return como;
+    return "(Cli_Nombre LIKE " + p + " OR Cli_FacNombre LIKE " + p + " OR Cli_Licencia LIKE " + p + ")";
+}
+
+// A short text is looked for in the names lowered beforehand, one a line: the same customers as
+// LIKE without lowering each of them. Nothing typed on one line spans two of them; an empty
+// text (which finds every name) keeps the plain form.
+bool enMinusculas(const QString& texto) { return corto(texto) && !texto.isEmpty() && !texto.contains(u'\n'); }
+
+// The condition on Clientes_Minusculas for such a text: the text lowered as the names were,
+// found byte by byte (SQLite's LIKE is the program's, slower than instr).
+QString comoMinusculas(const QString& texto, bd::Motor motor)
+{
+    if (motor == bd::Motor::PostgreSQL)
+        return "Texto LIKE minusculas_nombre(" + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!'";
+    return "instr(Texto, lower(" + bd::Texto(texto) + ")) > 0";
+}
+
+} // namespace
+
+QString CondicionNombres(const QString& texto, bd::Motor motor)
+{
+    if (enMinusculas(texto))
+        return "Cli_Cod IN (SELECT Cli_Cod FROM Clientes_Minusculas WHERE " + comoMinusculas(texto, motor) + ")";
+    if (motor == bd::Motor::PostgreSQL || corto(texto)) return comoTexto(texto, motor);
+    // the trigram table narrows the rows, and LIKE still decides each one
     QString frase = texto;
     frase.replace('"', "\"\"");
     return "(Cli_Cod IN (SELECT rowid FROM Clientes_Busqueda WHERE Clientes_Busqueda MATCH lower("
-           + bd::Texto('"' + frase + '"') + ")) AND " + como + ")";
+           + bd::Texto('"' + frase + '"') + ")) AND " + comoTexto(texto, motor) + ")";
 }
 
 namespace {
@@ -96,9 +122,6 @@ std::pair<QString, QString> tramoNombres(const PosicionNombres& despues)
 }
 
 const char* const COLUMNAS_PAGINA = "Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia";
-// names looked at in order before all the matches are read (PostgreSQL)
-constexpr int TRAMO_NOMBRES = 10000;
-
 } // namespace
 
 QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas)
@@ -108,28 +131,63 @@ QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombr
            + " ORDER BY " + orden + " LIMIT " + QString::number(filas);
 }
 
-bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas)
+bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas, int tramo)
 {
-    if (c.motor() != bd::Motor::PostgreSQL) return c.consultar(PaginaNombres(texto, c.motor(), despues, filas));
-    // PostgreSQL cannot tell where in the name order the matches lie: walking the names in
+    const bd::Motor motor = c.motor();
+    const bool pg = motor == bd::Motor::PostgreSQL;
+    // SQLite walks the names in order and looks each one up in its trigram table
+    if (!pg && !enMinusculas(texto)) return c.consultar(PaginaNombres(texto, motor, despues, filas));
+    // The database cannot tell where in the name order the matches lie: walking the names in
     // order finds a common text at once, but reads half the table for one whose matches all
-    // sort late ("gonzál" after every "Gómez"), and the trigram indexes find a rare text at
-    // once but read every match of a common one. So the next few thousand names are looked
-    // at first, and only when they hold less than a page are all the matches read, through
-    // the trigram indexes, and sorted.
+    // sort late ("gonzál" after every "Gómez"), and the trigram indexes (or the lowered names)
+    // find a rare text at once but read every match of a common one. So the next few thousand
+    // names are looked at first, and only when they hold less than a page are all the matches
+    // read and sorted.
     const auto [donde, orden] = tramoNombres(despues);
-    const QString condicion = CondicionNombres(texto, c.motor()), limite = " LIMIT " + QString::number(filas);
-    bd::RS rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
-                            + " ORDER BY " + orden + " LIMIT " + QString::number(TRAMO_NOMBRES) + ") AS tramo WHERE "
-                            + condicion + " ORDER BY " + orden + limite);
-    if (!rs || rs->RecordCount() >= filas) return rs;
+    const QString limite = " LIMIT " + QString::number(filas);
+    // SQLite: the customers without a name are few, and its index on the name gives them
+    if (!pg && despues.sinNombre)
+        return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " AND "
+                           + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
+    // the few thousand names are tested themselves: the lowered names would be read whole to
+    // find theirs
+    bd::RS rs;
+    if (pg) {
+        rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " ORDER BY "
+                         + orden + " LIMIT " + QString::number(tramo) + ") AS tramo WHERE " + comoTexto(texto, motor)
+                         + " ORDER BY " + orden + limite);
+        if (!rs || rs->RecordCount() >= filas) return rs;
+    } else {
+        // SQLite would read all of them to sort them again: the last of them, found in the
+        // index, bounds the walk instead; when fewer are left, the walk reads them all
+        bd::RS ultimo = c.consultar("SELECT Cli_Nombre, Cli_Cod FROM Clientes WHERE " + donde + " ORDER BY " + orden
+                                    + " LIMIT 1 OFFSET " + QString::number(tramo - 1));
+        if (!ultimo) return ultimo;
+        QString hasta;
+        if (ultimo->RecordCount() > 0) {
+            ultimo->MoveFirst();
+            const QString n = bd::Texto(ultimo->campo("Cli_Nombre").texto());
+            hasta = " AND (Cli_Nombre < " + n + " OR Cli_Nombre = " + n + " AND Cli_Cod <= "
+                    + QString::number(ultimo->campo("Cli_Cod").entero()) + ")";
+        }
+        rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + hasta + " AND "
+                         + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
+        if (!rs || rs->RecordCount() >= filas || hasta.isEmpty()) return rs;
+    }
+    // The lowered names carry the code and the name too: the matches of a short text are found,
+    // ordered and cut to the page there, and only the page's customers are read. The customers
+    // without a name are found through the index on the name, and their lowered names by code.
+    if (enMinusculas(texto) && !despues.sinNombre)
+        return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                           + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto, motor) + " ORDER BY "
+                           + orden + limite + ") ORDER BY " + orden + limite);
     // The planner prices LIKE over a name as cheap as comparing two numbers and reads the whole
     // table for a text that a few thousand customers hold; the trigram indexes find them ten
     // times sooner. A text shorter than a trigram has nothing for them to look up.
-    const bool porIndice = texto.toUcs4().size() >= 3;
+    const bool porIndice = !corto(texto);
     if (porIndice) c.ejecutar("SET enable_seqscan = off");
     rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
-                     + " AND " + condicion + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+                     + " AND " + CondicionNombres(texto, motor) + ") SELECT * FROM hallados ORDER BY " + orden + limite);
     if (porIndice) c.ejecutar("RESET enable_seqscan");
     return rs;
 }

@@ -37,7 +37,8 @@ QString CondicionLista(const FiltroLista& f);
 
 // The customers whose name, invoicing name or licence holds texto (case folded as LIKE folds
 // it; quotes, % and _ stand for themselves), written the way the backend's index of the three
-// names serves it. The same customers on either backend, index or not.
+// names serves it (a text of one or two letters is looked for in the names kept lowered). The
+// same customers on either backend, index or not.
 QString CondicionNombres(const QString& texto, bd::Motor motor);
 
 // Where a page of the name search starts: after the last row of the page before. The customers
@@ -55,7 +56,8 @@ struct PosicionNombres {
 // serves, so a page costs the rows it reads, not every customer the text finds.
 QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas);
 // Runs that page on c, the way its backend finds it soonest; the same rows as PaginaNombres.
-bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas);
+// The next `tramo` names are looked at in order before all the matches are read.
+bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas, int tramo = 10000);
 
 // A customer code typed in a digits-only box: nothing when the box is empty (after trimming),
 // ok=false when what it holds is not a whole number.

@@ -23,3 +23,27 @@ QEL_MIGRACION(3007, "busqueda de clientes por nombre", R"(
 QEL_MIGRACION(3071, "clientes por nombre", R"(
 CREATE INDEX ix_clientes_nombre ON Clientes (Cli_Nombre, Cli_Cod);
 )");
+
+// A text of one or two letters has no trigram to look up, and LIKE over every customer lowers
+// each of its three names on the way (PostgreSQL through the collation), which costs most of
+// the search. This table keeps each customer's three names already lowered, one a line: a
+// byte-wise search of the typed text lowered the same way finds exactly the customers that
+// LIKE finds (LIKE compares the lowered forms), reading each customer once and lowering nobody.
+// Beside them, the code and the name as the customer has them, which order the matches without
+// reading the customers. Triggers keep the table in step with the customers.
+// PostgreSQL: minusculas_nombre lowers in the names' own collation, read here: numbered after
+// every migration that sets it, and to be made again by any that changes it. SQLite: lower()
+// is the program's, as LIKE's.
+QEL_MIGRACION(19071, "nombres de clientes en minusculas", R"(
+--pg DO $minusculas$ DECLARE c regcollation; BEGIN SELECT attcollation::regcollation INTO STRICT c FROM pg_attribute WHERE attrelid = 'clientes'::regclass AND attname = 'cli_nombre'; EXECUTE format('CREATE FUNCTION minusculas_nombre(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT lower(t COLLATE %s) $f$', c); END $minusculas$;
+--pg CREATE TABLE Clientes_Minusculas AS SELECT Cli_Cod, Cli_Nombre, concat_ws(chr(10), minusculas_nombre(Cli_Nombre::text), minusculas_nombre(Cli_FacNombre::text), minusculas_nombre(Cli_Licencia::text)) COLLATE "C" AS Texto FROM Clientes;
+--pg ALTER TABLE Clientes_Minusculas ADD PRIMARY KEY (Cli_Cod), ALTER COLUMN Texto SET NOT NULL;
+--pg CREATE FUNCTION clientes_minusculas_sigue() RETURNS trigger LANGUAGE plpgsql AS $sigue$ BEGIN IF TG_OP = 'TRUNCATE' THEN TRUNCATE Clientes_Minusculas; RETURN NULL; END IF; IF TG_OP <> 'INSERT' THEN DELETE FROM Clientes_Minusculas WHERE Cli_Cod = OLD.Cli_Cod; END IF; IF TG_OP <> 'DELETE' THEN INSERT INTO Clientes_Minusculas (Cli_Cod, Cli_Nombre, Texto) VALUES (NEW.Cli_Cod, NEW.Cli_Nombre, concat_ws(chr(10), minusculas_nombre(NEW.Cli_Nombre::text), minusculas_nombre(NEW.Cli_FacNombre::text), minusculas_nombre(NEW.Cli_Licencia::text))); END IF; RETURN NULL; END $sigue$;
+--pg CREATE TRIGGER tr_clientes_minusculas AFTER INSERT OR DELETE OR UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes FOR EACH ROW EXECUTE FUNCTION clientes_minusculas_sigue();
+--pg CREATE TRIGGER tr_clientes_minusculas_vaciar AFTER TRUNCATE ON Clientes FOR EACH STATEMENT EXECUTE FUNCTION clientes_minusculas_sigue();
+--sqlite CREATE TABLE Clientes_Minusculas (Cli_Cod INTEGER PRIMARY KEY, Cli_Nombre {TEXTO}, Texto TEXT NOT NULL);
+--sqlite INSERT INTO Clientes_Minusculas (Cli_Cod, Cli_Nombre, Texto) SELECT Cli_Cod, Cli_Nombre, coalesce(lower(Cli_Nombre), '') || char(10) || coalesce(lower(Cli_FacNombre), '') || char(10) || coalesce(lower(Cli_Licencia), '') FROM Clientes;
+--sqlite CREATE TRIGGER tr_clientes_minusculas_alta AFTER INSERT ON Clientes BEGIN INSERT INTO Clientes_Minusculas (Cli_Cod, Cli_Nombre, Texto) VALUES (NEW.Cli_Cod, NEW.Cli_Nombre, coalesce(lower(NEW.Cli_Nombre), '') || char(10) || coalesce(lower(NEW.Cli_FacNombre), '') || char(10) || coalesce(lower(NEW.Cli_Licencia), '')); END;
+--sqlite CREATE TRIGGER tr_clientes_minusculas_cambio AFTER UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes BEGIN DELETE FROM Clientes_Minusculas WHERE Cli_Cod = OLD.Cli_Cod; INSERT INTO Clientes_Minusculas (Cli_Cod, Cli_Nombre, Texto) VALUES (NEW.Cli_Cod, NEW.Cli_Nombre, coalesce(lower(NEW.Cli_Nombre), '') || char(10) || coalesce(lower(NEW.Cli_FacNombre), '') || char(10) || coalesce(lower(NEW.Cli_Licencia), '')); END;
+--sqlite CREATE TRIGGER tr_clientes_minusculas_baja AFTER DELETE ON Clientes BEGIN DELETE FROM Clientes_Minusculas WHERE Cli_Cod = OLD.Cli_Cod; END;
+)");

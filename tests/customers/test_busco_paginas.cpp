@@ -35,6 +35,15 @@ protected:
         // not found: accents count, and a name of another
         cliente(5, "Perez Sin Acento", "Perez");
         cliente(6, "Gómez Ñandú", "Gómez");
+        // a letter few hold, in either name, in capitals or not, after the first names; one
+        // without a name
+        cliente(20, "Muñoz Ana", "Muñoz Ana");
+        cliente(21, "Ibáñez Hnos.", "IBÁÑEZ HNOS. SRL");
+        cliente(22, "Acosta Juan", "Acuña Juan");
+        cliente(23, QString(), "ÑANDÚ SA");
+        cliente(24, "Núñez Ramón", "Núñez, Ramón");
+        cliente(25, "MUÑOZ Beto", "MUÑOZ, Beto");
+        cliente(19, "Núñez Ramón", "Núñez Ramón");
 
         esperados << 8;
         for (int i = 1; i <= 97; ++i) esperados << 1000 + i;
@@ -47,6 +56,29 @@ protected:
         QList<int> r;
         for (int i = 0; i < g->Rows(); ++i) r << g->celda(i, "Cod").toInt();
         return r;
+    }
+    // The codes of the pages of `filas` rows, each read from where the one before ended,
+    // `tramo` names looked at in order before all the matches are read.
+    QList<int> paginas(const QString& texto, int filas, int tramo = 10000)
+    {
+        condcli::PosicionNombres p;
+        QList<int> leidos;
+        for (int vuelta = 0; vuelta < 500; ++vuelta) {
+            bd::RS rs = condcli::LeerPaginaNombres(cn(), texto, p, filas, tramo);
+            EXPECT_TRUE(rs) << qPrintable(cn().error().descripcion);
+            if (!rs) break;
+            int n = 0;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
+                leidos << rs->campo("Cli_Cod").entero();
+                p.hay = true;
+                p.nombre = rs->campo("Cli_Nombre").texto();
+                p.cod = rs->campo("Cli_Cod").entero();
+            }
+            if (n == filas) continue;
+            if (p.sinNombre) break;
+            p = {true, false, {}, 0};
+        }
+        return leidos;
     }
     QList<int> esperados;
 };
@@ -82,30 +114,32 @@ TEST_F(BuscoCliPaginas, PrimeraPaginaYElRestoAlDesplazar)
 
 // The pages, read one after another from where the last one ended, give every match once and
 // in order, whatever the page's size; a page that ends among equal names goes on with them.
+// A single letter that few customers hold, too.
 TEST_F(BuscoCliPaginas, PaginasSeguidasDanCadaClienteUnaVez)
 {
-    for (int filas : {1, 3, 100, 500}) {
-        SCOPED_TRACE(filas);
-        condcli::PosicionNombres p;
-        QList<int> leidos;
-        for (int vuelta = 0; vuelta < 500; ++vuelta) {
-            bd::RS rs = condcli::LeerPaginaNombres(cn(), "pérez", p, filas);
-            ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
-            int n = 0;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++n) {
-                leidos << rs->campo("Cli_Cod").entero();
-                p.hay = true;
-                p.nombre = rs->campo("Cli_Nombre").texto();
-                p.cod = rs->campo("Cli_Cod").entero();
+    const QList<int> conEnie{22, 6, 21, 20, 25, 19, 24, 23};   // Spanish order: "Acosta" first, "ñ" after "n"
+    // the names looked at in order first: all of them, or a few, so that the rest is found the
+    // other way
+    for (auto [texto, esperado] : {std::pair{"pérez", esperados}, std::pair{"ñ", conEnie}})
+        for (int tramo : {10000, 4})
+            for (int filas : {1, 3, 100, 500}) {
+                SCOPED_TRACE(QString("%1, %2 of %3").arg(QString::fromUtf8(texto)).arg(filas).arg(tramo).toStdString());
+                EXPECT_EQ(paginas(QString::fromUtf8(texto), filas, tramo), esperado);
             }
-            if (n == filas) continue;
-            if (p.sinNombre) break;
-            p = {true, false, {}, 0};
-        }
-        EXPECT_EQ(leidos, esperados);
-    }
     // a planner setting taken for a page is given back
     if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW enable_seqscan").toString(), "on");
+}
+
+// A customer renamed or recoded is found where its new name and code put it.
+TEST_F(BuscoCliPaginas, UnClienteRenombradoSeListaEnSuNuevoLugar)
+{
+    sql("UPDATE Clientes SET Cli_Nombre = 'Zapata Juan' WHERE Cli_Cod = 22");
+    sql("UPDATE Clientes SET Cli_Cod = 18 WHERE Cli_Cod = 24");
+    sql("UPDATE Clientes SET Cli_Nombre = NULL WHERE Cli_Cod = 20");
+    for (int filas : {2, 100}) {
+        SCOPED_TRACE(filas);
+        EXPECT_EQ(paginas("ñ", filas, 4), (QList<int>{6, 21, 25, 18, 19, 22, 20, 23}));
+    }
 }
 
 } // namespace test_busco_paginas

@@ -108,6 +108,10 @@ TEST_F(BusquedaNombres, LosMismosClientesQueLaBusquedaSinIndice)
         {"b!c", {6}},
         {"ab", {6}},               // shorter than a trigram
         {"ñ", {1, 7}},
+        {"É", {1}},                // one or two letters, lowered as the longer texts are
+        {"ú", {7}},
+        {"Ñu", {}},
+        {"ÑA", {7}},
         {"' OR 1=1 --", {}},
         {"\") OR (\"", {}},
         {"zzz", {}},
@@ -132,20 +136,34 @@ TEST_F(BusquedaNombres, TraigoNumPorParteDelNombre)
 TEST_F(BusquedaNombres, ElIndiceSigueALosCambiosDeClientes)
 {
     fixture(cn());
+    // "tr" and "ñ" are shorter than a trigram: found by another way than the longer texts
     sql("UPDATE Clientes SET Cli_Nombre = 'Avestruz Austral' WHERE Cli_Cod = 7");
     EXPECT_EQ(indexada("avestruz"), Codigos{7});
+    EXPECT_EQ(indexada("TR"), Codigos{7});
     EXPECT_EQ(indexada("ñandú"), Codigos{7});   // still in its invoicing name
+    EXPECT_EQ(indexada("ñ"), (Codigos{1, 7}));
     sql("UPDATE Clientes SET Cli_FacNombre = NULL, Cli_Licencia = 'otra' WHERE Cli_Cod = 7");
     EXPECT_EQ(indexada("ñandú"), Codigos{});
     EXPECT_EQ(indexada("nandu"), Codigos{});
+    EXPECT_EQ(indexada("ñ"), Codigos{1});
     sql("UPDATE Clientes SET Cli_Cod = 70 WHERE Cli_Cod = 7");
     EXPECT_EQ(indexada("avestruz"), Codigos{70});
+    EXPECT_EQ(indexada("tr"), Codigos{70});
     sql("UPDATE Clientes SET Cli_Estado = 2 WHERE Cli_Cod = 70");   // a column of no name
     EXPECT_EQ(indexada("avestruz"), Codigos{70});
     sql("DELETE FROM Clientes WHERE Cli_Cod = 70");
     EXPECT_EQ(indexada("avestruz"), Codigos{});
+    EXPECT_EQ(indexada("tr"), Codigos{});
     cliente(cn(), 71, "Nuevo Ñandú", nullptr, nullptr);
     EXPECT_EQ(indexada("vo ñan"), Codigos{71});
+    EXPECT_EQ(indexada("ñ"), (Codigos{1, 71}));
+    if (!prueba::usaPostgres()) return;
+    // emptied at once, and filled again with the same codes
+    sql("TRUNCATE Clientes CASCADE");
+    EXPECT_EQ(indexada("ñ"), Codigos{});
+    cliente(cn(), 1, "Peña Hnos.", nullptr, nullptr);
+    EXPECT_EQ(indexada("ñ"), Codigos{1});
+    EXPECT_EQ(indexada("tr"), Codigos{});
 }
 
 // A database that had customers before the index: the upgrade indexes them.
@@ -157,7 +175,11 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
         bd::Conexion c(cadena);
         ASSERT_TRUE(c.abrir());
         QString error;
-        ASSERT_GT(prueba::migrarSalvo(c, [](const bd::Migracion& m) { return m.descripcion == "busqueda de clientes por nombre"; },
+        ASSERT_GT(prueba::migrarSalvo(c,
+                                      [](const bd::Migracion& m) {
+                                          return m.descripcion == "busqueda de clientes por nombre"
+                                                 || m.descripcion == "nombres de clientes en minusculas";
+                                      },
                                       &error),
                   0)
             << qPrintable(error);
@@ -166,6 +188,8 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
         EXPECT_EQ(buscar(c, condcli::CondicionNombres("ÑANDÚ s", c.motor())), Codigos{7});
         EXPECT_EQ(buscar(c, condcli::CondicionNombres("bol_v", c.motor())), Codigos{4});
         EXPECT_EQ(buscar(c, condcli::CondicionNombres("arbol", c.motor())), (Codigos{4, 9}));
+        EXPECT_EQ(buscar(c, condcli::CondicionNombres("ñ", c.motor())), (Codigos{1, 7}));
+        EXPECT_EQ(buscar(c, condcli::CondicionNombres("Ab", c.motor())), Codigos{6});
     }
     prueba::borrarBase(base);
 }
@@ -222,6 +246,11 @@ TEST_F(BusquedaNombres, ElPlanUsaElIndice)
         EXPECT_TRUE(todo.contains("SEARCH Clientes USING INTEGER PRIMARY KEY")) << qPrintable(todo);
         EXPECT_FALSE(todo.contains(QRegularExpression("SCAN Clientes($|\\s)"))) << qPrintable(todo);
     }
+    // one or two letters: the names lowered beforehand are read, and no customer's names are
+    // lowered one by one
+    const QString corto = plan(condcli::CondicionNombres("ñ", cn().motor())).join('\n');
+    EXPECT_TRUE(corto.contains("clientes_minusculas", Qt::CaseInsensitive)) << qPrintable(corto);
+    EXPECT_FALSE(corto.contains("~~*")) << qPrintable(corto);
 }
 
 } // namespace test_busqueda_nombres
