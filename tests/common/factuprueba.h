@@ -32,4 +32,18 @@ inline bool editarCeldaFactura(frmFactu* w, int fila, const QString& col, const 
     return !quedo;
 }
 
+// Types a customer's code and leaves the box: false when the window refused it.
+inline bool clienteFactura(frmFactu* w, int cod)
+{
+    w->txtCliente->setText(QString::number(cod));
+    return w->txtCliente_Validate();
+}
+
+// Chooses a voucher type in its combo, as a click does.
+inline void tipoFactura(frmFactu* w, int tipo)
+{
+    w->cboTipo->setValue(QString::number(tipo));
+    w->cboTipo_Click();
+}
+
 } // namespace prueba

@@ -328,10 +328,8 @@ TEST_F(ImportesImpresos, NotasConBonificacionDeLaVentanaYDeLaFacturacionAutomati
     // typed in the window: 2 × 1.234,56 less 234,56; net 2.234,56, 21 % = 469,2576 → 469,26
     auto* w = prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu");
     w->fecFactura->setDate(QDate(2026, 3, 2));
-    w->cboTipo->setValue("3");
-    w->cboTipo_Click();
-    w->txtCliente->setText("12");
-    ASSERT_TRUE(w->txtCliente_Validate());
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 12));
     for (const auto& [fila, col, texto] : {std::tuple{0, "Descripción", "Servidor en sucursal"}, {0, "Cant", "2"},
                                            {0, "Precio", "1.234,56"}, {1, "Descripción", "Bonificación por pago"},
                                            {1, "Cant", "1"}, {1, "Precio", "234,56"}})

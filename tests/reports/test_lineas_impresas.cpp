@@ -70,8 +70,7 @@ TEST_F(LineasImpresas, CadaLineaImprimeSuTexto)
     cae::SolicitanteTemporal s([](int) { return QString("1"); });
     auto* w = dynamic_cast<frmFactu*>(abrir("frmFactu"));
     ASSERT_TRUE(w);
-    w->txtCliente->setText("60");
-    ASSERT_TRUE(w->txtCliente_Validate());
+    ASSERT_TRUE(prueba::clienteFactura(w, 60));
     // the article: its description and its legend, which is the line's text
     articulo(w, 0);
     ASSERT_EQ(w->grd1->celda(0, "Descripción"), "Abono mensual");

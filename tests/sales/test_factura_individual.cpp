@@ -136,16 +136,6 @@ protected:
             + ", " + QString::number(cliente) + ", 0, " + bd::Fecha(QDate(2026, 1, 5)) + ")");
     }
 
-    static bool cliente(frmFactu* w, int cod)
-    {
-        w->txtCliente->setText(QString::number(cod));
-        return w->txtCliente_Validate();
-    }
-    static void tipo(frmFactu* w, int t)
-    {
-        w->cboTipo->setValue(QString::number(t));
-        w->cboTipo_Click();
-    }
     // Types text into a cell through its editor and presses Enter; false when the cell refused
     // it and stays in editing.
     static bool editar(frmFactu* w, int fila, const QString& col, const QString& texto)
@@ -215,8 +205,8 @@ TEST_F(FacturaIndividual, ClienteDaClaseLetraPuntoDeVentaYNumero)
     frmFactu* w = abrirFactu();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cod);
-        tipo(w, c.tipo);
-        ASSERT_TRUE(cliente(w, c.cod));
+        prueba::tipoFactura(w, c.tipo);
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cod));
         EXPECT_EQ(w->chkNegro->isChecked(), c.proforma);
         EXPECT_EQ(w->lblComprobante->text(), c.caption);
         EXPECT_TRUE(w->lblComprobante->styleSheet().contains(c.color));
@@ -242,19 +232,19 @@ TEST_F(FacturaIndividual, ClienteDaClaseLetraPuntoDeVentaYNumero)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w->txtPV);
     EXPECT_EQ(w->lblCliente->text(), "Cliente 101");
-    EXPECT_FALSE(cliente(w, 999));
+    EXPECT_FALSE(prueba::clienteFactura(w, 999));
     // proforma checked by hand: class N, number of letter F
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     w->chkNegro->setChecked(true);
     w->chkNegro_Click();
     EXPECT_EQ(w->lblComprobante->text(), "Tipo N");
     EXPECT_EQ(w->txtFactura->text(), "1");
     EXPECT_EQ(w->TasaIva, 0.0);
     // a note shows the frame of the voucher it refers to; an invoice hides and empties it
-    tipo(w, 2);
+    prueba::tipoFactura(w, 2);
     EXPECT_FALSE(w->Frame3->isHidden());
     w->txtPV2->setText("3");
-    tipo(w, 1);
+    prueba::tipoFactura(w, 1);
     EXPECT_TRUE(w->Frame3->isHidden());
     EXPECT_TRUE(w->txtPV2->text().isEmpty());
 }
@@ -264,7 +254,7 @@ TEST_F(FacturaIndividual, FallaDelProximoNumeroDejaLaCajaVacia)
     frmFactu* w = abrirFactu();
     sql("ALTER TABLE Ventas RENAME TO Ventas_fuera");
     dialogos.limpiar();
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     sql("ALTER TABLE Ventas_fuera RENAME TO Ventas");
     EXPECT_TRUE(w->txtFactura->text().isEmpty());
     ASSERT_FALSE(dialogos.mensajes().isEmpty());
@@ -274,7 +264,7 @@ TEST_F(FacturaIndividual, FallaDelProximoNumeroDejaLaCajaVacia)
 TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 101));   // 21 %
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));   // 21 %
     // the column Art drops the article list down; picking one fills the line
     QTableView* t = w->grd1->tabla();
     const QModelIndex art = t->model()->index(0, 0);
@@ -331,7 +321,7 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
 
     // another customer at another rate recomputes every line: 102 is at 21 % too, so make it 10,5
     sql("UPDATE Iva SET Iva_Tasa = 10.5 WHERE Iva_Id = 3");
-    ASSERT_TRUE(cliente(w, 102));
+    ASSERT_TRUE(prueba::clienteFactura(w, 102));
     EXPECT_EQ(w->lblTasaIva->text(), "10,5 %");
     EXPECT_EQ(w->grd1->celda(0, "Iva"), "$ 9,45");
     EXPECT_EQ(w->grd1->celda(0, "Precio Total"), "$ 99,45");
@@ -347,7 +337,7 @@ TEST_F(FacturaIndividual, FacturaDeEmpresa6SeGrabaEnteraSinPedirCAE)
         + bd::Fecha(QDate(2026, 1, 6)) + ")");
     frmFactu* w = abrirFactu();
     w->fecFactura->setDate(QDate(2026, 2, 1));
-    ASSERT_TRUE(cliente(w, 106));
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
     EXPECT_EQ(w->txtFactura->text(), "8");
     linea(w, 0, "Servicio", "100", "2");
     linea(w, 1, "Bonificación especial", "50");
@@ -432,7 +422,7 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
             });
         else
             s = std::make_unique<cae::SolicitanteTemporal>(cae::Solicitante());
-        ASSERT_TRUE(cliente(w, 101));
+        ASSERT_TRUE(prueba::clienteFactura(w, 101));
         linea(w, 0, "Servicio", "100");
         emitir(w);
         const int nuevo = valor("SELECT max(FVen_Id) FROM Ventas").toInt();
@@ -451,7 +441,7 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
     // a proforma asks nothing
     int pedidos = 0;
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
-    ASSERT_TRUE(cliente(w, 109));
+    ASSERT_TRUE(prueba::clienteFactura(w, 109));
     linea(w, 0, "Servicio", "100");
     emitir(w);
     EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
@@ -472,8 +462,8 @@ TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
                           {3, "3", "16", "No existe el comprobante asociado 3-16"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje);
-        tipo(w, c.tipo);
-        ASSERT_TRUE(cliente(w, 101));
+        prueba::tipoFactura(w, c.tipo);
+        ASSERT_TRUE(prueba::clienteFactura(w, 101));
         linea(w, 0, "Servicio", "100");
         w->txtPV2->setText(c.pv);
         w->txtNro2->setText(c.nro);
@@ -485,8 +475,8 @@ TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
         w->LimpiarFormulario();
     }
     // found: the note refers to it, and a credit note's lines are negative
-    tipo(w, 3);
-    ASSERT_TRUE(cliente(w, 101));
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     linea(w, 0, "Servicio", "100");
     w->txtPV2->setText("0003");
     w->txtNro2->setText("15");
@@ -510,8 +500,8 @@ TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
                           {3, "La NOTA DE CREDITO quedaría con importe positivo"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
-        tipo(w, c.tipo);
-        ASSERT_TRUE(cliente(w, 109));
+        prueba::tipoFactura(w, c.tipo);
+        ASSERT_TRUE(prueba::clienteFactura(w, 109));
         linea(w, 0, "Servicio", "100");
         linea(w, 1, "Bonificación", "150");
         w->txtPV2->setText("4");
@@ -523,8 +513,8 @@ TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
         w->LimpiarFormulario();
     }
     // a proforma credit note H: header and items negative, the discount against them
-    tipo(w, 3);
-    ASSERT_TRUE(cliente(w, 109));
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 109));
     linea(w, 0, "Servicio", "100");
     linea(w, 1, "Bonificación", "30");
     w->txtPV2->setText("4");
@@ -544,7 +534,7 @@ TEST_F(FacturaIndividual, FallaDeUnaLineaNoDejaNadaYConservaLosDatos)
     int pedidos = 0;
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     linea(w, 0, "Servicio", "100");
     linea(w, 1, "Otro", "10");
     sql("ALTER TABLE Items RENAME TO Items_fuera");
@@ -568,7 +558,7 @@ TEST_F(FacturaIndividual, FallaDeUnaLineaNoDejaNadaYConservaLosDatos)
 TEST_F(FacturaIndividual, NumeroPropuestoSeSorteaYElEscritoDebeEstarLibre)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 106));
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
     EXPECT_EQ(w->txtFactura->text(), "1");
     // another workstation stores 1 and 2 meanwhile: the proposal takes the next free one
     venta(6, 1, "A", 1);
@@ -578,7 +568,7 @@ TEST_F(FacturaIndividual, NumeroPropuestoSeSorteaYElEscritoDebeEstarLibre)
     EXPECT_TRUE(dialogos.ultimo().contains("Se grabó con el número 3")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 3 AND FVen_Cliente = 106").toInt(), 1);
     // a typed number already used is refused, one still free is stored as typed
-    ASSERT_TRUE(cliente(w, 106));
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
     linea(w, 0, "Servicio", "100");
     w->txtFactura->setText("2");
     emitir(w);
@@ -595,7 +585,7 @@ TEST_F(FacturaIndividual, ComprobacionesDeEntradaYEmpresaSinPuntoDeVenta)
     frmFactu* w = abrirFactu();
     emitir(w);
     EXPECT_EQ(dialogos.ultimo(), "Falta definir el CLIENTE");
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     emitir(w);
     EXPECT_EQ(dialogos.ultimo(), "No hay ítems para facturar");
     ASSERT_TRUE(editar(w, 0, "Cant", "1"));
@@ -615,7 +605,7 @@ TEST_F(FacturaIndividual, ComprobacionesDeEntradaYEmpresaSinPuntoDeVenta)
     EXPECT_EQ(valor("SELECT FVen_PV FROM Ventas WHERE FVen_Nro = 21").toInt(), 3);
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Nro = 77").toInt(), 0);
     // company 4 issues nothing here
-    ASSERT_TRUE(cliente(w, 108));
+    ASSERT_TRUE(prueba::clienteFactura(w, 108));
     linea(w, 0, "Servicio", "100");
     emitir(w);
     EXPECT_EQ(dialogos.ultimo(), "Esta mal el Código de Empresa");
@@ -642,13 +632,13 @@ TEST_F(FacturaIndividual, AlActivarsePoneAlDiaLasAnclas)
     ASSERT_FALSE(dialogos.mostrados.isEmpty());
     EXPECT_EQ(dialogos.ultimo(), "No se pudo actualizar Anclas");
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
-    EXPECT_TRUE(cliente(w, 101));
+    EXPECT_TRUE(prueba::clienteFactura(w, 101));
 }
 
 TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     const QString numero = w->txtFactura->text();
     ASSERT_TRUE(editar(w, 0, "Descripción", "Servicio"));
 
@@ -695,7 +685,7 @@ TEST_F(FacturaIndividual, RecargarYVolverAlClienteRestableceSusValores)
     sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'Ana')");
     cae::SolicitanteTemporal s([&](int) { return QString("1"); });
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 103));
+    ASSERT_TRUE(prueba::clienteFactura(w, 103));
     EXPECT_EQ(w->cboEmpresa->Value(), "2");
     EXPECT_EQ(w->cboVendedor->Value(), "5");
     EXPECT_EQ(w->cboCondiPago->Value(), "2");
@@ -730,7 +720,7 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
     sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (2, 'Ana')");
     frmFactu* w = abrirFactu();
     w->fecFactura->setDate(QDate(2026, 2, 1));
-    ASSERT_TRUE(cliente(w, 106));
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
     linea(w, 0, "Servicio", "100");
     linea(w, 1, "Otro", "10");
     // while the run yields, the header is out of reach; a change made regardless is not taken
@@ -777,7 +767,7 @@ TEST_F(FacturaIndividual, ArticuloTecleadoPorSuCodigo)
         "(27, 'Conexión adicional', 2500, 0, 'Conexión', 1), (28, 'Equipo retirado', 9999, 0, 'Baja', 0), "
         "(40, 'Equipo de respaldo', 12000, 10, 'Equipo', 1)");
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 101));   // 21 %
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));   // 21 %
     QApplication::setActiveWindow(w->marco()->window());
     QTableView* t = w->grd1->tabla();
     auto tecla = [](QWidget* a, int k, const QString& texto = QString(), Qt::KeyboardModifiers m = Qt::NoModifier) {

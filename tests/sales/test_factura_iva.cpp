@@ -77,16 +77,6 @@ protected:
     }
 
     frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
-    static bool cliente(frmFactu* w, int cod)
-    {
-        w->txtCliente->setText(QString::number(cod));
-        return w->txtCliente_Validate();
-    }
-    static void tipo(frmFactu* w, int t)
-    {
-        w->cboTipo->setValue(QString::number(t));
-        w->cboTipo_Click();
-    }
     static void lineas(frmFactu* w, const QList<Linea>& ls)
     {
         for (int i = 0; i < ls.size(); ++i) {
@@ -174,7 +164,7 @@ TEST_F(FacturaIva, ElIvaGrabadoEsLaTasaDelNetoYLaVentanaMuestraLoQueGraba)
         SCOPED_TRACE(c.nombre);
         sql("UPDATE Iva SET Iva_Tasa = " + QString::number(c.tasa) + " WHERE Iva_Id IN (1, 3)");
         frmFactu* w = abrirFactu();
-        ASSERT_TRUE(cliente(w, c.cliente));
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
         lineas(w, c.lineas);
         if (HasFatalFailure()) return;
         // what the window shows while typing
@@ -207,8 +197,8 @@ TEST_F(FacturaIva, NotaDeCreditoConBonificacionSumaSuCabecera)
     sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
         "(6, 1, 'A', 40, 201, 2703.82, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
     frmFactu* w = abrirFactu();
-    tipo(w, 3);
-    ASSERT_TRUE(cliente(w, 201));
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 201));
     lineas(w, {{"Servidor en sucursal", "2", "1.234,56"}, {"Bonificación por pago", "1", "234,56"}});
     w->txtPV2->setText("1");
     w->txtNro2->setText("40");
@@ -230,7 +220,7 @@ TEST_F(FacturaIva, NotaDeCreditoConBonificacionSumaSuCabecera)
 TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 201));
+    ASSERT_TRUE(prueba::clienteFactura(w, 201));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
     struct Caso { const char* texto; const char* precio; };
     const Caso buenos[] = {{"1.234,56", "$ 1.234,56"}, {"1234,56", "$ 1.234,56"}, {"1234.56", "$ 1.234,56"},
@@ -260,7 +250,7 @@ TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
 TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 201));
+    ASSERT_TRUE(prueba::clienteFactura(w, 201));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "10"));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "12,34"));
@@ -309,7 +299,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     int pedidos = 0;
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 203));   // company 1: point of sale 3, class A
+    ASSERT_TRUE(prueba::clienteFactura(w, 203));   // company 1: point of sale 3, class A
     EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
     EXPECT_EQ(w->txtPV->text(), "3");
     EXPECT_EQ(w->txtFactura->text(), "1");
@@ -328,7 +318,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
 
     // a customer validated while the table cannot be read tells no class, and cannot be issued
     dialogos.limpiar();
-    EXPECT_TRUE(cliente(w, 203));
+    EXPECT_TRUE(prueba::clienteFactura(w, 203));
     EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la situación de IVA del cliente")) << dialogos.ultimo().toStdString();
     EXPECT_TRUE(w->lblComprobante->text().isEmpty());
     emitir(w);
@@ -337,7 +327,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
 
     // back: the voucher stored is the A the window shows, at its rate
     sql("ALTER TABLE Iva_fuera RENAME TO Iva");
-    ASSERT_TRUE(cliente(w, 203));
+    ASSERT_TRUE(prueba::clienteFactura(w, 203));
     EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
     emitir(w);
     laA0003Primera();
@@ -345,7 +335,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
 
     // the status changed between the question and the store: the class the user confirmed is
     // not silently replaced by another
-    ASSERT_TRUE(cliente(w, 203));
+    ASSERT_TRUE(prueba::clienteFactura(w, 203));
     lineas(w, {{"Abono de soporte", "10", "31,50"}});
     EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
     sql("UPDATE Iva SET Iva_TipoFac = '2' WHERE Iva_Id = 1");
@@ -364,7 +354,7 @@ TEST_F(FacturaIva, SesionesCortadasAntesDeEmitirGrabaLaQueSeMostro)
     int pedidos = 0;
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 203));
+    ASSERT_TRUE(prueba::clienteFactura(w, 203));
     ASSERT_EQ(w->lblComprobante->text(), "Tipo A");
     lineas(w, {{"Abono de soporte", "10", "31,50"}});
     const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";

@@ -46,11 +46,6 @@ protected:
     }
 
     frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
-    static bool cliente(frmFactu* w, int cod)
-    {
-        w->txtCliente->setText(QString::number(cod));
-        return w->txtCliente_Validate();
-    }
     // Types text into a cell through its editor and presses Enter.
     static void editar(frmFactu* w, int fila, const QString& col, const QString& texto)
     {
@@ -81,7 +76,7 @@ protected:
 TEST_F(FacturaLimpiar, LimpiarVaciaClienteNumeroYLineasYConservaElResto)
 {
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     w->cboTipo->setValue("2");   // a debit note: its associated voucher is asked for
     w->cboTipo_Click();
     w->cboTipo2->setValue("3");
@@ -125,7 +120,7 @@ TEST_F(FacturaLimpiar, LimpiarVaciaClienteNumeroYLineasYConservaElResto)
     // the same customer again fills everything anew, and new lines add up from zero
     w->cboTipo->setValue("1");
     w->cboTipo_Click();
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     EXPECT_EQ(w->lblCliente->text(), "Cliente 101");
     EXPECT_EQ(w->cboVendedor->Value(), "7");
     EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
@@ -171,7 +166,7 @@ TEST_F(FacturaLimpiar, RecargarLeeLasTablasDeNuevoSinTocarLasLineas)
 
     // with a customer in the window: the customer, its voucher's class and number and the
     // lines stay as they were
-    ASSERT_TRUE(cliente(w, 101));
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
     const QStringList etiquetas = etiquetasCliente(w);
     const QString clase = w->lblComprobante->text(), pv = w->txtPV->text(), numero = w->txtFactura->text();
     const QString totalCliente = w->lblTotFactura->text();
