@@ -126,6 +126,14 @@ QString sinFila(clsClientes& cli)
     return falta;
 }
 
+// A text column's width as the renewals class writes it.
+int anchoRenovacion(const char* columna)
+{
+    for (const auto& c : clsRenovaciones::tabla().columnas)
+        if (c.columna == QLatin1String(columna)) return c.tam;
+    return 0;
+}
+
 } // namespace migradatos_
 
 using namespace migradatos_;
@@ -371,10 +379,11 @@ Resultado MigraDatos::Renovaciones()
             // a field wider than its column would refuse the whole file: the record is left out
             // and listed, and the run goes on
             QStringList largos;
-            if (bd::caracteres(ren.NroCli) > 4)
-                largos << QStringLiteral("número de cliente \"%1\" de %2 caracteres (máximo 4)").arg(ren.NroCli).arg(bd::caracteres(ren.NroCli));
-            if (bd::caracteres(ren.Comentario) > 50)
-                largos << QStringLiteral("comentario de %1 caracteres (máximo 50)").arg(bd::caracteres(ren.Comentario));
+            if (const int max = anchoRenovacion("Ren_NroCli"); bd::caracteres(ren.NroCli) > max)
+                largos << QStringLiteral("número de cliente \"%1\" de %2 caracteres (máximo %3)")
+                              .arg(ren.NroCli).arg(bd::caracteres(ren.NroCli)).arg(max);
+            if (const int max = anchoRenovacion("Ren_Comentario"); bd::caracteres(ren.Comentario) > max)
+                largos << QStringLiteral("comentario de %1 caracteres (máximo %2)").arg(bd::caracteres(ren.Comentario)).arg(max);
             if (!largos.isEmpty()) {
                 ++run.conteo.omitidos;
                 res.listados << QStringLiteral("Auxiliar.txt, registro %1: la renovación del cliente %2 no se grabó: %3.")
