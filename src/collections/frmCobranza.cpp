@@ -236,8 +236,9 @@ bool frmCobranza::CargoCliente()
     const std::optional<int> codigo = EnteroDeTexto(txtCodigo->text());
     bd::RS rs;
     // the code enters the condition only as the number it was read as
+    const int faltas = marco::faltasDeLaBase();
     if (codigo) rs = clientes().getClientes("Cli_Cod = " + QString::number(*codigo), "");
-    sinBase_ = codigo && !rs && clientes().falloLaBase();
+    sinBase_ = codigo && !rs && marco::faltasDeLaBase() != faltas;
     if (!rs || rs->RecordCount() != 1) {
         txtCodigo->setReadOnly(false);
         clienteHallado_ = false;
@@ -310,8 +311,9 @@ void frmCobranza::cmdAplicar_Click()
         return;
     }
     const std::optional<int> cliente = EnteroDeTexto(txtCodigo->text());
+    const int faltas = marco::faltasDeLaBase();
     if (!cliente || !clientes().HayCli(*cliente)) {
-        if (!cliente || !clientes().falloLaBase()) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
+        if (marco::faltasDeLaBase() == faltas) ui::MsgBox("Ese cliente no existe", ui::vbExclamation);
         enfocar(txtCodigo);
         return;
     }

@@ -431,6 +431,7 @@ bool frmClientes::LlenarGrilla()
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
     bd::RS rs;
     ui::PunteroEspera();
+    const int faltas = marco::faltasDeLaBase();
     // a list filter with no chosen entry makes no condition: the query fails
     if (!condicionInvalida_) rs = clientes_->LeoClientes(CondicionActual, "Cli_Cod", 0, 0);
     ui::PunteroNormal();
@@ -439,7 +440,7 @@ bool frmClientes::LlenarGrilla()
     if (cerrarAlTerminar_) { terminarOcupada(); return false; }
     if (!rs) {
         // a database that could not be reached was told as such: it is not an empty selection
-        if (!clientes_->falloLaBase()) ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
+        if (marco::faltasDeLaBase() == faltas) ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
         terminarOcupada();
         return false;
     }

@@ -178,8 +178,6 @@ public:
     // Whether the object can reach the database now: a shared connection closed after a
     // failure is opened anew, and when none can open the user is told.
     bool conectado() const { return cn_->disponible(); }
-    // The last read found no database (it was told to the user), rather than no rows.
-    bool falloLaBase() const { return cn_->faltoLaBase(); }
 
     // The frame's shape of the three statements, for classes that write theirs by hand.
     static QString textoSelect(const QString& tabla, const QString& condicion, const QString& orden);
