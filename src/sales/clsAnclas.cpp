@@ -130,19 +130,32 @@ bool ponerAlDia(bd::Conexion& cn, int empresa, bool falta)
 
 } // namespace clsAnclas_seteo
 
-bool clsAnclas::SeteoAnclas(bool esperar)
+bool clsAnclas::SeteoAnclas(bool esperar, QString* motivo)
+{
+    bd::Conexion& cn = conexion();
+    const int faltas = marco::faltasDeLaBase();
+    // open before: a failure that finds it lost met a restart, or its session ended
+    const bool abierta = cn.abierta() && !cn.enTransaccion();
+    if (refrescar(esperar)) return true;
+    // the refresh writes only the numbers it reads, so on a new connection it writes what the
+    // first run would have: it runs once more, as a read does
+    if (abierta && cn.faltoLaBase() && marco::faltasDeLaBase() == faltas && refrescar(esperar)) return true;
+    // a database that could not be reached may have been told already, by a read of the refresh
+    const bool dicho = marco::faltasDeLaBase() != faltas;
+    if (motivo) *motivo = dicho ? QString() : cn.error().descripcion.isEmpty() ? QString::number(cn.error().numero) : cn.error().descripcion;
+    else if (!dicho) ui::MsgBox(QString::number(cn.error().numero) + "   " + cn.error().descripcion);
+    return false;
+}
+
+bool clsAnclas::refrescar(bool esperar)
 {
     using namespace clsAnclas_seteo;
     bd::Conexion& cn = conexion();
-    auto falla = [&] {
-        ui::MsgBox(QString::number(cn.error().numero) + "   " + cn.error().descripcion);
-        return false;
-    };
     const bd::Motor m = cn.motor();
     const bool pg = m == bd::Motor::PostgreSQL;
     // Every workstation refreshes at each activation of the invoice window: on the server in
     // one round trip that waits for no row another workstation writes.
-    if (pg && !esperar) return ponerAlDiaSinEsperar(cn) || falla();
+    if (pg && !esperar) return ponerAlDiaSinEsperar(cn);
     // Otherwise first a plain read of what each company's row holds beside what it should hold,
     // and only the rows that differ are written, each on its own. Refreshes that find nothing
     // new take no lock at all, two refreshes of different companies never wait on each other,
@@ -167,7 +180,7 @@ bool clsAnclas::SeteoAnclas(bool esperar)
             && r->campo(3).entero() == r->campo(7).entero() && r->campo(4).entero() == r->campo(8).entero();
     };
     bd::RS rs = leer(0);
-    if (!rs) return falla();
+    if (!rs) return false;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const int empresa = rs->campo(0).entero();
         bd::RS fila = rs;
@@ -176,13 +189,13 @@ bool clsAnclas::SeteoAnclas(bool esperar)
         for (int intento = 0; !fila->Eof() && !alDia(fila); ++intento) {
             const bool falta = fila->campo(1).esNulo();
             if (!pg || falta || intento == 3) {
-                if (!ponerAlDia(cn, empresa, falta)) return falla();
+                if (!ponerAlDia(cn, empresa, falta)) return false;
                 break;
             }
             bool escrita = false;
-            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), &escrita)) return falla();
+            if (!ponerAlDiaSiNadieLoCambio(cn, empresa, fila->campo(5).texto(), &escrita)) return false;
             if (escrita) break;   // else another writer wrote it since it was read
-            if (!(fila = leer(empresa))) return falla();
+            if (!(fila = leer(empresa))) return false;
             fila->MoveFirst();
         }
     }

@@ -24,16 +24,22 @@ public:
     // numbers of its vouchers of letters A/B/C, X/Y/Z and F/G/H (0 when none). Only the rows
     // that differ are written, each in a transaction of its own; two workstations running it
     // together both end with one row per company, and neither waits on the other's companies.
-    // On failure shows "number   description" and returns false.
+    // A refresh that meets the workstation's connection lost (a restart of the server, its
+    // sessions ended) runs once more on a new one: it writes only what it reads.
+    // On failure shows "number   description" and returns false; with motivo, shows nothing and
+    // leaves there why, for the caller's one message (empty when the program has told already
+    // that the database could not be reached).
     // With esperar false (the invoice window's activation), a row another workstation is
     // writing at that moment, or wrote since the refresh read the vouchers, is left to that
     // writer instead of waited for: the window reads no anchor, and the runs that number from
     // them refresh waiting. On the server that refresh is one statement for every company.
-    bool SeteoAnclas(bool esperar = true);
+    bool SeteoAnclas(bool esperar = true, QString* motivo = nullptr);
     // A statement: true when it ran. A query: its rows, nothing when none or it failed.
     bool sSQL(const QString& pSQL);
     bd::RS RsSQL(const QString& pSQL);
 
 private:
+    // One run of the refresh; false, with the connection's error saying why, on a failure.
+    bool refrescar(bool esperar);
     bool actualizarColumna(const char* columna, int pNro, int pEmpresa);
 };

@@ -201,6 +201,38 @@ private:
     bool comprobando_ = false;   // a committed text is being checked
 };
 
+// The customer as the invoice reads it. The record refuses a row with no value in a column it
+// would write back as 0; the invoice writes the customer nowhere, and of those columns it needs
+// only the VAT status and the codes the voucher carries. Any other one reads as 0 or blank.
+class ClienteFacturable : public clsClientes {
+public:
+    // The row of the code, loaded with its empty columns read as 0 or blank; nothing when there
+    // is no such row or when it lacks what the voucher needs, which *faltan then names.
+    bd::RS leerConVacios(int cod, QStringList* faltan)
+    {
+        static const struct { const char* columna; const char* que; } necesarias[] = {
+            {"Cli_TipoIva", "la Situación de IVA"},
+            {"Cli_CondiPago", "la Condición de Pago"},
+            {"Cli_Vendedor", "el Vendedor"},
+            {"Cli_Imputacion", "la Imputación"},
+        };
+        faltan->clear();
+        bd::RS rs = consultaONada("SELECT * FROM Clientes WHERE Cli_Cod = ?", {bd::pEntero("Cli_Cod", cod)});
+        if (!rs || rs->RecordCount() != 1) return nullptr;
+        for (const auto& n : necesarias)
+            if (rs->campo(QString::fromLatin1(n.columna)).esNulo()) *faltan << QString::fromUtf8(n.que);
+        if (!faltan->isEmpty()) {
+            nombreLeido = rs->campo("Cli_Nombre").texto().trimmed();
+            return nullptr;
+        }
+        cargar<clsClientes>(*this, tabla(), *rs);
+        // as the record reads it
+        if (rs->campo("Cli_Empresa").esNulo()) Empresa = 1;
+        return rs;
+    }
+    QString nombreLeido;   // the name of the row refused for what it lacks
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- rules
@@ -531,7 +563,7 @@ void frmFactu::armar()
     gt->addWidget(lblTotFactura);
     abajo->addWidget(FrameTotales);
     abajo->addStretch(1);
-    cmdFacturar = boton("cmdFacturar", "Ingresar Comprobante");
+    cmdFacturar = boton("cmdFacturar", "&Ingresar Comprobante");
     cmdLimpiar = boton("cmdLimpiar", "Limpiar Formulario");
     cmdRecargar = boton("cmdRecargar", "Recargar Tablas");
     cmdVolver = boton("cmdVolver", "&Volver");
@@ -552,7 +584,6 @@ void frmFactu::armar()
 
 #define FACTU_OBJETO(metodo, Tipo, miembro) \
     Tipo& frmFactu::metodo() { if (!miembro) miembro = std::make_unique<Tipo>(); return *miembro; }
-FACTU_OBJETO(clientes, clsClientes, cli_)
 FACTU_OBJETO(iva, clsIva, iva_)
 FACTU_OBJETO(ventas, clsVentas, ven_)
 FACTU_OBJETO(articulos, clsArticulos, art_)
@@ -565,6 +596,12 @@ FACTU_OBJETO(negocios, clsNegocios, neg_)
 FACTU_OBJETO(anclas, clsAnclas, anc_)
 FACTU_OBJETO(compAsoc, clsCompAsoc, casoc_)
 #undef FACTU_OBJETO
+
+clsClientes& frmFactu::clientes()
+{
+    if (!cli_) cli_ = std::make_unique<ClienteFacturable>();
+    return *cli_;
+}
 
 // ---------------------------------------------------------------- window
 
@@ -580,8 +617,11 @@ void frmFactu::Form_Load()
 
 void frmFactu::Form_Activate()
 {
-    // the window reads no anchor: a row another workstation is writing is left to it
-    if (!anclas().SeteoAnclas(false)) ui::MsgBox("No se pudo actualizar Anclas", ui::vbExclamation);
+    // the window reads no anchor: a row another workstation is writing is left to it. One box
+    // says a failure, with its reason, unless the database's absence was told already.
+    QString motivo;
+    if (!anclas().SeteoAnclas(false, &motivo) && !motivo.isEmpty())
+        ui::MsgBox("No se pudo actualizar Anclas" + CRLF + motivo, ui::vbExclamation);
 }
 
 bool frmFactu::Form_QueryUnload() { return !emitiendo_; }
@@ -669,6 +709,7 @@ int frmFactu::valorCombo(ui::ComboLista* c) const { return EnteroDeTexto(c->Valu
 
 bool frmFactu::txtCliente_Validate()
 {
+    clienteAvisado_ = false;
     const std::optional<int> cod = EnteroDeTexto(txtCliente->text());
     if (!cod) {
         LimpiarCliente();
@@ -678,7 +719,24 @@ bool frmFactu::txtCliente_Validate()
     }
     // read again on every leave: a reload of the lists may have put other values in the combos
     clsClientes& c = clientes();
+    const int faltas = marco::faltasDeLaBase();
     bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(*cod), "");
+    // a database that could not be reached was told as such
+    clienteAvisado_ = marco::faltasDeLaBase() != faltas;
+    if (!rs && !clienteAvisado_) {
+        // a customer the lists show may have a column with no value that the record refuses
+        auto& cf = static_cast<ClienteFacturable&>(c);
+        QStringList faltan;
+        rs = cf.leerConVacios(*cod, &faltan);
+        if (!faltan.isEmpty()) {
+            const QString ultimo = faltan.takeLast();
+            ui::MsgBox("No se puede facturar al cliente " + QString::number(*cod) + " - " + cf.nombreLeido
+                           + ": su ficha no tiene " + (faltan.isEmpty() ? ultimo : faltan.join(", ") + " y " + ultimo)
+                           + ". Complétela en Clientes.",
+                       ui::vbExclamation);
+            clienteAvisado_ = true;
+        }
+    }
     if (!rs || rs->RecordCount() != 1) {
         LimpiarCliente();
         clienteValido_ = false;
@@ -802,13 +860,16 @@ QChar frmFactu::letraActual() const
 void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
 {
     bool ok = false;
+    const int faltas = marco::faltasDeLaBase();
     const int proximo = ventas().ProxCpte(empresa, pv, QString(letra), &ok);
     if (!ok) {
         // a number the window cannot know is never proposed: the issue then asks for one
         txtFactura->clear();
         propuesta_.clear();
-        ui::MsgBox("No se pudo obtener el próximo número de comprobante" + CRLF + ventas().conexion().error().descripcion,
-                   ui::vbExclamation);
+        if (marco::faltasDeLaBase() == faltas)
+            ui::MsgBox("No se pudo obtener el próximo número de comprobante" + CRLF + ventas().conexion().error().descripcion
+                           + (emitiendo_ ? CRLF + "No se grabó el comprobante; los datos quedan en la ventana." : QString()),
+                       ui::vbExclamation);
         return;
     }
     propuesta_ = QString::number(proximo);
@@ -915,16 +976,38 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
             grd1->setCelda(fila, "Precio Total", Formato(pci * int64_t(q)));
         }
     } else if (nombre == "Precio" || nombre == "Iva" || nombre == "Precio C/IVA" || nombre == "Precio Total") {
+        const QString enFila = " (" + nombre + ", fila " + QString::number(fila + 1) + ")";
         bool ok = false;
         const Moneda m = LeerImporte(texto, &ok);
+        if (texto.trimmed().isEmpty()) {
+            ui::MsgBox("Falta el importe" + enFila + ".", ui::vbExclamation);
+            return false;
+        }
+        if (!ok) {
+            ui::MsgBox("'" + texto.trimmed() + "' no es un importe válido" + enFila + ".", ui::vbExclamation);
+            return false;
+        }
         // below a thousand million a line times its quantity, and the voucher's sums, stay exact
-        if (!ok || m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) {
-            ui::MsgBox("El importe de " + nombre + " debe ser un número menor que 1.000.000.000 (fila "
-                           + QString::number(fila + 1) + ")",
-                       ui::vbExclamation);
+        if (m >= Moneda::desdeEntero(1000000000) || m <= Moneda::desdeEntero(-1000000000)) {
+            ui::MsgBox("El importe debe ser menor que 1.000.000.000" + enFila + ".", ui::vbExclamation);
             return false;
         }
         const Moneda r = Redondeo(m);
+        // a typed total is the line's: one unit's price with VAT is worked back from it, so that
+        // the line stores a price, VAT and total that agree with each other and with the voucher
+        // its class works from them; a total that no price in cents gives is refused
+        const int64_t q = cantidad(fila);
+        const Moneda unidad = centavosPar(__int128(r.crudo()), q);
+        if (nombre == "Precio Total" && unidad * q != r) {
+            // the two totals nearest to it that do, below and above
+            const Moneda otra = unidad + Moneda::desdeCentavos(unidad * q < r ? 1 : -1);
+            const Moneda a = std::min(unidad, otra), b = std::max(unidad, otra);
+            ui::MsgBox(Formato(r) + " no se reparte en " + QString::number(q) + " unidades con precio en centavos"
+                           + enFila + ". Escriba " + Formato(a * q) + " (" + QString::number(q) + " x " + Formato(a)
+                           + ") o " + Formato(b * q) + " (" + QString::number(q) + " x " + Formato(b) + ").",
+                       ui::vbExclamation);
+            return false;
+        }
         grd1->setCelda(fila, col, Formato(r));
         if (nombre == "Precio") {
             const Moneda iv = PorTasa(r, TasaIva);
@@ -942,6 +1025,7 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
             grd1->setCelda(fila, "Iva", Formato(Redondeo(r - precio)));
             grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(r)));
         } else {
+            grd1->setCelda(fila, "Precio C/IVA", Formato(unidad));
             RecalcularPrecio();
         }
     } else {
@@ -1048,7 +1132,7 @@ bool frmFactu::emitir()
         // the box names no customer (a code typed and not yet validated, or one that does not
         // exist): the record held belongs to another one
         if (!txtCliente_Validate()) {
-            ui::MsgBox("No existe el CLIENTE " + txtCliente->text().trimmed(), ui::vbExclamation);
+            if (!clienteAvisado_) ui::MsgBox("No existe el CLIENTE " + txtCliente->text().trimmed(), ui::vbExclamation);
             enfocar(txtCliente);
             return false;
         }
@@ -1123,9 +1207,15 @@ bool frmFactu::emitir()
         enfocar(cboEmpresa);
         return false;
     }
+    const int faltas = marco::faltasDeLaBase();
     if (pv != pvCaja || (empresa == 1 && pvCaja != 4)) {
         txtPV->setText(QString::number(pv));
         DeterminarComprobante();
+        // the number of the new point of sale could not be read: the box said why
+        if (txtFactura->text().trimmed().isEmpty() && errorIva_.isEmpty()) {
+            enfocar(txtFactura);
+            return false;
+        }
         // the status is read again: a failed read, or one that now gives another class or rate,
         // stores nothing the user did not confirm
         if (!errorIva_.isEmpty()) {
@@ -1229,7 +1319,11 @@ bool frmFactu::emitir()
     if (cuenta != 0) {
         const std::optional<Moneda> saldo = c.SaldoFecha(c.Cliente, fecha, cuenta, empresa, false);
         if (!saldo) {
-            ui::MsgBox("No se pudo leer el saldo del cliente" + CRLF + ventas().conexion().error().descripcion, ui::vbExclamation);
+            // a database that could not be reached was told as such, once
+            if (marco::faltasDeLaBase() == faltas)
+                ui::MsgBox("No se pudo leer el saldo del cliente: no se grabó el comprobante." + CRLF
+                               + ventas().conexion().error().descripcion + CRLF + "Los datos quedan en la ventana.",
+                           ui::vbExclamation);
             return false;
         }
         c.Saldo = *saldo + c.Total;
@@ -1266,7 +1360,13 @@ bool frmFactu::emitir()
                                                                              : clsVentas::Numeracion::Tipeado);
     if (!yo) return false;
     if (!g.ok()) {
-        ui::MsgBox(g.mensaje + CRLF + "Los datos quedan en la ventana.", ui::vbExclamation);
+        // a connection lost under the store took its transaction with it: nothing was stored,
+        // and nothing is sent again until the user says so
+        const bool perdida = g.resultado == clsVentas::ResultadoGrabacion::ErrorBase && c.conexion().faltoLaBase();
+        ui::MsgBox((perdida ? "Se perdió la conexión con la base de datos mientras se grababa: no se grabó el comprobante."
+                              + CRLF + "Los datos quedan en la ventana; ingréselo otra vez."
+                            : g.mensaje + CRLF + "Los datos quedan en la ventana."),
+                   ui::vbExclamation);
         if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) enfocar(txtFactura);
         return false;
     }

@@ -188,6 +188,7 @@ private:
     std::unique_ptr<clsCompAsoc> casoc_;
 
     bool clienteValido_ = false;    // the record held is the customer in the box
+    bool clienteAvisado_ = false;   // the last validation said why it refused the customer
     bool ivaEncontrado_ = false;
     QString errorIva_;               // why the last read of the customer's VAT status failed
     QString propuesta_;              // the number the window last proposed

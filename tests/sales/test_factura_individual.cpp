@@ -2,16 +2,20 @@
 // lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
 // the authorisation asked afterwards.
 #include "common/factuprueba.h"
+#include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "sales/frmFactu.h"
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 
@@ -174,7 +178,7 @@ TEST_F(FacturaIndividual, AbreConSusListasYVacia)
     EXPECT_FALSE(w->chkNegro->isChecked());
     EXPECT_EQ(w->fecFactura->date(), reloj::hoy());
     EXPECT_EQ(w->lblTotFactura->text(), "$ 0,00");
-    EXPECT_EQ(w->cmdFacturar->text(), "Ingresar Comprobante");
+    EXPECT_EQ(w->cmdFacturar->text(), "&Ingresar Comprobante");
     EXPECT_EQ(w->grd1->captionColumna(4), "Precio S/IVA");
 }
 
@@ -309,15 +313,18 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
     // the description is copied into the legend
     ASSERT_TRUE(editar(w, 1, "Descripción", "Soporte"));
     EXPECT_EQ(w->grd1->celda(1, "Leyenda"), "Soporte");
-    // a typed total is kept, and the price is split from the price with VAT
+    // a typed total is kept, and one unit's price with VAT worked back from it: 3.000 / 2 =
+    // 1.500,00; its net 1.500 / 1,21 = 1.239,669 -> 1.239,67, its VAT 260,33
     ASSERT_TRUE(editar(w, 1, "Precio Total", "3000"));
     EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 3.000,00");
-    EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.234,50");
-    // totals of class A: base 90 + 2 × 1.234,50; VAT 21 % of it (537,39), not the lines' VAT
-    // added (18,90 + 2 × 259,24); total base plus VAT, whatever total a line was given
-    EXPECT_EQ(w->lblBaseImpo->text(), "$ 2.559,00");
-    EXPECT_EQ(w->lblIVA->text(), "$ 537,39");
-    EXPECT_EQ(w->lblTotFactura->text(), "$ 3.096,39");
+    EXPECT_EQ(w->grd1->celda(1, "Precio C/IVA"), "$ 1.500,00");
+    EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.239,67");
+    EXPECT_EQ(w->grd1->celda(1, "Iva"), "$ 260,33");
+    // totals of class A: base 90 + 2 × 1.239,67 = 2.569,34; VAT 21 % of it (539,5614), not the
+    // lines' VAT added (18,90 + 2 × 260,33); total base plus VAT
+    EXPECT_EQ(w->lblBaseImpo->text(), "$ 2.569,34");
+    EXPECT_EQ(w->lblIVA->text(), "$ 539,56");
+    EXPECT_EQ(w->lblTotFactura->text(), "$ 3.108,90");
 
     // another customer at another rate recomputes every line: 102 is at 21 % too, so make it 10,5
     sql("UPDATE Iva SET Iva_Tasa = 10.5 WHERE Iva_Id = 3");
@@ -325,7 +332,8 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
     EXPECT_EQ(w->lblTasaIva->text(), "10,5 %");
     EXPECT_EQ(w->grd1->celda(0, "Iva"), "$ 9,45");
     EXPECT_EQ(w->grd1->celda(0, "Precio Total"), "$ 99,45");
-    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.728,24");
+    // 1.239,67 × 10,5 % = 130,165 -> 130,17; 2 × 1.369,84
+    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.739,68");
 }
 
 TEST_F(FacturaIndividual, FacturaDeEmpresa6SeGrabaEnteraSinPedirCAE)
@@ -629,10 +637,103 @@ TEST_F(FacturaIndividual, AlActivarsePoneAlDiaLasAnclas)
     dialogos.limpiar();
     w->Form_Activate();
     sql("ALTER TABLE Anclas_fuera RENAME TO Anclas");
-    ASSERT_FALSE(dialogos.mostrados.isEmpty());
-    EXPECT_EQ(dialogos.ultimo(), "No se pudo actualizar Anclas");
+    // one box, with the reason
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo actualizar Anclas" + CRLF)) << dialogos.ultimo().toStdString();
+    EXPECT_GT(dialogos.ultimo().size(), QString("No se pudo actualizar Anclas" + CRLF).size());
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
     EXPECT_TRUE(prueba::clienteFactura(w, 101));
+}
+
+// A customer the lists show with columns left empty: what the voucher does not need reads as 0
+// or blank and the customer is billed; a missing VAT status or code of the voucher is said,
+// naming the customer and what its record lacks, once, and the box keeps the focus.
+TEST_F(FacturaIndividual, ClienteConDatosVaciosSeFacturaOSeDiceQueLeFalta)
+{
+    // every column the record refuses empty but those the voucher carries
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_CUIT, Cli_TipoIva, Cli_CondiPago, Cli_Vendedor, "
+        "Cli_Imputacion, Cli_Empresa) VALUES (2201, 'Ferretería Los Andes', 'Ferretería Los Andes SRL', '30712345678', "
+        "1, 2, 5, 10, 6)");
+    struct Caso { int cod; const char* nombre; const char* vacias; const char* falta; };
+    const Caso rehusados[] = {
+        {2202, "Estudio Pérez", "Cli_TipoIva", "la Situación de IVA"},
+        {2203, "Panadería Sol", "Cli_CondiPago, Cli_Vendedor", "la Condición de Pago y el Vendedor"},
+        {2204, "Taller 9 de Julio", "Cli_TipoIva, Cli_CondiPago, Cli_Imputacion",
+         "la Situación de IVA, la Condición de Pago y la Imputación"},
+    };
+    for (const Caso& c : rehusados) {
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_TipoIva, Cli_CondiPago, Cli_Vendedor, "
+                    "Cli_Imputacion, Cli_Empresa, Cli_Estado, Cli_Prov, Cli_FacProv, Cli_Tarjeta, Cli_Zona, Cli_Version, "
+                    "Cli_UserAlta, Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES (%1, %2, %2, 1, 2, "
+                    "5, 10, 6, 1, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0)")
+                .arg(c.cod)
+                .arg(bd::Texto(QString::fromUtf8(c.nombre))));
+        sql(QString("UPDATE Clientes SET %1 WHERE Cli_Cod = %2")
+                .arg(QString::fromLatin1(c.vacias).replace(",", " = NULL,") + " = NULL")
+                .arg(c.cod));
+    }
+
+    frmFactu* w = abrirFactu();
+    dialogos.limpiar();
+    ASSERT_TRUE(prueba::clienteFactura(w, 2201)) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(w->lblCliente->text(), "Ferretería Los Andes");
+    EXPECT_EQ(w->lblCUIT->text(), "30712345678");
+    EXPECT_FALSE(w->chkNegro->isChecked());
+    EXPECT_EQ(w->cboVendedor->Value(), "5");
+    EXPECT_EQ(w->txtPV->text(), "1");
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    linea(w, 0, "Abono mensual", "1.234,56", "10");
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Cliente = 2201 AND FVen_Tipo = 'A' AND FVen_Vendedor = 5 "
+                    "AND FVen_CondiPago = 2 AND FVen_Imputacion = 10").toInt(), 1);
+
+    for (const Caso& c : rehusados) {
+        SCOPED_TRACE(c.cod);
+        const QString caja = "No se puede facturar al cliente " + QString::number(c.cod) + " - " + QString::fromUtf8(c.nombre)
+            + ": su ficha no tiene " + QString::fromUtf8(c.falta) + ". Complétela en Clientes.";
+        dialogos.limpiar();
+        EXPECT_FALSE(prueba::clienteFactura(w, c.cod));
+        EXPECT_EQ(dialogos.mensajes(), QStringList{caja});
+        EXPECT_TRUE(w->lblCliente->text().isEmpty());
+        // pressing the button with it in the box says the same, once, and stores nothing
+        linea(w, 0, "Abono mensual", "1.234,56", "10");
+        emitir(w);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{caja});
+        EXPECT_EQ(valor("SELECT count(*) FROM Ventas WHERE FVen_Cliente = " + QString::number(c.cod)).toInt(), 0);
+    }
+}
+
+// Alt+I presses "Ingresar Comprobante" from the grid, as the window's one button of that letter.
+TEST_F(FacturaIndividual, AltIIngresaElComprobante)
+{
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
+    linea(w, 0, "Abono mensual", "1.234,56", "10");
+    QStringList letras;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (const QKeySequence k = QKeySequence::mnemonic(b->text()); !k.isEmpty()) letras << k.toString();
+    EXPECT_EQ(letras.size(), QSet<QString>(letras.begin(), letras.end()).size()) << letras.join(" ").toStdString();
+    EXPECT_EQ(QKeySequence::mnemonic(w->cmdFacturar->text()), QKeySequence(Qt::ALT | Qt::Key_I));
+
+    QWidget* ventana = w->marco()->window();
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    w->grd1->tabla()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->grd1->tabla());
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_I, Qt::AltModifier, "i");
+    QApplication::sendEvent(QApplication::focusWidget(), &alt);
+    // the button shows pressed and clicks a moment later
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !dialogos.mostrados.isEmpty();
+    }));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Se va a emitir una FACTURA" + CRLF + CRLF + " Es Correcto ?"});
+    EXPECT_EQ(cuantas("Ventas"), 0);
 }
 
 TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
@@ -645,9 +746,9 @@ TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
     // a refused amount or quantity says so at the cell and leaves the cell as it was
     struct Caso { const char* col; const char* texto; const char* mensaje; };
     const Caso casos[] = {
-        {"Precio", "999999999999", "El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"},
-        {"Precio Total", "1000000000", "El importe de Precio Total debe ser un número menor que 1.000.000.000 (fila 1)"},
-        {"Precio", "cien", "El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"},
+        {"Precio", "999999999999", "El importe debe ser menor que 1.000.000.000 (Precio, fila 1)."},
+        {"Precio Total", "1000000000", "El importe debe ser menor que 1.000.000.000 (Precio Total, fila 1)."},
+        {"Precio", "cien", "'cien' no es un importe válido (Precio, fila 1)."},
         {"Cant", "12345", "La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"},
         {"Cant", "2,5", "La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"},
     };

@@ -225,24 +225,103 @@ TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
     struct Caso { const char* texto; const char* precio; };
     const Caso buenos[] = {{"1.234,56", "$ 1.234,56"}, {"1234,56", "$ 1.234,56"}, {"1234.56", "$ 1.234,56"},
                            {"12.34", "$ 12,34"},       {"0.125", "$ 0,12"},         {",5", "$ 0,50"},
-                           {"1.234.567,89", "$ 1.234.567,89"}, {"-15,50", "-$ 15,50"}};
+                           {"1.234.567,89", "$ 1.234.567,89"}, {"-15,50", "-$ 15,50"}, {"-34,00", "-$ 34,00"},
+                           {" 250,10 ", "$ 250,10"}, {"$ 1.500,00", "$ 1.500,00"}};
     for (const Caso& c : buenos) {
         SCOPED_TRACE(c.texto);
         EXPECT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", c.texto));
         EXPECT_EQ(w->grd1->celda(0, "Precio"), c.precio);
     }
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "150"));
-    for (const char* malo : {"1.50,00", "1.2.3", "12,3,4", "1,234.5.6"}) {
-        SCOPED_TRACE(malo);
+    // what is no amount is said as such, not as one too large
+    const Caso malos[] = {{"1.50,00", "'1.50,00' no es un importe válido (Precio, fila 1)."},
+                          {"1e3", "'1e3' no es un importe válido (Precio, fila 1)."},
+                          {"1.2.3", "'1.2.3' no es un importe válido (Precio, fila 1)."},
+                          {"12,3,4", "'12,3,4' no es un importe válido (Precio, fila 1)."},
+                          {"1,234.5.6", "'1,234.5.6' no es un importe válido (Precio, fila 1)."},
+                          {"--5", "'--5' no es un importe válido (Precio, fila 1)."},
+                          {"", "Falta el importe (Precio, fila 1)."},
+                          {"1.000.000.000", "El importe debe ser menor que 1.000.000.000 (Precio, fila 1)."}};
+    for (const Caso& c : malos) {
+        SCOPED_TRACE(c.texto);
         dialogos.limpiar();
-        EXPECT_FALSE(prueba::editarCeldaFactura(w, 0, "Precio", malo));
-        EXPECT_EQ(dialogos.mensajes(), QStringList{"El importe de Precio debe ser un número menor que 1.000.000.000 (fila 1)"});
+        EXPECT_FALSE(prueba::editarCeldaFactura(w, 0, "Precio", c.texto));
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8(c.precio)});
         EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 150,00");
     }
     emitir(w);
     bd::RS v = ultima();
     ASSERT_TRUE(v);
     EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), "150.0000");
+}
+
+// A line total typed by hand sets the line's price: one unit's price with VAT is the total over
+// the quantity, and what the line stores agrees with the header its class works out of it. A
+// total that no price in cents gives is refused, naming the two nearest that do. By hand.
+TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
+{
+    struct Caso {
+        const char* nombre;
+        int cliente;
+        Linea linea;
+        const char* total;
+        const char *pci, *precio, *iva;   // the cells as the window shows them
+        const char *letra, *base, *ivaCab, *totalCab;
+        const char* item;                 // price, one unit's VAT, line total, quantity
+    };
+    const Caso casos[] = {
+        // 200 / 10 = 20,00; 20 / 1,21 = 16,5289 -> 16,53; VAT 3,47. Class A: base 10 × 16,53 =
+        // 165,30, 21 % = 34,713 -> 34,71
+        {"A 10 x 12,34 a 200", 201, {"Abono", "10", "12,34"}, "200", "$ 20,00", "$ 16,53", "$ 3,47", "A", "165.3000",
+         "34.7100", "200.0100", "16.5300 3.4700 200.0000 x10"},
+        // class B splits the total: 200 / 1,21 = 165,2893 -> 165,29
+        {"B 10 x 12,34 a 200", 202, {"Abono", "10", "12,34"}, "200", "$ 20,00", "$ 16,53", "$ 3,47", "X", "165.2900",
+         "34.7100", "200.0000", "16.5300 3.4700 200.0000 x10"},
+        // no quantity: the total is one unit's; 1.234,56 / 1,21 = 1.020,2975 -> 1.020,30;
+        // 21 % of it 214,263 -> 214,26
+        {"A sin cantidad", 201, {"Servidor", "", "900"}, "1.234,56", "$ 1.234,56", "$ 1.020,30", "$ 214,26", "A",
+         "1020.3000", "214.2600", "1234.5600", "1020.3000 214.2600 1234.5600 x1"},
+        // 1.000 × 1.452,00 = 1.452.000,00; 1.452 / 1,21 = 1.200,00
+        {"A en millones", 201, {"Licencias", "1000", "1.100,00"}, "1452000", "$ 1.452,00", "$ 1.200,00", "$ 252,00", "A",
+         "1200000.0000", "252000.0000", "1452000.0000", "1200.0000 252.0000 1452000.0000 x1000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frmFactu* w = abrirFactu();
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", c.linea.desc));
+        if (*c.linea.cant) ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", c.linea.cant));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", c.linea.precio));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio Total", c.total));
+        EXPECT_EQ(w->grd1->celda(0, "Precio C/IVA"), c.pci);
+        EXPECT_EQ(w->grd1->celda(0, "Precio"), c.precio);
+        EXPECT_EQ(w->grd1->celda(0, "Iva"), c.iva);
+        EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base));
+        EXPECT_EQ(w->lblTotFactura->text(), comoSeMuestra(c.totalCab));
+        emitir(w);
+        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        bd::RS v = ultima();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.letra);
+        EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), c.base);
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), c.ivaCab);
+        EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), c.totalCab);
+        EXPECT_EQ(items(v->campo("FVen_Id").largo()), QStringList{c.item});
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
+
+    // 100 over 3 units is 33,333...: refused, the line as it was
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(prueba::clienteFactura(w, 201));
+    lineas(w, {{"Abono", "3", "25,00"}});
+    const QString antes = w->grd1->celda(0, "Precio Total");
+    dialogos.limpiar();
+    EXPECT_FALSE(prueba::editarCeldaFactura(w, 0, "Precio Total", "100"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"$ 100,00 no se reparte en 3 unidades con precio en centavos (Precio Total, "
+                                               "fila 1). Escriba $ 99,99 (3 x $ 33,33) o $ 100,02 (3 x $ 33,34)."});
+    EXPECT_EQ(w->grd1->celda(0, "Precio Total"), antes);
+    EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 25,00");
 }
 
 // A letter in the quantity followed by Tab: one message, and the cell stays in editing with

@@ -1,0 +1,145 @@
+// The invoice window when the server ends its sessions (a restart, an administrator): the
+// anchors refresh of an activation runs again on a new connection and says nothing; a store
+// that loses its connection halfway says, in one box, that nothing was stored, keeps the
+// voucher in the window and sends nothing again until the user does.
+#include "common/factuprueba.h"
+#include "common/pares.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/pool.h"
+#include "platform/db/sqltexto.h"
+#include "sales/frmFactu.h"
+#include <QLabel>
+#include <atomic>
+#include <thread>
+
+class FacturaConexionPerdida : public prueba::VentanaPrueba {
+protected:
+    const QString CRLF = "\r\n";
+    // the sessions of the test's database but the test's own
+    const QString OTRAS = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        if (!prueba::usaPostgres()) GTEST_SKIP() << "only a server ends its sessions";
+        bd::pool::vaciar();
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios Qel SA', '30-71234567-8'), "
+            "(6, 'Qel Norte SRL', '30-70000000-1')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan')");
+        clsClientes k;
+        k.Cod = 1520;
+        k.Nombre = "Ferretería Los Andes";
+        k.FacNombre = "Ferretería Los Andes SRL";
+        k.CUIT = "30712345678";
+        k.TipoIva = 1;
+        k.Empresa = 6;
+        k.CondiPago = 1;
+        k.Vendedor = 5;
+        k.Imputacion = 1;
+        ASSERT_TRUE(k.addCliente());
+    }
+    void TearDown() override
+    {
+        VentanaPrueba::TearDown();
+        bd::pool::vaciar();
+    }
+
+    frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
+    // Customer 1520's invoice of company 6: 10 x 1.234,56 and a discount line.
+    void comprobante(frmFactu* w)
+    {
+        ASSERT_TRUE(prueba::clienteFactura(w, 1520));
+        const struct { const char *desc, *cant, *precio; } ls[] = {{"Servidor en sucursal", "10", "1.234,56"},
+                                                                   {"Bonificación por pago", "1", "234,56"}};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Descripción", QString::fromUtf8(ls[i].desc)));
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Cant", ls[i].cant));
+            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Precio", ls[i].precio));
+        }
+    }
+    void emitir(frmFactu* w)
+    {
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        w->cmdFacturar->click();
+    }
+    // Ends every session of the test's database but the test's own, as a restart does.
+    void cortarSesiones()
+    {
+        valor("SELECT COUNT(pg_terminate_backend(pid)) " + OTRAS);
+        ASSERT_TRUE(prueba::Esperar([&] { return valor("SELECT COUNT(*) " + OTRAS).toInt() == 0; }));
+    }
+    int cuantas(const QString& tabla) { return valor("SELECT count(*) FROM " + tabla).toInt(); }
+};
+
+// The first activation after the sessions ended refreshes the anchors on a new connection,
+// with no box; the voucher typed before is then stored once.
+TEST_F(FacturaConexionPerdida, ActivarTrasSesionesCortadasRefrescaSinAvisos)
+{
+    frmFactu* w = abrirFactu();
+    // issued meanwhile at another workstation
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(6, 1, 'A', 41, 1520, 14931.36, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
+    comprobante(w);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(w->txtFactura->text(), "42");
+    cortarSesiones();
+    dialogos.limpiar();
+    w->Form_Activate();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT Ancla_FacA FROM Anclas WHERE Ancla_Empresa = 6").toInt(), 41);
+
+    emitir(w);
+    EXPECT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
+    EXPECT_EQ(cuantas("Ventas WHERE FVen_Nro = 42"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+}
+
+// The server ends the store's session while it waits for the numbering: one box says nothing
+// was stored, the voucher stays in the window, and nothing is stored until the user presses
+// again, then once.
+TEST_F(FacturaConexionPerdida, GrabacionQuePierdeLaConexionNoGrabaNadaYLoDiceUnaVez)
+{
+    frmFactu* w = abrirFactu();
+    comprobante(w);
+    if (HasFatalFailure()) return;
+    // another workstation holds the numbering of company 6's A at point of sale 1
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    ASSERT_TRUE(cn().consultar(clsVentas::BloqueoNumeracion(6, 1, 'A')));
+    // an administrator ends the session that waits for it, once it waits
+    std::atomic<bool> cortada{false};
+    const QString cadena = CadenaConexion;
+    std::thread administrador([&] {
+        bd::Conexion c(cadena);
+        if (!c.abrir()) return;
+        const QString esperando = "SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND database = "
+                                  "(SELECT oid FROM pg_database WHERE datname = current_database()) LIMIT 1";
+        QVariant pid;
+        prueba::Esperar([&] { return !(pid = c.valor(esperando)).isNull(); });
+        if (!pid.isNull()) cortada = c.valor("SELECT pg_terminate_backend(" + pid.toString() + ")").toBool();
+    });
+    emitir(w);
+    administrador.join();
+    cn().deshacer();
+    ASSERT_TRUE(cortada) << "the store never waited for the numbering";
+
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), "Se perdió la conexión con la base de datos mientras se grababa: no se grabó el comprobante."
+                                     + CRLF + "Los datos quedan en la ventana; ingréselo otra vez.");
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(cuantas("Items"), 0);
+    EXPECT_EQ(w->txtCliente->text(), "1520");
+    EXPECT_EQ(w->FilasLineas(), 2);
+    EXPECT_EQ(w->grd1->celda(1, "Precio"), "-$ 234,56");
+
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+    // 10 x 1.234,56 - 234,56 = 12.111,04 net; 21 % = 2.543,3184
+    bd::RS v = cn().consultar("SELECT FVen_Total FROM Ventas");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->campo(0).moneda().aTextoSQL(), "14654.3600");
+}
