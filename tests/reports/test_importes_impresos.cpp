@@ -173,7 +173,7 @@ protected:
         QStringList v;
         for (qint64 id : ids) v << QString::number(id);
         CreoProcedimiento("Rep_ImpreFactura", impre_facturas::SeleccionFacturas(false, "Where FVen_Id IN (" + v.join(", ")
-                                                                                          + ")\r\norder by FVen_Fecha, FVen_Nro "));
+                                                                                          + ")\r\n" + datos_comprobante::ORDEN));
         informes::ControlInforme control;
         dialogos.vistasPrevias.clear();
         EXPECT_TRUE(LlamoReporte("Facturas", "", plantilla, "Rep_ImpreFactura", control, "", "", "", 2, 0,
