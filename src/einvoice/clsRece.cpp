@@ -52,7 +52,7 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
         "Where FVen_Fecha >= ? and FVen_Total > 0 \r\n"
         " and (FVen_Tipo = 'A' or FVen_Tipo = 'B' or FVen_Tipo = 'C' \r\n"
         "   or FVen_Tipo = 'X' or FVen_Tipo = 'Y' or FVen_Tipo = 'Z') \r\n"
-        "order by FVen_Fecha, fven_tipo, FVen_Nro, Item_Id \r\n",
+        "order by FVen_Fecha, fven_tipo, FVen_Nro, FVen_Id, Item_Id \r\n",
         {bd::pFecha("Desde", pDesde.startOfDay())});
 }
 

@@ -22,7 +22,8 @@ public:
     // Condicion and Orden are accepted and not used.
     bd::RS getClientes(const QString& Condicion, const QString& Orden);
     // One row per line of the class A and B vouchers of every company with a positive total
-    // dated from pDesde on (by date, letter and number). Condicion and Orden are not used.
+    // dated from pDesde on (by date, letter and number, each voucher's lines in the order they were
+    // entered). Condicion and Orden are not used.
     bd::RS getFacturas(const QString& Condicion, const QString& Orden, const QDate& pDesde);
     // Stores the CAE of the reply's line on the voucher of that date (YYYYMMDD), number and
     // buyer's document, with its expiry (YYYYMMDD) and the authority's barcode. False when no

@@ -9,6 +9,12 @@
 
 namespace datos_comprobante {
 
+// The order of a voucher selection: vouchers by date and number, each one's lines together
+// (two vouchers of other letters or points of sale may share both) and in the order they were
+// entered. Without the last two keys PostgreSQL hands the lines in whatever order its join
+// reads them.
+inline constexpr const char* ORDEN = "order by FVen_Fecha, FVen_Nro, FVen_Id, Item_Id ";
+
 // Columns added to every row of a voucher selection (Tipo2 the stored letter, CodAfip, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, the amounts, Emp_CUIT, Fven_CAE and
 // the line columns, Item_Cantidad and Item_Iva among them): NroCpte "00003-00000001", DocReceptor "CUIT: ..." / "DNI: ..." / "",
 // Discrimina 1 or 0, ImpNeto, ImpIva, ImpTotal, LinCantidad, LinUnitario, LinImporte, QrAfip.

@@ -115,7 +115,7 @@ QString SeleccionDigital(const QString& filtro)
     const QString clase = "CASE WHEN FVen_Tipo IN ('A','B','C') THEN 'A' WHEN FVen_Tipo IN ('X','Y','Z') THEN 'B' "
                           "WHEN FVen_Tipo IN ('K','L','M') THEN 'C' WHEN FVen_Tipo IN ('P','Q','R') THEN 'M' ELSE 'X' END";
     return columnas(clase) + "Item_Cantidad, Item_Iva, FVen_PV, FVen_AFIPCB, FVen_AFIPNW, \r\n" + columnasComprobante()
-           + origenes() + "Where " + filtro + "\r\n" + "order by FVen_Fecha, FVen_Nro ";
+           + origenes() + "Where " + filtro + "\r\n" + datos_comprobante::ORDEN;
 }
 
 QString SeleccionA4()
@@ -123,7 +123,7 @@ QString SeleccionA4()
     const QString clase = "CASE WHEN FVen_Tipo IN ('A','B','C') THEN 'A' WHEN FVen_Tipo IN ('X','Y','Z') THEN 'B' ELSE 'X' END";
     return columnas(clase) + "Item_Iva, A.Cli_email, \r\n" + columnasComprobante() + origenes()
            + "Where Fven_Empresa = 4 and FVen_Impresa = 1 and Fven_Cae > '' and fven_fecha < " + bd::Fecha(QDate(2014, 12, 1))
-           + " and FVen_Tipo IN ('A','B','C','X','Y','Z') \r\n" + "order by FVen_Fecha, FVen_Nro ";
+           + " and FVen_Tipo IN ('A','B','C','X','Y','Z') \r\n" + datos_comprobante::ORDEN;
 }
 
 ExportoFacturaPDF::ExportoFacturaPDF(clsVentas& ventas) : ventas_(ventas) {}

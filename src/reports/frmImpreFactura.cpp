@@ -184,7 +184,16 @@ std::optional<QStringList> frmImpreFactura::Numeros(const QString& texto)
 
 void frmImpreFactura::cmdAgregar_Click()
 {
-    if (txtNroFac->text().trimmed().isEmpty() || txtPV->text().trimmed().isEmpty()) return;
+    if (txtNroFac->text().trimmed().isEmpty()) {
+        ui::MsgBox(QString::fromUtf8("Ingrese el número del comprobante."), ui::vbExclamation);
+        txtNroFac->setFocus();
+        return;
+    }
+    if (txtPV->text().trimmed().isEmpty()) {
+        ui::MsgBox("Ingrese el punto de venta.", ui::vbExclamation);
+        txtPV->setFocus();
+        return;
+    }
     const auto numeros = Numeros(txtNroFac->text());
     if (!numeros) {
         ui::MsgBox(QString::fromUtf8("rango inválido"), ui::vbOKOnly);
@@ -235,7 +244,39 @@ void frmImpreFactura::cmdImprimo_Click()
     const QString seleccion = impre_facturas::SeleccionFacturas(
         true, "Where FVen_Pv = " + QString::number(pv) + " and " + condicion + fin
                   + "And FVen_Empresa = " + QString::number(empresa) + fin + impre_factura::CLASE[clase_] + " " + fin
-                  + "order by FVen_Fecha, FVen_Nro " + fin);
+                  + datos_comprobante::ORDEN + fin);
+    // The vouchers the list names, whether they yield rows to print or not.
+    const QList<bd::Parametro> ps{bd::pEntero("FVen_Empresa", empresa), bd::pEntero("FVen_Pv", pv)};
+    const QString donde = "Where FVen_Empresa = ?" + fin + "And FVen_Pv = ? And " + condicion + fin
+                          + impre_factura::CLASE[clase_];
+    auto nombradas = [&] {
+        return ventas_->conexion().consultar("SELECT FVen_Id, FVen_Tipo, FVen_Pv, FVen_Nro FROM Ventas " + donde
+                                                 + " order by FVen_Fecha, FVen_Nro, FVen_Id",
+                                             ps);
+    };
+    const QString sinDatos = QString::fromUtf8("Estas facturas no se imprimieron (les falta el cliente, su vendedor, su "
+                                               "situación de IVA, su provincia o la condición de pago) y quedan sin marcar:\r\n");
+
+    // nothing to print is said, not shown as an empty page
+    QSet<qint64> conFilas;
+    if (!impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
+        ui::MsgBox("No se pudieron leer los comprobantes:\r\n" + ventas_->conexion().error().descripcion, ui::vbExclamation);
+        cmdImprimo->setEnabled(true);
+        return;
+    }
+    if (conFilas.isEmpty()) {
+        QStringList sinFilas;
+        for (bd::RS rs = nombradas(); rs && !rs->Eof(); rs->MoveNext())
+            sinFilas << impre_facturas::NombreComprobante(rs->campo("FVen_Tipo").texto(), rs->campo("FVen_Pv").entero(),
+                                                          rs->campo("FVen_Nro").largo());
+        ui::MsgBox(sinFilas.isEmpty() ? QString::fromUtf8("No hay comprobantes que cumplan la selección.")
+                                      : sinDatos + sinFilas.join("\r\n"),
+                   ui::vbExclamation);
+        cmdImprimo->setEnabled(true);
+        txtNroFac->setFocus();
+        return;
+    }
+
     BorroProcedimiento("Rep_ImpreFactura");
     BorroProcedimientoComun("Rep_ImpreFactura");
     CreoProcedimiento("Rep_ImpreFactura", seleccion);
@@ -243,22 +284,16 @@ void frmImpreFactura::cmdImprimo_Click()
     const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
                                       "Rep_ImpreFactura", crReportes, "", "", "", chkImpre->isChecked() ? 1 : 2, 0,
                                       datos_comprobante::completar);
-    QSet<qint64> conFilas;
     if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
         ui::MsgBox(QString::fromUtf8("Las facturas no se imprimieron: no se marcaron como impresas."), ui::vbExclamation);
         cmdImprimo->setEnabled(true);
         return;
     }
 
-    // The vouchers the list names; only those that printed are marked.
-    const QList<bd::Parametro> ps{bd::pEntero("FVen_Empresa", empresa), bd::pEntero("FVen_Pv", pv)};
-    const QString donde = "Where FVen_Empresa = ?" + fin + "And FVen_Pv = ? And " + condicion + fin
-                          + impre_factura::CLASE[clase_];
+    // only those that printed are marked
     QStringList sinFilas;
     QList<qint64> impresas;
-    bd::RS rs = ventas_->conexion().consultar("SELECT FVen_Id, FVen_Tipo, FVen_Pv, FVen_Nro FROM Ventas " + donde
-                                                  + " order by FVen_Fecha, FVen_Nro",
-                                              ps);
+    bd::RS rs = nombradas();
     if (!rs) {
         ui::MsgBox("Error Actualizando Impresa en Ventas", ui::vbCritical);
         return;
@@ -275,9 +310,5 @@ void frmImpreFactura::cmdImprimo_Click()
                                              + " And " + impre_facturas::CondicionEn("FVen_Id", impresas),
                                          ps))
         ui::MsgBox("Error Actualizando Impresa en Ventas", ui::vbCritical);
-    if (!sinFilas.isEmpty())
-        ui::MsgBox(QString::fromUtf8("Estas facturas no se imprimieron (les falta el cliente, su vendedor, su situación "
-                                     "de IVA, su provincia o la condición de pago) y quedan sin marcar:\r\n")
-                       + sinFilas.join("\r\n"),
-                   ui::vbExclamation);
+    if (!sinFilas.isEmpty()) ui::MsgBox(sinDatos + sinFilas.join("\r\n"), ui::vbExclamation);
 }

@@ -307,7 +307,7 @@ void frmImpreFacturas::Correr(bool duplicados)
                      + (duplicados ? " And FVen_Impresa2 = 0 " : " And FVen_Impresa = 0 ")
                      + impre_facturas::TEXTO_CLASE[clase_] + impre_facturas::CondicionEn("FVen_Id", ids) + ")";
         const QString seleccion = impre_facturas::SeleccionFacturas(false, "Where " + condicion_ + "\r\n"
-                                                                                + "order by FVen_Fecha, FVen_Nro ");
+                                                                                + datos_comprobante::ORDEN);
         ui::DoEvents();
         BorroProcedimiento("Rep_ImpreFactura");
         BorroProcedimientoComun("Rep_ImpreFactura");

@@ -107,7 +107,8 @@ bd::RS clsVentas::ImprimirFacturasAnexo(bool PorComprobante, int Clase, const QD
         Numero > 0 ? " and FVen_Nro = " + QString::number(Numero) + " " : QString(),
         pId > 0 ? " and FVen_Id = " + QString::number(pId) + " " : QString(),
         clsVentas_impresion::condicionClase(Clase),
-        "order by FVen_Fecha, FVen_Nro ",
+        // each voucher's lines together and in the order they were entered
+        PorComprobante ? "order by FVen_Fecha, FVen_Nro " : "order by FVen_Fecha, FVen_Nro, FVen_Id, Item_Id ",
     });
     return clsVentas_impresion::seleccion(conexion(), SqlListado, sql);
 }

@@ -144,6 +144,12 @@ protected:
     // The voucher and its lines, the amounts written as the program stores them.
     qint64 comprobante(const Caso& c, int pv = 3, const QString& cae = "")
     {
+        const qint64 id = cabecera(c, pv, cae);
+        for (const Linea& l : c.lineas) linea(id, l);
+        return id;
+    }
+    qint64 cabecera(const Caso& c, int pv = 3, const QString& cae = "")
+    {
         sql("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_PV, FVen_Empresa, FVen_Fecha, FVen_Cliente, FVen_CondiPago, "
             "FVen_RazSocial, FVen_CUIT, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, FVen_TasaIva, "
             "FVen_Iva, FVen_Total, FVen_Automatica, FVen_Impresa, FVen_Impresa2, FVen_Leyenda, FVen_Saldo, FVen_CAE, "
@@ -153,12 +159,13 @@ protected:
             + c.tasa + ", " + c.iva + ", " + c.total + ", 0, 0, 0, 'Gracias por su pago', " + c.total + ", "
             + bd::Texto(cae) + ", " + (cae.isEmpty() ? QString("NULL") : bd::Fecha(QDate(2026, 3, 12))) + ", "
             + bd::Texto(cae.isEmpty() ? QString() : "30712345678010003" + cae + "202603125") + ", 0)");
-        const qint64 id = valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
-        for (const Linea& l : c.lineas)
-            sql("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
-                "VALUES (" + QString::number(id) + ", 0, " + bd::Texto(QString::fromUtf8(l.desc)) + ", " + l.precio + ", "
-                + l.iva + ", " + l.total + ", " + QString::number(l.cantidad) + ")");
-        return id;
+        return valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
+    }
+    void linea(qint64 id, const Linea& l)
+    {
+        sql("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
+            "VALUES (" + QString::number(id) + ", 0, " + bd::Texto(QString::fromUtf8(l.desc)) + ", " + l.precio + ", "
+            + l.iva + ", " + l.total + ", " + QString::number(l.cantidad) + ")");
     }
     // The vouchers through the selection the paper windows build, on a paper template.
     QString enPapel(const QList<qint64>& ids, const char* plantilla)
@@ -166,7 +173,7 @@ protected:
         QStringList v;
         for (qint64 id : ids) v << QString::number(id);
         CreoProcedimiento("Rep_ImpreFactura", impre_facturas::SeleccionFacturas(false, "Where FVen_Id IN (" + v.join(", ")
-                                                                                          + ")\r\norder by FVen_Fecha, FVen_Nro "));
+                                                                                          + ")\r\n" + datos_comprobante::ORDEN));
         informes::ControlInforme control;
         dialogos.vistasPrevias.clear();
         EXPECT_TRUE(LlamoReporte("Facturas", "", plantilla, "Rep_ImpreFactura", control, "", "", "", 2, 0,
@@ -393,4 +400,174 @@ TEST_F(ImportesImpresos, NotasConBonificacionDeLaVentanaYDeLaFacturacionAutomati
     ASSERT_EQ(r.archivos.size(), 2) << dialogos.mensajes().join("|").toStdString();
     revisar(ventana, prueba::textoPdf(r.archivos[0]));
     revisar(automatica, prueba::textoPdf(r.archivos[1]));
+}
+
+namespace test_importes_impresos {
+
+// Where each of the lines stands on the page, in the order given; -1 for one not found.
+QList<qsizetype> posiciones(const QString& pagina, const QStringList& filas)
+{
+    QString pag = pagina;
+    pag.replace(QChar(0xFB01), "fi").replace(QChar(0xFB02), "fl");
+    const QStringList r = renglones(pag);
+    QList<qsizetype> p;
+    for (const QString& f : filas) p << r.indexOf(f);
+    return p;
+}
+
+// The page of an invoice or of a credit note by its number as printed.
+QString paginaDe(const QString& texto, int pv, int nro, bool notaCredito)
+{
+    const QString n = QString("Nº %1-%2").arg(pv, 5, 10, QChar('0')).arg(nro, 8, 10, QChar('0'));
+    for (const QString& p : texto.split('\f'))
+        if (p.contains(n) && p.contains(QString::fromUtf8("NOTA DE CRÉDITO")) == notaCredito) return p;
+    return QString();
+}
+
+void enOrden(const Caso& c, const QString& pagina)
+{
+    SCOPED_TRACE(c.nombre);
+    revisar(c, pagina);
+    const QList<qsizetype> p = posiciones(pagina, c.filas);
+    for (qsizetype i = 1; i < p.size(); ++i)
+        EXPECT_LT(p[i - 1], p[i]) << c.filas[i - 1].toStdString() << " antes que " << c.filas[i].toStdString() << "\n"
+                                  << pagina.toStdString();
+}
+
+} // namespace test_importes_impresos
+
+// Three vouchers of one date and one number, of two points of sale and two letters, their lines
+// typed at once from several points of sale and one of them edited afterwards: every printed
+// voucher, on paper and as PDF, lists its own lines together and in the order they were typed.
+TEST_F(ImportesImpresos, LineasEnElOrdenEnQueSeIngresaron)
+{
+    // 100 x 12,34 and 10 x 1.234,56 less 34,00: net 13.545,60, 21 % = 2.844,576 -> 2.844,58
+    Caso norte{"A del punto de venta 3", "A", 700, "13545.60", "21", "2844.58", "16390.18",
+               {{"Abono de soporte", "12.34", "2.59", "1493.00", 100},
+                {"Instalación en sucursal", "1234.56", "259.26", "14938.20", 10},
+                {"Bonificación por pago", "-34.00", "-7.14", "-41.14", 1}},
+               {"100 Abono de soporte 12,34 1.234,00", "10 Instalación en sucursal 1.234,56 12.345,60",
+                "1 Bonificación por pago -34,00 -34,00"},
+               {"Neto: 13.545,60", "2.844,58", "TOTAL: $ 16.390,18"},
+               {"Servidor", "Devolución"}, "FC", "A"};
+    // 2 x 1.234.567,89 and 12 x 45.000,50 less 100.000,00: net 2.909.141,78, VAT 610.919,77
+    Caso sur{"A del punto de venta 4", "A", 700, "2909141.78", "21", "610919.77", "3520061.55",
+             {{"Servidor en sucursal", "1234567.89", "259259.26", "2987654.30", 2},
+              {"Soporte anual", "45000.50", "9450.11", "653407.32", 12},
+              {"Descuento por volumen", "-100000.00", "-21000.00", "-121000.00", 1}},
+             {"2 Servidor en sucursal 1.234.567,89 2.469.135,78", "12 Soporte anual 45.000,50 540.006,00",
+              "1 Descuento por volumen -100.000,00 -100.000,00"},
+             {"Neto: 2.909.141,78", "610.919,77", "TOTAL: $ 3.520.061,55"},
+             {"Abono de soporte", "Devolución"}, "FC", "A"};
+    // a credit note of the same point of sale and number, its discount stored against its lines
+    Caso nota{"nota de crédito del punto de venta 3", "C", 700, "-1150.00", "21", "-241.50", "-1391.50",
+              {{"Devolución de abono", "-500.00", "-105.00", "-1210.00", 2},
+               {"Devolución de instalación", "-250.00", "-52.50", "-302.50", 1},
+               {"Bonificación devuelta", "100.00", "21.00", "121.00", 1}},
+              {"2 Devolución de abono 500,00 1.000,00", "1 Devolución de instalación 250,00 250,00",
+               "1 Bonificación devuelta -100,00 -100,00"},
+              {"Neto: 1.150,00", "241,50", "TOTAL: $ 1.391,50"},
+              {"Servidor", "Abono de soporte"}, "NC", "A"};
+    const qint64 idNorte = cabecera(norte, 3), idSur = cabecera(sur, 4), idNota = cabecera(nota, 3);
+    for (int i = 0; i < 3; ++i) {
+        linea(idNorte, norte.lineas[i]);
+        linea(idSur, sur.lineas[i]);
+        linea(idNota, nota.lineas[i]);
+    }
+    // the first line of each, corrected after the others were stored, sits last on PostgreSQL's disk
+    sql("UPDATE Items SET Item_Desc = Item_Desc || '' WHERE Item_Id IN (SELECT MIN(Item_Id) FROM Items GROUP BY Item_Factura)");
+
+    // the batch printing, the first copy on A4 and the duplicate on A5
+    auto* lote = prueba::requerir(dynamic_cast<frmImpreFacturas*>(abrir("frmImpreFacturas")), "frmImpreFacturas");
+    for (const bool duplicado : {false, true}) {
+        SCOPED_TRACE(duplicado ? "duplicado A5" : "original A4");
+        lote->cboEmpresa->setValue("1");
+        lote->txtCuantas->setText("30");
+        lote->chkSr5->setChecked(duplicado);
+        lote->cmdBuscar[duplicado ? 1 : 0]->click();
+        ASSERT_EQ(lote->grd1->Rows(), 3);
+        dialogos.limpiar();
+        dialogos.vistasPrevias.clear();
+        dialogos.respuestas = {ui::vbNo};   // to the preview
+        (duplicado ? lote->cmdImpreD : lote->Command1)->click();
+        const QString t = vistas();
+        EXPECT_EQ(t.count('\f'), 3) << dialogos.mensajes().join("|").toStdString();
+        enOrden(norte, paginaDe(t, 3, 700, false));
+        enOrden(sur, paginaDe(t, 4, 700, false));
+        enOrden(nota, paginaDe(t, 3, 700, true));
+    }
+    prueba::cerrarVentanas();
+
+    // the chosen vouchers: number 700 of point of sale 3 is the invoice and the credit note
+    auto* elegidas = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
+    elegidas->cboEmpresa->setValue("1");
+    elegidas->txtPV->setText("3");
+    elegidas->txtNroFac->setText("700");
+    elegidas->cmdAgregar->click();
+    dialogos.limpiar();
+    dialogos.vistasPrevias.clear();
+    elegidas->cmdImprimo->click();
+    const QString t = vistas();
+    EXPECT_EQ(t.count('\f'), 2) << dialogos.mensajes().join("|").toStdString();
+    enOrden(norte, paginaDe(t, 3, 700, false));
+    enOrden(nota, paginaDe(t, 3, 700, true));
+
+    // the PDF export, one file each
+    const auto r = exportar({fila(idNorte, norte, 3), fila(idSur, sur, 4), fila(idNota, nota, 3)});
+    ASSERT_EQ(r.archivos.size(), 3) << dialogos.mensajes().join("|").toStdString();
+    enOrden(norte, prueba::textoPdf(r.archivos[0]));
+    enOrden(sur, prueba::textoPdf(r.archivos[1]));
+    enOrden(nota, prueba::textoPdf(r.archivos[2]));
+}
+
+// Credit notes stored with every line negative, as the earlier program stored them: the line
+// that deducts, named as a discount or the only one that makes the lines add up, prints below
+// zero; a note whose lines could deduct in more than one way prints as stored.
+TEST_F(ImportesImpresos, NotasGuardadasConTodasLasLineasNegativas)
+{
+    const QList<Caso> cs = {
+        // 100 x 12,34 less 34,00: net 1.200,00, VAT 252,00
+        {"A con bonificación", "C", 801, "-1200.00", "21", "-252.00", "-1452.00",
+         {{"Abono de soporte", "-12.34", "-2.59", "-1493.00", 100}, {"Bonificación por pago", "-34.00", "-7.14", "-41.14", 1}},
+         {"100 Abono de soporte 12,34 1.234,00", "1 Bonificación por pago -34,00 -34,00"},
+         {"Neto: 1.200,00", "252,00", "TOTAL: $ 1.452,00"},
+         {}, "NC", "A"},
+        // class B prints with VAT: 2 x 121,00 less 24,20; the line's text does not say it deducts
+        {"B con un ajuste", "Z", 802, "-180.00", "21", "-37.80", "-217.80",
+         {{"Abono hogar", "-100.00", "-21.00", "-242.00", 2}, {"Ajuste por cliente fiel", "-20.00", "-4.20", "-24.20", 1}},
+         {"2 Abono hogar 121,00 242,00", "1 Ajuste por cliente fiel -24,20 -24,20"},
+         {"TOTAL: $ 217,80"},
+         {}, "NC", "B"},
+        // class M in millions, a discount of the earlier period: net 5.000.000,00 + 300.000,50 -
+        // 265.000,03 = 5.035.000,47, VAT 1.057.350,0987 -> 1.057.350,10
+        {"M en millones", "R", 803, "-5035000.47", "21", "-1057350.10", "-6092350.57",
+         {{"Abono PyME", "-1250000.00", "-262500.00", "-6050000.00", 4},
+          {"Instalación", "-300000.50", "-63000.11", "-363000.61", 1},
+          {"Descuento Anterior", "-265000.03", "-55650.01", "-320650.04", 1}},
+         {"4 Abono PyME 1.250.000,00 5.000.000,00", "1 Instalación 300.000,50 300.000,50",
+          "1 Descuento Anterior -265.000,03 -265.000,03"},
+         {"Neto: 5.035.000,47", "1.057.350,10", "TOTAL: $ 6.092.350,57"},
+         {}, "NC", "M"},
+        // three lines of 100,00 and a net of 100,00: either could deduct, so none is turned
+        {"A sin forma de saberlo", "C", 804, "-100.00", "21", "-21.00", "-121.00",
+         {{"Abono enero", "-100.00", "-21.00", "-121.00", 1}, {"Abono febrero", "-100.00", "-21.00", "-121.00", 1},
+          {"Ajuste", "-100.00", "-21.00", "-121.00", 1}},
+         {"1 Abono enero 100,00 100,00", "1 Abono febrero 100,00 100,00", "1 Ajuste 100,00 100,00"},
+         {"Neto: 100,00", "TOTAL: $ 121,00"},
+         {"-100,00"}, "NC", "A"},
+    };
+    QList<qint64> ids;
+    QList<exporto_pdf::Fila> filas;
+    for (const Caso& c : cs) {
+        ids << comprobante(c);
+        filas << fila(ids.last(), c);
+    }
+    for (const char* plantilla : {"Factura2sr4", "Factura2sr6"}) {
+        SCOPED_TRACE(plantilla);
+        const QString t = enPapel(ids, plantilla);
+        for (const Caso& c : cs) revisar(c, pagina(t, 3, c.nro));
+    }
+    const auto r = exportar(filas);
+    ASSERT_EQ(r.archivos.size(), cs.size()) << dialogos.mensajes().join("|").toStdString();
+    for (int i = 0; i < cs.size(); ++i) revisar(cs[i], prueba::textoPdf(r.archivos[i]));
 }

@@ -2,6 +2,7 @@
 // marks (its company, point of sale and class; only those that printed).
 #include "comprobantes_prueba.h"
 #include "reports/frmImpreFactura.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -140,4 +141,60 @@ TEST_F(ImpreFactura, ImpresionCanceladaNoMarca)
     EXPECT_EQ(impresa(a), 1);
     EXPECT_EQ(impresa(a, "FVen_Impresa2"), 1);
     EXPECT_TRUE(prueba::textoPdf(carpeta() + "/a5.pdf").contains("Cliente Diez SA"));
+}
+
+// What cannot be added or printed is said in one box, the focus back on the box to fix, and
+// nothing is shown as an empty page or marked.
+TEST_F(ImpreFactura, DiceLoQueFaltaEnLugarDeNoHacerNada)
+{
+    const qint64 sinVendedor = venta("A", 55, 0, 1, 11, 1, "Sin Vendedor");
+    venta("A", 56, 0, 2, 10, 1, "Otro Punto De Venta");
+    frmImpreFactura* f = abrirVentana();
+    QApplication::setActiveWindow(f->window());
+    f->cboEmpresa->setValue("1");
+    struct Caso {
+        const char* nombre;
+        const char* pv;
+        const char* nro;      // typed into the number box, then added when it is not empty
+        const char* lista;    // what the list holds before printing; nullptr: no print
+        QString mensaje;
+        QLineEdit* foco;
+    };
+    const Caso casos[] = {
+        {"número vacío", "1", "  ", nullptr, QString::fromUtf8("Ingrese el número del comprobante."), f->txtNroFac},
+        {"punto de venta vacío", "", "55", nullptr, "Ingrese el punto de venta.", f->txtPV},
+        {"ningún comprobante", "1", "700-702", "700,701,702", QString::fromUtf8("No hay comprobantes que cumplan la selección."),
+         f->txtNroFac},
+        // the number 56 exists only at point of sale 2
+        {"otro punto de venta", "1", "56", "56", QString::fromUtf8("No hay comprobantes que cumplan la selección."),
+         f->txtNroFac},
+        {"sin nada que imprimir", "1", "55", "55",
+         QString::fromUtf8("Estas facturas no se imprimieron (les falta el cliente, su vendedor, su situación de IVA, su "
+                           "provincia o la condición de pago) y quedan sin marcar:\r\nA 0001-00000055"),
+         f->txtNroFac},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->cmdDelLista->click();
+        f->txtPV->setText(c.pv);
+        f->txtNroFac->setText(c.nro);
+        f->cmdVolver->setFocus();
+        dialogos.limpiar();
+        dialogos.vistasPrevias.clear();
+        f->cmdAgregar->click();
+        if (c.lista) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+            f->cmdVolver->setFocus();
+            f->cmdImprimo->click();
+        }
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(dialogos.ultimo(), c.mensaje);
+        EXPECT_EQ(QApplication::focusWidget(), c.foco);
+        EXPECT_TRUE(dialogos.vistasPrevias.isEmpty());
+        // the list is kept to be corrected, and printing again is possible
+        EXPECT_EQ(lista(f->lst1).join(','), c.lista ? c.lista : "");
+        EXPECT_TRUE(f->cmdImprimo->isEnabled());
+    }
+    EXPECT_EQ(marcadas(), 0);
+    EXPECT_EQ(impresa(sinVendedor, "FVen_Impresa2"), 0);
 }
