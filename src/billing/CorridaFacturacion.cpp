@@ -168,23 +168,26 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
         cerrar(d, r, TERMINADA);
         return r;
     }
-    // the families of this period and kind billed before, by this run or another
-    QSet<int> facturadas;
+    // the families of this period and kind billed before: by another run (skipped) or by this
+    // one before it was stopped (neither billed again nor counted as skipped)
+    QSet<int> facturadas, propias;
     {
-        bd::RS rs = cn.consultar("SELECT FAF_Familia FROM FacturaAutoFamilia WHERE FAF_Periodo = ? AND FAF_Tipo = ?",
+        bd::RS rs = cn.consultar("SELECT FAF_Familia, FAF_Corrida FROM FacturaAutoFamilia WHERE FAF_Periodo = ? AND FAF_Tipo = ?",
                                  {bd::pFecha("FAF_Periodo", periodo.startOfDay()), bd::pEntero("FAF_Tipo", d.Tipo)});
         if (!rs) {
             r.Error = "No se pudieron leer las familias ya facturadas: " + motivoError(cn.error());
             r.ConexionPerdida = !cn.consultar("SELECT 1") || cerrojoPerdido();
             return r;
         }
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) facturadas.insert(rs->campo(0).entero());
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            (rs->campo(1).entero() == d.Id ? propias : facturadas).insert(rs->campo(0).entero());
     }
     struct Pendiente { int familia, empresa; };
     std::vector<Pendiente> lista;
     for (familias->MoveFirst(); !familias->Eof(); familias->MoveNext()) {
         ++r.Familias;
         const int familia = familias->campo("Pre_Familia").entero();
+        if (propias.contains(familia)) continue;
         if (facturadas.contains(familia)) ++r.Salteadas;
         else lista.push_back({familia, familias->campo("Cli_Empresa").entero()});
     }

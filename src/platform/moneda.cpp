@@ -54,8 +54,12 @@ Moneda Moneda::desdeTexto(const QString& entrada, bool* ok)
         ent.remove(miles);
     }
     if (ent.isEmpty() && fra.isEmpty()) return {};
-    for (QChar c : ent) if (!c.isDigit()) return {};
-    for (QChar c : fra) if (!c.isDigit()) return {};
+    // only the digits 0-9: those of other scripts ("１２", "١٢٣") would convert to nothing
+    auto digitos = [](const QString& t) {
+        for (QChar c : t) if (c < u'0' || c > u'9') return false;
+        return true;
+    };
+    if (!digitos(ent) || !digitos(fra)) return {};
     if (ent.size() > 14) return {};
     int64_t v = ent.isEmpty() ? 0 : ent.toLongLong();
     v *= ESCALA;

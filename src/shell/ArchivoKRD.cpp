@@ -38,6 +38,11 @@ bool Leer(QStringList* lineas, QString* error)
 
 bool Escribir(const QStringList& v, QString* error)
 {
+    for (int i = 0; i < 5; ++i)
+        if (!CaracterNoGuardable(v.value(i)).isEmpty()) {
+            if (error) *error = QString("el valor de la línea %1 tiene un carácter que el archivo no puede guardar").arg(i + 1);
+            return false;
+        }
     QSaveFile f(Ruta());
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
@@ -87,6 +92,8 @@ QString CadenaDesdeLineas(const QStringList& l)
 QString CaracterNoGuardable(const QString& valor)
 {
     for (int i = 0; i < valor.size();) {
+        // a line break would end the value there and shift every line after it
+        if (valor[i] == u'\r' || valor[i] == u'\n') return valor.mid(i, 1);
         int largo = valor[i].isHighSurrogate() && i + 1 < valor.size() ? 2 : 1;
         QString c = valor.mid(i, largo);
         if (!codif::esWindows1252(c)) return c;

@@ -9,7 +9,8 @@ namespace krd {
 QString Ruta();
 // The five lines; false (with the reason) when the file is missing, empty or has fewer than five lines.
 bool Leer(QStringList* lineas, QString* error = nullptr);
-// Writes the five values readable by its owner only; false with the reason when it cannot.
+// Writes the five values readable by its owner only; false with the reason when it cannot,
+// a value it could not hold included (nothing is written then).
 bool Escribir(const QStringList& valores, QString* error = nullptr);
 // "Provider=...;Data Source=...[;Persist Security Info=False|;User Id=...][;Password=...][;Initial Catalog=...]",
 // a value holding ";" or a quote in double quotes
@@ -22,8 +23,8 @@ bool EsSQLite(const QString& proveedor);
 QString ServidorConexion(const QString& proveedor, const QString& servidor);
 // The main database's connection string from the five lines.
 QString CadenaDesdeLineas(const QStringList& lineas);
-// The first character of the value that the file's code page (Windows-1252) cannot hold, or
-// an empty text.
+// The first character of the value that the file cannot hold: a line break, or one outside
+// its code page (Windows-1252); an empty text when there is none.
 QString CaracterNoGuardable(const QString& valor);
 
 } // namespace krd

@@ -88,11 +88,18 @@ int ValidarCUIT(QString& cuit)
     return codigosPagoValorDigito(cuit[10]) == esperado ? 0 : 1;
 }
 
-QString DigitosCuit(const QString& cuit) { return QString(cuit).remove(u'-').remove(u' ').trimmed(); }
+QString DigitosCuit(const QString& cuit)
+{
+    // typed with dashes, blanks or dots ("20 12345678 6", "20-12.345.678-6")
+    QString d;
+    for (QChar c : cuit)
+        if (c != u'-' && c != u'.' && !c.isSpace()) d += c;
+    return d;
+}
 
 QString CuitConGuiones(const QString& cuit)
 {
-    QString d = QString(cuit).remove(u'-').trimmed();
+    const QString d = DigitosCuit(cuit);
     if (d.size() != 11 || !codigosPagoSoloDigitos(d)) return cuit.trimmed();
     return d.left(2) + u'-' + d.mid(2, 8) + u'-' + d.right(1);
 }

@@ -18,10 +18,10 @@ QString CodigoBarras(const QString& digitos);
 // 0 valid, 1 wrong check digit (or a character that is not a digit), 2 not 11 characters once
 // the dashes are removed. The caller's text loses its dashes in any case.
 int ValidarCUIT(QString& cuit);
-// The CUIT as it is sent and barcoded: what was stored or typed less its dashes and blanks.
+// The CUIT as it is sent and barcoded: what was stored or typed less its dashes, blanks and dots.
 QString DigitosCuit(const QString& cuit);
-// The stored form of a CUIT, "nn-nnnnnnnn-n", typed with or without its dashes; any text that
-// is not eleven digits comes back trimmed and otherwise as it was.
+// The stored form of a CUIT, "nn-nnnnnnnn-n", typed with or without its dashes, blanks or dots;
+// any text that is not eleven digits comes back trimmed and otherwise as it was.
 QString CuitConGuiones(const QString& cuit);
 
 // Payment codes. Every field is zero-filled to its width; a value that does not fit its field

@@ -90,15 +90,21 @@ void frmConfiguracion::cmdGrabar_Click()
             return;
         }
     }
-    // the file is kept in Windows-1252: a character outside it would be saved as "?"
+    // the file is kept in Windows-1252, one value a line: a character outside it would be saved
+    // as "?", a line break (a pasted value) would shift every line after it
     struct Campo { QLineEdit* caja; const char* nombre; };
     for (const Campo& c : {Campo{txtProveedor, "Proveedor"}, Campo{txtUsuario, "Usuario"}, Campo{txtPassword, "Contraseña"},
                            Campo{txtServidor, "Servidor"}, Campo{txtCatalogo, "Catálogo"}}) {
         QString car = krd::CaracterNoGuardable(c.caja->text());
         if (car.isEmpty()) continue;
-        QString m = QString("El campo '%1' tiene un carácter que no se puede guardar en la configuración").arg(c.nombre);
-        // the password's characters are not shown
-        if (c.caja != txtPassword) m += QString(": \"%1\"").arg(car);
+        QString m;
+        if (car == "\r" || car == "\n")
+            m = QString("El campo '%1' tiene un salto de línea, que no se puede guardar en la configuración").arg(c.nombre);
+        else {
+            m = QString("El campo '%1' tiene un carácter que no se puede guardar en la configuración").arg(c.nombre);
+            // the password's characters are not shown
+            if (c.caja != txtPassword) m += QString(": \"%1\"").arg(car);
+        }
         ui::MsgBox(m, ui::vbExclamation);
         c.caja->setFocus();
         return;

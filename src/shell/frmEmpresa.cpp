@@ -155,7 +155,8 @@ bool frmEmpresa::validar()
     }
     // the tax authority refuses every voucher of a company whose CUIT is wrong; a company
     // may be entered before its CUIT is known (its vouchers get no CAE until then)
-    QString cuit = txtCUIT->text().trimmed();
+    // its digits, however it was typed (with dashes, blanks or dots)
+    QString cuit = DigitosCuit(txtCUIT->text());
     const int r = cuit.isEmpty() ? 0 : ValidarCUIT(cuit);
     if (r != 0) {
         info(r == 2 ? QString::fromUtf8("El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)")
@@ -163,7 +164,7 @@ bool frmEmpresa::validar()
         txtCUIT->setFocus();
         return false;
     }
-    // stored as "nn-nnnnnnnn-n" whether typed with its dashes or without them
+    // stored as "nn-nnnnnnnn-n" however it was typed
     txtCUIT->setText(CuitConGuiones(txtCUIT->text()));
     txtCPA->setText(txtCPA->text().toUpper());
     return true;

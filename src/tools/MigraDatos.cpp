@@ -11,7 +11,9 @@
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace migra {
 
@@ -43,6 +45,30 @@ struct Registro {
         return v;
     }
     double num(int i) const { return valorNumerico(tx(i)); }
+    // The field's numeric value rounded to a whole number that fits 32 bits; nothing, and why
+    // in *motivo, when the field holds no number or one out of that range, which would be
+    // stored as another value. An empty field is 0.
+    std::optional<int> redondeado(int i, const char* nombre, QString* motivo) const
+    {
+        const QString t = valor(i);
+        if (t.isEmpty()) return 0;
+        // the whole field first, so that an exponent counts ("1e30" is no 1)
+        bool ok = false;
+        double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) {
+            static const QRegularExpression numero(QStringLiteral("^[+-]?([0-9]|\\.[0-9])"));
+            if (!numero.match(t).hasMatch()) {
+                *motivo = QStringLiteral("%1 \"%2\" no es un número").arg(QString::fromUtf8(nombre), t);
+                return std::nullopt;
+            }
+            d = valorNumerico(t);
+        }
+        if (std::fabs(d) >= 2147483647.5) {
+            *motivo = QStringLiteral("%1 \"%2\" fuera de rango").arg(QString::fromUtf8(nombre), t);
+            return std::nullopt;
+        }
+        return int(std::llround(d));
+    }
     Moneda moneda(int i) const { return Moneda::desdeDouble(num(i)); }
     QDateTime fecha(int i, const char* nombre) const
     {
@@ -368,17 +394,23 @@ Resultado MigraDatos::Renovaciones()
         Registro r;
         while (f.siguiente(&r)) {
             ++run.conteo.leidos;
-            ren.Cli = int(std::llround(r.num(1)));
+            // a field that does not fit its column would refuse the whole file, and a number out
+            // of range would be stored as another one: the record is left out and listed, and
+            // the run goes on
+            QStringList largos;
+            QString motivo;
+            const std::optional<int> cli = r.redondeado(1, "código de cliente", &motivo);
+            if (!cli) largos << motivo;
+            const std::optional<int> meses = r.redondeado(6, "meses", &motivo);
+            if (!meses) largos << motivo;
+            ren.Cli = cli.value_or(0);
             ren.Fecha = r.fecha(2, "fecha");
             ren.NroCli = r.tx(3);
             ren.Comentario = r.tx(5).trimmed();
-            ren.Meses = int(std::llround(r.num(6)));
+            ren.Meses = meses.value_or(0);
             ren.UserAlta = IdUsuario;
             // an empty expiry, not NULL: the expiry lists sort it the same on every database
             ren.Vto = QStringLiteral("");
-            // a field wider than its column would refuse the whole file: the record is left out
-            // and listed, and the run goes on
-            QStringList largos;
             if (const int max = anchoRenovacion("Ren_NroCli"); bd::caracteres(ren.NroCli) > max)
                 largos << QStringLiteral("número de cliente \"%1\" de %2 caracteres (máximo %3)")
                               .arg(ren.NroCli).arg(bd::caracteres(ren.NroCli)).arg(max);
@@ -387,7 +419,7 @@ Resultado MigraDatos::Renovaciones()
             if (!largos.isEmpty()) {
                 ++run.conteo.omitidos;
                 res.listados << QStringLiteral("Auxiliar.txt, registro %1: la renovación del cliente %2 no se grabó: %3.")
-                                    .arg(r.numero).arg(ren.Cli).arg(largos.join(", "));
+                                    .arg(r.numero).arg(cli ? QString::number(*cli) : r.valor(1), largos.join(", "));
                 continue;
             }
             if (!ren.addRenovaciones())

@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,6 +46,21 @@ bool escribir(const QString& ruta, const QByteArray& bytes, bool soloDueno)
         return false;
     return !soloDueno || QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+// An entry of a list that keeps the database's order of names (a Spanish reader's: "alba"
+// before "Zoe", "Ñandú" after "Nuñez"), given as its place; text order would put every
+// capital first.
+constexpr int PUESTO = Qt::UserRole + 1;
+class ItemPorPuesto : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& otro) const override
+    {
+        const QVariant a = data(PUESTO), b = otro.data(PUESTO);
+        if (a.isValid() && b.isValid()) return a.toInt() < b.toInt();
+        return QListWidgetItem::operator<(otro);
+    }
+};
 
 enum class Clase { Numero, Texto, Fecha, Flag, Importe };
 enum Cambio { Ninguno = 0, PuntoYComa = 1, Comillas = 2, Renglones = 4, ComaAPuntoYComa = 8 };
@@ -153,6 +169,9 @@ frmControles::frmControles()
     QStringList volumenes;
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         if (v.isValid() && v.isReady()) volumenes << v.rootPath();
+    // the toolkit's list leaves out volumes it takes for system ones (a tmpfs such as
+    // /dev/shm): the folder's own volume is always offered, or "/" would stand for it
+    if (const QStorageInfo propia(actual); propia.isValid()) volumenes << propia.rootPath();
     QString raizActual;
     Drive1->addItems(Unidades(actual, volumenes, &raizActual));
     Drive1->setCurrentIndex(Drive1->findText(raizActual));
@@ -355,11 +374,19 @@ void frmControles::cmdPaso_Click()
         ui::MsgBox("Error");
         return;
     }
+    // each customer's place among the names in the order of every other list of customers
+    QHash<int, int> puestos;
+    bd::RS orden = cn.consultar("SELECT Cli_Cod FROM Clientes ORDER BY CASE WHEN Cli_Nombre IS NULL THEN 1 ELSE 0 END, "
+                                "Cli_Nombre, Cli_Cod");
+    for (int i = 0; orden && !orden->Eof(); orden->MoveNext()) puestos.insert(orden->campo("Cli_Cod").entero(), i++);
     lst1->clear();
     QString texto;
     for (; !rs->Eof(); rs->MoveNext()) {
-        auto* it = new QListWidgetItem(rs->campo("Cli_Nombre").texto(), lst1);
-        it->setData(Qt::UserRole, rs->campo("Cli_Cod").entero());
+        const int cod = rs->campo("Cli_Cod").entero();
+        auto* it = new frmcontroles_::ItemPorPuesto(rs->campo("Cli_Nombre").texto());
+        it->setData(Qt::UserRole, cod);
+        if (const auto p = puestos.constFind(cod); p != puestos.cend()) it->setData(frmcontroles_::PUESTO, *p);
+        lst1->addItem(it);
         texto += LineaPaso(*rs) + "\r\n";
         relleno_.seguir();
     }

@@ -212,9 +212,9 @@ TEST_F(FactuAutoCorrida, CanceladaQuedaPendienteYSeReanudaConSusDatos)
     ASSERT_TRUE(c.Reanudar(*p));
     const CorridaFacturacion::Resultado r = c.Facturar(*p);
     EXPECT_EQ(r.Facturadas, 4);
-    EXPECT_EQ(r.Salteadas, 3);
+    EXPECT_EQ(r.Salteadas, 0);   // its own first three are no other run's
     EXPECT_FALSE(c.Pendiente().has_value());
-    EXPECT_EQ(valor("SELECT FA_Facturadas FROM FacturaAuto").toInt(), 7);
+    EXPECT_EQ(valor("SELECT FA_Familias || '/' || FA_Facturadas || '/' || FA_Salteadas FROM FacturaAuto").toString(), "7/7/0");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'Leyenda propia'").toInt(), 5);   // K, L, M take the other
     unaVezCadaUna(7);
 }
@@ -271,8 +271,36 @@ TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
     ASSERT_TRUE(c.Reanudar(*p));
     const CorridaFacturacion::Resultado r = c.Facturar(*p);
     EXPECT_EQ(r.Facturadas, 5);
-    EXPECT_EQ(r.Salteadas, 4);
+    EXPECT_EQ(r.Salteadas, 0);   // the four it billed before it was killed are its own
+    EXPECT_EQ(valor("SELECT FA_Familias || '/' || FA_Facturadas || '/' || FA_Salteadas FROM FacturaAuto").toString(), "9/9/0");
     unaVezCadaUna(9);
+}
+
+// A run resumed after another one billed part of what it had left: only those families count
+// as skipped, its own earlier ones do not.
+TEST_F(FactuAutoCorrida, ReanudadaCuentaSalteadasSoloLasDeOtraCorrida)
+{
+    familias(7);
+    CorridaFacturacion c;
+    CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(c.Iniciar(d));
+    EXPECT_TRUE(c.Facturar(d, [](const CorridaFacturacion::Paso& p) { return p.n < 3; }).Cancelada);
+    // meanwhile another run of the period bills two of the four left, and is stopped too
+    CorridaFacturacion otra;
+    CorridaFacturacion::Datos d2 = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(otra.Iniciar(d2));
+    const CorridaFacturacion::Resultado r2 = otra.Facturar(d2, [](const CorridaFacturacion::Paso& p) { return p.n < 2; });
+    EXPECT_EQ(r2.Facturadas, 2);
+    EXPECT_EQ(r2.Salteadas, 3);
+
+    ASSERT_TRUE(c.Reanudar(d));
+    const CorridaFacturacion::Resultado r = c.Facturar(d);
+    EXPECT_EQ(r.Familias, 7);
+    EXPECT_EQ(r.Facturadas, 2);
+    EXPECT_EQ(r.Salteadas, 2);
+    EXPECT_EQ(valor("SELECT FA_Familias || '/' || FA_Facturadas || '/' || FA_Fallidas || '/' || FA_Salteadas FROM FacturaAuto "
+                    "WHERE FA_Id = " + QString::number(d.Id)).toString(), "7/5/0/2");
+    unaVezCadaUna(7);
 }
 
 TEST_F(FactuAutoCorrida, ConexionCortadaDetieneLaCorridaYSeReanuda)

@@ -41,6 +41,15 @@ TEST_F(EmpresaCuit, ElDigitoVerificadorDecideSiSeGuarda)
         {" 30711111111 ", nullptr, "30-71111111-1"},
         {"3071111111-1", nullptr, "30-71111111-1"},
         {"30-11111111-8", nullptr, "30-11111111-8"},
+        // typed with blanks or dots, as on a printed voucher or a DNI
+        {"20 12345678 6", nullptr, "20-12345678-6"},
+        {"20.12345678.6", nullptr, "20-12345678-6"},
+        {"20-12.345.678-6", nullptr, "20-12345678-6"},
+        {" 30 7123 4567 1 ", nullptr, "30-71234567-1"},
+        {"20 12345678 9", "CUIT inválido: el dígito verificador no corresponde"},
+        {"20.12345678.5", "CUIT inválido: el dígito verificador no corresponde"},
+        {"20.1234567.6", "El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)"},
+        {"20_12345678_6", "El CUIT debe tener 11 dígitos (por ejemplo 30-71234567-1)"},
         {"", nullptr, ""},   // not known yet: its vouchers wait for it
     };
     for (const Caso& c : casos) {

@@ -341,6 +341,10 @@ TEST_F(PuroInicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
         {"txtCatalogo", "qel😀", "El campo 'Catálogo' tiene un carácter que no se puede guardar en la configuración: \"😀\""},
         // the password's characters are not shown
         {"txtPassword", "clave€ő", "El campo 'Contraseña' tiene un carácter que no se puede guardar en la configuración"},
+        // a pasted value with its line break would shift the lines after it
+        {"txtPassword", "Clave2024\r\n", "El campo 'Contraseña' tiene un salto de línea, que no se puede guardar en la configuración"},
+        {"txtUsuario", "qel\nadmin", "El campo 'Usuario' tiene un salto de línea, que no se puede guardar en la configuración"},
+        {"txtServidor", "192.168.0.10\r5432", "El campo 'Servidor' tiene un salto de línea, que no se puede guardar en la configuración"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caja);
@@ -354,6 +358,11 @@ TEST_F(PuroInicioSinBase, ConfiguracionRechazaLoQueElArchivoNoPuedeGuardar)
         EXPECT_FALSE(QFile::exists(krd::Ruta()));
         EXPECT_EQ(terminado, 0);
     }
+    // nor does the file's own writer take such a value from any other caller
+    QString error;
+    EXPECT_FALSE(krd::Escribir({"SQLite", "qel", "Clave\n2024", "datos", "qel"}, &error));
+    EXPECT_EQ(error, QString("el valor de la línea 3 tiene un carácter que el archivo no puede guardar"));
+    EXPECT_FALSE(QFile::exists(krd::Ruta()));
 }
 
 TEST_F(PuroInicioSinBase, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)

@@ -86,6 +86,31 @@ TEST_F(ControlesPrueba, PasoDeClientes)
     EXPECT_EQ(dialogos.ultimo(), "Termine");
 }
 
+// The progress list of the customer file comes in the order of every other list of names, not
+// by character code (capitals first, accented letters last); the file keeps its code order.
+TEST_F(ControlesPrueba, PasoListaLosNombresEnOrdenAlfabetico)
+{
+    const struct { int cod; const char* nombre; } clientes[] = {
+        {1, "Zoe Insumos SA"}, {2, "alba seguros"}, {3, "Ñandú Viajes"}, {4, "Nuñez Hnos"},
+        {5, "Álvarez y Cía"}, {6, "Ana Brokers"}, {7, "nora Pérez"},
+    };
+    for (const auto& c : clientes) cliente(c.cod, QString::fromUtf8(c.nombre), "20-12345678-6");
+    frmControles* f = panel();
+    f->cmdPaso_Click();
+    ASSERT_EQ(dialogos.ultimo(), "Termine");
+    QStringList nombres;
+    QList<int> codigos;
+    for (int i = 0; i < f->lst1->count(); ++i) {
+        nombres << f->lst1->item(i)->text();
+        codigos << f->lst1->item(i)->data(Qt::UserRole).toInt();
+    }
+    EXPECT_EQ(nombres, QString::fromUtf8("alba seguros|Álvarez y Cía|Ana Brokers|nora Pérez|Nuñez Hnos|Ñandú Viajes|Zoe Insumos SA").split('|'));
+    EXPECT_EQ(codigos, (QList<int>{2, 5, 6, 7, 4, 3, 1}));
+    QList<QByteArray> lineas = leer(rutas::Mapear("t:\\krd\\krdclientes.txt")).split('\n');
+    ASSERT_EQ(lineas.size(), 8);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(lineas[i].startsWith("0;" + QByteArray::number(i + 1) + ";")) << lineas[i].toStdString();
+}
+
 TEST_F(ControlesPrueba, LineaPasoCampoACampo)
 {
     cliente(1, "Uno", "20-1");

@@ -368,6 +368,51 @@ TEST_F(MigraRuns, RenovacionesConCamposLargosSeListanYElRestoSeGraba)
     EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Vto = ''"), 2);
 }
 
+// A number the 32-bit columns cannot hold, or no number at all, would be stored as another
+// value (1e30 as customer 1): its record is listed by its line with the reason and left out.
+TEST_F(MigraRuns, RenovacionesConNumerosFueraDeRangoSeListanYNoSeGraban)
+{
+    struct Caso { const char* registro; const char* listado; };
+    const Caso casos[] = {
+        {"101,20230301,\"A12\",0,\"renovó\",12,0,0", nullptr},
+        {"1e30,20230301,\"B1\",0,\"x\",12,0,0", "la renovación del cliente 1e30 no se grabó: código de cliente \"1e30\" fuera de rango"},
+        {"4294967297,20230301,\"B2\",0,\"x\",12,0,0",
+         "la renovación del cliente 4294967297 no se grabó: código de cliente \"4294967297\" fuera de rango"},
+        {"NaN,20230301,\"B3\",0,\"x\",12,0,0", "la renovación del cliente NaN no se grabó: código de cliente \"NaN\" no es un número"},
+        {"-2147483649,20230301,\"B4\",0,\"x\",6,0,0",
+         "la renovación del cliente -2147483649 no se grabó: código de cliente \"-2147483649\" fuera de rango"},
+        {"105,20230301,\"C1\",0,\"x\",99999999999,0,0", "la renovación del cliente 105 no se grabó: meses \"99999999999\" fuera de rango"},
+        {"106,20230301,\"C2\",0,\"x\",inf,0,0", "la renovación del cliente 106 no se grabó: meses \"inf\" no es un número"},
+        {"nan,20230301,\"C3\",0,\"x\",-1e12,0,0",
+         "la renovación del cliente nan no se grabó: código de cliente \"nan\" no es un número, meses \"-1e12\" fuera de rango"},
+        {"2147483647,20230415,\"D1\",0,\"tope\",1.2e1,0,0", nullptr},   // the largest code; 12 months written as 1.2e1
+    };
+    QString datos;
+    QStringList listados;
+    int linea = 0;
+    for (const Caso& c : casos) {
+        datos += QString::fromUtf8(c.registro) + "\r\n";
+        ++linea;
+        if (c.listado) listados << QString::fromUtf8("Auxiliar.txt, registro %1: %2.").arg(linea).arg(QString::fromUtf8(c.listado));
+    }
+    escribir(carpeta() + "/Auxiliar.txt", datos.toLatin1());
+    const migra::Resultado r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.conteo.leidos, 9);
+    EXPECT_EQ(r.conteo.escritos, 2);
+    EXPECT_EQ(r.conteo.omitidos, 7);
+    EXPECT_EQ(r.listados, listados);
+    bd::RS rs = cn().consultar("SELECT Ren_Cli, Ren_Meses, Ren_NroCli FROM Renovaciones ORDER BY Ren_Id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 101);
+    EXPECT_EQ(rs->campo("Ren_Meses").entero(), 12);
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("Ren_Cli").entero(), 2147483647);
+    EXPECT_EQ(rs->campo("Ren_Meses").entero(), 12);
+    EXPECT_EQ(rs->campo("Ren_NroCli").texto().trimmed(), "D1");
+}
+
 TEST_F(MigraRuns, FacturasIvaTasaYSignos)
 {
     copiar("Factu.txt");
