@@ -1,6 +1,7 @@
 // The automatic invoicing run: letters and headers, failures listed, cancel, lost connection and
 // a killed program, each resumed without a half voucher or a family billed twice.
 #include "billing/CorridaFacturacion.h"
+#include "common/pares.h"
 #include "common/rolhijo.h"
 #include "factuauto_fixture.h"
 #include "shell/CodigosPago.h"
@@ -255,7 +256,7 @@ TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
     env.insert("QEL_FA_HIJO_K", "4");
     hijo.setProcessEnvironment(env);
     hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("factuauto-se-mata"));
-    ASSERT_TRUE(hijo.waitForFinished(120000));
+    ASSERT_TRUE(prueba::Terminado(hijo));
     EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardOutput().toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 4);
     unaVezCadaUna(4);

@@ -1,5 +1,6 @@
 // The card debit store, its liquidations, and settling debits into receipts.
 #include "cards/LiquidoTarjetas.h"
+#include "common/pares.h"
 #include "cards/clsTCVisa.h"
 #include "cards/clsVenTarjetas.h"
 #include "cards/ArchivosTarjetas.h"
@@ -359,7 +360,7 @@ TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
     QProcess proc;
     proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", pres, ret, "--rechazar", "7", "--tarjeta-nueva",
                            "91234=4999111122223333"});
-    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_TRUE(prueba::Terminado(proc));
     ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
     QFile r(ret);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));

@@ -17,7 +17,7 @@ bool afipOpenssl(const QStringList& args)
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start("openssl", args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
+    return Terminado(p) && p.exitCode() == 0;
 }
 
 QTemporaryDir& afipCertificados()

@@ -1,4 +1,5 @@
 #include "common/mariadbprueba.h"
+#include "common/pares.h"
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -66,10 +67,8 @@ Salida correr(const QString& base, const QString& juego, const QStringList& extr
         p.write(entrada);
         p.closeWriteChannel();
     }
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        s.error = "el cliente mariadb no terminó en dos minutos";
+    if (!prueba::Terminado(p)) {
+        s.error = "el cliente mariadb no terminó bien: " + p.errorString();
         return s;
     }
     s.datos = p.readAllStandardOutput();

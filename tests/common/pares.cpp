@@ -15,9 +15,15 @@ QByteArray LineaDe(QProcess& p, const QByteArray& comienzo, int plazo)
             const QByteArray linea = p.readLine();
             if (linea.startsWith(comienzo)) return linea.trimmed();
         }
-        if (t.elapsed() >= plazo || p.state() == QProcess::NotRunning) return {};
-        p.waitForReadyRead(int(qMin<qint64>(200, plazo - t.elapsed())));
+        if ((plazo >= 0 && t.elapsed() >= plazo) || p.state() == QProcess::NotRunning) return {};
+        p.waitForReadyRead(plazo < 0 ? 200 : int(qMin<qint64>(200, plazo - t.elapsed())));
     }
+}
+
+bool Terminado(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning) return p.exitStatus() == QProcess::NormalExit && p.error() != QProcess::FailedToStart;
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;
 }
 
 bool Esperar(const std::function<bool()>& condicion, int plazo)

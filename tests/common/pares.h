@@ -10,9 +10,19 @@ namespace prueba {
 
 constexpr int PlazoPares = 30000;   // milliseconds
 
+// A deadline that never passes: for a peer or helper program whose work is bounded (a reader, a
+// converter, a workstation child that ends by itself), a loaded machine only makes it slower,
+// and CTest's own limit bounds the run.
+constexpr int SinPlazo = -1;
+
+// Waits until `p` ends, however long its bounded work takes; false when it never started or
+// crashed.
+bool Terminado(QProcess& p);
+
 // The next line of the peer's standard output that starts with `comienzo`, without its line
 // end; earlier lines are skipped. Empty when none came before the deadline or the peer ended.
-QByteArray LineaDe(QProcess& p, const QByteArray& comienzo = QByteArray(), int plazo = PlazoPares);
+// By default it waits as long as the peer runs: starting and answering is bounded work.
+QByteArray LineaDe(QProcess& p, const QByteArray& comienzo = QByteArray(), int plazo = SinPlazo);
 
 // Polls `condicion` until it holds or the deadline passes; its last value.
 bool Esperar(const std::function<bool()>& condicion, int plazo = PlazoPares);

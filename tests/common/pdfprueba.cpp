@@ -1,4 +1,5 @@
 #include "common/pdfprueba.h"
+#include "common/pares.h"
 #include <QProcess>
 
 namespace prueba {
@@ -8,7 +9,7 @@ QString salida(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
     p.start(programa, argumentos);
-    p.waitForFinished(120000);
+    Terminado(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 } // namespace

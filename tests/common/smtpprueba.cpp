@@ -88,7 +88,7 @@ static void certificadoAutofirmado(const QString& clave, const QString& cert, co
     QProcess p;
     p.start("openssl", QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", clave, "-out",
                                    cert, "-subj", sujeto} + extra);
-    p.waitForFinished(60000);
+    prueba::Terminado(p);
 }
 
 // Made once and removed when the test program ends.

@@ -130,7 +130,7 @@ TEST_F(AutorizacionCompartida, DosPuestosConCarpetasPropiasSeTurnanYUsanUnSoloTi
     }
     for (int i = 0; i < 2; ++i) {
         QProcess& p = *puestos[i];
-        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_TRUE(prueba::Terminado(p));
         const QString salida = QString::fromUtf8(p.readAllStandardOutput());
         const QRegularExpressionMatch m = QRegularExpression("RESULTADO (\\S*)").match(salida);
         ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p.readAllStandardError().toStdString();
@@ -188,7 +188,7 @@ TEST_F(AutorizacionCompartida, ElTurnoDeUnPuestoQueMurioQuedaLibre)
         EXPECT_TRUE(otro.error.isEmpty()) << otro.error.toStdString();
     }
     puesto.kill();
-    ASSERT_TRUE(puesto.waitForFinished(prueba::PlazoPares));
+    ASSERT_TRUE(prueba::Terminado(puesto));
 
     autorizacion::comun::Cerrojo siguiente(nombre);
     if (prueba::usaPostgres()) {

@@ -1,6 +1,7 @@
 // One voucher's authorisation against the tax authority's stand-in on loopback: what each call
 // answers, and that a granted CAE is neither lost nor asked for twice.
 #include "common/afipprueba.h"
+#include "common/pares.h"
 #include "common/bdprueba.h"
 #include "common/rolhijo.h"
 #include "einvoice/AutorizacionComun.h"
@@ -361,7 +362,7 @@ TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
     }
     QStringList resultados;
     for (auto& p : puestos) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_TRUE(prueba::Terminado(*p));
         const QString salida = QString::fromUtf8(p->readAllStandardOutput());
         const QRegularExpressionMatch m = QRegularExpression("RESULTADO (\\S*)").match(salida);
         ASSERT_TRUE(m.hasMatch()) << salida.toStdString() << p->readAllStandardError().toStdString();

@@ -1,5 +1,6 @@
 // The customers' web page files: customers, vouchers and cancellations as the page reads them.
 #include "common/ventanaprueba.h"
+#include "common/pares.h"
 #include "common/rellenoprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
@@ -253,7 +254,7 @@ print(json.dumps(out))
 )";
     QProcess py;
     py.start("python3", {"-c", lector, webex()});
-    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_TRUE(prueba::Terminado(py));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QJsonObject leido = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
     const QJsonArray facturas = leido["Facturas.csv"].toArray();

@@ -1,6 +1,7 @@
 // Voucher numbers: the next number, the last of a class, the existence test, the anchors of
 // each company, and several real processes issuing for one sequence at once.
 #include "common/bdprueba.h"
+#include "common/pares.h"
 #include "common/rolhijo.h"
 #include "platform/db/sqltexto.h"
 #include "sales/clsAnclas.h"
@@ -191,7 +192,7 @@ TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     for (auto& p : ps) {
-        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_TRUE(prueba::Terminado(*p));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString() << p->readAllStandardError().toStdString();
     }
     const int total = PROCESOS * COMPROBANTES;

@@ -2,6 +2,7 @@
 // receipt, whoever makes it, leaves its customers to be recomputed by the next settle
 // (RecalculoSaldos), which recomputes those and no other. Balances are worked by hand.
 #include "collections/ImportoBanelco.h"
+#include "common/pares.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "common/bdprueba.h"
@@ -304,7 +305,7 @@ TEST_F(SaldosPendientes, UnProgramaMatadoNoDejaSaldosFalsos)
         env.insert("QEL_SALDOS_HIJO_MODO", c.modo);
         hijo.setProcessEnvironment(env);
         hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("saldos-emite-y-muere"));
-        ASSERT_TRUE(hijo.waitForFinished(120000));
+        ASSERT_TRUE(prueba::Terminado(hijo));
         EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardOutput().toStdString()
                                                           << hijo.readAllStandardError().toStdString();
         // PostgreSQL undoes the killed program's transaction once it notices the connection gone
@@ -365,7 +366,7 @@ TEST_F(SaldosPendientes, UnaMarcaDuranteElRecalculoQuedaParaElSiguiente)
     ASSERT_TRUE(esperando) << hijo.readAllStandardError().toStdString();
     sql("INSERT INTO Ventas (FVen_Cliente, FVen_Total) VALUES (1, 5)");   // committed now
     ASSERT_TRUE(traba.confirmar());
-    ASSERT_TRUE(hijo.waitForFinished(60000));
+    ASSERT_TRUE(prueba::Terminado(hijo));
     EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAllStandardOutput().toStdString() << hijo.readAllStandardError().toStdString();
     EXPECT_EQ(saldo(1), "100.0000") << "the settle read the movements as they were when it began";
     EXPECT_EQ(marcas(), 1);

@@ -2,6 +2,7 @@
 // numbers only), batch 483 raised by the voucher totals only when every debit has its voucher,
 // and the Visa file rewritten byte for byte.
 #include "cards/ArchivosTarjetas.h"
+#include "common/pares.h"
 #include "cards/LiquidoTarjetas.h"
 #include "common/ventanaprueba.h"
 #include "platform/rutas.h"
@@ -155,7 +156,7 @@ TEST_F(TarjetasSaldoPrueba, ArchivoVisaConLosImportesDelLote)
     const QString ret = carpeta() + "/RD0502.txt";
     QProcess proc;
     proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", carpeta() + "/visa.txt", ret});
-    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_TRUE(prueba::Terminado(proc));
     ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
     QFile r(ret);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
@@ -169,7 +170,7 @@ TEST_F(TarjetasSaldoPrueba, ArchivoVisaConLosImportesDelLote)
     malo.replace(malo.indexOf("000000000123956"), 15, "000000000123957");
     archivo("malo.txt", malo);
     proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", carpeta() + "/malo.txt", ret});
-    ASSERT_TRUE(proc.waitForFinished(30000));
+    ASSERT_TRUE(prueba::Terminado(proc));
     EXPECT_EQ(proc.exitCode(), 2);
     EXPECT_TRUE(proc.readAllStandardError().contains("total del pie"));
 
