@@ -69,6 +69,14 @@ struct Registro {
         }
         return int(std::llround(d));
     }
+    // The same, for a file whose bad field stops the run.
+    int redondeadoOFallo(int i, const char* nombre) const
+    {
+        QString motivo;
+        const std::optional<int> v = redondeado(i, nombre, &motivo);
+        if (!v) throw Fallo(donde(i, nombre) + QStringLiteral(": ") + motivo + QStringLiteral("."));
+        return *v;
+    }
     Moneda moneda(int i) const { return Moneda::desdeDouble(num(i)); }
     QDateTime fecha(int i, const char* nombre) const
     {
@@ -272,8 +280,7 @@ Resultado MigraDatos::Clientes()
             const double estado = r.num(25);
             cli.Estado = estado == 3 ? 2 : 1;
             cli.CondiPago = estado == 6 ? 2 : 1;
-            const double imput = r.num(30);
-            cli.Imputacion = imput > 0 ? int(std::llround(imput)) : 10;
+            cli.Imputacion = r.num(30) > 0 ? r.redondeadoOFallo(30, "imputación") : 10;
             cli.Celular.clear();
             cli.Despacho = 1;
             cli.Migracion = FechaNula();
@@ -456,6 +463,8 @@ Resultado MigraDatos::Detalle()
         while (f.siguiente(&r)) {
             ++run.conteo.leidos;
             const double cli = r.num(1);
+            // a code that would be stored as another customer stops the run here
+            (void)r.redondeadoOFallo(1, "cliente");
             if (cli != actual) {
                 if (!texto.isEmpty())
                     grabar(r.numero - 1);
@@ -552,13 +561,13 @@ Resultado MigraDatos::Facturas()
             v.Fecha = r.fecha(3, "fecha");
             v.Cliente = int(r.entero(4, "cliente"));
             const double total = r.num(5), base = r.num(14);
-            v.CondiPago = int(std::llround(r.num(9)));
+            v.CondiPago = r.redondeadoOFallo(9, "condición de pago");
             v.RazSocial = r.tx(10);
             v.CUIT = r.tx(11).left(13);
             v.SitIVA = int(r.entero(12, "condición de IVA"));
             v.Vendedor = int(r.entero(16, "vendedor"));
             v.TasaIva = tasaIva(total, base);
-            v.Imputacion = int(std::llround(r.num(22)));
+            v.Imputacion = r.redondeadoOFallo(22, "imputación");
             Moneda t = Moneda::desdeDouble(total), b = Moneda::desdeDouble(base);
             Moneda iva = t - b;
             if (esNotaCredito(v.Tipo)) {
@@ -626,7 +635,7 @@ Resultado MigraDatos::Pagos()
             if (grupo != anterior) {
                 grabar();
                 anterior = grupo;
-                recibo = int(std::llround(r.num(1)));
+                recibo = r.redondeadoOFallo(1, "recibo");
                 fecha = r.fecha(2, "fecha");
                 cliente = int(r.entero(3, "cliente"));
                 suma = r.moneda(6);

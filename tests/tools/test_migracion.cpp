@@ -643,3 +643,44 @@ TEST_F(MigraRuns, UnaBaseQueRechazaElUltimoClienteNoDejaNada)
     EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
     EXPECT_EQ(logResultados("Clientes"), "F");
 }
+
+// The other files stop the run at a number their columns cannot hold, naming where it is,
+// instead of storing another value (1e30 as 1); nothing of the file is stored.
+TEST_F(MigraRuns, NumerosFueraDeRangoDetienenLaCorridaSinGrabar)
+{
+    struct Caso {
+        const char* archivo;
+        const char* registro;   // appended after the fixture's own records
+        int numero;             // its number in the file (a quoted field of the fixture may hold a line break)
+        const char* tabla;
+        const char* donde;
+        migra::Resultado (migra::MigraDatos::*correr)();
+    } casos[] = {
+        {"Factu.txt", "\"A\",90,20230120,101,121,0,0,0,1e30,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4,0",
+         9, "Ventas", "campo 9 (condición de pago): condición de pago \"1e30\" fuera de rango", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"A\",91,20230120,101,121,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4294967297,0",
+         9, "Ventas", "campo 22 (imputación): imputación \"4294967297\" fuera de rango", &migra::MigraDatos::Facturas},
+        {"Pagos.txt", "NaN,20230210,101,\"A\",0,100,0,0,0,0,0,0,0", 9, "Pagos",
+         "campo 1 (recibo): recibo \"NaN\" no es un número", &migra::MigraDatos::Pagos},
+        {"Descri.txt", "1e30,0,\"otro\",20230105,0", 6, "Detalle", "campo 1 (cliente): cliente \"1e30\" fuera de rango",
+         &migra::MigraDatos::Detalle},
+        {"clientes.txt",
+         "104,\"Ultimo\",\"\",\"\",\"\",1,\"\",\"\",0,0,0,1,0,5,0,0,0,0,,\"\",0,0,0,\"\",0,0,0,0,0,99999999999,0",
+         4, "Clientes", "campo 30 (imputación): imputación \"99999999999\" fuera de rango", &migra::MigraDatos::Clientes},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.donde);
+        QFile f(fixture(c.archivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray datos = f.readAll();
+        if (!datos.endsWith("\n")) datos += "\r\n";
+        datos += QByteArray(c.registro) + "\r\n";
+        escribir(carpeta() + "/" + c.archivo, datos);
+        const int antes = n(QString("SELECT COUNT(*) FROM ") + c.tabla);
+        const migra::Resultado r = (m.*c.correr)();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.contains(QString("%1, registro %2, %3").arg(c.archivo).arg(c.numero).arg(QString::fromUtf8(c.donde))))
+            << r.mensaje.toStdString();
+        EXPECT_EQ(n(QString("SELECT COUNT(*) FROM ") + c.tabla), antes);
+    }
+}
