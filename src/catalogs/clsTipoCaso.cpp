@@ -23,7 +23,7 @@ bool clsTipoCaso::addTipoCaso()
         Id = int(id);
         return true;
     }
-    ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    if (!faltaLaBaseDicha()) ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
     return false;
 }
 
@@ -32,7 +32,7 @@ bool clsTipoCaso::updateTipoCaso()
     if (conexion().ejecutar("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = " + QString::number(Id),
                             {bd::pTexto("TC_Desc", kTipoCasoAncho, bd::primeros(Desc, kTipoCasoAncho))}))
         return true;
-    ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    if (!faltaLaBaseDicha()) ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
     return false;
 }
 

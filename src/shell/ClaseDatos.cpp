@@ -6,31 +6,67 @@
 #include "shell/cQueryReg.h"
 #include "shell/globales.h"
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
 // Times the database's absence was told on this thread (faltasDeLaBase).
 thread_local int faltas = 0;
 
-// The same failure met by several objects in one go (a window's opening, a read and its
-// checks) is told once: until the event loop turns again, a box with the same reason is not
-// shown again.
+// What was told in the user's current action. One action (a button, a key, a window's
+// opening) meets the same failure in several objects, reads and checks, and in the turns of the
+// event loop it gives inside (a box's own loop, a long fill's yields): it is told once. The
+// user's next press of a key or a mouse button, outside the boxes the program shows, starts
+// another action.
+QString& dicho()
+{
+    static QString d;
+    return d;
+}
+
+class NuevaAccion : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            if (o->isWidgetType() && ui::DialogosEnCurso() == 0) dicho().clear();
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+bool enElHiloDeLaVentana()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
 {
     ++faltas;
-    // the user interface's thread only: another one has no event loop to end the turn
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
+    // the user interface's thread only: another one has no user's actions
+    if (!enElHiloDeLaVentana()) {
         ui::MsgBox(texto, estilo);
         return;
     }
-    static QString dicho;
-    if (!dicho.isEmpty() && motivo == dicho) return;
-    dicho = motivo;
+    static const bool vigilando = [app = QCoreApplication::instance()] {
+        app->installEventFilter(new NuevaAccion(app));
+        return true;
+    }();
+    (void)vigilando;
+    if (!dicho().isEmpty() && motivo == dicho()) return;
+    dicho() = motivo;
     ui::MsgBox(texto, estilo);
-    QTimer::singleShot(0, [] { dicho.clear(); });
 }
 
 void avisarFalta()
@@ -53,6 +89,8 @@ ClaseDatos::ClaseDatos(bool nube) : nube_(nube)
     // pool while it lasts
     propia_ = bd::pool::deLaEstacion(nube ? CadenaConexionNube : CadenaConexion);
     cn_ = propia_.get();
+    // the database is there: its next absence is news
+    if (cn_->abierta() && enElHiloDeLaVentana()) dicho().clear();
     if (!cn_->abierta())
         decirUnaVez(cn_->error().descripcion,
                     QString::number(cn_->error().numero) + (nube ? "  " : "    ") + cn_->error().descripcion, ui::vbOKOnly);
@@ -334,8 +372,18 @@ QString ClaseDatos::textoSelect(const QString& tabla, const QString& condicion, 
     return sql;
 }
 
+bool ClaseDatos::faltaLaBaseDicha()
+{
+    // instead of the driver's text and the statement
+    if (!cn_->faltoLaBase()) return false;
+    const bd::ErrorBD& e = cn_->error();
+    decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + e.descripcion, ui::vbCritical);
+    return true;
+}
+
 void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
 {
+    if (faltaLaBaseDicha()) return;
     const bd::ErrorBD& e = cn_->error();
     if (cajas == marco::Cajas::DosBlancosSinSql) {
         ui::MsgBox(QString::number(e.numero) + "  " + e.descripcion);

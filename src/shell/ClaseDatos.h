@@ -183,7 +183,8 @@ public:
     static QString textoSelect(const QString& tabla, const QString& condicion, const QString& orden);
 
 protected:
-    // Runs a parameterised insert or update; shows the boxes on failure.
+    // Runs a parameterised insert or update; shows the boxes on failure (a database that could
+    // not be reached: one box, told once in the user's action).
     // With duplicadaEnSilencio, a duplicate key (ultimaFueDuplicada) shows nothing.
     bool ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params,
                            marco::Cajas cajas = marco::Cajas::DosCajas, const QString& colClave = QString(),
@@ -191,6 +192,9 @@ protected:
     // The last failed statement broke a unique key (either backend).
     bool ultimaFueDuplicada() const { return cn_->ultimoFueClaveDuplicada(); }
     void mostrarError(const QString& sql, marco::Cajas cajas);
+    // After a failed write: when the database could not be reached the user is told that, once
+    // in the action, and nothing was stored; true then, and the class shows no box of its own.
+    bool faltaLaBaseDicha();
 
     template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);

@@ -350,12 +350,17 @@ bool frmMantenimiento::validar()
 void frmMantenimiento::cmdOk_Click()
 {
     if (modo_ == Modo::Consulta) return;
+    const int faltas = marco::faltasDeLaBase();
     if (!validar()) return;
+    const bool guardado = modo_ == Modo::Edicion ? cambio() : alta();
+    // the database could not be reached, and the user was told: nothing was stored, and what was
+    // typed stays in its mode, to be saved with Ok once the database is back
+    if (!guardado && marco::faltasDeLaBase() != faltas) return;
     if (modo_ == Modo::Edicion) {
-        if (cambio()) ActualizoFila();
+        if (guardado) ActualizoFila();
         else info(t_.errActualizar);
     } else {
-        if (alta()) {
+        if (guardado) {
             if (t_.altaAgregaFila) {
                 grd1->agregarFila(celdasAlta());
                 // the first row of an empty catalog can be edited and deleted at once

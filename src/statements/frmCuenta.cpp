@@ -17,6 +17,7 @@
 #include "reports/ExportoFacturaPDF.h"
 #include "platform/rutas.h"
 #include "sales/clsVentas.h"
+#include "shell/ClaseDatos.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -418,11 +419,15 @@ void frmCuenta::CargarCliente()
 {
     for (QLabel* l : {lblNombre, lblFacturas, lblCUIT, lblSitIVA, lblFPago, lblTarjeta, lblNumTarj}) l->clear();
     yaCargado_ = false;
+    clienteSinBase_ = false;
+    const int faltas = marco::faltasDeLaBase();
     clsClientes& c = clientes();
     c.Cod = 0;
     bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(CodCliente), "");
     if (!rs || c.Cod != CodCliente) {
-        ui::MsgBox("Error leyendo Cliente", ui::vbExclamation | ui::vbOKOnly);
+        // a database that could not be reached was told already: it is not a missing customer
+        clienteSinBase_ = marco::faltasDeLaBase() != faltas;
+        if (!clienteSinBase_) ui::MsgBox("Error leyendo Cliente", ui::vbExclamation | ui::vbOKOnly);
         return;
     }
     yaCargado_ = true;
@@ -487,6 +492,14 @@ void frmCuenta::cmdProcesar_Click()
         }
         CodCliente = *codigo;
         CargarCliente();
+    } else if (clienteSinBase_) {
+        // the customer of the hand-over could not be read at activation: read it now
+        CargarCliente();
+    }
+    // without its customer a statement would show rows under no name
+    if (clienteSinBase_) {
+        sinCuenta();
+        return;
     }
     procesando_ = true;
     cmdProcesar->setEnabled(false);
@@ -505,6 +518,7 @@ void frmCuenta::cmdProcesar_Click()
     }
     EmpresaFiltro = chkEmpre->isChecked() ? 0 : cboEmpresa->Value().toInt();
     rotularSaldos();
+    const int faltas = marco::faltasDeLaBase();
     const bool individual = chkIndividual->isChecked();
     const Moneda inicial = ventas().SaldoFecha(CodCliente, fecDesde->date().addDays(-1), CuentaFiltro, EmpresaFiltro, individual, true)
                                .value_or(Moneda());
@@ -514,6 +528,8 @@ void frmCuenta::cmdProcesar_Click()
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
     LlenarGrillaCuenta();
+    // a query that could not reach the database leaves no balance of 0 nor a part of the rows
+    if (marco::faltasDeLaBase() != faltas) sinCuenta();
     grdCC->MoveLast();
     cmdProcesar->setEnabled(true);
     procesando_ = false;

@@ -145,6 +145,7 @@ private:
         int tipo = -1, total = -1, pv = -1, nro = -1, nre = -1, fecha2 = -1, fpago = -1, valores = -1;
     } campos_;
     bool yaCargado_ = false;
+    bool clienteSinBase_ = false;   // the last read of the customer could not reach the database
     bool procesando_ = false;
     bool cerrada_ = false;
 

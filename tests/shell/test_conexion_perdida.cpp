@@ -4,6 +4,7 @@
 // reached is said as such, never as "no data" or "no such customer".
 #include "collections/frmCobranza.h"
 #include "common/pares.h"
+#include "common/servidorcaido.h"
 #include "customers/fixture_consulta_clientes.h"
 #include "customers/clsClientes.h"
 #include "customers/frmClientes.h"
@@ -20,35 +21,6 @@ using namespace prueba;
 using namespace fixture_consulta_clientes;
 
 namespace test_conexion_perdida {
-
-// tests/peers/relay.py between the workstation and the server: stopped, the server is gone for
-// the workstation (its connections cut, new ones refused); started again on the same port, the
-// server is back.
-class Relevo {
-public:
-    explicit Relevo(int destino, int escucha = 0)
-    {
-        p_.setProgram("/usr/bin/python3");
-        p_.setArguments({QStringLiteral(QEL_TEST_PEERS "/relay.py"), QString::number(destino), "0", "127.0.0.1",
-                         QString::number(escucha)});
-        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p_.start();
-        p_.waitForStarted(PlazoPares);
-        puerto = LineaDe(p_).trimmed().toInt();
-        if (puerto <= 0) ADD_FAILURE() << "relay.py no escucha";
-    }
-    ~Relevo() { detener(); }
-    void detener()
-    {
-        if (p_.state() == QProcess::NotRunning) return;
-        p_.kill();
-        p_.waitForFinished(PlazoPares);
-    }
-    int puerto = 0;
-
-private:
-    QProcess p_;
-};
 
 const QString NO_SE_PUDO_LEER = "No se pudo leer la base de datos: ";
 
@@ -75,31 +47,23 @@ protected:
     }
 
     // Ends every session of the test's database but the test's own, as a restart does.
-    void cortarSesiones()
-    {
-        valor("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
-              "AND pid <> pg_backend_pid()");
-        ASSERT_TRUE(Esperar([&] {
-            return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")
-                       .toInt()
-                == 0;
-        }));
-    }
+    void cortarSesiones() { ASSERT_TRUE(CortarSesiones(cn())); }
 
     frmClientes* clientes() { return requerir(dynamic_cast<frmClientes*>(abrir("frmClientes")), "frmClientes"); }
     frmCobranza* cobranza() { return requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza"); }
-    // Filtrar by a name, as a separate action of the user (the event loop turns after it).
+    // Filtrar by a name, pressed by the user: an action of its own.
     void filtrar(frmClientes* f, const QString& nombre)
     {
         dialogos.limpiar();
         f->txtFNombre->setText(nombre);
-        f->cmdFiltro->click();
+        Clic(f->cmdFiltro);
         ui::DoEvents();
     }
-    // A customer's code typed in Cobranza and the box left.
+    // A customer's code typed in Cobranza (the user clicks in the box first) and the box left.
     void codigo(frmCobranza* f, int cod)
     {
         dialogos.limpiar();
+        Clic(f->txtCodigo);
         f->txtCodigo->clear();
         f->txtCodigo->setText(QString::number(cod));
         emit f->txtCodigo->editingFinished();
@@ -174,8 +138,7 @@ TEST_F(ConexionPerdida, ServidorCaidoSeDiceComoFallaYAlVolverSeLeeOtraVez)
 {
     auto relevo = std::make_unique<Relevo>(pgPuerto());
     ASSERT_GT(relevo->puerto, 0);
-    const bd::DatosConexion d = bd::interpretarCadena(cadena_);
-    CadenaConexion = krd::ArmarCadena(d.proveedor, d.usuario, d.clave, "127.0.0.1," + QString::number(relevo->puerto), d.catalogo);
+    CadenaConexion = relevo->cadena(cadena_);
     frmClientes* cli = clientes();
     frmCobranza* cob = cobranza();
     filtrar(cli, "Juan");
@@ -194,8 +157,10 @@ TEST_F(ConexionPerdida, ServidorCaidoSeDiceComoFallaYAlVolverSeLeeOtraVez)
         EXPECT_TRUE(cob->lblNombre->text().isEmpty() || cob->lblNombre->text() == "Ferretería Los Andes SRL");
     }
 
-    // a catalog window opened meanwhile says the failure, not that its table is empty
+    // a catalog window opened meanwhile (the user goes to the menu) says the failure, not that
+    // its table is empty
     dialogos.limpiar();
+    Clic(cli);
     ui::Formulario* vendedores = abrir("frmVendedor");
     ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_TRUE(dialogos.mensajes()[0].startsWith(QString::number(bd::ERR_CONEXION) + "    ")
@@ -207,6 +172,7 @@ TEST_F(ConexionPerdida, ServidorCaidoSeDiceComoFallaYAlVolverSeLeeOtraVez)
     // a window opened meanwhile makes its many data objects and reads its lists: the frame says
     // the database's absence once, not once for each object
     dialogos.limpiar();
+    Clic(cli);
     ui::Formulario* factu = abrir("frmFactu");
     int delMarco = 0;
     for (const QString& m : dialogos.mensajes())

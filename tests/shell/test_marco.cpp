@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/servidorcaido.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 
@@ -42,14 +43,21 @@ TEST_F(Marco, ServidorInalcanzableUnaCajaYLuegoFallasSinExcepcion)
         EXPECT_EQ(e.getEmpresa("", ""), nullptr);
         EXPECT_EQ(dialogos.mensajes().size(), 1);
         e.Nombre = "X";
+        // the same failure in the same action of the user is not told again
         EXPECT_FALSE(e.addEmpresa());
-        ASSERT_EQ(dialogos.mensajes().size(), 3);
-        EXPECT_TRUE(dialogos.ultimo().startsWith("INSERT INTO empresa ("));
-        EXPECT_TRUE(dialogos.ultimo().contains("?"));
+        EXPECT_EQ(dialogos.mensajes().size(), 1);
+        // in the user's next action the add says it, in one box, without the statement
+        QWidget ventana;
+        Clic(&ventana);
+        EXPECT_FALSE(e.addEmpresa());
+        ASSERT_EQ(dialogos.mensajes().size(), 2);
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+            << dialogos.ultimo().toStdString();
+        EXPECT_FALSE(dialogos.ultimo().contains("INSERT"));
         EXPECT_FALSE(e.deleteEmpresa());
         EXPECT_EQ(e.ultimaEmpresa(), 0);
     }
-    EXPECT_EQ(dialogos.mensajes().size(), 3); // releasing shows nothing
+    EXPECT_EQ(dialogos.mensajes().size(), 2); // releasing shows nothing
     CadenaConexion = buena;
 }
 

@@ -10,6 +10,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <atomic>
 #include <memory>
@@ -37,8 +41,8 @@ QString nombreAplicacion()
     return nombre;
 }
 
-// The server refused the login (SQLSTATE class 28: a wrong password, an unknown role, no
-// entry that admits it).
+// The server refused the login (a wrong password, an unknown role, no entry that admits it),
+// read from the text where no SQLSTATE came with it.
 bool esLoginRechazado(const QString& texto)
 {
     static const char* const marcas[] = {"authentication failed for user", "no pg_hba.conf entry", "no password supplied",
@@ -48,15 +52,35 @@ bool esLoginRechazado(const QString& texto)
     return texto.contains(QLatin1String("role \"")) && texto.contains(QLatin1String("does not exist"));
 }
 
-// The server admits no more connections (SQLSTATE 53300): all its places are taken, or all
-// those of the role or the database. Nothing in the settings is wrong.
-bool esSinLugar(const QString& texto)
+// The SQLSTATE of a server's refusal of a connection, empty when it sent none. The driver keeps
+// only the refusal's text, in the server's language, so a refusal (a text the server sent:
+// libpq writes its severity followed by two blanks) is asked for once more straight to libpq,
+// whose error then carries the code. A server that could not be reached is not asked again.
+QString estadoDelRechazo(const DatosConexion& d, const QString& texto)
 {
-    static const char* const marcas[] = {"too many clients", "too many connections", "connection slots are reserved",
-                                         "demasiados clientes", "demasiadas conexiones"};
-    for (const char* m : marcas)
-        if (texto.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
-    return false;
+    if (!texto.contains(QLatin1String(":  "))) return {};
+    const QByteArray host = d.host.toUtf8(), puerto = QByteArray::number(d.puerto), base = d.catalogo.toUtf8(),
+                     usuario = d.usuario.toUtf8(), clave = d.clave.toUtf8(), app = nombreAplicacion().toUtf8();
+    // bound as separate values: nothing in them changes the other options; an empty one is unset
+    const char* const claves[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
+    const char* const valores[] = {host.constData(), d.puerto > 0 ? puerto.constData() : nullptr, base.constData(),
+                                   usuario.constData(), clave.constData(), app.constData(), nullptr};
+    PGconn* c = PQconnectStartParams(claves, valores, 0);
+    if (!c) return {};
+    PQsetErrorVerbosity(c, PQERRORS_SQLSTATE);
+    // the server answered a moment ago: its refusal comes at once, or not at all
+    QDeadlineTimer plazo(5000);
+    PostgresPollingStatusType estado = PQstatus(c) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (estado != PGRES_POLLING_OK && estado != PGRES_POLLING_FAILED) {
+        pollfd p{PQsocket(c), short(estado == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (p.fd < 0 || ::poll(&p, 1, int(plazo.remainingTime())) <= 0) break;
+        estado = PQconnectPoll(c);
+    }
+    const QString mensaje = estado == PGRES_POLLING_FAILED ? QString::fromUtf8(PQerrorMessage(c)) : QString();
+    PQfinish(c);
+    // "...failed: FATAL:  53300": the code alone after the severity
+    static const QRegularExpression codigo(QStringLiteral(":  ([0-9A-Z]{5})$"), QRegularExpression::MultilineOption);
+    return codigo.match(mensaje).captured(1);
 }
 
 std::function<void(const ErrorBD&)>& elAviso()
@@ -395,12 +419,15 @@ bool Conexion::abrir()
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
         // any other failed open is the one number of a server that cannot be reached
-        if (datos_.motor == Motor::PostgreSQL && esLoginRechazado(error_.descripcion)) {
+        const QString estado = datos_.motor == Motor::PostgreSQL ? estadoDelRechazo(datos_, error_.descripcion) : QString();
+        if (estado.startsWith(QLatin1String("28")) || (datos_.motor == Motor::PostgreSQL && esLoginRechazado(error_.descripcion))) {
             error_.numero = ERR_LOGIN;
             return false;
         }
         error_.numero = ERR_CONEXION;
-        error_.sinLugar = datos_.motor == Motor::PostgreSQL && esSinLugar(error_.descripcion);
+        // class 53, insufficient resources: all the places of the server, the role or the
+        // database are taken (53300), in whatever language the server answers
+        error_.sinLugar = estado.startsWith(QLatin1String("53"));
         // the user reads why in Spanish; the driver's own text stays as the detail
         QString detalle = error_.descripcion;
         error_.descripcion = datos_.motor == Motor::PostgreSQL

@@ -1,0 +1,199 @@
+// A save in a maintenance window when the database cannot be reached (its sessions ended by a
+// restart, the server gone): one box says so and that nothing was stored, what was typed stays
+// in its mode to be saved again, and the save sent once the database is back stores one row. A
+// save the server refuses for a reason of its own keeps its own messages.
+#include "common/servidorcaido.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/pool.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <functional>
+
+using namespace prueba;
+
+namespace test_guardar_sin_base {
+
+struct CasoGuardar {
+    const char* ventana;
+    const char* tabla;
+    const char* colDesc;
+    const char* errAlta;
+    // fills what the window needs beyond the name, once Agregar was pressed
+    std::function<void(QWidget*)> completar;
+    // Ok reads the table before it saves: a read meets the ended session and opens a new one
+    bool leeAntes = false;
+};
+
+void nada(QWidget*) {}
+
+const CasoGuardar casos[] = {
+    {"frmCondiPago", "CondiPago", "CP_Desc", "Hubo un error en alta de Condicion de Pago", nada},
+    {"frmDespacho", "Despacho", "Desp_Desc", "Hubo un error en alta del Despacho", nada},
+    {"frmImputacion", "Imputacion", "Impu_Desc", "Hubo un error en alta de Imputación", nada},
+    {"frmZonas", "Zonas", "Zona_Desc", "Hubo un error en alta de Zonas", nada},
+    {"frmVendedor", "Vendedor", "Ven_Desc", "Hubo un error en alta de Vendedor", nada},
+    {"frmTipoCaso", "TipoCaso", "TC_Desc", "Hubo un error en alta del Tipo", nada},
+    {"frmIva", "Iva", "Iva_Desc", "Hubo un error en alta de Iva",
+     [](QWidget* w) { w->findChild<QLineEdit*>("txtNomCorto")->setText("EX"); }},
+    {"frmArticulos", "Articulos", "Art_Desc", "Hubo un error en alta de Articulo",
+     [](QWidget* w) {
+         w->findChild<QLineEdit*>("txtLeyenda")->setText("Abono mensual sucursal");
+         w->findChild<QLineEdit*>("mskImporte")->setText("1.234.567,89");
+         w->findChild<QLineEdit*>("mskDto")->setText("12,5");
+     }},
+    {"frmCuentas", "Cuentas", "Cue_Nombre", "Hubo un error en alta de Cuenta",
+     [](QWidget* w) { w->findChild<QLineEdit*>("txtCodigo")->setText("4110"); }, true},
+};
+
+const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
+
+class GuardarSinBase : public VentanaPrueba, public ::testing::WithParamInterface<CasoGuardar> {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        cadena_ = CadenaConexion;
+        bd::pool::vaciar();
+    }
+    void TearDown() override
+    {
+        VentanaPrueba::TearDown();
+        bd::pool::vaciar();
+        CadenaConexion = cadena_;
+    }
+    const CasoGuardar& c() const { return GetParam(); }
+    int conNombre(const QString& nombre)
+    {
+        // (articles keep their names filled with blanks)
+        return valor("SELECT COUNT(*) FROM " + QString(c().tabla) + " WHERE RTRIM(" + c().colDesc + ") = " + bd::Texto(nombre)).toInt();
+    }
+    // Agregar, the name and what else the window needs typed.
+    void agregar(ui::Formulario* w, const QString& nombre)
+    {
+        Clic(boton(w, "cmdAgregar"));
+        ASSERT_TRUE(enEdicion(w));
+        caja(w, "txtNombre")->setText(nombre);
+        c().completar(w);
+    }
+    // Ok pressed once more: stored once, the window browsing it. (The accounts window asks
+    // whether to go on when the code is taken, as it is by the account being changed.)
+    void guardarDeNuevo(ui::Formulario* w, const QString& nombre)
+    {
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        Clic(boton(w, "cmdOk"));
+        for (const auto& d : dialogos.mostrados)
+            EXPECT_TRUE(c().leeAntes && (d.estilo & ui::vbYesNo)) << d.texto.toStdString();
+        EXPECT_EQ(conNombre(nombre), 1) << "one row: the failed save was not sent again";
+        EXPECT_TRUE(enConsulta(w));
+        EXPECT_EQ(caja(w, "txtNombre")->text().trimmed(), nombre);
+    }
+    // The failed save: one box, nothing stored, the window still in its mode with what was typed.
+    void fallaUnaVez(ui::Formulario* w, const QString& nombre, const char* donde)
+    {
+        SCOPED_TRACE(donde);
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        if (c().leeAntes)   // its check read, or its object's opening, said it first
+            EXPECT_TRUE(m[0].contains("No se pudo conectar con la base de datos")) << m[0].toStdString();
+        else {
+            EXPECT_TRUE(m[0].startsWith(SIN_BASE)) << m[0].toStdString();
+            EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbCritical);
+        }
+        EXPECT_TRUE(enEdicion(w)) << "the grid stays off: no row shows beside what was typed";
+        EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
+    }
+
+    QString cadena_;
+};
+
+} // namespace test_guardar_sin_base
+
+using namespace test_guardar_sin_base;
+
+// The server restarted while the window was open: the first save meets the ended session.
+TEST_P(GuardarSinBase, SesionCortadaUnaCajaYLoEscritoQueda)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
+    ui::Formulario* w = abrir(c().ventana);
+    const int antes = grilla(w)->Rows();
+    const QString nombre = "Córdoba Centro";
+    agregar(w, nombre);
+    ASSERT_TRUE(CortarSesiones(cn()));
+    dialogos.limpiar();
+    Clic(boton(w, "cmdOk"));
+    if (c().leeAntes) {
+        // its check read the table on a new session first, and the save went on it
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(conNombre(nombre), 1);
+        EXPECT_TRUE(enConsulta(w));
+        return;
+    }
+    fallaUnaVez(w, nombre, "sesión cortada");
+    EXPECT_EQ(conNombre(nombre), 0);
+    EXPECT_EQ(grilla(w)->Rows(), antes);
+    guardarDeNuevo(w, nombre);
+    EXPECT_FALSE(caja(w, "txtCodigo")->text().isEmpty()) << "the new row's key";
+}
+
+// The server gone: an add and a change each say it once per press of Ok, keep what was typed,
+// and are stored once the server is back.
+TEST_P(GuardarSinBase, ServidorCaidoAltaYCambioQuedanParaReintentar)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "solo un servidor se cae";
+    auto relevo = std::make_unique<Relevo>(pgPuerto());
+    ASSERT_GT(relevo->puerto, 0);
+    const int puerto = relevo->puerto;
+    CadenaConexion = relevo->cadena(cadena_);
+    ui::Formulario* w = abrir(c().ventana);
+    const QString nombre = "Córdoba Centro";
+    agregar(w, nombre);
+    relevo->detener();
+    for (int vez = 1; vez <= 2; ++vez) {
+        dialogos.limpiar();
+        Clic(boton(w, "cmdOk"));
+        fallaUnaVez(w, nombre, vez == 1 ? "alta" : "alta, otra vez");
+    }
+    relevo = std::make_unique<Relevo>(pgPuerto(), puerto);
+    ASSERT_EQ(relevo->puerto, puerto);
+    EXPECT_EQ(conNombre(nombre), 0);
+    guardarDeNuevo(w, nombre);
+
+    const QString otro = "Rosario Norte";
+    Clic(boton(w, "cmdEditar"));
+    ASSERT_TRUE(enEdicion(w));
+    caja(w, "txtNombre")->setText(otro);
+    relevo->detener();
+    dialogos.limpiar();
+    Clic(boton(w, "cmdOk"));
+    fallaUnaVez(w, otro, "cambio");
+    relevo = std::make_unique<Relevo>(pgPuerto(), puerto);
+    EXPECT_EQ(conNombre(nombre), 1) << "the stored name is untouched";
+    guardarDeNuevo(w, otro);
+    EXPECT_EQ(conNombre(nombre), 0);
+}
+
+// A name the table already holds, under a unique index: the server refuses it and the frame's
+// boxes and the window's message say so, as before; the window goes back to browsing.
+TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
+{
+    const QString nombre = "Mendoza Sur";
+    sql("CREATE UNIQUE INDEX prueba_nombre_unico ON " + QString(c().tabla) + " (" + c().colDesc + ")");
+    ui::Formulario* w = abrir(c().ventana);
+    agregar(w, nombre);
+    guardarDeNuevo(w, nombre);
+    agregar(w, nombre);
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    Clic(boton(w, "cmdOk"));
+    const QStringList m = dialogos.mensajes();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_EQ(m.last(), c().errAlta);
+    for (const QString& t : m) EXPECT_FALSE(t.startsWith(SIN_BASE)) << t.toStdString();
+    EXPECT_EQ(conNombre(nombre), 1);
+    EXPECT_TRUE(enConsulta(w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogos, GuardarSinBase, ::testing::ValuesIn(test_guardar_sin_base::casos),
+                         [](const ::testing::TestParamInfo<CasoGuardar>& i) { return std::string(i.param.ventana); });

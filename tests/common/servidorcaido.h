@@ -1,0 +1,75 @@
+#pragma once
+// The database server lost by the workstation, as the window tests need it: its sessions ended
+// (a restart, an administrator), or the server gone (tests/peers/relay.py between the two,
+// stopped and started again); and a click of the user's, which starts a new action of the user.
+#include "common/pares.h"
+#include "platform/db/conexion.h"
+#include "platform/db/sqltexto.h"
+#include "shell/ArchivoKRD.h"
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace prueba {
+
+// tests/peers/relay.py between the workstation and the server: stopped, the server is gone for
+// the workstation (its connections cut, new ones refused); started again on the same port, the
+// server is back.
+class Relevo {
+public:
+    explicit Relevo(int destino, int escucha = 0)
+    {
+        p_.setProgram("/usr/bin/python3");
+        p_.setArguments({QStringLiteral(QEL_TEST_PEERS "/relay.py"), QString::number(destino), "0", "127.0.0.1",
+                         QString::number(escucha)});
+        p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p_.start();
+        p_.waitForStarted(PlazoPares);
+        puerto = LineaDe(p_).trimmed().toInt();
+        if (puerto <= 0) ADD_FAILURE() << "relay.py no escucha";
+    }
+    ~Relevo() { detener(); }
+    void detener()
+    {
+        if (p_.state() == QProcess::NotRunning) return;
+        p_.kill();
+        p_.waitForFinished(PlazoPares);
+    }
+    // The connection string cadena with the relay as its server.
+    QString cadena(const QString& cadena) const
+    {
+        const bd::DatosConexion d = bd::interpretarCadena(cadena);
+        return krd::ArmarCadena(d.proveedor, d.usuario, d.clave, "127.0.0.1," + QString::number(puerto), d.catalogo);
+    }
+    int puerto = 0;
+
+private:
+    QProcess p_;
+};
+
+// Ends every session of admin's database but admin's own, as a restart does, and waits until
+// they are gone.
+inline bool CortarSesiones(bd::Conexion& admin)
+{
+    admin.valor("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+                "AND pid <> pg_backend_pid()");
+    return Esperar([&] {
+        return admin.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")
+                   .toInt()
+            == 0;
+    });
+}
+
+// A click of the user's mouse on w (a button, a window, the menu): the button is pressed.
+inline void Clic(QWidget* w)
+{
+    const QPointF centro = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(centro);
+    QMouseEvent baja(QEvent::MouseButtonPress, centro, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &baja);
+    QMouseEvent sube(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &sube);
+}
+
+} // namespace prueba

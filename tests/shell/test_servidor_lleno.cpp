@@ -1,0 +1,133 @@
+// A full server that answers in Spanish: the login tells it by the refusal's code, not by its
+// words, says so once, opens no settings window and keeps none of the server's places.
+#include "common/pares.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/pool.h"
+#include "platform/db/sqltexto.h"
+#include "shell/ArchivoKRD.h"
+#include "shell/frmLogin.h"
+#include "shell/globales.h"
+#include <QProcess>
+#include <QTcpServer>
+#include <QPushButton>
+
+using namespace prueba;
+
+namespace test_servidor_lleno {
+
+// A server of the test's own (tests/peers/pg_espanol.sh) with four places, two of them kept for
+// superusers (the test's own connection takes one of the others); stopped at the end.
+class ServidorEspanol {
+public:
+    ServidorEspanol()
+    {
+        {
+            QTcpServer libre;
+            if (!libre.listen(QHostAddress::LocalHost)) return;
+            puerto = libre.serverPort();
+        }
+        listo = correr({"start", QString::number(puerto), "4", "2"});
+        if (listo) carpeta_ = salida.trimmed().section('\n', -1);
+    }
+    ~ServidorEspanol()
+    {
+        if (listo) correr({"stop", carpeta_});
+    }
+    // A connection to the database postgres as usuario.
+    QString cadena(const QString& usuario) const
+    {
+        return krd::ArmarCadena("PostgreSQL", usuario, "", "127.0.0.1," + QString::number(puerto), "postgres");
+    }
+    int puerto = 0;
+    bool listo = false;
+    QString salida;
+
+private:
+    bool correr(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start("/bin/bash", QStringList{QStringLiteral(QEL_TEST_PEERS "/pg_espanol.sh")} + args);
+        const bool ok = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        salida += QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+    QString carpeta_;
+};
+
+class ServidorLleno : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (!usaPostgres()) GTEST_SKIP() << "solo un servidor limita las conexiones";
+        cadena_ = CadenaConexion;
+        bd::pool::vaciar();
+    }
+    void TearDown() override
+    {
+        VentanaPrueba::TearDown();
+        bd::pool::vaciar();
+        if (!cadena_.isEmpty()) CadenaConexion = cadena_;
+    }
+    QString cadena_;
+};
+
+} // namespace test_servidor_lleno
+
+using namespace test_servidor_lleno;
+
+// No place left for the workstation's first connection, or none for the second one its
+// transactions take: one box with what to do, no settings window, nothing of the server kept.
+TEST_F(ServidorLleno, EnCastellanoSeReconocePorSuCodigo)
+{
+    ServidorEspanol s;
+    ASSERT_TRUE(s.listo) << s.salida.toStdString();
+    bd::Conexion admin(s.cadena("postgres"));
+    ASSERT_TRUE(admin.abrir()) << admin.error().descripcion.toStdString();
+    ASSERT_TRUE(admin.ejecutar("CREATE ROLE estacion LOGIN"));
+    ASSERT_TRUE(admin.ejecutar("CREATE ROLE otra LOGIN"));
+    auto enElServidor = [&] {
+        return admin.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = 'estacion'").toInt();
+    };
+    // the server's own words, not the ones the program knew before
+    {
+        bd::Conexion a(s.cadena("estacion")), b(s.cadena("estacion"));
+        ASSERT_TRUE(a.abrir());
+        ASSERT_FALSE(b.abrir());
+        EXPECT_TRUE(b.error().descripcion.contains("las conexiones restantes están reservadas")) << b.error().descripcion.toStdString();
+        EXPECT_TRUE(b.error().sinLugar);
+        EXPECT_EQ(b.error().numero, bd::ERR_CONEXION);
+    }
+    ASSERT_TRUE(Esperar([&] { return enElServidor() == 0; }));
+
+    const QString esperado =
+        "El servidor de la base de datos no admite más conexiones en este momento.\n"
+        "Cierre el programa en los equipos que no lo estén usando, o pida al administrador del servidor que amplíe "
+        "su límite de conexiones, y luego pulse Reintentar.";
+    const bd::DatosConexion d = bd::interpretarCadena(s.cadena("estacion"));
+    ASSERT_TRUE(krd::Escribir({"PostgreSQL", "estacion", "", d.servidor, "postgres"}));
+    for (bool ocupada : {false, true}) {
+        SCOPED_TRACE(ocupada ? "sin lugar para la primera" : "sin lugar para la segunda");
+        // another role holds the only place
+        std::unique_ptr<bd::Conexion> otra;
+        if (ocupada) {
+            otra = std::make_unique<bd::Conexion>(s.cadena("otra"));
+            ASSERT_TRUE(otra->abrir());
+        }
+        bd::pool::vaciar();
+        dialogos.limpiar();
+        QStringList modales;
+        ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
+        {
+            frmLogin login;
+            login.Form_Load();
+            login.Form_Activate();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{esperado});
+            EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
+            EXPECT_FALSE(login.cmdReintentar->isHidden());
+            EXPECT_TRUE(Esperar([&] { return enElServidor() == 0; })) << "the refused workstation keeps no place";
+        }
+        ui::fijarGuionModal(nullptr);
+    }
+}
