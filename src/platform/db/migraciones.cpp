@@ -155,8 +155,9 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
         QString texto;
         if (nueva) {
             texto = "El usuario \"" + rol + "\" no puede crear las tablas del sistema en la base de datos \"" + base
-                    + "\": PostgreSQL solo deja crear en una base de datos a su dueño. No se modificó nada. El administrador "
-                    "del servidor se la entrega, como superusuario (en el servidor: su - postgres -c psql), con\n"
+                    + "\": PostgreSQL (desde la versión 15) solo deja crear en una base de datos a su dueño, salvo "
+                    "permiso aparte. No se modificó nada. El administrador del servidor se la entrega, como superusuario "
+                    "(en el servidor: su - postgres -c psql), con\n"
                     "ALTER DATABASE " + identificador(base) + " OWNER TO " + identificador(rol) + ";\n"
                     "y se vuelve a entrar.";
         } else {
