@@ -86,8 +86,7 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     const int abiertasAlFinal = enElServidorAsentado(2);
     EXPECT_GE(abiertasAlFinal, 1);
     EXPECT_LE(abiertasAlFinal, 2);
-    // and at rest, waiting for the user, it holds one: a stock server's 100 connections serve
-    // as many workstations, less the administrator's
+    // and at rest, waiting for the user, it holds one
     int enReposo = 0;
     EXPECT_TRUE(Esperar([&] {
         QCoreApplication::processEvents();

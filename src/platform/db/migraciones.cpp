@@ -146,32 +146,22 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
     // PostgreSQL refused a statement for lack of rights (insufficient_privilege): nothing
     // about the connection is wrong; the server's administrator gives them, and the box says
     // how. Since version 15 only a database's owner may create in it.
-    auto sinDerechos = [&](bool nueva) {
+    auto sinDerechos = [&] {
         if (!pg || c.error().numero != 42501) return false;
         const QString detalle = c.error().descripcion;
         c.deshacer();
         const QString rol = rolDeLaSesion(c);
-        const QString base = c.datos().catalogo;
-        QString texto;
-        if (nueva) {
-            texto = "El usuario \"" + rol + "\" no puede crear las tablas del sistema en la base de datos \"" + base
-                    + "\": PostgreSQL (desde la versión 15) solo deja crear en una base de datos a su dueño, salvo "
-                    "permiso aparte. No se modificó nada. El administrador del servidor se la entrega, como superusuario "
-                    "(en el servidor: su - postgres -c psql), con\n"
-                    "ALTER DATABASE " + identificador(base) + " OWNER TO " + identificador(rol) + ";\n"
-                    "y se vuelve a entrar.";
-        } else {
-            bool ok = false;
-            const QString dueno = c.valor("SELECT pg_catalog.pg_get_userbyid(relowner) FROM pg_catalog.pg_class "
-                                          "WHERE oid = to_regclass('qel_migraciones')", {}, &ok).toString();
-            texto = "El usuario \"" + rol + "\" no tiene permiso para actualizar las tablas de la base de datos \"" + base
-                    + "\"" + (ok && !dueno.isEmpty() ? ", que son de \"" + dueno + "\"" : QString()) + ". No se modificó "
-                    "nada. Entre una vez con el usuario dueño de las tablas, que las actualiza, y vuelva a entrar.";
-        }
-        if (error) *error = texto + "\nDetalle: " + detalle;
+        if (error)
+            *error = "El usuario \"" + rol + "\" no puede crear las tablas del sistema en la base de datos \""
+                     + c.datos().catalogo + "\": PostgreSQL (desde la versión 15) solo deja crear en una base de datos a "
+                     "su dueño, salvo permiso aparte. No se modificó nada. El administrador del servidor se la entrega, "
+                     "como superusuario (en el servidor: su - postgres -c psql), con\nALTER DATABASE "
+                     + identificador(c.datos().catalogo) + " OWNER TO " + identificador(rol) + ";\ny se vuelve a entrar."
+                     "\nDetalle: " + detalle;
         return true;
     };
-    auto fallaSentencia = [&](const QString& que, bool nueva) { return sinDerechos(nueva) ? false : falla(que); };
+    // a statement of the first build that failed
+    auto fallaAlCrear = [&](const QString& que) { return sinDerechos() ? false : falla(que); };
 
     // Nothing to upgrade, the usual start: two reads and no lock.
     int tabla = hayTablaVersiones(c);
@@ -234,18 +224,20 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
             }
         }
         if (pg && !c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext"))
-            return fallaSentencia("No se pudo crear la extensión citext", true);
+            return fallaAlCrear("No se pudo crear la extensión citext");
         if (!c.ejecutar(traducirDDL("CREATE TABLE qel_migraciones (Numero INTEGER PRIMARY KEY, "
                                     "Descripcion {TEXTO}, Aplicada {FECHA})", c.motor())))
-            return fallaSentencia("No se pudo crear la tabla de versiones del esquema", true);
+            return fallaAlCrear("No se pudo crear la tabla de versiones del esquema");
     }
     for (const Migracion& mig : faltan) {
         for (const QString& s : sentencias(traducirDDL(mig.sql, c.motor()))) {
             QString t = s.trimmed();
             if (t.startsWith("--pg ")) { if (!pg) continue; t = t.mid(5); }
             else if (t.startsWith("--sqlite ")) { if (pg) continue; t = t.mid(9); }
-            if (!c.ejecutar(t))
-                return fallaSentencia(QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion), tabla == 0);
+            if (!c.ejecutar(t)) {
+                const QString que = QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion);
+                return tabla == 0 ? fallaAlCrear(que) : falla(que);
+            }
         }
         // not a prepared statement: one that outlives a rolled-back run may point at types
         // that run created (PostgreSQL's citext) and are gone
