@@ -296,7 +296,8 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
             for (const QString& comienzo : caso.comienzos)
                 if (linea.startsWith(comienzo)) lineas << linea;
         ASSERT_EQ(lineas.size(), caso.comienzos.size()) << caja.toStdString();
-        for (const QString& linea : lineas) ASSERT_TRUE(oficina.correr(linea)) << linea.toStdString() << ": " << oficina.error().toStdString();
+        for (const QString& linea : lineas)
+            ASSERT_TRUE(oficina.correr(linea)) << linea.toStdString() << ": " << oficina.error().toStdString();
 
         dialogos.limpiar();
         login.cmdReintentar->click();
