@@ -154,6 +154,10 @@ BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
 int main(int argc, char** argv)
 {
     banco::Entorno entorno(argc, argv, "busqueda50k");
+    // the connections close before the application goes, however main ends
+    struct Cierre {
+        ~Cierre() { for (auto& b : bases) b.reset(); }
+    } cierre;
     for (int k = 0; k < 2; ++k) {
         const QString carpeta = entorno.carpeta() + "/" + QString::number(TAMANOS[k]);
         QDir().mkpath(carpeta);
@@ -180,6 +184,5 @@ int main(int argc, char** argv)
     CadenaConexion = oficina.cadena();
     ui::DialogosGuionados cajas;
     banco::correr(argc, argv);
-    for (auto& b : bases) b.reset();
     return 0;
 }

@@ -67,11 +67,14 @@ double minimo(const std::vector<double>& v) { return *std::min_element(v.begin()
 
 bool abrir(bd::Conexion& c, const std::function<bool()>& poblar)
 {
-    if (!c.abrir() || !bd::aplicarMigraciones(c) || (poblar && !poblar())) {
-        fprintf(stderr, "no database: %s\n", qPrintable(c.error().descripcion));
-        return false;
-    }
-    return true;
+    // a refused schema says why only in its own text (a locale that folds no accented capital)
+    QString motivo;
+    if (!c.abrir()) motivo = c.error().descripcion;
+    else if (!bd::aplicarMigraciones(c, &motivo)) {}
+    else if (poblar && !poblar()) motivo = c.error().descripcion;
+    else return true;
+    fprintf(stderr, "no database: %s\n", qPrintable(motivo));
+    return false;
 }
 
 bool cargar(bd::Conexion& c, const std::function<bool()>& llenar)

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,6 +82,8 @@ frmLogin::frmLogin()
     lblSinBase = new QLabel(this);
     lblSinBase->setObjectName("lblSinBase");
     lblSinBase->setWordWrap(true);
+    // the reason may hold what the server's administrator must run: it can be copied
+    lblSinBase->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSinBase->hide();
     v->addWidget(lblSinBase);
     auto* sb = new QHBoxLayout;
@@ -203,12 +206,15 @@ void frmLogin::Form_Load()
     int numero = 0;
     QString motivo;
     if (!abrirBase(&numero, &motivo)) {
-        if (!sinLugar_) { falla(numero, motivo); return; }
-        // nothing in the settings is wrong: one box says what to do, and the window waits for
-        // another try
+        if (!sinLugar_ && !sinEsquema_) { falla(numero, motivo); return; }
+        // the server answers and nothing in the settings is wrong: one box says what to do
+        // (the server's administrator, for a database the program cannot build on), and the
+        // window waits for another try holding no connection, so that the database can be
+        // dropped and made again meanwhile
         sinConexion_ = true;
         soltarConexiones();
-        ui::MsgBox(TEXTO_SIN_LUGAR, ui::vbExclamation);
+        if (sinLugar_) ui::MsgBox(TEXTO_SIN_LUGAR, ui::vbExclamation);
+        else ui::MsgBox(motivo, ui::vbCritical);
         mostrarSinBase(motivo);
         return;
     }
@@ -227,6 +233,7 @@ bool frmLogin::abrirBase(int* numero, QString* motivo)
         return false;
     }
     sinLugar_ = false;
+    sinEsquema_ = false;
     auto noAbre = [&](const bd::Conexion& c) {
         *numero = c.error().numero;
         *motivo = c.error().descripcion;
@@ -237,16 +244,21 @@ bool frmLogin::abrirBase(int* numero, QString* motivo)
     bd::Prestada prueba(CadenaConexion);
     if (!prueba->abierta()) return noAbre(*prueba);
     // and the second one that a transaction takes while the first stays shared: a server that
-    // admits one but not two connections would refuse every window's objects later
+    // admits one but not two connections would refuse every window's objects later. It is
+    // only a check: closed at once, so that the workstation rests on one connection.
     if (prueba->motor() == bd::Motor::PostgreSQL) {
         bd::Prestada segunda(CadenaConexion);
         if (!segunda->abierta()) return noAbre(*segunda);
+        segunda->cerrar();
     }
     // a new or older database is brought to the program's schema
     QString err;
     if (!bd::aplicarMigraciones(*prueba, &err)) {
         *numero = prueba->error().numero ? prueba->error().numero : bd::ERR_GENERAL;
         *motivo = err;
+        // reached, but refused (rights, locale, another program's tables): not a matter of
+        // the connection settings; a connection lost on the way is
+        sinEsquema_ = prueba->abierta();
         return false;
     }
     return true;
@@ -272,8 +284,10 @@ void frmLogin::prepararSesion()
 void frmLogin::mostrarSinBase(const QString& motivo)
 {
     if (terminado()) return;
-    lblSinBase->setText("No se pudo conectar con la Base de Datos.\nServidor: " + ServidorBD + "\nCatálogo: " + CatalogoBD
-                        + "\nMotivo: " + motivo);
+    lblSinBase->setText(QString(sinEsquema_ ? "La Base de Datos no está lista para este sistema."
+                                            : "No se pudo conectar con la Base de Datos.")
+                        + "\nServidor: " + ServidorBD + "\nCatálogo: " + CatalogoBD + "\nMotivo: " + motivo);
+    if (lblSinBase->isHidden()) tamanoNormal_ = size();
     lblSinBase->show();
     cmdReintentar->show();
     cmdConfiguracion->show();
@@ -281,6 +295,27 @@ void frmLogin::mostrarSinBase(const QString& motivo)
     txtPassword->setEnabled(false);
     cmdAceptar->setEnabled(false);
     cmdReintentar->setDefault(true);
+    cmdReintentar->setFocus();
+    ajustarTamano();
+}
+
+void frmLogin::ajustarTamano()
+{
+    const QPoint centro = geometry().center();
+    layout()->activate();
+    if (lblSinBase->isHidden()) {
+        if (!tamanoNormal_.isValid()) return;
+        resize(tamanoNormal_);
+        tamanoNormal_ = QSize();
+    } else {
+        // wide enough for a line of the server's text or of a command to run, within the screen
+        int ancho = qMax(tamanoNormal_.width(), fontMetrics().averageCharWidth() * 80);
+        if (QScreen* pantalla = screen()) ancho = qMin(ancho, pantalla->availableGeometry().width());
+        int alto = layout()->totalHeightForWidth(ancho);
+        if (alto < 0) alto = layout()->totalSizeHint().height();
+        resize(ancho, qMax(alto, tamanoNormal_.height()));
+    }
+    move(centro - rect().center());
 }
 
 void frmLogin::cmdReintentar_Click()
@@ -288,20 +323,25 @@ void frmLogin::cmdReintentar_Click()
     int numero = 0;
     QString motivo;
     if (!abrirBase(&numero, &motivo)) {
-        if (sinLugar_) soltarConexiones();
+        if (sinLugar_ || sinEsquema_) soltarConexiones();
         mostrarSinBase(motivo);
         return;
     }
     sinConexion_ = false;
-    lblSinBase->hide();
-    cmdReintentar->hide();
-    cmdConfiguracion->hide();
+    // the list and the password come back before the focused Reintentar goes: the focus must
+    // not fall on Cancelar, where the next Enter or Space would end the program
     cmdReintentar->setDefault(false);
     cmdAceptar->setDefault(true);
     cboUsuario->setEnabled(true);
     txtPassword->setEnabled(true);
     cmdAceptar->setEnabled(true);
+    cboUsuario->setFocus();
+    lblSinBase->hide();
+    cmdReintentar->hide();
+    cmdConfiguracion->hide();
+    ajustarTamano();
     prepararSesion();
+    // the proposed user leaves only the password to type
     Form_Activate();
 }
 

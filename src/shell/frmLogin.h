@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/formulario.h"
+#include <QSize>
 #include <QStringList>
 #include <memory>
 
@@ -58,6 +59,8 @@ private:
     // What the session needs besides the database: the field separator, the hour table.
     void prepararSesion();
     void mostrarSinBase(const QString& motivo);
+    // The window grows to show the whole reason, and takes its own size back without it.
+    void ajustarTamano();
     void soltarConexiones();
     void abrirConfiguracion();
     clsUsuario& usuarios();
@@ -68,5 +71,7 @@ private:
     bool descargado_ = false;   // unloaded (saving the settings ends the program)
     bool sinConexion_ = false;  // the load could not reach the database
     bool sinLugar_ = false;     // the server admits no more of this workstation's connections
+    bool sinEsquema_ = false;   // the database answers but the program's tables cannot be built there
+    QSize tamanoNormal_;        // the window's size before it grew for a reason
     bool terminado() const;
 };

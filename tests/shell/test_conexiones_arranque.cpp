@@ -21,6 +21,13 @@ protected:
     {
         VentanaPrueba::SetUp();
         if (!usaPostgres()) GTEST_SKIP() << "solo PostgreSQL abre conexiones de servidor";
+        // at rest as soon as the program waits for the user
+        bd::pool::fijarEsperaOciosas(0);
+    }
+    void TearDown() override
+    {
+        bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS);
+        VentanaPrueba::TearDown();
     }
 
     // Server connections to the test's database, the test's own checking one apart.
@@ -79,8 +86,15 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     const int abiertasAlFinal = enElServidorAsentado(2);
     EXPECT_GE(abiertasAlFinal, 1);
     EXPECT_LE(abiertasAlFinal, 2);
+    // and at rest, waiting for the user, it holds one
+    int enReposo = 0;
+    EXPECT_TRUE(Esperar([&] {
+        QCoreApplication::processEvents();
+        return (enReposo = enElServidor()) == 1;
+    })) << enReposo;
 
-    // a second start-up on the same workstation reuses what the first left idle
+    // a second start-up on the same workstation reuses the connection the first left; it
+    // opens only the login's check that the server has room for a second one, closed at once
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "mdiMenu") { w->hide(); w->deleteLater(); }
     for (ui::Formulario* f : ui::VentanasCargadas()) { f->hide(); f->deleteLater(); }
@@ -88,7 +102,7 @@ TEST_F(ConexionesArranque, ArranqueHastaLaVentanaPrincipalAbreALoSumoDos)
     const qint64 antesSegundo = bd::pool::abiertas();
     ui::Mostrar("frmLogin", ui::Modo::Separada);
     ASSERT_TRUE(menuAbierto()) << dialogos.mensajes().join("|").toStdString();
-    EXPECT_EQ(bd::pool::abiertas(), antesSegundo);
+    EXPECT_EQ(bd::pool::abiertas(), antesSegundo + 1);
     EXPECT_LE(enElServidorAsentado(2), 2);
     EXPECT_LE(bd::pool::ociosas(CadenaConexion), bd::pool::MAX_OCIOSAS_POR_CADENA);
 }

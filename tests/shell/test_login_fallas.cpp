@@ -1,9 +1,11 @@
 // The login where things go wrong: a database that cannot be reached, a user deactivated
 // after the list was filled, a visit with a bad hour code, a survey whose mark cannot be
 // written.
+#include "common/pares.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
+#include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
@@ -16,11 +18,20 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 
 using namespace prueba;
 
 namespace {
+
+void tecla(QWidget* w, int k)
+{
+    QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Space ? QString(" ") : QString());
+    QApplication::sendEvent(w, &p);
+    QKeyEvent s(QEvent::KeyRelease, k, Qt::NoModifier, k == Qt::Key_Space ? QString(" ") : QString());
+    QApplication::sendEvent(w, &s);
+}
 
 mdiMenu* menuTrasLogin()
 {
@@ -137,6 +148,168 @@ TEST_F(LoginFallas, SinBaseLoDiceYOfreceReintentarYLaConfiguracion)
     login.txtPassword->setText("a");
     login.cmdAceptar_Click();
     EXPECT_NE(menuTrasLogin(), nullptr) << dialogos.mensajes().join("|").toStdString();
+}
+
+// The reason shows whole, however long the server's text; once the server answers again the
+// window takes its own size back and the keyboard is on the list (or on the password of the
+// proposed user): the next Enter or Space never lands on Cancelar.
+TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
+{
+    const int ana = usuario("Ana", "a");
+    for (bool dosUsuarios : {false, true}) {
+        SCOPED_TRACE(dosUsuarios ? "two users: none proposed" : "one user, proposed");
+        if (dosUsuarios) usuario("Beto", "b");
+        cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        terminado = 0;
+        dialogos.limpiar();
+        CadenaConexion = cadena_;
+        ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", "oficina"}));
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        auto* login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        ASSERT_NE(login, nullptr);
+        ui::fijarGuionModal(nullptr);
+        QApplication::setActiveWindow(login);
+        QCoreApplication::processEvents();
+        QLabel* motivo = login->lblSinBase;
+        ASSERT_TRUE(motivo->isVisible());
+        ASSERT_GE(motivo->text().count('\n'), 4) << motivo->text().toStdString();
+        EXPECT_GE(motivo->height(), motivo->heightForWidth(motivo->width())) << motivo->text().toStdString();
+        EXPECT_TRUE(login->rect().contains(motivo->geometry()));
+
+        // back: Reintentar pressed from the keyboard
+        CadenaConexion = cadena_;
+        login->cmdReintentar->setFocus();
+        tecla(login->cmdReintentar, Qt::Key_Space);
+        ASSERT_TRUE(login->lblSinBase->isHidden());
+        QCoreApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_EQ(foco, dosUsuarios ? static_cast<QWidget*>(login->cboUsuario) : login->txtPassword)
+            << (foco ? foco->objectName().toStdString() : "nothing");
+        if (!dosUsuarios) EXPECT_EQ(IdUsuario, ana);
+        for (int k : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+            if (QWidget* w = QApplication::focusWidget()) tecla(w, k);
+            QCoreApplication::processEvents();
+        }
+        login->cboUsuario->hidePopup();
+        EXPECT_EQ(terminado, 0);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(menuTrasLogin(), nullptr);
+        EXPECT_EQ(login->size(), frmLogin().size());
+    }
+}
+
+// A role of the office's own and its database, made on the test server by its administrator
+// (the tests' user) as a new office would, dropped at the end whatever the test did.
+class BaseDeOficina {
+public:
+    BaseDeOficina(const QString& sufijo, const QString& opciones)
+        : rol(QString("qelrol_%1_%2").arg(QCoreApplication::applicationPid()).arg(sufijo)),
+          base(QString("qelofi_%1_%2").arg(QCoreApplication::applicationPid()).arg(sufijo)),
+          admin_(cadena("postgres"))
+    {
+        if (!admin_.abrir()) return;
+        limpiar();
+        listo = admin_.ejecutar("CREATE ROLE " + rol + " LOGIN")
+            && admin_.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8' " + opciones);
+    }
+    ~BaseDeOficina() { limpiar(); }
+    // What the server's administrator copies from the box and runs, line by line, once the
+    // program's sessions on the database have ended.
+    bool correr(const QString& sql)
+    {
+        Esperar([&] {
+            return admin_.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = " + bd::Texto(base)).toInt() == 0;
+        });
+        return admin_.ejecutar(sql);
+    }
+    QString error() const { return admin_.error().descripcion; }
+    QString cadenaDelRol() const { return cadena(base, rol); }
+    QStringList krd() const
+    {
+        return {"PostgreSQL", rol, "", prueba::pgHost() + "," + QString::number(prueba::pgPuerto()), base};
+    }
+
+    const QString rol, base;
+    bool listo = false;
+
+private:
+    static QString cadena(const QString& b, const QString& usuario = prueba::pgUsuario())
+    {
+        QString s = "Provider=PostgreSQL;Data Source=" + prueba::pgHost() + "," + QString::number(prueba::pgPuerto())
+                    + ";User Id=" + usuario;
+        if (usuario == prueba::pgUsuario() && !prueba::pgClave().isEmpty()) s += ";Password=" + prueba::pgClave();
+        return s + ";Initial Catalog=" + b;
+    }
+    void limpiar()
+    {
+        bd::pool::vaciar();
+        admin_.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
+        admin_.ejecutar("DROP ROLE IF EXISTS " + rol);
+    }
+    bd::Conexion admin_;
+};
+
+// A first login on a database the program's role cannot build on: a database owned by the
+// administrator (PostgreSQL 15 lets only the owner create in it), or one made with the C locale
+// as well. One box says what the administrator must run, the login stays open without the
+// settings window nor a word of an unreachable server, and after those lines, as copied from
+// the box, Reintentar builds the tables as the role's own and opens the users window.
+TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstruye)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "SQLite has no roles nor a database's locale";
+    struct Caso {
+        const char* nombre;
+        const char* opciones;
+        QStringList comienzos;   // the box's lines to run, by how they begin
+    };
+    const Caso casos[] = {
+        {"derechos", "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'", {"ALTER DATABASE "}},
+        {"localec", "LOCALE 'C'", {"DROP DATABASE ", "CREATE DATABASE "}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        BaseDeOficina oficina(caso.nombre, caso.opciones);
+        ASSERT_TRUE(oficina.listo) << oficina.error().toStdString();
+        ASSERT_TRUE(krd::Escribir(oficina.krd()));
+        cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        dialogos.limpiar();
+        QStringList modales;
+        ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        const QString caja = dialogos.mostrados[0].texto;
+        EXPECT_FALSE(caja.contains("comunicacion")) << caja.toStdString();
+        EXPECT_TRUE(caja.contains("No se modificó nada")) << caja.toStdString();
+        EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
+        EXPECT_FALSE(login.lblSinBase->isHidden());
+        EXPECT_TRUE(login.lblSinBase->text().contains(caja)) << login.lblSinBase->text().toStdString();
+        EXPECT_FALSE(login.cmdReintentar->isHidden());
+        EXPECT_FALSE(login.Cargado);
+        EXPECT_EQ(terminado, 0);
+
+        QStringList lineas;
+        for (const QString& linea : caja.split('\n'))
+            for (const QString& comienzo : caso.comienzos)
+                if (linea.startsWith(comienzo)) lineas << linea;
+        ASSERT_EQ(lineas.size(), caso.comienzos.size()) << caja.toStdString();
+        for (const QString& linea : lineas)
+            ASSERT_TRUE(oficina.correr(linea)) << linea.toStdString() << ": " << oficina.error().toStdString();
+
+        dialogos.limpiar();
+        login.cmdReintentar->click();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(login.lblSinBase->isHidden());
+        EXPECT_EQ(modales, QStringList{"frmUsuarios"}) << "a new database: the first user is made there";
+        bd::Conexion delRol(oficina.cadenaDelRol());
+        ASSERT_TRUE(delRol.abrir()) << delRol.error().descripcion.toStdString();
+        EXPECT_EQ(delRol.valor("SELECT tableowner FROM pg_tables WHERE tablename = 'usuarios'").toString(), oficina.rol);
+        EXPECT_TRUE(delRol.valor("SELECT lower('ÁLVAREZ') = 'álvarez'").toBool());
+        ui::fijarGuionModal(nullptr);
+    }
 }
 
 // Deactivated after the list was filled: the password alone does not let the user in.

@@ -111,6 +111,22 @@ bool pendientes(Conexion& c, const QList<Migracion>& conjunto, bool hayTabla, QL
     return true;
 }
 
+// A name as PostgreSQL reads it in a statement to be copied: bare when it already reads so,
+// else in double quotes.
+QString identificador(QString nombre)
+{
+    if (QRegularExpression("^[a-z_][a-z0-9_]*$").match(nombre).hasMatch()) return nombre;
+    return '"' + nombre.replace('"', "\"\"") + '"';
+}
+
+// The role the session logged in as (the login line may be empty and the server pick it).
+QString rolDeLaSesion(Conexion& c)
+{
+    bool ok = false;
+    const QString rol = c.valor("SELECT current_user", {}, &ok).toString();
+    return ok && !rol.isEmpty() ? rol : c.datos().usuario.trimmed();
+}
+
 } // namespace
 
 bool aplicarMigraciones(Conexion& c, QString* error)
@@ -127,6 +143,25 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
         return false;
     };
     const bool pg = c.motor() == Motor::PostgreSQL;
+    // PostgreSQL refused a statement for lack of rights (insufficient_privilege): nothing
+    // about the connection is wrong; the server's administrator gives them, and the box says
+    // how. Since version 15 only a database's owner may create in it.
+    auto sinDerechos = [&] {
+        if (!pg || c.error().numero != 42501) return false;
+        const QString detalle = c.error().descripcion;
+        c.deshacer();
+        const QString rol = rolDeLaSesion(c);
+        if (error)
+            *error = "El usuario \"" + rol + "\" no puede crear las tablas del sistema en la base de datos \""
+                     + c.datos().catalogo + "\": PostgreSQL (desde la versión 15) solo deja crear en una base de datos a "
+                     "su dueño, salvo permiso aparte. No se modificó nada. El administrador del servidor se la entrega, "
+                     "como superusuario (en el servidor: su - postgres -c psql), con\nALTER DATABASE "
+                     + identificador(c.datos().catalogo) + " OWNER TO " + identificador(rol) + ";\ny se vuelve a entrar."
+                     "\nDetalle: " + detalle;
+        return true;
+    };
+    // a statement of the first build that failed
+    auto fallaAlCrear = [&](const QString& que) { return sinDerechos() ? false : falla(que); };
 
     // Nothing to upgrade, the usual start: two reads and no lock.
     int tabla = hayTablaVersiones(c);
@@ -174,29 +209,35 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
             const QVariant pliega = c.valor("SELECT lower('ÁÉÍÓÚÜÑ') = 'áéíóúüñ'", {}, &ok);
             if (!ok) return falla("No se pudo leer la configuración regional de la base de datos");
             if (!pliega.toBool()) {
-                QString nombre = c.datos().catalogo;
-                if (!QRegularExpression("^[a-z_][a-z0-9_]*$").match(nombre).hasMatch())
-                    nombre = '"' + nombre.replace('"', "\"\"") + '"';
+                // it has no table (see above): dropped and made again, owned by the program's
+                // role, which then may build in it
+                const QString base = identificador(c.datos().catalogo);
                 return falla("La base de datos \"" + c.datos().catalogo + "\" se creó con una configuración regional que no "
                              "distingue las mayúsculas acentuadas de sus minúsculas (LC_CTYPE C o sin UTF-8): en ella "
-                             "\"Álvarez\" y \"álvarez\" serían dos nombres. No se modificó nada. Créela de nuevo, "
-                             "vacía, con\nCREATE DATABASE " + nombre + " TEMPLATE template0 ENCODING 'UTF8' "
-                             "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'\n(o LC_CTYPE 'es_AR.UTF-8') y vuelva a entrar.", false);
+                             "\"Álvarez\" y \"álvarez\" serían dos nombres. No se modificó nada. Está vacía: el "
+                             "administrador del servidor, como superusuario (en el servidor: su - postgres -c psql), la borra y "
+                             "la crea de nuevo con\nDROP DATABASE " + base + ";\nCREATE DATABASE " + base + " OWNER "
+                             + identificador(rolDeLaSesion(c)) + " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
+                             "ICU_LOCALE 'es-AR';\ny se vuelve a entrar. (En un servidor sin ICU: LOCALE 'es_AR.UTF-8' en "
+                             "lugar de LOCALE_PROVIDER icu ICU_LOCALE 'es-AR', generada antes esa configuración regional en "
+                             "el servidor.)", false);
             }
         }
         if (pg && !c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext"))
-            return falla("No se pudo crear la extensión citext");
+            return fallaAlCrear("No se pudo crear la extensión citext");
         if (!c.ejecutar(traducirDDL("CREATE TABLE qel_migraciones (Numero INTEGER PRIMARY KEY, "
                                     "Descripcion {TEXTO}, Aplicada {FECHA})", c.motor())))
-            return falla("No se pudo crear la tabla de versiones del esquema");
+            return fallaAlCrear("No se pudo crear la tabla de versiones del esquema");
     }
     for (const Migracion& mig : faltan) {
         for (const QString& s : sentencias(traducirDDL(mig.sql, c.motor()))) {
             QString t = s.trimmed();
             if (t.startsWith("--pg ")) { if (!pg) continue; t = t.mid(5); }
             else if (t.startsWith("--sqlite ")) { if (pg) continue; t = t.mid(9); }
-            if (!c.ejecutar(t))
-                return falla(QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion));
+            if (!c.ejecutar(t)) {
+                const QString que = QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion);
+                return tabla == 0 ? fallaAlCrear(que) : falla(que);
+            }
         }
         // not a prepared statement: one that outlives a rolled-back run may point at types
         // that run created (PostgreSQL's citext) and are gone

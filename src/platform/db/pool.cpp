@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSqlQuery>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <list>
 
@@ -13,6 +15,8 @@ struct Pool {
     std::list<std::unique_ptr<Conexion>> ociosas;   // the most recently given back last
     QHash<QString, std::shared_ptr<Compartida>> compartidas;
     std::atomic<qint64> abiertas{0};
+    QPointer<QTimer> reposo;   // closes the idle ones once the pool rests
+    int espera = ESPERA_OCIOSAS_MS;
 };
 
 Pool& elPool()
@@ -49,6 +53,21 @@ bool hiloDelPool()
 {
     auto* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// The pool was used: its idle connections stay until it rests for the wait. Without an event
+// loop (no application) they stay.
+void enUso()
+{
+    Pool& p = elPool();
+    auto* app = QCoreApplication::instance();
+    if (!app || p.ociosas.empty()) return;
+    if (!p.reposo) {
+        p.reposo = new QTimer(app);
+        p.reposo->setSingleShot(true);
+        QObject::connect(p.reposo, &QTimer::timeout, app, [] { elPool().ociosas.clear(); });
+    }
+    p.reposo->start(p.espera);
 }
 } // namespace
 
@@ -89,6 +108,7 @@ std::unique_ptr<Conexion> nueva(const QString& cadena)
 std::unique_ptr<Conexion> tomar(const QString& cadena)
 {
     if (!hiloDelPool()) return nueva(cadena);
+    enUso();
     if (std::unique_ptr<Conexion> c = ociosaSana(cadena)) return c;
     // then the shared one: the handles' next statement finds another (or opens one) while
     // the taker keeps it, and it comes back to its place when given back first
@@ -133,7 +153,10 @@ void devolver(std::unique_ptr<Conexion> c)
     }
     p.ociosas.push_back(std::move(c));
     while (int(p.ociosas.size()) > MAX_OCIOSAS) p.ociosas.pop_front();
+    enUso();
 }
+
+void fijarEsperaOciosas(int ms) { elPool().espera = ms; }
 
 void vaciar()
 {

@@ -6,7 +6,8 @@
 // itself (the handles then go on over another), else a new one; and gives it back at its end,
 // to the shared place when that is empty, else to the idle ones. So a workstation holds one
 // connection while it works one thing at a time, two when a window reads while another's
-// transaction is open, and one more for each further transaction in progress. Only the
+// transaction is open, and one more for each further transaction in progress; idle ones are
+// kept while it works and closed once it rests, so that at rest it holds one. Only the
 // user-interface thread's connections are shared and kept: a connection belongs to the thread
 // that opened it, so another thread gets a new one of its own, closed when given back.
 #include "platform/db/conexion.h"
@@ -17,6 +18,10 @@ namespace bd::pool {
 // Idle connections kept: per connection string, and in all (the oldest goes first).
 constexpr int MAX_OCIOSAS_POR_CADENA = 1;
 constexpr int MAX_OCIOSAS = 4;
+// How long the pool may go untouched (nothing taken nor given back) before its idle
+// connections close.
+constexpr int ESPERA_OCIOSAS_MS = 30000;
+void fijarEsperaOciosas(int ms);
 
 // A handle on the workstation's shared connection for cadena (opened now when it is not open;
 // abierta() and error() tell how that went). On another thread than the user interface's, a
