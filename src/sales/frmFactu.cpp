@@ -564,6 +564,8 @@ void frmFactu::armar()
     abajo->addWidget(FrameTotales);
     abajo->addStretch(1);
     cmdFacturar = boton("cmdFacturar", "&Ingresar Comprobante");
+    // the store checks the customer and every line itself, and says what is missing
+    ui::MarcarRevisaSolo(cmdFacturar);
     cmdLimpiar = boton("cmdLimpiar", "Limpiar Formulario");
     cmdRecargar = boton("cmdRecargar", "Recargar Tablas");
     cmdVolver = boton("cmdVolver", "&Volver");

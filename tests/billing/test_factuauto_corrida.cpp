@@ -256,7 +256,7 @@ TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
     env.insert("QEL_FA_HIJO_K", "4");
     hijo.setProcessEnvironment(env);
     hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("factuauto-se-mata"));
-    ASSERT_TRUE(prueba::Terminado(hijo));
+    ASSERT_TRUE(hijo.waitForFinished(-1));
     EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardOutput().toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 4);
     unaVezCadaUna(4);

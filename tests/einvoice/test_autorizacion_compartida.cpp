@@ -188,7 +188,7 @@ TEST_F(AutorizacionCompartida, ElTurnoDeUnPuestoQueMurioQuedaLibre)
         EXPECT_TRUE(otro.error.isEmpty()) << otro.error.toStdString();
     }
     puesto.kill();
-    ASSERT_TRUE(prueba::Terminado(puesto));
+    ASSERT_TRUE(puesto.waitForFinished(-1));
 
     autorizacion::comun::Cerrojo siguiente(nombre);
     if (prueba::usaPostgres()) {

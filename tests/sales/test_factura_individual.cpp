@@ -736,6 +736,32 @@ TEST_F(FacturaIndividual, AltIIngresaElComprobante)
     EXPECT_EQ(cuantas("Ventas"), 0);
 }
 
+// From the empty customer box, whose leave check refuses in silence, Alt+I says what is missing
+// as a click does, instead of doing nothing.
+TEST_F(FacturaIndividual, AltIDesdeElClienteVacioDiceQueFalta)
+{
+    frmFactu* w = abrirFactu();
+    QWidget* ventana = w->marco()->window();
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    w->txtCliente->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtCliente);
+    dialogos.limpiar();
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_I, Qt::AltModifier, "i");
+    QApplication::sendEvent(QApplication::focusWidget(), &alt);
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !dialogos.mostrados.isEmpty();
+    }));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Falta definir el CLIENTE"});
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return QApplication::focusWidget() == w->txtCliente;
+    }));
+    EXPECT_EQ(cuantas("Ventas"), 0);
+}
+
 TEST_F(FacturaIndividual, ValorRehusadoSeDiceYTotalCeroSePregunta)
 {
     frmFactu* w = abrirFactu();

@@ -751,6 +751,7 @@ QPushButton* BotonPorDefecto(QWidget* ventana)
 
 namespace {
 bool marcadoCancelar(const QPushButton* b) { return b->property("qelCancelar").toBool(); }
+bool revisaSolo(const QPushButton* b) { return b->property("qelRevisaSolo").toBool(); }
 
 // The captions of the buttons that leave a window without storing, in the order Esc takes them.
 const std::initializer_list<const char*> kSalidas{"Cancelar", "Cancel", "Volver", "Salir", "Cerrar"};
@@ -777,6 +778,7 @@ QPushButton* BotonCancelar(QWidget* ventana)
 }
 
 void MarcarCancelar(QPushButton* b) { if (b) b->setProperty("qelCancelar", true); }
+void MarcarRevisaSolo(QPushButton* b) { if (b) b->setProperty("qelRevisaSolo", true); }
 
 bool Cerrando(const QWidget* w)
 {
@@ -890,7 +892,7 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
     QWidget* foco = QApplication::focusWidget();
     if (!b || !b->isEnabled() || !foco || foco == b || !ventanaDe(b) || ventanaDe(foco) != ventanaDe(b)) return false;
     // leaving without keeping anything needs no check
-    if (marcadoCancelar(b) || deSalida({b})) return false;
+    if (marcadoCancelar(b) || deSalida({b}) || revisaSolo(b)) return false;
     return !ChequearSalida(foco);
 }
 

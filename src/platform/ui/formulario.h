@@ -164,6 +164,9 @@ QPushButton* BotonPorDefecto(QWidget* ventana);
 // "¿Descarta los cambios?" when the window holds typed work.
 QPushButton* BotonCancelar(QWidget* ventana);
 void MarcarCancelar(QPushButton* b);
+// A button whose own action checks every box it needs and says what is missing: its Alt letter
+// presses it from a box whose leave check refuses, as a click does.
+void MarcarRevisaSolo(QPushButton* b);
 
 // A check the control runs when the focus leaves it for another control of its window, and
 // that Enter runs before pressing any button; false keeps the focus in the control (and Enter
