@@ -285,6 +285,22 @@ Formulario* Instancia(const QString& nombre)
 namespace {
 std::function<void(Formulario*)> guionModal;
 
+// A modal window closed: its opener (else the window that was in use, else the main window) is
+// the active window again, with the keys in the control it had. The desktop would give the
+// activation back by itself, but not always: a question shown over the modal window moves it
+// there, and the modal window going right after can leave no window active at all.
+void devolverActivacion(Formulario* abridor, QWidget* previa, QWidget* foco)
+{
+    QWidget* marco = abridor && !abridor->descargado() && abridor->marco()->isVisible() ? abridor->marco() : nullptr;
+    QWidget* ventana = marco ? marco->window() : previa && previa->isVisible() ? previa : ventanaPrincipal();
+    if (!ventana || !ventana->isVisible()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(marco); sub && mdi) mdi->setActiveSubWindow(sub);
+    ventana->activateWindow();
+    if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana && !Cerrando(foco)
+        && (!marco || marco->isAncestorOf(foco)))
+        foco->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void activarTrasModal(Formulario* abridor)
 {
     // a window still loading (not shown yet) is not activated
@@ -323,7 +339,11 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
                 if (d) d->close();
             }
         }, Qt::QueuedConnection);
+        // the window in use as it opened, and its control that had the keys
+        QPointer<QWidget> previa = QApplication::activeWindow();
+        QPointer<QWidget> foco = QApplication::focusWidget();
         dlg->exec();
+        devolverActivacion(ab, previa, foco);
         activarTrasModal(ab);
         return;
     }
