@@ -1,6 +1,7 @@
 // After a question or a modal window closes, the window that was in use is active again, in
 // front, with the keyboard in the control it had: keys reach it without a click.
 #include "common/ventanaprueba.h"
+#include "platform/ui/espera.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include <QAbstractButton>
@@ -42,7 +43,13 @@ public:
         l->addWidget(cmdAviso);
         l->addWidget(cmdCancelar);
         QObject::connect(cmdCancelar, &QPushButton::clicked, this, [this] { Unload(); });
-        QObject::connect(cmdAviso, &QPushButton::clicked, this, [] { ui::MsgBox("Comprobante ingresado", ui::vbInformation); });
+        // a run that locks the window's controls and tells how it ended
+        QObject::connect(cmdAviso, &QPushButton::clicked, this, [this] {
+            ui::Ocupado ocupado{cmdAviso, cmdCancelar, txt, otra};
+            ui::MsgBox("Comprobante ingresado", ui::vbInformation);
+            // the run goes on a while, yielding to the event loop
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        });
     }
     QLineEdit* txt;
     QLineEdit* otra;
@@ -149,6 +156,8 @@ TEST_F(Activacion, TrasEscYSiEnUnaVentanaModalElQueLaAbrioQuedaActivo)
     }
 }
 
+// Two child windows, the second in use: a run of it with its controls locked shows a message;
+// once closed, the second is still the active one, in front, and the first stays behind.
 TEST_F(Activacion, TrasUnAvisoLaVentanaEnUsoSigueAdelante)
 {
     VentanaTemporal uno("frmUno", [] { return new frmCaja; });
@@ -158,7 +167,8 @@ TEST_F(Activacion, TrasUnAvisoLaVentanaEnUsoSigueAdelante)
     asentar();
     QPointer<frmCaja> b = static_cast<frmCaja*>(abrir("frmDos"));
     asentar();
-    b->otra->setFocus();
+    // the button pressed takes the keys, as a click gives them
+    b->cmdAviso->setFocus(Qt::MouseFocusReason);
     asentar();
     ASSERT_EQ(area_->activeSubWindow(), b->marco());
     Contestador ok(QMessageBox::Ok);
@@ -168,7 +178,8 @@ TEST_F(Activacion, TrasUnAvisoLaVentanaEnUsoSigueAdelante)
     EXPECT_EQ(QApplication::activeWindow(), principal_);
     EXPECT_EQ(area_->activeSubWindow(), b->marco());
     EXPECT_EQ(area_->subWindowList(QMdiArea::StackingOrder).last(), b->marco()) << "in front";
-    EXPECT_EQ(QApplication::focusWidget(), b->otra);
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_EQ(foco, b->cmdAviso) << (foco ? QString(foco->metaObject()->className()) + " " + foco->objectName() : QString("nada")).toStdString();
 }
 
 } // namespace test_teclado_activacion
