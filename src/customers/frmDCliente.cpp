@@ -1014,12 +1014,12 @@ bool frmDCliente::ValidoDatos()
 
     if (!vacio(txtEmailFac->text()) && !txtEmailFac->text().contains('@'))
         return rechazar("El CORREO ELECTRONICO no es una dirección válida", txtEmailFac);
-    if (estado == 1 && tipoAbo_ == 0) return rechazar("Falta informar el tipo de Abono", nullptr);
+    if (estado == 1 && tipoAbo_ == 0) return rechazar("Falta informar el tipo de Abono", optTAbo[0]);
 
     txtEmail->setText(txtEmail->text().replace(',', ';'));
     txtEmailFac->setText(txtEmailFac->text().replace(',', ';'));
 
-    if (vacio(txtLicencia->text())) return rechazar("La licencia no puede estar en blanco", nullptr);
+    if (vacio(txtLicencia->text())) return rechazar("La licencia no puede estar en blanco", txtLicencia);
     if (vacio(txtPT->text())) return rechazar("Puestos de Trabajo incorrecto", txtPT);
     {
         bool ok = false;

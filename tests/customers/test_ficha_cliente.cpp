@@ -332,7 +332,7 @@ struct CasoOk {
     const char* que;
     std::function<void(frmDCliente*)> preparar;
     const char* mensaje;        // the refusal, or "" when the record is saved
-    const char* foco;           // the field that gets the focus; "" leaves it where it was
+    const char* foco;           // the field that gets the focus ("" when the record is saved)
     std::function<void(frmDCliente*)> queda;   // what the save changed before refusing
 };
 void fecha(CajaFecha* c, int a, int m, int d) { c->setFecha(QDate(a, m, d)); }
@@ -397,10 +397,10 @@ TEST_F(FichaCliente, ChequeosDelOkEnOrden)
          }},
         {"active without subscription size",
          [](frmDCliente* w) { elegir(w->cboEstado, 1); fecha(w->fecInstalacion, 2010, 1, 1); w->optTAbo[0]->click(); },
-         "Falta informar el tipo de Abono", "", {}},
+         "Falta informar el tipo de Abono", "optTAbo_0", {}},
         {"no installation name",
          [](frmDCliente* w) { w->txtLicencia->clear(); w->txtEmail->setText("a@b.com,c@d.com"); w->txtEmailFac->setText("e@f,g@h"); },
-         "La licencia no puede estar en blanco", "",
+         "La licencia no puede estar en blanco", "txtLicencia",
          [](frmDCliente* w) {
              EXPECT_EQ(w->txtEmail->text(), "a@b.com;c@d.com");
              EXPECT_EQ(w->txtEmailFac->text(), "e@f;g@h");
@@ -431,7 +431,7 @@ TEST_F(FichaCliente, ChequeosDelOkEnOrden)
         ASSERT_FALSE(cerrada(w));
         EXPECT_EQ(dialogos.ultimo(), esperado);
         EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
-        const QString foco = c.foco[0] ? QString(c.foco) : QString("txtTelefono");
+        const QString foco = QString::fromLatin1(c.foco);
         EXPECT_EQ(w->focusWidget() ? w->focusWidget()->objectName() : QString(), foco);
         EXPECT_EQ(clientes(), antes) << "nothing written";
         EXPECT_EQ(codif::lineas(novedades()).size(), lineasAntes);

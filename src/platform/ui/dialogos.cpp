@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 
@@ -20,11 +21,31 @@ namespace ui {
 
 namespace {
 
+// A box is shown over the window in use, and that window is active again once the box closes.
+// The desktop gives the activation back by itself, but not always: when the window under the
+// box closes right after (a question that lets it go), none may be left active, and no key
+// reaches any window until a click.
+class SobreLaVentana {
+public:
+    SobreLaVentana() : padre_(QApplication::activeWindow()) {}
+    ~SobreLaVentana()
+    {
+        if (!padre_ || !padre_->isVisible()) return;
+        QWidget* activa = QApplication::activeWindow();
+        if (!activa || activa == padre_ || !activa->isVisible() || padre_->isAncestorOf(activa)) padre_->activateWindow();
+    }
+    QWidget* padre() const { return padre_; }
+
+private:
+    QPointer<QWidget> padre_;
+};
+
 class DialogosReales : public Responder {
 public:
     int msgBox(const QString& texto, int estilo, const QString& titulo) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        SobreLaVentana sobre;
+        QMessageBox box(sobre.padre());
         box.setWindowTitle(titulo);
         box.setText(texto);
         switch (estilo & 0x70) {
@@ -67,26 +88,31 @@ public:
     bool inputBox(const QString& pregunta, const QString& titulo, const QString& defecto, QString* respuesta) override
     {
         bool ok = false;
-        QString t = QInputDialog::getText(QApplication::activeWindow(), titulo, pregunta, QLineEdit::Normal, defecto, &ok);
+        SobreLaVentana sobre;
+        QString t = QInputDialog::getText(sobre.padre(), titulo, pregunta, QLineEdit::Normal, defecto, &ok);
         if (ok && respuesta) *respuesta = t;
         return ok;
     }
     QString abrirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+        SobreLaVentana sobre;
+        return QFileDialog::getOpenFileName(sobre.padre(), titulo, carpeta, filtro);
     }
     QString guardarArchivo(const QString& titulo, const QString& archivo, const QString& filtro) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, archivo, filtro);
+        SobreLaVentana sobre;
+        return QFileDialog::getSaveFileName(sobre.padre(), titulo, archivo, filtro);
     }
     QString elegirCarpeta(const QString& titulo, const QString& carpeta) override
     {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, carpeta);
+        SobreLaVentana sobre;
+        return QFileDialog::getExistingDirectory(sobre.padre(), titulo, carpeta);
     }
     QString elegirImpresora(const QString& titulo) override
     {
         QPrinter p;
-        QPrintDialog d(&p, QApplication::activeWindow());
+        SobreLaVentana sobre;
+        QPrintDialog d(&p, sobre.padre());
         if (!titulo.isEmpty()) d.setWindowTitle(titulo);
         if (d.exec() != QDialog::Accepted) return {};
         return p.printerName();
@@ -111,14 +137,16 @@ QString titulo(const QString& t) { return t.isEmpty() ? config::TituloAplicacion
 
 bool Responder::configurarImpresora(QPrinter& impresora, const QString& titulo)
 {
-    QPrintDialog d(&impresora, QApplication::activeWindow());
+    SobreLaVentana sobre;
+    QPrintDialog d(&impresora, sobre.padre());
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     return d.exec() == QDialog::Accepted;
 }
 
 void Responder::vistaPrevia(QPrinter& impresora, const QString& titulo, const std::function<void(QPrinter*)>& pintar)
 {
-    QPrintPreviewDialog d(&impresora, QApplication::activeWindow());
+    SobreLaVentana sobre;
+    QPrintPreviewDialog d(&impresora, sobre.padre());
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d, [&pintar](QPrinter* p) { pintar(p); });
     d.resize(900, 700);

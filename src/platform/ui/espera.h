@@ -19,6 +19,8 @@ public:
     Ocupado& operator=(const Ocupado&) = delete;
 private:
     std::vector<QPointer<QWidget>> w_;
+    // The control that had the keys, while they wait in its window (see the constructor).
+    QPointer<QWidget> foco_, ventana_;
 };
 
 } // namespace ui

@@ -98,6 +98,14 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
+// A grid keeps Tab and Shift+Tab for its cells: Ctrl+Tab and Ctrl+Shift+Tab leave it for the
+// control after or before it, an open cell editor committing what it holds as it loses the focus.
+class FiltroSalidaGrilla : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+
 void vigilarCierres()
 {
     static bool puesto = false;
@@ -105,6 +113,7 @@ void vigilarCierres()
     puesto = true;
     QCoreApplication::instance()->installEventFilter(new FiltroFocoAlCerrar(QCoreApplication::instance()));
     QCoreApplication::instance()->installEventFilter(new FiltroAtajoBoton(QCoreApplication::instance()));
+    QCoreApplication::instance()->installEventFilter(new FiltroSalidaGrilla(QCoreApplication::instance()));
     vigilarFoco();
 }
 
@@ -276,6 +285,22 @@ Formulario* Instancia(const QString& nombre)
 namespace {
 std::function<void(Formulario*)> guionModal;
 
+// A modal window closed: its opener (else the window that was in use, else the main window) is
+// the active window again, with the keys in the control it had. The desktop would give the
+// activation back by itself, but not always: a question shown over the modal window moves it
+// there, and the modal window going right after can leave no window active at all.
+void devolverActivacion(Formulario* abridor, QWidget* previa, QWidget* foco)
+{
+    QWidget* marco = abridor && !abridor->descargado() && abridor->marco()->isVisible() ? abridor->marco() : nullptr;
+    QWidget* ventana = marco ? marco->window() : previa && previa->isVisible() ? previa : ventanaPrincipal();
+    if (!ventana || !ventana->isVisible()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(marco); sub && mdi) mdi->setActiveSubWindow(sub);
+    ventana->activateWindow();
+    if (foco && foco->isVisible() && foco->isEnabled() && foco->window() == ventana && !Cerrando(foco)
+        && (!marco || marco->isAncestorOf(foco)))
+        foco->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void activarTrasModal(Formulario* abridor)
 {
     // a window still loading (not shown yet) is not activated
@@ -314,7 +339,11 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
                 if (d) d->close();
             }
         }, Qt::QueuedConnection);
+        // the window in use as it opened, and its control that had the keys
+        QPointer<QWidget> previa = QApplication::activeWindow();
+        QPointer<QWidget> foco = QApplication::focusWidget();
         dlg->exec();
+        devolverActivacion(ab, previa, foco);
         activarTrasModal(ab);
         return;
     }
@@ -894,6 +923,54 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
     // leaving without keeping anything needs no check
     if (marcadoCancelar(b) || deSalida({b}) || revisaSolo(b)) return false;
     return !ChequearSalida(foco);
+}
+
+namespace {
+// The grid that keeps Tab for its cells and holds the control (the grid itself or a cell editor).
+QAbstractItemView* grillaConTab(QWidget* foco)
+{
+    for (QWidget* w = foco; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* v = qobject_cast<QAbstractItemView*>(w)) return v->tabKeyNavigation() ? v : nullptr;
+    return nullptr;
+}
+
+// The control that takes the focus after (or before) the grid in its window's Tab order.
+QWidget* vecinoDeGrilla(QAbstractItemView* grilla, bool adelante)
+{
+    QWidget* ventana = ventanaDe(grilla);
+    if (!ventana) ventana = grilla->window();
+    for (QWidget* w = adelante ? grilla->nextInFocusChain() : grilla->previousInFocusChain(); w && w != grilla;
+         w = adelante ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (grilla->isAncestorOf(w) || !ventana->isAncestorOf(w) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool FiltroSalidaGrilla::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || (mods & ~(Qt::ControlModifier | Qt::ShiftModifier))) return false;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+    // once per key: the event reaches the filter again on its way up to the parents
+    if (o != QApplication::focusWidget()) return false;
+    QAbstractItemView* grilla = grillaConTab(QApplication::focusWidget());
+    if (!grilla || Cerrando(grilla)) return false;
+    // the key stays with the grid instead of switching between child windows: the main window's
+    // area takes Ctrl+Tab for that through a filter of its own, which may have come later and so
+    // be asked first; this one goes first again for the press that follows
+    if (e->type() == QEvent::ShortcutOverride) {
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+        e->accept();
+        return true;
+    }
+    const bool adelante = k->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+    if (QWidget* w = vecinoDeGrilla(grilla, adelante)) w->setFocus(adelante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void AlSalir(QWidget* control, std::function<bool()> chequeo)
