@@ -305,7 +305,7 @@ TEST_F(SaldosPendientes, UnProgramaMatadoNoDejaSaldosFalsos)
         env.insert("QEL_SALDOS_HIJO_MODO", c.modo);
         hijo.setProcessEnvironment(env);
         hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("saldos-emite-y-muere"));
-        ASSERT_TRUE(prueba::Terminado(hijo));
+        ASSERT_TRUE(hijo.waitForFinished(-1));
         EXPECT_EQ(hijo.exitStatus(), QProcess::CrashExit) << hijo.readAllStandardOutput().toStdString()
                                                           << hijo.readAllStandardError().toStdString();
         // PostgreSQL undoes the killed program's transaction once it notices the connection gone
