@@ -454,6 +454,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     Cerrojo cerrojo(Cerrojo::DeEmpresa(v.Empresa, pv.toInt()));
     if (!cerrojo.esperar()) {
         if (!cerrojo.error.isEmpty()) {
+            r.estado = Estado::SinPedir;
             r.mensaje = "No se pudo tomar el turno de la empresa en la base de datos: " + cerrojo.error;
             return r;
         }
@@ -465,6 +466,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     {
         clsVentas otra;
         if (!otra.getFactura("FVen_Id = " + QString::number(id), "")) {
+            r.estado = Estado::SinPedir;
             r.mensaje = QStringLiteral("No encuentro la factura");
             return r;
         }
@@ -476,10 +478,13 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     }
 
     // the next number, after making sure the last one is not ours already
+    // nothing of this voucher has gone out yet: a failure here says so, and is no lost answer
     const QString textoUltimo = fe.CompUltimoAutorizado(codigo, pv);
-    if (ControlarExcepcion(fe)) return r;
-    if (!fe.errmsg.isEmpty()) {
-        r.mensaje = "La AFIP no informó el último número autorizado:" + CRLF + fe.errmsg;
+    if (!fe.Excepcion.isEmpty() || !fe.errmsg.isEmpty()) {
+        AnotarExcepcion(fe);
+        r.estado = Estado::SinPedir;
+        r.mensaje = "La AFIP no informó el último número autorizado:" + CRLF
+                    + (fe.Excepcion.isEmpty() ? fe.errmsg : fe.Excepcion);
         return r;
     }
     const int ultimo = textoUltimo.trimmed().toInt();

@@ -108,6 +108,7 @@ public:
         Rechazado,      // the reply went to ErrorFacturas.txt; the number stays free
         Detenido,       // a service failure (shown and logged) or the reason in mensaje
         Ocupado,        // another workstation kept the lock past the wait: nothing sent
+        SinPedir,       // a failure before the request went out (the reason in mensaje): nothing sent
         NoEnviado,      // refused before it was sent (the reason in mensaje)
     };
     struct Resultado {

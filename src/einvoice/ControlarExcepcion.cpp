@@ -58,6 +58,13 @@ bool ControlarExcepcion(const FalloServicio& fallo)
     return true;
 }
 
+bool AnotarExcepcion(const FalloServicio& fallo)
+{
+    if (fallo.Excepcion.isEmpty()) return false;
+    anotar(Ocultar(fallo));
+    return true;
+}
+
 bool DetenerCorrida(const QString& mensaje)
 {
     FalloServicio f;

@@ -23,16 +23,27 @@ struct FalloServicio {
 // when Excepcion is empty. A log that cannot be written is said in the box, after the failure.
 bool ControlarExcepcion(const FalloServicio& fallo);
 
+// The four texts of a service object, with its ticket to hide when it has one.
 template <class Servicio>
-bool ControlarExcepcion(const Servicio& s)
+FalloServicio FalloDe(const Servicio& s)
 {
     FalloServicio f{s.Excepcion, s.Traceback, s.XmlRequest, s.XmlResponse, {}, {}};
     if constexpr (requires { s.Token; s.Sign; }) {
         f.Token = s.Token;
         f.Sign = s.Sign;
     }
-    return ControlarExcepcion(f);
+    return f;
 }
+
+template <class Servicio>
+bool ControlarExcepcion(const Servicio& s) { return ControlarExcepcion(FalloDe(s)); }
+
+// Only appends the failure to the log, as ControlarExcepcion does, for a caller that says
+// what happened in its own words. True when there was a failure.
+bool AnotarExcepcion(const FalloServicio& fallo);
+
+template <class Servicio>
+bool AnotarExcepcion(const Servicio& s) { return AnotarExcepcion(FalloDe(s)); }
 
 // A run that cannot start (no company, certificate or key): the message goes to the same log,
 // as a failure without traceback nor messages, and is shown. Always true, for the caller's

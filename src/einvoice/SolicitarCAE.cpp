@@ -21,6 +21,7 @@
 #include <QLockFile>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 #include <QTextStream>
 #include <cmath>
 
@@ -39,12 +40,23 @@ bool detenerSolicitud(const QString& mensaje)
 }
 
 // Nothing went to the service: the voucher waits without its CAE for the reason given, and
-// nothing is to be looked for in the service.
+// nothing is to be looked for in the service. The reason goes back after the code, on a line
+// of its own, for the window to say it all in one box.
+QString noEnviado(const QString& texto) { return kNoEnviado + QStringLiteral("\r\n") + texto; }
+
 QString noEnviado(int id, const QString& motivo)
 {
-    detenerSolicitud(QStringLiteral("El comprobante (ID Factura: %1) no se envió a la AFIP y queda esperando su CAE: ").arg(id)
+    return noEnviado(QStringLiteral("El comprobante (ID Factura: %1) no se envió a la AFIP y queda esperando su CAE: ").arg(id)
                      + motivo);
-    return kNoEnviado;
+}
+
+// A service that could not be reached (or refused the login) before anything of the voucher
+// went out: logged as any service failure, and said as a voucher not sent.
+template <class Servicio>
+QString sinServicio(int id, const Servicio& s, const QString& cual, const QString& url)
+{
+    AnotarExcepcion(s);
+    return noEnviado(id, QStringLiteral("no se pudo conectar con el servicio %1 (%2): %3").arg(cual, QUrl(url).host(), s.Excepcion));
 }
 
 QString ejecutar(int id)
@@ -74,13 +86,12 @@ QString ejecutar(int id)
     // exception log, and the voucher waits for its CAE
     const bool sinCertificado = emp.certificado.isEmpty() || !QFile::exists(emp.rutaCertificado());
     if (sinCertificado || emp.clave.isEmpty() || !QFile::exists(emp.rutaClave())) {
-        detenerSolicitud(QStringLiteral("No encuentro %1 de la empresa %2: el comprobante no se envió a la AFIP y queda "
+        return noEnviado(QStringLiteral("No encuentro %1 de la empresa %2: el comprobante no se envió a la AFIP y queda "
                                         "esperando su CAE; indique Certificado y Clave (archivos de la carpeta %3) en el "
                                         "grupo [AFIP/Empresa%2] de qel.ini.")
                              .arg(sinCertificado ? "Certificado" : "Clave")
                              .arg(c.v.Empresa)
                              .arg(QDir::toNativeSeparators(emp.rutaCarpeta())));
-        return kNoEnviado;
     }
 
     // 5. what is sent, checked before asking anything
@@ -92,8 +103,9 @@ QString ejecutar(int id)
     // 6. login
     afip::WSAA wsaa;
     wsaa.InstallDir = RutaAplicacion;
-    wsaa.Autenticar("wsfe", emp.rutaCertificado(), emp.rutaClave(), afip::UrlWsaa(afip::Ambiente::Produccion));
-    if (ControlarExcepcion(wsaa)) return kDetenido;
+    const QString urlWsaa = afip::UrlWsaa(afip::Ambiente::Produccion);
+    wsaa.Autenticar("wsfe", emp.rutaCertificado(), emp.rutaClave(), urlWsaa);
+    if (!wsaa.Excepcion.isEmpty()) return sinServicio(id, wsaa, QStringLiteral("de autenticación"), urlWsaa);
     if (wsaa.Token.trimmed().isEmpty()) return QStringLiteral("*3");
 
     // 7. the voucher service
@@ -101,13 +113,15 @@ QString ejecutar(int id)
     fe.Token = wsaa.Token;
     fe.Sign = wsaa.Sign;
     fe.CUIT = cuit;
-    fe.Conectar("", afip::UrlWsfe(afip::Ambiente::Produccion));
-    if (ControlarExcepcion(fe)) return kDetenido;
+    const QString urlWsfe = afip::UrlWsfe(afip::Ambiente::Produccion);
+    fe.Conectar("", urlWsfe);
+    if (!fe.Excepcion.isEmpty()) return sinServicio(id, fe, QStringLiteral("de comprobantes electrónicos"), urlWsfe);
 
     // 8. one workstation at a time per company and point of sale, from the question of the
     // last number to storing
     const comun::Comprobante::Resultado r = c.Pedir(fe, emp.rutaCarpeta());
-    if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado)
+    if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado
+        || r.estado == comun::Comprobante::Estado::SinPedir)
         return noEnviado(id, r.mensaje);
     if (!r.mensaje.isEmpty()) detenerSolicitud(r.mensaje);
     QString resultado;
@@ -117,7 +131,8 @@ QString ejecutar(int id)
     case comun::Comprobante::Estado::NoGrabado: return kNoGrabado;
     case comun::Comprobante::Estado::Detenido: return kDetenido;
     case comun::Comprobante::Estado::Ocupado:
-    case comun::Comprobante::Estado::NoEnviado: return kNoEnviado;
+    case comun::Comprobante::Estado::NoEnviado:
+    case comun::Comprobante::Estado::SinPedir: return kNoEnviado;
     case comun::Comprobante::Estado::XmlIlegible: resultado = QStringLiteral("*4"); break;
     case comun::Comprobante::Estado::Aprobado: resultado = r.cae; break;
     case comun::Comprobante::Estado::AprobadoSinCAE:

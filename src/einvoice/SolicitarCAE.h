@@ -17,11 +17,12 @@
 // Results: the CAE; "*1" no such voucher; "*2" the company does not work with the service;
 // "*3" no access ticket; "*4" approved without a CAE and the consult's reply unreadable; "*5" the CAE on record differs from the one
 // granted (the granted one stays stored); "*6" a note without associated vouchers; "*7" the
-// voucher could not be asked for (no login, a service failure) or its fate is unknown, and a
-// message said why: the next request looks for it in the service; "*8" granted but not stored
+// request went out and its fate is unknown (no answer, or one that could not be read), or a
+// lost grant could not be looked for, and a message said why: the next request looks for it in the service; "*8" granted but not stored
 // (written to ErrorFacturas.txt and shown); "*9" the voucher was not sent at all (a check
-// before sending refused it, or another workstation kept the company's turn), and a message
-// said why; empty: the authority did not approve it.
+// before sending refused it, a service could not be reached, the company's turn could not be
+// taken, the last number could not be asked), followed by a line break and the message that
+// says why, which nothing has shown yet; empty: the authority did not approve it.
 #include <QString>
 
 namespace autorizacion {

@@ -328,6 +328,7 @@ void frmFE::cmdWS_Click()
         switch (r.estado) {
         case E::Detenido:
         case E::Ocupado:
+        case E::SinPedir:
         case E::XmlIlegible:
         case E::NoGrabado:   // nothing more is asked while storing fails
             return;

@@ -1400,7 +1400,9 @@ bool frmFactu::emitir()
                 {"*7", "Comprobante grabado; queda pendiente de CAE: no se pudo pedir o no se sabe si se otorgó (se buscará en el próximo pedido)"},
                 {"*8", "La AFIP otorgó el CAE pero no se pudo grabar: quedó anotado en ErrorFacturas.txt"},
                 {"*9", "Comprobante grabado; queda pendiente de CAE: no se envió a la AFIP (el motivo se mostró antes)"}};
-            const QString t = textos.value(r->left(2), *r + " = Error no contemplado");
+            // a voucher not sent comes with the reason, said here in the same box
+            const QString porque = r->startsWith("*9") ? r->mid(2).trimmed() : QString();
+            const QString t = porque.isEmpty() ? textos.value(r->left(2), *r + " = Error no contemplado") : porque;
             ui::MsgBox(t + cambio, ui::vbInformation);
         } else if (r->trimmed().isEmpty()) {
             ui::MsgBox(idTexto + CRLF + CRLF + "El comprobante fue rechazado; ver ErrorFacturas.txt" + cambio, ui::vbExclamation);

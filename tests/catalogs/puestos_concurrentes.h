@@ -5,8 +5,11 @@
 #include "platform/db/conexion.h"
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sqlite3.h>
 #include <thread>
 
 namespace prueba {
@@ -30,19 +33,84 @@ public:
     std::map<std::thread::id, QString> ultimos;
 };
 
-// PostgreSQL: true once a statement of another connection to this database waits for a lock
-// (false when none does within a minute). SQLite shows no waiter: its write lock orders the
-// two workstations all the same, and the answer is true at once.
+// SQLite shows no waiter to ask about: every connection the test program opens gets a busy
+// handler that notes it while it waits for the write lock. It waits as the connection layer's
+// QSQLITE_BUSY_TIMEOUT does (the same steps, up to 15 s) and gives up alike. A connection is
+// waiting from its handler's first call until its statement ends or the next one starts.
+namespace esperasqlite {
+
+constexpr int Plazo = 15000;   // the connection layer's busy timeout, in milliseconds
+
+inline std::mutex m;
+inline std::set<sqlite3*> esperando;
+
+inline int ocupado(void* db, int veces)
+{
+    static const int pasos[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int n = int(sizeof(pasos) / sizeof(pasos[0]));
+    {
+        std::lock_guard<std::mutex> l(m);
+        esperando.insert(static_cast<sqlite3*>(db));
+    }
+    int hecho = 0;
+    for (int i = 0; i < std::min(veces, n); ++i) hecho += pasos[i];
+    if (veces > n) hecho += pasos[n - 1] * (veces - n);
+    if (hecho >= Plazo) return 0;
+    sqlite3_sleep(std::min(pasos[std::min(veces, n - 1)], Plazo - hecho));
+    return 1;
+}
+
+inline int traza(unsigned tipo, void*, void* p, void*)
+{
+    sqlite3* db = tipo == SQLITE_TRACE_STMT || tipo == SQLITE_TRACE_PROFILE ? sqlite3_db_handle(static_cast<sqlite3_stmt*>(p))
+                                                                             : nullptr;
+    if (!db) return 0;
+    {
+        std::lock_guard<std::mutex> l(m);
+        esperando.erase(db);
+    }
+    // the driver sets its own timeout after opening; the first statement puts ours in its place
+    // (the connection's mutex is recursive, and no lock is being waited for yet)
+    if (tipo == SQLITE_TRACE_STMT) sqlite3_busy_handler(db, ocupado, db);
+    return 0;
+}
+
+inline int alAbrir(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traza, nullptr);
+    return SQLITE_OK;
+}
+
+// before main, so that every connection of the program, pooled ones too, has it
+inline const bool instalada = [] {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(alAbrir));
+    return true;
+}();
+
+inline bool hayEspera()
+{
+    std::lock_guard<std::mutex> l(m);
+    return !esperando.empty();
+}
+
+} // namespace esperasqlite
+
+// True once a statement of another connection to this database waits for a lock (PostgreSQL:
+// the server says so; SQLite: a connection is in its busy wait for the write lock); false when
+// none does within a minute.
 inline bool otroPuestoEspera(bd::Conexion& cn)
 {
-    if (!usaPostgres()) return true;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 60000) {
-        bool ok = false;
-        const QVariant n = cn.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                    "AND wait_event_type = 'Lock'", {}, &ok);
-        if (ok && n.toInt() > 0) return true;
+        if (!usaPostgres()) {
+            if (esperasqlite::hayEspera()) return true;
+        } else {
+            bool ok = false;
+            const QVariant n = cn.valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                        "AND wait_event_type = 'Lock'", {}, &ok);
+            if (ok && n.toInt() > 0) return true;
+        }
         QThread::msleep(10);
     }
     return false;

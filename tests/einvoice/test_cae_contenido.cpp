@@ -462,9 +462,12 @@ TEST_F(ContenidoCAE, LoQueElServicioRechazariaNoSeEnvia)
         dialogos.mostrados.clear();
         const int id = venta(c.d);
         if (*c.asociada) asociar(id, venta({1, c.asociada, 1, kCuitCliente, 300000, 63000, 363000}));
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
-        EXPECT_TRUE(mostrado(c.motivo));
-        EXPECT_TRUE(mostrado("no se envió a la AFIP"));
+        // the reason comes back with the code, for the window's one box
+        const QString r = autorizacion::SolicitarCAE(id);
+        EXPECT_TRUE(r.startsWith("*9\r\n")) << r.toStdString();
+        EXPECT_TRUE(r.contains(c.motivo)) << r.toStdString();
+        EXPECT_TRUE(r.contains("no se envió a la AFIP")) << r.toStdString();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty());
         EXPECT_TRUE(errorFacturas().contains("ID Factura: " + QString::number(id))) << errorFacturas().toStdString();
         EXPECT_TRUE(errorFacturas().contains(c.motivo)) << errorFacturas().toStdString();
         EXPECT_FALSE(mostrado("No se sabe"));

@@ -60,9 +60,11 @@ TEST_F(SinCertificado, ElComprobanteEsperaSuCAEYSeDiceQueFalta)
         config::escribir("AFIP/Empresa1/Clave", QString(c.clave));
         dialogos.limpiar();
         const int id = venta();
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
-        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
-        const QString m = dialogos.mensajes().value(0);
+        // nothing shown here: the reason comes back after the code, for the window's one box
+        const QString r = autorizacion::SolicitarCAE(id);
+        EXPECT_TRUE(r.startsWith("*9\r\n")) << r.toStdString();
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        const QString m = r.mid(4);
         EXPECT_TRUE(m.startsWith(c.falta)) << m.toStdString();
         EXPECT_TRUE(m.contains("queda esperando su CAE")) << m.toStdString();
         EXPECT_TRUE(m.contains("[AFIP/Empresa1] de qel.ini")) << m.toStdString();

@@ -140,7 +140,10 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
         srv.control(c.control);
         const int id = c.preparar();
         const int antes = pedidos();
-        const QString r = autorizacion::SolicitarCAE(id);
+        const QString respuesta = autorizacion::SolicitarCAE(id);
+        // a voucher not sent brings its reason after the code, shown nowhere yet
+        const QString r = respuesta.startsWith("*9") ? respuesta.left(2) : respuesta;
+        const QString dicho = respuesta.mid(2);
         EXPECT_EQ(pedidos() - antes, c.pide ? 1 : 0);
         if (QString(c.resultado) == "CAE") {
             EXPECT_EQ(r.size(), 14) << r.toStdString();
@@ -154,9 +157,11 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
             EXPECT_EQ(r, c.resultado);
             if (id != 999999) EXPECT_TRUE(caeGrabado(id).isEmpty());
         }
-        if (*c.mensaje) EXPECT_TRUE(mostrado(c.mensaje));
+        if (*c.mensaje) EXPECT_TRUE(r == "*9" ? dicho.contains(c.mensaje) : mostrado(c.mensaje)) << dicho.toStdString();
         // only a request that was never sent says so, and never as a lost answer
-        EXPECT_EQ(mostrado("no se envió a la AFIP"), r == "*9");
+        EXPECT_EQ(dicho.contains("no se envió a la AFIP"), r == "*9");
+        if (r == "*9") EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+        EXPECT_FALSE(mostrado("no se envió a la AFIP"));
         if (valor("SELECT COUNT(*) FROM TicketsAcceso WHERE TA_Servicio = 'aparte'").toInt() > 0) {
             sql("DELETE FROM TicketsAcceso WHERE TA_Servicio = 'wsfe'");
             sql("UPDATE TicketsAcceso SET TA_Servicio = 'wsfe' WHERE TA_Servicio = 'aparte'");
@@ -300,8 +305,9 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
         autorizacion::comun::Cerrojo otro(cerrojo);
         ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*9");
-        EXPECT_TRUE(mostrado("Otro puesto"));
+        const QString r = autorizacion::SolicitarCAE(id);
+        EXPECT_TRUE(r.startsWith("*9\r\n")) << r.toStdString();
+        EXPECT_TRUE(r.contains("Otro puesto")) << r.toStdString();
         EXPECT_EQ(srv.pedidos("FECompUltimoAutorizado"), 0);
     }
     {
@@ -374,4 +380,103 @@ TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
     EXPECT_EQ(pedidos(), 1);
     EXPECT_EQ(srv.estado()["logins"].toInt(), 1) << "the second station reads the shared ticket";
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 1);
+}
+
+// A voucher nothing of which reached the service says so, and why, with the code the window
+// reads; only a request that went out and whose answer was lost is a grant to look for later.
+TEST_F(SolicitudUnCAE, SinEnviarSeDiceElMotivoYSoloLaRespuestaPerdidaQuedaPorBuscar)
+{
+    const QString cerrojo = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
+    struct Caso {
+        const char* nombre;
+        std::function<void(int id)> preparar;   // before the call; undone by deshacer
+        std::function<void()> deshacer;
+        const char* motivo;
+        const char* detalle = "";               // the service's own words, further on
+    };
+    std::unique_ptr<autorizacion::comun::Cerrojo> otro;
+    const auto olvidarTicket = [&] {
+        sql("DELETE FROM TicketsAcceso");
+        srv.vencerTickets();
+    };
+    const Caso casos[] = {
+        {"login sin servidor", [&](int) {
+             olvidarTicket();
+             prueba::ServidorAfip apagado;   // a loopback port nobody listens on once it stops
+             ASSERT_TRUE(apagado.iniciar());
+             const QString url = apagado.urlWsaa();
+             apagado.detener();
+             config::escribir("AFIP/WsaaProduccion", url);
+         }, [&] { config::escribir("AFIP/WsaaProduccion", srv.urlWsaa()); },
+         "no se pudo conectar con el servicio de autenticación (127.0.0.1): "},
+        {"login con un nombre que no existe",
+         [&](int) {
+             olvidarTicket();
+             config::escribir("AFIP/WsaaProduccion", "https://wsaa.qel.invalid/ws/services/LoginCms");
+         },
+         [&] { config::escribir("AFIP/WsaaProduccion", srv.urlWsaa()); },
+         "no se pudo conectar con el servicio de autenticación (wsaa.qel.invalid): "},
+        {"turno que no se puede tomar", [&](int) {
+             // logged in first: the ticket is kept, and only the company's turn is missing
+             ASSERT_EQ(autorizacion::SolicitarCAE(venta("A")).size(), 14);
+             // the database refuses the company's turn, and only it
+             if (prueba::usaPostgres()) {
+                 sql("CREATE FUNCTION public.hashtext(t text) RETURNS integer AS $$ BEGIN IF t LIKE 'CAE/%' THEN "
+                     "RAISE EXCEPTION 'disco lleno'; END IF; RETURN pg_catalog.hashtext(t); END $$ LANGUAGE plpgsql");
+                 sql("ALTER DATABASE " + valor("SELECT current_database()").toString() + " SET search_path = public, pg_catalog");
+             } else {
+                 sql("CREATE TRIGGER sin_turno BEFORE INSERT ON CerrojosAfip WHEN NEW.Cer_Nombre LIKE 'CAE/%' "
+                     "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+             }
+         }, [&] {
+             if (prueba::usaPostgres()) {
+                 sql("ALTER DATABASE " + valor("SELECT current_database()").toString() + " RESET search_path");
+                 sql("DROP FUNCTION public.hashtext(text)");
+             } else {
+                 sql("DROP TRIGGER sin_turno");
+             }
+         }, "No se pudo tomar el turno de la empresa en la base de datos: ", "disco lleno"},
+        {"comprobante borrado mientras esperaba el turno", [&](int id) {
+             // another workstation holds the turn; while this one waits, the voucher is deleted
+             // and the turn let go
+             otro = std::make_unique<autorizacion::comun::Cerrojo>(cerrojo);
+             ASSERT_TRUE(otro->intentar()) << otro->error.toStdString();
+             QTimer::singleShot(0, [&, id] {
+                 sql("DELETE FROM Ventas WHERE FVen_Id = " + QString::number(id));
+                 otro.reset();
+             });
+         }, [] {}, "No encuentro la factura"},
+        {"último número que la AFIP no informa", [&](int) { srv.control(QJsonObject{{"ultimo", "errores"}}); },
+         [&] { srv.control({}); }, "La AFIP no informó el último número autorizado:\r\n", "Error interno de base de datos"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dialogos.mostrados.clear();
+        QFile::remove(rutas::Mapear("d:\\excepcion.txt"));
+        const int id = venta("A");
+        c.preparar(id);
+        const int antes = pedidos();
+        const QString r = autorizacion::SolicitarCAE(id);
+        c.deshacer();
+        const QString esperado = "*9\r\nEl comprobante (ID Factura: " + QString::number(id)
+                                 + ") no se envió a la AFIP y queda esperando su CAE: " + c.motivo;
+        EXPECT_TRUE(r.startsWith(esperado)) << r.toStdString();
+        EXPECT_TRUE(r.contains(c.detalle)) << r.toStdString();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(pedidos(), antes);
+        EXPECT_TRUE(caeGrabado(id).isEmpty());
+    }
+
+    // sent, and the answer lost: unknown, to be looked for by the next request
+    dialogos.mostrados.clear();
+    srv.control(QJsonObject{{"cae", "demorar"}});
+    const int id = venta("A");
+    {
+        prueba::RespuestaPerdida perdida(srv);
+        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        ASSERT_TRUE(perdida.perdida());
+    }
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "Excepción");
+    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
 }

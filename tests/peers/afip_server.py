@@ -12,13 +12,13 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
   is validated with `xmllint --schema`; token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
   {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
-   "consulta": "distinta" | "ilegible", "ticket": "vacio"}
+   "consulta": "distinta" | "ilegible", "ticket": "vacio", "ultimo": "errores"}
   "malformado" answers FECAESolicitar with a SOAP fault and "errores" with Errors only, neither
   granting anything; "demorar" records the grant and holds the answer until the test releases
   or drops it (SOLTAR, CORTAR below);
   "sincae" approves without a code and records nothing; "distinta" consults back another code
   than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
-  login without a ticket.
+  login without a ticket; "ultimo": "errores" answers FECompUltimoAutorizado with Errors only.
 - DIR/estado.json (written after every request): counts per operation, logins, schema
   failures, the vouchers granted, the answers held ("retenidas") and every FECAEDetRequest
   received, field by field, with the codes it was refused with ("pedidos_cae").
@@ -344,6 +344,8 @@ class Handler(BaseHTTPRequestHandler):
             errors = self.auth(st, op)
             if errors:
                 result = err_list(errors)
+            elif name == "FECompUltimoAutorizado" and st.control().get("ultimo") == "errores":
+                result = err_list([(501, "Error interno de base de datos")])
             elif name == "FECompUltimoAutorizado":
                 pv, tipo = int(text(op, "PtoVta")), int(text(op, "CbteTipo"))
                 with st.lock:
