@@ -908,9 +908,9 @@ bool FiltroAtajoBoton::eventFilter(QObject* o, QEvent* e)
         }
         auto* pb = qobject_cast<QPushButton*>(b);
         QWidget* foco = QApplication::focusWidget();
-        // leaving without keeping anything needs no check
-        const bool sale = pb && esDeSalida(pb);
-        if (!sale && foco != b && !ChequearSalida(foco)) return true;
+        // leaving without keeping anything needs no check, nor a button that checks for itself
+        const bool sinChequeo = pb && (esDeSalida(pb) || revisaSolo(pb));
+        if (!sinChequeo && foco != b && !ChequearSalida(foco)) return true;
         if (!b || !b->isEnabled()) return true;
         if (b->focusPolicy() != Qt::NoFocus && !pb) b->setFocus(Qt::ShortcutFocusReason);
         b->animateClick();
