@@ -180,7 +180,8 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
                                       [](const bd::Migracion& m) {
                                           return m.descripcion == "busqueda de clientes por nombre"
                                                  || m.descripcion == "nombres de clientes en minusculas"
-                                                 || m.descripcion == "nombres en minusculas por nombre";
+                                                 || m.descripcion == "nombres en minusculas por nombre"
+                                                 || m.descripcion == "letras de los nombres de clientes";
                                       },
                                       &error),
                   0)
@@ -252,6 +253,8 @@ TEST_F(BusquedaNombres, ElPlanUsaElIndice)
     // lowered one by one
     const QString corto = plan(condcli::CondicionNombres("ñ", cn().motor())).join('\n');
     EXPECT_TRUE(corto.contains("clientes_minusculas", Qt::CaseInsensitive)) << qPrintable(corto);
+    // PostgreSQL: through the letters of the names
+    if (cn().motor() == bd::Motor::PostgreSQL) EXPECT_TRUE(corto.contains("ix_clientes_minusculas_letras")) << qPrintable(corto);
     EXPECT_FALSE(corto.contains("~~*")) << qPrintable(corto);
 }
 
@@ -260,7 +263,9 @@ TEST_F(BusquedaNombres, ElPlanUsaElIndice)
 TEST_F(BusquedaNombres, LasPaginasDanLosMismosClientesQueLaBusquedaSinIndice)
 {
     fixture(cn());
-    for (const char* t : {"ÑANDÚ s", "ñandú", "Ñu", "ñ", "É", "josé", "o'b", "'", "100%", "%", "bol_v", "_", "a \\ i", "\\",
+    // a capital whose lowered form may be longer than itself
+    cliente(cn(), 10, "İZMİR Turismo", "Dİ MARCO", nullptr);
+    for (const char* t : {"İ", "iz", "İz", "Dİ", "ÑANDÚ s", "ñandú", "Ñu", "ñ", "É", "josé", "o'b", "'", "100%", "%", "bol_v", "_", "a \\ i", "\\",
                           "ab!c", "!", "\"dobles\"", "ar", "ARBOL", "x", "qw"})
         for (int tramo : {10000, 1}) {
             SCOPED_TRACE(std::string(t) + ", " + std::to_string(tramo));
