@@ -55,10 +55,10 @@ QEL_MIGRACION(19080, "nombres en minusculas por nombre", R"(
 --pg CREATE INDEX ix_clientes_minusculas_nombre ON Clientes_Minusculas (Cli_Nombre, Cli_Cod) INCLUDE (Texto);
 )");
 
-// PostgreSQL: a text of one or two letters that few customers hold, or nobody, was looked for in
-// every customer's lowered names. This index keeps, for each customer, every letter and every
-// pair of letters of each of its lowered names: such a text is found there at once, and only the
-// customers that hold it are read.
+// PostgreSQL: a text of one or two letters that few customers hold, or nobody, would be looked
+// for in every customer's lowered names. This index keeps, for each customer, every letter and
+// every pair of letters of each of its lowered names: such a text is found there at once, and
+// only the customers that hold it are read.
 QEL_MIGRACION(19082, "letras de los nombres de clientes", R"(
 --pg CREATE FUNCTION letras_nombre(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 1000 AS $f$ SELECT COALESCE(array_agg(DISTINCT substr(l, i, n)), '{}') FROM unnest(string_to_array(t, chr(10))) AS l, generate_series(1, 2) AS n, generate_series(1, length(l) - n + 1) AS i $f$;
 --pg CREATE INDEX ix_clientes_minusculas_letras ON Clientes_Minusculas USING gin (letras_nombre(Texto));
