@@ -158,7 +158,7 @@ BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
 BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
 
 namespace {
-// QEL_BENCH_CARGA=N: the benchmarks run once more beside N threads that only spin (at most
+// QEL_BENCH_CARGA=N: N threads that only spin while the benchmarks run (at most
 // QEL_BENCH_CARGA_SEGUNDOS, 900 by default), a machine whose every core is busy.
 class Carga {
 public:
@@ -217,9 +217,7 @@ int main(int argc, char** argv)
     fprintf(stderr, "%d office customers loaded in %.1f s\n", TECLEO_CLIENTES, t.elapsed() / 1000.0);
     CadenaConexion = oficina.cadena();
     ui::DialogosGuionados cajas;
-    banco::correr(argc, argv);
-    // then the same beside the busy threads, on the same database
-    if (qEnvironmentVariableIntValue("QEL_BENCH_CARGA") > 0) {
+    {
         Carga carga;
         banco::correr(argc, argv);
     }
