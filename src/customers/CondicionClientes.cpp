@@ -158,14 +158,15 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
                            + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
     bd::RS rs;
     if (pg) {
-        // PostgreSQL: the few thousand names are walked in the lowered names' own index, which
-        // holds the code, the name and the three names lowered: no customer is read, and none
-        // lowered, until the page's rows are known. A text holding a line break is looked for
-        // in the names themselves: the lowered ones are joined by line breaks.
+        // PostgreSQL: the names are walked in the lowered names' own index, which holds the
+        // code, the name and the three names lowered: no customer is read, and none lowered,
+        // until the page's rows are known. A name costs there a fraction of what reading its
+        // customer did, so five times as many are looked at. A text holding a line break is
+        // looked for in the names themselves: the lowered ones are joined by line breaks.
         if (!despues.sinNombre && !texto.isEmpty() && !texto.contains(u'\n'))
             rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
                              + "(SELECT Cli_Cod, Cli_Nombre, Texto FROM Clientes_Minusculas WHERE " + donde + " ORDER BY " + orden
-                             + " LIMIT " + QString::number(tramo) + ") AS tramo WHERE " + comoMinusculas(texto, motor, false)
+                             + " LIMIT " + QString::number(qint64(tramo) * 5) + ") AS tramo WHERE " + comoMinusculas(texto, motor, false)
                              + " ORDER BY " + orden + limite + ") ORDER BY " + orden + limite);
         else
             rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " ORDER BY "
