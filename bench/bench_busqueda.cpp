@@ -23,7 +23,10 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 const int TAMANOS[] = {50000, 500000};
@@ -90,8 +93,9 @@ const char* const NOMBRES[] = {
 const char* const FORMAS[] = {"SRL", "SA", "Hnos.", "e Hijos", "Seguros", "Productores Asesores"};
 const int TECLEO_CLIENTES = 500000;
 // then short texts whose matches are not among the first names: "ñ", which one customer in
-// twenty holds and the names starting with A do not, and a letter and a pair that nobody holds
-const char* const TECLEO[] = {"g", "go", "gon", "gonz", "gonzá", "gonzál", "gonzále", "gonzález", "ñ", "w", "xq"};
+// twenty holds and the names starting with A do not, letters and pairs that nobody holds (an
+// apostrophe among them), and a common pair
+const char* const TECLEO[] = {"g", "go", "gon", "gonz", "gonzá", "gonzál", "gonzále", "gonzález", "ñ", "w", "xq", "o'", "de", "x", "qw"};
 
 QString nombreCliente(int i, QString* facturacion)
 {
@@ -122,7 +126,9 @@ bool llenarOficina(bd::Conexion& c, int n)
                                        return QString::number(i + 1) + ", 1, " + bd::Texto(nombre) + ", " + bd::Texto(fac)
                                               + ", 'LIC-" + QString::number(i + 1) + "'";
                                    })
-           && c.confirmar() && c.ejecutar("ANALYZE");
+           && c.confirmar()
+           // PostgreSQL: settled, as autovacuum leaves a table some time after a load
+           && c.ejecutar(c.motor() == bd::Motor::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
 }
 
 // One keystroke: the picker opened with the text typed so far, closed as soon as it shows.
@@ -148,8 +154,38 @@ void Busqueda_Tecleo(benchmark::State& st)
 // arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
 BANCO_MS(Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
 BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
-// argument: the keystroke, "g" to "gonzález", then "ñ", "w" and "xq"
+// argument: the keystroke, "g" to "gonzález", then "ñ", "w", "xq", "o'", "de", "x" and "qw"
 BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
+
+namespace {
+// QEL_BENCH_CARGA=N: N threads that only spin while the benchmarks run (at most
+// QEL_BENCH_CARGA_SEGUNDOS, 900 by default), a machine whose every core is busy.
+class Carga {
+public:
+    Carga()
+    {
+        const int n = qEnvironmentVariableIntValue("QEL_BENCH_CARGA");
+        const int segundos = qEnvironmentVariable("QEL_BENCH_CARGA_SEGUNDOS", "900").toInt();
+        for (int i = 0; i < n; ++i)
+            hilos_.emplace_back([this, segundos] {
+                QElapsedTimer t;
+                t.start();
+                volatile unsigned long x = 0;
+                while (!fin_ && t.elapsed() < qint64(segundos) * 1000)
+                    for (int k = 0; k < 100000; ++k) x = x + 1;
+            });
+        if (n > 0) fprintf(stderr, "%d busy threads for at most %d s\n", n, segundos);
+    }
+    ~Carga()
+    {
+        fin_ = true;
+        for (auto& h : hilos_) h.join();
+    }
+private:
+    std::atomic<bool> fin_{false};
+    std::vector<std::thread> hilos_;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -158,7 +194,9 @@ int main(int argc, char** argv)
     struct Cierre {
         ~Cierre() { for (auto& b : bases) b.reset(); }
     } cierre;
-    for (int k = 0; k < 2; ++k) {
+    // QEL_BENCH_SOLO_TECLEO=1: only the office's customers, for Busqueda_Tecleo
+    const bool soloTecleo = qEnvironmentVariableIntValue("QEL_BENCH_SOLO_TECLEO") == 1;
+    for (int k = 0; k < 2 && !soloTecleo; ++k) {
         const QString carpeta = entorno.carpeta() + "/" + QString::number(TAMANOS[k]);
         QDir().mkpath(carpeta);
         bases[k] = std::make_unique<bd::Conexion>(k == 0 ? CadenaConexion : banco::nuevaBase("busqueda500k", carpeta));
@@ -183,6 +221,9 @@ int main(int argc, char** argv)
     fprintf(stderr, "%d office customers loaded in %.1f s\n", TECLEO_CLIENTES, t.elapsed() / 1000.0);
     CadenaConexion = oficina.cadena();
     ui::DialogosGuionados cajas;
-    banco::correr(argc, argv);
+    {
+        Carga carga;
+        banco::correr(argc, argv);
+    }
     return 0;
 }

@@ -100,15 +100,18 @@ bool clsPagos::addPagoNegro()
     calcularLetras();
     const QString tipoAntes = Tipo;
     Tipo = "F";
-    const QList<bd::Parametro> ps = valores(true);
-    static const QString sql = pagos_registro::textoInsert();
+    QList<bd::Parametro> ps = valores(true);
+    // the number is drawn by the insert itself, its third value
+    ps.removeAt(2);
+    QString sql = pagos_registro::textoInsert();
     clsNegocios negocios;
     QString falta;
-    const int numero = negocios.TomarReciboN([&](bd::Conexion& c, int n) {
-        if (!pagos_registro::empresaVigente(c, ps, &falta)) return false;
-        QList<bd::Parametro> conNumero = ps;
-        conNumero[2] = bd::pEntero("Pag_Recibo", n);
-        return c.ejecutar(sql, conNumero);
+    const int numero = negocios.TomarReciboN([&](bd::Conexion& c, const QString& n) {
+        if (!pagos_registro::empresaVigente(c, ps, &falta)) return 0;
+        sql = pagos_registro::textoInsert().replace("VALUES (?,?,?,", "VALUES (?,?," + n + ",") + " RETURNING Pag_Recibo";
+        bool ok = false;
+        const QVariant v = c.valor(sql, ps, &ok);
+        return ok ? v.toInt() : 0;
     });
     if (numero > 0) {
         Recibo = numero;

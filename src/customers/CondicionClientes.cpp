@@ -84,11 +84,18 @@ bool enMinusculas(const QString& texto) { return corto(texto) && !texto.isEmpty(
 
 // The condition on Clientes_Minusculas for such a text: the text lowered as the names were,
 // found byte by byte (SQLite's LIKE is the program's, slower than instr).
-QString comoMinusculas(const QString& texto, bd::Motor motor)
+// With `letras`, a short text is first looked up among the letters and pairs of letters of the
+// names (PostgreSQL), which finds a rare one at once; without, each name is only compared,
+// which costs less on a few thousand names than making their letters.
+QString comoMinusculas(const QString& texto, bd::Motor motor, bool letras = true)
 {
-    if (motor == bd::Motor::PostgreSQL)
-        return "Texto LIKE minusculas_nombre(" + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!'";
-    return "instr(Texto, lower(" + bd::Texto(texto) + ")) > 0";
+    if (motor != bd::Motor::PostgreSQL) return "instr(Texto, lower(" + bd::Texto(texto) + ")) > 0";
+    const QString como = "Texto LIKE minusculas_nombre(" + bd::Texto("%" + bd::EscaparLike(texto) + "%") + ") ESCAPE '!'";
+    if (!letras || !corto(texto)) return como;
+    // Lowering may lengthen the text (some capitals lower to two letters): then nothing is
+    // looked up, the first comparison being true, and the planner drops the constant part.
+    const QString minusculas = "minusculas_nombre(" + bd::Texto(texto) + ")";
+    return "(length(" + minusculas + ") > 2 OR letras_nombre(Texto) @> ARRAY[" + minusculas + "]) AND " + como;
 }
 
 } // namespace
@@ -149,13 +156,22 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
     if (!pg && despues.sinNombre)
         return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " AND "
                            + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
-    // the few thousand names are tested themselves: the lowered names would be read whole to
-    // find theirs
     bd::RS rs;
     if (pg) {
-        rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " ORDER BY "
-                         + orden + " LIMIT " + QString::number(tramo) + ") AS tramo WHERE " + comoTexto(texto, motor)
-                         + " ORDER BY " + orden + limite);
+        // PostgreSQL: the names are walked in the lowered names' own index, which holds the
+        // code, the name and the three names lowered: no customer is read, and none lowered,
+        // until the page's rows are known. A name costs there a fraction of what reading its
+        // customer did, so five times as many are looked at. A text holding a line break is
+        // looked for in the names themselves: the lowered ones are joined by line breaks.
+        if (!despues.sinNombre && !texto.isEmpty() && !texto.contains(u'\n'))
+            rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                             + "(SELECT Cli_Cod, Cli_Nombre, Texto FROM Clientes_Minusculas WHERE " + donde + " ORDER BY " + orden
+                             + " LIMIT " + QString::number(qint64(tramo) * 5) + ") AS tramo WHERE " + comoMinusculas(texto, motor, false)
+                             + " ORDER BY " + orden + limite + ") ORDER BY " + orden + limite);
+        else
+            rs = c.consultar(QString("SELECT * FROM (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " ORDER BY "
+                             + orden + " LIMIT " + QString::number(tramo) + ") AS tramo WHERE " + comoTexto(texto, motor)
+                             + " ORDER BY " + orden + limite);
         if (!rs || rs->RecordCount() >= filas) return rs;
     } else {
         // SQLite would read all of them to sort them again: the last of them, found in the
@@ -174,21 +190,35 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
                          + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
         if (!rs || rs->RecordCount() >= filas || hasta.isEmpty()) return rs;
     }
+    // Every match is read now. On a server whose cores are all busy, parallel workers wait for
+    // a core each and the leader for them: one process alone answers sooner, and takes no core
+    // from the other users.
+    if (pg) c.ejecutar("SET max_parallel_workers_per_gather = 0");
     // The lowered names carry the code and the name too: the matches of a short text are found,
     // ordered and cut to the page there, and only the page's customers are read. The customers
     // without a name are found through the index on the name, and their lowered names by code.
-    if (enMinusculas(texto) && !despues.sinNombre)
-        return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
-                           + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto, motor) + " ORDER BY "
-                           + orden + limite + ") ORDER BY " + orden + limite);
-    // The planner prices LIKE over a name as cheap as comparing two numbers and reads the whole
-    // table for a text that a few thousand customers hold; the trigram indexes find them ten
-    // times sooner. A text shorter than a trigram has nothing for them to look up.
-    const bool porIndice = !corto(texto);
-    if (porIndice) c.ejecutar("SET enable_seqscan = off");
-    rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
-                     + " AND " + CondicionNombres(texto, motor) + ") SELECT * FROM hallados ORDER BY " + orden + limite);
-    if (porIndice) c.ejecutar("RESET enable_seqscan");
+    if (enMinusculas(texto) && !despues.sinNombre && pg) {
+        // all the matches first, through the letters of the names, then their order: walking
+        // the names in order would make the letters of every name it passes
+        rs = c.consultar("WITH hallados AS MATERIALIZED (SELECT Cli_Cod, Cli_Nombre FROM Clientes_Minusculas WHERE " + donde
+                         + " AND " + comoMinusculas(texto, motor) + ") SELECT " + COLUMNAS_PAGINA
+                         + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM hallados ORDER BY " + orden + limite + ") ORDER BY "
+                         + orden + limite);
+    } else if (enMinusculas(texto) && !despues.sinNombre) {
+        rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                         + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto, motor) + " ORDER BY "
+                         + orden + limite + ") ORDER BY " + orden + limite);
+    } else {
+        // The planner prices LIKE over a name as cheap as comparing two numbers and reads the
+        // whole table for a text that a few thousand customers hold; the trigram indexes find
+        // them ten times sooner. A text shorter than a trigram has nothing for them to look up.
+        const bool porIndice = !corto(texto);
+        if (porIndice) c.ejecutar("SET enable_seqscan = off");
+        rs = c.consultar(QString("WITH hallados AS MATERIALIZED (SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde
+                         + " AND " + CondicionNombres(texto, motor) + ") SELECT * FROM hallados ORDER BY " + orden + limite);
+        if (porIndice) c.ejecutar("RESET enable_seqscan");
+    }
+    if (pg) c.ejecutar("RESET max_parallel_workers_per_gather");
     return rs;
 }
 

@@ -56,7 +56,8 @@ struct PosicionNombres {
 // serves, so a page costs the rows it reads, not every customer the text finds.
 QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas);
 // Runs that page on c, the way its backend finds it soonest; the same rows as PaginaNombres.
-// The next `tramo` names are looked at in order before all the matches are read.
+// The next `tramo` names (on PostgreSQL five times as many, in an index that holds them
+// lowered) are looked at in order before all the matches are read.
 bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNombres& despues, int filas, int tramo = 10000);
 
 // A customer code typed in a digits-only box: nothing when the box is empty (after trimming),

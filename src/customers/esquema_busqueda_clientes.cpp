@@ -47,3 +47,19 @@ QEL_MIGRACION(19071, "nombres de clientes en minusculas", R"(
 --sqlite CREATE TRIGGER tr_clientes_minusculas_cambio AFTER UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes BEGIN DELETE FROM Clientes_Minusculas WHERE Cli_Cod = OLD.Cli_Cod; INSERT INTO Clientes_Minusculas (Cli_Cod, Cli_Nombre, Texto) VALUES (NEW.Cli_Cod, NEW.Cli_Nombre, coalesce(lower(NEW.Cli_Nombre), '') || char(10) || coalesce(lower(NEW.Cli_FacNombre), '') || char(10) || coalesce(lower(NEW.Cli_Licencia), '')); END;
 --sqlite CREATE TRIGGER tr_clientes_minusculas_baja AFTER DELETE ON Clientes BEGIN DELETE FROM Clientes_Minusculas WHERE Cli_Cod = OLD.Cli_Cod; END;
 )");
+
+// PostgreSQL: the picker walks the next names in order looking for the typed text in their
+// lowered forms; this index gives the code, the name and the lowered names in that order, so
+// the walk reads no row of either table.
+QEL_MIGRACION(19080, "nombres en minusculas por nombre", R"(
+--pg CREATE INDEX ix_clientes_minusculas_nombre ON Clientes_Minusculas (Cli_Nombre, Cli_Cod) INCLUDE (Texto);
+)");
+
+// PostgreSQL: a text of one or two letters that few customers hold, or nobody, would be looked
+// for in every customer's lowered names. This index keeps, for each customer, every letter and
+// every pair of letters of each of its lowered names: such a text is found there at once, and
+// only the customers that hold it are read.
+QEL_MIGRACION(19082, "letras de los nombres de clientes", R"(
+--pg CREATE FUNCTION letras_nombre(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE COST 1000 AS $f$ SELECT COALESCE(array_agg(DISTINCT substr(l, i, n)), '{}') FROM unnest(string_to_array(t, chr(10))) AS l, generate_series(1, 2) AS n, generate_series(1, length(l) - n + 1) AS i $f$;
+--pg CREATE INDEX ix_clientes_minusculas_letras ON Clientes_Minusculas USING gin (letras_nombre(Texto));
+)");

@@ -282,10 +282,24 @@ int clsNegocios::TomarNRE(int pEmpresa, const Guardar& guardar)
     }, guardar);
 }
 
-int clsNegocios::TomarReciboN(const Guardar& guardar)
+QString clsNegocios::NumeroReciboN(bd::Conexion& cn)
 {
-    // -1: the book's lock is none of the companies'.
-    return tomarNumero(-1, [&](bool* ok) { return maximo("select max(pag_recibo) from pagos where pag_tipo = 'f'", ok); }, guardar);
+    // PostgreSQL: the function takes the book's lock (that of BloquearNumeros(-1)) and only then
+    // reads the highest number, in a snapshot of its own taken after the wait, so it sees the
+    // receipt of the workstation it waited for. SQLite: the transaction holds the write lock.
+    if (cn.motor() == bd::Motor::PostgreSQL) return "recibo_no_fiscal_siguiente()";
+    return "(SELECT COALESCE(MAX(Pag_Recibo), 0) + 1 FROM Pagos WHERE Pag_Tipo = 'F')";
+}
+
+int clsNegocios::TomarReciboN(const GuardarConNumero& guardar)
+{
+    if (!conectado() || !guardar) return 0;
+    bd::Conexion& cn = conexion();
+    bd::Transaccion t(cn);
+    if (!t.ok()) return 0;
+    const int numero = guardar(cn, NumeroReciboN(cn));
+    if (numero <= 0 || !t.confirmar()) return 0;
+    return numero;
 }
 
 bool clsNegocios::BloquearNumeros(bd::Conexion& cn, int pEmpresa)

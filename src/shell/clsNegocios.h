@@ -60,8 +60,17 @@ public:
     using Guardar = std::function<bool(bd::Conexion&, int numero)>;
     int TomarRecibo(int pEmpresa, const Guardar& guardar);
     int TomarNRE(int pEmpresa, const Guardar& guardar);
-    // The same for the non-fiscal receipt book, one sequence for every company.
-    int TomarReciboN(const Guardar& guardar);
+    // The non-fiscal receipt book, one sequence for every company. Its number is drawn by the
+    // statement that stores the receipt, the last one before the commit, so that the book is
+    // held by one workstation only from that statement to the commit: `guardar` runs its checks
+    // first, then that statement with the SQL text `numero` where the number goes, and returns
+    // the number stored (read back with RETURNING), 0 when anything failed. Returns that number
+    // once committed, or 0 (rolled back: the number stays free).
+    using GuardarConNumero = std::function<int(bd::Conexion&, const QString& numero)>;
+    int TomarReciboN(const GuardarConNumero& guardar);
+    // The SQL text that draws the next non-fiscal number inside a statement that stores it, in
+    // a transaction on cn.
+    static QString NumeroReciboN(bd::Conexion& cn);
 
     // The same numbers drawn inside a transaction the caller holds on cn, for rows it writes
     // there before it commits: the lock of the company's numbers (of the non-fiscal book when

@@ -10,6 +10,7 @@
 #include "shell/globales.h"
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace test_busqueda_nombres {
 
@@ -178,7 +179,9 @@ TEST_F(BusquedaNombres, ElIndiceIncluyeLosClientesAnteriores)
         ASSERT_GT(prueba::migrarSalvo(c,
                                       [](const bd::Migracion& m) {
                                           return m.descripcion == "busqueda de clientes por nombre"
-                                                 || m.descripcion == "nombres de clientes en minusculas";
+                                                 || m.descripcion == "nombres de clientes en minusculas"
+                                                 || m.descripcion == "nombres en minusculas por nombre"
+                                                 || m.descripcion == "letras de los nombres de clientes";
                                       },
                                       &error),
                   0)
@@ -250,7 +253,49 @@ TEST_F(BusquedaNombres, ElPlanUsaElIndice)
     // lowered one by one
     const QString corto = plan(condcli::CondicionNombres("ñ", cn().motor())).join('\n');
     EXPECT_TRUE(corto.contains("clientes_minusculas", Qt::CaseInsensitive)) << qPrintable(corto);
+    // PostgreSQL: through the letters of the names
+    if (cn().motor() == bd::Motor::PostgreSQL) EXPECT_TRUE(corto.contains("ix_clientes_minusculas_letras")) << qPrintable(corto);
     EXPECT_FALSE(corto.contains("~~*")) << qPrintable(corto);
+}
+
+// The picker's pages give the customers the plain LIKE gives, whether they are found among the
+// next names in order or among every match (one name looked at first).
+TEST_F(BusquedaNombres, LasPaginasDanLosMismosClientesQueLaBusquedaSinIndice)
+{
+    fixture(cn());
+    // a capital whose lowered form may be longer than itself
+    cliente(cn(), 10, "İZMİR Turismo", "Dİ MARCO", nullptr);
+    for (const char* t : {"İ", "iz", "İz", "Dİ", "ÑANDÚ s", "ñandú", "Ñu", "ñ", "É", "josé", "o'b", "'", "100%", "%", "bol_v", "_", "a \\ i", "\\",
+                          "ab!c", "!", "\"dobles\"", "ar", "ARBOL", "x", "qw"})
+        for (int tramo : {10000, 1}) {
+            SCOPED_TRACE(std::string(t) + ", " + std::to_string(tramo));
+            Codigos leidos;
+            bd::RS rs = condcli::LeerPaginaNombres(cn(), QString::fromUtf8(t), {}, 100, tramo);
+            ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) leidos.push_back(rs->campo("Cli_Cod").entero());
+            std::sort(leidos.begin(), leidos.end());
+            EXPECT_EQ(leidos, buscar(cn(), comoAntes(QString::fromUtf8(t))));
+        }
+    if (prueba::usaPostgres()) EXPECT_EQ(valor("SHOW max_parallel_workers_per_gather").toString(), "2");
+}
+
+// PostgreSQL: a page found among the next names in order reads no customer but its own rows;
+// the names are looked at in the index of the lowered names.
+TEST_F(BusquedaNombres, UnaPaginaEntreLosPrimerosNombresLeeSoloSusClientes)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite recorre el índice de nombres de sus clientes";
+    fixture(cn());
+    // a table of a few rows is read whole whatever its indexes: that way is priced out
+    sql("SET enable_seqscan = off");
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    // the two that hold it come seventh and eighth in name order
+    bd::RS rs = condcli::LeerPaginaNombres(cn(), "ñ", {}, 2, 10000);
+    ASSERT_TRUE(rs) << qPrintable(cn().error().descripcion);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    // this transaction's reads so far
+    EXPECT_EQ(valor("SELECT seq_tup_read + COALESCE(idx_tup_fetch, 0) FROM pg_stat_xact_user_tables WHERE relname = 'clientes'").toInt(), 2);
+    cn().deshacer();
+    sql("RESET enable_seqscan");
 }
 
 } // namespace test_busqueda_nombres

@@ -4,6 +4,7 @@
 #include "catalogs/clsArticulos.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
+#include <future>
 #include <set>
 #include <thread>
 
@@ -38,6 +39,17 @@ protected:
     {
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (" + QString::number(id) + ", 'Empresa "
             + QString::number(id) + "', " + QString::number(nre) + ")");
+    }
+    // A non-fiscal receipt whose number the insert draws, as a caller of TomarReciboN stores it.
+    static clsNegocios::GuardarConNumero guardarN(int cliente)
+    {
+        return [cliente](bd::Conexion& c, const QString& numero) {
+            bool ok = false;
+            const QVariant v = c.valor("INSERT INTO Pagos (Pag_Empresa, Pag_Tipo, Pag_Recibo, Pag_Cliente, Pag_Importe) VALUES (2, 'F', "
+                                           + numero + ", ?, 1234.56) RETURNING Pag_Recibo",
+                                       {bd::pEntero("c", cliente)}, &ok);
+            return ok ? v.toInt() : 0;
+        };
     }
     // Every update of a row of the table adds a row to "escrituras".
     void contarEscrituras(const QString& tabla)
@@ -546,4 +558,109 @@ TEST_F(Negocios, DosPuestosAlMismoTiempoNoRepitenNumeros)
     EXPECT_EQ(int(recibos.size()), 2 * porPuesto);
     EXPECT_EQ(*recibos.begin(), 4);
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT PagP_NroRec) FROM PagosPendientes").toInt(), 2 * porPuesto + 1);
+}
+
+// Workstations saving non-fiscal receipts at once, every third save failing after its number
+// was drawn: each receipt stored has a number of its own, and they follow the last one stored
+// (in any company, "f" as "F", official receipts aside) without a gap.
+TEST_F(Negocios, RecibosNoFiscalesSimultaneosSinRepetirNiSaltear)
+{
+    pago(1, "F", 41, 0);
+    pago(3, "f", 57, 0);
+    pago(2, "A", 900, 0);
+    const int puestos = 4, porPuesto = 9;
+    std::vector<int> guardados[puestos], fallidos[puestos];
+    auto puesto = [&](int i) {
+        clsNegocios n;
+        for (int k = 0; k < porPuesto; ++k) {
+            const bool falla = k % 3 == 2;
+            const int r = n.TomarReciboN([&](bd::Conexion& c, const QString& numero) {
+                const int x = guardarN(100 + i)(c, numero);
+                return falla ? 0 : x;
+            });
+            (falla ? fallidos : guardados)[i].push_back(r);
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < puestos; ++i) hilos.emplace_back(puesto, i);
+    for (auto& h : hilos) h.join();
+    std::set<int> numeros;
+    for (int i = 0; i < puestos; ++i) {
+        numeros.insert(guardados[i].begin(), guardados[i].end());
+        EXPECT_EQ(fallidos[i], std::vector<int>(3, 0));
+    }
+    ASSERT_EQ(numeros.size(), size_t(puestos * 6));   // 24 receipts, none sharing a number
+    EXPECT_EQ(*numeros.begin(), 58);
+    EXPECT_EQ(*numeros.rbegin(), 81);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Tipo = 'F' AND Pag_Recibo > 57").toInt(), 24);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT Pag_Recibo) FROM Pagos WHERE Pag_Tipo = 'F'").toInt(), 26);
+}
+
+// While one workstation holds the book, another waits for it and then takes the number that
+// follows what the first one left: the next one when it committed, the same one when it rolled
+// back. The batch confirmation holds the book the same way.
+TEST_F(Negocios, ElLibroNoFiscalEsperaAlQueLoTieneYNoDejaHuecos)
+{
+    pago(1, "F", 41, 0);
+    for (bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma ? "confirmado" : "deshecho");
+        const int ultimo = valor("SELECT MAX(Pag_Recibo) FROM Pagos WHERE Pag_Tipo = 'F'").toInt();
+        std::promise<int> sacado;
+        std::promise<void> soltar;
+        std::thread primero([&] {
+            if (confirma) {
+                // as the batch confirmation: the book locked first, then its numbers
+                bd::Conexion c(CadenaConexion);
+                c.abrir();
+                bd::Transaccion t(c);
+                const int n = clsNegocios::BloquearNumeros(c, -1) ? clsNegocios::SiguienteReciboN(c) : 0;
+                c.ejecutar("INSERT INTO Pagos (Pag_Empresa, Pag_Tipo, Pag_Recibo, Pag_Cliente) VALUES (1, 'F', ?, 7)", {bd::pEntero("n", n)});
+                sacado.set_value(n);
+                soltar.get_future().wait();
+                t.confirmar();
+            } else {
+                clsNegocios a;
+                a.TomarReciboN([&](bd::Conexion& c, const QString& numero) {
+                    sacado.set_value(guardarN(7)(c, numero));
+                    soltar.get_future().wait();
+                    return 0;   // the save fails after its number was drawn
+                });
+            }
+        });
+        EXPECT_EQ(sacado.get_future().get(), ultimo + 1);
+        int segundo = -1;
+        std::thread otro([&] { segundo = clsNegocios().TomarReciboN(guardarN(8)); });
+        EXPECT_TRUE(otroPuestoEspera(cn()));
+        soltar.set_value();
+        primero.join();
+        otro.join();
+        EXPECT_EQ(segundo, confirma ? ultimo + 2 : ultimo + 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Tipo = 'F' AND Pag_Recibo = " + QString::number(segundo)).toInt(), 1);
+    }
+}
+
+// The book is taken only by the statement that stores the receipt: a workstation still checking
+// its receipt before that does not keep another from saving. (SQLite has one writer at a time.)
+TEST_F(Negocios, ElLibroNoFiscalNoSeTomaAntesDeGuardar)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "SQLite escribe de a una transacción por vez";
+    pago(1, "F", 41, 0);
+    std::promise<void> entro, soltar;
+    int primero = -1;
+    std::thread a([&] {
+        primero = clsNegocios().TomarReciboN([&](bd::Conexion& c, const QString& numero) {
+            entro.set_value();
+            soltar.get_future().wait();   // the receipt's checks, held by the test
+            return guardarN(7)(c, numero);
+        });
+    });
+    entro.get_future().wait();
+    auto otro = std::async(std::launch::async, [] { return clsNegocios().TomarReciboN(guardarN(8)); });
+    // only a workstation kept waiting on the first one's checks fails to answer in this time
+    const bool termino = otro.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    soltar.set_value();
+    a.join();
+    EXPECT_TRUE(termino);
+    EXPECT_EQ(otro.get(), 42);
+    EXPECT_EQ(primero, 43);
 }
