@@ -27,11 +27,12 @@ QString textoUpdate()
 
 const std::vector<marco::Referencia>& referencias()
 {
-    static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"}};
+    static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"},
+                                                  marco::clienteDe("Pag_Cliente")};
     return r;
 }
 
-bool empresaVigente(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta)
+bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta)
 {
     return marco::referidasExisten(c, referencias(), ps, falta);
 }
@@ -105,7 +106,7 @@ bool clsPagos::addPagoNegro()
     clsNegocios negocios;
     QString falta;
     const int numero = negocios.TomarReciboN([&](bd::Conexion& c, int n) {
-        if (!pagos_registro::empresaVigente(c, ps, &falta)) return false;
+        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return false;
         QList<bd::Parametro> conNumero = ps;
         conNumero[2] = bd::pEntero("Pag_Recibo", n);
         return c.ejecutar(sql, conNumero);
