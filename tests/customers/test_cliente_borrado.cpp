@@ -242,10 +242,13 @@ TEST_P(ClienteBorrado, DespuesDelBorradoSeRechazaYSeReintentaConOtro)
 // save starts: the save waits for it and then refuses.
 TEST_P(ClienteBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
 {
-    ASSERT_TRUE(cn().iniciarTransaccion());
-    clsClientes otro(cn());
+    // another workstation's connection; the test's own watches the waits (a transaction would
+    // freeze its view of them)
+    bd::Conexion puesto(CadenaConexion);
+    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
+    clsClientes otro(puesto);
     otro.Cod = 12;
-    ASSERT_TRUE(otro.deleteClientes()) << cn().error().descripcion.toStdString() << dialogos.mensajes().join(" | ").toStdString();
+    ASSERT_TRUE(otro.deleteClientes()) << puesto.error().descripcion.toStdString();
 
     prueba::CajasCompartidas cajas;
     ui::instalarResponder(&cajas);
@@ -253,7 +256,7 @@ TEST_P(ClienteBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
     // PostgreSQL shows the save waiting on the customer's row; SQLite's write lock orders the
     // two all the same
     EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
-    ASSERT_TRUE(cn().confirmar());
+    ASSERT_TRUE(puesto.confirmar());
     const QString dicho = guardado.get();
     ui::instalarResponder(&dialogos);
 

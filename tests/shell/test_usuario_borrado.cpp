@@ -206,8 +206,11 @@ TEST_P(UsuarioBorrado, DespuesDelBorradoSeRechazaYOtroUsuarioGraba)
 // and then refuses.
 TEST_P(UsuarioBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
 {
-    ASSERT_TRUE(cn().iniciarTransaccion());
-    clsUsuario otro(cn());
+    // another workstation's connection; the test's own watches the waits (a transaction would
+    // freeze its view of them)
+    bd::Conexion puesto(CadenaConexion);
+    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
+    clsUsuario otro(puesto);
     otro.Id = 7;
     ASSERT_TRUE(otro.deleteUsuario());
 
@@ -215,7 +218,7 @@ TEST_P(UsuarioBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
     ui::instalarResponder(&cajas);
     auto guardado = std::async(std::launch::async, [&] { return GetParam().guardar(7); });
     EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
-    ASSERT_TRUE(cn().confirmar());
+    ASSERT_TRUE(puesto.confirmar());
     const QString dicho = guardado.get();
     ui::instalarResponder(&dialogos);
 
