@@ -16,7 +16,10 @@ const marco::Tabla<clsAgenda>& clsAgenda::tabla()
         {"Age_PCAlta", &clsAgenda::PCAlta, 20, marco::cortado},
         {"Age_UserModi", &clsAgenda::UserModi},
         {"Age_FecModi", &clsAgenda::FecModi},
-        {"Age_PCModi", &clsAgenda::PCModi, 20, marco::cortado}}, true};
+        {"Age_PCModi", &clsAgenda::PCModi, 20, marco::cortado}}, true, false, false,
+        // the customer, the user the event is for, and the users who stored and changed it
+        {marco::clienteDe("Age_CodCli"), marco::usuarioElegido("Age_CodUser"), marco::usuarioQueGraba("Age_UserAlta"),
+         marco::usuarioQueGraba("Age_UserModi")}};
     return t;
 }
 

@@ -11,19 +11,24 @@ const marco::Tabla<clsTareas>& clsTareas::tabla()
         {"Tar_Alta", &clsTareas::Alta},
         {"Tar_Desc", &clsTareas::Desc, 100},
         {"Tar_Estado", &clsTareas::Estado},
-        {"Tar_Propietario", &clsTareas::Propietario}}};
+        {"Tar_Propietario", &clsTareas::Propietario}}, false, false, false,
+        // whom the task is for (0: everyone) and who wrote it
+        {marco::usuarioElegido("Tar_Usuario"), marco::usuarioQueGraba("Tar_Propietario")}};
     return t;
 }
 
 bool clsTareas::addTarea()
 {
     const QString sql = "INSERT INTO Tareas (Tar_Usuario, Tar_Vence, Tar_Alta, Tar_Desc, Tar_Estado, Tar_Propietario)  VALUES (?,?,?,?,?,?)";
-    if (conexion().ejecutar(sql, {bd::pEntero("Tar_Usuario", Usuario), bd::pFecha("Tar_Vence", Vence),
+    const QList<bd::Parametro> ps{bd::pEntero("Tar_Usuario", Usuario), bd::pFecha("Tar_Vence", Vence),
                                   bd::pFecha("Tar_Alta", Alta), bd::pTexto("Tar_Desc", 100, Desc),
-                                  bd::pBool("Tar_Estado", Estado), bd::pEntero("Tar_Propietario", Propietario)}))
-        return true;
-    ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
-    return false;
+                                  bd::pBool("Tar_Estado", Estado), bd::pEntero("Tar_Propietario", Propietario)};
+    auto fallo = [&] { ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion); };
+    return escribirReferidas(tabla().referencias, ps, [&] {
+        if (conexion().ejecutar(sql, ps)) return true;
+        fallo();
+        return false;
+    }, fallo);
 }
 
 bool clsTareas::updateTarea() { return actualizar(*this, tabla()); }

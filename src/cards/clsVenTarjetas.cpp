@@ -23,8 +23,24 @@ const marco::Tabla<clsVenTarjetas>& clsVenTarjetas::tabla()
     return t;
 }
 
-bool clsVenTarjetas::addVenT() { return insertar(*this, tabla()); }
-bool clsVenTarjetas::updateVenT() { return actualizar(*this, tabla()); }
+namespace ventarjetas_ {
+// The customer a debit names, by its plain code: checked and held from a delete until the save
+// commits.
+const std::vector<marco::Referencia> cliente{marco::clienteDe("VenT_Cliente")};
+QList<bd::Parametro> clienteDe(int codigo) { return {bd::pEntero("VenT_Cliente", CodigoPlano(codigo))}; }
+} // namespace ventarjetas_
+
+bool clsVenTarjetas::addVenT()
+{
+    return escribirReferidas(ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente), [&] { return insertar(*this, tabla()); },
+                             [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
+}
+
+bool clsVenTarjetas::updateVenT()
+{
+    return escribirReferidas(ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente), [&] { return actualizar(*this, tabla()); },
+                             [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
+}
 bool clsVenTarjetas::deleteVenT() { return borrar(*this, tabla()); }
 bd::RS clsVenTarjetas::getVenT(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 
@@ -86,6 +102,13 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
         if (error) *error = falta;
         return 0;
     }
+    // every customer before any row: a delete waiting for one of them never holds a table this
+    // presentation still has to write
+    for (const Debito& d : debitos)
+        if (!marco::referidasExisten(cn, ventarjetas_::cliente, ventarjetas_::clienteDe(d.Cliente), &falta)) {
+            if (error) *error = falta;
+            return 0;
+        }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
                                "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (?,?,?,?,?,?,?,?,0)";
     const QDateTime fecha = pFecha.startOfDay();

@@ -27,11 +27,12 @@ QString textoUpdate()
 
 const std::vector<marco::Referencia>& referencias()
 {
-    static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"}};
+    static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"},
+                                                  marco::clienteDe("Pag_Cliente")};
     return r;
 }
 
-bool empresaVigente(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta)
+bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta)
 {
     return marco::referidasExisten(c, referencias(), ps, falta);
 }
@@ -107,7 +108,7 @@ bool clsPagos::addPagoNegro()
     clsNegocios negocios;
     QString falta;
     const int numero = negocios.TomarReciboN([&](bd::Conexion& c, const QString& n) {
-        if (!pagos_registro::empresaVigente(c, ps, &falta)) return 0;
+        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return 0;
         sql = pagos_registro::textoInsert().replace("VALUES (?,?,?,", "VALUES (?,?," + n + ",") + " RETURNING Pag_Recibo";
         bool ok = false;
         const QVariant v = c.valor(sql, ps, &ok);

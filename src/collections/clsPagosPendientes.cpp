@@ -36,7 +36,7 @@ const marco::Tabla<clsPagosPendientes>& clsPagosPendientes::tabla()
             {"PagP_Ok", &C::Ok},
             {"PagP_Auto", &C::Auto, true}}};
         r.leerClave = true;
-        r.referencias = {{"PagP_Empresa", "empresa", "Emp_Id", "La Empresa"}};
+        r.referencias = {{"PagP_Empresa", "empresa", "Emp_Id", "La Empresa"}, marco::clienteDe("PagP_Cli")};
         return r;
     }();
     return t;

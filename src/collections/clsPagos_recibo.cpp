@@ -7,9 +7,9 @@
 
 namespace pagos_registro {
 QString textoInsert();
-// Inside c's transaction: the company the receipt names exists and is held from a delete until
-// the commit; false with *falta saying why not.
-bool empresaVigente(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta);
+// Inside c's transaction: the company and the customer the receipt names exist and are held
+// from a delete until the commit; false with *falta saying why not.
+bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta);
 }
 
 namespace {
@@ -57,7 +57,7 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     clsNegocios negocios;
     // The draw's number is not used: only its lock, its transaction and its connection.
     const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
-        if (!pagos_registro::empresaVigente(c, ps, &falta)) return false;
+        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return false;
         if (controlar && Recibo > 0) {
             bd::RS rs = buscarRecibo(c, Recibo, Empresa, false);
             if (!rs) return false;
@@ -91,8 +91,10 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
     const QList<bd::Parametro> ps = valores(true);
     static const QString sql = pagos_registro::textoInsert();
     bool hallado = false;
+    QString falta;
     clsNegocios negocios;
     const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
+        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return false;
         bd::RS rs = c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ?",
                                 {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa)});
         if (!rs) return false;
@@ -100,5 +102,6 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
         return c.ejecutar(sql, ps);
     });
     if (existe) *existe = hallado;
+    if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
     return hecho > 0;
 }

@@ -1,5 +1,6 @@
 #include "customers/clsClientes.h"
 #include "platform/reloj.h"
+#include <optional>
 
 // Named, not anonymous: the unity build puts this file beside others with helpers of their own.
 namespace clientes_registro {
@@ -65,35 +66,42 @@ std::vector<Col> columnasClientes()
 }
 
 // The rows the customer lists join without an outer join: the catalogs, the company and the
-// creating user. A customer whose code in one of these columns has no row is in no list. All
-// but the user are also the rows a save checks and locks.
+// creating user. A customer whose code in one of these columns has no row is in no list, so a
+// save refuses it, as it does a code whose row was deleted, and holds each row from a delete
+// until it commits.
 struct Listada {
     int clsClientes::* miembro;
     marco::Referencia ref;
-    bool alGrabar = true;
 };
+marco::Referencia exigida(marco::Referencia r)
+{
+    r.exigida = true;
+    return r;
+}
 const Listada listadas[] = {
-    {&clsClientes::Estado, {"Cli_Estado", "Estado", "Est_Id", "El Estado"}},
-    {&clsClientes::Prov, {"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"}},
-    {&clsClientes::FacProv, {"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"}},
-    {&clsClientes::Imputacion, {"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"}},
-    {&clsClientes::CondiPago, {"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"}},
-    {&clsClientes::TipoIva, {"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"}},
-    {&clsClientes::Despacho, {"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"}},
-    {&clsClientes::Tarjeta, {"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"}},
-    {&clsClientes::Vendedor, {"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"}},
-    {&clsClientes::Zona, {"Cli_Zona", "Zonas", "Zona_Id", "La Zona"}},
-    {&clsClientes::Version, {"Cli_Version", "Version", "Ver_Id", "La Versión"}},
-    {&clsClientes::Empresa, {"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"}},
-    {&clsClientes::UserAlta, {"Cli_UserAlta", "Usuarios", "User_Id", "El Usuario que da el alta"}, false},
+    {&clsClientes::Estado, exigida({"Cli_Estado", "Estado", "Est_Id", "El Estado"})},
+    {&clsClientes::Prov, exigida({"Cli_Prov", "Provincias", "Prov_Id", "La Provincia"})},
+    {&clsClientes::FacProv, exigida({"Cli_FacProv", "Provincias", "Prov_Id", "La Provincia de facturación"})},
+    {&clsClientes::Imputacion, exigida({"Cli_Imputacion", "Imputacion", "Impu_Id", "La Imputación"})},
+    {&clsClientes::CondiPago, exigida({"Cli_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"})},
+    {&clsClientes::TipoIva, exigida({"Cli_TipoIva", "Iva", "Iva_Id", "La Situación de IVA"})},
+    {&clsClientes::Despacho, exigida({"Cli_Despacho", "Despacho", "Desp_Id", "El Despacho"})},
+    {&clsClientes::Tarjeta, exigida({"Cli_Tarjeta", "Tarjetas", "Tarj_Id", "La Tarjeta"})},
+    {&clsClientes::Vendedor, exigida({"Cli_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"})},
+    {&clsClientes::Zona, exigida({"Cli_Zona", "Zonas", "Zona_Id", "La Zona"})},
+    {&clsClientes::Version, exigida({"Cli_Version", "Version", "Ver_Id", "La Versión"})},
+    {&clsClientes::Empresa, exigida({"Cli_Empresa", "empresa", "Emp_Id", "La Empresa"})},
+    {&clsClientes::UserAlta, exigida({"Cli_UserAlta", "Usuarios", "User_Id", "El Usuario que da el alta",
+                                      marco::usuarioQueGraba("").remedio})},
 };
 
-// The catalog rows a customer names.
+// The rows a customer's save checks and locks: those the lists join, and the user who last
+// changed it.
 std::vector<marco::Referencia> referencias()
 {
     std::vector<marco::Referencia> r;
-    for (const Listada& l : listadas)
-        if (l.alGrabar) r.push_back(l.ref);
+    for (const Listada& l : listadas) r.push_back(l.ref);
+    r.push_back(marco::usuarioQueGraba("Cli_UserModi"));
     return r;
 }
 
@@ -127,7 +135,8 @@ bool filaCargable(const bd::Recordset& rs)
     return true;
 }
 
-// What keeps a customer from being deleted: rows of other areas that carry its code.
+// What keeps a customer from being deleted, as the window names it: rows of other areas that
+// carry its code.
 struct Dependiente {
     const char* sql;
     int claves;        // how many times the code is bound
@@ -220,14 +229,26 @@ QString clsClientes::DatosQueImpidenBorrar()
 
 bool clsClientes::deleteClientes()
 {
-    bd::Transaccion tr(conexion());
-    if (!tr.ok()) return false;
-    // checked inside the transaction, so that the delete sees what the check saw
-    if (!DatosQueImpidenBorrar().isEmpty()) return false;
-    const QList<bd::Parametro> clave{bd::pEntero("Cli_Cod", Cod)};
-    if (!conexion().ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", clave)) return false;
-    if (!conexion().ejecutar("DELETE FROM Clientes WHERE Cli_Cod = ?", clave)) return false;
-    return tr.confirmar();
+    // the rows of other areas that keep a customer; notes, calls and cases stay with a code
+    static const marco::Usos usos{"el Cliente", "Cli_Nombre", {
+        {"Ventas", "FVen_Cliente", "comprobante", "comprobantes"},
+        {"Pagos", "Pag_Cliente", "recibo", "recibos"},
+        {"PagosPendientes", "PagP_Cli", "recibo pendiente", "recibos pendientes"},
+        {"Prefacturas", "Pre_Familia", "línea de prefacturación", "líneas de prefacturación"},
+        {"Prefacturas", "Pre_Cliente", "línea de prefacturación", "líneas de prefacturación"},
+        {"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta"},
+        {"Renovaciones", "Ren_Cli", "renovación", "renovaciones"}}};
+    // inside the caller's transaction when it has one
+    const bool propia = !conexion().enTransaccion();
+    std::optional<bd::Transaccion> tr;
+    if (propia && !tr.emplace(conexion()).ok()) return false;
+    // counted under the row's lock, which every save naming the customer takes first: a save
+    // under way is waited for and counted, a later one finds the customer gone. The window
+    // tells a refusal through DatosQueImpidenBorrar.
+    QString enUso;
+    if (!borrarSinUsos("Clientes", "Cli_Cod", Cod, usos, &enUso)) return false;
+    if (!conexion().ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", {bd::pEntero("Cli_Cod", Cod)})) return false;
+    return !propia || tr->confirmar();
 }
 
 bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)

@@ -71,7 +71,8 @@ public:
     bool updateClientes();
     // Refuses (false) while vouchers, receipts, pending receipts, billing lines, card debits
     // or renewals carry the code (DatosQueImpidenBorrar says which); otherwise deletes the
-    // customer and its products in one transaction. Notes stay.
+    // customer and its products in one transaction (the caller's, when one is open), and a
+    // save that still names the customer is refused from then on. Notes stay.
     bool deleteClientes();
     // What still carries the code of Cod, as a Spanish list ("comprobantes, recibos"); empty
     // when nothing does. A failed check names itself, so a delete is never let through.

@@ -2,6 +2,14 @@
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 
+// The customer a note is of and the users who wrote and changed it.
+const std::vector<marco::Referencia>& clsDetalle::referencias()
+{
+    static const std::vector<marco::Referencia> r{marco::clienteDe("Det_Cliente"), marco::usuarioQueGraba("Det_UserAlta"),
+                                                  marco::usuarioQueGraba("Det_UserModi")};
+    return r;
+}
+
 const marco::Tabla<clsDetalle>& clsDetalle::tabla()
 {
     // the note's text has no width: the statement takes it whole
@@ -13,7 +21,7 @@ const marco::Tabla<clsDetalle>& clsDetalle::tabla()
         {"Det_UserAlta", &clsDetalle::UserAlta},
         {"Det_UserModi", &clsDetalle::UserModi},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
-    }};
+    }, false, false, false, referencias()};
     return t;
 }
 
@@ -26,7 +34,7 @@ const marco::Tabla<clsDetalle>& clsDetalle::tablaCambio()
         {"Det_FechaModi", &clsDetalle::FechaModi},
         {"Det_UserModi", &clsDetalle::UserModi},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
-    }};
+    }, false, false, false, referencias()};
     return t;
 }
 

@@ -38,6 +38,7 @@ public:
 
 private:
     static const marco::Tabla<clsDetalle>& tablaCambio();
+    static const std::vector<marco::Referencia>& referencias();
 };
 
 // Texts of the notes the program writes by itself, for every area that writes one. Each begins

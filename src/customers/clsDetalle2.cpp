@@ -11,7 +11,8 @@ const marco::Tabla<clsDetalle2>& clsDetalle2::tabla()
         {"Det2_UserAlta", &clsDetalle2::UserAlta2},
         {"Det2_UserModi", &clsDetalle2::UserModi2},
         {"Det2_Detalle", &clsDetalle2::Detalle2, 0},
-    }};
+    }, false, false, false, {marco::clienteDe("Det2_Cliente"), marco::usuarioQueGraba("Det2_UserAlta"),
+                             marco::usuarioQueGraba("Det2_UserModi")}};
     return t;
 }
 

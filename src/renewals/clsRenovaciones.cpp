@@ -6,6 +6,14 @@ namespace clsrenovaciones_ {
 
 QDateTime hoySinHora() { return QDateTime(reloj::hoy(), QTime(0, 0)); }
 
+// The customer renewed and the users who stored and changed the renewal.
+const std::vector<marco::Referencia>& referencias()
+{
+    static const std::vector<marco::Referencia> r{marco::clienteDe("Ren_Cli"), marco::usuarioQueGraba("Ren_UserAlta"),
+                                                  marco::usuarioQueGraba("Ren_UserModi")};
+    return r;
+}
+
 // The columns an update writes: the creation stamp and its user stay as the insert left them.
 const marco::Tabla<clsRenovaciones>& tablaCambio()
 {
@@ -17,7 +25,7 @@ const marco::Tabla<clsRenovaciones>& tablaCambio()
         {"Ren_Meses", &clsRenovaciones::Meses},
         {"Ren_FechaModi", &clsRenovaciones::FechaModi},
         {"Ren_UserModi", &clsRenovaciones::UserModi},
-        {"Ren_Vto", &clsRenovaciones::Vto, 6}}};
+        {"Ren_Vto", &clsRenovaciones::Vto, 6}}, false, false, false, referencias()};
     return t;
 }
 
@@ -40,6 +48,7 @@ const marco::Tabla<clsRenovaciones>& clsRenovaciones::tabla()
         // the new key comes back into Id, so an update right after the insert addresses the
         // new row and not the one loaded before
         t.leerClave = true;
+        t.referencias = clsrenovaciones_::referencias();
         return t;
     }();
     return t;

@@ -9,6 +9,7 @@ const marco::Tabla<clsVentas>& clsVentas::tabla()
     static const marco::Tabla<clsVentas> t = [] {
         marco::Tabla<clsVentas> r{"Ventas", "FVen_Id", &clsVentas::Id, clsVentas_registro::columnas(true)};
         r.leerClave = true;
+        r.referencias = clsVentas_registro::referencias();
         return r;
     }();
     return t;

@@ -51,6 +51,7 @@ const std::vector<marco::Referencia>& referencias()
 {
     static const std::vector<marco::Referencia> r{
         {"FVen_Empresa", "empresa", "Emp_Id", "La Empresa"},
+        marco::clienteDe("FVen_Cliente"),
         {"FVen_Vendedor", "Vendedor", "Ven_Id", "El Vendedor"},
         {"FVen_CondiPago", "CondiPago", "CP_Id", "La Condición de Pago"},
         {"FVen_Imputacion", "Imputacion", "Impu_Id", "La Imputación"},

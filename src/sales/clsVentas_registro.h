@@ -7,7 +7,7 @@ namespace clsVentas_registro {
 
 // The written columns in table order; FVen_SaldoCli only when conSaldoCli (the insert).
 std::vector<marco::Col<clsVentas>> columnas(bool conSaldoCli);
-// The catalog rows and the company a voucher names.
+// The catalog rows, the company and the customer a voucher names.
 const std::vector<marco::Referencia>& referencias();
 // The update's declaration: every column but FVen_SaldoCli.
 const marco::Tabla<clsVentas>& tablaUpdate();

@@ -258,20 +258,24 @@ bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& ref
         bd::RS rs = filaReferida(c, r.tabla, r.clave, codigo);
         if (!rs) return falla();
         if (rs->RecordCount() > 0 || codigo == 0) continue;
-        // a code that never had a row (imported data) is stored as before; one whose row was
-        // deleted is not
+        const QString remedio = r.remedio ? QString(r.remedio)
+                                          : QString("elija %1 y vuelva a grabar").arg(QString(r.nombre).startsWith("La ") ? "otra" : "otro");
+        // a code that never had a row (imported data) is stored as before, unless the reference
+        // demands its row; one whose row was deleted is not
         rs = c.consultar("SELECT Baja_Nombre FROM Bajas WHERE Baja_Tabla = ? AND Baja_Codigo = ?",
                          {bd::pTexto("Baja_Tabla", 0, r.tabla), bd::pEntero("Baja_Codigo", codigo)});
         if (!rs) return falla();
         if (rs->RecordCount() > 0) {
             if (mensaje) {
-                const bool femenino = QString(r.nombre).startsWith("La ");
                 // named as the user chose it; the code only for a row deleted without its name
                 const QString nombre = rs->campo(0).texto().trimmed();
-                *mensaje = QString("%1 %2 ya no existe: elija %3 y vuelva a grabar.")
-                               .arg(r.nombre, nombre.isEmpty() ? QString::number(codigo) : "'" + nombre + "'",
-                                    femenino ? "otra" : "otro");
+                *mensaje = QString("%1 %2 ya no existe: %3.")
+                               .arg(r.nombre, nombre.isEmpty() ? QString::number(codigo) : "'" + nombre + "'", remedio);
             }
+            return false;
+        }
+        if (r.exigida) {
+            if (mensaje) *mensaje = QString("%1 %2 no existe: %3.").arg(r.nombre).arg(codigo).arg(remedio);
             return false;
         }
     }

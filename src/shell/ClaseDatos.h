@@ -51,15 +51,28 @@ struct Col {
 };
 
 // A column whose value names a row of another table (a catalog, a company, an article, an
-// account). A save stores it only while that row exists, and keeps the row from a delete until
-// the save commits; a code whose row was deleted (recorded in Bajas) is refused. NULL and 0
-// name nothing, and a code that never had a row (imported data) is stored as before.
+// account, a customer, a user). A save stores it only while that row exists, and keeps the row
+// from a delete until the save commits; a code whose row was deleted (recorded in Bajas) is
+// refused. NULL and 0 name nothing, and a code that never had a row (imported data) is stored
+// as before unless the reference is exigida.
 struct Referencia {
     const char* columna;  // the saved row's column
     const char* tabla;    // the table it names
     const char* clave;    // that table's column holding the code
     const char* nombre;   // the row as the message names it: "El Vendedor"
+    const char* remedio = nullptr;  // what the refusal asks for; "elija otro y vuelva a grabar" when null
+    bool exigida = false;           // a code that never had a row is refused too
 };
+
+// The customer a row belongs to.
+inline Referencia clienteDe(const char* columna) { return {columna, "Clientes", "Cli_Cod", "El Cliente"}; }
+// The user a save stamps as its author or editor: the one logged in at this workstation.
+inline Referencia usuarioQueGraba(const char* columna)
+{
+    return {columna, "Usuarios", "User_Id", "El Usuario", "ingrese al sistema con otro usuario y vuelva a grabar"};
+}
+// A user chosen for the row (whom a task or a call is for).
+inline Referencia usuarioElegido(const char* columna) { return {columna, "Usuarios", "User_Id", "El Usuario"}; }
 
 // On c, inside its transaction: the rows that valores (named after the columns) name through
 // refs are locked against a delete until the transaction ends (PostgreSQL: a key share lock,

@@ -6,6 +6,10 @@
 
 class clsUsuario : public ClaseDatos {
 public:
+    clsUsuario() = default;
+    // The user's store works on the caller's connection, inside its transaction when one is open.
+    explicit clsUsuario(bd::Conexion& prestada) : ClaseDatos(prestada) {}
+
     QString Mail;
     bool Recep = false;
     bool Comer = false;

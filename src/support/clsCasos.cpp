@@ -30,7 +30,7 @@ const marco::Tabla<clsCasos>& clsCasos::tabla()
         {"Caso_UserFin", &clsCasos::UserFin, LARGO_TEXTO, marco::cortado},
         {"Caso_FechaFin", &clsCasos::FechaFin},
         {"Caso_Tipo", &clsCasos::Tipo},
-    }, true, false, false, {casos_::tipoCaso}};
+    }, true, false, false, {casos_::tipoCaso, marco::clienteDe("Caso_Cliente")}};
     return t;
 }
 

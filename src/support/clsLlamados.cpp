@@ -10,6 +10,14 @@ QDateTime hasta(const QDate& d) { return QDateTime(d, QTime(23, 59, 59)); }
 
 } // namespace clsllamados_
 
+// The customer a call is from, the user who took it and the one who holds or closed it.
+const std::vector<marco::Referencia>& clsLlamados::referencias()
+{
+    static const std::vector<marco::Referencia> r{marco::clienteDe("Ll_Cliente"), marco::usuarioQueGraba("Ll_UserAlta"),
+                                                  marco::usuarioElegido("Ll_CierreUser")};
+    return r;
+}
+
 const marco::Tabla<clsLlamados>& clsLlamados::tabla()
 {
     static const marco::Tabla<clsLlamados> t{"Llamados", "Ll_Id", &clsLlamados::Id, {
@@ -23,7 +31,7 @@ const marco::Tabla<clsLlamados>& clsLlamados::tabla()
         {"Ll_UserAlta", &clsLlamados::UserAlta},
         {"Ll_Area", &clsLlamados::Area},
         {"Ll_Horario", &clsLlamados::Horario, 50, marco::cortado},
-    }, true};
+    }, true, false, false, referencias()};
     return t;
 }
 
@@ -141,10 +149,14 @@ bool clsLlamados::MarcarEstado(int pId, int pProp, int pEstado)
     sql += " WHERE Ll_Id = ?";
     ps << bd::pEntero("Ll_Id", pId);
     int filas = 0;
-    if (!conexion().ejecutar(sql, ps, &filas)) {
-        mostrarError(sql.chopped(1) + QString::number(pId), marco::Cajas::DosCajas);
+    auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(pId), marco::Cajas::DosCajas); };
+    // the user who takes or closes it exists until the change commits
+    if (!escribirReferidas(referencias(), ps, [&] {
+            if (conexion().ejecutar(sql, ps, &filas)) return true;
+            fallo();
+            return false;
+        }, fallo))
         return false;
-    }
     if (filas != 1) return false;
     Estado = pEstado;
     CierreUser = holder;
@@ -194,7 +206,7 @@ const marco::Tabla<clsLlamadosD>& clsLlamadosD::tabla()
         {"LlD_UserDerivado", &clsLlamadosD::UserDerivado},
         {"LlD_Contacto", &clsLlamadosD::Contacto, 30, marco::cortado},
         {"LlD_Descripcion", &clsLlamadosD::Descripcion, 300, marco::cortado},
-    }, true};
+    }, true, false, false, {marco::usuarioQueGraba("LlD_UserAlta"), marco::usuarioElegido("LlD_UserDerivado")}};
     return t;
 }
 

@@ -54,6 +54,7 @@ public:
     static const marco::Tabla<clsLlamados>& tabla();
 
 private:
+    static const std::vector<marco::Referencia>& referencias();
     bd::RS misLlamados(bool completo, int pComple, const int (&areas)[6], const QString& destino,
                        const QList<bd::Parametro>& destParams, const QString& rango,
                        const QList<bd::Parametro>& rangoParams, int pCli);

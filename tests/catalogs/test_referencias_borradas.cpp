@@ -8,6 +8,7 @@
 #include "catalogs/clsTipoCaso.h"
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsZonas.h"
+#include "collections/clsPagos.h"
 #include "puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "customers/clsClientes.h"
@@ -210,17 +211,43 @@ INSTANTIATE_TEST_SUITE_P(Referidas, GuardadoConReferidaBorrada, ::testing::Value
 
 class ReferidasBorradas : public prueba::BdPrueba {};
 
-// Codes with no row that were never deleted (0, or imported data) are stored as before by the
-// data class: the areas that rewrite a loaded customer rely on it. The record window and the
-// migration, which take codes from a person or a file, refuse them before they get here.
-TEST_F(ReferidasBorradas, CodigoSinFilaNuncaBorradoSeGuardaComoAntes)
+// A customer whose code has no row is missing from every list, whether the row was deleted or
+// never was (imported data): the data class refuses both, naming the code, and stores nothing.
+// Code 0 names nothing and is stored as before.
+TEST_F(ReferidasBorradas, CodigoSinFilaNuncaBorradoSeRechaza)
 {
     clsClientes c;
     llenarCliente(c, 4130);
     c.Vendedor = 777;
     c.Zona = 0;
-    EXPECT_TRUE(c.addCliente()) << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_EQ(valor("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 4130").toInt(), 777);
+    EXPECT_FALSE(c.addCliente());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El Vendedor 777 no existe: elija otro y vuelva a grabar."});
+    EXPECT_EQ(valor("SELECT count(*) FROM Clientes WHERE Cli_Cod = 4130").toInt(), 0);
+
+    // a change of a stored customer to such a code likewise
+    dialogos.limpiar();
+    c.Vendedor = 0;
+    ASSERT_TRUE(c.addCliente()) << dialogos.mensajes().join(" | ").toStdString();
+    c.Zona = 31;
+    EXPECT_FALSE(c.updateClientes());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"La Zona 31 no existe: elija otra y vuelva a grabar."});
+    EXPECT_EQ(valor("SELECT Cli_Zona FROM Clientes WHERE Cli_Cod = 4130").toInt(), 0);
+}
+
+// The receipt that records a voided number is of company 1: with that company deleted by another
+// workstation it is refused like any receipt, and no receipt of a missing company is stored.
+TEST_F(ReferidasBorradas, ReciboAnuladoDeEmpresaBorrada)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (1, 'Qel SA', 0)");
+    clsEmpresa e;
+    e.Id = 1;
+    ASSERT_TRUE(e.deleteEmpresa());
+    clsPagos p;
+    bool existe = true;
+    EXPECT_FALSE(p.addReciboAnulado(4522, &existe));
+    EXPECT_FALSE(existe);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"La Empresa 'Qel SA' ya no existe: elija otra y vuelva a grabar."});
+    EXPECT_EQ(valor("SELECT count(*) FROM Pagos").toInt(), 0);
 }
 
 // Three workstations store customers and vouchers naming salesmen and companies at random

@@ -83,6 +83,19 @@ using namespace test_clientes_registro;
 
 class RegistroClientes : public BdPrueba {
 protected:
+    // the rows the record's codes name: a customer is stored only with every one of them
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (3, 'Abonos')");
+        sql("INSERT INTO Iva (Iva_Id, Iva_Desc, Iva_Tasa, Iva_TipoFac) VALUES (4, 'Monotributo', 21, '2')");
+        sql("INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (6, 'Correo')");
+        sql("INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) VALUES (7, 'Cabal')");
+        sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (8, 'Juan Pérez')");
+        sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (9, 'Oeste')");
+        sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (11, 'Ana', 1), (12, 'Carla Ruiz', 1), (5, 'Bruno', 1)");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (2, 'Qel Servicios SRL', 0)");
+    }
     void agregar(int cod, const QString& nombre = "Cliente")
     {
         clsClientes c;

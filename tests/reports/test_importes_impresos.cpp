@@ -314,6 +314,8 @@ TEST_F(ImportesImpresos, NotasConBonificacionDeLaVentanaYDeLaFacturacionAutomati
     sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_CUIT, Emp_NRE) VALUES "
         "(6, 'Qel Norte SRL', 'San Martín 80', 'Córdoba', '30-70000000-1', 0), "
         "(10, 'Qel Sur SA', 'Mitre 12', 'Bahía Blanca', '30-70000001-9', 0)");
+    // the imputation the customer names
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Abonos')");
     clsClientes k;
     k.Cod = 12;
     k.Nombre = "Cliente Doce";

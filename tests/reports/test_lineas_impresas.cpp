@@ -27,6 +27,8 @@ protected:
             "(6, 'Sexta Empresa SA', 'Calle 6', 'Rosario', '30-71234567-8', 0)");
         sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
             "(30, 'Abono mensual', 100, 0, 'Abono del mes de soporte', 1)");
+        // the imputation the customer names
+        sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Abonos')");
         clsClientes k;
         k.Cod = 60;
         k.Nombre = "Cliente Sesenta";

@@ -59,6 +59,7 @@ protected:
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios Qel SA', '30-71234567-8'), "
             "(6, 'Qel Norte SRL', '30-70000000-1')");
         sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan')");
+        sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Abonos')");
         // 201 and 203 receive class A, 202 class B; 203 issues from company 1
         const struct { int cod, empresa, iva; } clientes[] = {{201, 6, 1}, {202, 6, 3}, {203, 1, 1}};
         for (const auto& c : clientes) {
