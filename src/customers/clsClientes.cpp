@@ -147,7 +147,7 @@ const Dependiente dependientes[] = {
     {"SELECT 1 FROM Pagos WHERE Pag_Cliente = ? LIMIT 1", 1, "recibos"},
     {"SELECT 1 FROM PagosPendientes WHERE PagP_Cli = ? LIMIT 1", 1, "recibos pendientes"},
     {"SELECT 1 FROM Prefacturas WHERE Pre_Familia = ? OR Pre_Cliente = ? LIMIT 1", 2, "líneas de prefacturación"},
-    {"SELECT 1 FROM VenTarjetas WHERE VenT_Cliente = ? LIMIT 1", 1, "débitos de tarjeta"},
+    {"SELECT 1 FROM VenTarjetas WHERE VenT_Cliente = ? OR VenT_Cliente = ? + 90000 LIMIT 1", 2, "débitos de tarjeta"},
     {"SELECT 1 FROM Renovaciones WHERE Ren_Cli = ? LIMIT 1", 1, "renovaciones"},
 };
 
@@ -237,6 +237,8 @@ bool clsClientes::deleteClientes()
         {"Prefacturas", "Pre_Familia", "línea de prefacturación", "líneas de prefacturación"},
         {"Prefacturas", "Pre_Cliente", "línea de prefacturación", "líneas de prefacturación"},
         {"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta"},
+        // the debits of the customer's second card carry its code plus 90000
+        {"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta", 90000},
         {"Renovaciones", "Ren_Cli", "renovación", "renovaciones"}}};
     // inside the caller's transaction when it has one
     const bool propia = !conexion().enTransaccion();

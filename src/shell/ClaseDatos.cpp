@@ -196,7 +196,7 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
                 if (t != uso.tabla) continue;
                 if (!primero) primero = &uso;
                 condicion << QString(uso.columna) + " = ?";
-                ps << bd::pEntero(uso.columna, cod);
+                ps << bd::pEntero(uso.columna, cod + uso.suma);
             }
             bool ok = false;
             const qint64 n = c.valor("SELECT count(*) FROM " + t + " WHERE " + condicion.join(" OR "), ps, &ok).toLongLong();

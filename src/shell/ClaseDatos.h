@@ -115,6 +115,7 @@ struct Uso {
     const char* columna;   // its column holding the code
     const char* singular;  // how the message counts them: "cliente", "clientes"
     const char* plural;
+    qint64 suma = 0;       // the column holds the code plus this (a customer's second card)
 };
 
 // Who names the rows of a table, for the delete that must not leave them pointing nowhere.

@@ -306,6 +306,8 @@ TEST_F(RegistroClientes, BorradoSegunLoQueLlevaElCodigo)
         {"INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente) VALUES (50, 3)", "DELETE FROM Prefacturas WHERE Pre_Familia = 50 OR Pre_Cliente = 50", "líneas de prefacturación"},
         {"INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente) VALUES (3, 50)", "DELETE FROM Prefacturas WHERE Pre_Familia = 50 OR Pre_Cliente = 50", "líneas de prefacturación"},
         {"INSERT INTO VenTarjetas (VenT_Cliente) VALUES (50)", "DELETE FROM VenTarjetas WHERE VenT_Cliente = 50", "débitos de tarjeta"},
+        // a debit of the customer's second card
+        {"INSERT INTO VenTarjetas (VenT_Cliente) VALUES (90050)", "DELETE FROM VenTarjetas WHERE VenT_Cliente = 90050", "débitos de tarjeta"},
         {"INSERT INTO Renovaciones (Ren_Cli) VALUES (50)", "DELETE FROM Renovaciones WHERE Ren_Cli = 50", "renovaciones"},
     };
     agregar(50, "Cincuenta");
