@@ -27,6 +27,7 @@ protected:
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios Qel SA', '30-71234567-8'), "
             "(6, 'Qel Norte SRL', '30-70000000-1')");
         sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (5, 'Juan')");
+        sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Abonos')");
         clsClientes k;
         k.Cod = 1520;
         k.Nombre = "Ferretería Los Andes";
