@@ -4,8 +4,8 @@
 // stopped and started again); and a click of the user's, which starts a new action of the user.
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
-#include "platform/db/pool.h"
 #include "platform/db/conexion.h"
+#include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "shell/ArchivoKRD.h"
 #include "shell/frmLogin.h"
