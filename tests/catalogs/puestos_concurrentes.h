@@ -3,9 +3,12 @@
 // each thread shows, and the wait until the other workstation is held by a lock.
 #include "common/bdprueba.h"
 #include "platform/db/conexion.h"
+#include "shell/globales.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -115,5 +118,64 @@ inline bool otroPuestoEspera(bd::Conexion& cn)
     }
     return false;
 }
+
+// The refusal a save told in its box ("" when it stored): the last box of this thread.
+inline QString cajaDelHilo(bool ok)
+{
+    if (ok) return QString();
+    if (auto* c = dynamic_cast<CajasCompartidas*>(ui::responderActual())) return c->ultimoDelHilo();
+    auto* d = dynamic_cast<ui::DialogosGuionados*>(ui::responderActual());
+    return d && !d->mostrados.isEmpty() ? d->ultimo() : QString("(sin mensaje)");
+}
+
+// Another workstation deletes on a connection of its own and keeps its transaction open while
+// `guardar` runs on a thread; once the save waits for it, the delete is committed. Returns what
+// the save told. The test's own connection `cn` watches the waits (a transaction would freeze
+// its view of them); the boxes go back to `dialogos` at the end.
+inline QString guardarDuranteBorrado(bd::Conexion& cn, ui::DialogosGuionados& dialogos,
+                                     const std::function<bool(bd::Conexion&)>& borrar,
+                                     const std::function<QString()>& guardar)
+{
+    bd::Conexion puesto(CadenaConexion);
+    if (!(puesto.abrir() && puesto.iniciarTransaccion())) {
+        ADD_FAILURE() << "no se abrió el otro puesto";
+        return "(sin otro puesto)";
+    }
+    if (!borrar(puesto)) {
+        ADD_FAILURE() << "el otro puesto no borró: " << puesto.error().descripcion.toStdString();
+        return "(sin borrado)";
+    }
+    CajasCompartidas cajas;
+    ui::instalarResponder(&cajas);
+    auto guardado = std::async(std::launch::async, guardar);
+    // PostgreSQL shows the save waiting on the row; SQLite's write lock orders the two all the same
+    EXPECT_TRUE(otroPuestoEspera(cn));
+    const bool confirmado = puesto.confirmar();
+    EXPECT_TRUE(confirmado) << puesto.error().descripcion.toStdString();
+    const QString dicho = guardado.get();
+    ui::instalarResponder(&dialogos);
+    return dicho;
+}
+
+// A table of saves raced against a delete: each case counts what it stored naming the record
+// deleted ({id} in its query); the session's user is put back after each test.
+template <class Caso>
+class GuardadosContraBorrado : public BdPrueba, public ::testing::WithParamInterface<Caso> {
+protected:
+    void SetUp() override
+    {
+        BdPrueba::SetUp();
+        usuarioAntes_ = IdUsuario;
+    }
+    void TearDown() override
+    {
+        IdUsuario = usuarioAntes_;
+        BdPrueba::TearDown();
+    }
+    int guardadas(int id) { return valor(QString(this->GetParam().guardadas).replace("{id}", QString::number(id))).toInt(); }
+
+private:
+    int usuarioAntes_ = 0;
+};
 
 } // namespace prueba

@@ -48,20 +48,8 @@ const CasoGuardar casos[] = {
 
 const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
 
-class GuardarSinBase : public VentanaPrueba, public ::testing::WithParamInterface<CasoGuardar> {
+class GuardarSinBase : public VentanaConOtroServidor, public ::testing::WithParamInterface<CasoGuardar> {
 protected:
-    void SetUp() override
-    {
-        VentanaPrueba::SetUp();
-        cadena_ = CadenaConexion;
-        bd::pool::vaciar();
-    }
-    void TearDown() override
-    {
-        VentanaPrueba::TearDown();
-        bd::pool::vaciar();
-        CadenaConexion = cadena_;
-    }
     const CasoGuardar& c() const { return GetParam(); }
     int conNombre(const QString& nombre)
     {
@@ -104,8 +92,6 @@ protected:
         EXPECT_TRUE(enEdicion(w)) << "the grid stays off: no row shows beside what was typed";
         EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
     }
-
-    QString cadena_;
 };
 
 } // namespace test_guardar_sin_base

@@ -1,11 +1,13 @@
 #pragma once
 // Typing into the invoice window's grid as a user does: through the cell's own editor.
+#include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/frmFactu.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace prueba {
@@ -44,6 +46,31 @@ inline void tipoFactura(frmFactu* w, int tipo)
 {
     w->cboTipo->setValue(QString::number(tipo));
     w->cboTipo_Click();
+}
+
+// An invoice line as the user types it: description, quantity and price.
+struct LineaFactura {
+    const char* desc;
+    const char* cant;
+    const char* precio;
+};
+
+// The lines typed into the grid from its first row.
+inline void tipearLineas(frmFactu* w, const QList<LineaFactura>& ls)
+{
+    for (int i = 0; i < ls.size(); ++i) {
+        ASSERT_TRUE(editarCeldaFactura(w, i, "Descripción", QString::fromUtf8(ls[i].desc)));
+        ASSERT_TRUE(editarCeldaFactura(w, i, "Cant", ls[i].cant));
+        ASSERT_TRUE(editarCeldaFactura(w, i, "Precio", ls[i].precio));
+    }
+}
+
+// Facturar pressed and its question answered yes, the boxes counted from there.
+inline void facturar(ui::DialogosGuionados& dialogos, frmFactu* w)
+{
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdFacturar->click();
 }
 
 } // namespace prueba

@@ -3,9 +3,13 @@
 // (a restart, an administrator), or the server gone (tests/peers/relay.py between the two,
 // stopped and started again); and a click of the user's, which starts a new action of the user.
 #include "common/pares.h"
+#include "common/ventanaprueba.h"
 #include "platform/db/conexion.h"
+#include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "shell/ArchivoKRD.h"
+#include "shell/frmLogin.h"
+#include "shell/globales.h"
 #include <QApplication>
 #include <QMouseEvent>
 #include <QProcess>
@@ -71,5 +75,49 @@ inline void Clic(QWidget* w)
     QMouseEvent sube(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &sube);
 }
+
+// A window test that points the workstation at servers of its own: the pool is emptied before
+// and after it, and the connection string put back.
+class VentanaConOtroServidor : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        cadena_ = CadenaConexion;
+        bd::pool::vaciar();
+    }
+    void TearDown() override
+    {
+        VentanaPrueba::TearDown();
+        bd::pool::vaciar();
+        if (!cadena_.isEmpty()) CadenaConexion = cadena_;
+    }
+    QString cadena_;
+};
+
+// The login as the workstation opens it, its boxes counted from there and the modal windows it
+// opens noted by name.
+class LoginAbierto {
+public:
+    explicit LoginAbierto(ui::DialogosGuionados& dialogos) : guion_(instalar(dialogos, modales))
+    {
+        login.Form_Load();
+        login.Form_Activate();
+    }
+    ~LoginAbierto() { ui::fijarGuionModal(nullptr); }
+    QStringList modales;
+
+private:
+    static bool instalar(ui::DialogosGuionados& dialogos, QStringList& modales)
+    {
+        dialogos.limpiar();
+        ui::fijarGuionModal([&modales](ui::Formulario* f) { modales << f->objectName(); });
+        return true;
+    }
+    bool guion_;
+
+public:
+    frmLogin login;
+};
 
 } // namespace prueba

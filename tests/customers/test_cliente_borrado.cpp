@@ -25,14 +25,7 @@ using Guardar = std::function<QString(int cliente)>;
 
 const QString BORRADO = "El Cliente 'Ferretería Ñandú SRL' ya no existe: elija otro y vuelva a grabar.";
 
-// The last box of this thread, for a save that tells its refusal in one.
-QString caja(bool ok)
-{
-    if (ok) return QString();
-    if (auto* c = dynamic_cast<prueba::CajasCompartidas*>(ui::responderActual())) return c->ultimoDelHilo();
-    auto* d = dynamic_cast<ui::DialogosGuionados*>(ui::responderActual());
-    return d && !d->mostrados.isEmpty() ? d->ultimo() : QString("(sin mensaje)");
-}
+using prueba::cajaDelHilo;
 
 QDateTime dia(int d, int m) { return QDateTime(QDate(2026, m, d), QTime(0, 0)); }
 
@@ -68,7 +61,7 @@ clsVentas::Grabacion grabarFactura(int cliente, const clsVentas::AlGrabar& alGra
 struct Caso {
     const char* nombre;
     Guardar guardar;
-    const char* guardadas;   // counts the stored rows naming customer {c}
+    const char* guardadas;   // counts the stored rows naming customer {id}
     QString mensaje = BORRADO;
 };
 
@@ -77,7 +70,7 @@ std::ostream& operator<<(std::ostream& os, const Caso& c) { return os << c.nombr
 const std::vector<Caso>& casos()
 {
     static const std::vector<Caso> v{
-        {"Comprobante", [](int c) { return grabarFactura(c).mensaje; }, "SELECT count(*) FROM Ventas WHERE FVen_Cliente = {c}",
+        {"Comprobante", [](int c) { return grabarFactura(c).mensaje; }, "SELECT count(*) FROM Ventas WHERE FVen_Cliente = {id}",
          BORRADO + "\nNo se grabó nada."},
         {"Recibo",
          [](int c) {
@@ -88,9 +81,9 @@ const std::vector<Caso>& casos()
              p.Importe = Moneda::desdeTexto("1452000");
              p.FPago = 8;
              p.Empresa = 1;
-             return caja(p.addPago());
+             return cajaDelHilo(p.addPago());
          },
-         "SELECT count(*) FROM Pagos WHERE Pag_Cliente = {c}"},
+         "SELECT count(*) FROM Pagos WHERE Pag_Cliente = {id}"},
         {"ReciboNumerado",
          [](int c) {
              clsPagos p;
@@ -101,9 +94,9 @@ const std::vector<Caso>& casos()
              p.Descuento = Moneda::desdeTexto("-1250.00");
              p.FPago = 7;
              p.Empresa = 1;
-             return caja(p.addPagoRecibo(true, nullptr, nullptr));
+             return cajaDelHilo(p.addPagoRecibo(true, nullptr, nullptr));
          },
-         "SELECT count(*) FROM Pagos WHERE Pag_Cliente = {c}"},
+         "SELECT count(*) FROM Pagos WHERE Pag_Cliente = {id}"},
         {"ReciboPendiente",
          [](int c) {
              clsPagosPendientes p;
@@ -112,9 +105,9 @@ const std::vector<Caso>& casos()
              p.FechaRec = p.FechaPag = dia(21, 11);
              p.Importe = Moneda::desdeTexto("85300.50");
              p.Empresa = 1;
-             return caja(p.addPago());
+             return cajaDelHilo(p.addPago());
          },
-         "SELECT count(*) FROM PagosPendientes WHERE PagP_Cli = {c}"},
+         "SELECT count(*) FROM PagosPendientes WHERE PagP_Cli = {id}"},
         // the customer's second card: the code as the debit carries it, plus 90000
         {"DebitoDeTarjeta",
          [](int c) {
@@ -125,9 +118,9 @@ const std::vector<Caso>& casos()
              d.Importe = Moneda::desdeTexto("18500.75");
              d.Fecha = dia(1, 12);
              d.NroTarj = "4509953566233704";
-             return caja(d.addVenT());
+             return cajaDelHilo(d.addVenT());
          },
-         "SELECT count(*) FROM VenTarjetas WHERE VenT_Cliente = 90000 + {c}"},
+         "SELECT count(*) FROM VenTarjetas WHERE VenT_Cliente = 90000 + {id}"},
         {"Liquidacion",
          [](int c) {
              clsVenTarjetas d;
@@ -138,7 +131,7 @@ const std::vector<Caso>& casos()
                                             &error);
              return n > 0 ? QString() : error;
          },
-         "SELECT count(*) FROM VenTarjetas WHERE VenT_Cliente = {c}"},
+         "SELECT count(*) FROM VenTarjetas WHERE VenT_Cliente = {id}"},
         {"Nota",
          [](int c) {
              clsDetalle d;
@@ -146,9 +139,9 @@ const std::vector<Caso>& casos()
              d.Fecha = dia(3, 11);
              d.UserAlta = 5;
              d.Detalle = "Pidió presupuesto de 12 puestos";
-             return caja(d.addDetalle());
+             return cajaDelHilo(d.addDetalle());
          },
-         "SELECT count(*) FROM Detalle WHERE Det_Cliente = {c}"},
+         "SELECT count(*) FROM Detalle WHERE Det_Cliente = {id}"},
         {"Llamado",
          [](int c) {
              clsLlamados l;
@@ -156,9 +149,9 @@ const std::vector<Caso>& casos()
              l.Telefono = "011 4555-1234";
              l.Asunto = "No imprime la factura B";
              l.Area = 2;
-             return caja(l.addLlamado());
+             return cajaDelHilo(l.addLlamado());
          },
-         "SELECT count(*) FROM Llamados WHERE Ll_Cliente = {c}"},
+         "SELECT count(*) FROM Llamados WHERE Ll_Cliente = {id}"},
         {"Renovacion",
          [](int c) {
              clsRenovaciones r;
@@ -169,9 +162,9 @@ const std::vector<Caso>& casos()
              r.NroCli = "0412";
              r.Vto = "122027";
              r.Comentario = "Renueva por un año";
-             return caja(r.addRenovaciones());
+             return cajaDelHilo(r.addRenovaciones());
          },
-         "SELECT count(*) FROM Renovaciones WHERE Ren_Cli = {c}"},
+         "SELECT count(*) FROM Renovaciones WHERE Ren_Cli = {id}"},
         {"EventoDeAgenda",
          [](int c) {
              clsAgenda a;
@@ -183,44 +176,34 @@ const std::vector<Caso>& casos()
              a.Aviso = a.Inicio;
              a.FecAlta = dia(1, 12);
              a.Detalle = "Instalación en el local de Caballito";
-             return caja(a.addAgenda());
+             return cajaDelHilo(a.addAgenda());
          },
-         "SELECT count(*) FROM Agenda WHERE Age_CodCli = {c}"},
+         "SELECT count(*) FROM Agenda WHERE Age_CodCli = {id}"},
         {"Caso",
          [](int c) {
              clsCasos k;
              k.Nombre = "María";
              k.Cliente = c;
              k.Asunto = "No emite facturas";
-             return caja(k.addCaso());
+             return cajaDelHilo(k.addCaso());
          },
-         "SELECT count(*) FROM Casos WHERE Caso_Cliente = {c}"},
+         "SELECT count(*) FROM Casos WHERE Caso_Cliente = {id}"},
     };
     return v;
 }
 
-class ClienteBorrado : public prueba::BdPrueba, public ::testing::WithParamInterface<Caso> {
+class ClienteBorrado : public prueba::GuardadosContraBorrado<Caso> {
 protected:
     void SetUp() override
     {
-        BdPrueba::SetUp();
+        GuardadosContraBorrado::SetUp();
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (1, 'Qel SA', 0)");
         sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (5, 'Carla Ruiz', 1)");
         // 12 is deleted; 13 and 14 stay
         sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT) VALUES (12, 'Ferretería Ñandú SRL', '30-71234567-1'), "
             "(13, 'Librería Del Sur SA', '30712345682'), (14, 'Estudio Pérez y Asoc.', '20-28123456-3')");
-        usuarioAntes_ = IdUsuario;
         IdUsuario = 5;
     }
-    void TearDown() override
-    {
-        IdUsuario = usuarioAntes_;
-        BdPrueba::TearDown();
-    }
-    int guardadas(int cliente) { return valor(QString(GetParam().guardadas).replace("{c}", QString::number(cliente))).toInt(); }
-
-private:
-    int usuarioAntes_ = 0;
 };
 
 // The record was filled before another workstation deleted the customer.
@@ -242,23 +225,14 @@ TEST_P(ClienteBorrado, DespuesDelBorradoSeRechazaYSeReintentaConOtro)
 // save starts: the save waits for it and then refuses.
 TEST_P(ClienteBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
 {
-    // another workstation's connection; the test's own watches the waits (a transaction would
-    // freeze its view of them)
-    bd::Conexion puesto(CadenaConexion);
-    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
-    clsClientes otro(puesto);
-    otro.Cod = 12;
-    ASSERT_TRUE(otro.deleteClientes()) << puesto.error().descripcion.toStdString();
-
-    prueba::CajasCompartidas cajas;
-    ui::instalarResponder(&cajas);
-    auto guardado = std::async(std::launch::async, [&] { return GetParam().guardar(12); });
-    // PostgreSQL shows the save waiting on the customer's row; SQLite's write lock orders the
-    // two all the same
-    EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
-    ASSERT_TRUE(puesto.confirmar());
-    const QString dicho = guardado.get();
-    ui::instalarResponder(&dialogos);
+    const QString dicho = prueba::guardarDuranteBorrado(
+        cn(), dialogos,
+        [](bd::Conexion& puesto) {
+            clsClientes otro(puesto);
+            otro.Cod = 12;
+            return otro.deleteClientes();
+        },
+        [&] { return GetParam().guardar(12); });
 
     EXPECT_EQ(dicho, GetParam().mensaje);
     EXPECT_EQ(guardadas(12), 0);

@@ -199,6 +199,33 @@ protected:
         exporto_pdf::ExportoFacturaPDF e(ventas);
         return e.Exportar(filas, QDate(2026, 3, 20));
     }
+    // The batch printing window's search of company 1's last 30 vouchers, for the original
+    // (A4) or the duplicate (A5).
+    void buscarLote(frmImpreFacturas* lote, bool duplicado)
+    {
+        lote->cboEmpresa->setValue("1");
+        lote->txtCuantas->setText("30");
+        lote->chkSr5->setChecked(duplicado);
+        lote->cmdBuscar[duplicado ? 1 : 0]->click();
+    }
+    // The chosen vouchers' window with the voucher of point of sale pv and number nro listed.
+    frmImpreFactura* elegir(int pv, int nro)
+    {
+        auto* elegidas = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
+        elegidas->cboEmpresa->setValue("1");
+        elegidas->txtPV->setText(QString::number(pv));
+        elegidas->txtNroFac->setText(QString::number(nro));
+        elegidas->cmdAgregar->click();
+        return elegidas;
+    }
+    // What a window's print button sent to the preview.
+    QString imprimir(QPushButton* boton)
+    {
+        dialogos.limpiar();
+        dialogos.vistasPrevias.clear();
+        boton->click();
+        return vistas();
+    }
 };
 
 TEST_F(ImportesImpresos, LineasYTotalesPorClase)
@@ -269,31 +296,19 @@ TEST_F(ImportesImpresos, DosPuntosDeVentaConElMismoNumero)
 
     // the batch printing: each page its own voucher's lines
     auto* lote = prueba::requerir(dynamic_cast<frmImpreFacturas*>(abrir("frmImpreFacturas")), "frmImpreFacturas");
-    lote->cboEmpresa->setValue("1");
-    lote->txtCuantas->setText("30");
-    lote->cmdBuscar[0]->click();
+    buscarLote(lote, false);
     ASSERT_EQ(lote->grd1->Rows(), 2);
-    dialogos.limpiar();
-    dialogos.vistasPrevias.clear();
     dialogos.respuestas = {ui::vbNo};   // to the preview
-    lote->Command1->click();
-    QString t = vistas();
+    QString t = imprimir(lote->Command1);
     EXPECT_EQ(t.count('\f'), 2);
     revisar(norte, pagina(t, 3, 500));
     revisar(sur, pagina(t, 4, 500));
     prueba::cerrarVentanas();
 
     // the chosen vouchers: point of sale 4, number 500, only the south branch's
-    auto* elegidas = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
-    elegidas->cboEmpresa->setValue("1");
-    elegidas->txtPV->setText("4");
-    elegidas->txtNroFac->setText("500");
-    elegidas->cmdAgregar->click();
+    auto* elegidas = elegir(4, 500);
     ASSERT_EQ(elegidas->lst1->count(), 1);
-    dialogos.limpiar();
-    dialogos.vistasPrevias.clear();
-    elegidas->cmdImprimo->click();
-    t = vistas();
+    t = imprimir(elegidas->cmdImprimo);
     EXPECT_EQ(t.count('\f'), 1) << dialogos.mensajes().join("|").toStdString();
     revisar(sur, pagina(t, 4, 500));
 
@@ -483,16 +498,10 @@ TEST_F(ImportesImpresos, LineasEnElOrdenEnQueSeIngresaron)
     auto* lote = prueba::requerir(dynamic_cast<frmImpreFacturas*>(abrir("frmImpreFacturas")), "frmImpreFacturas");
     for (const bool duplicado : {false, true}) {
         SCOPED_TRACE(duplicado ? "duplicado A5" : "original A4");
-        lote->cboEmpresa->setValue("1");
-        lote->txtCuantas->setText("30");
-        lote->chkSr5->setChecked(duplicado);
-        lote->cmdBuscar[duplicado ? 1 : 0]->click();
+        buscarLote(lote, duplicado);
         ASSERT_EQ(lote->grd1->Rows(), 3);
-        dialogos.limpiar();
-        dialogos.vistasPrevias.clear();
         dialogos.respuestas = {ui::vbNo};   // to the preview
-        (duplicado ? lote->cmdImpreD : lote->Command1)->click();
-        const QString t = vistas();
+        const QString t = imprimir(duplicado ? lote->cmdImpreD : lote->Command1);
         EXPECT_EQ(t.count('\f'), 3) << dialogos.mensajes().join("|").toStdString();
         enOrden(norte, paginaDe(t, 3, 700, false));
         enOrden(sur, paginaDe(t, 4, 700, false));
@@ -501,15 +510,7 @@ TEST_F(ImportesImpresos, LineasEnElOrdenEnQueSeIngresaron)
     prueba::cerrarVentanas();
 
     // the chosen vouchers: number 700 of point of sale 3 is the invoice and the credit note
-    auto* elegidas = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
-    elegidas->cboEmpresa->setValue("1");
-    elegidas->txtPV->setText("3");
-    elegidas->txtNroFac->setText("700");
-    elegidas->cmdAgregar->click();
-    dialogos.limpiar();
-    dialogos.vistasPrevias.clear();
-    elegidas->cmdImprimo->click();
-    const QString t = vistas();
+    const QString t = imprimir(elegir(3, 700)->cmdImprimo);
     EXPECT_EQ(t.count('\f'), 2) << dialogos.mensajes().join("|").toStdString();
     enOrden(norte, paginaDe(t, 3, 700, false));
     enOrden(nota, paginaDe(t, 3, 700, true));

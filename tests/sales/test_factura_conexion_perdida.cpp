@@ -51,20 +51,9 @@ protected:
     void comprobante(frmFactu* w)
     {
         ASSERT_TRUE(prueba::clienteFactura(w, 1520));
-        const struct { const char *desc, *cant, *precio; } ls[] = {{"Servidor en sucursal", "10", "1.234,56"},
-                                                                   {"Bonificación por pago", "1", "234,56"}};
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Descripción", QString::fromUtf8(ls[i].desc)));
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Cant", ls[i].cant));
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Precio", ls[i].precio));
-        }
+        prueba::tipearLineas(w, {{"Servidor en sucursal", "10", "1.234,56"}, {"Bonificación por pago", "1", "234,56"}});
     }
-    void emitir(frmFactu* w)
-    {
-        dialogos.limpiar();
-        dialogos.respuestas.push_back(ui::vbYes);
-        w->cmdFacturar->click();
-    }
+    void emitir(frmFactu* w) { prueba::facturar(dialogos, w); }
     // Ends every session of the test's database but the test's own, as a restart does.
     void cortarSesiones()
     {

@@ -16,7 +16,7 @@
 
 namespace test_factura_iva {
 
-struct Linea { const char* desc; const char* cant; const char* precio; };
+using Linea = prueba::LineaFactura;
 
 // Stored as "259.1400": what the window must show as "$ 259,14".
 QString comoSeMuestra(const char* sql)
@@ -78,20 +78,8 @@ protected:
     }
 
     frmFactu* abrirFactu() { return prueba::requerir(dynamic_cast<frmFactu*>(abrir("frmFactu")), "frmFactu"); }
-    static void lineas(frmFactu* w, const QList<Linea>& ls)
-    {
-        for (int i = 0; i < ls.size(); ++i) {
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Descripción", QString::fromUtf8(ls[i].desc)));
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Cant", ls[i].cant));
-            ASSERT_TRUE(prueba::editarCeldaFactura(w, i, "Precio", ls[i].precio));
-        }
-    }
-    void emitir(frmFactu* w)
-    {
-        dialogos.limpiar();
-        dialogos.respuestas.push_back(ui::vbYes);
-        w->cmdFacturar->click();
-    }
+    static void lineas(frmFactu* w, const QList<Linea>& ls) { prueba::tipearLineas(w, ls); }
+    void emitir(frmFactu* w) { prueba::facturar(dialogos, w); }
     bd::RS ultima() { return cn().consultar("SELECT * FROM Ventas ORDER BY FVen_Id DESC LIMIT 1"); }
     // The last voucher stored is customer 203's first A at point of sale 3: 10 x 31,50 at 21 %.
     void laA0003Primera()

@@ -2,6 +2,7 @@
 // column tables of the statement, collections, receipts, supplier account and petty-cash
 // analysis windows; every grid column typed as currency in every window.
 #include "common/cadaventana.h"
+#include "menuprueba.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include <QMdiArea>
@@ -51,21 +52,7 @@ TEST(PuroGrillaAlineacion, DineroALaDerechaYLaVentanaManda)
               Der);
 }
 
-class AlineacionImportes : public VentanaPrueba {
-protected:
-    void SetUp() override
-    {
-        VentanaPrueba::SetUp();
-        principal_ = new QMainWindow;
-        principal_->setObjectName("mdiMenu"); // closed by the fixture
-        auto* area = new QMdiArea(principal_);
-        principal_->setCentralWidget(area);
-        ui::fijarAreaMdi(area);
-        principal_->resize(1366, 768);
-        principal_->show();
-    }
-    QMainWindow* principal_ = nullptr;
-};
+class AlineacionImportes : public VentanaConMenu {};
 
 TEST_F(AlineacionImportes, LasVentanasAlineanComoSusTablasDeColumnas)
 {

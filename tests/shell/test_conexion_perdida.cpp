@@ -216,22 +216,13 @@ public:
     bool creado = false;
 };
 
-class LoginSinLugar : public VentanaPrueba {
+class LoginSinLugar : public VentanaConOtroServidor {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
+        VentanaConOtroServidor::SetUp();
         if (!usaPostgres()) GTEST_SKIP() << "solo un servidor limita las conexiones";
-        cadena_ = CadenaConexion;
-        bd::pool::vaciar();
     }
-    void TearDown() override
-    {
-        VentanaPrueba::TearDown();
-        bd::pool::vaciar();
-        CadenaConexion = cadena_;
-    }
-    QString cadena_;
 };
 
 } // namespace test_conexion_perdida
@@ -254,12 +245,9 @@ TEST_F(LoginSinLugar, LoDiceUnaVezConQueHacerYNoSigue)
         SCOPED_TRACE(limite);
         ASSERT_TRUE(rol.limite(limite));
         bd::pool::vaciar();
-        dialogos.limpiar();
-        QStringList modales;
-        ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
-        frmLogin login;
-        login.Form_Load();
-        login.Form_Activate();
+        LoginAbierto abierto(dialogos);
+        frmLogin& login = abierto.login;
+        const QStringList& modales = abierto.modales;
         EXPECT_EQ(dialogos.mensajes(), QStringList{esperado});
         EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
         EXPECT_FALSE(login.lblSinBase->isHidden());
@@ -281,6 +269,5 @@ TEST_F(LoginSinLugar, LoDiceUnaVezConQueHacerYNoSigue)
         bool hallada = false;
         for (int i = 0; i < login.cboUsuario->Rows(); ++i) hallada |= login.cboUsuario->columna(i, 0).toInt() == ana;
         EXPECT_TRUE(hallada);
-        ui::fijarGuionModal(nullptr);
     }
 }

@@ -2,6 +2,7 @@
 // after the list was filled, a visit with a bad hour code, a survey whose mark cannot be
 // written.
 #include "common/pares.h"
+#include "common/servidorcaido.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
@@ -274,12 +275,9 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         ASSERT_TRUE(krd::Escribir(oficina.krd()));
         cerrarVentanas();
         ui::fijarTerminar([this](int) { ++terminado; });
-        dialogos.limpiar();
-        QStringList modales;
-        ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
-        frmLogin login;
-        login.Form_Load();
-        login.Form_Activate();
+        LoginAbierto abierto(dialogos);
+        frmLogin& login = abierto.login;
+        const QStringList& modales = abierto.modales;
         ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
         const QString caja = dialogos.mostrados[0].texto;
         EXPECT_FALSE(caja.contains("comunicacion")) << caja.toStdString();
@@ -308,7 +306,6 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         ASSERT_TRUE(delRol.abrir()) << delRol.error().descripcion.toStdString();
         EXPECT_EQ(delRol.valor("SELECT tableowner FROM pg_tables WHERE tablename = 'usuarios'").toString(), oficina.rol);
         EXPECT_TRUE(delRol.valor("SELECT lower('ÁLVAREZ') = 'álvarez'").toBool());
-        ui::fijarGuionModal(nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 // A full server that answers in Spanish: the login tells it by the refusal's code, not by its
 // words, says so once, opens no settings window and keeps none of the server's places.
 #include "common/pares.h"
+#include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
@@ -55,22 +56,13 @@ private:
     QString carpeta_;
 };
 
-class ServidorLleno : public VentanaPrueba {
+class ServidorLleno : public VentanaConOtroServidor {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
+        VentanaConOtroServidor::SetUp();
         if (!usaPostgres()) GTEST_SKIP() << "solo un servidor limita las conexiones";
-        cadena_ = CadenaConexion;
-        bd::pool::vaciar();
     }
-    void TearDown() override
-    {
-        VentanaPrueba::TearDown();
-        bd::pool::vaciar();
-        if (!cadena_.isEmpty()) CadenaConexion = cadena_;
-    }
-    QString cadena_;
 };
 
 } // namespace test_servidor_lleno
@@ -116,18 +108,12 @@ TEST_F(ServidorLleno, EnCastellanoSeReconocePorSuCodigo)
             ASSERT_TRUE(otra->abrir());
         }
         bd::pool::vaciar();
-        dialogos.limpiar();
-        QStringList modales;
-        ui::fijarGuionModal([&](ui::Formulario* f) { modales << f->objectName(); });
         {
-            frmLogin login;
-            login.Form_Load();
-            login.Form_Activate();
+            LoginAbierto abierto(dialogos);
             EXPECT_EQ(dialogos.mensajes(), QStringList{esperado});
-            EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
-            EXPECT_FALSE(login.cmdReintentar->isHidden());
+            EXPECT_TRUE(abierto.modales.isEmpty()) << abierto.modales.join(",").toStdString();
+            EXPECT_FALSE(abierto.login.cmdReintentar->isHidden());
             EXPECT_TRUE(Esperar([&] { return enElServidor() == 0; })) << "the refused workstation keeps no place";
         }
-        ui::fijarGuionModal(nullptr);
     }
 }

@@ -1,6 +1,7 @@
 // A typist drives every window from the keyboard: Enter presses the window's default button,
 // Esc its cancel button, Ctrl+F4 closes the child window.
 #include "common/cadaventana.h"
+#include "menuprueba.h"
 #include "platform/ui/formulario.h"
 #include "shell/mdiMenu.h"
 #include <QKeyEvent>
@@ -64,22 +65,7 @@ private:
     Pulsados* p_;
 };
 
-class Teclado : public VentanaPrueba {
-protected:
-    void SetUp() override
-    {
-        VentanaPrueba::SetUp();
-        principal_ = new QMainWindow;
-        principal_->setObjectName("mdiMenu"); // closed by the fixture
-        area_ = new QMdiArea(principal_);
-        principal_->setCentralWidget(area_);
-        ui::fijarAreaMdi(area_);
-        principal_->resize(1366, 768);
-        principal_->show();
-    }
-    QMainWindow* principal_ = nullptr;
-    QMdiArea* area_ = nullptr;
-};
+class Teclado : public VentanaConMenu {};
 
 TEST_F(Teclado, EnterYEscPulsanLosBotonesDeLaVentana)
 {
@@ -194,16 +180,6 @@ void teclear(QWidget* w, const QString& texto)
         QKeyEvent s(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &s);
     }
-}
-
-// The window's frame is the active one, so that its controls take the focus for real.
-void activar(ui::Formulario* f)
-{
-    QWidget* w = f->marco()->window();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->marco()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    QCoreApplication::processEvents();
 }
 
 QString textoDe(QWidget* w)

@@ -1,6 +1,7 @@
 // After a question or a modal window closes, the window that was in use is active again, in
 // front, with the keyboard in the control it had: keys reach it without a click.
 #include "common/ventanaprueba.h"
+#include "menuprueba.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
@@ -80,18 +81,11 @@ private:
     QMessageBox::StandardButton boton_;
 };
 
-class Activacion : public VentanaPrueba {
+class Activacion : public VentanaConMenu {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
-        principal_ = new QMainWindow;
-        principal_->setObjectName("mdiMenu"); // closed by the fixture
-        area_ = new QMdiArea(principal_);
-        principal_->setCentralWidget(area_);
-        ui::fijarAreaMdi(area_);
-        principal_->resize(1366, 768);
-        principal_->show();
+        VentanaConMenu::SetUp();
         principal_->activateWindow();
         QApplication::setActiveWindow(principal_);
         QCoreApplication::processEvents();
@@ -106,8 +100,6 @@ protected:
     {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
-    QMainWindow* principal_ = nullptr;
-    QMdiArea* area_ = nullptr;
 };
 
 TEST_F(Activacion, TrasEscYSiEnUnaVentanaModalElQueLaAbrioQuedaActivo)

@@ -2,6 +2,7 @@
 // and before it, so that every control of a window with a grid is in reach of the keyboard.
 #include "common/cadaventana.h"
 #include "common/factuprueba.h"
+#include "menuprueba.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/formulario.h"
 #include "sales/frmFactu.h"
@@ -30,15 +31,6 @@ void teclaReal(QWidget* foco, int k, Qt::KeyboardModifiers m = Qt::NoModifier, c
     QApplication::sendEvent(foco, &p);
     QKeyEvent s(QEvent::KeyRelease, k, m, texto);
     QApplication::sendEvent(foco, &s);
-}
-
-void activar(ui::Formulario* f)
-{
-    QWidget* w = f->marco()->window();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->marco()); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    QCoreApplication::processEvents();
 }
 
 QString nombre(const QWidget* w)

@@ -23,13 +23,7 @@ using Guardar = std::function<QString(int usuario)>;
 
 const QString INGRESE = "ya no existe: ingrese al sistema con otro usuario y vuelva a grabar.";
 
-QString caja(bool ok)
-{
-    if (ok) return QString();
-    if (auto* c = dynamic_cast<prueba::CajasCompartidas*>(ui::responderActual())) return c->ultimoDelHilo();
-    auto* d = dynamic_cast<ui::DialogosGuionados*>(ui::responderActual());
-    return d && !d->mostrados.isEmpty() ? d->ultimo() : QString("(sin mensaje)");
-}
+using prueba::cajaDelHilo;
 
 QDateTime dia(int d, int m) { return QDateTime(QDate(2026, m, d), QTime(0, 0)); }
 
@@ -45,7 +39,7 @@ void llenarCliente(clsClientes& c, int cod)
 struct Caso {
     const char* nombre;
     Guardar guardar;
-    const char* guardadas;   // counts the stored rows naming user {u}
+    const char* guardadas;   // counts the stored rows naming user {id}
     QString mensaje;         // the refusal once user 7 is gone
 };
 
@@ -59,18 +53,18 @@ const std::vector<Caso>& casos()
              clsClientes c;
              llenarCliente(c, 4000 + u);
              c.UserAlta = u;
-             return caja(c.addCliente());
+             return cajaDelHilo(c.addCliente());
          },
-         "SELECT count(*) FROM Clientes WHERE Cli_UserAlta = {u}", "El Usuario que da el alta 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Clientes WHERE Cli_UserAlta = {id}", "El Usuario que da el alta 'Temporal' " + INGRESE},
         {"ClienteModificado",
          [](int u) {
              clsClientes c;
              if (!c.getClientes("Cli_Cod = 40", "")) return QString("(no se leyó el cliente)");
              c.Localidad = "Villa Urquiza";
              c.UserModi = u;
-             return caja(c.updateClientes());
+             return cajaDelHilo(c.updateClientes());
          },
-         "SELECT count(*) FROM Clientes WHERE Cli_UserModi = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Clientes WHERE Cli_UserModi = {id}", "El Usuario 'Temporal' " + INGRESE},
         {"Nota",
          [](int u) {
              clsDetalle d;
@@ -78,9 +72,9 @@ const std::vector<Caso>& casos()
              d.Fecha = dia(3, 11);
              d.UserAlta = u;
              d.Detalle = "Pidió presupuesto de 12 puestos";
-             return caja(d.addDetalle());
+             return cajaDelHilo(d.addDetalle());
          },
-         "SELECT count(*) FROM Detalle WHERE Det_UserAlta = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Detalle WHERE Det_UserAlta = {id}", "El Usuario 'Temporal' " + INGRESE},
         {"Llamado",
          [](int u) {
              IdUsuario = u;
@@ -88,9 +82,9 @@ const std::vector<Caso>& casos()
              l.Cliente = 40;
              l.Telefono = "011 4555-1234";
              l.Asunto = "No imprime la factura B";
-             return caja(l.addLlamado());
+             return cajaDelHilo(l.addLlamado());
          },
-         "SELECT count(*) FROM Llamados WHERE Ll_UserAlta = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Llamados WHERE Ll_UserAlta = {id}", "El Usuario 'Temporal' " + INGRESE},
         {"PasoDeLlamado",
          [](int u) {
              IdUsuario = u;
@@ -99,9 +93,9 @@ const std::vector<Caso>& casos()
              p.UserDerivado = 5;
              p.Contacto = "Sr. Gómez";
              p.Descripcion = "Se reinstaló el controlador de la impresora";
-             return caja(p.addLlamadoD());
+             return cajaDelHilo(p.addLlamadoD());
          },
-         "SELECT count(*) FROM LlamadosD WHERE LlD_UserAlta = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM LlamadosD WHERE LlD_UserAlta = {id}", "El Usuario 'Temporal' " + INGRESE},
         // a user chosen in a list is chosen again
         {"LlamadoDerivado",
          [](int u) {
@@ -110,17 +104,17 @@ const std::vector<Caso>& casos()
              p.Llamado = 1;
              p.UserDerivado = u;
              p.Descripcion = "Pasa a soporte de equipos";
-             return caja(p.addLlamadoD());
+             return cajaDelHilo(p.addLlamadoD());
          },
-         "SELECT count(*) FROM LlamadosD WHERE LlD_UserDerivado = {u}",
+         "SELECT count(*) FROM LlamadosD WHERE LlD_UserDerivado = {id}",
          "El Usuario 'Temporal' ya no existe: elija otro y vuelva a grabar."},
         {"LlamadoCerrado",
          [](int u) {
              clsLlamados l;
              if (!l.getLlamado("Ll_Asunto = 'Consulta por el abono'", "")) return QString("(no se leyó el llamado)");
-             return caja(l.MarcarCompletado(l.Id, u));
+             return cajaDelHilo(l.MarcarCompletado(l.Id, u));
          },
-         "SELECT count(*) FROM Llamados WHERE Ll_CierreUser = {u}",
+         "SELECT count(*) FROM Llamados WHERE Ll_CierreUser = {id}",
          "El Usuario 'Temporal' ya no existe: elija otro y vuelva a grabar."},
         {"Renovacion",
          [](int u) {
@@ -131,9 +125,9 @@ const std::vector<Caso>& casos()
              r.UserAlta = u;
              r.NroCli = "0040";
              r.Vto = "122027";
-             return caja(r.addRenovaciones());
+             return cajaDelHilo(r.addRenovaciones());
          },
-         "SELECT count(*) FROM Renovaciones WHERE Ren_UserAlta = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Renovaciones WHERE Ren_UserAlta = {id}", "El Usuario 'Temporal' " + INGRESE},
         {"EventoDeAgenda",
          [](int u) {
              clsAgenda a;
@@ -144,9 +138,9 @@ const std::vector<Caso>& casos()
              a.Fin = QDateTime(QDate(2026, 12, 3), QTime(11, 30));
              a.FecAlta = dia(1, 12);
              a.Detalle = "Visita de instalación";
-             return caja(a.addAgenda());
+             return cajaDelHilo(a.addAgenda());
          },
-         "SELECT count(*) FROM Agenda WHERE Age_UserAlta = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Agenda WHERE Age_UserAlta = {id}", "El Usuario 'Temporal' " + INGRESE},
         {"Tarea",
          [](int u) {
              clsTareas t;
@@ -155,18 +149,18 @@ const std::vector<Caso>& casos()
              t.Alta = dia(1, 12);
              t.Vence = dia(15, 12);
              t.Desc = "Llamar por la renovación";
-             return caja(t.addTarea());
+             return cajaDelHilo(t.addTarea());
          },
-         "SELECT count(*) FROM Tareas WHERE Tar_Propietario = {u}", "El Usuario 'Temporal' " + INGRESE},
+         "SELECT count(*) FROM Tareas WHERE Tar_Propietario = {id}", "El Usuario 'Temporal' " + INGRESE},
     };
     return v;
 }
 
-class UsuarioBorrado : public prueba::BdPrueba, public ::testing::WithParamInterface<Caso> {
+class UsuarioBorrado : public prueba::GuardadosContraBorrado<Caso> {
 protected:
     void SetUp() override
     {
-        BdPrueba::SetUp();
+        GuardadosContraBorrado::SetUp();
         // 7 is logged in elsewhere and names nothing yet; 5 stays
         sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (5, 'Carla Ruiz', 1), (7, 'Temporal', 1)");
         sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Prov, Cli_FacProv, Cli_Imputacion, Cli_CondiPago, "
@@ -175,17 +169,7 @@ protected:
             "VALUES (40, 'Librería Del Sur SA', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0)");
         sql("INSERT INTO Llamados (Ll_Cliente, Ll_Fecha, Ll_Telefono, Ll_Asunto, Ll_Estado, Ll_UserAlta, Ll_CierreUser) "
             "VALUES (40, '2026-11-03 09:10:00', '011 4555-1234', 'Consulta por el abono', 0, 5, 0)");
-        usuarioAntes_ = IdUsuario;
     }
-    void TearDown() override
-    {
-        IdUsuario = usuarioAntes_;
-        BdPrueba::TearDown();
-    }
-    int guardadas(int u) { return valor(QString(GetParam().guardadas).replace("{u}", QString::number(u))).toInt(); }
-
-private:
-    int usuarioAntes_ = 0;
 };
 
 TEST_P(UsuarioBorrado, DespuesDelBorradoSeRechazaYOtroUsuarioGraba)
@@ -206,21 +190,14 @@ TEST_P(UsuarioBorrado, DespuesDelBorradoSeRechazaYOtroUsuarioGraba)
 // and then refuses.
 TEST_P(UsuarioBorrado, ConElBorradoEnCursoElGuardadoEsperaYSeRechaza)
 {
-    // another workstation's connection; the test's own watches the waits (a transaction would
-    // freeze its view of them)
-    bd::Conexion puesto(CadenaConexion);
-    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
-    clsUsuario otro(puesto);
-    otro.Id = 7;
-    ASSERT_TRUE(otro.deleteUsuario());
-
-    prueba::CajasCompartidas cajas;
-    ui::instalarResponder(&cajas);
-    auto guardado = std::async(std::launch::async, [&] { return GetParam().guardar(7); });
-    EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
-    ASSERT_TRUE(puesto.confirmar());
-    const QString dicho = guardado.get();
-    ui::instalarResponder(&dialogos);
+    const QString dicho = prueba::guardarDuranteBorrado(
+        cn(), dialogos,
+        [](bd::Conexion& puesto) {
+            clsUsuario otro(puesto);
+            otro.Id = 7;
+            return otro.deleteUsuario();
+        },
+        [&] { return GetParam().guardar(7); });
 
     EXPECT_EQ(dicho, GetParam().mensaje);
     EXPECT_EQ(guardadas(7), 0);

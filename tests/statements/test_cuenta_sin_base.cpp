@@ -20,14 +20,12 @@ namespace test_cuenta_sin_base {
 
 const QString SIN_BASE = "No se pudo conectar con la base de datos";
 
-class CuentaSinBase : public VentanaPrueba {
+class CuentaSinBase : public VentanaConOtroServidor {
 protected:
     void SetUp() override
     {
-        VentanaPrueba::SetUp();
+        VentanaConOtroServidor::SetUp();
         if (!usaPostgres()) GTEST_SKIP() << "solo un servidor se cae";
-        cadena_ = CadenaConexion;
-        bd::pool::vaciar();
         IdUsuario = 1;
         const int y = reloj::hoy().year();
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (2, 'Distribuidora Sur')");
@@ -38,12 +36,6 @@ protected:
         sql(QString("INSERT INTO Ventas (FVen_Cliente, FVen_Tipo, FVen_Nro, FVen_Total, FVen_Saldo, FVen_Empresa, FVen_Fecha,"
                     " FVen_PV) VALUES (1, 'A', 1234, 1250300.75, 0, 2, '%1-01-05', 4), (1, 'C', 77, -15000.10, 0, 2, '%1-01-09', 3)")
                 .arg(y));
-    }
-    void TearDown() override
-    {
-        VentanaPrueba::TearDown();
-        bd::pool::vaciar();
-        if (!cadena_.isEmpty()) CadenaConexion = cadena_;
     }
     // Procesar pressed for the code typed: an action of the user's own.
     void procesar(frmCuenta* f, const QString& codigo)
@@ -73,8 +65,6 @@ protected:
         EXPECT_EQ(f->grdCC->Rows(), 2);
         EXPECT_EQ(f->lblSaldoFin->text(), "$ 1.235.300,65");
     }
-
-    QString cadena_;
 };
 
 } // namespace test_cuenta_sin_base

@@ -139,6 +139,17 @@ protected:
         ASSERT_TRUE(QFile::copy(fixture(nombre), carpeta() + "/" + nombre));
     }
     migra::MigraDatos m;
+    // The renewals migrated from an Auxiliar.txt of these records: the run went through, having
+    // read, written and left out these many.
+    void renovaciones(const QString& datos, migra::Resultado& r, int leidos, int escritos, int omitidos)
+    {
+        escribir(carpeta() + "/Auxiliar.txt", datos.toLatin1());
+        r = m.Renovaciones();
+        ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_EQ(r.conteo.leidos, leidos);
+        EXPECT_EQ(r.conteo.escritos, escritos);
+        EXPECT_EQ(r.conteo.omitidos, omitidos);
+    }
     int n(const QString& s) { return valor(s).toInt(); }
     QString logResultados(const QString& comando)
     {
@@ -345,12 +356,8 @@ TEST_F(MigraRuns, RenovacionesConCamposLargosSeListanYElRestoSeGraba)
                           "102,20230415,\"B7\",0,\"  " + largo + "  \",6,0,0\r\n"
                           "103,20230501,\"C12345\",0,\"ok\",6,0,0\r\n"
                           "104,20230601,\"D1\",0,\"  \",3,0,0\r\n";
-    escribir(carpeta() + "/Auxiliar.txt", datos.toLatin1());
-    const migra::Resultado r = m.Renovaciones();
-    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(r.conteo.leidos, 4);
-    EXPECT_EQ(r.conteo.escritos, 2);
-    EXPECT_EQ(r.conteo.omitidos, 2);
+    migra::Resultado r;
+    ASSERT_NO_FATAL_FAILURE(renovaciones(datos, r, 4, 2, 2));
     EXPECT_EQ(r.listados,
               (QStringList{QString::fromUtf8("Auxiliar.txt, registro 2: la renovación del cliente 102 no se grabó: "
                                              "comentario de 51 caracteres (máximo 50)."),
@@ -395,12 +402,8 @@ TEST_F(MigraRuns, RenovacionesConNumerosFueraDeRangoSeListanYNoSeGraban)
         ++linea;
         if (c.listado) listados << QString::fromUtf8("Auxiliar.txt, registro %1: %2.").arg(linea).arg(QString::fromUtf8(c.listado));
     }
-    escribir(carpeta() + "/Auxiliar.txt", datos.toLatin1());
-    const migra::Resultado r = m.Renovaciones();
-    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
-    EXPECT_EQ(r.conteo.leidos, 9);
-    EXPECT_EQ(r.conteo.escritos, 2);
-    EXPECT_EQ(r.conteo.omitidos, 7);
+    migra::Resultado r;
+    ASSERT_NO_FATAL_FAILURE(renovaciones(datos, r, 9, 2, 7));
     EXPECT_EQ(r.listados, listados);
     bd::RS rs = cn().consultar("SELECT Ren_Cli, Ren_Meses, Ren_NroCli FROM Renovaciones ORDER BY Ren_Id");
     ASSERT_TRUE(rs);
