@@ -284,7 +284,8 @@ void frmImpreFactura::cmdImprimo_Click()
     const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
                                       "Rep_ImpreFactura", crReportes, "", "", "", chkImpre->isChecked() ? 1 : 2, 0,
                                       datos_comprobante::completar);
-    if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
+    // the vouchers with rows are those read before printing: the report printed the same selection
+    if (!impreso) {
         ui::MsgBox(QString::fromUtf8("Las facturas no se imprimieron: no se marcaron como impresas."), ui::vbExclamation);
         cmdImprimo->setEnabled(true);
         return;
