@@ -12,6 +12,8 @@
 // --pausa: the think time between operations, in ms (drawn between half and one and a half of
 // it). --historia: vouchers issued before the run. --saldos=viejos: the stored balances do not
 // agree with them, so the start-ups write every customer at once.
+// The line "comprobante.serie" is the time each voucher's save held its series, from the
+// return of the statement that took the lock to the commit's.
 // --ventanas=programa: each workstation holds the data objects an open invoice window, an open
 // collection window and the main window hold (its connections as the program's); escritura:
 // only those the writes use.
@@ -186,11 +188,15 @@ int puesto()
                     l.Total = Moneda::desdeEntero(121);
                 }
                 QString e;
+                qint64 serie = -1;
                 cronometrar("comprobante.grabar", [&] {
                     const clsVentas::Grabacion g = ventas.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado);
                     e = g.ok() ? QString() : g.mensaje;
+                    if (g.ok()) serie = g.microsSerie;
                     return e;
                 });
+                // how long this save kept the other workstations of its series waiting
+                if (serie >= 0) regs.push_back({"comprobante.serie", serie, {}});
                 if (!e.isEmpty()) return e;
                 negocios.AjustarCentavos();
                 return QString();

@@ -96,6 +96,10 @@ public:
         bool numeroCambio = false; // Sorteado: the drawn number differs from the Nro the caller proposed
         bd::ErrorBD error;       // ErrorBase: what the database said
         QString mensaje;         // a Spanish sentence for the user, empty when stored
+        // Stored: how long the series was held, in microseconds, from the return of the
+        // statement that took its lock to the commit's (what other workstations of the series
+        // may have waited for; measured by the scale benchmark).
+        qint64 microsSerie = 0;
         bool ok() const { return resultado == ResultadoGrabacion::Grabado; }
     };
     // Stores the voucher held in the properties, its lines and, for a note, the voucher it

@@ -1,6 +1,7 @@
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
 #include "sales/clsVentas_registro.h"
+#include <QElapsedTimer>
 
 namespace clsVentas_comprobante {
 
@@ -110,6 +111,8 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         bd::Transaccion t(cn);   // SQLite: the write lock is taken here
         if (!t.ok()) return fallo("Error al grabar factura");
         if (!BloquearNumeracion(cn, Empresa, PV, tipo->Letra)) return fallo("Error al grabar factura");
+        QElapsedTimer serie;
+        serie.start();
         // the sequence cannot move now until this transaction ends
         Tipo = QString(tipo->Letra);   // letters are stored in upper case
         clsVentas_registro::cortarTextos(*this);
@@ -181,6 +184,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         if (!t.confirmar()) {
             return fallo("Error al grabar factura");
         }
+        g.microsSerie = serie.nsecsElapsed() / 1000;
         Id = int(id);
     }
     g.resultado = ResultadoGrabacion::Grabado;
