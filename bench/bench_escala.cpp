@@ -5,13 +5,17 @@
 // unique and gap-free in its sequence.
 //
 //   QEL_BENCH_BACKEND=postgres QEL_BENCH_PG_SUFIJO=_yo bench/bench_escala [N ...] [--segundos=20]
-//       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos]
+//       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos] [--desde=5]
 //
 // N: workstations of each run (default 1 8 32), each run on a fresh database. Every
 // workstation first runs the main window's start-up recomputation, all at once, then loops.
 // --pausa: the think time between operations, in ms (drawn between half and one and a half of
 // it). --historia: vouchers issued before the run. --saldos=viejos: the stored balances do not
 // agree with them, so the start-ups write every customer at once.
+// The line "comprobante.serie" is the time each voucher's save held its series, from the
+// return of the statement that took the lock to the commit's. --desde: the times are shown
+// again without the steps that started in the first seconds, when every workstation starts
+// at once.
 // --ventanas=programa: each workstation holds the data objects an open invoice window, an open
 // collection window and the main window hold (its connections as the program's); escritura:
 // only those the writes use.
@@ -70,6 +74,7 @@ struct Registro {
     QString op;
     qint64 micros;
     QString error;   // empty when it went through
+    qint64 inicio = -1;   // ms from the start line to the step's start
 };
 
 // The database's words for the failures two workstations can cause each other.
@@ -131,21 +136,22 @@ int puesto()
     regs.reserve(20000);
     regs.push_back({"abrir", abrir, {}});
     int comprobantes = 0, recibos = 0;
+    QElapsedTimer cronometro;
+    cronometro.start();
     auto cronometrar = [&](const QString& op, const std::function<QString()>& f) {
         const int cajasAntes = int(cajas.mostrados.size());
+        const qint64 inicio = cronometro.elapsed();
         QElapsedTimer t;
         t.start();
         QString e = f();
         const qint64 us = t.nsecsElapsed() / 1000;
         // every box the step showed: the first holds the server's reason, the last the statement
         for (int i = cajasAntes; i < int(cajas.mostrados.size()); ++i) e += (e.isEmpty() ? "" : " | ") + cajas.mostrados[i].texto;
-        regs.push_back({op, us, e});
+        regs.push_back({op, us, e, inicio});
         return e.isEmpty();
     };
     // every workstation starts at once, as at the opening hour: the main window's start-up
     // recomputation
-    QElapsedTimer cronometro;
-    cronometro.start();
     cronometrar("arranque", [] {
         const bool saldos = clsVentas().RecalculoSaldos();
         const bool centavos = clsNegocios().AjustarCentavos();
@@ -186,11 +192,15 @@ int puesto()
                     l.Total = Moneda::desdeEntero(121);
                 }
                 QString e;
+                qint64 serie = -1;
                 cronometrar("comprobante.grabar", [&] {
                     const clsVentas::Grabacion g = ventas.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado);
                     e = g.ok() ? QString() : g.mensaje;
+                    if (g.ok()) serie = g.microsSerie;
                     return e;
                 });
+                // how long this save kept the other workstations of its series waiting
+                if (serie >= 0) regs.push_back({"comprobante.serie", serie, {}, cronometro.elapsed()});
                 if (!e.isEmpty()) return e;
                 negocios.AjustarCentavos();
                 return QString();
@@ -244,7 +254,8 @@ int puesto()
     QFile f(QDir(dir).filePath(QString("puesto_%1.txt").arg(k)));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return 3;
     QTextStream s(&f);
-    for (const Registro& g : regs) s << g.op << '\t' << g.micros << '\t' << QString(g.error).replace('\n', ' ') << '\n';
+    for (const Registro& g : regs)
+        s << g.op << '\t' << g.micros << '\t' << QString(g.error).replace('\n', ' ') << '\t' << g.inicio << '\n';
     s << "#abiertas\t" << bd::pool::abiertas() << "\t\n";
     s << "#ociosas\t" << bd::pool::ociosas() << "\t\n";
     return 0;
@@ -417,7 +428,7 @@ QStringList verificar(bd::Conexion& c, qint64 ventaPrevia, qint64 pagoPrevio, in
 }
 
 struct Opciones {
-    int segundos = 20, pausa = 50, historia = 20000;
+    int segundos = 20, pausa = 50, historia = 20000, desde = 5;
     QString ventanas = "programa";
     bool saldosAlDia = true;
 };
@@ -487,7 +498,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     for (auto& p : ps) p->waitForFinished(60000);
 
     // the workstations' records
-    std::map<QString, std::vector<double>> lat;
+    std::map<QString, std::vector<double>> lat, latEnMarcha;
     std::map<QString, int> errores;
     QStringList ejemplos;
     int comprobantesOk = 0, negrosOk = 0, oficialesOk = 0, fallidos = 0;
@@ -515,6 +526,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
                 continue;
             }
             lat[c3[0]].push_back(c3[1].toDouble() / 1000.0);
+            if (c3.size() > 3 && c3[3].toLongLong() >= qint64(o.desde) * 1000) latEnMarcha[c3[0]].push_back(c3[1].toDouble() / 1000.0);
             if (c3[0] == "comprobante.grabar") ++comprobantesOk;
             if (c3[0] == "recibo.negro.grabar") ++negrosOk;
             if (c3[0] == "recibo.oficial.grabar") ++oficialesOk;
@@ -532,6 +544,14 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
         std::sort(v.begin(), v.end());
         printf("%-24s %7zu %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(op), v.size(), double(v.size()) / segundos,
                percentil(v, 0.5), percentil(v, 0.95), percentil(v, 0.99), v.back());
+    }
+    if (o.desde > 0 && o.desde < segundos) {
+        printf("ya en marcha, desde el segundo %d (la largada de todos a la vez aparte):\n", o.desde);
+        for (auto& [op, v] : latEnMarcha) {
+            std::sort(v.begin(), v.end());
+            printf("%-24s %7zu %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(op), v.size(), double(v.size()) / (segundos - o.desde),
+                   percentil(v, 0.5), percentil(v, 0.95), percentil(v, 0.99), v.back());
+        }
     }
     printf("errores:%s\n", errores.empty() ? " ninguno" : "");
     for (auto& [k, v] : errores) printf("  %s: %d\n", qPrintable(k), v);
@@ -577,6 +597,7 @@ int main(int argc, char** argv)
         if (a == "--rol=puesto") return puesto();
         if (a.startsWith("--segundos=")) o.segundos = a.mid(11).toInt();
         else if (a.startsWith("--pausa=")) o.pausa = std::max(2, a.mid(8).toInt());
+        else if (a.startsWith("--desde=")) o.desde = std::max(0, a.mid(8).toInt());
         else if (a.startsWith("--ventanas=")) o.ventanas = a.mid(11);
         else if (a.startsWith("--historia=")) o.historia = std::max(1, a.mid(11).toInt());
         else if (a == "--saldos=viejos") o.saldosAlDia = false;

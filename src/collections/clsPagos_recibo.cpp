@@ -1,9 +1,10 @@
 // Receipts typed one by one: the number the user typed is checked and stored under the same
-// lock the drawn numbers take.
+// lock the drawn numbers take, taken only once the receipt is written, as the save's last step.
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
+#include <functional>
 
 namespace pagos_registro {
 QString textoInsert();
@@ -16,12 +17,13 @@ namespace {
 // Receipts of this date or earlier are of the old numbering and never collide.
 const QDateTime kInicioNumeracion(QDate(2005, 7, 1), QTime(23, 59, 59));
 
-bd::RS buscarRecibo(bd::Conexion& c, int numero, int empresa, bool negro)
+// Another receipt of the company's book with that number (the one of key `propio` aside).
+bd::RS buscarRecibo(bd::Conexion& c, int numero, int empresa, bool negro, qint64 propio = 0)
 {
     return c.consultar("SELECT Pag_Cliente, Pag_Fecha FROM Pagos WHERE Pag_Recibo = ? AND Pag_Fecha > ? AND Pag_Empresa = ? AND "
-                           + QString(negro ? "Pag_Tipo = 'F'" : "Pag_Tipo <> 'F'") + " ORDER BY Pag_Id",
+                           + QString(negro ? "Pag_Tipo = 'F'" : "Pag_Tipo <> 'F'") + " AND Pag_Id <> ? ORDER BY Pag_Id",
                        {bd::pEntero("Pag_Recibo", numero), bd::pFecha("Pag_Fecha", kInicioNumeracion),
-                        bd::pEntero("Pag_Empresa", empresa)});
+                        bd::pEntero("Pag_Empresa", empresa), bd::pEntero("Pag_Id", propio)});
 }
 
 bool cargarOtro(const bd::RS& rs, clsPagos* otro)
@@ -33,6 +35,33 @@ bool cargarOtro(const bd::RS& rs, clsPagos* otro)
         otro->Fecha = rs->campo("Pag_Fecha").fechaHora();
     }
     return true;
+}
+
+// Stores an official receipt in one transaction on c: its checks and its row first, then the
+// lock of the company's receipt numbers, and under it `repetido` (given the new row's key) looks
+// for another receipt holding the number: with the lock taken, it sees every receipt of a
+// workstation it waited for. So the company's numbers are held for that look and the commit
+// only; without a look the lock is still taken, as every writer of the company's numbers does.
+// True when stored; *hallado when repetido found one (nothing stored then).
+bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps, QString* falta, bool* hallado,
+                   const std::function<bd::RS(bd::Conexion&, qint64)>& repetido)
+{
+    static const QString sql = pagos_registro::textoInsert();
+    bd::Transaccion t(c);   // SQLite: the write lock is taken here
+    if (!t.ok()) return false;
+    if (!pagos_registro::referidasVigentes(c, ps, falta)) return false;
+    qint64 id = 0;
+    if (!c.insertar(sql, ps, "Pag_Id", &id)) return false;
+    if (!clsNegocios::BloquearNumeros(c, empresa)) return false;
+    if (repetido) {
+        const bd::RS rs = repetido(c, id);
+        if (!rs) return false;
+        if (rs->RecordCount() > 0) {
+            *hallado = true;
+            return false;
+        }
+    }
+    return t.confirmar();
 }
 } // namespace
 
@@ -51,23 +80,16 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     calcularLetras();
     Tipo = "A";
     const QList<bd::Parametro> ps = valores(true);
-    static const QString sql = pagos_registro::textoInsert();
     bool hallado = false;
     QString falta;
-    clsNegocios negocios;
-    // The draw's number is not used: only its lock, its transaction and its connection.
-    const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
-        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return false;
-        if (controlar && Recibo > 0) {
-            bd::RS rs = buscarRecibo(c, Recibo, Empresa, false);
-            if (!rs) return false;
-            if (cargarOtro(rs, otro)) { hallado = true; return false; }
-        }
-        return c.ejecutar(sql, ps);
-    });
+    bd::RS rs;
+    std::function<bd::RS(bd::Conexion&, qint64)> repetido;
+    if (controlar && Recibo > 0) repetido = [&](bd::Conexion& c, qint64 id) { return rs = buscarRecibo(c, Recibo, Empresa, false, id); };
+    const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido);
+    if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
     if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
-    return hecho > 0;
+    return hecho;
 }
 
 bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
@@ -89,19 +111,13 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
     FechaAlta = reloj::ahora();
     calcularLetras();
     const QList<bd::Parametro> ps = valores(true);
-    static const QString sql = pagos_registro::textoInsert();
     bool hallado = false;
     QString falta;
-    clsNegocios negocios;
-    const int hecho = negocios.TomarRecibo(Empresa, [&](bd::Conexion& c, int) {
-        if (!pagos_registro::referidasVigentes(c, ps, &falta)) return false;
-        bd::RS rs = c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ?",
-                                {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa)});
-        if (!rs) return false;
-        if (rs->RecordCount() > 0) { hallado = true; return false; }
-        return c.ejecutar(sql, ps);
+    const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, [&](bd::Conexion& c, qint64 id) {
+        return c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ? AND Pag_Id <> ?",
+                           {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id)});
     });
     if (existe) *existe = hallado;
     if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
-    return hecho > 0;
+    return hecho;
 }

@@ -96,14 +96,21 @@ public:
         bool numeroCambio = false; // Sorteado: the drawn number differs from the Nro the caller proposed
         bd::ErrorBD error;       // ErrorBase: what the database said
         QString mensaje;         // a Spanish sentence for the user, empty when stored
+        // Stored: how long the series was held, in microseconds, from the return of the
+        // statement that took its lock (PostgreSQL) to the commit's: what other workstations of
+        // the series may have waited for (measured by the scale benchmark).
+        qint64 microsSerie = 0;
         bool ok() const { return resultado == ResultadoGrabacion::Grabado; }
     };
     // Stores the voucher held in the properties, its lines and, for a note, the voucher it
-    // refers to, all in one transaction. The number is taken inside it while the draws of the
+    // refers to, all in one transaction. The number is set by its last statement, once the
+    // header, the lines, the note's voucher and alGrabar's writes are in, while the draws of the
     // same company, point of sale and letter wait for one another (PostgreSQL: an advisory
-    // lock of the three; SQLite: the database's write lock, taken when the transaction
-    // begins), so two workstations never store the same number and a drawn number leaves no
-    // gap. Sorteado: Nro holds the proposal shown to the user and becomes the drawn number
+    // lock of the three, taken by that statement and held to the commit; SQLite: the
+    // database's write lock, taken when the transaction begins), so two workstations never
+    // store the same number, a drawn number leaves no gap, and a series is held for one
+    // statement and the commit. The header is written without its number before that, which
+    // no other connection sees: the number is in by the commit. Sorteado: Nro holds the proposal shown to the user and becomes the drawn number
     // (numeroCambio says whether it moved). Tipeado: Nro is stored only when no voucher of the
     // company, point of sale and letter holds it. The number carries no unique key: the
     // authorisation may later write the authority's own number.
@@ -112,7 +119,8 @@ public:
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
     // alGrabar, when given, runs inside that transaction once the voucher and its lines are
-    // written, with the new voucher's key; its false undoes everything (resultado ErrorBase).
+    // written, before the number is set, with the new voucher's key; its false undoes
+    // everything (resultado ErrorBase).
     using AlGrabar = std::function<bool(bd::Conexion&, qint64 Id)>;
     Grabacion GrabarComprobante(const std::vector<LineaComprobante>& Lineas,
                                 const std::optional<AsociadoComprobante>& Asociado, Numeracion Modo,

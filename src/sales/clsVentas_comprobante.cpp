@@ -1,16 +1,21 @@
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
 #include "sales/clsVentas_registro.h"
+#include <QElapsedTimer>
 
 namespace clsVentas_comprobante {
 
-// Advisory-lock key of one numbering sequence: a namespace of the vouchers' own and the
-// company, point of sale and letter packed into one integer. Two sequences that share a key
+// Advisory-lock key of one numbering sequence: the company, point of sale and letter packed
+// into one integer, under the vouchers' own namespace (4104). Two sequences that share a key
 // only wait for each other.
+qint32 clave(int empresa, int pv, QChar letra)
+{
+    return qint32((quint32(empresa) & 0xFFFFu) << 16 | (quint32(pv) & 0xFFu) << 8 | (letra.unicode() & 0xFFu));
+}
+
 QString bloqueo(int empresa, int pv, QChar letra)
 {
-    const quint32 k = (quint32(empresa) & 0xFFFFu) << 16 | (quint32(pv) & 0xFFu) << 8 | (letra.unicode() & 0xFFu);
-    return "SELECT pg_advisory_xact_lock(4104, " + QString::number(qint32(k)) + ")";
+    return "SELECT pg_advisory_xact_lock(4104, " + QString::number(clave(empresa, pv, letra)) + ")";
 }
 
 // The lines go in groups of up to this many rows per statement: one round trip each.
@@ -28,19 +33,9 @@ const QString& insertItems(int n)
     return t;
 }
 
-// The header's insert whose number is the sequence's highest plus one, read by the statement
-// itself (once the lock is held, its snapshot sees every number stored before).
-const QString& insertSorteado()
-{
-    static const QString t = [] {
-        QString s = clsVentas_registro::textoInsert();
-        const int valores = int(s.indexOf("VALUES ("));
-        const int segunda = int(s.indexOf(",?", valores));
-        s.replace(segunda, 2, ",(SELECT COALESCE(MAX(FVen_Nro), 0) + 1 FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ?)");
-        return s;
-    }();
-    return t;
-}
+// PostgreSQL: the save's last statement sets the header's number, drawn or typed, under the
+// series' lock that comprobante_numero takes; NULL when the typed number is taken.
+const char* const NUMERAR = "UPDATE Ventas SET FVen_Nro = comprobante_numero(?, ?, ?, ?, ?) WHERE FVen_Id = ? RETURNING FVen_Nro";
 const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc_Tipo, CAsoc_PV, CAsoc_Nro, CAsoc_AsocId) "
                                 "VALUES (?,?,?,?,?)";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
@@ -106,11 +101,18 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
     }
     const QList<bd::Parametro> secuencia{bd::pEntero("FVen_Empresa", Empresa), bd::pEntero("FVen_PV", PV),
                                          bd::pTexto("FVen_Tipo", 1, QString(tipo->Letra))};
+    auto ocupado = [&] {
+        g.resultado = ResultadoGrabacion::NumeroOcupado;
+        g.mensaje = QString("El comprobante %1 %2-%3 de la empresa %4 ya existe.\nIngrese un número libre.")
+                        .arg(tipo->Letra)
+                        .arg(PV, 4, 10, QChar(u'0'))
+                        .arg(Nro, 8, 10, QChar(u'0'))
+                        .arg(Empresa);
+        return g;
+    };
     {
         bd::Transaccion t(cn);   // SQLite: the write lock is taken here
         if (!t.ok()) return fallo("Error al grabar factura");
-        if (!BloquearNumeracion(cn, Empresa, PV, tipo->Letra)) return fallo("Error al grabar factura");
-        // the sequence cannot move now until this transaction ends
         Tipo = QString(tipo->Letra);   // letters are stored in upper case
         clsVentas_registro::cortarTextos(*this);
         QList<bd::Parametro> cabecera = clsVentas_registro::parametros(*this);
@@ -121,41 +123,12 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
             g.mensaje = falta + "\nNo se grabó nada.";
             return g;
         }
+        // The header goes in without its number and the series is left free until the last
+        // statement: no other connection sees the row before the commit, when it has its number.
+        for (bd::Parametro& p : cabecera)
+            if (p.nombre == "FVen_Nro") p.valor = QVariant();
         qint64 id = 0;
-        if (Modo == Numeracion::Sorteado) {
-            // FVen_Nro is the second column: its value becomes the sequence's three
-            cabecera.removeAt(1);
-            for (int i = 0; i < secuencia.size(); ++i) cabecera.insert(1 + i, secuencia[i]);
-            int nro = 0;
-            if (cn.motor() == bd::Motor::PostgreSQL) {
-                bd::RS rs = cn.consultar(insertSorteado() + " RETURNING FVen_Id, FVen_Nro", cabecera);
-                if (!rs || rs->RecordCount() != 1) return fallo("Error al grabar factura");
-                id = rs->en(0, 0).largo();
-                nro = rs->en(0, 1).entero();
-            } else {
-                if (!cn.insertar(insertSorteado(), cabecera, "FVen_Id", &id)) return fallo("Error al grabar factura");
-                bool ok = false;
-                nro = cn.valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)}, &ok).toInt();
-                if (!ok) return fallo("Error al grabar factura");
-            }
-            Nro = nro;
-            g.numeroCambio = Nro != nroAnterior;
-        } else {
-            QList<bd::Parametro> ps = secuencia;
-            ps << bd::pEntero("FVen_Nro", Nro);
-            bd::RS rs = cn.consultar(OCUPADO, ps);
-            if (!rs) return fallo("Error al verificar el número de comprobante");
-            if (rs->RecordCount() > 0) {
-                g.resultado = ResultadoGrabacion::NumeroOcupado;
-                g.mensaje = QString("El comprobante %1 %2-%3 de la empresa %4 ya existe.\nIngrese un número libre.")
-                                .arg(tipo->Letra)
-                                .arg(PV, 4, 10, QChar(u'0'))
-                                .arg(Nro, 8, 10, QChar(u'0'))
-                                .arg(Empresa);
-                return g;
-            }
-            if (!cn.insertar(clsVentas_registro::textoInsert(), cabecera, "FVen_Id", &id)) return fallo("Error al grabar factura");
-        }
+        if (!cn.insertar(clsVentas_registro::textoInsert(), cabecera, "FVen_Id", &id)) return fallo("Error al grabar factura");
         QList<bd::Parametro> ps;
         for (size_t desde = 0; desde < Lineas.size(); desde += LINEAS_POR_SENTENCIA) {
             const size_t hasta = std::min(Lineas.size(), desde + LINEAS_POR_SENTENCIA);
@@ -178,9 +151,41 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
             }
         }
         if (alGrabar && !alGrabar(cn, id)) return fallo("Error al grabar factura");
+        // The number, last: the series is held from here to the commit only.
+        const int pedido = Modo == Numeracion::Tipeado ? Nro : 0;
+        int nro = 0;
+        if (cn.motor() == bd::Motor::PostgreSQL) {
+            QList<bd::Parametro> pn{bd::pEntero("clave", clave(Empresa, PV, tipo->Letra))};
+            pn << secuencia << bd::pEntero("FVen_Nro", pedido) << bd::pEntero("FVen_Id", id);
+            bd::RS rs = cn.consultar(NUMERAR, pn);
+            if (!rs || rs->RecordCount() != 1) return fallo("Error al grabar factura");
+            if (rs->en(0, 0).esNulo()) return ocupado();
+            nro = rs->en(0, 0).entero();
+        } else {
+            // SQLite: the transaction has held the write lock, and with it every series, since it began
+            if (pedido > 0) {
+                QList<bd::Parametro> pc = secuencia;
+                pc << bd::pEntero("FVen_Nro", pedido);
+                bd::RS rs = cn.consultar(OCUPADO, pc);
+                if (!rs) return fallo("Error al verificar el número de comprobante");
+                if (rs->RecordCount() > 0) return ocupado();
+                nro = pedido;
+            } else {
+                nro = SiguienteNumero(cn, Empresa, PV, tipo->Letra);
+                if (nro < 1) return fallo("Error al grabar factura");
+            }
+            if (!cn.ejecutar("UPDATE Ventas SET FVen_Nro = ? WHERE FVen_Id = ?",
+                             {bd::pEntero("FVen_Nro", nro), bd::pEntero("FVen_Id", id)}))
+                return fallo("Error al grabar factura");
+        }
+        QElapsedTimer serie;
+        serie.start();
         if (!t.confirmar()) {
             return fallo("Error al grabar factura");
         }
+        g.microsSerie = serie.nsecsElapsed() / 1000;
+        Nro = nro;
+        g.numeroCambio = Modo == Numeracion::Sorteado && Nro != nroAnterior;
         Id = int(id);
     }
     g.resultado = ResultadoGrabacion::Grabado;

@@ -220,13 +220,14 @@ TEST_F(FacturasFaltantes, UnaFacturaQueNoSeGrabaDetieneSinListo)
 {
     using test_facturas_faltantes::lista;
     venta(2, "K", 4, QDate(2027, 4, 1));
-    // the database refuses the placeholder numbered 2
+    // the database refuses the placeholder numbered 2, however the number is written
     if (prueba::usaPostgres()) {
         sql("CREATE FUNCTION prueba_sin2() RETURNS trigger AS $$ BEGIN "
             "IF NEW.FVen_Nro = 2 THEN RAISE EXCEPTION 'sin 2'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-        sql("CREATE TRIGGER prueba_sin2 BEFORE INSERT ON Ventas FOR EACH ROW EXECUTE FUNCTION prueba_sin2()");
+        sql("CREATE TRIGGER prueba_sin2 BEFORE INSERT OR UPDATE ON Ventas FOR EACH ROW EXECUTE FUNCTION prueba_sin2()");
     } else {
         sql("CREATE TRIGGER prueba_sin2 BEFORE INSERT ON Ventas WHEN NEW.FVen_Nro = 2 BEGIN SELECT RAISE(ABORT, 'sin 2'); END");
+        sql("CREATE TRIGGER prueba_sin2b BEFORE UPDATE ON Ventas WHEN NEW.FVen_Nro = 2 BEGIN SELECT RAISE(ABORT, 'sin 2'); END");
     }
     frmFacturaFaltante* f = abrirFaltantes();
     correr(f, 2, "2025");

@@ -148,8 +148,9 @@ TEST_F(Numeracion, AnclasUnaFilaPorEmpresa)
     EXPECT_TRUE(dialogos.mostrados[2].texto.contains("   "));
 }
 
-// Several programs issue vouchers of one company, point of sale and letter at once, while two
-// others keep the anchors: every voucher gets its own number, with no gap, and all its lines.
+// Several programs issue vouchers of one company, point of sale and letter at once, some saves
+// undone at their end, while two others keep the anchors: every voucher stored gets its own
+// number, with no gap, and all its lines.
 TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
 {
     using namespace test_numeracion;
@@ -195,7 +196,7 @@ TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
         ASSERT_TRUE(prueba::Terminado(*p));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString() << p->readAllStandardError().toStdString();
     }
-    const int total = PROCESOS * COMPROBANTES;
+    const int total = PROCESOS * (COMPROBANTES - COMPROBANTES / 5);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'hijo'").toInt(), total);
     EXPECT_EQ(valor("SELECT COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE FVen_Leyenda = 'hijo'").toInt(), total);
     EXPECT_EQ(valor("SELECT MIN(FVen_Nro) FROM Ventas WHERE FVen_Leyenda = 'hijo'").toInt(), 101);
@@ -240,8 +241,12 @@ void Hijo()
             l.Desc = "Linea";
             l.Total = Moneda::desdeEntero(1);
         }
-        const clsVentas::Grabacion g = v.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado);
-        ASSERT_TRUE(g.ok()) << g.mensaje.toStdString();
+        // every fifth save is undone after its header and lines went in: its number stays free
+        const bool deshacer = i % 5 == 4;
+        const clsVentas::Grabacion g = v.GrabarComprobante(ls, std::nullopt, clsVentas::Numeracion::Sorteado,
+                                                           [&](bd::Conexion&, qint64) { return !deshacer; });
+        if (deshacer) ASSERT_EQ(g.resultado, clsVentas::ResultadoGrabacion::ErrorBase);
+        else ASSERT_TRUE(g.ok()) << g.mensaje.toStdString();
     }
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }

@@ -1,0 +1,137 @@
+// A voucher's save takes its series only with its last statement: header, lines and the
+// caller's writes go in while another workstation holds the series, and the number is read
+// once that workstation is done.
+#include "catalogs/puestos_concurrentes.h"
+#include "common/bdprueba.h"
+#include "platform/db/sqltexto.h"
+#include "sales/clsVentas.h"
+#include "shell/globales.h"
+#include <atomic>
+#include <thread>
+
+namespace test_numero_al_grabar {
+
+void llenar(clsVentas& v, int pv, int nro)
+{
+    v.Tipo = "a";   // as typed
+    v.Nro = nro;
+    v.Empresa = 1;
+    v.PV = pv;
+    v.Fecha = QDateTime(QDate(2026, 3, 16), QTime(0, 0));
+    v.Cliente = 1520;
+    v.RazSocial = "Ferretería Ñandú SRL";
+    v.CUIT = "30-71234567-1";
+    v.Leyenda = "prueba";
+    v.BaseImponible = Moneda::desdeTexto("11111.04");
+    v.IVA = Moneda::desdeTexto("2333.32");
+    v.Total = Moneda::desdeTexto("13444.36");
+}
+
+// Ten monthly fees of 1.234,56 and a 10% discount line.
+std::vector<clsVentas::LineaComprobante> lineas()
+{
+    auto l = [](const char* desc, const char* precio, const char* iva, const char* total, int cantidad) {
+        clsVentas::LineaComprobante x;
+        x.Cliente = 1520;
+        x.Desc = desc;
+        x.Precio = Moneda::desdeTexto(precio);
+        x.IVA = Moneda::desdeTexto(iva);
+        x.Total = Moneda::desdeTexto(total);
+        x.Cantidad = cantidad;
+        return x;
+    };
+    return {l("Abono mensual sistema de gestión", "1234.56", "2592.58", "14938.18", 10),
+            l("Bonificación 10%", "-1234.56", "-259.26", "-1493.82", 1)};
+}
+
+} // namespace test_numero_al_grabar
+
+class NumeroAlGrabar : public prueba::BdPrueba {};
+
+// Another workstation holds the series (company 1, point of sale pv, letter A) and stores
+// number 42 in it, then commits or rolls back. The save gets through its header, lines and
+// alGrabar without the series, waits only in its last statement, and then draws after what the
+// other one left, or finds its typed number taken.
+TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite escribe de a una transacción por vez";
+    using namespace test_numero_al_grabar;
+    using R = clsVentas::ResultadoGrabacion;
+    using N = clsVentas::Numeracion;
+    struct Caso {
+        const char* nombre;
+        int pv;
+        N modo;
+        int nro;            // proposed or typed
+        bool otroConfirma;  // the other workstation commits its 42
+        R resultado;
+        int numero;         // the number stored (0: nothing)
+        bool cambio;
+    };
+    const Caso casos[] = {
+        {"sorteado tras otro que grabó", 3, N::Sorteado, 42, true, R::Grabado, 43, true},
+        {"sorteado tras otro que deshizo", 4, N::Sorteado, 42, false, R::Grabado, 42, false},
+        {"tipeado que el otro tomó", 5, N::Tipeado, 42, true, R::NumeroOcupado, 0, false},
+        {"tipeado libre", 6, N::Tipeado, 44, true, R::Grabado, 44, false},
+    };
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString serie = "FVen_Empresa = 1 AND FVen_PV = " + QString::number(caso.pv) + " AND FVen_Tipo = 'A'";
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Total) VALUES (1, " + QString::number(caso.pv)
+            + ", 'A', 41, 1500000.25)");
+        // other series of the same point of sale do not count
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro) VALUES (1, " + QString::number(caso.pv) + ", 'B', 90)");
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro) VALUES (2, " + QString::number(caso.pv) + ", 'A', 70)");
+
+        bd::Conexion otro(CadenaConexion);
+        ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+        ASSERT_TRUE(otro.consultar(clsVentas::BloqueoNumeracion(1, caso.pv, u'A')));
+        ASSERT_TRUE(otro.ejecutar("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro) VALUES (1, "
+                                  + QString::number(caso.pv) + ", 'A', 42)"));
+
+        std::atomic<bool> alGrabar{false};
+        std::atomic<int> cerrojos{-1}, lineasEscritas{-1};
+        std::atomic<qint64> id{0};
+        clsVentas v;
+        clsVentas::Grabacion g;
+        std::thread puesto([&] {
+            llenar(v, caso.pv, caso.nro);
+            g = v.GrabarComprobante(lineas(), std::nullopt, caso.modo, [&](bd::Conexion& c, qint64 nuevo) {
+                id = nuevo;
+                cerrojos = c.valor("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory'").toInt();
+                lineasEscritas = c.valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(nuevo)).toInt();
+                alGrabar = true;
+                return true;
+            });
+        });
+        const bool espera = prueba::otroPuestoEspera(cn());
+        EXPECT_TRUE(espera) << "la grabación no esperó la serie";
+        // waiting: everything but the number is in, and no one else sees the voucher yet
+        EXPECT_TRUE(alGrabar.load()) << "la grabación esperó la serie antes de escribir el comprobante";
+        EXPECT_EQ(cerrojos.load(), 0);
+        EXPECT_EQ(lineasEscritas.load(), 2);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
+        if (caso.otroConfirma) EXPECT_TRUE(otro.confirmar());
+        else EXPECT_TRUE(otro.deshacer());
+        puesto.join();
+
+        EXPECT_EQ(g.resultado, caso.resultado) << g.mensaje.toStdString();
+        EXPECT_EQ(g.numero, caso.numero);
+        EXPECT_EQ(g.numeroCambio, caso.cambio);
+        EXPECT_EQ(v.Nro, caso.numero ? caso.numero : caso.nro);
+        const QString delGuardado = "FVen_Id = " + QString::number(id.load());
+        if (caso.numero) {
+            EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), caso.numero);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(id.load())).toInt(), 2);
+        } else {
+            EXPECT_TRUE(g.mensaje.contains("A 0005-00000042")) << g.mensaje.toStdString();
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(id.load())).toInt(), 0);
+        }
+        // the series holds each number once
+        EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE " + serie).toInt(), 0);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
+    }
+}
