@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 
 using namespace prueba;
 
@@ -167,7 +170,9 @@ TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
         CadenaConexion = cadena_;
         ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", "oficina"}));
         ui::fijarGuionModal([](ui::Formulario*) {});
-        auto* login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        // the window may go while keys are pressed (Cancelar ends the program): the test stops
+        // there instead of using it
+        QPointer<frmLogin> login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
         ASSERT_NE(login, nullptr);
         ui::fijarGuionModal(nullptr);
         QApplication::setActiveWindow(login);
@@ -191,12 +196,68 @@ TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
         for (int k : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
             if (QWidget* w = QApplication::focusWidget()) tecla(w, k);
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(login) << "the login closed";
         }
         login->cboUsuario->hidePopup();
         EXPECT_EQ(terminado, 0);
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(menuTrasLogin(), nullptr);
         EXPECT_EQ(login->size(), frmLogin().size());
+    }
+}
+
+// The login waiting for the server keeps its place however often Reintentar is pressed, and
+// stays wholly inside the screen, its reason and its buttons included, whatever the reason's
+// length (a catalog typed in the settings as a long phrase here); once the server answers it
+// takes its own size back around the same centre.
+TEST_F(LoginFallas, ReintentarDejaElIngresoEnSuLugarYDentroDeLaPantalla)
+{
+    usuario("Ana", "a");
+    const QString largo = QString("base de datos de la oficina central de ventas y cobranzas ").repeated(60).trimmed();
+    for (const QString& catalogo : {QString("oficina"), largo}) {
+        SCOPED_TRACE(catalogo.size() > 100 ? "a reason taller than the screen" : "a short reason");
+        cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        dialogos.limpiar();
+        ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", catalogo}));
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        QPointer<frmLogin> login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        ASSERT_NE(login, nullptr);
+        ui::fijarGuionModal(nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(login->lblSinBase->isVisible());
+        ASSERT_NE(login->screen(), nullptr);
+        const QRect pantalla = login->screen()->availableGeometry();
+        const QRect lugar = login->frameGeometry();
+        auto adentro = [&](QWidget* w) {
+            return pantalla.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        };
+        for (int vez = 1; vez <= 5; ++vez) {
+            SCOPED_TRACE(vez);
+            EXPECT_TRUE(pantalla.contains(login->frameGeometry()));
+            for (QWidget* w : {static_cast<QWidget*>(login->cmdReintentar), static_cast<QWidget*>(login->cmdConfiguracion),
+                               static_cast<QWidget*>(login->cmdCancelar)})
+                EXPECT_TRUE(login->isVisible() && w->isVisible() && adentro(w)) << w->objectName().toStdString();
+            // the reason's first lines show, what the screen has no room for scrolls
+            EXPECT_TRUE(login->lblSinBase->visibleRegion().boundingRect().height() >= 3 * login->fontMetrics().lineSpacing());
+            login->cmdReintentar->click();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(login);
+            ASSERT_TRUE(login->lblSinBase->isVisible());
+            EXPECT_EQ(login->frameGeometry(), lugar);
+        }
+
+        // the server is back
+        CadenaConexion = cadena_;
+        login->cmdReintentar->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(login->lblSinBase->isHidden());
+        EXPECT_EQ(login->size(), frmLogin().size());
+        EXPECT_LE((login->frameGeometry().center() - lugar.center()).manhattanLength(), 2);
+        EXPECT_TRUE(pantalla.contains(login->frameGeometry()));
+        EXPECT_EQ(terminado, 0);
     }
 }
 
