@@ -314,9 +314,11 @@ private:
 
 // A first login on a database the program's role cannot build on: a database owned by the
 // administrator (PostgreSQL 15 lets only the owner create in it), or one made with the C locale
-// as well. One box says what the administrator must run, the login stays open without the
-// settings window nor a word of an unreachable server, and after those lines, as copied from
-// the box, Reintentar builds the tables as the role's own and opens the users window.
+// or with the server's C.UTF-8 (names out of Spanish order) as well. One box says what the
+// administrator must run and that Reintentar follows, the login stays open without the settings
+// window nor a word of an unreachable server, and after those lines, as copied from the box,
+// Reintentar builds the tables as the role's own, on a database that orders Spanish names, and
+// opens the users window.
 TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstruye)
 {
     if (!usaPostgres()) GTEST_SKIP() << "SQLite has no roles nor a database's locale";
@@ -328,6 +330,7 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
     const Caso casos[] = {
         {"derechos", "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'", {"ALTER DATABASE "}},
         {"localec", "LOCALE 'C'", {"DROP DATABASE ", "CREATE DATABASE "}},
+        {"cutf8", "LOCALE 'C.UTF-8'", {"DROP DATABASE ", "CREATE DATABASE "}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -343,6 +346,8 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         const QString caja = dialogos.mostrados[0].texto;
         EXPECT_FALSE(caja.contains("comunicacion")) << caja.toStdString();
         EXPECT_TRUE(caja.contains("No se modificó nada")) << caja.toStdString();
+        EXPECT_TRUE(caja.contains("\nHecho eso, pulse Reintentar.")) << caja.toStdString();
+        EXPECT_FALSE(caja.contains("vuelve a entrar")) << caja.toStdString();
         EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
         EXPECT_FALSE(login.lblSinBase->isHidden());
         EXPECT_TRUE(login.lblSinBase->text().contains(caja)) << login.lblSinBase->text().toStdString();
@@ -367,6 +372,9 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         ASSERT_TRUE(delRol.abrir()) << delRol.error().descripcion.toStdString();
         EXPECT_EQ(delRol.valor("SELECT tableowner FROM pg_tables WHERE tablename = 'usuarios'").toString(), oficina.rol);
         EXPECT_TRUE(delRol.valor("SELECT lower('ÁLVAREZ') = 'álvarez'").toBool());
+        EXPECT_EQ(delRol.valor("SELECT string_agg(n, ', ' ORDER BY n) FROM unnest(ARRAY['Zoe', 'Ñandú', 'nora', "
+                               "'Álvarez', 'alba', 'Nuñez', 'Ana']) AS n").toString().toStdString(),
+                  "alba, Álvarez, Ana, nora, Nuñez, Ñandú, Zoe");
     }
 }
 
