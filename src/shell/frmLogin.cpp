@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmLogin);
@@ -79,13 +81,23 @@ frmLogin::frmLogin()
     fr->addWidget(lblmail);
     fraMail->hide();
     v->addWidget(fraMail);
-    lblSinBase = new QLabel(this);
+    lblSinBase = new QLabel;
     lblSinBase->setObjectName("lblSinBase");
     lblSinBase->setWordWrap(true);
+    lblSinBase->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // the reason may hold what the server's administrator must run: it can be copied
     lblSinBase->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // a reason taller than the screen scrolls inside the window instead of pushing the buttons
+    // out of sight
+    sclSinBase_ = new QScrollArea(this);
+    sclSinBase_->setObjectName("sclSinBase");
+    sclSinBase_->setFrameShape(QFrame::NoFrame);
+    sclSinBase_->setWidgetResizable(true);
+    sclSinBase_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sclSinBase_->setWidget(lblSinBase);
     lblSinBase->hide();
-    v->addWidget(lblSinBase);
+    sclSinBase_->hide();
+    v->addWidget(sclSinBase_);
     auto* sb = new QHBoxLayout;
     cmdReintentar = new QPushButton("&Reintentar", this);
     cmdReintentar->setObjectName("cmdReintentar");
@@ -289,6 +301,7 @@ void frmLogin::mostrarSinBase(const QString& motivo)
                         + "\nServidor: " + ServidorBD + "\nCatálogo: " + CatalogoBD + "\nMotivo: " + motivo);
     if (lblSinBase->isHidden()) tamanoNormal_ = size();
     lblSinBase->show();
+    sclSinBase_->show();
     cmdReintentar->show();
     cmdConfiguracion->show();
     cboUsuario->setEnabled(false);
@@ -301,21 +314,60 @@ void frmLogin::mostrarSinBase(const QString& motivo)
 
 void frmLogin::ajustarTamano()
 {
-    const QPoint centro = geometry().center();
-    layout()->activate();
+    // move() places the frame, the title bar included: sizes and places are all taken by the
+    // frame, so that the window keeps its centre however often it grows and shrinks
+    // the sizes the controls take once shown
+    ensurePolished();
+    QRect antes = frameGeometry();
+    QSize bordes = antes.size() - size();
+    // not shown yet: the desktop has not framed it, and a frame of a common title bar is kept
+    // aside (the window sizes itself again once shown)
+    if (!isVisible()) {
+        bordes = QSize(16, 2 * fontMetrics().lineSpacing() + 16);
+        antes = QRect(geometry().topLeft(), size() + bordes);
+    }
+    const QRect pantalla = screen() ? screen()->availableGeometry() : QRect();
     if (lblSinBase->isHidden()) {
         if (!tamanoNormal_.isValid()) return;
+        layout()->activate();
         resize(tamanoNormal_);
         tamanoNormal_ = QSize();
     } else {
         // wide enough for a line of the server's text or of a command to run, within the screen
         int ancho = qMax(tamanoNormal_.width(), fontMetrics().averageCharWidth() * 80);
-        if (QScreen* pantalla = screen()) ancho = qMin(ancho, pantalla->availableGeometry().width());
-        int alto = layout()->totalHeightForWidth(ancho);
-        if (alto < 0) alto = layout()->totalSizeHint().height();
+        if (pantalla.isValid()) ancho = qMin(ancho, pantalla.width() - bordes.width());
+        // the whole reason at the width it gets; what the screen has no room for scrolls
+        const QMargins m = layout()->contentsMargins();
+        const int texto = lblSinBase->heightForWidth(ancho - m.left() - m.right());
+        sclSinBase_->setFixedHeight(texto);
+        int alto = layout()->totalSizeHint().height();
+        if (pantalla.isValid() && alto + bordes.height() > pantalla.height()) {
+            const int visible = texto - (alto + bordes.height() - pantalla.height());
+            sclSinBase_->setFixedHeight(qMax(visible, 3 * fontMetrics().lineSpacing()));
+            alto = layout()->totalSizeHint().height();
+        }
+        layout()->activate();
         resize(ancho, qMax(alto, tamanoNormal_.height()));
     }
-    move(centro - rect().center());
+    const QSize marco = size() + bordes;
+    int x = antes.x() + (antes.width() - marco.width()) / 2;
+    int y = antes.y() + (antes.height() - marco.height()) / 2;
+    // wholly inside the screen, the title bar first
+    if (pantalla.isValid()) {
+        x = qMax(pantalla.left(), qMin(x, pantalla.left() + pantalla.width() - marco.width()));
+        y = qMax(pantalla.top(), qMin(y, pantalla.top() + pantalla.height() - marco.height()));
+    }
+    move(x, y);
+}
+
+void frmLogin::showEvent(QShowEvent* e)
+{
+    ui::Formulario::showEvent(e);
+    // the reason was fitted before the window had its frame: fitted again with the real one
+    if (!lblSinBase->isHidden())
+        QTimer::singleShot(0, this, [this] {
+            if (!lblSinBase->isHidden() && isVisible()) ajustarTamano();
+        });
 }
 
 void frmLogin::cmdReintentar_Click()
@@ -337,6 +389,7 @@ void frmLogin::cmdReintentar_Click()
     cmdAceptar->setEnabled(true);
     cboUsuario->setFocus();
     lblSinBase->hide();
+    sclSinBase_->hide();
     cmdReintentar->hide();
     cmdConfiguracion->hide();
     ajustarTamano();

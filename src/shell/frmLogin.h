@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class clsUsuario;
 class clsVisitas;
 namespace ui { class ComboLista; }
@@ -51,6 +52,9 @@ public:
     // The error box of the window, naming the procedure.
     static void CajaError(int numero, const QString& descripcion, const QString& procedimiento);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     bool EncuestaVisitas();
     // The test connection and the schema; false with the reason when the database cannot be
@@ -73,5 +77,6 @@ private:
     bool sinLugar_ = false;     // the server admits no more of this workstation's connections
     bool sinEsquema_ = false;   // the database answers but the program's tables cannot be built there
     QSize tamanoNormal_;        // the window's size before it grew for a reason
+    QScrollArea* sclSinBase_;   // holds lblSinBase
     bool terminado() const;
 };

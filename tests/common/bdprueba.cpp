@@ -79,7 +79,10 @@ bool crearCopia(std::unique_ptr<bd::Conexion>& cn, const QString& n, const QStri
                 QString* error)
 {
     if (!administrar(cn, "DROP DATABASE IF EXISTS " + n + " WITH (FORCE)", error)) return false;
-    const QString crear = "CREATE DATABASE " + n + " TEMPLATE " + origen + " ENCODING 'UTF8'";
+    QString crear = "CREATE DATABASE " + n + " TEMPLATE " + origen + " ENCODING 'UTF8'";
+    // one made from nothing takes the locale an office's is made with (the server's own, C.UTF-8,
+    // does not order Spanish names and the first login refuses it); a copy takes its model's
+    if (origen == "template0") crear += " LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'";
     if (copiaArchivos) {
         if (administrar(cn, crear + " STRATEGY FILE_COPY", error)) return true;
         if (!error->contains("strategy", Qt::CaseInsensitive)) return false;

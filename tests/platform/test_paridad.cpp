@@ -116,7 +116,9 @@ TEST_F(Paridad, CondicionesDanLasMismasFilas)
         {"lower(Nombre) = 'peña hnos'", QList<int>{1}},
         {"lower(Nombre) = 'PEÑA HNOS'", QList<int>{}},
         {"upper(Nombre) = 'ÁGUILA'", QList<int>{2}},
-        {"upper(Nombre) = 'STRAßE'", QList<int>{14}},
+        // "ß" rises to "SS", as on the Spanish ICU collation the databases are made with
+        {"upper(Nombre) = 'STRASSE'", QList<int>{14}},
+        {"upper(Nombre) = 'STRAßE'", QList<int>{}},
     };
     for (const Caso& c : casos) {
         QList<bd::Parametro> params;
@@ -134,7 +136,7 @@ TEST_F(Paridad, CondicionesDanLasMismasFilas)
 TEST_F(Paridad, LowerUpperOrdenYUnicos)
 {
     EXPECT_EQ(columna("SELECT lower(Nombre) || '|' || upper(Nombre) FROM Paridad WHERE Id IN (1, 2, 11, 14) ORDER BY Id"),
-              (QStringList{"peña hnos|PEÑA HNOS", "águila|ÁGUILA", "ñandú|ÑANDÚ", "straße|STRAßE"}));
+              (QStringList{"peña hnos|PEÑA HNOS", "águila|ÁGUILA", "ñandú|ÑANDÚ", "straße|STRASSE"}));
     // case does not split the order; words that differ before any accent sort alike on any
     // server locale
     EXPECT_EQ(columna("SELECT Nombre FROM Paridad WHERE Id IN (1, 3, 7, 12, 13) ORDER BY Nombre"),

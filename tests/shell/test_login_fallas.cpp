@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 
 using namespace prueba;
 
@@ -167,7 +170,9 @@ TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
         CadenaConexion = cadena_;
         ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", "oficina"}));
         ui::fijarGuionModal([](ui::Formulario*) {});
-        auto* login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        // the window may go while keys are pressed (Cancelar ends the program): the test stops
+        // there instead of using it
+        QPointer<frmLogin> login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
         ASSERT_NE(login, nullptr);
         ui::fijarGuionModal(nullptr);
         QApplication::setActiveWindow(login);
@@ -191,12 +196,68 @@ TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
         for (int k : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
             if (QWidget* w = QApplication::focusWidget()) tecla(w, k);
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(login) << "the login closed";
         }
         login->cboUsuario->hidePopup();
         EXPECT_EQ(terminado, 0);
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(menuTrasLogin(), nullptr);
         EXPECT_EQ(login->size(), frmLogin().size());
+    }
+}
+
+// The login waiting for the server keeps its place however often Reintentar is pressed, and
+// stays wholly inside the screen, its reason and its buttons included, whatever the reason's
+// length (a catalog typed in the settings as a long phrase here); once the server answers it
+// takes its own size back around the same centre.
+TEST_F(LoginFallas, ReintentarDejaElIngresoEnSuLugarYDentroDeLaPantalla)
+{
+    usuario("Ana", "a");
+    const QString largo = QString("base de datos de la oficina central de ventas y cobranzas ").repeated(60).trimmed();
+    for (const QString& catalogo : {QString("oficina"), largo}) {
+        SCOPED_TRACE(catalogo.size() > 100 ? "a reason taller than the screen" : "a short reason");
+        cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        dialogos.limpiar();
+        ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", catalogo}));
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        QPointer<frmLogin> login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        ASSERT_NE(login, nullptr);
+        ui::fijarGuionModal(nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(login->lblSinBase->isVisible());
+        ASSERT_NE(login->screen(), nullptr);
+        const QRect pantalla = login->screen()->availableGeometry();
+        const QRect lugar = login->frameGeometry();
+        auto adentro = [&](QWidget* w) {
+            return pantalla.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        };
+        for (int vez = 1; vez <= 5; ++vez) {
+            SCOPED_TRACE(vez);
+            EXPECT_TRUE(pantalla.contains(login->frameGeometry()));
+            for (QWidget* w : {static_cast<QWidget*>(login->cmdReintentar), static_cast<QWidget*>(login->cmdConfiguracion),
+                               static_cast<QWidget*>(login->cmdCancelar)})
+                EXPECT_TRUE(login->isVisible() && w->isVisible() && adentro(w)) << w->objectName().toStdString();
+            // the reason's first lines show, what the screen has no room for scrolls
+            EXPECT_TRUE(login->lblSinBase->visibleRegion().boundingRect().height() >= 3 * login->fontMetrics().lineSpacing());
+            login->cmdReintentar->click();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(login);
+            ASSERT_TRUE(login->lblSinBase->isVisible());
+            EXPECT_EQ(login->frameGeometry(), lugar);
+        }
+
+        // the server is back
+        CadenaConexion = cadena_;
+        login->cmdReintentar->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(login);
+        ASSERT_TRUE(login->lblSinBase->isHidden());
+        EXPECT_EQ(login->size(), frmLogin().size());
+        EXPECT_LE((login->frameGeometry().center() - lugar.center()).manhattanLength(), 2);
+        EXPECT_TRUE(pantalla.contains(login->frameGeometry()));
+        EXPECT_EQ(terminado, 0);
     }
 }
 
@@ -253,9 +314,11 @@ private:
 
 // A first login on a database the program's role cannot build on: a database owned by the
 // administrator (PostgreSQL 15 lets only the owner create in it), or one made with the C locale
-// as well. One box says what the administrator must run, the login stays open without the
-// settings window nor a word of an unreachable server, and after those lines, as copied from
-// the box, Reintentar builds the tables as the role's own and opens the users window.
+// or with the server's C.UTF-8 (names out of Spanish order) as well. One box says what the
+// administrator must run and that Reintentar follows, the login stays open without the settings
+// window nor a word of an unreachable server, and after those lines, as copied from the box,
+// Reintentar builds the tables as the role's own, on a database that orders Spanish names, and
+// opens the users window.
 TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstruye)
 {
     if (!usaPostgres()) GTEST_SKIP() << "SQLite has no roles nor a database's locale";
@@ -267,6 +330,7 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
     const Caso casos[] = {
         {"derechos", "LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'", {"ALTER DATABASE "}},
         {"localec", "LOCALE 'C'", {"DROP DATABASE ", "CREATE DATABASE "}},
+        {"cutf8", "LOCALE 'C.UTF-8'", {"DROP DATABASE ", "CREATE DATABASE "}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -282,6 +346,8 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         const QString caja = dialogos.mostrados[0].texto;
         EXPECT_FALSE(caja.contains("comunicacion")) << caja.toStdString();
         EXPECT_TRUE(caja.contains("No se modificó nada")) << caja.toStdString();
+        EXPECT_TRUE(caja.contains("\nHecho eso, pulse Reintentar.")) << caja.toStdString();
+        EXPECT_FALSE(caja.contains("vuelve a entrar")) << caja.toStdString();
         EXPECT_TRUE(modales.isEmpty()) << modales.join(",").toStdString();
         EXPECT_FALSE(login.lblSinBase->isHidden());
         EXPECT_TRUE(login.lblSinBase->text().contains(caja)) << login.lblSinBase->text().toStdString();
@@ -306,6 +372,9 @@ TEST_F(LoginFallas, BaseSinDerechosOLocaleCLoDiceConQueCorrerYReintentarLaConstr
         ASSERT_TRUE(delRol.abrir()) << delRol.error().descripcion.toStdString();
         EXPECT_EQ(delRol.valor("SELECT tableowner FROM pg_tables WHERE tablename = 'usuarios'").toString(), oficina.rol);
         EXPECT_TRUE(delRol.valor("SELECT lower('ÁLVAREZ') = 'álvarez'").toBool());
+        EXPECT_EQ(delRol.valor("SELECT string_agg(n, ', ' ORDER BY n) FROM unnest(ARRAY['Zoe', 'Ñandú', 'nora', "
+                               "'Álvarez', 'alba', 'Nuñez', 'Ana']) AS n").toString().toStdString(),
+                  "alba, Álvarez, Ana, nora, Nuñez, Ñandú, Zoe");
     }
 }
 

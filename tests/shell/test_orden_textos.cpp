@@ -1,6 +1,6 @@
 // Every list by name or description comes in the order a Spanish reader expects, on SQLite and
-// on PostgreSQL whatever the locale the database was made with (the test server's, C, and
-// ICU Spanish); LIKE folds letter case, accented capitals included, on all of them, and so
+// on PostgreSQL whatever the locale the database was made with (C, an earlier program built on,
+// C with ICU Spanish, and ICU Spanish); LIKE folds letter case, accented capitals included, on all of them, and so
 // does "=" on every database the program builds.
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
@@ -231,20 +231,33 @@ TEST_F(OrdenTextos, IgualdadEnTodasLasBases)
     }
 }
 
-// A new database whose own locale lowers only ASCII letters is not built on: the box says how
-// to make it, and the database is left as it was.
-TEST_F(OrdenTextos, BaseNuevaDeLocaleCSeRechazaSinTocarla)
+// A new database whose own locale lowers only ASCII letters, or whose collation does not order
+// Spanish names (the server's C.UTF-8), is not built on: the box says how to make it, and the
+// database is left as it was.
+TEST_F(OrdenTextos, BaseNuevaSinLocaleCastellanoSeRechazaSinTocarla)
 {
-    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite folds every letter itself";
-    BaseConLocale sinPliegue("sinpliegue", "LOCALE 'C'");
-    const std::string error = sinPliegue.error().toStdString();
-    EXPECT_NE(error.find("no distingue las mayúsculas acentuadas"), std::string::npos) << error;
-    EXPECT_NE(error.find("LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'"), std::string::npos) << error;
-    EXPECT_NE(error.find("No se modificó nada"), std::string::npos) << error;
-    bd::Conexion c(sinPliegue.cadena());
-    ASSERT_TRUE(c.abrir());
-    EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace").join(",").toStdString(), "0");
-    EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext'").join(",").toStdString(), "0");
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite folds and orders every letter itself";
+    struct Caso {
+        const char* sufijo;
+        const char* locale;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"sinpliegue", "LOCALE 'C'", "no distingue las mayúsculas acentuadas"},
+        {"sinorden", "LOCALE 'C.UTF-8'", "no ordena los nombres en castellano"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.locale);
+        BaseConLocale base(k.sufijo, k.locale);
+        const std::string error = base.error().toStdString();
+        EXPECT_NE(error.find(k.motivo), std::string::npos) << error;
+        EXPECT_NE(error.find("LOCALE_PROVIDER icu ICU_LOCALE 'es-AR'"), std::string::npos) << error;
+        EXPECT_NE(error.find("No se modificó nada"), std::string::npos) << error;
+        bd::Conexion c(base.cadena());
+        ASSERT_TRUE(c.abrir());
+        EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace").join(",").toStdString(), "0");
+        EXPECT_EQ(leer(c, "SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext'").join(",").toStdString(), "0");
+    }
 }
 
 } // namespace test_orden_textos

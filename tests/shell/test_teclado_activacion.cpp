@@ -52,10 +52,27 @@ public:
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         });
     }
+    void Form_Activate() override { ++activaciones; }
     QLineEdit* txt;
     QLineEdit* otra;
     QPushButton* cmdAviso;
     QPushButton* cmdCancelar;
+    int activaciones = 0;
+};
+
+// A window that is only read, left by its Volver.
+class frmLectura : public ui::Formulario {
+public:
+    frmLectura()
+    {
+        auto* l = new QVBoxLayout(this);
+        auto* txt = new QLineEdit(this);
+        txt->setReadOnly(true);
+        l->addWidget(txt);
+        auto* cmdVolver = ui::Boton(this, "cmdVolver", "&Volver");
+        l->addWidget(cmdVolver);
+        QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { Unload(); });
+    }
 };
 
 // Answers the desktop's own message boxes as a user does: once shown, its button is clicked.
@@ -172,6 +189,61 @@ TEST_F(Activacion, TrasUnAvisoLaVentanaEnUsoSigueAdelante)
     EXPECT_EQ(area_->subWindowList(QMdiArea::StackingOrder).last(), b->marco()) << "in front";
     QWidget* foco = QApplication::focusWidget();
     EXPECT_EQ(foco, b->cmdAviso) << (foco ? QString(foco->metaObject()->className()) + " " + foco->objectName() : QString("nada")).toStdString();
+}
+
+// Two windows open (a list and an invoice, one of them in use with something typed in its second
+// box), a third one opened and closed by its Volver, by Esc or by Ctrl+F4: the window in use
+// before it is active again, once, with the keys in the box it had; the other stays behind.
+TEST_F(Activacion, AlCerrarUnaVentanaVuelveLaQueEstabaEnUso)
+{
+    VentanaTemporal lista("frmLista", [] { return new frmCaja; });
+    VentanaTemporal factura("frmFactura", [] { return new frmCaja; });
+    VentanaTemporal libro("frmLibro", [] { return new frmLectura; });
+    enum class Cierre { Volver, Esc, CtrlF4 };
+    const std::pair<Cierre, const char*> cierres[] = {{Cierre::Volver, "Volver"}, {Cierre::Esc, "Esc"}, {Cierre::CtrlF4, "Ctrl+F4"}};
+    for (const bool enUsoLaPrimera : {false, true}) {
+        for (const auto& [cierre, nombre] : cierres) {
+            SCOPED_TRACE(std::string(nombre) + (enUsoLaPrimera ? ", in use the first one opened" : ", in use the second one"));
+            QPointer<frmCaja> a = static_cast<frmCaja*>(abrir("frmLista"));
+            asentar();
+            QPointer<frmCaja> b = static_cast<frmCaja*>(abrir("frmFactura"));
+            asentar();
+            frmCaja* enUso = enUsoLaPrimera ? a.data() : b.data();
+            frmCaja* otra = enUsoLaPrimera ? b.data() : a.data();
+            activar(enUso);
+            enUso->otra->setFocus(Qt::MouseFocusReason);
+            asentar();
+            tecla(enUso->otra, Qt::Key_1, Qt::NoModifier, "1");
+            ASSERT_EQ(area_->activeSubWindow(), enUso->marco());
+            ASSERT_EQ(QApplication::focusWidget(), enUso->otra);
+            const int activacionesEnUso = enUso->activaciones, activacionesOtra = otra->activaciones;
+
+            QPointer<ui::Formulario> c = abrir("frmLibro");
+            asentar();
+            ASSERT_EQ(area_->activeSubWindow(), c->marco());
+            switch (cierre) {
+            case Cierre::Volver: c->findChild<QPushButton*>("cmdVolver")->click(); break;
+            case Cierre::Esc: tecla(QApplication::focusWidget(), Qt::Key_Escape); break;
+            case Cierre::CtrlF4: tecla(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); break;
+            }
+            asentar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            asentar();
+            ASSERT_TRUE(c.isNull()) << "the window closed";
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(area_->activeSubWindow(), enUso->marco());
+            EXPECT_EQ(area_->subWindowList(QMdiArea::StackingOrder).last(), enUso->marco()) << "in front";
+            EXPECT_EQ(enUso->activaciones, activacionesEnUso + 1);
+            EXPECT_EQ(otra->activaciones, activacionesOtra);
+            QWidget* foco = QApplication::focusWidget();
+            EXPECT_EQ(foco, enUso->otra) << (foco ? foco->objectName().toStdString() : "nada");
+            if (foco) tecla(foco, Qt::Key_2, Qt::NoModifier, "2");
+            EXPECT_EQ(enUso->otra->text(), "12");
+            EXPECT_TRUE(otra->otra->text().isEmpty());
+            ui::DescargarTodas();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 } // namespace test_teclado_activacion

@@ -156,7 +156,7 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
                      + c.datos().catalogo + "\": PostgreSQL (desde la versión 15) solo deja crear en una base de datos a "
                      "su dueño, salvo permiso aparte. No se modificó nada. El administrador del servidor se la entrega, "
                      "como superusuario (en el servidor: su - postgres -c psql), con\nALTER DATABASE "
-                     + identificador(c.datos().catalogo) + " OWNER TO " + identificador(rol) + ";\ny se vuelve a entrar."
+                     + identificador(c.datos().catalogo) + " OWNER TO " + identificador(rol) + ";\nHecho eso, pulse Reintentar."
                      "\nDetalle: " + detalle;
         return true;
     };
@@ -203,24 +203,38 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
         if (pg) {
             // citext takes two texts as equal (comparisons, grouping, unique keys) by lowering
             // them with the database's own character type, never a column's collation: on one
-            // made with the C locale "Álvarez" and "álvarez" would be two names. A new
-            // database is built only where they are one, as on SQLite.
+            // made with the C locale "Álvarez" and "álvarez" would be two names. And every text
+            // the program sorts outside a column of its own (an expression, a union, a server
+            // without the Spanish ICU collation) sorts by the database's default collation: on
+            // one made with C.UTF-8 "Zoe" comes before "alba" and "Álvarez" after both. A new
+            // database is built only where both are as on SQLite.
             bool ok = false;
             const QVariant pliega = c.valor("SELECT lower('ÁÉÍÓÚÜÑ') = 'áéíóúüñ'", {}, &ok);
             if (!ok) return falla("No se pudo leer la configuración regional de la base de datos");
+            QString problema;
             if (!pliega.toBool()) {
+                problema = "una configuración regional que no distingue las mayúsculas acentuadas de sus minúsculas "
+                           "(LC_CTYPE C o sin UTF-8): en ella \"Álvarez\" y \"álvarez\" serían dos nombres";
+            } else {
+                const QVariant ordena = c.valor("SELECT 'alba' < 'Álvarez' AND 'Álvarez' < 'Ana' AND 'Ana' < 'nora' "
+                                                "AND 'nora' < 'Nuñez' AND 'Nuñez' < 'Ñandú' AND 'Ñandú' < 'Zoe'", {}, &ok);
+                if (!ok) return falla("No se pudo leer la configuración regional de la base de datos");
+                if (!ordena.toBool())
+                    problema = "una intercalación que no ordena los nombres en castellano (LOCALE 'C.UTF-8' u otra "
+                               "que no es la española): en ella las listas saldrían en otro orden que \"alba, Álvarez, "
+                               "Ana, nora, Nuñez, Ñandú, Zoe\"";
+            }
+            if (!problema.isEmpty()) {
                 // it has no table (see above): dropped and made again, owned by the program's
                 // role, which then may build in it
                 const QString base = identificador(c.datos().catalogo);
-                return falla("La base de datos \"" + c.datos().catalogo + "\" se creó con una configuración regional que no "
-                             "distingue las mayúsculas acentuadas de sus minúsculas (LC_CTYPE C o sin UTF-8): en ella "
-                             "\"Álvarez\" y \"álvarez\" serían dos nombres. No se modificó nada. Está vacía: el "
-                             "administrador del servidor, como superusuario (en el servidor: su - postgres -c psql), la borra y "
-                             "la crea de nuevo con\nDROP DATABASE " + base + ";\nCREATE DATABASE " + base + " OWNER "
-                             + identificador(rolDeLaSesion(c)) + " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu "
-                             "ICU_LOCALE 'es-AR';\ny se vuelve a entrar. (En un servidor sin ICU: LOCALE 'es_AR.UTF-8' en "
-                             "lugar de LOCALE_PROVIDER icu ICU_LOCALE 'es-AR', generada antes esa configuración regional en "
-                             "el servidor.)", false);
+                return falla("La base de datos \"" + c.datos().catalogo + "\" se creó con " + problema + ". No se "
+                             "modificó nada. Está vacía: el administrador del servidor, como superusuario (en el "
+                             "servidor: su - postgres -c psql), la borra y la crea de nuevo con\nDROP DATABASE " + base
+                             + ";\nCREATE DATABASE " + base + " OWNER " + identificador(rolDeLaSesion(c))
+                             + " TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'es-AR';\n(En un servidor "
+                             "sin ICU: LOCALE 'es_AR.UTF-8' en lugar de LOCALE_PROVIDER icu ICU_LOCALE 'es-AR', generada "
+                             "antes esa configuración regional en el servidor.)\nHecho eso, pulse Reintentar.", false);
             }
         }
         if (pg && !c.ejecutar("CREATE EXTENSION IF NOT EXISTS citext"))

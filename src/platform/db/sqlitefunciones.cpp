@@ -44,8 +44,8 @@ void agregar(std::string& s, char32_t c)
     s += char(0x80 | (c & 0x3F));
 }
 
-// PostgreSQL lowers one character at a time (towlower), never into two characters: the
-// simple mappings of Qt's tables give the same answers ("ß" stays "ß", "İ" becomes "i").
+// One character at a time, never into two: the simple mappings of Qt's tables ("İ" becomes
+// "i"); upper() raises "ß" to "SS" apart (see cambiarLetras).
 char32_t minuscula(char32_t c)
 {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
@@ -113,7 +113,13 @@ void cambiarLetras(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto fin = p + sqlite3_value_bytes(argv[0]);
     thread_local std::string s;
     s.clear();
-    while (p < fin) agregar(s, convertir(siguiente(p, fin)));
+    while (p < fin) {
+        const char32_t c = siguiente(p, fin);
+        // the one capital made of two letters that PostgreSQL's Spanish ICU collation gives (the
+        // databases the program is built on, and its text columns wherever the server has ICU)
+        if (convertir == mayuscula && c == 0xDF) { s += "SS"; continue; }
+        agregar(s, convertir(c));
+    }
     sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 

@@ -476,6 +476,9 @@ void fijarAreaMdi(QMdiArea* area)
     mdi = area;
     ultimaActiva = nullptr;
     if (!area) return;
+    // a child that closes gives the activation back to the one in use before it, not to the
+    // one opened first (the area picks the next child in the order it keeps)
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* w) {
         // the same child again means the program regained focus: not an activation
         if (!w || w == ultimaActiva) return;
