@@ -151,13 +151,19 @@ void Busqueda_Tecleo(benchmark::State& st)
 }
 } // namespace
 
-// arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
-BANCO_MS(Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
-BANCO_MS(Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
 // argument: the keystroke, "g" to "gonzález", then "ñ", "w", "xq", "o'", "de", "x" and "qw"
 BANCO_MS(Busqueda_Tecleo, 1)->DenseRange(0, int(std::size(TECLEO)) - 1);
 
 namespace {
+// A benchmark registered at run time, timed as BANCO_MS times them.
+benchmark::internal::Benchmark* registrar(const char* nombre, void (*funcion)(benchmark::State&), int iteraciones)
+{
+    return benchmark::RegisterBenchmark(nombre, funcion)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iteraciones)
+        ->ComputeStatistics("min", banco::minimo);
+}
+
 // QEL_BENCH_CARGA=N: N threads that only spin while the benchmarks run (at most
 // QEL_BENCH_CARGA_SEGUNDOS, 900 by default), a machine whose every core is busy.
 class Carga {
@@ -220,6 +226,13 @@ int main(int argc, char** argv)
     if (!banco::abrir(oficina) || !banco::cargar(oficina, [&] { return llenarOficina(oficina, TECLEO_CLIENTES); })) return 1;
     fprintf(stderr, "%d office customers loaded in %.1f s\n", TECLEO_CLIENTES, t.elapsed() / 1000.0);
     CadenaConexion = oficina.cadena();
+    // the searches over the generated names exist only when their databases were loaded: with
+    // QEL_BENCH_SOLO_TECLEO no filter can reach a database that is not there
+    // arguments: size (0: 50,000, 1: 500,000), text (0: name fragment, 1: licence prefix)
+    if (!soloTecleo) {
+        registrar("Busqueda_Indexada", Busqueda_Indexada, 10)->ArgsProduct({{0, 1}, {0, 1}});
+        registrar("Busqueda_SinIndice", Busqueda_SinIndice, 3)->ArgsProduct({{0, 1}, {0, 1}});
+    }
     ui::DialogosGuionados cajas;
     {
         Carga carga;

@@ -98,6 +98,15 @@ QString comoMinusculas(const QString& texto, bd::Motor motor, bool letras = true
     return "(length(" + minusculas + ") > 2 OR letras_nombre(Texto) @> ARRAY[" + minusculas + "]) AND " + como;
 }
 
+// SQLite: the customers whose lowered names hold a short text, through the letters and pairs
+// of letters of those names (each one a word, in hexadecimal). Lowering keeps the number of
+// characters there, so the text lowered is one of those words. The lowered names still decide.
+QString conLetras(const QString& texto)
+{
+    return "SELECT rowid FROM Clientes_Letras WHERE Clientes_Letras MATCH '\"' || hex(lower(" + bd::Texto(texto)
+           + ")) || '\"'";
+}
+
 } // namespace
 
 QString CondicionNombres(const QString& texto, bd::Motor motor)
@@ -129,6 +138,25 @@ std::pair<QString, QString> tramoNombres(const PosicionNombres& despues)
 }
 
 const char* const COLUMNAS_PAGINA = "Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia";
+
+// SQLite: how many customers hold a short text by the letters of their names, counted up to
+// `tope` (counting stops there); -1 when the count fails.
+qint64 conLetrasHasta(bd::Conexion& c, const QString& texto, qint64 tope)
+{
+    bd::RS rs = c.consultar("SELECT COUNT(*) AS n FROM (" + conLetras(texto) + " LIMIT " + QString::number(tope) + ")");
+    if (!rs) return -1;
+    rs->MoveFirst();
+    return rs->campo("n").largo();
+}
+
+// SQLite: the page of a short text among the customers the letters of the names give.
+bd::RS paginaConLetras(bd::Conexion& c, const QString& texto, const QString& donde, const QString& orden, int filas)
+{
+    const QString limite = " LIMIT " + QString::number(filas);
+    return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                       + "Clientes_Minusculas WHERE Cli_Cod IN (" + conLetras(texto) + ") AND " + donde + " AND "
+                       + comoMinusculas(texto, bd::Motor::SQLite) + " ORDER BY " + orden + limite + ") ORDER BY " + orden + limite);
+}
 } // namespace
 
 QString PaginaNombres(const QString& texto, bd::Motor motor, const PosicionNombres& despues, int filas)
@@ -156,6 +184,17 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
     if (!pg && despues.sinNombre)
         return c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE " + donde + " AND "
                            + comoTexto(texto, motor) + " ORDER BY " + orden + limite);
+    // SQLite: the letters of the names tell at once how many customers hold a short text.
+    // Reading their lowered names one by one costs about what walking as many names costs. So a
+    // text that fewer than half a walk's worth hold is read through them at once, as the walk
+    // would likely end without a page; one that more hold is walked first, and only what more
+    // than three walks' worth hold is looked for in every lowered name. Counting stops at each
+    // bound, so a common text costs no count of its holders.
+    if (!pg) {
+        const qint64 pocos = conLetrasHasta(c, texto, tramo / 2);
+        if (pocos < 0) return nullptr;
+        if (pocos < tramo / 2) return paginaConLetras(c, texto, donde, orden, filas);
+    }
     bd::RS rs;
     if (pg) {
         // PostgreSQL: the names are walked in the lowered names' own index, which holds the
@@ -205,9 +244,18 @@ bd::RS LeerPaginaNombres(bd::Conexion& c, const QString& texto, const PosicionNo
                          + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM hallados ORDER BY " + orden + limite + ") ORDER BY "
                          + orden + limite);
     } else if (enMinusculas(texto) && !despues.sinNombre) {
-        rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
-                         + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto, motor) + " ORDER BY "
-                         + orden + limite + ") ORDER BY " + orden + limite);
+        // SQLite: through the letters of the names while they give few enough to read one by
+        // one, else in every lowered name
+        const qint64 tope = qint64(tramo) * 3;
+        const qint64 tienen = conLetrasHasta(c, texto, tope);
+        if (tienen < 0)
+            rs = nullptr;
+        else if (tienen < tope)
+            rs = paginaConLetras(c, texto, donde, orden, filas);
+        else
+            rs = c.consultar(QString("SELECT ") + COLUMNAS_PAGINA + " FROM Clientes WHERE Cli_Cod IN (SELECT Cli_Cod FROM "
+                             + "Clientes_Minusculas WHERE " + donde + " AND " + comoMinusculas(texto, motor) + " ORDER BY "
+                             + orden + limite + ") ORDER BY " + orden + limite);
     } else {
         // The planner prices LIKE over a name as cheap as comparing two numbers and reads the
         // whole table for a text that a few thousand customers hold; the trigram indexes find

@@ -9,6 +9,7 @@
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
 #include <functional>
+#include <ostream>
 
 using namespace prueba;
 
@@ -24,6 +25,9 @@ struct CasoGuardar {
     // Ok reads the table before it saves: a read meets the ended session and opens a new one
     bool leeAntes = false;
 };
+
+// A failing case names its window, not the bytes and addresses of its fields.
+void PrintTo(const CasoGuardar& c, std::ostream* os) { *os << c.ventana; }
 
 void nada(QWidget*) {}
 

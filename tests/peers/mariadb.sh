@@ -3,6 +3,8 @@
 # 127.0.0.1:${QEL_TEST_MARIADB_PORT:-55433}, user root without a password, in a folder of its
 # own (${QEL_TEST_MARIADB_DIR:-/tmp/qel-test-mariadb}). Run as root, the server runs as the
 # mysql user; run as anyone else, as that user. "status" exits 0 when that server runs.
+# The server's temporary files go to a folder of its own inside that one: the caller's TMPDIR
+# may be a private folder the mysql user cannot write.
 set -euo pipefail
 port=${QEL_TEST_MARIADB_PORT:-55433}
 dir=${QEL_TEST_MARIADB_DIR:-/tmp/qel-test-mariadb}
@@ -29,10 +31,11 @@ status)
   ;;
 start)
   if ping; then exit 0; fi
+  mkdir -p "$dir/tmp"
+  [ "$(id -u)" = 0 ] && chown mysql:mysql "$dir" "$dir/tmp"
+  export TMPDIR=$dir/tmp
   if [ ! -d "$dir/data/mysql" ]; then
     rm -rf "$dir/data"
-    mkdir -p "$dir"
-    [ "$(id -u)" = 0 ] && chown mysql:mysql "$dir"
     # root may log in without a password: the server listens on loopback only and holds
     # nothing but the tests' throw-away databases
     mariadb-install-db --no-defaults "${runas[@]}" --datadir="$dir/data" \
@@ -41,7 +44,7 @@ start)
   fi
   # durability is of no use to a test server: nothing waits for the disk
   setsid "$server" --no-defaults "${runas[@]}" --datadir="$dir/data" \
-    --port="$port" --bind-address=127.0.0.1 --socket="$sock" --pid-file="$pidfile" \
+    --port="$port" --bind-address=127.0.0.1 --socket="$sock" --pid-file="$pidfile" --tmpdir="$dir/tmp" \
     --log-error="$dir/server.log" --skip-name-resolve --max-connections=300 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     --innodb-buffer-pool-size=64M --innodb-log-file-size=32M \

@@ -5,6 +5,9 @@
 # "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-55434}
 # (${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}) that asks every login for its
 # scram-sha-256 password (postgres: "qelprueba"), standing for the servers outside the office.
+# The server and its set-up keep their temporary files in a folder of their own beside that one
+# (its name followed by "-tmp"): the caller's TMPDIR may be a private folder the postgres user
+# cannot read.
 set -euo pipefail
 scram=""
 if [ "${1:-}" = scram ]; then scram=1; shift; fi
@@ -25,12 +28,17 @@ cd /
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset LANGUAGE
 as_pg() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+tmp=${dir%/}-tmp
 case "${1:-start}" in
 status)
   as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1
   ;;
 start)
   if as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1; then exit 0; fi
+  mkdir -p "$tmp"
+  chmod 700 "$tmp"
+  if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$tmp"; fi
+  export TMPDIR=$tmp
   if [ ! -f "$dir/PG_VERSION" ]; then
     mkdir -p "$dir"
     if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$dir"; fi
