@@ -361,6 +361,23 @@ frmFactu::Totales frmFactu::TotalesComprobante(QChar clase, double tasa, Moneda 
     return {neto, conIva - neto, conIva};
 }
 
+Moneda frmFactu::TotalDelNeto(Moneda precio, int64_t cant, double tasa)
+{
+    return TotalesComprobante('A', tasa, precio * cant, Moneda()).total;
+}
+
+frmFactu::NetosVecinos frmFactu::NetoDelTotal(Moneda total, int64_t cant, double tasa)
+{
+    if (cant < 1) cant = 1;
+    const Moneda centavo = Moneda::desdeCentavos(1);
+    // the total over the quantity and the rate lands within a cent or two; the rounding of the
+    // VAT decides the rest (the totals grow with the price, a cent at a time)
+    Moneda p = centavosPar(__int128(total.crudo()) * 1000000, (1000000 + tasaExacta(tasa)) * __int128(cant));
+    while (TotalDelNeto(p, cant, tasa) > total) p -= centavo;
+    while (TotalDelNeto(p + centavo, cant, tasa) <= total) p += centavo;
+    return {p, p + centavo};
+}
+
 // ---------------------------------------------------------------- layout
 
 frmFactu::frmFactu()
@@ -995,22 +1012,11 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
             return false;
         }
         const Moneda r = Redondeo(m);
-        // a typed total is the line's: one unit's price with VAT is worked back from it, so that
-        // the line stores a price, VAT and total that agree with each other and with the voucher
-        // its class works from them; a total that no price in cents gives is refused
-        const int64_t q = cantidad(fila);
-        const Moneda unidad = centavosPar(__int128(r.crudo()), q);
-        if (nombre == "Precio Total" && unidad * q != r) {
-            // the two totals nearest to it that do, below and above
-            const Moneda otra = unidad + Moneda::desdeCentavos(unidad * q < r ? 1 : -1);
-            const Moneda a = std::min(unidad, otra), b = std::max(unidad, otra);
-            ui::MsgBox(Formato(r) + " no se reparte en " + QString::number(q) + " unidades con precio en centavos"
-                           + enFila + ". Escriba " + Formato(a * q) + " (" + QString::number(q) + " x " + Formato(a)
-                           + ") o " + Formato(b * q) + " (" + QString::number(q) + " x " + Formato(b) + ").",
-                       ui::vbExclamation);
-            return false;
+        if (nombre == "Precio Total") {
+            if (!tomarTotal(fila, r, enFila)) return false;
+        } else {
+            grd1->setCelda(fila, col, Formato(r));
         }
-        grd1->setCelda(fila, col, Formato(r));
         if (nombre == "Precio") {
             const Moneda iv = PorTasa(r, TasaIva);
             const Moneda pci = Redondeo(r + iv);
@@ -1026,15 +1032,63 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
             grd1->setCelda(fila, "Precio", Formato(precio));
             grd1->setCelda(fila, "Iva", Formato(Redondeo(r - precio)));
             grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(r)));
-        } else {
-            grd1->setCelda(fila, "Precio C/IVA", Formato(unidad));
-            RecalcularPrecio();
         }
     } else {
         return false;
     }
     asegurarFilaNueva();
     CalcularTotales();
+    return true;
+}
+
+// A typed total is the line's: its price is worked back from it, so that the line stores a
+// price, VAT and total that agree with each other and with the header its class works from
+// them. A total the header cannot give is refused, naming the two nearest that it does.
+bool frmFactu::tomarTotal(int fila, Moneda total, const QString& enFila)
+{
+    const int64_t q = cantidad(fila);
+    const QString cant = QString::number(q);
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
+    const QChar clase = tc ? tc->Clase : QChar('N');
+    if (clase == 'A' || clase == 'M') {
+        // the header takes the net and the VAT of the net, not the line's price with VAT: a net
+        // unit price in cents whose header comes within a cent of the total; the cell then shows
+        // the header's total, which is what the line stores and the voucher prints
+        const NetosVecinos n = NetoDelTotal(total, q, TasaIva);
+        const Moneda abajo = TotalDelNeto(n.abajo, q, TasaIva), arriba = TotalDelNeto(n.arriba, q, TasaIva);
+        const Moneda centavo = Moneda::desdeCentavos(1);
+        if (total - abajo > centavo && arriba - total > centavo) {
+            const QString tasa = QString::number(TasaIva).replace('.', ',');
+            ui::MsgBox(Formato(total) + " no es el total de " + cant + " unidades a un precio sin IVA en centavos más el "
+                           + tasa + " % de IVA" + enFila + ". Escriba " + Formato(abajo) + " (" + cant + " x "
+                           + Formato(n.abajo) + " más IVA) o " + Formato(arriba) + " (" + cant + " x "
+                           + Formato(n.arriba) + " más IVA).",
+                       ui::vbExclamation);
+            return false;
+        }
+        const Moneda precio = total - abajo <= arriba - total ? n.abajo : n.arriba;
+        const Moneda iv = PorTasa(precio, TasaIva);
+        grd1->setCelda(fila, "Precio", Formato(precio));
+        grd1->setCelda(fila, "Iva", Formato(iv));
+        grd1->setCelda(fila, "Precio C/IVA", Formato(precio + iv));
+        grd1->setCelda(fila, "Precio Total", Formato(TotalDelNeto(precio, q, TasaIva)));
+        return true;
+    }
+    // B, C and proformas add up the lines with VAT: one unit's price with VAT in cents
+    const Moneda unidad = centavosPar(__int128(total.crudo()), q);
+    if (unidad * q != total) {
+        // the two totals nearest to it that do, below and above
+        const Moneda otra = unidad + Moneda::desdeCentavos(unidad * q < total ? 1 : -1);
+        const Moneda a = std::min(unidad, otra), b = std::max(unidad, otra);
+        ui::MsgBox(Formato(total) + " no se reparte en " + cant + " unidades con precio en centavos" + enFila
+                       + ". Escriba " + Formato(a * q) + " (" + cant + " x " + Formato(a) + ") o " + Formato(b * q)
+                       + " (" + cant + " x " + Formato(b) + ").",
+                   ui::vbExclamation);
+        return false;
+    }
+    grd1->setCelda(fila, "Precio Total", Formato(total));
+    grd1->setCelda(fila, "Precio C/IVA", Formato(unidad));
+    RecalcularPrecio();
     return true;
 }
 

@@ -134,6 +134,13 @@ public:
     // A proforma keeps its lines' VAT.
     struct Totales { Moneda base, iva, total; };
     static Totales TotalesComprobante(QChar clase, double tasa, Moneda neto, Moneda conIva);
+    // A line of class A or M as its voucher's header works it: the net unit price times the
+    // quantity, plus the VAT of that net.
+    static Moneda TotalDelNeto(Moneda precio, int64_t cant, double tasa);
+    // The net unit prices, in cents, whose totals (TotalDelNeto) are the nearest to a total:
+    // the highest that gives at most that total, and the next cent up, which gives more.
+    struct NetosVecinos { Moneda abajo, arriba; };
+    static NetosVecinos NetoDelTotal(Moneda total, int64_t cant, double tasa);
     // The number a text begins with, "." as the decimal point; 0 when it begins with none.
     static double NumeroInicial(const QString& texto);
     // An amount as a cell or a person writes it ("$ 1.234,50", "90,00", "0.125"); ok=false
@@ -147,6 +154,8 @@ private:
     void agregarFilaNueva();
     void asegurarFilaNueva();
     void recalcularLinea(int fila);
+    // A line total typed in the row: false when refused (said in a box).
+    bool tomarTotal(int fila, Moneda total, const QString& enFila);
     Moneda importe(int fila, const QString& col) const;
     // The quantity of a line as the totals count it: 1 when empty or below 1.
     int64_t cantidad(int fila) const;

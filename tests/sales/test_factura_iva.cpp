@@ -8,21 +8,24 @@
 #include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
+#include "reports/DatosComprobante.h"
 #include "sales/frmFactu.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 namespace test_factura_iva {
 
 using Linea = prueba::LineaFactura;
 
 // Stored as "259.1400": what the window must show as "$ 259,14".
-QString comoSeMuestra(const char* sql)
+QString comoSeMuestra(QString sql)
 {
     bool ok = false;
-    return Moneda::desdeTexto(QString::fromLatin1(sql).replace('.', ','), &ok).formatoMoneda();
+    return Moneda::desdeTexto(sql.replace('.', ','), &ok).formatoMoneda();
 }
 
 // Scripted answers that take the focus as a real message box does: the box becomes the active
@@ -86,12 +89,28 @@ protected:
     {
         bd::RS v = ultima();
         ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
-        EXPECT_EQ(v->campo("FVen_Tipo").texto(), "A");
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), u"A"_s);
         EXPECT_EQ(v->campo("FVen_PV").entero(), 3);
         EXPECT_EQ(v->campo("FVen_Nro").entero(), 1);
         EXPECT_EQ(v->campo("FVen_TasaIva").doble(), 21.0);
         // 315,00 at 21 %
-        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "66.1500");
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), u"66.1500"_s);
+    }
+    // What a voucher's page shows of each line and of its foot, as the printing works it out.
+    QStringList impreso(qint64 id)
+    {
+        const bd::RS sel = cn().consultar(
+            "SELECT FVen_Id, FVen_Tipo AS Tipo2, FVen_PV, FVen_Nro, FVen_Fecha, FVen_CUIT, FVen_BaseImponible, FVen_Iva, "
+            "FVen_Total, Item_Factura, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad FROM Ventas "
+            "JOIN Items ON Item_Factura = FVen_Id WHERE FVen_Id = " + QString::number(id) + " ORDER BY Item_Id");
+        if (!sel) return {"la selección no se leyó"};
+        QStringList r;
+        const bd::RS rs = datos_comprobante::completar(sel);
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            r << QString("%1 x %2 = %3 | %4 + %5 = %6").arg(rs->campo("LinCantidad").texto(), rs->campo("LinUnitario").texto(),
+                                                            rs->campo("LinImporte").texto(), rs->campo("ImpNeto").texto(),
+                                                            rs->campo("ImpIva").texto(), rs->campo("ImpTotal").texto());
+        return r;
     }
     QStringList items(qint64 id)
     {
@@ -114,7 +133,7 @@ TEST_F(FacturaIva, ElIvaGrabadoEsLaTasaDelNetoYLaVentanaMuestraLoQueGraba)
         int cliente;
         double tasa;
         QList<Linea> lineas;
-        const char *letra, *base, *iva, *total;
+        QString letra, base, iva, total;
         QStringList items;   // price, one unit's VAT, line total, quantity
     };
     const QList<Linea> variadas = {{"Abono de soporte", "10", "12,34"},
@@ -161,7 +180,7 @@ TEST_F(FacturaIva, ElIvaGrabadoEsLaTasaDelNetoYLaVentanaMuestraLoQueGraba)
         EXPECT_EQ(w->lblIVA->text(), comoSeMuestra(c.iva));
         EXPECT_EQ(w->lblTotFactura->text(), comoSeMuestra(c.total));
         emitir(w);
-        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
         bd::RS v = ultima();
         ASSERT_TRUE(v);
         EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.letra);
@@ -192,14 +211,14 @@ TEST_F(FacturaIva, NotaDeCreditoConBonificacionSumaSuCabecera)
     w->txtPV2->setText("1");
     w->txtNro2->setText("40");
     emitir(w);
-    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
     bd::RS v = ultima();
     ASSERT_TRUE(v);
     // net 2.469,12 − 234,56 = 2.234,56; 21 % = 469,2576 → 469,26
-    EXPECT_EQ(v->campo("FVen_Tipo").texto(), "C");
-    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), "-2234.5600");
-    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), "-469.2600");
-    EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), "-2703.8200");
+    EXPECT_EQ(v->campo("FVen_Tipo").texto(), u"C"_s);
+    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), u"-2234.5600"_s);
+    EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), u"-469.2600"_s);
+    EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), u"-2703.8200"_s);
     EXPECT_EQ(items(v->campo("FVen_Id").largo()),
               (QStringList{"-1234.5600 -259.2600 -2987.6400 x2", "234.5600 49.2600 283.8200 x1"}));
 }
@@ -211,7 +230,7 @@ TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
     frmFactu* w = abrirFactu();
     ASSERT_TRUE(prueba::clienteFactura(w, 201));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
-    struct Caso { const char* texto; const char* precio; };
+    struct Caso { const char* texto; QString precio; };
     const Caso buenos[] = {{"1.234,56", "$ 1.234,56"}, {"1234,56", "$ 1.234,56"}, {"1234.56", "$ 1.234,56"},
                            {"12.34", "$ 12,34"},       {"0.125", "$ 0,12"},         {",5", "$ 0,50"},
                            {"1.234.567,89", "$ 1.234.567,89"}, {"-15,50", "-$ 15,50"}, {"-34,00", "-$ 34,00"},
@@ -235,18 +254,18 @@ TEST_F(FacturaIva, ImportesTecleadosEnLasCeldas)
         SCOPED_TRACE(c.texto);
         dialogos.limpiar();
         EXPECT_FALSE(prueba::editarCeldaFactura(w, 0, "Precio", c.texto));
-        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8(c.precio)});
-        EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 150,00");
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.precio});
+        EXPECT_EQ(w->grd1->celda(0, "Precio"), u"$ 150,00"_s);
     }
     emitir(w);
     bd::RS v = ultima();
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), "150.0000");
+    EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), u"150.0000"_s);
 }
 
-// A line total typed by hand sets the line's price: one unit's price with VAT is the total over
-// the quantity, and what the line stores agrees with the header its class works out of it. A
-// total that no price in cents gives is refused, naming the two nearest that do. By hand.
+// A line total typed by hand sets the line's price, and what the line stores agrees with the
+// header its class works out of it: A from the net unit price (the next test goes through its
+// cases), B from one unit's price with VAT, the total over the quantity. By hand.
 TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
 {
     struct Caso {
@@ -254,15 +273,15 @@ TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
         int cliente;
         Linea linea;
         const char* total;
-        const char *pci, *precio, *iva;   // the cells as the window shows them
-        const char *letra, *base, *ivaCab, *totalCab;
-        const char* item;                 // price, one unit's VAT, line total, quantity
+        QString pci, precio, iva;         // the cells as the window shows them
+        QString letra, base, ivaCab, totalCab;
+        QString item;                     // price, one unit's VAT, line total, quantity
     };
     const Caso casos[] = {
-        // 200 / 10 = 20,00; 20 / 1,21 = 16,5289 -> 16,53; VAT 3,47. Class A: base 10 × 16,53 =
-        // 165,30, 21 % = 34,713 -> 34,71
+        // class A: a net of 16,53 gives 165,30 + 34,713 -> 34,71 = 200,01 (16,52 gives 199,89):
+        // within a cent, the line takes the header's 200,01; one unit's VAT 3,4713 -> 3,47
         {"A 10 x 12,34 a 200", 201, {"Abono", "10", "12,34"}, "200", "$ 20,00", "$ 16,53", "$ 3,47", "A", "165.3000",
-         "34.7100", "200.0100", "16.5300 3.4700 200.0000 x10"},
+         "34.7100", "200.0100", "16.5300 3.4700 200.0100 x10"},
         // class B splits the total: 200 / 1,21 = 165,2893 -> 165,29
         {"B 10 x 12,34 a 200", 202, {"Abono", "10", "12,34"}, "200", "$ 20,00", "$ 16,53", "$ 3,47", "X", "165.2900",
          "34.7100", "200.0000", "16.5300 3.4700 200.0000 x10"},
@@ -285,10 +304,11 @@ TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
         EXPECT_EQ(w->grd1->celda(0, "Precio C/IVA"), c.pci);
         EXPECT_EQ(w->grd1->celda(0, "Precio"), c.precio);
         EXPECT_EQ(w->grd1->celda(0, "Iva"), c.iva);
+        EXPECT_EQ(w->grd1->celda(0, "Precio Total"), comoSeMuestra(c.totalCab));
         EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base));
         EXPECT_EQ(w->lblTotFactura->text(), comoSeMuestra(c.totalCab));
         emitir(w);
-        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
         bd::RS v = ultima();
         ASSERT_TRUE(v);
         EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.letra);
@@ -300,9 +320,9 @@ TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
         prueba::cerrarVentanas();
     }
 
-    // 100 over 3 units is 33,333...: refused, the line as it was
+    // class B: 100 over 3 units is 33,333...: refused, the line as it was
     frmFactu* w = abrirFactu();
-    ASSERT_TRUE(prueba::clienteFactura(w, 201));
+    ASSERT_TRUE(prueba::clienteFactura(w, 202));
     lineas(w, {{"Abono", "3", "25,00"}});
     const QString antes = w->grd1->celda(0, "Precio Total");
     dialogos.limpiar();
@@ -310,7 +330,136 @@ TEST_F(FacturaIva, TotalTecleadoFijaElPrecioDeLaLinea)
     EXPECT_EQ(dialogos.mensajes(), QStringList{"$ 100,00 no se reparte en 3 unidades con precio en centavos (Precio Total, "
                                                "fila 1). Escriba $ 99,99 (3 x $ 33,33) o $ 100,02 (3 x $ 33,34)."});
     EXPECT_EQ(w->grd1->celda(0, "Precio Total"), antes);
-    EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 25,00");
+    EXPECT_EQ(w->grd1->celda(0, "Precio"), u"$ 25,00"_s);
+}
+
+// Class A and M: a typed line total is taken when the header (the net unit price in cents times
+// the quantity, plus the VAT of that net) gives it within a cent, and the line then shows and
+// stores the header's total; any other is refused naming the two nearest totals the header
+// gives, and each of those, typed, is stored and printed as it was named. Worked by hand.
+TEST_F(FacturaIva, TotalTecleadoEnClaseAEsElQueDaLaCabecera)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (9, 'Qel Sur SA', '30-70999888-5')");
+    clsClientes m;
+    m.Cod = 209;
+    m.Nombre = "Cliente 209";
+    m.FacNombre = "Razón 209";
+    m.CUIT = "30711122233";   // typed without dashes
+    m.TipoIva = 1;
+    m.Empresa = 9;            // class M
+    m.CondiPago = 1;
+    m.Vendedor = 5;
+    m.Imputacion = 1;
+    ASSERT_TRUE(m.addCliente());
+    cae::SolicitanteTemporal s([](int) { return QString("*7"); });   // company 9 asks for a CAE
+
+    struct Caso {
+        const char* nombre;
+        int cliente;
+        double tasa;
+        const char *cant, *tecleado;
+        QString rehusado;                   // the box of a refused total; empty when taken
+        QString precio, iva, pci, total;    // the cells: net, one unit's VAT, with VAT, the line
+        QString base, ivaCab;               // the header (its total is the line's)
+    };
+    const Caso casos[] = {
+        // 1.000.000 / 1,27 = 787.401,5748: 787.401,57 + 212.598,4239 -> ,42 = 999.999,99;
+        // 787.401,58 + 212.598,4266 -> ,43 = 1.000.000,01; a cent either way: the lower
+        {"1 al 27 % en millones", 201, 27, "1", "1.000.000,00", {}, "$ 787.401,57", "$ 212.598,42", "$ 999.999,99",
+         "$ 999.999,99", "787401.5700", "212598.4200"},
+        // 3 x 27,55 = 82,65 + 17,3565 -> 17,36 = 100,01 (27,54: 82,62 + 17,35 = 99,97): taken as 100,01
+        {"3 al 21 % a 100", 201, 21, "3", "100", {}, "$ 27,55", "$ 5,79", "$ 33,34", "$ 100,01", "82.6500", "17.3600"},
+        // 99,99 is two cents from 99,97 and from 100,01
+        {"3 al 21 % a 99,99", 201, 21, "3", "99,99",
+         "$ 99,99 no es el total de 3 unidades a un precio sin IVA en centavos más el 21 % de IVA (Precio Total, fila 1). "
+         "Escriba $ 99,97 (3 x $ 27,54 más IVA) o $ 100,01 (3 x $ 27,55 más IVA)."},
+        // 27,54 a unit: VAT 5,7834 -> 5,78
+        {"3 al 21 % a 99,97", 201, 21, "3", "99.97", {}, "$ 27,54", "$ 5,78", "$ 33,32", "$ 99,97", "82.6200", "17.3500"},
+        // 2.500.000 / 7 / 1,105 = 323.206,2055: 7 x 323.206,20 = 2.262.443,40 + 237.556,557 -> ,56
+        // = 2.499.999,96; 7 x 323.206,21 = 2.262.443,47 + 237.556,5644 -> ,56 = 2.500.000,03
+        {"7 al 10,5 % en millones", 201, 10.5, "7", "2.500.000",
+         "$ 2.500.000,00 no es el total de 7 unidades a un precio sin IVA en centavos más el 10,5 % de IVA (Precio "
+         "Total, fila 1). Escriba $ 2.499.999,96 (7 x $ 323.206,20 más IVA) o $ 2.500.000,03 (7 x $ 323.206,21 más IVA)."},
+        // one unit's VAT 33.936,651 -> ,65 and 33.936,65205 -> ,65
+        {"7 al 10,5 % a 2.499.999,96", 201, 10.5, "7", "2499999,96", {}, "$ 323.206,20", "$ 33.936,65", "$ 357.142,85",
+         "$ 2.499.999,96", "2262443.4000", "237556.5600"},
+        {"7 al 10,5 % a 2.500.000,03", 201, 10.5, "7", "$ 2.500.000,03", {}, "$ 323.206,21", "$ 33.936,65",
+         "$ 357.142,86", "$ 2.500.000,03", "2262443.4700", "237556.5600"},
+        // 10 x 118,11 = 1.181,10 + 318,897 -> 318,90 = 1.500,00 exactly; a unit's VAT 31,8897 -> 31,89
+        {"10 al 27 %", 201, 27, "10", "1500", {}, "$ 118,11", "$ 31,89", "$ 150,00", "$ 1.500,00", "1181.1000",
+         "318.9000"},
+        // 12 x 97,98 = 1.175,76 + 58,788 -> 58,79 = 1.234,55, a cent below (97,99 gives 1.234,67)
+        {"12 al 5 %", 201, 5, "12", "1.234,56", {}, "$ 97,98", "$ 4,90", "$ 102,88", "$ 1.234,55", "1175.7600",
+         "58.7900"},
+        // 100 x 97,56 = 9.756,00 + 243,90 = 9.999,90; 100 x 97,57 = 9.757,00 + 243,925 -> ,92 = 10.000,92
+        {"100 al 2,5 %", 201, 2.5, "100", "10.000",
+         "$ 10.000,00 no es el total de 100 unidades a un precio sin IVA en centavos más el 2,5 % de IVA (Precio Total, "
+         "fila 1). Escriba $ 9.999,90 (100 x $ 97,56 más IVA) o $ 10.000,92 (100 x $ 97,57 más IVA)."},
+        // the faults seen: 100 a 100 stored 100,43, 1.000 a 1.000 stored 1.004,30, 9.999 a 9.999 stored 10.042,00
+        {"100 al 21 %", 201, 21, "100", "100",
+         "$ 100,00 no es el total de 100 unidades a un precio sin IVA en centavos más el 21 % de IVA (Precio Total, "
+         "fila 1). Escriba $ 99,22 (100 x $ 0,82 más IVA) o $ 100,43 (100 x $ 0,83 más IVA)."},
+        {"1000 al 21 %", 201, 21, "1000", "1000",
+         "$ 1.000,00 no es el total de 1000 unidades a un precio sin IVA en centavos más el 21 % de IVA (Precio Total, "
+         "fila 1). Escriba $ 992,20 (1000 x $ 0,82 más IVA) o $ 1.004,30 (1000 x $ 0,83 más IVA)."},
+        // 830,00 + 174,30; one unit's VAT 0,1743 -> 0,17
+        {"1000 al 21 % a 1.004,30", 201, 21, "1000", "1004,30", {}, "$ 0,83", "$ 0,17", "$ 1,00", "$ 1.004,30",
+         "830.0000", "174.3000"},
+        // 9.999 x 0,82 = 8.199,18 + 1.721,8278 -> ,83 = 9.921,01; x 0,83 = 8.299,17 + 1.742,8257 -> ,83 = 10.042,00
+        {"9999 al 21 %", 201, 21, "9999", "9.999,00",
+         "$ 9.999,00 no es el total de 9999 unidades a un precio sin IVA en centavos más el 21 % de IVA (Precio Total, "
+         "fila 1). Escriba $ 9.921,01 (9999 x $ 0,82 más IVA) o $ 10.042,00 (9999 x $ 0,83 más IVA)."},
+        {"9999 al 21 % a 9.921,01", 201, 21, "9999", "9921.01", {}, "$ 0,82", "$ 0,17", "$ 0,99", "$ 9.921,01",
+         "8199.1800", "1721.8300"},
+        // class M, 1.000 at 10,5 %: 1.314.030,00 + 137.973,15 (1.452.000 itself lies between 1.451.992,10
+        // and this); one unit's VAT 137,97315 -> 137,97
+        {"M 1000 al 10,5 %", 209, 10.5, "1000", "1.452.003,15", {}, "$ 1.314,03", "$ 137,97", "$ 1.452,00",
+         "$ 1.452.003,15", "1314030.0000", "137973.1500"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("UPDATE Iva SET Iva_Tasa = " + QString::number(c.tasa) + " WHERE Iva_Id = 1");
+        frmFactu* w = abrirFactu();
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Licencia anual"));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", c.cant));
+        dialogos.limpiar();
+        const bool tomado = prueba::editarCeldaFactura(w, 0, "Precio Total", c.tecleado);
+        if (!c.rehusado.isEmpty()) {
+            EXPECT_FALSE(tomado);
+            EXPECT_EQ(dialogos.mensajes(), QStringList{c.rehusado});
+            EXPECT_EQ(w->grd1->celda(0, "Precio Total"), QString());
+            EXPECT_EQ(w->grd1->celda(0, "Precio"), QString());
+            w->Unload();
+            prueba::cerrarVentanas();
+            continue;
+        }
+        ASSERT_TRUE(tomado) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(w->grd1->celda(0, "Precio"), c.precio);
+        EXPECT_EQ(w->grd1->celda(0, "Iva"), c.iva);
+        EXPECT_EQ(w->grd1->celda(0, "Precio C/IVA"), c.pci);
+        EXPECT_EQ(w->grd1->celda(0, "Precio Total"), c.total);
+        EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base));
+        EXPECT_EQ(w->lblIVA->text(), comoSeMuestra(c.ivaCab));
+        EXPECT_EQ(w->lblTotFactura->text(), c.total);
+        emitir(w);
+        bd::RS v = ultima();
+        ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+        const qint64 id = v->campo("FVen_Id").largo();
+        bool ok = false;
+        const QString total = Moneda::leer(c.total, &ok).aTextoSQL();
+        const QString precio = Moneda::leer(c.precio, &ok).aTextoSQL();
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.cliente == 209 ? u"P"_s : u"A"_s);
+        EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), c.base);
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), c.ivaCab);
+        EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), total);
+        EXPECT_EQ(items(id), QStringList{QString("%1 %2 %3 x%4").arg(precio, Moneda::leer(c.iva, &ok).aTextoSQL(), total,
+                                                                    c.cant)});
+        // the page: the net unit price, the quantity and the line net, then net, VAT and total
+        EXPECT_EQ(impreso(id), QStringList{QString("%1 x %2 = %3 | %3 + %4 = %5").arg(c.cant, precio, c.base, c.ivaCab, total)});
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
 }
 
 // A letter in the quantity followed by Tab: one message, and the cell stays in editing with
@@ -337,7 +486,7 @@ TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
         QKeyEvent k(QEvent::KeyPress, c == "a" ? Qt::Key_A : Qt::Key_1, Qt::NoModifier, c);
         QApplication::sendEvent(ed, &k);
     }
-    ASSERT_EQ(ed->text(), "1a");
+    ASSERT_EQ(ed->text(), u"1a"_s);
     for (const int k : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(k);
         cajas.limpiar();
@@ -347,16 +496,16 @@ TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
         EXPECT_EQ(cajas.mensajes(), QStringList{"La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"});
         ASSERT_EQ(t->indexWidget(cant), ed) << "the cell stays in editing";
         EXPECT_EQ(QApplication::focusWidget(), ed);
-        EXPECT_EQ(ed->text(), "1a");
-        EXPECT_EQ(w->grd1->celda(0, "Cant"), "10");
+        EXPECT_EQ(ed->text(), u"1a"_s);
+        EXPECT_EQ(w->grd1->celda(0, "Cant"), u"10"_s);
     }
     // corrected, it is taken
     ed->setText("100");
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
     QApplication::sendEvent(ed, &tab);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->grd1->celda(0, "Cant"), "100");
-    EXPECT_EQ(w->lblTotFactura->text(), "$ 1.493,14");
+    EXPECT_EQ(w->grd1->celda(0, "Cant"), u"100"_s);
+    EXPECT_EQ(w->lblTotFactura->text(), u"$ 1.493,14"_s);
     ui::instalarResponder(&dialogos);
 }
 
@@ -368,9 +517,9 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
     frmFactu* w = abrirFactu();
     ASSERT_TRUE(prueba::clienteFactura(w, 203));   // company 1: point of sale 3, class A
-    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
-    EXPECT_EQ(w->txtPV->text(), "3");
-    EXPECT_EQ(w->txtFactura->text(), "1");
+    EXPECT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
+    EXPECT_EQ(w->txtPV->text(), u"3"_s);
+    EXPECT_EQ(w->txtFactura->text(), u"1"_s);
     lineas(w, {{"Abono de soporte", "10", "31,50"}});
     sql("ALTER TABLE Iva RENAME TO Iva_fuera");
     emitir(w);
@@ -380,9 +529,9 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo leer la situación de IVA del cliente: no se grabó el comprobante."))
         << dialogos.ultimo().toStdString();
-    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
     EXPECT_EQ(w->FilasLineas(), 1);
-    EXPECT_EQ(w->txtCliente->text(), "203");
+    EXPECT_EQ(w->txtCliente->text(), u"203"_s);
 
     // a customer validated while the table cannot be read tells no class, and cannot be issued
     dialogos.limpiar();
@@ -396,7 +545,7 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     // back: the voucher stored is the A the window shows, at its rate
     sql("ALTER TABLE Iva_fuera RENAME TO Iva");
     ASSERT_TRUE(prueba::clienteFactura(w, 203));
-    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
     emitir(w);
     laA0003Primera();
     EXPECT_EQ(pedidos, 1);
@@ -405,12 +554,12 @@ TEST_F(FacturaIva, SituacionDeIvaIlegibleAlEmitirNoGrabaNada)
     // not silently replaced by another
     ASSERT_TRUE(prueba::clienteFactura(w, 203));
     lineas(w, {{"Abono de soporte", "10", "31,50"}});
-    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    EXPECT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
     sql("UPDATE Iva SET Iva_TipoFac = '2' WHERE Iva_Id = 1");
     emitir(w);
     EXPECT_TRUE(dialogos.ultimo().startsWith("La situación de IVA del cliente cambió")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 1);
-    EXPECT_EQ(w->lblComprobante->text(), "Tipo B");
+    EXPECT_EQ(w->lblComprobante->text(), u"Tipo B"_s);
     EXPECT_EQ(w->FilasLineas(), 1);
 }
 
@@ -423,7 +572,7 @@ TEST_F(FacturaIva, SesionesCortadasAntesDeEmitirGrabaLaQueSeMostro)
     cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("*7"); });
     frmFactu* w = abrirFactu();
     ASSERT_TRUE(prueba::clienteFactura(w, 203));
-    ASSERT_EQ(w->lblComprobante->text(), "Tipo A");
+    ASSERT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
     lineas(w, {{"Abono de soporte", "10", "31,50"}});
     const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
     valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
