@@ -1,4 +1,5 @@
 #include "cards/LiquidoTarjetas.h"
+#include "cards/ArchivosTarjetas.h"
 #include "cards/clsVenTarjetas.h"
 #include "collections/clsPagos.h"
 #include "platform/net/codificacion.h"
@@ -62,23 +63,39 @@ void PrepararPago(clsPagos& p, const QDate& fecha, int cliente, const Moneda& im
 
 QString ErrorBase(bd::Conexion& cn) { return cn.error().descripcion; }
 
-// The stored debit an approved return record settles: the customer's (plain or 9 form) of that
-// amount, the newest not yet settled. *id is 0 when none is open; *cobrado tells that debits
-// of that customer and amount exist and every one is settled already.
+// The stored debit an approved return record settles: the customer's (plain or 9 form) open
+// Visa debit of the newest presentation that still holds one, the one of the charged amount
+// when that presentation holds several. The amount need not match: a debit corrected after
+// its file went out is still the one the processor charged. *id is 0 when none is open;
+// *cobrado tells that the customer has Visa debits and every one is settled already.
 bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, int* id, bool* cobrado)
 {
     *id = 0;
     *cobrado = false;
-    bd::RS rs = cn.consultar("SELECT VenT_Id, COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas "
-                             "WHERE VenT_Cliente IN (?, ?) AND VenT_Importe = ? "
-                             "ORDER BY CASE WHEN COALESCE(VenT_PagId, 0) = 0 THEN 0 ELSE 1 END, VenT_Fecha DESC, VenT_Id DESC",
+    bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Fecha, VenT_NroLiq, VenT_Importe, COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas "
+                             "WHERE VenT_Cliente IN (?, ?) AND VenT_Tarjeta = ? "
+                             "ORDER BY CASE WHEN COALESCE(VenT_PagId, 0) = 0 THEN 0 ELSE 1 END, VenT_Fecha DESC, VenT_NroLiq DESC, VenT_Id",
                              {bd::pEntero("VenT_Cliente", cod), bd::pEntero("VenT_Cliente", cod + 90000),
-                              bd::pMoneda("VenT_Importe", importe)});
+                              bd::pEntero("VenT_Tarjeta", kVisa)});
     if (!rs) return false;
     if (rs->RecordCount() == 0) return true;
     rs->MoveFirst();
-    if (rs->campo("PagId").entero() == 0) *id = rs->campo("VenT_Id").entero();
-    else *cobrado = true;
+    if (rs->campo("PagId").entero() != 0) {
+        *cobrado = true;
+        return true;
+    }
+    const QDateTime fecha = rs->campo("VenT_Fecha").fechaHora();
+    const int liquidacion = rs->campo("VenT_NroLiq").entero();
+    *id = rs->campo("VenT_Id").entero();
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (rs->campo("PagId").entero() != 0 || rs->campo("VenT_Fecha").fechaHora() != fecha
+            || rs->campo("VenT_NroLiq").entero() != liquidacion)
+            break;
+        if (rs->campo("VenT_Importe").moneda() == importe) {
+            *id = rs->campo("VenT_Id").entero();
+            break;
+        }
+    }
     return true;
 }
 

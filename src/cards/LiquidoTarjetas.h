@@ -62,8 +62,10 @@ struct ResultadoRetorno {
     QStringList Log;             // lines of the rejection log, in file order
 };
 
-// Books the approved records as receipts dated fecha under a new batch, marks the stored debit
-// each one settles, stores the new card numbers and records the file, all in one transaction
+// Books the approved records as receipts dated fecha under a new batch, of the amount charged,
+// marks the stored debit each one settles (the customer's open Visa debit of the newest
+// presentation holding one, whatever amount it stores), stores the new card numbers and
+// records the file, all in one transaction
 // under the card settlement lock: a file whose detail records were booked before (by any name,
 // header or workstation) books nothing, a record whose debit is already settled is skipped, and
 // a record that matches no stored debit is booked once across files.

@@ -37,6 +37,9 @@ QString ControlarImporte(const QString& texto, const QString& faltaImporte, Mone
     const Moneda m = frmCajaChica::LeerImporte(texto, &ok);
     if (!ok || m.esCero()) return faltaImporte;
     if (m < Moneda()) return "El importe no puede ser negativo: los archivos de presentación no llevan signo";
+    // the file carries cents and the processor answers in cents: a debit stored with more
+    // would never equal what was charged
+    if (m.redondeoCentavos() != m) return "El importe no puede tener más de dos decimales";
     *importe = m;
     return {};
 }
@@ -68,13 +71,15 @@ public:
     {
         if (o != caja_) return false;
         bool ok = false;
+        // an amount with more than two decimals stays as typed, for "Aceptar" to refuse it
+        // rather than the format rounding it unseen
         if (e->type() == QEvent::FocusIn) {
             const Moneda m = frmCajaChica::LeerImporte(caja_->text(), &ok);
-            if (ok) caja_->setText(m.formato(2, false));
+            if (ok && m.redondeoCentavos() == m) caja_->setText(m.formato(2, false));
             caja_->selectAll();
         } else if (e->type() == QEvent::FocusOut) {
             const Moneda m = frmCajaChica::LeerImporte(caja_->text(), &ok);
-            if (ok) caja_->setText(frmCajaChica::FormatoImporte(m));
+            if (ok && m.redondeoCentavos() == m) caja_->setText(frmCajaChica::FormatoImporte(m));
         }
         return false;
     }

@@ -74,7 +74,7 @@ private:
 
 namespace ingmanual_ {
 // The checks both dialogs share: the code (at most four digits, for the 9 form of the files)
-// and the amount (a number above zero). An empty text when the entry is good.
+// and the amount (a number above zero, in cents). An empty text when the entry is good.
 QString ControlarCodigo(const QString& texto, int* codigo);
 QString ControlarImporte(const QString& texto, const QString& faltaImporte, Moneda* importe);
 } // namespace ingmanual_

@@ -348,15 +348,17 @@ void frmModiVenT::cmdAgregar_Click()
     const std::optional<DebitoManual> m = frmAgreVenT::Pedir(this);
     if (!m) return;
     const Liquidacion& l = *liquidacion_;
-    grd1->agregarFila({"9" + CerosIzquierda(m->Cliente, 4), m->Nombre, l.marca, m->Importe.formatoMoneda(), "1", "", l.nombreEmpresa,
+    // shown, stored and written again as the file presents it: in cents
+    const Moneda importe = m->Importe.redondeoCentavosBancario();
+    grd1->agregarFila({"9" + CerosIzquierda(m->Cliente, 4), m->Nombre, l.marca, importe.formatoMoneda(), "1", "", l.nombreEmpresa,
                        QString::number(l.numero), QString::number(l.empresa), m->Tarjeta});
-    importes_ << m->Importe;
+    importes_ << importe;
     const int fila = grd1->Rows() - 1;
     grd1->setRow(fila);
     clsVenTarjetas& v = ventarjetas();
     v.Cliente = m->Cliente;
     v.Tarjeta = l.tarjeta;
-    v.Importe = m->Importe;
+    v.Importe = importe;
     v.Cobrada = true;
     v.Fecha = l.fecha.startOfDay();
     v.Empresa = l.empresa;
@@ -371,7 +373,7 @@ void frmModiVenT::cmdAgregar_Click()
     }
     grd1->setCelda(fila, frmmodivent_::cId, QString::number(v.Id));
     grd1->setCaption(QString::number(grd1->Rows()) + " Tarjetas Presentadas");
-    total_ += m->Importe;
+    total_ += importe;
     mostrarTotal();
 }
 

@@ -18,10 +18,12 @@ protected:
 
 TEST_F(FormatoIngManual, FueraDeFocoConFormatoYSeLeeIgual)
 {
-    struct Caso { QString tipeado, fuera, dentro; bool acepta; Moneda importe; } casos[] = {
-        {"1234,5", "$1.234,50", "1234,50", true, Moneda::desdeTexto("1234.50")},
-        {"-1", "($1,00)", "-1,00", false, Moneda()},
-        {"0,5", "$0,50", "0,50", true, Moneda::desdeTexto("0.50")},
+    struct Caso { QString tipeado, fuera, dentro; bool acepta; Moneda importe; const char* rehuso; } casos[] = {
+        {"1234,5", "$1.234,50", "1234,50", true, Moneda::desdeTexto("1234.50"), ""},
+        {"-1", "($1,00)", "-1,00", false, Moneda(), "negativo"},
+        {"0,5", "$0,50", "0,50", true, Moneda::desdeTexto("0.50"), ""},
+        // a third decimal is not rounded away by the format: it is refused
+        {"10,125", "10,125", "10,125", false, Moneda(), "más de dos decimales"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipeado.toStdString());
@@ -43,7 +45,7 @@ TEST_F(FormatoIngManual, FueraDeFocoConFormatoYSeLeeIgual)
         const std::optional<DebitoManual> r = frmIngManual::Pedir(nullptr);
         EXPECT_EQ(r.has_value(), c.acepta);
         if (r) EXPECT_EQ(r->Importe, c.importe);
-        else EXPECT_TRUE(dialogos.mensajes().join("|").contains("negativo")) << dialogos.mensajes().join("|").toStdString();
+        else EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8(c.rehuso))) << dialogos.mensajes().join("|").toStdString();
     }
 }
 

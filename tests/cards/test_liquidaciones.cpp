@@ -338,6 +338,81 @@ TEST_F(LiquidacionesTarjetas, CadaDebitoSeCobraUnaSolaVezPorCualquierCamino)
     EXPECT_EQ(pagos(), 4);
 }
 
+// An approved record settles the customer's open Visa debit of the newest presentation that
+// holds one, whatever amount is stored there, and books what the processor charged.
+TEST_F(LiquidacionesTarjetas, RetornoCobraElDebitoDeSuPresentacionConElImporteCobrado)
+{
+    const QString marzo = bd::Fecha(QDate(2024, 3, 1)), abril = bd::Fecha(QDate(2024, 4, 1));
+    // 123's April debit went out at 15,00 and was corrected to 16,00 afterwards; 1234 has two
+    // April debits; 7 has a Master debit only
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(123, 1, 15, 1, " + marzo + ", 1, 1, '4540123', 0), "
+        "(123, 1, 16, 1, " + abril + ", 1, 2, '4540123', 0), "
+        "(1234, 1, 30, 1, " + abril + ", 2, 2, '45401234', 0), "
+        "(1234, 1, 1250000.50, 1, " + abril + ", 2, 2, '45401234', 0), "
+        "(7, 2, 50, 1, " + abril + ", 1, 3, '5540007', 0)");
+    const QByteArray retorno = "CAB\r\n" + LineaL("00123", "1500", "00") + "\r\n" + LineaL("91234", "125000050", "00") + "\r\n"
+                               + LineaL("01234", "3000", "00") + "\r\n" + LineaL("00007", "5000", "00") + "\r\n";
+    clsPagos p;
+    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD0415.txt", QDate(2024, 4, 15), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 4);
+    EXPECT_TRUE(r.YaCobrados.isEmpty());
+    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 123")), ML("15"));
+    auto cobradoPor = [&](const QString& debito) {
+        return valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId WHERE " + debito).toInt();
+    };
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 123 AND v.VenT_NroLiq = 2 AND p.Pag_Importe = 15"), 1);
+    EXPECT_EQ(cobradoPor("v.VenT_NroLiq = 1"), 0);
+    // each of 1234's debits by the amount charged
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 1234 AND p.Pag_Importe = v.VenT_Importe"), 2);
+    // 7's record is booked; a Visa return settles no Master debit
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 7"), 0);
+
+    // "Generar Cobranza" of April's liquidation books nothing more
+    QList<tarjetas::DebitoCobranza> filas;
+    clsVenTarjetas v;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 2");
+    ASSERT_TRUE(rs);
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 4, 20), p);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 0);
+    EXPECT_EQ(c.YaCobrados, 3);
+    EXPECT_EQ(pagos(), 4);
+}
+
+// The return and "Generar Cobranza" of the same corrected debit at once: one receipt.
+TEST_F(LiquidacionesTarjetas, RetornoYCobranzaALaVezCobranUnaVez)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 16, 1, " + bd::Fecha(QDate(2024, 4, 1)) + ", 1, 1, '4540123', 0)");
+    const int id = valor("SELECT VenT_Id FROM VenTarjetas").toInt();
+    const QByteArray retorno = "CAB\r\n" + LineaL("00123", "1500", "00") + "\r\n";
+    tarjetas::ResultadoRetorno rr;
+    tarjetas::ResultadoCobranza rc;
+    std::thread ta([&] {
+        clsPagos pp;
+        rr = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD0415.txt", QDate(2024, 4, 15), pp);
+    });
+    std::thread tb([&] {
+        clsPagos pp;
+        rc = tarjetas::GeneroCobranza({{id, 123, ML("16"), 1, true}}, QDate(2024, 4, 15), pp);
+    });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(rr.Ok) << rr.Error.toStdString();
+    EXPECT_TRUE(rc.Ok) << rc.Error.toStdString();
+    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
+    EXPECT_EQ(rr.Registrados + rc.Grabados, 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
+}
+
 TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
 {
     // a presentation file goes to the processor stand-in; its return books the approved rows

@@ -5,6 +5,7 @@
 #include "cards/frmModiVenT.h"
 #include "cards/frmPreTarjeta.h"
 #include "cards/frmVisaRetorno.h"
+#include "common/pares.h"
 #include "common/pdfprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,7 @@ TEST_F(VentanasTarjetas, IngresosManualesRehusanLoQueElArchivoNoAdmite)
         {"frmIngManual", "123", "-5", "cmdAceptar", "negativo", false},
         {"frmIngManual", "123", "0", "cmdAceptar", "Falta ingresar importe", false},
         {"frmIngManual", "123", "abc", "cmdAceptar", "Falta ingresar importe", false},
+        {"frmIngManual", "123", "10,125", "cmdAceptar", "más de dos decimales", false},
         {"frmIngManual", "999", "0,50", "cmdAceptar", "", true},
         {"frmAgreVenT", "999", "5", "cmdAgregar", "No existe ese cliente", false},
         {"frmAgreVenT", "12345", "5", "cmdAgregar", "más de cuatro dígitos", false},
@@ -328,6 +331,71 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     EXPECT_EQ(g->Rows(), 0);
     EXPECT_FALSE(w->cmdCobranza->isEnabled());
     EXPECT_FALSE(w->cmdAgregar->isEnabled());
+}
+
+// A debit's amount is kept in cents, and the processor's return settles the debit it answers
+// whatever amount is stored by then: every debit ends in one receipt, of what was charged.
+TEST_F(VentanasTarjetas, CadaCargoDelProcesadorEsUnSoloRecibo)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 6, 3)) + ", 1, 57, '4111222233334444', 0), "
+        "(123, 1, 15, 1, " + bd::Fecha(QDate(2024, 6, 3)) + ", 1, 57, '4111222233335555', 0)");
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->txtNroLiq->setText("57");
+    w->cmdBuscar->click();
+    ui::Grilla* g = w->grd1;
+    ASSERT_EQ(g->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+
+    // a third decimal is refused; two are stored as typed
+    for (const char* importe : {"10,125", "1.234,567", "0,001"}) {
+        dialogos.limpiar();
+        guionManual("1234", importe, "cmdAgregar");
+        w->cmdAgregar->click();
+        EXPECT_EQ(g->Rows(), 2) << importe;
+        EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8("más de dos decimales")))
+            << importe << ": " << dialogos.mensajes().join("|").toStdString();
+    }
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 2);
+    guionManual("1234", "10,12", "cmdAgregar");
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdAgregar->click();
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 1234")), MV("10,12"));
+
+    // the file goes out; the processor charges what it asks
+    w->cboEmpresa2->setValue("1");
+    w->fecha1->setDate(QDate(2024, 6, 3));
+    w->cmdVisa->click();
+    const QString presentado = carpeta() + "/D/krd/Velmo/DEBLIQC.txt", ruta = carpeta() + "/RD0610.txt";
+    ASSERT_TRUE(QFile::exists(presentado)) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(LeerV(presentado).contains("000000000001012000000000091234")) << LeerV(presentado).constData();
+    QProcess proc;
+    proc.start("python3", {QString(QEL_TEST_PEERS) + "/tarjetas_server.py", presentado, ruta});
+    ASSERT_TRUE(prueba::Terminado(proc));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+
+    // 123's amount corrected after the file went out
+    g->modelo()->setData(g->modelo()->index(1, g->indiceColumna("Importe")), "16,00", Qt::EditRole);
+    ASSERT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 123")), MV("16"));
+
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    dialogos.archivos.push_back(ruta);
+    r->cmdBuscar->click();
+    ASSERT_EQ(r->grd1->Rows(), 3) << dialogos.mensajes().join("|").toStdString();
+    r->fecPago->setDate(QDate(2024, 6, 10));
+    dialogos.limpiar();
+    r->cmdProcesar->click();
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains("3 pagos registrados")) << dialogos.mensajes().join("|").toStdString();
+
+    // "Generar Cobranza" finds every debit settled
+    w->fecPago->setDate(QDate(2024, 6, 11));
+    w->cmdCobranza->click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("0 Pagos grabados")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), 3);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 15"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 1234 AND Pag_Importe = 10.12"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7 AND Pag_Importe = 1250000.50"), 1);
 }
 
 TEST_F(VentanasTarjetas, RetornoDeVisa)
