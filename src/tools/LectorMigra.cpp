@@ -1,6 +1,7 @@
 #include "tools/LectorMigra.h"
 #include "platform/net/codificacion.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace migra {
@@ -118,6 +119,12 @@ double valorNumerico(const QString& texto)
     if (!digitos)
         return 0;
     return texto.mid(ini, i - ini).toDouble();
+}
+
+bool esDecimal(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    return forma.match(texto.trimmed()).hasMatch();
 }
 
 qint64 entero(const QString& texto, bool* ok)

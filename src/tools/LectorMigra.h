@@ -34,6 +34,9 @@ private:
 QString fFecha(const QString& texto);
 // The leading number of a text (blanks skipped, sign, digits, "." decimals); 0 when none.
 double valorNumerico(const QString& texto);
+// Whether the text (blanks around allowed) is a plain decimal number: a sign, digits and a
+// decimal point only; an exponent, "NaN" or "inf" is not.
+bool esDecimal(const QString& texto);
 // A whole number written as text (blanks around allowed); ok false otherwise.
 qint64 entero(const QString& texto, bool* ok);
 

@@ -11,7 +11,6 @@
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include <QDir>
-#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -46,24 +45,19 @@ struct Registro {
     }
     double num(int i) const { return valorNumerico(tx(i)); }
     // The field's numeric value rounded to a whole number that fits 32 bits; nothing, and why
-    // in *motivo, when the field holds no number or one out of that range, which would be
-    // stored as another value. An empty field is 0.
+    // in *motivo, when the field is not a plain decimal number or does not fit: "1e30", "NaN"
+    // or "1e-400" would otherwise be stored as another value. An empty field is 0.
     std::optional<int> redondeado(int i, const char* nombre, QString* motivo) const
     {
         const QString t = valor(i);
         if (t.isEmpty()) return 0;
-        // the whole field first, so that an exponent counts ("1e30" is no 1)
-        bool ok = false;
-        double d = t.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) {
-            static const QRegularExpression numero(QStringLiteral("^[+-]?([0-9]|\\.[0-9])"));
-            if (!numero.match(t).hasMatch()) {
-                *motivo = QStringLiteral("%1 \"%2\" no es un número").arg(QString::fromUtf8(nombre), t);
-                return std::nullopt;
-            }
-            d = valorNumerico(t);
+        if (!esDecimal(t)) {
+            *motivo = QStringLiteral("%1 \"%2\" no es un número decimal").arg(QString::fromUtf8(nombre), t);
+            return std::nullopt;
         }
-        if (std::fabs(d) >= 2147483647.5) {
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || std::fabs(d) >= 2147483647.5) {
             *motivo = QStringLiteral("%1 \"%2\" fuera de rango").arg(QString::fromUtf8(nombre), t);
             return std::nullopt;
         }
@@ -77,7 +71,19 @@ struct Registro {
         if (!v) throw Fallo(donde(i, nombre) + QStringLiteral(": ") + motivo + QStringLiteral("."));
         return *v;
     }
-    Moneda moneda(int i) const { return Moneda::desdeDouble(num(i)); }
+    // An amount: a plain decimal number (the earlier system writes a decimal point and no
+    // thousands) that the money columns hold; anything else stops the run. An empty field is 0.
+    Moneda importe(int i, const char* nombre) const
+    {
+        const QString t = valor(i);
+        if (t.isEmpty()) return Moneda();
+        if (!esDecimal(t))
+            throw Fallo(donde(i, nombre) + QStringLiteral(": \"%1\" no es un importe decimal.").arg(t));
+        bool ok = false;
+        const Moneda m = Moneda::desdeTexto(QString(t).replace(u'.', u','), &ok);
+        if (!ok) throw Fallo(donde(i, nombre) + QStringLiteral(": %1 está fuera de rango.").arg(t));
+        return m;
+    }
     QDateTime fecha(int i, const char* nombre) const
     {
         const QDate d = QDate::fromString(fFecha(valor(i)), "dd/MM/yyyy");
@@ -560,15 +566,14 @@ Resultado MigraDatos::Facturas()
             v.Nro = int(r.entero(2, "número"));
             v.Fecha = r.fecha(3, "fecha");
             v.Cliente = int(r.entero(4, "cliente"));
-            const double total = r.num(5), base = r.num(14);
+            Moneda t = r.importe(5, "total"), b = r.importe(14, "base imponible");
             v.CondiPago = r.redondeadoOFallo(9, "condición de pago");
             v.RazSocial = r.tx(10);
             v.CUIT = r.tx(11).left(13);
             v.SitIVA = int(r.entero(12, "condición de IVA"));
             v.Vendedor = int(r.entero(16, "vendedor"));
-            v.TasaIva = tasaIva(total, base);
+            v.TasaIva = tasaIva(t.aDouble(), b.aDouble());
             v.Imputacion = r.redondeadoOFallo(22, "imputación");
-            Moneda t = Moneda::desdeDouble(total), b = Moneda::desdeDouble(base);
             Moneda iva = t - b;
             if (esNotaCredito(v.Tipo)) {
                 auto neg = [](Moneda m) { return m < Moneda() ? m : -m; };
@@ -638,9 +643,9 @@ Resultado MigraDatos::Pagos()
                 recibo = r.redondeadoOFallo(1, "recibo");
                 fecha = r.fecha(2, "fecha");
                 cliente = int(r.entero(3, "cliente"));
-                suma = r.moneda(6);
+                suma = r.importe(6, "importe");
             } else {
-                suma += r.moneda(6);
+                suma += r.importe(6, "importe");
             }
             letra = r.tx(4);
             registroGrupo = r.numero;
@@ -669,7 +674,7 @@ Resultado MigraDatos::PagosTarjeta()
                 res.listados << QStringLiteral("Factu.txt, registro %1: letra de comprobante desconocida \"%2\"").arg(r.numero).arg(r.tx(1));
                 continue;
             }
-            Moneda importe = r.moneda(5);
+            Moneda importe = r.importe(5, "total");
             if (esNotaCredito(r.tx(1)) && importe > Moneda())
                 importe = -importe;
             pag.Recibo = 0;

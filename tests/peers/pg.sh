@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts, stops or checks a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-55432},
 # trusting loopback connections, in a folder of its own (${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}).
-# "status" exits 0 when that server runs.
+# "status" exits 0 when that server runs. Its sessions run on UTC whatever this machine's zone,
+# while the PostgreSQL pass of the tests runs in the office's zone: a date that travels through
+# a zone is caught.
 # "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-55434}
 # (${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}) that asks every login for its
 # scram-sha-256 password (postgres: "qelprueba"), standing for the servers outside the office.
@@ -53,7 +55,7 @@ start)
     fi
   fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
-    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
+    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true

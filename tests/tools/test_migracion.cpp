@@ -375,24 +375,30 @@ TEST_F(MigraRuns, RenovacionesConCamposLargosSeListanYElRestoSeGraba)
     EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Vto = ''"), 2);
 }
 
-// A number the 32-bit columns cannot hold, or no number at all, would be stored as another
-// value (1e30 as customer 1): its record is listed by its line with the reason and left out.
+// A number the 32-bit columns cannot hold, or one not written as a plain decimal number (an
+// exponent, NaN, inf), would be stored as another value (1e30 as customer 1, months -1e400 as
+// -1): its record is listed by its line with the reason and left out.
 TEST_F(MigraRuns, RenovacionesConNumerosFueraDeRangoSeListanYNoSeGraban)
 {
     struct Caso { const char* registro; const char* listado; };
     const Caso casos[] = {
         {"101,20230301,\"A12\",0,\"renovó\",12,0,0", nullptr},
-        {"1e30,20230301,\"B1\",0,\"x\",12,0,0", "la renovación del cliente 1e30 no se grabó: código de cliente \"1e30\" fuera de rango"},
+        {"1e30,20230301,\"B1\",0,\"x\",12,0,0", "la renovación del cliente 1e30 no se grabó: código de cliente \"1e30\" no es un número decimal"},
         {"4294967297,20230301,\"B2\",0,\"x\",12,0,0",
          "la renovación del cliente 4294967297 no se grabó: código de cliente \"4294967297\" fuera de rango"},
-        {"NaN,20230301,\"B3\",0,\"x\",12,0,0", "la renovación del cliente NaN no se grabó: código de cliente \"NaN\" no es un número"},
+        {"NaN,20230301,\"B3\",0,\"x\",12,0,0", "la renovación del cliente NaN no se grabó: código de cliente \"NaN\" no es un número decimal"},
         {"-2147483649,20230301,\"B4\",0,\"x\",6,0,0",
          "la renovación del cliente -2147483649 no se grabó: código de cliente \"-2147483649\" fuera de rango"},
         {"105,20230301,\"C1\",0,\"x\",99999999999,0,0", "la renovación del cliente 105 no se grabó: meses \"99999999999\" fuera de rango"},
-        {"106,20230301,\"C2\",0,\"x\",inf,0,0", "la renovación del cliente 106 no se grabó: meses \"inf\" no es un número"},
+        {"106,20230301,\"C2\",0,\"x\",inf,0,0", "la renovación del cliente 106 no se grabó: meses \"inf\" no es un número decimal"},
         {"nan,20230301,\"C3\",0,\"x\",-1e12,0,0",
-         "la renovación del cliente nan no se grabó: código de cliente \"nan\" no es un número, meses \"-1e12\" fuera de rango"},
-        {"2147483647,20230415,\"D1\",0,\"tope\",1.2e1,0,0", nullptr},   // the largest code; 12 months written as 1.2e1
+         "la renovación del cliente nan no se grabó: código de cliente \"nan\" no es un número decimal, meses \"-1e12\" no es un número decimal"},
+        {"107,20230301,\"C4\",0,\"x\",-1e400,0,0", "la renovación del cliente 107 no se grabó: meses \"-1e400\" no es un número decimal"},
+        {"108,20230301,\"C5\",0,\"x\",1e-400,0,0", "la renovación del cliente 108 no se grabó: meses \"1e-400\" no es un número decimal"},
+        {"109,20230301,\"C6\",0,\"x\",1.2e1,0,0", "la renovación del cliente 109 no se grabó: meses \"1.2e1\" no es un número decimal"},
+        {"110,20230301,\"C7\",0,\"x\",1000000000000000000000000000000000000000,0,0",
+         "la renovación del cliente 110 no se grabó: meses \"1000000000000000000000000000000000000000\" fuera de rango"},
+        {"2147483647,20230415,\"D1\",0,\"tope\",  +11.5 ,0,0", nullptr},   // the largest code; 11.5 months round to 12
     };
     QString datos;
     QStringList listados;
@@ -403,7 +409,7 @@ TEST_F(MigraRuns, RenovacionesConNumerosFueraDeRangoSeListanYNoSeGraban)
         if (c.listado) listados << QString::fromUtf8("Auxiliar.txt, registro %1: %2.").arg(linea).arg(QString::fromUtf8(c.listado));
     }
     migra::Resultado r;
-    ASSERT_NO_FATAL_FAILURE(renovaciones(datos, r, 9, 2, 7));
+    ASSERT_NO_FATAL_FAILURE(renovaciones(datos, r, 13, 2, 11));
     EXPECT_EQ(r.listados, listados);
     bd::RS rs = cn().consultar("SELECT Ren_Cli, Ren_Meses, Ren_NroCli FROM Renovaciones ORDER BY Ren_Id");
     ASSERT_TRUE(rs);
@@ -647,8 +653,9 @@ TEST_F(MigraRuns, UnaBaseQueRechazaElUltimoClienteNoDejaNada)
     EXPECT_EQ(logResultados("Clientes"), "F");
 }
 
-// The other files stop the run at a number their columns cannot hold, naming where it is,
-// instead of storing another value (1e30 as 1); nothing of the file is stored.
+// The other files stop the run at a number their columns cannot hold, or one not written as
+// a plain decimal number, naming where it is, instead of storing another value (1e30 as 1, NaN
+// as 0); nothing of the file is stored.
 TEST_F(MigraRuns, NumerosFueraDeRangoDetienenLaCorridaSinGrabar)
 {
     struct Caso {
@@ -660,16 +667,33 @@ TEST_F(MigraRuns, NumerosFueraDeRangoDetienenLaCorridaSinGrabar)
         migra::Resultado (migra::MigraDatos::*correr)();
     } casos[] = {
         {"Factu.txt", "\"A\",90,20230120,101,121,0,0,0,1e30,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4,0",
-         9, "Ventas", "campo 9 (condición de pago): condición de pago \"1e30\" fuera de rango", &migra::MigraDatos::Facturas},
+         9, "Ventas", "campo 9 (condición de pago): condición de pago \"1e30\" no es un número decimal", &migra::MigraDatos::Facturas},
         {"Factu.txt", "\"A\",91,20230120,101,121,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4294967297,0",
          9, "Ventas", "campo 22 (imputación): imputación \"4294967297\" fuera de rango", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"A\",92,20230120,101,1e30,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4,0",
+         9, "Ventas", "campo 5 (total): \"1e30\" no es un importe decimal", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"A\",93,20230120,101,1210000.50,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,NaN,0,5,0,0,0,0,0,4,0",
+         9, "Ventas", "campo 14 (base imponible): \"NaN\" no es un importe decimal", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"C\",94,20230120,101,-inf,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,-100,0,5,0,0,0,0,0,4,0",
+         9, "Ventas", "campo 5 (total): \"-inf\" no es un importe decimal", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"A\",95,20230120,101,123456789012345678.25,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,100,0,5,0,0,0,0,0,4,0",
+         9, "Ventas", "campo 5 (total): 123456789012345678.25 está fuera de rango", &migra::MigraDatos::Facturas},
+        {"Factu.txt", "\"A\",96,20230120,101,inf,0,0,0,1,\"Cliente 101\",\"20-12345678-6\",1,0,100,1,5,0,0,0,0,0,4,0",
+         9, "Pagos", "campo 5 (total): \"inf\" no es un importe decimal", &migra::MigraDatos::PagosTarjeta},
         {"Pagos.txt", "NaN,20230210,101,\"A\",0,100,0,0,0,0,0,0,0", 9, "Pagos",
-         "campo 1 (recibo): recibo \"NaN\" no es un número", &migra::MigraDatos::Pagos},
-        {"Descri.txt", "1e30,0,\"otro\",20230105,0", 6, "Detalle", "campo 1 (cliente): cliente \"1e30\" fuera de rango",
+         "campo 1 (recibo): recibo \"NaN\" no es un número decimal", &migra::MigraDatos::Pagos},
+        {"Pagos.txt", "90,20230210,101,\"A\",0,1e30,0,0,0,0,0,0,0", 9, "Pagos",
+         "campo 6 (importe): \"1e30\" no es un importe decimal", &migra::MigraDatos::Pagos},
+        {"Pagos.txt", "91,20230210,101,\"A\",0,1e-400,0,0,0,0,0,0,0", 9, "Pagos",
+         "campo 6 (importe): \"1e-400\" no es un importe decimal", &migra::MigraDatos::Pagos},
+        {"Descri.txt", "1e30,0,\"otro\",20230105,0", 6, "Detalle", "campo 1 (cliente): cliente \"1e30\" no es un número decimal",
          &migra::MigraDatos::Detalle},
         {"clientes.txt",
          "104,\"Ultimo\",\"\",\"\",\"\",1,\"\",\"\",0,0,0,1,0,5,0,0,0,0,,\"\",0,0,0,\"\",0,0,0,0,0,99999999999,0",
          4, "Clientes", "campo 30 (imputación): imputación \"99999999999\" fuera de rango", &migra::MigraDatos::Clientes},
+        {"clientes.txt",
+         "104,\"Ultimo\",\"\",\"\",\"\",1,\"\",\"\",0,0,0,1,0,5,0,0,0,0,,\"\",0,0,0,\"\",0,0,0,0,0,1e30,0",
+         4, "Clientes", "campo 30 (imputación): imputación \"1e30\" no es un número decimal", &migra::MigraDatos::Clientes},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.donde);

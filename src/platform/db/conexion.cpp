@@ -2,6 +2,7 @@
 #include "platform/db/pool.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
+#include "platform/db/sqltexto.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QSqlResult>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
@@ -171,8 +173,7 @@ QVariant valorParaMotor(const Parametro& p, Motor m)
         switch (p.tipo) {
         case TipoParam::Texto: case TipoParam::Caracter: return QVariant(QMetaType(QMetaType::QString));
         case TipoParam::Doble: return QVariant(QMetaType(QMetaType::Double));
-        case TipoParam::Fecha:
-            return m == Motor::SQLite ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QMetaType(QMetaType::QDateTime));
+        case TipoParam::Fecha: return QVariant(QMetaType(QMetaType::QString));
         case TipoParam::Moneda: return QVariant(QMetaType(QMetaType::QString));
         default: return QVariant(QMetaType(QMetaType::LongLong));
         }
@@ -199,9 +200,22 @@ QVariant valorParaMotor(const Parametro& p, Motor m)
         return mo.aTextoSQL();
     }
     case TipoParam::Fecha: {
-        QDateTime d = p.valor.typeId() == QMetaType::QDate ? p.valor.toDate().startOfDay() : p.valor.toDateTime();
-        if (m == Motor::SQLite) return d.toString("yyyy-MM-dd HH:mm:ss");
-        return d;
+        // The wall clock as text, which the server takes as it is into a column without time
+        // zone: a QDateTime would travel through UTC and the session's zone would turn it back
+        // into another hour, or day, whenever the workstation and the server differ. The date
+        // and time are written apart so that an hour the workstation's clock skipped (a
+        // midnight of daylight saving time), which makes no valid QDateTime, is still written.
+        QDate dia;
+        QTime hora(0, 0);
+        if (p.valor.typeId() == QMetaType::QDate) {
+            dia = p.valor.toDate();
+        } else {
+            const QDateTime d = p.valor.toDateTime();
+            dia = d.date();
+            hora = d.time();
+        }
+        if (m == Motor::SQLite) return dia.toString(u"yyyy-MM-dd") + hora.toString(u" HH:mm:ss");
+        return dia.toString(u"yyyy-MM-dd") + hora.toString(u" HH:mm:ss.zzz");
     }
     }
     return p.valor;
@@ -218,7 +232,12 @@ Parametro pTexto(const QString& n, int tam, const QString& v) { return {n, TipoP
 Parametro pEntero(const QString& n, qint64 v) { return {n, TipoParam::Entero32, 4, v}; }
 Parametro pMoneda(const QString& n, Moneda v) { return {n, TipoParam::Moneda, 8, QVariant::fromValue(v)}; }
 Parametro pDoble(const QString& n, double v) { return {n, TipoParam::Doble, 8, v}; }
-Parametro pFecha(const QString& n, const QDateTime& v) { return {n, TipoParam::Fecha, 8, v.isValid() ? QVariant(v) : QVariant()}; }
+// A date and time the workstation's clock skipped is no valid QDateTime but still names its day
+// and hour: it is written, not taken for NULL.
+Parametro pFecha(const QString& n, const QDateTime& v)
+{
+    return {n, TipoParam::Fecha, 8, v.date().isValid() && v.time().isValid() ? QVariant(v) : QVariant()};
+}
 Parametro pBool(const QString& n, bool v) { return {n, TipoParam::Booleano, 1, v}; }
 
 int caracteres(const QString& s)
@@ -453,6 +472,17 @@ bool Conexion::abrir()
         // or fall back to per-customer index reads; 32 MB per operation, only when a query
         // needs it, keeps them in memory.
         q.exec("SET work_mem TO '32MB'");
+        // The session keeps the workstation's zone, so that the server's own clock
+        // (LOCALTIMESTAMP) gives the office's hour, as SQLite's 'localtime' does, whatever zone
+        // the server runs on. A zone the server does not know is given as today's offset.
+        const QByteArray zona = QTimeZone::systemTimeZoneId();
+        if (zona.isEmpty() || !q.exec("SET TIME ZONE " + Texto(QString::fromUtf8(zona)))) {
+            const int segundos = QDateTime::currentDateTime().offsetFromUtc();
+            q.exec(QString("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                       .arg(segundos < 0 ? '-' : '+')
+                       .arg(std::abs(segundos) / 3600, 2, 10, QChar('0'))
+                       .arg(std::abs(segundos) % 3600 / 60, 2, 10, QChar('0')));
+        }
     }
     if (!contada_) {
         contada_ = true;

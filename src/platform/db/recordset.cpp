@@ -42,7 +42,11 @@ QString Valor::textoDeOtro() const
     default: break;
     }
     const QVariant& v = otro();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("dd/MM/yyyy HH:mm:ss");
+    if (v.typeId() == QMetaType::QDateTime) {
+        // by its parts: an hour the workstation's clock skipped has no text as a whole
+        const QDateTime dt = v.toDateTime();
+        return dt.date().toString(u"dd/MM/yyyy") + dt.time().toString(u" HH:mm:ss");
+    }
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString("dd/MM/yyyy");
     return v.toString();
 }
@@ -112,7 +116,9 @@ bool PartesFecha(const Valor& v, QDate* d, QTime* t)
     const QVariant x = v.variant();
     if (x.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = x.toDateTime();
-        if (!dt.isValid()) return false;
+        // an hour the workstation's clock skipped makes no valid QDateTime but keeps its day
+        // and hour
+        if (!dt.date().isValid() || !dt.time().isValid()) return false;
         *d = dt.date();
         *t = dt.time();
         return true;

@@ -40,7 +40,11 @@ QString ConComodines(const QString& s)
 }
 
 QString Fecha(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 00:00:00'"; }
-QString FechaHora(const QDateTime& d) { return '\'' + d.toString("yyyy-MM-dd HH:mm:ss") + '\''; }
+// by its parts: an hour the workstation's clock skipped has no text as a whole
+QString FechaHora(const QDateTime& d)
+{
+    return '\'' + d.date().toString(u"yyyy-MM-dd") + d.time().toString(u" HH:mm:ss") + '\'';
+}
 // PostgreSQL keeps microseconds and SQLite's text at most milliseconds: nothing of the day is after this
 QString FinDelDia(const QDate& d) { return '\'' + d.toString("yyyy-MM-dd") + " 23:59:59.999999'"; }
 
