@@ -194,10 +194,11 @@ bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qin
     //  1. the row, for update: a second delete or a change of its code waits, a save naming it
     //     (which takes it for key share before it writes) waits and then finds it gone, and a
     //     save under way is waited for here and then counted;
-    //  2. the tables of the users not guarded by the row (Uso::guardadaPorLaFila), in share
+    //  2. then the tables of the users not guarded by the row (Uso::guardadaPorLaFila), in share
     //     mode and in the list's order: until this transaction ends they take no new or changed
-    //     row, and a writer already under way is waited for. Their writers take no row of this
-    //     table after writing, so no wait closes a circle.
+    //     row, and a writer already under way is waited for. A writer of those tables takes
+    //     neither this row after writing one of them nor two of them against the list's order,
+    //     so no wait closes a circle; the server's cancellation is run again all the same.
     // SQLite's transaction already holds the database's only write lock.
     bd::RS fila = c.consultar("SELECT " + QString(u.colNombre) + ", " + codigo + " FROM " + tabla + " WHERE " + clave + " = ?"
                                   + (pg ? " FOR UPDATE" : ""),
@@ -328,8 +329,18 @@ bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, c
                                    const std::function<bool()>& escribir, const std::function<void()>& fallo)
 {
     bd::Conexion& c = conexion();
-    // inside the caller's transaction when it has one
+    // inside the caller's transaction when it has one, which the caller runs again when the
+    // server cancels it; a transaction of its own runs again here (its boxes wait for the last run)
     const bool propia = !c.enTransaccion();
+    if (!propia) return escribirReferidasUnaVez(false, refs, valores, escribir, fallo);
+    return bd::conReintento(c, [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo); });
+}
+
+bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs,
+                                         const QList<bd::Parametro>& valores, const std::function<bool()>& escribir,
+                                         const std::function<void()>& fallo)
+{
+    bd::Conexion& c = conexion();
     if (propia && !c.iniciarTransaccion()) {
         fallo();
         return false;
@@ -429,6 +440,8 @@ bool ClaseDatos::faltaLaBaseDicha()
 
 void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
 {
+    // a transaction the server cancelled runs again: only the last run's failure is told
+    if (bd::correraDeNuevo(*cn_)) return;
     if (faltaLaBaseDicha()) return;
     const bd::ErrorBD& e = cn_->error();
     if (cajas == marco::Cajas::DosBlancosSinSql) {

@@ -238,6 +238,8 @@ protected:
     // Runs escribir inside a transaction (the caller's, when one is open) once the rows that
     // valores name through refs are checked and locked; a deleted row is named in a box, and
     // nothing is written. fallo shows a failure of the database, as escribir would.
+    // A transaction of its own that the server cancels (a deadlock) runs again, up to
+    // bd::VECES_TRANSACCION times, before a box says it failed.
     bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                            const std::function<bool()>& escribir, const std::function<void()>& fallo);
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
@@ -255,6 +257,8 @@ protected:
     template <class C> bool insertarApartadas(const marco::Tabla<C>& t);
 
 private:
+    bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
+                                 const std::function<bool()>& escribir, const std::function<void()>& fallo);
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     std::unique_ptr<bd::Conexion> propia_;  // the object's handle; empty on a lent connection
     bd::Conexion* cn_ = nullptr;

@@ -2,6 +2,7 @@
 // (40001) stored nothing, so it runs again from its start a few times before the user is told;
 // any other failure, or a transaction of the caller's, runs once.
 #include "common/bdprueba.h"
+#include "customers/clsDetalle.h"
 #include "platform/db/pool.h"
 #include "shell/ClaseDatos.h"
 #include "shell/globales.h"
@@ -69,6 +70,40 @@ TEST_P(TransaccionReintentada, SeCorreDeNuevoSoloSiElServidorLaCancelo)
 
 INSTANTIATE_TEST_SUITE_P(Casos, TransaccionReintentada, ::testing::ValuesIn(casos),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
+
+// A save of the frame (a note naming its customer) that the server cancels: run again with no
+// box while runs are left; after the last one, one failure's boxes.
+class GuardadoCancelado : public prueba::BdPrueba {};
+
+TEST_F(GuardadoCancelado, SeGuardaSinCajasOFallaUnaVez)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT) VALUES (40, 'Librería Del Sur SA', '30-71234567-1')");
+    // each insert draws a number outside the transaction: the first `cancelaciones` are cancelled
+    sql("CREATE SEQUENCE cancelaciones_prueba");
+    sql("CREATE TABLE cancelar_prueba (hasta integer)");
+    sql("CREATE FUNCTION cancelar_nota() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF nextval('cancelaciones_prueba') <= (SELECT hasta FROM cancelar_prueba) THEN "
+        "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END $$");
+    sql("CREATE TRIGGER cancelar BEFORE INSERT ON Detalle FOR EACH ROW EXECUTE FUNCTION cancelar_nota()");
+    struct Caso { int cancelaciones; bool guardado; int cajas; };
+    const Caso casos[] = {{1, true, 0}, {3, true, 0}, {4, false, 2}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cancelaciones);
+        sql("DELETE FROM Detalle");
+        sql("DELETE FROM cancelar_prueba");
+        sql("INSERT INTO cancelar_prueba VALUES (" + QString::number(k.cancelaciones) + ")");
+        sql("SELECT setval('cancelaciones_prueba', 1, false)");
+        dialogos.limpiar();
+        clsDetalle d;
+        d.Cliente = 40;
+        d.Fecha = QDateTime(QDate(2026, 11, 3), QTime(0, 0));
+        d.Detalle = "Pidió presupuesto de 12 puestos a 85.300,50";
+        EXPECT_EQ(d.addDetalle(), k.guardado);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), k.guardado ? 1 : 0);
+        EXPECT_EQ(dialogos.mensajes().size(), k.cajas) << dialogos.mensajes().join(" | ").toStdString();
+    }
+}
 
 class TransaccionDelLlamador : public prueba::BdPrueba {};
 

@@ -1,4 +1,5 @@
 #include "platform/db/conexion.h"
+#include <algorithm>
 #include "platform/db/pool.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
@@ -940,14 +941,28 @@ void Conexion::verSiSeRompio()
     duplicada_ = d;
 }
 
+namespace {
+// The connections whose run of conReintento on this thread has another run left.
+thread_local std::vector<const Conexion*> conOtraCorrida;
+} // namespace
+
 bool conReintento(Conexion& c, const std::function<bool()>& transaccion, int* veces)
 {
     const bool propia = !c.enTransaccion();
     for (int vez = 1;; ++vez) {
         if (veces) *veces = vez;
-        if (transaccion()) return true;
-        if (!propia || vez == VECES_TRANSACCION || !c.ultimaFueCancelada() || c.enTransaccion()) return false;
+        const bool otra = propia && vez < VECES_TRANSACCION;
+        if (otra) conOtraCorrida.push_back(&c);
+        const bool ok = transaccion();
+        if (otra) conOtraCorrida.pop_back();
+        if (ok) return true;
+        if (!otra || !c.ultimaFueCancelada() || c.enTransaccion()) return false;
     }
+}
+
+bool correraDeNuevo(const Conexion& c)
+{
+    return c.ultimaFueCancelada() && std::find(conOtraCorrida.begin(), conOtraCorrida.end(), &c) != conOtraCorrida.end();
 }
 
 } // namespace bd

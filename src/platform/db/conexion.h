@@ -221,6 +221,9 @@ constexpr int VECES_TRANSACCION = 4;
 // reaches the user. Inside a transaction of the caller it runs once: the caller's is the one
 // to run again. *veces, when given, receives the runs made.
 bool conReintento(Conexion& c, const std::function<bool()>& transaccion, int* veces = nullptr);
+// True inside conReintento's run on c when c's transaction was cancelled and the run is not the
+// last: the failure is not the user's news, since it runs again.
+bool correraDeNuevo(const Conexion& c);
 
 // Starts a transaction and rolls it back unless confirmar() was called.
 class Transaccion {
