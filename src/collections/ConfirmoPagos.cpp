@@ -7,6 +7,10 @@
 
 bool clsPagos::addPagoEn(bd::Conexion& cn)
 {
+    // the customer's row is held until the caller's transaction ends, so a delete of the
+    // customer waits for this receipt and counts it; one deleted meanwhile is refused
+    static const std::vector<marco::Referencia> cliente{marco::clienteDe("Pag_Cliente")};
+    if (!marco::referidasExisten(cn, cliente, {bd::pEntero("Pag_Cliente", Cliente)}, nullptr)) return false;
     FechaAlta = reloj::ahora();
     calcularLetras();
     static const QString sql = [] {
@@ -93,45 +97,88 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
         if (ceder) ceder();
     }
 
-    // Then write, without yielding: every booking and deletion or none.
-    bd::Transaccion t(cn);
-    if (!t.ok()) return fallo("No pude iniciar la transacción (" + confirmo::errorBase(cn) + ").");
-    std::set<int> cerrojos;   // in ascending order, so two confirmations never wait on each other crosswise
-    for (const ReciboPendiente& r : marcados)
-        if (r.Auto) cerrojos.insert(r.Presup ? -1 : r.Empresa);
-    for (int c : cerrojos)
-        if (!clsNegocios::BloquearNumeros(cn, c)) return fallo("No pude reservar la numeración (" + confirmo::errorBase(cn) + ").");
-
+    // Then write, without yielding: every booking and deletion or none. Run again when the
+    // server cancels it for a deadlock: nothing of it was stored.
     ResultadoConfirmo res;
-    for (const ReciboPendiente& r : marcados) {
-        int filas = 0;
-        if (!cn.ejecutar("DELETE FROM PagosPendientes WHERE PagP_Id = ?", {bd::pEntero("PagP_Id", r.Id)}, &filas))
-            return fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
-        if (filas == 0) return fallo(nombrar(r) + ": ya no está pendiente (otro usuario lo confirmó o lo borró).");
-
-        const confirmo::PrimerValor v = primeros.value(r.Valores);
-        pago.Fecha = r.Fecha;
-        pago.Cliente = r.Cliente;
-        pago.Importe = r.Importe;
-        pago.Descuento = r.Descuento;
-        pago.FPago = MedioPagoDeValor(v.tipo);
-        pago.FechaPago = v.fechaPago.isValid() ? v.fechaPago : FechaNula();
-        pago.Empresa = r.Empresa;
-        pago.Valores = r.Valores;
-        pago.Lote = 0;
-        pago.Tipo = r.Presup ? "F" : "A";
-        pago.Recibo = r.Auto ? 0 : r.Recibo;
-        pago.NRE = 0;
-        if (r.Auto) {
-            const int n = r.Presup ? clsNegocios::SiguienteReciboN(cn) : clsNegocios::SiguienteNRE(cn, r.Empresa);
-            if (n <= 0) return fallo(nombrar(r) + ": no pude obtener su número (" + confirmo::errorBase(cn) + ").");
-            if (r.Presup) pago.Recibo = n;
-            else pago.NRE = n;
+    auto grabar = [&]() -> bool {
+        res = ResultadoConfirmo();
+        bd::Transaccion t(cn);
+        if (!t.ok()) {
+            res = fallo("No pude iniciar la transacción (" + confirmo::errorBase(cn) + ").");
+            return false;
         }
-        if (!pago.addPagoEn(cn)) return fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
-        ++res.grabados;
+        // Locks in the order the other writers follow: the numbering first (ascending, so two
+        // confirmations never wait on each other crosswise), then each receipt's customer row
+        // (for key share, as every save naming a customer does, so a delete of that customer
+        // waits for this one and then counts its receipt), then the rows written.
+        std::set<int> cerrojos;
+        for (const ReciboPendiente& r : marcados)
+            if (r.Auto) cerrojos.insert(r.Presup ? -1 : r.Empresa);
+        for (int c : cerrojos)
+            if (!clsNegocios::BloquearNumeros(cn, c)) {
+                res = fallo("No pude reservar la numeración (" + confirmo::errorBase(cn) + ").");
+                return false;
+            }
+        static const std::vector<marco::Referencia> cliente{marco::clienteDe("Pag_Cliente")};
+        for (const ReciboPendiente& r : marcados) {
+            QString borrado;
+            if (!marco::referidasExisten(cn, cliente, {bd::pEntero("Pag_Cliente", r.Cliente)}, &borrado)) {
+                res = fallo(nombrar(r) + ": " + (cn.error().hay() ? confirmo::errorBase(cn) : borrado));
+                return false;
+            }
+            int filas = 0;
+            if (!cn.ejecutar("DELETE FROM PagosPendientes WHERE PagP_Id = ?", {bd::pEntero("PagP_Id", r.Id)}, &filas)) {
+                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                return false;
+            }
+            if (filas == 0) {
+                res = fallo(nombrar(r) + ": ya no está pendiente (otro usuario lo confirmó o lo borró).");
+                return false;
+            }
+
+            const confirmo::PrimerValor v = primeros.value(r.Valores);
+            pago.Fecha = r.Fecha;
+            pago.Cliente = r.Cliente;
+            pago.Importe = r.Importe;
+            pago.Descuento = r.Descuento;
+            pago.FPago = MedioPagoDeValor(v.tipo);
+            pago.FechaPago = v.fechaPago.isValid() ? v.fechaPago : FechaNula();
+            pago.Empresa = r.Empresa;
+            pago.Valores = r.Valores;
+            pago.Lote = 0;
+            pago.Tipo = r.Presup ? "F" : "A";
+            pago.Recibo = r.Auto ? 0 : r.Recibo;
+            pago.NRE = 0;
+            if (r.Auto) {
+                const int n = r.Presup ? clsNegocios::SiguienteReciboN(cn) : clsNegocios::SiguienteNRE(cn, r.Empresa);
+                if (n <= 0) {
+                    res = fallo(nombrar(r) + ": no pude obtener su número (" + confirmo::errorBase(cn) + ").");
+                    return false;
+                }
+                if (r.Presup) pago.Recibo = n;
+                else pago.NRE = n;
+            }
+            if (!pago.addPagoEn(cn)) {
+                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                return false;
+            }
+            ++res.grabados;
+        }
+        if (!t.confirmar()) {
+            res = fallo("No pude confirmar la transacción (" + confirmo::errorBase(cn) + ").");
+            return false;
+        }
+        return true;
+    };
+    if (!bd::conReintento(cn, grabar)) {
+        // the server's text alone tells the user nothing: why, and that nothing was stored
+        if (cn.ultimaFueCancelada())
+            res = fallo(QString("La base de datos canceló la grabación %1 veces por un cruce con lo que grababa otro puesto; "
+                                "vuelva a confirmar.\r\nDetalle: %2")
+                            .arg(bd::VECES_TRANSACCION)
+                            .arg(confirmo::errorBase(cn)));
+        return res;
     }
-    if (!t.confirmar()) return fallo("No pude confirmar la transacción (" + confirmo::errorBase(cn) + ").");
     res.ok = true;
     res.mensaje = "Pagos confirmados";
     return res;

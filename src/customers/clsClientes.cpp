@@ -227,30 +227,56 @@ QString clsClientes::DatosQueImpidenBorrar()
     return hay.join(", ");
 }
 
+namespace clientes_registro {
+// Every writer of the table takes the customer's row before it writes (clienteDe).
+marco::Uso guardadaPorLaFila(marco::Uso u)
+{
+    u.guardadaPorLaFila = true;
+    return u;
+}
+} // namespace clientes_registro
+
 bool clsClientes::deleteClientes()
 {
-    // the rows of other areas that keep a customer; notes, calls and cases stay with a code
+    using clientes_registro::guardadaPorLaFila;
+    // the rows of other areas that keep a customer; notes, calls and cases stay with a code.
+    // Vouchers, receipts, card debits and renewals are saved holding the customer's row (the
+    // billing run's copies add to a voucher the customer has already), so the delete waits for
+    // them on that row alone; billing lines are written without it, and their table is locked.
     static const marco::Usos usos{"el Cliente", "Cli_Nombre", {
-        {"Ventas", "FVen_Cliente", "comprobante", "comprobantes"},
-        {"Pagos", "Pag_Cliente", "recibo", "recibos"},
-        {"PagosPendientes", "PagP_Cli", "recibo pendiente", "recibos pendientes"},
+        guardadaPorLaFila({"Ventas", "FVen_Cliente", "comprobante", "comprobantes"}),
+        guardadaPorLaFila({"Pagos", "Pag_Cliente", "recibo", "recibos"}),
+        guardadaPorLaFila({"PagosPendientes", "PagP_Cli", "recibo pendiente", "recibos pendientes"}),
         {"Prefacturas", "Pre_Familia", "línea de prefacturación", "líneas de prefacturación"},
         {"Prefacturas", "Pre_Cliente", "línea de prefacturación", "líneas de prefacturación"},
-        {"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta"},
+        guardadaPorLaFila({"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta"}),
         // the debits of the customer's second card carry its code plus 90000
-        {"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta", 90000},
-        {"Renovaciones", "Ren_Cli", "renovación", "renovaciones"}}};
-    // inside the caller's transaction when it has one
-    const bool propia = !conexion().enTransaccion();
-    std::optional<bd::Transaccion> tr;
-    if (propia && !tr.emplace(conexion()).ok()) return false;
+        guardadaPorLaFila({"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta", 90000}),
+        guardadaPorLaFila({"Renovaciones", "Ren_Cli", "renovación", "renovaciones"})}};
+    MotivoDelError.clear();
+    bd::Conexion& cn = conexion();
     // counted under the row's lock, which every save naming the customer takes first: a save
     // under way is waited for and counted, a later one finds the customer gone. The window
     // tells a refusal through DatosQueImpidenBorrar.
     QString enUso;
-    if (!borrarSinUsos("Clientes", "Cli_Cod", Cod, usos, &enUso)) return false;
-    if (!conexion().ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", {bd::pEntero("Cli_Cod", Cod)})) return false;
-    return !propia || tr->confirmar();
+    auto borrar = [&] {
+        return borrarSinUsosEn("Clientes", "Cli_Cod", Cod, usos, &enUso)
+            && cn.ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", {bd::pEntero("Cli_Cod", Cod)});
+    };
+    bool ok;
+    if (cn.enTransaccion()) {
+        // inside the caller's transaction, which the caller runs again when the server cancels it
+        ok = borrar();
+    } else {
+        ok = bd::conReintento(cn, [&] {
+            if (!cn.iniciarTransaccion()) return false;
+            if (borrar()) return cn.confirmar();
+            cn.deshacer();
+            return false;
+        });
+    }
+    if (!ok && enUso.isEmpty()) MotivoDelError = marco::porQueFallo(cn);
+    return ok;
 }
 
 bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)

@@ -74,6 +74,9 @@ public:
     // customer and its products in one transaction (the caller's, when one is open), and a
     // save that still names the customer is refused from then on. Notes stay.
     bool deleteClientes();
+    // Why the last deleteClientes failed when nothing carried the code (the database's
+    // refusal, a wait that ran out), in words; empty otherwise.
+    QString MotivoDelError;
     // What still carries the code of Cod, as a Spanish list ("comprobantes, recibos"); empty
     // when nothing does. A failed check names itself, so a delete is never let through.
     QString DatosQueImpidenBorrar();

@@ -511,7 +511,8 @@ void frmClientes::cmdBorrar_Click()
         if (!motivo.isEmpty())
             ui::MsgBox("No se puede borrar el Cliente '" + nombre + "': todavía tiene " + motivo + ".", ui::vbExclamation);
         else
-            ui::MsgBox("Hubo un error borrando el Cliente", ui::vbInformation);
+            ui::MsgBox("Hubo un error borrando el Cliente '" + nombre + "': no se borró nada.\n" + clientes_->MotivoDelError,
+                       ui::vbExclamation);
         return;
     }
     QPointer<frmClientes> yo(this);

@@ -156,39 +156,71 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
 {
     if (enUso) enUso->clear();
     bd::Conexion& c = conexion();
+    QString negativa;
+    bool ok;
+    if (c.enTransaccion()) {
+        // inside the caller's transaction, which the caller runs again when the server cancels it
+        ok = borrarSinUsosEn(tabla, clave, valor, u, &negativa);
+    } else {
+        ok = bd::conReintento(c, [&] {
+            if (!c.iniciarTransaccion()) return false;
+            if (borrarSinUsosEn(tabla, clave, valor, u, &negativa)) return c.confirmar();
+            c.deshacer();
+            return false;
+        });
+    }
+    // told once the delete's own transaction has ended, so no box holds the row
+    if (!ok && !negativa.isEmpty()) {
+        if (enUso) {
+            *enUso = negativa;
+        } else {
+            ui::MsgBox(negativa, ui::vbExclamation);
+            ++negativas;
+        }
+    }
+    return ok;
+}
+
+bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
+{
+    bd::Conexion& c = conexion();
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
-    // inside the caller's transaction when it has one
-    const bool propia = !c.enTransaccion();
-    if (propia && !c.iniciarTransaccion()) return false;
-    auto terminar = [&](bool ok) {
-        if (!propia) return ok;
-        if (ok) return c.confirmar();
-        c.deshacer();
-        return false;
-    };
-    // a writer that holds a users' table for long makes this fail, as SQLite's busy wait does,
-    // instead of freezing the window
-    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '15s'")) return terminar(false);
+    // a writer that holds the row or a users' table for long makes this fail, as SQLite's busy
+    // wait does, instead of freezing the window
+    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '15s'")) return false;
     const QList<bd::Parametro> pClave{bd::pEntero(clave, valor)};
     const QString codigo = u.colCodigo ? QString(u.colCodigo) : clave;
-    // the row, locked: a second delete or a change of its code waits for this one
+    // PostgreSQL locks, in the order every writer of the users' tables follows:
+    //  1. the row, for update: a second delete or a change of its code waits, a save naming it
+    //     (which takes it for key share before it writes) waits and then finds it gone, and a
+    //     save under way is waited for here and then counted;
+    //  2. then the tables of the users not guarded by the row (Uso::guardadaPorLaFila), in share
+    //     mode and in the list's order: until this transaction ends they take no new or changed
+    //     row, and a writer already under way is waited for. A writer of those tables takes
+    //     neither this row after writing one of them nor two of them against the list's order,
+    //     so no wait closes a circle; the server's cancellation is run again all the same.
+    // SQLite's transaction already holds the database's only write lock.
     bd::RS fila = c.consultar("SELECT " + QString(u.colNombre) + ", " + codigo + " FROM " + tabla + " WHERE " + clave + " = ?"
                                   + (pg ? " FOR UPDATE" : ""),
                               pClave);
-    if (!fila) return terminar(false);
+    if (!fila) return false;
     if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
         const QString nombre = fila->campo(0).texto().trimmed();
         const qint64 cod = fila->campo(1).largo();
-        QStringList partes;
-        bool variosUsan = false;
         QStringList tablas;
         for (const marco::Uso& uso : u.usos)
             if (!tablas.contains(uso.tabla)) tablas << uso.tabla;
+        if (pg) {
+            for (const QString& t : tablas) {
+                const bool guardada = std::all_of(u.usos.begin(), u.usos.end(), [&](const marco::Uso& uso) {
+                    return t != uso.tabla || uso.guardadaPorLaFila;
+                });
+                if (!guardada && !c.ejecutar("LOCK TABLE " + t + " IN SHARE MODE")) return false;
+            }
+        }
+        QStringList partes;
+        bool variosUsan = false;
         for (const QString& t : tablas) {
-            // PostgreSQL: until this transaction ends the table takes no new or changed row,
-            // and a writer already under way is waited for, so the count sees every user.
-            // SQLite's transaction already holds the database's only write lock.
-            if (pg && !c.ejecutar("LOCK TABLE " + t + " IN SHARE MODE")) return terminar(false);
             QStringList condicion;
             QList<bd::Parametro> ps;
             const marco::Uso* primero = nullptr;
@@ -200,25 +232,18 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
             }
             bool ok = false;
             const qint64 n = c.valor("SELECT count(*) FROM " + t + " WHERE " + condicion.join(" OR "), ps, &ok).toLongLong();
-            if (!ok) return terminar(false);
+            if (!ok) return false;
             if (n > 0) {
                 partes << cuantos(n, *primero);
                 variosUsan = variosUsan || n > 1 || partes.size() > 1;
             }
         }
         if (!partes.isEmpty()) {
-            terminar(false);
-            const QString texto = textoEnUso(u, nombre, partes, variosUsan);
-            if (enUso) {
-                *enUso = texto;
-            } else {
-                ui::MsgBox(texto, ui::vbExclamation);
-                ++negativas;
-            }
+            *enUso = textoEnUso(u, nombre, partes, variosUsan);
             return false;
         }
     }
-    if (!c.ejecutar("DELETE FROM " + tabla + " WHERE " + clave + " = ?", pClave)) return terminar(false);
+    if (!c.ejecutar("DELETE FROM " + tabla + " WHERE " + clave + " = ?", pClave)) return false;
     // the code is remembered with the name the users knew it by, so that a save still holding
     // it is refused in their terms
     if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
@@ -226,9 +251,27 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         if (!c.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES (?, ?, ?) "
                         "ON CONFLICT (Baja_Tabla, Baja_Codigo) DO UPDATE SET Baja_Nombre = excluded.Baja_Nombre",
                         baja + QList<bd::Parametro>{bd::pTexto("Baja_Nombre", 0, fila->campo(0).texto().trimmed())}))
-            return terminar(false);
+            return false;
     }
-    return terminar(true);
+    return true;
+}
+
+QString marco::porQueFallo(const bd::Conexion& c)
+{
+    const bd::ErrorBD& e = c.error();
+    QString porque;
+    if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
+        porque = "No se pudo llegar a la base de datos.";
+    else if (c.ultimaFueCancelada())
+        porque = QString("La base de datos lo canceló %1 veces por un cruce con lo que grababa otro puesto; vuelva a intentarlo.")
+                     .arg(bd::VECES_TRANSACCION);
+    // PostgreSQL's lock_timeout; SQLite's busy wait (SQLITE_BUSY, SQLITE_LOCKED)
+    else if (c.estado() == "55P03" || (c.motor() == bd::Motor::SQLite && (c.estado() == "5" || c.estado() == "6")))
+        porque = "Otro puesto tiene tomados estos datos desde hace rato; vuelva a intentarlo en unos minutos.";
+    else
+        porque = "La base de datos no lo permitió.";
+    if (!e.descripcion.trimmed().isEmpty()) porque += "\nDetalle: " + e.descripcion.trimmed();
+    return porque;
 }
 
 bd::RS marco::filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo)
@@ -286,8 +329,18 @@ bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, c
                                    const std::function<bool()>& escribir, const std::function<void()>& fallo)
 {
     bd::Conexion& c = conexion();
-    // inside the caller's transaction when it has one
+    // inside the caller's transaction when it has one, which the caller runs again when the
+    // server cancels it; a transaction of its own runs again here (its boxes wait for the last run)
     const bool propia = !c.enTransaccion();
+    if (!propia) return escribirReferidasUnaVez(false, refs, valores, escribir, fallo);
+    return bd::conReintento(c, [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo); });
+}
+
+bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs,
+                                         const QList<bd::Parametro>& valores, const std::function<bool()>& escribir,
+                                         const std::function<void()>& fallo)
+{
+    bd::Conexion& c = conexion();
     if (propia && !c.iniciarTransaccion()) {
         fallo();
         return false;
@@ -387,6 +440,8 @@ bool ClaseDatos::faltaLaBaseDicha()
 
 void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
 {
+    // a transaction the server cancelled runs again: only the last run's failure is told
+    if (bd::correraDeNuevo(*cn_)) return;
     if (faltaLaBaseDicha()) return;
     const bd::ErrorBD& e = cn_->error();
     if (cajas == marco::Cajas::DosBlancosSinSql) {

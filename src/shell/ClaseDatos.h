@@ -116,6 +116,10 @@ struct Uso {
     const char* singular;  // how the message counts them: "cliente", "clientes"
     const char* plural;
     qint64 suma = 0;       // the column holds the code plus this (a customer's second card)
+    // Every writer of the column takes the named row first (a Referencia, filaReferida), so the
+    // delete's lock of that row keeps them out and the table itself is not locked. Otherwise
+    // the delete locks the table against writers while it counts.
+    bool guardadaPorLaFila = false;
 };
 
 // Who names the rows of a table, for the delete that must not leave them pointing nowhere.
@@ -125,6 +129,11 @@ struct Usos {
     std::vector<Uso> usos;
     const char* colCodigo = nullptr;  // the column the users hold, when it is not the key
 };
+
+// Why a write on c failed, in words for the user's box: a wait for another workstation that
+// ran out, a cancellation the server made (run again without success), a database that could
+// not be reached, or its refusal; the database's own text follows on a line of its own.
+QString porQueFallo(const bd::Conexion& c);
 
 // How many refusals the frame has shown in a box of its own on this thread (a row kept because
 // something uses it, a save naming a deleted row): a window that shows its own failure after a
@@ -223,9 +232,14 @@ protected:
     }
     bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u,
                        QString* enUso = nullptr);
+    // borrarSinUsos inside a transaction already open: false leaves it to the caller to end,
+    // with the refusal's text in *enUso when the row is in use.
+    bool borrarSinUsosEn(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso);
     // Runs escribir inside a transaction (the caller's, when one is open) once the rows that
     // valores name through refs are checked and locked; a deleted row is named in a box, and
     // nothing is written. fallo shows a failure of the database, as escribir would.
+    // A transaction of its own that the server cancels (a deadlock) runs again, up to
+    // bd::VECES_TRANSACCION times, before a box says it failed.
     bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                            const std::function<bool()>& escribir, const std::function<void()>& fallo);
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
@@ -243,6 +257,8 @@ protected:
     template <class C> bool insertarApartadas(const marco::Tabla<C>& t);
 
 private:
+    bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
+                                 const std::function<bool()>& escribir, const std::function<void()>& fallo);
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     std::unique_ptr<bd::Conexion> propia_;  // the object's handle; empty on a lent connection
     bd::Conexion* cn_ = nullptr;

@@ -223,6 +223,10 @@ bool clsNegocios::CambioCli(int pCliViejo, int pCliNuevo)
     bd::Transaccion t(conexion());
     if (!t.ok()) return false;
     const QString nuevo = QString::number(pCliNuevo), viejo = QString::number(pCliViejo);
+    // the new customer's row is held, as every save naming a customer does, so that a delete of
+    // it waits for the move and counts what was moved; one deleted meanwhile takes nothing
+    static const std::vector<marco::Referencia> cliente{marco::clienteDe("Cli_Cod")};
+    if (!marco::referidasExisten(conexion(), cliente, {bd::pEntero("Cli_Cod", pCliNuevo)}, nullptr)) return false;
     if (!sSQL("update ventas set fven_cliente = " + nuevo + " where fven_cliente = " + viejo)) return false;
     if (!sSQL("update pagos set pag_cliente = " + nuevo + " where pag_cliente = " + viejo)) return false;
     if (!sSQL("update pagospendientes set pagp_cli = " + nuevo + " where pagp_cli = " + viejo)) return false;

@@ -230,16 +230,23 @@ TEST_F(AltasConUsuarioBorrado, NingunClienteQuedaFueraDeLasListas)
             else if (!cajas.ultimoDelHilo().contains("ya no existe")) ++ajenos;
         }
     };
+    // why the delete stopped trying without an answer, when it did
+    QString sinRespuesta;
     auto baja = [&] {
         largada.wait();
-        // until it goes or the user is in use
-        for (;;) {
+        // until it goes or the user is in use; a delete that fails for another reason each time
+        // (the database refusing it, a wait that runs out) is a fault, named below
+        constexpr int INTENTOS = 20;
+        QString ultima;
+        for (int i = 0; i < INTENTOS; ++i) {
             clsUsuario u;
             u.Id = 7;
             QString enUso;
             if (u.deleteUsuario(&enUso)) { borrado = true; return; }
             if (!enUso.isEmpty()) return;
+            ultima = cajas.ultimoDelHilo() + " / " + u.conexion().error().descripcion;
         }
+        sinRespuesta = QString("el borrado del usuario falló %1 veces sin decir que está en uso; la última: %2").arg(INTENTOS).arg(ultima);
     };
     std::vector<std::thread> hilos;
     for (int p = 0; p < PUESTOS; ++p) hilos.emplace_back(puesto, p);
@@ -248,6 +255,7 @@ TEST_F(AltasConUsuarioBorrado, NingunClienteQuedaFueraDeLasListas)
     for (auto& h : hilos) h.join();
     ui::instalarResponder(&dialogos);
 
+    EXPECT_EQ(sinRespuesta, "");
     EXPECT_EQ(ajenos.load(), 0) << cajas.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT count(*) FROM Clientes").toInt(), grabados.load());
     EXPECT_EQ(valor("SELECT count(*) FROM Clientes WHERE Cli_UserAlta NOT IN (SELECT User_Id FROM Usuarios)").toInt(), 0);

@@ -1,4 +1,5 @@
 #include "platform/db/conexion.h"
+#include <algorithm>
 #include "platform/db/pool.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
@@ -353,7 +354,9 @@ auto Conexion::reenviar(F&& f)
     }
     R r = f(*s);
     error_ = s->error_;
+    estado_ = s->estado_;
     duplicada_ = s->duplicada_;
+    cancelada_ = s->cancelada_;
     // a failure that closed the connection (verSiSeRompio) met it lost
     faltoLaBase_ = error_.hay() && !s->abierta();
     return r;
@@ -564,6 +567,9 @@ void Conexion::tomarError(const QSqlError& e)
     error_.descripcion = d;
     QString code = e.nativeErrorCode();
     estado_ = code;
+    // a statement after the cancelling one fails as "transaction aborted": the cause stays
+    const bool cancela = datos_.motor == Motor::PostgreSQL && (code == "40P01" || code == "40001");
+    cancelada_ = cancela || (enTransaccion_ && cancelada_);
     duplicada_ = code == "23505" || code == "2067" || code == "1555"
         || d.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
         || d.contains("duplicate key", Qt::CaseInsensitive);
@@ -860,6 +866,7 @@ QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, boo
 bool Conexion::iniciarTransaccion()
 {
     error_ = {};
+    cancelada_ = false;
     if (compartida_) {
         if (prestada_) return reenviar([](Conexion& s) { return s.iniciarTransaccion(); });
         duplicada_ = false;
@@ -870,6 +877,7 @@ bool Conexion::iniciarTransaccion()
         std::unique_ptr<Conexion> c = pool::tomar(cadena_);
         if (!c->abierta() || !c->iniciarTransaccion()) {
             error_ = c->error_;
+            estado_ = c->estado_;
             pool::devolver(std::move(c));
             return false;
         }
@@ -899,7 +907,9 @@ bool Conexion::terminarPrestada(bool confirmando)
 {
     const bool ok = confirmando ? prestada_->confirmar() : prestada_->deshacer();
     error_ = prestada_->error_;
+    estado_ = prestada_->estado_;
     duplicada_ = prestada_->duplicada_;
+    cancelada_ = prestada_->cancelada_;
     pool::devolver(std::move(prestada_));
     enTransaccion_ = false;
     return ok;
@@ -959,6 +969,30 @@ void Conexion::verSiSeRompio()
     cerrar();
     error_ = e;
     duplicada_ = d;
+}
+
+namespace {
+// The connections whose run of conReintento on this thread has another run left.
+thread_local std::vector<const Conexion*> conOtraCorrida;
+} // namespace
+
+bool conReintento(Conexion& c, const std::function<bool()>& transaccion, int* veces)
+{
+    const bool propia = !c.enTransaccion();
+    for (int vez = 1;; ++vez) {
+        if (veces) *veces = vez;
+        const bool otra = propia && vez < VECES_TRANSACCION;
+        if (otra) conOtraCorrida.push_back(&c);
+        const bool ok = transaccion();
+        if (otra) conOtraCorrida.pop_back();
+        if (ok) return true;
+        if (!otra || !c.ultimaFueCancelada() || c.enTransaccion()) return false;
+    }
+}
+
+bool correraDeNuevo(const Conexion& c)
+{
+    return c.ultimaFueCancelada() && std::find(conOtraCorrida.begin(), conOtraCorrida.end(), &c) != conOtraCorrida.end();
 }
 
 } // namespace bd

@@ -133,6 +133,12 @@ public:
 
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
+    // The server cancelled the transaction begun last (or the last statement outside one) to
+    // end a deadlock (SQLSTATE 40P01) or a serialization failure (40001): nothing of it was
+    // stored, and the same work run again from its start may go through.
+    bool ultimaFueCancelada() const { return cancelada_; }
+    // The database's code of the last error (PostgreSQL: its SQLSTATE; SQLite: its number).
+    const QString& estado() const { return estado_; }
 
     // The driver's connection the next statement runs on (a handle's current one).
     QSqlDatabase& db();
@@ -198,12 +204,26 @@ private:
     QString estado_;   // the driver's code of the last error (PostgreSQL: its SQLSTATE)
     bool enTransaccion_ = false;
     bool duplicada_ = false;
+    bool cancelada_ = false;   // kept until the next transaction begins: later statements fail as aborted
     bool contada_ = false;   // counted in abiertasAhora
     std::shared_ptr<Compartida> compartida_;   // a handle's shared connection
     std::unique_ptr<Conexion> prestada_;       // a handle's connection while its transaction lasts
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     bool faltoLaBase_ = false;
 };
+
+// How many times a transaction runs while the server keeps cancelling it (ultimaFueCancelada).
+constexpr int VECES_TRANSACCION = 4;
+
+// Runs transaccion, which begins a transaction on c, writes and ends it, and answers whether it
+// stored; when the server cancelled it (a deadlock or a serialization failure: nothing was
+// stored), runs it again from its start, up to VECES_TRANSACCION times in all, before its false
+// reaches the user. Inside a transaction of the caller it runs once: the caller's is the one
+// to run again. *veces, when given, receives the runs made.
+bool conReintento(Conexion& c, const std::function<bool()>& transaccion, int* veces = nullptr);
+// True inside conReintento's run on c when c's transaction was cancelled and the run is not the
+// last: the failure is not the user's news, since it runs again.
+bool correraDeNuevo(const Conexion& c);
 
 // Starts a transaction and rolls it back unless confirmar() was called.
 class Transaccion {
