@@ -66,7 +66,7 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
         return c.ejecutar(sql, ps);
     });
     if (duplicado) *duplicado = hallado;
-    if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
+    if (!falta.isEmpty()) marco::decirNegativa(falta);
     return hecho > 0;
 }
 
