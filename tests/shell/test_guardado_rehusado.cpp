@@ -4,6 +4,7 @@
 // row once.
 #include "agenda/frmTareas.h"
 #include "collections/frmCobranza.h"
+#include "collections/frmModiCob.h"
 #include "common/ventanaprueba.h"
 #include "customers/clsClientes.h"
 #include "customers/frmDetalle.h"
@@ -12,6 +13,7 @@
 #include "shell/clsEmpresa.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
+#include "support/frmLlamadoDetalle.h"
 #include "support/frmLlamadoIngreso.h"
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -89,6 +91,8 @@ public:
     }
     int cuenta(const QString& consulta) { return valor(consulta).toInt(); }
     using VentanaPrueba::dialogos;
+    using VentanaPrueba::sql;
+    using VentanaPrueba::valor;
 };
 
 const QString NOTA = "Pidió presupuesto de 12 puestos a $ 1.234,56 cada uno";
@@ -183,6 +187,53 @@ const std::vector<Caso>& casos()
          [](ui::Formulario* f) { dynamic_cast<frmCobranza*>(f)->cboEmpresa->setValue("2"); },
          {"SELECT count(*) FROM Pagos WHERE Pag_Cliente = 41 AND Pag_Recibo = 1520 AND Pag_Empresa = 2 "
           "AND Pag_Importe = 1234567.89"}},
+        {"PasoDeLlamadoParaUnUsuarioBorrado",
+         [](GuardadoRehusado& t) {
+             t.sql("INSERT INTO Llamados (Ll_Cliente, Ll_Fecha, Ll_Telefono, Ll_Asunto, Ll_Estado, Ll_UserAlta, Ll_CierreUser, "
+                   "Ll_Area) VALUES (40, '2026-11-03 09:10:00', '011 4555-1234', 'Consulta por el abono', 0, 5, 0, 2)");
+             const QString id = t.valor("SELECT max(Ll_Id) FROM Llamados").toString();
+             auto* w = dynamic_cast<frmLlamadoDetalle*>(t.abrirSeparada("frmLlamadoDetalle", id));
+             if (!w) return static_cast<ui::Formulario*>(nullptr);
+             w->txtContacto->setText("Sra. Paz");
+             w->txtDetalle->setPlainText("Pide visita: 3 puestos sin red");
+             w->cboDeriva->setValue("7");
+             return static_cast<ui::Formulario*>(w);
+         },
+         [](GuardadoRehusado& t) { t.borrarUsuario(7); },
+         [](ui::Formulario* f) { dynamic_cast<frmLlamadoDetalle*>(f)->cmdPendiente->click(); },
+         "El Usuario 'Temporal' ya no existe: elija otro y vuelva a grabar.",
+         [](ui::Formulario* f) {
+             auto* w = dynamic_cast<frmLlamadoDetalle*>(f);
+             return w->isVisible() && w->txtContacto->text() == "Sra. Paz"
+                 && w->txtDetalle->toPlainText() == "Pide visita: 3 puestos sin red";
+         },
+         [](ui::Formulario* f) { dynamic_cast<frmLlamadoDetalle*>(f)->cboDeriva->setValue("5"); },
+         {"SELECT count(*) FROM LlamadosD WHERE LlD_UserDerivado = 5 AND LlD_Contacto = 'Sra. Paz'"}},
+        {"CorreccionDeUnPagoAUnaEmpresaBorrada",
+         [](GuardadoRehusado& t) {
+             t.sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, "
+                   "Pag_FechaPago, Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(QDate(2026, 4, 10))
+                   + ", 41, 700, 'A', 150, 5, 1, " + bd::Fecha(QDate(2026, 4, 9)) + ", 2, 0, 0, 0)");
+             const QString id = t.valor("SELECT max(Pag_Id) FROM Pagos").toString();
+             auto* w = dynamic_cast<frmModiCob*>(t.abrirSeparada("frmModiCob", id));
+             if (!w) return static_cast<ui::Formulario*>(nullptr);
+             w->mskImporte->setText("1.200,25");
+             w->cboEmpresa->setValue("1");
+             return static_cast<ui::Formulario*>(w);
+         },
+         [](GuardadoRehusado&) {
+             clsEmpresa e;
+             e.Id = 1;
+             ASSERT_TRUE(e.deleteEmpresa());
+         },
+         [](ui::Formulario* f) { dynamic_cast<frmModiCob*>(f)->cmdModificar->click(); },
+         "La Empresa 'Servicios Qel SA' ya no existe: elija otra y vuelva a grabar.",
+         [](ui::Formulario* f) {
+             auto* w = dynamic_cast<frmModiCob*>(f);
+             return w->isVisible() && w->mskImporte->text() == "1.200,25";
+         },
+         [](ui::Formulario* f) { dynamic_cast<frmModiCob*>(f)->cboEmpresa->setValue("2"); },
+         {"SELECT count(*) FROM Pagos WHERE Pag_Importe = 1200.25 AND Pag_Empresa = 2"}},
     };
     return v;
 }
