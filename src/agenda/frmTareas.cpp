@@ -232,6 +232,11 @@ void frmTareaAgregar::cmdAgregar_Click()
     tareas_.Desc = txtDesc->toPlainText();
     tareas_.Estado = false;
     tareas_.Propietario = IdUsuario;
-    if (!tareas_.addTarea()) ui::MsgBox("Se produjo un error al dar de alta la tarea", ui::vbExclamation);
+    const marco::YaDicho dicho;
+    if (!tareas_.addTarea()) {
+        // the window stays with the task as typed, to save again
+        if (!dicho()) ui::MsgBox("Se produjo un error al dar de alta la tarea", ui::vbExclamation);
+        return;
+    }
     Unload();
 }

@@ -364,11 +364,12 @@ void frmModiVenT::cmdAgregar_Click()
     v.Empresa = l.empresa;
     v.NroLiq = l.numero;
     v.NroTarj = bd::primeros(m->Tarjeta, 16);
+    const marco::YaDicho dicho;
     if (!v.addVenT()) {
         // nothing stored: the row would be written and settled without its debit
         grd1->eliminarFila(fila);
         importes_.removeLast();
-        ui::MsgBox("No se agregó el débito", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("No se agregó el débito", ui::vbExclamation);
         return;
     }
     grd1->setCelda(fila, frmmodivent_::cId, QString::number(v.Id));

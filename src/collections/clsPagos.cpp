@@ -119,14 +119,9 @@ bool clsPagos::addPagoNegro()
         return true;
     }
     Tipo = tipoAntes;
-    if (!falta.isEmpty()) {
-        ui::MsgBox(falta, ui::vbExclamation);
-        return false;
-    }
-    // the draw's connection holds the reason
-    const bd::ErrorBD& e = negocios.conexion().error();
-    ui::MsgBox(QString::number(e.numero) + " " + e.descripcion);
-    ui::MsgBox(sql);
+    // the draw's connection holds the reason; a lost connection fails the check of the rows too
+    if (!falta.isEmpty() && !negocios.conexion().faltoLaBase()) marco::decirNegativa(falta);
+    else marco::decirFallaDeEscritura(negocios.conexion(), "No se grabó el recibo.");
     return false;
 }
 

@@ -88,7 +88,7 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido);
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
-    if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
+    if (!falta.isEmpty()) marco::decirNegativa(falta);
     return hecho;
 }
 
@@ -118,6 +118,6 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
                            {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id)});
     });
     if (existe) *existe = hallado;
-    if (!falta.isEmpty()) ui::MsgBox(falta, ui::vbExclamation);
+    if (!falta.isEmpty()) marco::decirNegativa(falta);
     return hecho;
 }

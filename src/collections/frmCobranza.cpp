@@ -422,11 +422,12 @@ void frmCobranza::cmdAplicar_Click()
     p.NRE = 0;
     p.Lote = 0;
     bool duplicado = false;
+    const marco::YaDicho dicho;
     const bool guardado = negro ? p.addPagoNegro() : p.addPagoRecibo(controlar, &duplicado, &otro);
     if (duplicado) { cargado(otro); return; }
-    // 9. a failure keeps every entry, to try again
+    // 9. a failure keeps every entry, to try again; the store may have said why already
     if (!guardado) {
-        ui::MsgBox("Error en alta de pagos", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("Error en alta de pagos", ui::vbExclamation);
         return;
     }
     ui::MsgBox("Pago guardado", ui::vbInformation);

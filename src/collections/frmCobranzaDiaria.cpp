@@ -581,12 +581,16 @@ bool frmCobranzaDiaria::cmdAgregarRecibo_Click()
     grabando_ = true;
     cmdAgregarRecibo->setEnabled(false);
     QString error;
+    const marco::YaDicho dicho;
     const int numero = cobranza::GrabarGrupo(negocios().conexion(), g, &error);
     grabando_ = false;
     if (numero <= 0) {
         habilitarGrabar();
-        ui::MsgBox("No se grabó el grupo de valores: " + error + "." + cobranza_diaria::CRLF + "Los datos siguen cargados para intentar de nuevo.",
-                   ui::vbExclamation);
+        // a refusal the store told (a customer deleted meanwhile) is the one box
+        if (!dicho())
+            ui::MsgBox("No se grabó el grupo de valores: " + error + "." + cobranza_diaria::CRLF
+                           + "Los datos siguen cargados para intentar de nuevo.",
+                       ui::vbExclamation);
         return false;
     }
     ui::MsgBox("Nro.: " + QString::number(numero), ui::vbOKOnly, "VALOR REGISTRADO");

@@ -216,7 +216,12 @@ void frmModiCob::cmdModificar_Click()
     p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
     p.Empresa = cboEmpresa->Value().toInt();
     p.Id = clave_;
-    if (p.updatePago()) ui::MsgBox("Pago modificado", ui::vbInformation);
-    else ui::MsgBox("Error en modificación de pagos", ui::vbExclamation);
+    const marco::YaDicho dicho;
+    if (!p.updatePago()) {
+        // the change stays typed, to save again (another company, once the store said why)
+        if (!dicho()) ui::MsgBox("Error en modificación de pagos", ui::vbExclamation);
+        return;
+    }
+    ui::MsgBox("Pago modificado", ui::vbInformation);
     Unload();
 }

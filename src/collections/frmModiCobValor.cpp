@@ -412,6 +412,7 @@ void frmModiCobValor::cmdGrabar_Click()
     const QDateTime diaRecibo(fecRecibo->date(), QTime(0, 0));
     const int empresa = cboEmpresa->Value().toInt();
     bool ok = false;
+    const marco::YaDicho dicho;
     if (tipo_ == "Q") {
         clsPagosPendientes& p = pendientes();
         bd::RS rs = p.getPago("PagP_Id = " + QString::number(idPendiente_), "");
@@ -442,7 +443,7 @@ void frmModiCobValor::cmdGrabar_Click()
     if (ok) {
         foto_ = foto;
         ui::MsgBox("Pago modificado con exito", ui::vbInformation);
-    } else {
+    } else if (!dicho()) {
         ui::MsgBox("El pago no fue actualizado", ui::vbCritical);
     }
 }

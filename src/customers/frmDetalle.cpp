@@ -591,9 +591,10 @@ bool frmDetalle::copioNota(const QString& prefijo)
     copia.Fecha2 = detalle().Fecha;
     copia.Detalle2 = prefijo + detalle().Detalle;
     copia.UserAlta2 = idUsuario_;
+    const marco::YaDicho dicho;
     if (copia.addDetalle2()) return true;
     // without the copy the old text would survive nowhere
-    info("No se pudo guardar la copia del Detalle: no se hizo ningún cambio.");
+    if (!dicho()) info("No se pudo guardar la copia del Detalle: no se hizo ningún cambio.");
     return false;
 }
 
@@ -632,6 +633,7 @@ void frmDetalle::cmdOk_Click()
     const QString texto = txtDetalle->toPlainText();
     const QDateTime fecha(fecDeta->date(), QTime(0, 0));
     bool ok = false;
+    const marco::YaDicho dicho;
     if (modo_ == Modo::Alta) {
         clsDetalle& d = detalle();
         d.Cliente = cliente_;
@@ -639,7 +641,7 @@ void frmDetalle::cmdOk_Click()
         d.Detalle = texto;
         d.UserAlta = idUsuario_;
         ok = d.addDetalle();
-        if (!ok) info("Hubo un error en alta de Detalle");
+        if (!ok && !dicho()) info("Hubo un error en alta de Detalle");
     } else {
         // the note whose edit began, still this customer's; the typed text stays if it is gone
         if (!leoNota(notaEditada_, "El detalle ya no existe: otro usuario lo borró. Los cambios no se guardaron.", false))
@@ -651,10 +653,15 @@ void frmDetalle::cmdOk_Click()
         d.Detalle = texto;
         d.UserModi = idUsuario_;
         ok = d.updateDetalle();
-        if (!ok) info("Hubo un error actualizando el Detalle");
+        if (!ok && !dicho()) info("Hubo un error actualizando el Detalle");
+    }
+    // a failed save keeps the note in editing, as typed, to save again or cancel
+    if (!ok) {
+        txtDetalle->setFocus();
+        return;
     }
     aConsulta();
-    if (ok) CargoGrilla();
+    CargoGrilla();
 }
 
 void frmDetalle::cmdCancelar_Click()

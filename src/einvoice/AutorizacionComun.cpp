@@ -518,13 +518,15 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
         r.mensaje = fe.errmsg;
         return r;
     }
-    if (ControlarExcepcion(fe)) {
-        // the request may have been granted: it is looked for before any new one, never resent
-        if (fe.Enviado)
-            r.mensaje = "No se sabe si la AFIP autorizó el comprobante (ID Factura:" + QString::number(id)
-                        + "). No se vuelve a enviar: el próximo pedido lo buscará en la AFIP.";
+    if (fe.Enviado && AnotarExcepcion(fe)) {
+        // the request may have been granted: it is looked for before any new one, never resent;
+        // said once, the service's words on their own lines after it
+        r.mensaje = "Comprobante grabado; queda pendiente de CAE: no se sabe si la AFIP autorizó el comprobante (ID Factura: "
+                    + QString::number(id) + ") porque no llegó su respuesta. No se vuelve a enviar: el próximo pedido lo "
+                    "buscará en la AFIP." + CRLF + fe.Excepcion;
         return r;
     }
+    if (ControlarExcepcion(fe)) return r;
     if (fe.Resultado == "A" && !cae.isEmpty()) {
         // stored before anything else
         r.estado = Estado::Aprobado;

@@ -56,7 +56,8 @@ template <class Servicio>
 QString sinServicio(int id, const Servicio& s, const QString& cual, const QString& url)
 {
     AnotarExcepcion(s);
-    return noEnviado(id, QStringLiteral("no se pudo conectar con el servicio %1 (%2): %3").arg(cual, QUrl(url).host(), s.Excepcion));
+    // the client's text is already Spanish, the library's words on a line after it
+    return noEnviado(id, QStringLiteral("no se pudo conectar con el servicio %1 (%2). %3").arg(cual, QUrl(url).host(), s.Excepcion));
 }
 
 QString ejecutar(int id)
@@ -123,6 +124,8 @@ QString ejecutar(int id)
     if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado
         || r.estado == comun::Comprobante::Estado::SinPedir)
         return noEnviado(id, r.mensaje);
+    // a request whose fate is unknown comes back with its message, for the window's one box
+    if (r.estado == comun::Comprobante::Estado::Detenido && !r.mensaje.isEmpty()) return kDetenido + QStringLiteral("\r\n") + r.mensaje;
     if (!r.mensaje.isEmpty()) detenerSolicitud(r.mensaje);
     QString resultado;
     switch (r.estado) {

@@ -480,10 +480,14 @@ void frmCajaChica::cmdOk_Click()
     m.PC = equipo_;
     m.User = NombreUsuario;
     m.Comprobante = txtCompro->text();
-    const bool ok = m.addMovimiento();
+    const marco::YaDicho dicho;
+    if (!m.addMovimiento()) {
+        // the movement stays typed, to save again or cancel
+        if (!dicho()) ui::MsgBox("Hubo un error en alta del movimiento", ui::vbInformation);
+        return;
+    }
     modoConsulta();
-    if (ok) cmdBuscar_Click();
-    else ui::MsgBox("Hubo un error en alta del movimiento", ui::vbInformation);
+    cmdBuscar_Click();
     grd1->setEnabled(true);
     grd1->setFocus();
 }

@@ -346,6 +346,7 @@ void frmRenovaciones::cmdOk_Click()
         r.NroCli = txtNroCli->text();
         r.Meses = *meses;
     }
+    const marco::YaDicho dicho;
     if (agregando_) {
         r.UserAlta = usuario_;
         if (r.addRenovaciones()) {
@@ -356,7 +357,9 @@ void frmRenovaciones::cmdOk_Click()
                 MostrarRenovacion();
             }
         } else {
-            ui::MsgBox("Hubo un error en alta de Renovación", ui::vbInformation);
+            // the renewal stays typed, to save again or cancel
+            if (!dicho()) ui::MsgBox("Hubo un error en alta de Renovación", ui::vbInformation);
+            return;
         }
     } else {
         r.UserModi = usuario_;
@@ -368,7 +371,8 @@ void frmRenovaciones::cmdOk_Click()
                 MostrarRenovacion();
             }
         } else {
-            ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
+            if (!dicho()) ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
+            return;
         }
     }
     navegar();

@@ -1447,15 +1447,16 @@ bool frmFactu::emitir()
             static const QHash<QString, QString> textos{
                 {"*1", "No encuentro la factura"},
                 {"*2", "La empresa no trabaja con WS de AFIP"},
-                {"*3", "No se obtuvo el Ticket de Acceso (TA)"},
+                {"*3", "Comprobante grabado; queda pendiente de CAE: no se obtuvo el Ticket de Acceso (TA) de la AFIP y no se envió"},
                 {"*4", "Error de XML"},
                 {"*5", "El CAE de la factura no concuerdan con el recuperado en la AFIP!"},
                 {"*6", "No encuentro Comprobantes Asociados"},
                 {"*7", "Comprobante grabado; queda pendiente de CAE: no se pudo pedir o no se sabe si se otorgó (se buscará en el próximo pedido)"},
                 {"*8", "La AFIP otorgó el CAE pero no se pudo grabar: quedó anotado en ErrorFacturas.txt"},
                 {"*9", "Comprobante grabado; queda pendiente de CAE: no se envió a la AFIP (el motivo se mostró antes)"}};
-            // a voucher not sent comes with the reason, said here in the same box
-            const QString porque = r->startsWith("*9") ? r->mid(2).trimmed() : QString();
+            // a voucher not sent, or sent with its answer lost, comes with the reason, said here in
+            // the same box
+            const QString porque = r->startsWith("*9") || r->startsWith("*7") ? r->mid(2).trimmed() : QString();
             const QString t = porque.isEmpty() ? textos.value(r->left(2), *r + " = Error no contemplado") : porque;
             ui::MsgBox(t + cambio, ui::vbInformation);
         } else if (r->trimmed().isEmpty()) {

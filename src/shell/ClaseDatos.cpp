@@ -7,6 +7,7 @@
 #include "shell/globales.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace {
@@ -67,6 +68,22 @@ void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
     if (!dicho().isEmpty() && motivo == dicho()) return;
     dicho() = motivo;
     ui::MsgBox(texto, estilo);
+}
+
+// The server's words for a box, after its sentence: the lines that quote the statement
+// (PostgreSQL's "LINE 1: ..." and its caret, "QUERY:", "STATEMENT:") and empty "()" left out.
+QString detalleDelServidor(const QString& descripcion)
+{
+    QStringList lineas;
+    for (const QString& l : descripcion.split(u'\n')) {
+        QString t = l.trimmed();
+        if (t.endsWith(QLatin1String("()"))) t = t.chopped(2).trimmed();
+        if (t.isEmpty() || t.count(u'^') == t.size()) continue;
+        static const QRegularExpression sentencia(QStringLiteral("^(LINE \\d+:|QUERY:|STATEMENT:)"));
+        if (sentencia.match(t).hasMatch()) continue;
+        lineas << t;
+    }
+    return lineas.join(u'\n');
 }
 
 void avisarFalta()
@@ -151,6 +168,36 @@ thread_local int negativas = 0;
 
 int marco::negativasMostradas() { return negativas; }
 int marco::faltasDeLaBase() { return faltas; }
+
+namespace {
+// Writes that failed, told in one box by decirFallaDeEscritura (on this thread).
+thread_local int fallasDichas = 0;
+} // namespace
+
+marco::YaDicho::YaDicho() : negadas_(negativas), faltas_(faltas), fallas_(fallasDichas) {}
+
+bool marco::YaDicho::operator()() const
+{
+    return negativas != negadas_ || faltas != faltas_ || fallasDichas != fallas_;
+}
+
+void marco::decirNegativa(const QString& texto)
+{
+    ui::MsgBox(texto, ui::vbExclamation);
+    ++negativas;
+}
+
+void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
+{
+    const bd::ErrorBD& e = c.error();
+    const QString detalle = detalleDelServidor(e.descripcion);
+    if (c.faltoLaBase()) {
+        decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + detalle, ui::vbCritical);
+        return;
+    }
+    ++fallasDichas;
+    ui::MsgBox(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
+}
 
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
 {
@@ -434,7 +481,8 @@ bool ClaseDatos::faltaLaBaseDicha()
     // instead of the driver's text and the statement
     if (!cn_->faltoLaBase()) return false;
     const bd::ErrorBD& e = cn_->error();
-    decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + e.descripcion, ui::vbCritical);
+    decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + detalleDelServidor(e.descripcion),
+                ui::vbCritical);
     return true;
 }
 

@@ -143,6 +143,29 @@ int negativasMostradas();
 // window whose read came back empty looks here before it says there is no data.
 int faltasDeLaBase();
 
+// Whether the frame told a failure in words of its own (a refusal, the database's absence, a
+// write that failed, told in one box) since the object was made: a window takes one before a
+// save and, after a false answer, adds its own box only when nothing was told.
+//
+//   const marco::YaDicho dicho;
+//   if (!d.addDetalle() && !dicho()) info("Hubo un error en alta de Detalle");
+class YaDicho {
+public:
+    YaDicho();
+    bool operator()() const;
+
+private:
+    int negadas_, faltas_, fallas_;
+};
+
+// A refusal a class tells in a box of its own (a deleted row a save names): shown and counted
+// as the frame's.
+void decirNegativa(const QString& texto);
+// A write that failed on c, said in one box: the database's absence as the frame says it (once
+// in the action), any other failure as queNo ("No se grabó el recibo.") with the database's
+// words on a line of their own; never the statement. Counted as told.
+void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
+
 // How the insert and update failures are shown.
 enum class Cajas {
     DosCajas,          // "number description", then the statement text

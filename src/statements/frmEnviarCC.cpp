@@ -204,7 +204,8 @@ void frmEnviarMail::anotar(int cliente, const QDateTime& fecha, const QString& t
     d.Fecha = fecha;
     d.Detalle = texto;
     d.UserAlta = IdUsuario;
-    if (!d.addDetalle()) ui::MsgBox("Error actualizando DETALLE", ui::vbExclamation);
+    const marco::YaDicho dicho;
+    if (!d.addDetalle() && !dicho()) ui::MsgBox("Error actualizando DETALLE", ui::vbExclamation);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -268,13 +268,16 @@ void frmDCaso::cmdOk_Click()
     if (nuevo_) c.Cliente = vinculado_;
     c.UserAlta = NombreUsuario;
     c.Tipo = cboTipo->Value().toInt();
+    // a case not stored (its type or customer deleted meanwhile, the store said why) keeps the
+    // window with what was typed, to choose another and save again
     if (nuevo_) {
-        if (c.addCaso() && vinculado_ > 0 && !NotaCaso(c.Cliente, c.Id, false, c.FechaAlta))
+        if (!c.addCaso()) return;
+        if (vinculado_ > 0 && !NotaCaso(c.Cliente, c.Id, false, c.FechaAlta))
             ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
     }
     else {
         c.Id = txtId->text().toInt();
-        c.updateCasoEditado();
+        if (!c.updateCasoEditado()) return;
     }
     Unload();
 }

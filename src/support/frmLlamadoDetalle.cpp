@@ -151,7 +151,12 @@ bool frmLlamadoDetalle::escribirPaso()
     paso.Contacto = txtContacto->text();
     paso.Descripcion = txtDetalle->toPlainText();
     paso.UserDerivado = cboDeriva->Value().toInt();
-    if (!paso.addLlamadoD()) ui::MsgBox("Se produjo un error al cargar la descripción", ui::vbCritical);
+    const marco::YaDicho dicho;
+    if (!paso.addLlamadoD()) {
+        // the step stays typed and the call as it was, to save again
+        if (!dicho()) ui::MsgBox("Se produjo un error al cargar la descripción", ui::vbCritical);
+        return false;
+    }
     return true;
 }
 

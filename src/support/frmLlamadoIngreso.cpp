@@ -383,6 +383,7 @@ void frmLlamadoIngreso::setearLlamado(int estado, int holder)
 
 bool frmLlamadoIngreso::guardar()
 {
+    const marco::YaDicho dicho;
     bool ok = llamados().addLlamado();
     if (ok) {
         clsLlamadosD& p = pasos();
@@ -391,8 +392,10 @@ bool frmLlamadoIngreso::guardar()
         p.Llamado = llamados().Id;
         p.UserDerivado = destinatario();
         ok = p.addLlamadoD();
+        // a call without its first step is not left behind: saving again would store it twice
+        if (!ok) llamados().deleteLlamado();
     }
-    if (!ok) ui::MsgBox("Se produjo un error al dar de alta el llamado", ui::vbExclamation);
+    if (!ok && !dicho()) ui::MsgBox("Se produjo un error al dar de alta el llamado", ui::vbExclamation);
     return ok;
 }
 
@@ -400,9 +403,10 @@ bool frmLlamadoIngreso::grabar()
 {
     if (!validar()) return false;
     setearLlamado(clsLlamados::Pendiente, destinatario());
-    const bool ok = guardar();
+    // a call not stored stays typed, to save again
+    if (!guardar()) return false;
     reiniciar();
-    return ok;
+    return true;
 }
 
 void frmLlamadoIngreso::cmdAgregar_Click()
@@ -422,15 +426,15 @@ void frmLlamadoIngreso::cmdPasarLlamado_Click()
     setearLlamado(clsLlamados::EnCurso, destinatario());
     if (ui::MsgBox("¿Está seguro que desea pasar el llamado 'En Curso'?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
         == ui::vbYes) {
-        if (guardar()) {
-            const int id = llamados().Id;
-            bool ok = false;
-            if (bd::RS rs = pasos().getLlamadoD("LlD_Llamado = " + QString::number(id), ""))
-                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                    ok = llamados().MarcarEstado(id, rs->campo("LlD_UserDerivado").entero(), clsLlamados::EnCurso);
-            if (ok) ui::MsgBox("El llamado se pasó correctamente", ui::vbInformation);
-            else ui::MsgBox("Hubo un error al pasar el llamado", ui::vbCritical);
-        }
+        // a call not stored stays typed, to save again
+        if (!guardar()) return;
+        const int id = llamados().Id;
+        bool ok = false;
+        if (bd::RS rs = pasos().getLlamadoD("LlD_Llamado = " + QString::number(id), ""))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                ok = llamados().MarcarEstado(id, rs->campo("LlD_UserDerivado").entero(), clsLlamados::EnCurso);
+        if (ok) ui::MsgBox("El llamado se pasó correctamente", ui::vbInformation);
+        else ui::MsgBox("Hubo un error al pasar el llamado", ui::vbCritical);
     }
     reiniciar();
 }

@@ -72,7 +72,7 @@ TEST_F(AutorizacionCompartida, OnceAutorizadosDespuesDeUnaRespuestaPerdidaNoLeDa
     const int perdida = venta(1000);
     {
         prueba::RespuestaPerdida corte(srv);   // and lost
-        EXPECT_EQ(autorizacion::SolicitarCAE(perdida), "*7");
+        EXPECT_EQ(autorizacion::SolicitarCAE(perdida).left(2), "*7");
         ASSERT_TRUE(corte.perdida());
     }
     srv.control({});

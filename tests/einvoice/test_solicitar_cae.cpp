@@ -205,12 +205,12 @@ TEST_F(SolicitudUnCAE, RespuestaPerdidaElSiguientePedidoLoEncuentraSinPedirOtro)
     const int id = venta("A");
     {
         prueba::RespuestaPerdida perdida(srv);
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        const QString r = autorizacion::SolicitarCAE(id);
+        EXPECT_TRUE(r.startsWith("*7\r\n") && r.contains("No se vuelve a enviar")) << r.toStdString();
         ASSERT_TRUE(perdida.perdida()) << "the stand-in got the request and granted it";
     }
     EXPECT_EQ(pedidos(), 1);
     EXPECT_TRUE(caeGrabado(id).isEmpty());
-    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
     {
         // the exception is logged with the request, its token and sign hidden
         QFile f(rutas::Mapear("d:\\excepcion.txt"));
@@ -257,7 +257,7 @@ TEST_F(SolicitudUnCAE, ElMismoNumeroEnOtroPuntoDeVentaNoEscondeUnaRespuestaPerdi
     const int id = venta("A");
     {
         prueba::RespuestaPerdida perdida(srv);
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        EXPECT_EQ(autorizacion::SolicitarCAE(id).left(2), "*7");
         ASSERT_TRUE(perdida.perdida());
     }
     srv.control({});
@@ -408,14 +408,16 @@ TEST_F(SolicitudUnCAE, SinEnviarSeDiceElMotivoYSoloLaRespuestaPerdidaQuedaPorBus
              apagado.detener();
              config::escribir("AFIP/WsaaProduccion", url);
          }, [&] { config::escribir("AFIP/WsaaProduccion", srv.urlWsaa()); },
-         "no se pudo conectar con el servicio de autenticación (127.0.0.1): "},
+         "no se pudo conectar con el servicio de autenticación (127.0.0.1). El servidor del servicio no aceptó la "
+         "conexión: puede estar fuera de servicio o bloqueado.\r\n"},
         {"login con un nombre que no existe",
          [&](int) {
              olvidarTicket();
              config::escribir("AFIP/WsaaProduccion", "https://wsaa.qel.invalid/ws/services/LoginCms");
          },
          [&] { config::escribir("AFIP/WsaaProduccion", srv.urlWsaa()); },
-         "no se pudo conectar con el servicio de autenticación (wsaa.qel.invalid): "},
+         "no se pudo conectar con el servicio de autenticación (wsaa.qel.invalid). No se encontró el servidor del "
+         "servicio: el nombre no existe o falta la conexión a Internet.\r\n"},
         {"turno que no se puede tomar", [&](int) {
              // logged in first: the ticket is kept, and only the company's turn is missing
              ASSERT_EQ(autorizacion::SolicitarCAE(venta("A")).size(), 14);
@@ -462,21 +464,34 @@ TEST_F(SolicitudUnCAE, SinEnviarSeDiceElMotivoYSoloLaRespuestaPerdidaQuedaPorBus
                                  + ") no se envió a la AFIP y queda esperando su CAE: " + c.motivo;
         EXPECT_TRUE(r.startsWith(esperado)) << r.toStdString();
         EXPECT_TRUE(r.contains(c.detalle)) << r.toStdString();
+        // the library's own words, on the line after the Spanish sentence
+        if (QString(c.motivo).endsWith("\r\n")) EXPECT_GT(r.size(), esperado.size()) << r.toStdString();
         EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
         EXPECT_EQ(pedidos(), antes);
         EXPECT_TRUE(caeGrabado(id).isEmpty());
     }
 
-    // sent, and the answer lost: unknown, to be looked for by the next request
+    // sent, and the answer lost: unknown, to be looked for by the next request; said once, by
+    // the window, with the service's words on a line after the sentence, and logged
     dialogos.mostrados.clear();
+    QFile::remove(rutas::Mapear("d:\\excepcion.txt"));
     srv.control(QJsonObject{{"cae", "demorar"}});
     const int id = venta("A");
+    QString r;
     {
         prueba::RespuestaPerdida perdida(srv);
-        EXPECT_EQ(autorizacion::SolicitarCAE(id), "*7");
+        r = autorizacion::SolicitarCAE(id);
         ASSERT_TRUE(perdida.perdida());
     }
-    ASSERT_FALSE(dialogos.mostrados.isEmpty());
-    EXPECT_EQ(dialogos.mostrados[0].titulo, "Excepción");
-    EXPECT_TRUE(mostrado("No se vuelve a enviar"));
+    const QString esperado = "*7\r\nComprobante grabado; queda pendiente de CAE: no se sabe si la AFIP autorizó el comprobante "
+                             "(ID Factura: " + QString::number(id) + ") porque no llegó su respuesta. No se vuelve a enviar: "
+                             "el próximo pedido lo buscará en la AFIP.\r\n";
+    EXPECT_TRUE(r.startsWith(esperado)) << r.toStdString();
+    const QStringList lineas = r.mid(esperado.size()).split("\r\n");
+    ASSERT_EQ(lineas.size(), 2) << r.toStdString();
+    EXPECT_FALSE(lineas[0].trimmed().isEmpty()) << "the client's sentence";
+    EXPECT_FALSE(lineas[1].trimmed().isEmpty()) << "the library's words";
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(QFile::exists(rutas::Mapear("d:\\excepcion.txt")));
+    EXPECT_TRUE(caeGrabado(id).isEmpty());
 }

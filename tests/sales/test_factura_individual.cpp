@@ -403,11 +403,17 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
         {QString("71234567890123"), "CAE: 71234567890123", ui::vbInformation},
         {QString("*1"), "No encuentro la factura", ui::vbInformation},
         {QString("*2"), "La empresa no trabaja con WS de AFIP", ui::vbInformation},
-        {QString("*3"), "No se obtuvo el Ticket de Acceso (TA)", ui::vbInformation},
+        {QString("*3"), "Comprobante grabado; queda pendiente de CAE: no se obtuvo el Ticket de Acceso (TA)", ui::vbInformation},
         {QString("*4"), "Error de XML", ui::vbInformation},
         {QString("*5"), "El CAE de la factura no concuerdan con el recuperado en la AFIP!", ui::vbInformation},
         {QString("*6"), "No encuentro Comprobantes Asociados", ui::vbInformation},
         {QString("*7"), "queda pendiente de CAE: no se pudo pedir", ui::vbInformation},
+        // sent and its answer lost: the reason in the same box, the service's words after it
+        {QString("*7\r\nComprobante grabado; queda pendiente de CAE: no se sabe si la AFIP autorizó el comprobante (ID "
+                 "Factura: 12) porque no llegó su respuesta.\r\nEl servicio no respondió a tiempo.\r\nOperation timed out"),
+         "Comprobante grabado; queda pendiente de CAE: no se sabe si la AFIP autorizó el comprobante (ID Factura: 12) porque no "
+         "llegó su respuesta.\r\nEl servicio no respondió a tiempo.\r\nOperation timed out",
+         ui::vbInformation},
         {QString("*8"), "no se pudo grabar: quedó anotado en ErrorFacturas.txt", ui::vbInformation},
         {QString("*9"), "queda pendiente de CAE: no se envió a la AFIP", ui::vbInformation},
         {QString("*A"), "*A = Error no contemplado", ui::vbInformation},

@@ -65,12 +65,13 @@ RespuestaSoap transferir(const PedidoSoap& p)
         r.llego = true;
         return r;
     }
-    QString detalle = QString::fromLocal8Bit(bufError[0] ? bufError : curl_easy_strerror(rc));
+    // said in Spanish; the library's own (English) words follow on a line of their own
+    const QString detalle = QString::fromLocal8Bit(bufError[0] ? bufError : curl_easy_strerror(rc)).trimmed();
     switch (rc) {
     case CURLE_OPERATION_TIMEDOUT:
         // the request may have been sent whole: the server may have acted on it
         r.tiempoAgotado = true;
-        r.error = QStringLiteral("El servicio no respondió a tiempo (%1)").arg(detalle);
+        r.error = QStringLiteral("El servicio no respondió a tiempo.");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
@@ -78,11 +79,25 @@ RespuestaSoap transferir(const PedidoSoap& p)
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CERTPROBLEM:
         r.errorTls = true;
-        r.error = QStringLiteral("Conexión segura rechazada con el servicio (%1)").arg(detalle);
+        r.error = QStringLiteral("Conexión segura rechazada con el servicio.");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        r.error = QStringLiteral("No se encontró el servidor del servicio: el nombre no existe o falta la conexión a Internet.");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        r.error = QStringLiteral("El servidor del servicio no aceptó la conexión: puede estar fuera de servicio o bloqueado.");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        r.error = QStringLiteral("Se cortó la comunicación con el servicio.");
         break;
     default:
-        r.error = QStringLiteral("No se pudo comunicar con el servicio (%1)").arg(detalle);
+        r.error = QStringLiteral("No se pudo comunicar con el servicio.");
     }
+    if (!detalle.isEmpty()) r.error += QStringLiteral("\r\n") + detalle;
     r.cuerpo.clear();
     return r;
 }

@@ -1,0 +1,91 @@
+// A receipt whose store loses its connection (the server ends the session while the insert
+// waits) says so in one box, with no statement in it: nothing was stored, the receipt stays
+// typed, and the next press stores it once.
+#include "collections/frmCobranza.h"
+#include "common/pares.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/pool.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/grilla.h"
+#include "shell/globales.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <atomic>
+#include <thread>
+
+using namespace prueba;
+
+class ReciboConexionPerdida : public VentanaPrueba {
+protected:
+    void SetUp() override
+    {
+        VentanaPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        if (!usaPostgres()) GTEST_SKIP() << "only a server ends its sessions";
+        bd::pool::vaciar();
+        IdUsuario = 1;
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Qel SA'), (2, 'Qel Norte SRL')");
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Empresa, Cli_Estado, Cli_Prov, Cli_Imputacion, "
+            "Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, Cli_Version, Cli_UserAlta, "
+            "Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES "
+            "(1520, 'Ferretería Los Andes', 'Ferretería Los Andes SRL', 1, 1, 1, 10, 1, 1, 1, 0, 4, 0, 0, 1, 1, 0, 0, 1, 0)");
+        // an earlier non-fiscal receipt of the book
+        sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, "
+            "Pag_FechaPago, Pag_Empresa, Pag_Valores, Pag_Lote) VALUES (" + bd::Fecha(QDate(2026, 3, 2)) + ", 1520, 87, 'F', "
+            "-125.50, 0, 1, " + bd::Fecha(QDate(2026, 3, 2)) + ", 1, 0, 0)");
+    }
+    void TearDown() override
+    {
+        VentanaPrueba::TearDown();
+        bd::pool::vaciar();
+    }
+};
+
+TEST_F(ReciboConexionPerdida, UnaCajaSinSentenciaNadaGrabadoYElReintentoGrabaUnaVez)
+{
+    auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
+    f->txtCodigo->setText("1520");
+    emit f->txtCodigo->editingFinished();
+    f->cboEmpresa->setValue("1");
+    f->chkNegro->setChecked(true);
+    f->txtRecibo->setText("0");
+    f->mskImporte->setText("1.234.567,89");
+
+    // another workstation holds the receipts' table; an administrator ends the session of the
+    // store that waits for it, once it waits
+    ASSERT_TRUE(cn().iniciarTransaccion());
+    sql("LOCK TABLE Pagos IN EXCLUSIVE MODE");
+    std::atomic<bool> cortada{false};
+    const QString cadena = CadenaConexion;
+    std::thread administrador([&] {
+        bd::Conexion c(cadena);
+        if (!c.abrir()) return;
+        const QString esperando = "SELECT pid FROM pg_locks WHERE NOT granted AND relation = 'pagos'::regclass LIMIT 1";
+        QVariant pid;
+        Esperar([&] { return !(pid = c.valor(esperando)).isNull(); });
+        if (!pid.isNull()) cortada = c.valor("SELECT pg_terminate_backend(" + pid.toString() + ")").toBool();
+    });
+    dialogos.limpiar();
+    f->cmdAplicar->click();
+    administrador.join();
+    cn().deshacer();
+    ASSERT_TRUE(cortada) << "the store never waited for the table";
+
+    // the question of a number below the book's is no failure; after it, one box
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mensajes().first(), "El NUMERO DE RECIBO es correcto ?");
+    const QString caja = dialogos.ultimo();
+    EXPECT_TRUE(caja.startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n")) << caja.toStdString();
+    for (const char* sentencia : {"INSERT", "SELECT", "Pag_", "()"})
+        EXPECT_FALSE(caja.contains(sentencia, Qt::CaseInsensitive)) << caja.toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Pagos").toInt(), 1);
+    EXPECT_EQ(f->txtCodigo->text(), "1520");
+    EXPECT_EQ(f->mskImporte->text(), "1.234.567,89");
+    EXPECT_TRUE(f->chkNegro->isChecked());
+
+    dialogos.limpiar();
+    f->cmdAplicar->click();
+    EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM Pagos WHERE Pag_Tipo = 'F' AND Pag_Recibo = 88 AND Pag_Importe = 1234567.89").toInt(), 1);
+}
