@@ -202,7 +202,7 @@ QList<bd::Parametro> parametros(const clsVentas& v)
             else if constexpr (std::is_same_v<T, bool>) { p.tipo = TipoParam::Booleano; p.valor = x; }
             else if constexpr (std::is_same_v<T, double>) { p.tipo = TipoParam::Doble; p.valor = x; }
             else if constexpr (std::is_same_v<T, Moneda>) { p.tipo = TipoParam::Moneda; p.valor = QVariant::fromValue(x); }
-            else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = x.isValid() ? QVariant(x) : QVariant(); }
+            else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = x.date().isValid() && x.time().isValid() ? QVariant(x) : QVariant(); }
         }, c.miembro);
         ps.push_back(std::move(p));
     }

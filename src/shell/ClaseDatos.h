@@ -313,7 +313,7 @@ void ClaseDatos::parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c)
         else if constexpr (std::is_same_v<T, bool>) { p.tipo = TipoParam::Booleano; p.valor = v; }
         else if constexpr (std::is_same_v<T, double>) { p.tipo = TipoParam::Doble; p.valor = v; }
         else if constexpr (std::is_same_v<T, Moneda>) { p.tipo = TipoParam::Moneda; p.valor = QVariant::fromValue(v); }
-        else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = v.isValid() ? QVariant(v) : QVariant(); }
+        else if constexpr (std::is_same_v<T, QDateTime>) { p.tipo = TipoParam::Fecha; p.valor = v.date().isValid() && v.time().isValid() ? QVariant(v) : QVariant(); }
     }, c.miembro);
 }
 

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "common/zonaproceso.h"
 #include "customers/clsClientes.h"
 #include "shell/globales.h"
 #include "platform/reloj.h"
@@ -233,6 +234,22 @@ TEST_F(RegistroClientes, AltaFallidaNoDuplicadaMuestraDosCajas)
     ASSERT_EQ(dialogos.mensajes().size(), 2);
     EXPECT_TRUE(dialogos.ultimo().startsWith("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre"));
     EXPECT_EQ(cuenta("Clientes", "Cli_Cod = 21"), 0);
+}
+
+// A date at an hour the workstation's clock skipped (Buenos Aires went from 23:59 of 18/10/2008
+// to 01:00) is still that date: stored as typed, never as an empty value.
+TEST_F(RegistroClientes, FechaDeUnaHoraSalteadaSeGuardaComoSeEscribio)
+{
+    ZonaDelProceso zona("America/Argentina/Buenos_Aires");
+    clsClientes c;
+    llenar(c, 22);
+    c.FInstalacion = QDateTime(QDate(2008, 10, 19), QTime(0, 0));
+    ASSERT_TRUE(c.addCliente()) << dialogos.mensajes().join(" | ").toStdString();
+    const QString texto = usaPostgres() ? "to_char(Cli_FInstalacion, 'YYYY-MM-DD HH24:MI:SS')" : "Cli_FInstalacion";
+    EXPECT_EQ(valor("SELECT " + texto + " FROM Clientes WHERE Cli_Cod = 22").toString(), "2008-10-19 00:00:00");
+    c.FInstalacion = QDateTime(QDate(2008, 10, 19), QTime(0, 30));
+    ASSERT_TRUE(c.updateClientes()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT " + texto + " FROM Clientes WHERE Cli_Cod = 22").toString(), "2008-10-19 00:30:00");
 }
 
 // A text longer than its column is written as its first characters by the add and by the

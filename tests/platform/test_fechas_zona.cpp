@@ -1,41 +1,11 @@
 // A date and time is stored as the wall clock the program means and reads back as that, through
 // parameters and through literals, whatever the workstation's zone and the server session's.
 #include "common/bdprueba.h"
+#include "common/zonaproceso.h"
 #include "platform/db/sqltexto.h"
 #include "shell/globales.h"
-#include <cstdlib>
-#include <ctime>
-#include <string>
 
 using namespace prueba;
-
-namespace {
-
-// The process's time zone for a while, as a workstation set to another zone.
-class ZonaDelProceso {
-public:
-    explicit ZonaDelProceso(const char* zona)
-    {
-        if (const char* antes = std::getenv("TZ")) antes_ = antes;
-        else sinZona_ = true;
-        setenv("TZ", zona, 1);
-        tzset();
-    }
-    ~ZonaDelProceso()
-    {
-        if (sinZona_) unsetenv("TZ");
-        else setenv("TZ", antes_.c_str(), 1);
-        tzset();
-    }
-    ZonaDelProceso(const ZonaDelProceso&) = delete;
-    ZonaDelProceso& operator=(const ZonaDelProceso&) = delete;
-
-private:
-    std::string antes_;
-    bool sinZona_ = false;
-};
-
-} // namespace
 
 class FechasEnOtraZona : public BdPrueba {};
 

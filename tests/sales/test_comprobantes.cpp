@@ -1,6 +1,7 @@
 // The voucher record and its lines: store and reload, the text cuts, the NULL rules, and the
 // whole voucher written in one transaction with its number drawn inside it.
 #include "common/bdprueba.h"
+#include "common/zonaproceso.h"
 #include "platform/db/sqltexto.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsItems.h"
@@ -342,6 +343,22 @@ TEST_F(Comprobantes, NumeroTipeadoSoloSiEstaLibre)
               clsVentas::ResultadoGrabacion::LetraInvalida);
     EXPECT_EQ(contar("Ventas"), 4);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+// A voucher dated at an hour the workstation's clock skipped (Buenos Aires, midnight of
+// 19/10/2008) keeps its date: stored as typed, never empty.
+TEST_F(Comprobantes, FechaDeUnaHoraSalteadaSeGuardaComoSeEscribio)
+{
+    prueba::ZonaDelProceso zona("America/Argentina/Buenos_Aires");
+    clsVentas v;
+    test_comprobantes::llenar(v);
+    v.Fecha = QDateTime(QDate(2008, 10, 19), QTime(0, 0));
+    const clsVentas::Grabacion g = v.GrabarComprobante({test_comprobantes::linea("L", "1")}, std::nullopt,
+                                                       clsVentas::Numeracion::Sorteado);
+    ASSERT_TRUE(g.ok()) << g.mensaje.toStdString();
+    const QString texto = prueba::usaPostgres() ? "to_char(FVen_Fecha, 'YYYY-MM-DD HH24:MI:SS')" : "FVen_Fecha";
+    EXPECT_EQ(valor("SELECT " + texto + " FROM Ventas WHERE FVen_Id = " + QString::number(v.Id)).toString(),
+              "2008-10-19 00:00:00");
 }
 
 TEST_F(Comprobantes, UnaLineaFallidaNoDejaNadaGrabado)
