@@ -1,4 +1,5 @@
 #include "platform/db/migraciones.h"
+#include <string>
 
 // The search of a customer by part of its names (name, invoicing name, licence) looks for the
 // text anywhere inside them, which no ordinary index serves.
@@ -70,10 +71,30 @@ QEL_MIGRACION(19082, "letras de los nombres de clientes", R"(
 // (no two texts share a word). The table keeps only which customers hold each word, not the
 // words. Triggers keep it in step with the customers; a removal gives again the words the
 // customer was indexed with.
-QEL_MIGRACION(19085, "letras de los nombres de clientes en SQLite", R"(
+namespace {
+// The words of one customer's row (`fila`: c, NEW or OLD), written once for the fill and the
+// triggers, which must give a removal the very words its row was indexed with.
+std::string letrasDeLaFila(const std::string& fila)
+{
+    std::string e = R"((SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(@.Cli_Nombre), '') || char(10) || coalesce(lower(@.Cli_FacNombre), '') || char(10) || coalesce(lower(@.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p))";
+    for (std::size_t i; (i = e.find('@')) != std::string::npos;) e.replace(i, 1, fila);
+    return e;
+}
+
+const std::string kLetrasSqlite = [] {
+    std::string s = R"(
 --sqlite CREATE VIRTUAL TABLE Clientes_Letras USING fts5(Letras, content = '', detail = none, columnsize = 0, tokenize = 'ascii');
---sqlite INSERT INTO Clientes_Letras (rowid, Letras) SELECT c.Cli_Cod, (SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(c.Cli_Nombre), '') || char(10) || coalesce(lower(c.Cli_FacNombre), '') || char(10) || coalesce(lower(c.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p) FROM Clientes AS c;
---sqlite CREATE TRIGGER tr_clientes_letras_alta AFTER INSERT ON Clientes BEGIN INSERT INTO Clientes_Letras (rowid, Letras) VALUES (NEW.Cli_Cod, (SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(NEW.Cli_Nombre), '') || char(10) || coalesce(lower(NEW.Cli_FacNombre), '') || char(10) || coalesce(lower(NEW.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p)); END;
---sqlite CREATE TRIGGER tr_clientes_letras_cambio AFTER UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes BEGIN INSERT INTO Clientes_Letras (Clientes_Letras, rowid, Letras) VALUES ('delete', OLD.Cli_Cod, (SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(OLD.Cli_Nombre), '') || char(10) || coalesce(lower(OLD.Cli_FacNombre), '') || char(10) || coalesce(lower(OLD.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p)); INSERT INTO Clientes_Letras (rowid, Letras) VALUES (NEW.Cli_Cod, (SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(NEW.Cli_Nombre), '') || char(10) || coalesce(lower(NEW.Cli_FacNombre), '') || char(10) || coalesce(lower(NEW.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p)); END;
---sqlite CREATE TRIGGER tr_clientes_letras_baja AFTER DELETE ON Clientes BEGIN INSERT INTO Clientes_Letras (Clientes_Letras, rowid, Letras) VALUES ('delete', OLD.Cli_Cod, (SELECT group_concat(hex(substr(x.t, p.key + 1, 1)) || ' ' || hex(substr(x.t, p.key + 1, 2)), ' ') FROM (SELECT coalesce(lower(OLD.Cli_Nombre), '') || char(10) || coalesce(lower(OLD.Cli_FacNombre), '') || char(10) || coalesce(lower(OLD.Cli_Licencia), '') AS t) AS x, json_each('[' || replace(hex(zeroblob(length(x.t) - 1)), '00', '0,') || '0]') AS p)); END;
-)");
+--sqlite INSERT INTO Clientes_Letras (rowid, Letras) SELECT c.Cli_Cod, @c@ FROM Clientes AS c;
+--sqlite CREATE TRIGGER tr_clientes_letras_alta AFTER INSERT ON Clientes BEGIN INSERT INTO Clientes_Letras (rowid, Letras) VALUES (NEW.Cli_Cod, @NEW@); END;
+--sqlite CREATE TRIGGER tr_clientes_letras_cambio AFTER UPDATE OF Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_Licencia ON Clientes BEGIN INSERT INTO Clientes_Letras (Clientes_Letras, rowid, Letras) VALUES ('delete', OLD.Cli_Cod, @OLD@); INSERT INTO Clientes_Letras (rowid, Letras) VALUES (NEW.Cli_Cod, @NEW@); END;
+--sqlite CREATE TRIGGER tr_clientes_letras_baja AFTER DELETE ON Clientes BEGIN INSERT INTO Clientes_Letras (Clientes_Letras, rowid, Letras) VALUES ('delete', OLD.Cli_Cod, @OLD@); END;
+)";
+    for (const char* fila : {"c", "NEW", "OLD"}) {
+        const std::string marca = std::string("@") + fila + "@";
+        for (std::size_t i; (i = s.find(marca)) != std::string::npos;) s.replace(i, marca.size(), letrasDeLaFila(fila));
+    }
+    return s;
+}();
+} // namespace
+
+QEL_MIGRACION(19085, "letras de los nombres de clientes en SQLite", kLetrasSqlite.c_str());
