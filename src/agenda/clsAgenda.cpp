@@ -40,7 +40,7 @@ bd::RS clsAgenda::getAgenda(const QString& Condicion, const QString& orden)
     if (rs && rs->RecordCount() == 1) {
         // a NULL date reads as FechaNula, the texts trimmed
         for (QDateTime* f : {&Inicio, &Fin, &Aviso, &FecAlta, &FecModi})
-            if (!f->isValid()) *f = FechaNula();
+            *f = FechaONula(*f);
         PCAlta = PCAlta.trimmed();
         PCModi = PCModi.trimmed();
     }

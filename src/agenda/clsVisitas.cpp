@@ -31,7 +31,7 @@ bool clsVisitas::deleteVisita() { return borrar(*this, tabla()); }
 
 void clsVisitas::fechaNulaSiFalta()
 {
-    if (!Fecha.isValid()) Fecha = FechaNula();
+    Fecha = FechaONula(Fecha);
 }
 
 bd::RS clsVisitas::getVisita(const QString& Condicion, const QString& orden)

@@ -46,7 +46,7 @@ void CanalUsuario::cargar(const bd::Recordset& rs, bool conPeriodo)
 {
     Id = rs[col("ID")].entero();
     const QDateTime f = rs[col("Falta")].fechaHora();
-    Falta = f.isValid() ? f : FechaNula();
+    Falta = FechaONula(f);
     QelCod = rs[col("QelCod")].entero();
     QelNom = rs[col("QelNom")].texto();
     UserQn = rs[QString(forma_.colUsuario)].texto();

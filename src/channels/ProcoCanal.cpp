@@ -88,7 +88,7 @@ bd::RS ProcoCanal::get(const QString& condicion, const QString& orden)
     rs->MoveFirst();
     if (rs->RecordCount() == 1) {
         const bd::Recordset& r = *rs;
-        auto fecha = [](const QDateTime& f) { return f.isValid() ? f : FechaNula(); };
+        auto fecha = [](const QDateTime& f) { return FechaONula(f); };
         Id = r[col("Id")].entero();
         QelCod = r[col("QelCod")].entero();
         QelNom = r[col("QelNom")].texto();

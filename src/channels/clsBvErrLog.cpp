@@ -36,7 +36,7 @@ bd::RS clsBvErrLog::getBvErrLog(const QString& condicion, const QString& orden)
     if (rs->RecordCount() == 1) {
         Id = (*rs)["BvEl_Id"].entero();
         const QDateTime f = (*rs)["BvEl_Fecha"].fechaHora();
-        Fecha = f.isValid() ? f : FechaNula();
+        Fecha = FechaONula(f);
         Conex = (*rs)["BvEl_Conex"].texto();
         Archi = (*rs)["BvEl_Archi"].texto();
         Axion = (*rs)["BvEl_Axion"].texto();

@@ -38,7 +38,12 @@ QLineEdit* caja(QWidget* padre, QLineEdit*& c, const char* nombre, int largo)
 }
 
 // A date of the store as the grids show it; an empty one is 1900-01-01.
-QString fechaGrilla(const QDateTime& f) { return (f.isValid() ? f : FechaNula()).toString("dd/MM/yyyy HH:mm"); }
+QString fechaGrilla(const QDateTime& f)
+{
+    // by its parts: a time the clock skipped has no text as a whole
+    const QDateTime d = FechaONula(f);
+    return d.date().toString(u"dd/MM/yyyy") + d.time().toString(u" HH:mm");
+}
 
 } // namespace frmprococanal_
 

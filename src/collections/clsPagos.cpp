@@ -140,7 +140,7 @@ bool clsPagos::deletePago() { return borrar(*this, tabla()); }
 void clsPagos::despuesDeCargar()
 {
     // older rows may hold no creation date
-    if (!FechaAlta.isValid()) FechaAlta = FechaNula();
+    FechaAlta = FechaONula(FechaAlta);
 }
 
 bd::RS clsPagos::getPago(const QString& Condicion, const QString& orden)
@@ -205,7 +205,7 @@ bd::RS clsCheques::getCheque(const QString& Condicion, const QString& orden)
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
     if (rs && rs->RecordCount() == 1) {
         numero = numero.trimmed();
-        if (!Fecha.isValid()) Fecha = FechaNula();
+        Fecha = FechaONula(Fecha);
     }
     return rs;
 }

@@ -87,8 +87,8 @@ bd::RS clsPagosPendientes::getPago(const QString& Condicion, const QString& orde
         for (const auto& c : tabla().columnas)
             if (c.columna != "PagP_FechaRec" && c.columna != "PagP_FechaPag" && c.columna != "PagP_Auto" && rs->campo(c.columna).esNulo())
                 return nullptr;
-        if (!FechaRec.isValid()) FechaRec = FechaNula();
-        if (!FechaPag.isValid()) FechaPag = FechaNula();
+        FechaRec = FechaONula(FechaRec);
+        FechaPag = FechaONula(FechaPag);
     }
     return rs;
 }

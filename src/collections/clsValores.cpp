@@ -23,8 +23,8 @@ bd::RS clsValores::getValor(const QString& Condicion, const QString& orden)
 {
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
     if (rs && rs->RecordCount() == 1) {
-        if (!fecPago.isValid()) fecPago = FechaNula();
-        if (!FecCheque.isValid()) FecCheque = FechaNula();
+        fecPago = FechaONula(fecPago);
+        FecCheque = FechaONula(FecCheque);
     }
     return rs;
 }

@@ -297,7 +297,7 @@ bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)
     cargar(*this, tabla(), *rs);
     QDateTime* fechas[] = {&FInstalacion, &FUltInst, &Migracion, &FechaAlta, &FechaModi};
     for (QDateTime* f : fechas)
-        if (!f->isValid()) *f = FechaNula();
+        *f = FechaONula(*f);
     if (rs->campo("Cli_Empresa").esNulo()) Empresa = 1;
     return rs;
 }

@@ -85,7 +85,7 @@ bd::RS clsDetalle::getDetalle(const QString& Condicion, const QString& orden)
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
     if (rs && rs->RecordCount() == 1) {
         for (QDateTime* f : {&Fecha, &FechaAlta, &FechaModi})
-            if (!f->isValid()) *f = FechaNula();
+            *f = FechaONula(*f);
     }
     return rs;
 }

@@ -84,14 +84,14 @@ void limitarLineas(QPlainTextEdit* e, int n)
 
 QString fechaCorta(const bd::Valor& v)
 {
-    const QDateTime d = v.fechaHora();
-    return d.isValid() ? d.date().toString("dd/MM/yyyy") : QString();
+    const QDate d = v.fecha();
+    return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
 }
 
 QDate fechaDe(const bd::Valor& v)
 {
-    const QDateTime d = v.fechaHora();
-    return d.isValid() ? d.date() : FechaNulaD;
+    const QDate d = v.fecha();
+    return d.isValid() ? d : FechaNulaD;
 }
 
 // A stored code that has no row in its list shows nothing and is kept as it was: the save never

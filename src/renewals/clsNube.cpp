@@ -65,7 +65,7 @@ bool clsNube::deleteNube()
 void clsNube::cargarNulos()
 {
     for (QDateTime* f : {&fecCrea, &fecInicio})
-        if (!f->isValid()) *f = FechaNula();
+        *f = FechaONula(*f);
 }
 
 bd::RS clsNube::getNube(const QString& condicion, const QString& orden)

@@ -34,7 +34,7 @@ bd::RS clsRenoNube::getRenovaciones(const QString& condicion, const QString& ord
     bd::RS rs = consultaONada(sql);
     if (rs && rs->RecordCount() == 1) {
         cargar(*this, tabla(), *rs);
-        if (!Fecha.isValid()) Fecha = FechaNula();
+        Fecha = FechaONula(Fecha);
     }
     return rs;
 }

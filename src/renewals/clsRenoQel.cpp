@@ -57,7 +57,7 @@ bool clsRenoQel::deleteRenoQel() { return borrar(*this, tabla()); }
 bd::RS clsRenoQel::getRenoQel(const QString& Condicion, const QString& orden)
 {
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1 && !rs->campo("RQ_Hasta").fechaHora().isValid()) Hasta = FechaNula();
+    if (rs && rs->RecordCount() == 1 && !rs->campo("RQ_Hasta").fecha().isValid()) Hasta = FechaNula();
     return rs;
 }
 

@@ -75,7 +75,7 @@ bd::RS clsRenovaciones::getRenovaciones(const QString& condicion, const QString&
     if (rs->RecordCount() == 1) {
         cargar(*this, tabla(), *rs);
         for (QDateTime* f : {&Fecha, &FechaAlta, &FechaModi})
-            if (!f->isValid()) *f = FechaNula();
+            *f = FechaONula(*f);
     }
     return rs;
 }

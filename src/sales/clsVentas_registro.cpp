@@ -123,7 +123,7 @@ bool cargarEn(clsVentas& v, const bd::Recordset& rs)
         if (!bien) return;
         const bd::Valor x = rs.campo(col);
         p = x.esNulo() ? FechaNula() : x.fechaHora();
-        if (!p.isValid()) p = FechaNula();
+        p = FechaONula(p);
     };
     v.Id = rs.campo("FVen_Id").entero();
     texto("FVen_Tipo", v.Tipo);

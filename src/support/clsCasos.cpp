@@ -7,7 +7,7 @@
 
 namespace clscasos_ {
 
-QDateTime oNula(const QDateTime& d) { return d.isValid() ? d : FechaNula(); }
+QDateTime oNula(const QDateTime& d) { return FechaONula(d); }
 
 } // namespace clscasos_
 

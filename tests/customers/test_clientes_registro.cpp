@@ -250,6 +250,14 @@ TEST_F(RegistroClientes, FechaDeUnaHoraSalteadaSeGuardaComoSeEscribio)
     c.FInstalacion = QDateTime(QDate(2008, 10, 19), QTime(0, 30));
     ASSERT_TRUE(c.updateClientes()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT " + texto + " FROM Clientes WHERE Cli_Cod = 22").toString(), "2008-10-19 00:30:00");
+    // read back it is still that day, and a save of another field keeps it
+    clsClientes leido;
+    ASSERT_TRUE(leido.getClientes("Cli_Cod = 22", ""));
+    EXPECT_EQ(leido.FInstalacion.date(), QDate(2008, 10, 19));
+    EXPECT_EQ(leido.FInstalacion.time(), QTime(0, 30));
+    leido.Observaciones = "Visita del lunes";
+    ASSERT_TRUE(leido.updateClientes()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT " + texto + " FROM Clientes WHERE Cli_Cod = 22").toString(), "2008-10-19 00:30:00");
 }
 
 // A text longer than its column is written as its first characters by the add and by the

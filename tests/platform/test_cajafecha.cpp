@@ -3,6 +3,7 @@
 #include "platform/ui/cajafecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
+#include "common/zonaproceso.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,5 +205,39 @@ TEST(PuroCajaFechaClic, ElBotonPulsadoConUnaFechaRechazadaNoCorre)
     EXPECT_EQ(usada, QDate(2026, 2, 28));
 }
 
-} // namespace
+// A workstation east or west of UTC, or whose clock skips an hour: the day typed is the day
+// taken, by Enter as by Tab, and a blank box stays the empty date.
+TEST(PuroCajaFechaZonas, ElDiaTecleadoEsElDiaTomadoEnCadaZona)
+{
+    struct Caso { const char* teclas; QDate fecha; };
+    const Caso casos[] = {{"28022026", QDate(2026, 2, 28)}, {"01012026", QDate(2026, 1, 1)},
+                          {"31122025", QDate(2025, 12, 31)}, {"19102008", QDate(2008, 10, 19)},
+                          {"30122007", QDate(2007, 12, 30)}, {"31032024", QDate(2024, 3, 31)},
+                          {"02011900", QDate(1900, 1, 2)}};
+    for (const char* zona : {"Asia/Kolkata", "Asia/Tokyo", "Europe/Madrid", "America/Argentina/Buenos_Aires",
+                             "America/New_York", "UTC"}) {
+        const prueba::ZonaDelProceso z(zona);
+        for (int como = 0; como < 2; ++como) {
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(std::string(zona) + (como ? " Tab " : " Enter ") + c.teclas);
+                ui::DialogosGuionados dlg;
+                VentanaFecha v;
+                static_cast<ui::EditorFecha*>(v.caja)->permitirVacia(true);
+                v.caja->setDate(QDate(2026, 1, 15));
+                v.escribir(QString::fromLatin1(c.teclas));
+                if (como) v.salir(1);
+                else teclaFecha(v.caja, Qt::Key_Return, "\r");
+                EXPECT_TRUE(dlg.mostrados.isEmpty());
+                EXPECT_EQ(v.caja->date(), c.fecha);
+                EXPECT_EQ(v.texto(), c.fecha.toString("dd/MM/yyyy"));
+                v.escribir("");
+                if (como) v.salir(1);
+                else teclaFecha(v.caja, Qt::Key_Return, "\r");
+                EXPECT_EQ(v.caja->date(), FechaNula().date());
+                EXPECT_EQ(v.texto().trimmed(), "");
+            }
+        }
+    }
+}
 
+} // namespace

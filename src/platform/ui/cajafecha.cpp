@@ -80,9 +80,11 @@ QString EditorFecha::textFromDateTime(const QDateTime& dt) const
 
 QDateTime EditorFecha::dateTimeFromText(const QString& texto) const
 {
-    if (enBlanco(texto)) return FechaNula();
+    // in the box's own spec (a date box keeps UTC): a local midnight would be converted to it
+    // and land on the day before east of UTC
+    if (enBlanco(texto)) return QDateTime(FechaNula().date(), QTime(0, 0), timeSpec());
     const QDate d = LeerFecha(texto);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateEdit::dateTimeFromText(texto);
+    return d.isValid() ? QDateTime(d, QTime(0, 0), timeSpec()) : QDateEdit::dateTimeFromText(texto);
 }
 
 bool EditorFecha::editar(QKeyEvent* e)
