@@ -39,6 +39,18 @@ protected:
         cliente(c, 109, "Ledesma Ana", "Ledesma Ana", "x");
     }
 
+    // The customers the SQLite letters hold for a text of one or two letters, read straight
+    // from the index.
+    Codigos indice(const QString& texto)
+    {
+        Codigos r;
+        bd::RS rs = cn().consultar("SELECT rowid AS cod FROM Clientes_Letras WHERE Clientes_Letras MATCH '\"' || hex(lower("
+                                   + bd::Texto(texto) + ")) || '\"' ORDER BY rowid");
+        EXPECT_TRUE(rs) << qPrintable(cn().error().descripcion);
+        for (; rs && !rs->Eof(); rs->MoveNext()) r.push_back(rs->campo("cod").entero());
+        return r;
+    }
+
     Codigos plano(bd::Conexion& c, const QString& texto)
     {
         const QString p = bd::Contiene(texto);
@@ -131,12 +143,33 @@ TEST_F(BusquedaLetras, SiguenALosCambiosDeClientes)
         {"qu", {104}},
         {"ez", {103, 106, 1106}},
     });
+    // The picker checks every row it reads against the names, so a word the index kept for an
+    // old name would not show there: the index itself must have dropped it.
+    const std::vector<std::pair<const char*, Codigos>> enElIndice = {
+        {"x", {104, 109}},                        // 106's licence lost its X
+        {"ñ", {101, 106, 107, 110, 1106}},        // 104 was Núñez, 105 moved to 1106
+        {"é", {101}},                             // 104 was Inés
+        {"ú", {}},                                // only 104's old name had it
+        {"le", {109}},                            // 109 keeps Ledesma on its invoice name
+        {"ib", {1106}},                           // not 105 any more
+    };
+    if (!prueba::usaPostgres()) {
+        for (const auto& [texto, codigos] : enElIndice) {
+            SCOPED_TRACE(texto);
+            EXPECT_EQ(indice(QString::fromUtf8(texto)), codigos);
+        }
+    }
     // a customer gone takes its letters with it, and the index stays sound
     sql("DELETE FROM Clientes");
     comprobar(cn(), {{"ñ", {}}, {"w", {}}, {"a", {}}});
-    if (!prueba::usaPostgres())
+    if (!prueba::usaPostgres()) {
+        for (const char* texto : {"ñ", "w", "a", "x", "le"}) {
+            SCOPED_TRACE(texto);
+            EXPECT_EQ(indice(QString::fromUtf8(texto)), Codigos{});
+        }
         EXPECT_TRUE(cn().ejecutar("INSERT INTO Clientes_Letras (Clientes_Letras) VALUES ('integrity-check')"))
             << qPrintable(cn().error().descripcion);
+    }
 }
 
 // A database that had customers before the letters were kept: the upgrade takes them in.
