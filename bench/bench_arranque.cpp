@@ -13,6 +13,7 @@
 // database in its everyday state.
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the default
 // when no argument is given).
+#include "comun.h"
 #include "platform/config.h"
 #include "platform/db/migraciones.h"
 #include "platform/rutas.h"
@@ -117,7 +118,7 @@ QString prepararBase(const QString& nombre, bool grande)
             correr(admin, "DROP DATABASE " + base + " WITH (FORCE)");
             existe = false;
         }
-        if (!existe) correr(admin, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'");
+        if (!existe) correr(admin, "CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'" + banco::localeBasePg());
         cadena = cadenaPg(base);
     } else {
         QString dir = qEnvironmentVariable("QEL_BENCH_DIR", "/tmp/qel_bench_arranque");

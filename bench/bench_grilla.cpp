@@ -2,6 +2,7 @@
 // offscreen platform) and a fill counts until the view has taken the rows, fitted its columns
 // and painted. QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server of
 // tests/peers/pg.sh).
+#include "comun.h"
 #include "platform/db/conexion.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/relleno.h"
@@ -36,7 +37,7 @@ void prepararBase(const QString& carpeta)
         bd::Conexion admin(cadenaAdminPg());
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + basePg + " WITH (FORCE)");
-        admin.ejecutar("CREATE DATABASE " + basePg);
+        admin.ejecutar("CREATE DATABASE " + basePg + " TEMPLATE template0 ENCODING 'UTF8'" + banco::localeBasePg());
         cadenaBench = "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
                       + ";User Id=postgres;Initial Catalog=" + basePg;
     } else {

@@ -28,6 +28,16 @@ QString cadenaPg(const QString& base)
            + ";User Id=postgres;Initial Catalog=" + base;
 }
 
+QString localeBasePg()
+{
+    // the office's own database is made so (the program refuses a new one that does not order
+    // Spanish names); QEL_BENCH_PG_LOCALE gives another: a libc one ("C", "es_AR.UTF-8") or an
+    // ICU one after "icu:"
+    const QString locale = qEnvironmentVariable("QEL_BENCH_PG_LOCALE", "icu:es-AR");
+    if (locale.startsWith("icu:")) return " LOCALE_PROVIDER icu ICU_LOCALE " + bd::Texto(locale.mid(4));
+    return " LOCALE " + bd::Texto(locale);
+}
+
 QString nuevaBase(const QString& nombre, const QString& carpeta)
 {
     if (usaPostgres()) {
@@ -36,15 +46,7 @@ QString nuevaBase(const QString& nombre, const QString& carpeta)
         bd::Conexion admin(cadenaPg("postgres"));
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + base + " WITH (FORCE)");
-        // QEL_BENCH_PG_LOCALE gives the database a locale of its own: a libc one ("C"), or
-        // an ICU one after "icu:" ("icu:es-AR"); the server's when unset
-        const QString locale = qEnvironmentVariable("QEL_BENCH_PG_LOCALE");
-        QString opciones;
-        if (locale.startsWith("icu:"))
-            opciones = " LOCALE_PROVIDER icu ICU_LOCALE " + bd::Texto(locale.mid(4));
-        else if (!locale.isEmpty())
-            opciones = " LOCALE " + bd::Texto(locale);
-        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'" + opciones);
+        admin.ejecutar("CREATE DATABASE " + base + " TEMPLATE template0 ENCODING 'UTF8'" + localeBasePg());
         return cadenaPg(base);
     }
     return "Provider=SQLite;Data Source=" + qEnvironmentVariable("QEL_BENCH_CARPETA", carpeta) + ";Initial Catalog=bench";

@@ -34,9 +34,11 @@ bool usaPostgres();
 // The test server's connection string for a database, user postgres on 127.0.0.1 and the
 // port the tests use (QEL_TEST_PG_PORT, 55432 by default).
 QString cadenaPg(const QString& base);
+// The locale clause of a new PostgreSQL database: ICU es-AR, as an office's database is made,
+// or the one QEL_BENCH_PG_LOCALE names ("C", "es_AR.UTF-8", "icu:es-AR").
+QString localeBasePg();
 // A fresh database for the benchmark: on PostgreSQL "qelbench_<nombre>" (followed by
-// QEL_BENCH_PG_SUFIJO, if set), dropped and made again, in the locale QEL_BENCH_PG_LOCALE
-// names ("C", "icu:es-AR"; the server's when unset); on SQLite a file in carpeta
+// QEL_BENCH_PG_SUFIJO, if set), dropped and made again, in the locale localeBasePg gives; on SQLite a file in carpeta
 // (QEL_BENCH_CARPETA keeps it elsewhere, for a look at its plans). The connection string.
 QString nuevaBase(const QString& nombre, const QString& carpeta);
 // Runs the registered benchmarks, interleaved and repeated unless the command line says
