@@ -514,6 +514,12 @@ void frmModiVenT::cmdCobranza_Click()
     QString texto = QString::number(r.Grabados) + " Pagos grabados";
     if (r.YaCobrados > 0) texto += tarjetas::CRLF + QString::number(r.YaCobrados) + " débitos ya estaban cobrados y no se grabaron de nuevo";
     if (r.Inexistentes > 0) texto += tarjetas::CRLF + QString::number(r.Inexistentes) + " débitos ya no existen y no se grabaron";
+    if (r.Rechazados > 0)
+        texto += tarjetas::CRLF + QString::number(r.Rechazados) + " débitos fueron marcados rechazados después de la búsqueda y no se grabaron";
+    if (r.Corregidos > 0)
+        texto += tarjetas::CRLF + QString::number(r.Corregidos)
+                 + " débitos se grabaron con el importe que tienen guardado, distinto del que muestra la grilla";
+    if (r.Rechazados > 0 || r.Corregidos > 0) texto += tarjetas::CRLF + "Vuelva a buscar para ver la liquidación como está guardada.";
     ui::MsgBox(texto, ui::vbInformation);
 }
 
