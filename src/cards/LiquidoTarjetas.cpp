@@ -64,12 +64,21 @@ void PrepararPago(clsPagos& p, const QDate& fecha, int cliente, const Moneda& im
 // Why a statement failed, in the user's words: a server's text never stands alone.
 QString ErrorBase(bd::Conexion& cn) { return marco::porQueFallo(cn); }
 
-// The receipt could not be stored: a customer deleted meanwhile is named, anything else is the
+// The receipt could not be stored: a deleted customer is named, anything else is the
 // database's refusal.
-QString FallaDelPago(bd::Conexion& cn, int cliente, const QString& nombre, const QString& motivo)
+QString FallaDelPago(bd::Conexion& cn, int cliente, QString nombre, const QString& motivo)
 {
+    const bool borrado = !cn.error().hay() && !motivo.isEmpty();
+    if (borrado && nombre.trimmed().isEmpty()) {
+        bd::RS rs = cn.consultar("SELECT Baja_Nombre FROM Bajas WHERE Baja_Tabla = 'Clientes' AND Baja_Codigo = ?",
+                                 {bd::pEntero("Baja_Codigo", cliente)});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            nombre = rs->campo("Baja_Nombre").texto();
+        }
+    }
     const QString quien = "cliente " + QString::number(cliente) + (nombre.trimmed().isEmpty() ? QString() : " (" + nombre.trimmed() + ")");
-    if (!cn.error().hay() && !motivo.isEmpty()) return "El " + quien + " ya no existe: se dio de baja mientras se grababa su pago.";
+    if (borrado) return "El " + quien + " ya no existe: se dio de baja.";
     return "No se pudo grabar el pago del " + quien + "\r\n" + ErrorBase(cn);
 }
 

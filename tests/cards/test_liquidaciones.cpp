@@ -8,9 +8,12 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
+#include <future>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -576,6 +579,107 @@ TEST_F(LiquidacionesTarjetas, RetornoYCobranzaALaVezCobranUnaVez)
     EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
     EXPECT_EQ(rr.Registrados + rc.Grabados, 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
+}
+
+// A receipt refused because its customer was deleted names the customer and says so; nothing
+// of the run is stored.
+TEST_F(LiquidacionesTarjetas, ClienteBorradoSeNombra)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 1320.75, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '4540123', 0), "
+        "(7, 1, 640.10, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '45407', 0)");
+    QList<tarjetas::DebitoCobranza> filas;
+    clsVenTarjetas v;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    // deleted at another workstation after the grid was read
+    sql("DELETE FROM Clientes WHERE Cli_Cod = 7");
+    sql("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Clientes', 7, 'Librería Del Sur SA')");
+    clsPagos p;
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 12, 20), p);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_TRUE(c.ErrorAlta);
+    EXPECT_EQ(c.Error, QString::fromUtf8("El cliente 7 (Librería Del Sur SA) ya no existe: se dio de baja."));
+    EXPECT_EQ(pagos(), 0);
+
+    // the return: the customer's delete, begun at another workstation, ends after the return
+    // found the customer and before its receipt is stored
+    if (!prueba::usaPostgres()) return;   // SQLite's writers queue for one write lock: no delete comes in between
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (4512, 'Estudio Ríos', 1)");
+    const QByteArray retorno = "CAB\r\n" + LineaL("00123", "132075", "00") + "\r\n" + LineaL("04512", "250000", "00") + "\r\n";
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+    ASSERT_TRUE(otro.ejecutar("DELETE FROM Clientes WHERE Cli_Cod = 4512"));
+    ASSERT_TRUE(otro.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Clientes', 4512, 'Estudio Ríos')"));
+    std::future<tarjetas::ResultadoRetorno> fut = std::async(std::launch::async, [&] {
+        clsPagos pp;
+        return tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD1220.txt", QDate(2024, 12, 20), pp);
+    });
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000
+           && valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0)
+        QThread::msleep(10);
+    ASSERT_TRUE(otro.confirmar());
+    const tarjetas::ResultadoRetorno r = fut.get();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.ErrorAlta);
+    EXPECT_EQ(r.Error, QString::fromUtf8("El cliente 4512 (Estudio Ríos) ya no existe: se dio de baja."));
+    EXPECT_EQ(pagos(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TarjetasRetornos").toInt(), 0);
+}
+
+// Another writer takes the same rows in the other order: the server cancels the settlement to
+// end the deadlock, and the settlement runs again and stores, once.
+TEST_F(LiquidacionesTarjetas, InterbloqueoRealSeCorreDeNuevo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    for (const char* quien : {"retorno", "cobranza"}) {
+        SCOPED_TRACE(quien);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '4540123', 0)");
+        const int id = valor("SELECT VenT_Id FROM VenTarjetas").toInt();
+        // the other writer holds the debit and will want the customer's row for itself; it is
+        // never the one the server cancels
+        bd::Conexion otro(CadenaConexion);
+        ASSERT_TRUE(otro.abrir());
+        ASSERT_TRUE(otro.iniciarTransaccion());
+        ASSERT_TRUE(otro.ejecutar("SET LOCAL deadlock_timeout = '10min'"));
+        ASSERT_TRUE(otro.ejecutar("UPDATE VenTarjetas SET VenT_NroTarj = '4540123' WHERE VenT_Id = " + QString::number(id)));
+        auto liquidar = [&]() -> QString {
+            clsPagos p;
+            if (QString(quien) == "retorno") {
+                const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                    tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "125000050", "00") + "\r\n"), "RD1220.txt", QDate(2024, 12, 20), p);
+                return r.Ok ? QString() : r.Error;
+            }
+            const tarjetas::ResultadoCobranza c =
+                tarjetas::GeneroCobranza({{id, 123, ML("1250000.50"), 1, true}}, QDate(2024, 12, 20), p);
+            return c.Ok ? QString() : c.Error;
+        };
+        std::future<QString> fut = std::async(std::launch::async, liquidar);
+        auto esperando = [&] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 60000) {
+                if (valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() > 0)
+                    return true;
+                QThread::msleep(10);
+            }
+            return false;
+        };
+        // the settlement holds the customer's row and waits for the debit
+        ASSERT_TRUE(esperando());
+        // the customer's row is granted only once the server cancelled the settlement's run
+        EXPECT_TRUE(otro.ejecutar("SELECT Cli_Cod FROM Clientes WHERE Cli_Cod = 123 FOR UPDATE")) << otro.error().descripcion.toStdString();
+        EXPECT_TRUE(otro.confirmar());
+        EXPECT_EQ(fut.get(), QString());
+        EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_Importe = 1250000.50"), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
+    }
 }
 
 TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)
