@@ -61,40 +61,65 @@ void PrepararPago(clsPagos& p, const QDate& fecha, int cliente, const Moneda& im
     p.Valores = 0;
 }
 
-QString ErrorBase(bd::Conexion& cn) { return cn.error().descripcion; }
+// Why a statement failed, in the user's words: a server's text never stands alone.
+QString ErrorBase(bd::Conexion& cn) { return marco::porQueFallo(cn); }
 
-// The stored debit an approved return record settles: the customer's (plain or 9 form) open
-// Visa debit of the newest presentation that still holds one, the one of the charged amount
-// when that presentation holds several. The amount need not match: a debit corrected after
-// its file went out is still the one the processor charged. *id is 0 when none is open;
-// *cobrado tells that the customer has Visa debits and every one is settled already.
+// The receipt could not be stored: a deleted customer is named, anything else is the
+// database's refusal.
+QString FallaDelPago(bd::Conexion& cn, int cliente, QString nombre, const QString& motivo)
+{
+    const bool borrado = !cn.error().hay() && !motivo.isEmpty();
+    if (borrado && nombre.trimmed().isEmpty()) {
+        bd::RS rs = cn.consultar("SELECT Baja_Nombre FROM Bajas WHERE Baja_Tabla = 'Clientes' AND Baja_Codigo = ?",
+                                 {bd::pEntero("Baja_Codigo", cliente)});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            nombre = rs->campo("Baja_Nombre").texto();
+        }
+    }
+    const QString quien = "cliente " + QString::number(cliente) + (nombre.trimmed().isEmpty() ? QString() : " (" + nombre.trimmed() + ")");
+    if (borrado) return "El " + quien + " ya no existe: se dio de baja.";
+    return "No se pudo grabar el pago del " + quien + "\r\n" + ErrorBase(cn);
+}
+
+// The stored Visa debit a return record answers, among the customer's (plain or 9 form):
+// - the debit of the amount charged not marked rejected, the oldest open one first, in any
+//   liquidation; when every such debit is settled, *cobrado;
+// - when the customer has no debit of that amount at all, the oldest open one not rejected
+//   (its amount was corrected after the file went out), or *cobrado when all are settled;
+// - when only rejected debits carry that amount, none: nothing is marked.
+// *id is 0 when there is no open debit to mark.
 bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, int* id, bool* cobrado)
 {
     *id = 0;
     *cobrado = false;
-    bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Fecha, VenT_NroLiq, VenT_Importe, COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas "
-                             "WHERE VenT_Cliente IN (?, ?) AND VenT_Tarjeta = ? "
-                             "ORDER BY CASE WHEN COALESCE(VenT_PagId, 0) = 0 THEN 0 ELSE 1 END, VenT_Fecha DESC, VenT_NroLiq DESC, VenT_Id",
+    bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Importe, COALESCE(VenT_Cobrada, 1) AS Cobrada, COALESCE(VenT_PagId, 0) AS PagId "
+                             "FROM VenTarjetas WHERE VenT_Cliente IN (?, ?) AND VenT_Tarjeta = ? "
+                             "ORDER BY VenT_Fecha, VenT_NroLiq, VenT_Id",
                              {bd::pEntero("VenT_Cliente", cod), bd::pEntero("VenT_Cliente", cod + 90000),
                               bd::pEntero("VenT_Tarjeta", kVisa)});
     if (!rs) return false;
-    if (rs->RecordCount() == 0) return true;
-    rs->MoveFirst();
-    if (rs->campo("PagId").entero() != 0) {
-        *cobrado = true;
-        return true;
+    bool delImporte = false, delImporteVigente = false, vigente = false;
+    int abiertoDelImporte = 0, abierto = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const bool rechazado = rs->campo("Cobrada").entero() == 0;
+        const bool abiertoAca = rs->campo("PagId").entero() == 0;
+        const bool igual = rs->campo("VenT_Importe").moneda() == importe;
+        const int esteId = rs->campo("VenT_Id").entero();
+        delImporte = delImporte || igual;
+        if (rechazado) continue;
+        vigente = true;
+        if (abiertoAca && abierto == 0) abierto = esteId;
+        if (!igual) continue;
+        delImporteVigente = true;
+        if (abiertoAca && abiertoDelImporte == 0) abiertoDelImporte = esteId;
     }
-    const QDateTime fecha = rs->campo("VenT_Fecha").fechaHora();
-    const int liquidacion = rs->campo("VenT_NroLiq").entero();
-    *id = rs->campo("VenT_Id").entero();
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (rs->campo("PagId").entero() != 0 || rs->campo("VenT_Fecha").fechaHora() != fecha
-            || rs->campo("VenT_NroLiq").entero() != liquidacion)
-            break;
-        if (rs->campo("VenT_Importe").moneda() == importe) {
-            *id = rs->campo("VenT_Id").entero();
-            break;
-        }
+    if (delImporteVigente) {
+        *id = abiertoDelImporte;
+        *cobrado = abiertoDelImporte == 0;
+    } else if (!delImporte && vigente) {
+        *id = abierto;
+        *cobrado = abierto == 0;
     }
     return true;
 }
@@ -178,79 +203,88 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         r.Error = ErrorBase(cn);
         return r;
     }
-    auto falla = [&](const QString& que, bool alta = false) {
-        r.Error = que;
-        r.ErrorAlta = alta;
-        r.Registrados = r.Rechazados = 0;
-        r.Log.clear();
-        r.Inexistentes.clear();
-        r.YaCobrados.clear();
-        return r;
-    };
-    bd::Transaccion t(cn);
-    if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
-    // another workstation may have booked it while this one waited for the lock
-    if (yaIncorporado(&fallo)) return r;
-    if (fallo) return falla(ErrorBase(cn));
-    // drawn in this transaction: a refused file gives its batch number back
-    r.Lote = pagos.NuevoLote();
-    if (r.Lote <= 0) return falla("No se pudo tomar un número de lote");
-    for (const Retorno& g : l.Registros) {
-        DatosCliente d;
-        bool ok = false;
-        const bool existe = BuscoCliente(cn, g.Cod, &d, &ok);
-        if (!ok) return falla(ErrorBase(cn));
-        if (g.aprobado()) {
+    // one run of the whole booking; the server may cancel it (a deadlock) and then it runs again
+    auto correr = [&]() -> bool {
+        r = ResultadoRetorno();
+        auto falla = [&](const QString& que, bool alta = false) {
+            r = ResultadoRetorno();
+            r.Error = que;
+            r.ErrorAlta = alta;
+            return false;
+        };
+        bd::Transaccion t(cn);
+        if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
+        // another workstation may have booked it while this one waited for the lock
+        if (yaIncorporado(&fallo)) return false;
+        if (fallo) return falla(ErrorBase(cn));
+        // drawn in this transaction: a refused file gives its batch number back
+        r.Lote = pagos.NuevoLote();
+        if (r.Lote <= 0) return falla("No se pudo tomar un número de lote\r\n" + ErrorBase(cn));
+        for (const Retorno& g : l.Registros) {
+            DatosCliente d;
+            bool ok = false;
+            const bool existe = BuscoCliente(cn, g.Cod, &d, &ok);
+            if (!ok) return falla(ErrorBase(cn));
             int debito = 0;
             bool cobrado = false;
             if (existe && !DebitoDelRetorno(cn, g.Cod, g.Importe, &debito, &cobrado)) return falla(ErrorBase(cn));
-            if (existe && !cobrado && debito == 0) {
-                // no debit to mark: the record itself tells whether another file booked it
-                bd::RS previo = cn.consultar("SELECT TRR_Id FROM TarjetasRetornosRegistros WHERE TRR_Huella = ?",
-                                             {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella))});
-                if (!previo) return falla(ErrorBase(cn));
-                cobrado = previo->RecordCount() > 0;
-            }
-            if (existe && cobrado) {
-                // settled before, by another return or by "Generar Cobranza"
-                r.YaCobrados << QString::number(g.Cod);
-            } else if (existe) {
-                PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
-                if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago: cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn), true);
-                int marcados = 0;
-                if (debito > 0
-                    && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
-                                     {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", debito)}, &marcados)
-                        || marcados != 1))
-                    return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
-                if (debito == 0
-                    && !cn.ejecutar("INSERT INTO TarjetasRetornosRegistros (TRR_Huella, TRR_Cliente, TRR_PagId, TRR_Lote) VALUES (?,?,?,?)",
-                                    {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella)), bd::pEntero("TRR_Cliente", g.Cod),
-                                     bd::pEntero("TRR_PagId", pagos.Id), bd::pEntero("TRR_Lote", r.Lote)}))
-                    return falla("No se pudo registrar el pago del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
-                ++r.Registrados;
+            if (g.aprobado()) {
+                if (existe && !cobrado && debito == 0) {
+                    // no debit to mark: the record itself tells whether another file booked it
+                    bd::RS previo = cn.consultar("SELECT TRR_Id FROM TarjetasRetornosRegistros WHERE TRR_Huella = ?",
+                                                 {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella))});
+                    if (!previo) return falla(ErrorBase(cn));
+                    cobrado = previo->RecordCount() > 0;
+                }
+                if (existe && cobrado) {
+                    // settled before, by another return or by "Generar Cobranza"
+                    r.YaCobrados << QString::number(g.Cod);
+                } else if (existe) {
+                    PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
+                    QString motivo;
+                    if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, g.Cod, d.Nombre, motivo), true);
+                    int marcados = 0;
+                    if (debito > 0
+                        && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                                         {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", debito)}, &marcados)
+                            || marcados != 1))
+                        return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                    if (debito == 0
+                        && !cn.ejecutar("INSERT INTO TarjetasRetornosRegistros (TRR_Huella, TRR_Cliente, TRR_PagId, TRR_Lote) VALUES (?,?,?,?)",
+                                        {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella)), bd::pEntero("TRR_Cliente", g.Cod),
+                                         bd::pEntero("TRR_PagId", pagos.Id), bd::pEntero("TRR_Lote", r.Lote)}))
+                        return falla("No se pudo registrar el pago del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                    ++r.Registrados;
+                } else {
+                    r.Inexistentes << QString::number(g.Cod);
+                }
             } else {
-                r.Inexistentes << QString::number(g.Cod);
+                // the processor refused it: its debit is no longer one to collect
+                if (debito > 0
+                    && !cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 0 WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                                    {bd::pEntero("VenT_Id", debito)}))
+                    return falla("No se pudo marcar rechazado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error;
+                ++r.Rechazados;
             }
-        } else {
-            r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error;
-            ++r.Rechazados;
+            if (!g.TarjetaNueva.isEmpty() && existe) {
+                if (!cn.ejecutar("UPDATE Clientes SET Cli_NroTarjeta = ? WHERE Cli_Cod = ?",
+                                 {bd::pTexto("Cli_NroTarjeta", 16, bd::primeros(g.TarjetaNueva, 16)), bd::pEntero("Cli_Cod", g.Cod)}))
+                    return falla("No se pudo grabar la tarjeta nueva del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+            }
+            if (cadaFila) cadaFila();
         }
-        if (!g.TarjetaNueva.isEmpty() && existe) {
-            if (!cn.ejecutar("UPDATE Clientes SET Cli_NroTarjeta = ? WHERE Cli_Cod = ?",
-                             {bd::pTexto("Cli_NroTarjeta", 16, bd::primeros(g.TarjetaNueva, 16)), bd::pEntero("Cli_Cod", g.Cod)}))
-                return falla("No se pudo grabar la tarjeta nueva del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
-        }
-        if (cadaFila) cadaFila();
-    }
-    if (!cn.ejecutar("INSERT INTO TarjetasRetornos (TRet_Hash, TRet_Archivo, TRet_Fecha, TRet_Usuario, TRet_Lote, TRet_Aprobados, "
-                     "TRet_Rechazados) VALUES (?,?,?,?,?,?,?)",
-                     {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pTexto("TRet_Archivo", 0, archivo),
-                      bd::pFecha("TRet_Fecha", reloj::ahora()), bd::pTexto("TRet_Usuario", 0, NombreUsuario),
-                      bd::pEntero("TRet_Lote", r.Lote), bd::pEntero("TRet_Aprobados", r.Registrados),
-                      bd::pEntero("TRet_Rechazados", r.Rechazados)}))
-        return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
-    if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!cn.ejecutar("INSERT INTO TarjetasRetornos (TRet_Hash, TRet_Archivo, TRet_Fecha, TRet_Usuario, TRet_Lote, TRet_Aprobados, "
+                         "TRet_Rechazados) VALUES (?,?,?,?,?,?,?)",
+                         {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pTexto("TRet_Archivo", 0, archivo),
+                          bd::pFecha("TRet_Fecha", reloj::ahora()), bd::pTexto("TRet_Usuario", 0, NombreUsuario),
+                          bd::pEntero("TRet_Lote", r.Lote), bd::pEntero("TRet_Aprobados", r.Registrados),
+                          bd::pEntero("TRet_Rechazados", r.Rechazados)}))
+            return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
+        if (!t.confirmar()) return falla(ErrorBase(cn));
+        return true;
+    };
+    if (!bd::conReintento(cn, correr)) return r;
     r.Ok = true;
     return r;
 }
@@ -264,38 +298,54 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
         return r;
     }
     bd::Conexion& cn = pagos.conexion();
-    auto falla = [&](const QString& que, bool alta = false) {
-        r.Error = que;
-        r.ErrorAlta = alta;
-        r.Grabados = r.YaCobrados = r.Inexistentes = 0;
-        return r;
-    };
-    bd::Transaccion t(cn);
-    if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
-    for (const DebitoCobranza& f : filas) {
-        if (!f.Cobrada) continue;
-        bd::RS deb = cn.consultar("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", f.Id)});
-        if (!deb) return falla(ErrorBase(cn));
-        if (f.Id <= 0 || deb->RecordCount() == 0) {
-            ++r.Inexistentes;
-        } else if (deb->campo("VenT_PagId").entero() > 0) {
-            ++r.YaCobrados;
-        } else {
-            const int cliente = CodigoPlano(f.Cod);
-            DatosCliente d;
-            bool ok = false;
-            const bool existe = BuscoCliente(cn, cliente, &d, &ok);
-            if (!ok) return falla(ErrorBase(cn));
-            PrepararPago(pagos, fecha, cliente, f.Importe, existe ? d.Empresa : f.CodEmp, 0);
-            if (!pagos.addPagoEn(cn)) return falla("Error en alta de pago", true);
-            if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ?",
-                             {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}))
-                return falla(ErrorBase(cn));
-            ++r.Grabados;
+    // one run of the whole settlement; the server may cancel it (a deadlock) and then it runs again
+    auto correr = [&]() -> bool {
+        r = ResultadoCobranza();
+        auto falla = [&](const QString& que, bool alta = false) {
+            r = ResultadoCobranza();
+            r.Error = que;
+            r.ErrorAlta = alta;
+            return false;
+        };
+        bd::Transaccion t(cn);
+        if (!t.ok() || !Bloquear(cn, 1)) return falla(ErrorBase(cn));
+        for (const DebitoCobranza& f : filas) {
+            if (!f.Cobrada) continue;
+            // what is stored now rules, not the grid as it was read
+            bd::RS deb = cn.consultar("SELECT VenT_Cliente, VenT_Importe, VenT_Empresa, COALESCE(VenT_Cobrada, 1) AS Cobrada, "
+                                      "COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas WHERE VenT_Id = ?",
+                                      {bd::pEntero("VenT_Id", f.Id)});
+            if (!deb) return falla(ErrorBase(cn));
+            if (f.Id <= 0 || deb->RecordCount() == 0) {
+                ++r.Inexistentes;
+            } else if (deb->campo("PagId").entero() > 0) {
+                ++r.YaCobrados;
+            } else if (deb->campo("Cobrada").entero() == 0) {
+                ++r.Rechazados;
+            } else {
+                const int cliente = CodigoPlano(deb->campo("VenT_Cliente").entero());
+                const Moneda importe = deb->campo("VenT_Importe").moneda();
+                if (importe != f.Importe) ++r.Corregidos;
+                DatosCliente d;
+                bool ok = false;
+                const bool existe = BuscoCliente(cn, cliente, &d, &ok);
+                if (!ok) return falla(ErrorBase(cn));
+                PrepararPago(pagos, fecha, cliente, importe, existe ? d.Empresa : deb->campo("VenT_Empresa").entero(), 0);
+                QString motivo;
+                if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, cliente, d.Nombre, motivo), true);
+                int marcados = 0;
+                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                                 {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}, &marcados)
+                    || marcados != 1)
+                    return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));
+                ++r.Grabados;
+            }
+            if (cadaFila) cadaFila();
         }
-        if (cadaFila) cadaFila();
-    }
-    if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!t.confirmar()) return falla(ErrorBase(cn));
+        return true;
+    };
+    if (!bd::conReintento(cn, correr)) return r;
     r.Ok = true;
     return r;
 }

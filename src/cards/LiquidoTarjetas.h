@@ -63,12 +63,13 @@ struct ResultadoRetorno {
 };
 
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,
-// marks the stored debit each one settles (the customer's open Visa debit of the newest
-// presentation holding one, whatever amount it stores), stores the new card numbers and
-// records the file, all in one transaction
-// under the card settlement lock: a file whose detail records were booked before (by any name,
-// header or workstation) books nothing, a record whose debit is already settled is skipped, and
-// a record that matches no stored debit is booked once across files.
+// marks the stored debit each one settles (the customer's Visa debit of that amount not marked
+// rejected, the oldest open one first, in any liquidation), marks rejected the debit each
+// refused record answers, stores the new card numbers and records the file, all in one
+// transaction under the card settlement lock, run again when the server cancels it: a file
+// whose detail records were booked before (by any name, header or workstation) books nothing,
+// a record whose debit is already settled is reported and skipped, and a record that matches
+// no stored debit is booked once across files.
 // The log's lines come back for the caller to write once the booking is committed.
 ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
                                   const std::function<void()>& cadaFila = {});
@@ -89,10 +90,13 @@ struct ResultadoCobranza {
     int Grabados = 0;
     int YaCobrados = 0;          // debits already settled, skipped
     int Inexistentes = 0;        // debits no longer stored, skipped
+    int Rechazados = 0;          // debits marked rejected since the rows were read, skipped
+    int Corregidos = 0;          // booked at a stored amount other than the row's
 };
 
-// One receipt per row marked collected whose debit is not yet settled; each debit records its
-// receipt. One transaction: a refused receipt books nothing.
+// One receipt per row marked collected whose debit is stored, not marked rejected and not yet
+// settled, for the customer and amount stored now; each debit records its receipt. One
+// transaction, run again when the server cancels it: a refused receipt books nothing.
 ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
                                  const std::function<void()>& cadaFila = {});
 

@@ -300,6 +300,7 @@ void frmModiVenT::CargarGrilla()
     comandosDeFilas(false);
     grd1->RemoveAll();
     importes_.clear();
+    cobradas_.clear();
     liquidacion_.reset();
     total_ = Moneda();
     mostrarTotal();
@@ -330,6 +331,7 @@ void frmModiVenT::CargarGrilla()
                            rs->campo("Emp_Nombre").texto(), rs->campo("VenT_NroLiq").texto(), rs->campo("VenT_Empresa").texto(),
                            guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed()});
         importes_ << importe;
+        cobradas_ << rs->campo("VenT_Cobrada").booleano();
         total_ += importe;
         ++filas;
     }
@@ -353,6 +355,7 @@ void frmModiVenT::cmdAgregar_Click()
     grd1->agregarFila({"9" + CerosIzquierda(m->Cliente, 4), m->Nombre, l.marca, importe.formatoMoneda(), "1", "", l.nombreEmpresa,
                        QString::number(l.numero), QString::number(l.empresa), m->Tarjeta});
     importes_ << importe;
+    cobradas_ << true;
     const int fila = grd1->Rows() - 1;
     grd1->setRow(fila);
     clsVenTarjetas& v = ventarjetas();
@@ -369,6 +372,7 @@ void frmModiVenT::cmdAgregar_Click()
         // nothing stored: the row would be written and settled without its debit
         grd1->eliminarFila(fila);
         importes_.removeLast();
+        cobradas_.removeLast();
         if (!dicho()) ui::MsgBox("No se agregó el débito", ui::vbExclamation);
         return;
     }
@@ -387,10 +391,15 @@ void frmModiVenT::cmdEliminarRecha_Click()
         const std::optional<int> id = EnteroDeTexto(grd1->celda(f, frmmodivent_::cId));
         if (!id) continue;
         const bool tick = grd1->celda(f, frmmodivent_::cCobrada) == "1";
+        // only the ticks changed here: a row as read does not undo a rejection stored since
+        // (by the processor's return or another workstation)
+        if (f < cobradas_.size() && cobradas_[f] == tick) continue;
         bd::RS rs = v.getVenT("VenT_Id = " + QString::number(*id), "");
         if (rs && rs->RecordCount() == 1 && v.Cobrada != tick) {
             v.Cobrada = tick;
-            v.updateVenT();
+            if (v.updateVenT() && f < cobradas_.size()) cobradas_[f] = tick;
+        } else if (rs && rs->RecordCount() == 1 && f < cobradas_.size()) {
+            cobradas_[f] = tick;
         }
         if (!relleno.seguir()) return;
     }
@@ -446,6 +455,7 @@ void frmModiVenT::cmdBorrar_Click()
     // the rows shown are gone: nothing may be settled or written from them
     grd1->RemoveAll();
     importes_.clear();
+    cobradas_.clear();
     liquidacion_.reset();
     total_ = Moneda();
     mostrarTotal();
@@ -514,6 +524,12 @@ void frmModiVenT::cmdCobranza_Click()
     QString texto = QString::number(r.Grabados) + " Pagos grabados";
     if (r.YaCobrados > 0) texto += tarjetas::CRLF + QString::number(r.YaCobrados) + " débitos ya estaban cobrados y no se grabaron de nuevo";
     if (r.Inexistentes > 0) texto += tarjetas::CRLF + QString::number(r.Inexistentes) + " débitos ya no existen y no se grabaron";
+    if (r.Rechazados > 0)
+        texto += tarjetas::CRLF + QString::number(r.Rechazados) + " débitos fueron marcados rechazados después de la búsqueda y no se grabaron";
+    if (r.Corregidos > 0)
+        texto += tarjetas::CRLF + QString::number(r.Corregidos)
+                 + " débitos se grabaron con el importe que tienen guardado, distinto del que muestra la grilla";
+    if (r.Rechazados > 0 || r.Corregidos > 0) texto += tarjetas::CRLF + "Vuelva a buscar para ver la liquidación como está guardada.";
     ui::MsgBox(texto, ui::vbInformation);
 }
 

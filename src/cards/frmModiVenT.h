@@ -97,6 +97,7 @@ private:
     std::unique_ptr<clsPagos> pagos_;
     Condicion condicion_;
     QList<Moneda> importes_;     // each grid row's amount
+    QList<bool> cobradas_;       // each grid row's tick as read or last applied
     Moneda total_;
     // The liquidation a search by number found: where a debit added to it takes its values.
     struct Liquidacion { int numero = 0, tarjeta = 0, empresa = 0; QDate fecha; QString marca, nombreEmpresa; };

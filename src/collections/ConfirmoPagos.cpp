@@ -5,12 +5,12 @@
 #include <QHash>
 #include <set>
 
-bool clsPagos::addPagoEn(bd::Conexion& cn)
+bool clsPagos::addPagoEn(bd::Conexion& cn, QString* motivo)
 {
     // the customer's row is held until the caller's transaction ends, so a delete of the
     // customer waits for this receipt and counts it; one deleted meanwhile is refused
     static const std::vector<marco::Referencia> cliente{marco::clienteDe("Pag_Cliente")};
-    if (!marco::referidasExisten(cn, cliente, {bd::pEntero("Pag_Cliente", Cliente)}, nullptr)) return false;
+    if (!marco::referidasExisten(cn, cliente, {bd::pEntero("Pag_Cliente", Cliente)}, motivo)) return false;
     FechaAlta = reloj::ahora();
     calcularLetras();
     static const QString sql = [] {

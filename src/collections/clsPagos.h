@@ -46,8 +46,9 @@ public:
     // Whether company pEmpresa has a receipt numbered pNumero in either account.
     bool ExisteRecibo(int pNumero, int pEmpresa);
     // Inserts the receipt on cn, inside the transaction the caller holds there (FechaAlta now,
-    // LImpo computed); shows nothing: the caller rolls back and reports.
-    bool addPagoEn(bd::Conexion& cn);
+    // LImpo computed); shows nothing: the caller rolls back and reports. A customer deleted
+    // meanwhile is refused with no database error and *motivo naming it.
+    bool addPagoEn(bd::Conexion& cn, QString* motivo = nullptr);
     // Deletes every receipt paid by the instrument group pnum (> 0).
     bool BorroPagoXValor(int pnum);
     // A new batch number, reserved for the caller (1 for the first batch); 0 on failure.

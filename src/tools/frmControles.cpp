@@ -1,4 +1,5 @@
 #include "tools/frmControles.h"
+#include "cards/clsVenTarjetas.h"
 #include "customers/clsClientes.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <functional>
@@ -349,8 +351,12 @@ QString frmControles::LineaPaso(const bd::Recordset& rs)
                 t.replace(',', ';');
             if (c.cambios & Comillas)
                 t.replace('"', '\'');
-            if (c.cambios & Renglones)
-                t.replace("\r\n", ". ");
+            if (c.cambios & Renglones) {
+                // any kind of line break (a note typed on two lines stores a bare line feed)
+                // would split the customer's line
+                static const QRegularExpression saltos(QStringLiteral("\\r\\n|[\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+                t.replace(saltos, QStringLiteral(". "));
+            }
             campos << "\"" + t + "\"";
             break;
         }
@@ -853,13 +859,18 @@ void frmControles::Command5_Click()
     bd::Conexion cn(CadenaConexion);
     QString visa = registros[0] + "\r\n", visa2;
     QStringList revisar;
+    // a customer's second debit goes out as "9" and its code: the n-th record of a customer
+    // answers its n-th stored debit
+    QHash<qint64, int> tomados;
     bool ok = cn.abrir();
     for (int i = 1; ok && i < registros.size(); ++i) {
         QString r = registros[i];
         if (r.startsWith('1')) {
-            const qint64 cli = r.mid(55, 15).trimmed().toLongLong();
-            bd::RS rs = cn.consultar("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 483 AND VenT_Cliente = ? ORDER BY VenT_Id LIMIT 1",
-                                     {bd::pEntero("c", cli)});
+            const qint64 cli = CodigoPlano(r.mid(55, 15).trimmed().toLongLong());
+            const int orden = tomados[cli]++;
+            bd::RS rs = cn.consultar("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 483 AND VenT_Cliente IN (?, ?) "
+                                     "ORDER BY VenT_Id LIMIT 1 OFFSET " + QString::number(orden),
+                                     {bd::pEntero("c", cli), bd::pEntero("c9", cli + 90000)});
             ok = rs != nullptr;
             if (ok && !rs->Eof()) {
                 const qint64 centavos = rs->campo("VenT_Importe").moneda().redondeoCentavosBancario().centavos();

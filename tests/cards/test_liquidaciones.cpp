@@ -8,9 +8,12 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
+#include <future>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -303,7 +306,10 @@ TEST_F(LiquidacionesTarjetas, CadaDebitoSeCobraUnaSolaVezPorCualquierCamino)
     EXPECT_EQ(debitoCobrado(91234), 1);
     EXPECT_EQ(debitoCobrado(7), 0);
 
-    // "Generar Cobranza" of the whole liquidation books only 7: one debit, one receipt
+    EXPECT_EQ(valor("SELECT VenT_Cobrada FROM VenTarjetas WHERE VenT_Cliente = 7").toInt(), 0);
+
+    // "Generar Cobranza" of the whole liquidation, every row ticked, books nothing: two debits
+    // are settled and the processor refused 7's
     QList<tarjetas::DebitoCobranza> filas;
     bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -311,68 +317,74 @@ TEST_F(LiquidacionesTarjetas, CadaDebitoSeCobraUnaSolaVezPorCualquierCamino)
                                           rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
     tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 3, 11), p);
     ASSERT_TRUE(c.Ok) << c.Error.toStdString();
-    EXPECT_EQ(c.Grabados, 1);
+    EXPECT_EQ(c.Grabados, 0);
     EXPECT_EQ(c.YaCobrados, 2);
+    EXPECT_EQ(c.Rechazados, 1);
     EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
     EXPECT_EQ(pagos("Pag_Cliente = 1234"), 1);
-    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
-    EXPECT_EQ(debitoCobrado(7), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 0);
+    EXPECT_EQ(debitoCobrado(7), 0);
 
     // the same records re-sent under another header and trailer book nothing
     r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA 20240306 REENVIO\r\n" + detalles + "9000003 FIN\r\n"),
                                    "RD0306.txt", QDate(2024, 3, 12), p);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.YaIncorporado);
-    EXPECT_EQ(pagos(), 3);
+    EXPECT_EQ(pagos(), 2);
 
-    // another return approving 7 after all: settled already, skipped and named; a debit never
-    // stored (12345) is booked as the processor says
-    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + LineaL("00007", "3000", "00") + "\r\n"
-                                                        + LineaL("12345", "500", "00") + "\r\n"),
-                                   "RD0312.txt", QDate(2024, 3, 13), p);
+    // another return approving 7 after all books the money charged, once, and leaves the
+    // rejected debit as it is; a debit never stored (12345) is booked as the processor says
+    const QByteArray tarde = LineaL("00007", "3000", "00") + "\r\n" + LineaL("12345", "500", "00") + "\r\n";
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + tarde), "RD0312.txt", QDate(2024, 3, 13), p);
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();
-    EXPECT_EQ(r.Registrados, 1);
-    EXPECT_EQ(r.YaCobrados, QStringList{"7"});
+    EXPECT_EQ(r.Registrados, 2);
+    EXPECT_TRUE(r.YaCobrados.isEmpty());
     EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
     EXPECT_EQ(pagos("Pag_Cliente = 12345"), 1);
+    EXPECT_EQ(debitoCobrado(7), 0);
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("OTRA CABECERA\r\n" + tarde + "9\r\n"), "RD0313.txt", QDate(2024, 3, 14), p);
+    EXPECT_TRUE(r.YaIncorporado);
     EXPECT_EQ(pagos(), 4);
 }
 
-// An approved record settles the customer's open Visa debit of the newest presentation that
-// holds one, whatever amount is stored there, and books what the processor charged.
-TEST_F(LiquidacionesTarjetas, RetornoCobraElDebitoDeSuPresentacionConElImporteCobrado)
+// An approved record settles the customer's Visa debit of the amount charged, the oldest open
+// one first, in any liquidation; a debit whose amount was corrected after its file went out,
+// when no debit of the amount charged is stored, is settled at the amount charged.
+TEST_F(LiquidacionesTarjetas, RetornoCobraElDebitoDelImporteCobrado)
 {
     const QString marzo = bd::Fecha(QDate(2024, 3, 1)), abril = bd::Fecha(QDate(2024, 4, 1));
-    // 123's April debit went out at 15,00 and was corrected to 16,00 afterwards; 1234 has two
-    // April debits; 7 has a Master debit only
+    // 123 has March's 15,00 still open and April's 16,00; 1234 has two April debits; 12345's
+    // April debit went out at 2.500,00 and was corrected to 2.600,00 afterwards; 7 has a
+    // Master debit only
     sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
         "VenT_NroTarj, VenT_PagId) VALUES "
         "(123, 1, 15, 1, " + marzo + ", 1, 1, '4540123', 0), "
         "(123, 1, 16, 1, " + abril + ", 1, 2, '4540123', 0), "
         "(1234, 1, 30, 1, " + abril + ", 2, 2, '45401234', 0), "
         "(1234, 1, 1250000.50, 1, " + abril + ", 2, 2, '45401234', 0), "
+        "(12345, 1, 2600, 1, " + abril + ", 1, 2, '454012345', 0), "
         "(7, 2, 50, 1, " + abril + ", 1, 3, '5540007', 0)");
     const QByteArray retorno = "CAB\r\n" + LineaL("00123", "1500", "00") + "\r\n" + LineaL("91234", "125000050", "00") + "\r\n"
-                               + LineaL("01234", "3000", "00") + "\r\n" + LineaL("00007", "5000", "00") + "\r\n";
+                               + LineaL("01234", "3000", "00") + "\r\n" + LineaL("12345", "250000", "00") + "\r\n"
+                               + LineaL("00007", "5000", "00") + "\r\n";
     clsPagos p;
     const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD0415.txt", QDate(2024, 4, 15), p);
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();
-    EXPECT_EQ(r.Registrados, 4);
+    EXPECT_EQ(r.Registrados, 5);
     EXPECT_TRUE(r.YaCobrados.isEmpty());
-    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
-    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 123")), ML("15"));
     auto cobradoPor = [&](const QString& debito) {
         return valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId WHERE " + debito).toInt();
     };
-    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 123 AND v.VenT_NroLiq = 2 AND p.Pag_Importe = 15"), 1);
-    EXPECT_EQ(cobradoPor("v.VenT_NroLiq = 1"), 0);
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 123 AND v.VenT_NroLiq = 1 AND p.Pag_Importe = 15"), 1);
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 123 AND v.VenT_NroLiq = 2"), 0);
     // each of 1234's debits by the amount charged
     EXPECT_EQ(cobradoPor("v.VenT_Cliente = 1234 AND p.Pag_Importe = v.VenT_Importe"), 2);
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 12345 AND p.Pag_Importe = 2500"), 1);
     // 7's record is booked; a Visa return settles no Master debit
     EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
     EXPECT_EQ(cobradoPor("v.VenT_Cliente = 7"), 0);
 
-    // "Generar Cobranza" of April's liquidation books nothing more
+    // "Generar Cobranza" of April's liquidation books 123's 16,00 only
     QList<tarjetas::DebitoCobranza> filas;
     clsVenTarjetas v;
     bd::RS rs = v.leoVenT("VenT_NroLiq = 2");
@@ -382,9 +394,165 @@ TEST_F(LiquidacionesTarjetas, RetornoCobraElDebitoDeSuPresentacionConElImporteCo
                                           rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
     const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 4, 20), p);
     ASSERT_TRUE(c.Ok) << c.Error.toStdString();
-    EXPECT_EQ(c.Grabados, 0);
+    EXPECT_EQ(c.Grabados, 1);
     EXPECT_EQ(c.YaCobrados, 3);
-    EXPECT_EQ(pagos(), 4);
+    EXPECT_EQ(pagos(), 6);
+    EXPECT_EQ(cobradoPor("v.VenT_Cliente = 123 AND v.VenT_NroLiq = 2 AND p.Pag_Importe = 16"), 1);
+}
+
+// Two liquidations open for one customer (1 December: 100,00; 15 December: 50,00): in every
+// order of the processor's return and "Generar Cobranza" of each liquidation, each debit is
+// booked once, at its own amount.
+TEST_F(LiquidacionesTarjetas, RetornoYCobranzaEnCualquierOrden)
+{
+    struct Caso {
+        const char* orden;        // R100, R50: a return approving that amount; G1, G2: "Generar Cobranza" of that liquidation
+        QStringList pasos;
+        QStringList grabado;      // what each step booked, in cents summed
+        QStringList yaCobrado;    // what each step reported as settled before
+    };
+    const QList<Caso> casos{
+        {"return first", {"R100", "G1", "G2"}, {"10000", "0", "5000"}, {"0", "1", "0"}},
+        {"return between", {"G1", "R100", "G2"}, {"10000", "0", "5000"}, {"0", "1", "0"}},
+        {"the later liquidation first", {"G2", "R100", "G1"}, {"5000", "10000", "0"}, {"0", "0", "1"}},
+        {"return last", {"G1", "G2", "R100"}, {"10000", "5000", "0"}, {"0", "0", "1"}},
+        {"late return of the later one", {"R50", "G1", "G2"}, {"5000", "10000", "0"}, {"0", "0", "1"}},
+        {"both in one return", {"R150", "G2", "G1"}, {"15000", "0", "0"}, {"0", "1", "1"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.orden);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId) VALUES "
+            "(123, 1, 100, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '4540123', 0), "
+            "(123, 1, 50, 1, " + bd::Fecha(QDate(2024, 12, 15)) + ", 1, 2, '4540123', 0)");
+        for (int i = 0; i < k.pasos.size(); ++i) {
+            const QString paso = k.pasos[i];
+            const qint64 antes = valor("SELECT COALESCE(SUM(Pag_Importe), 0) * 100 FROM Pagos").toDouble();
+            int yaCobrados = -1;
+            clsPagos p;
+            if (paso.startsWith('R')) {
+                QByteArray detalles;
+                if (paso != "R50") detalles += LineaL("00123", "10000", "00") + "\r\n";
+                if (paso != "R100") detalles += LineaL("00123", "5000", "00") + "\r\n";
+                const tarjetas::ResultadoRetorno r =
+                    tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA " + paso.toLatin1() + "\r\n" + detalles), paso, QDate(2024, 12, 20), p);
+                ASSERT_TRUE(r.Ok) << paso.toStdString() << ": " << r.Error.toStdString();
+                yaCobrados = int(r.YaCobrados.size());
+            } else {
+                // the grid as a search by that liquidation's number shows it right before the command
+                clsVenTarjetas v;
+                QList<tarjetas::DebitoCobranza> filas;
+                bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", paso.mid(1).toInt())});
+                ASSERT_TRUE(rs);
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                    filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                                      rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+                const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 12, 21), p);
+                ASSERT_TRUE(c.Ok) << paso.toStdString() << ": " << c.Error.toStdString();
+                yaCobrados = c.YaCobrados;
+            }
+            const qint64 despues = valor("SELECT COALESCE(SUM(Pag_Importe), 0) * 100 FROM Pagos").toDouble();
+            EXPECT_EQ(QString::number(despues - antes), k.grabado[i]) << paso.toStdString();
+            EXPECT_EQ(QString::number(yaCobrados), k.yaCobrado[i]) << paso.toStdString();
+        }
+        // 150,00 in two receipts, each the one of its own debit
+        EXPECT_EQ(pagos("Pag_Cliente = 123"), 2);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId AND p.Pag_Importe = v.VenT_Importe")
+                      .toInt(), 2);
+    }
+}
+
+// A return booked late, an old rejected debit, and a rejection: what the processor charged is
+// booked, once; what it refused is not.
+TEST_F(LiquidacionesTarjetas, RetornoTardioYDebitosRechazados)
+{
+    auto debito = [&](int cliente, const char* importe, const QDate& dia, int liq, int cobrada, int pagId = 0) {
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (%1, 1, %2, %3, %4, 1, %5, '4540', %6)")
+                .arg(cliente).arg(importe).arg(cobrada).arg(bd::Fecha(dia)).arg(liq).arg(pagId));
+        return valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+    };
+    auto filasDe = [&](int liq) {
+        QList<tarjetas::DebitoCobranza> filas;
+        clsVenTarjetas v;
+        bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liq)});
+        for (rs->MoveFirst(); rs && !rs->Eof(); rs->MoveNext())
+            filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                              rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(),
+                                              rs->campo("VenT_Cobrada").entero() != 0};
+        return filas;
+    };
+    auto suma = [&](const QString& donde) { return Moneda::desdeVariant(valor("SELECT COALESCE(SUM(Pag_Importe), 0) FROM Pagos WHERE " + donde)); };
+    // 123: November's 15.000,00 and December's 15.500,00; 7: October's 80,00 rejected, November's
+    // 85,50 settled by "Generar Cobranza" already; 1234: December's 1.320,75 and 640,10
+    const int nov123 = debito(123, "15000", QDate(2024, 11, 1), 11, 1), dic123 = debito(123, "15500", QDate(2024, 12, 1), 12, 1);
+    const int oct7 = debito(7, "80", QDate(2024, 10, 1), 10, 0);
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Importe, Pag_FPago, Pag_Fecha, Pag_FechaPago, Pag_Tipo, Pag_Empresa, Pag_Lote) VALUES "
+        "(7, 85.50, 3, " + bd::Fecha(QDate(2024, 11, 20)) + ", " + bd::Fecha(QDate(2024, 11, 20)) + ", 'A', 1, 0)");
+    const int nov7 = debito(7, "85.50", QDate(2024, 11, 1), 11, 1, valor("SELECT MAX(Pag_Id) FROM Pagos").toInt());
+    debito(1234, "1320.75", QDate(2024, 12, 1), 12, 1);
+    const int dic1234b = debito(1234, "640.10", QDate(2024, 12, 1), 12, 1);
+    const QList<tarjetas::DebitoCobranza> diciembre = filasDe(12);
+
+    // November's return, booked after December's presentation; 1234's 640,10 refused
+    clsPagos p;
+    const QByteArray retorno = "CAB\r\n" + LineaL("00123", "1500000", "00") + "\r\n" + LineaL("00007", "8550", "00") + "\r\n"
+                               + LineaL("01234", "64010", "05", "0000000000000000", "TARJETA VENCIDA") + "\r\n";
+    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD1120.txt", QDate(2024, 12, 5), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_EQ(r.Rechazados, 1);
+    EXPECT_EQ(r.YaCobrados, QStringList{"7"});
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(nov123)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic123)).toInt(), 0);
+    // the rejected October debit stays as it was; November's keeps its receipt
+    EXPECT_EQ(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(oct7)).toInt(), 0);
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(nov7)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT VenT_Cobrada FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic1234b)).toInt(), 0);
+
+    // December's "Generar Cobranza" from the grid read before the return: 123's 15.500,00 and
+    // 1234's 1.320,75; the refused 640,10 is left out and told
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(diciembre, QDate(2024, 12, 20), p);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 2);
+    EXPECT_EQ(c.Rechazados, 1);
+    EXPECT_EQ(suma("Pag_Cliente = 123"), ML("30500"));
+    EXPECT_EQ(suma("Pag_Cliente = 1234"), ML("1320.75"));
+    EXPECT_EQ(suma("Pag_Cliente = 7"), ML("85.50"));
+}
+
+// "Generar Cobranza" books what is stored when it runs: a debit another workstation marked
+// rejected or corrected after the grid was read is left out or booked at the stored amount,
+// and counted for the user.
+TEST_F(LiquidacionesTarjetas, CobranzaConLoGuardadoAlCorrer)
+{
+    clsVenTarjetas v;
+    QString error;
+    ASSERT_EQ(v.addLiquidacion(1, 1, QDate(2024, 12, 2),
+                               {{123, ML("100"), "4"}, {1234, ML("1250000.50"), "4"}, {7, ML("50"), "4"}, {12345, ML("-20.30"), "4"}},
+                               &error), 1) << error.toStdString();
+    QList<tarjetas::DebitoCobranza> filas;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    // meanwhile, at another workstation: 123 corrected to 120,00, 7 marked rejected, 12345's
+    // discount corrected to -25,00
+    sql("UPDATE VenTarjetas SET VenT_Importe = 120 WHERE VenT_Cliente = 123");
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0 WHERE VenT_Cliente = 7");
+    sql("UPDATE VenTarjetas SET VenT_Importe = -25 WHERE VenT_Cliente = 12345");
+    clsPagos p;
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 12, 20), p);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 3);
+    EXPECT_EQ(c.Rechazados, 1);
+    EXPECT_EQ(c.Corregidos, 2);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 123")), ML("120"));
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 1234")), ML("1250000.50"));
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos WHERE Pag_Cliente = 12345")), ML("-25"));
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 0);
 }
 
 // The return and "Generar Cobranza" of the same corrected debit at once: one receipt.
@@ -411,6 +579,107 @@ TEST_F(LiquidacionesTarjetas, RetornoYCobranzaALaVezCobranUnaVez)
     EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
     EXPECT_EQ(rr.Registrados + rc.Grabados, 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
+}
+
+// A receipt refused because its customer was deleted names the customer and says so; nothing
+// of the run is stored.
+TEST_F(LiquidacionesTarjetas, ClienteBorradoSeNombra)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 1320.75, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '4540123', 0), "
+        "(7, 1, 640.10, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '45407', 0)");
+    QList<tarjetas::DebitoCobranza> filas;
+    clsVenTarjetas v;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = 1");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    // deleted at another workstation after the grid was read
+    sql("DELETE FROM Clientes WHERE Cli_Cod = 7");
+    sql("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Clientes', 7, 'Librería Del Sur SA')");
+    clsPagos p;
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2024, 12, 20), p);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_TRUE(c.ErrorAlta);
+    EXPECT_EQ(c.Error, QString::fromUtf8("El cliente 7 (Librería Del Sur SA) ya no existe: se dio de baja."));
+    EXPECT_EQ(pagos(), 0);
+
+    // the return: the customer's delete, begun at another workstation, ends after the return
+    // found the customer and before its receipt is stored
+    if (!prueba::usaPostgres()) return;   // SQLite's writers queue for one write lock: no delete comes in between
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (4512, 'Estudio Ríos', 1)");
+    const QByteArray retorno = "CAB\r\n" + LineaL("00123", "132075", "00") + "\r\n" + LineaL("04512", "250000", "00") + "\r\n";
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+    ASSERT_TRUE(otro.ejecutar("DELETE FROM Clientes WHERE Cli_Cod = 4512"));
+    ASSERT_TRUE(otro.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Clientes', 4512, 'Estudio Ríos')"));
+    std::future<tarjetas::ResultadoRetorno> fut = std::async(std::launch::async, [&] {
+        clsPagos pp;
+        return tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD1220.txt", QDate(2024, 12, 20), pp);
+    });
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000
+           && valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0)
+        QThread::msleep(10);
+    ASSERT_TRUE(otro.confirmar());
+    const tarjetas::ResultadoRetorno r = fut.get();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.ErrorAlta);
+    EXPECT_EQ(r.Error, QString::fromUtf8("El cliente 4512 (Estudio Ríos) ya no existe: se dio de baja."));
+    EXPECT_EQ(pagos(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TarjetasRetornos").toInt(), 0);
+}
+
+// Another writer takes the same rows in the other order: the server cancels the settlement to
+// end the deadlock, and the settlement runs again and stores, once.
+TEST_F(LiquidacionesTarjetas, InterbloqueoRealSeCorreDeNuevo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    for (const char* quien : {"retorno", "cobranza"}) {
+        SCOPED_TRACE(quien);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 12, 1)) + ", 1, 1, '4540123', 0)");
+        const int id = valor("SELECT VenT_Id FROM VenTarjetas").toInt();
+        // the other writer holds the debit and will want the customer's row for itself; it is
+        // never the one the server cancels
+        bd::Conexion otro(CadenaConexion);
+        ASSERT_TRUE(otro.abrir());
+        ASSERT_TRUE(otro.iniciarTransaccion());
+        ASSERT_TRUE(otro.ejecutar("SET LOCAL deadlock_timeout = '10min'"));
+        ASSERT_TRUE(otro.ejecutar("UPDATE VenTarjetas SET VenT_NroTarj = '4540123' WHERE VenT_Id = " + QString::number(id)));
+        auto liquidar = [&]() -> QString {
+            clsPagos p;
+            if (QString(quien) == "retorno") {
+                const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                    tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "125000050", "00") + "\r\n"), "RD1220.txt", QDate(2024, 12, 20), p);
+                return r.Ok ? QString() : r.Error;
+            }
+            const tarjetas::ResultadoCobranza c =
+                tarjetas::GeneroCobranza({{id, 123, ML("1250000.50"), 1, true}}, QDate(2024, 12, 20), p);
+            return c.Ok ? QString() : c.Error;
+        };
+        std::future<QString> fut = std::async(std::launch::async, liquidar);
+        auto esperando = [&] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 60000) {
+                if (valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() > 0)
+                    return true;
+                QThread::msleep(10);
+            }
+            return false;
+        };
+        // the settlement holds the customer's row and waits for the debit
+        ASSERT_TRUE(esperando());
+        // the customer's row is granted only once the server cancelled the settlement's run
+        EXPECT_TRUE(otro.ejecutar("SELECT Cli_Cod FROM Clientes WHERE Cli_Cod = 123 FOR UPDATE")) << otro.error().descripcion.toStdString();
+        EXPECT_TRUE(otro.confirmar());
+        EXPECT_EQ(fut.get(), QString());
+        EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_Importe = 1250000.50"), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
+    }
 }
 
 TEST_F(LiquidacionesTarjetas, IdaYVueltaPorElProcesador)

@@ -333,6 +333,56 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     EXPECT_FALSE(w->cmdAgregar->isEnabled());
 }
 
+// "Generar Cobranza" books the debits as stored when it runs and tells what changed since the
+// search: a debit rejected at another workstation is left out, a corrected one booked as stored.
+TEST_F(VentanasTarjetas, CobranzaConLoGuardadoYDicho)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233334444', 0), "
+        "(123, 1, 15, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233335555', 0), "
+        "(1234, 1, 30, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233336666', 0)");
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->txtNroLiq->setText("57");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 3) << dialogos.mensajes().join("|").toStdString();
+    sql("UPDATE VenTarjetas SET VenT_Importe = 16.50 WHERE VenT_Cliente = 123");
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0 WHERE VenT_Cliente = 1234");
+    w->fecPago->setDate(QDate(2024, 12, 20));
+    w->cmdCobranza->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("2 Pagos grabados\r\n"
+                                                   "1 débitos fueron marcados rechazados después de la búsqueda y no se grabaron\r\n"
+                                                   "1 débitos se grabaron con el importe que tienen guardado, distinto del que muestra la grilla\r\n"
+                                                   "Vuelva a buscar para ver la liquidación como está guardada."));
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7 AND Pag_Importe = 1250000.50"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 16.50"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 1234"), 0);
+}
+
+// "Aplicar Cambios" stores the ticks changed in the window only: a rejection stored since the
+// search (the processor's return) is not undone by the row as it was read.
+TEST_F(VentanasTarjetas, AplicarCambiosNoDeshaceUnRechazoPosterior)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233334444', 0), "
+        "(123, 1, 15, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233335555', 0), "
+        "(1234, 1, 30, 0, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233336666', 0)");
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->txtNroLiq->setText("57");
+    w->cmdBuscar->click();
+    ui::Grilla* g = w->grd1;
+    ASSERT_EQ(g->Rows(), 3) << dialogos.mensajes().join("|").toStdString();
+    // meanwhile the return rejects 7's debit; here 123 is unticked and 1234 ticked again
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0 WHERE VenT_Cliente = 7");
+    g->setCelda(1, "Cobrada", "0");
+    g->setCelda(2, "Cobrada", "1");
+    w->cmdEliminarRecha->click();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 7 AND VenT_Cobrada = 0"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123 AND VenT_Cobrada = 0"), 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 1234 AND VenT_Cobrada = 1"), 1);
+}
+
 // A debit's amount is kept in cents, and the processor's return settles the debit it answers
 // whatever amount is stored by then: every debit ends in one receipt, of what was charged.
 TEST_F(VentanasTarjetas, CadaCargoDelProcesadorEsUnSoloRecibo)

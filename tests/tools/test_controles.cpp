@@ -1,6 +1,7 @@
 // The maintenance panel's checks and exports: MalCuit.txt, the customer text file and the phone
 // book read back byte for byte, and the empty renewal rows added once.
 #include "common/ventanaprueba.h"
+#include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "tools/frmControles.h"
 #include <QFile>
@@ -84,6 +85,37 @@ TEST_F(ControlesPrueba, PasoDeClientes)
     EXPECT_EQ(f->lst1->count(), 1);
     EXPECT_EQ(f->lst1->item(0)->data(Qt::UserRole).toInt(), 1);
     EXPECT_EQ(dialogos.ultimo(), "Termine");
+}
+
+// A note typed on two lines (a bare line feed, as the customer window stores it) or any other
+// line break keeps each customer on one line of the file.
+TEST_F(ControlesPrueba, PasoUnRenglonPorClienteConCualquierSalto)
+{
+    cliente(1, "Estudio Contable Ríos", "20-12345678-6");
+    cliente(2, "Seguros del Plata SA", "30712345671");
+    const struct { const char* columna; QString texto; const char* esperado; } notas[] = {
+        {"Cli_Observaciones", QString::fromUtf8("Llamar al 4555-1234\nlunes a viernes\rde 9 a 13"),
+         "\"Llamar al 4555-1234. lunes a viernes. de 9 a 13\""},
+        {"Cli_Equipo", QString::fromUtf8("12 puestos\r\n2 servidores") + QChar(0x2028) + "1 impresora",
+         "\"12 puestos. 2 servidores. 1 impresora\""},
+        {"Cli_Interfaces", "Banco\fAFIP\vRapiPago" + QString(QChar(0x85)) + "Banelco" + QChar(0x2029),
+         "\"Banco. AFIP. RapiPago. Banelco. \""},
+    };
+    for (const auto& n : notas)
+        ASSERT_TRUE(cn().ejecutar(QString("UPDATE Clientes SET %1 = ? WHERE Cli_Cod = 2").arg(n.columna), {bd::pTexto("o", 0, n.texto)}));
+    frmControles* f = panel();
+    f->cmdPaso_Click();
+    ASSERT_EQ(dialogos.ultimo(), "Termine");
+    const QString b = codif::desdeWindows1252(leer(rutas::Mapear("t:\\krd\\krdclientes.txt")));
+    ASSERT_TRUE(b.endsWith("\r\n")) << b.toStdString();
+    const QStringList lineas = b.chopped(2).split("\r\n");
+    ASSERT_EQ(lineas.size(), 2) << b.toStdString();
+    for (const QString& l : lineas) {
+        EXPECT_EQ(l.split(';').size(), 50) << l.toStdString();
+        for (QChar salto : {QChar('\n'), QChar('\r'), QChar('\v'), QChar('\f'), QChar(0x85), QChar(0x2028), QChar(0x2029)})
+            EXPECT_FALSE(l.contains(salto)) << l.toStdString();
+    }
+    for (const auto& n : notas) EXPECT_TRUE(lineas[1].contains(QString::fromUtf8(n.esperado))) << n.columna << ": " << lineas[1].toStdString();
 }
 
 // The progress list of the customer file comes in the order of every other list of names, not

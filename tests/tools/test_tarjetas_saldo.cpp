@@ -185,6 +185,34 @@ TEST_F(TarjetasSaldoPrueba, ArchivoVisaConLosImportesDelLote)
     EXPECT_FALSE(QFile::exists(carpeta() + "/visa.txt"));
 }
 
+// A customer's second debit goes out as "9" and its code: the rebuild gives each record of the
+// customer its own stored debit, in order.
+TEST_F(TarjetasSaldoPrueba, ArchivoVisaConElDebitoDeCadaRegistro)
+{
+    debito(7, 483, "1100");
+    debito(7, 483, "600");
+    debito(1234, 483, "2540.35");
+    const tarjetas::Armado a = tarjetas::ArmarPresentacion(tarjetas::kVisa, "0012345678", QDate(2024, 5, 2),
+                                                           {{"4111111111111111", Moneda::desdeTexto("1000"), "00007", false},
+                                                            {"4111111111111111", Moneda::desdeTexto("500"), "90007", false},
+                                                            {"4222222222222222", Moneda::desdeTexto("2500"), "01234", false}});
+    ASSERT_TRUE(a.ok()) << a.Error.toStdString();
+    const QList<QByteArray> regs = a.Contenido.split('\n');
+    ASSERT_EQ(regs.size(), 6);
+    QByteArray r1 = regs[1].chopped(1), r2 = regs[2].chopped(1), r3 = regs[3].chopped(1), pie = regs[4].chopped(1);
+    ASSERT_EQ(r2.mid(55, 15), "000000000090007");
+    archivo("debliqc.txt", a.Contenido);
+    panel()->Command5_Click();
+    ASSERT_EQ(dialogos.ultimo(), "Listo");
+    // 1.100,00 + 600,00 + 2.540,35 = 4.240,35
+    r1.replace(40, 15, "000000000110000");
+    r2.replace(40, 15, "000000000060000");
+    r3.replace(40, 15, "000000000254035");
+    pie.replace(48, 15, "000000000424035");
+    EXPECT_EQ(leer("visa.txt"), regs[0].chopped(1) + "\r\n" + r1 + "\r\n" + r2 + "\r\n" + r3 + "\r\n" + pie + "\r\n");
+    EXPECT_EQ(leer("visa2.txt"), QByteArray("000000000110000\r\n000000000060000\r\n000000000254035\r\n"));
+}
+
 TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
 {
     sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
