@@ -63,10 +63,9 @@ bool RecibosImputados::Tomar(int cliente, const QDate& fecha, Moneda importe)
 
 bool TomarClientes(bd::Conexion& cn, const QList<int>& codigos, QHash<int, ClienteDelLote>* clientes)
 {
-    return tomar(cn, "Cli_Cod, Cli_Nombre, Cli_Empresa", "Clientes", "Cli_Cod", codigos, [&](const bd::Recordset& rs) {
+    return tomar(cn, "Cli_Cod, Cli_Empresa", "Clientes", "Cli_Cod", codigos, [&](const bd::Recordset& rs) {
         ClienteDelLote c;
-        c.Nombre = rs[1].texto();
-        if (!rs[2].esNulo()) c.Empresa = rs[2].entero();
+        if (!rs[1].esNulo()) c.Empresa = rs[1].entero();
         clientes->insert(rs[0].entero(), c);
     });
 }

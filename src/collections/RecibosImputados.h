@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QString>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -28,7 +27,6 @@ private:
 
 // A customer a booking run names, as its row was when the run took it.
 struct ClienteDelLote {
-    QString Nombre;
     std::optional<int> Empresa;   // empty when the row has none
 };
 
