@@ -299,6 +299,39 @@ TEST_P(EscritorContraBaja, ElEscritorAMitadYLaBajaTerminanAmbos)
     }
 }
 
+// A real deadlock the writer cannot avoid: held after its first receipt, another workstation
+// that holds what the writer waits for asks for the table the writer has written. The server
+// cancels the writer (the other's own check waits longer); the run stored nothing and runs again,
+// storing everything once the other lets go, with no box.
+TEST_P(EscritorContraBaja, CanceladoPorElServidorSeCorreDeNuevo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    const Escritor& k = GetParam();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (4130, 'Librería Del Sur SA', 900), "
+        "(4131, 'Ferretería Ñandú SRL', 901)");
+    sql("CREATE FUNCTION pausa_prueba() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_advisory_xact_lock_shared(4711); RETURN NEW; END $$");
+    sql(QString("CREATE TRIGGER pausa AFTER INSERT ON %1 FOR EACH ROW WHEN (NEW.%2 = 4130) EXECUTE FUNCTION pausa_prueba()")
+            .arg(k.tabla, k.columna));
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.consultar("SELECT pg_advisory_lock(4711)"));
+
+    CajasCompartidas cajas;
+    auto escritor = std::async(std::launch::async, k.grabar);
+    ASSERT_TRUE(prueba::esperarHasta([&] { return prueba::puestosEsperando(cn()) >= 1; }));
+    ASSERT_TRUE(otro.iniciarTransaccion() && otro.ejecutar("SET LOCAL deadlock_timeout = '5min'"));
+    // waits for the writer until the server cancels it
+    EXPECT_TRUE(otro.ejecutar(QString("LOCK TABLE %1 IN SHARE MODE").arg(k.tabla)));
+    EXPECT_EQ(valor(QString("SELECT count(*) FROM %1").arg(k.tabla)).toInt(), 0);
+    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.consultar("SELECT pg_advisory_unlock(4711)"));
+
+    EXPECT_EQ(escritor.get().toStdString(), "");
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(valor(QString("SELECT count(*) FROM %1 WHERE %2 IN (4130, 4131)").arg(k.tabla, k.columna)).toInt(), 2);
+    EXPECT_EQ(cajas.mensajes(), QStringList{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Escritores, EscritorContraBaja, ::testing::ValuesIn(escritores()),
                          [](const ::testing::TestParamInfo<Escritor>& i) { return std::string(i.param.nombre); });
 
