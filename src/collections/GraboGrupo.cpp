@@ -6,6 +6,8 @@
 #include "platform/fechas.h"
 #include "platform/reloj.h"
 #include "purchases/clsCajaChica.h"
+#include "shell/ClaseDatos.h"
+#include <set>
 
 namespace cobranza {
 
@@ -50,18 +52,48 @@ namespace {
 QDateTime dia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 }
 
-int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error)
+namespace {
+
+// The account the cash of kind 9 enters, named as a petty-cash movement names it.
+const marco::Referencia kCuentaCaja{"CC_Cod", "Cuentas", "Cue_Cod", "La Cuenta"};
+
+// One run of the save in its own transaction; 0 when nothing was stored, *error then saying
+// what failed.
+int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso)
 {
     auto falla = [&](const QString& que) {
-        if (error) *error = que;
+        *error = que;
         return 0;
     };
-    if (g.valores.isEmpty() || g.recibos.isEmpty()) return falla("El grupo no tiene valores o recibos");
-    if (!Balancea(g)) return falla("Los recibos no suman lo mismo que los valores");
-
     // Nothing below yields: the counter stays locked only for the few inserts of one group.
     bd::Transaccion t(cn);
     if (!t.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
+
+    // The companies and customers the receipts name are taken before anything is written, as a
+    // delete takes its row before the tables that use it: a delete waits for this group, or
+    // this group for the delete and then finds the row gone; never each for the other.
+    std::set<int> empresas, clientes;
+    for (const ReciboGrupo& r : g.recibos) {
+        empresas.insert(r.Empresa);
+        clientes.insert(r.Cli);
+    }
+    for (int e : empresas)
+        if (e != 0 && !marco::filaReferida(cn, "empresa", "Emp_Id", e)) return falla("No se pudo leer la empresa " + QString::number(e));
+    for (int c : clientes)
+        if (c != 0 && !marco::filaReferida(cn, "Clientes", "Cli_Cod", c)) return falla("No se pudo leer el cliente " + QString::number(c));
+
+    // A petty-cash account deleted meanwhile does not stop the receipts: the cash goes
+    // unrecorded there and the user is told.
+    bool conCaja = false;
+    for (const ValorGrupo& v : g.valores) conCaja = conCaja || v.CFP == kCajaChica;
+    bool anotarCaja = conCaja;
+    if (conCaja) {
+        QString borrada;
+        anotarCaja = marco::referidasExisten(cn, {kCuentaCaja}, {bd::pEntero("CC_Cod", CuentaCajaChica())}, &borrada);
+        if (!anotarCaja && cn.error().hay()) return falla("No se pudo leer la cuenta de caja chica " + QString::number(CuentaCajaChica()));
+        if (!anotarCaja)
+            *aviso = QString("El efectivo no se anotó en la caja chica: la cuenta %1 ya no existe.").arg(CuentaCajaChica());
+    }
 
     clsValores valor(cn);
     const int numero = valor.NuevoValor();
@@ -80,7 +112,7 @@ int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error)
         valor.NumValor = numero;
         valor.EnBanco = (v.CFP == kDeposito || v.CFP == kTransferencia) ? v.EnBanco : QString();
         if (!valor.addValor()) return falla("No se pudo grabar el valor " + QString::number(i + 1));
-        if (v.CFP == kCajaChica) {
+        if (v.CFP == kCajaChica && anotarCaja) {
             clsCajaChica caja(cn);
             caja.Fecha = dia(reloj::hoy());
             caja.Cod = CuentaCajaChica();
@@ -114,6 +146,29 @@ int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error)
     }
 
     if (!t.confirmar()) return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
+    return numero;
+}
+
+} // namespace
+
+int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso)
+{
+    QString que, nota;
+    int numero = 0;
+    if (g.valores.isEmpty() || g.recibos.isEmpty()) que = "El grupo no tiene valores o recibos";
+    else if (!Balancea(g)) que = "Los recibos no suman lo mismo que los valores";
+    // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
+    else if (!bd::conReintento(cn, [&] {
+                 nota.clear();
+                 numero = grabarUnaVez(cn, g, &que, &nota);
+                 return numero > 0;
+             })
+             && cn.ultimaFueCancelada())
+        que = QString("la base de datos la canceló %1 veces por un cruce con lo que grababa otro puesto; "
+                      "vuelva a intentarlo")
+                  .arg(bd::VECES_TRANSACCION);
+    if (error) *error = numero > 0 ? QString() : que;
+    if (aviso) *aviso = numero > 0 ? nota : QString();
     return numero;
 }
 

@@ -62,8 +62,9 @@ struct Grupo {
 bool Balancea(const Grupo& g);
 
 // Stores the group in one transaction on cn, the group number drawn inside it under the
-// counter's lock. Returns the number; 0 when nothing was stored, *error then saying what
-// failed.
-int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error);
+// counter's lock; a transaction the server cancels runs again. Returns the number; 0 when
+// nothing was stored, *error then saying what failed. A petty-cash account deleted meanwhile
+// does not stop the group: its cash goes unrecorded there and *aviso says so.
+int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso = nullptr);
 
 } // namespace cobranza

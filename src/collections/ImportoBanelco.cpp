@@ -220,6 +220,87 @@ bool GraboDiario(const QString& ruta, const QString& diario, QString* error)
     return true;
 }
 
+namespace {
+
+// One run of the booking in its own transaction; false when it stored nothing (r says why).
+bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pagos, const std::function<void()>& cadaFila,
+                   Imputacion& r)
+{
+    r.Grabados = r.YaImputados = r.Dolares = 0;
+    r.SumaGrabada = Moneda();
+    r.Inexistentes.clear();
+    r.Error.clear();
+    r.ErrorAlta = false;
+    bd::Conexion& cn = pagos.conexion();
+    auto fallo = [&](bool alta) {
+        r.ErrorAlta = alta;
+        r.Error = cn.error().descripcion;
+        // the transaction is rolled back: nothing of the run stays
+        r.Grabados = 0;
+        r.SumaGrabada = Moneda();
+        r.YaImputados = 0;
+        return false;
+    };
+    bd::Transaccion t(cn);
+    if (!t.ok()) return fallo(false);
+    if (cn.motor() == bd::Motor::PostgreSQL
+        && !cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kLlaveRedes).arg(kLlaveBanelco)))
+        return fallo(false);
+
+    RecibosImputados hechos;
+    QDate desde, hasta;
+    QList<int> codigos;
+    for (const Registro& g : registros) {
+        if (!g.Dolar && g.ClienteExiste) codigos << g.Cliente;
+        if (!g.FechaAcreditacion.isValid()) continue;
+        if (!desde.isValid() || g.FechaAcreditacion < desde) desde = g.FechaAcreditacion;
+        if (!hasta.isValid() || g.FechaAcreditacion > hasta) hasta = g.FechaAcreditacion;
+    }
+    if (desde.isValid() && !hechos.Leer(cn, kMedioPagoBanelco, desde, hasta)) return fallo(false);
+    // the customers and their companies are taken before the first receipt is written
+    QHash<int, ClienteDelLote> clientes;
+    if (!TomarClientes(cn, codigos, &clientes)) return fallo(false);
+    QList<int> empresas;
+    for (const ClienteDelLote& c : std::as_const(clientes)) empresas << c.Empresa.value_or(empresa);
+    if (!TomarEmpresas(cn, empresas)) return fallo(false);
+    for (const Registro& g : registros) {
+        if (g.Dolar) {
+            // a receipt is in pesos: a dollar payment is settled by hand
+            ++r.Dolares;
+        } else if (!g.ClienteExiste || !clientes.contains(g.Cliente)) {
+            r.Inexistentes << QString::number(g.Cliente);
+        } else {
+            const QDateTime dia = g.FechaAcreditacion.startOfDay();
+            if (hechos.Tomar(g.Cliente, g.FechaAcreditacion, g.Importe)) {
+                ++r.YaImputados;
+            } else {
+                // every property, so that nothing of an earlier receipt is carried over
+                pagos.Id = 0;
+                pagos.Fecha = dia;
+                pagos.Cliente = g.Cliente;
+                pagos.Recibo = 0;
+                pagos.Tipo = "A";
+                pagos.Importe = g.Importe;
+                pagos.Descuento = Moneda();
+                pagos.FPago = kMedioPagoBanelco;
+                pagos.FechaPago = g.FechaCobro.startOfDay();
+                pagos.Empresa = clientes.value(g.Cliente).Empresa.value_or(empresa);
+                pagos.Valores = 0;
+                pagos.NRE = 0;
+                pagos.Lote = 0;
+                if (!pagos.addPago()) return fallo(true);
+                ++r.Grabados;
+                r.SumaGrabada += g.Importe;
+            }
+        }
+        if (cadaFila) cadaFila();
+    }
+    if (!t.confirmar()) return fallo(false);
+    return true;
+}
+
+} // namespace
+
 Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos& pagos, const std::function<void()>& cadaFila)
 {
     Imputacion r;
@@ -230,70 +311,11 @@ Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos
         return r;
     }
     bd::Conexion& cn = pagos.conexion();
-    auto fallo = [&](bool alta) {
-        r.ErrorAlta = alta;
-        r.Error = cn.error().descripcion;
-        // the transaction is rolled back: nothing of the run stays
-        r.Grabados = 0;
-        r.SumaGrabada = Moneda();
-        r.YaImputados = 0;
-        return r;
-    };
-    bd::Transaccion t(cn);
-    if (!t.ok()) return fallo(false);
-    if (cn.motor() == bd::Motor::PostgreSQL
-        && !cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kLlaveRedes).arg(kLlaveBanelco)))
-        return fallo(false);
-
-    static const QString sqlCliente = "SELECT Cli_Empresa FROM Clientes WHERE Cli_Cod = ?";
-    RecibosImputados hechos;
-    QDate desde, hasta;
-    for (const Registro& g : registros) {
-        if (!g.FechaAcreditacion.isValid()) continue;
-        if (!desde.isValid() || g.FechaAcreditacion < desde) desde = g.FechaAcreditacion;
-        if (!hasta.isValid() || g.FechaAcreditacion > hasta) hasta = g.FechaAcreditacion;
-    }
-    if (desde.isValid() && !hechos.Leer(cn, kMedioPagoBanelco, desde, hasta)) return fallo(false);
-    for (const Registro& g : registros) {
-        if (g.Dolar) {
-            // a receipt is in pesos: a dollar payment is settled by hand
-            ++r.Dolares;
-        } else if (!g.ClienteExiste) {
-            r.Inexistentes << QString::number(g.Cliente);
-        } else {
-            bd::RS cli = cn.consultar(sqlCliente, {bd::pEntero("Cli_Cod", g.Cliente)});
-            if (!cli) return fallo(false);
-            if (cli->RecordCount() == 0) {
-                r.Inexistentes << QString::number(g.Cliente);
-            } else {
-                const QDateTime dia = g.FechaAcreditacion.startOfDay();
-                if (hechos.Tomar(g.Cliente, g.FechaAcreditacion, g.Importe)) {
-                    ++r.YaImputados;
-                } else {
-                    // every property, so that nothing of an earlier receipt is carried over
-                    pagos.Id = 0;
-                    pagos.Fecha = dia;
-                    pagos.Cliente = g.Cliente;
-                    pagos.Recibo = 0;
-                    pagos.Tipo = "A";
-                    pagos.Importe = g.Importe;
-                    pagos.Descuento = Moneda();
-                    pagos.FPago = kMedioPagoBanelco;
-                    pagos.FechaPago = g.FechaCobro.startOfDay();
-                    pagos.Empresa = cli->campo("Cli_Empresa").esNulo() ? empresa : cli->campo("Cli_Empresa").entero();
-                    pagos.Valores = 0;
-                    pagos.NRE = 0;
-                    pagos.Lote = 0;
-                    if (!pagos.addPago()) return fallo(true);
-                    ++r.Grabados;
-                    r.SumaGrabada += g.Importe;
-                }
-            }
-        }
-        if (cadaFila) cadaFila();
-    }
-    if (!t.confirmar()) return fallo(false);
-    r.Ok = true;
+    // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
+    r.Ok = bd::conReintento(cn, [&] { return imputarUnaVez(registros, empresa, pagos, cadaFila, r); });
+    if (!r.Ok && cn.ultimaFueCancelada())
+        r.Error = QString("La base de datos canceló la imputación %1 veces por un cruce con lo que grababa otro puesto.")
+                      .arg(bd::VECES_TRANSACCION);
     return r;
 }
 

@@ -2,6 +2,7 @@
 #include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "platform/db/conexion.h"
+#include "shell/ClaseDatos.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -144,8 +145,11 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
             r.ErrorNumero = 53;
             break;
         }
-        const QByteArray datos = f.readAll();
+        QByteArray datos = f.readAll();
         f.close();
+        // the DOS end-of-file mark some copies of the network's files carry ends the text
+        const qsizetype fin = datos.indexOf('\x1A');
+        if (fin >= 0) datos.truncate(fin);
         QList<QByteArray> lineas = datos.split('\n');
         // the line end of the last line leaves nothing after it
         if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
@@ -216,28 +220,33 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
     return r;
 }
 
-Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa)
+namespace {
+
+// One run of the booking in its own transaction; false when it stored nothing (r says why).
+bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa, Imputacion& r)
 {
-    Imputacion r;
-    r.Leidos = int(cobros.size());
-    for (const Cobro& c : cobros) r.ImporteLeido = r.ImporteLeido + c.Importe;
-    auto falla = [&r](bd::Conexion& cn) {
-        r.estado = Imputacion::Fallo;
+    r.Grabados = r.YaImputados = 0;
+    r.ImporteGrabado = Moneda();
+    r.Inexistentes.clear();
+    r.ArchivosConInexistentes.clear();
+    bd::Conexion& cn = pagos.conexion();
+    auto falla = [&](Imputacion::Estado estado) {
+        r.estado = estado;
         r.ErrorNumero = cn.error().numero;
         r.Error = cn.error().descripcion;
         r.Grabados = r.YaImputados = 0;
         r.ImporteGrabado = Moneda();
-        return r;
+        r.Inexistentes.clear();
+        r.ArchivosConInexistentes.clear();
+        return false;
     };
-    if (cobros.isEmpty()) return r;
-    bd::Conexion& cn = pagos.conexion();
     bd::Transaccion t(cn);   // SQLite: the write lock is taken here
-    if (!t.ok()) return falla(cn);
+    if (!t.ok()) return falla(Imputacion::Fallo);
     // PostgreSQL: booking runs of this network queue here; the next one's duplicate test sees
     // what the previous one stored.
     if (cn.motor() == bd::Motor::PostgreSQL
         && !cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kBloqueoRedes).arg(kRedRapipago)))
-        return falla(cn);
+        return falla(Imputacion::Fallo);
 
     // Receipts of this form already booked on the run's dates.
     QDate desde = cobros.first().Fecha, hasta = desde;
@@ -248,15 +257,36 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         codigos << c.Cliente;
     }
     RecibosImputados hechos;
-    if (!hechos.Leer(cn, kFormaPago, desde, hasta)) return falla(cn);
+    if (!hechos.Leer(cn, kFormaPago, desde, hasta)) return falla(Imputacion::Fallo);
 
-    QHash<int, DatosCliente> clientes;
-    QString error;
-    int numero = 0;
-    if (!buscarClientes(cn, distintos(codigos), &clientes, &error, &numero)) return falla(cn);
+    // the customers and their companies are taken before the first receipt is written
+    QHash<int, ClienteDelLote> clientes;
+    if (!TomarClientes(cn, codigos, &clientes)) return falla(Imputacion::Fallo);
+    QList<int> empresas;
+    for (const ClienteDelLote& c : std::as_const(clientes)) empresas << c.Empresa.value_or(0);
+    // a code without a row is booked under company 1
+    for (int c : codigos)
+        if (!clientes.contains(c)) {
+            empresas << 1;
+            break;
+        }
+    if (!TomarEmpresas(cn, empresas)) return falla(Imputacion::Fallo);
 
     for (const Cobro& c : cobros) {
         if (pausa) pausa();
+        auto it = clientes.constFind(c.Cliente);
+        if (it == clientes.cend()) {
+            // deleted since the files were read: left out and named, the rest is booked; a code
+            // that never had a row is booked as before
+            QString borrado;
+            if (!marco::referidasExisten(cn, {marco::clienteDe("Pag_Cliente")}, {bd::pEntero("Pag_Cliente", c.Cliente)},
+                                         &borrado)) {
+                if (cn.error().hay()) return falla(Imputacion::Fallo);
+                r.Inexistentes << QString::number(c.Cliente);
+                r.ArchivosConInexistentes.insert(c.Archivo);
+                continue;
+            }
+        }
         if (hechos.Tomar(c.Cliente, c.Fecha, c.Importe)) {
             ++r.YaImputados;
             continue;
@@ -270,23 +300,35 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         pagos.Importe = c.Importe;
         pagos.Descuento = Moneda();
         pagos.FPago = kFormaPago;
-        auto it = clientes.constFind(c.Cliente);
-        pagos.Empresa = it != clientes.cend() ? it->Empresa : 1;
+        pagos.Empresa = it != clientes.cend() ? it->Empresa.value_or(0) : 1;
         pagos.Valores = 0;
         pagos.NRE = 0;
         pagos.Lote = 0;
-        if (!pagos.addPago()) {
-            r.estado = Imputacion::FalloAlta;
-            r.ErrorNumero = cn.error().numero;
-            r.Error = cn.error().descripcion;
-            r.Grabados = r.YaImputados = 0;
-            r.ImporteGrabado = Moneda();
-            return r;
-        }
+        if (!pagos.addPago()) return falla(Imputacion::FalloAlta);
         ++r.Grabados;
         r.ImporteGrabado = r.ImporteGrabado + c.Importe;
     }
-    if (!t.confirmar()) return falla(cn);
+    if (!t.confirmar()) return falla(Imputacion::Fallo);
+    r.estado = Imputacion::Hecho;
+    return true;
+}
+
+} // namespace
+
+Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa)
+{
+    Imputacion r;
+    r.Leidos = int(cobros.size());
+    for (const Cobro& c : cobros) r.ImporteLeido = r.ImporteLeido + c.Importe;
+    if (cobros.isEmpty()) return r;
+    bd::Conexion& cn = pagos.conexion();
+    // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
+    if (!bd::conReintento(cn, [&] { return imputarUnaVez(pagos, cobros, pausa, r); }) && cn.ultimaFueCancelada()) {
+        r.estado = Imputacion::Fallo;
+        r.Error = QString("La base de datos canceló la imputación %1 veces por un cruce con lo que grababa otro puesto; "
+                          "no se grabó ningún pago. Vuelva a imputar.")
+                      .arg(bd::VECES_TRANSACCION);
+    }
     return r;
 }
 

@@ -87,6 +87,8 @@ struct Imputacion {
     int YaImputados = 0;           // payments matched by a receipt booked before
     Moneda ImporteLeido;
     Moneda ImporteGrabado;
+    QStringList Inexistentes;      // codes of payments left out: the customer was deleted since the reading
+    QSet<QString> ArchivosConInexistentes;
     enum Estado { Hecho, FalloAlta, Fallo } estado = Hecho;
     int ErrorNumero = 0;
     QString Error;
@@ -96,7 +98,9 @@ struct Imputacion {
 // network's lock. A payment is skipped only when a receipt of the same customer, date, form and
 // amount booked before the run (by an earlier run or another workstation) is left unmatched by
 // the payments before it: a file read again books nothing, a second payment of the day is
-// booked. A failed insert or query rolls the whole run back (Grabados 0).
+// booked. A payment whose customer was deleted is left out and named in Inexistentes. A
+// failed insert or query rolls the whole run back (Grabados 0); a run the server cancels runs
+// again.
 Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa = {});
 
 } // namespace rapipago

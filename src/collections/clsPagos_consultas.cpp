@@ -205,18 +205,26 @@ bd::RS clsPagos::LeoRecibos(int pDesde, int pHasta, const QString& pQueFecha, co
 bd::RS clsPagos::ControlRecibos(const QDate& pFechaInicial, int pEmpresa, const QString& pOrden, bool* ok)
 {
     const QString emp = pagos_consultas::num(pEmpresa);
+    // receipt numbers never start again: the candidates are drawn from the stretch itself, not
+    // from a table of numbers that a busy office outgrows
     QString sql = pagos_consultas::lineas({
+        "WITH RECURSIVE tramo (desde, hasta) AS (",
+        "    SELECT (SELECT Max(Pag_Recibo)",
+        "        From Pagos",
+        "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Fecha < " + bd::Fecha(pFechaInicial) + "),",
+        "    (SELECT Max(Pag_Recibo)",
+        "        From Pagos",
+        "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + ")",
+        "), numeros (Base_Id) AS (",
+        "    SELECT desde From tramo WHERE desde IS NOT NULL AND hasta IS NOT NULL",
+        "    UNION ALL",
+        "    SELECT Base_Id + 1 From numeros, tramo WHERE Base_Id < hasta",
+        ")",
         "SELECT Base_Id as RECIBO",
-        "From base1",
+        "From numeros",
         "WHERE Base_Id NOT IN (SELECT DISTINCT Pag_Recibo",
         "    From Pagos",
         "    WHERE pag_tipo = 'a' and pag_empresa = " + emp + " and Pag_Recibo IS NOT NULL)",
-        "And Base_Id BETWEEN (SELECT Max(Pag_Recibo)",
-        "    From Pagos",
-        "    WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Fecha < " + bd::Fecha(pFechaInicial) + ")",
-        "And (SELECT Max(Pag_Recibo)",
-        "    From Pagos",
-        "    WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + ")",
     });
     if (!pOrden.trimmed().isEmpty()) sql += "ORDER BY " + pOrden;
     return consulta(sql, ok);

@@ -580,9 +580,9 @@ bool frmCobranzaDiaria::cmdAgregarRecibo_Click()
 
     grabando_ = true;
     cmdAgregarRecibo->setEnabled(false);
-    QString error;
+    QString error, aviso;
     const marco::YaDicho dicho;
-    const int numero = cobranza::GrabarGrupo(negocios().conexion(), g, &error);
+    const int numero = cobranza::GrabarGrupo(negocios().conexion(), g, &error, &aviso);
     grabando_ = false;
     if (numero <= 0) {
         habilitarGrabar();
@@ -593,7 +593,8 @@ bool frmCobranzaDiaria::cmdAgregarRecibo_Click()
                        ui::vbExclamation);
         return false;
     }
-    ui::MsgBox("Nro.: " + QString::number(numero), ui::vbOKOnly, "VALOR REGISTRADO");
+    ui::MsgBox("Nro.: " + QString::number(numero) + (aviso.isEmpty() ? QString() : cobranza_diaria::CRLF + cobranza_diaria::CRLF + aviso),
+               ui::vbOKOnly, "VALOR REGISTRADO");
     cmdLimpiar_Click();
     return true;
 }

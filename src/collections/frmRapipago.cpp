@@ -385,26 +385,28 @@ void frmRapipago::cmdCobranza_Click()
         return;
     }
     const QString yaImputados = "\r\n\r\nYa imputados: " + QString::number(r.YaImputados);
+    const QString inexistentes = "\r\n\r\nClientes inexistentes: " + r.Inexistentes.join(", ");
     if (r.Grabados != grd1->Rows())
         ui::MsgBox("Pagos ingresados: " + QString::number(r.Grabados) + "\r\n\r\nPagos leidos: " + QString::number(grd1->Rows())
                        + "\r\n\r\nDiferencia = " + (r.ImporteLeido - r.ImporteGrabado).formatoMoneda()
-                       + (r.YaImputados > 0 ? yaImputados : QString()),
+                       + (r.YaImputados > 0 ? yaImputados : QString()) + (r.Inexistentes.isEmpty() ? QString() : inexistentes),
                    ui::vbCritical, "NO SE GRABARON TODOS LOS PAGOS !!");
-    if (r.Grabados + r.YaImputados == grd1->Rows()) {
-        // every row is booked, by this run or an earlier one
+    if (r.Grabados + r.YaImputados + r.Inexistentes.size() == grd1->Rows()) {
+        // every row is booked, by this run or an earlier one, or its customer is gone: the
+        // files of those stay, as those of lines left out when reading
         if (!carpetaLeida_.isEmpty()) {
             const QDir base(carpetaLeida_);
             QSet<QString> carpetas;
             for (int i = 0; i < lst1->count(); ++i) {
                 const QString n = lst1->item(i)->text();
-                if (retenidos_.contains(n)) continue;
+                if (retenidos_.contains(n) || r.ArchivosConInexistentes.contains(n)) continue;
                 if (ExisteArchivo(base.filePath(n))) QFile::remove(base.filePath(n));
                 if (n.contains('/')) carpetas.insert(n.section('/', 0, -2));
             }
             // the archives' folders go once empty
             for (const QString& c : carpetas) base.rmdir(c);
         }
-        if (r.YaImputados == 0) ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
+        if (r.YaImputados == 0 && r.Inexistentes.isEmpty()) ui::MsgBox("Pagos grabados correctamente ", ui::vbInformation);
     }
     lst1->clear();
 }

@@ -1,6 +1,6 @@
 #include "platform/db/migraciones.h"
 
-// Whole numbers 0 to 100000, the candidates of the receipt-number gap control.
+// Whole numbers 0 to 100000, as the migration tools fill them.
 QEL_MIGRACION(18001, "base1", R"(
 CREATE TABLE base1 (
     Base_Id INTEGER PRIMARY KEY

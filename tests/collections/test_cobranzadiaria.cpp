@@ -1,3 +1,4 @@
+#include "catalogs/clsCuentas.h"
 #include "collections/GraboGrupo.h"
 #include "collections/frmCobranzaDiaria.h"
 #include "common/ventanaprueba.h"
@@ -165,6 +166,31 @@ TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
     EXPECT_EQ(caja->campo("CC_User").texto().trimmed(), "cobranzas");
     EXPECT_EQ(caja->campo("CC_PC").texto().trimmed(), "PUESTO3");
     EXPECT_EQ(caja->campo("CC_Detalle").texto().trimmed(), "Pérez SA (55)");
+}
+
+// The petty-cash account deleted from the chart (it had no movement yet): the group is saved all
+// the same, its cash goes unrecorded in petty cash, and the same box that gives the number says so.
+TEST_F(CobranzaDiaria, SinLaCuentaDeCajaChicaElGrupoSeGrabaIgual)
+{
+    sql("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (103, 'Caja Chica', 0)");
+    clsCuentas cuenta;
+    cuenta.Id = valor("SELECT Cue_Id FROM Cuentas WHERE Cue_Cod = 103").toInt();
+    ASSERT_TRUE(cuenta.deleteCuenta());
+
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 9, "12500,40");
+    valor(f, 2, "1237499,60", 2);
+    recibo(f, 55, "1250000");
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "VALOR REGISTRADO");
+    EXPECT_EQ(dialogos.mostrados[0].texto, "Nro.: 1\r\n\r\nEl efectivo no se anotó en la caja chica: la cuenta 103 ya no existe.");
+    EXPECT_EQ(filas("Valores WHERE Val_NumValor = 1"), 2);
+    EXPECT_EQ(filas("Valores WHERE Val_CFP = 9 AND Val_Importe = 12500.40"), 1);
+    EXPECT_EQ(filas("PagosPendientes WHERE PagP_Cli = 55 AND PagP_Importe = 1250000 AND PagP_Valores = 1"), 1);
+    EXPECT_EQ(filas("CajaChica"), 0);
+    EXPECT_EQ(f->grd1->Rows() + f->grd2->Rows(), 0);
 }
 
 TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)

@@ -3,14 +3,19 @@
 // save that races the delete waits for it and is refused, naming the company; a delete that
 // races a save waits for it and keeps the company the save now uses.
 #include "cards/clsVenTarjetas.h"
+#include "collections/GraboGrupo.h"
+#include "collections/ImportoBanelco.h"
+#include "collections/ImportoRapipago.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "../catalogs/puestos_concurrentes.h"
+#include "customers/espera_de_puestos.h"
 #include "common/bdprueba.h"
 #include "purchases/clsCompras.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace test_empresa_borrada {
@@ -188,5 +193,146 @@ TEST_F(EmpresaBorradaEnLote, UnaBajaDuranteElGuardadoEsperaYSeRechaza)
     EXPECT_EQ(valor("SELECT count(*) FROM PagosPendientes WHERE PagP_Empresa = 900").toInt(), 1);
     EXPECT_EQ(valor("SELECT count(*) FROM empresa WHERE Emp_Id = 900").toInt(), 1);
 }
+
+} // namespace test_empresa_borrada
+
+namespace test_empresa_borrada {
+
+// A writer of the day's receipts that runs its own transaction, started on a connection of its
+// own: it stores two receipts, the first for customer 4130 of company 900, the second for 4131
+// of company 901. "" when it stored both, else what it said.
+struct Escritor {
+    const char* nombre;
+    const char* tabla;     // where it writes the receipts
+    const char* columna;   // their customer column
+    std::function<QString()> grabar;
+};
+
+std::ostream& operator<<(std::ostream& os, const Escritor& e) { return os << e.nombre; }
+
+const std::vector<Escritor>& escritores()
+{
+    static const std::vector<Escritor> v{
+        {"GrupoDeValores", "PagosPendientes", "PagP_Cli",
+         [] {
+             bd::Conexion c(CadenaConexion);
+             if (!c.abrir()) return QString("sin conexión");
+             cobranza::Grupo g;
+             g.FechaRec = QDate(2026, 12, 14);
+             g.valores << cobranza::ValorGrupo{cobranza::kTransferencia, QDate(2026, 12, 14), Moneda::desdeTexto("1452000.50"), "Galicia"};
+             g.recibos << cobranza::ReciboGrupo{4130, 0, false, Moneda(), Moneda::desdeTexto("1250000.00"), 900, true}
+                       << cobranza::ReciboGrupo{4131, 0, false, Moneda::desdeTexto("-1250.00"), Moneda::desdeTexto("203250.50"), 901, true};
+             QString error;
+             return cobranza::GrabarGrupo(c, g, &error) > 0 ? QString() : error;
+         }},
+        {"Rapipago", "Pagos", "Pag_Cliente",
+         [] {
+             clsPagos p;
+             const QList<rapipago::Cobro> cobros{{4130, "", QDate(2026, 12, 14), Moneda::desdeTexto("1250000.00"), "a"},
+                                                 {4131, "", QDate(2026, 12, 14), Moneda::desdeTexto("202000.50"), "a"}};
+             const rapipago::Imputacion r = rapipago::Imputar(p, cobros);
+             return r.estado == rapipago::Imputacion::Hecho && r.Grabados == 2 ? QString() : r.Error + " (estado " + QString::number(r.estado) + ")";
+         }},
+        {"Banelco", "Pagos", "Pag_Cliente",
+         [] {
+             clsPagos p;
+             QList<banelco::Registro> registros;
+             for (auto [cli, importe] : {std::pair{4130, "1250000.00"}, {4131, "202000.50"}}) {
+                 banelco::Registro g;
+                 g.Cliente = cli;
+                 g.ClienteExiste = true;
+                 g.FechaCobro = QDate(2026, 12, 11);
+                 g.FechaAcreditacion = QDate(2026, 12, 14);
+                 g.Importe = Moneda::desdeTexto(importe);
+                 registros << g;
+             }
+             const banelco::Imputacion r = banelco::ImputoBanelco(registros, 900, p);
+             return r.Ok && r.Grabados == 2 ? QString() : r.Error;
+         }},
+    };
+    return v;
+}
+
+class EscritorContraBaja : public EmpresaBorradaEnLote, public ::testing::WithParamInterface<Escritor> {};
+
+// The writer has stored its first receipt and is held (a third connection keeps a lock its
+// trigger waits for) when the delete of company 901 starts; then it is let go and goes on to
+// its receipt of 901. Had the writer taken the company only then, the two would wait for each
+// other and the server would cancel one; the delete's own check waits longer, so the server
+// would cancel the writer. Both must end: the writer stores everything, the delete is refused.
+TEST_P(EscritorContraBaja, ElEscritorAMitadYLaBajaTerminanAmbos)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite writers queue for one lock: none waits for another's row";
+    const Escritor& k = GetParam();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (4130, 'Librería Del Sur SA', 900), "
+        "(4131, 'Ferretería Ñandú SRL', 901)");
+    sql("CREATE FUNCTION pausa_prueba() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_advisory_xact_lock_shared(4711); RETURN NEW; END $$");
+    sql(QString("CREATE TRIGGER pausa AFTER INSERT ON %1 FOR EACH ROW WHEN (NEW.%2 = 4130) EXECUTE FUNCTION pausa_prueba()")
+            .arg(k.tabla, k.columna));
+    bd::Conexion traba(CadenaConexion);
+    ASSERT_TRUE(traba.abrir() && traba.consultar("SELECT pg_advisory_lock(4711)"));
+
+    CajasCompartidas cajas;
+    auto escritor = std::async(std::launch::async, k.grabar);
+    ASSERT_TRUE(prueba::esperarHasta([&] { return prueba::puestosEsperando(cn()) >= 1; }));
+    auto baja = std::async(std::launch::async, [] {
+        clsEmpresa e;
+        e.Id = 901;
+        bd::Conexion& c = e.conexion();
+        if (!c.iniciarTransaccion() || !c.ejecutar("SET LOCAL deadlock_timeout = '5min'")) return true;
+        const bool borrada = e.deleteEmpresa();
+        if (borrada) c.confirmar();
+        else c.deshacer();
+        return borrada;
+    });
+    EXPECT_TRUE(prueba::esperarHasta([&] { return prueba::terminado(baja) || prueba::puestosEsperando(cn()) >= 2; }));
+    EXPECT_TRUE(traba.consultar("SELECT pg_advisory_unlock(4711)"));
+
+    EXPECT_EQ(escritor.get().toStdString(), "");
+    EXPECT_FALSE(baja.get());
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(valor(QString("SELECT count(*) FROM %1 WHERE %2 IN (4130, 4131)").arg(k.tabla, k.columna)).toInt(), 2);
+    EXPECT_EQ(valor("SELECT count(*) FROM empresa WHERE Emp_Id = 901").toInt(), 1);
+    for (const QString& m : cajas.mensajes()) {
+        EXPECT_FALSE(m.contains("deadlock", Qt::CaseInsensitive) || m.contains("INSERT", Qt::CaseInsensitive)) << m.toStdString();
+    }
+}
+
+// A real deadlock the writer cannot avoid: held after its first receipt, another workstation
+// that holds what the writer waits for asks for the table the writer has written. The server
+// cancels the writer (the other's own check waits longer); the run stored nothing and runs again,
+// storing everything once the other lets go, with no box.
+TEST_P(EscritorContraBaja, CanceladoPorElServidorSeCorreDeNuevo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    const Escritor& k = GetParam();
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (4130, 'Librería Del Sur SA', 900), "
+        "(4131, 'Ferretería Ñandú SRL', 901)");
+    sql("CREATE FUNCTION pausa_prueba() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_advisory_xact_lock_shared(4711); RETURN NEW; END $$");
+    sql(QString("CREATE TRIGGER pausa AFTER INSERT ON %1 FOR EACH ROW WHEN (NEW.%2 = 4130) EXECUTE FUNCTION pausa_prueba()")
+            .arg(k.tabla, k.columna));
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.consultar("SELECT pg_advisory_lock(4711)"));
+
+    CajasCompartidas cajas;
+    auto escritor = std::async(std::launch::async, k.grabar);
+    ASSERT_TRUE(prueba::esperarHasta([&] { return prueba::puestosEsperando(cn()) >= 1; }));
+    ASSERT_TRUE(otro.iniciarTransaccion() && otro.ejecutar("SET LOCAL deadlock_timeout = '5min'"));
+    // waits for the writer until the server cancels it
+    EXPECT_TRUE(otro.ejecutar(QString("LOCK TABLE %1 IN SHARE MODE").arg(k.tabla)));
+    EXPECT_EQ(valor(QString("SELECT count(*) FROM %1").arg(k.tabla)).toInt(), 0);
+    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.consultar("SELECT pg_advisory_unlock(4711)"));
+
+    EXPECT_EQ(escritor.get().toStdString(), "");
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(valor(QString("SELECT count(*) FROM %1 WHERE %2 IN (4130, 4131)").arg(k.tabla, k.columna)).toInt(), 2);
+    EXPECT_EQ(cajas.mensajes(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Escritores, EscritorContraBaja, ::testing::ValuesIn(escritores()),
+                         [](const ::testing::TestParamInfo<Escritor>& i) { return std::string(i.param.nombre); });
 
 } // namespace test_empresa_borrada

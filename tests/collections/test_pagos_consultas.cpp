@@ -168,6 +168,32 @@ TEST_F(PagosConsultas, ControlRecibosHallaLosHuecos)
     EXPECT_TRUE(ok);
 }
 
+// Receipt numbers never start again: a busy office's gaps lie past 100000, and are found there
+// as anywhere.
+TEST_F(PagosConsultas, ControlRecibosHallaHuecosEnNumerosAltos)
+{
+    using test_pagos_consultas::columna;
+    struct Caso { const char* nombre; int desde; QList<int> faltan; };
+    const Caso casos[] = {
+        {"a ambos lados de 100000", 99997, {99999, 100003}},
+        {"de seis cifras", 123455, {123457}},
+        {"pasado el millón", 1249998, {1250001, 1250002}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        // the last receipt before the start closes the stretch from below
+        pago({QDate(2026, 11, 30), 2, c.desde, "A", 15230, 7, {}, 1});
+        for (int n = c.desde + 1; n <= c.desde + 7; ++n)
+            if (!c.faltan.contains(n)) pago({QDate(2026, 12, 2), 2, n, "A", 15230, 7, {}, 1});
+        QStringList esperados;
+        for (int n : c.faltan) esperados << QString::number(n);
+        bool ok = false;
+        EXPECT_EQ(columna(clsPagos().ControlRecibos(QDate(2026, 12, 1), 1, "Base_Id", &ok), "RECIBO"), esperados);
+        EXPECT_TRUE(ok);
+    }
+}
+
 TEST_F(PagosConsultas, ControlesDeIngresoPorFecha)
 {
     using test_pagos_consultas::columna;

@@ -4,6 +4,7 @@
 #include "collections/clsPagos.h"
 #include "collections/frmRapiPDesc.h"
 #include "collections/frmRapipago.h"
+#include "customers/clsClientes.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "common/rolhijo.h"
@@ -283,6 +284,66 @@ TEST_F(Rapipago, UnArchivoCuyoTotalNoCoincideConSusPagosLoDice)
     w->cmdCobranza->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
     EXPECT_EQ(pagos(), 4);
+}
+
+// Copies of the network's files may close with the DOS end-of-file mark (0x1A): it ends the
+// file, nothing after it is a payment, and the day booked whole leaves no file to be read again.
+TEST_F(Rapipago, LaMarcaDeFinDeArchivoTerminaElArchivo)
+{
+    // 1.234,50 + 1.250.000,75 = 1.251.235,25
+    const QByteArray lineas = archivo({"00000000QEL SOFTWARE SRL  Cobranza", pago("20240510", 123450, 101),
+                                       pago("20240510", 125000075, 12345), "9999999900000002000000000125123525"});
+    const QByteArray fin(1, '\x1a');
+    struct Caso { const char* nombre; QByteArray datos; };
+    const Caso casos[] = {
+        {"tras el último fin de línea", lineas + fin},
+        {"pegada al registro final", lineas.chopped(2) + fin},
+        {"con relleno detrás", lineas + fin + QByteArray(5, '\0')},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        ASSERT_TRUE(crearZip(recibe + "RP0510001.zip", {{"cobros.txt", c.datos}}));
+        procesar();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: 1251235,25 Suma Total de Filer: 1251235,25");
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+        EXPECT_EQ(pagos("Pag_Cliente = 12345 AND Pag_Importe = 1250000.75"), 1);
+        EXPECT_EQ(pagos(), 2);
+        // the next day finds nothing of this one
+        EXPECT_EQ(archivosBajo(proceso), QStringList{});
+        for (const QString& n : QDir(recibe).entryList(QDir::Files)) QFile::remove(recibe + n);
+    }
+}
+
+// A customer deleted between reading the files and booking them: that payment is left out and
+// named, the others are booked, and only the file that holds it stays for another run.
+TEST_F(Rapipago, UnClienteBorradoAntesDeImputarQuedaFueraYSeNombra)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Empresa) VALUES (2077, 'Estudio Pérez y Asoc.', 1)");
+    ASSERT_TRUE(crearZip(recibe + "RP0510001.zip",
+                         {{"a.txt", archivo({pago("20240510", 125000075, 12345), pago("20240510", 98050, 101)})},
+                          {"b.txt", archivo({pago("20240510", 4523310, 2077)})}}));
+    procesar();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    clsClientes baja;
+    baja.Cod = 2077;
+    ASSERT_TRUE(baja.deleteClientes());
+
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "NO SE GRABARON TODOS LOS PAGOS !!");
+    EXPECT_EQ(dialogos.mostrados[0].texto,
+              "Pagos ingresados: 2\r\n\r\nPagos leidos: 3\r\n\r\nDiferencia = $ 45.233,10\r\n\r\nClientes inexistentes: 2077");
+    EXPECT_EQ(pagos("Pag_Cliente = 12345 AND Pag_Importe = 1250000.75"), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 101 AND Pag_Importe = 980.50 AND Pag_Empresa = 3"), 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 2077"), 0);
+    EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/b.txt"});
+    EXPECT_EQ(terminado, 0);
 }
 
 TEST_F(Rapipago, UnAltaRechazadaNoDejaNadaGrabado)

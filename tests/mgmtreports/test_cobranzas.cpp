@@ -267,7 +267,7 @@ TEST_F(ListadoCobranzas, FallaNoEsNadaFaltanteNiIngresoCero)
 {
     auto* r = ventana<frmControlRecibos>("frmControlRecibos");
     auto* i = ventana<frmControlIngreso>("frmControlIngreso");
-    sql("DROP TABLE base1");
+    sql("ALTER TABLE Pagos RENAME TO PagosX");
     sql("ALTER TABLE PagosPendientes RENAME TO PagosPendientesX");
     dialogos.limpiar();
     r->cmdControl->click();
