@@ -589,7 +589,8 @@ TEST_F(ImportesImpresos, ReimpresionA4ComoLasDemas)
     ASSERT_EQ(cs.size(), 4);
     // 2 x 121,00 returned less a discount of 24,20
     cs << Caso{"nota de crédito B", "Z", 107, "-180.00", "21", "-37.80", "-217.80",
-               {{"Devolución abono hogar", "-100.00", "-21.00", "-242.00", 2}, {"Bonificación", "20.00", "4.20", "24.20", 1}},
+               {{"Devolución abono hogar", "-100.00", "-21.00", "-242.00", 2},
+                {"Bonificación", "20.00", "4.20", "24.20", 1}},
                {"2 Devolución abono hogar 121,00 242,00", "1 Bonificación -24,20 -24,20"},
                {"TOTAL: $ 217,80"},
                {"Neto:", "-242", "-217", "-121"}, "NC", "B"};

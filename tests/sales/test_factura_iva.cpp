@@ -383,12 +383,15 @@ TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
         EXPECT_EQ(w->lblTotFactura->text(), total);
         EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base).remove('-'));
         // the total the cell shows, typed, is the line's own and changes nothing
-        const QStringList antes{w->grd1->celda(0, "Precio"), w->grd1->celda(0, "Iva"), w->grd1->celda(0, "Precio C/IVA")};
+        auto unidad = [&] {
+            return QStringList{w->grd1->celda(0, "Precio"), w->grd1->celda(0, "Iva"), w->grd1->celda(0, "Precio C/IVA")};
+        };
+        const QStringList antes = unidad();
         dialogos.limpiar();
-        EXPECT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio Total", total)) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio Total", total))
+            << dialogos.mensajes().join(" | ").toStdString();
         EXPECT_EQ(w->grd1->celda(0, "Precio Total"), total);
-        EXPECT_EQ((QStringList{w->grd1->celda(0, "Precio"), w->grd1->celda(0, "Iva"), w->grd1->celda(0, "Precio C/IVA")}),
-                  antes);
+        EXPECT_EQ(unidad(), antes);
         if (c.tipo == 3) {
             w->txtPV2->setText("1");
             w->txtNro2->setText("40");
