@@ -1,7 +1,8 @@
 // The invoice window's VAT as the authority checks it (the rate of the net, within a cent or
-// 0,01 %), shown while typing as it is stored; a credit note's discount line stored against
-// the other lines; amounts typed in every form; the quantity cell that refuses a letter; and a
-// VAT status that cannot be read at the issue.
+// 0,01 %), shown while typing as it is stored; lines stored with the signs they show, a credit
+// note's discount line against the other lines; class A and M line totals as the header's;
+// amounts typed in every form; the quantity cell that refuses a letter; and a VAT status that
+// cannot be read at the issue.
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
@@ -306,6 +307,19 @@ TEST_F(FacturaIva, LineaNegativaSeGrabaConElSignoQueMuestra)
 // 13.333,20 + 2.799,972 -> 2.799,97 = 16.133,17 (12 x 1.344,43 = 16.133,16).
 TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
 {
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (9, 'Qel Sur SA', '30-70999888-5')");
+    clsClientes m;
+    m.Cod = 209;
+    m.Nombre = "Cliente 209";
+    m.FacNombre = "Razón 209";
+    m.CUIT = "30711122233";
+    m.TipoIva = 1;
+    m.Empresa = 9;   // class M
+    m.CondiPago = 1;
+    m.Vendedor = 5;
+    m.Imputacion = 1;
+    ASSERT_TRUE(m.addCliente());
+    cae::SolicitanteTemporal solicitante([](int) { return QString("*7"); });   // company 9 asks for a CAE
     sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
         "(31, 'Etiquetas térmicas', 0.83, 0, 'Etiquetas', 1), (32, 'Router de sucursal', 1234.56, 10, 'Router', 1)");
     sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
@@ -328,6 +342,8 @@ TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
         int tipo;
         std::function<void(frmFactu*)> tipear;
         QString cant, precio, total, base, iva;
+        int cliente = 201;
+        QString caption = "Tipo A";
     };
     const Caso casos[] = {
         {"cantidad y precio", 1, [&](frmFactu* w) { celda(w, "Cant", "1000"); celda(w, "Precio", "0,83"); },
@@ -367,16 +383,18 @@ TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
          "1000", "0.8300", "1004.3000", "830.0000", "174.3000"},
         {"nota de crédito", 3, [&](frmFactu* w) { celda(w, "Cant", "1000"); celda(w, "Precio", "0,83"); },
          "1000", "-0.8300", "-1004.3000", "-830.0000", "-174.3000"},
+        {"clase M", 1, [&](frmFactu* w) { celda(w, "Precio", "12,34"); celda(w, "Cant", "10"); },
+         "10", "12.3400", "149.3100", "123.4000", "25.9100", 209, "Tipo M"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         frmFactu* w = abrirFactu();
         prueba::tipoFactura(w, c.tipo);
-        ASSERT_TRUE(prueba::clienteFactura(w, 201));
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
         ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Insumos de la sucursal"));
         c.tipear(w);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(w->lblComprobante->text(), u"Tipo A"_s);
+        ASSERT_EQ(w->lblComprobante->text(), c.caption);
         bool ok = false;
         const QString total = Moneda::desdeTexto(c.total, &ok).formatoMoneda().remove('-');
         EXPECT_EQ(w->grd1->celda(0, "Precio Total"), total);
@@ -397,9 +415,12 @@ TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
             w->txtNro2->setText("40");
         }
         emitir(w);
-        EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
+        // company 9 asks for a CAE, which the stand-in leaves pending
+        if (c.cliente != 209)
+            EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
         bd::RS v = ultima();
-        ASSERT_TRUE(v);
+        ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.cliente == 209 ? u"P"_s : c.tipo == 3 ? u"C"_s : u"A"_s);
         EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), c.base);
         EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), c.iva);
         EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), c.total);
