@@ -121,7 +121,8 @@ QString SeleccionDigital(const QString& filtro)
 QString SeleccionA4()
 {
     const QString clase = "CASE WHEN FVen_Tipo IN ('A','B','C') THEN 'A' WHEN FVen_Tipo IN ('X','Y','Z') THEN 'B' ELSE 'X' END";
-    return columnas(clase) + "Item_Iva, A.Cli_email, \r\n" + columnasComprobante() + origenes()
+    // the quantity: a line prints its amount as its class adds it up (net times quantity on A)
+    return columnas(clase) + "Item_Cantidad, Item_Iva, A.Cli_email, \r\n" + columnasComprobante() + origenes()
            + "Where Fven_Empresa = 4 and FVen_Impresa = 1 and Fven_Cae > '' and fven_fecha < " + bd::Fecha(QDate(2014, 12, 1))
            + " and FVen_Tipo IN ('A','B','C','X','Y','Z') \r\n" + datos_comprobante::ORDEN;
 }

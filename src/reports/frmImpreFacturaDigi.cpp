@@ -3,6 +3,7 @@
 #include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/EnvioFacturaDigital.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/ExportoFacturaPDF.h"
@@ -408,7 +409,10 @@ void frmImpreFacturaDigi::cmdImpreA4_Click()
                                                             &numero, &descripcion);
     if (!rs) errorctrl::ReportoError(numero, descripcion, errorctrl::Formulario("frmImpreFacturaDigi", "cmdImpreA4_Click"));
     else if (rs->RecordCount() == 0) ui::MsgBox("No Hay datos", ui::vbInformation);
-    else LlamoReporte("Facturas", "", "factura2sr21", exporto_pdf::PROCEDIMIENTO, crReportes, "", "", "", 1, 1);
+    // amounts as every other print of a voucher shows them: credit notes positive, each class's
+    // lines beside the totals they add up to
+    else LlamoReporte("Facturas", "", "factura2sr21", exporto_pdf::PROCEDIMIENTO, crReportes, "", "", "", 1, 1,
+                      datos_comprobante::completar);
     bloquear(false);
     corriendo_ = false;
 }

@@ -787,7 +787,7 @@ bool frmFactu::txtCliente_Validate()
             const Moneda pci = precio + iv;
             grd1->setCelda(i, "Iva", Formato(iv));
             grd1->setCelda(i, "Precio C/IVA", Formato(pci));
-            grd1->setCelda(i, "Precio Total", Formato(pci * cantidad(i)));
+            grd1->setCelda(i, "Precio Total", Formato(totalDeLinea(i, pci)));
         }
         CalcularTotales();
     }
@@ -858,8 +858,11 @@ void frmFactu::DeterminarComprobante()
         lblTasaIva->setText(QString::number(TasaIva).replace('.', ',') + " %");
     }
     if (ivaEncontrado_) lblSitIVA->setText(v.Desc.trimmed());
-    // the class decides how the totals split
+    // the class decides how the totals split, and how a line's total is worked from its price
     if (!emitiendo_ && FilasLineas() > 0) {
+        for (int i = 0; i < FilasLineas(); ++i)
+            if (!grd1->celda(i, "Precio").trimmed().isEmpty())
+                grd1->setCelda(i, "Precio Total", Formato(totalDeLinea(i, importe(i, "Precio C/IVA"))));
         // the totals let events run: the window may be gone when they return
         QPointer<frmFactu> yo(this);
         CalcularTotales();
@@ -874,6 +877,12 @@ QChar frmFactu::letraActual() const
 {
     const bool claseA = ivaEncontrado_ && iva_ && iva_->TipoFac.trimmed() == "1";
     return ClaseComprobante(valorCombo(cboEmpresa), claseA, chkNegro->isChecked(), valorCombo(cboTipo)).letra;
+}
+
+QChar frmFactu::claseActual() const
+{
+    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
+    return tc ? tc->Clase : QChar('N');
 }
 
 void frmFactu::proponerNumero(int empresa, int pv, QChar letra)
@@ -926,6 +935,15 @@ int64_t frmFactu::cantidad(int fila) const
     return q < 1 ? 1 : int(std::floor(q));
 }
 
+Moneda frmFactu::totalDeLinea(int fila, Moneda pci) const
+{
+    const QChar clase = claseActual();
+    // A and M add up the nets and take the VAT of the sum: a unit's rounded VAT times the
+    // quantity is not that line's share of it
+    if (clase == 'A' || clase == 'M') return TotalDelNeto(importe(fila, "Precio"), cantidad(fila), TasaIva);
+    return Redondeo(pci * cantidad(fila));
+}
+
 void frmFactu::cboArticulo_Click()
 {
     const int fila = grd1->Row();
@@ -945,7 +963,7 @@ void frmFactu::cboArticulo_Click()
     grd1->setCelda(fila, "Precio", Formato(precio));
     grd1->setCelda(fila, "Iva", Formato(iv));
     grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
-    grd1->setCelda(fila, "Precio Total", Formato(pci * cantidad(fila)));
+    grd1->setCelda(fila, "Precio Total", Formato(totalDeLinea(fila, pci)));
     asegurarFilaNueva();
     CalcularTotales();
 }
@@ -955,10 +973,6 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
     if (emitiendo_ || fila < 0 || fila >= grd1->Rows()) return false;
     const QString nombre = col >= 0 && col < grd1->Cols() ? grd1->modelo()->columnas()[col].nombre : QString();
     grd1->setRow(fila);
-    auto totalPorRegla = [&](Moneda pci) {
-        const QString cant = grd1->celda(fila, "Cant").trimmed();
-        return cant.isEmpty() || NumeroInicial(cant) < 1 ? Redondeo(pci) : Redondeo(pci * cantidad(fila));
-    };
     if (nombre == "Art") {
         if (texto.trimmed().isEmpty()) {
             ui::MsgBox("Debe seleccionar un Artículo", ui::vbExclamation);
@@ -988,11 +1002,12 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
         const int q = t.toInt(&ok);
         if (!ok) return rehusada();
         grd1->setCelda(fila, col, QString::number(q));
+        // a line below zero (a discount) follows its quantity as any other
         const Moneda precio = importe(fila, "Precio");
-        if (precio > Moneda()) {
+        if (!precio.esCero()) {
             const Moneda pci = precio + importe(fila, "Iva");
             grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
-            grd1->setCelda(fila, "Precio Total", Formato(pci * int64_t(q)));
+            grd1->setCelda(fila, "Precio Total", Formato(totalDeLinea(fila, pci)));
         }
     } else if (nombre == "Precio" || nombre == "Iva" || nombre == "Precio C/IVA" || nombre == "Precio Total") {
         const QString enFila = " (" + nombre + ", fila " + QString::number(fila + 1) + ")";
@@ -1022,16 +1037,16 @@ bool frmFactu::grd1_BeforeColUpdate(int fila, int col, const QString& texto)
             const Moneda pci = Redondeo(r + iv);
             grd1->setCelda(fila, "Iva", Formato(iv));
             grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
-            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(pci)));
+            grd1->setCelda(fila, "Precio Total", Formato(totalDeLinea(fila, pci)));
         } else if (nombre == "Iva") {
             const Moneda pci = Redondeo(importe(fila, "Precio") + r);
             grd1->setCelda(fila, "Precio C/IVA", Formato(pci));
-            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(pci)));
+            grd1->setCelda(fila, "Precio Total", Formato(totalDeLinea(fila, pci)));
         } else if (nombre == "Precio C/IVA") {
             const Moneda precio = SinTasa(r, TasaIva);
             grd1->setCelda(fila, "Precio", Formato(precio));
             grd1->setCelda(fila, "Iva", Formato(Redondeo(r - precio)));
-            grd1->setCelda(fila, "Precio Total", Formato(totalPorRegla(r)));
+            grd1->setCelda(fila, "Precio Total", Formato(totalDeLinea(fila, r)));
         }
     } else {
         return false;
@@ -1048,8 +1063,7 @@ bool frmFactu::tomarTotal(int fila, Moneda total, const QString& enFila)
 {
     const int64_t q = cantidad(fila);
     const QString cant = QString::number(q);
-    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
-    const QChar clase = tc ? tc->Clase : QChar('N');
+    const QChar clase = claseActual();
     if (clase == 'A' || clase == 'M') {
         // the header takes the net and the VAT of the net, not the line's price with VAT: a net
         // unit price in cents whose header comes within a cent of the total; the cell then shows
@@ -1119,8 +1133,7 @@ void frmFactu::CalcularTotales()
         if (!relleno.seguir()) return;
     }
     // what the issue stores
-    const TipoComprobante* tc = TipoComprobante::buscar(QString(letraActual()));
-    const Totales t = TotalesComprobante(tc ? tc->Clase : QChar('N'), TasaIva, neto, conIva);
+    const Totales t = TotalesComprobante(claseActual(), TasaIva, neto, conIva);
     mostrarTotales(t.base, t.iva, t.total);
 }
 
@@ -1385,17 +1398,13 @@ bool frmFactu::emitir()
         c.Saldo = *saldo + c.Total;
     }
 
-    // lines as stored
-    // every credit note, the proforma one (H) too, stores its lines turned like its header: a
-    // discount line goes the other way from the others, so the lines still add up to the header
+    // lines as stored: with the sign the grid shows, which is how the header added them up;
+    // every credit note, the proforma one (H) too, turns them like its header, so a discount
+    // line still goes the other way from the others
     std::vector<clsVentas::LineaComprobante> lineas;
     for (int i = 0; i < n; ++i) {
-        const int64_t s = (grd1->celda(i, "Descripción").contains("Bonifica") ? -1 : 1) * (credito ? -1 : 1);
-        auto monto = [&](const char* col) {
-            Moneda m = Redondeo(importe(i, col));
-            if (m < Moneda()) m = -m;
-            return m * s;
-        };
+        const int64_t s = credito ? -1 : 1;
+        auto monto = [&](const char* col) { return Redondeo(importe(i, col)) * s; };
         clsVentas::LineaComprobante l;
         // the legend is the line's printed text; a line whose legend was emptied prints its
         // description rather than nothing

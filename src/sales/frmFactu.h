@@ -153,7 +153,11 @@ private:
     void armar();
     void agregarFilaNueva();
     void asegurarFilaNueva();
-    void recalcularLinea(int fila);
+    // A line's total as its voucher's class adds the lines up: A and M from the net unit price
+    // (the header's rule for that line), the others one unit's price with VAT times the quantity;
+    // a quantity empty or below 1 counts as one.
+    Moneda totalDeLinea(int fila, Moneda pci) const;
+    QChar claseActual() const;
     // A line total typed in the row: false when refused (said in a box).
     bool tomarTotal(int fila, Moneda total, const QString& enFila);
     Moneda importe(int fila, const QString& col) const;

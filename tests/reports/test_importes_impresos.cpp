@@ -10,6 +10,7 @@
 #include "reports/ExportoFacturaPDF.h"
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFactura.h"
+#include "reports/frmImpreFacturaDigi.h"
 #include "reports/frmImpreFacturas.h"
 #include "common/factuprueba.h"
 #include "customers/clsClientes.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <tuple>
 
 namespace test_importes_impresos {
@@ -573,4 +575,41 @@ TEST_F(ImportesImpresos, NotasGuardadasConTodasLasLineasNegativas)
     const auto r = exportar(filas);
     ASSERT_EQ(r.archivos.size(), cs.size()) << dialogos.mensajes().join("|").toStdString();
     for (int i = 0; i < cs.size(); ++i) revisar(cs[i], prueba::textoPdf(r.archivos[i]));
+}
+
+// The one-off A4 reprint of company 4's old vouchers (classes A and B) prints as every other
+// route: credit notes positive, A and M lines net beside the net, B and C lines with VAT beside
+// the total and no VAT of their own. Cases of the other tests' figures, and a B credit note
+// stored as the invoicing stores it (its discount line positive, against the others).
+TEST_F(ImportesImpresos, ReimpresionA4ComoLasDemas)
+{
+    QList<Caso> cs;
+    for (const Caso& c : casos())
+        if (QString("ABCXYZ").contains(QLatin1String(c.letra))) cs << c;
+    ASSERT_EQ(cs.size(), 4);
+    // 2 x 121,00 returned less a discount of 24,20
+    cs << Caso{"nota de crédito B", "Z", 107, "-180.00", "21", "-37.80", "-217.80",
+               {{"Devolución abono hogar", "-100.00", "-21.00", "-242.00", 2},
+                {"Bonificación", "20.00", "4.20", "24.20", 1}},
+               {"2 Devolución abono hogar 121,00 242,00", "1 Bonificación -24,20 -24,20"},
+               {"TOTAL: $ 217,80"},
+               {"Neto:", "-242", "-217", "-121"}, "NC", "B"};
+    for (const Caso& c : cs) comprobante(c, 3, "76123456789012");
+    // printed, authorised and from before December 2014
+    sql("UPDATE Ventas SET FVen_Empresa = 4, FVen_Impresa = 1, FVen_Fecha = " + bd::Fecha(QDate(2014, 11, 20)));
+    auto* f = prueba::requerir(dynamic_cast<frmImpreFacturaDigi*>(abrir("frmImpreFacturaDigi")), "frmImpreFacturaDigi");
+    const QString pdf = carpeta() + "/a4.pdf";
+    dialogos.limpiar();
+    dialogos.salidasImpresora.push_back(pdf);
+    f->cmdImpreA4->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
+    const QStringList paginas = prueba::textoPdf(pdf).split('\f');
+    for (const Caso& c : cs) {
+        // the reprint shows the number alone
+        const QRegularExpression numero(QString::fromUtf8("N° %1\\b").arg(c.nro));
+        QString p;
+        for (const QString& x : paginas)
+            if (numero.match(x).hasMatch()) p = x;
+        revisar(c, p);
+    }
 }

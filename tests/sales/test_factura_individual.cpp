@@ -309,7 +309,8 @@ TEST_F(FacturaIndividual, ArticuloYCeldasConSusCentavos)
     EXPECT_FALSE(editar(w, 1, "Precio", ""));
     EXPECT_EQ(w->grd1->celda(1, "Precio"), "$ 1.234,50");
     ASSERT_TRUE(editar(w, 1, "Cant", "2"));
-    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.987,48");
+    // class A: the net 2 × 1.234,50 = 2.469,00 plus its 21 % (518,49), not 2 × 1.493,74
+    EXPECT_EQ(w->grd1->celda(1, "Precio Total"), "$ 2.987,49");
     // the description is copied into the legend
     ASSERT_TRUE(editar(w, 1, "Descripción", "Soporte"));
     EXPECT_EQ(w->grd1->celda(1, "Leyenda"), "Soporte");

@@ -1,7 +1,8 @@
 // The invoice window's VAT as the authority checks it (the rate of the net, within a cent or
-// 0,01 %), shown while typing as it is stored; a credit note's discount line stored against
-// the other lines; amounts typed in every form; the quantity cell that refuses a letter; and a
-// VAT status that cannot be read at the issue.
+// 0,01 %), shown while typing as it is stored; lines stored with the signs they show, a credit
+// note's discount line against the other lines; class A and M line totals as the header's;
+// amounts typed in every form; the quantity cell that refuses a letter; and a VAT status that
+// cannot be read at the issue.
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -141,18 +143,21 @@ TEST_F(FacturaIva, ElIvaGrabadoEsLaTasaDelNetoYLaVentanaMuestraLoQueGraba)
                                    {"Servidor en sucursal", "1000", "1.234,56"},
                                    {"Bonificación por pago", "1", "234,56"}};
     const Caso casos[] = {
-        // 10 × 12,34: a unit's VAT 2,5914 → 2,59; 21 % of 123,40 is 25,914 → 25,91 (10 × 2,59 is off)
+        // 10 × 12,34: a unit's VAT 2,5914 → 2,59; 21 % of 123,40 is 25,914 → 25,91 (10 × 2,59 is
+        // off): the line's total is the header's, 149,31, not 10 × 14,93
         {"10 x 12,34", 201, 21, {{"Abono", "10", "12,34"}}, "A", "123.4000", "25.9100", "149.3100",
-         {"12.3400 2.5900 149.3000 x10"}},
+         {"12.3400 2.5900 149.3100 x10"}},
         {"100 x 12,34", 201, 21, {{"Abono", "100", "12.34"}}, "A", "1234.0000", "259.1400", "1493.1400", {}},
         {"1.000 x 12,34", 201, 21, {{"Abono", "1000", "12,34"}}, "A", "12340.0000", "2591.4000", "14931.4000", {}},
         // 0,05: a unit's VAT 0,0105 → 0,01, a thousand of them 10,00; 21 % of 50,00 is 10,50
         {"1.000 x 0,05", 201, 21, {{"Etiquetas", "1000", "0,05"}}, "A", "50.0000", "10.5000", "60.5000",
-         {"0.0500 0.0100 60.0000 x1000"}},
+         {"0.0500 0.0100 60.5000 x1000"}},
         {"100 x 1.234,56", 201, 21, {{"Servidor", "100", "1.234,56"}}, "A", "123456.0000", "25925.7600", "149381.7600", {}},
-        // net 123,40 + 5,00 + 1.234.560,00 − 234,56 = 1.234.453,84; 21 % = 259.235,3064
+        // net 123,40 + 5,00 + 1.234.560,00 − 234,56 = 1.234.453,84; 21 % = 259.235,3064. Each
+        // line is its net plus that net's VAT: 123,40 + 25,91; 5,00 + 1,05; 1.234.560,00 +
+        // 259.257,60; −234,56 − 49,2576 → −49,26
         {"A con bonificación", 201, 21, variadas, "A", "1234453.8400", "259235.3100", "1493689.1500",
-         {"12.3400 2.5900 149.3000 x10", "0.0500 0.0100 6.0000 x100", "1234.5600 259.2600 1493820.0000 x1000",
+         {"12.3400 2.5900 149.3100 x10", "0.0500 0.0100 6.0500 x100", "1234.5600 259.2600 1493817.6000 x1000",
           "-234.5600 -49.2600 -283.8200 x1"}},
         // B: the lines with VAT add 149,30 + 6,00 + 1.493.820,00 − 283,82 = 1.493.691,48; its net
         // 1.493.691,48 / 1,21 = 1.234.455,7686 → 1.234.455,77, the VAT the rest
@@ -221,6 +226,214 @@ TEST_F(FacturaIva, NotaDeCreditoConBonificacionSumaSuCabecera)
     EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), u"-2703.8200"_s);
     EXPECT_EQ(items(v->campo("FVen_Id").largo()),
               (QStringList{"-1234.5600 -259.2600 -2987.6400 x2", "234.5600 49.2600 283.8200 x1"}));
+}
+
+// A line below zero that is not called a discount is stored with the sign the window shows, on
+// an A, a B and a credit note, so that its lines, its header and its page agree; a discount
+// typed before its quantity follows the quantity. Worked by hand: 10 x 100,00 (121,00 with
+// VAT), a discount of −121,00 typed as the line's total (−100,00 net) and 2 x −50,00 (−60,50
+// with VAT): net 1.000 − 100 − 100 = 800,00, VAT 168,00, total 968,00.
+TEST_F(FacturaIva, LineaNegativaSeGrabaConElSignoQueMuestra)
+{
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(6, 1, 'A', 40, 201, 968, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
+    struct Caso {
+        const char* nombre;
+        int cliente, tipo;
+        QString letra, base, iva, total;
+        QStringList items;     // price, one unit's VAT, line total, quantity
+        QStringList pagina;    // quantity x unit = amount | net + VAT = total
+    };
+    const QStringList itemsFactura{"100.0000 21.0000 1210.0000 x10", "-100.0000 -21.0000 -121.0000 x1",
+                                   "-50.0000 -10.5000 -121.0000 x2"};
+    // A prints the nets, B the amounts with VAT; a credit note prints positive
+    const QStringList paginaA{"10 x 100.0000 = 1000.0000 | 800.0000 + 168.0000 = 968.0000",
+                              "1 x -100.0000 = -100.0000 | 800.0000 + 168.0000 = 968.0000",
+                              "2 x -50.0000 = -100.0000 | 800.0000 + 168.0000 = 968.0000"};
+    const Caso casos[] = {
+        {"factura A", 201, 1, "A", "800.0000", "168.0000", "968.0000", itemsFactura, paginaA},
+        {"factura B", 202, 1, "X", "800.0000", "168.0000", "968.0000", itemsFactura,
+         {"10 x 121.0000 = 1210.0000 | 800.0000 + 168.0000 = 968.0000",
+          "1 x -121.0000 = -121.0000 | 800.0000 + 168.0000 = 968.0000",
+          "2 x -60.5000 = -121.0000 | 800.0000 + 168.0000 = 968.0000"}},
+        {"nota de crédito A", 201, 3, "C", "-800.0000", "-168.0000", "-968.0000",
+         {"-100.0000 -21.0000 -1210.0000 x10", "100.0000 21.0000 121.0000 x1", "50.0000 10.5000 121.0000 x2"}, paginaA},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frmFactu* w = abrirFactu();
+        prueba::tipoFactura(w, c.tipo);
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
+        lineas(w, {{"Abono", "10", "100,00"}});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 1, "Descripción", "Descuento"));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 1, "Precio Total", "-121"));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 2, "Descripción", "Descuento por volumen"));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 2, "Precio", "-50,00"));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 2, "Cant", "2"));
+        EXPECT_EQ(w->grd1->celda(1, "Precio"), u"-$ 100,00"_s);
+        EXPECT_EQ(w->grd1->celda(1, "Iva"), u"-$ 21,00"_s);
+        EXPECT_EQ(w->grd1->celda(1, "Precio Total"), u"-$ 121,00"_s);
+        EXPECT_EQ(w->grd1->celda(2, "Precio Total"), u"-$ 121,00"_s);
+        EXPECT_EQ(w->lblBaseImpo->text(), u"$ 800,00"_s);
+        EXPECT_EQ(w->lblIVA->text(), u"$ 168,00"_s);
+        EXPECT_EQ(w->lblTotFactura->text(), u"$ 968,00"_s);
+        if (c.tipo == 3) {
+            w->txtPV2->setText("1");
+            w->txtNro2->setText("40");
+        }
+        emitir(w);
+        EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
+        bd::RS v = ultima();
+        ASSERT_TRUE(v);
+        const qint64 id = v->campo("FVen_Id").largo();
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.letra);
+        EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), c.base);
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), c.iva);
+        EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), c.total);
+        EXPECT_EQ(items(id), c.items);
+        EXPECT_EQ(impreso(id), c.pagina);
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
+}
+
+// Class A and M: a line's total is the header's rule for that line (its net plus the VAT of
+// that net) whichever way the line gets it, so the cell, the header, the stored line and a
+// total typed as the cell shows it all agree. One line each, worked by hand at 21 %:
+// 1.000 x 0,83 = 830,00 + 174,30 = 1.004,30 (1.000 x 1,00 with VAT would be 1.000,00);
+// 10 x 12,34 = 123,40 + 25,914 -> 25,91 = 149,31 (10 x 14,93 = 149,30); 1.000 x 0,05 = 50,00 +
+// 10,50 = 60,50 (1.000 x 0,06 = 60,00); 12 x 1.111,10 (1.234,56 less 10 %, 1.111,104) =
+// 13.333,20 + 2.799,972 -> 2.799,97 = 16.133,17 (12 x 1.344,43 = 16.133,16).
+TEST_F(FacturaIva, TotalDeLineaEnClaseAEsElDeLaCabeceraPorCualquierCamino)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (9, 'Qel Sur SA', '30-70999888-5')");
+    clsClientes m;
+    m.Cod = 209;
+    m.Nombre = "Cliente 209";
+    m.FacNombre = "Razón 209";
+    m.CUIT = "30711122233";
+    m.TipoIva = 1;
+    m.Empresa = 9;   // class M
+    m.CondiPago = 1;
+    m.Vendedor = 5;
+    m.Imputacion = 1;
+    ASSERT_TRUE(m.addCliente());
+    cae::SolicitanteTemporal solicitante([](int) { return QString("*7"); });   // company 9 asks for a CAE
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+        "(31, 'Etiquetas térmicas', 0.83, 0, 'Etiquetas', 1), (32, 'Router de sucursal', 1234.56, 10, 'Router', 1)");
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(6, 1, 'A', 40, 201, 1004.30, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
+    auto celda = [](frmFactu* w, const char* col, const char* texto) {
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, col, texto));
+    };
+    auto articulo = [](frmFactu* w, const char* cod) {
+        w->grd1->setRow(0);
+        for (int r = 0; r < w->cboArticulo->Rows(); ++r)
+            if (w->cboArticulo->columna(r, 0).trimmed() == cod) {
+                w->cboArticulo->setCurrentIndex(r);
+                w->cboArticulo_Click();
+                return;
+            }
+        ADD_FAILURE() << "no article " << cod;
+    };
+    struct Caso {
+        const char* nombre;
+        int tipo;
+        std::function<void(frmFactu*)> tipear;
+        QString cant, precio, total, base, iva;
+        int cliente = 201;
+        QString caption = "Tipo A";
+    };
+    const Caso casos[] = {
+        {"cantidad y precio", 1, [&](frmFactu* w) { celda(w, "Cant", "1000"); celda(w, "Precio", "0,83"); },
+         "1000", "0.8300", "1004.3000", "830.0000", "174.3000"},
+        {"precio y cantidad", 1, [&](frmFactu* w) { celda(w, "Precio", "12,34"); celda(w, "Cant", "10"); },
+         "10", "12.3400", "149.3100", "123.4000", "25.9100"},
+        // 0,06 with VAT is 0,0496 -> 0,05 net
+        {"precio con IVA", 1, [&](frmFactu* w) { celda(w, "Cant", "1000"); celda(w, "Precio C/IVA", "0,06"); },
+         "1000", "0.0500", "60.5000", "50.0000", "10.5000"},
+        {"artículo", 1, [&](frmFactu* w) { celda(w, "Cant", "1000"); articulo(w, "31"); },
+         "1000", "0.8300", "1004.3000", "830.0000", "174.3000"},
+        {"artículo con descuento", 1, [&](frmFactu* w) { celda(w, "Cant", "12"); articulo(w, "32"); },
+         "12", "1111.1000", "16133.1700", "13333.2000", "2799.9700"},
+        // typed for a B customer (1.000 x 0,06 = 60,00), then the A customer
+        {"otro cliente", 1,
+         [&](frmFactu* w) {
+             ASSERT_TRUE(prueba::clienteFactura(w, 202));
+             celda(w, "Cant", "1000");
+             celda(w, "Precio", "0,05");
+             ASSERT_EQ(w->grd1->celda(0, "Precio Total"), u"$ 60,00"_s);
+             ASSERT_TRUE(prueba::clienteFactura(w, 201));
+         },
+         "1000", "0.0500", "60.5000", "50.0000", "10.5000"},
+        // a proforma adds up the lines with VAT (1.000 x 1,00); unchecked, the line is the A's again
+        {"proforma y vuelta", 1,
+         [&](frmFactu* w) {
+             celda(w, "Cant", "1000");
+             celda(w, "Precio", "0,83");
+             w->chkNegro->setChecked(true);
+             w->chkNegro_Click();
+             ASSERT_EQ(w->lblComprobante->text(), u"Tipo N"_s);
+             ASSERT_EQ(w->grd1->celda(0, "Precio Total"), u"$ 1.000,00"_s);
+             ASSERT_EQ(w->lblTotFactura->text(), u"$ 1.000,00"_s);
+             w->chkNegro->setChecked(false);
+             w->chkNegro_Click();
+         },
+         "1000", "0.8300", "1004.3000", "830.0000", "174.3000"},
+        {"nota de crédito", 3, [&](frmFactu* w) { celda(w, "Cant", "1000"); celda(w, "Precio", "0,83"); },
+         "1000", "-0.8300", "-1004.3000", "-830.0000", "-174.3000"},
+        {"clase M", 1, [&](frmFactu* w) { celda(w, "Precio", "12,34"); celda(w, "Cant", "10"); },
+         "10", "12.3400", "149.3100", "123.4000", "25.9100", 209, "Tipo M"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frmFactu* w = abrirFactu();
+        prueba::tipoFactura(w, c.tipo);
+        ASSERT_TRUE(prueba::clienteFactura(w, c.cliente));
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Insumos de la sucursal"));
+        c.tipear(w);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(w->lblComprobante->text(), c.caption);
+        bool ok = false;
+        const QString total = Moneda::desdeTexto(c.total, &ok).formatoMoneda().remove('-');
+        EXPECT_EQ(w->grd1->celda(0, "Precio Total"), total);
+        EXPECT_EQ(w->lblTotFactura->text(), total);
+        EXPECT_EQ(w->lblBaseImpo->text(), comoSeMuestra(c.base).remove('-'));
+        // the total the cell shows, typed, is the line's own and changes nothing
+        auto unidad = [&] {
+            return QStringList{w->grd1->celda(0, "Precio"), w->grd1->celda(0, "Iva"), w->grd1->celda(0, "Precio C/IVA")};
+        };
+        const QStringList antes = unidad();
+        dialogos.limpiar();
+        EXPECT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio Total", total))
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(w->grd1->celda(0, "Precio Total"), total);
+        EXPECT_EQ(unidad(), antes);
+        if (c.tipo == 3) {
+            w->txtPV2->setText("1");
+            w->txtNro2->setText("40");
+        }
+        emitir(w);
+        // company 9 asks for a CAE, which the stand-in leaves pending
+        if (c.cliente != 209)
+            EXPECT_EQ(dialogos.ultimo(), u"Comprobante ingresado"_s) << dialogos.mensajes().join(" | ").toStdString();
+        bd::RS v = ultima();
+        ASSERT_TRUE(v) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(v->campo("FVen_Tipo").texto(), c.cliente == 209 ? u"P"_s : c.tipo == 3 ? u"C"_s : u"A"_s);
+        EXPECT_EQ(v->campo("FVen_BaseImponible").moneda().aTextoSQL(), c.base);
+        EXPECT_EQ(v->campo("FVen_Iva").moneda().aTextoSQL(), c.iva);
+        EXPECT_EQ(v->campo("FVen_Total").moneda().aTextoSQL(), c.total);
+        bd::RS it = cn().consultar("SELECT Item_Precio, Item_Total, Item_Cantidad FROM Items WHERE Item_Factura = "
+                                   + QString::number(v->campo("FVen_Id").largo()));
+        ASSERT_TRUE(it);
+        ASSERT_EQ(it->RecordCount(), 1);
+        EXPECT_EQ(it->campo("Item_Precio").moneda().aTextoSQL(), c.precio);
+        EXPECT_EQ(it->campo("Item_Total").moneda().aTextoSQL(), c.total);
+        EXPECT_EQ(it->campo("Item_Cantidad").texto(), c.cant);
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
 }
 
 // Amounts typed in the cells in every form a person writes them; one whose dots do not group
