@@ -135,6 +135,11 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
         }
         lineas.push_back(l);
     }
+    // discounts alone leave nothing to bill: a voucher of 0 would still take a number and a CAE
+    if (lineas.size() == size_t(lineaPE >= 0) + size_t(lineaAnterior >= 0)) {
+        r.motivo = "La familia sólo tiene líneas de descuento: no hay servicios que facturar.";
+        return r;
+    }
     {
         // the month billed: the one before the voucher's
         const QDate mes = fecha.addMonths(-1);

@@ -697,13 +697,14 @@ void frmDeudores::LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, b
     *ok = true;
 }
 
-bool frmDeudores::ArmarMail(const FilaMail& f, QString* texto, QString* error)
+bool frmDeudores::ArmarMail(const FilaMail& f, QString* texto, QString* error, Moneda* saldo)
 {
     textodeuda::Deudor d;
     bool ok = false;
     LlenarCuentaDeudor(f, &d, &ok, error);
     if (!ok) return false;
     *texto = textodeuda::Armar(d);
+    if (saldo) *saldo = d.Saldo;
     return true;
 }
 
@@ -779,11 +780,20 @@ void frmDeudores::pasoMail()
         return;
     }
     QString texto, error;
-    if (!ArmarMail(f, &texto, &error)) {
+    Moneda saldo;
+    if (!ArmarMail(f, &texto, &error, &saldo)) {
         // no balance, no mail: logged as failed
         ++rechazados_;
         deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
                              + " -- No se pudo leer el saldo; no se envió el mail: " + error});
+        captionMails();
+        ++filaMail_;
+        QTimer::singleShot(0, this, [this] { pasoMail(); });
+        return;
+    }
+    // the grid's debt is that of the last "Procesar": a debtor who paid since, from any
+    // workstation, is decided by the balance the mail would state
+    if (!(saldo > ignoro_)) {
         captionMails();
         ++filaMail_;
         QTimer::singleShot(0, this, [this] { pasoMail(); });

@@ -118,7 +118,7 @@ private:
     void mostrarTotales(const Moneda& cd, const Moneda& cd2);
     void bloquearSeleccion(bool bloquear);
     FilaMail filaMail(int fila) const;
-    bool ArmarMail(const FilaMail& f, QString* texto, QString* error);
+    bool ArmarMail(const FilaMail& f, QString* texto, QString* error, Moneda* saldo = nullptr);
     void LlenarCuentaDeudor(const FilaMail& f, textodeuda::Deudor* d, bool* ok, QString* error);
     void pasoMail();
     void finEspera();

@@ -166,11 +166,7 @@ QString frmRenoMail::carpeta(const char* rutaWindows) const { return rutas::Mape
 void frmRenoMail::Form_Load()
 {
     marco()->resize(ui::Pixeles(11505, logicalDpiX()), ui::Pixeles(6855, logicalDpiY()));
-    const QDate hoy = ahora().date();
-    FechaHasta = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
-    const QDate atras = hoy.addMonths(-4);
-    FechaDesde = QDate(atras.year(), atras.month(), 1);
-    lblHasta->setText(FechaHasta.toString(FormatoFechaCorta()));
+    fijarPeriodo();
     lstArchivos->hide();
     lblCliente->clear();
     lblSaldo->clear();
@@ -189,6 +185,17 @@ void frmRenoMail::Form_Load()
     PB1->hide();
     Timer1->setInterval(60000);
     modoAutomatico(ExisteArchivo(rutas::Mapear("C:\\ParvixReno.txt")));
+}
+
+// The four months before this one and this one, as of now: a desk left open over a month's
+// end sees the invoices of the new month too.
+void frmRenoMail::fijarPeriodo()
+{
+    const QDate hoy = ahora().date();
+    FechaHasta = QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1);
+    const QDate atras = hoy.addMonths(-4);
+    FechaDesde = QDate(atras.year(), atras.month(), 1);
+    lblHasta->setText(FechaHasta.toString(FormatoFechaCorta()));
 }
 
 void frmRenoMail::Form_Activate()
@@ -234,7 +241,9 @@ bool frmRenoMail::SelloVencido()
     if (!ok || lineas.isEmpty()) return true;
     const QString t = lineas.first().trimmed();
     QDateTime sello;
-    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy H:mm", "dd/MM/yyyy"}) {
+    // the regional forms, with and without leading zeros
+    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "d/M/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm", "dd/MM/yyyy",
+                          "d/M/yyyy"}) {
         sello = QDateTime::fromString(t, QString::fromLatin1(f));
         if (sello.isValid()) break;
     }
@@ -270,6 +279,7 @@ void frmRenoMail::cmdSinFTP_Click()
 
 void frmRenoMail::correrFtp()
 {
+    fijarPeriodo();
     ArchivosEnFTP = ArchivosBajados = ArchivosProcesados = ArchivosSubidos = 0;
     ponerContadores();
     lblProceso->setText("Ultimo proceso: " + ahora().toString("dd/MM/yyyy HH:mm:ss"));
@@ -288,6 +298,7 @@ void frmRenoMail::correrFtp()
 
 void frmRenoMail::correrLocal()
 {
+    fijarPeriodo();
     ArchivosEnFTP = ArchivosBajados = ArchivosProcesados = ArchivosSubidos = 0;
     ponerContadores();
     lblProceso->setText("Ultimo proceso: " + ahora().toString("dd/MM/yyyy HH:mm:ss"));

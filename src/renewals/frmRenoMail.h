@@ -76,6 +76,7 @@ public:
 private:
     void armar();
     void ponerContadores();
+    void fijarPeriodo();
     void modoAutomatico(bool on);
     void correrFtp();
     void correrLocal();

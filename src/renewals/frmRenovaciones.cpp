@@ -328,8 +328,6 @@ void frmRenovaciones::cmdOk_Click()
             txtMeses->setFocus();
             return;
         }
-    } else if (!vencimiento_) {
-        meses = EnteroDeTexto(txtMeses->text()).value_or(0);
     }
     if (!renovaciones_) renovaciones_ = std::make_unique<clsRenovaciones>();
     clsRenovaciones& r = *renovaciones_;
@@ -362,8 +360,16 @@ void frmRenovaciones::cmdOk_Click()
             return;
         }
     } else {
+        // only the comment changes: the number, months and expiry are the record's own as
+        // stored, whatever the shape of the customer's product now
+        const int id = EnteroDeTexto(txtCodigo->text()).value_or(0);
+        if (id <= 0 || !r.getRenovaciones("Ren_Id = " + QString::number(id), "") || r.Id != id) {
+            if (!dicho()) ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
+            return;
+        }
+        r.Comentario = txtComentario->text();
+        r.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
         r.UserModi = usuario_;
-        r.Id = EnteroDeTexto(txtCodigo->text()).value_or(0);
         if (r.updateRenovaciones()) {
             if (!CargarRenovaciones()) return;
             if (grd1->Rows() > 0) {

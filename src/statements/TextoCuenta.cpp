@@ -135,6 +135,19 @@ QString Importe(const Moneda& m)
 
 QString Fecha(const QDate& d) { return d.toString("dd/MM/yyyy"); }
 
+QString FormaPendiente(int tipoValor)
+{
+    switch (tipoValor) {
+    case 7: case 9: return "Efectivo";
+    case 8: return "Cheque";
+    case 2: return "CBU";
+    case 1: return "Deposito";
+    }
+    return {};
+}
+
+QString FechaPagoPendiente(const QDate& d) { return d > QDate(2000, 1, 1) ? Fecha(d) : QString(); }
+
 QString Aviso()
 {
     return "** Ya puede informar sus pagos ingresando a " + config::texto("EstadoCuenta/PaginaPagos") + " **" + CRLF + CRLF;

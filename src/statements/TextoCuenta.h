@@ -49,6 +49,11 @@ QString Importe(const Moneda& m);
 // "dd/MM/yyyy"
 QString Fecha(const QDate& d);
 
+// A pending receipt's payment form, from the instrument kind it holds, and its payment date:
+// blank while it carries the placeholder of one not paid yet (not after 1 January 2000).
+QString FormaPendiente(int tipoValor);
+QString FechaPagoPendiente(const QDate& d);
+
 // The notice line about reporting payments on the customers' page, and its blank line.
 QString Aviso();
 // The opening balance line, the rules and the column heading.

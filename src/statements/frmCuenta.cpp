@@ -83,17 +83,6 @@ QString formaRecibo(int f)
     return {};
 }
 
-QString formaPendiente(int f)
-{
-    switch (f) {
-    case 7: case 9: return "Efectivo";
-    case 8: return "Cheque";
-    case 2: return "CBU";
-    case 1: return "Deposito";
-    }
-    return {};
-}
-
 QString fecha(const QDate& d) { return TextoFecha(d); }
 
 // A voucher's letter, as its kind and class read it.
@@ -289,6 +278,7 @@ frmCuenta::frmCuenta()
 
     QObject::connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
     ui::AlPulsarEnter(txtCodigo, [this] { cmdProcesar_Click(); });
+    QObject::connect(txtCodigo, &QLineEdit::textChanged, this, [this] { txtCodigo_Change(); });
     QObject::connect(chkEmpre, &QCheckBox::clicked, this, [this] { chkEmpre_Click(); });
     QObject::connect(cboEmpresa, &QComboBox::activated, this, [this] { cboEmpresa_Click(); });
     QObject::connect(grupo, &QButtonGroup::idClicked, this, [this](int i) { optCuenta_Click(i); });
@@ -473,6 +463,13 @@ void frmCuenta::sinCuenta()
     saldos_.clear();
 }
 
+// The rows, balances and buttons belong to the customer of the last run: once the code box
+// names another, printing, mailing or a voucher's PDF would send them under the new code.
+void frmCuenta::txtCodigo_Change()
+{
+    if (CodCliente > 0 && codigoCliente(txtCodigo->text()) != CodCliente) sinCuenta();
+}
+
 void frmCuenta::cmdProcesar_Click()
 {
     if (procesando_) return;
@@ -513,6 +510,13 @@ void frmCuenta::cmdProcesar_Click()
     ui::DoEvents();
     if (!yo) return;
     if (cerrada_) {
+        procesando_ = false;
+        return;
+    }
+    // a code typed while the run yielded is not the customer it was about to show
+    if (Tag.trimmed().isEmpty() && codigoCliente(txtCodigo->text()) != CodCliente) {
+        sinCuenta();
+        cmdProcesar->setEnabled(true);
         procesando_ = false;
         return;
     }
@@ -641,8 +645,7 @@ QString frmCuenta::celdaFPago(const bd::Recordset& rs, int fila) const
     const Clase clase = claseFila(fila);
     if (clase == Clase::Comprobante) return {};
     const QDate pago = rs.en(fila, campos_.fecha2).fecha();
-    // a pending receipt not paid yet carries a placeholder date
-    if (clase == Clase::Pendiente && !(pago > QDate(2000, 1, 1))) return {};
+    if (clase == Clase::Pendiente) return textocuenta::FechaPagoPendiente(pago);
     return frm_cuenta::fecha(pago);
 }
 
@@ -650,7 +653,7 @@ QString frmCuenta::celdaForma(const bd::Recordset& rs, int fila) const
 {
     switch (claseFila(fila)) {
     case Clase::Comprobante: return {};
-    case Clase::Pendiente: return frm_cuenta::formaPendiente(rs.en(fila, campos_.fpago).entero());
+    case Clase::Pendiente: return textocuenta::FormaPendiente(rs.en(fila, campos_.fpago).entero());
     case Clase::Recibo: break;
     }
     return frm_cuenta::formaRecibo(rs.en(fila, campos_.fpago).entero());

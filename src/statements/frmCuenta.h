@@ -84,6 +84,7 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
+    void txtCodigo_Change();
     void cmdProcesar_Click();
     void grdCC_DblClick();
     void chkEmpre_Click();

@@ -417,8 +417,13 @@ void frmCuentasPorMail::LlenarGrillaCuenta()
                                 empresa});
         } else {
             saldo -= total;
+            // a pending receipt holds an instrument kind and, until it is paid, a placeholder date
+            const bool pendiente = rs->campo("Tabla").texto().trimmed().toUpper() == "Q";
+            const QDate pago = rs->campo("Fecha2").fecha();
+            const int medio = rs->campo("FPago").entero();
             grdCC->agregarFila({dia, "Recibo", "", nro, "", total.formato(2, false), saldo.formato(2, false), id,
-                                fecha(rs->campo("Fecha2").fecha()), forma(rs->campo("FPago").entero()), empresa});
+                                pendiente ? textocuenta::FechaPagoPendiente(pago) : fecha(pago),
+                                pendiente ? textocuenta::FormaPendiente(medio) : forma(medio), empresa});
         }
     }
 }

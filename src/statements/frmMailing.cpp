@@ -483,7 +483,7 @@ void frmMailing::cmdCargar_Click()
     if (ruta.isEmpty()) return;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lineas = codif::lineas(codif::desdeWindows1252(f.readAll()));
+    const QStringList lineas = codif::lineas(codif::desdeUtf8OWindows1252(f.readAll()));
     ui::Relleno relleno(this);
     for (const QString& l : lineas) {
         grd1->agregarFila({"", "", "", l, "1"});

@@ -174,9 +174,15 @@ TEST_F(FactuAutoAlta, FamiliaQueNoSePuedeFacturarEnteraNoGrabaNadaNiGastaNumero)
     linea(204, 25, "0");
     linea(204, 25, "0");                 // two previous-period lines
     cliente(205, 1);                     // no lines
+    cliente(207, 1);
+    linea(207, 20, "0");                 // what the discount run leaves when the services are removed
+    cliente(208, 1);
+    linea(208, 20, "0");
+    linea(208, 25, "-1250.40");          // discounts only
     struct Caso { int familia; const char* motivo; };
     const Caso casos[] = {{201, "cantidad 0"}, {202, "bonificación"}, {203, "pronto pago"}, {204, "descuento anterior"},
-                          {205, "no tiene líneas"}};
+                          {205, "no tiene líneas"}, {207, "sólo tiene líneas de descuento"},
+                          {208, "sólo tiene líneas de descuento"}};
     for (const Caso& c : casos) {
         clsVentas v;
         cabecera(v, c.familia, 1, "A");

@@ -390,3 +390,23 @@ TEST_F(FactuAutoCorrida, SegundaCorridaRechazadaYFacturaIndividualIntercalada)
         EXPECT_TRUE(otra.Tomar(nullptr));
     }
 }
+
+// A family left with its prompt-payment discount alone (the discount run removed its services)
+// is not billed: no voucher of 0 takes a number and waits for a CAE; the run lists it.
+TEST_F(FactuAutoCorrida, FamiliaConSoloElDescuentoSeListaSinFacturar)
+{
+    familias(3);
+    cliente(1100, 1);
+    linea(1100, 20, "0");
+    CorridaFacturacion c;
+    CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(c.Iniciar(d));
+    const CorridaFacturacion::Resultado r = c.Facturar(d);
+    EXPECT_EQ(r.Familias, 4);
+    EXPECT_EQ(r.Facturadas, 3);
+    ASSERT_EQ(r.Fallas.size(), 1);
+    EXPECT_EQ(r.Fallas[0].Familia, 1100);
+    EXPECT_TRUE(r.Fallas[0].Motivo.contains("sólo tiene líneas de descuento")) << r.Fallas[0].Motivo.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 1100").toInt(), 0);
+    unaVezCadaUna(3);
+}

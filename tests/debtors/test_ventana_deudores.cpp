@@ -306,6 +306,45 @@ TEST_F(VentanaDeudores, EnvioDeMailsCuentaSoloLosAceptados)
     EXPECT_TRUE(w->cmdProcesar->isEnabled());
 }
 
+// Receipts booked from another workstation after "Procesar": the run decides each debtor by
+// the balance its mail would state, not by the grid's.
+TEST_F(VentanaDeudores, ElEnvioDecideConElSaldoGuardadoAlArmarElMail)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, "Pago todo", 1, 5, false, "todo@cliente.test");
+    venta(1, d, "A", 1, "1250000.50"); venta(1, d, "A", 2, "310.25");
+    cliente(2, "Pago una parte", 1, 5, false, "parte@cliente.test");
+    venta(2, d, "A", 3, "845.25"); venta(2, d, "A", 4, "845.25"); venta(2, d, "A", 5, "845.25");
+    cliente(3, "Quedo bajo el umbral", 1, 5, false, "bajo@cliente.test");
+    venta(3, d, "A", 6, "980.40"); venta(3, d, "A", 7, "19.60");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 3);
+
+    pago(1, d, "1250310.75");
+    pago(2, d, "1000");
+    pago(3, d, "600");
+    w->cmdMail->click();
+    w->txtEspera->setText("2");
+    w->mskIgnoro->setText("500");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+
+    ASSERT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "parte@cliente.test");
+    const QString texto = srv.mensaje(1)["text"].toString();
+    EXPECT_TRUE(texto.contains("saldo pendiente de cancelacion de: $1.535,75.")) << texto.toStdString();
+    EXPECT_EQ(w->mailsEnviados(), 1);
+    EXPECT_EQ(w->grd1->Caption(), "3 clientes encontrados - 1 mails enviados");
+    EXPECT_EQ(notas(), QStringList{"2 *** Mail automatico (Deudores) *** 1"});
+    const QString log = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_FALSE(log.contains("(1) Pago todo")) << log.toStdString();
+    EXPECT_FALSE(log.contains("(3) Quedo bajo el umbral")) << log.toStdString();
+}
+
 TEST_F(VentanaDeudores, EnvioDePruebaVaALaCasillaDeInformesSinNotas)
 {
     ASSERT_TRUE(iniciarServidor());

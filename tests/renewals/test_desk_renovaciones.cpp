@@ -92,6 +92,46 @@ TEST_F(RenovacionesVentana, RenovarYModificar)
     EXPECT_TRUE(w->Unload());
 }
 
+// Changing the comment of a record keeps its number, months and expiry as stored, whatever the
+// shape of the customer's product now: an older-product row under a customer now on expiries,
+// a row the renewal desk wrote, and an expiry row under a customer now on months.
+TEST_F(RenovacionesVentana, ModificarElComentarioConservaMesesYVencimiento)
+{
+    struct Caso {
+        int version;
+        const char* nroCli;
+        int meses;
+        const char* vto;
+    };
+    const QList<Caso> casos{{2, "0815", 12, " "}, {2, "", 0, ""}, {1, "4321", 0, "062024"}, {2, "77", 0, "032025"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("version %1, vto '%2'").arg(c.version).arg(c.vto).toStdString());
+        sql(QString("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Comentario, Ren_Meses, Ren_FechaAlta, "
+                    "Ren_FechaModi, Ren_UserAlta, Ren_UserModi, Ren_Vto) VALUES (77, %1, %2, 'renovó por teléfono', %3, %1, %4, "
+                    "3, 0, %5)")
+                .arg(bd::Fecha(QDate(2023, 3, 1)), bd::Texto(c.nroCli)).arg(c.meses)
+                .arg(bd::Fecha(QDate(1900, 1, 1)), bd::Texto(c.vto)));
+        frmRenovaciones* w = abrirCon(c.version, 1, QDate(2024, 8, 20));
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        w->cmdEditar->click();
+        w->txtComentario->setText("pagó con transferencia");
+        w->cmdOk->click();
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        bd::RS rs = cn().consultar("SELECT Ren_NroCli, Ren_Meses, Ren_Vto, Ren_Comentario, Ren_Fecha, Ren_UserModi FROM Renovaciones");
+        ASSERT_TRUE(rs && !rs->Eof());
+        EXPECT_EQ((*rs)["Ren_NroCli"].texto(), c.nroCli);
+        EXPECT_EQ((*rs)["Ren_Meses"].entero(), c.meses);
+        EXPECT_EQ((*rs)["Ren_Vto"].texto(), c.vto);
+        EXPECT_EQ((*rs)["Ren_Comentario"].texto(), "pagó con transferencia");
+        EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2024, 8, 20));
+        EXPECT_EQ((*rs)["Ren_UserModi"].entero(), 3);
+        EXPECT_TRUE(w->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sql("DELETE FROM Renovaciones");
+        sql("DELETE FROM Clientes");
+    }
+}
+
 TEST_F(RenovacionesVentana, ControlDelMes)
 {
     frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));

@@ -553,3 +553,49 @@ TEST_F(CuentaVentana, LosMovimientosDeUnaEmpresaQueYaNoEstaSiguenEnLaCuenta)
     EXPECT_EQ(fila(f, 2, cols), (QStringList{"R.Pend", "", "0,00", "30.000,00", "70.000,00"}));
     EXPECT_EQ(f->lblSaldoFin->text(), "$ 70.000,00");
 }
+
+// A code typed over a statement takes that statement away: printed, mailed or sent as a
+// voucher's PDF it would go out under the new customer. Typed while the run yields, the run
+// stops short of showing the old customer's rows.
+TEST_F(CuentaVentana, OtroCodigoEnLaCajaRetiraLaCuentaQueMuestra)
+{
+    const int y = reloj::hoy().year();
+    factura(7, "A", 1234, "121000.50", QDate(y, 1, 2));
+    recibo(7, 12, 57, "21000.50", QDate(y, 1, 4));
+    factura(57, "A", 1300, "845.25", QDate(y, 2, 10));
+    QStringList modales;
+    ui::fijarGuionModal([&](ui::Formulario* m) { modales << m->objectName(); });
+    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    f->txtCodigo->setText("7");
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 2);
+    ASSERT_TRUE(f->cmdMailCC->isEnabled());
+
+    f->txtCodigo->setText("0007");   // the same customer as typed with zeros keeps its statement
+    EXPECT_EQ(f->grdCC->Rows(), 2);
+    f->txtCodigo->setText("57");
+    EXPECT_EQ(f->grdCC->Rows(), 0);
+    EXPECT_FALSE(f->cmdMailCC->isEnabled());
+    EXPECT_FALSE(f->cmdImprimir->isEnabled());
+    for (QLabel* l : {f->lblNombre, f->lblSaldoIni, f->lblSaldoFin, f->lblMP1})
+        EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
+    f->cmdImpreDupli->click();
+    f->Command1->click();
+    EXPECT_TRUE(modales.isEmpty()) << modales.join(" | ").toStdString();
+
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->CodCliente, 57);
+    EXPECT_EQ(f->lblNombre->text(), "Cincuenta y Siete");
+    ASSERT_EQ(f->grdCC->Rows(), 1);
+    EXPECT_EQ(fila(f, 0, {"Nro.", "Debe", "Saldo"}), (QStringList{"1300", "845,25", "845,25"}));
+
+    // 7 again, and 57 typed while that run yields before its queries
+    f->txtCodigo->setText("7");
+    QTimer::singleShot(0, f, [f] { f->txtCodigo->setText("57"); });
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->grdCC->Rows(), 0);
+    EXPECT_EQ(f->lblNombre->text(), "");
+    EXPECT_FALSE(f->cmdMailCC->isEnabled());
+    EXPECT_TRUE(f->cmdProcesar->isEnabled());
+    ui::fijarGuionModal(nullptr);
+}

@@ -197,6 +197,30 @@ TEST_F(CuentasPorMail, CorridaDeDeuda)
     EXPECT_FALSE(l.join("\n").contains("cl4ve"));
 }
 
+// Pending receipts are written as the statement window writes them: the channel of their
+// instrument kind, and a payment date only once they are paid.
+TEST_F(CuentasPorMail, LosRecibosPendientesLlevanSuCanalYSuFecha)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(6, "Con pendientes", "pend@cli.test", false, "900");
+    const int y = reloj::hoy().year();
+    const QDate cobrado(y, 2, 3);
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Importe, PagP_Empresa, PagP_FechaRec, PagP_FechaPag, PagP_FPago,"
+        " PagP_Valores, PagP_Presup) VALUES (6, 0, 250.25, 2, " + bd::Fecha(QDate(y, 1, 4)) + ", " + bd::Fecha(QDate(1900, 1, 1))
+        + ", 1, 11, 0), (6, 0, 150.75, 2, " + bd::Fecha(QDate(y, 1, 5)) + ", " + bd::Fecha(cobrado) + ", 8, 12, 0)");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(srv.recibidos(), 1);
+    const QString texto = srv.mensaje(1)["text"].toString().replace("\r\n", "\n");
+    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$250,25 +\\$649,75  Deposito\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$150,75 +\\$499,00 " + cobrado.toString("dd/MM/yyyy")
+                                                  + " Cheque\n")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains("1900")) << texto.toStdString();
+}
+
 // A long pause after the first customer: a search and a second "Procesar" change nothing,
 // "Detener" ends the run at once with the end line; a rerun mails only those not yet mailed
 // and goes on counting. In test mode the mail goes to the reports mailbox.

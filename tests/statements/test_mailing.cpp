@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -311,6 +312,35 @@ TEST_F(Mailing, ArchivoYMaster)
         EXPECT_EQ(w->grd1->filaTexto(0), "\t7\tSiete\tsiete@cli.test;fac@cli.test\t1");
         EXPECT_EQ(w->grd1->filaTexto(1), "Soporte\t0\tSoporte\tsoporte@qel.test\t1");
         EXPECT_EQ(w->grd1->Caption(), "2 mails");
+    }
+}
+
+// Lists saved by Notepad or a spreadsheet: UTF-8 with or without its mark, or Windows-1252.
+// The mark never becomes part of the first address.
+TEST_F(Mailing, ListaDeArchivoEnUtf8OWindows1252)
+{
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+    } casos[] = {
+        {"utf8-marca.txt", QByteArray("\xEF\xBB\xBF") + QString("ana@cli.test\r\nmuñoz@cli.test\r\n").toUtf8()},
+        {"utf8-marca-lf.txt", QByteArray("\xEF\xBB\xBF") + QString("ana@cli.test\nmuñoz@cli.test\n").toUtf8()},
+        {"utf8.txt", QString("ana@cli.test\r\nmuñoz@cli.test").toUtf8()},
+        {"ansi.txt", QByteArray("ana@cli.test\r\nmu\xF1oz@cli.test\r\n")},
+    };
+    frmMailing* w = abrirMailing();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = QDir(carpeta()).filePath(c.nombre);
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        dialogos.archivos = {ruta};
+        w->cmdCargar->click();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        EXPECT_EQ(w->grd1->filaTexto(0), "\t\t\tana@cli.test\t1");
+        EXPECT_EQ(w->grd1->filaTexto(1), QString("\t\t\tmuñoz@cli.test\t1"));
     }
 }
 

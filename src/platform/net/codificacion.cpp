@@ -1,5 +1,6 @@
 #include "platform/net/codificacion.h"
 #include <QFile>
+#include <QStringDecoder>
 
 namespace codif {
 
@@ -44,6 +45,15 @@ QString desdeWindows1252(const QByteArray& bytes)
             r.append(QChar(char16_t(b)));
     }
     return r;
+}
+
+QString desdeUtf8OWindows1252(const QByteArray& bytes)
+{
+    // the decoder drops a leading byte order mark
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString t = utf8.decode(bytes);
+    if (!utf8.hasError()) return t;
+    return desdeWindows1252(bytes);
 }
 
 bool esWindows1252(const QString& texto)

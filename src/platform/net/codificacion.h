@@ -10,6 +10,9 @@ namespace codif {
 QByteArray aWindows1252(const QString& texto);
 // Text of Windows-1252 bytes; the five unassigned bytes keep their own code (0x81 -> U+0081).
 QString desdeWindows1252(const QByteArray& bytes);
+// Text of a file a person saved: UTF-8, with or without its byte order mark, when the bytes
+// are UTF-8; Windows-1252 otherwise.
+QString desdeUtf8OWindows1252(const QByteArray& bytes);
 // True when every character of the text has a Windows-1252 byte.
 bool esWindows1252(const QString& texto);
 
