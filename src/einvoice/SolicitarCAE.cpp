@@ -60,6 +60,54 @@ QString sinServicio(int id, const Servicio& s, const QString& cual, const QStrin
     return noEnviado(id, QStringLiteral("no se pudo conectar con el servicio %1 (%2). %3").arg(cual, QUrl(url).host(), s.Excepcion));
 }
 
+// The older vouchers of c's series (company, point of sale, letter) that wait for their CAE,
+// authorised in number order before c. Voided ones (no customer, no amount) wait for nothing.
+// Empty when all of them got theirs; else the result that names the one that could not.
+QString pendientesAntes(const comun::Comprobante& c, const comun::Empresa& emp, afip::WSFEv1& fe)
+{
+    clsVentas serie;
+    bd::RS rs = serie.conexion().consultar(
+        "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro < ? "
+        "AND FVen_CAE = '' AND NOT (FVen_Cliente = 0 AND FVen_Total = 0) ORDER BY FVen_Nro, FVen_Id",
+        {bd::pEntero("FVen_Empresa", c.v.Empresa), bd::pEntero("FVen_PV", c.v.PV),
+         bd::pTexto("FVen_Tipo", 1, QString(c.tipo->Letra)), bd::pEntero("FVen_Nro", c.v.Nro)});
+    if (!rs)
+        return noEnviado(c.id, QStringLiteral("no se pudieron leer los comprobantes anteriores de la serie que esperan su CAE."));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        comun::Comprobante o;
+        if (!o.Cargar(rs->campo("FVen_Id").entero()) || !o.v.CAE.trimmed().isEmpty()) continue;
+        const auto espera = [&](const QString& porque) {
+            return noEnviado(QStringLiteral("El comprobante %1 %2-%3 (ID Factura: %4), anterior de la misma serie, espera su "
+                                            "CAE y no se pudo autorizar: %5\r\nLa AFIP autoriza los comprobantes en orden: "
+                                            "este comprobante (ID Factura: %6) no se envió y queda esperando su CAE.")
+                                 .arg(QString(c.tipo->Letra))
+                                 .arg(o.v.PV, 4, 10, QChar(u'0'))
+                                 .arg(o.v.Nro, 8, 10, QChar(u'0'))
+                                 .arg(o.id)
+                                 .arg(porque.trimmed())
+                                 .arg(c.id));
+        };
+        QString codigo;
+        const QString motivo = o.Preparar(emp, false, &codigo);
+        if (!motivo.isEmpty()) return espera(motivo);
+        const comun::Comprobante::Resultado r = o.Pedir(fe, emp.rutaCarpeta());
+        using E = comun::Comprobante::Estado;
+        switch (r.estado) {
+        case E::YaAutorizado:
+        case E::Recuperado:
+        case E::Aprobado: continue;
+        case E::Rechazado:
+            return espera(QStringLiteral("la AFIP lo rechazó. ") + (fe.Obs.isEmpty() ? fe.errmsg : fe.Obs));
+        case E::NoGrabado:
+        case E::Detenido:
+            // said already in its own box when it comes without a reason
+            return espera(r.mensaje.isEmpty() ? QStringLiteral("el motivo se mostró antes.") : r.mensaje);
+        default: return espera(r.mensaje.isEmpty() ? QStringLiteral("la AFIP no lo autorizó.") : r.mensaje);
+        }
+    }
+    return QString();
+}
+
 QString ejecutar(int id)
 {
     // 1. the error log of earlier calls
@@ -118,7 +166,11 @@ QString ejecutar(int id)
     fe.Conectar("", urlWsfe);
     if (!fe.Excepcion.isEmpty()) return sinServicio(id, fe, QStringLiteral("de comprobantes electrónicos"), urlWsfe);
 
-    // 8. one workstation at a time per company and point of sale, from the question of the
+    // 8. the authority numbers a series in order: the older vouchers of this one's series that
+    // still wait for their CAE go first, and when one of them cannot, this one waits too
+    if (const QString espera = pendientesAntes(c, emp, fe); !espera.isEmpty()) return espera;
+
+    // 9. one workstation at a time per company and point of sale, from the question of the
     // last number to storing
     const comun::Comprobante::Resultado r = c.Pedir(fe, emp.rutaCarpeta());
     if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado
@@ -142,16 +194,16 @@ QString ejecutar(int id)
     case comun::Comprobante::Estado::Rechazado: break;
     }
 
-    // 9. the service's messages
+    // 10. the service's messages
     if (!fe.errmsg.isEmpty()) ui::MsgBox(fe.errmsg, ui::vbExclamation, QStringLiteral("Error"));
     if (!fe.Obs.isEmpty() && fe.Resultado != "A") ui::MsgBox(fe.Obs, ui::vbExclamation, QStringLiteral("Error"));
     for (const QString& e : fe.eventos) ui::MsgBox(e, ui::vbInformation, QStringLiteral("Evento"));
 
-    // 10. the CAE on record: a different one is logged; the granted one stays stored
+    // 11. the CAE on record: a different one is logged; the granted one stays stored
     if (r.estado == comun::Comprobante::Estado::Aprobado && c.ConsultarDistinto(fe, r.cae, r.numero))
         resultado = QStringLiteral("*5");
 
-    // 11. the log, when there is one
+    // 12. the log, when there is one
     if (QFile::exists(comun::RutaLog())) ui::AbrirConEscritorio(comun::RutaLog());
     return resultado;
 }

@@ -161,7 +161,10 @@ public:
     // and the authority's barcode (digits and barcode-font text). Loads the voucher into the
     // properties first. False, with nothing written, when the voucher or its company is
     // missing, the company's CUIT has fewer than three dash-separated groups, the expiry is no
-    // date, or the database refused the update.
+    // date, the database refused the update, or an authorised voucher of the series already
+    // holds that number. Written under the series' lock: a voucher still waiting for its CAE
+    // that holds the number is moved to pId's former number (the series' highest plus one
+    // when that one is taken too), so no two vouchers of a series share a number.
     bool GraboCAE(int pId, const QString& pCAE, const QString& pVto, int pNro);
     // Letter, point of sale and number (fven_tipo, fven_pv, fven_nro) of the vouchers the note
     // pId refers to; nothing when it refers to none or the query failed.

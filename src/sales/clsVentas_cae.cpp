@@ -16,14 +16,68 @@ bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int 
     const QString digitos = CodigoBarrasAFIP(emp.CUIT, codigo, PV, pCAE, pVto);
     if (digitos.isEmpty()) return false;
     const QString fuente = CodigoBarras(digitos);
-    int filas = 0;
-    const bool ok = conexion().ejecutar("UPDATE Ventas SET\r\n FVen_CAE = ?\r\n,FVen_CAEVto = ?\r\n,FVen_AFIPCB = ?\r\n"
-                                        ",FVen_AFIPNW = ?\r\n,FVen_Nro = ?\r\n WHERE FVen_Id = ?\r\n",
-                                        {bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
-                                         bd::pTexto("FVen_AFIPCB", 42, digitos), bd::pTexto("FVen_AFIPNW", 255, fuente),
-                                         bd::pEntero("FVen_Nro", pNro), bd::pEntero("FVen_Id", pId)},
-                                        &filas);
-    return ok && filas == 1;
+    const QChar letra = Tipo.isEmpty() ? QChar() : Tipo[0].toUpper();
+    bd::Conexion& cn = conexion();
+    const QList<bd::Parametro> serie{bd::pEntero("FVen_Empresa", Empresa), bd::pEntero("FVen_PV", PV),
+                                     bd::pTexto("FVen_Tipo", 1, QString(letra))};
+    // who else holds a number of the series, with or without a CAE
+    auto tenedores = [&](int nro, bd::RS* rs) {
+        QList<bd::Parametro> ps = serie;
+        ps << bd::pEntero("FVen_Nro", nro) << bd::pEntero("FVen_Id", pId);
+        *rs = cn.consultar("SELECT FVen_Id, FVen_CAE FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? "
+                           "AND FVen_Nro = ? AND FVen_Id <> ? ORDER BY FVen_Id",
+                           ps);
+        return bool(*rs);
+    };
+    auto grabar = [&]() -> bool {
+        if (!BloquearNumeracion(cn, Empresa, PV, letra)) return false;
+        bool ok = false;
+        const QVariant anterior = cn.valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", pId)}, &ok);
+        if (!ok) return false;
+        bd::RS otros;
+        if (!tenedores(pNro, &otros)) return false;
+        QList<int> aMover;
+        for (otros->MoveFirst(); !otros->Eof(); otros->MoveNext()) {
+            // the authority's number is already an authorised voucher's: the series is out of
+            // step with the authority and nothing is changed
+            if (!otros->campo("FVen_CAE").texto().trimmed().isEmpty()) return false;
+            aMover << otros->campo("FVen_Id").entero();
+        }
+        int filas = 0;
+        if (!cn.ejecutar("UPDATE Ventas SET\r\n FVen_CAE = ?\r\n,FVen_CAEVto = ?\r\n,FVen_AFIPCB = ?\r\n"
+                         ",FVen_AFIPNW = ?\r\n,FVen_Nro = ?\r\n WHERE FVen_Id = ?\r\n",
+                         {bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
+                          bd::pTexto("FVen_AFIPCB", 42, digitos), bd::pTexto("FVen_AFIPNW", 255, fuente),
+                          bd::pEntero("FVen_Nro", pNro), bd::pEntero("FVen_Id", pId)},
+                         &filas)
+            || filas != 1)
+            return false;
+        // a waiting voucher whose provisional number the authority gave away takes the one
+        // this voucher left, or the series' next when that one is taken
+        int libre = anterior.isNull() || anterior.toInt() == pNro ? 0 : anterior.toInt();
+        for (int otro : aMover) {
+            bd::RS ya;
+            if (libre > 0 && !tenedores(libre, &ya)) return false;
+            if (libre <= 0 || ya->RecordCount() > 0) {
+                const QVariant v = cn.valor("SELECT COALESCE(MAX(FVen_Nro), 0) + 1 FROM Ventas WHERE FVen_Empresa = ? "
+                                            "AND FVen_PV = ? AND FVen_Tipo = ?",
+                                            serie, &ok);
+                if (!ok) return false;
+                libre = v.toInt();
+            }
+            if (!cn.ejecutar("UPDATE Ventas SET FVen_Nro = ? WHERE FVen_Id = ?",
+                             {bd::pEntero("FVen_Nro", libre), bd::pEntero("FVen_Id", otro)}))
+                return false;
+            libre = 0;
+        }
+        return true;
+    };
+    // inside the caller's transaction it runs once: the caller's is the one to run again
+    if (cn.enTransaccion()) return grabar();
+    return bd::conReintento(cn, [&] {
+        bd::Transaccion t(cn);
+        return t.ok() && grabar() && t.confirmar();
+    });
 }
 
 bd::RS clsVentas::CompAsoc(int pId)

@@ -84,6 +84,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
     }
     bd::Conexion& cn = conexion();
     const int nroAnterior = Nro;
+    // a failed step: g says it, and the run ends storing nothing
     auto fallo = [&](const QString& paso) {
         Nro = nroAnterior;
         g.resultado = ResultadoGrabacion::ErrorBase;
@@ -92,7 +93,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.numeroCambio = false;
         g.mensaje = paso + ": " + QString::number(g.error.numero) + " " + g.error.descripcion
             + "\nNo se grabó nada.";
-        return g;
+        return false;
     };
     if (cn.enTransaccion()) {
         g.resultado = ResultadoGrabacion::ErrorBase;
@@ -108,9 +109,12 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                         .arg(PV, 4, 10, QChar(u'0'))
                         .arg(Nro, 8, 10, QChar(u'0'))
                         .arg(Empresa);
-        return g;
+        return false;
     };
-    {
+    // one run of the store; run again from its start when the server cancels it (a deadlock with
+    // another writer): the cancelled run stored nothing, neither its header nor its number
+    const auto correr = [&]() -> bool {
+        g = Grabacion{};
         bd::Transaccion t(cn);   // SQLite: the write lock is taken here
         if (!t.ok()) return fallo("Error al grabar factura");
         Tipo = QString(tipo->Letra);   // letters are stored in upper case
@@ -121,7 +125,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
             if (cn.error().hay()) return fallo("Error al grabar factura");
             g.resultado = ResultadoGrabacion::SinReferida;
             g.mensaje = falta + "\nNo se grabó nada.";
-            return g;
+            return false;
         }
         // The header goes in without its number and the series is left free until the last
         // statement: no other connection sees the row before the commit, when it has its number.
@@ -187,6 +191,13 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         Nro = nro;
         g.numeroCambio = Modo == Numeracion::Sorteado && Nro != nroAnterior;
         Id = int(id);
+        return true;
+    };
+    if (!bd::conReintento(cn, correr)) {
+        // cancelled on every run: said plainly, not in the server's words
+        if (cn.ultimaFueCancelada())
+            g.mensaje = "Error al grabar factura: " + marco::porQueFallo(cn).section('\n', 0, 0) + "\nNo se grabó nada.";
+        return g;
     }
     g.resultado = ResultadoGrabacion::Grabado;
     g.numero = Nro;

@@ -1436,7 +1436,7 @@ bool frmFactu::emitir()
         return false;
     }
     const int id = c.Id;
-    const QString cambio = g.numeroCambio
+    QString cambio = g.numeroCambio
         ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " en lugar del " + propuesta
               + ", que otro puesto tomó entretanto."
         : QString();
@@ -1449,6 +1449,10 @@ bool frmFactu::emitir()
         const std::optional<QString> r = cae::SolicitarCAE(id);
         if (!yo) return false;
         const QString idTexto = "ID Factura:" + QString::number(id);
+        // the authority's number replaces the one shown when the two differ
+        if (clsVentas leida; r && leida.getFactura("FVen_Id = " + QString::number(id), "") && leida.Nro != g.numero)
+            cambio += CRLF + CRLF + "La AFIP lo autorizó con el número " + QString::number(leida.Nro) + ": quedó grabado con ese "
+                      "número en lugar del " + QString::number(g.numero) + ".";
         if (!r) {
             ui::MsgBox(idTexto + CRLF + CRLF + "Comprobante grabado; queda pendiente de CAE: la autorización electrónica todavía no está disponible."
                            + cambio, ui::vbInformation);

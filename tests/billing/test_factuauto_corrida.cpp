@@ -189,6 +189,30 @@ TEST_F(FactuAutoCorrida, FallaForzadaDeUnaFamiliaNoDejaMediaFacturaNiHueco)
     unaVezCadaUna(6);
 }
 
+// A family's voucher whose transaction the server cancels (a deadlock with another writer) runs
+// again with no failure listed: one voucher, one family row and no number spent twice.
+TEST_F(FactuAutoCorrida, ComprobanteCanceladoPorElServidorSeGrabaDeNuevo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite no cancela transacciones: sus escritores esperan un cerrojo";
+    familias(6);
+    // family 1003's row is cancelled twice; the count survives the rollbacks
+    sql("CREATE SEQUENCE cancelar_familia_prueba");
+    sql("CREATE FUNCTION cancelar_familia() RETURNS trigger AS $$ BEGIN "
+        "IF NEW.FAF_Familia = 1003 AND nextval('cancelar_familia_prueba') <= 2 THEN "
+        "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+    sql("CREATE TRIGGER tr_cancelar_familia BEFORE INSERT ON FacturaAutoFamilia FOR EACH ROW EXECUTE FUNCTION cancelar_familia()");
+    CorridaFacturacion c;
+    CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(c.Iniciar(d));
+    const CorridaFacturacion::Resultado r = c.Facturar(d);
+    EXPECT_EQ(r.Facturadas, 6);
+    EXPECT_TRUE(r.Fallas.isEmpty()) << r.Fallas.value(0).Motivo.toStdString();
+    EXPECT_EQ(valor("SELECT last_value FROM cancelar_familia_prueba").toInt(), 3);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT Item_Factura) FROM Items WHERE Item_Cliente = 1003").toInt(), 1);
+    unaVezCadaUna(6);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
 TEST_F(FactuAutoCorrida, CanceladaQuedaPendienteYSeReanudaConSusDatos)
 {
     familias(7);

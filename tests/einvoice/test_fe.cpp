@@ -96,7 +96,7 @@ protected:
     prueba::ServidorAfip srv;
 };
 
-TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
+TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoCambiaSuNumeroPorElDelSiguiente)
 {
     const int aprobada = venta({.nro = 1});
     // dated too long ago: the authority rejects it
@@ -130,6 +130,10 @@ TEST_F(VentanaFE, CorridaAutorizaEnOrdenYUnRechazoDejaSuNumeroAlSiguiente)
     EXPECT_TRUE(campo(rechazada, "FVen_CAE").isEmpty());
     EXPECT_EQ(campo(siguiente, "FVen_CAE").size(), 14);
     EXPECT_EQ(campo(siguiente, "FVen_Nro").toInt(), 2) << "the rejected voucher's number goes to the next";
+    EXPECT_EQ(campo(rechazada, "FVen_Nro").toInt(), 3) << "the rejected voucher takes the one the next left";
+    EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE FVen_Empresa = 1 AND FVen_PV = 3 "
+                    "AND FVen_Tipo = 'A'").toInt(),
+              0);
     EXPECT_TRUE(campo(proforma, "FVen_CAE").isEmpty());
     EXPECT_EQ(campo(credito, "FVen_CAE").size(), 14);
     EXPECT_EQ(campo(credito, "FVen_Nro").toInt(), 1);

@@ -495,3 +495,80 @@ TEST_F(SolicitudUnCAE, SinEnviarSeDiceElMotivoYSoloLaRespuestaPerdidaQuedaPorBus
     EXPECT_TRUE(QFile::exists(rutas::Mapear("d:\\excepcion.txt")));
     EXPECT_TRUE(caeGrabado(id).isEmpty());
 }
+
+// The authority numbers a series in order. A voucher whose older ones of the same series still
+// wait for their CAE (issued while the service was down) has them authorised first, in number
+// order, or is not sent and names the one that cannot be. A voided one waits for nothing: the
+// number it held goes to the voucher the authority gave it to, and it takes that one's former
+// number. Each case its own point of sale, so its own series here and at the authority.
+TEST_F(SolicitudUnCAE, AnterioresPendientesDeLaSerieSeAutorizanPrimero)
+{
+    struct Anterior { int dias = -1; double tasa = 21; bool anulada = false; };
+    struct Caso {
+        const char* nombre;
+        Anterior anterior;      // A 1 of the series; the new one is A 2, dated today
+        const char* resultado;  // "CAE": authorised and stored; else how the result begins
+        int pedidos;            // CAE requests that reached the service
+        int nroAnterior, nroNueva;
+        bool anteriorConCAE;
+    };
+    const Caso casos[] = {
+        {"anterior pendiente de ayer", {}, "CAE", 2, 1, 2, true},
+        {"anterior que no se puede enviar", {.tasa = 15}, "*9", 0, 1, 2, false},
+        // twenty days back: the service takes ten around the day it is sent
+        {"anterior que la AFIP rechaza", {.dias = -20}, "*9", 1, 1, 2, false},
+        {"anterior anulada", {.anulada = true}, "CAE", 1, 2, 1, false},
+    };
+    int pv = 5;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++pv;
+        config::escribir("AFIP/Empresa1/PuntoVenta", pv);
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        const int antes = pedidos();
+        const auto grabar = [&](int nro, int dias, double tasa, qint64 neto, qint64 iva, int cliente) {
+            clsVentas v;
+            v.Empresa = 1;
+            v.PV = pv;
+            v.Tipo = "A";
+            v.Nro = nro;
+            v.Cliente = cliente;
+            v.Fecha = reloj::hoy().addDays(dias).startOfDay();
+            v.CAEVto = FechaNula();
+            v.SitIVA = 1;
+            v.CUIT = "30-71234567-1";
+            v.TasaIva = tasa;
+            v.BaseImponible = Moneda::desdeCentavos(neto);
+            v.IVA = Moneda::desdeCentavos(iva);
+            v.Total = Moneda::desdeCentavos(neto + iva);
+            EXPECT_TRUE(v.addFactura());
+            return v.Id;
+        };
+        // 1.200.000,00 + 21 % (or a service of 1.000,00 at a rate the authority has no code for)
+        const int anterior = k.anterior.anulada ? grabar(1, -1, 21, 0, 0, 0)
+                             : k.anterior.tasa == 21 ? grabar(1, k.anterior.dias, 21, 120000000, 25200000, 41)
+                                                     : grabar(1, k.anterior.dias, 15, 100000, 15000, 41);
+        // 100,00 + 21 %
+        const int nueva = grabar(2, 0, 21, 10000, 2100, 42);
+
+        const QString r = autorizacion::SolicitarCAE(nueva);
+        const auto nro = [&](int id) { return valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(); };
+        if (QString(k.resultado) == "CAE") {
+            EXPECT_EQ(r.size(), 14) << r.toStdString();
+            EXPECT_EQ(caeGrabado(nueva), r);
+        } else {
+            EXPECT_TRUE(r.startsWith(k.resultado)) << r.toStdString();
+            EXPECT_TRUE(r.contains("A " + QString("%1").arg(pv, 4, 10, QChar('0')) + "-00000001")) << r.toStdString();
+            EXPECT_TRUE(caeGrabado(nueva).isEmpty());
+        }
+        EXPECT_EQ(pedidos() - antes, k.pedidos);
+        EXPECT_EQ(caeGrabado(anterior).size(), k.anteriorConCAE ? 14 : 0);
+        EXPECT_EQ(nro(anterior), k.nroAnterior);
+        EXPECT_EQ(nro(nueva), k.nroNueva);
+        // what the authority holds under each number is the voucher stored with it
+        const QJsonObject serie = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/" + QString::number(pv) + "/1"].toObject();
+        if (k.anteriorConCAE) EXPECT_EQ(serie["1"].toObject()["total"].toString(), "1452000.00");
+        if (QString(k.resultado) == "CAE")
+            EXPECT_EQ(serie[QString::number(nro(nueva))].toObject()["total"].toString(), "121.00");
+    }
+}

@@ -1,9 +1,11 @@
 // The authorisation data of a voucher (CAE, expiry, the authority's number and barcode), the
 // vouchers a note refers to, and the selection of the request files.
+#include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
 #include "sales/clsCompAsoc.h"
 #include "sales/clsVentas.h"
+#include <thread>
 
 class AutorizacionCAE : public prueba::BdPrueba {
 protected:
@@ -36,16 +38,17 @@ TEST_F(AutorizacionCAE, GraboCAEEscribeCodigoVencimientoNumeroYBarras)
         {"30404831116517", "301234567890060000330404831116517202612318"},
         {"33514171953640", "301234567890060000333514171953640202612310"},
     };
+    int autorizado = 9;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cae);
         const int id = venta(1, 3, "X", 5);
         clsVentas v;
-        ASSERT_TRUE(v.GraboCAE(id, c.cae, "20261231", 9));
+        ASSERT_TRUE(v.GraboCAE(id, c.cae, "20261231", autorizado));
         clsVentas w;
         ASSERT_TRUE(w.getFactura("FVen_Id = " + QString::number(id), ""));
         EXPECT_EQ(w.CAE, c.cae);
         EXPECT_EQ(w.CAEVto.date(), QDate(2026, 12, 31));
-        EXPECT_EQ(w.Nro, 9);   // the authority's number, even when it differs
+        EXPECT_EQ(w.Nro, autorizado++);   // the authority's number, even when it differs
         EXPECT_EQ(w.AFIPCB, c.digitos);
         EXPECT_EQ(w.AFIPNW.front(), u'(');
         EXPECT_EQ(w.AFIPNW.back(), u')');
@@ -94,6 +97,84 @@ TEST_F(AutorizacionCAE, GraboCAENoEscribeNadaCuandoFalta)
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE = '' AND FVen_Nro = 5").toInt(), 3);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+// The authority's number is written under the series' lock: a voucher of the series that still
+// waits for its CAE and holds that number takes the one the authorised voucher left (the
+// series' highest plus one when that one is held too); an authorised holder refuses the write.
+// Vouchers of other series keep their numbers.
+TEST_F(AutorizacionCAE, NumeroDeLaAutoridadNoQuedaRepetidoEnLaSerie)
+{
+    empresa(1, "30-12345678-9");
+    struct Caso {
+        const char* nombre;
+        int pv;
+        bool tenedorAutorizado;   // the holder of the authority's number already has its CAE
+        bool otroEnElAnterior;    // another voucher also holds the authorised one's old number
+        bool grabado;
+        int nroTenedor;           // the holder's number afterwards
+    };
+    const Caso casos[] = {
+        {"pendiente toma el número que quedó libre", 3, false, false, true, 2},
+        {"pendiente va al siguiente de la serie", 4, false, true, true, 8},
+        {"autorizado no se pisa", 5, true, false, false, 1},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        // A 1 waits for its CAE; A 2 is authorised as 1 by the authority
+        const int tenedor = venta(1, k.pv, "A", 1);
+        const int autorizada = venta(1, k.pv, "A", 2, 2);
+        if (k.tenedorAutorizado)
+            sql("UPDATE Ventas SET FVen_CAE = '71234567890123' WHERE FVen_Id = " + QString::number(tenedor));
+        if (k.otroEnElAnterior) {
+            venta(1, k.pv, "A", 2, 3);   // a number held twice by older data
+            venta(1, k.pv, "A", 7, 4);
+        }
+        // the same number in other series
+        const int otraLetra = venta(1, k.pv, "B", 1);
+        const int otraEmpresa = venta(2, k.pv, "A", 1);
+        clsVentas v;
+        EXPECT_EQ(v.GraboCAE(autorizada, "30404831116517", "20261231", 1), k.grabado);
+        const auto nro = [&](int id) { return valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(); };
+        EXPECT_EQ(nro(autorizada), k.grabado ? 1 : 2);
+        EXPECT_EQ(valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = " + QString::number(autorizada)).toString(),
+                  k.grabado ? "30404831116517" : "");
+        EXPECT_EQ(nro(tenedor), k.nroTenedor);
+        EXPECT_EQ(nro(otraLetra), 1);
+        EXPECT_EQ(nro(otraEmpresa), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE FVen_Empresa = 1 AND FVen_PV = "
+                        + QString::number(k.pv) + " AND FVen_Tipo = 'A'").toInt(),
+                  0);
+    }
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+// Another workstation storing a new voucher holds the series and draws the very number the
+// authority gave: the authority's number waits for it and then moves the new voucher, still
+// without its CAE, to the number the authorised one left.
+TEST_F(AutorizacionCAE, NumeroDeLaAutoridadEsperaAlQueSorteaEnLaSerie)
+{
+    empresa(1, "30-12345678-9");
+    venta(1, 3, "A", 1);
+    const int autorizada = venta(1, 3, "A", 2, 2);
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+    ASSERT_TRUE(clsVentas::BloquearNumeracion(otro, 1, 3, u'A'));
+    ASSERT_TRUE(otro.ejecutar("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_CAE) "
+                              "VALUES (1, 3, 'A', 3, 7, 1452000.5, '')"));
+    bool grabado = false;
+    std::thread puesto([&] {
+        clsVentas v;
+        grabado = v.GraboCAE(autorizada, "30404831116517", "20261231", 3);
+    });
+    const bool espera = prueba::otroPuestoEspera(cn());
+    EXPECT_TRUE(espera) << "el número de la autoridad no esperó la serie";
+    EXPECT_TRUE(otro.confirmar());
+    puesto.join();
+    EXPECT_TRUE(grabado);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(autorizada)).toInt(), 3);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Cliente = 7").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE FVen_Tipo = 'A'").toInt(), 0);
 }
 
 TEST_F(AutorizacionCAE, AsociadosDeUnaNota)

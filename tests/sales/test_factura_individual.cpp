@@ -7,6 +7,7 @@
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
+#include "sales/clsVentas.h"
 #include "sales/frmFactu.h"
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -461,6 +462,34 @@ TEST_F(FacturaIndividual, RespuestasDeLaAutorizacion)
     emitir(w);
     EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
     EXPECT_EQ(pedidos, 0);
+}
+
+// The authority may authorise the voucher under another number than the one the window showed
+// (its own count ran ahead): the last box says under which number it was stored.
+TEST_F(FacturaIndividual, NumeroDeLaAFIPDistintoDelMostradoSeDiceEnLaUltimaCaja)
+{
+    frmFactu* w = abrirFactu();
+    int mostrado = 0;
+    cae::SolicitanteTemporal s([&](int fven) {
+        clsVentas v;
+        mostrado = valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(fven)).toInt();
+        EXPECT_TRUE(v.GraboCAE(fven, "71234567890123", "20261231", mostrado + 100));
+        return QString("71234567890123");
+    });
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
+    linea(w, 0, "Servicio", "1234.56", "12");
+    emitir(w);
+    const int nuevo = valor("SELECT max(FVen_Id) FROM Ventas").toInt();
+    ASSERT_GT(mostrado, 0);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(nuevo)).toInt(), mostrado + 100);
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    const QString caja = dialogos.ultimo();
+    EXPECT_TRUE(caja.startsWith("ID Factura:" + QString::number(nuevo) + CRLF + CRLF + "CAE: 71234567890123")) << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QString("La AFIP lo autorizó con el número %1: quedó grabado con ese número en lugar del %2.")
+                                  .arg(mostrado + 100)
+                                  .arg(mostrado)))
+        << caja.toStdString();
+    EXPECT_EQ(dialogos.mostrados.size(), 2) << "the question and the last box";
 }
 
 TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)

@@ -135,3 +135,77 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
     }
 }
+
+// A save caught in a real deadlock: another workstation holds the series and then wants the
+// company row the save already holds (as a company delete takes it). The server cancels the
+// save, which runs again from its start once the other one is done: one voucher, one number,
+// and no box of the cancelled run.
+TEST_F(NumeroAlGrabar, InterbloqueoConOtroPuestoSeGrabaDeNuevoUnaVez)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite no cancela transacciones: sus escritores esperan un cerrojo";
+    using namespace test_numero_al_grabar;
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Total) VALUES (1, 3, 'A', 41, 1500000.25)");
+
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir());
+    // the other one looks for the deadlock later, so the server ends it by cancelling the save
+    // (a setting of the server's administrator: without it the save, which waits first, is still
+    // the one its own check cancels)
+    otro.ejecutar("SET deadlock_timeout = '60s'");
+    ASSERT_TRUE(otro.iniciarTransaccion());
+    ASSERT_TRUE(otro.consultar(clsVentas::BloqueoNumeracion(1, 3, u'A')));
+
+    std::atomic<int> corridas{0};
+    clsVentas v;
+    clsVentas::Grabacion g;
+    std::thread puesto([&] {
+        llenar(v, 3, 42);
+        g = v.GrabarComprobante(lineas(), std::nullopt, clsVentas::Numeracion::Sorteado, [&](bd::Conexion&, qint64) {
+            ++corridas;
+            return true;
+        });
+    });
+    ASSERT_TRUE(prueba::otroPuestoEspera(cn())) << "la grabación no esperó la serie";
+    // the company row, locked as a delete locks it: the save holds it and waits for the series
+    EXPECT_TRUE(otro.consultar("SELECT Emp_Id FROM empresa WHERE Emp_Id = 1 FOR UPDATE")) << otro.error().descripcion.toStdString();
+    EXPECT_TRUE(otro.deshacer());
+    puesto.join();
+
+    EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::Grabado) << g.mensaje.toStdString();
+    EXPECT_EQ(corridas.load(), 2) << "la grabación no se canceló o no corrió de nuevo";
+    EXPECT_EQ(g.numero, 42);
+    EXPECT_EQ(v.Nro, 42);
+    EXPECT_TRUE(g.mensaje.isEmpty()) << g.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 2);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(v.Id)).toInt(), 42);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(v.Id)).toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items").toInt(), 2);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+}
+
+// Cancelled on every run: nothing stored, the drawn number restored, and the message says what
+// happened in the program's words, not the server's.
+TEST_F(NumeroAlGrabar, CanceladaEnCadaCorridaNoGrabaYLoDiceSinElTextoDelServidor)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite no cancela transacciones: sus escritores esperan un cerrojo";
+    using namespace test_numero_al_grabar;
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    sql("CREATE SEQUENCE corridas_prueba");
+    sql("CREATE FUNCTION cancelar_items() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('corridas_prueba'); "
+        "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$");
+    sql("CREATE TRIGGER cancelar BEFORE INSERT ON Items FOR EACH ROW EXECUTE FUNCTION cancelar_items()");
+    clsVentas v;
+    llenar(v, 3, 42);
+    const clsVentas::Grabacion g = v.GrabarComprobante(lineas(), std::nullopt, clsVentas::Numeracion::Sorteado);
+    EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::ErrorBase);
+    EXPECT_EQ(valor("SELECT last_value FROM corridas_prueba").toInt(), 4);
+    EXPECT_EQ(g.numero, 0);
+    EXPECT_EQ(v.Nro, 42);
+    EXPECT_TRUE(g.mensaje.startsWith("Error al grabar factura: La base de datos lo canceló 4 veces")) << g.mensaje.toStdString();
+    EXPECT_FALSE(g.mensaje.contains("deadlock")) << g.mensaje.toStdString();
+    EXPECT_TRUE(g.mensaje.endsWith("No se grabó nada.")) << g.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+}
