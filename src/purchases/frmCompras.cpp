@@ -585,7 +585,13 @@ bool frmCompras::mskBaseImponible_LostFocus()
         validando_ = false;
         return adelante(mskTasa);
     }
-    const Moneda iva = (base * (tasa / 100.0)).redondeoCentavosBancario();
+    const Moneda iva = base.porTasa(tasa, Moneda::Redondeo::MitadPar, &ok);
+    if (!ok) {
+        validando_ = true;
+        aviso(kNumeroMal);
+        validando_ = false;
+        return adelante(mskTasa);
+    }
     mskIVA->setText(textoPlano(iva));
     CalcularTotal();
     return true;
@@ -623,7 +629,10 @@ void frmCompras::CalcularTotal()
         Moneda v;
         // a box that holds no number leaves the total as it was; the save refuses it
         if (!importeValido(m, &v)) return;
-        total += v;
+        // nor does a sum too large for an amount
+        const std::optional<Moneda> suma = Moneda::suma(total, v);
+        if (!suma) return;
+        total = *suma;
     }
     mskTotal->setText(textoPlano(total));
 }
