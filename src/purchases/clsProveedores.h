@@ -5,6 +5,7 @@
 
 class clsProveedores : public ClaseDatos {
 public:
+    using ClaseDatos::ClaseDatos;
     QString TeCompro;
     QString CUIT;
     QString Telefono;

@@ -713,12 +713,15 @@ void frmCompras::cmdOk_Click()
     c.PosIVA = cboMes->Value() + "/" + QString::number(ano);
     c.Emp = emp;
 
+    // a refusal the class told already (a company or supplier deleted meanwhile) needs no
+    // second box
+    const marco::YaDicho dicho;
     if (!agregando_) {
         c.Id = txtId->text().trimmed().toInt();
         if (c.updateFactura()) {
             ActualizarFila();
             ui::OlvidarTecleado(this);
-        } else {
+        } else if (!dicho()) {
             aviso("Hubo un error actualizando la factura");
         }
     } else if (c.addFactura()) {
@@ -727,7 +730,7 @@ void frmCompras::cmdOk_Click()
         grd1->MoveLast();
         CargarFila();
         grd1->setCaption(QString::number(grd1->Rows()) + kSufijoCuenta);
-    } else {
+    } else if (!dicho()) {
         aviso("Hubo un error en alta de Factura");
     }
     ModoConsulta();

@@ -7,6 +7,7 @@
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
 #include "purchases/frmCompras.h"
+#include "shell/clsEmpresa.h"
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -344,3 +345,21 @@ TEST_F(VentanaCompras, EnterEnLaBaseLaRecalculaYNoGuarda)
     EXPECT_EQ(w->focusWidget(), w->mskBaseImponible);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 1);
 }
+
+// A save refused because the company was deleted meanwhile says so in one box, and the typed
+// voucher is not stored.
+TEST_F(VentanaCompras, EmpresaBorradaMientrasSeTipeaUnaSolaCaja)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "3", "1234", ids["Gas del Sur"], "1.000,81");
+    clsEmpresa e;
+    e.Id = 1;
+    ASSERT_TRUE(e.deleteEmpresa());
+    dialogos.mostrados.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"La Empresa 'Empresa Uno' ya no existe: elija otra y vuelva a grabar."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}
+
