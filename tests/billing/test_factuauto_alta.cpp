@@ -117,26 +117,26 @@ TEST_F(FactuAutoAlta, ComprobantesPorCasoConSusLineasYTotales)
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
-// At 10,5 % a line's VAT is its price times the rate rounded once: 1.000,81 gives 105,08505,
-// so 105,09, and 0,81 gives 0,08505, so 0,09; the class A header takes 10,5 % of the net,
-// 1.008,91: 105,93555, so 105,94.
+// At 10,5 % a line's VAT is its price times the rate rounded once: 503,19 gives 52,83495, so
+// 52,83, and 12,81 gives 1,34505, so 1,35; the class A header takes 10,5 % of the net,
+// 6.312,90: 662,8545, so 662,85.
 TEST_F(FactuAutoAlta, IvaAlDiezYMedioRedondeaUnaSolaVez)
 {
     cliente(108, 1);
-    linea(108, 7, "1000.81");
-    linea(108, 7, "0.81", 10);
+    linea(108, 7, "503.19", 10);
+    linea(108, 7, "12.81", 100);
     clsVentas v;
     cabecera(v, 108, 1, "A");
     v.TasaIva = 10.5;
     ASSERT_TRUE(v.altaFactura());
     bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Id = " + QString::number(v.Id));
     ASSERT_TRUE(rs && rs->RecordCount() == 1);
-    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), m("1008.91"));
-    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), m("105.94"));
-    EXPECT_EQ(rs->campo("FVen_Total").moneda(), m("1114.85"));
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), m("6312.90"));
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), m("662.85"));
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), m("6975.75"));
     const QStringList l = lineas(v.Id);
-    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|1000,81|105,09|1105,90|1")) << l.join("\n").toStdString();
-    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|0,81|0,09|9,00|10")) << l.join("\n").toStdString();
+    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|503,19|52,83|5560,20|10")) << l.join("\n").toStdString();
+    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|12,81|1,35|1416,00|100")) << l.join("\n").toStdString();
 }
 
 TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)

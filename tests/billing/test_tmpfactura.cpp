@@ -99,14 +99,14 @@ TEST_F(TmpFacturaLote, PartePorBandasYRenumera)
     EXPECT_EQ(ventas(), (QStringList{"1 P1 1 500,00 0,0000  Leyenda 1"}));
 }
 
-// The copy's VAT at 10,5 % is its base times the rate rounded once: 1.000,81 gives 105,08505,
-// so 105,09; the partial voucher keeps 999 x 10,5 % to four decimals, 104,895.
+// The copy's VAT at 10,5 % is its base times the rate rounded once: 503,19 gives 52,83495, so
+// 52,83; the partial voucher keeps 999 x 10,5 % to four decimals, 104,895.
 TEST_F(TmpFacturaLote, IvaDeLaCopiaRedondeaUnaSolaVez)
 {
-    venta(2, "A", "1999.81", 0, "", 9, dia, "10.5");
+    venta(2, "A", "1502.19", 0, "", 9, dia, "10.5");
     clstmpFactura t;
     EXPECT_EQ(t.preparoFac(dia), 0) << t.Motivo.toStdString();
-    EXPECT_EQ(ventas(), (QStringList{"2 P1 1 999,00 104,8950 Parcial Leyenda 2", "2 P2 2 1000,81 105,0900 Final Leyenda 2"}))
+    EXPECT_EQ(ventas(), (QStringList{"2 P1 1 999,00 104,8950 Parcial Leyenda 2", "2 P2 2 503,19 52,8300 Final Leyenda 2"}))
         << ventas().join("\n").toStdString();
 }
 
