@@ -586,6 +586,8 @@ bool frmCompras::mskBaseImponible_LostFocus()
         return adelante(mskTasa);
     }
     const Moneda iva = base.porTasa(tasa, Moneda::Redondeo::MitadPar, &ok);
+    // a VAT the amount boxes cannot hold is not shown
+    if (ok) leerImporte(textoPlano(iva), &ok);
     if (!ok) {
         validando_ = true;
         aviso(kNumeroMal);
@@ -629,9 +631,12 @@ void frmCompras::CalcularTotal()
         Moneda v;
         // a box that holds no number leaves the total as it was; the save refuses it
         if (!importeValido(m, &v)) return;
-        // nor does a sum too large for an amount
+        // a sum too large for an amount leaves the total blank, which the save refuses
         const std::optional<Moneda> suma = Moneda::suma(total, v);
-        if (!suma) return;
+        if (!suma) {
+            mskTotal->clear();
+            return;
+        }
         total = *suma;
     }
     mskTotal->setText(textoPlano(total));

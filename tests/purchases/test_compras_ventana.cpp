@@ -123,6 +123,35 @@ TEST_F(VentanaCompras, AbreSinListarYCalculaIvaYTotal)
     EXPECT_EQ(dialogos.mensajes(), (QStringList{"Número incorrecto!!", "Número incorrecto!!"}));
 }
 
+// A VAT or a total too large for an amount box is never shown as another number nor stored.
+TEST_F(VentanaCompras, IvaOTotalQueNoCabenNoSeGuardan)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "3", "1234", ids["Gas del Sur"], "100");
+    // 99.999.999.999.999,99 at 1.000 % does not fit 64 bits; at 900 % it does,
+    // 899.999.999.999.999,91, but an amount box holds fourteen whole digits
+    w->mskBaseImponible->setText("99.999.999.999.999,99");
+    for (const char* tasa : {"1000", "900"}) {
+        SCOPED_TRACE(tasa);
+        w->mskTasa->setText(tasa);
+        dialogos.limpiar();
+        EXPECT_FALSE(w->mskBaseImponible_LostFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Número incorrecto!!"});
+        EXPECT_EQ(w->mskIVA->text(), "21");
+    }
+    // at 21 % the VAT fits, 21.000.000.000.000, but the total, 120.999.999.999.999,99, does not
+    w->mskTasa->setText("21");
+    EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+    EXPECT_EQ(w->mskIVA->text(), "21000000000000");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Número incorrecto!!"});
+    EXPECT_EQ(w->focusWidget(), w->mskTotal);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}
+
 TEST_F(VentanaCompras, GuardaConSignosNumerosYSinRepetir)
 {
     frmCompras* w = abrirCompras();
