@@ -7,8 +7,7 @@
 
 namespace clsventas_altafactura {
 
-// Rounded to cents, halves to the even cent, from the value taken as money.
-Moneda centavos(double d) { return Moneda::desdeDouble(d).redondeoCentavosBancario(); }
+// Rounded to cents, halves to the even cent.
 Moneda centavos(Moneda m) { return m.redondeoCentavosBancario(); }
 Moneda absoluto(Moneda m) { return m < Moneda() ? -m : m; }
 // As the database's round(x, 2) leaves a stored amount: halves away from zero.
@@ -110,7 +109,7 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
             l.Cliente = Cliente;
             l.Desc = "Descuento Anterior";
             l.Precio = centavos(precio);
-            l.IVA = centavos(l.Precio.aDouble() * tasa / 100.0);
+            l.IVA = l.Precio.porTasa(tasa, Moneda::Redondeo::MitadPar);
             l.Total = centavos(l.Precio + l.IVA);
         } else {
             const bd::Valor cuantos = rs->campo("Pre_Cuantos");
@@ -123,7 +122,7 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
                 return r;
             }
             l.Precio = centavos(precio);
-            l.IVA = centavos(l.Precio.aDouble() * tasa / 100.0);
+            l.IVA = l.Precio.porTasa(tasa, Moneda::Redondeo::MitadPar);
             l.Total = (l.Precio + l.IVA) * int64_t(l.Cantidad);
             if (l.Desc.startsWith("Bonificacion", Qt::CaseInsensitive)) {
                 if (lineaBonif >= 0) {
@@ -157,15 +156,15 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
     };
     if (lineaBonif >= 0) {
         const Moneda importe = base(lineas) * 0.2;
-        negativo(lineas[size_t(lineaBonif)], importe, centavos(importe.aDouble() * tasa / 100.0));
+        negativo(lineas[size_t(lineaBonif)], importe, importe.porTasa(tasa, Moneda::Redondeo::MitadPar));
     }
     if (lineaPE >= 0) {
-        const Moneda importe = centavos(base(lineas).aDouble() * (Cliente == 3555 ? 0.1 : 0.05));
-        negativo(lineas[size_t(lineaPE)], importe, centavos(importe.aDouble() * tasa / 100.0));
+        const Moneda importe = base(lineas).porTasa(Cliente == 3555 ? 10 : 5, Moneda::Redondeo::MitadPar);
+        negativo(lineas[size_t(lineaPE)], importe, importe.porTasa(tasa, Moneda::Redondeo::MitadPar));
     }
     if (lineaAnterior >= 0) {
         const Moneda importe = base(lineas) * 0.05;
-        negativo(lineas[size_t(lineaAnterior)], importe, centavos(importe.aDouble() * tasa / 100.0));
+        negativo(lineas[size_t(lineaAnterior)], importe, importe.porTasa(tasa, Moneda::Redondeo::MitadPar));
     }
 
     // ---- totals by class ----
@@ -177,11 +176,11 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
     Moneda b, iva, total;
     if (tipo->Clase == u'A') {
         b = sumaPrecios;
-        iva = centavos(b.aDouble() * tasa / 100.0);
+        iva = b.porTasa(tasa, Moneda::Redondeo::MitadPar);
         total = centavos(b + iva);
     } else if (tipo->Clase == u'B' || tipo->Clase == u'C') {
         total = sumaTotales;
-        b = centavos(total.aDouble() / (tasa / 100.0 + 1.0));
+        b = total.sinTasa(tasa, Moneda::Redondeo::MitadPar);
         iva = centavos(total - b);
     } else {
         b = sumaPrecios;

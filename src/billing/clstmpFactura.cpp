@@ -113,7 +113,7 @@ int clstmpFactura::preparoFac(const QDate& Fecha)
     // the copy of voucher id dated day d of the month, with its base, its line and mark
     auto copia = [&](qint64 id, int d, Moneda base, double tasa, bool conSaldoCli, const QString& marca, const QString& linea,
                      int codigo) -> int {
-        const Moneda iva = Moneda::desdeDouble(base.aDouble() * tasa / 100.0).redondeoCentavosBancario();
+        const Moneda iva = base.porTasa(tasa, Moneda::Redondeo::MitadPar);
         const Moneda total = base + iva;
         qint64 nuevo = 0;
         if (!cn.insertar(COPIA,

@@ -26,10 +26,68 @@ bool clsCuentas::addCuenta()
     return insertar(*this, tablaAlta());
 }
 
+// The movements name their account by its code: a code they use is not changed while no other
+// account holds it, or the petty-cash lists would drop them while the balances count them.
 bool clsCuentas::updateCuenta()
 {
     Nombre = bd::primeros(Nombre, 30);
-    return actualizar(*this, tabla());
+    bd::Conexion& c = conexion();
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    QString negativa;
+    bool fallaLeyendo = false;
+    auto cambiar = [&] {
+        negativa.clear();
+        fallaLeyendo = false;
+        // the row for update: a movement being saved under its code takes it for key share
+        // first, so it is waited for and then counted
+        bd::RS fila = c.consultar("SELECT Cue_Cod, Cue_Nombre FROM Cuentas WHERE Cue_Id = ?" + QString(pg ? " FOR UPDATE" : ""),
+                                  {bd::pEntero("Cue_Id", Id)});
+        if (!fila) {
+            fallaLeyendo = true;
+            return false;
+        }
+        if (fila->RecordCount() > 0 && !fila->campo(0).esNulo() && fila->campo(0).largo() != Cod) {
+            const qint64 antes = fila->campo(0).largo();
+            bool ok = false;
+            const qint64 n = c.valor("SELECT count(*) FROM CajaChica WHERE CC_Cod = ? AND NOT EXISTS "
+                                     "(SELECT 1 FROM Cuentas WHERE Cue_Cod = ? AND Cue_Id <> ?)",
+                                     {bd::pEntero("CC_Cod", antes), bd::pEntero("Cue_Cod", antes), bd::pEntero("Cue_Id", Id)}, &ok)
+                                  .toLongLong();
+            if (!ok) {
+                fallaLeyendo = true;
+                return false;
+            }
+            if (n > 0) {
+                negativa = QString("No se puede cambiar el código de la Cuenta '%1': %2 %3 de caja chica con el código %4.")
+                               .arg(fila->campo(1).texto().trimmed(), n == 1 ? "hay 1" : "hay " + QString::number(n),
+                                    n == 1 ? "movimiento" : "movimientos", QString::number(antes));
+                return false;
+            }
+        }
+        return actualizar(*this, tabla());
+    };
+    bool ok;
+    if (c.enTransaccion()) {
+        ok = cambiar();
+    } else {
+        ok = bd::conReintento(c, [&] {
+            if (!c.iniciarTransaccion()) {
+                fallaLeyendo = true;
+                return false;
+            }
+            if (cambiar()) {
+                if (c.confirmar()) return true;
+                fallaLeyendo = true;
+                return false;
+            }
+            c.deshacer();
+            return false;
+        });
+    }
+    // told once the transaction has ended, so no box holds the row
+    if (!ok && !negativa.isEmpty()) marco::decirNegativa(negativa);
+    else if (!ok && fallaLeyendo) marco::decirFallaDeEscritura(c, "No se grabó la cuenta.");
+    return ok;
 }
 
 // The movements hold the account's code, not its key.

@@ -12,7 +12,8 @@ public:
 
     // Stores Cod, Nombre (cut to 30, written back) and Baja 0; Id gets the new key.
     bool addCuenta();
-    // Stores Cod and Nombre; Cue_Baja is left as it is.
+    // Stores Cod and Nombre; Cue_Baja is left as it is. A new code is refused, in a box, while
+    // petty-cash movements use the old one and no other account holds it.
     bool updateCuenta();
     bool deleteCuenta();
     // One row loads Id, Cod and Nombre (not Baja).

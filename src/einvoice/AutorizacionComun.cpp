@@ -335,7 +335,7 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
                                .arg(v.IVA.formatoMoneda())
                                .arg(QLocale().toString(v.TasaIva))
                                .arg(v.BaseImponible.formatoMoneda())
-                               .arg((v.BaseImponible * (v.TasaIva / 100.0)).redondeoCentavos().formatoMoneda()));
+                               .arg(v.BaseImponible.porTasa(v.TasaIva, Moneda::Redondeo::MitadLejosDeCero).formatoMoneda()));
         neto = Importe(v.BaseImponible);
         iva = Importe(v.IVA);
     }

@@ -185,3 +185,63 @@ Moneda Moneda::operator*(double f) const
 }
 
 Moneda Moneda::operator/(int64_t n) const { return desdeCrudo(dividirRedondeando(v_, n)); }
+
+namespace {
+// A rate in percent as millionths of a unit (21 -> 210000, 10.5 -> 105000); false when it is no
+// number or out of any sensible range.
+bool tasaEnMillonesimos(double porcentaje, __int128* t)
+{
+    if (!std::isfinite(porcentaje) || std::fabs(porcentaje) > 1e9) return false;
+    *t = __int128(std::llround(porcentaje * 10000.0));
+    return true;
+}
+
+// num / den ten-thousandths of a peso, rounded once to cents.
+bool centavosDe(__int128 num, __int128 den, Moneda::Redondeo regla, Moneda* m)
+{
+    if (den == 0) return false;
+    if (den < 0) { num = -num; den = -den; }
+    const __int128 d = den * 100;
+    __int128 q = num / d, r = num % d;
+    if (r < 0) r = -r;
+    const bool mitadOMas = regla == Moneda::Redondeo::MitadPar ? (2 * r > d || (2 * r == d && q % 2 != 0)) : 2 * r >= d;
+    if (mitadOMas) q += num < 0 ? -1 : 1;
+    // the cents must fit the amount's ten-thousandths
+    constexpr __int128 maximo = INT64_MAX / 100;
+    if (q > maximo || q < -maximo) return false;
+    *m = Moneda::desdeCentavos(int64_t(q));
+    return true;
+}
+} // namespace
+
+Moneda Moneda::porTasa(double porcentaje, Redondeo r, bool* ok) const
+{
+    __int128 t = 0;
+    Moneda m;
+    const bool bien = tasaEnMillonesimos(porcentaje, &t) && centavosDe(__int128(v_) * t, 1000000, r, &m);
+    if (ok) *ok = bien;
+    return bien ? m : Moneda();
+}
+
+Moneda Moneda::sinTasa(double porcentaje, Redondeo r, bool* ok) const
+{
+    __int128 t = 0;
+    Moneda m;
+    const bool bien = tasaEnMillonesimos(porcentaje, &t) && centavosDe(__int128(v_) * 1000000, 1000000 + t, r, &m);
+    if (ok) *ok = bien;
+    return bien ? m : Moneda();
+}
+
+std::optional<Moneda> Moneda::suma(Moneda a, Moneda b)
+{
+    int64_t r = 0;
+    if (__builtin_add_overflow(a.v_, b.v_, &r)) return std::nullopt;
+    return desdeCrudo(r);
+}
+
+std::optional<Moneda> Moneda::producto(Moneda a, int64_t n)
+{
+    int64_t r = 0;
+    if (__builtin_mul_overflow(a.v_, n, &r)) return std::nullopt;
+    return desdeCrudo(r);
+}

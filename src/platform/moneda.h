@@ -4,10 +4,13 @@
 #include <QVariant>
 #include <cstdint>
 #include <compare>
+#include <optional>
 
 class Moneda {
 public:
     static constexpr int64_t ESCALA = 10000;
+    // How an exact half cent goes: to the even cent, or away from zero.
+    enum class Redondeo { MitadPar, MitadLejosDeCero };
 
     constexpr Moneda() = default;
     static constexpr Moneda desdeCrudo(int64_t diezmilesimos) { Moneda m; m.v_ = diezmilesimos; return m; }
@@ -50,6 +53,16 @@ public:
     constexpr Moneda operator*(int64_t n) const { return desdeCrudo(v_ * n); }
     Moneda operator*(double f) const;
     Moneda operator/(int64_t n) const;
+    // The amount times a rate in percent (10.5 is 10,5 %), worked exactly and rounded once to
+    // cents by the rule given; the rate counts to four decimals. A result that does not fit, or a
+    // rate that is no number, gives zero and ok=false.
+    Moneda porTasa(double porcentaje, Redondeo r, bool* ok = nullptr) const;
+    // The part of the amount before a rate was added to it, amount / (1 + rate / 100), worked
+    // and rounded the same way.
+    Moneda sinTasa(double porcentaje, Redondeo r, bool* ok = nullptr) const;
+    // Sum and product that do not fit 64 bits give nothing instead of wrapping around.
+    static std::optional<Moneda> suma(Moneda a, Moneda b);
+    static std::optional<Moneda> producto(Moneda a, int64_t n);
     constexpr auto operator<=>(const Moneda&) const = default;
     constexpr bool esCero() const { return v_ == 0; }
 

@@ -20,7 +20,7 @@ const marco::Tabla<clsCompras>& clsCompras::tabla()
             {"FCom_PosIVA", &clsCompras::PosIVA, 7},
             {"FCom_Emp", &clsCompras::Emp}}};
         t.leerClave = true;
-        t.referencias = {{"FCom_Emp", "empresa", "Emp_Id", "La Empresa"}};
+        t.referencias = {{"FCom_Emp", "empresa", "Emp_Id", "La Empresa"}, {"FCom_Proveedor", "Proveedores", "Pr_Id", "El Proveedor"}};
         return t;
     }();
     return t;

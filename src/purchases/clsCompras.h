@@ -6,6 +6,7 @@
 
 class clsCompras : public ClaseDatos {
 public:
+    using ClaseDatos::ClaseDatos;
     int Emp = 0;
     QString PosIVA;          // "M/YYYY", no leading zero in the month
     Moneda RetGanancias;

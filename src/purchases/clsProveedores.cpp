@@ -21,15 +21,16 @@ const marco::Tabla<clsProveedores>& clsProveedores::tabla()
 bool clsProveedores::addProveedor() { return insertar(*this, tabla()); }
 bool clsProveedores::updateProveedor() { return actualizar(*this, tabla()); }
 
+// Every save of a voucher takes the supplier's row first, so the delete's lock of it keeps a
+// voucher stored meanwhile from naming nobody.
 bool clsProveedores::deleteProveedor()
 {
-    // one statement, so a voucher stored meanwhile by another user still keeps the row
-    int filas = 0;
-    if (!conexion().ejecutar("DELETE FROM Proveedores WHERE Pr_Id = ? "
-                             "AND NOT EXISTS (SELECT 1 FROM Compras WHERE FCom_Proveedor = ?)",
-                             {bd::pEntero("Pr_Id", Id), bd::pEntero("FCom_Proveedor", Id)}, &filas))
-        return false;
-    return filas > 0 || ComprobantesDelProveedor() == 0;
+    static const marco::Usos usos{"el Proveedor", "Pr_Nombre", {[] {
+        marco::Uso u{"Compras", "FCom_Proveedor", "comprobante de compra", "comprobantes de compra"};
+        u.guardadaPorLaFila = true;
+        return u;
+    }()}};
+    return borrar(*this, tabla(), usos);
 }
 
 bd::RS clsProveedores::getProveedor(const QString& Condicion, const QString& orden)

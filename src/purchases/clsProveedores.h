@@ -5,6 +5,7 @@
 
 class clsProveedores : public ClaseDatos {
 public:
+    using ClaseDatos::ClaseDatos;
     QString TeCompro;
     QString CUIT;
     QString Telefono;
@@ -18,8 +19,8 @@ public:
     // True exactly when the row was stored; Id then holds its new key.
     bool addProveedor();
     bool updateProveedor();
-    // False, and nothing deleted, while Compras holds vouchers of the supplier: they would drop
-    // out of the VAT-book list, which joins the suppliers.
+    // False, and nothing deleted, while Compras holds vouchers of the supplier (a box counts
+    // them): they would drop out of the VAT-book list, which joins the suppliers.
     bool deleteProveedor();
     bd::RS getProveedor(const QString& Condicion, const QString& orden);
     // Pr_Id, Pr_Nombre, Pr_Domicilio, Pr_Localidad, Pr_CPA, Pr_Telefono, Pr_CUIT, Prov_Nombre,

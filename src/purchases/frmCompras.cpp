@@ -585,7 +585,15 @@ bool frmCompras::mskBaseImponible_LostFocus()
         validando_ = false;
         return adelante(mskTasa);
     }
-    const Moneda iva = (base * (tasa / 100.0)).redondeoCentavosBancario();
+    const Moneda iva = base.porTasa(tasa, Moneda::Redondeo::MitadPar, &ok);
+    // a VAT the amount boxes cannot hold is not shown
+    if (ok) leerImporte(textoPlano(iva), &ok);
+    if (!ok) {
+        validando_ = true;
+        aviso(kNumeroMal);
+        validando_ = false;
+        return adelante(mskTasa);
+    }
     mskIVA->setText(textoPlano(iva));
     CalcularTotal();
     return true;
@@ -623,7 +631,13 @@ void frmCompras::CalcularTotal()
         Moneda v;
         // a box that holds no number leaves the total as it was; the save refuses it
         if (!importeValido(m, &v)) return;
-        total += v;
+        // a sum too large for an amount leaves the total blank, which the save refuses
+        const std::optional<Moneda> suma = Moneda::suma(total, v);
+        if (!suma) {
+            mskTotal->clear();
+            return;
+        }
+        total = *suma;
     }
     mskTotal->setText(textoPlano(total));
 }
@@ -704,12 +718,15 @@ void frmCompras::cmdOk_Click()
     c.PosIVA = cboMes->Value() + "/" + QString::number(ano);
     c.Emp = emp;
 
+    // a refusal the class told already (a company or supplier deleted meanwhile) needs no
+    // second box
+    const marco::YaDicho dicho;
     if (!agregando_) {
         c.Id = txtId->text().trimmed().toInt();
         if (c.updateFactura()) {
             ActualizarFila();
             ui::OlvidarTecleado(this);
-        } else {
+        } else if (!dicho()) {
             aviso("Hubo un error actualizando la factura");
         }
     } else if (c.addFactura()) {
@@ -718,7 +735,7 @@ void frmCompras::cmdOk_Click()
         grd1->MoveLast();
         CargarFila();
         grd1->setCaption(QString::number(grd1->Rows()) + kSufijoCuenta);
-    } else {
+    } else if (!dicho()) {
         aviso("Hubo un error en alta de Factura");
     }
     ModoConsulta();

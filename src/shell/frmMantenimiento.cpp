@@ -352,13 +352,15 @@ void frmMantenimiento::cmdOk_Click()
     if (modo_ == Modo::Consulta) return;
     const int faltas = marco::faltasDeLaBase();
     if (!validar()) return;
+    const int negadas = marco::negativasMostradas();
     const bool guardado = modo_ == Modo::Edicion ? cambio() : alta();
     // the database could not be reached, and the user was told: nothing was stored, and what was
     // typed stays in its mode, to be saved with Ok once the database is back
     if (!guardado && marco::faltasDeLaBase() != faltas) return;
     if (modo_ == Modo::Edicion) {
         if (guardado) ActualizoFila();
-        else info(t_.errActualizar);
+        // a refusal the data class already explained needs no second box
+        else if (marco::negativasMostradas() == negadas) info(t_.errActualizar);
     } else {
         if (guardado) {
             if (t_.altaAgregaFila) {

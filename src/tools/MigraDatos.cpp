@@ -645,7 +645,13 @@ Resultado MigraDatos::Pagos()
                 cliente = int(r.entero(3, "cliente"));
                 suma = r.importe(6, "importe");
             } else {
-                suma += r.importe(6, "importe");
+                // a receipt's sum too large for an amount would be stored wrapped around
+                const std::optional<Moneda> mas = Moneda::suma(suma, r.importe(6, "importe"));
+                if (!mas)
+                    throw Fallo(r.donde(6, "importe")
+                                + QStringLiteral(": sumado a los %1 ya leídos del recibo %2, está fuera de rango.")
+                                      .arg(suma.formato()).arg(recibo));
+                suma = *mas;
             }
             letra = r.tx(4);
             registroGrupo = r.numero;

@@ -117,6 +117,28 @@ TEST_F(FactuAutoAlta, ComprobantesPorCasoConSusLineasYTotales)
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 }
 
+// At 10,5 % a line's VAT is its price times the rate rounded once: 503,19 gives 52,83495, so
+// 52,83, and 12,81 gives 1,34505, so 1,35; the class A header takes 10,5 % of the net,
+// 6.312,90: 662,8545, so 662,85.
+TEST_F(FactuAutoAlta, IvaAlDiezYMedioRedondeaUnaSolaVez)
+{
+    cliente(108, 1);
+    linea(108, 7, "503.19", 10);
+    linea(108, 7, "12.81", 100);
+    clsVentas v;
+    cabecera(v, 108, 1, "A");
+    v.TasaIva = 10.5;
+    ASSERT_TRUE(v.altaFactura());
+    bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Id = " + QString::number(v.Id));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), m("6312.90"));
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), m("662.85"));
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), m("6975.75"));
+    const QStringList l = lineas(v.Id);
+    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|503,19|52,83|5560,20|10")) << l.join("\n").toStdString();
+    EXPECT_TRUE(l.contains("108|Abono mensual - Cliente 108|12,81|1,35|1416,00|100")) << l.join("\n").toStdString();
+}
+
 TEST_F(FactuAutoAlta, CodigosDePagoPorEmpresa)
 {
     cliente(123, 1);

@@ -15,12 +15,12 @@ protected:
             sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Negro) VALUES (%1, 'C%1', 1, %2)").arg(c).arg(c == 5 ? 1 : 0));
     }
     void venta(int cliente, const char* letra, const char* base, int nro = 0, const char* cae = "", int empresa = 9,
-               const QDate& fecha = {2024, 10, 1})
+               const QDate& fecha = {2024, 10, 1}, const char* tasa = "21")
     {
         sql(QString("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_BaseImponible, FVen_TasaIva, FVen_Iva, "
-                    "FVen_Total, FVen_Saldo, FVen_Empresa, FVen_PV, FVen_CAE, FVen_Leyenda) VALUES ('%1', %2, %3, %4, %5, 21, 0, %5, %5, %6, 3, "
+                    "FVen_Total, FVen_Saldo, FVen_Empresa, FVen_PV, FVen_CAE, FVen_Leyenda) VALUES ('%1', %2, %3, %4, %5, %8, 0, %5, %5, %6, 3, "
                     "'%7', 'Leyenda %4')")
-                .arg(letra).arg(nro).arg(bd::Fecha(fecha)).arg(cliente).arg(base).arg(empresa).arg(cae));
+                .arg(letra).arg(nro).arg(bd::Fecha(fecha)).arg(cliente).arg(base).arg(empresa).arg(cae).arg(tasa));
     }
     QStringList ventas()
     {
@@ -97,6 +97,17 @@ TEST_F(TmpFacturaLote, PartePorBandasYRenumera)
     venta(1, "A", "500");
     EXPECT_EQ(t.preparoFac(dia), 0) << t.Motivo.toStdString();
     EXPECT_EQ(ventas(), (QStringList{"1 P1 1 500,00 0,0000  Leyenda 1"}));
+}
+
+// The copy's VAT at 10,5 % is its base times the rate rounded once: 503,19 gives 52,83495, so
+// 52,83; the partial voucher keeps 999 x 10,5 % to four decimals, 104,895.
+TEST_F(TmpFacturaLote, IvaDeLaCopiaRedondeaUnaSolaVez)
+{
+    venta(2, "A", "1502.19", 0, "", 9, dia, "10.5");
+    clstmpFactura t;
+    EXPECT_EQ(t.preparoFac(dia), 0) << t.Motivo.toStdString();
+    EXPECT_EQ(ventas(), (QStringList{"2 P1 1 999,00 104,8950 Parcial Leyenda 2", "2 P2 2 503,19 52,8300 Final Leyenda 2"}))
+        << ventas().join("\n").toStdString();
 }
 
 TEST_F(TmpFacturaLote, ClienteConDosComprobantesDelDiaRechazaElLoteSinTocarNada)

@@ -1,6 +1,7 @@
 // The petty-cash chart of accounts window: filter, repeat question, add, change, delete.
 #include "common/ventanaprueba.h"
 #include "catalogs/frmCuentas.h"
+#include "purchases/clsCajaChica.h"
 #include "platform/ui/dialogos.h"
 #include <QRadioButton>
 
@@ -151,6 +152,54 @@ TEST_F(VentanaCuentas, CambiaElNombreYBorra)
     EXPECT_EQ(filas(), 3);
     EXPECT_EQ(dialogos.mensajes().last(), "No hay datos para esa selección") << "the filter runs again";
     EXPECT_EQ(w->grd1->Rows(), 0);
+}
+
+// The movements name their account by its code: a code they use is not changed while no other
+// account holds it (the listing would drop them and the balance still count them); one that
+// another account also holds, or that no movement uses, is changed.
+TEST_F(VentanaCuentas, CodigoConMovimientosNoCambia)
+{
+    struct Mov { int cod, eos; const char* importe; };
+    for (const Mov& m : {Mov{10, 1, "120.000,25"}, Mov{10, 1, "245.000,50"}, Mov{10, 2, "50.000"}, Mov{12, 1, "1.500,10"}}) {
+        clsCajaChica c;
+        c.Fecha = QDateTime(QDate(2024, 3, 4), QTime(0, 0));
+        c.Cod = m.cod;
+        c.EoS = m.eos;
+        c.Importe = Moneda::desdeTexto(m.importe);
+        c.Detalle = "Movimiento";
+        c.PC = "PUESTO1";
+        c.User = "ana";
+        ASSERT_TRUE(c.addMovimiento());
+    }
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    const struct { const char* filtro; const char* nombre; const char* nuevo; const char* negativa; } casos[] = {
+        {"10", "Caja chica", "11",
+         "No se puede cambiar el código de la Cuenta 'Caja chica': hay 3 movimientos de caja chica con el código 10."},
+        {"12", "Bancos", "13", nullptr},      // "O'Higgins 50%" keeps code 12 for its movement
+        {"30", "Viaticos", "31", nullptr},    // no movement uses 30
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        filtrar(w, k.filtro, k.nombre);
+        ASSERT_EQ(w->txtNombre->text(), k.nombre);
+        boton(w, "cmdEditar")->click();
+        w->txtCodigo->setText(k.nuevo);
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes, ui::vbYes};
+        boton(w, "cmdOk")->click();
+        QStringList avisos;
+        for (const auto& d : dialogos.mostrados)
+            if (!d.texto.startsWith("Existe Cuenta")) avisos << d.texto;
+        EXPECT_EQ(avisos, k.negativa ? QStringList{k.negativa} : QStringList{});
+        const QString cod = valor(QString("SELECT Cue_Cod FROM Cuentas WHERE Cue_Nombre = '%1'").arg(k.nombre)).toString();
+        EXPECT_EQ(cod, k.negativa ? k.filtro : k.nuevo);
+    }
+    // the petty-cash list still shows the three movements of code 10 under their account
+    clsCajaChica c;
+    bd::RS rs = c.TraerMovimiento(QDate(2024, 3, 1), QDate(2024, 3, 31), "CC_Cod = 10", "CC_Id");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 3);
 }
 
 TEST_F(VentanaCuentas, AltaEnGrillaVaciaYBorradoTrasAgregarRecargaTodo)

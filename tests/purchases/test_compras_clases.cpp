@@ -1,8 +1,10 @@
 // The voucher and supplier stores on a real database: keys, loads, the supplier balance before
 // a day, the VAT-book month list and the delete of a supplier that has vouchers.
+#include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
+#include <future>
 
 using namespace prueba;
 
@@ -21,6 +23,13 @@ protected:
                 int emp = 1)
     {
         clsCompras c;
+        llenar(c, prov, tipo, nro, fecha, total, periodo, emp);
+        EXPECT_TRUE(c.addFactura());
+        return c.Id;
+    }
+    static void llenar(clsCompras& c, int prov, const QString& tipo, const QString& nro, QDate fecha, qint64 total,
+                       const QString& periodo = "3/2024", int emp = 1)
+    {
         c.Tipo = tipo;
         c.Nro = nro;
         c.Proveedor = prov;
@@ -32,8 +41,6 @@ protected:
         c.Total = Moneda::desdeEntero(total);
         c.PosIVA = periodo;
         c.Emp = emp;
-        EXPECT_TRUE(c.addFactura());
-        return c.Id;
     }
 };
 
@@ -154,3 +161,54 @@ TEST_F(ClasesCompras, ProveedorConComprobantesNoSeBorra)
     EXPECT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->campo("Prov_Nombre").texto(), "Buenos Aires");
 }
+
+// A supplier deleted by another workstation while this one saves a voucher for it: the save
+// waits for the delete and is then refused naming the supplier; nothing names nobody.
+TEST_F(ClasesCompras, ComprobanteDeProveedorBorradoEnOtroPuestoSeRechaza)
+{
+    const int prov = proveedor("Gas del Sur");
+    const QString dicho = prueba::guardarDuranteBorrado(
+        cn(), dialogos,
+        [prov](bd::Conexion& puesto) {
+            clsProveedores otro(puesto);
+            otro.Id = prov;
+            return otro.deleteProveedor();
+        },
+        [prov] {
+            clsCompras c;
+            llenar(c, prov, "1", "0003-00001234", QDate(2024, 3, 8), 1210);
+            return prueba::cajaDelHilo(c.addFactura());
+        });
+    EXPECT_EQ(dicho, "El Proveedor 'Gas del Sur' ya no existe: elija otro y vuelva a grabar.");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Proveedores").toInt(), 0);
+}
+
+// A voucher under way on another workstation when this one deletes its supplier: the delete
+// waits for it, counts it and keeps the supplier.
+TEST_F(ClasesCompras, BorrarProveedorEsperaAlComprobanteEnCursoYLoCuenta)
+{
+    const int prov = proveedor("Gas del Sur");
+    bd::Conexion puesto(CadenaConexion);
+    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
+    {
+        clsCompras c(puesto);
+        llenar(c, prov, "1", "0003-00001234", QDate(2024, 3, 8), 1210);
+        ASSERT_TRUE(c.addFactura());
+    }
+    prueba::CajasCompartidas cajas;
+    ui::instalarResponder(&cajas);
+    auto borrado = std::async(std::launch::async, [prov] {
+        clsProveedores p;
+        p.Id = prov;
+        return prueba::cajaDelHilo(p.deleteProveedor());
+    });
+    EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
+    EXPECT_TRUE(puesto.confirmar());
+    const QString dicho = borrado.get();
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(dicho, "No se puede borrar el Proveedor 'Gas del Sur': lo usa 1 comprobante de compra.");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Proveedores").toInt(), 1);
+    EXPECT_EQ(valor(QString("SELECT COUNT(*) FROM Compras WHERE FCom_Proveedor = %1").arg(prov)).toInt(), 1);
+}
+

@@ -7,6 +7,7 @@
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
 #include "purchases/frmCompras.h"
+#include "shell/clsEmpresa.h"
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,6 +86,17 @@ TEST_F(VentanaCompras, AbreSinListarYCalculaIvaYTotal)
         {"1", "12,5", "0", "0,12", "12,62"},   // half a cent goes to the even one
         {"21", "1000", "5", "210", "1215"},    // withholdings add up
         {"10,5", "1.000,50", "0", "105,05", "1105,55"},
+        // the VAT worked exactly and rounded once: 105,08505, 0,08505, 0,11495, 0,76725,
+        // 0,3535, 2,8515, -259,2576 and an exact half of -0,125
+        {"10,5", "1.000,81", "0", "105,09", "1105,9"},
+        {"10,5", "0,81", "0", "0,09", "0,9"},
+        {"9,5", "1,21", "0", "0,11", "1,32"},
+        {"0,5", "153,45", "0", "0,77", "154,22"},
+        {"3,5", "10,10", "0", "0,35", "10,45"},
+        {"1,5", "190,10", "0", "2,85", "192,95"},
+        {"21", "-1.234,56", "0", "-259,26", "-1493,82"},
+        {"1", "-12,50", "0", "-0,12", "-12,62"},
+        {"10,5", "1.000,50", "0", "105,05", "1105,55"},
     };
     for (const auto& k : casos) {
         w->mskTasa->setText(k.tasa);
@@ -109,6 +121,35 @@ TEST_F(VentanaCompras, AbreSinListarYCalculaIvaYTotal)
     w->mskBaseImponible->setText("--");
     EXPECT_FALSE(w->mskBaseImponible_LostFocus());
     EXPECT_EQ(dialogos.mensajes(), (QStringList{"Número incorrecto!!", "Número incorrecto!!"}));
+}
+
+// A VAT or a total too large for an amount box is never shown as another number nor stored.
+TEST_F(VentanaCompras, IvaOTotalQueNoCabenNoSeGuardan)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "3", "1234", ids["Gas del Sur"], "100");
+    // 99.999.999.999.999,99 at 1.000 % does not fit 64 bits; at 900 % it does,
+    // 899.999.999.999.999,91, but an amount box holds fourteen whole digits
+    w->mskBaseImponible->setText("99.999.999.999.999,99");
+    for (const char* tasa : {"1000", "900"}) {
+        SCOPED_TRACE(tasa);
+        w->mskTasa->setText(tasa);
+        dialogos.limpiar();
+        EXPECT_FALSE(w->mskBaseImponible_LostFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Número incorrecto!!"});
+        EXPECT_EQ(w->mskIVA->text(), "21");
+    }
+    // at 21 % the VAT fits, 21.000.000.000.000, but the total, 120.999.999.999.999,99, does not
+    w->mskTasa->setText("21");
+    EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+    EXPECT_EQ(w->mskIVA->text(), "21000000000000");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Número incorrecto!!"});
+    EXPECT_EQ(w->focusWidget(), w->mskTotal);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
 }
 
 TEST_F(VentanaCompras, GuardaConSignosNumerosYSinRepetir)
@@ -333,3 +374,21 @@ TEST_F(VentanaCompras, EnterEnLaBaseLaRecalculaYNoGuarda)
     EXPECT_EQ(w->focusWidget(), w->mskBaseImponible);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 1);
 }
+
+// A save refused because the company was deleted meanwhile says so in one box, and the typed
+// voucher is not stored.
+TEST_F(VentanaCompras, EmpresaBorradaMientrasSeTipeaUnaSolaCaja)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "3", "1234", ids["Gas del Sur"], "1.000,81");
+    clsEmpresa e;
+    e.Id = 1;
+    ASSERT_TRUE(e.deleteEmpresa());
+    dialogos.mostrados.clear();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"La Empresa 'Empresa Uno' ya no existe: elija otra y vuelva a grabar."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
+}
+

@@ -483,6 +483,31 @@ TEST_F(MigraRuns, PagosAgrupaPorReciboYCuentaPorLetra)
     EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8("letra de comprobante desconocida \"W\""))) << r.mensaje.toStdString();
 }
 
+// A receipt whose records add up to more than an amount holds stops the run naming the record
+// that passes it, instead of storing the sum wrapped around; nothing of the file is stored.
+TEST_F(MigraRuns, PagosCuyaSumaNoCabeDetienenLaCorridaSinGrabar)
+{
+    struct Caso { const char* importe; const char* yaLeidos; } casos[] = {
+        {"99999999999999.99", "899.999.999.999.999,91"},   // nine times 99.999.999.999.999,99
+        {"-99999999999999.99", "-899.999.999.999.999,91"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.importe);
+        QByteArray datos = "499,20230201,101,\"A\",0,1234.56,0,0,0,0,0,0,0\r\n"
+                           "499,20230201,101,\"B\",0,-100.10,0,0,0,0,0,0,0\r\n";
+        for (int i = 0; i < 10; ++i) datos += QByteArray("500,20230202,102,\"A\",0,") + c.importe + ",0,0,0,0,0,0,0\r\n";
+        escribir(carpeta() + "/Pagos.txt", datos);
+        const migra::Resultado r = m.Pagos();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8("Pagos.txt, registro 12, campo 6 (importe): sumado a los %1 ya leídos "
+                                                         "del recibo 500, está fuera de rango.")
+                                           .arg(c.yaLeidos)))
+            << r.mensaje.toStdString();
+        EXPECT_EQ(n("SELECT COUNT(*) FROM Pagos"), 0);
+    }
+    EXPECT_EQ(logResultados("Pagos"), "F,F");
+}
+
 TEST_F(MigraRuns, PagosConTarjetaSoloMarcadosYNotasNegativas)
 {
     copiar("Factu.txt");
