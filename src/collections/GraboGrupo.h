@@ -58,12 +58,17 @@ struct Grupo {
     QString DetalleCaja;     // detail of the petty-cash entries
 };
 
+// A typed receipt number that must be the only official one of its company: above 0, of the
+// official account and of a company whose numbers are checked.
+bool NumeroControlado(int numero, bool presup, int empresa);
+
 // Receipts plus discounts equal the instruments, to the cent.
 bool Balancea(const Grupo& g);
 
 // Stores the group in one transaction on cn, the group number drawn inside it under the
-// counter's lock. Returns the number; 0 when nothing was stored, *error then saying what
-// failed.
+// counter's lock. A typed official number (NumeroControlado) already booked or pending, also in
+// this group, refuses the group. Returns the number; 0 when nothing was stored, *error then
+// saying what failed.
 int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error);
 
 } // namespace cobranza

@@ -18,12 +18,13 @@ protected:
         sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_NumValor) VALUES (" + QString::number(tipo) + ", '" + fecPago
             + "', 100, " + QString::number(grupo) + ")");
     }
-    // A stored pending receipt and the grid row that books it.
+    // A stored pending receipt and the grid row that shows it as stored.
     ReciboPendiente pendiente(int cli, int empresa, int grupo, bool presup, bool autom, int recibo = 0)
     {
         sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
             "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES ("
-            + QString::number(cli) + ", " + QString::number(recibo) + ", " + (presup ? "1" : "0") + ", '2024-06-01 00:00:00', 1, 100, 0, "
+            + QString::number(cli) + ", " + QString::number(recibo) + ", " + (presup ? "1" : "0") + ", '2024-06-01 00:00:00', 1, "
+            + QString("%1.%2").arg((10000 + cli) / 100).arg((10000 + cli) % 100, 2, 10, QChar('0')) + ", 0, "
             + QString::number(empresa) + ", " + QString::number(grupo) + ", 1, " + (autom ? "1" : "0") + ")");
         ReciboPendiente r;
         r.Id = valor("SELECT MAX(PagP_Id) FROM PagosPendientes").toInt();
