@@ -2,6 +2,8 @@
 #include "catalogs/CatalogosFaltantes.h"
 #include "collections/ArchivoCG.h"
 #include "collections/ConfirmoPagos.h"
+#include "collections/GraboGrupo.h"
+#include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
 #include "customers/clsClientes.h"
@@ -519,6 +521,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
     clsPagosPendientes& p = pendientes();
     const int n = grd1->Rows();
     ui::Relleno relleno(this);
+    const marco::YaDicho dicho;
     for (int fila = 0; fila < n && fila < cargado1_.size(); ++fila) {
         // only the cells the validator changed since the row was loaded (or last applied): the
         // rest of the row is written as stored, keeping what another workstation corrected
@@ -557,7 +560,35 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
             }
         }
         bool hallada = false;
-        if (!p.updatePago(&hallada)) return false;   // the store showed why
+        const bool numeroEditado = std::any_of(editadas.begin(), editadas.end(),
+                                               [](int col) { return col == cRecibo || col == cEmpresa || col == cPresup || col == cAuto; });
+        if (numeroEditado && !p.Auto && cobranza::NumeroControlado(p.NroRec, p.Presup, p.Empresa)) {
+            // a typed official number: checked and stored under the company's receipt lock,
+            // taken first as the confirmation does, so that the two never wait on each other
+            bd::Conexion& cn = p.conexion();
+            bool usado = false;
+            clsPagos otro;
+            const bool escrito = bd::conReintento(cn, [&] {
+                bd::Transaccion t(cn);
+                bool ok = false;
+                if (!t.ok() || !clsNegocios::BloquearNumeros(cn, p.Empresa)) return false;
+                usado = clsPagos::OficialEnUso(cn, p.NroRec, p.Empresa, true, id, &otro, &ok);
+                if (!ok || usado) return false;
+                return p.updatePago(&hallada) && (!hallada || t.confirmar());
+            });
+            if (usado) {
+                ui::MsgBox("Recibo pendiente de " + actual.value(cNombre) + ": ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF
+                               + "Cliente: " + QString::number(otro.Cliente) + CRLF + "Fecha: " + otro.Fecha.date().toString(kFormatoFecha),
+                           ui::vbExclamation);
+                return false;
+            }
+            if (!escrito) {
+                if (!dicho()) marco::decirFallaDeEscritura(cn, "No se grabó el recibo pendiente de " + actual.value(cNombre) + ".");
+                return false;
+            }
+        } else if (!p.updatePago(&hallada)) {
+            return false;   // the store showed why
+        }
         if (!hallada) return yaNoExiste();
         cargado1_[fila] = actual;
         if (!relleno.seguir()) return false;

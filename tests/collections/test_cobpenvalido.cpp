@@ -294,6 +294,41 @@ TEST_F(CobPenValido, LoQueOtroPuestoCorrigioNoSeVuelveAtras)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 2);
 }
 
+// A receipt number corrected in the grid to one of its company already booked or pending is not
+// applied; a number of the non-fiscal account is not checked, and an edit that leaves the
+// number as it was does not look at it.
+TEST_F(CobPenValido, UnNumeroCorregidoQueYaEstaCargadoNoSeAplica)
+{
+    sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Empresa) VALUES "
+        "('2026-11-20 00:00:00', 11, 8842, 'A', 1452000.50, 1)");
+    const int x = pendiente(10, 1, "98750.40", 8840);
+    const int y = pendiente(12, 2, "22000", 8845);   // a duplicate from before: left as it is
+    pendiente(11, 3, "363", 8845);
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd1;
+    const QString ya = "Recibo pendiente de Diez SRL: ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: ";
+    struct Caso { const char* recibo; QString dice; int queda; };
+    const Caso casos[] = {
+        {"8842", ya + "11\r\nFecha: 20/11/2026", 8840},
+        {"8845", ya + "12\r\nFecha: 01/06/2024", 8840},
+        {"8846", "Cambios Aplicados", 8846},
+    };
+    for (const Caso& c : casos) {
+        editar(g, 0, col(g, "Recibo"), c.recibo);
+        dialogos.limpiar();
+        EXPECT_EQ(f->cmdAplicarCambios_Click(), c.dice == "Cambios Aplicados") << c.recibo;
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.dice}) << c.recibo;
+        EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(x)).toInt(), c.queda) << c.recibo;
+    }
+    editar(g, 0, col(g, "Presup"), "1");
+    editar(g, 0, col(g, "Recibo"), "8842");
+    editar(g, 1, col(g, "Importe"), "22500");
+    dialogos.limpiar();
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(x)).toInt(), 8842);
+    EXPECT_EQ(valor("SELECT PagP_Importe FROM PagosPendientes WHERE PagP_Id = " + QString::number(y)).toInt(), 22500);
+}
+
 // The grids show amounts grouped ("1.234.567,89") and read them back as shown: applying an edit
 // of another row, changing an instrument's date and confirming keep every amount as it is.
 TEST_F(CobPenValido, LosImportesAgrupadosSeLeenComoSeMuestran)
