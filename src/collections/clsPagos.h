@@ -58,12 +58,12 @@ public:
     // receipt lock and in one transaction with the check that the number is free (when
     // controlar): a receipt of the same company and book numbered alike, booked and dated after
     // 2005-07-01 or pending in the daily batch, refuses it (duplicado true, *otro holds its
-    // customer and date). On any other
-    // failure, false and nothing stored.
+    // customer and date). On any other failure, false and nothing stored.
     bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
     // Records pNumero as a voided official receipt of company 1 (customer 9000, amount 0, dated
-    // FechaNula) unless company 1 already has a receipt so numbered in either book (existe
-    // true); the test and the insert under the company's receipt lock, in one transaction.
+    // FechaNula) unless company 1 already has a receipt so numbered in either book, booked or
+    // pending (existe true); the test and the insert under the company's receipt lock, in one
+    // transaction.
     bool addReciboAnulado(int pNumero, bool* existe);
     // The first receipt of company pEmpresa's book (non-fiscal when negro) numbered pNumero
     // and dated after 2005-07-01, loaded into *otro; false when none (ok false on failure).

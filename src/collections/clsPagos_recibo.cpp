@@ -139,8 +139,11 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
     bool hallado = false;
     QString falta;
     const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, [&](bd::Conexion& c, qint64 id) {
-        return c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ? AND Pag_Id <> ?",
-                           {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id)});
+        // a number pending in the daily batch is taken as well
+        return c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ? AND Pag_Id <> ? "
+                           "UNION ALL SELECT PagP_Id FROM PagosPendientes WHERE PagP_NroRec = ? AND PagP_Empresa = ?",
+                           {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id),
+                            bd::pEntero("PagP_NroRec", Recibo), bd::pEntero("PagP_Empresa", Empresa)});
     });
     if (existe) *existe = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);

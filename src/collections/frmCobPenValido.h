@@ -1,8 +1,8 @@
 #pragma once
 // Validation of the pending receipts: the batch with the instruments of the current receipt's
 // group; receipt edits are stored by "Aplicar Cambios" (the edited cells only), instrument
-// edits at once; the marked
-// receipts are written to the journal or confirmed into booked receipts.
+// edits at once; the marked receipts are written to the journal or confirmed into booked
+// receipts.
 #include "platform/ui/formulario.h"
 #include <QStringList>
 #include <QVector>
