@@ -1,4 +1,5 @@
 #include "collections/GraboGrupo.h"
+#include "collections/clsPagos.h"
 #include "collections/frmCobranzaDiaria.h"
 #include "common/ventanaprueba.h"
 #include "customers/espera_de_puestos.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -396,32 +398,59 @@ TEST_F(CobranzaDiaria, ElNumeroQueOtroPuestoGraboMientrasSeTipeaba)
 }
 
 // Both saves under way at once (a third connection holds the companies' numbers, or SQLite's
-// write lock, until both wait): one is stored, the other refused.
-TEST_F(CobranzaDiaria, DosLotesGrabanElMismoNumeroALaVez)
+// write lock, until both wait): one is stored, the other refused; so too a batch and a receipt
+// of Cobranza de Clientes.
+TEST_F(CobranzaDiaria, DosPuestosGrabanElMismoNumeroALaVez)
 {
-    bd::Conexion traba(CadenaConexion);
-    ASSERT_TRUE(traba.abrir() && traba.iniciarTransaccion());
-    if (usaPostgres()) ASSERT_TRUE(traba.consultar("SELECT pg_advisory_xact_lock(4243, 1)"));
     const QString cadena = CadenaConexion;
-    int numeros[2] = {-1, -1};
-    QString errores[2];
-    auto puesto = [&](int i) {
+    // each workstation on its own connection; true when stored, else *porque says why
+    using Puesto = std::function<bool(int cliente, QString* porque)>;
+    const Puesto lote = [&](int cliente, QString* porque) {
         bd::Conexion c(cadena);
-        if (!c.abrir()) return;
-        numeros[i] = cobranza::GrabarGrupo(c, test_cobranzadiaria::grupo({8842}, 1, false, i == 0 ? 55 : 66), &errores[i]);
+        return c.abrir() && cobranza::GrabarGrupo(c, test_cobranzadiaria::grupo({8842}, 1, false, cliente), porque) > 0;
     };
-    std::thread a(puesto, 0), b(puesto, 1);
-    const bool esperan = esperarHasta([&] { return puestosEsperando(cn()) >= 2; });
-    EXPECT_TRUE(esperan) << "los dos puestos no llegaron a esperar";
-    EXPECT_TRUE(traba.deshacer());
-    a.join();
-    b.join();
-    EXPECT_EQ((numeros[0] > 0) + (numeros[1] > 0), 1) << errores[0].toStdString() << " | " << errores[1].toStdString();
-    const int refusado = numeros[0] > 0 ? 1 : 0;
-    EXPECT_EQ(numeros[refusado], 0);
-    EXPECT_TRUE(errores[refusado].startsWith("el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: "
-                                             + QString(refusado == 1 ? "55" : "66")))
-        << errores[refusado].toStdString();
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_NroRec = 8842").toInt(), 1);
-    EXPECT_EQ(filas("Valores"), 1);
+    const Puesto individual = [](int cliente, QString* porque) {
+        clsPagos p;
+        p.Fecha = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+        p.FechaPago = p.Fecha;
+        p.Cliente = cliente;
+        p.Empresa = 1;
+        p.Recibo = 8842;
+        p.Importe = Moneda::desdeCentavos(9875040);
+        p.FPago = 0;
+        bool duplicado = false;
+        clsPagos otro;
+        const bool ok = p.addPagoRecibo(true, &duplicado, &otro);
+        if (duplicado) *porque = "cargado: cliente " + QString::number(otro.Cliente);
+        return ok;
+    };
+    struct Caso { const char* nombre; Puesto primero, segundo; const char* dicePrimero; const char* diceSegundo; };
+    const Caso casos[] = {
+        {"dos lotes", lote, lote, "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 66",
+         "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 55"},
+        {"lote y cobranza individual", lote, individual, "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 66",
+         "cargado: cliente 55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM PagosPendientes");
+        sql("DELETE FROM Pagos");
+        bd::Conexion traba(CadenaConexion);
+        ASSERT_TRUE(traba.abrir() && traba.iniciarTransaccion());
+        if (usaPostgres()) ASSERT_TRUE(traba.consultar("SELECT pg_advisory_xact_lock(4243, 1)"));
+        bool guardo[2] = {false, false};
+        QString porque[2];
+        std::thread a([&] { guardo[0] = c.primero(55, &porque[0]); });
+        std::thread b([&] { guardo[1] = c.segundo(66, &porque[1]); });
+        EXPECT_TRUE(esperarHasta([&] { return puestosEsperando(cn()) >= 2; })) << "los dos puestos no llegaron a esperar";
+        EXPECT_TRUE(traba.deshacer());
+        a.join();
+        b.join();
+        EXPECT_NE(guardo[0], guardo[1]) << porque[0].toStdString() << " | " << porque[1].toStdString();
+        const int rehusado = guardo[0] ? 1 : 0;
+        EXPECT_TRUE(porque[rehusado].startsWith(rehusado == 0 ? c.dicePrimero : c.diceSegundo)) << porque[rehusado].toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_NroRec = 8842").toInt()
+                      + valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(),
+                  1);
+    }
 }

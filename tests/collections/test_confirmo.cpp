@@ -1,5 +1,7 @@
 #include "collections/ConfirmoPagos.h"
+#include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
+#include "customers/espera_de_puestos.h"
 #include <atomic>
 #include <thread>
 
@@ -291,4 +293,29 @@ TEST_F(ConfirmoPendientes, LoQueOtroPuestoCorrigioNoSePisa)
                       .toInt(),
                   1);
     }
+}
+
+// Two pending receipts typed with the same number (entered before the batch checked it) are
+// confirmed on two workstations at once, a third holding the company's numbers (SQLite: the
+// write lock) until both wait: one is booked, the other stays pending, refused.
+TEST_F(ConfirmoPendientes, DosPuestosConfirmanElMismoNumeroALaVez)
+{
+    valor_(1, 7);
+    const ReciboPendiente uno = pendiente(20, 1, 1, false, false, 8842), otro = pendiente(21, 1, 1, false, false, 8842);
+    bd::Conexion traba(CadenaConexion);
+    ASSERT_TRUE(traba.abrir() && traba.iniciarTransaccion());
+    if (usaPostgres()) ASSERT_TRUE(traba.consultar("SELECT pg_advisory_xact_lock(4243, 1)"));
+    ResultadoConfirmo res[2];
+    std::thread a([&] { res[0] = ConfirmoPagos({uno}); });
+    std::thread b([&] { res[1] = ConfirmoPagos({otro}); });
+    EXPECT_TRUE(esperarHasta([&] { return puestosEsperando(cn()) >= 2; })) << "los dos puestos no llegaron a esperar";
+    EXPECT_TRUE(traba.deshacer());
+    a.join();
+    b.join();
+    EXPECT_NE(res[0].ok, res[1].ok) << res[0].mensaje.toStdString() << " | " << res[1].mensaje.toStdString();
+    const int rehusado = res[0].ok ? 1 : 0;
+    EXPECT_TRUE(res[rehusado].mensaje.contains("ya está en el recibo del cliente " + QString::number(rehusado == 0 ? 21 : 20)))
+        << res[rehusado].mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(), 1);
+    EXPECT_EQ(pendientes(), 1);
 }
