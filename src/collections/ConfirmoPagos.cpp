@@ -1,4 +1,5 @@
 #include "collections/ConfirmoPagos.h"
+#include "collections/GraboGrupo.h"
 #include "collections/clsPagos.h"
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
@@ -48,6 +49,35 @@ QString nombrar(const ReciboPendiente& r)
 }
 
 struct PrimerValor { int tipo = 0; QDateTime fechaPago; };
+
+// A typed number of the official account that must be the company's only one.
+bool tipeadoOficial(const ReciboPendiente& r) { return !r.Auto && !r.Presup && cobranza::NumeroControlado(r.Recibo, false, r.Empresa); }
+
+// What of the receipt as the grid shows it differs from the stored row (the mark included);
+// empty when nothing does.
+QString diferencia(const ReciboPendiente& r, const bd::Recordset& g)
+{
+    QStringList d;
+    auto fecha = [](const QDateTime& f) { return f.isValid() ? f.date().toString("dd/MM/yyyy") : QString(); };
+    auto si = [](bool b) { return QString(b ? "sí" : "no"); };
+    auto comparar = [&](const QString& que, const QString& grilla, const QString& guardado) {
+        if (grilla != guardado) d << que + " " + guardado + " en lugar de " + grilla;
+    };
+    comparar("cliente", QString::number(r.Cliente), QString::number(g.campo("PagP_Cli").entero()));
+    comparar("recibo", QString::number(r.Recibo), QString::number(g.campo("PagP_NroRec").entero()));
+    const bd::Valor f = g.campo("PagP_FechaRec");
+    comparar("fecha", fecha(r.Fecha), f.esNulo() ? QString() : fecha(f.fechaHora()));
+    comparar("presupuestado", si(r.Presup), si(g.campo("PagP_Presup").booleano()));
+    comparar("descuento", r.Descuento.formato(2), g.campo("PagP_Dto").moneda().formato(2));
+    comparar("importe", r.Importe.formato(2), g.campo("PagP_Importe").moneda().formato(2));
+    comparar("empresa", QString::number(r.Empresa), QString::number(g.campo("PagP_Empresa").entero()));
+    comparar("valores", QString::number(r.Valores), QString::number(g.campo("PagP_Valores").entero()));
+    // a missing mark of automatic number reads as clear, as the grid shows it
+    const bd::Valor a = g.campo("PagP_Auto");
+    comparar("automático", si(r.Auto), si(!a.esNulo() && a.booleano()));
+    if (!g.campo("PagP_Ok").booleano()) d << "ya no está marcado Ok";
+    return d.join(", ");
+}
 
 ResultadoConfirmo fallo(const QString& porque)
 {
@@ -114,6 +144,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
         std::set<int> cerrojos;
         for (const ReciboPendiente& r : marcados)
             if (r.Auto) cerrojos.insert(r.Presup ? -1 : r.Empresa);
+            else if (confirmo::tipeadoOficial(r)) cerrojos.insert(r.Empresa);
         for (int c : cerrojos)
             if (!clsNegocios::BloquearNumeros(cn, c)) {
                 res = fallo("No pude reservar la numeración (" + confirmo::errorBase(cn) + ").");
@@ -126,6 +157,26 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
                 res = fallo(nombrar(r) + ": " + (cn.error().hay() ? confirmo::errorBase(cn) : borrado));
                 return false;
             }
+            // the row as stored, held until the commit: what the grid showed is booked only while
+            // nobody has changed it since
+            bd::RS guardado = cn.consultar("SELECT * FROM PagosPendientes WHERE PagP_Id = ?"
+                                               + QString(cn.motor() == bd::Motor::PostgreSQL ? " FOR UPDATE" : ""),
+                                           {bd::pEntero("PagP_Id", r.Id)});
+            if (!guardado) {
+                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                return false;
+            }
+            if (guardado->RecordCount() == 0) {
+                res = fallo(nombrar(r) + ": ya no está pendiente (otro usuario lo confirmó o lo borró).");
+                return false;
+            }
+            guardado->MoveFirst();
+            const QString cambio = confirmo::diferencia(r, *guardado);
+            if (!cambio.isEmpty()) {
+                res = fallo(nombrar(r) + ": otro usuario lo modificó después de cargada la grilla (" + cambio
+                            + "). Revíselo en la grilla, que se vuelve a cargar, y confirme de nuevo.");
+                return false;
+            }
             int filas = 0;
             if (!cn.ejecutar("DELETE FROM PagosPendientes WHERE PagP_Id = ?", {bd::pEntero("PagP_Id", r.Id)}, &filas)) {
                 res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
@@ -134,6 +185,22 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             if (filas == 0) {
                 res = fallo(nombrar(r) + ": ya no está pendiente (otro usuario lo confirmó o lo borró).");
                 return false;
+            }
+            if (confirmo::tipeadoOficial(r)) {
+                // under the company's lock, taken above: a receipt booked by another workstation
+                // with this number is committed by now, one of this run is in this transaction
+                bool ok = false;
+                clsPagos otro;
+                if (clsPagos::OficialEnUso(cn, r.Recibo, r.Empresa, false, 0, &otro, &ok)) {
+                    res = fallo(nombrar(r) + ": el número " + QString::number(r.Recibo) + " de la empresa " + QString::number(r.Empresa)
+                                + " ya está en el recibo del cliente " + QString::number(otro.Cliente) + " del "
+                                + otro.Fecha.date().toString("dd/MM/yyyy") + ". Corrija el número o desmárquelo.");
+                    return false;
+                }
+                if (!ok) {
+                    res = fallo(nombrar(r) + ": no pude controlar su número (" + confirmo::errorBase(cn) + ").");
+                    return false;
+                }
             }
 
             const confirmo::PrimerValor v = primeros.value(r.Valores);

@@ -7,7 +7,8 @@
 #include <QString>
 #include <functional>
 
-// One marked receipt as the validation grid shows it (the grid values are what is booked).
+// One marked receipt as the validation grid shows it: booked only while its stored row still
+// holds these values and its mark.
 struct ReciboPendiente {
     int Id = 0;                 // PagP_Id
     int Cliente = 0;
@@ -35,5 +36,7 @@ int MedioPagoDeValor(int tipoValor);
 // Books the receipts in the given order. The checks (instruments, kinds, numbers) run first and
 // call ceder after each receipt; the writes then run in one short transaction that does not
 // yield. Official receipts with Auto get the company's next electronic number, non-fiscal ones
-// the next number of their book, drawn under the numbers' locks inside that transaction.
+// the next number of their book, drawn under the numbers' locks inside that transaction; a
+// typed official number already booked for its company refuses the run, checked under the same
+// lock.
 ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const std::function<void()>& ceder = {});

@@ -1,4 +1,5 @@
 #include "collections/GraboGrupo.h"
+#include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
 #include "platform/config.h"
@@ -7,6 +8,7 @@
 #include "platform/reloj.h"
 #include "purchases/clsCajaChica.h"
 #include "shell/ClaseDatos.h"
+#include "shell/clsNegocios.h"
 #include <set>
 
 namespace cobranza {
@@ -39,6 +41,8 @@ bool EmpresaSoloClaseC(int empresa)
         if (e.trimmed().toInt() == empresa) return true;
     return false;
 }
+
+bool NumeroControlado(int numero, bool presup, int empresa) { return numero > 0 && !presup && !EmpresaSoloClaseC(empresa); }
 
 bool Balancea(const Grupo& g)
 {
@@ -128,6 +132,9 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
     }
 
     clsPagosPendientes pendiente(cn);
+    // the typed official numbers the entry checks, with the pending row each is stored in
+    QList<QPair<const ReciboGrupo*, int>> tipeados;
+    std::set<int> conNumero;
     for (const ReciboGrupo& r : g.recibos) {
         pendiente.Id = 0;
         pendiente.Cli = r.Cli;
@@ -143,6 +150,25 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
         pendiente.Auto = r.Auto;
         pendiente.Ok = false;
         if (!pendiente.addPago()) return falla("No se pudo grabar el recibo del cliente " + QString::number(r.Cli));
+        if (NumeroControlado(r.NroRec, r.Presup, r.Empresa)) {
+            tipeados << qMakePair(&r, pendiente.Id);
+            conNumero.insert(r.Empresa);
+        }
+    }
+
+    // Under the companies' receipt locks (ascending, as every writer of them takes several),
+    // taken after the rows are written: another workstation's receipt with the same number,
+    // booked or pending, is then committed and seen, or it will see this group's.
+    for (int e : conNumero)
+        if (!clsNegocios::BloquearNumeros(cn, e)) return falla("No se pudo reservar la numeración de recibos: " + cn.error().descripcion);
+    for (const auto& [r, id] : tipeados) {
+        bool ok = false;
+        clsPagos otro;
+        if (clsPagos::OficialEnUso(cn, r->NroRec, r->Empresa, true, id, &otro, &ok))
+            return falla("el NUMERO DE RECIBO " + QString::number(r->NroRec) + " de la empresa " + QString::number(r->Empresa)
+                         + " está cargado (Cliente: " + QString::number(otro.Cliente) + ", Fecha: "
+                         + otro.Fecha.date().toString("dd/MM/yyyy") + ")");
+        if (!ok) return falla("No se pudo controlar el NRO. RECIBO " + QString::number(r->NroRec) + ": " + cn.error().descripcion);
     }
 
     if (!t.confirmar()) return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);

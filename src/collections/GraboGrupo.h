@@ -58,13 +58,18 @@ struct Grupo {
     QString DetalleCaja;     // detail of the petty-cash entries
 };
 
+// A typed receipt number that must be the only official one of its company: above 0, of the
+// official account and of a company whose numbers are checked.
+bool NumeroControlado(int numero, bool presup, int empresa);
+
 // Receipts plus discounts equal the instruments, to the cent.
 bool Balancea(const Grupo& g);
 
 // Stores the group in one transaction on cn, the group number drawn inside it under the
-// counter's lock; a transaction the server cancels runs again. Returns the number; 0 when
-// nothing was stored, *error then saying what failed. A petty-cash account deleted meanwhile
-// does not stop the group: its cash goes unrecorded there and *aviso says so.
+// counter's lock; a transaction the server cancels runs again. A typed official number
+// (NumeroControlado) already booked or pending, also in this group, refuses the group. Returns
+// the number; 0 when nothing was stored, *error then saying what failed. A petty-cash account
+// deleted meanwhile does not stop the group: its cash goes unrecorded there and *aviso says so.
 int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso = nullptr);
 
 } // namespace cobranza

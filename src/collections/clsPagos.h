@@ -57,17 +57,24 @@ public:
     // ---- receipts typed one by one (entry, voided numbers) ----
     // Stores the receipt in the official book with the number it carries, under the company's
     // receipt lock and in one transaction with the check that the number is free (when
-    // controlar): a receipt of the same company and book numbered alike and dated after
-    // 2005-07-01 refuses it (duplicado true, *otro holds its customer and date). On any other
-    // failure, false and nothing stored.
+    // controlar): a receipt of the same company and book numbered alike, booked and dated after
+    // 2005-07-01 or pending in the daily batch, refuses it (duplicado true, *otro holds its
+    // customer and date). On any other failure, false and nothing stored.
     bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
     // Records pNumero as a voided official receipt of company 1 (customer 9000, amount 0, dated
-    // FechaNula) unless company 1 already has a receipt so numbered in either book (existe
-    // true); the test and the insert under the company's receipt lock, in one transaction.
+    // FechaNula) unless company 1 already has a receipt so numbered in either book, booked or
+    // pending (existe true); the test and the insert under the company's receipt lock, in one
+    // transaction.
     bool addReciboAnulado(int pNumero, bool* existe);
     // The first receipt of company pEmpresa's book (non-fiscal when negro) numbered pNumero
     // and dated after 2005-07-01, loaded into *otro; false when none (ok false on failure).
     bool ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* otro, bool* ok = nullptr);
+    // On cn, inside a transaction that holds company pEmpresa's receipt lock: whether an
+    // official receipt of the company is numbered pNumero, booked (dated after 2005-07-01) or,
+    // when conPendientes, pending in the daily batch (the pending row pendientePropio aside).
+    // The first found is loaded into *otro (customer and date); *ok false when the look failed.
+    static bool OficialEnUso(bd::Conexion& cn, int pNumero, int pEmpresa, bool conPendientes, qint64 pendientePropio,
+                             clsPagos* otro, bool* ok);
 
     // ---- queries of the listings and controls ----
     // ok, when given, tells a failure from a query without rows.

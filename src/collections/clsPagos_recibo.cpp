@@ -26,6 +26,22 @@ bd::RS buscarRecibo(bd::Conexion& c, int numero, int empresa, bool negro, qint64
                         bd::pEntero("Pag_Empresa", empresa), bd::pEntero("Pag_Id", propio)});
 }
 
+// Another official receipt of the company with that number: booked (the one of key propio
+// aside), then, when conPendientes, pending (the pending row pendiente aside).
+bd::RS buscarOficial(bd::Conexion& c, int numero, int empresa, qint64 propio, bool conPendientes, qint64 pendiente)
+{
+    QString sql = "SELECT Pag_Cliente, Pag_Fecha, 0 AS Origen, Pag_Id AS Clave FROM Pagos WHERE Pag_Recibo = ? AND Pag_Fecha > ? "
+                  "AND Pag_Empresa = ? AND Pag_Tipo <> 'F' AND Pag_Id <> ?";
+    QList<bd::Parametro> ps{bd::pEntero("Pag_Recibo", numero), bd::pFecha("Pag_Fecha", kInicioNumeracion),
+                            bd::pEntero("Pag_Empresa", empresa), bd::pEntero("Pag_Id", propio)};
+    if (conPendientes) {
+        sql += " UNION ALL SELECT PagP_Cli, PagP_FechaRec, 1, PagP_Id FROM PagosPendientes WHERE PagP_NroRec = ? "
+               "AND PagP_Empresa = ? AND PagP_Presup = 0 AND PagP_Id <> ?";
+        ps << bd::pEntero("PagP_NroRec", numero) << bd::pEntero("PagP_Empresa", empresa) << bd::pEntero("PagP_Id", pendiente);
+    }
+    return c.consultar(sql + " ORDER BY Origen, Clave", ps);
+}
+
 bool cargarOtro(const bd::RS& rs, clsPagos* otro)
 {
     if (!rs || rs->RecordCount() == 0) return false;
@@ -73,6 +89,14 @@ bool clsPagos::ReciboCargado(int pNumero, int pEmpresa, bool negro, clsPagos* ot
     return cargarOtro(rs, otro);
 }
 
+bool clsPagos::OficialEnUso(bd::Conexion& cn, int pNumero, int pEmpresa, bool conPendientes, qint64 pendientePropio,
+                            clsPagos* otro, bool* ok)
+{
+    const bd::RS rs = buscarOficial(cn, pNumero, pEmpresa, 0, conPendientes, pendientePropio);
+    if (ok) *ok = rs != nullptr;
+    return cargarOtro(rs, otro);
+}
+
 bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
 {
     if (duplicado) *duplicado = false;
@@ -84,7 +108,8 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     QString falta;
     bd::RS rs;
     std::function<bd::RS(bd::Conexion&, qint64)> repetido;
-    if (controlar && Recibo > 0) repetido = [&](bd::Conexion& c, qint64 id) { return rs = buscarRecibo(c, Recibo, Empresa, false, id); };
+    if (controlar && Recibo > 0)
+        repetido = [&](bd::Conexion& c, qint64 id) { return rs = buscarOficial(c, Recibo, Empresa, id, true, 0); };
     const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido);
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
@@ -114,8 +139,11 @@ bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
     bool hallado = false;
     QString falta;
     const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, [&](bd::Conexion& c, qint64 id) {
-        return c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ? AND Pag_Id <> ?",
-                           {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id)});
+        // a number pending in the daily batch is taken as well
+        return c.consultar("SELECT Pag_Id FROM Pagos WHERE Pag_Recibo = ? AND Pag_Empresa = ? AND Pag_Id <> ? "
+                           "UNION ALL SELECT PagP_Id FROM PagosPendientes WHERE PagP_NroRec = ? AND PagP_Empresa = ?",
+                           {bd::pEntero("Pag_Recibo", Recibo), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", id),
+                            bd::pEntero("PagP_NroRec", Recibo), bd::pEntero("PagP_Empresa", Empresa)});
     });
     if (existe) *existe = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);

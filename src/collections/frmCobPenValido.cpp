@@ -2,6 +2,8 @@
 #include "catalogs/CatalogosFaltantes.h"
 #include "collections/ArchivoCG.h"
 #include "collections/ConfirmoPagos.h"
+#include "collections/GraboGrupo.h"
+#include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
 #include "customers/clsClientes.h"
@@ -92,6 +94,16 @@ QString conCodigo(int cod, const QString& nombre) { return QString::number(cod) 
 
 QString ponerCheck(bool b) { return b ? "1" : "0"; }
 bool leerCheck(const QString& s) { return ui::ModeloGrilla::valorCheck(s) == "1"; }
+
+// A grd1 cell as a value, so that the same value written two ways is no change.
+QString comparable(int col, const QString& celda)
+{
+    switch (col) {
+    case cOk: case cPresup: case cAuto: return ponerCheck(leerCheck(celda));
+    case cEmpresa: return QString::number(codigo(celda));
+    default: return celda.trimmed();
+    }
+}
 } // namespace cob_pen_valido
 
 
@@ -267,6 +279,7 @@ void frmCobPenValido::vaciar()
     grd1->RemoveAll();
     grd2->RemoveAll();
     previo1_.clear();
+    cargado1_.clear();
     previo2_.clear();
     lblTotDto->setText(Moneda().formatoMoneda());
     lblTotImpo->setText(Moneda().formatoMoneda());
@@ -308,6 +321,7 @@ void frmCobPenValido::cargarGrilla()
                          QString::number(rs->campo("PagP_Id").entero())};
         grd1->agregarFila(fila);
         previo1_ << fila;
+        cargado1_ << fila;
         totDto += dto;
         totImpo += impo;
         ++n;
@@ -503,49 +517,80 @@ void frmCobPenValido::celda2(int fila, int col)
 
 bool frmCobPenValido::cmdAplicarCambios_Click()
 {
+    using namespace cob_pen_valido;
     clsPagosPendientes& p = pendientes();
     const int n = grd1->Rows();
     ui::Relleno relleno(this);
-    for (int fila = 0; fila < n; ++fila) {
+    const marco::YaDicho dicho;
+    for (int fila = 0; fila < n && fila < cargado1_.size(); ++fila) {
+        // only the cells the validator changed since the row was loaded (or last applied): the
+        // rest of the row is written as stored, keeping what another workstation corrected
+        QStringList actual;
+        for (int col = 0; col < grd1->Cols(); ++col) actual << grd1->celda(fila, col);
+        QList<int> editadas;
+        for (int col : {cOk, cCod, cRecibo, cFecha, cPresup, cDescuento, cImporte, cEmpresa, cAuto})
+            if (comparable(col, actual.value(col)) != comparable(col, cargado1_[fila].value(col))) editadas << col;
+        if (editadas.isEmpty()) continue;
         int id = 0;
-        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cId), &id);
-        if (!p.getPago("PagP_Id = " + QString::number(id), "")) {
+        entero(actual.value(cId), &id);
+        auto yaNoExiste = [&] {
             // confirmed or deleted meanwhile: the edits stay flagged, nothing said is untrue
-            ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
-                       + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
+            ui::MsgBox("Cagamos" + CRLF + CRLF + "El recibo pendiente " + QString::number(id) + " de " + actual.value(cNombre)
+                       + " ya no existe. Recargue la grilla.");
             return false;
-        }
-        int cod = 0, recibo = 0;
-        QDate d;
-        Moneda dto, impo;
-        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cCod), &cod);
-        cob_pen_valido::entero(grd1->celda(fila, cob_pen_valido::cRecibo), &recibo);
-        const bool hayFecha = cob_pen_valido::fecha(grd1->celda(fila, cob_pen_valido::cFecha), &d);
-        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cDescuento), &dto);
-        cob_pen_valido::enCelda(grd1->celda(fila, cob_pen_valido::cImporte), &impo);
-        const QDateTime fechaRec = hayFecha ? QDateTime(d, QTime(0, 0)) : p.FechaRec;
-        const bool presup = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cPresup)), ok = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cOk));
-        const int empresa = cob_pen_valido::codigo(grd1->celda(fila, cob_pen_valido::cEmpresa));
-        const bool autom = cob_pen_valido::leerCheck(grd1->celda(fila, cob_pen_valido::cAuto));
-        if (p.Cli != cod || p.NroRec != recibo || p.FechaRec.date() != fechaRec.date() || p.Presup != presup || p.Dto != dto
-            || p.Importe != impo || p.Empresa != empresa || p.Ok != ok || p.Auto != autom) {
-            p.Cli = cod;
-            p.NroRec = recibo;
-            p.FechaRec = fechaRec;
-            p.Presup = presup;
-            p.Dto = dto;
-            p.Importe = impo;
-            p.Empresa = empresa;
-            p.Ok = ok;
-            p.Auto = autom;
-            bool hallada = false;
-            if (!p.updatePago(&hallada)) return false;   // the store showed why
-            if (!hallada) {
-                ui::MsgBox("Cagamos" + cob_pen_valido::CRLF + cob_pen_valido::CRLF + "El recibo pendiente " + QString::number(id) + " de "
-                           + grd1->celda(fila, cob_pen_valido::cNombre) + " ya no existe. Recargue la grilla.");
-                return false;
+        };
+        if (!p.getPago("PagP_Id = " + QString::number(id), "")) return yaNoExiste();
+        for (int col : editadas) {
+            const QString& c = actual[col];
+            switch (col) {
+            case cOk: p.Ok = leerCheck(c); break;
+            case cCod: entero(c, &p.Cli); break;
+            case cRecibo: entero(c, &p.NroRec); break;
+            case cFecha: {
+                QDate d;
+                if (fecha(c, &d)) p.FechaRec = QDateTime(d, QTime(0, 0));
+                break;
+            }
+            case cPresup: p.Presup = leerCheck(c); break;
+            case cDescuento: enCelda(c, &p.Dto); break;
+            case cImporte: enCelda(c, &p.Importe); break;
+            case cEmpresa: p.Empresa = codigo(c); break;
+            case cAuto: p.Auto = leerCheck(c); break;
+            default: break;
             }
         }
+        bool hallada = false;
+        const bool numeroEditado = std::any_of(editadas.begin(), editadas.end(),
+                                               [](int col) { return col == cRecibo || col == cEmpresa || col == cPresup || col == cAuto; });
+        if (numeroEditado && !p.Auto && cobranza::NumeroControlado(p.NroRec, p.Presup, p.Empresa)) {
+            // a typed official number: checked and stored under the company's receipt lock,
+            // taken first as the confirmation does, so that the two never wait on each other
+            bd::Conexion& cn = p.conexion();
+            bool usado = false;
+            clsPagos otro;
+            const bool escrito = bd::conReintento(cn, [&] {
+                bd::Transaccion t(cn);
+                bool ok = false;
+                if (!t.ok() || !clsNegocios::BloquearNumeros(cn, p.Empresa)) return false;
+                usado = clsPagos::OficialEnUso(cn, p.NroRec, p.Empresa, true, id, &otro, &ok);
+                if (!ok || usado) return false;
+                return p.updatePago(&hallada) && (!hallada || t.confirmar());
+            });
+            if (usado) {
+                ui::MsgBox("Recibo pendiente de " + actual.value(cNombre) + ": ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF
+                               + "Cliente: " + QString::number(otro.Cliente) + CRLF + "Fecha: " + otro.Fecha.date().toString(kFormatoFecha),
+                           ui::vbExclamation);
+                return false;
+            }
+            if (!escrito) {
+                if (!dicho()) marco::decirFallaDeEscritura(cn, "No se grabó el recibo pendiente de " + actual.value(cNombre) + ".");
+                return false;
+            }
+        } else if (!p.updatePago(&hallada)) {
+            return false;   // the store showed why
+        }
+        if (!hallada) return yaNoExiste();
+        cargado1_[fila] = actual;
         if (!relleno.seguir()) return false;
     }
     cambios_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Validation of the pending receipts: the batch with the instruments of the current receipt's
-// group; receipt edits are stored by "Aplicar Cambios", instrument edits at once; the marked
-// receipts are written to the journal or confirmed into booked receipts.
+// group; receipt edits are stored by "Aplicar Cambios" (the edited cells only), instrument
+// edits at once; the marked receipts are written to the journal or confirmed into booked
+// receipts.
 #include "platform/ui/formulario.h"
 #include <QStringList>
 #include <QVector>
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<clsNegocios> negocios_;
     std::unique_ptr<clsEmpresa> empresas_;
     QVector<QStringList> previo1_, previo2_;   // the cells as last accepted, to refuse an edit
+    QVector<QStringList> cargado1_;            // grd1 as loaded or last applied: what is stored
     bool cambios_ = false;
     bool cargando_ = false;
     int orden_ = 0;

@@ -248,6 +248,87 @@ TEST_F(CobPenValido, ConfirmarAplicaLoPendienteYRecarga)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 3);
 }
 
+// Another workstation corrects receipts after this grid was loaded: applying writes only the
+// cells edited here, and confirming refuses a marked receipt changed since, then books it as
+// corrected once the grid shows it.
+TEST_F(CobPenValido, LoQueOtroPuestoCorrigioNoSeVuelveAtras)
+{
+    instrumento(1, 7, "1573250.90");
+    const int a = pendiente(10, 1, "1452000.50", 8842, true);
+    const int b = pendiente(11, 1, "98750.40", 8850);
+    const int c = pendiente(12, 1, "22500", 8860);
+    frmCobPenValido* f = abrirVentana();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir());
+    auto corregir = [&](const QString& set, int id) {
+        ASSERT_TRUE(otro.ejecutar("UPDATE PagosPendientes SET " + set + " WHERE PagP_Id = " + QString::number(id)));
+    };
+    corregir("PagP_NroRec = 8851", b);
+    corregir("PagP_Importe = 22000, PagP_Dto = 500", c);
+    editar(f->grd1, 2, col(f->grd1, "Recibo"), "8861");
+    dialogos.limpiar();
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(b)).toInt(), 8851);
+    EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(c)).toInt(), 8861);
+    EXPECT_EQ(cn().consultar("SELECT PagP_Importe, PagP_Dto FROM PagosPendientes WHERE PagP_Id = " + QString::number(c))->campo(0).moneda(),
+              Moneda::desdeEntero(22000));
+    EXPECT_EQ(valor("SELECT PagP_Dto FROM PagosPendientes WHERE PagP_Id = " + QString::number(c)).toInt(), 500);
+
+    corregir("PagP_NroRec = 8843", a);
+    dialogos.limpiar();
+    f->cmdConfirmar->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("Recibo 8842 de Diez SRL (cliente 10, grupo de valores 1): otro usuario lo modificó "
+                                           "después de cargada la grilla (recibo 8843 en lugar de 8842)"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 0);
+    EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(a)).toInt(), 8843);
+    ASSERT_EQ(f->grd1->Rows(), 3);   // loaded again, as stored
+    EXPECT_EQ(f->grd1->celda(0, "Recibo"), "8843");
+
+    dialogos.limpiar();
+    f->cmdConfirmar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos confirmados"});
+    EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos WHERE Pag_Cliente = 10 AND Pag_Empresa = 1 AND Pag_Tipo = 'A'").toInt(), 8843);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 2);
+}
+
+// A receipt number corrected in the grid to one of its company already booked or pending is not
+// applied; a number of the non-fiscal account is not checked, and an edit that leaves the
+// number as it was does not look at it.
+TEST_F(CobPenValido, UnNumeroCorregidoQueYaEstaCargadoNoSeAplica)
+{
+    sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Empresa) VALUES "
+        "('2026-11-20 00:00:00', 11, 8842, 'A', 1452000.50, 1)");
+    const int x = pendiente(10, 1, "98750.40", 8840);
+    const int y = pendiente(12, 2, "22000", 8845);   // a duplicate from before: left as it is
+    pendiente(11, 3, "363", 8845);
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd1;
+    const QString ya = "Recibo pendiente de Diez SRL: ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: ";
+    struct Caso { const char* recibo; QString dice; int queda; };
+    const Caso casos[] = {
+        {"8842", ya + "11\r\nFecha: 20/11/2026", 8840},
+        {"8845", ya + "12\r\nFecha: 01/06/2024", 8840},
+        {"8846", "Cambios Aplicados", 8846},
+    };
+    for (const Caso& c : casos) {
+        editar(g, 0, col(g, "Recibo"), c.recibo);
+        dialogos.limpiar();
+        EXPECT_EQ(f->cmdAplicarCambios_Click(), c.dice == "Cambios Aplicados") << c.recibo;
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.dice}) << c.recibo;
+        EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(x)).toInt(), c.queda) << c.recibo;
+    }
+    editar(g, 0, col(g, "Presup"), "1");
+    editar(g, 0, col(g, "Recibo"), "8842");
+    editar(g, 1, col(g, "Importe"), "22500");
+    dialogos.limpiar();
+    EXPECT_TRUE(f->cmdAplicarCambios_Click());
+    EXPECT_EQ(valor("SELECT PagP_NroRec FROM PagosPendientes WHERE PagP_Id = " + QString::number(x)).toInt(), 8842);
+    EXPECT_EQ(valor("SELECT PagP_Importe FROM PagosPendientes WHERE PagP_Id = " + QString::number(y)).toInt(), 22500);
+}
+
 // The grids show amounts grouped ("1.234.567,89") and read them back as shown: applying an edit
 // of another row, changing an instrument's date and confirming keep every amount as it is.
 TEST_F(CobPenValido, LosImportesAgrupadosSeLeenComoSeMuestran)

@@ -146,6 +146,33 @@ TEST_F(CobranzaIndividual, UnNumeroYaCargadoSeRechazaSoloEnSuLibroYEmpresa)
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago guardado"});
 }
 
+// A number pending in the daily batch is as taken as a booked one, in the official account of
+// its company only.
+TEST_F(CobranzaIndividual, UnNumeroPendienteEnElLoteDiarioSeRechaza)
+{
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
+        "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES (8, 8842, 0, '2026-11-25 00:00:00', 0, 1452000, 0, 1, 900, 0, 0), "
+        "(8, 8843, 1, '2026-11-25 00:00:00', 0, 22000, 0, 1, 901, 0, 0)");
+    frmCobranza* f = abrirCobranza();
+    cliente(f, 7);
+    struct Caso { int empresa; int numero; QString dice; };
+    const Caso casos[] = {
+        {1, 8842, "Ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF + "Cliente: 8" + CRLF + "Fecha: 25/11/2026"},
+        {1, 8843, "Pago guardado"},   // pending in the non-fiscal account
+        {4, 8842, "Pago guardado"},   // another company
+    };
+    for (const Caso& c : casos) {
+        f->cboEmpresa->setValue(QString::number(c.empresa));
+        f->txtRecibo->setText(QString::number(c.numero));
+        f->mskImporte->setText("1500000,25");
+        aplicar(f);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.dice}) << c.empresa << " " << c.numero;
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Recibo = 8842").toInt(), 4);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8843 AND Pag_Empresa = 1 AND Pag_Tipo = 'A'").toInt(), 1);
+}
+
 TEST_F(CobranzaIndividual, ControlesAntesDeGuardar)
 {
     struct Caso {

@@ -1,7 +1,9 @@
 #include "catalogs/clsCuentas.h"
 #include "collections/GraboGrupo.h"
+#include "collections/clsPagos.h"
 #include "collections/frmCobranzaDiaria.h"
 #include "common/ventanaprueba.h"
+#include "customers/espera_de_puestos.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -339,4 +342,141 @@ TEST_F(CobranzaDiaria, GruposSimultaneosTomanNumerosDistintos)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes JOIN Valores ON Val_NumValor = PagP_Valores "
                     "WHERE Val_Importe = PagP_Importe").toInt(),
               puestos * porPuesto);
+}
+
+namespace test_cobranzadiaria {
+// A group paid in cash with one receipt per number given, each of 1.500.000,25 for customer 55
+// unless another is given.
+cobranza::Grupo grupo(const QList<int>& numeros, int empresa, bool presup = false, int cliente = 55)
+{
+    cobranza::Grupo g;
+    g.FechaRec = QDate(2026, 12, 1);
+    for (int n : numeros) {
+        g.valores << cobranza::ValorGrupo{7, QDate(2026, 12, 1), Moneda::desdeCentavos(150000025)};
+        g.recibos << cobranza::ReciboGrupo{cliente, n, presup, Moneda(), Moneda::desdeCentavos(150000025), empresa, false};
+    }
+    return g;
+}
+} // namespace test_cobranzadiaria
+
+// A typed official number is saved once per company, whether the other receipt is booked,
+// pending or in the same group; the non-fiscal book, the numbering before July 2005, another
+// company and the companies whose numbers are not checked do not collide.
+TEST_F(CobranzaDiaria, UnNumeroTipeadoSeGrabaUnaVezPorEmpresa)
+{
+    using test_cobranzadiaria::grupo;
+    for (const char* p : {"1, 'A', 8842, '2026-11-20 00:00:00'", "1, 'F', 8843, '2026-11-20 00:00:00'",
+                          "1, 'A', 8844, '2005-06-30 00:00:00'", "4, 'A', 8845, '2026-11-20 00:00:00'",
+                          "2, 'A', 8848, '2026-11-20 00:00:00'"})
+        sql(QString("INSERT INTO Pagos (Pag_Cliente, Pag_Empresa, Pag_Tipo, Pag_Recibo, Pag_Fecha, Pag_Importe) VALUES (55, ") + p
+            + ", 98750.40)");
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
+        "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES (66, 8846, 0, '2026-11-25 00:00:00', 0, 22000, 0, 1, 900, 0, 0), "
+        "(66, 8847, 1, '2026-11-25 00:00:00', 0, 22000, 0, 1, 900, 0, 0)");
+    struct Caso { const char* nombre; cobranza::Grupo g; const char* error; };
+    const Caso casos[] = {
+        {"registrado", grupo({8842}, 1), "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 55, Fecha: 20/11/2026)"},
+        {"pendiente", grupo({8846}, 1), "el NUMERO DE RECIBO 8846 de la empresa 1 está cargado (Cliente: 66, Fecha: 25/11/2026)"},
+        {"dos veces en el grupo", grupo({8849, 8849}, 1), "el NUMERO DE RECIBO 8849 de la empresa 1 está cargado (Cliente: 55, Fecha: 01/12/2026)"},
+        {"libro no fiscal", grupo({8843}, 1), ""},
+        {"numeración anterior", grupo({8844}, 1), ""},
+        {"otra empresa", grupo({8845}, 1), ""},
+        {"pendiente no fiscal", grupo({8847}, 1), ""},
+        {"empresa sin control", grupo({8848}, 2), ""},
+        {"recibo no fiscal", grupo({8842}, 1, true), ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int antes = filas("PagosPendientes");
+        QString error;
+        const int numero = cobranza::GrabarGrupo(cn(), c.g, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(numero > 0, QString(c.error).isEmpty());
+        EXPECT_EQ(filas("PagosPendientes"), antes + (numero > 0 ? c.g.recibos.size() : 0));
+    }
+    EXPECT_EQ(filas("Valores"), 6);
+}
+
+// Two workstations type the same number in their batches: both pass the check as they type;
+// the one saved second is refused with its work kept in the window.
+TEST_F(CobranzaDiaria, ElNumeroQueOtroPuestoGraboMientrasSeTipeaba)
+{
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 7, "1500000,25");
+    recibo(f, 66, "1500000,25", "8842");
+    ASSERT_EQ(f->grd1->Rows(), 1);
+    ASSERT_EQ(f->grd1->celda(0, "Empresa"), "1");
+
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir());
+    QString error;
+    ASSERT_GT(cobranza::GrabarGrupo(otro, test_cobranzadiaria::grupo({8842}, 1), &error), 0) << error.toStdString();
+
+    dialogos.limpiar();
+    EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"No se grabó el grupo de valores: el NUMERO DE RECIBO 8842 de la empresa 1 está cargado "
+                                                "(Cliente: 55, Fecha: 01/12/2026).\r\nLos datos siguen cargados para intentar de nuevo."}));
+    EXPECT_EQ(f->grd1->Rows(), 1);
+    EXPECT_EQ(f->grd2->Rows(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_NroRec = 8842").toInt(), 1);
+    EXPECT_EQ(valor("SELECT PagP_Cli FROM PagosPendientes WHERE PagP_NroRec = 8842").toInt(), 55);
+    EXPECT_EQ(filas("Valores"), 1);
+}
+
+// Both saves under way at once (a third connection holds the companies' numbers, or SQLite's
+// write lock, until both wait): one is stored, the other refused; so too a batch and a receipt
+// of Cobranza de Clientes.
+TEST_F(CobranzaDiaria, DosPuestosGrabanElMismoNumeroALaVez)
+{
+    const QString cadena = CadenaConexion;
+    // each workstation on its own connection; true when stored, else *porque says why
+    using Puesto = std::function<bool(int cliente, QString* porque)>;
+    const Puesto lote = [&](int cliente, QString* porque) {
+        bd::Conexion c(cadena);
+        return c.abrir() && cobranza::GrabarGrupo(c, test_cobranzadiaria::grupo({8842}, 1, false, cliente), porque) > 0;
+    };
+    const Puesto individual = [](int cliente, QString* porque) {
+        clsPagos p;
+        p.Fecha = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+        p.FechaPago = p.Fecha;
+        p.Cliente = cliente;
+        p.Empresa = 1;
+        p.Recibo = 8842;
+        p.Importe = Moneda::desdeCentavos(9875040);
+        p.FPago = 0;
+        bool duplicado = false;
+        clsPagos otro;
+        const bool ok = p.addPagoRecibo(true, &duplicado, &otro);
+        if (duplicado) *porque = "cargado: cliente " + QString::number(otro.Cliente);
+        return ok;
+    };
+    struct Caso { const char* nombre; Puesto primero, segundo; const char* dicePrimero; const char* diceSegundo; };
+    const Caso casos[] = {
+        {"dos lotes", lote, lote, "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 66",
+         "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 55"},
+        {"lote y cobranza individual", lote, individual, "el NUMERO DE RECIBO 8842 de la empresa 1 está cargado (Cliente: 66",
+         "cargado: cliente 55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM PagosPendientes");
+        sql("DELETE FROM Pagos");
+        bd::Conexion traba(CadenaConexion);
+        ASSERT_TRUE(traba.abrir() && traba.iniciarTransaccion());
+        if (usaPostgres()) ASSERT_TRUE(traba.consultar("SELECT pg_advisory_xact_lock(4243, 1)"));
+        bool guardo[2] = {false, false};
+        QString porque[2];
+        std::thread a([&] { guardo[0] = c.primero(55, &porque[0]); });
+        std::thread b([&] { guardo[1] = c.segundo(66, &porque[1]); });
+        EXPECT_TRUE(esperarHasta([&] { return puestosEsperando(cn()) >= 2; })) << "los dos puestos no llegaron a esperar";
+        EXPECT_TRUE(traba.deshacer());
+        a.join();
+        b.join();
+        EXPECT_NE(guardo[0], guardo[1]) << porque[0].toStdString() << " | " << porque[1].toStdString();
+        const int rehusado = guardo[0] ? 1 : 0;
+        EXPECT_TRUE(porque[rehusado].startsWith(rehusado == 0 ? c.dicePrimero : c.diceSegundo)) << porque[rehusado].toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_NroRec = 8842").toInt()
+                      + valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(),
+                  1);
+    }
 }

@@ -1,5 +1,7 @@
 #include "collections/ConfirmoPagos.h"
+#include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
+#include "customers/espera_de_puestos.h"
 #include <atomic>
 #include <thread>
 
@@ -18,12 +20,13 @@ protected:
         sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_NumValor) VALUES (" + QString::number(tipo) + ", '" + fecPago
             + "', 100, " + QString::number(grupo) + ")");
     }
-    // A stored pending receipt and the grid row that books it.
+    // A stored pending receipt and the grid row that shows it as stored.
     ReciboPendiente pendiente(int cli, int empresa, int grupo, bool presup, bool autom, int recibo = 0)
     {
         sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
             "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES ("
-            + QString::number(cli) + ", " + QString::number(recibo) + ", " + (presup ? "1" : "0") + ", '2024-06-01 00:00:00', 1, 100, 0, "
+            + QString::number(cli) + ", " + QString::number(recibo) + ", " + (presup ? "1" : "0") + ", '2024-06-01 00:00:00', 1, "
+            + QString("%1.%2").arg((10000 + cli) / 100).arg((10000 + cli) % 100, 2, 10, QChar('0')) + ", 0, "
             + QString::number(empresa) + ", " + QString::number(grupo) + ", 1, " + (autom ? "1" : "0") + ")");
         ReciboPendiente r;
         r.Id = valor("SELECT MAX(PagP_Id) FROM PagosPendientes").toInt();
@@ -214,4 +217,105 @@ TEST_F(ConfirmoPendientes, DosPuestosConfirmanElMismoLote)
     EXPECT_EQ(numeros(42), "A0/43");
     EXPECT_EQ(numeros(43), "F902/0");
     EXPECT_EQ(numeros(44), "A321/0");
+}
+
+// A typed official number already booked for the company is refused, the whole run kept
+// pending; the same number in another company, in the non-fiscal book, of the numbering before
+// July 2005 or of a company whose numbers are not checked is booked.
+TEST_F(ConfirmoPendientes, UnNumeroTipeadoYaRegistradoNoSeConfirma)
+{
+    valor_(1, 7);
+    struct Caso { const char* nombre; const char* previo; int empresa; bool rechaza; };
+    const Caso casos[] = {
+        {"la empresa ya lo tiene", "'2026-11-20 00:00:00', 13, 8842, 'A', 1", 1, true},
+        {"otra empresa", "'2026-11-20 00:00:00', 13, 8842, 'A', 4", 1, false},
+        {"libro no fiscal", "'2026-11-20 00:00:00', 13, 8842, 'F', 1", 1, false},
+        {"numeración anterior", "'2005-07-01 00:00:00', 13, 8842, 'A', 1", 1, false},
+        {"empresa sin control", "'2026-11-20 00:00:00', 13, 8842, 'A', 2", 2, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        sql("DELETE FROM PagosPendientes");
+        sql(QString("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Empresa, Pag_Importe, Pag_NRE) VALUES (")
+            + c.previo + ", 1500000.25, 0)");
+        const QList<ReciboPendiente> marcados{pendiente(20, c.empresa, 1, false, false, 8841), pendiente(21, c.empresa, 1, false, false, 8842)};
+        const ResultadoConfirmo r = ConfirmoPagos(marcados);
+        EXPECT_EQ(r.ok, !c.rechaza) << r.mensaje.toStdString();
+        EXPECT_EQ(pendientes(), c.rechaza ? 2 : 0);
+        EXPECT_EQ(pagos(), c.rechaza ? 1 : 3);   // customer 13's receipt counts
+        if (c.rechaza)
+            EXPECT_TRUE(r.mensaje.contains("Recibo 8842 de Cliente 21") && r.mensaje.contains("ya está en el recibo del cliente 13 del 20/11/2026"))
+                << r.mensaje.toStdString();
+    }
+}
+
+// Two marked receipts of one run typed with the same number: the second is refused and neither
+// is booked.
+TEST_F(ConfirmoPendientes, DosDelMismoLoteConElMismoNumero)
+{
+    valor_(1, 7);
+    const QList<ReciboPendiente> marcados{pendiente(20, 1, 1, false, false, 8850), pendiente(21, 1, 1, false, false, 8850)};
+    const ResultadoConfirmo r = ConfirmoPagos(marcados);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("Recibo 8850 de Cliente 21") && r.mensaje.contains("recibo del cliente 20"))
+        << r.mensaje.toStdString();
+    EXPECT_EQ(pagos(), 0);
+    EXPECT_EQ(pendientes(), 2);
+}
+
+// Another workstation changed a marked receipt after this grid was loaded: the run books
+// nothing, says what changed, and the stored correction stays pending as corrected.
+TEST_F(ConfirmoPendientes, LoQueOtroPuestoCorrigioNoSePisa)
+{
+    valor_(1, 7);
+    struct Caso { const char* nombre; const char* cambio; const char* dice; };
+    const Caso casos[] = {
+        {"número", "PagP_NroRec = 8843", "recibo 8843 en lugar de 8842"},
+        {"importe", "PagP_Importe = 1452000.50", "importe 1.452.000,50 en lugar de 100,21"},
+        {"cliente", "PagP_Cli = 20", "cliente 20 en lugar de 21"},
+        {"desmarcado", "PagP_Ok = 0", "ya no está marcado Ok"},
+        {"automático", "PagP_Auto = 1", "automático sí en lugar de no"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM PagosPendientes");
+        const QList<ReciboPendiente> marcados{pendiente(20, 1, 1, false, true), pendiente(21, 1, 1, false, false, 8842)};
+        bd::Conexion otro(CadenaConexion);
+        ASSERT_TRUE(otro.abrir());
+        ASSERT_TRUE(otro.ejecutar(QString("UPDATE PagosPendientes SET ") + c.cambio + " WHERE PagP_Id = " + QString::number(marcados[1].Id)));
+        const ResultadoConfirmo r = ConfirmoPagos(marcados);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.contains("otro usuario lo modificó") && r.mensaje.contains(c.dice)) << r.mensaje.toStdString();
+        EXPECT_EQ(pagos(), 0);
+        EXPECT_EQ(pendientes(), 2);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE " + QString(c.cambio) + " AND PagP_Id = " + QString::number(marcados[1].Id))
+                      .toInt(),
+                  1);
+    }
+}
+
+// Two pending receipts typed with the same number (entered before the batch checked it) are
+// confirmed on two workstations at once, a third holding the company's numbers (SQLite: the
+// write lock) until both wait: one is booked, the other stays pending, refused.
+TEST_F(ConfirmoPendientes, DosPuestosConfirmanElMismoNumeroALaVez)
+{
+    valor_(1, 7);
+    const ReciboPendiente uno = pendiente(20, 1, 1, false, false, 8842), otro = pendiente(21, 1, 1, false, false, 8842);
+    bd::Conexion traba(CadenaConexion);
+    ASSERT_TRUE(traba.abrir() && traba.iniciarTransaccion());
+    if (usaPostgres()) ASSERT_TRUE(traba.consultar("SELECT pg_advisory_xact_lock(4243, 1)"));
+    ResultadoConfirmo res[2];
+    std::thread a([&] { res[0] = ConfirmoPagos({uno}); });
+    std::thread b([&] { res[1] = ConfirmoPagos({otro}); });
+    EXPECT_TRUE(esperarHasta([&] { return puestosEsperando(cn()) >= 2; })) << "los dos puestos no llegaron a esperar";
+    EXPECT_TRUE(traba.deshacer());
+    a.join();
+    b.join();
+    EXPECT_NE(res[0].ok, res[1].ok) << res[0].mensaje.toStdString() << " | " << res[1].mensaje.toStdString();
+    const int rehusado = res[0].ok ? 1 : 0;
+    EXPECT_TRUE(res[rehusado].mensaje.contains("ya está en el recibo del cliente " + QString::number(rehusado == 0 ? 21 : 20)))
+        << res[rehusado].mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(), 1);
+    EXPECT_EQ(pendientes(), 1);
 }

@@ -118,3 +118,67 @@ TEST_F(ConfirmoContraBorrado, ConElBorradoAbiertoLaConfirmacionTermina)
 }
 
 } // namespace test_confirmo_contra_borrado
+
+namespace test_confirmo_contra_borrado {
+
+// The grid still shows a receipt of customer 14 that another workstation moved to customer 13,
+// and 14 is being deleted when the confirmation starts: it waits for the delete, finds the
+// customer gone, books nothing and says so; the receipts stay pending as stored.
+TEST_F(ConfirmoContraBorrado, UnReciboDelClienteQueSeBorraNoSeConfirma)
+{
+    sql("INSERT INTO Valores (Val_CFP, Val_FecPago, Val_Importe, Val_NumValor) VALUES (7, '2026-11-20 00:00:00', 363.00, 74)");
+    ReciboPendiente movido = pendiente(14, 1, 74, "363.00", "0", false, true, 0);
+    movido.Nombre = "Estudio Pérez y Asoc.";
+    sql("UPDATE PagosPendientes SET PagP_Cli = 13 WHERE PagP_Id = " + QString::number(movido.Id));
+    marcados.prepend(movido);
+
+    bd::Conexion puesto(CadenaConexion);
+    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
+    clsClientes otro(puesto);
+    otro.Cod = 14;
+    ASSERT_TRUE(otro.deleteClientes()) << otro.MotivoDelError.toStdString();
+
+    auto confirmacion = std::async(std::launch::async, [&] { return ConfirmoPagos(marcados); });
+    EXPECT_TRUE(esperarHasta([&] { return terminado(confirmacion) || puestosEsperando(cn()) >= 1; }));
+    EXPECT_FALSE(terminado(confirmacion)) << "the confirmation did not wait for the delete of its customer";
+    EXPECT_TRUE(puesto.confirmar());
+
+    const ResultadoConfirmo r = confirmacion.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.contains("Estudio Pérez y Asoc. (cliente 14") && r.mensaje.contains("ya no existe"))
+        << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 1);   // the one of before
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 4);
+    EXPECT_EQ(valor("SELECT PagP_Cli FROM PagosPendientes WHERE PagP_Id = " + QString::number(movido.Id)).toInt(), 13);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 14").toInt(), 0);
+}
+
+// Customer 13, whose receipts are being confirmed, is being deleted on another workstation
+// (refused there for its pending receipts, the transaction still open): the confirmation waits
+// and then books them, and the delete tried again is refused for the receipts booked.
+TEST_F(ConfirmoContraBorrado, ElClienteDeLosRecibosNoSeBorraMientrasSeConfirman)
+{
+    bd::Conexion puesto(CadenaConexion);
+    ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
+    clsClientes otro(puesto);
+    otro.Cod = 13;
+    EXPECT_FALSE(otro.deleteClientes());
+
+    auto confirmacion = std::async(std::launch::async, [&] { return ConfirmoPagos(marcados); });
+    EXPECT_TRUE(esperarHasta([&] { return terminado(confirmacion) || puestosEsperando(cn()) >= 1; }));
+    EXPECT_FALSE(terminado(confirmacion)) << "the confirmation did not wait for the delete of its customer";
+    EXPECT_TRUE(puesto.deshacer());
+    const ResultadoConfirmo r = confirmacion.get();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.grabados, 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 0);
+
+    // now the delete sees the booked receipts
+    clsClientes c;
+    c.Cod = 13;
+    EXPECT_FALSE(c.deleteClientes());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 13").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 13").toInt(), 3);
+}
+
+} // namespace test_confirmo_contra_borrado

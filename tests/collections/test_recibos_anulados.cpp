@@ -23,6 +23,9 @@ TEST_F(RecibosAnulados, CadaNumeroSeRegistraUnaVezEnLaEmpresaUno)
     pago(1, "f", 300, QDate(2024, 1, 2));   // non-fiscal
     pago(1, "A", 301, QDate(1999, 1, 2));   // old
     pago(2, "A", 302, QDate(2024, 1, 2));   // another company
+    // pending in the daily batch
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_Dto, PagP_Importe, PagP_FPago, "
+        "PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES (5, 8842, 0, '2026-11-25 00:00:00', 0, 1452000.50, 0, 1, 900, 0, 0)");
     auto* f = requerir(dynamic_cast<frmRecibosAnulados*>(abrir("frmRecibosAnulados")), "frmRecibosAnulados");
     EXPECT_EQ(f->Caption(), "Recibos Anulados");
     struct { QString nro; QString mensaje; int enLista; } casos[] = {
@@ -30,6 +33,7 @@ TEST_F(RecibosAnulados, CadaNumeroSeRegistraUnaVezEnLaEmpresaUno)
         {"1234", "Ya esta cargado ese recibo", 1},
         {"300", "Ya esta cargado ese recibo", 1},
         {"301", "Ya esta cargado ese recibo", 1},
+        {"8842", "Ya esta cargado ese recibo", 1},
         {"302", "", 2},
         {"", "Ingrese el NRO DE RECIBO", 2},
         {"12x", "El NRO DE RECIBO debe ser un número entero", 2},
