@@ -7,6 +7,7 @@
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace test_numero_al_grabar {
@@ -76,6 +77,9 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
     };
     sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    // a third workstation that only reads
+    bd::Conexion tercero(CadenaConexion);
+    ASSERT_TRUE(tercero.abrir());
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString serie = "FVen_Empresa = 1 AND FVen_PV = " + QString::number(caso.pv) + " AND FVen_Tipo = 'A'";
@@ -112,7 +116,11 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_TRUE(alGrabar.load()) << "la grabación esperó la serie antes de escribir el comprobante";
         EXPECT_EQ(cerrojos.load(), 0);
         EXPECT_EQ(lineasEscritas.load(), 2);
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
+        const QString delGuardado = "FVen_Id = " + QString::number(id.load());
+        const QString susLineas = "Item_Factura = " + QString::number(id.load());
+        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL").toInt(), 0);
+        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
+        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
         if (caso.otroConfirma) EXPECT_TRUE(otro.confirmar());
         else EXPECT_TRUE(otro.deshacer());
         puesto.join();
@@ -121,17 +129,62 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_EQ(g.numero, caso.numero);
         EXPECT_EQ(g.numeroCambio, caso.cambio);
         EXPECT_EQ(v.Nro, caso.numero ? caso.numero : caso.nro);
-        const QString delGuardado = "FVen_Id = " + QString::number(id.load());
         if (caso.numero) {
-            EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), caso.numero);
-            EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(id.load())).toInt(), 2);
+            EXPECT_EQ(tercero.valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), caso.numero);
+            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 2);
         } else {
             EXPECT_TRUE(g.mensaje.contains("A 0005-00000042")) << g.mensaje.toStdString();
-            EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
-            EXPECT_EQ(valor("SELECT COUNT(*) FROM Items WHERE Item_Factura = " + QString::number(id.load())).toInt(), 0);
+            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
+            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
         }
         // the series holds each number once
         EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE " + serie).toInt(), 0);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
     }
+}
+
+// While the save is still writing (held by the test inside it), another workstation sees
+// neither the voucher nor its lines, nor any voucher of the series without its number; once it
+// commits, the voucher is there with the number that follows the series' 41.
+TEST_F(NumeroAlGrabar, OtroPuestoNoVeElComprobanteAntesDeSuNumero)
+{
+    using namespace test_numero_al_grabar;
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Total) VALUES (1, 3, 'A', 41, 1500000.25)");
+    const QString serie = "FVen_Empresa = 1 AND FVen_PV = 3 AND FVen_Tipo = 'A'";
+    bd::Conexion tercero(CadenaConexion);
+    ASSERT_TRUE(tercero.abrir());
+
+    std::promise<qint64> adentro;
+    std::promise<void> soltar;
+    clsVentas v;
+    auto grabado = std::async(std::launch::async, [&] {
+        llenar(v, 3, 1);
+        bool llego = false;
+        const clsVentas::Grabacion g = v.GrabarComprobante(lineas(), std::nullopt, clsVentas::Numeracion::Sorteado,
+                                                           [&](bd::Conexion&, qint64 nuevo) {
+                                                               llego = true;
+                                                               adentro.set_value(nuevo);
+                                                               soltar.get_future().wait();
+                                                               return true;
+                                                           });
+        if (!llego) adentro.set_value(0);
+        return g;
+    });
+    const qint64 id = adentro.get_future().get();
+    ASSERT_NE(id, 0) << grabado.get().mensaje.toStdString();
+    const QString delGuardado = "FVen_Id = " + QString::number(id);
+    const QString susLineas = "Item_Factura = " + QString::number(id);
+    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL").toInt(), 0);
+    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
+    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
+    soltar.set_value();
+    const clsVentas::Grabacion g = grabado.get();
+
+    EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::Grabado) << g.mensaje.toStdString();
+    EXPECT_EQ(g.numero, 42);
+    EXPECT_EQ(tercero.valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), 42);
+    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 2);
+    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
 }
