@@ -45,6 +45,15 @@ std::vector<clsVentas::LineaComprobante> lineas()
             l("Bonificación 10%", "-1234.56", "-259.26", "-1493.82", 1)};
 }
 
+// A value read on another workstation's connection; -1 when the query fails, so that a failed
+// read never passes for an empty count.
+int leer(bd::Conexion& c, const QString& sql)
+{
+    bool ok = false;
+    const QVariant v = c.valor(sql, {}, &ok);
+    return ok ? v.toInt() : -1;
+}
+
 } // namespace test_numero_al_grabar
 
 class NumeroAlGrabar : public prueba::BdPrueba {};
@@ -118,9 +127,9 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_EQ(lineasEscritas.load(), 2);
         const QString delGuardado = "FVen_Id = " + QString::number(id.load());
         const QString susLineas = "Item_Factura = " + QString::number(id.load());
-        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL").toInt(), 0);
-        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
-        EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
+        EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL"), 0);
+        EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
+        EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
         if (caso.otroConfirma) EXPECT_TRUE(otro.confirmar());
         else EXPECT_TRUE(otro.deshacer());
         puesto.join();
@@ -130,12 +139,12 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_EQ(g.numeroCambio, caso.cambio);
         EXPECT_EQ(v.Nro, caso.numero ? caso.numero : caso.nro);
         if (caso.numero) {
-            EXPECT_EQ(tercero.valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), caso.numero);
-            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 2);
+            EXPECT_EQ(leer(tercero, "SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie), caso.numero);
+            EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 2);
         } else {
             EXPECT_TRUE(g.mensaje.contains("A 0005-00000042")) << g.mensaje.toStdString();
-            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
-            EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
+            EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
+            EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
         }
         // the series holds each number once
         EXPECT_EQ(valor("SELECT COUNT(*) - COUNT(DISTINCT FVen_Nro) FROM Ventas WHERE " + serie).toInt(), 0);
@@ -176,15 +185,15 @@ TEST_F(NumeroAlGrabar, OtroPuestoNoVeElComprobanteAntesDeSuNumero)
     ASSERT_NE(id, 0) << grabado.get().mensaje.toStdString();
     const QString delGuardado = "FVen_Id = " + QString::number(id);
     const QString susLineas = "Item_Factura = " + QString::number(id);
-    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL").toInt(), 0);
-    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE " + delGuardado).toInt(), 0);
-    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 0);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL"), 0);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
     soltar.set_value();
     const clsVentas::Grabacion g = grabado.get();
 
     EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::Grabado) << g.mensaje.toStdString();
     EXPECT_EQ(g.numero, 42);
-    EXPECT_EQ(tercero.valor("SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie).toInt(), 42);
-    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Items WHERE " + susLineas).toInt(), 2);
-    EXPECT_EQ(tercero.valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL").toInt(), 0);
+    EXPECT_EQ(leer(tercero, "SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie), 42);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 2);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL"), 0);
 }
