@@ -522,8 +522,8 @@ const bool instalada = [] {
 } // namespace retencion_cambio
 
 // CambioCli and a delete of its new customer from another workstation: whichever comes second
-// waits for the first on the customer's row, and no voucher or receipt is left naming a
-// customer that is gone.
+// waits for the first, on the customer's row (SQLite: on the write lock), and no voucher or
+// receipt is left naming a customer that is gone.
 class CambioDeCliente : public Negocios {
 protected:
     void SetUp() override
@@ -642,7 +642,7 @@ TEST_F(CambioDeCliente, LaBajaDelNuevoEsperaAlCambioEnCursoYLoCuenta)
         otro.Cod = 8;
         return otro.deleteClientes();
     });
-    // the delete waits (behind the move on PostgreSQL) or is done already
+    // until the delete waits for the move, or has ended without waiting
     QElapsedTimer t;
     t.start();
     bool espera = false;
