@@ -2,8 +2,10 @@
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
 #include "catalogs/clsArticulos.h"
+#include "customers/clsClientes.h"
 #include "shell/clsNegocios.h"
 #include "shell/globales.h"
+#include <condition_variable>
 #include <future>
 #include <set>
 #include <thread>
@@ -487,6 +489,178 @@ TEST_F(Negocios, CambioCliMueveTodoONada)
     EXPECT_FALSE(n.CambioCli(8, 9));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 8").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 8").toInt(), 1);
+}
+
+// The program's every SQLite connection knows qel_retener(), which a test's trigger calls to
+// hold a writer inside its transaction until the test lets it go.
+namespace retencion_cambio {
+
+std::mutex m;
+std::condition_variable cv;
+bool adentro = false, soltada = true;
+
+void retener(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    std::unique_lock<std::mutex> l(m);
+    adentro = true;
+    cv.notify_all();
+    cv.wait(l, [] { return soltada; });
+    sqlite3_result_null(ctx);
+}
+
+int alAbrir(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_create_function(db, "qel_retener", 0, SQLITE_UTF8, nullptr, retener, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+const bool instalada = [] {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(alAbrir));
+    return true;
+}();
+
+} // namespace retencion_cambio
+
+// CambioCli and a delete of its new customer from another workstation: whichever comes second
+// waits for the first, on the customer's row (SQLite: on the write lock), and no voucher or
+// receipt is left naming a customer that is gone.
+class CambioDeCliente : public Negocios {
+protected:
+    void SetUp() override
+    {
+        Negocios::SetUp();
+        if (HasFatalFailure()) return;
+        cliente(7, "Ferretería Ñandú SRL");
+        cliente(8, "Librería Del Sur SA");
+        cliente(9, "Estudio Pérez y Asoc.");
+        const QDateTime marzo(QDate(2026, 3, 16), QTime(0, 0));
+        // customer 7: invoices of two points of sale, a receipt and a pending one
+        venta(2, 3, "A", marzo, "", "1452000.00", 7);
+        venta(2, 5, "B", marzo, "", "98750.40", 7);
+        venta(2, 3, "A", marzo, "", "45300.75", 9);
+        pago(2, "A", 4521, 0, 7);
+        pendiente(2, 310, false, 7);
+    }
+    void TearDown() override
+    {
+        soltar();
+        Negocios::TearDown();
+    }
+    // vouchers, receipts and pending receipts of the customer, and the vouchers' total
+    QString movimientos(int c)
+    {
+        const QString n = QString::number(c);
+        return valor("SELECT (SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = " + n + ") || ' ' || (SELECT COUNT(*) FROM Pagos "
+                     "WHERE Pag_Cliente = " + n + ") || ' ' || (SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Cli = " + n
+                     + ") || ' ' || (SELECT COALESCE(CAST(ROUND(SUM(FVen_Total) * 100) AS INTEGER), 0) FROM Ventas WHERE FVen_Cliente = "
+                     + n + ")")
+            .toString();
+    }
+    int huerfanos()
+    {
+        return valor("SELECT (SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente NOT IN (SELECT Cli_Cod FROM Clientes))"
+                     " + (SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente NOT IN (SELECT Cli_Cod FROM Clientes))"
+                     " + (SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Cli NOT IN (SELECT Cli_Cod FROM Clientes))")
+            .toInt();
+    }
+    // PostgreSQL: statements of this database waiting for a lock.
+    int enEspera()
+    {
+        return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt();
+    }
+    // Holds the move at the pending receipts, once it has the new customer's row and has moved
+    // the vouchers and receipts: on PostgreSQL another workstation holds the pending receipt; on
+    // SQLite a trigger of the update waits in qel_retener.
+    void retener()
+    {
+        if (usaPostgres()) {
+            retiene_ = std::make_unique<bd::Conexion>(CadenaConexion);
+            ASSERT_TRUE(retiene_->abrir() && retiene_->iniciarTransaccion());
+            ASSERT_TRUE(retiene_->consultar("SELECT PagP_Cli FROM PagosPendientes WHERE PagP_Cli = 7 FOR UPDATE"));
+        } else {
+            sql("CREATE TRIGGER retener_cambio AFTER UPDATE OF PagP_Cli ON PagosPendientes BEGIN SELECT qel_retener(); END");
+            std::lock_guard<std::mutex> l(retencion_cambio::m);
+            retencion_cambio::adentro = retencion_cambio::soltada = false;
+        }
+    }
+    // Whether the move got to the pending receipts and is held there.
+    bool retenido()
+    {
+        if (usaPostgres()) {
+            QElapsedTimer t;
+            t.start();
+            while (enEspera() < 1 && t.elapsed() < 60000) QThread::msleep(10);
+            return enEspera() >= 1;
+        }
+        std::unique_lock<std::mutex> l(retencion_cambio::m);
+        return retencion_cambio::cv.wait_for(l, std::chrono::seconds(60), [] { return retencion_cambio::adentro; });
+    }
+    void soltar()
+    {
+        if (retiene_) retiene_->deshacer();
+        retiene_.reset();
+        std::lock_guard<std::mutex> l(retencion_cambio::m);
+        retencion_cambio::soltada = true;
+        retencion_cambio::cv.notify_all();
+    }
+
+private:
+    std::unique_ptr<bd::Conexion> retiene_;
+};
+
+// The delete of customer 8 is under way (its row gone, not committed) when the move to 8
+// starts: the move waits for it and then moves nothing.
+TEST_F(CambioDeCliente, ConLaBajaDelNuevoEnCursoEsperaYNoMueveNada)
+{
+    const QString dicho = prueba::guardarDuranteBorrado(
+        cn(), dialogos,
+        [](bd::Conexion& puesto) {
+            clsClientes otro(puesto);
+            otro.Cod = 8;
+            return otro.deleteClientes();
+        },
+        [] { return clsNegocios().CambioCli(7, 8) ? QString("movido") : QString("rechazado"); });
+
+    EXPECT_EQ(dicho, "rechazado");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 8").toInt(), 0);
+    EXPECT_EQ(movimientos(7), "2 1 1 155075040");
+    EXPECT_EQ(movimientos(8), "0 0 0 0");
+    EXPECT_EQ(movimientos(9), "1 0 0 4530075");
+    EXPECT_EQ(huerfanos(), 0);
+}
+
+// The move to customer 8 is under way when another workstation deletes 8: the delete waits
+// for the move, then counts what it moved and keeps the customer.
+TEST_F(CambioDeCliente, LaBajaDelNuevoEsperaAlCambioEnCursoYLoCuenta)
+{
+    retener();
+    if (HasFatalFailure()) return;
+    auto cambio = std::async(std::launch::async, [] { return clsNegocios().CambioCli(7, 8); });
+    EXPECT_TRUE(retenido()) << "el cambio no llegó a los recibos pendientes";
+    auto baja = std::async(std::launch::async, [] {
+        clsClientes otro;
+        otro.Cod = 8;
+        return otro.deleteClientes();
+    });
+    // until the delete waits for the move, or has ended without waiting
+    QElapsedTimer t;
+    t.start();
+    bool espera = false;
+    while (!espera && baja.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready && t.elapsed() < 60000)
+        espera = usaPostgres() ? enEspera() >= 2 : prueba::esperasqlite::hayEspera();
+    EXPECT_TRUE(espera) << "la baja no esperó al cambio";
+    soltar();
+    EXPECT_TRUE(cambio.get());
+    EXPECT_FALSE(baja.get());
+
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 8").toInt(), 1);
+    EXPECT_EQ(movimientos(7), "0 0 0 0");
+    EXPECT_EQ(movimientos(8), "2 1 1 155075040");
+    EXPECT_EQ(movimientos(9), "1 0 0 4530075");
+    EXPECT_EQ(huerfanos(), 0);
+    clsClientes c;
+    c.Cod = 8;
+    EXPECT_EQ(c.DatosQueImpidenBorrar(), "comprobantes, recibos, recibos pendientes");
 }
 
 // Two workstations: the second read the highest number before the first stored the next one.
