@@ -152,7 +152,52 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
     }
 }
 
-<<<<<<< HEAD
+// While the save is still writing (held by the test inside it), another workstation sees
+// neither the voucher nor its lines, nor any voucher of the series without its number; once it
+// commits, the voucher is there with the number that follows the series' 41.
+TEST_F(NumeroAlGrabar, OtroPuestoNoVeElComprobanteAntesDeSuNumero)
+{
+    using namespace test_numero_al_grabar;
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Total) VALUES (1, 3, 'A', 41, 1500000.25)");
+    const QString serie = "FVen_Empresa = 1 AND FVen_PV = 3 AND FVen_Tipo = 'A'";
+    bd::Conexion tercero(CadenaConexion);
+    ASSERT_TRUE(tercero.abrir());
+
+    std::promise<qint64> adentro;
+    std::promise<void> soltar;
+    clsVentas v;
+    auto grabado = std::async(std::launch::async, [&] {
+        llenar(v, 3, 1);
+        bool llego = false;
+        const clsVentas::Grabacion g = v.GrabarComprobante(lineas(), std::nullopt, clsVentas::Numeracion::Sorteado,
+                                                           [&](bd::Conexion&, qint64 nuevo) {
+                                                               llego = true;
+                                                               adentro.set_value(nuevo);
+                                                               soltar.get_future().wait();
+                                                               return true;
+                                                           });
+        if (!llego) adentro.set_value(0);
+        return g;
+    });
+    const qint64 id = adentro.get_future().get();
+    ASSERT_NE(id, 0) << grabado.get().mensaje.toStdString();
+    const QString delGuardado = "FVen_Id = " + QString::number(id);
+    const QString susLineas = "Item_Factura = " + QString::number(id);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL"), 0);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
+    soltar.set_value();
+    const clsVentas::Grabacion g = grabado.get();
+
+    EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::Grabado) << g.mensaje.toStdString();
+    EXPECT_EQ(g.numero, 42);
+    EXPECT_EQ(leer(tercero, "SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie), 42);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 2);
+    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL"), 0);
+}
+
 // A save caught in a real deadlock: another workstation holds the series and then wants the
 // company row the save already holds (as a company delete takes it). The server cancels the
 // save, which runs again from its start once the other one is done: one voucher, one number,
@@ -160,18 +205,10 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
 TEST_F(NumeroAlGrabar, InterbloqueoConOtroPuestoSeGrabaDeNuevoUnaVez)
 {
     if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite no cancela transacciones: sus escritores esperan un cerrojo";
-=======
-// While the save is still writing (held by the test inside it), another workstation sees
-// neither the voucher nor its lines, nor any voucher of the series without its number; once it
-// commits, the voucher is there with the number that follows the series' 41.
-TEST_F(NumeroAlGrabar, OtroPuestoNoVeElComprobanteAntesDeSuNumero)
-{
->>>>>>> h10
     using namespace test_numero_al_grabar;
     sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios del Sur SA', '30-71234567-1')");
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre) VALUES (1520, 'Ferretería Ñandú', 'Ñandú SRL')");
     sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Total) VALUES (1, 3, 'A', 41, 1500000.25)");
-<<<<<<< HEAD
 
     bd::Conexion otro(CadenaConexion);
     ASSERT_TRUE(otro.abrir());
@@ -233,41 +270,4 @@ TEST_F(NumeroAlGrabar, CanceladaEnCadaCorridaNoGrabaYLoDiceSinElTextoDelServidor
     EXPECT_FALSE(g.mensaje.contains("deadlock")) << g.mensaje.toStdString();
     EXPECT_TRUE(g.mensaje.endsWith("No se grabó nada.")) << g.mensaje.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
-=======
-    const QString serie = "FVen_Empresa = 1 AND FVen_PV = 3 AND FVen_Tipo = 'A'";
-    bd::Conexion tercero(CadenaConexion);
-    ASSERT_TRUE(tercero.abrir());
-
-    std::promise<qint64> adentro;
-    std::promise<void> soltar;
-    clsVentas v;
-    auto grabado = std::async(std::launch::async, [&] {
-        llenar(v, 3, 1);
-        bool llego = false;
-        const clsVentas::Grabacion g = v.GrabarComprobante(lineas(), std::nullopt, clsVentas::Numeracion::Sorteado,
-                                                           [&](bd::Conexion&, qint64 nuevo) {
-                                                               llego = true;
-                                                               adentro.set_value(nuevo);
-                                                               soltar.get_future().wait();
-                                                               return true;
-                                                           });
-        if (!llego) adentro.set_value(0);
-        return g;
-    });
-    const qint64 id = adentro.get_future().get();
-    ASSERT_NE(id, 0) << grabado.get().mensaje.toStdString();
-    const QString delGuardado = "FVen_Id = " + QString::number(id);
-    const QString susLineas = "Item_Factura = " + QString::number(id);
-    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL"), 0);
-    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
-    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
-    soltar.set_value();
-    const clsVentas::Grabacion g = grabado.get();
-
-    EXPECT_EQ(g.resultado, clsVentas::ResultadoGrabacion::Grabado) << g.mensaje.toStdString();
-    EXPECT_EQ(g.numero, 42);
-    EXPECT_EQ(leer(tercero, "SELECT FVen_Nro FROM Ventas WHERE " + delGuardado + " AND " + serie), 42);
-    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 2);
-    EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE FVen_Nro IS NULL"), 0);
->>>>>>> h10
 }
