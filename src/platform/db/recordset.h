@@ -90,14 +90,12 @@ public:
         const ClaseValor c = claseDe(v);
         if (!c.nulo) {
             switch (c.tipo) {
-            case QMetaType::QString: {
-                const QString& t = *static_cast<const QString*>(v.constData());
-                // the first row's texts are kept as they came: a one-row result (a get by key)
-                // then copies no characters and makes no text when read
-                if (!t.isNull() && enBloque(t.size())) poner(Texto, ponerCorto(t.constData(), size_t(t.size())));
-                else poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
+            case QMetaType::QString:
+                // a driver's text is kept as it came, shared: copying its characters into the
+                // blocks and making a text of them again at each read cost a PostgreSQL listing
+                // more than the driver's own reading (SQLite's texts come through agregarTexto)
+                poner(TextoLargo, ponerLargo(std::move(*static_cast<QString*>(v.data()))));
                 return;
-            }
             case QMetaType::Int: poner(Entero, *static_cast<const int*>(v.constData())); return;
             case QMetaType::LongLong: poner(Largo, *static_cast<const qlonglong*>(v.constData())); return;
             case QMetaType::Double: poner(Doble, std::bit_cast<qint64>(*static_cast<const double*>(v.constData()))); return;
