@@ -309,15 +309,9 @@ __int128 tasaExacta(double tasa) { return __int128(std::llround(tasa * 10000.0))
 
 Moneda frmFactu::Redondeo(Moneda m) { return m.redondeoCentavosBancario(); }
 
-Moneda frmFactu::PorTasa(Moneda m, double tasa)
-{
-    return centavosPar(__int128(m.crudo()) * tasaExacta(tasa), 1000000);
-}
+Moneda frmFactu::PorTasa(Moneda m, double tasa) { return m.porTasa(tasa, Moneda::Redondeo::MitadPar); }
 
-Moneda frmFactu::SinTasa(Moneda m, double tasa)
-{
-    return centavosPar(__int128(m.crudo()) * 1000000, 1000000 + tasaExacta(tasa));
-}
+Moneda frmFactu::SinTasa(Moneda m, double tasa) { return m.sinTasa(tasa, Moneda::Redondeo::MitadPar); }
 
 double frmFactu::NumeroInicial(const QString& texto)
 {
