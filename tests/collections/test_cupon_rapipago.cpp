@@ -212,9 +212,8 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
     EXPECT_EQ(cbBanelco, ConDigito("1230000072" "000000150" + hoy + "00"));
     EXPECT_EQ(cbRapiPago, ConDigito("0447" "00000150" + hoy + "00000007" "0"));
 
-    ASSERT_EQ(filas(*puestoA_).size(), 1);
-    EXPECT_EQ(filas(*puestoA_).value(0), (QStringList{"[7] Estudio Siete SRL", "Florida 550 (C1005AAL) Microcentro - Buenos Aires",
-                                                      "1230000072", cbBanelco, cbRapiPago, Barras(cbBanelco), Barras(cbRapiPago)}));
+    // the coupon's row goes with the print, and the connection with it
+    EXPECT_TRUE(filas(*puestoA_).isEmpty());
     ASSERT_EQ(impresiones(), 1);
     EXPECT_EQ(dialogos.mostrados.last().titulo, "Facturas");
     EXPECT_EQ(dialogos.mostrados.last().estilo, 1);
@@ -236,11 +235,10 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
     for (const auto& k : importes) {
         SCOPED_TRACE(k.tipeado);
         const int antes = impresiones();
-        imprimir(f, k.tipeado, "otro");
+        const QString otro = imprimir(f, k.tipeado, QString("otro") + k.centavos);
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
-        EXPECT_EQ(filas(*puestoA_).value(0).value(4), RapiPagoHoy(k.centavos));
-        EXPECT_EQ(filas(*puestoA_).size(), 1);
+        EXPECT_TRUE(textoPdf(otro).contains(RapiPagoHoy(k.centavos))) << textoPdf(otro).toStdString();
     }
 }
 
@@ -266,9 +264,7 @@ TEST_F(CuponRapiPago, ApostrofesEnElCuponYElClienteIntacto)
         EXPECT_EQ(f->lblCliente->text(), QString::fromUtf8(k.etiqueta));
         EXPECT_EQ(f->lblDomicilio->text(), QString::fromUtf8(k.domicilio));
         const QString pdf = imprimir(f, "100", QString("cupon") + k.codigo);
-        ASSERT_EQ(filas(*puestoA_).size(), 1);
-        EXPECT_EQ(filas(*puestoA_)[0].value(0), QString::fromUtf8(k.nombreFila));
-        EXPECT_EQ(filas(*puestoA_)[0].value(1), QString::fromUtf8(k.domicilioFila));
+        EXPECT_TRUE(textoPdf(pdf).contains(QString::fromUtf8(k.nombreFila))) << textoPdf(pdf).toStdString();
         EXPECT_TRUE(textoPdf(pdf).contains(QString::fromUtf8(k.domicilioFila))) << textoPdf(pdf).toStdString();
         f->cmdVolver->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -364,11 +360,7 @@ TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
     SesionInformes::usar(puestoA_.get());
     const QString pdfA2 = imprimir(a, "30", "a2");
 
-    ASSERT_EQ(filas(*puestoA_).size(), 1);
-    ASSERT_EQ(filas(*puestoB_).size(), 1);
-    EXPECT_EQ(filas(*puestoA_)[0].value(0), "[7] Estudio Siete SRL");
-    EXPECT_EQ(filas(*puestoA_)[0].value(4), RapiPagoHoy("00003000"));
-    EXPECT_EQ(filas(*puestoB_)[0].value(0), "[8] Ocho SA");
+    EXPECT_TRUE(textoPdf(pdfA2).contains(RapiPagoHoy("00003000")));
     for (const auto& [pdf, propio, ajeno] : {std::tuple{pdfA, "Estudio Siete", "Ocho SA"}, std::tuple{pdfB, "Ocho SA", "Estudio Siete"},
                                              std::tuple{pdfA2, "Estudio Siete", "Ocho SA"}}) {
         const QString t = textoPdf(pdf);
