@@ -187,8 +187,8 @@ bool frmCuponRapiPago::armarCodigos(Moneda importe, QString* error)
 
 bool frmCuponRapiPago::guardarCupon()
 {
-    // a temporary table of this workstation's report connection: the row the report reads is
-    // the one just written here, whatever another workstation prints meanwhile
+    // a temporary table of the print's connection: the row the report reads is the one just
+    // written here, whatever another workstation prints meanwhile; it goes once the coupon is read
     bd::ErrorBD e;
     SesionInformes& s = SesionInformes::actual();
     bd::Conexion* cn = s.conexion(&e);
