@@ -1,13 +1,16 @@
 // The payment coupon: what it takes from the open account statement, the codes and barcodes it
 // prints (read back from the PDF), what it refuses, and that each workstation prints its own.
 #include "collections/frmCuponRapiPago.h"
+#include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/db/pool.h"
 #include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -385,4 +388,25 @@ TEST(PuroCuponRapiPago, ImpresoraEImporte)
         if (k.centavos == -1) EXPECT_FALSE(m) << k.texto;
         else EXPECT_EQ(m, std::optional<Moneda>(Moneda::desdeCentavos(k.centavos))) << k.texto;
     }
+}
+
+// The coupon holds no connection once it is printed: the workstation keeps the one it had.
+TEST_F(CuponRapiPago, ElCuponNoDejaOtraConexionAbierta)
+{
+    bd::pool::fijarEsperaOciosas(50);
+    struct Vuelta { ~Vuelta() { bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS); } } vuelta;
+    auto conexiones = [&] {
+        if (!prueba::usaPostgres()) return bd::Conexion::abiertasAhora();
+        return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt();
+    };
+    frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
+    const int enReposo = conexiones();
+    if (prueba::usaPostgres()) EXPECT_EQ(enReposo, 1);
+    const QString pdf = imprimir(f, "12345,67");
+    EXPECT_TRUE(textoPdf(pdf).contains(RapiPagoHoy("01234567"))) << textoPdf(pdf).toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents();
+        return conexiones() == enReposo;
+    })) << conexiones() << " connections at rest, " << enReposo << " before the print";
 }

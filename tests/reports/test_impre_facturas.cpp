@@ -9,6 +9,7 @@
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -256,6 +257,13 @@ TEST_F(ImpreFacturas, SesionesCortadasEntreLotes)
     EXPECT_EQ(m[4], resumen(45, 45, false));
     ASSERT_EQ(guion.vistasPrevias.size(), 2);
     EXPECT_EQ(prueba::textoPdf(guion.vistasPrevias[1]).count('\f'), 15);
+    // the workstation is left with one connection, as before the run
+    bd::pool::fijarEsperaOciosas(50);
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents();
+        return valor("SELECT COUNT(*) " + otras).toInt() == 1;
+    })) << valor("SELECT COUNT(*) " + otras).toInt();
+    bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS);
 }
 
 // A voucher of the list that another workstation printed before this one's lot is not blamed on
