@@ -187,12 +187,14 @@ bool frmCuponRapiPago::armarCodigos(Moneda importe, QString* error)
 
 bool frmCuponRapiPago::guardarCupon()
 {
-    // a temporary table of this workstation's report connection: the row the report reads is
-    // the one just written here, whatever another workstation prints meanwhile
+    // a temporary table of the print's connection: the row the report reads is the one just
+    // written here, whatever another workstation prints meanwhile; it goes once the coupon is read
     bd::ErrorBD e;
-    bd::Conexion* cn = SesionInformes::actual().conexion(&e);
+    SesionInformes& s = SesionInformes::actual();
+    bd::Conexion* cn = s.conexion(&e);
     bool ok = cn != nullptr;
     if (ok) {
+        s.anotarTemporal("cuponesprn");
         QString blanco = NombreCupon, domicilio = DomicilioCupon;
         blanco.replace('\'', ' ');
         domicilio.replace('\'', ' ');
@@ -206,7 +208,10 @@ bool frmCuponRapiPago::guardarCupon()
                              bd::pTexto("Cup_CodBanelco", 0, CodBanelco), bd::pTexto("Cup_CodbanelcoCB", 0, CodBanelcoCB),
                              bd::pTexto("Cup_CodRapiP", 0, CodRapiP), bd::pTexto("Cup_BanelcoNW", 0, BanelcoNW),
                              bd::pTexto("Cup_RapiPNW", 0, RapiPNW)});
-        if (!ok) e = cn->error();
+        if (!ok) {
+            e = cn->error();
+            s.borrarTemporal("cuponesprn");
+        }
     }
     if (!ok)
         ui::MsgBox(QString::fromUtf8("No se pudo preparar el cupón para imprimirlo. Error Cod.: ") + QString::number(e.numero)
@@ -247,7 +252,10 @@ void frmCuponRapiPago::cmdImprimir_Click()
     crReportes.origen = [&s](const QString& u, int* numero, QString* d) { return s.leerTabla(u, numero, d); };
     crReportes.Destination = 1;
     crReportes.CopiesToPrinter = 1;
-    if (crReportes.Action(1) == informes::ControlInforme::Fallido)
+    const informes::ControlInforme::Resultado r = crReportes.Action(1);
+    // the coupon's row is read: the connection goes back to the workstation
+    s.borrarTemporal("cuponesprn");
+    if (r == informes::ControlInforme::Fallido)
         ui::MsgBox(QString::fromUtf8("No se pudo imprimir el cupón. Error Cod.: ") + QString::number(crReportes.errorNumero())
                        + QString::fromUtf8(" Descripción: ") + crReportes.errorDescripcion(),
                    ui::vbCritical, titulo);

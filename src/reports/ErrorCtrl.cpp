@@ -6,6 +6,7 @@
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace errorctrl {
 
@@ -38,7 +39,11 @@ QString TextoCaja(int numero, const QString& descripcion, const Etiqueta& donde)
 
 QString LineaLog(const QDateTime& cuando, int numero, const QString& descripcion, const Etiqueta& donde)
 {
-    return cuando.toString("dd/MM/yyyy HH:mm:ss") + donde.log + QString::number(numero) + " (" + descripcion + ") ";
+    // a server's text comes in several lines (its message, the statement, a hint): the log keeps
+    // one line per error
+    static const QRegularExpression saltos("[\\r\\n]+");
+    const QString enUna = descripcion.split(saltos, Qt::SkipEmptyParts).join(' ');
+    return cuando.toString("dd/MM/yyyy HH:mm:ss") + donde.log + QString::number(numero) + " (" + enUna + ") ";
 }
 
 QString RutaLog()

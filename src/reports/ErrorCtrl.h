@@ -24,7 +24,7 @@ Etiqueta Clase(const QString& clase, const QString& funcion);
 
 // The box's text: "Error: n", "Desc.: (d) " and the label, on three lines.
 QString TextoCaja(int numero, const QString& descripcion, const Etiqueta& donde);
-// The log's line, without its line end.
+// The log's line, without its line end; a description of several lines is joined with blanks.
 QString LineaLog(const QDateTime& cuando, int numero, const QString& descripcion, const Etiqueta& donde);
 
 void CajaError(int numero, const QString& descripcion, const Etiqueta& donde);

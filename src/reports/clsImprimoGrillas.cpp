@@ -57,6 +57,13 @@ clsImprimoGrillas::clsImprimoGrillas()
     if (!cn_) ui::MsgBox(QString::number(e.numero) + "    " + e.descripcion);
 }
 
+clsImprimoGrillas::~clsImprimoGrillas()
+{
+    // a print cut short leaves no table behind on a connection the pool hands to others
+    for (const QString& t : std::as_const(tablas_)) sesion_->borrarTemporal(t);
+    sesion_->soltar();
+}
+
 bd::Conexion* clsImprimoGrillas::conexion()
 {
     cn_ = sesion_->conexion();
@@ -96,6 +103,9 @@ bool clsImprimoGrillas::AddTabla99(const QString& tabla, int columnas, const bd:
         ui::MsgBox(QString::number(cn_->error().numero) + "  " + cn_->error().descripcion, ui::vbCritical, "Creando Tabla Impre");
         return false;
     }
+    // the connection stays with the print until the table is dropped
+    sesion_->anotarTemporal(tabla);
+    tablas_.insert(tabla.toLower());
     return true;
 }
 
@@ -155,8 +165,10 @@ bool clsImprimoGrillas::DelTabla(const QString& tabla)
                    ui::vbCritical, "Creando Tabla Impre");
         return false;
     }
-    if (!cn_->ejecutar(borrarTemporal(tabla, cn_->motor()))) {
-        ui::MsgBox(QString::number(cn_->error().numero) + "  " + cn_->error().descripcion, ui::vbCritical, "Creando Tabla Impre");
+    tablas_.remove(tabla.toLower());
+    bd::ErrorBD e;
+    if (!sesion_->borrarTemporal(tabla, &e)) {
+        ui::MsgBox(QString::number(e.numero) + "  " + e.descripcion, ui::vbCritical, "Creando Tabla Impre");
         return false;
     }
     return true;

@@ -1,12 +1,14 @@
 #pragma once
 // Copies a record set (what a window shows) into a scratch table for a report that reads it,
-// and drops the table after the print. The table is a temporary table of the report kit's
-// connection: only this workstation's report run sees it, and two workstations printing the
-// same report at once each print their own rows.
+// and drops the table after the print. The table is a temporary table of the print's
+// connection (SesionInformes): only this workstation's report run sees it, and two
+// workstations printing the same report at once each print their own rows. A table still
+// standing when the object goes is dropped then, and the connection goes back to the pool.
 #include "platform/db/recordset.h"
 #include <QString>
 
 #include <QList>
+#include <QSet>
 
 namespace bd { class Conexion; }
 namespace ui { class Grilla; }
@@ -15,6 +17,9 @@ class SesionInformes;
 class clsImprimoGrillas {
 public:
     clsImprimoGrillas();
+    ~clsImprimoGrillas();
+    clsImprimoGrillas(const clsImprimoGrillas&) = delete;
+    clsImprimoGrillas& operator=(const clsImprimoGrillas&) = delete;
 
     // Drops the table if it exists and creates it from the first columnas fields of the
     // record set (column names without "%", " ", "/", "-" and "."). Text columns take any
@@ -35,6 +40,7 @@ private:
     SesionInformes* sesion_ = nullptr;
     bd::Conexion* cn_ = nullptr;
     int copiadas_ = 0;
+    QSet<QString> tablas_;   // created here and not dropped yet, in lower case
 };
 
 // A record set of what a grid shows, for a report of the grid: one field per column, named by

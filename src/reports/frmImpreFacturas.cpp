@@ -315,18 +315,36 @@ void frmImpreFacturas::Correr(bool duplicados)
         CreoProcedimientoComun("Rep_ImpreFactura", seleccion);
         ui::DoEvents();
         const int destino = (!duplicados && chkSr5->isChecked()) ? 1 : 0;
-        const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
-                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0,
-                                          datos_comprobante::completar);
+        // the vouchers of the rows the report read are the ones on paper: read again after the
+        // print, the selection would lose those another workstation marked meanwhile
         QSet<qint64> conFilas;
-        if (!impreso || !impre_facturas::IdsConFilas(ventas_->conexion(), seleccion, conFilas)) {
+        auto leidas = [&conFilas](const bd::RS& rs) {
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) conFilas.insert(rs->campo("FVen_Id").largo());
+            rs->MoveFirst();
+            return datos_comprobante::completar(rs);
+        };
+        const bool impreso = LlamoReporte("Facturas", "", chkSr5->isChecked() ? "Factura2sr6" : "Factura2sr4",
+                                          "Rep_ImpreFactura", crReportes, "", "", "", destino, 0, leidas);
+        if (!impreso) {
             // nothing of the batch is known to be on paper: it stays unmarked and listed
             ui::MsgBox(QString::fromUtf8("El lote no se imprimió: sus facturas no se marcaron como impresas."),
                        ui::vbExclamation);
             Resumen(false);
             return;
         }
-        QStringList sinFilas;
+        // of the lot's vouchers the report did not read, those printed meanwhile at another
+        // workstation lack nothing
+        QList<qint64> noLeidas;
+        for (int i = 0; i < cuantas_; ++i)
+            if (const qint64 id = grd1->celda(filas[i], colId).toLongLong(); !conFilas.contains(id)) noLeidas << id;
+        QSet<qint64> deOtroPuesto;
+        if (!noLeidas.isEmpty()) {
+            const QString marcadasYa = "SELECT FVen_Id FROM Ventas WHERE " + QString(duplicados ? "FVen_Impresa2" : "FVen_Impresa")
+                                       + " <> 0 AND " + impre_facturas::CondicionEn("FVen_Id", noLeidas);
+            if (bd::RS rs = ventas_->conexion().consultar(marcadasYa))
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) deOtroPuesto.insert(rs->campo(0).largo());
+        }
+        QStringList sinFilas, yaImpresas;
         int marcadas = 0;
         // the batch is marked whole or not at all; the box comes once the marks are undone
         bool marcado = false;
@@ -338,7 +356,7 @@ void frmImpreFacturas::Correr(bool duplicados)
                 const qint64 id = grd1->celda(f, colId).toLongLong();
                 if (!conFilas.contains(id)) {
                     omitidas.insert(id);
-                    sinFilas << grd1->celda(f, "Tipo") + " " + grd1->celda(f, "Factura");
+                    (deOtroPuesto.contains(id) ? yaImpresas : sinFilas) << grd1->celda(f, "Tipo") + " " + grd1->celda(f, "Factura");
                     continue;
                 }
                 ventas_->Id = int(id);
@@ -362,6 +380,10 @@ void frmImpreFacturas::Correr(bool duplicados)
                                          "de IVA, su provincia o la condición de pago) y quedan sin marcar:\r\n")
                            + sinFilas.join("\r\n"),
                        ui::vbExclamation);
+        if (!yaImpresas.isEmpty())
+            ui::MsgBox(QString::fromUtf8("Estas facturas ya las imprimió otro puesto mientras tanto; no se imprimieron de nuevo:\r\n")
+                           + yaImpresas.join("\r\n"),
+                       ui::vbInformation);
         const bool terminado = cuantas_ < 10;
         if (terminado) grd1->RemoveAll();
         else CargoGrilla(duplicados);

@@ -121,7 +121,9 @@ Resultado Command1_Click(const ui::Grilla& grdCC, ui::Formulario* abridor, const
     if (!cn) return fallar(e.numero, e.descripcion);
     int filas = 0, numero = 0;
     QString descripcion;
-    if (!ExportarRecibo(*cn, pagId, nre, ruta, &filas, &numero, &descripcion)) {
+    const bool exportado = ExportarRecibo(*cn, pagId, nre, ruta, &filas, &numero, &descripcion);
+    SesionInformes::actual().soltar();
+    if (!exportado) {
         if (filas == 0 && numero == 0) {
             // its instrument group is empty, or its customer lacks a catalog row the receipt shows
             ui::MsgBox(QString::fromUtf8("El recibo %1 no tiene valores ni datos del cliente para imprimir.").arg(nre),

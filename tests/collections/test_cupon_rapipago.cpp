@@ -1,13 +1,16 @@
 // The payment coupon: what it takes from the open account statement, the codes and barcodes it
 // prints (read back from the PDF), what it refuses, and that each workstation prints its own.
 #include "collections/frmCuponRapiPago.h"
+#include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/db/pool.h"
 #include "platform/reloj.h"
 #include "reports/SesionInformes.h"
 #include "shell/CodigosPago.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,9 +215,8 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
     EXPECT_EQ(cbBanelco, ConDigito("1230000072" "000000150" + hoy + "00"));
     EXPECT_EQ(cbRapiPago, ConDigito("0447" "00000150" + hoy + "00000007" "0"));
 
-    ASSERT_EQ(filas(*puestoA_).size(), 1);
-    EXPECT_EQ(filas(*puestoA_).value(0), (QStringList{"[7] Estudio Siete SRL", "Florida 550 (C1005AAL) Microcentro - Buenos Aires",
-                                                      "1230000072", cbBanelco, cbRapiPago, Barras(cbBanelco), Barras(cbRapiPago)}));
+    // the coupon's row goes with the print, and the connection with it
+    EXPECT_TRUE(filas(*puestoA_).isEmpty());
     ASSERT_EQ(impresiones(), 1);
     EXPECT_EQ(dialogos.mostrados.last().titulo, "Facturas");
     EXPECT_EQ(dialogos.mostrados.last().estilo, 1);
@@ -236,11 +238,10 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
     for (const auto& k : importes) {
         SCOPED_TRACE(k.tipeado);
         const int antes = impresiones();
-        imprimir(f, k.tipeado, "otro");
+        const QString otro = imprimir(f, k.tipeado, QString("otro") + k.centavos);
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
-        EXPECT_EQ(filas(*puestoA_).value(0).value(4), RapiPagoHoy(k.centavos));
-        EXPECT_EQ(filas(*puestoA_).size(), 1);
+        EXPECT_TRUE(textoPdf(otro).contains(RapiPagoHoy(k.centavos))) << textoPdf(otro).toStdString();
     }
 }
 
@@ -266,9 +267,7 @@ TEST_F(CuponRapiPago, ApostrofesEnElCuponYElClienteIntacto)
         EXPECT_EQ(f->lblCliente->text(), QString::fromUtf8(k.etiqueta));
         EXPECT_EQ(f->lblDomicilio->text(), QString::fromUtf8(k.domicilio));
         const QString pdf = imprimir(f, "100", QString("cupon") + k.codigo);
-        ASSERT_EQ(filas(*puestoA_).size(), 1);
-        EXPECT_EQ(filas(*puestoA_)[0].value(0), QString::fromUtf8(k.nombreFila));
-        EXPECT_EQ(filas(*puestoA_)[0].value(1), QString::fromUtf8(k.domicilioFila));
+        EXPECT_TRUE(textoPdf(pdf).contains(QString::fromUtf8(k.nombreFila))) << textoPdf(pdf).toStdString();
         EXPECT_TRUE(textoPdf(pdf).contains(QString::fromUtf8(k.domicilioFila))) << textoPdf(pdf).toStdString();
         f->cmdVolver->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -364,11 +363,7 @@ TEST_F(CuponRapiPago, DosPuestosImprimenCadaUnoSuCupon)
     SesionInformes::usar(puestoA_.get());
     const QString pdfA2 = imprimir(a, "30", "a2");
 
-    ASSERT_EQ(filas(*puestoA_).size(), 1);
-    ASSERT_EQ(filas(*puestoB_).size(), 1);
-    EXPECT_EQ(filas(*puestoA_)[0].value(0), "[7] Estudio Siete SRL");
-    EXPECT_EQ(filas(*puestoA_)[0].value(4), RapiPagoHoy("00003000"));
-    EXPECT_EQ(filas(*puestoB_)[0].value(0), "[8] Ocho SA");
+    EXPECT_TRUE(textoPdf(pdfA2).contains(RapiPagoHoy("00003000")));
     for (const auto& [pdf, propio, ajeno] : {std::tuple{pdfA, "Estudio Siete", "Ocho SA"}, std::tuple{pdfB, "Ocho SA", "Estudio Siete"},
                                              std::tuple{pdfA2, "Estudio Siete", "Ocho SA"}}) {
         const QString t = textoPdf(pdf);
@@ -393,4 +388,25 @@ TEST(PuroCuponRapiPago, ImpresoraEImporte)
         if (k.centavos == -1) EXPECT_FALSE(m) << k.texto;
         else EXPECT_EQ(m, std::optional<Moneda>(Moneda::desdeCentavos(k.centavos))) << k.texto;
     }
+}
+
+// The coupon holds no connection once it is printed: the workstation keeps the one it had.
+TEST_F(CuponRapiPago, ElCuponNoDejaOtraConexionAbierta)
+{
+    bd::pool::fijarEsperaOciosas(50);
+    struct Vuelta { ~Vuelta() { bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS); } } vuelta;
+    auto conexiones = [&] {
+        if (!prueba::usaPostgres()) return bd::Conexion::abiertasAhora();
+        return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt();
+    };
+    frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
+    const int enReposo = conexiones();
+    if (prueba::usaPostgres()) EXPECT_EQ(enReposo, 1);
+    const QString pdf = imprimir(f, "12345,67");
+    EXPECT_TRUE(textoPdf(pdf).contains(RapiPagoHoy("01234567"))) << textoPdf(pdf).toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents();
+        return conexiones() == enReposo;
+    })) << conexiones() << " connections at rest, " << enReposo << " before the print";
 }

@@ -66,3 +66,37 @@ TEST_F(PuroErrorCtrl, LineasDelLog)
     errorctrl::ReportoError(1, "x", donde);
     EXPECT_EQ(dialogos.mensajes().size(), 1);
 }
+
+// A server's text comes in several lines: the log keeps one line per error, the box shows it whole.
+TEST_F(PuroErrorCtrl, DescripcionDeVariasLineasEnUnaLineaDelLog)
+{
+    const auto donde = errorctrl::Formulario("frmImpreFacturaDigi", "cmdExportar_Click");
+    const QDateTime cuando(QDate(2026, 3, 2), QTime(18, 40, 5));
+    struct Caso { const char* descripcion; const char* enElLog; } casos[] = {
+        {"FATAL:  terminating connection due to administrator command\n(57P01)",
+         "FATAL:  terminating connection due to administrator command (57P01)"},
+        {"ERROR:  relation \"rep_impre\" does not exist\nLINE 1: SELECT * FROM rep_impre\n                      ^\n",
+         "ERROR:  relation \"rep_impre\" does not exist LINE 1: SELECT * FROM rep_impre                       ^"},
+        {"server closed the connection unexpectedly\r\n\tThis probably means the server terminated abnormally\r\n",
+         "server closed the connection unexpectedly \tThis probably means the server terminated abnormally"},
+        {"Sin saltos  de línea ", "Sin saltos  de línea "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        EXPECT_EQ(errorctrl::LineaLog(cuando, -2147467259, QString::fromUtf8(c.descripcion), donde),
+                  "02/03/2026 18:40:05 Proc.: Formulario - frmImpreFacturaDigi - Sub - cmdExportar_Click Error: -2147467259 ("
+                      + QString::fromUtf8(c.enElLog) + ") ");
+    }
+    errorctrl::ReportoError(-2147467259, QString::fromUtf8(casos[1].descripcion), donde, errorctrl::Orden::CajaYLog);
+    errorctrl::ReportoError(91, "Variable de objeto no establecida", donde, errorctrl::Orden::CajaYLog);
+    EXPECT_TRUE(dialogos.mostrados.value(0).texto.contains("exist\nLINE 1:"));   // the box keeps its lines
+    QFile f(carpeta() + "/ErrorCtrl.gel");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.count('\n'), 2);
+    EXPECT_EQ(bytes.count('\r'), 2);
+    const QStringList lineas = codif::desdeWindows1252(bytes).split("\r\n");
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].endsWith("SELECT * FROM rep_impre                       ^) ")) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].endsWith("Error: 91 (Variable de objeto no establecida) "));
+}

@@ -1,6 +1,7 @@
 // The PDF export of authorised vouchers: file names and month folder, what a PDF shows, which
 // template it uses, and which vouchers it marks (only those whose file was written).
 #include "comprobantes_prueba.h"
+#include "common/pares.h"
 #include "platform/net/codificacion.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/ExportoFacturaPDF.h"
@@ -155,4 +156,25 @@ TEST_F(ExportoPdf, CortesDeLaCorrida)
     EXPECT_FALSE(r.completo);
     EXPECT_EQ(impresa(c), 0);
     EXPECT_TRUE(dialogos.ultimo().contains("Error: 75")) << dialogos.ultimo().toStdString();
+}
+
+// The server ends the workstation's sessions between two exports (a restart, an administrator):
+// the next export writes and marks its vouchers and says nothing else.
+TEST_F(ExportoPdf, ExportaTrasSesionesCortadas)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "only a server ends its sessions";
+    const qint64 a = venta("A", 4501, -20, 3, 12345, 1, "Cliente Grande SA", "71234567890123");
+    const qint64 b = venta("B", 4502, -19, 4, 10, 1, "Cliente Diez SA", "71234567890124");
+    ASSERT_TRUE(exportar({fila(a)}).completo) << dialogos.mensajes().join("|").toStdString();
+    const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
+    ASSERT_TRUE(prueba::Esperar([&] { return valor("SELECT COUNT(*) " + otras).toInt() == 0; }));
+    dialogos.limpiar();
+    const auto r = exportar({fila(b, "FC", "B", "4")});
+    EXPECT_TRUE(r.completo);
+    EXPECT_EQ(r.exportados, QList<qint64>{b});
+    EXPECT_EQ(impresa(b), 1);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
+    ASSERT_EQ(r.archivos.size(), 1);
+    EXPECT_TRUE(prueba::textoPdf(r.archivos[0]).contains("Cliente Diez SA"));
 }

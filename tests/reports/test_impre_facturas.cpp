@@ -1,12 +1,15 @@
 // Vouchers printed on the voucher templates and the batch printing window: what a voucher
 // shows, batches marked only once they printed, and the vouchers that yield nothing to print.
 #include "comprobantes_prueba.h"
+#include "common/pares.h"
+#include "platform/db/pool.h"
 #include "platform/informes/ControlInforme.h"
 #include "platform/ui/grilla.h"
 #include "reports/DatosComprobante.h"
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +30,17 @@ QString resumen(int sel, int imp, bool finalizado)
                 + "Diferencia: " + QString::number(sel - imp);
     return finalizado ? QString::fromUtf8("¡¡¡Proceso Finalizado!!!") + QString::number(sel) + FIN + t : t;
 }
+
+// Scripted answers that, at the question before the next lot, first run what happens at other
+// workstations meanwhile.
+struct AntesDelProximoLote : ui::DialogosGuionados {
+    std::function<void()> mientras;
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        if (texto.startsWith(QString::fromUtf8("Próximas")) && mientras) std::exchange(mientras, nullptr)();
+        return DialogosGuionados::msgBox(texto, estilo, titulo);
+    }
+};
 
 } // namespace test_impre_facturas
 
@@ -215,4 +229,62 @@ TEST_F(ImpreFacturas, SinListaNoHayCorrida)
         EXPECT_EQ(f->grd1->Rows(), 0);
     }
     EXPECT_EQ(marcadas(), 0);
+}
+
+// The server ends the workstation's sessions between two lots (a restart, an administrator): the
+// second lot prints and is marked like the first.
+TEST_F(ImpreFacturas, SesionesCortadasEntreLotes)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "only a server ends its sessions";
+    for (int i = 0; i < 45; ++i) venta(i % 3 == 0 ? "A" : i % 3 == 1 ? "B" : "C", 2000 + i, i % 28, i < 20 ? 3 : 4);
+    frmImpreFacturas* f = abrirVentana();
+    buscar(f, 30);
+    ASSERT_EQ(f->grd1->Rows(), 45);
+    AntesDelProximoLote guion;
+    guion.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo, ui::vbNo};
+    const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    guion.mientras = [&] {
+        valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
+        EXPECT_TRUE(prueba::Esperar([&] { return valor("SELECT COUNT(*) " + otras).toInt() == 0; }));
+    };
+    f->Command1->click();
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(marcadas(), 45);
+    const QStringList m = guion.mensajes();
+    ASSERT_EQ(m.size(), 5) << m.join("|").toStdString();
+    EXPECT_EQ(m[1], pregunta(30));
+    EXPECT_EQ(m[3], pregunta(15));
+    EXPECT_EQ(m[4], resumen(45, 45, false));
+    ASSERT_EQ(guion.vistasPrevias.size(), 2);
+    EXPECT_EQ(prueba::textoPdf(guion.vistasPrevias[1]).count('\f'), 15);
+    // the workstation is left with one connection, as before the run
+    bd::pool::fijarEsperaOciosas(50);
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents();
+        return valor("SELECT COUNT(*) " + otras).toInt() == 1;
+    })) << valor("SELECT COUNT(*) " + otras).toInt();
+    bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS);
+}
+
+// A voucher of the list that another workstation printed before this one's lot is not blamed on
+// its customer's data: the box says where it went, and the rest is printed and marked.
+TEST_F(ImpreFacturas, LaQueImprimioOtroPuestoNoSeCulpaAlCliente)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < 7; ++i) ids << venta("A", 700 + i, i);
+    frmImpreFacturas* f = abrirVentana();
+    buscar(f, 30);
+    ASSERT_EQ(f->grd1->Rows(), 7);
+    sql("UPDATE Ventas SET FVen_Impresa = 1 WHERE FVen_Id = " + QString::number(ids[4]));
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    f->Command1->click();
+    EXPECT_EQ(marcadas(), 7);
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 3) << m.join("|").toStdString();
+    EXPECT_EQ(m[1], QString::fromUtf8("Estas facturas ya las imprimió otro puesto mientras tanto; no se imprimieron de nuevo:\r\nA 704"));
+    EXPECT_EQ(m[2], resumen(7, 6, true));
+    const QString t = vistas();
+    EXPECT_EQ(t.count('\f'), 6);
+    EXPECT_EQ(f->grd1->Rows(), 0);
 }

@@ -1,11 +1,14 @@
 #include "common/bdprueba.h"
+#include "common/pares.h"
 #include "common/pdfprueba.h"
+#include "platform/db/pool.h"
 #include "platform/informes/ControlInforme.h"
 #include "reports/Imprimo.h"
 #include "reports/SesionInformes.h"
 #include "platform/ui/grilla.h"
 #include "reports/clsImprimoGrillas.h"
 #include "shell/globales.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -58,7 +61,23 @@ protected:
     {
         SesionInformes::usar(nullptr);
         puesto_.reset();   // its connection, before the database goes
+        bd::pool::fijarEsperaOciosas(bd::pool::ESPERA_OCIOSAS_MS);
+        bd::pool::vaciar();
         BdPrueba::TearDown();
+    }
+    // The server connections of the test's database but the test's own (SQLite: the files this
+    // process holds open, the test's own among them).
+    int conexionesDelPuesto()
+    {
+        if (!usaPostgres()) return bd::Conexion::abiertasAhora();
+        return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt();
+    }
+    // Ends every session of the test's database but the test's own, as a restart does.
+    void cortarSesiones()
+    {
+        const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+        valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
+        ASSERT_TRUE(Esperar([&] { return valor("SELECT COUNT(*) " + otras).toInt() == 0; }));
     }
     void guardar(const QString& nombre, const char* texto)
     {
@@ -317,4 +336,64 @@ TEST_F(KitInformes, GrillaATablaDeTrabajo)
     EXPECT_TRUE(t.contains("Total 1.224,25")) << t.toStdString();
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_TRUE(imp.DelTabla("TempGrilla"));
+}
+
+// A restart (or an administrator) ends the sessions between two prints: the next print, over a
+// procedure or over a scratch table, runs on a new connection and says nothing.
+TEST_F(KitInformes, ImprimeTrasSesionesCortadasPorElServidor)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "only a server ends its sessions";
+    CreoProcedimiento("Rep_Prueba", "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Norte' ORDER BY Id");
+    ASSERT_TRUE(vista("Listado", "Rep_Prueba").contains("Total 120,50"));
+    cortarSesiones();
+    QString t = vista("Listado", "Rep_Prueba");
+    EXPECT_TRUE(t.contains("Gómez")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total 120,50"));
+
+    cortarSesiones();
+    bd::RS filas = cn().consultar("SELECT Id AS \"Nro. Fac\", Nombre AS \"Desc %\" FROM t_cob ORDER BY Id");
+    {
+        clsImprimoGrillas g;
+        ASSERT_TRUE(g.AddTabla99("TempPrueba", 2, filas, 50));
+        ASSERT_TRUE(g.addCampos99("TempPrueba", 2, filas, 50));
+        t = vista("Anexo", "");
+        EXPECT_TRUE(t.contains("Filas: 3")) << t.toStdString();
+        EXPECT_TRUE(g.DelTabla("TempPrueba"));
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}
+
+// A print holds no connection of its own once it is over: the workstation keeps the one it had,
+// even when a window read and a transaction ran on others while the scratch table stood.
+TEST_F(KitInformes, UnaImpresionDejaUnaConexionEnReposo)
+{
+    bd::pool::fijarEsperaOciosas(50);
+    std::unique_ptr<bd::Conexion> ventana = bd::pool::deLaEstacion(CadenaConexion);
+    ASSERT_EQ(ventana->valor("SELECT COUNT(*) FROM t_cob").toInt(), 3);
+    const int enReposo = conexionesDelPuesto();
+    if (usaPostgres()) EXPECT_EQ(enReposo, 1);
+
+    CreoProcedimiento("Rep_Prueba", "SELECT Nombre, Importe FROM t_cob WHERE Zona = 'Sur'");
+    EXPECT_TRUE(vista("Listado", "Rep_Prueba").contains("Ruiz"));
+    EXPECT_EQ(conexionesDelPuesto(), enReposo);
+
+    bd::RS filas = cn().consultar("SELECT Id AS \"Nro. Fac\", Nombre AS \"Desc %\" FROM t_cob WHERE Zona = 'Norte'");
+    {
+        clsImprimoGrillas g;
+        ASSERT_TRUE(g.AddTabla99("TempPrueba", 2, filas, 50));
+        ASSERT_TRUE(g.addCampos99("TempPrueba", 2, filas, 50));
+        // the scratch table stays where the report reads it
+        EXPECT_EQ(ventana->valor("SELECT COUNT(*) FROM t_cob").toInt(), 3);
+        ASSERT_TRUE(ventana->iniciarTransaccion());
+        ASSERT_TRUE(ventana->ejecutar("INSERT INTO t_cob VALUES (4, 'Sur', 'Paz', 1234567.89)"));
+        const QString t = vista("Anexo", "");
+        EXPECT_TRUE(t.contains("Filas: 2")) << t.toStdString();
+        EXPECT_TRUE(ventana->confirmar());
+        EXPECT_TRUE(g.DelTabla("TempPrueba"));
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(Esperar([&] {
+        QCoreApplication::processEvents();
+        return conexionesDelPuesto() == enReposo;
+    })) << conexionesDelPuesto() << " connections at rest, " << enReposo << " before the prints";
 }
