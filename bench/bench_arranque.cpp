@@ -124,7 +124,11 @@ QString prepararBase(const QString& nombre, bool grande)
         QString dir = qEnvironmentVariable("QEL_BENCH_DIR", "/tmp/qel_bench_arranque");
         QDir().mkpath(dir);
         cadena = "Provider=SQLite;Data Source=" + dir + ";Initial Catalog=" + nombre;
-        if (!grande || (QFile::exists(dir + "/" + nombre) && !esquemaActual(cadena))) QFile::remove(dir + "/" + nombre);
+        // the file the connection opens (the catalog with its extension), and its journals with
+        // it: a new file beside an old write-ahead log would take the old pages for its own
+        const QString archivo = bd::interpretarCadena(cadena).archivo;
+        if (!grande || (QFile::exists(archivo) && !esquemaActual(cadena)))
+            for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) QFile::remove(archivo + sufijo);
     }
     bd::Conexion c(cadena);
     if (!c.abrir()) morir(c.error().descripcion);

@@ -7,6 +7,8 @@
 //   QEL_BENCH_BACKEND=postgres QEL_BENCH_PG_SUFIJO=_yo bench/bench_escala [N ...] [--segundos=20]
 //       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos] [--desde=5]
 //
+// The tests' server keeps its commits off the disk; QEL_TEST_PG_PORT=55440 runs on the stock one
+// `tests/peers/pg.sh stock start` starts, whose commits wait for their flush as an office's do.
 // N: workstations of each run (default 1 8 32), each run on a fresh database. Every
 // workstation first runs the main window's start-up recomputation, all at once, then loops.
 // --pausa: the think time between operations, in ms (drawn between half and one and a half of

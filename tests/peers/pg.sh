@@ -7,15 +7,24 @@
 # "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-55434}
 # (${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}) that asks every login for its
 # scram-sha-256 password (postgres: "qelprueba"), standing for the servers outside the office.
+# "stock start|stop|status": a third server on 127.0.0.1:${QEL_TEST_PG_STOCK_PORT:-55440}
+# (${QEL_TEST_PG_STOCK_DIR:-/tmp/qel-test-pg-stock}) with PostgreSQL's own durability (fsync,
+# synchronous commit and full page writes on), as an office's server runs, for benchmarks whose
+# figures the commit's flush changes; the tests' servers keep them off for speed.
 # The server and its set-up keep their temporary files in a folder of their own beside that one
 # (its name followed by "-tmp"): the caller's TMPDIR may be a private folder the postgres user
 # cannot read.
 set -euo pipefail
 scram=""
+stock=""
 if [ "${1:-}" = scram ]; then scram=1; shift; fi
+if [ "${1:-}" = stock ]; then stock=1; shift; fi
 if [ -n "$scram" ]; then
   port=${QEL_TEST_PG_SCRAM_PORT:-55434}
   dir=${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}
+elif [ -n "$stock" ]; then
+  port=${QEL_TEST_PG_STOCK_PORT:-55440}
+  dir=${QEL_TEST_PG_STOCK_DIR:-/tmp/qel-test-pg-stock}
 else
   port=${QEL_TEST_PG_PORT:-55432}
   dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
@@ -54,14 +63,16 @@ start)
       as_pg "$bin/initdb" -D "$dir" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
     fi
   fi
+  durabilidad="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if [ -n "$stock" ]; then durabilidad=""; fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
-    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" start >/dev/null
+    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC $durabilidad -c max_connections=300" start >/dev/null
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true
   ;;
 *)
-  echo "usage: $0 [start|stop|status]" >&2
+  echo "usage: $0 [scram|stock] [start|stop|status]" >&2
   exit 2
   ;;
 esac
