@@ -29,7 +29,10 @@ bool clsProveedores::deleteProveedor()
                              "AND NOT EXISTS (SELECT 1 FROM Compras WHERE FCom_Proveedor = ?)",
                              {bd::pEntero("Pr_Id", Id), bd::pEntero("FCom_Proveedor", Id)}, &filas))
         return false;
-    return filas > 0 || ComprobantesDelProveedor() == 0;
+    if (filas > 0) return true;
+    // no voucher keeps it: another workstation deleted it meanwhile
+    if (ComprobantesDelProveedor() == 0) marco::decirQueYaNoExiste(true);
+    return false;
 }
 
 bd::RS clsProveedores::getProveedor(const QString& Condicion, const QString& orden)
