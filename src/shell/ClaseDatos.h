@@ -260,7 +260,8 @@ protected:
                          bool* ninguna);
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box
-    // names what uses it, and the answer is false.
+    // names what uses it, and the answer is false. A row already gone is refused too, in words
+    // of its own ("... ya no existe").
     // With enUso, the text of a refusal is left there instead of being shown.
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u, QString* enUso = nullptr)
     {
