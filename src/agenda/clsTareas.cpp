@@ -23,7 +23,11 @@ bool clsTareas::addTarea()
     const QList<bd::Parametro> ps{bd::pEntero("Tar_Usuario", Usuario), bd::pFecha("Tar_Vence", Vence),
                                   bd::pFecha("Tar_Alta", Alta), bd::pTexto("Tar_Desc", 100, Desc),
                                   bd::pBool("Tar_Estado", Estado), bd::pEntero("Tar_Propietario", Propietario)};
-    auto fallo = [&] { ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion); };
+    auto fallo = [&] {
+        // a save the server cancelled runs again: only its last run's failure is told
+        if (bd::correraDeNuevo(conexion())) return;
+        ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    };
     return escribirReferidas(tabla().referencias, ps, [&] {
         if (conexion().ejecutar(sql, ps)) return true;
         fallo();

@@ -16,7 +16,7 @@ const marco::Tabla<clsVisitas>& clsVisitas::tabla()
         {"Vis_Hora", &clsVisitas::Hora, 5},
         {"Vis_Duracion", &clsVisitas::Duracion},
         {"Vis_Detalle", &clsVisitas::Detalle, 0},
-        {"Vis_Envio", &clsVisitas::Envio}}, true};
+        {"Vis_Envio", &clsVisitas::Envio}}, true, false, false, {marco::clienteDe("Vis_Cliente")}};
     return t;
 }
 

@@ -354,8 +354,9 @@ void frmVisita1::cmdVisCance_Click()
                 ui::MsgBox("Solo para visitas programadas");
             } else {
                 visita_.Estado = 4;
+                const marco::YaDicho dicho;
                 if (visita_.updateVisita()) ofrecerAviso("Visita cancelada", "Se cancelo la visita de ");
-                else ui::MsgBox("Hubo un error en cancelecion de la Visita", ui::vbInformation);
+                else if (!dicho()) ui::MsgBox("Hubo un error en cancelecion de la Visita", ui::vbInformation);
             }
         }
     }
@@ -389,6 +390,7 @@ void frmVisita1::cmdOk_Click()
 {
     cmdOk->setEnabled(false);
     lblQue->clear();
+    const marco::YaDicho dicho;
     switch (modo_) {
     case frmvisita1_::Confirmo:
     case frmvisita1_::Reprogramo:
@@ -404,17 +406,17 @@ void frmVisita1::cmdOk_Click()
         if (modo_ == frmvisita1_::Confirmo) {
             visita_.Estado = 2;
             visita_.Detalle = txtDetalle->toPlainText();
-            if (!visita_.updateVisita()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
+            if (!visita_.updateVisita() && !dicho()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
         } else if (modo_ == frmvisita1_::Reprogramo) {
             tomarCampos();
             if (visita_.updateVisita()) ofrecerAviso("Visita Reprogramada", "Se reprogramo la visita de ");
-            else ui::MsgBox("Hubo un error en reprogramacion de la Visita", ui::vbInformation);
+            else if (!dicho()) ui::MsgBox("Hubo un error en reprogramacion de la Visita", ui::vbInformation);
         } else {
             // the stored detail stays: the box is not the visit's in this mode
             tomarCampos();
             visita_.Cliente = cliente_;
             if (visita_.updateVisita()) ofrecerAviso("Visita modificada", "Se modificó la visita de ");
-            else ui::MsgBox("Hubo un error en la modificación de la Visita", ui::vbInformation);
+            else if (!dicho()) ui::MsgBox("Hubo un error en la modificación de la Visita", ui::vbInformation);
         }
         break;
     }
@@ -429,7 +431,7 @@ void frmVisita1::cmdOk_Click()
         visita_.Cliente = cliente_;
         visita_.Detalle.clear();
         if (visita_.addVisita()) ofrecerAviso("Visita Nueva", "Se programo la visita de ");
-        else ui::MsgBox("Hubo un error en alta de Visita", ui::vbInformation);
+        else if (!dicho()) ui::MsgBox("Hubo un error en alta de Visita", ui::vbInformation);
         break;
     default:
         return;

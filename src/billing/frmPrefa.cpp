@@ -923,12 +923,13 @@ void frmPrefa::cmdBorrar_Click()
     const std::optional<int> id = EnteroDeTexto(txtId->text());
     clsPrefacturas& p = prefacturas();
     bool ok = false;
+    const marco::YaDicho dicho;
     if (id) {
         p.Id = *id;
         ok = p.deletePrefactura();
     }
     if (!ok) {
-        ui::MsgBox(QString::fromUtf8("Hubo un error borrando el ítem"), ui::vbInformation);
+        if (!dicho()) ui::MsgBox(QString::fromUtf8("Hubo un error borrando el ítem"), ui::vbInformation);
         return;
     }
     QPointer<frmPrefa> yo(this);

@@ -29,11 +29,13 @@ bool clsTipoCaso::addTipoCaso()
 
 bool clsTipoCaso::updateTipoCaso()
 {
-    if (conexion().ejecutar("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = " + QString::number(Id),
-                            {bd::pTexto("TC_Desc", kTipoCasoAncho, bd::primeros(Desc, kTipoCasoAncho))}))
-        return true;
-    if (!faltaLaBaseDicha()) ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
-    return false;
+    bool ninguna = false;
+    const bool ok = escribirUnaFila("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = " + QString::number(Id),
+                                    {bd::pTexto("TC_Desc", kTipoCasoAncho, bd::primeros(Desc, kTipoCasoAncho))}, [&] {
+        if (!faltaLaBaseDicha()) ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+    }, &ninguna);
+    if (ninguna) marco::decirQueYaNoExiste(false);
+    return ok;
 }
 
 bool clsTipoCaso::deleteTipoCaso()

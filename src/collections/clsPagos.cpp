@@ -131,8 +131,12 @@ bool clsPagos::updatePago()
     static const QString sql = pagos_registro::textoUpdate();
     QList<bd::Parametro> ps = valores(false);
     ps << bd::pEntero("Pag_Id", Id);
-    return escribirReferidas(pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps); },
-                             [&] { mostrarError(sql, marco::Cajas::DosCajas); });
+    auto fallo = [&] { mostrarError(sql, marco::Cajas::DosCajas); };
+    bool ninguna = false;
+    const bool ok = escribirReferidas(pagos_registro::referencias(), ps, [&] { return escribirUnaFila(sql, ps, fallo, &ninguna); },
+                                      fallo);
+    if (!ok && ninguna) marco::decirQueYaNoExiste(false);
+    return ok;
 }
 
 bool clsPagos::deletePago() { return borrar(*this, tabla()); }
@@ -172,7 +176,10 @@ bool clsPagos::BorroPagoXValor(int pnum)
 {
     // group 0 is every receipt without instruments, never one group
     if (!conectado() || pnum <= 0) return false;
-    return conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Valores = ?", {bd::pEntero("Pag_Valores", pnum)});
+    int filas = 0;
+    if (!conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Valores = ?", {bd::pEntero("Pag_Valores", pnum)}, &filas)) return false;
+    if (filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
+    return filas > 0;
 }
 
 int clsPagos::NuevoLote()

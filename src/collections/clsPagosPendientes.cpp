@@ -124,7 +124,12 @@ bool clsPagosPendientes::BorrarPendientes() { return conexion().ejecutar("DELETE
 bool clsPagosPendientes::BorrarRecibo(int pNumValor)
 {
     if (pNumValor == 0) return false;
-    return conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)});
+    int filas = 0;
+    if (!conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)}, &filas))
+        return false;
+    // confirmed (booked and taken off the pending list) or deleted by another workstation meanwhile
+    if (filas == 0) marco::decirNegativa("El recibo ya no está pendiente: otro puesto lo confirmó o lo borró.");
+    return filas > 0;
 }
 
 bd::RS clsPagosPendientes::ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok)

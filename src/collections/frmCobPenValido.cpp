@@ -492,8 +492,10 @@ void frmCobPenValido::celda2(int fila, int col)
     Moneda m;
     if (!cob_pen_valido::enCelda(grd2->celda(fila, cob_pen_valido::vImporte), &m)) return restaurar();
     if (std::llabs(m.crudo()) <= Moneda::desdeCentavos(1).crudo()) {
+        const marco::YaDicho dicho;
         if (!v.deleteValor()) {
-            ui::MsgBox("No se pudo borrar el valor." + cob_pen_valido::CRLF + v.conexion().error().descripcion, ui::vbExclamation);
+            if (!dicho())
+                ui::MsgBox("No se pudo borrar el valor." + cob_pen_valido::CRLF + v.conexion().error().descripcion, ui::vbExclamation);
             restaurar();
         }
         return;
@@ -508,9 +510,10 @@ void frmCobPenValido::celda2(int fila, int col)
         if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
         v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
     }
+    const marco::YaDicho dicho;
     if (!v.updateValor()) {
-        // the store has shown the database's reason
-        ui::MsgBox("No se pudo grabar el valor.", ui::vbExclamation);
+        // the store has shown the database's reason; a row deleted meanwhile was told already
+        if (!dicho()) ui::MsgBox("No se pudo grabar el valor.", ui::vbExclamation);
         restaurar();
     }
 }

@@ -191,8 +191,9 @@ void frmModiCob::cmdModificar_Click()
             return;
         }
         p.Id = clave_;
+        const marco::YaDicho dicho;
         if (p.deletePago()) ui::MsgBox("Pago dado de baja correctamente", ui::vbInformation);
-        else ui::MsgBox("Hubo un error al dar de baja el pago", ui::vbExclamation);
+        else if (!dicho()) ui::MsgBox("Hubo un error al dar de baja el pago", ui::vbExclamation);
         Unload();
         return;
     }

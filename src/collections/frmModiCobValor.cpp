@@ -452,9 +452,10 @@ void frmModiCobValor::cmdEliminarRecibo_Click()
 {
     if (!valido_) return;
     if (ui::MsgBox("Esta seguro de eliminar el recibo?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) return;
+    const marco::YaDicho dicho;
     const bool ok = tipo_ == "Q" ? pendientes().BorrarRecibo(grupo_) : pagos().BorroPagoXValor(grupo_);
     if (!ok) {
-        ui::MsgBox("El pago no fue eliminado", ui::vbCritical);
+        if (!dicho()) ui::MsgBox("El pago no fue eliminado", ui::vbCritical);
         return;
     }
     ui::MsgBox("Pago eliminado", ui::vbInformation);

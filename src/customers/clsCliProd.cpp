@@ -5,7 +5,7 @@ const marco::Tabla<clsCliProd>& clsCliProd::tabla()
     static const marco::Tabla<clsCliProd> t{"CliProd", "CliProd_Id", &clsCliProd::Id, {
         {"CliProd_Cliente", &clsCliProd::Cliente},
         {"CliProd_Producto", &clsCliProd::Producto},
-    }, true};
+    }, true, false, false, {marco::clienteDe("CliProd_Cliente")}};
     return t;
 }
 

@@ -264,6 +264,7 @@ bool clsClientes::deleteClientes()
             && cn.ejecutar("DELETE FROM CliProd WHERE CliProd_Cliente = ?", {bd::pEntero("Cli_Cod", Cod)});
     };
     bool ok;
+    int veces = 1;
     if (cn.enTransaccion()) {
         // inside the caller's transaction, which the caller runs again when the server cancels it
         ok = borrar();
@@ -273,9 +274,10 @@ bool clsClientes::deleteClientes()
             if (borrar()) return cn.confirmar();
             cn.deshacer();
             return false;
-        });
+        }, &veces);
     }
-    if (!ok && enUso.isEmpty()) MotivoDelError = marco::porQueFallo(cn);
+    // a customer another workstation deleted meanwhile is said in the refusal's words
+    if (!ok) MotivoDelError = enUso.isEmpty() ? marco::porQueFallo(cn, veces) : enUso;
     return ok;
 }
 

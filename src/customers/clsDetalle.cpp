@@ -25,6 +25,18 @@ const marco::Tabla<clsDetalle>& clsDetalle::tabla()
     return t;
 }
 
+// A case's note: the author is checked, the customer's code is the case's as it stands.
+const marco::Tabla<clsDetalle>& clsDetalle::tablaDeCaso()
+{
+    static const marco::Tabla<clsDetalle> t = [] {
+        marco::Tabla<clsDetalle> r = tabla();
+        r.referencias = {marco::usuarioQueGraba("Det_UserAlta"), marco::usuarioQueGraba("Det_UserModi")};
+        r.textoInsert.clear();
+        return r;
+    }();
+    return t;
+}
+
 // What an edit writes: never the author nor the day of writing.
 const marco::Tabla<clsDetalle>& clsDetalle::tablaCambio()
 {
@@ -69,6 +81,15 @@ bool clsDetalle::addDetalle()
     UserModi = 0;
     historia::textoNoNulo(Detalle);
     return insertar(*this, tabla());
+}
+
+bool clsDetalle::addNotaDeCaso()
+{
+    FechaAlta = historia::hoy();
+    FechaModi = FechaNula();
+    UserModi = 0;
+    historia::textoNoNulo(Detalle);
+    return insertar(*this, tablaDeCaso());
 }
 
 bool clsDetalle::updateDetalle()

@@ -22,6 +22,10 @@ public:
     // The caller sets Cliente, Fecha, Detalle and UserAlta; the note is stamped with today's
     // date as FechaAlta, FechaNula as FechaModi and 0 as UserModi.
     bool addDetalle();
+    // addDetalle for the note a case's closing leaves: written for whatever customer code the
+    // case holds, 0 or one deleted since included (a case keeps its code), so that the case can
+    // always be closed.
+    bool addNotaDeCaso();
     // The caller sets Id, Cliente, Fecha, Detalle and UserModi; FechaModi becomes today. The
     // author and the day of writing stay as they were stored.
     bool updateDetalle();
@@ -38,6 +42,7 @@ public:
 
 private:
     static const marco::Tabla<clsDetalle>& tablaCambio();
+    static const marco::Tabla<clsDetalle>& tablaDeCaso();
     static const std::vector<marco::Referencia>& referencias();
 };
 

@@ -682,8 +682,9 @@ void frmDetalle::cmdBorrar_Click()
     if (!leoNota(id, DET_NO_EXISTE, true)) return;
     if (!copioNota("BORRO --- ")) return;
     detalle().Id = id;
+    const marco::YaDicho dicho;
     if (!detalle().deleteDetalle()) {
-        info("Hubo un error borrando el Detalle");
+        if (!dicho()) info("Hubo un error borrando el Detalle");
         return;
     }
     QPointer<frmDetalle> yo(this);

@@ -143,8 +143,10 @@ void frmProdCli::cmdAgregar_Click()
     if (cp.HayProducto(cliente_, producto)) return;
     cp.Cliente = cliente_;
     cp.Producto = producto;
+    const marco::YaDicho dicho;
     if (!cp.addCliProd()) {
-        ui::MsgBox("Error en alta", ui::vbExclamation);
+        // a customer deleted meanwhile was told by the class
+        if (!dicho()) ui::MsgBox("Error en alta", ui::vbExclamation);
         return;
     }
     grd1->agregarFila({QString::number(cp.Id), cboProducto->Text()});
@@ -156,8 +158,9 @@ void frmProdCli::cmdBorrar_Click()
     if (grd1->Row() < 0) return;
     clsCliProd& cp = cliProd();
     cp.Id = grd1->texto("Id").toInt();
+    const marco::YaDicho dicho;
     if (!cp.deleteCliProd()) {
-        ui::MsgBox("Error al dar de baja", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("Error al dar de baja", ui::vbExclamation);
         return;
     }
     Form_Activate();

@@ -199,6 +199,25 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
     ui::MsgBox(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
 }
 
+void marco::decirQueYaNoExiste(bool borrando)
+{
+    decirNegativa(borrando ? "El registro que quería borrar ya no existe: otro puesto lo borró antes."
+                           : "El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio.");
+}
+
+bool ClaseDatos::escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
+                                 bool* ninguna)
+{
+    int filas = 0;
+    *ninguna = false;
+    if (!conexion().ejecutar(sql, params, &filas)) {
+        fallo();
+        return false;
+    }
+    *ninguna = filas == 0;
+    return !*ninguna;
+}
+
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
 {
     if (enUso) enUso->clear();
@@ -251,7 +270,14 @@ bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qin
                                   + (pg ? " FOR UPDATE" : ""),
                               pClave);
     if (!fila) return false;
-    if (fila->RecordCount() > 0 && !fila->campo(1).esNulo()) {
+    if (fila->RecordCount() == 0) {
+        // deleted by another workstation meanwhile: told as a refusal, not as done
+        const QString quien = u.nombre;
+        const bool ella = quien.startsWith("la ", Qt::CaseInsensitive);
+        *enUso = quien.left(1).toUpper() + quien.mid(1) + " ya no existe: otro puesto " + (ella ? "la" : "lo") + " borró antes.";
+        return false;
+    }
+    if (!fila->campo(1).esNulo()) {
         const QString nombre = fila->campo(0).texto().trimmed();
         const qint64 cod = fila->campo(1).largo();
         QStringList tablas;
@@ -303,15 +329,16 @@ bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qin
     return true;
 }
 
-QString marco::porQueFallo(const bd::Conexion& c)
+QString marco::porQueFallo(const bd::Conexion& c, int veces)
 {
     const bd::ErrorBD& e = c.error();
     QString porque;
     if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
         porque = "No se pudo llegar a la base de datos.";
     else if (c.ultimaFueCancelada())
-        porque = QString("La base de datos lo canceló %1 veces por un cruce con lo que grababa otro puesto; vuelva a intentarlo.")
-                     .arg(bd::VECES_TRANSACCION);
+        porque = veces > 1 ? QString("La base de datos lo canceló %1 veces por un cruce con lo que grababa otro puesto; vuelva a intentarlo.")
+                                 .arg(veces)
+                           : QString("La base de datos lo canceló por un cruce con lo que grababa otro puesto; vuelva a intentarlo.");
     // PostgreSQL's lock_timeout; SQLite's busy wait (SQLITE_BUSY, SQLITE_LOCKED)
     else if (c.estado() == "55P03" || (c.motor() == bd::Motor::SQLite && (c.estado() == "5" || c.estado() == "6")))
         porque = "Otro puesto tiene tomados estos datos desde hace rato; vuelva a intentarlo en unos minutos.";

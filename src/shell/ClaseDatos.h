@@ -133,7 +133,8 @@ struct Usos {
 // Why a write on c failed, in words for the user's box: a wait for another workstation that
 // ran out, a cancellation the server made (run again without success), a database that could
 // not be reached, or its refusal; the database's own text follows on a line of its own.
-QString porQueFallo(const bd::Conexion& c);
+// veces: how many times the failed transaction ran (a caller's runs once).
+QString porQueFallo(const bd::Conexion& c, int veces = bd::VECES_TRANSACCION);
 
 // How many refusals the frame has shown in a box of its own on this thread (a row kept because
 // something uses it, a save naming a deleted row): a window that shows its own failure after a
@@ -165,6 +166,11 @@ void decirNegativa(const QString& texto);
 // in the action), any other failure as queNo ("No se grabó el recibo.") with the database's
 // words on a line of their own; never the statement. Counted as told.
 void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
+
+// An update or delete by key that found no row (another workstation deleted it meanwhile):
+// nothing was written, and the user is told so as the frame's refusal, in one box. borrando
+// says which of the two it was.
+void decirQueYaNoExiste(bool borrando);
 
 // How the insert and update failures are shown.
 enum class Cajas {
@@ -243,11 +249,19 @@ protected:
     bool faltaLaBaseDicha();
 
     template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
+    // The update and the delete of the object's row by its key: a row another workstation
+    // deleted meanwhile is a refusal (decirQueYaNoExiste) and false, never a success.
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
+    // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
+    // set when it matched no row (to be told once any transaction of the object's own has
+    // ended); a failure of the statement is shown through fallo.
+    bool escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
+                         bool* ninguna);
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box
-    // names what uses it, and the answer is false.
+    // names what uses it, and the answer is false. A row already gone is refused too, in words
+    // of its own ("... ya no existe").
     // With enUso, the text of a refusal is left there instead of being shown.
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u, QString* enUso = nullptr)
     {
@@ -391,19 +405,21 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     }
     // the box shows the statement as the class reads it, its key written in
     auto fallo = [&] { mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
-    auto escribir = [&] {
-        if (conexion().ejecutar(t.textoUpdate, ps)) return true;
-        fallo();
-        return false;
-    };
-    return t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
+    bool ninguna = false;
+    auto escribir = [&] { return escribirUnaFila(t.textoUpdate, ps, fallo, &ninguna); };
+    const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
+    if (!ok && ninguna) marco::decirQueYaNoExiste(false);
+    return ok;
 }
 
 template <class C>
 bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
     if (t.textoDelete.isEmpty()) t.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
-    return conexion().ejecutar(t.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))});
+    bool ninguna = false;
+    const bool ok = escribirUnaFila(t.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))}, [] {}, &ninguna);
+    if (ninguna) marco::decirQueYaNoExiste(true);
+    return ok;
 }
 
 template <class C>

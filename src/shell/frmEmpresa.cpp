@@ -193,7 +193,11 @@ bool frmEmpresa::cambio()
     // the update rewrites the whole row: load the stored receipt counter first, and write
     // nothing when the company cannot be read (its counter would be lost)
     bd::RS rs = empresa().getEmpresa("Emp_Id = " + QString::number(id), "");
-    if (!rs || rs->RecordCount() != 1) return false;
+    if (!rs || rs->RecordCount() != 1) {
+        // none read, and no failure: another workstation deleted it
+        if (!rs && !empresa().conexion().error().hay()) marco::decirQueYaNoExiste(false);
+        return false;
+    }
     pasarDatos();
     empresa().Id = id;
     return empresa().updateEmpresa();

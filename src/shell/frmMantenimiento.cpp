@@ -350,17 +350,16 @@ bool frmMantenimiento::validar()
 void frmMantenimiento::cmdOk_Click()
 {
     if (modo_ == Modo::Consulta) return;
-    const int faltas = marco::faltasDeLaBase();
     if (!validar()) return;
-    const int negadas = marco::negativasMostradas();
+    const marco::YaDicho dicho;
     const bool guardado = modo_ == Modo::Edicion ? cambio() : alta();
-    // the database could not be reached, and the user was told: nothing was stored, and what was
-    // typed stays in its mode, to be saved with Ok once the database is back
-    if (!guardado && marco::faltasDeLaBase() != faltas) return;
+    // the frame told why (the database could not be reached, the row was deleted meanwhile, a
+    // row it names is gone): nothing was stored, and what was typed stays in its mode, to be
+    // saved with Ok or dropped with Cancelar
+    if (!guardado && dicho()) return;
     if (modo_ == Modo::Edicion) {
         if (guardado) ActualizoFila();
-        // a refusal the data class already explained needs no second box
-        else if (marco::negativasMostradas() == negadas) info(t_.errActualizar);
+        else info(t_.errActualizar);
     } else {
         if (guardado) {
             if (t_.altaAgregaFila) {

@@ -456,12 +456,13 @@ void frmUsuarios::cmdOk_Click()
         // everything but the password is written back as stored
         bd::RS rs = u.getUsuarios("User_Id = " + QString::number(IdUsuario), "");
         bool ok = rs && rs->RecordCount() == 1;
+        const marco::YaDicho dicho;
         if (ok) {
             u.Id = IdUsuario;
             u.Password = txtPwd->text();
             ok = u.updateUsuario();
         }
-        if (!ok) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        if (!ok && !dicho()) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
         volver();
         MuestroFila();
         return;
@@ -483,8 +484,9 @@ void frmUsuarios::cmdOk_Click()
 
     if (edicion) {
         u.Id = txtCodigo->text().toInt();
+        const marco::YaDicho dicho;
         if (u.updateUsuario()) ActualizoFila();
-        else ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        else if (!dicho()) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
     } else {
         if (u.addUsuario()) {
             // the database has users now: the first-start notice no longer holds
@@ -545,13 +547,14 @@ void frmUsuarios::cmdBorrar_Click()
         return;
     bd::RS rs = u.getUsuarios("User_Id = " + QString::number(id), "");
     bool ok = rs && rs->RecordCount() == 1;
+    const marco::YaDicho dicho;
     if (ok) {
         u.Password.clear();
         u.Activo = false;
         ok = u.updateUsuario();
     }
     if (!ok) {
-        ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
         return;
     }
     const int fila = grdUsuarios->Row();

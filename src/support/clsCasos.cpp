@@ -170,5 +170,5 @@ bool NotaCaso(int cliente, int caso, bool cerrado, const QDateTime& momento, bd:
     d.Fecha = momento;
     d.UserAlta = IdUsuario;
     d.Detalle = cerrado ? notas::CasoCerrado(caso, momento) : notas::CasoAbierto(caso, momento);
-    return d.addDetalle();
+    return cerrado ? d.addNotaDeCaso() : d.addDetalle();
 }

@@ -263,12 +263,13 @@ void frmCasoDetalle::cmdOk_Click()
     }
     else {
         e.Id = txtId->text().toInt();
+        const marco::YaDicho dicho;
         if (e.updateDetalle()) {
             grd1->setTexto("Id", txtId->text());
             grd1->setTexto("Desc", txtDesc->toPlainText());
         }
         else {
-            ui::MsgBox("Hubo un error actualizando el Detalle", ui::vbInformation);
+            if (!dicho()) ui::MsgBox("Hubo un error actualizando el Detalle", ui::vbInformation);
         }
     }
     estadoVista();

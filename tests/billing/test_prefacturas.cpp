@@ -71,13 +71,17 @@ TEST_F(Prefacturas, AltaCambioYBaja)
     EXPECT_EQ(valor("SELECT Pre_Cuantos FROM Prefacturas WHERE Pre_Id = " + QString::number(q.Id)).toInt(), 2);
     EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pre_Precio FROM Prefacturas")), Moneda::desdeCentavos(123456));
 
-    // a line that is not there: true, and nothing changes
+    // a line that is not there (another workstation deleted it): refused in one box each, and
+    // nothing changes
     clsPrefacturas r;
     r.Id = q.Id + 100;
     r.Familia = 1;
-    EXPECT_TRUE(r.updatePrefactura());
-    EXPECT_TRUE(r.deletePrefactura());
+    EXPECT_FALSE(r.updatePrefactura());
+    EXPECT_FALSE(r.deletePrefactura());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 4").toInt(), 1);
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    for (const QString& m : dialogos.mensajes()) EXPECT_TRUE(m.contains("ya no existe")) << m.toStdString();
+    dialogos.limpiar();
 
     EXPECT_TRUE(q.deletePrefactura());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), 0);

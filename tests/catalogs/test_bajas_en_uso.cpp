@@ -149,7 +149,10 @@ TEST_P(BajasEnUso, SinUsoSeBorra)
     EXPECT_TRUE(caso().borrar());
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(filas(), 0);
-    EXPECT_TRUE(caso().borrar()) << "a key no row has is still no failure";
+    // deleted by another workstation meanwhile: told, never reported as done
+    EXPECT_FALSE(caso().borrar()) << "a key no row has is refused";
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains(" ya no existe: otro puesto ")) << dialogos.ultimo().toStdString();
 }
 
 // A second workstation writes a user of the row and has not committed yet when the delete

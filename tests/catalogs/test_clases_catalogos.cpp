@@ -222,8 +222,18 @@ TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
     ASSERT_TRUE(c->baja());
     EXPECT_FALSE(c->get(colClave() + " = " + QString::number(k1), ""));
     if (c->tieneResolver()) EXPECT_EQ(c->resolver(), caso().noHay);
-    EXPECT_TRUE(c->baja()) << "deleting a key no row has is not a failure";
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    // another workstation deleted it meanwhile: a change or a delete of it is refused in one box
+    EXPECT_FALSE(c->baja()) << "deleting a key no row has is not reported as done";
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
+    dialogos.limpiar();
+    c->poner(k1, "Otra vez");
+    EXPECT_FALSE(c->cambio()) << "changing a key no row has is not reported as done";
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM " + tabla() + " WHERE " + colClave() + " = " + QString::number(k1)).toInt(), 0)
+        << "nothing written";
 }
 
 TEST_P(ClasesCatalogo, TextoMasLargoQueLaColumna)

@@ -62,6 +62,30 @@ TEST_F(CorreccionCobranza, LaCorreccionReescribeLoEditadoYConservaElResto)
     EXPECT_EQ(ui::Instancia("frmModiCob"), nullptr);
 }
 
+// A receipt another workstation deleted after the window opened: Modificar says so in one box,
+// writes nothing and keeps what was typed; a zero amount (its delete) says so too.
+TEST_F(CorreccionCobranza, UnReciboQueOtroPuestoBorroNoSeDaPorModificado)
+{
+    const int id = pago("A", 1);
+    frmModiCob* f = abrirModi(id);
+    f->mskImporte->setText("1.200,25");
+    sql("DELETE FROM Pagos WHERE Pag_Id = " + QString::number(id));
+    dialogos.limpiar();
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::Instancia("frmModiCob"), f) << "the window stays with what was typed";
+    EXPECT_EQ(f->mskImporte->text(), "1.200,25");
+
+    f->mskImporte->setText("0");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({"Esta seguro de dar de baja el recibo ?",
+                                                "El registro que quería borrar ya no existe: otro puesto lo borró antes."}));
+}
+
 TEST_F(CorreccionCobranza, BajaConImporteCeroYControles)
 {
     const int id = pago("F", 11);   // a debit form, which has no button

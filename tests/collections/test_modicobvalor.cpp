@@ -195,6 +195,36 @@ TEST_F(ModiCobValor, ElReciboPendienteQueSeCorrige)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes").toInt(), 2);
 }
 
+// The receipt another workstation confirmed (a pending one) or deleted (a booked one) after the
+// window opened: "Eliminar Recibo" says so in one box and keeps the window; nothing is
+// reported as deleted.
+TEST_F(ModiCobValor, EliminarUnReciboQueOtroPuestoYaQuitoNoSeDaPorHecho)
+{
+    instrumento(9, 7, "1452000.50");
+    const int pend = pendiente(9, 55, 4410, "1452000.50");
+    instrumento(10, 8, "98750.40", "00123456");
+    const int id = pago(10, "A", 4521, 0, "98750.40");
+    struct Caso { QString tag; QString quitar; QString dice; };
+    const Caso casos[] = {
+        {"Q;9;" + QString::number(pend), "DELETE FROM PagosPendientes WHERE PagP_Valores = 9",
+         "El recibo ya no está pendiente: otro puesto lo confirmó o lo borró."},
+        {"P;" + QString::number(id), "DELETE FROM Pagos WHERE Pag_Valores = 10", "El recibo ya no existe: otro puesto lo borró antes."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tag.toStdString());
+        frmModiCobValor* f = abrirCon(c.tag);
+        sql(c.quitar);
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        f->cmdEliminarRecibo_Click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList({"Esta seguro de eliminar el recibo?", c.dice}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(ui::Instancia("frmModiCobValor"), f) << "the window stays";
+        f->Unload();
+        cerrarVentanas();
+    }
+}
+
 TEST_F(ModiCobValor, CierreBorradoYPermisos)
 {
     instrumento(8, 7, "100");

@@ -83,7 +83,10 @@ TEST_F(PagosRegistro, AltaRelecturaCambioYBaja)
 
     ASSERT_TRUE(r.deletePago());
     EXPECT_EQ(filas(), 0);
-    EXPECT_TRUE(r.deletePago());   // no row: still ran
+    dialogos.limpiar();
+    EXPECT_FALSE(r.deletePago()) << "no row: not reported as deleted";
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
 }
 
 TEST_F(PagosRegistro, ColumnasNulasSeLeenVaciasYVariasFilasNoCargan)

@@ -46,9 +46,11 @@ TEST_F(InstrumentosValores, AltaRelecturaCambioYBaja)
     ASSERT_TRUE(w.updateValor());
     EXPECT_EQ(valor("SELECT Val_CFP FROM Valores WHERE Val_Id = " + QString::number(id)).toInt(), 7);
     ASSERT_TRUE(w.deleteValor());
-    EXPECT_TRUE(w.deleteValor());   // no row: still ran
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 0);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
+    EXPECT_FALSE(w.deleteValor()) << "no row: not reported as deleted";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 0);
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
 }
 
 TEST_F(InstrumentosValores, NulosYVariasFilas)

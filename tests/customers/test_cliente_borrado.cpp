@@ -2,11 +2,13 @@
 // it is refused naming the customer, whether the delete came first or was still under way, and
 // a delete that meets a save under way waits for it and then counts what the save stored.
 #include "agenda/clsAgenda.h"
+#include "agenda/clsVisitas.h"
 #include "cards/clsVenTarjetas.h"
 #include "catalogs/puestos_concurrentes.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "common/bdprueba.h"
+#include "customers/clsCliProd.h"
 #include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "renewals/clsRenovaciones.h"
@@ -188,6 +190,27 @@ const std::vector<Caso>& casos()
              return cajaDelHilo(k.addCaso());
          },
          "SELECT count(*) FROM Casos WHERE Caso_Cliente = {id}"},
+        {"ProductoDelCliente",
+         [](int c) {
+             clsCliProd p;
+             p.Cliente = c;
+             p.Producto = 3;
+             return cajaDelHilo(p.addCliProd());
+         },
+         "SELECT count(*) FROM CliProd WHERE CliProd_Cliente = {id}"},
+        {"Visita",
+         [](int c) {
+             clsVisitas v;
+             v.Cliente = c;
+             v.Fecha = dia(9, 12);
+             v.Visitante = "5";
+             v.Motivo = "Instalar 12 puestos";
+             v.Estado = 1;
+             v.Hora = "3";
+             v.Duracion = 1;
+             return cajaDelHilo(v.addVisita());
+         },
+         "SELECT count(*) FROM Visitas WHERE Vis_Cliente = {id}"},
     };
     return v;
 }

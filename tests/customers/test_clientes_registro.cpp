@@ -312,11 +312,15 @@ TEST_F(RegistroClientes, ModificacionSellaYNoTocaElAlta)
     const QString antes = valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 41").toString();
     clsClientes falta;
     llenar(falta, 42, "Nadie");
-    EXPECT_TRUE(falta.updateClientes());
-    EXPECT_TRUE(falta.deleteClientes());
+    // a customer no row has (deleted by another workstation): the change is refused in one box,
+    // the delete says why in its reason for the window's box
+    EXPECT_FALSE(falta.updateClientes());
+    EXPECT_FALSE(falta.deleteClientes());
+    EXPECT_EQ(falta.MotivoDelError, "El Cliente ya no existe: otro puesto lo borró antes.");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 2);
     EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 41").toString(), antes);
-    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
 }
 
 // While another area's rows carry the code the delete is false and changes nothing, and the

@@ -92,7 +92,8 @@ TEST_F(HistoriaClientes, AltaSellaElDiaYCambioNoTocaAutorNiAlta)
 
     ASSERT_TRUE(f.deleteDetalle());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), 0);
-    EXPECT_TRUE(f.deleteDetalle()) << "a key that is gone still runs";
+    EXPECT_FALSE(f.deleteDetalle()) << "a key that is gone is not reported as deleted";
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
 }
 
 TEST_F(HistoriaClientes, TextoVacioYCopiaDeAuditoria)

@@ -70,10 +70,14 @@ TEST_F(ClasesCompras, AltaYLecturaDeUnComprobante)
     EXPECT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(c.Nro, "sin cambio");
 
-    // update and delete of a key no row has change nothing and say so
+    // update and delete of a key no row has (deleted by another workstation) change nothing and
+    // are refused, each in one box
     c.Id = 999999;
-    EXPECT_TRUE(c.updateFactura());
-    EXPECT_TRUE(c.deleteFactura());
+    dialogos.limpiar();
+    EXPECT_FALSE(c.updateFactura());
+    EXPECT_FALSE(c.deleteFactura());
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    for (const QString& m : dialogos.mensajes()) EXPECT_TRUE(m.contains("ya no existe")) << m.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 2);
 }
 
@@ -144,7 +148,10 @@ TEST_F(ClasesCompras, ProveedorConComprobantesNoSeBorra)
     p.Id = sin;
     EXPECT_TRUE(p.deleteProveedor());
     p.Id = 424242;
-    EXPECT_TRUE(p.deleteProveedor()) << "no row to delete is no failure";
+    dialogos.limpiar();
+    EXPECT_FALSE(p.deleteProveedor()) << "no row to delete is not reported as done";
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Proveedores").toInt(), 1);
 
     // one lookup by key loads every property; a supplier of an unknown province is found but

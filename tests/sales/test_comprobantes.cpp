@@ -123,9 +123,12 @@ TEST_F(Comprobantes, AltaYLecturaPorClaveDevuelvenCadaColumna)
     EXPECT_NE(w.Id, v.Id);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 40000 AND FVen_Leyenda = 'Otra' AND FVen_PV = 3").toInt(), 2);
 
-    // an update of a key without a row changes nothing and still answers true
+    // an update of a key without a row changes nothing and is refused in one box
     w.Id = 999999;
-    EXPECT_TRUE(w.updateFactura());
+    dialogos.limpiar();
+    EXPECT_FALSE(w.updateFactura());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("ya no existe")) << dialogos.ultimo().toStdString();
 }
 
 TEST_F(Comprobantes, ObjetoNuevoGrabaCerosYFechaCero)
@@ -250,7 +253,9 @@ TEST_F(Comprobantes, LineasCantidadYCarga)
     sql("UPDATE Items SET Item_Precio = NULL WHERE Item_Cantidad = 0");
     EXPECT_FALSE(m.getItem("Item_Cantidad = 0", ""));
     m.Id = 12345;
-    EXPECT_TRUE(m.deleteItem());
+    dialogos.limpiar();
+    EXPECT_FALSE(m.deleteItem()) << "a line that is gone is not reported as deleted";
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
 }
 
 TEST_F(Comprobantes, GrabarComprobanteDejaCabeceraLineasYAsociado)

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -204,6 +207,83 @@ TEST_F(LoginFallas, TrasReintentarElMotivoSeVioEnteroYElTecladoSigueEnElLogin)
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(menuTrasLogin(), nullptr);
         EXPECT_EQ(login->size(), frmLogin().size());
+    }
+}
+
+// The desktop's own boxes, as a user meets them: each one's frame and the place of its buttons
+// once it shows, then its Aceptar clicked.
+class CajasDelEscritorio : public QObject {
+public:
+    struct Vista { QString texto, detalle; QRect marco; QList<QRect> botones; };
+    CajasDelEscritorio() { qApp->installEventFilter(this); ui::instalarResponder(nullptr); }
+    ~CajasDelEscritorio() override
+    {
+        qApp->removeEventFilter(this);
+        ui::instalarResponder(previo_);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* m = qobject_cast<QMessageBox*>(o)) {
+                QPointer<QMessageBox> pm(m);
+                QMetaObject::invokeMethod(m, [this, pm] {
+                    if (!pm) return;
+                    Vista v{pm->text(), pm->detailedText(), pm->frameGeometry(), {}};
+                    for (QAbstractButton* b : pm->buttons())
+                        if (b->isVisible()) v.botones << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    vistas << v;
+                    if (QAbstractButton* ok = pm->button(QMessageBox::Ok)) ok->click();
+                    else pm->reject();
+                }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+    QList<Vista> vistas;
+
+private:
+    ui::Responder* previo_ = ui::responderActual();
+};
+
+// A reason thousands of characters long (a catalog typed in the settings as a long phrase, as a
+// wrong server line gives): the first box stays inside the screen with Aceptar in reach, shows
+// the reason's beginning and keeps the whole of it in its details.
+TEST_F(LoginFallas, LaCajaDeUnMotivoLargoCabeEnLaPantalla)
+{
+    usuario("Ana", "a");
+    const QString largo = QString("base de datos de la oficina central de ventas y cobranzas ").repeated(60).trimmed();
+    ASSERT_TRUE(krd::Escribir({"PostgreSQL", "qel", "", "127.0.0.1,1", largo}));
+    QList<CajasDelEscritorio::Vista> vistas;
+    {
+        CajasDelEscritorio cajas;
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        QPointer<frmLogin> login = dynamic_cast<frmLogin*>(ui::Mostrar("frmLogin", ui::Modo::Separada));
+        ui::fijarGuionModal(nullptr);
+        ASSERT_NE(login, nullptr);
+        QCoreApplication::processEvents();
+        vistas = cajas.vistas;
+    }
+    ASSERT_FALSE(vistas.isEmpty());
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    bool conElMotivo = false;
+    for (const auto& v : vistas) {
+        SCOPED_TRACE(v.texto.left(80).toStdString());
+        EXPECT_TRUE(pantalla.contains(v.marco)) << v.marco.height() << " px high on " << pantalla.height();
+        ASSERT_FALSE(v.botones.isEmpty());
+        for (const QRect& b : v.botones) EXPECT_TRUE(pantalla.contains(b));
+        if ((v.texto + v.detalle).contains(largo)) {
+            conElMotivo = true;
+            EXPECT_TRUE(v.detalle.contains(largo)) << "the whole reason kept in the details";
+            EXPECT_TRUE(v.texto.startsWith("Error: ")) << "its beginning shown";
+        }
+    }
+    EXPECT_TRUE(conElMotivo);
+    // a short text is shown whole, with no details
+    {
+        CajasDelEscritorio cajas;
+        ui::MsgBox("El nombre no puede estar en blanco", ui::vbExclamation);
+        ASSERT_EQ(cajas.vistas.size(), 1);
+        EXPECT_EQ(cajas.vistas[0].texto, "El nombre no puede estar en blanco");
+        EXPECT_TRUE(cajas.vistas[0].detalle.isEmpty());
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(Marco, ServidorInalcanzableUnaCajaYLuegoFallasSinExcepcion)
     CadenaConexion = buena;
 }
 
-TEST_F(Marco, GetCargaSoloConUnaFilaYUpdateSinFilaEsVerdadero)
+TEST_F(Marco, GetCargaSoloConUnaFilaYUpdateSinFilaSeRehusa)
 {
     sql("INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_NRE) VALUES ('Uno', NULL, 1, 7)");
     sql("INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_NRE) VALUES ('Dos', 'Calle', 2, 9)");
@@ -79,9 +79,11 @@ TEST_F(Marco, GetCargaSoloConUnaFilaYUpdateSinFilaEsVerdadero)
     EXPECT_EQ(e.Domicilio, ""); // NULL text loads empty
     EXPECT_EQ(e.NRE, 7);
     EXPECT_EQ(e.getEmpresa("Emp_Nombre = ", ""), nullptr); // a bad condition: nothing, no box
-    e.Id = 999;
-    EXPECT_TRUE(e.updateEmpresa());
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    // a key no row has: another workstation deleted it, and the update is refused in one box
+    e.Id = 999;
+    EXPECT_FALSE(e.updateEmpresa());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
 }
 
 TEST(PuroMarco, CondicionQueEsLaClaveSeReconoce)

@@ -2,10 +2,13 @@
 // (40001) stored nothing, so it runs again from its start a few times before the user is told;
 // any other failure, or a transaction of the caller's, runs once.
 #include "common/bdprueba.h"
+#include "agenda/clsTareas.h"
+#include "customers/clsClientes.h"
 #include "customers/clsDetalle.h"
 #include "platform/db/pool.h"
 #include "shell/ClaseDatos.h"
 #include "shell/globales.h"
+#include <functional>
 
 namespace test_transaccion_reintentada {
 
@@ -71,38 +74,64 @@ TEST_P(TransaccionReintentada, SeCorreDeNuevoSoloSiElServidorLaCancelo)
 INSTANTIATE_TEST_SUITE_P(Casos, TransaccionReintentada, ::testing::ValuesIn(casos),
                          [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
-// A save of the frame (a note naming its customer) that the server cancels: run again with no
-// box while runs are left; after the last one, one failure's boxes.
+// A save of the frame that the server cancels (a note naming its customer, a task naming its
+// users): run again with no box while runs are left; after the last one, one failure's boxes.
 class GuardadoCancelado : public prueba::BdPrueba {};
 
 TEST_F(GuardadoCancelado, SeGuardaSinCajasOFallaUnaVez)
 {
     if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT) VALUES (40, 'Librería Del Sur SA', '30-71234567-1')");
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (5, 'Carla Ruiz', 1)");
+    IdUsuario = 5;
     // each insert draws a number outside the transaction: the first `cancelaciones` are cancelled
     sql("CREATE SEQUENCE cancelaciones_prueba");
     sql("CREATE TABLE cancelar_prueba (hasta integer)");
-    sql("CREATE FUNCTION cancelar_nota() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    sql("CREATE FUNCTION cancelar_alta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
         "IF nextval('cancelaciones_prueba') <= (SELECT hasta FROM cancelar_prueba) THEN "
         "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; RETURN NEW; END $$");
-    sql("CREATE TRIGGER cancelar BEFORE INSERT ON Detalle FOR EACH ROW EXECUTE FUNCTION cancelar_nota()");
-    struct Caso { int cancelaciones; bool guardado; int cajas; };
-    const Caso casos[] = {{1, true, 0}, {3, true, 0}, {4, false, 2}};
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.cancelaciones);
-        sql("DELETE FROM Detalle");
-        sql("DELETE FROM cancelar_prueba");
-        sql("INSERT INTO cancelar_prueba VALUES (" + QString::number(k.cancelaciones) + ")");
-        sql("SELECT setval('cancelaciones_prueba', 1, false)");
-        dialogos.limpiar();
-        clsDetalle d;
-        d.Cliente = 40;
-        d.Fecha = QDateTime(QDate(2026, 11, 3), QTime(0, 0));
-        d.Detalle = "Pidió presupuesto de 12 puestos a 85.300,50";
-        EXPECT_EQ(d.addDetalle(), k.guardado);
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), k.guardado ? 1 : 0);
-        EXPECT_EQ(dialogos.mensajes().size(), k.cajas) << dialogos.mensajes().join(" | ").toStdString();
+    struct Guardado { const char* tabla; std::function<bool()> guardar; int cajasAlFallar; };
+    const Guardado guardados[] = {
+        {"Detalle",
+         [] {
+             clsDetalle d;
+             d.Cliente = 40;
+             d.Fecha = QDateTime(QDate(2026, 11, 3), QTime(0, 0));
+             d.Detalle = "Pidió presupuesto de 12 puestos a 85.300,50";
+             return d.addDetalle();
+         },
+         2},
+        {"Tareas",
+         [] {
+             clsTareas t;
+             t.Usuario = 0;
+             t.Propietario = 5;
+             t.Alta = QDateTime(QDate(2026, 11, 3), QTime(9, 30));
+             t.Vence = QDateTime(QDate(2026, 11, 10), QTime(0, 0));
+             t.Desc = "Cobrar saldo de 1.452.000,50 a Librería Del Sur";
+             return t.addTarea();
+         },
+         1},
+    };
+    struct Caso { int cancelaciones; bool guardado; };
+    const Caso casos[] = {{1, true}, {3, true}, {4, false}};
+    for (const Guardado& g : guardados) {
+        SCOPED_TRACE(g.tabla);
+        sql("CREATE TRIGGER cancelar BEFORE INSERT ON " + QString(g.tabla) + " FOR EACH ROW EXECUTE FUNCTION cancelar_alta()");
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(k.cancelaciones);
+            sql("DELETE FROM " + QString(g.tabla));
+            sql("DELETE FROM cancelar_prueba");
+            sql("INSERT INTO cancelar_prueba VALUES (" + QString::number(k.cancelaciones) + ")");
+            sql("SELECT setval('cancelaciones_prueba', 1, false)");
+            dialogos.limpiar();
+            EXPECT_EQ(g.guardar(), k.guardado);
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM " + QString(g.tabla)).toInt(), k.guardado ? 1 : 0);
+            EXPECT_EQ(dialogos.mensajes().size(), k.guardado ? 0 : g.cajasAlFallar) << dialogos.mensajes().join(" | ").toStdString();
+        }
+        sql("DROP TRIGGER cancelar ON " + QString(g.tabla));
     }
+    IdUsuario = 0;
 }
 
 class TransaccionDelLlamador : public prueba::BdPrueba {};
@@ -123,6 +152,35 @@ TEST_F(TransaccionDelLlamador, CorreUnaSolaVez)
     EXPECT_EQ(corridas, 1);
     EXPECT_EQ(c.ultimaFueCancelada(), prueba::usaPostgres());
     c.deshacer();
+}
+
+// A customer's delete inside the caller's transaction that the server cancels: it ran once, and
+// its reason says the server cancelled it, not that it tried four times.
+TEST_F(TransaccionDelLlamador, SuCancelacionSeCuentaUnaVez)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "SQLite cancels no transaction: its writers queue for one lock";
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT) VALUES (40, 'Librería Del Sur SA', '30-71234567-1')");
+    sql("CREATE FUNCTION cancelar_baja() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END $$");
+    sql("CREATE TRIGGER cancelar BEFORE DELETE ON Clientes FOR EACH ROW EXECUTE FUNCTION cancelar_baja()");
+    for (bool delLlamador : {true, false}) {
+        SCOPED_TRACE(delLlamador ? "the caller's transaction" : "its own transaction");
+        bd::Conexion c(CadenaConexion);
+        ASSERT_TRUE(c.abrir());
+        if (delLlamador) ASSERT_TRUE(c.iniciarTransaccion());
+        clsClientes k(c);
+        k.Cod = 40;
+        EXPECT_FALSE(k.deleteClientes());
+        const QString dice = k.MotivoDelError;
+        if (delLlamador) {
+            EXPECT_TRUE(dice.startsWith("La base de datos lo canceló por un cruce con lo que grababa otro puesto"))
+                << dice.toStdString();
+            c.deshacer();
+        } else {
+            EXPECT_TRUE(dice.startsWith("La base de datos lo canceló 4 veces por un cruce")) << dice.toStdString();
+        }
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 1);
 }
 
 } // namespace test_transaccion_reintentada

@@ -102,9 +102,13 @@ TEST_F(Usuarios, AltaGuardaActivoCortaMailYNoGuardaLaClaveEnClaro)
     // an empty password keeps the stored one
     EXPECT_TRUE(u.ValidarClave(id, "secreta"));
 
+    // a user no row has (deleted by another workstation): refused, each in one box
     u.Id = id + 100;
-    EXPECT_TRUE(u.updateUsuario());
-    EXPECT_TRUE(u.deleteUsuario());
+    dialogos.limpiar();
+    EXPECT_FALSE(u.updateUsuario());
+    EXPECT_FALSE(u.deleteUsuario());
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    for (const QString& m : dialogos.mensajes()) EXPECT_TRUE(m.contains("ya no existe")) << m.toStdString();
 }
 
 TEST_F(Usuarios, GetCargaSoloConUnaFila)

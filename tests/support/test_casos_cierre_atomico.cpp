@@ -2,6 +2,7 @@
 // refused write leaves none of them and keeps the window with what was typed, so the next Ok
 // stores one entry and one note.
 #include "soporteprueba.h"
+#include "customers/clsClientes.h"
 #include "support/clsCasos.h"
 #include "support/frmCasoDetalle.h"
 #include <QCheckBox>
@@ -116,6 +117,49 @@ TEST_F(CierreAtomico, CerrarRehusadoNoDejaNadaYLaVentanaSigueAbierta)
         EXPECT_EQ(notas(50), antes + 1);
         EXPECT_EQ(estado(id), clsCasos::Cerrado);
     }
+}
+
+// A case keeps its customer's code when another workstation deletes the customer: the case is
+// still closed from either window, and its note is written for the code the case holds.
+TEST_F(CierreAtomico, CasoDeUnClienteBorradoSeCierraIgual)
+{
+    cliente(60, "Ferretería Ñandú SRL");
+    const int enDetalle = caso(60), enCierre = caso(60);
+    const int antes = notas(60);
+    clsClientes otro;
+    otro.Cod = 60;
+    ASSERT_TRUE(otro.deleteClientes());
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM Bajas WHERE Baja_Codigo = 60").toInt(), 1);
+
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmCasoDetalle*>(f);
+        d->cmdAgregar->click();
+        d->txtDesc->setPlainText("Se instaló la versión 4.2; cierro");
+        d->chkCerrado->setChecked(true);
+        dialogos.limpiar();
+        d->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Caso Cerrado"});
+        d->cmdVolver->click();
+    });
+    ui::MostrarConTag("frmCasoDetalle", QString::number(enDetalle), ui::Modo::Modal);
+    EXPECT_EQ(estado(enDetalle), clsCasos::Cerrado);
+    EXPECT_EQ(entradas(enDetalle), 1);
+
+    bool cerrada = false;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmCerrarCaso*>(f);
+        w->txtDesc->setPlainText("Sin respuesta del cliente");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        cerrada = !w->marco()->isVisible();
+    });
+    ui::MostrarConTag("frmCerrarCaso", QString::number(enCierre), ui::Modo::Modal);
+    EXPECT_TRUE(cerrada) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(estado(enCierre), clsCasos::Cerrado);
+    EXPECT_EQ(entradas(enCierre), 1);
+    EXPECT_EQ(notas(60), antes + 2) << "one closing note each, for code 60";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Cliente = 60 AND Det_Detalle LIKE '*** Caso Nro. "
+                    + QString::number(enCierre) + " Cerrado %'").toInt(), 1);
 }
 
 } // namespace test_casos_cierre_atomico

@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QFontMetrics>
+#include <algorithm>
 
 namespace ui {
 
@@ -40,6 +44,33 @@ private:
     QPointer<QWidget> padre_;
 };
 
+// The part of texto a box shows so that it stays inside the screen with its buttons: a text
+// taller than half the screen (a server's reason thousands of characters long) is cut, and the
+// whole of it goes to the box's details, which scroll. Measured at the narrowest width the box
+// wraps its text to, and wrapped both at words and anywhere, as the box does with a word wider
+// than it can grow.
+QString parteQueCabe(const QString& texto, const QFontMetrics& fm, const QRect& pantalla)
+{
+    const int ancho = std::max(200, std::min(pantalla.width() / 2, 500));
+    const int alto = std::max(fm.height() * 3, pantalla.height() / 2);
+    auto cabe = [&](const QString& t) {
+        const QRect r(0, 0, ancho, 1 << 24);
+        return std::max(fm.boundingRect(r, Qt::TextWordWrap, t).height(), fm.boundingRect(r, Qt::TextWrapAnywhere, t).height())
+            <= alto;
+    };
+    if (cabe(texto)) return texto;
+    qsizetype bien = 0, mal = texto.size();
+    while (mal - bien > 1) {
+        const qsizetype n = (bien + mal) / 2;
+        (cabe(texto.left(n) + QStringLiteral(" …")) ? bien : mal) = n;
+    }
+    QString parte = texto.left(bien);
+    // at the end of a line or a word, when one is near
+    const qsizetype corte = std::max(parte.lastIndexOf(u'\n'), parte.lastIndexOf(u' '));
+    if (corte > bien * 3 / 4) parte.truncate(corte);
+    return parte.trimmed() + QStringLiteral(" …");
+}
+
 class DialogosReales : public Responder {
 public:
     int msgBox(const QString& texto, int estilo, const QString& titulo) override
@@ -47,7 +78,10 @@ public:
         SobreLaVentana sobre;
         QMessageBox box(sobre.padre());
         box.setWindowTitle(titulo);
-        box.setText(texto);
+        const QScreen* s = sobre.padre() ? sobre.padre()->screen() : QGuiApplication::primaryScreen();
+        const QString parte = s ? parteQueCabe(texto, box.fontMetrics(), s->availableGeometry()) : texto;
+        box.setText(parte);
+        if (parte != texto) box.setDetailedText(texto);
         switch (estilo & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
         case vbQuestion: box.setIcon(QMessageBox::Question); break;
