@@ -788,6 +788,7 @@ void frmCompras::cmdBorrar_Click()
                              ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     if (r != ui::vbYes) return;
     compras().Id = txtId->text().trimmed().toInt();
+    const marco::YaDicho dicho;
     if (compras().deleteFactura()) cmdBuscar_Click();
-    else ui::MsgBox("Hubo un error borrando la Factura", ui::vbInformation);
+    else if (!dicho()) ui::MsgBox("Hubo un error borrando la Factura", ui::vbInformation);
 }
