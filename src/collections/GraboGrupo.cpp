@@ -1,4 +1,5 @@
 #include "collections/GraboGrupo.h"
+#include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
@@ -76,15 +77,14 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
     // The companies and customers the receipts name are taken before anything is written, as a
     // delete takes its row before the tables that use it: a delete waits for this group, or
     // this group for the delete and then finds the row gone; never each for the other.
-    std::set<int> empresas, clientes;
+    QList<int> empresas, clientes;
     for (const ReciboGrupo& r : g.recibos) {
-        empresas.insert(r.Empresa);
-        clientes.insert(r.Cli);
+        empresas << r.Empresa;
+        clientes << r.Cli;
     }
-    for (int e : empresas)
-        if (e != 0 && !marco::filaReferida(cn, "empresa", "Emp_Id", e)) return falla("No se pudo leer la empresa " + QString::number(e));
-    for (int c : clientes)
-        if (c != 0 && !marco::filaReferida(cn, "Clientes", "Cli_Cod", c)) return falla("No se pudo leer el cliente " + QString::number(c));
+    QHash<int, ClienteDelLote> hallados;
+    if (!TomarEmpresas(cn, empresas)) return falla("No se pudieron leer las empresas de los recibos");
+    if (!TomarClientes(cn, clientes, &hallados)) return falla("No se pudieron leer los clientes de los recibos");
 
     // A petty-cash account deleted meanwhile does not stop the receipts: the cash goes
     // unrecorded there and the user is told.
