@@ -59,11 +59,8 @@ bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int 
             bd::RS ya;
             if (libre > 0 && !tenedores(libre, &ya)) return false;
             if (libre <= 0 || ya->RecordCount() > 0) {
-                const QVariant v = cn.valor("SELECT COALESCE(MAX(FVen_Nro), 0) + 1 FROM Ventas WHERE FVen_Empresa = ? "
-                                            "AND FVen_PV = ? AND FVen_Tipo = ?",
-                                            serie, &ok);
-                if (!ok) return false;
-                libre = v.toInt();
+                libre = SiguienteNumero(cn, Empresa, PV, letra);
+                if (libre <= 0) return false;
             }
             if (!cn.ejecutar("UPDATE Ventas SET FVen_Nro = ? WHERE FVen_Id = ?",
                              {bd::pEntero("FVen_Nro", libre), bd::pEntero("FVen_Id", otro)}))
