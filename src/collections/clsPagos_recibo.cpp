@@ -17,23 +17,32 @@ namespace {
 // Receipts of this date or earlier are of the old numbering and never collide.
 const QDateTime kInicioNumeracion(QDate(2005, 7, 1), QTime(23, 59, 59));
 
+// The booked receipts of the company's book with a number (the one of key `propio` aside): the
+// statement and its values.
+QString reciboDelLibro(bool negro)
+{
+    return "SELECT Pag_Cliente, Pag_Fecha, 0 AS Origen, Pag_Id AS Clave FROM Pagos WHERE Pag_Recibo = ? AND Pag_Fecha > ? "
+           "AND Pag_Empresa = ? AND "
+           + QString(negro ? "Pag_Tipo = 'F'" : "Pag_Tipo <> 'F'") + " AND Pag_Id <> ?";
+}
+QList<bd::Parametro> valoresDelLibro(int numero, int empresa, qint64 propio)
+{
+    return {bd::pEntero("Pag_Recibo", numero), bd::pFecha("Pag_Fecha", kInicioNumeracion), bd::pEntero("Pag_Empresa", empresa),
+            bd::pEntero("Pag_Id", propio)};
+}
+
 // Another receipt of the company's book with that number (the one of key `propio` aside).
 bd::RS buscarRecibo(bd::Conexion& c, int numero, int empresa, bool negro, qint64 propio = 0)
 {
-    return c.consultar("SELECT Pag_Cliente, Pag_Fecha FROM Pagos WHERE Pag_Recibo = ? AND Pag_Fecha > ? AND Pag_Empresa = ? AND "
-                           + QString(negro ? "Pag_Tipo = 'F'" : "Pag_Tipo <> 'F'") + " AND Pag_Id <> ? ORDER BY Pag_Id",
-                       {bd::pEntero("Pag_Recibo", numero), bd::pFecha("Pag_Fecha", kInicioNumeracion),
-                        bd::pEntero("Pag_Empresa", empresa), bd::pEntero("Pag_Id", propio)});
+    return c.consultar(reciboDelLibro(negro) + " ORDER BY Pag_Id", valoresDelLibro(numero, empresa, propio));
 }
 
 // Another official receipt of the company with that number: booked (the one of key propio
 // aside), then, when conPendientes, pending (the pending row pendiente aside).
 bd::RS buscarOficial(bd::Conexion& c, int numero, int empresa, qint64 propio, bool conPendientes, qint64 pendiente)
 {
-    QString sql = "SELECT Pag_Cliente, Pag_Fecha, 0 AS Origen, Pag_Id AS Clave FROM Pagos WHERE Pag_Recibo = ? AND Pag_Fecha > ? "
-                  "AND Pag_Empresa = ? AND Pag_Tipo <> 'F' AND Pag_Id <> ?";
-    QList<bd::Parametro> ps{bd::pEntero("Pag_Recibo", numero), bd::pFecha("Pag_Fecha", kInicioNumeracion),
-                            bd::pEntero("Pag_Empresa", empresa), bd::pEntero("Pag_Id", propio)};
+    QString sql = reciboDelLibro(false);
+    QList<bd::Parametro> ps = valoresDelLibro(numero, empresa, propio);
     if (conPendientes) {
         sql += " UNION ALL SELECT PagP_Cli, PagP_FechaRec, 1, PagP_Id FROM PagosPendientes WHERE PagP_NroRec = ? "
                "AND PagP_Empresa = ? AND PagP_Presup = 0 AND PagP_Id <> ?";
