@@ -1,6 +1,7 @@
 #pragma once
 // A catalog of a key numbered by the database and one name, kept through its data class
 // (a class with the properties Id and Desc and its own add, update, delete and get).
+#include "shell/ClaseDatos.h"
 #include "shell/frmMantenimiento.h"
 #include <QLineEdit>
 #include <memory>
@@ -37,6 +38,19 @@ protected:
     {
         datos().Desc = txtNombre->text();
         return (datos().*op_.add)();
+    }
+    bool cargarParaEditar() override
+    {
+        bd::RS rs = (datos().*op_.get)(op_.colClave + " = " + QString::number(clave()), "");
+        // a read that failed edits the row as listed; its save tells the failure
+        if (!rs && datos().conexion().error().hay()) return true;
+        if (!rs || rs->RecordCount() != 1) {
+            marco::decirQueYaNoExisteAlAbrir();
+            return false;
+        }
+        txtNombre->setText(datos().Desc);
+        ActualizoFila();
+        return true;
     }
     bool cambio() override
     {

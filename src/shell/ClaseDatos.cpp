@@ -199,8 +199,23 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
     ui::MsgBox(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
 }
 
+namespace {
+thread_local int yaNoExisten = 0;
+} // namespace
+
+int marco::filasQueYaNoExisten() { return yaNoExisten; }
+
+void marco::decirQueOtroLaCambio() { decirNegativa(textoCambiadaPorOtro); }
+
+void marco::decirQueYaNoExisteAlAbrir()
+{
+    ++yaNoExisten;
+    decirNegativa("El registro ya no existe: otro puesto lo borró.");
+}
+
 void marco::decirQueYaNoExiste(bool borrando)
 {
+    ++yaNoExisten;
     decirNegativa(borrando ? "El registro que quería borrar ya no existe: otro puesto lo borró antes."
                            : "El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio.");
 }
@@ -533,6 +548,20 @@ bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro
     bool ok = colClave.isEmpty() ? cn_->ejecutar(sql, params) : cn_->insertar(sql, params, colClave, clave);
     if (!ok && !(duplicadaEnSilencio && cn_->ultimoFueClaveDuplicada())) mostrarError(sql, cajas);
     return ok;
+}
+
+marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
+{
+    for (marco::FilaCargada& f : cargadas_)
+        if (f.clave == clave && f.tabla.compare(tabla, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+int marco::FilaCargada::indice(const QString& columna) const
+{
+    for (int i = 0; i < columnas.size(); ++i)
+        if (columnas[i].compare(columna, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 bd::RS ClaseDatos::consultaONada(const QString& sql, const QList<bd::Parametro>& params)

@@ -84,6 +84,21 @@ bool referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, cons
 // waits until the transaction ends (an empty result when there is none; nothing on an error).
 bd::RS filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo);
 
+// A column's value as an object holds it: what a save compares with the row as loaded.
+using ValorCol = std::variant<QString, int, qint64, bool, double, Moneda, QDateTime>;
+
+// The row an object loaded (or last wrote) of a table: its key and its columns' values. A save
+// writes only the columns whose value differs from it. Kept by the table's name, so that a class
+// that loads through one declaration and saves through another (fewer columns) finds it.
+struct FilaCargada {
+    QString tabla;
+    qint64 clave = 0;
+    QStringList columnas;
+    std::vector<ValorCol> valores;
+    // the position of columna among the loaded ones, or -1
+    int indice(const QString& columna) const;
+};
+
 template <class C>
 struct Tabla {
     QString nombre;
@@ -94,10 +109,20 @@ struct Tabla {
     bool claveEscrita = false;     // the key is typed by the user and written by the insert
     bool duplicadaEnSilencio = false; // an insert whose key exists returns false with no box
     std::vector<Referencia> referencias; // rows of other tables the written columns name
+    // The columns this user changed are written whatever another workstation stored in them
+    // meanwhile (the last writer wins); the columns he did not touch are still never written.
+    bool ultimoGana = false;
     mutable QString textoInsert;   // built once, on first use
     mutable QString textoUpdate;   // the key bound last
     mutable QString textoDelete;
     mutable QString textoPorClave; // the get by key, without order
+    mutable QStringList nombres;   // the columns' names, in order
+    const QStringList& nombresColumnas() const
+    {
+        if (nombres.isEmpty())
+            for (const auto& c : columnas) nombres << c.columna;
+        return nombres;
+    }
 };
 
 // The key's value when condicion is exactly "<clave> = <integer>" (blanks and letter case
@@ -172,6 +197,17 @@ void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
 // says which of the two it was.
 void decirQueYaNoExiste(bool borrando);
 
+// A save whose columns another workstation changed while the row was open: nothing was
+// written, and the user is told so as the frame's refusal, in one box.
+void decirQueOtroLaCambio();
+inline constexpr const char* textoCambiadaPorOtro =
+    "Otro puesto cambió este registro mientras estaba abierto: no se grabó. Vuelva a abrirlo.";
+// A row asked for to be edited that another workstation deleted: told as a refusal.
+void decirQueYaNoExisteAlAbrir();
+// How many times this thread told that a row a save or an edit named no longer exists: a
+// window that lists rows refreshes its list after such a refusal.
+int filasQueYaNoExisten();
+
 // How the insert and update failures are shown.
 enum class Cajas {
     DosCajas,          // "number description", then the statement text
@@ -234,6 +270,10 @@ public:
     // The frame's shape of the three statements, for classes that write theirs by hand.
     static QString textoSelect(const QString& tabla, const QString& condicion, const QString& orden);
 
+    // The object forgets the rows it loaded: its next update writes every column, as a row that
+    // was never read (a copy whose values all come from elsewhere).
+    void olvidarCargadas() { cargadas_.clear(); }
+
 protected:
     // Runs a parameterised insert or update; shows the boxes on failure (a database that could
     // not be reached: one box, told once in the user's action).
@@ -251,6 +291,12 @@ protected:
     template <class C> bool insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     // The update and the delete of the object's row by its key: a row another workstation
     // deleted meanwhile is a refusal (decirQueYaNoExiste) and false, never a success.
+    // An object that loaded the row (cargar, or its own insert or update) writes only the columns
+    // whose value differs from the row as loaded, and only while the stored row still holds the
+    // loaded values in them (read and locked in the save's transaction); a column another
+    // workstation changed meanwhile that this one changed too is a refusal (decirQueOtroLaCambio),
+    // and what the other changed alone is kept. With Tabla::ultimoGana the changed columns are
+    // written without that comparison. An object that never loaded the row writes every column.
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
     // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
@@ -284,7 +330,12 @@ protected:
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
     // The same for the row whose key is clave, the key bound.
     template <class C> bd::RS obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden = QString());
+    // Loads the current row of rs into the properties and remembers it as the row loaded.
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
+    // The row the object holds now is the one stored: what a later update compares with.
+    template <class C> void recordarCargada(const C& o, const marco::Tabla<C>& t);
+    // The row the object loaded of table with that key, or nullptr.
+    marco::FilaCargada* cargadaDe(const QString& tabla, qint64 clave);
     // Runs a query; nothing when it failed or returned no row.
     bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
     // A long run's rows written a few hundred at a time: apartar takes the properties as one
@@ -294,6 +345,9 @@ protected:
     template <class C> bool insertarApartadas(const marco::Tabla<C>& t);
 
 private:
+    template <class C> static marco::ValorCol valorDe(const C& o, const marco::Col<C>& c);
+    template <class C> static marco::ValorCol leido(const marco::Col<C>& c, bd::Valor v);
+    template <class C> bool actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas);
     bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                                  const std::function<bool()>& escribir, const std::function<void()>& fallo);
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
@@ -302,6 +356,10 @@ private:
     QList<bd::Parametro> valores_;
     QList<bd::Parametro> apartadas_;
     bool nube_ = false;
+    // the rows last loaded, a few per object (a window may look up another row of the same
+    // table between loading its row and saving it)
+    std::vector<marco::FilaCargada> cargadas_;
+    size_t siguienteCargada_ = 0;
 };
 
 // ---- templates ----
@@ -356,6 +414,7 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     const bool ok = t.referencias.empty() ? escribir()
                                           : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); });
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
+    if (ok && (t.leerClave || t.claveEscrita)) recordarCargada(o, t);
     return ok;
 }
 
@@ -389,6 +448,7 @@ bool ClaseDatos::insertarApartadas(const marco::Tabla<C>& t)
 template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
+    if (marco::FilaCargada* base = cargadaDe(t.nombre, o.*(t.miembroClave))) return actualizarCambiadas(o, t, *base, cajas);
     QList<bd::Parametro>& ps = valores_;
     ps.resize(qsizetype(t.columnas.size()) + 1);
     qsizetype i = 0;
@@ -409,6 +469,71 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     auto escribir = [&] { return escribirUnaFila(t.textoUpdate, ps, fallo, &ninguna); };
     const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
+    if (ok) recordarCargada(o, t);
+    return ok;
+}
+
+template <class C>
+bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas)
+{
+    const qint64 clave = o.*(t.miembroClave);
+    // a column the load did not read is written as it stands, with nothing to compare
+    std::vector<size_t> cambiadas;
+    std::vector<int> enBase;
+    for (size_t i = 0; i < t.columnas.size(); ++i) {
+        const int j = base.indice(t.columnas[i].columna);
+        if (j < 0 || !(valorDe(o, t.columnas[i]) == base.valores[size_t(j)])) {
+            cambiadas.push_back(i);
+            enBase.push_back(j);
+        }
+    }
+    QList<bd::Parametro> ps;
+    QStringList sets, leidas;
+    for (size_t i : cambiadas) {
+        parametro(ps.emplace_back(), o, t.columnas[i]);
+        sets << t.columnas[i].columna + " = ?";
+        leidas << t.columnas[i].columna;
+    }
+    ps << bd::pEntero(t.clave, clave);
+    const QString sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+    // the stored values of the changed columns, locked until the save ends (SQLite's write
+    // transaction holds the whole file already)
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    const QString lectura = "SELECT " + (leidas.isEmpty() ? t.clave : leidas.join(", ")) + " FROM " + t.nombre + " WHERE "
+        + t.clave + " = ?" + (pg && !cambiadas.empty() ? " FOR UPDATE" : "");
+    auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(clave), cajas); };
+    bool ninguna = false, cambiada = false;
+    auto escribir = [&] {
+        ninguna = cambiada = false;
+        if (cambiadas.empty() || !t.ultimoGana) {
+            bd::RS rs = conexion().consultar(lectura, {bd::pEntero(t.clave, clave)});
+            if (!rs) {
+                fallo();
+                return false;
+            }
+            if (rs->RecordCount() == 0) {
+                ninguna = true;
+                return false;
+            }
+            rs->MoveFirst();
+            for (size_t k = 0; k < cambiadas.size() && !t.ultimoGana; ++k) {
+                if (enBase[k] < 0) continue;
+                const auto& c = t.columnas[cambiadas[k]];
+                const marco::ValorCol ahora = leido(c, rs->campo(int(k)));
+                // the same value stored by both is no conflict
+                if (!(ahora == base.valores[size_t(enBase[k])]) && !(ahora == valorDe(o, c))) cambiada = true;
+            }
+            if (cambiada) return false;
+            if (cambiadas.empty()) return true;
+        }
+        return escribirUnaFila(sql, ps, fallo, &ninguna);
+    };
+    bool ok;
+    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty())) ok = escribir();
+    else ok = escribirReferidas(t.referencias, ps, escribir, fallo);
+    if (!ok && ninguna) marco::decirQueYaNoExiste(false);
+    else if (!ok && cambiada) marco::decirQueOtroLaCambio();
+    if (ok) recordarCargada(o, t);
     return ok;
 }
 
@@ -423,6 +548,35 @@ bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 }
 
 template <class C>
+marco::ValorCol ClaseDatos::valorDe(const C& o, const marco::Col<C>& c)
+{
+    // as written: a cut column holds its first characters
+    return std::visit([&](auto m) {
+        using T = std::decay_t<decltype(o.*m)>;
+        if constexpr (std::is_same_v<T, QString>) {
+            const QString& v = o.*m;
+            if (c.cortar && c.tam > 0 && v.size() > c.tam) return marco::ValorCol(bd::primeros(QString(v).remove(QChar(0)), c.tam));
+        }
+        return marco::ValorCol(o.*m);
+    }, c.miembro);
+}
+
+template <class C>
+marco::ValorCol ClaseDatos::leido(const marco::Col<C>& c, bd::Valor v)
+{
+    return std::visit([&](auto m) -> marco::ValorCol {
+        using T = std::decay_t<decltype(std::declval<C&>().*m)>;
+        if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
+        else if constexpr (std::is_same_v<T, int>) return v.entero();
+        else if constexpr (std::is_same_v<T, qint64>) return v.largo();
+        else if constexpr (std::is_same_v<T, bool>) return v.esNulo() ? c.nuloVerdadero : v.booleano();
+        else if constexpr (std::is_same_v<T, double>) return v.doble();
+        else if constexpr (std::is_same_v<T, Moneda>) return v.moneda();
+        else return v.fechaHora();
+    }, c.miembro);
+}
+
+template <class C>
 void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
 {
     const std::vector<int>& ix = marco::indicesDe(&t, rs, [&](std::vector<int>& v) {
@@ -432,18 +586,50 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     if (t.miembroClave) o.*(t.miembroClave) = rs.campo(ix[0]).entero();
     size_t i = 0;
     for (const auto& c : t.columnas) {
-        bd::Valor v = rs.campo(ix[++i]);
+        marco::ValorCol v = leido(c, rs.campo(ix[++i]));
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            if constexpr (std::is_same_v<T, QString>) o.*m = c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
-            else if constexpr (std::is_same_v<T, int>) o.*m = v.entero();
-            else if constexpr (std::is_same_v<T, qint64>) o.*m = v.largo();
-            else if constexpr (std::is_same_v<T, bool>) o.*m = v.esNulo() ? c.nuloVerdadero : v.booleano();
-            else if constexpr (std::is_same_v<T, double>) o.*m = v.doble();
-            else if constexpr (std::is_same_v<T, Moneda>) o.*m = v.moneda();
-            else if constexpr (std::is_same_v<T, QDateTime>) o.*m = v.fechaHora();
+            o.*m = std::move(std::get<T>(v));
         }, c.miembro);
     }
+    if (t.miembroClave) recordarCargada(o, t);
+}
+
+template <class C>
+void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t)
+{
+    if (!t.miembroClave) return;
+    const qint64 clave = o.*(t.miembroClave);
+    const QStringList& nombres = t.nombresColumnas();
+    marco::FilaCargada* f = cargadaDe(t.nombre, clave);
+    if (f && f->columnas.constData() != nombres.constData()) {
+        // a save through a declaration of fewer columns: the others stay as loaded
+        for (size_t i = 0; i < t.columnas.size(); ++i) {
+            const int j = f->indice(t.columnas[i].columna);
+            if (j < 0) {
+                f->columnas << t.columnas[i].columna;
+                f->valores.push_back(valorDe(o, t.columnas[i]));
+            } else {
+                f->valores[size_t(j)] = valorDe(o, t.columnas[i]);
+            }
+        }
+        return;
+    }
+    if (!f) {
+        // the oldest of a few: a long run that loads row after row keeps reusing them
+        constexpr size_t FILAS = 8;
+        if (cargadas_.size() < FILAS) {
+            f = &cargadas_.emplace_back();
+        } else {
+            f = &cargadas_[siguienteCargada_];
+            siguienteCargada_ = (siguienteCargada_ + 1) % FILAS;
+        }
+        f->tabla = t.nombre;
+        f->clave = clave;
+    }
+    f->columnas = nombres;
+    f->valores.resize(t.columnas.size());
+    for (size_t i = 0; i < t.columnas.size(); ++i) f->valores[i] = valorDe(o, t.columnas[i]);
 }
 
 template <class C>

@@ -332,6 +332,11 @@ void frmMantenimiento::cmdAgregar_Click()
 void frmMantenimiento::cmdEditar_Click()
 {
     if (!hayFilaMostrada()) return;
+    if (!cargarParaEditar()) {
+        // deleted at another workstation: the list no longer offers it
+        recargarTrasBorrar();
+        return;
+    }
     modo_ = Modo::Edicion;
     aEdicion();
     cajaClave()->setReadOnly(true);
@@ -352,11 +357,16 @@ void frmMantenimiento::cmdOk_Click()
     if (modo_ == Modo::Consulta) return;
     if (!validar()) return;
     const marco::YaDicho dicho;
+    const int yaNoExisten = marco::filasQueYaNoExisten();
     const bool guardado = modo_ == Modo::Edicion ? cambio() : alta();
-    // the frame told why (the database could not be reached, the row was deleted meanwhile, a
-    // row it names is gone): nothing was stored, and what was typed stays in its mode, to be
-    // saved with Ok or dropped with Cancelar
-    if (!guardado && dicho()) return;
+    // the frame told why (the database could not be reached, the row was deleted or changed
+    // meanwhile, a row it names is gone): nothing was stored, and what was typed stays in its
+    // mode, to be saved with Ok or dropped with Cancelar
+    if (!guardado && dicho()) {
+        // the list no longer shows a row that is gone; the boxes keep what was typed
+        if (marco::filasQueYaNoExisten() != yaNoExisten) quitarFilaMostrada();
+        return;
+    }
     if (modo_ == Modo::Edicion) {
         if (guardado) ActualizoFila();
         else info(t_.errActualizar);
@@ -379,6 +389,14 @@ void frmMantenimiento::cmdOk_Click()
         }
     }
     aConsulta();
+}
+
+void frmMantenimiento::quitarFilaMostrada()
+{
+    const int fila = grd1->Row();
+    if (fila < 0 || clave() <= 0 || grd1->texto(t_.columnas.value(0)).trimmed() != cajaClave()->text().trimmed()) return;
+    grd1->eliminarFila(fila);
+    grd1->setCaption(captionCuenta(grd1->Rows()));
 }
 
 void frmMantenimiento::cmdCancelar_Click()

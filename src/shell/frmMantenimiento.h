@@ -118,6 +118,10 @@ protected:
     virtual bool baja() = 0;
     // The checks of Ok before anything is saved; false keeps the mode.
     virtual bool validar();
+    // Editar loads the shown row afresh through the window's data object and shows it, so that
+    // Ok writes only what the user changes over what is stored now; false when the row is gone
+    // (told), and the list is read again.
+    virtual bool cargarParaEditar() { return true; }
     // The row appended after an add when altaAgregaFila is set.
     virtual QStringList celdasAlta() { return {}; }
     // The box that holds the stored key of the shown row.
@@ -133,6 +137,8 @@ protected:
     virtual void aConsulta();
     // A stored row is shown (the key box holds a key): Editar and Borrar act only then.
     bool hayFilaMostrada();
+    // The shown row, deleted at another workstation, leaves the list.
+    void quitarFilaMostrada();
 
     void info(const QString& texto);
     int clave() const;

@@ -1,5 +1,6 @@
 #include "common/bdprueba.h"
 #include "common/servidorcaido.h"
+#include "purchases/clsProveedores.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 
@@ -126,9 +127,9 @@ TEST_F(Marco, CienClavesDistintasUsanUnaSentenciaPreparadaCadaOperacion)
         ASSERT_TRUE(e.updateEmpresa());
         if (k % 2 == 0) ASSERT_TRUE(e.deleteEmpresa());
     }
-    // the get, the update, and the delete's own: the locked row, the six counts of its users,
-    // the delete and the record of the deleted code
-    EXPECT_LE(e.conexion().vecesPreparadas() - antes, 11);
+    // the get, the update and its read of the stored row, and the delete's own: the locked
+    // row, the six counts of its users, the delete and the record of the deleted code
+    EXPECT_LE(e.conexion().vecesPreparadas() - antes, 12);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa WHERE Emp_Nombre LIKE 'Nueva E%'").toInt(), 50);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa").toInt(), 50);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
@@ -223,4 +224,88 @@ TEST_F(Marco, ClaveDuplicadaSinCajasSoloSiLaTablaLoPide)
     EXPECT_FALSE(e.agregar());
     ASSERT_EQ(dialogos.mensajes().size(), 2);
     EXPECT_TRUE(dialogos.ultimo().startsWith("INSERT INTO NoHayTal"));
+}
+
+// An object that loaded its row writes only what it changed, and only over what it loaded:
+// another workstation's change of a column this one did not touch is kept, a column both
+// changed is refused in one box with nothing written.
+TEST_F(Marco, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(clsEmpresa&)> esteCambia;
+        const char* otroCambia;   // the other workstation's statement, after the load
+        bool graba;
+        const char* queda;        // Nombre|Domicilio|CUIT|NRE stored afterwards
+    };
+    const Caso casos[] = {
+        {"otra columna", [](clsEmpresa& e) { e.Domicilio = "Av. de Mayo 1370 4º B"; },
+         "UPDATE empresa SET Emp_Nombre = 'Qel Rudodove SRL' WHERE Emp_Id = 1", true,
+         "Qel Rudodove SRL|Av. de Mayo 1370 4º B|30-71234567-1|7"},
+        {"la misma columna", [](clsEmpresa& e) { e.Nombre = "Qel SA (casa central)"; },
+         "UPDATE empresa SET Emp_Nombre = 'Qel Rudodove SRL' WHERE Emp_Id = 1", false,
+         "Qel Rudodove SRL|Av. Corrientes 1234|30-71234567-1|7"},
+        {"el mismo valor en las dos", [](clsEmpresa& e) { e.NRE = 8; },
+         "UPDATE empresa SET Emp_NRE = 8 WHERE Emp_Id = 1", true, "Qel SA|Av. Corrientes 1234|30-71234567-1|8"},
+        {"nada cambiado aquí", [](clsEmpresa&) {},
+         "UPDATE empresa SET Emp_NRE = 41, Emp_CUIT = '30712345671' WHERE Emp_Id = 1", true,
+         "Qel SA|Av. Corrientes 1234|30712345671|41"},
+        {"número cambiado por ambos", [](clsEmpresa& e) { e.NRE = 9; },
+         "UPDATE empresa SET Emp_NRE = 41 WHERE Emp_Id = 1", false, "Qel SA|Av. Corrientes 1234|30-71234567-1|41"},
+        {"texto vaciado por el otro", [](clsEmpresa& e) { e.CUIT = "30-71234567-2"; },
+         "UPDATE empresa SET Emp_CUIT = NULL WHERE Emp_Id = 1", false, "Qel SA|Av. Corrientes 1234||7"},
+        {"nadie más", [](clsEmpresa& e) { e.Nombre = "Qel SA"; e.CPA = "C1043AAZ"; }, "", true,
+         "Qel SA|Av. Corrientes 1234|30-71234567-1|7"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM empresa");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+            "VALUES (1, 'Qel SA', 'Av. Corrientes 1234', 1, '30-71234567-1', 7)");
+        dialogos.limpiar();
+        clsEmpresa e;
+        ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+        c.esteCambia(e);
+        if (*c.otroCambia) sql(c.otroCambia);
+        EXPECT_EQ(e.updateEmpresa(), c.graba);
+        if (c.graba) EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        else EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || COALESCE(Emp_Domicilio, '') || '|' || COALESCE(Emp_CUIT, '') || '|' || "
+                        "CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = 1")
+                      .toString(),
+                  QString::fromUtf8(c.queda));
+    }
+}
+
+// After a save the object compares with what it wrote: a second save does not put back what
+// another workstation stored in between, and a row deleted meanwhile is still refused.
+TEST_F(Marco, SegundoGuardadoNoDeshaceLoGrabadoEntreAmbos)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+        "VALUES (1, 'Qel SA', 'Av. Corrientes 1234', 1, '30-71234567-1', 7)");
+    clsEmpresa e;
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+    e.Domicilio = "Florida 520";
+    ASSERT_TRUE(e.updateEmpresa());
+    sql("UPDATE empresa SET Emp_Domicilio = 'Florida 520 1º', Emp_NRE = 12 WHERE Emp_Id = 1");
+    e.Nombre = "Qel Rudodove SA";
+    ASSERT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa").toString(),
+              QString::fromUtf8("Qel Rudodove SA|Florida 520 1º|12"));
+    // a new row is compared with what its insert wrote
+    clsProveedores n;
+    n.Nombre = "Papelera del Sur";
+    n.Provincia = 3;
+    n.Telefono = "4300-1234";
+    ASSERT_TRUE(n.addProveedor());
+    sql("UPDATE Proveedores SET Pr_Telefono = '011 4300-1235' WHERE Pr_Id = " + QString::number(n.Id));
+    n.TeCompro = "papel y toner";
+    ASSERT_TRUE(n.updateProveedor());
+    EXPECT_EQ(valor("SELECT Pr_Telefono || '|' || Pr_TeCompro FROM Proveedores WHERE Pr_Id = " + QString::number(n.Id)).toString(),
+              "011 4300-1235|papel y toner");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    sql("DELETE FROM empresa WHERE Emp_Id = 1");
+    e.CPA = "C1005";
+    EXPECT_FALSE(e.updateEmpresa());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
 }

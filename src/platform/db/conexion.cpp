@@ -867,6 +867,7 @@ bool Conexion::iniciarTransaccion()
 {
     error_ = {};
     cancelada_ = false;
+    faltoLaBase_ = false;
     if (compartida_) {
         if (prestada_) return reenviar([](Conexion& s) { return s.iniciarTransaccion(); });
         duplicada_ = false;
@@ -878,6 +879,8 @@ bool Conexion::iniciarTransaccion()
         if (!c->abierta() || !c->iniciarTransaccion()) {
             error_ = c->error_;
             estado_ = c->estado_;
+            // no connection could be lent: the database is not there, as a statement would meet it
+            faltoLaBase_ = !c->abierta();
             pool::devolver(std::move(c));
             return false;
         }
