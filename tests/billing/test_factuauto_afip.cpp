@@ -3,12 +3,16 @@
 #include "billing/CorridaFacturacion.h"
 #include "common/afipprueba.h"
 #include "common/ventanaprueba.h"
+#include "einvoice/SolicitarCAE.h"
 #include "einvoice/frmFE.h"
+#include "platform/fechas.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
+#include "sales/clsVentas.h"
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 class FactuAutoAfip : public prueba::VentanaPrueba {
 protected:
@@ -48,4 +52,37 @@ TEST_F(FactuAutoAfip, LaAutorizacionPorLotesDaCAEALosComprobantesDeLaCorrida)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Empresa = 1 AND FVen_Tipo = 'A' AND LENGTH(FVen_CAE) = 14").toInt(), 3);
     EXPECT_EQ(valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Empresa = 2").toString(), "");
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 3);
+}
+
+// A voucher whose VAT is not its rate applied to the net goes to no one: the refusal names the
+// VAT the rate gives, worked to the cent (10,5 % of 1.000,81 is 105,08505: $ 105,09).
+TEST_F(FactuAutoAfip, ElIvaQueNoCorrespondeNombraElDeLaTasaAlCentavo)
+{
+    // the rate is written as the program writes it, in Argentina's form
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    struct Vuelta { QLocale l; ~Vuelta() { QLocale::setDefault(l); } } vuelta{antes};
+    ASSERT_TRUE(srv.iniciar()) << "no arrancó afip_server.py";
+    srv.configurarEmpresa(carpeta());
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Velmo', '20-12345678-6')");
+    clsVentas v;
+    v.Empresa = 1;
+    v.PV = 3;
+    v.Tipo = "A";
+    v.Nro = 1;
+    v.Cliente = 1;
+    v.Fecha = reloj::hoy().startOfDay();
+    v.CAEVto = FechaNula();
+    v.SitIVA = 1;
+    v.CUIT = "30-71234567-1";
+    v.TasaIva = 10.5;
+    v.BaseImponible = Moneda::desdeCentavos(100081);
+    v.IVA = Moneda::desdeCentavos(10000);
+    v.Total = Moneda::desdeCentavos(110081);
+    ASSERT_TRUE(v.addFactura());
+    const QString r = autorizacion::SolicitarCAE(v.Id);
+    EXPECT_TRUE(r.startsWith("*9\r\n")) << r.toStdString();
+    EXPECT_TRUE(r.contains("El IVA del comprobante ($ 100,00) no es el 10,5 % del neto ($ 1.000,81), que es $ 105,09"))
+        << r.toStdString();
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
 }

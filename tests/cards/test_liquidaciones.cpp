@@ -8,11 +8,9 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
 #include <future>
 #include <thread>
 #include <gtest/gtest.h>
@@ -408,17 +406,18 @@ TEST_F(LiquidacionesTarjetas, RetornoYCobranzaEnCualquierOrden)
     struct Caso {
         const char* orden;        // R100, R50: a return approving that amount; G1, G2: "Generar Cobranza" of that liquidation
         QStringList pasos;
-        QStringList grabado;      // what each step booked, in cents summed
+        QList<qint64> grabado;    // what each step booked, in cents summed
         QStringList yaCobrado;    // what each step reported as settled before
     };
     const QList<Caso> casos{
-        {"return first", {"R100", "G1", "G2"}, {"10000", "0", "5000"}, {"0", "1", "0"}},
-        {"return between", {"G1", "R100", "G2"}, {"10000", "0", "5000"}, {"0", "1", "0"}},
-        {"the later liquidation first", {"G2", "R100", "G1"}, {"5000", "10000", "0"}, {"0", "0", "1"}},
-        {"return last", {"G1", "G2", "R100"}, {"10000", "5000", "0"}, {"0", "0", "1"}},
-        {"late return of the later one", {"R50", "G1", "G2"}, {"5000", "10000", "0"}, {"0", "0", "1"}},
-        {"both in one return", {"R150", "G2", "G1"}, {"15000", "0", "0"}, {"0", "1", "1"}},
+        {"return first", {"R100", "G1", "G2"}, {10000, 0, 5000}, {"0", "1", "0"}},
+        {"return between", {"G1", "R100", "G2"}, {10000, 0, 5000}, {"0", "1", "0"}},
+        {"the later liquidation first", {"G2", "R100", "G1"}, {5000, 10000, 0}, {"0", "0", "1"}},
+        {"return last", {"G1", "G2", "R100"}, {10000, 5000, 0}, {"0", "0", "1"}},
+        {"late return of the later one", {"R50", "G1", "G2"}, {5000, 10000, 0}, {"0", "0", "1"}},
+        {"both in one return", {"R150", "G2", "G1"}, {15000, 0, 0}, {"0", "1", "1"}},
     };
+    auto cobrado = [&] { return Moneda::desdeVariant(valor("SELECT COALESCE(SUM(Pag_Importe), 0) FROM Pagos")); };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.orden);
         for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
@@ -428,7 +427,7 @@ TEST_F(LiquidacionesTarjetas, RetornoYCobranzaEnCualquierOrden)
             "(123, 1, 50, 1, " + bd::Fecha(QDate(2024, 12, 15)) + ", 1, 2, '4540123', 0)");
         for (int i = 0; i < k.pasos.size(); ++i) {
             const QString paso = k.pasos[i];
-            const qint64 antes = valor("SELECT COALESCE(SUM(Pag_Importe), 0) * 100 FROM Pagos").toDouble();
+            const Moneda antes = cobrado();
             int yaCobrados = -1;
             clsPagos p;
             if (paso.startsWith('R')) {
@@ -452,8 +451,8 @@ TEST_F(LiquidacionesTarjetas, RetornoYCobranzaEnCualquierOrden)
                 ASSERT_TRUE(c.Ok) << paso.toStdString() << ": " << c.Error.toStdString();
                 yaCobrados = c.YaCobrados;
             }
-            const qint64 despues = valor("SELECT COALESCE(SUM(Pag_Importe), 0) * 100 FROM Pagos").toDouble();
-            EXPECT_EQ(QString::number(despues - antes), k.grabado[i]) << paso.toStdString();
+            const Moneda grabado = cobrado() - antes;
+            EXPECT_EQ(grabado, Moneda::desdeCentavos(k.grabado[i])) << paso.toStdString() << ": " << grabado.formato().toStdString();
             EXPECT_EQ(QString::number(yaCobrados), k.yaCobrado[i]) << paso.toStdString();
         }
         // 150,00 in two receipts, each the one of its own debit
@@ -521,6 +520,47 @@ TEST_F(LiquidacionesTarjetas, RetornoTardioYDebitosRechazados)
     EXPECT_EQ(suma("Pag_Cliente = 123"), ML("30500"));
     EXPECT_EQ(suma("Pag_Cliente = 1234"), ML("1320.75"));
     EXPECT_EQ(suma("Pag_Cliente = 7"), ML("85.50"));
+}
+
+// The debit a return settles, among the customer's: of the amount charged, the oldest open one
+// the processor did not reject; a rejected debit is never settled, not even when it alone
+// carries that amount (the receipt is booked all the same: the processor charged it).
+TEST_F(LiquidacionesTarjetas, ElRetornoSaldaElDebitoMasViejoNoRechazado)
+{
+    struct Debito { int mes; const char* importe; int cobrada; };
+    struct Caso { const char* que; QList<Debito> debitos; int saldado; };   // the month of the debit settled; 0: none
+    const QList<Caso> casos{
+        {"two open debits of the amount", {{11, "1320.75", 1}, {12, "1320.75", 1}}, 11},
+        {"two open debits, the newer stored first", {{12, "1320.75", 1}, {11, "1320.75", 1}}, 11},
+        {"an older rejected debit of the amount", {{10, "1320.75", 0}, {11, "1320.75", 1}}, 11},
+        {"only a rejected debit of the amount", {{10, "1320.75", 0}}, 0},
+        {"a rejected debit of the amount and an open one of another", {{10, "1320.75", 0}, {11, "1400", 1}}, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        for (const Debito& d : k.debitos)
+            sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                        "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (123, 1, %1, %2, %3, 1, %4, '4540123', 0)")
+                    .arg(d.importe).arg(d.cobrada).arg(bd::Fecha(QDate(2024, d.mes, 1))).arg(d.mes));
+        clsPagos p;
+        const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+            tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "132075", "00") + "\r\n"), "RD1220.txt", QDate(2024, 12, 20), p);
+        ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        EXPECT_EQ(r.Registrados, 1);
+        EXPECT_TRUE(r.YaCobrados.isEmpty());
+        ASSERT_EQ(pagos("Pag_Cliente = 123"), 1);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT Pag_Importe FROM Pagos")), ML("1320.75"));
+        const int recibo = valor("SELECT Pag_Id FROM Pagos").toInt();
+        for (const Debito& d : k.debitos) {
+            const QString este = "FROM VenTarjetas WHERE VenT_NroLiq = " + QString::number(d.mes);
+            EXPECT_EQ(valor("SELECT VenT_PagId " + este).toInt(), d.mes == k.saldado ? recibo : 0) << d.mes;
+            EXPECT_EQ(valor("SELECT VenT_Cobrada " + este).toInt(), d.cobrada) << d.mes;
+        }
+        // a receipt that settles no debit is kept by the return's record
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM TarjetasRetornosRegistros WHERE TRR_PagId = " + QString::number(recibo)).toInt(),
+                  k.saldado ? 0 : 1);
+    }
 }
 
 // "Generar Cobranza" books what is stored when it runs: a debit another workstation marked
@@ -611,17 +651,21 @@ TEST_F(LiquidacionesTarjetas, ClienteBorradoSeNombra)
     const QByteArray retorno = "CAB\r\n" + LineaL("00123", "132075", "00") + "\r\n" + LineaL("04512", "250000", "00") + "\r\n";
     bd::Conexion otro(CadenaConexion);
     ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+    const int pidOtro = otro.valor("SELECT pg_backend_pid()").toInt();
     ASSERT_TRUE(otro.ejecutar("DELETE FROM Clientes WHERE Cli_Cod = 4512"));
     ASSERT_TRUE(otro.ejecutar("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Clientes', 4512, 'Estudio Ríos')"));
     std::future<tarjetas::ResultadoRetorno> fut = std::async(std::launch::async, [&] {
         clsPagos pp;
         return tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(retorno), "RD1220.txt", QDate(2024, 12, 20), pp);
     });
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60000
-           && valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0)
-        QThread::msleep(10);
+    // the delete is held until the return waits for it (or ends without waiting)
+    bool espero = false;
+    prueba::Esperar([&] {
+        espero = valor("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND " + QString::number(pidOtro)
+                       + " = ANY(pg_blocking_pids(pid))").toInt() > 0;
+        return espero || fut.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }, prueba::SinPlazo);
+    EXPECT_TRUE(espero) << "the return never waited for the other workstation's delete";
     ASSERT_TRUE(otro.confirmar());
     const tarjetas::ResultadoRetorno r = fut.get();
     EXPECT_FALSE(r.Ok);
@@ -661,18 +705,15 @@ TEST_F(LiquidacionesTarjetas, InterbloqueoRealSeCorreDeNuevo)
             return c.Ok ? QString() : c.Error;
         };
         std::future<QString> fut = std::async(std::launch::async, liquidar);
-        auto esperando = [&] {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 60000) {
-                if (valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() > 0)
-                    return true;
-                QThread::msleep(10);
-            }
-            return false;
-        };
+        const int pidOtro = otro.valor("SELECT pg_backend_pid()").toInt();
+        bool esperando = false;
+        prueba::Esperar([&] {
+            esperando = valor("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND " + QString::number(pidOtro)
+                              + " = ANY(pg_blocking_pids(pid))").toInt() > 0;
+            return esperando || fut.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }, prueba::SinPlazo);
         // the settlement holds the customer's row and waits for the debit
-        ASSERT_TRUE(esperando());
+        ASSERT_TRUE(esperando);
         // the customer's row is granted only once the server cancelled the settlement's run
         EXPECT_TRUE(otro.ejecutar("SELECT Cli_Cod FROM Clientes WHERE Cli_Cod = 123 FOR UPDATE")) << otro.error().descripcion.toStdString();
         EXPECT_TRUE(otro.confirmar());

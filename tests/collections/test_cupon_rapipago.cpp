@@ -399,9 +399,16 @@ TEST_F(CuponRapiPago, ElCuponNoDejaOtraConexionAbierta)
         if (!prueba::usaPostgres()) return bd::Conexion::abiertasAhora();
         return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()").toInt();
     };
+    // What earlier tests left in the pool closes now, not while the print is counted: only what
+    // the print leaves may move the count.
+    bd::pool::vaciar();
     frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
-    const int enReposo = conexiones();
-    if (prueba::usaPostgres()) EXPECT_EQ(enReposo, 1);
+    int enReposo = -1;
+    ASSERT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents();
+        enReposo = conexiones();
+        return bd::pool::ociosas() == 0 && (!prueba::usaPostgres() || enReposo == 1);
+    })) << enReposo << " connections at rest before the print";
     const QString pdf = imprimir(f, "12345,67");
     EXPECT_TRUE(textoPdf(pdf).contains(RapiPagoHoy("01234567"))) << textoPdf(pdf).toStdString();
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();

@@ -6,6 +6,7 @@
 #include "collections/frmRapipago.h"
 #include "customers/clsClientes.h"
 #include "common/ventanaprueba.h"
+#include "common/pares.h"
 #include "common/pdfprueba.h"
 #include "common/rolhijo.h"
 #include "platform/config.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <zip.h>
+#include <cstdio>
 
 using namespace prueba;
 
@@ -545,6 +547,12 @@ void ImputaLosCobrosDeLaPrueba()
     QList<rapipago::Cobro> cobros;
     for (int i = 1; i <= 300; ++i) cobros << rapipago::Cobro{i, "", QDate(2024, 5, 10), Moneda::desdeCentavos(100 * i), "a"};
     clsPagos p;
+    // started and connected: the run begins when the test says, at once on both workstations
+    ASSERT_TRUE(p.conexion().abierta()) << p.conexion().error().descripcion.toStdString();
+    std::printf("listo\n");
+    std::fflush(stdout);
+    char linea[8];
+    ASSERT_TRUE(std::fgets(linea, sizeof linea, stdin));
     const rapipago::Imputacion r = rapipago::Imputar(p, cobros);
     ASSERT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
     printf("grabados=%d\n", r.Grabados);
@@ -563,9 +571,15 @@ TEST_F(Rapipago, DosPuestosALaVezGrabanCadaCobroUnaVez)
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("rapipago-puesto"));
     }
+    // both workstations are up before either books, however long they take to start
+    for (QProcess& p : puestos) ASSERT_FALSE(prueba::LineaDe(p, "listo").isEmpty()) << p.readAllStandardError().toStdString();
+    for (QProcess& p : puestos) {
+        p.write("\n");
+        ASSERT_TRUE(p.waitForBytesWritten(-1));
+    }
     int grabados = 0;
     for (QProcess& p : puestos) {
-        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_TRUE(prueba::Terminado(p)) << p.readAllStandardError().toStdString();
         const QString salida = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
         const QRegularExpressionMatch m = QRegularExpression("grabados=(\\d+)").match(salida);

@@ -1,6 +1,7 @@
 #include "common/afipprueba.h"
 #include "common/pares.h"
 #include "platform/config.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -20,30 +21,46 @@ bool afipOpenssl(const QStringList& args)
     return Terminado(p) && p.exitCode() == 0;
 }
 
+// Every certificate is valid from a day before this process's now to three days after: a
+// verifier in another process whose clock reads a few seconds behind (a clock set for the
+// test, which starts anew in each process) still finds it valid, as a real one issued a while
+// ago would be.
 QTemporaryDir& afipCertificados()
 {
     static QTemporaryDir dir;
     static const bool hecho = [] {
         auto f = [](const char* n) { return dir.filePath(n); };
-        QFile ext(f("srv.ext"));
-        ext.open(QIODevice::WriteOnly);
-        ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
-        ext.close();
-        return afipOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", f("ca.key"), "-out",
-                            f("ca.pem"), "-subj", "/CN=Autoridad de prueba", "-addext",
-                            "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"})
-            && afipOpenssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", f("otra.key"),
-                            "-out", f("otra.pem"), "-subj", "/CN=Autoridad desconocida", "-addext",
-                            "basicConstraints=critical,CA:TRUE"})
-            && afipOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", f("srv.key"), "-out", f("srv.csr"),
-                            "-subj", "/CN=localhost"})
-            && afipOpenssl({"x509", "-req", "-in", f("srv.csr"), "-CA", f("ca.pem"), "-CAkey", f("ca.key"),
-                            "-CAcreateserial", "-days", "2", "-extfile", f("srv.ext"), "-out", f("srv.pem")})
-            && afipOpenssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", f("empresa.key"), "-out",
-                            f("empresa.csr"), "-subj",
-                            QString("/CN=qelprueba/serialNumber=CUIT %1").arg(ServidorAfip::Cuit)})
-            && afipOpenssl({"x509", "-req", "-in", f("empresa.csr"), "-CA", f("ca.pem"), "-CAkey", f("ca.key"),
-                            "-CAcreateserial", "-days", "2", "-out", f("empresa.pem")});
+        auto escribir = [](const QString& ruta, const QByteArray& texto) {
+            QFile a(ruta);
+            return a.open(QIODevice::WriteOnly) && a.write(texto) == texto.size();
+        };
+        const QByteArray cnf = "[ca]\ndefault_ca = prueba\n"
+                               "[prueba]\ndatabase = " + f("index.txt").toUtf8() + "\nnew_certs_dir = " + dir.path().toUtf8()
+                               + "\nserial = " + f("serial").toUtf8() + "\ndefault_md = sha256\npolicy = libre\npreserve = yes\n"
+                                 "unique_subject = no\nemail_in_dn = no\n"
+                                 "[libre]\ncommonName = supplied\nserialNumber = optional\n"
+                                 "[autoridad]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+                                 "[otra]\nbasicConstraints = critical,CA:TRUE\n"
+                                 "[servidor]\nsubjectAltName = DNS:localhost,IP:127.0.0.1\n"
+                                 "[empresa]\nsubjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid\n";
+        if (!escribir(f("ca.cnf"), cnf) || !escribir(f("index.txt"), "") || !escribir(f("serial"), "01\n")) return false;
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        const QString desde = ahora.addDays(-1).toString("yyMMddHHmmss'Z'"), hasta = ahora.addDays(3).toString("yyMMddHHmmss'Z'");
+        // a key and its request, then the certificate: signed by the test authority, or by its own key
+        auto certificado = [&](const char* nombre, const QString& sujeto, const char* extensiones, bool propio) {
+            const QString n = QString::fromLatin1(nombre);
+            QStringList firma{"ca", "-batch", "-notext", "-config", f("ca.cnf"), "-in", f(qPrintable(n + ".csr")), "-out",
+                              f(qPrintable(n + ".pem")), "-extensions", extensiones, "-startdate", desde, "-enddate", hasta};
+            firma << (propio ? QStringList{"-selfsign", "-keyfile", f(qPrintable(n + ".key"))}
+                             : QStringList{"-cert", f("ca.pem"), "-keyfile", f("ca.key")});
+            return afipOpenssl({"req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", f(qPrintable(n + ".key")), "-out",
+                                f(qPrintable(n + ".csr")), "-subj", sujeto})
+                && afipOpenssl(firma);
+        };
+        return certificado("ca", "/CN=Autoridad de prueba", "autoridad", true)
+            && certificado("otra", "/CN=Autoridad desconocida", "otra", true)
+            && certificado("srv", "/CN=localhost", "servidor", false)
+            && certificado("empresa", QString("/CN=qelprueba/serialNumber=CUIT %1").arg(ServidorAfip::Cuit), "empresa", false);
     }();
     (void)hecho;
     return dir;

@@ -32,7 +32,7 @@ bool Esperar(const std::function<bool()>& condicion, int plazo)
     t.start();
     for (;;) {
         if (condicion()) return true;
-        if (t.elapsed() >= plazo) return false;
+        if (plazo >= 0 && t.elapsed() >= plazo) return false;
         QThread::msleep(20);
     }
 }

@@ -24,7 +24,8 @@ bool Terminado(QProcess& p);
 // By default it waits as long as the peer runs: starting and answering is bounded work.
 QByteArray LineaDe(QProcess& p, const QByteArray& comienzo = QByteArray(), int plazo = SinPlazo);
 
-// Polls `condicion` until it holds or the deadline passes; its last value.
+// Polls `condicion` until it holds or the deadline passes (with SinPlazo, until it holds: for a
+// condition that some bounded event makes true, such as a process ending); its last value.
 bool Esperar(const std::function<bool()>& condicion, int plazo = PlazoPares);
 
 // Whether the server on that loopback port answers: connects (over TLS, certificate unchecked,

@@ -404,29 +404,41 @@ TEST_F(MesaReno, SelloYModoAutomatico)
     EXPECT_EQ(m->FechaDesde, QDate(2024, 3, 1));
 }
 
-// A desk left open over a month's end takes its period at each run: opened on 31 July, a
-// request of 2 September sees August's three unpaid invoices and is not renewed.
+// A desk left open over a month's end takes its period at each run, through the FTP server or
+// without it: opened on 31 July, a request of 2 September sees August's three unpaid invoices
+// and is not renewed.
 TEST_F(MesaReno, ElPeriodoSeTomaEnCadaCorrida)
 {
-    QDateTime ahora(QDate(2024, 7, 31), QTime(18, 0, 0));
+    conFtp();
+    QDateTime ahora;
     relojreno::fijar([&ahora] { return ahora; });
     cliente(120, "Juan Perez");
     factura(120, "A", 501, QDate(2024, 8, 1), 48350.75);
     factura(120, "A", 502, QDate(2024, 8, 12), 48350.75);
     factura(120, "X", 503, QDate(2024, 8, 26), 1250.10);
-    frmRenoMail* m = mesa();
-    EXPECT_EQ(m->lblHasta->text(), "31/07/2024");
+    struct Corrida { const char* boton; const char* pedido; };
+    for (const Corrida& c : {Corrida{"Sin FTP", "p.txt"}, Corrida{"FTP", "q.txt"}}) {
+        SCOPED_TRACE(c.boton);
+        const bool porFtp = QString(c.boton) == "FTP";
+        ahora = QDateTime(QDate(2024, 7, 31), QTime(18, 0, 0));
+        frmRenoMail* m = mesa();
+        EXPECT_EQ(m->lblHasta->text(), "31/07/2024");
 
-    ahora = QDateTime(QDate(2024, 9, 2), QTime(9, 5, 0));
-    escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
-    m->cmdSinFTP->click();
-    EXPECT_EQ(m->FechaDesde, QDate(2024, 5, 1));
-    EXPECT_EQ(m->FechaHasta, QDate(2024, 9, 30));
-    EXPECT_EQ(m->lblHasta->text(), "30/09/2024");
-    EXPECT_EQ(m->FacturasPendientes, 3);
-    EXPECT_EQ(cuenta("Renovaciones"), 0);
-    const QString r = codif::desdeWindows1252(leer(d("renoSUBIR/Rp.txt")));
-    EXPECT_TRUE(r.contains("No podemos proceder con la Renovación Automática\r\n")) << r.toStdString();
-    EXPECT_TRUE(r.contains("A 501 01/08/2024")) << r.toStdString();
-    EXPECT_EQ(log(), "0120,p.txt,No renovado por deuda,97951.60\r\n");
+        ahora = QDateTime(QDate(2024, 9, 2), QTime(9, 5, 0));
+        escribir(porFtp ? entrada(c.pedido) : d("renoBAJADOS/") + c.pedido, pedido("Juan Perez"));
+        const QString antes = log();
+        (porFtp ? m->cmdFTP : m->cmdSinFTP)->click();
+        EXPECT_EQ(m->FechaDesde, QDate(2024, 5, 1));
+        EXPECT_EQ(m->FechaHasta, QDate(2024, 9, 30));
+        EXPECT_EQ(m->lblHasta->text(), "30/09/2024");
+        EXPECT_EQ(m->FacturasPendientes, 3);
+        EXPECT_EQ(cuenta("Renovaciones"), 0);
+        const QString respuesta = QString("R") + c.pedido;
+        const QString r = codif::desdeWindows1252(leer(porFtp ? salida.path() + "/" + respuesta : d("renoSUBIR/") + respuesta));
+        EXPECT_TRUE(r.contains("No podemos proceder con la Renovación Automática\r\n")) << r.toStdString();
+        EXPECT_TRUE(r.contains("A 501 01/08/2024")) << r.toStdString();
+        EXPECT_EQ(log().mid(antes.size()), QString("0120,%1,No renovado por deuda,97951.60\r\n").arg(c.pedido));
+        m->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

@@ -34,7 +34,8 @@ protected:
     {
         return valor(QString("SELECT %1 FROM Anclas WHERE Ancla_Empresa = %2").arg(columna).arg(empresa)).toInt();
     }
-    // Another workstation's refresh, started now; the test waits for it with terminada().
+    // Another workstation's refresh, started now; the test waits for it with esperoAlTest or
+    // prueba::Terminado.
     void refrescarEnOtroPuesto(bool esperar = true)
     {
         hijo_ = std::make_unique<QProcess>();
@@ -43,9 +44,24 @@ protected:
         env.insert("QEL_HIJO_ESPERAR", esperar ? "1" : "0");
         hijo_->setProcessEnvironment(env);
         hijo_->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("anclas_simultaneas"));
-        ASSERT_TRUE(hijo_->waitForStarted(10000));
+        ASSERT_TRUE(hijo_->waitForStarted(-1));
     }
     bool terminada() { return hijo_->state() == QProcess::NotRunning || hijo_->waitForFinished(20); }
+    // On the server: whether a session waits for a lock the test's transaction holds.
+    bool esperaAlTest()
+    {
+        return prueba::usaPostgres()
+            && valor("SELECT COUNT(*) FROM pg_locks w WHERE NOT w.granted AND pg_backend_pid() = ANY(pg_blocking_pids(w.pid))").toInt() > 0;
+    }
+    // Holds the test's write until the refresh ends, however long it takes to start: true when it
+    // was seen waiting for that write instead (on SQLite a refresh that waits gives up on its own
+    // busy wait and fails).
+    bool esperoAlTest()
+    {
+        bool espero = false;
+        prueba::Esperar([&] { return terminada() || (espero = esperaAlTest()); }, prueba::SinPlazo);
+        return espero;
+    }
     std::unique_ptr<QProcess> hijo_;
 };
 
@@ -64,9 +80,10 @@ TEST_F(AnclasSimultaneas, SinNadaNuevoNoEsperaAOtroPuesto)
     ASSERT_TRUE(cn().iniciarTransaccion());
     sql("UPDATE Anclas SET Ancla_Lote = 5 WHERE Ancla_Empresa = 1");
     refrescarEnOtroPuesto();
-    const bool termino = prueba::Esperar([&] { return terminada(); });
+    const bool espero = esperoAlTest();
     cn().deshacer();
-    ASSERT_TRUE(termino) << "the refresh waited on the other workstation's write";
+    ASSERT_FALSE(espero) << "the refresh waited on the other workstation's write";
+    ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
 
     struct Caso { int empresa; int a, b, n; };
@@ -103,14 +120,10 @@ TEST_F(AnclasSimultaneas, OtraEmpresaNoEsperaYNadaQuedaAtras)
 
     refrescarEnOtroPuesto();
     // the refresh has written company 1 and waits on the row of company 2 alone
-    const bool otraAlDia = prueba::Esperar([&] {
-        return ancla("Ancla_FacA", 1) == 301
-            && valor("SELECT COUNT(*) FROM pg_locks w WHERE NOT w.granted AND pg_backend_pid() = ANY(pg_blocking_pids(w.pid))")
-                       .toInt() > 0;
-    });
-    EXPECT_TRUE(otraAlDia) << "company 1 was not refreshed while company 2 was held";
+    EXPECT_TRUE(esperoAlTest()) << "the refresh ended without waiting for company 2";
+    EXPECT_EQ(ancla("Ancla_FacA", 1), 301) << "company 1 was not refreshed while company 2 was held";
     ASSERT_TRUE(cn().confirmar());
-    ASSERT_TRUE(prueba::Esperar([&] { return terminada(); }));
+    ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
 
     EXPECT_EQ(ancla("Ancla_FacA", 1), 301);
@@ -137,10 +150,11 @@ TEST_F(AnclasSimultaneas, LaVentanaNoEsperaLaFilaQueOtroEscribe)
     ASSERT_TRUE(cn().iniciarTransaccion());
     sql("UPDATE Anclas SET Ancla_Lote = 9 WHERE Ancla_Empresa = 2");
     refrescarEnOtroPuesto(false);
-    const bool termino = prueba::Esperar([&] { return terminada(); });
+    const bool espero = esperoAlTest();
     const int a1 = ancla("Ancla_FacA", 1);
     cn().deshacer();
-    ASSERT_TRUE(termino) << "the window's refresh waited on the other workstation's write";
+    ASSERT_FALSE(espero) << "the window's refresh waited on the other workstation's write";
+    ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
     EXPECT_EQ(a1, 301);
     EXPECT_EQ(ancla("Ancla_FacA", 2), 55);   // left to the writer, which gave it back untouched
@@ -175,11 +189,12 @@ TEST_F(AnclasSimultaneas, LaVentanaNoPisaLoQueOtroGraboDespuesDeLeer)
     sql("SELECT pg_advisory_lock(4711, 1), pg_advisory_lock(4711, 2)");
     refrescarEnOtroPuesto(false);
     int primera = 0;
-    ASSERT_TRUE(prueba::Esperar([&] {
+    prueba::Esperar([&] {
         primera = valor("SELECT l.objid FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = "
                         "current_database() AND l.locktype = 'advisory' AND l.classid = 4711 AND NOT l.granted").toInt();
-        return primera != 0;
-    })) << "the refresh wrote no row";
+        return primera != 0 || terminada();
+    }, prueba::SinPlazo);
+    ASSERT_NE(primera, 0) << "the refresh wrote no row";
     const int otra = 3 - primera;
     sql(QString("SELECT pg_advisory_unlock(4711, %1)").arg(otra));
 
@@ -191,7 +206,7 @@ TEST_F(AnclasSimultaneas, LaVentanaNoPisaLoQueOtroGraboDespuesDeLeer)
     sql(venta(otra, "H", n[otra] + 1));
     ASSERT_TRUE(cn().confirmar());
     sql(QString("SELECT pg_advisory_unlock(4711, %1)").arg(primera));
-    ASSERT_TRUE(prueba::Esperar([&] { return terminada(); }));
+    ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
 
     EXPECT_EQ(ancla("Ancla_FacA", primera), a[primera] + 1);
