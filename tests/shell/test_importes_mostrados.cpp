@@ -34,7 +34,7 @@ TEST(PuroImportesMostrados, CadaVentanaLeeLoQueMuestraYRechazaLoMalFormado)
     const std::pair<const char*, Lector> lectores[] = {
         {"frmFactu", conOk([](const QString& t, bool* ok) { return frmFactu::LeerImporte(t, ok); })},
         {"frmCajaChica", conOk([](const QString& t, bool* ok) { return frmCajaChica::LeerImporte(t, ok); })},
-        {"frmMantenimiento", conOk([](const QString& t, bool* ok) { return frmMantenimiento::importeRegional(t, ok); })},
+        {"Moneda::leerTecleado", conOk([](const QString& t, bool* ok) { return Moneda::leerTecleado(t, ok); })},
         {"frmCobranza", [](const QString& t) { return frmCobranza::LeerImporte(t); }},
         {"frmCuponRapiPago", [](const QString& t) { return frmCuponRapiPago::LeerImporte(t); }},
     };
