@@ -410,9 +410,8 @@ void frmModiVenT::grd1_CeldaEditada(int fila, int col)
     if (col != frmmodivent_::cImporte || editando_ || fila < 0 || fila >= importes_.size()) return;
     editando_ = true;
     const Moneda antes = importes_[fila];
-    QString t = grd1->celda(fila, frmmodivent_::cImporte).trimmed();
     bool ok = false;
-    Moneda nuevo = t.contains('$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
+    Moneda nuevo = Moneda::leerTecleado(grd1->celda(fila, frmmodivent_::cImporte), &ok);
     // the files carry no sign
     if (!ok || nuevo < Moneda()) {
         grd1->setCelda(fila, frmmodivent_::cImporte, antes.formatoMoneda());

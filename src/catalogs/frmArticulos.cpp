@@ -159,7 +159,7 @@ void frmArticulos::MuestroFila()
     mskImporte->setText(grd1->texto("Importe"));
     mskDto->setText(grd1->texto("Descuento (%)"));
     txtLeyenda->setText(grd1->texto("Leyenda"));
-    lblImpoMasIva->setText(impoMasIva(importeRegional(grd1->texto("Importe"), nullptr)));
+    lblImpoMasIva->setText(impoMasIva(Moneda::leerTecleado(grd1->texto("Importe"), nullptr)));
 }
 
 void frmArticulos::ActualizoFila()
@@ -177,7 +177,7 @@ void frmArticulos::ActualizoFila()
 void frmArticulos::mskImporte_LostFocus()
 {
     bool ok = false;
-    Moneda m = importeRegional(mskImporte->text(), &ok);
+    Moneda m = Moneda::leerTecleado(mskImporte->text(), &ok);
     // no price with VAT for an amount that is not one
     if (!ok) {
         lblImpoMasIva->clear();
@@ -190,7 +190,7 @@ void frmArticulos::mskImporte_LostFocus()
 void frmArticulos::mskDto_LostFocus()
 {
     bool ok = false;
-    double d = tasaRegional(mskDto->text(), &ok);
+    double d = Moneda::leerTecleado(mskDto->text(), &ok).aDouble();
     if (ok) mskDto->setText(formato2(d));
 }
 
@@ -256,14 +256,14 @@ bool frmArticulos::validar()
     if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
     if (mskDto->text().trimmed().isEmpty()) mskDto->setText("0");
     bool ok = false;
-    importe_ = importeRegional(mskImporte->text(), &ok);
+    importe_ = Moneda::leerTecleado(mskImporte->text(), &ok);
     if (!ok) {
         lblImpoMasIva->clear();
         info("El IMPORTE debe ser un número");
         mskImporte->setFocus();
         return false;
     }
-    dto_ = tasaRegional(mskDto->text(), &ok);
+    dto_ = Moneda::leerTecleado(mskDto->text(), &ok).aDouble();
     if (!ok) {
         info("El DESCUENTO debe ser un número");
         mskDto->setFocus();

@@ -113,7 +113,7 @@ void frmIva::ActualizoFila()
 void frmIva::mskTasa_LostFocus()
 {
     bool ok = false;
-    double d = tasaRegional(mskTasa->text(), &ok);
+    double d = Moneda::leerTecleado(mskTasa->text(), &ok).aDouble();
     if (ok) mskTasa->setText(formato2(d));
 }
 
@@ -140,7 +140,7 @@ bool frmIva::validar()
     }
     if (mskTasa->text().trimmed().isEmpty()) mskTasa->setText("0");
     bool ok = false;
-    tasa_ = tasaRegional(mskTasa->text(), &ok);
+    tasa_ = Moneda::leerTecleado(mskTasa->text(), &ok).aDouble();
     if (!ok) {
         info("La TASA debe ser un número");
         mskTasa->setFocus();

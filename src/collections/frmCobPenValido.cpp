@@ -48,19 +48,15 @@ bool entero(const QString& s, int* v)
     return n.has_value();
 }
 
-// An amount typed in a cell: with a comma, as the cells show it ("1.500,00": the dots group
-// thousands); without one, the point read as the decimal separator when the regional one is the
-// comma ("10.125"). Rounded to cents half to even.
+// An amount typed in a cell: with a comma, as any box reads it ("1.500,00": the dots group
+// thousands); without one, every point is the decimal separator when the regional one is the
+// comma ("10.125", "1.000" is one). Rounded to cents half to even.
 bool importe(const QString& s, Moneda* m)
 {
     QString t = s.trimmed();
+    if (!t.contains(',') && SeparadorDecimal == ",") t.replace('.', ',');
     bool ok = false;
-    Moneda v;
-    if (t.contains(',')) v = Moneda::leer(t, &ok);
-    else {
-        if (SeparadorDecimal == ",") t.replace('.', ',');
-        v = Moneda::desdeTexto(t, &ok);
-    }
+    const Moneda v = Moneda::leerTecleado(t, &ok);
     if (!ok) return false;
     *m = v.redondeoCentavosBancario();
     return true;

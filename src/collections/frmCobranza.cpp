@@ -142,29 +142,16 @@ clsPagos& frmCobranza::pagos() { if (!pagos_) pagos_ = std::make_unique<clsPagos
 
 std::optional<Moneda> frmCobranza::LeerImporte(const QString& texto)
 {
-    QString t = texto.trimmed();
-    bool negativo = false;
-    if (t.startsWith('(') && t.endsWith(')')) {
-        negativo = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    if (t.isEmpty()) return negativo ? std::nullopt : std::optional<Moneda>(Moneda());
-    if (t.contains('$')) {
-        // as the box shows it
-        bool ok = false;
-        const Moneda m = Moneda::leer(t, &ok);
-        if (!ok || (negativo && t.startsWith('-'))) return std::nullopt;
-        return negativo ? -m : m;
-    }
-    // as people type amounts: "1.234,50", "1234.5"; dots group thousands only in threes
-    // ("1.50,00" is no amount); up to twelve whole digits and four decimals
-    if (negativo && (t.startsWith('-') || t.startsWith('+'))) return std::nullopt;
-    static const QRegularExpression cincoDecimales("[.,][0-9]{5,}$");
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return Moneda();
+    // as the box shows it or as people type and paste amounts; here up to twelve whole digits
+    // and four decimals
+    static const QRegularExpression cincoDecimales("[.,][0-9]{5,}\\)?$");
     bool ok = false;
-    const Moneda m = Moneda::desdeTexto(t, &ok);
+    const Moneda m = Moneda::leerTecleado(t, &ok);
     const Moneda tope = Moneda::desdeEntero(1000000000000);
     if (!ok || cincoDecimales.match(t).hasMatch() || m >= tope || m <= -tope) return std::nullopt;
-    return negativo ? -m : m;
+    return m;
 }
 
 QString frmCobranza::FormatoImporte(Moneda m)

@@ -114,16 +114,10 @@ QString frmCuponRapiPago::ImpresoraCupon(const QStringList& impresoras)
 std::optional<Moneda> frmCuponRapiPago::LeerImporte(const QString& texto)
 {
     // the box's own text or a balance in currency format: "$ 1.234,50", "-$ 1.234,50", "($1.234,50)"
-    QString t = texto.trimmed();
-    bool negativo = false;
-    if (t.startsWith('(') && t.endsWith(')')) {
-        negativo = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
     bool ok = false;
-    const Moneda m = t.contains('$') ? Moneda::leer(t, &ok) : Moneda::desdeTexto(t, &ok);
-    if (!ok || t.isEmpty()) return std::nullopt;
-    return (negativo ? -m : m).redondeoCentavos();
+    const Moneda m = Moneda::leerTecleado(texto, &ok);
+    if (!ok) return std::nullopt;
+    return m.redondeoCentavos();
 }
 
 void frmCuponRapiPago::Form_Load()

@@ -85,8 +85,7 @@ ui::ComboLista* combo(QWidget* p, const char* nombre)
 // "$ 1.234,50" as the grid and the amount box show it, or a number as typed.
 Moneda leerMonto(const QString& v, bool* ok = nullptr)
 {
-    const QString t = v.trimmed();
-    return t.contains(u'$') ? Moneda::leer(t, ok) : Moneda::desdeTexto(t, ok);
+    return Moneda::leerTecleado(v, ok);
 }
 
 Moneda montoGrilla(const QString& v) { return leerMonto(v); }

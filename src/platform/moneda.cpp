@@ -88,6 +88,33 @@ Moneda Moneda::leer(const QString& entrada, bool* ok)
     return desdeCrudo(negativo ? -v : v);
 }
 
+Moneda Moneda::leerTecleado(const QString& entrada, bool* ok)
+{
+    if (ok) *ok = false;
+    QString t = entrada.trimmed();
+    const bool parentesis = t.startsWith('(') && t.endsWith(')');
+    if (parentesis) t = t.mid(1, t.size() - 2).trimmed();
+    bool bien = false;
+    Moneda m;
+    if (t.contains('$')) {
+        // as the program shows it; a sign inside the parentheses would be a second one
+        m = leer(t, &bien);
+        if (bien && parentesis && t.startsWith('-')) bien = false;
+    } else {
+        bool negativo = false;
+        if (!parentesis && (t.startsWith('-') || t.startsWith('+'))) {
+            negativo = t.startsWith('-');
+            t = t.mid(1).trimmed();
+        }
+        // desdeTexto takes a sign of its own: one is all a number has
+        if (!t.isEmpty() && t[0] != '-' && t[0] != '+') m = desdeTexto(t, &bien);
+        if (negativo) m = -m;
+    }
+    if (!bien) return {};
+    if (ok) *ok = true;
+    return parentesis ? -m : m;
+}
+
 Moneda Moneda::desdeVariant(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};

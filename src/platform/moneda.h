@@ -25,6 +25,13 @@ public:
     // "-1234,5", and "$ -1.234,56" as exported files write it (blanks around the text and after "$" allowed, dots only in groups of three,
     // up to 4 decimals); ok=false and zero on anything else.
     static Moneda leer(const QString& s, bool* ok = nullptr);
+    // What a person types or pastes into an amount, price, rate or quantity box, the same in
+    // every window: a number as desdeTexto reads it ("1.000,81", "1000,81", "1000.81",
+    // "1,000.81": dots or commas group thousands only in threes, with both marks the last one
+    // is the decimal), with one leading "-" or "+"; an amount as leer reads it ("$ 1.000,81",
+    // "-$ 12,50"); either of them between parentheses, "(12,00)", is negative. ok=false and
+    // zero on anything else ("1e3", "nan", "inf", "5-", "1,2,3", "1.00.0", "").
+    static Moneda leerTecleado(const QString& s, bool* ok = nullptr);
     // Whatever a database driver hands back: numbers, numeric text ('.'-decimal: "1.500" is
     // one and a half), null (zero); other text as desdeTexto reads it.
     static Moneda desdeVariant(const QVariant& v);

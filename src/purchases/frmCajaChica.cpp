@@ -524,17 +524,7 @@ void frmCajaChica::txtCompro_LostFocus() { txtCompro->setText(FormatoComprobante
 
 Moneda frmCajaChica::LeerImporte(const QString& texto, bool* ok)
 {
-    QString t = texto.trimmed();
-    bool negativo = false;
-    if (t.startsWith('(') && t.endsWith(')')) {
-        negativo = true;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    bool bien = false;
-    Moneda m = t.contains('$') ? Moneda::leer(t, &bien) : Moneda::desdeTexto(t, &bien);
-    if (ok) *ok = bien;
-    if (!bien) return Moneda();
-    return negativo ? -m : m;
+    return Moneda::leerTecleado(texto, ok);
 }
 
 QString frmCajaChica::FormatoImporte(Moneda m)

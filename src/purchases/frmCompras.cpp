@@ -56,7 +56,10 @@ QString etiquetaTipo(const QString& tipo)
 }
 
 // The amount of a box or a grid cell, written plainly or in the currency format.
-Moneda leerImporte(const QString& s, bool* ok) { return frmMantenimiento::importeRegional(s, ok); }
+Moneda leerImporte(const QString& s, bool* ok) { return Moneda::leerTecleado(s, ok); }
+
+// The VAT rate in percent, typed or pasted as any amount is.
+double leerTasa(const QString& s, bool* ok) { return Moneda::leerTecleado(s, ok).aDouble(); }
 
 void aviso(const QString& texto) { ui::MsgBox(texto, ui::vbExclamation); }
 
@@ -578,7 +581,7 @@ bool frmCompras::mskBaseImponible_LostFocus()
     }
     if (mskTasa->text().trimmed().isEmpty()) return true;
     bool ok = false;
-    const double tasa = frmMantenimiento::numeroRegional(mskTasa->text(), &ok);
+    const double tasa = leerTasa(mskTasa->text(), &ok);
     if (!ok) {
         validando_ = true;
         aviso(kNumeroMal);
@@ -666,7 +669,7 @@ void frmCompras::cmdOk_Click()
             return;
         }
     }
-    const double tasa = frmMantenimiento::numeroRegional(mskTasa->text(), &ok);
+    const double tasa = leerTasa(mskTasa->text(), &ok);
     if (!ok) { aviso(kNumeroMal); adelante(mskTasa); return; }
     if (valores[5].esCero()) { aviso("No puede ser importe CERO"); adelante(mskTotal); return; }
     const int emp = empresaFiltro();
@@ -763,7 +766,7 @@ void frmCompras::ActualizarFila()
         return ok ? m.formatoMoneda() : e->text();
     };
     bool ok = false;
-    const double tasa = frmMantenimiento::numeroRegional(mskTasa->text(), &ok);
+    const double tasa = leerTasa(mskTasa->text(), &ok);
     grd1->setTexto("Id", txtId->text());
     grd1->setTexto("Tipo", cboTipo->Text());
     grd1->setTexto("Nro", txtNro1->text() + "-" + txtNro2->text());

@@ -332,10 +332,8 @@ double frmFactu::NumeroInicial(const QString& texto)
 
 Moneda frmFactu::LeerImporte(const QString& texto, bool* ok)
 {
-    const QString t = texto.trimmed();
-    // as the cells show it, or as people type amounts: "1.234,50", "1234.5", "0.125"; dots
-    // group thousands only in threes ("1.50,00" is no amount)
-    return t.contains('$') ? Moneda::leer(t, ok) : Moneda::desdeTexto(t, ok);
+    // as the cells show it, or as people type or paste amounts
+    return Moneda::leerTecleado(texto, ok);
 }
 
 frmFactu::Totales frmFactu::TotalesComprobante(QChar clase, double tasa, Moneda neto, Moneda conIva)

@@ -115,18 +115,6 @@ static int teclaTasa(int& k) { return (k >= '0' && k <= '9') || k == ',' || k ==
 
 void frmMantenimiento::cajaTasa(QLineEdit* e) { FiltrarTeclas(e, &teclaTasa); }
 
-double frmMantenimiento::tasaRegional(const QString& s, bool* ok)
-{
-    QString t = s.trimmed();
-    bool bien = !t.isEmpty() && t.count(',') + t.count('.') <= 1;
-    for (QChar c : t)
-        if (!c.isDigit() && c != ',' && c != '.') bien = false;
-    t.replace(',', '.');
-    double d = bien ? t.toDouble(&bien) : 0;
-    if (ok) *ok = bien;
-    return bien ? d : 0;
-}
-
 void frmMantenimiento::seleccionarAlEntrar(QLineEdit* e) { ui::SeleccionarAlEntrar(e); }
 
 void frmMantenimiento::limitarTecleo(QLineEdit* e, int n)
@@ -137,53 +125,6 @@ void frmMantenimiento::limitarTecleo(QLineEdit* e, int n)
 void frmMantenimiento::alSalir(QWidget* w, std::function<void()> f)
 {
     ui::AlSalir(w, [f = std::move(f)] { f(); return true; });
-}
-
-// The number's text with "$", grouping dots and blanks dropped and "," as "."; a "(x)" or a
-// leading "-" makes it negative.
-static QString mantTextoRegional(const QString& s, bool* negativo)
-{
-    QString t = s.trimmed();
-    *negativo = false;
-    if (t.startsWith('(') && t.endsWith(')')) { *negativo = true; t = t.mid(1, t.size() - 2).trimmed(); }
-    t.remove('$');
-    t = t.trimmed();
-    if (t.startsWith('-')) { *negativo = !*negativo; t = t.mid(1).trimmed(); }
-    t.remove('.');
-    t.replace(',', '.');
-    return t;
-}
-
-double frmMantenimiento::numeroRegional(const QString& s, bool* ok)
-{
-    bool negativo = false;
-    QString t = mantTextoRegional(s, &negativo);
-    bool bien = !t.isEmpty();
-    double d = bien ? t.toDouble(&bien) : 0;
-    if (ok) *ok = bien;
-    return bien ? (negativo ? -d : d) : 0;
-}
-
-Moneda frmMantenimiento::importeRegional(const QString& s, bool* ok)
-{
-    QString mostrado = s.trimmed();
-    const bool entreParentesis = mostrado.startsWith('(') && mostrado.endsWith(')');
-    if (entreParentesis) mostrado = mostrado.mid(1, mostrado.size() - 2).trimmed();
-    if (mostrado.contains('$')) {
-        // an amount as the program shows it
-        bool bien = false;
-        const Moneda m = Moneda::leer(mostrado, &bien);
-        if (ok) *ok = bien;
-        return entreParentesis ? -m : m;
-    }
-    bool negativo = false;
-    QString t = mantTextoRegional(s, &negativo);
-    // what reads as a number reads as money too, exactly: the only '.' left is the decimal point
-    bool bien = !t.isEmpty();
-    if (bien) t.toDouble(&bien);
-    Moneda m = bien ? Moneda::desdeTexto(QString(t).replace('.', ','), &bien) : Moneda();
-    if (ok) *ok = bien;
-    return bien ? (negativo ? -m : m) : Moneda();
 }
 
 QString frmMantenimiento::formato2(double d) { return QString::number(d, 'f', 2).replace('.', ','); }

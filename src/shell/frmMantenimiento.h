@@ -91,8 +91,6 @@ public:
     // A rate in percent: only digits and one decimal mark, "," or "." alike (a rate has no
     // thousands).
     static void cajaTasa(QLineEdit* e);
-    // The rate in the box ("10,5", "10.5", "21,00"); ok=false when it is not a number.
-    static double tasaRegional(const QString& s, bool* ok);
     // Entering the box selects its whole text.
     static void seleccionarAlEntrar(QLineEdit* e);
     // At most n characters typed or pasted; text the window puts in (a formatted amount) is
@@ -100,10 +98,6 @@ public:
     static void limitarTecleo(QLineEdit* e, int n);
     // Runs f when the box loses the focus.
     static void alSalir(QWidget* w, std::function<void()> f);
-    // A number written the es-AR way ("1.234,5", "$1.234,50", "(12,00)"); ok=false otherwise.
-    static double numeroRegional(const QString& s, bool* ok);
-    // The same reading for an amount of money, exact.
-    static Moneda importeRegional(const QString& s, bool* ok);
     // "##0.00" with the es-AR decimal comma.
     static QString formato2(double d);
 

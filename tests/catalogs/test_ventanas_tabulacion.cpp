@@ -151,7 +151,7 @@ TEST_F(Tabulacion, TasasConComaOPuntoEntreCeroYCien)
         {"", 0, nullptr},
         {"100.01", 0, "debe estar entre 0 y 100"},
         {"250", 0, "debe estar entre 0 y 100"},
-        {"1.000,5", 0, "debe ser un número"},
+        {"1.000,5", 0, "debe estar entre 0 y 100"},   // a thousand and a half, as every box reads it
         {"5-", 0, "debe ser un número"},
     };
     sql("DELETE FROM Articulos");

@@ -5,6 +5,7 @@
 #include "platform/ui/formulario.h"
 #include "common/zonaproceso.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -241,3 +242,35 @@ TEST(PuroCajaFechaZonas, ElDiaTecleadoEsElDiaTomadoEnCadaZona)
 }
 
 } // namespace
+
+// A date pasted with Ctrl+V: a text the box reads takes its place; one in another form is
+// refused in words and the box keeps the typed date, instead of the paste vanishing unseen.
+TEST(PuroCajaFechaPegada, PegadaSeTomaOSeRechazaConPalabras)
+{
+    struct Caso { const char* pegado; const char* queda; bool aviso; };
+    const Caso casos[] = {
+        {"28/02/2026", "28/02/2026", false},
+        {" 3/2/2026 ", "03/02/2026", false},
+        {"2026-02-28", "15/01/2026", true},
+        {"28-02-2026", "15/01/2026", true},
+        {"31/02/2026", "15/01/2026", true},
+        {"mañana", "15/01/2026", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegado);
+        ui::DialogosGuionados dlg;
+        VentanaFecha v;
+        v.caja->setDate(QDate(2026, 1, 15));
+        v.caja->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+        v.caja->findChild<QLineEdit*>()->selectAll();
+        QKeyEvent p(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(v.caja, &p);
+        EXPECT_EQ(v.texto(), QString::fromLatin1(c.queda));
+        EXPECT_EQ(dlg.mensajes(), c.aviso ? QStringList{"Fecha inválida"} : QStringList{});
+        v.salir();
+        EXPECT_EQ(v.caja->date(), QDate::fromString(QString::fromLatin1(c.queda), "dd/MM/yyyy"));
+        EXPECT_TRUE(v.otra->hasFocus());
+    }
+}

@@ -72,3 +72,66 @@ TEST(PuroMonedaLeer, ElFormatoDeMonedaSeLeeDeVuelta)
 }
 
 } // namespace test_moneda_leer
+
+// What a person types or pastes into a box: the same text gives the same amount in every
+// window, or a refusal; nothing is read as some other number.
+TEST(PuroMonedaLeer, LoTecleadoOPegado)
+{
+    const test_moneda_leer::Caso casos[] = {
+        {"1.000,81", true, 10008100},
+        {"1000,81", true, 10008100},
+        {"1000.81", true, 10008100},              // pasted from a mail or a PDF
+        {"1,000.81", true, 10008100},             // both marks: the last one is the decimal
+        {"$ 1.000,81", true, 10008100},
+        {"$1.000,81", true, 10008100},
+        {"-$ 1.000,81", true, -10008100},
+        {"$ -1.000,81", true, -10008100},
+        {"(12,00)", true, -120000},
+        {"($1.234,50)", true, -12345000},
+        {"( 12,5 )", true, -125000},
+        {"-12,5", true, -125000},
+        {"- 12,5", true, -125000},
+        {"+7", true, 70000},
+        {"1.5", true, 15000},                     // one dot not grouping three: the decimal
+        {"1.000", true, 10000000},                // three after it: thousands
+        {"0.125", true, 1250},
+        {"10.5", true, 105000},
+        {"21", true, 210000},
+        {"1.234.567,89", true, 12345678900},
+        {"1,234,567.89", true, 12345678900},
+        {"1.000.000", true, 10000000000},
+        {",5", true, 5000},
+        {"  250,75  ", true, 2507500},
+        {"1e3", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"-inf", false, 0},
+        {"5-", false, 0},
+        {"1,2,3", false, 0},
+        {"1.00.0", false, 0},
+        {"1.50,00", false, 0},
+        {"1,5.3", false, 0},                      // the comma groups no three digits
+        {"1.000,5,5", false, 0},
+        {"1 000,81", false, 0},
+        {"0x10", false, 0},
+        {"12a", false, 0},
+        {"--5", false, 0},
+        {"-+5", false, 0},
+        {"(-12)", false, 0},                      // two signs
+        {"-(12)", false, 0},
+        {"(-$ 1,00)", false, 0},
+        {"$ 12.34", false, 0},                    // after "$" only the form the program shows
+        {"$", false, 0},
+        {"()", false, 0},
+        {"-", false, 0},
+        {"", false, 0},
+        {"１２", false, 0},                        // digits of another script
+        {"999999999999999", false, 0},            // fifteen whole digits do not fit
+    };
+    for (const test_moneda_leer::Caso& c : casos) {
+        bool ok = !c.ok;
+        const Moneda m = Moneda::leerTecleado(QString::fromUtf8(c.texto), &ok);
+        EXPECT_EQ(ok, c.ok) << c.texto;
+        EXPECT_EQ(m.crudo(), c.crudo) << c.texto;
+    }
+}

@@ -2,6 +2,7 @@
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -184,8 +185,33 @@ void EditorFecha::keyPressEvent(QKeyEvent* e)
         e->accept();   // the window's default button waits for a real date
         return;
     }
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        pegar();
+        return;
+    }
     if (editar(e)) return;
     QDateEdit::keyPressEvent(e);
+}
+
+void EditorFecha::pegar()
+{
+    if (avisando_) return;
+    const QString t = QApplication::clipboard()->text().trimmed();
+    const QDate d = LeerFecha(t);
+    if (!d.isValid() || d < minimumDate() || d > maximumDate()) {
+        // the line edit's validator would drop it without a word
+        avisando_ = true;
+        MsgBox(QStringLiteral("Fecha inválida"), vbExclamation);
+        avisando_ = false;
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!editado_) previa_ = date();
+    editado_ = true;
+    setDate(d);
+    const QSignalBlocker b(lineEdit());
+    lineEdit()->setText(d.toString(kFormato));
 }
 
 void EditorFecha::focusInEvent(QFocusEvent* e)

@@ -35,6 +35,9 @@ private:
     // Refuses the text when it is not a date: the message, the focus kept; false then.
     bool aceptarTexto();
     bool editar(QKeyEvent* e);
+    // A pasted text takes the box's place when it names a date, in any form LeerFecha reads;
+    // anything else ("2026-02-28") is refused in words and the box keeps what it had.
+    void pegar();
     void tragarClic();
 
     bool vaciaPermitida_ = false;
