@@ -1,5 +1,6 @@
 #include "einvoice/clsRece.h"
 #include "sales/TipoComprobante.h"
+#include "sales/clsItems.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include "shell/clsEmpresa.h"
@@ -30,7 +31,8 @@ bd::RS clsRece::getClientes(const QString&, const QString&)
 
 bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
 {
-    return consultaONada(
+    // the page lists each line's total: they add up to the voucher's
+    return clsItems::TotalesQueSumanLaCabecera(consultaONada(
         "SELECT FVen_Id, FVen_Tipo, FVen_Tipo as Tipo2, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, \r\n"
         "FVen_CUIT, CP_Desc, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, \r\n"
         "FVen_TasaIva, FVen_Iva, FVen_Total, Fven_Leyenda, A.Cli_Imputacion, A.Cli_CondiPago, IVA_Desc, \r\n"
@@ -40,7 +42,7 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
         " ELSE 'XXXX-XXXX-XXXX-' || substr(A.Cli_NroTarjeta, length(A.Cli_NroTarjeta) - 3) END as Cli_NroTarjeta, \r\n"
         "Ven_Desc, Item_Factura, Item_Cliente, G.Cli_Nombre as CliItem, Item_Desc, Item_Precio, Item_Total, \r\n"
         "FVen_Banelco, A.Cli_Saldo, FVen_Cae, FVen_CaeVto, fven_fecha as Fac_FechaFac, \r\n"
-        "Fven_RapiP, FVen_Empresa \r\n"
+        "Fven_RapiP, FVen_Empresa, Item_Cantidad \r\n"
         "From Ventas \r\n"
         "inner join Clientes A on Fven_Cliente = A.Cli_Cod \r\n"
         "inner join Vendedor on A.Cli_Vendedor = Ven_ID \r\n"
@@ -54,7 +56,7 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
         " and (FVen_Tipo = 'A' or FVen_Tipo = 'B' or FVen_Tipo = 'C' \r\n"
         "   or FVen_Tipo = 'X' or FVen_Tipo = 'Y' or FVen_Tipo = 'Z') \r\n"
         "order by FVen_Fecha, fven_tipo, FVen_Nro, FVen_Id, Item_Id \r\n",
-        {bd::pFecha("Desde", pDesde.startOfDay())});
+        {bd::pFecha("Desde", pDesde.startOfDay())}));
 }
 
 bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, const QString& pTipo, const QString& pPV,
