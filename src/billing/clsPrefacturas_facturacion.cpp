@@ -224,7 +224,9 @@ bd::RS clsPrefacturas::preTarjetas(const QDate& Fecha, int Tarjeta, const QStrin
                         "FROM Ventas\n"
                         "INNER JOIN Clientes ON FVen_Cliente = Cli_Cod\n"
                         "INNER JOIN Tarjetas ON Cli_Tarjeta = Tarj_Id\n"
-                        "INNER JOIN Imputacion ON FVen_Imputacion = Impu_Id\n"
+                        // the imputation only names the row: a voucher whose code has no catalog row
+                        // (0, empty, migrated) is owed all the same
+                        "LEFT JOIN Imputacion ON FVen_Imputacion = Impu_Id\n"
                         "WHERE ABS(FVen_Total) > 0 AND FVen_Fecha >= " + bd::Fecha(Fecha)
                         + " AND Cli_Tarjeta = " + QString::number(Tarjeta) + "\n"
                         "AND FVen_Empresa IN (" + codigos.join(',') + ")\n"

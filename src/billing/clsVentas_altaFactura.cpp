@@ -194,6 +194,13 @@ clsVentas::AltaFamilia clsVentas::altaFacturaFamilia(const std::function<bool(bd
         l.Total = guardado(l.Total);
     }
     const Moneda totalGuardado = guardado(total);
+    // a bonus alone, services priced 0 or a bonus larger than the services leave nothing to
+    // bill: such a voucher would still take a number and ask for a CAE
+    if (totalGuardado <= Moneda()) {
+        r.motivo = QString("El comprobante sumaría %1: no se factura un comprobante de 0 o menos.")
+                       .arg(totalGuardado.formatoMoneda());
+        return r;
+    }
     // a credit note is stored negative, as every other voucher path stores it: its lines are the
     // invoice's with the sign turned, so they still add up to the header; the payment codes keep
     // their own sign rule

@@ -1,4 +1,6 @@
 #include "einvoice/clsRece.h"
+#include "sales/TipoComprobante.h"
+#include "sales/clsItems.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include "shell/clsEmpresa.h"
@@ -29,7 +31,8 @@ bd::RS clsRece::getClientes(const QString&, const QString&)
 
 bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
 {
-    return consultaONada(
+    // the page lists each line's total: they add up to the voucher's
+    return clsItems::TotalesQueSumanLaCabecera(consultaONada(
         "SELECT FVen_Id, FVen_Tipo, FVen_Tipo as Tipo2, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_CondiPago, FVen_RazSocial, \r\n"
         "FVen_CUIT, CP_Desc, FVen_SitIva, FVen_Imputacion, FVen_Vendedor, FVen_BaseImponible, \r\n"
         "FVen_TasaIva, FVen_Iva, FVen_Total, Fven_Leyenda, A.Cli_Imputacion, A.Cli_CondiPago, IVA_Desc, \r\n"
@@ -39,7 +42,7 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
         " ELSE 'XXXX-XXXX-XXXX-' || substr(A.Cli_NroTarjeta, length(A.Cli_NroTarjeta) - 3) END as Cli_NroTarjeta, \r\n"
         "Ven_Desc, Item_Factura, Item_Cliente, G.Cli_Nombre as CliItem, Item_Desc, Item_Precio, Item_Total, \r\n"
         "FVen_Banelco, A.Cli_Saldo, FVen_Cae, FVen_CaeVto, fven_fecha as Fac_FechaFac, \r\n"
-        "Fven_RapiP, FVen_Empresa \r\n"
+        "Fven_RapiP, FVen_Empresa, Item_Cantidad \r\n"
         "From Ventas \r\n"
         "inner join Clientes A on Fven_Cliente = A.Cli_Cod \r\n"
         "inner join Vendedor on A.Cli_Vendedor = Ven_ID \r\n"
@@ -53,18 +56,33 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
         " and (FVen_Tipo = 'A' or FVen_Tipo = 'B' or FVen_Tipo = 'C' \r\n"
         "   or FVen_Tipo = 'X' or FVen_Tipo = 'Y' or FVen_Tipo = 'Z') \r\n"
         "order by FVen_Fecha, fven_tipo, FVen_Nro, FVen_Id, Item_Id \r\n",
-        {bd::pFecha("Desde", pDesde.startOfDay())});
+        {bd::pFecha("Desde", pDesde.startOfDay())}));
 }
 
-bool clsRece::ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QString& pCUIT, const QString& pCAE,
-                           const QString& pVtoCAE)
+bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, const QString& pTipo, const QString& pPV,
+                           const QString& pNdoc, const QString& pCUIT, const QString& pCAE, const QString& pVtoCAE)
 {
     const QDate fecha = QDate::fromString(pFDoc, "yyyyMMdd");
     const QDate vto = QDate::fromString(pVtoCAE, "yyyyMMdd");
     if (!fecha.isValid() || pVtoCAE.size() != 8 || !vto.isValid()) return false;
-    bool numero = false;
-    const qint64 nro = pNdoc.trimmed().toLongLong(&numero);
-    if (!numero || nro < 0 || nro > 2147483647) return false;
+    auto numero = [](const QString& t, qint64 maximo) -> qint64 {
+        const QString s = t.trimmed();
+        if (s.isEmpty()) return -1;
+        for (QChar c : s)
+            if (c < '0' || c > '9') return -1;
+        bool ok = false;
+        const qint64 n = s.toLongLong(&ok);
+        return ok && n <= maximo ? n : -1;
+    };
+    const qint64 nro = numero(pNdoc, 2147483647);
+    const qint64 pv = numero(pPV, 99999);
+    const qint64 codigo = numero(pTipo, 999);
+    if (nro < 0 || pv < 0 || codigo <= 0) return false;
+    // the letter whose authority code the line carries
+    QString letra;
+    for (const TipoComprobante& t : TipoComprobante::todos())
+        if (t.fiscal() && t.CodigoAFIP == codigo) letra = QString(t.Letra);
+    if (letra.isEmpty()) return false;
     const QString cuit = rece::DocumentoComoCUIT(pCUIT);
     if (cuit.isEmpty()) return false;
     // a voucher reads as authorised once it has a CAE: a blank or garbled one is not stored
@@ -72,25 +90,49 @@ bool clsRece::ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QSt
     for (QChar c : pCAE)
         if (c < '0' || c > '9') return false;
 
-    // the reply's values reach the database only as parameters
-    bd::RS rs = consultaONada("SELECT FVen_Id FROM Ventas \r\n"
-                              "WHERE FVen_Fecha >= ? And FVen_Fecha < ? And FVen_Nro = ? And FVen_CUIT = ? \r\n",
-                              {bd::pFecha("Desde", fecha.startOfDay()), bd::pFecha("Hasta", fecha.addDays(1).startOfDay()),
-                               bd::pEntero("FVen_Nro", nro), bd::pTexto("FVen_CUIT", 0, cuit)});
+    // the issuer is the company whose CUIT heads the reply, stored with or without its dashes
+    const QString emisor = DigitosCuit(pCUITEmisor);
+    if (emisor.size() != 11) return false;
+    QStringList empresas;
+    {
+        bd::RS rs = conexion().consultar("SELECT Emp_Id, Emp_CUIT FROM Empresa");
+        if (!rs) return false;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (DigitosCuit(rs->campo("Emp_CUIT").texto()) == emisor)
+                empresas << QString::number(rs->campo("Emp_Id").entero());
+    }
+    if (empresas.isEmpty()) return false;
+    const QString codigoBarras = CodigoBarrasAFIP(emisor, CodigoComprobanteAFIP(letra), int(pv), pCAE, pVtoCAE);
+    if (codigoBarras.isEmpty()) return false;
+
+    // the reply's values reach the database only as parameters; the companies are numbers read above
+    const QString coincide = "FVen_Empresa IN (" + empresas.join(',') + ") And FVen_PV = ? And FVen_Tipo = ? \r\n"
+                             "And FVen_Nro = ? And FVen_Fecha >= ? And FVen_Fecha < ? And FVen_CUIT = ? \r\n";
+    const QList<bd::Parametro> serie{bd::pEntero("FVen_PV", int(pv)), bd::pTexto("FVen_Tipo", 1, letra),
+                                     bd::pEntero("FVen_Nro", nro), bd::pFecha("Desde", fecha.startOfDay()),
+                                     bd::pFecha("Hasta", fecha.addDays(1).startOfDay()), bd::pTexto("FVen_CUIT", 0, cuit)};
+    bd::RS rs = consultaONada("SELECT FVen_Id, FVen_CAE FROM Ventas WHERE " + coincide, serie);
     if (!rs || rs->RecordCount() != 1) return false;
     const int id = rs->campo("FVen_Id").entero();
+    const QString tenia = rs->campo("FVen_CAE").texto().trimmed();
+    // the same reply read again has nothing to change; another CAE is never replaced
+    if (!tenia.isEmpty()) return tenia == pCAE;
 
-    clsVentas v;
-    if (!v.getFactura("FVen_Id = " + QString::number(id), "")) return false;
-    clsEmpresa emp;
-    if (!emp.getEmpresa("Emp_id = " + QString::number(v.Empresa), "")) return false;
-    const QString cb = CodigoBarrasAFIP(emp.CUIT, CodigoComprobanteAFIP(v.Tipo), v.PV, pCAE, pVtoCAE);
-    if (cb.isEmpty()) return false;
-    v.CAE = pCAE;
-    v.CAEVto = vto.startOfDay();
-    v.AFIPCB = cb;
-    v.AFIPNW = CodigoBarras(cb);
-    return v.updateFactura();
+    // only the authorisation's columns, and only while the voucher is still that one without a CAE
+    QList<bd::Parametro> ps{bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
+                            bd::pTexto("FVen_AFIPCB", 42, codigoBarras), bd::pTexto("FVen_AFIPNW", 255, CodigoBarras(codigoBarras)),
+                            bd::pEntero("FVen_Id", id)};
+    ps << serie;
+    int filas = 0;
+    if (!conexion().ejecutar("UPDATE Ventas SET FVen_CAE = ?, FVen_CAEVto = ?, FVen_AFIPCB = ?, FVen_AFIPNW = ? \r\n"
+                             "WHERE FVen_Id = ? And " + coincide + "And COALESCE(TRIM(FVen_CAE), '') = ''",
+                             ps, &filas))
+        return false;
+    if (filas == 1) return true;
+    // stored meanwhile by another workstation: done only when it stored this same CAE
+    bool ok = false;
+    const QVariant ahora = conexion().valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)}, &ok);
+    return ok && ahora.toString().trimmed() == pCAE;
 }
 
 bool clsRece::RehagoCodigoBarras(int pId)

@@ -25,12 +25,14 @@ public:
     // dated from pDesde on (by date, letter and number, each voucher's lines in the order they were
     // entered). Condicion and Orden are not used.
     bd::RS getFacturas(const QString& Condicion, const QString& Orden, const QDate& pDesde);
-    // Stores the CAE of the reply's line on the voucher of that date (YYYYMMDD), number and
-    // buyer's document, with its expiry (YYYYMMDD) and the authority's barcode. False when no
-    // voucher or more than one matched, a value is malformed (the CAE must be digits) or the
-    // store failed.
-    bool ActualizoCAE(const QString& pFDoc, const QString& pNdoc, const QString& pCUIT, const QString& pCAE,
-                      const QString& pVtoCAE);
+    // Stores the CAE of the reply's line, with its expiry (YYYYMMDD) and the authority's
+    // barcode, on the one voucher of the company whose CUIT heads the reply (pCUITEmisor), of
+    // that authority voucher code (pTipo), point of sale, number, date (YYYYMMDD) and buyer's
+    // document. Only those four columns are written. False when no voucher or more than one
+    // matched, the voucher already holds another CAE, a value is malformed (the CAE must be
+    // digits) or the store failed; true, changing nothing, when it already holds this CAE.
+    bool ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, const QString& pTipo, const QString& pPV,
+                      const QString& pNdoc, const QString& pCUIT, const QString& pCAE, const QString& pVtoCAE);
     // Rewrites the barcode-font text of voucher pId from its stored barcode digits, nothing
     // else. False when no voucher has that id or the update failed.
     bool RehagoCodigoBarras(int pId);

@@ -1,4 +1,6 @@
 #include "sales/clsItems.h"
+#include <QHash>
+#include <vector>
 
 const marco::Tabla<clsItems>& clsItems::tabla()
 {
@@ -63,4 +65,54 @@ bd::RS clsItems::leoItems(int pFactura)
                          "From Items \r\n"
                          "Where Item_Factura = ?",
                          {bd::pEntero("Item_Factura", pFactura)});
+}
+
+bd::RS clsItems::TotalesQueSumanLaCabecera(const bd::RS& seleccion)
+{
+    if (!seleccion) return seleccion;
+    const bd::Recordset& rs = *seleccion;
+    const int cId = rs.indiceCampo("FVen_Id"), cTotal = rs.indiceCampo("FVen_Total"), cLinea = rs.indiceCampo("Item_Factura");
+    const int cLineaTotal = rs.indiceCampo("Item_Total"), cCantidad = rs.indiceCampo("Item_Cantidad");
+    const int cLetra = rs.existe("Tipo2") ? rs.indiceCampo("Tipo2") : rs.indiceCampo("FVen_Tipo");
+    if (cId < 0 || cTotal < 0 || cLineaTotal < 0 || cCantidad < 0 || cLetra < 0) return seleccion;
+
+    // without Item_Factura every row is a line (an inner join); with it, a voucher without lines has NULL
+    QHash<qint64, QList<int>> lineas;
+    for (int f = 0; f < rs.RecordCount(); ++f)
+        if (cLinea < 0 || !rs.en(f, cLinea).esNulo()) lineas[rs.en(f, cId).largo()] << f;
+    QHash<int, Moneda> nuevos;
+    auto absoluto = [](const Moneda& m) { return m < Moneda() ? -m : m; };
+    for (auto it = lineas.cbegin(); it != lineas.cend(); ++it) {
+        const int primera = it.value().first();
+        const QString letra = rs.en(primera, cLetra).texto().trimmed().toUpper();
+        if (letra.size() != 1 || !QString("ABCPQR").contains(letra)) continue;
+        Moneda suma;
+        qint64 unidades = 1;
+        int mayor = -1;
+        for (int f : it.value()) {
+            const Moneda t = rs.en(f, cLineaTotal).moneda();
+            suma += t;
+            unidades += std::max<qint64>(1, rs.en(f, cCantidad).largo());
+            if (mayor < 0 || absoluto(t) > absoluto(rs.en(mayor, cLineaTotal).moneda())) mayor = f;
+        }
+        const Moneda diferencia = rs.en(primera, cTotal).moneda() - suma;
+        if (diferencia.esCero() || absoluto(diferencia) > Moneda::desdeCrudo(50 * unidades)) continue;
+        nuevos.insert(mayor, rs.en(mayor, cLineaTotal).moneda() + diferencia);
+    }
+    if (nuevos.isEmpty()) return seleccion;
+
+    std::vector<QVector<QVariant>> filas;
+    filas.reserve(size_t(rs.RecordCount()));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        QVector<QVariant> v(rs.cantidadCampos());
+        for (int i = 0; i < rs.cantidadCampos(); ++i) v[i] = rs.en(f, i).variant();
+        // of the kind the driver gave, so a copy of the selection keeps the column's type
+        if (nuevos.contains(f))
+            v[cLineaTotal] = v[cLineaTotal].typeId() == QMetaType::Double ? QVariant(nuevos.value(f).aDouble())
+                                                                           : QVariant(nuevos.value(f).aTextoSQL());
+        filas.push_back(std::move(v));
+    }
+    auto r = std::make_shared<bd::Recordset>(rs.campos(), filas);
+    r->MoveFirst();
+    return r;
 }

@@ -27,5 +27,13 @@ public:
     // Quantity, price, VAT and total of the lines of voucher pFactura; nothing when it has none.
     bd::RS leoItems(int pFactura);
 
+    // A selection of voucher lines (FVen_Id, FVen_Total, the letter in Tipo2 or FVen_Tipo,
+    // Item_Total, Item_Cantidad; Item_Factura NULL for a voucher without lines) in which the lines of each class A and M voucher
+    // add up to its total: each line there carries the VAT of its own net rounded to cents, the
+    // header the VAT of the summed net, so they may part by rounding. The largest line takes the
+    // difference; a difference larger than that rounding (half a cent a unit and one for the
+    // header) is not rounding and is left as stored. The same selection when nothing changes.
+    static bd::RS TotalesQueSumanLaCabecera(const bd::RS& seleccion);
+
     static const marco::Tabla<clsItems>& tabla();
 };

@@ -1,5 +1,6 @@
 // The vouchers the print windows print, and their printed and duplicate flags.
 #include "platform/db/sqltexto.h"
+#include "sales/clsItems.h"
 #include "sales/clsVentas.h"
 
 namespace clsVentas_impresion {
@@ -110,7 +111,8 @@ bd::RS clsVentas::ImprimirFacturasAnexo(bool PorComprobante, int Clase, const QD
         // each voucher's lines together and in the order they were entered
         PorComprobante ? "order by FVen_Fecha, FVen_Nro " : "order by FVen_Fecha, FVen_Nro, FVen_Id, Item_Id ",
     });
-    return clsVentas_impresion::seleccion(conexion(), SqlListado, sql);
+    // the annex adds up its lines under the voucher's total
+    return clsItems::TotalesQueSumanLaCabecera(clsVentas_impresion::seleccion(conexion(), SqlListado, sql));
 }
 
 bd::RS clsVentas::ImprimirFacturasDigital(int Empresa)

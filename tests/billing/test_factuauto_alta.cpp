@@ -233,6 +233,52 @@ TEST_F(FactuAutoAlta, FamiliaQueNoSePuedeFacturarEnteraNoGrabaNadaNiGastaNumero)
     EXPECT_EQ(w.Nro, 1);
 }
 
+// A family whose voucher would add up to 0 or less is not billed and uses no number; the reason
+// names the amount. Worked by hand at 21 %: a bonus line priced 150,50 alone is its own base, the
+// bonus 20 % of it, −30,10 with VAT −6,32: A and B both −36,42; 250,00 of services with a bonus
+// priced 1.500,00: base 1.750,00, bonus −350,00, net −100,00 + VAT −21,00 = −121,00. One cent of
+// service is still billed: 0,01 with VAT 0,0021 → 0,00.
+TEST_F(FactuAutoAlta, ComprobanteDeCeroOMenosNoSeFacturaNiGastaNumero)
+{
+    cliente(301, 1);
+    linea(301, 8, "0");                  // the bonus line alone, priced 0
+    cliente(302, 1);
+    linea(302, 7, "0", 12);
+    linea(302, 9, "0", 3);               // services priced 0
+    cliente(303, 1);
+    linea(303, 8, "150.50");             // a bonus with a price, alone
+    cliente(304, 1);
+    linea(304, 7, "250");
+    linea(304, 8, "1500");               // a bonus that outweighs the services
+    cliente(305, 1);
+    linea(305, 7, "0");
+    linea(305, 20, "0");                 // services priced 0 with the prompt-payment discount
+    struct Caso { int familia; const char* letra; const char* suma; };
+    const Caso casos[] = {{301, "A", "$ 0,00"},  {302, "A", "$ 0,00"},    {303, "A", "-$ 36,42"}, {303, "X", "-$ 36,42"},
+                          {304, "A", "-$ 121,00"}, {304, "K", "-$ 121,00"},   {305, "A", "$ 0,00"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.familia).arg(c.letra).toStdString());
+        clsVentas v;
+        cabecera(v, c.familia, 1, c.letra);
+        const clsVentas::AltaFamilia r = v.altaFacturaFamilia();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.motivo.contains("0 o menos")) << r.motivo.toStdString();
+        EXPECT_TRUE(r.motivo.contains(c.suma)) << r.motivo.toStdString();
+        EXPECT_EQ(v.Id, 0);
+        EXPECT_EQ(v.PV, 99);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Items").toInt(), 0);
+
+    cliente(306, 1);
+    linea(306, 7, "0.01");
+    clsVentas w;
+    cabecera(w, 306, 1, "A");
+    ASSERT_TRUE(w.altaFactura());
+    EXPECT_EQ(w.Nro, 1);
+    EXPECT_EQ(valor("SELECT FVen_Total FROM Ventas").toString().toDouble(), 0.01);
+}
+
 TEST_F(FactuAutoAlta, FallaDeLaCabeceraOLineasDeshaceTodo)
 {
     cliente(301, 1);

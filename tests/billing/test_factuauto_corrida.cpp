@@ -434,3 +434,25 @@ TEST_F(FactuAutoCorrida, FamiliaConSoloElDescuentoSeListaSinFacturar)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 1100").toInt(), 0);
     unaVezCadaUna(3);
 }
+
+// A family whose voucher would add up to 0 or less (a bonus priced 150,50 alone: −30,10 with
+// VAT −6,32, −36,42) is listed among the failures with its amount; the others take 1, 2, 3.
+TEST_F(FactuAutoCorrida, FamiliaQueSumaCeroOMenosSeListaSinFacturar)
+{
+    familias(3);
+    cliente(1101, 1);
+    linea(1101, 8, "150.50");
+    CorridaFacturacion c;
+    CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(c.Iniciar(d));
+    const CorridaFacturacion::Resultado r = c.Facturar(d);
+    EXPECT_EQ(r.Familias, 4);
+    EXPECT_EQ(r.Facturadas, 3);
+    EXPECT_EQ(r.Fallidas, 1);
+    ASSERT_EQ(r.Fallas.size(), 1);
+    EXPECT_EQ(r.Fallas[0].Familia, 1101);
+    EXPECT_TRUE(r.Fallas[0].Motivo.contains("-$ 36,42")) << r.Fallas[0].Motivo.toStdString();
+    EXPECT_TRUE(r.Fallas[0].Motivo.contains("0 o menos")) << r.Fallas[0].Motivo.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 1101").toInt(), 0);
+    unaVezCadaUna(3);
+}

@@ -109,13 +109,18 @@ TEST_F(PrefacturasConsultas, SeleccionDeDebitosConTarjeta)
     cliente(23, 1, 1, 0, 2);   // Mastercard
     cliente(24, 1, 1, 0, 1);   // no voucher
     cliente(25, 1, 1, 0, 1);
-    // customer, date, total, company, payment condition, imputation (99 missing)
-    struct V { int cliente; const char* fecha; int total, empresa, condi, impu; };
+    cliente(26, 1, 1, 0, 1);
+    // customer, date, total, company, payment condition, imputation (99 has no catalog row,
+    // NULL is a voucher stored without one)
+    struct V { int cliente; const char* fecha; const char* total; int empresa, condi; const char* impu; };
     const V vales[] = {
-        {21, "2026-11-01", 12, 1, 2, 10}, {21, "2026-11-10", 100, 1, 2, 10}, {21, "2026-11-10", 50, 1, 2, 10},
-        {21, "2026-11-12", 30, 1, 2, 11}, {21, "2026-10-31", 999, 1, 2, 10}, {21, "2026-11-05", 0, 1, 2, 10},
-        {21, "2026-11-02", 7, 2, 2, 10},  {21, "2026-11-03", 5, 1, 2, 99},   {22, "2026-11-05", 100, 1, 2, 10},
-        {23, "2026-11-05", 100, 1, 2, 10}, {25, "2026-11-05", 80, 3, 1, 10}, {25, "2026-11-06", -80, 3, 1, 10}};
+        {21, "2026-11-01", "12", 1, 2, "10"},    {21, "2026-11-10", "100", 1, 2, "10"}, {21, "2026-11-10", "50", 1, 2, "10"},
+        {21, "2026-11-12", "30", 1, 2, "11"},    {21, "2026-10-31", "999", 1, 2, "10"}, {21, "2026-11-05", "0", 1, 2, "10"},
+        {21, "2026-11-02", "7", 2, 2, "10"},     {21, "2026-11-03", "5", 1, 2, "99"},   {22, "2026-11-05", "100", 1, 2, "10"},
+        {23, "2026-11-05", "100", 1, 2, "10"},   {25, "2026-11-05", "80", 3, 1, "10"},  {25, "2026-11-06", "-80", 3, 1, "10"},
+        // owed 100,25 + 20,10 + 18,00 + 12,50 = 150,85, whatever the imputation names
+        {26, "2026-11-04", "100.25", 1, 2, "10"}, {26, "2026-11-04", "20.10", 1, 2, "0"},
+        {26, "2026-11-05", "18", 3, 2, "NULL"},   {26, "2026-11-06", "12.50", 1, 2, "99"}};
     int nro = 0;
     for (const V& v : vales)
         sql(QString("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa, "
@@ -127,7 +132,7 @@ TEST_F(PrefacturasConsultas, SeleccionDeDebitosConTarjeta)
         QStringList r;
         if (rs)
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                r << rs->campo("FVen_Cliente").texto() + "|" + rs->campo("total").moneda().formato(0) + "|"
+                r << rs->campo("FVen_Cliente").texto() + "|" + rs->campo("total").moneda().formato() + "|"
                          + rs->campo("FVen_CondiPago").texto() + "|" + rs->campo("Impu_Desc").texto() + "|"
                          + rs->campo("Tarj_Desc").texto();
         r.sort();
@@ -136,10 +141,16 @@ TEST_F(PrefacturasConsultas, SeleccionDeDebitosConTarjeta)
     const QDate desde(2026, 11, 1);
     clsPrefacturas p;
     EXPECT_EQ(filas(p.preTarjetas(desde, 1, "1,3")),
-              (QStringList{"21|162|2|General|Visa", "21|30|2|Otra|Visa", "25|0|1|General|Visa"}));
+              (QStringList{"21|162,00|2|General|Visa", "21|30,00|2|Otra|Visa", "21|5,00|2||Visa", "25|0,00|1|General|Visa",
+                           "26|100,25|2|General|Visa", "26|50,60|2||Visa"}));
+    // what is charged to each card: every voucher owed
+    Moneda cliente26;
+    for (bd::RS rs = p.preTarjetas(desde, 1, "1,3"); rs && !rs->Eof(); rs->MoveNext())
+        if (rs->campo("FVen_Cliente").entero() == 26) cliente26 += rs->campo("total").moneda();
+    EXPECT_EQ(cliente26.formato(), "150,85");
     const QString listado = p.SqlListado;
     EXPECT_TRUE(listado.contains("IN (1,3)")) << listado.toStdString();
-    EXPECT_EQ(filas(p.preTarjetas(desde, 1, " 2 ")), (QStringList{"21|7|2|General|Visa"}));
+    EXPECT_EQ(filas(p.preTarjetas(desde, 1, " 2 ")), (QStringList{"21|7,00|2|General|Visa"}));
 
     // a list that is not of codes runs nothing and keeps the last text
     p.SqlListado = listado;
@@ -147,7 +158,7 @@ TEST_F(PrefacturasConsultas, SeleccionDeDebitosConTarjeta)
         EXPECT_EQ(p.preTarjetas(desde, 1, mala), nullptr) << mala;
         EXPECT_EQ(p.SqlListado, listado) << mala;
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 12);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 16);
     EXPECT_EQ(p.preTarjetas(desde, 1, "4"), nullptr);   // nothing of that company: empty, text kept
     EXPECT_TRUE(p.SqlListado.contains("IN (4)"));
     EXPECT_TRUE(dialogos.mostrados.isEmpty());

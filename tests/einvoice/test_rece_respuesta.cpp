@@ -1,7 +1,9 @@
 // The authority's reply file read into the vouchers (CAE, expiry, barcode) and its CSV copy.
+#include "catalogs/puestos_concurrentes.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/clsRece.h"
 #include "einvoice/frmRECE.h"
+#include "platform/db/sqltexto.h"
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <thread>
 
 namespace test_rece_respuesta {
 
@@ -172,33 +175,114 @@ TEST_F(ReceRespuesta, SinCopiaNoSeTocaElCSVYCancelarNoHaceNada)
     EXPECT_FALSE(QFile::exists(QDir(carpeta()).filePath("F136-no-existe.CSV")));
 }
 
-TEST_F(ReceRespuesta, ActualizoCAEBuscaPorFechaNumeroYDocumento)
+// A reply line names its voucher by the issuer's CUIT (the reply's header), the authority's code
+// of the letter, point of sale and number, besides date and buyer: each of them tells vouchers
+// apart, and a line that fits two vouchers stores nothing.
+TEST_F(ReceRespuesta, ActualizoCAEBuscaPorEmpresaPuntoDeVentaLetraYNumero)
 {
-    const int otra = test_rece_respuesta::venta("Y", 55, QDate(2024, 3, 5), "27-87654321-0", 1);
-    const int sinGuiones = test_rece_respuesta::venta("B", 60, QDate(2024, 3, 5), "20123456786");
-    const struct { const char* caso; const char* fecha; const char* nro; const char* doc; const char* vto; bool ok; int id; } casos[] = {
-        {"leading zeros of the number", "20240315", "00000123", "20123456786", "20240325", true, p123},
-        {"two companies share date, number and CUIT", "20240305", "00000055", "27876543210", "20240401", false, 0},
-        {"CUIT stored without dashes", "20240305", "00000060", "20123456786", "20240401", false, 0},
-        {"other date", "20240316", "00000123", "20123456786", "20240325", false, 0},
-        {"expiry of zeros", "20240315", "00000123", "20123456786", "00000000", false, 0},
-        {"number that is no number", "20240315", "0000012X", "20123456786", "20240325", false, 0},
-        {"quote in the document", "20240315", "00000123", "2012345'786", "20240325", false, 0},
+    using test_rece_respuesta::venta;
+    // company 1 (CUIT 20-11111111-2) has a Y 55 of the same day and buyer as company 9's X 55
+    const int y55 = venta("Y", 55, QDate(2024, 3, 5), "27-87654321-0", 1);
+    const int sinGuiones = venta("B", 60, QDate(2024, 3, 5), "20123456786");
+    // company 9's P 123 of point of sale 2, same day and buyer as p123
+    const int p123pv2 = venta("P", 123, QDate(2024, 3, 15), "20-12345678-6");
+    sql("UPDATE Ventas SET FVen_PV = 2 WHERE FVen_Id = " + QString::number(p123pv2));
+    // two Q 300 of company 9 at point of sale 1 (migrated twice): neither is the line's
+    const int q1 = venta("Q", 300, QDate(2024, 3, 18), "30-70000000-1");
+    const int q2 = venta("Q", 300, QDate(2024, 3, 18), "30-70000000-1");
+    const struct { const char* caso; const char* emisor; const char* fecha; const char* tipo; const char* pv; const char* nro;
+                   const char* doc; const char* vto; int id; } casos[] = {
+        {"P 0001-123 of company 9", "30712345678", "20240315", "51", "0001", "00000123", "20123456786", "20240325", p123},
+        {"P 0002-123 of company 9", "30712345678", "20240315", "51", "0002", "00000123", "20123456786", "20240325", p123pv2},
+        {"X 55 of company 9", "30712345678", "20240305", "06", "0001", "00000055", "27876543210", "20240401", x55},
+        {"Y 55 of company 1", "20111111112", "20240305", "07", "0001", "00000055", "27876543210", "20240401", y55},
+        {"X 55 under company 1's CUIT", "20111111112", "20240305", "06", "0001", "00000055", "27876543210", "20240401", 0},
+        {"a CUIT no company has", "30999999991", "20240315", "51", "0001", "00000123", "20123456786", "20240325", 0},
+        {"letter Q for the P", "30712345678", "20240315", "52", "0001", "00000123", "20123456786", "20240325", 0},
+        {"an authority code no letter has", "30712345678", "20240315", "99", "0001", "00000123", "20123456786", "20240325", 0},
+        {"point of sale 3", "30712345678", "20240315", "51", "0003", "00000123", "20123456786", "20240325", 0},
+        {"two vouchers Q 0001-300", "30712345678", "20240318", "52", "0001", "00000300", "30700000001", "20240328", 0},
+        {"CUIT stored without dashes", "30712345678", "20240305", "02", "0001", "00000060", "20123456786", "20240401", 0},
+        {"other date", "30712345678", "20240316", "51", "0001", "00000123", "20123456786", "20240325", 0},
+        {"expiry of zeros", "30712345678", "20240315", "51", "0001", "00000123", "20123456786", "00000000", 0},
+        {"number that is no number", "30712345678", "20240315", "51", "0001", "0000012X", "20123456786", "20240325", 0},
+        {"point of sale that is no number", "30712345678", "20240315", "51", "00 1", "00000123", "20123456786", "20240325", 0},
+        {"quote in the document", "30712345678", "20240315", "51", "0001", "00000123", "2012345'786", "20240325", 0},
+        {"issuer's CUIT cut short", "3071234567", "20240315", "51", "0001", "00000123", "20123456786", "20240325", 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        sql("UPDATE Ventas SET FVen_CAE = ''");
+        sql("UPDATE Ventas SET FVen_CAE = '', FVen_AFIPCB = ''");
         clsRece r;
-        EXPECT_EQ(r.ActualizoCAE(c.fecha, c.nro, c.doc, "74123456789012", c.vto), c.ok);
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), c.ok ? 1 : 0);
-        if (c.ok) EXPECT_EQ(cae(c.id), "74123456789012");
+        EXPECT_EQ(r.ActualizoCAE(c.emisor, c.fecha, c.tipo, c.pv, c.nro, c.doc, "74123456789012", c.vto), c.id != 0);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), c.id != 0 ? 1 : 0);
+        if (c.id) EXPECT_EQ(cae(c.id), "74123456789012");
     }
-    EXPECT_EQ(cae(otra), "");
+    // the barcode carries the issuer, the letter's code and the point of sale of the voucher
+    // stored: 20111111112 007 00001 74123456789012 20240401; the digits in odd places add 44, those
+    // in even places 48, 3 x 44 + 48 = 180: check digit 0
+    sql("UPDATE Ventas SET FVen_CAE = '', FVen_AFIPCB = ''");
+    ASSERT_TRUE(clsRece().ActualizoCAE("20111111112", "20240305", "07", "0001", "00000055", "27876543210", "74123456789012",
+                                       "20240401"));
+    EXPECT_EQ(campo(y55, "FVen_AFIPCB"), "201111111120070000174123456789012202404010");
     EXPECT_EQ(cae(sinGuiones), "");
+    EXPECT_EQ(cae(q1) + cae(q2), "");
     sql("UPDATE Ventas SET FVen_CAE = ''");
     for (const char* garbled : {"", "              ", "7412345678901X"})
-        EXPECT_FALSE(clsRece().ActualizoCAE("20240315", "00000123", "20123456786", garbled, "20240325")) << garbled;
+        EXPECT_FALSE(clsRece().ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "20123456786", garbled,
+                                            "20240325"))
+            << garbled;
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 0);
+}
+
+// A voucher already authorised keeps its CAE: a reply with another one is refused in its line
+// and changes none of its columns, the same reply read again changes nothing and says nothing.
+TEST_F(ReceRespuesta, UnCAEGrabadoNoSeReemplazaYLeerDosVecesNoCambiaNada)
+{
+    sql("UPDATE Ventas SET FVen_CAE = '71000000000001', FVen_CAEVto = " + bd::Fecha(QDate(2024, 3, 25))
+        + ", FVen_AFIPCB = 'cb anterior', FVen_AFIPNW = 'nw anterior' WHERE FVen_Id = " + QString::number(p123));
+    const QByteArray respuesta = test_rece_respuesta::fixture("F136-2024.txt");
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos.limpiar();
+        leerRespuesta(respuesta);
+        EXPECT_EQ(cae(p123), "71000000000001");
+        EXPECT_EQ(vto(p123), QDate(2024, 3, 25));
+        EXPECT_EQ(campo(p123, "FVen_AFIPCB"), "cb anterior");
+        EXPECT_EQ(campo(p123, "FVen_AFIPNW"), "nw anterior");
+        EXPECT_EQ(cae(x55), "74123456789099");
+        EXPECT_EQ(campo(x55, "FVen_AFIPCB"), "307123456780060000174123456789099202404014");
+        // p123's line and the line whose document is eleven zeros; x55's is stored the first time
+        // and found already stored the second
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 4) << m.join(" | ").toStdString();
+        EXPECT_EQ(m[0], "No actualizo");
+        EXPECT_EQ(m[1], "No actualizo");
+        EXPECT_EQ(m[3], "Listo");
+        prueba::cerrarVentanas();
+    }
+}
+
+// Another workstation stores a CAE on P 123 and holds its transaction while this one reads a reply
+// with another CAE for it: once the other commits, this one finds the voucher authorised and
+// stores nothing.
+TEST_F(ReceRespuesta, OtroPuestoGrabaElCAEMientrasSeLeeLaRespuesta)
+{
+    bd::Conexion otro(CadenaConexion);
+    ASSERT_TRUE(otro.abrir() && otro.iniciarTransaccion());
+    ASSERT_TRUE(otro.ejecutar("UPDATE Ventas SET FVen_CAE = '71000000000001' WHERE FVen_Id = " + QString::number(p123)));
+    bool grabado = true;
+    std::thread puesto([&] {
+        clsRece r;
+        grabado = r.ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "20123456786", "72999999999999",
+                                 "20240325");
+    });
+    EXPECT_TRUE(prueba::otroPuestoEspera(cn())) << "la respuesta no esperó al otro puesto";
+    EXPECT_TRUE(otro.confirmar());
+    puesto.join();
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ(cae(p123), "71000000000001");
+    EXPECT_EQ(campo(p123, "FVen_AFIPCB"), "");
 }
 
 TEST(PuroRece, NombreDeLaCopiaCSV)
