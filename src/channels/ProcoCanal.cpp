@@ -36,41 +36,96 @@ bool ProcoCanal::agregar()
         return false;
     }
     Id = int(clave);
+    cargado_ = Cargado{QelCod, bd::primeros(QelNom, 50), bd::primeros(Proco, 20)};
     return true;
 }
 
-bool ProcoCanal::escribir(const QString& sql, const QList<bd::Parametro>& p)
+bool ProcoCanal::escribir(const QString& sql, const QList<bd::Parametro>& p, int* filas)
 {
-    int filas = 0;
-    if (!conexion().ejecutar(sql, p, &filas)) {
+    if (!conexion().ejecutar(sql, p, filas)) {
         ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
         return false;
     }
-    return filas > 0;
+    return true;
 }
 
-bool ProcoCanal::modificar()
+void ProcoCanal::fijarCargado(int qelCod, const QString& qelNom, const QString& proco)
+{
+    cargado_ = Cargado{qelCod, qelNom, proco};
+}
+
+ProcoCanal::Escritura ProcoCanal::porQueNo(Escritura siExiste)
+{
+    bool ok = false;
+    const QVariant e = conexion().valor("SELECT " + col("EsOrga") + " FROM " + tabla_ + " WHERE " + col("ID") + " = ?",
+                                        {bd::pEntero(col("ID"), Id)}, &ok);
+    if (!ok) {
+        ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
+        return Escritura::Fallo;
+    }
+    if (e.isNull()) return Escritura::NoExiste;
+    return e.toInt() == 3 ? Escritura::DeBaja : siExiste;
+}
+
+ProcoCanal::Escritura ProcoCanal::cambiar()
 {
     FModi = reloj::ahora();
     EsOrga = 2;
-    const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("QelCod") + " = ?," + col("QelNom") + " = ?," + col("Proco")
-        + " = ?," + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi") + " = ?," + col("XModi")
-        + " = ?\r\n WHERE " + col("ID") + " = ?";
-    return escribir(sql, {bd::pEntero(col("QelCod"), QelCod), bd::pTexto(col("QelNom"), 50, bd::primeros(QelNom, 50)),
-                          bd::pTexto(col("Proco"), 20, bd::primeros(Proco, 20)), bd::pEntero(col("EsOrga"), EsOrga),
-                          bd::pFecha(col("FModi"), FModi), bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)),
-                          bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50)), bd::pEntero(col("ID"), Id)});
+    const QString nom = bd::primeros(QelNom, 50), proco = bd::primeros(Proco, 20);
+    QStringList sets;
+    QList<bd::Parametro> p;
+    QString donde = " WHERE " + col("ID") + " = ? AND " + col("EsOrga") + " <> 3";
+    QList<bd::Parametro> pd{bd::pEntero(col("ID"), Id)};
+    // a column the user left as loaded is not written, so what another workstation stored
+    // there stays; one he changed is written only while it still holds what was loaded
+    const auto entero = [&](const char* c, int valor, std::optional<int> antes) {
+        if (antes && *antes == valor) return;
+        sets << col(c) + " = ?";
+        p << bd::pEntero(col(c), valor);
+        if (antes) {
+            donde += " AND COALESCE(" + col(c) + ", 0) = ?";
+            pd << bd::pEntero(col(c), *antes);
+        }
+    };
+    const auto texto = [&](const char* c, int tam, const QString& valor, std::optional<QString> antes) {
+        if (antes && *antes == valor) return;
+        sets << col(c) + " = ?";
+        p << bd::pTexto(col(c), tam, valor);
+        if (antes) {
+            donde += " AND COALESCE(" + col(c) + ", '') = ?";
+            pd << bd::pTexto(col(c), tam, *antes);
+        }
+    };
+    const bool hay = cargado_.has_value();
+    entero("QelCod", QelCod, hay ? std::optional<int>(cargado_->qelCod) : std::nullopt);
+    texto("QelNom", 50, nom, hay ? std::optional<QString>(cargado_->qelNom) : std::nullopt);
+    texto("Proco", 20, proco, hay ? std::optional<QString>(cargado_->proco) : std::nullopt);
+    sets << col("EsOrga") + " = ?" << col("FModi") + " = ?" << col("UModi") + " = ?" << col("XModi") + " = ?";
+    p << bd::pEntero(col("EsOrga"), EsOrga) << bd::pFecha(col("FModi"), FModi)
+      << bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)) << bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50));
+    int filas = 0;
+    if (!escribir("UPDATE " + tabla_ + " SET \r\n" + sets.join(",") + "\r\n" + donde, p + pd, &filas)) return Escritura::Fallo;
+    if (filas > 0) {
+        cargado_ = Cargado{QelCod, nom, proco};
+        return Escritura::Hecha;
+    }
+    return porQueNo(Escritura::Cambiada);
 }
 
-bool ProcoCanal::deleteCodigoBaja()
+ProcoCanal::Escritura ProcoCanal::darDeBaja()
 {
     FModi = reloj::ahora();
     EsOrga = 3;
+    // a row another workstation dropped keeps its own stamps
     const QString sql = "UPDATE " + tabla_ + " SET \r\n" + col("EsOrga") + " = ?," + col("FModi") + " = ?," + col("UModi")
-        + " = ?," + col("XModi") + " = ?\r\n WHERE " + col("ID") + " = ?";
-    return escribir(sql, {bd::pEntero(col("EsOrga"), EsOrga), bd::pFecha(col("FModi"), FModi),
-                          bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)),
-                          bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50)), bd::pEntero(col("ID"), Id)});
+        + " = ?," + col("XModi") + " = ?\r\n WHERE " + col("ID") + " = ? AND " + col("EsOrga") + " <> 3";
+    int filas = 0;
+    if (!escribir(sql, {bd::pEntero(col("EsOrga"), EsOrga), bd::pFecha(col("FModi"), FModi),
+                        bd::pTexto(col("UModi"), 50, bd::primeros(UModi, 50)),
+                        bd::pTexto(col("XModi"), 50, bd::primeros(XModi, 50)), bd::pEntero(col("ID"), Id)},
+                  &filas))
+        return Escritura::Fallo;
+    return filas > 0 ? Escritura::Hecha : porQueNo(Escritura::DeBaja);
 }
 
 bool ProcoCanal::deleteCodigo()
@@ -100,6 +155,7 @@ bd::RS ProcoCanal::get(const QString& condicion, const QString& orden)
         FModi = fecha(r[col("FModi")].fechaHora());
         UModi = r[col("UModi")].texto();
         XModi = r[col("XModi")].texto();
+        cargado_ = Cargado{QelCod, QelNom, Proco};
     }
     return rs;
 }

@@ -22,15 +22,29 @@ public:
     int Id = 0;
 
     bool deleteCodigo();
-    // false when no row has the Id
-    bool deleteCodigoBaja();
+    // false when no row has the Id, or the row is dropped already
+    bool deleteCodigoBaja() { return darDeBaja() == Escritura::Hecha; }
+
+    // How a change or a drop of the row Id ended: written; no row has the Id; the row was
+    // dropped (state 3) meanwhile, and stays so; a column the change writes no longer holds
+    // what was loaded (another workstation changed it); the database failed (shown).
+    enum class Escritura { Hecha, NoExiste, DeBaja, Cambiada, Fallo };
+    // The row as the window showed it, which modificar compares with the stored one. A get of
+    // one row takes it too.
+    void fijarCargado(int qelCod, const QString& qelNom, const QString& proco);
+    // Writes the customer, name and code that differ from the loaded ones, only while the
+    // stored row still holds the loaded values of those columns and is not dropped, and
+    // stamps the change. Without a loaded row all three are written.
+    Escritura cambiar();
+    // State 3 with this user's stamps, unless the row is dropped already.
+    Escritura darDeBaja();
 
     // The condition that lists a customer's live codes, built from the code as a number.
     QString condicionCliente(int cliente) const;
 
     // The add, update and get of either store.
     bool agregar();
-    bool modificar();   // false when no row has the Id
+    bool modificar() { return cambiar() == Escritura::Hecha; }   // false when nothing was written
     bd::RS get(const QString& condicion, const QString& orden);
     QString col(const char* nombre) const { return prefijo_ + nombre; }
 
@@ -39,7 +53,14 @@ protected:
     QString tabla_, prefijo_;
 
 private:
-    bool escribir(const QString& sql, const QList<bd::Parametro>& p);
+    bool escribir(const QString& sql, const QList<bd::Parametro>& p, int* filas);
+    // Why a conditional write of row Id matched nothing.
+    Escritura porQueNo(Escritura siExiste);
+    struct Cargado {
+        int qelCod = 0;
+        QString qelNom, proco;
+    };
+    std::optional<Cargado> cargado_;
 };
 
 class clsBvCliqel : public ProcoCanal {

@@ -346,7 +346,23 @@ void frmProcoCanal::cmdOk_Click()
         s.Id = grd2->texto("ID").trimmed().toInt();
         s.UModi = selloUsuario();
         s.XModi = selloEquipo();
-        if (!s.modificar()) ui::MsgBox("Error en modificacion de codigo en nube");
+        // the row as the list showed it: what the user changed is written only while it still holds that
+        s.fijarCargado(grd2->texto("QelCod").trimmed().toInt(), grd2->texto("Nombre"), grd2->texto("Proco"));
+        using E = ProcoCanal::Escritura;
+        switch (s.cambiar()) {
+        case E::Hecha:
+        case E::Fallo: break;   // a failure was shown
+        case E::NoExiste: ui::MsgBox("El código ya no existe: otro puesto lo borró. No se grabó el cambio.", ui::vbExclamation); break;
+        case E::DeBaja:
+            ui::MsgBox("El código '" + grd2->texto("Proco") + "' fue dado de baja en otro puesto mientras estaba abierto: "
+                           "no se grabó el cambio.",
+                       ui::vbExclamation);
+            break;
+        case E::Cambiada:
+            ui::MsgBox("Otro puesto cambió este registro mientras estaba abierto: no se grabó. Vuelva a abrirlo.",
+                       ui::vbExclamation);
+            break;
+        }
     }
     ModoConsulta();
     CargarCodigos();
@@ -368,11 +384,25 @@ void frmProcoCanal::cmdBorrar_Click()
     s.Id = txtNroOrden->text().trimmed().toInt();
     s.UModi = selloUsuario();
     s.XModi = selloEquipo();
-    if (s.deleteCodigoBaja()) {
+    using E = ProcoCanal::Escritura;
+    const E r = s.darDeBaja();
+    switch (r) {
+    case E::Hecha:
         CargarCodigos();
         txtNroOrden->clear();
-    } else {
-        ui::MsgBox("Hubo un error borrando el Codigo", ui::vbInformation);
+        break;
+    case E::DeBaja:
+    case E::NoExiste:
+        // another workstation dropped or deleted it: its stamps stay, and the list shows it gone
+        ui::MsgBox("El código '" + grd2->celda(fila, "Proco")
+                       + (r == E::DeBaja ? "' ya fue dado de baja en otro puesto: no se volvió a dar de baja."
+                                         : "' ya no existe: otro puesto lo borró."),
+                   ui::vbExclamation);
+        CargarCodigos();
+        txtNroOrden->clear();
+        break;
+    case E::Cambiada:
+    case E::Fallo: ui::MsgBox("Hubo un error borrando el Codigo", ui::vbInformation); break;
     }
 }
 

@@ -475,6 +475,13 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
             r.cae = otra.CAE.trimmed();
             return r;
         }
+        // voided while it waited for the turn: the authority must never hold it (a void needs
+        // this turn, so from here to the store it stays as read)
+        if (clsVentas::EstaAnulado(otra.Cliente, otra.Total)) {
+            r.estado = Estado::Anulado;
+            r.mensaje = QStringLiteral("El comprobante (ID Factura: %1) fue anulado en otro puesto: no se pide el CAE.").arg(id);
+            return r;
+        }
     }
 
     // the next number, after making sure the last one is not ours already

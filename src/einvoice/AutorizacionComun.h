@@ -110,6 +110,7 @@ public:
         Ocupado,        // another workstation kept the lock past the wait: nothing sent
         SinPedir,       // a failure before the request went out (the reason in mensaje): nothing sent
         NoEnviado,      // refused before it was sent (the reason in mensaje)
+        Anulado,        // voided at another workstation before the turn came: nothing sent (mensaje)
     };
     struct Resultado {
         Estado estado = Estado::Detenido;

@@ -95,7 +95,8 @@ QString pendientesAntes(const comun::Comprobante& c, const comun::Empresa& emp, 
         switch (r.estado) {
         case E::YaAutorizado:
         case E::Recuperado:
-        case E::Aprobado: continue;
+        case E::Aprobado:
+        case E::Anulado: continue;   // voided meanwhile: it waits for nothing
         case E::Rechazado:
             return espera(QStringLiteral("la AFIP lo rechazó. ") + (fe.Obs.isEmpty() ? fe.errmsg : fe.Obs));
         case E::NoGrabado:
@@ -174,7 +175,7 @@ QString ejecutar(int id)
     // last number to storing
     const comun::Comprobante::Resultado r = c.Pedir(fe, emp.rutaCarpeta());
     if (r.estado == comun::Comprobante::Estado::Ocupado || r.estado == comun::Comprobante::Estado::NoEnviado
-        || r.estado == comun::Comprobante::Estado::SinPedir)
+        || r.estado == comun::Comprobante::Estado::SinPedir || r.estado == comun::Comprobante::Estado::Anulado)
         return noEnviado(id, r.mensaje);
     // a request whose fate is unknown comes back with its message, for the window's one box
     if (r.estado == comun::Comprobante::Estado::Detenido && !r.mensaje.isEmpty()) return kDetenido + QStringLiteral("\r\n") + r.mensaje;
@@ -187,7 +188,8 @@ QString ejecutar(int id)
     case comun::Comprobante::Estado::Detenido: return kDetenido;
     case comun::Comprobante::Estado::Ocupado:
     case comun::Comprobante::Estado::NoEnviado:
-    case comun::Comprobante::Estado::SinPedir: return kNoEnviado;
+    case comun::Comprobante::Estado::SinPedir:
+    case comun::Comprobante::Estado::Anulado: return kNoEnviado;
     case comun::Comprobante::Estado::XmlIlegible: resultado = QStringLiteral("*4"); break;
     case comun::Comprobante::Estado::Aprobado: resultado = r.cae; break;
     case comun::Comprobante::Estado::AprobadoSinCAE:

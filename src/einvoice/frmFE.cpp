@@ -323,8 +323,9 @@ void frmFE::cmdWS_Click()
         const auto r = c.Pedir(fe, emp.rutaCarpeta(), [&](int numero) {
             Label3->setText(cliente + " // FC:" + QString::number(numero));
         });
-        if (!r.mensaje.isEmpty()) ui::MsgBox(r.mensaje, ui::vbExclamation);
         using E = comun::Comprobante::Estado;
+        // a voucher voided meanwhile goes to the log, and the run goes on
+        if (!r.mensaje.isEmpty() && r.estado != E::Anulado) ui::MsgBox(r.mensaje, ui::vbExclamation);
         switch (r.estado) {
         case E::Detenido:
         case E::Ocupado:
@@ -333,6 +334,10 @@ void frmFE::cmdWS_Click()
         case E::NoGrabado:   // nothing more is asked while storing fails
             return;
         case E::YaAutorizado:
+            continue;
+        case E::Anulado:
+            // voided at another workstation while the run went on: nothing to wait for
+            comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + r.mensaje);
             continue;
         case E::NoEnviado:
             sinEnviarPorque(r.mensaje);

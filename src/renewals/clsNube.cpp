@@ -48,10 +48,38 @@ bool clsNube::credencialesCaben()
 
 bool clsNube::addNube()
 {
+    yaTiene_ = false;
     if (!credencialesCaben()) return false;
     const int antes = Id;
-    if (insertar(*this, tabla())) return true;
+    bd::Conexion& c = conexion();
+    bool yaTiene = false;
+    const bool ok = bd::conReintento(c, [&] {
+        yaTiene = false;
+        // SQLite: the transaction holds the write lock from its start; PostgreSQL: the adds of
+        // one customer wait for one another
+        bd::Transaccion t(c);
+        if (!t.ok()) return false;
+        if (c.motor() == bd::Motor::PostgreSQL
+            && !c.consultar("SELECT pg_advisory_xact_lock(4211, " + QString::number(Cliente) + ")"))
+            return false;
+        bool leido = false;
+        const QVariant n = c.valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = ?", {bd::pEntero("Nube_Cliente", Cliente)},
+                                   &leido);
+        if (!leido) return false;
+        if (n.toInt() > 0) {
+            yaTiene = true;
+            return false;
+        }
+        return insertar(*this, tabla()) && t.confirmar();
+    });
+    if (ok) return true;
     Id = antes;
+    if (yaTiene) {
+        yaTiene_ = true;
+        marco::decirNegativa("El cliente " + QString::number(Cliente)
+                             + " ya tiene una cuenta NUBE: otro puesto la grabó mientras esta ventana estaba abierta. "
+                               "No se grabó otra; vuelva a abrir la ventana para verla.");
+    }
     return false;
 }
 

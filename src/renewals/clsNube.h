@@ -27,7 +27,11 @@ public:
     int Cliente = 0;
     int Id = 0;
 
+    // Adds the account unless the customer has one already (another workstation may have
+    // added it since the window read): the check and the insert in one transaction that keeps
+    // any other add for the customer waiting. YaTiene tells that refusal, shown in a box.
     bool addNube();
+    bool YaTiene() const { return yaTiene_; }
     bool updateNube();
     bool deleteNube();
     bd::RS getNube(const QString& condicion, const QString& orden);
@@ -46,4 +50,5 @@ private:
     bool credencialesCaben();
     void cargarNulos();
     bool fallo_ = false;
+    bool yaTiene_ = false;
 };

@@ -259,7 +259,9 @@ void frmNube::cmdGrabar_Click()
     if (!alta_) n.fecInicio = fecha(fecInicio);
     n.puerto = *puerto;
     bool ok;
+    const marco::YaDicho dicho;
     if (alta_) {
+        // the account another workstation may have added since the window read is looked for again
         ok = n.addNube();
         cmdGrabar->setEnabled(false);
     } else {
@@ -268,7 +270,7 @@ void frmNube::cmdGrabar_Click()
     if (ok) {
         ui::MsgBox("Grabado OK", ui::vbInformation);
         Unload();
-    } else {
+    } else if (!dicho()) {
         ui::MsgBox("Error grabando nube", ui::vbExclamation);
     }
 }

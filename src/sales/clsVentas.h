@@ -89,6 +89,7 @@ public:
         NumeroInvalido,    // a typed number below 1: nothing stored
         ErrorBase,         // the database refused a step: nothing stored
         SinReferida,       // a company or catalog row it names no longer exists: nothing stored
+        AsociadoAnulado,   // the voucher a note refers to is voided: nothing stored
     };
     struct Grabacion {
         ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;
@@ -231,8 +232,13 @@ public:
     // point of sale, date and company stay, so its number stays used; customer 0, name and tax
     // number empty, amounts 0, marked printed, legend "0"; its lines customer 0, description
     // empty, amounts 0. False, and nothing changed, when a step failed, no voucher has Id or the
-    // voucher has a CAE (an authorised voucher is undone only by a credit note).
+    // voucher has a CAE (an authorised voucher is undone only by a credit note). Refused too,
+    // in a box of its own (marco::YaDicho tells it), while a workstation asks the authority for
+    // a CAE of the voucher's company (the void takes the same turn, so a voucher is never
+    // voided on its way to the authority), and when a stored note refers to the voucher.
     bool AnuloFactura(int Id);
+    // A voucher voided in place: no customer and no amount.
+    static bool EstaAnulado(int cliente, const Moneda& total) { return cliente == 0 && total.esCero(); }
     // The vouchers of a company's class (1 A, 2 B, 3 N, 4 C, 5 M: the class's three letters)
     // with that point of sale and number, invoice before debit and credit note; nothing when
     // none matched or the query failed.

@@ -44,8 +44,11 @@ bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int 
             aMover << otros->campo("FVen_Id").entero();
         }
         int filas = 0;
+        // a voucher voided meanwhile (no customer, no amount) does not take the code: the caller
+        // keeps the grant in its log
         if (!cn.ejecutar("UPDATE Ventas SET\r\n FVen_CAE = ?\r\n,FVen_CAEVto = ?\r\n,FVen_AFIPCB = ?\r\n"
-                         ",FVen_AFIPNW = ?\r\n,FVen_Nro = ?\r\n WHERE FVen_Id = ?\r\n",
+                         ",FVen_AFIPNW = ?\r\n,FVen_Nro = ?\r\n WHERE FVen_Id = ?\r\n"
+                         " AND NOT (COALESCE(FVen_Cliente, 0) = 0 AND COALESCE(FVen_Total, 0) = 0)",
                          {bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
                           bd::pTexto("FVen_AFIPCB", 42, digitos), bd::pTexto("FVen_AFIPNW", 255, fuente),
                           bd::pEntero("FVen_Nro", pNro), bd::pEntero("FVen_Id", pId)},

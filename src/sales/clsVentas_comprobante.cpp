@@ -127,6 +127,25 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
             g.mensaje = falta + "\nNo se grabó nada.";
             return false;
         }
+        // The voucher a note refers to, held to the commit (SQLite: the transaction's write
+        // lock): a void of another workstation waits for the note, or the note sees the void
+        if (Asociado) {
+            bd::RS rs = cn.consultar("SELECT FVen_Cliente, FVen_Total FROM Ventas WHERE FVen_Id = ?"
+                                         + QString(cn.motor() == bd::Motor::PostgreSQL ? " FOR SHARE" : ""),
+                                     {bd::pEntero("FVen_Id", Asociado->AsocID)});
+            if (!rs) return fallo("Error al leer el comprobante asociado");
+            if (rs->RecordCount() > 0) {
+                rs->MoveFirst();
+                if (EstaAnulado(rs->campo("FVen_Cliente").entero(), rs->campo("FVen_Total").moneda())) {
+                    g.resultado = ResultadoGrabacion::AsociadoAnulado;
+                    g.mensaje = QString("El comprobante asociado %1-%2 está anulado: la nota no puede referirse a él.\n"
+                                        "No se grabó nada.")
+                                    .arg(Asociado->PV, 4, 10, QChar(u'0'))
+                                    .arg(Asociado->Nro, 8, 10, QChar(u'0'));
+                    return false;
+                }
+            }
+        }
         // The header goes in without its number and the series is left free until the last
         // statement: no other connection sees the row before the commit, when it has its number.
         for (bd::Parametro& p : cabecera)

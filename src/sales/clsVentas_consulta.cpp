@@ -1,4 +1,5 @@
 #include "sales/clsVentas.h"
+#include "einvoice/AutorizacionComun.h"
 
 namespace ventas_consulta {
 
@@ -20,22 +21,65 @@ QString LetrasClase(int clase)
 bool clsVentas::AnuloFactura(int Id)
 {
     bd::Conexion& cn = conexion();
-    bd::Transaccion t(cn);
-    if (!t.ok()) return false;
-    int filas = 0;
-    if (!cn.ejecutar("UPDATE Ventas SET FVen_BaseImponible = 0, FVen_Cliente = 0, FVen_RazSocial = '', "
-                     "FVen_CUIT = '', FVen_TasaIva = 0, FVen_Impresa = 1, FVen_Leyenda = '0', FVen_Iva = 0, "
-                     "FVen_Total = 0 WHERE FVen_Id = ? AND TRIM(COALESCE(FVen_CAE, '')) = ''",
-                     {bd::pEntero("FVen_Id", Id)}, &filas))
+    bool leido = false;
+    const QVariant empresa = cn.valor("SELECT FVen_Empresa FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", Id)}, &leido);
+    if (!leido || empresa.isNull()) return false;
+    // a workstation asking the authority for the company's CAE may be sending this very voucher:
+    // the void takes the company's turn, and while another holds it nothing is voided
+    const int e = empresa.toInt();
+    autorizacion::comun::Cerrojo turno(
+        autorizacion::comun::Cerrojo::DeEmpresa(e, autorizacion::comun::AjustesEmpresa(e).puntoVenta));
+    if (!turno.intentar()) {
+        marco::decirNegativa(turno.error.isEmpty()
+                                 ? QString("Otro puesto está pidiendo a la AFIP el CAE de comprobantes de la empresa %1: no se "
+                                           "anuló el comprobante. Intente nuevamente cuando termine.")
+                                       .arg(e)
+                                 : "No se pudo tomar el turno de la empresa " + QString::number(e)
+                                       + ": no se anuló el comprobante.\r\n" + turno.error);
         return false;
-    // a voucher that is not there was not voided; one the tax authority authorised (it has a
-    // CAE) is undone only by a credit note, never emptied here
-    if (filas < 1) return false;
-    if (!cn.ejecutar("UPDATE Items SET Item_Cliente = 0, Item_Desc = '', Item_Precio = 0, Item_Iva = 0, "
-                     "Item_Total = 0 WHERE Item_Factura = ?",
-                     {bd::pEntero("Item_Factura", Id)}))
-        return false;
-    return t.confirmar();
+    }
+    const bool pg = cn.motor() == bd::Motor::PostgreSQL;
+    QString negativa;
+    const bool hecho = bd::conReintento(cn, [&] {
+        negativa.clear();
+        bd::Transaccion t(cn);
+        if (!t.ok()) return false;
+        // the voucher held to the commit (SQLite: the transaction's write lock): a note being
+        // stored against it is waited for, and counted below
+        bd::RS rs = cn.consultar("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = ?" + QString(pg ? " FOR UPDATE" : ""),
+                                 {bd::pEntero("FVen_Id", Id)});
+        // a voucher that is not there was not voided; one the tax authority authorised (it has
+        // a CAE) is undone only by a credit note, never emptied here
+        if (!rs || rs->RecordCount() != 1 || !rs->campo("FVen_CAE").texto().trimmed().isEmpty()) return false;
+        // a stored note corrects this voucher: emptied, the note would correct nothing
+        bd::RS notas = cn.consultar("SELECT FVen_Tipo, FVen_PV, FVen_Nro FROM CompAsociados INNER JOIN Ventas ON "
+                                    "FVen_Id = CAsoc_Factura WHERE CAsoc_AsocId = ? ORDER BY FVen_Id",
+                                    {bd::pEntero("CAsoc_AsocId", Id)});
+        if (!notas) return false;
+        if (notas->RecordCount() > 0) {
+            notas->MoveFirst();
+            negativa = QString("La nota %1 %2-%3 grabada se refiere a este comprobante: no se puede anular.")
+                           .arg(notas->campo("FVen_Tipo").texto())
+                           .arg(notas->campo("FVen_PV").entero(), 4, 10, QChar(u'0'))
+                           .arg(notas->campo("FVen_Nro").entero(), 8, 10, QChar(u'0'));
+            return false;
+        }
+        int filas = 0;
+        if (!cn.ejecutar("UPDATE Ventas SET FVen_BaseImponible = 0, FVen_Cliente = 0, FVen_RazSocial = '', "
+                         "FVen_CUIT = '', FVen_TasaIva = 0, FVen_Impresa = 1, FVen_Leyenda = '0', FVen_Iva = 0, "
+                         "FVen_Total = 0 WHERE FVen_Id = ? AND TRIM(COALESCE(FVen_CAE, '')) = ''",
+                         {bd::pEntero("FVen_Id", Id)}, &filas)
+            || filas < 1)
+            return false;
+        if (!cn.ejecutar("UPDATE Items SET Item_Cliente = 0, Item_Desc = '', Item_Precio = 0, Item_Iva = 0, "
+                         "Item_Total = 0 WHERE Item_Factura = ?",
+                         {bd::pEntero("Item_Factura", Id)}))
+            return false;
+        return t.confirmar();
+    });
+    // told once the transaction has ended, so no box holds the voucher
+    if (!hecho && !negativa.isEmpty()) marco::decirNegativa(negativa);
+    return hecho;
 }
 
 bd::RS clsVentas::BuscoFactura(int Clase, int PV, int Nro, int Empresa)

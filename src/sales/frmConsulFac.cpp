@@ -407,8 +407,9 @@ void frmConsulFac::cmdAnular_Click()
     if (ui::MsgBox(QString::fromUtf8("¿Anula el comprobante ") + cpteMostrado_ + "?",
                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
         return;
+    const marco::YaDicho dicho;
     if (clsVentas().AnuloFactura(idMostrado_)) ui::MsgBox("Factura Anulada", ui::vbInformation);
-    else ui::MsgBox("Hubo un error al anular la factura", ui::vbExclamation);
+    else if (!dicho()) ui::MsgBox("Hubo un error al anular la factura", ui::vbExclamation);
 }
 
 void frmConsulFac::cmdVolver_Click() { Unload(); }

@@ -1425,6 +1425,7 @@ bool frmFactu::emitir()
                             : g.mensaje + CRLF + "Los datos quedan en la ventana."),
                    ui::vbExclamation);
         if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) enfocar(txtFactura);
+        if (g.resultado == clsVentas::ResultadoGrabacion::AsociadoAnulado) enfocar(txtNro2);
         return false;
     }
     const int id = c.Id;

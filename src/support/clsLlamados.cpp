@@ -132,9 +132,26 @@ bd::RS clsLlamados::MisLlama2(int pComple, int pSoSeg, int pSoLumbra, int pSoEq,
 
 bool clsLlamados::MarcarEstado(int pId, int pProp, int pEstado)
 {
+    int filas = 0;
+    return cambiarEstado(pId, pProp, pEstado, -1, &filas) && filas == 1;
+}
+
+clsLlamados::Devolucion clsLlamados::Devolver(int pId, int pTitular, int pProp, int pEstado)
+{
+    int filas = 0;
+    if (!cambiarEstado(pId, pProp, pEstado, pTitular, &filas)) return Devolucion::Fallo;
+    if (filas == 1) return Devolucion::Devuelto;
+    // the call was read before the statement: read it again to tell how it stands now
+    bd::RS rs = obtenerPorClave(*this, tabla(), pId);
+    return rs && rs->RecordCount() == 1 ? Devolucion::NoTenido : Devolucion::Fallo;
+}
+
+bool clsLlamados::cambiarEstado(int pId, int pProp, int pEstado, int titular, int* filas)
+{
     // the call is read first so that the properties hold it, as after any get; only what a
     // change of state changes is written, so a change another user made meanwhile to the
     // other columns stays
+    *filas = 0;
     bd::RS rs = obtenerPorClave(*this, tabla(), pId);
     if (!rs || rs->RecordCount() != 1) return false;
     const int holder = pEstado > 0 ? pProp : 0;
@@ -148,16 +165,23 @@ bool clsLlamados::MarcarEstado(int pId, int pProp, int pEstado)
     }
     sql += " WHERE Ll_Id = ?";
     ps << bd::pEntero("Ll_Id", pId);
-    int filas = 0;
-    auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(pId), marco::Cajas::DosCajas); };
+    // the box shows the statement with its key written in
+    const QString mostrado = sql.chopped(1) + QString::number(pId);
+    if (titular >= 0) {
+        // the condition and the write in one statement: a close committed by another
+        // workstation in between is seen by it
+        sql += " AND Ll_Estado = ? AND Ll_CierreUser = ?";
+        ps << bd::pEntero("Estado", EnCurso) << bd::pEntero("Titular", titular);
+    }
+    auto fallo = [&] { mostrarError(mostrado, marco::Cajas::DosCajas); };
     // the user who takes or closes it exists until the change commits
     if (!escribirReferidas(referencias(), ps, [&] {
-            if (conexion().ejecutar(sql, ps, &filas)) return true;
+            if (conexion().ejecutar(sql, ps, filas)) return true;
             fallo();
             return false;
         }, fallo))
         return false;
-    if (filas != 1) return false;
+    if (*filas != 1) return true;
     Estado = pEstado;
     CierreUser = holder;
     CierreFecha = cierre;

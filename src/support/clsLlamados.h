@@ -46,6 +46,11 @@ public:
     // written; false when no call has that number.
     bool MarcarCompletado(int pId, int pProp);
     bool MarcarEstado(int pId, int pProp, int pEstado);
+    // Puts call pId back to pEstado with holder pProp only while it is still in course for
+    // pTitular, in one statement: a call closed or taken up at another workstation meanwhile
+    // stays as that one left it (NoTenido, with Estado and CierreUser as stored now).
+    enum class Devolucion { Devuelto, NoTenido, Fallo };
+    Devolucion Devolver(int pId, int pTitular, int pProp, int pEstado);
     // Calls with the texts of their state (Estado) and area (Area) and the names of the users
     // who took (CreadoPor) and hold (CerradoPor) them; a condition may name any column of
     // Llamados and Clientes, an order the aliases Cliente and Estado.
@@ -55,6 +60,9 @@ public:
 
 private:
     static const std::vector<marco::Referencia>& referencias();
+    // The change of state, its statement limited to a call in course for titular when
+    // titular >= 0; *filas the rows it changed.
+    bool cambiarEstado(int pId, int pProp, int pEstado, int titular, int* filas);
     bd::RS misLlamados(bool completo, int pComple, const int (&areas)[6], const QString& destino,
                        const QList<bd::Parametro>& destParams, const QString& rango,
                        const QList<bd::Parametro>& rangoParams, int pCli);

@@ -200,11 +200,22 @@ void frmLlamadoDetalle::cmdCerrar_Click()
 void frmLlamadoDetalle::Form_Unload()
 {
     if (eleccion_) return;
-    // the state and holder the call had before its opener took it up come back as they were
-    bool ok = false;
+    // the state and holder the call had before its opener took it up come back as they were,
+    // but only while this user still holds it: a close or a take-over made at another
+    // workstation meanwhile stays
+    using D = clsLlamados::Devolucion;
+    D r = D::Fallo;
+    clsLlamados& l = llamados();
     if (id_ > 0 && EstadoPrevio == clsLlamados::Pendiente)
-        ok = llamados().MarcarEstado(id_, 0, clsLlamados::Pendiente);
+        r = l.Devolver(id_, IdUsuario, 0, clsLlamados::Pendiente);
     else if (id_ > 0 && EstadoPrevio == clsLlamados::EnCurso)
-        ok = llamados().MarcarEstado(id_, HolderPrevio, clsLlamados::EnCurso);
-    if (!ok) ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
+        r = l.Devolver(id_, IdUsuario, HolderPrevio, clsLlamados::EnCurso);
+    if (r == D::Fallo) {
+        ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
+    } else if (r == D::NoTenido) {
+        const QString como = l.Estado == clsLlamados::Cerrado    ? "se cerró en otro puesto: queda cerrado."
+                           : l.Estado == clsLlamados::EnCurso    ? "lo tomó otro usuario en otro puesto: queda en curso para él."
+                                                                  : "se cambió en otro puesto: queda como lo dejaron.";
+        ui::MsgBox(QString("Mientras estaba abierto, el llamado %1 ").arg(id_) + como, ui::vbInformation);
+    }
 }

@@ -109,7 +109,8 @@ TEST_F(CanalesPrueba, CodigosDeProductorEstadosYCortes)
 
     struct Paso { const char* que; int id; bool resultado; int estado; };
     const Paso pasos[] = {
-        {"modi", id, true, 2}, {"baja", id, true, 3}, {"modi", id, true, 2}, {"baja", id, true, 3},
+        // a dropped code is neither revived by a change nor dropped again
+        {"modi", id, true, 2}, {"baja", id, true, 3}, {"modi", id, false, 3}, {"baja", id, false, 3},
         {"modi", 9999, false, 3}, {"baja", 9999, false, 3},
     };
     for (const Paso& p : pasos) {

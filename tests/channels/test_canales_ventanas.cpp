@@ -362,6 +362,94 @@ TEST_F(CanalesProcos, BreviaBuscaCambiaDeClienteYEdita)
     EXPECT_EQ(w->grd2->Rows(), 0);
 }
 
+// Another workstation (the test's own connection) drops or changes a code while this window
+// lists it: Editar -> Ok neither revives a dropped code nor writes over a changed one, Borrar
+// does not drop one again with this user's stamps, and a column only the other one changed
+// stays as it left it.
+TEST_F(CanalesProcos, BreviaCodigoDeBajaOCambiadoEnOtroPuesto)
+{
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga, BvCli_UModi) VALUES "
+            "(10, 'O''Brien Seguros', '00001', 1, ''), (10, 'O''Brien Seguros', '00005', 1, ''), "
+            "(10, 'O''Brien Seguros', '00008', 1, '')");
+    const auto fila = [&](const char* proco) {
+        return valorNube(QString("SELECT BvCli_QelCod || ':' || BvCli_QelNom || ':' || BvCli_Proco || ':' || BvCli_EsOrga || "
+                                 "':' || BvCli_UModi FROM BvCliQel WHERE BvCli_Id = (SELECT MIN(BvCli_Id) FROM BvCliQel "
+                                 "WHERE BvCli_Proco = '%1' OR BvCli_UModi = 'marca %1')")
+                             .arg(proco))
+            .toString();
+    };
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    const auto listar = [&] {
+        w->txtCteCod->setText("10");
+        w->cmdBuscar->click();
+    };
+    const auto elegir = [&](const char* proco) {
+        for (int i = 0; i < w->grd2->Rows(); ++i)
+            if (w->grd2->celda(i, "Proco") == proco) {
+                w->grd2->setRow(i);
+                w->SeleccionarCodigo();
+                return;
+            }
+        ADD_FAILURE() << "no row " << proco;
+    };
+    struct Caso {
+        const char* nombre;
+        const char* proco;      // the row chosen
+        const char* otro;       // the other workstation's change (SET part)
+        const char* accion;     // "editar" (types 00009) or "borrar"
+        QString aviso;
+        const char* queda;      // the row afterwards: customer:name:code:state:editor
+    };
+    const Caso casos[] = {
+        {"editar uno dado de baja", "00001", "BvCli_EsOrga = 3, BvCli_UModi = 'otro'", "editar",
+         "El código '00001' fue dado de baja en otro puesto mientras estaba abierto: no se grabó el cambio.",
+         "10:O'Brien Seguros:00001:3:otro"},
+        {"borrar uno dado de baja", "00005", "BvCli_EsOrga = 3, BvCli_UModi = 'otro'", "borrar",
+         "El código '00005' ya fue dado de baja en otro puesto: no se volvió a dar de baja.",
+         "10:O'Brien Seguros:00005:3:otro"},
+        {"editar uno cuyo código cambió", "00008", "BvCli_Proco = '00007', BvCli_UModi = 'marca 00008'", "editar",
+         "Otro puesto cambió este registro mientras estaba abierto: no se grabó. Vuelva a abrirlo.",
+         "10:O'Brien Seguros:00007:1:marca 00008"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        listar();
+        elegir(c.proco);
+        dialogos.limpiar();
+        if (QString(c.accion) == "editar") {
+            w->cmdEditar->click();
+            ASSERT_EQ(w->Modo, 2);
+            w->txtCodigo->setText("00009");
+            sqlNube(QString("UPDATE BvCliQel SET ") + c.otro + " WHERE BvCli_Proco = '" + c.proco + "'");
+            w->cmdOk->click();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{c.aviso});
+            EXPECT_EQ(w->txtCodigo->text(), "00009") << "the typed code stays";
+        } else {
+            sqlNube(QString("UPDATE BvCliQel SET ") + c.otro + " WHERE BvCli_Proco = '" + c.proco + "'");
+            dialogos.respuestas = {ui::vbYes};
+            w->cmdBorrar->click();
+            EXPECT_EQ(dialogos.mensajes(), (QStringList{"Esta seguro de borrar ElCodigo '" + QString(c.proco) + "'", c.aviso}));
+        }
+        EXPECT_EQ(fila(c.proco), c.queda);
+        EXPECT_EQ(w->Modo, 0);
+    }
+    EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel WHERE BvCli_Proco = '00009'").toInt(), 0);
+
+    // a column only the other workstation changed stays; the code this one changed is written
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga, BvCli_UModi) VALUES "
+            "(10, 'O''Brien Seguros', '00020', 1, '')");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    elegir("00020");
+    w->cmdEditar->click();
+    w->txtCodigo->setText("00021");
+    sqlNube("UPDATE BvCliQel SET BvCli_QelNom = 'O''Brien Seguros SA' WHERE BvCli_Proco = '00020'");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(fila("00021"), "10:O'Brien Seguros SA:00021:2:ana#PC1#OFI#aperez");
+}
+
 TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
 {
     const prueba::PuertoCerrado caida;

@@ -251,6 +251,40 @@ TEST_F(NubeVentana, DosCuentasYConsultaFallida)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 9").toInt(), 0);
 }
 
+// Another workstation (the test's own connection) gives the customer an account while this
+// window, opened with none, is being filled: Grabar does not add a second one, says why, and
+// leaves the typed data in the window.
+TEST_F(NubeVentana, AltaCuandoOtroPuestoYaGraboLaCuenta)
+{
+    const bool cerrada = conVentana(70001, [&](frmNube* w) {
+        EXPECT_EQ(w->Label2->text(), "No hay registro");
+        completar(w);
+        w->txtLogin->setText("qel70001");
+        w->txtPass->setText("clave1");
+        cuenta(70001, "otro70001", 1433);
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        EXPECT_EQ(dialogos.mensajes(),
+                  QStringList{"El cliente 70001 ya tiene una cuenta NUBE: otro puesto la grabó mientras esta ventana estaba "
+                              "abierta. No se grabó otra; vuelva a abrir la ventana para verla."});
+        EXPECT_EQ(w->txtCatalogo->text(), "Qel_5");
+        EXPECT_EQ(w->txtLogin->text(), "qel70001");
+    });
+    EXPECT_FALSE(cerrada);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Nube_Login || ':' || Nube_Catalogo || ':' || Nube_Puerto FROM Nube WHERE Nube_Cliente = 70001")
+                  .toString(),
+              "otro70001:Cat:1433");
+
+    // opened again, it shows that account, and a new customer still gets its first one
+    conVentana(70001, [&](frmNube* w) { EXPECT_EQ(w->txtLogin->text(), "otro70001"); });
+    EXPECT_TRUE(conVentana(70002, [&](frmNube* w) {
+        completar(w);
+        w->cmdGrabar->click();
+    }));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 70002").toInt(), 1);
+}
+
 // The three passwords show as dots until their own "Mostrar" is ticked; what is stored is the
 // text typed.
 TEST_F(NubeVentana, ClavesEnmascaradas)

@@ -535,6 +535,67 @@ TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
     EXPECT_LT(Moneda::desdeVariant(valor("SELECT Item_Total FROM Items WHERE Item_Factura = " + QString::number(nota))), Moneda());
 }
 
+// Another workstation (the test's own connection) voids the invoice while the question of the
+// note is open: the note is not stored against it, and says why. A stored note keeps the
+// invoice it corrects from being voided.
+TEST_F(FacturaIndividual, NotaYAnulacionDelComprobanteAsociadoEnOtroPuesto)
+{
+    venta(1, 3, "A", 15, 101);
+    venta(1, 3, "A", 16, 101);
+    sql("UPDATE Ventas SET FVen_BaseImponible = 1000000, FVen_Iva = 210000, FVen_Total = 1210000");
+    const int anulada = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Nro = 15").toInt();
+    const int corregida = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Nro = 16").toInt();
+
+    struct CajasConPaso : ui::DialogosGuionados {
+        std::function<void(const QString&)> alMostrar;
+        int msgBox(const QString& texto, int estilo, const QString& titulo) override
+        {
+            if (alMostrar) alMostrar(texto);
+            return DialogosGuionados::msgBox(texto, estilo, titulo);
+        }
+    } cajas;
+    bool anuladaMientras = false;
+    cajas.alMostrar = [&](const QString& texto) {
+        if (!texto.startsWith("Se va a emitir una NOTA DE CREDITO") || anuladaMientras) return;
+        clsVentas otroPuesto(cn());
+        anuladaMientras = otroPuesto.AnuloFactura(anulada);
+    };
+    frmFactu* w = abrirFactu();
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
+    linea(w, 0, "Servicio técnico", "1234.56", "10");
+    w->txtPV2->setText("0003");
+    w->txtNro2->setText("15");
+    cajas.respuestas = {ui::vbYes};
+    w->cmdFacturar->click();
+    ui::instalarResponder(&dialogos);
+    ASSERT_TRUE(anuladaMientras);
+    ASSERT_GE(cajas.mostrados.size(), 2);
+    EXPECT_EQ(cajas.mostrados[1].texto, "El comprobante asociado 0003-00000015 está anulado: la nota no puede referirse a él."
+                                        "\nNo se grabó nada." + CRLF + "Los datos quedan en la ventana.");
+    EXPECT_EQ(cajas.mostrados.size(), 2);
+    EXPECT_EQ(cuantas("Ventas"), 2);
+    EXPECT_EQ(cuantas("CompAsociados"), 0);
+    EXPECT_EQ(w->FilasLineas(), 1) << "the typed note stays";
+
+    // the same note against invoice 16 is stored; that invoice can no longer be voided
+    w->txtNro2->setText("16");
+    emitir(w);
+    ASSERT_EQ(cuantas("Ventas"), 3);
+    const int nota = valor("SELECT MAX(FVen_Id) FROM Ventas").toInt();
+    EXPECT_EQ(valor("SELECT CAsoc_AsocId FROM CompAsociados WHERE CAsoc_Factura = " + QString::number(nota)).toInt(), corregida);
+    const int nroNota = valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(nota)).toInt();
+    dialogos.limpiar();
+    clsVentas otroPuesto(cn());
+    EXPECT_FALSE(otroPuesto.AnuloFactura(corregida));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QString("La nota C 0003-%1 grabada se refiere a este comprobante: no se puede "
+                                                       "anular.")
+                                                   .arg(nroNota, 8, 10, QChar(u'0'))});
+    EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas WHERE FVen_Id = " + QString::number(corregida)).toInt(), 101);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Id = " + QString::number(corregida))).aTextoSQL(),
+              "1210000.0000");
+}
+
 TEST_F(FacturaIndividual, SignoContrarioAlDelComprobanteSeRechaza)
 {
     venta(7, 4, "F", 3, 109);

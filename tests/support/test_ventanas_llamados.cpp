@@ -313,6 +313,60 @@ TEST_F(VentanasLlamados, DetalleCerradoSinEleccionDevuelveEstadoYTitularLeidos)
     EXPECT_EQ(w->grd1->Rows(), 1) << "the list is read again";
 }
 
+// A call this user holds in the detail window is closed, taken over or put back at another
+// workstation (the test's own connection); leaving without a choice puts nothing back over it,
+// and says so. Each way of leaving, for a call that was pending and one taken over from hugo.
+TEST_F(VentanasLlamados, DetalleNoDevuelveLoQueOtroPuestoCerroOTomo)
+{
+    struct Caso {
+        const char* nombre;
+        int estadoPrevio, holderPrevio;
+        const char* otro;          // what the other workstation stores meanwhile
+        QPair<int, int> queda;     // state and holder stored afterwards
+        const char* salida;        // cmdCerrar (Sí) or cmdMarcar (No)
+        const char* aviso;         // the box's ending; empty: no box
+    };
+    const Caso casos[] = {
+        {"pendiente, cerrado en otro puesto", 0, 0, "Ll_Estado = 1, Ll_CierreUser = 2", {1, 2}, "cmdCerrar",
+         "se cerró en otro puesto: queda cerrado."},
+        {"pendiente, tomado por recepción", 0, 0, "Ll_Estado = 2, Ll_CierreUser = 8", {2, 8}, "cmdMarcar",
+         "lo tomó otro usuario en otro puesto: queda en curso para él."},
+        {"de hugo, cerrado por él", 2, 7, "Ll_Estado = 1, Ll_CierreUser = 7", {1, 7}, "cmdMarcar",
+         "se cerró en otro puesto: queda cerrado."},
+        {"de hugo, dejado pendiente", 2, 7, "Ll_Estado = 0, Ll_CierreUser = 0", {0, 0}, "cmdCerrar",
+         "se cambió en otro puesto: queda como lo dejaron."},
+        // nothing changed elsewhere: each goes back as it was, with no box
+        {"pendiente, sin cambios", 0, 0, "", {0, 0}, "cmdCerrar", ""},
+        {"de hugo, sin cambios", 2, 7, "", {2, 7}, "cmdMarcar", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int id = llamado(hoyA(8), c.estadoPrevio, 5, c.holderPrevio, 0, 2, "tema");
+        dialogos.limpiar();
+        QPair<int, int> mientras;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* d = dynamic_cast<frmLlamadoDetalle*>(f);
+            ASSERT_TRUE(d);
+            mientras = estadoDe(id);
+            if (*c.otro) sql(QString("UPDATE Llamados SET ") + c.otro + " WHERE Ll_Id = " + QString::number(id));
+            d->txtDetalle->setPlainText("llamé y no atendió");
+            dialogos.respuestas = {QString(c.salida) == "cmdCerrar" ? ui::vbYes : ui::vbNo};
+            prueba::VentanaPrueba::boton(d, c.salida)->click();
+        });
+        ASSERT_TRUE(frmLlamadoDetalle::TomarYMostrar(id, c.estadoPrevio, c.holderPrevio, nullptr));
+        EXPECT_EQ(mientras, qMakePair(2, 1)) << "held by ana while open";
+        EXPECT_EQ(estadoDe(id), c.queda);
+        const QStringList m = dialogos.mensajes();
+        EXPECT_FALSE(m.contains("Hubo un error al actualizar el llamado"));
+        if (*c.aviso) {
+            ASSERT_FALSE(m.isEmpty());
+            EXPECT_EQ(m.last(), QString("Mientras estaba abierto, el llamado %1 ").arg(id) + c.aviso);
+        } else {
+            EXPECT_TRUE(m.isEmpty() || !m.last().startsWith("Mientras estaba abierto")) << m.join(" | ").toStdString();
+        }
+    }
+}
+
 TEST_F(VentanasLlamados, DetalleEscribePasoYCambiaEstado)
 {
     const int id = llamado(hoyA(8), 0, 5, 0, 0, 2, "tema");
