@@ -197,7 +197,7 @@ def err_list(errors):
 class Esquemas:
     """The services' schemas, each read once, and libxml2's validator (the one xmllint runs) called
     in this process: an xmllint started per request costs more than the rest of the answer. Where
-    the library cannot be loaded, xmllint is run as before. validar() gives None when the document
+    the library cannot be loaded, xmllint is run for each request. validar() gives None when the document
     is valid, else libxml2's messages."""
 
     class _Error(ctypes.Structure):
@@ -228,6 +228,7 @@ class Esquemas:
             getattr(lib, f).restype = res
             getattr(lib, f).argtypes = args
         self.lib = lib
+        lib.xmlInitParser()   # once, before any request thread uses the library
         self.mensajes = []
         self.aviso = self._Aviso(self._anotar)   # kept alive while the library may call it
 
