@@ -9,7 +9,7 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
   and times are checked; a ticket lives --ttl seconds; a second one while the first is valid is
   refused with coe.alreadyAuthenticated.
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
-  is validated with `xmllint --schema`; token, sign and CUIT are checked.
+  is validated against the schema by libxml2 (xmllint's validator, loaded once); token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
   {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio", "ultimo": "errores"}
@@ -35,6 +35,7 @@ input closes.
 """
 import argparse
 import base64
+import ctypes
 import datetime
 import json
 import os
@@ -193,6 +194,91 @@ def err_list(errors):
         "<Err><Code>%s</Code><Msg>%s</Msg></Err>" % (c, escape(m)) for c, m in errors)
 
 
+class Esquemas:
+    """The services' schemas, each read once, and libxml2's validator (the one xmllint runs) called
+    in this process: an xmllint started per request costs more than the rest of the answer. Where
+    the library cannot be loaded, xmllint is run for each request. validar() gives None when the document
+    is valid, else libxml2's messages."""
+
+    class _Error(ctypes.Structure):
+        _fields_ = [("domain", ctypes.c_int), ("code", ctypes.c_int), ("message", ctypes.c_char_p),
+                    ("level", ctypes.c_int), ("file", ctypes.c_char_p), ("line", ctypes.c_int)]
+
+    _Aviso = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(_Error))
+
+    def __init__(self, carpeta):
+        self.carpeta = carpeta
+        self.lock = threading.Lock()
+        self.schemas = {}
+        try:
+            lib = ctypes.CDLL("libxml2.so.2")
+        except OSError:
+            self.lib = None
+            return
+        for f, res, args in (("xmlSchemaNewParserCtxt", ctypes.c_void_p, [ctypes.c_char_p]),
+                             ("xmlSchemaParse", ctypes.c_void_p, [ctypes.c_void_p]),
+                             ("xmlSchemaFreeParserCtxt", None, [ctypes.c_void_p]),
+                             ("xmlSchemaNewValidCtxt", ctypes.c_void_p, [ctypes.c_void_p]),
+                             ("xmlSchemaFreeValidCtxt", None, [ctypes.c_void_p]),
+                             ("xmlSchemaSetValidStructuredErrors", None, [ctypes.c_void_p, self._Aviso, ctypes.c_void_p]),
+                             ("xmlSchemaValidateDoc", ctypes.c_int, [ctypes.c_void_p, ctypes.c_void_p]),
+                             ("xmlReadMemory", ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p,
+                                                                 ctypes.c_char_p, ctypes.c_int]),
+                             ("xmlFreeDoc", None, [ctypes.c_void_p])):
+            getattr(lib, f).restype = res
+            getattr(lib, f).argtypes = args
+        self.lib = lib
+        lib.xmlInitParser()   # once, before any request thread uses the library
+        self.mensajes = []
+        self.aviso = self._Aviso(self._anotar)   # kept alive while the library may call it
+
+    def _anotar(self, _ctx, err):
+        e = err.contents
+        msg = (e.message or b"").decode("utf-8", "replace")
+        self.mensajes.append("line %d: %s" % (e.line, msg) if e.line else msg)
+
+    def _schema(self, xsd):
+        if xsd not in self.schemas:
+            pc = self.lib.xmlSchemaNewParserCtxt(os.path.join(self.carpeta, xsd).encode())
+            self.schemas[xsd] = self.lib.xmlSchemaParse(pc) if pc else None
+            if pc:
+                self.lib.xmlSchemaFreeParserCtxt(pc)
+        return self.schemas[xsd]
+
+    def validar(self, xsd, documento):
+        if self.lib is None:
+            return self._xmllint(xsd, documento)
+        with self.lock:
+            schema = self._schema(xsd)
+            if not schema:
+                return "the schema %s could not be read" % xsd
+            self.mensajes = []
+            vc = self.lib.xmlSchemaNewValidCtxt(schema)
+            self.lib.xmlSchemaSetValidStructuredErrors(vc, self.aviso, None)
+            # no network, and parser errors come back as the validation's failure
+            doc = self.lib.xmlReadMemory(documento, len(documento), b"pedido.xml", None, (1 << 11) | (1 << 5))
+            if not doc:
+                self.lib.xmlSchemaFreeValidCtxt(vc)
+                return "the request could not be parsed"
+            r = self.lib.xmlSchemaValidateDoc(vc, doc)
+            self.lib.xmlFreeDoc(doc)
+            self.lib.xmlSchemaFreeValidCtxt(vc)
+            if r == 0:
+                return None
+            return "".join(self.mensajes) or "pedido.xml fails to validate (%d)" % r
+
+    def _xmllint(self, xsd, documento):
+        with tempfile.NamedTemporaryFile(suffix=".xml", delete=False) as f:
+            f.write(documento)
+            tmp = f.name
+        try:
+            r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.carpeta, xsd), tmp],
+                               capture_output=True, text=True)
+        finally:
+            os.unlink(tmp)
+        return None if r.returncode == 0 else r.stderr
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -261,17 +347,10 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(status, answer)
 
     def valid(self, st, op, xsd, name):
-        with tempfile.NamedTemporaryFile(suffix=".xml", delete=False) as f:
-            f.write(ET.tostring(op))
-            tmp = f.name
-        try:
-            r = subprocess.run(["xmllint", "--noout", "--schema", os.path.join(self.server.xsd_dir, xsd), tmp],
-                               capture_output=True, text=True)
-        finally:
-            os.unlink(tmp)
-        if r.returncode != 0:
+        error = self.server.esquemas.validar(xsd, ET.tostring(op))
+        if error is not None:
             with st.lock:
-                st.schema_failures.append({"op": name, "error": r.stderr[-500:]})
+                st.schema_failures.append({"op": name, "error": error[-500:]})
             return False
         return True
 
@@ -653,7 +732,7 @@ def main():
     server.daemon_threads = True
     server.estado = Estado(args.folder, args.ttl)
     server.ca = args.ca
-    server.xsd_dir = args.xsd_dir
+    server.esquemas = Esquemas(args.xsd_dir)
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(args.cert, args.key)
     server.socket = ctx.wrap_socket(server.socket, server_side=True)
