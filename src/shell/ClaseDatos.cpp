@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <QThread>
+#include <optional>
 
 namespace {
 
@@ -555,6 +556,30 @@ marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
     for (marco::FilaCargada& f : cargadas_)
         if (f.clave == clave && f.tabla.compare(tabla, Qt::CaseInsensitive) == 0) return &f;
     return nullptr;
+}
+
+void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
+{
+    const marco::FilaCargada* f = cargadaDe(tabla, clave);
+    std::optional<marco::FilaCargada> antes;
+    if (f) antes = *f;
+    std::weak_ptr<char> vivo = vivo_;
+    conexion().alDeshacer([this, vivo, tabla, clave, antes] {
+        // the object may be gone before its caller's transaction ends
+        if (vivo.expired()) return;
+        marco::FilaCargada* ahora = cargadaDe(tabla, clave);
+        if (antes && ahora) *ahora = *antes;
+        else if (ahora) *ahora = marco::FilaCargada{};   // nothing was loaded: no row to compare with
+    });
+}
+
+bool marco::mismoValor(const ValorCol& a, const ValorCol& b)
+{
+    if (const auto* fa = std::get_if<QDateTime>(&a)) {
+        const auto* fb = std::get_if<QDateTime>(&b);
+        return fb && fa->date() == fb->date() && fa->time() == fb->time();
+    }
+    return a == b;
 }
 
 int marco::FilaCargada::indice(const QString& columna) const

@@ -87,6 +87,10 @@ bd::RS filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave,
 // A column's value as an object holds it: what a save compares with the row as loaded.
 using ValorCol = std::variant<QString, int, qint64, bool, double, Moneda, QDateTime>;
 
+// The same value as the object would write it: a date and time compared as written (its day and
+// clock), not as an instant, so that a time the clock skipped still differs from the next one.
+bool mismoValor(const ValorCol& a, const ValorCol& b);
+
 // The row an object loaded (or last wrote) of a table: its key and its columns' values. A save
 // writes only the columns whose value differs from it. Kept by the table's name, so that a class
 // that loads through one declaration and saves through another (fewer columns) finds it.
@@ -336,6 +340,10 @@ protected:
     template <class C> void recordarCargada(const C& o, const marco::Tabla<C>& t);
     // The row the object loaded of table with that key, or nullptr.
     marco::FilaCargada* cargadaDe(const QString& tabla, qint64 clave);
+    // A write inside the caller's transaction: what the object remembers of that row now is put
+    // back if the transaction is undone (a run the server cancelled and the caller runs again
+    // must write it again).
+    void deshacerConLaTransaccion(const QString& tabla, qint64 clave);
     // Runs a query; nothing when it failed or returned no row.
     bd::RS consultaONada(const QString& sql, const QList<bd::Parametro>& params = {});
     // A long run's rows written a few hundred at a time: apartar takes the properties as one
@@ -360,6 +368,7 @@ private:
     // table between loading its row and saving it)
     std::vector<marco::FilaCargada> cargadas_;
     size_t siguienteCargada_ = 0;
+    std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };
 
 // ---- templates ----
@@ -414,7 +423,10 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     const bool ok = t.referencias.empty() ? escribir()
                                           : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); });
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
-    if (ok && (t.leerClave || t.claveEscrita)) recordarCargada(o, t);
+    if (ok && (t.leerClave || t.claveEscrita)) {
+        if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
+        recordarCargada(o, t);
+    }
     return ok;
 }
 
@@ -469,7 +481,10 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     auto escribir = [&] { return escribirUnaFila(t.textoUpdate, ps, fallo, &ninguna); };
     const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
-    if (ok) recordarCargada(o, t);
+    if (ok) {
+        if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
+        recordarCargada(o, t);
+    }
     return ok;
 }
 
@@ -482,7 +497,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
     std::vector<int> enBase;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
         const int j = base.indice(t.columnas[i].columna);
-        if (j < 0 || !(valorDe(o, t.columnas[i]) == base.valores[size_t(j)])) {
+        if (j < 0 || !marco::mismoValor(valorDe(o, t.columnas[i]), base.valores[size_t(j)])) {
             cambiadas.push_back(i);
             enBase.push_back(j);
         }
@@ -521,7 +536,8 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
                 const auto& c = t.columnas[cambiadas[k]];
                 const marco::ValorCol ahora = leido(c, rs->campo(int(k)));
                 // the same value stored by both is no conflict
-                if (!(ahora == base.valores[size_t(enBase[k])]) && !(ahora == valorDe(o, c))) cambiada = true;
+                if (!marco::mismoValor(ahora, base.valores[size_t(enBase[k])]) && !marco::mismoValor(ahora, valorDe(o, c)))
+                    cambiada = true;
             }
             if (cambiada) return false;
             if (cambiadas.empty()) return true;
@@ -533,7 +549,10 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
     else ok = escribirReferidas(t.referencias, ps, escribir, fallo);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
-    if (ok) recordarCargada(o, t);
+    if (ok) {
+        if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, clave);
+        recordarCargada(o, t);
+    }
     return ok;
 }
 

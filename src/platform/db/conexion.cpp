@@ -517,6 +517,7 @@ void Conexion::cerrar()
         if (prestada_) {
             prestada_->deshacer();
             pool::devolver(std::move(prestada_));
+            avisarFin(false);
         }
         enTransaccion_ = false;
         cerrada_ = true;
@@ -920,6 +921,29 @@ bool Conexion::terminarPrestada(bool confirmando)
 
 bool Conexion::confirmar()
 {
+    const bool ok = confirmarEn();
+    avisarFin(ok);
+    return ok;
+}
+
+bool Conexion::deshacer()
+{
+    const bool ok = deshacerEn();
+    avisarFin(false);
+    return ok;
+}
+
+void Conexion::avisarFin(bool guardada)
+{
+    std::vector<std::function<void()>> avisos;
+    avisos.swap(alDeshacer_);
+    if (guardada) return;
+    // the newest first: each puts back what was there before it
+    for (auto it = avisos.rbegin(); it != avisos.rend(); ++it) (*it)();
+}
+
+bool Conexion::confirmarEn()
+{
     if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmar(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
@@ -942,7 +966,7 @@ bool Conexion::confirmar()
     return ok;
 }
 
-bool Conexion::deshacer()
+bool Conexion::deshacerEn()
 {
     if (compartida_) return prestada_ ? terminarPrestada(false) : reenviar([](Conexion& s) { return s.deshacer(); });
     bool ok;

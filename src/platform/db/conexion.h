@@ -130,6 +130,10 @@ public:
     bool confirmar();
     bool deshacer();
     bool enTransaccion() const { return enTransaccion_; }
+    // Run once when the transaction open now ends without being stored (deshacer, or a
+    // confirmar that failed); dropped when it is stored. What an object remembered of a write
+    // made inside the transaction is put back with it.
+    void alDeshacer(std::function<void()> f) { alDeshacer_.push_back(std::move(f)); }
 
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
@@ -208,6 +212,11 @@ private:
     bool contada_ = false;   // counted in abiertasAhora
     std::shared_ptr<Compartida> compartida_;   // a handle's shared connection
     std::unique_ptr<Conexion> prestada_;       // a handle's connection while its transaction lasts
+    std::vector<std::function<void()>> alDeshacer_;
+    bool confirmarEn();
+    bool deshacerEn();
+    // The transaction ended, stored or not: its alDeshacer callbacks run when it was not.
+    void avisarFin(bool guardada);
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     bool faltoLaBase_ = false;
 };
