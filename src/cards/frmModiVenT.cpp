@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHash>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -556,11 +557,15 @@ void frmModiVenT::rearmar(int marca)
         ui::MsgBox(marca == tarjetas::kVisa ? QString("Error VenT") : QString("No hay tarjetas presentadas"));
         return;
     }
+    // a debit added here keeps the code the grid gives it (the 9 form of a debit added by hand)
+    QHash<QString, QString> codigos;
+    for (int f = 0; f < grd1->Rows(); ++f) codigos.insert(grd1->celda(f, frmmodivent_::cId).trimmed(), grd1->celda(f, frmmodivent_::cCod));
     QList<tarjetas::Fila> filas;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
         filas << tarjetas::Fila{guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed(),
-                                rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Cliente").texto(), false};
+                                rs->campo("VenT_Importe").moneda(),
+                                codigos.value(rs->campo("VenT_Id").texto().trimmed(), rs->campo("VenT_Cliente").texto()), false};
     }
     PunteroEspera();
     const tarjetas::Rearmado r = tarjetas::RearmarPresentacion(marca, empresa, fecha1->date(), filas);

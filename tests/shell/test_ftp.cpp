@@ -225,8 +225,8 @@ TEST_F(PuroFtp, FechaEnUnaMedianocheSaltada)
         if (n != "d.zip" && n != "e.zip") continue;
         ++vistos;
         const QDateTime f = rs->campo("Fecha").fechaHora();
-        EXPECT_EQ(f.date(), QDate(2024, 9, 8)) << n;
-        EXPECT_EQ(f.time(), n == "d.zip" ? QTime(0, 0) : QTime(0, 30)) << n;
+        EXPECT_EQ(f.date(), QDate(2024, 9, 8)) << n.toStdString();
+        EXPECT_EQ(f.time(), n == "d.zip" ? QTime(0, 0) : QTime(0, 30)) << n.toStdString();
     }
     EXPECT_EQ(vistos, 2);
 }

@@ -85,7 +85,7 @@ TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
 TEST_F(PuroLectorMigra, MarcaDeOrdenDeBytesAlComienzo)
 {
     const QString ruta = carpeta() + "/bom.txt";
-    escribir(ruta, QByteArray("\xEF\xBB\xBF" "1234,\"Ferreter\xC3\xADa \xC3\x91and\xC3\xBA SA\",20240315\r\n"));
+    escribir(ruta, QByteArray("\xEF\xBB\xBF" "1234,\"Ferreter\xC3\xAD" "a \xC3\x91" "and\xC3\xBA" " SA\",20240315\r\n"));
     migra::LectorSecuencial l(ruta);
     ASSERT_TRUE(l.abierto());
     QStringList c;
