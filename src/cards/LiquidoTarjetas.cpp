@@ -82,51 +82,56 @@ QString FallaDelPago(bd::Conexion& cn, int cliente, QString nombre, const QStrin
     return "No se pudo grabar el pago del " + quien + "\r\n" + ErrorBase(cn);
 }
 
-// The stored Visa debit a return record answers, among the customer's (plain or 9 form):
-// - the debit of the amount charged not marked rejected, the oldest open one first, in any
-//   liquidation; when every such debit is settled, *cobrado;
-// - when the customer has no debit of that amount at all, the oldest open one not rejected
-//   (its amount was corrected after the file went out), or *cobrado when all are settled;
-// - when only rejected debits carry that amount, none: nothing is marked.
-// *id is 0 when there is no open debit to mark.
-bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, int* id, bool* cobrado)
+// The stored Visa debit a return record answers, among the customer's (plain or 9 form) not yet
+// answered by a return:
+// - the oldest debit of the amount charged not marked rejected, whether open or settled by
+//   "Generar Cobranza" (a late return answers its own month, never the next one's debit);
+// - when the customer has no debit of that amount at all, the oldest one not rejected (its
+//   amount was corrected after the file went out);
+// - when every debit of that amount not rejected was answered before, the record repeats an
+//   answer: *repetido, and *id the last of them (to report it);
+// - when only rejected debits carry that amount, none.
+struct DebitoRetorno {
+    int Id = 0;
+    int PagId = 0;               // the receipt that settled it, 0 when open
+    bool Repetido = false;
+};
+
+bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRetorno* d)
 {
-    *id = 0;
-    *cobrado = false;
-    bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Importe, COALESCE(VenT_Cobrada, 1) AS Cobrada, COALESCE(VenT_PagId, 0) AS PagId "
+    *d = DebitoRetorno();
+    bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Importe, COALESCE(VenT_Cobrada, 1) AS Cobrada, COALESCE(VenT_PagId, 0) AS PagId, "
+                             "COALESCE(VenT_Retorno, 0) AS Retorno "
                              "FROM VenTarjetas WHERE VenT_Cliente IN (?, ?) AND VenT_Tarjeta = ? "
                              "ORDER BY VenT_Fecha, VenT_NroLiq, VenT_Id",
                              {bd::pEntero("VenT_Cliente", cod), bd::pEntero("VenT_Cliente", cod + 90000),
                               bd::pEntero("VenT_Tarjeta", kVisa)});
     if (!rs) return false;
-    bool delImporte = false, delImporteVigente = false, vigente = false;
-    int abiertoDelImporte = 0, abierto = 0;
+    bool delImporte = false;
+    DebitoRetorno delMismo, otro, contestado;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const bool rechazado = rs->campo("Cobrada").entero() == 0;
-        const bool abiertoAca = rs->campo("PagId").entero() == 0;
         const bool igual = rs->campo("VenT_Importe").moneda() == importe;
-        const int esteId = rs->campo("VenT_Id").entero();
         delImporte = delImporte || igual;
-        if (rechazado) continue;
-        vigente = true;
-        if (abiertoAca && abierto == 0) abierto = esteId;
-        if (!igual) continue;
-        delImporteVigente = true;
-        if (abiertoAca && abiertoDelImporte == 0) abiertoDelImporte = esteId;
+        if (rs->campo("Cobrada").entero() == 0) continue;
+        const DebitoRetorno este{rs->campo("VenT_Id").entero(), rs->campo("PagId").entero(), false};
+        if (rs->campo("Retorno").entero() != 0) {
+            if (igual) contestado = {este.Id, este.PagId, true};
+            continue;
+        }
+        if (otro.Id == 0) otro = este;
+        if (igual && delMismo.Id == 0) delMismo = este;
     }
-    if (delImporteVigente) {
-        *id = abiertoDelImporte;
-        *cobrado = abiertoDelImporte == 0;
-    } else if (!delImporte && vigente) {
-        *id = abierto;
-        *cobrado = abierto == 0;
-    }
+    if (delMismo.Id > 0) *d = delMismo;
+    else if (contestado.Id > 0) *d = contestado;
+    else if (!delImporte) *d = otro;
     return true;
 }
 
 } // namespace liquidotarjetas_
 
 using namespace liquidotarjetas_;
+
+bool BloquearCobros(bd::Conexion& cn) { return Bloquear(cn, 1); }
 
 LecturaRetorno LeoRetorno(const QByteArray& contenido)
 {
@@ -225,11 +230,18 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
             bool ok = false;
             const bool existe = BuscoCliente(cn, g.Cod, &d, &ok);
             if (!ok) return falla(ErrorBase(cn));
-            int debito = 0;
-            bool cobrado = false;
-            if (existe && !DebitoDelRetorno(cn, g.Cod, g.Importe, &debito, &cobrado)) return falla(ErrorBase(cn));
+            DebitoRetorno deb;
+            if (existe && !DebitoDelRetorno(cn, g.Cod, g.Importe, &deb)) return falla(ErrorBase(cn));
+            // the debit this record answers for the first time: marked so no later record answers it
+            const bool contesta = deb.Id > 0 && !deb.Repetido;
+            auto marcarContestado = [&]() {
+                return !contesta
+                       || cn.ejecutar("UPDATE VenTarjetas SET VenT_Retorno = ? WHERE VenT_Id = ? AND COALESCE(VenT_Retorno, 0) = 0",
+                                      {bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)});
+            };
             if (g.aprobado()) {
-                if (existe && !cobrado && debito == 0) {
+                bool cobrado = deb.Id > 0 && (deb.PagId > 0 || deb.Repetido);
+                if (existe && deb.Id == 0) {
                     // no debit to mark: the record itself tells whether another file booked it
                     bd::RS previo = cn.consultar("SELECT TRR_Id FROM TarjetasRetornosRegistros WHERE TRR_Huella = ?",
                                                  {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella))});
@@ -239,17 +251,20 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                 if (existe && cobrado) {
                     // settled before, by another return or by "Generar Cobranza"
                     r.YaCobrados << QString::number(g.Cod);
+                    if (!marcarContestado()) return falla(ErrorBase(cn));
                 } else if (existe) {
                     PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
                     QString motivo;
                     if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, g.Cod, d.Nombre, motivo), true);
                     int marcados = 0;
-                    if (debito > 0
-                        && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
-                                         {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", debito)}, &marcados)
+                    if (deb.Id > 0
+                        && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Retorno = ? WHERE VenT_Id = ? "
+                                         "AND COALESCE(VenT_PagId, 0) = 0 AND COALESCE(VenT_Retorno, 0) = 0",
+                                         {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)},
+                                         &marcados)
                             || marcados != 1))
                         return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
-                    if (debito == 0
+                    if (deb.Id == 0
                         && !cn.ejecutar("INSERT INTO TarjetasRetornosRegistros (TRR_Huella, TRR_Cliente, TRR_PagId, TRR_Lote) VALUES (?,?,?,?)",
                                         {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella)), bd::pEntero("TRR_Cliente", g.Cod),
                                          bd::pEntero("TRR_PagId", pagos.Id), bd::pEntero("TRR_Lote", r.Lote)}))
@@ -259,11 +274,18 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     r.Inexistentes << QString::number(g.Cod);
                 }
             } else {
-                // the processor refused it: its debit is no longer one to collect
-                if (debito > 0
-                    && !cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 0 WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
-                                    {bd::pEntero("VenT_Id", debito)}))
+                if (deb.Id > 0 && deb.PagId > 0) {
+                    // the processor refused a debit a receipt already settled: the receipt stands
+                    // until the office undoes it
+                    r.RechazadosCobrados << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Importe.formatoMoneda() + " (" + g.Error + ")";
+                    if (!marcarContestado()) return falla(ErrorBase(cn));
+                } else if (contesta
+                           && !cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Retorno = ? WHERE VenT_Id = ? "
+                                           "AND COALESCE(VenT_PagId, 0) = 0",
+                                           {bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)})) {
+                    // the processor refused it: its debit is no longer one to collect
                     return falla("No se pudo marcar rechazado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                }
                 r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error;
                 ++r.Rechazados;
             }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class clsPagos;
+namespace bd { class Conexion; }
 
 namespace tarjetas {
 
@@ -59,13 +60,19 @@ struct ResultadoRetorno {
     int Registrados = 0, Rechazados = 0;
     QStringList Inexistentes;    // approved codes that name no customer
     QStringList YaCobrados;      // approved codes whose stored debit was settled before: not booked again
+    QStringList RechazadosCobrados; // refused debits a receipt had settled ("cod - name: amount (text)"): the office undoes them
     QStringList Log;             // lines of the rejection log, in file order
 };
 
+// Inside cn's transaction: takes the lock that orders the settling of card debits (on SQLite
+// the transaction's write lock does it). Whoever changes or deletes a debit takes it first.
+bool BloquearCobros(bd::Conexion& cn);
+
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,
 // marks the stored debit each one settles (the customer's Visa debit of that amount not marked
-// rejected, the oldest open one first, in any liquidation), marks rejected the debit each
-// refused record answers, stores the new card numbers and records the file, all in one
+// rejected and not answered by an earlier return, the oldest first, in any liquidation), marks
+// rejected the debit each refused record answers (a refused debit a receipt settled is
+// reported, not changed), stores the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
 // whose detail records were booked before (by any name, header or workstation) books nothing,
 // a record whose debit is already settled is reported and skipped, and a record that matches

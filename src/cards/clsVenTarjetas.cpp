@@ -1,4 +1,5 @@
 #include "cards/clsVenTarjetas.h"
+#include "cards/LiquidoTarjetas.h"
 #include <functional>
 
 // The rows a debit names: a save stores it only while they exist.
@@ -36,12 +37,62 @@ bool clsVenTarjetas::addVenT()
                              [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
 }
 
+namespace ventarjetas_ {
+const QString kCobrado = "Ese débito ya fue cobrado con un recibo: no se puede cambiar ni borrar.";
+
+// Inside cn's transaction, under the settling lock: whether debit id is still open (not settled
+// into a receipt); its row is then held until the commit. *existe false when it is gone.
+bool Abierto(bd::Conexion& cn, int id, bool* existe, bool* ok)
+{
+    *ok = false;
+    *existe = false;
+    if (!tarjetas::BloquearCobros(cn)) return false;
+    bd::RS rs = cn.consultar("SELECT COALESCE(VenT_PagId, 0) AS PagId FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", id)});
+    if (!rs) return false;
+    *ok = true;
+    if (rs->RecordCount() == 0) return false;
+    *existe = true;
+    rs->MoveFirst();
+    return rs->campo("PagId").entero() == 0;
+}
+} // namespace ventarjetas_
+
 bool clsVenTarjetas::updateVenT()
 {
-    return escribirReferidas(ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente), [&] { return actualizar(*this, tabla()); },
-                             [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
+    bool cobrado = false;
+    const bool hecho = escribirReferidas(
+        ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente),
+        [&] {
+            bool existe = false, ok = false;
+            const bool abierto = ventarjetas_::Abierto(conexion(), Id, &existe, &ok);
+            if (!ok) return false;
+            cobrado = existe && !abierto;
+            return !cobrado && actualizar(*this, tabla());
+        },
+        [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
+    if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
+    return hecho;
 }
-bool clsVenTarjetas::deleteVenT() { return borrar(*this, tabla()); }
+
+bool clsVenTarjetas::deleteVenT()
+{
+    if (!conectado()) return borrar(*this, tabla());
+    bd::Conexion& cn = conexion();
+    bool cobrado = false, existe = true, ok = true;
+    const bool hecho = bd::conReintento(cn, [&] {
+        bd::Transaccion t(cn);
+        if (!t.ok()) return ok = false;
+        const bool abierto = ventarjetas_::Abierto(cn, Id, &existe, &ok);
+        cobrado = ok && existe && !abierto;
+        if (!abierto) return false;
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", Id)}) && t.confirmar();
+    });
+    if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
+    else if (ok && !existe) marco::decirQueYaNoExiste(true);
+    else if (!hecho) marco::decirFallaDeEscritura(cn, "No se borró el débito.");
+    return hecho;
+}
+
 bd::RS clsVenTarjetas::getVenT(const QString& Condicion, const QString& orden) { return obtener(*this, tabla(), Condicion, orden); }
 
 bool clsVenTarjetas::borroPresentacion(const QDate& pFecha)
@@ -51,9 +102,26 @@ bool clsVenTarjetas::borroPresentacion(const QDate& pFecha)
                                {bd::pFecha("Desde", dia), bd::pFecha("Hasta", dia.addDays(1))});
 }
 
-bool clsVenTarjetas::borroLiquidacion(int pNroLiq)
+bool clsVenTarjetas::borroLiquidacion(int pNroLiq, bool* cobrada)
 {
-    return conexion().ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)});
+    if (cobrada) *cobrada = false;
+    if (!conectado()) return false;
+    bd::Conexion& cn = conexion();
+    bool hay = false;
+    const bool hecho = bd::conReintento(cn, [&] {
+        hay = false;
+        bd::Transaccion t(cn);
+        if (!t.ok() || !tarjetas::BloquearCobros(cn)) return false;
+        bool ok = false;
+        const QVariant n = cn.valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = ? AND COALESCE(VenT_PagId, 0) <> 0",
+                                    {bd::pEntero("VenT_NroLiq", pNroLiq)}, &ok);
+        if (!ok) return false;
+        hay = n.toLongLong() > 0;
+        if (hay) return false;
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)}) && t.confirmar();
+    });
+    if (cobrada) *cobrada = hay;
+    return hecho;
 }
 
 bd::RS clsVenTarjetas::leoVenT(const QString& Condicion, const QList<bd::Parametro>& params)

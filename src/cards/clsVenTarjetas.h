@@ -23,7 +23,8 @@ public:
 
     // Inserts the row from every property and reads the new VenT_Id back into Id.
     bool addVenT();
-    // Rewrites every column of row Id from the properties.
+    // Rewrites every column of row Id from the properties. A debit settled into a receipt is
+    // not changed: refused in words.
     bool updateVenT();
     // Deletes every debit of that presentation date.
     bool borroPresentacion(const QDate& pFecha);
@@ -36,7 +37,10 @@ public:
     // The highest stored number plus one; 0 on failure. Only a proposal: the number stored is
     // drawn by addLiquidacion.
     int ProxLiqui();
-    bool borroLiquidacion(int pNroLiq);
+    // Deletes every debit of the liquidation, unless one of them was settled into a receipt
+    // (*cobrada true, nothing deleted). Under the lock that orders the settling of debits.
+    bool borroLiquidacion(int pNroLiq, bool* cobrada = nullptr);
+    // Deletes debit Id; a debit settled into a receipt is refused in words, one gone meanwhile too.
     bool deleteVenT();
 
     // One debit of a presentation.

@@ -62,3 +62,11 @@ CREATE TABLE TarjetasRetornosRegistros (
 );
 CREATE UNIQUE INDEX ux_tarjetasretornosregistros_huella ON TarjetasRetornosRegistros (TRR_Huella);
 )");
+
+// The batch of the return that answered each debit (0: none yet), so a late return answers its
+// own month's debit and not the next one of the same amount. Receipts of a return carry its
+// batch; those of "Generar Cobranza" carry none.
+QEL_MIGRACION(10007, "ventarjetas_retorno", R"(
+ALTER TABLE VenTarjetas ADD VenT_Retorno INTEGER DEFAULT 0;
+UPDATE VenTarjetas SET VenT_Retorno = COALESCE((SELECT MAX(Pag_Lote) FROM Pagos WHERE Pag_Id = VenTarjetas.VenT_PagId AND Pag_FPago = 3 AND Pag_Lote > 0), 0);
+)");

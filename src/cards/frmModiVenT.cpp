@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHash>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -447,8 +448,12 @@ void frmModiVenT::cmdBorrar_Click()
         return;
     }
     if (ui::MsgBox("Esta seguro de borrar la Presentación?", ui::vbQuestion | ui::vbYesNo | ui::vbDefaultButton2) != ui::vbYes) return;
-    if (!ventarjetas().borroLiquidacion(*nro)) {
-        ui::MsgBox("Hubo un error borrando la Liquidación", ui::vbExclamation);
+    bool cobrada = false;
+    if (!ventarjetas().borroLiquidacion(*nro, &cobrada)) {
+        if (cobrada)
+            ui::MsgBox("La Liquidación tiene débitos ya cobrados con recibos: no se puede borrar.", ui::vbExclamation);
+        else
+            ui::MsgBox("Hubo un error borrando la Liquidación", ui::vbExclamation);
         return;
     }
     // the rows shown are gone: nothing may be settled or written from them
@@ -544,13 +549,23 @@ void frmModiVenT::rearmar(int marca)
         ui::MsgBox("Empresa invalida", ui::vbExclamation);
         return;
     }
-    if (marca == tarjetas::kVisa && !ventarjetas().leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", *nro)})) {
-        ui::MsgBox("Error VenT");
+    // the debits as stored now, not the grid as it was read: one deleted or corrected at
+    // another workstation since is not charged as it was
+    bd::RS rs = ventarjetas().leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", *nro)});
+    if (!rs) {
+        ui::MsgBox(marca == tarjetas::kVisa ? QString("Error VenT") : QString("No hay tarjetas presentadas"));
         return;
     }
+    // a debit added here keeps the code the grid gives it (the 9 form of a debit added by hand)
+    QHash<QString, QString> codigos;
+    for (int f = 0; f < grd1->Rows(); ++f) codigos.insert(grd1->celda(f, frmmodivent_::cId).trimmed(), grd1->celda(f, frmmodivent_::cCod));
     QList<tarjetas::Fila> filas;
-    for (int f = 0; f < grd1->Rows(); ++f)
-        filas << tarjetas::Fila{grd1->celda(f, frmmodivent_::cNumTarj), f < importes_.size() ? importes_[f] : Moneda(), grd1->celda(f, frmmodivent_::cCod), false};
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
+        filas << tarjetas::Fila{guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed(),
+                                rs->campo("VenT_Importe").moneda(),
+                                codigos.value(rs->campo("VenT_Id").texto().trimmed(), rs->campo("VenT_Cliente").texto()), false};
+    }
     PunteroEspera();
     const tarjetas::Rearmado r = tarjetas::RearmarPresentacion(marca, empresa, fecha1->date(), filas);
     QString error;

@@ -190,6 +190,10 @@ void frmVisaRetorno::cmdProcesar_Click()
     if (!r.YaCobrados.isEmpty())
         ui::MsgBox("Estos débitos aprobados ya estaban cobrados y no se les grabó pago de nuevo: " + r.YaCobrados.join(", "),
                    ui::vbExclamation);
+    if (!r.RechazadosCobrados.isEmpty())
+        ui::MsgBox("Estos débitos rechazados ya tenían su pago grabado: revise y anule esos pagos." + tarjetas::CRLF
+                       + r.RechazadosCobrados.join(tarjetas::CRLF),
+                   ui::vbExclamation);
     if (!logOk) ui::MsgBox("No se pudo escribir " + QDir::toNativeSeparators(log), ui::vbExclamation);
     else if (r.Rechazados > 0) ui::AbrirConEscritorio(log);
 }

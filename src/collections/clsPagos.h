@@ -61,6 +61,13 @@ public:
     // 2005-07-01 or pending in the daily batch, refuses it (duplicado true, *otro holds its
     // customer and date). On any other failure, false and nothing stored.
     bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
+    // updatePago of a booked receipt whose number, company or book may have changed: when
+    // controlar and the receipt now carries a number another receipt of that company and book
+    // holds (booked, or pending in the daily batch for the official book), it is refused
+    // (duplicado true, *otro holds that receipt's customer and date) and nothing is written; the
+    // look and the write under the company's receipt lock, in one transaction. A number, company
+    // and book left as stored is not looked at.
+    bool updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
     // Records pNumero as a voided official receipt of company 1 (customer 9000, amount 0, dated
     // FechaNula) unless company 1 already has a receipt so numbered in either book, booked or
     // pending (existe true); the test and the insert under the company's receipt lock, in one

@@ -209,9 +209,13 @@ bd::RS clsPagos::ControlRecibos(const QDate& pFechaInicial, int pEmpresa, const 
     // from a table of numbers that a busy office outgrows
     QString sql = pagos_consultas::lineas({
         "WITH RECURSIVE tramo (desde, hasta) AS (",
-        "    SELECT (SELECT Max(Pag_Recibo)",
+        // from the last receipt before the date; with none before it, from the first one since
+        "    SELECT COALESCE((SELECT Max(Pag_Recibo)",
         "        From Pagos",
         "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Fecha < " + bd::Fecha(pFechaInicial) + "),",
+        "      (SELECT Min(Pag_Recibo)",
+        "        From Pagos",
+        "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Recibo > 0 AND Pag_Fecha >= " + bd::Fecha(pFechaInicial) + ")),",
         "    (SELECT Max(Pag_Recibo)",
         "        From Pagos",
         "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + ")",

@@ -126,6 +126,45 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     return hecho;
 }
 
+bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
+{
+    if (duplicado) *duplicado = false;
+    if (!conectado()) return updatePago();
+    bd::Conexion& cn = conexion();
+    const bool negro = Tipo.compare("F", Qt::CaseInsensitive) == 0;
+    bool hallado = false, leido = true;
+    bd::RS rs;
+    const bool hecho = bd::conReintento(cn, [&] {
+        hallado = false;
+        leido = true;
+        bd::Transaccion t(cn);
+        if (!t.ok()) return leido = false;
+        if (controlar && Recibo > 0) {
+            // the lock first, as the entry windows take it, then what is stored now
+            if (!clsNegocios::BloquearNumeros(cn, Empresa)) return leido = false;
+            const bd::RS antes = cn.consultar("SELECT Pag_Recibo, Pag_Empresa, Pag_Tipo FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", Id)});
+            if (!antes) return leido = false;
+            antes->MoveFirst();
+            const bool igual = antes->RecordCount() > 0 && antes->campo("Pag_Recibo").entero() == Recibo
+                               && antes->campo("Pag_Empresa").entero() == Empresa
+                               && (antes->campo("Pag_Tipo").texto().compare("F", Qt::CaseInsensitive) == 0) == negro;
+            if (!igual && antes->RecordCount() > 0) {
+                rs = negro ? buscarRecibo(cn, Recibo, Empresa, true, Id) : buscarOficial(cn, Recibo, Empresa, Id, true, 0);
+                if (!rs) return leido = false;
+                if (rs->RecordCount() > 0) {
+                    hallado = true;
+                    return false;
+                }
+            }
+        }
+        return updatePago() && t.confirmar();
+    });
+    if (hallado) cargarOtro(rs, otro);
+    if (duplicado) *duplicado = hallado;
+    if (!hecho && !hallado && !leido) marco::decirFallaDeEscritura(cn, "No se modificó el recibo.");
+    return hecho;
+}
+
 bool clsPagos::addReciboAnulado(int pNumero, bool* existe)
 {
     if (existe) *existe = false;

@@ -218,7 +218,17 @@ void frmModiCob::cmdModificar_Click()
     p.Empresa = cboEmpresa->Value().toInt();
     p.Id = clave_;
     const marco::YaDicho dicho;
-    if (!p.updatePago()) {
+    bool duplicado = false;
+    clsPagos otro;
+    const bool grabado = p.updatePagoRecibo(recibo > 0 && conNumero, &duplicado, &otro);
+    if (duplicado) {
+        ui::MsgBox("Ese NUMERO DE RECIBO está cargado. " + frm_modi_cob::CRLF + frm_modi_cob::CRLF + "Cliente: " + QString::number(otro.Cliente)
+                       + frm_modi_cob::CRLF + "Fecha: " + otro.Fecha.date().toString("dd/MM/yyyy"),
+                   ui::vbExclamation);
+        enfocar(txtRecibo);
+        return;
+    }
+    if (!grabado) {
         // the change stays typed, to save again (another company, once the store said why)
         if (!dicho()) ui::MsgBox("Error en modificación de pagos", ui::vbExclamation);
         return;

@@ -411,7 +411,8 @@ void frmModiCobValor::cmdGrabar_Click()
     const QString foto = cabecera();
     const QDateTime diaRecibo(fecRecibo->date(), QTime(0, 0));
     const int empresa = cboEmpresa->Value().toInt();
-    bool ok = false;
+    bool ok = false, duplicado = false;
+    clsPagos otro;
     const marco::YaDicho dicho;
     if (tipo_ == "Q") {
         clsPagosPendientes& p = pendientes();
@@ -437,8 +438,15 @@ void frmModiCobValor::cmdGrabar_Click()
             p.Empresa = empresa;
             p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
             p.FPago = cboPFP->Value().toInt();
-            ok = p.updatePago();
+            ok = p.updatePagoRecibo(!conNRE_ && *numero > 0, &duplicado, &otro);
         }
+    }
+    if (duplicado) {
+        ui::MsgBox("Ese NUMERO DE RECIBO está cargado. " + modi_cob_valor::CRLF + modi_cob_valor::CRLF + "Cliente: "
+                       + QString::number(otro.Cliente) + modi_cob_valor::CRLF + "Fecha: " + otro.Fecha.date().toString("dd/MM/yyyy"),
+                   ui::vbExclamation);
+        txtRecibo->setFocus();
+        return;
     }
     if (ok) {
         foto_ = foto;

@@ -375,7 +375,10 @@ void frmRenoMail::Bajar()
                 }
             } else if (ftp_->ObtenerArchivo(nombre, local, true)) {
                 QFile f(local);
-                const QDateTime cuando = listados_.value(nombre);
+                // the server's date and time, as this workstation's (the exact instant on a skipped hour)
+                const QDateTime servidor = listados_.value(nombre);
+                QDateTime cuando(servidor.date(), servidor.time());
+                if (!cuando.isValid()) cuando = servidor;
                 if (cuando.isValid() && f.open(QIODevice::ReadWrite)) f.setFileTime(cuando, QFileDevice::FileModificationTime);
                 bajados_.insert(nombre);
                 ++ArchivosBajados;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmRenovaciones);
@@ -315,6 +316,13 @@ void frmRenovaciones::cmdOk_Click()
         nroCli->setFocus();
         return;
     }
+    // the expiry is stored as mmyyyy: a year of other than four digits makes a row no list reads
+    static const QRegularExpression cuatroDigitos("^[0-9]{4}$");
+    if (vencimiento_ && agregando_ && !cuatroDigitos.match(txtAno->text().trimmed()).hasMatch()) {
+        ui::MsgBox("El AÑO debe tener cuatro dígitos", ui::vbExclamation);
+        txtAno->setFocus();
+        return;
+    }
     std::optional<int> meses = 0;
     if (!vencimiento_ && agregando_) {
         if (txtMeses->text().trimmed().isEmpty()) {
@@ -336,7 +344,7 @@ void frmRenovaciones::cmdOk_Click()
     r.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
     if (vencimiento_) {
         const qint64 mes = solicitudreno::NumeroInicial(txtMes->text());
-        r.Vto = QString("%1").arg(mes, 2, 10, QChar('0')) + txtAno->text();
+        r.Vto = QString("%1").arg(mes, 2, 10, QChar('0')) + txtAno->text().trimmed();
         r.NroCli = txtNroCliParvix->text();
         r.Meses = 0;
     } else {

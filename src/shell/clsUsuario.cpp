@@ -98,7 +98,8 @@ bool clsUsuario::deleteUsuario(QString* enUso)
         {"Agenda", "Age_UserModi", "evento de agenda", "eventos de agenda"},
         {"Agenda", "Age_CodUser", "evento de agenda", "eventos de agenda"},
         {"Tareas", "Tar_Usuario", "tarea", "tareas"},
-        {"Tareas", "Tar_Propietario", "tarea", "tareas"}}};
+        {"Tareas", "Tar_Propietario", "tarea", "tareas"},
+        {"Visitas", "Vis_Visitante", "visita", "visitas"}}};
     return borrar(*this, tabla(), usos, enUso);
 }
 

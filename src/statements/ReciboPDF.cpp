@@ -122,8 +122,23 @@ Resultado Command1_Click(const ui::Grilla& grdCC, ui::Formulario* abridor, const
     int filas = 0, numero = 0;
     QString descripcion;
     const bool exportado = ExportarRecibo(*cn, pagId, nre, ruta, &filas, &numero, &descripcion);
+    // nothing to print: the receipt itself may be gone since the statement was read
+    bool borrado = false;
+    if (!exportado && filas == 0 && numero == 0) {
+        bool leido = false;
+        const QVariant hay = cn->valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pagId)}, &leido);
+        if (!leido) {
+            numero = cn->error().numero ? cn->error().numero : informes::ERR_DATOS;
+            descripcion = cn->error().descripcion;
+        }
+        borrado = leido && hay.toLongLong() == 0;
+    }
     SesionInformes::actual().soltar();
     if (!exportado) {
+        if (borrado) {
+            ui::MsgBox(QString::fromUtf8("El recibo %1 ya no existe: otro puesto lo borró.").arg(nre), ui::vbExclamation);
+            return Resultado::SinDatos;
+        }
         if (filas == 0 && numero == 0) {
             // its instrument group is empty, or its customer lacks a catalog row the receipt shows
             ui::MsgBox(QString::fromUtf8("El recibo %1 no tiene valores ni datos del cliente para imprimir.").arg(nre),

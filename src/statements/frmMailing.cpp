@@ -483,7 +483,11 @@ void frmMailing::cmdCargar_Click()
     if (ruta.isEmpty()) return;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lineas = codif::lineas(codif::desdeUtf8OWindows1252(f.readAll()));
+    QByteArray datos = f.readAll();
+    // the DOS end-of-file mark some lists carry ends the list
+    const qsizetype fin = datos.indexOf('\x1A');
+    if (fin >= 0) datos.truncate(fin);
+    const QStringList lineas = codif::lineas(codif::desdeUtf8OWindows1252(datos));
     ui::Relleno relleno(this);
     for (const QString& l : lineas) {
         grd1->agregarFila({"", "", "", l, "1"});

@@ -11,7 +11,9 @@ LectorSecuencial::LectorSecuencial(const QString& ruta)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    texto_ = codif::desdeWindows1252(f.readAll());
+    const QByteArray bytes = f.readAll();
+    // a byte-order mark says the file was saved as UTF-8: the mark is not part of the first field
+    texto_ = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : codif::desdeWindows1252(bytes);
     // a DOS end-of-file mark closes the file
     const int eof = texto_.indexOf(QChar(0x1A));
     if (eof >= 0)

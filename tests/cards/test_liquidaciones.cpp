@@ -563,6 +563,81 @@ TEST_F(LiquidacionesTarjetas, ElRetornoSaldaElDebitoMasViejoNoRechazado)
     }
 }
 
+// A late return answers its own month: 123's November 1.210,55, settled by "Generar Cobranza",
+// is reported and December's debit of the same amount stays open for December's return, which
+// refuses it. A refusal of a debit a receipt settled (by "Generar Cobranza" or by an earlier
+// return) is reported and the receipt kept for the office to undo.
+TEST_F(LiquidacionesTarjetas, RetornoTardioContestaSuPropioMes)
+{
+    auto debito = [&](int cliente, const char* importe, const QDate& dia, int liq) {
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (%1, 1, %2, 1, %3, 1, %4, '4540', 0)")
+                .arg(cliente).arg(importe).arg(bd::Fecha(dia)).arg(liq));
+        return valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+    };
+    auto generar = [&](int liq, const QDate& dia) {
+        QList<tarjetas::DebitoCobranza> filas;
+        clsVenTarjetas v;
+        bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liq)});
+        for (rs->MoveFirst(); rs && !rs->Eof(); rs->MoveNext())
+            filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                              rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+        clsPagos p;
+        return tarjetas::GeneroCobranza(filas, dia, p);
+    };
+    auto suma = [&](int cliente) {
+        return Moneda::desdeVariant(valor("SELECT COALESCE(SUM(Pag_Importe), 0) FROM Pagos WHERE Pag_Cliente = " + QString::number(cliente)));
+    };
+    const int nov123 = debito(123, "1210.55", QDate(2024, 11, 1), 11);
+    const tarjetas::ResultadoCobranza gNov = generar(11, QDate(2024, 11, 25));
+    ASSERT_TRUE(gNov.Ok) << gNov.Error.toStdString();
+    ASSERT_EQ(gNov.Grabados, 1);
+    const int dic123 = debito(123, "1210.55", QDate(2024, 12, 1), 12);
+    const int dic1234 = debito(1234, "640.10", QDate(2024, 12, 1), 12);
+    const int dic7 = debito(7, "85.50", QDate(2024, 12, 1), 12);
+    // December's "Generar Cobranza" settles 1234 alone (the grid as it would be with the others unticked)
+    {
+        clsPagos p;
+        const tarjetas::ResultadoCobranza g = tarjetas::GeneroCobranza({{dic1234, 1234, ML("640.10"), 1, true}}, QDate(2024, 12, 10), p);
+        ASSERT_TRUE(g.Ok) << g.Error.toStdString();
+        ASSERT_EQ(g.Grabados, 1);
+    }
+
+    // November's return arrives late: 123 approved (settled already), 7's 85,50 approved
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "121055", "00") + "\r\n" + LineaL("00007", "8550", "00") + "\r\n"), "RD1120.txt",
+        QDate(2024, 12, 12), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_EQ(r.YaCobrados, QStringList{"123"});
+    EXPECT_EQ(suma(123), ML("1210.55"));
+    EXPECT_EQ(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic123)).toInt(), 0);
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic7)).toInt(), 0);
+
+    // December's return refuses 123's, 1234's and 7's charges
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "121055", "51", "0000000000000000", "FONDOS INSUFICIENTES")
+                                                        + "\r\n" + LineaL("01234", "64010", "05", "0000000000000000", "TARJETA VENCIDA")
+                                                        + "\r\n" + LineaL("00007", "8550", "05", "0000000000000000", "TARJETA VENCIDA")
+                                                        + "\r\n"),
+                                   "RD1220.txt", QDate(2024, 12, 22), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 0);
+    EXPECT_EQ(r.Rechazados, 3);
+    EXPECT_EQ(r.RechazadosCobrados, (QStringList{QString::fromUtf8("1234 - Cliente 1234: $ 640,10 (TARJETA VENCIDA)"),
+                                                 QString::fromUtf8("7 - Cliente 7: $ 85,50 (TARJETA VENCIDA)")}));
+    // one receipt for 123's one charge; December's debit is refused and open
+    EXPECT_EQ(suma(123), ML("1210.55"));
+    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
+    EXPECT_EQ(valor("SELECT VenT_Cobrada FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic123)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic123)).toInt(), 0);
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(nov123)).toInt(), 0);
+    // the receipts the office must undo are still there, as are their debits' marks
+    EXPECT_EQ(suma(1234), ML("640.10"));
+    EXPECT_EQ(suma(7), ML("85.50"));
+    EXPECT_EQ(valor("SELECT VenT_Cobrada FROM VenTarjetas WHERE VenT_Id = " + QString::number(dic1234)).toInt(), 1);
+}
+
 // "Generar Cobranza" books what is stored when it runs: a debit another workstation marked
 // rejected or corrected after the grid was read is left out or booked at the stored amount,
 // and counted for the user.

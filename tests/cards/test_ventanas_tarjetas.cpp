@@ -324,13 +324,89 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_FPago = 3"), 3);
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 15"), 1);
 
+    // settled debits keep their liquidation
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("La Liquidación tiene débitos ya cobrados con recibos: no se puede borrar."));
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 57"), 4);
+
     // a deleted liquidation leaves nothing to settle
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (7, 1, 310.25, 1, " + bd::Fecha(QDate(2023, 7, 5)) + ", 1, 58, '4111222233334444', 0)");
+    w->txtNroLiq->setText("58");
+    w->cmdBuscar->click();
+    ASSERT_EQ(g->Rows(), 1);
     dialogos.respuestas.push_back(ui::vbYes);
     w->cmdBorrar->click();
     EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("Liquidación borrada"));
     EXPECT_EQ(g->Rows(), 0);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 58"), 0);
     EXPECT_FALSE(w->cmdCobranza->isEnabled());
     EXPECT_FALSE(w->cmdAgregar->isEnabled());
+}
+
+// A debit settled into a receipt is not changed, deleted, marked rejected, nor its liquidation
+// deleted: a later return would book a second receipt for one charge. "Archivo Visa" writes the
+// debits as stored when it runs, not the grid as read.
+TEST_F(VentanasTarjetas, LoCobradoNoSeCambiaYElArchivoEsLoGuardado)
+{
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Importe, Pag_FPago, Pag_Fecha, Pag_FechaPago, Pag_Tipo, Pag_Empresa, Pag_Lote) VALUES "
+        "(7, 1250.40, 3, " + bd::Fecha(QDate(2024, 6, 20)) + ", " + bd::Fecha(QDate(2024, 6, 20)) + ", 'A', 1, 0)");
+    const QString pago = valor("SELECT MAX(Pag_Id) FROM Pagos").toString();
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 1250.40, 1, " + bd::Fecha(QDate(2024, 6, 5)) + ", 1, 61, '4111222233334444', " + pago + "), "
+        "(123, 1, 820.15, 1, " + bd::Fecha(QDate(2024, 6, 5)) + ", 1, 61, '4111222233330123', 0), "
+        "(1234, 1, 640.10, 1, " + bd::Fecha(QDate(2024, 6, 5)) + ", 1, 61, '4111222233331234', 0)");
+    auto* w = dynamic_cast<frmModiVenT*>(abrir("frmModiVenT"));
+    requerir(w, "frmModiVenT");
+    w->txtNroLiq->setText("61");
+    w->cmdBuscar->click();
+    ui::Grilla* g = w->grd1;
+    ASSERT_EQ(g->Rows(), 3);
+    ASSERT_EQ(g->celda(0, "Cod"), "7");
+    const QString cobrado = QString::fromUtf8("Ese débito ya fue cobrado con un recibo: no se puede cambiar ni borrar.");
+    auto editar = [&](int fila, const QString& v) {
+        g->modelo()->setData(g->modelo()->index(fila, g->indiceColumna("Importe")), v, Qt::EditRole);
+    };
+    for (const char* nuevo : {"1300", "0"}) {
+        SCOPED_TRACE(nuevo);
+        dialogos.limpiar();
+        editar(0, nuevo);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{cobrado});
+        EXPECT_EQ(g->celda(0, "Importe"), "$ 1.250,40");
+        EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7").toString().toDouble(), 1250.4);
+    }
+    dialogos.limpiar();
+    g->setCelda(0, "Cobrada", "0");
+    w->cmdEliminarRecha->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{cobrado});
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0"), 0);
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    w->cmdBorrar->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("La Liquidación tiene débitos ya cobrados con recibos: no se puede borrar."));
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 61"), 3);
+    EXPECT_EQ(g->Rows(), 3);
+    // an open debit still takes a correction
+    editar(2, "655,20");
+    EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 1234").toString().toDouble(), 655.2);
+
+    // meanwhile, at another workstation: 1234's debit deleted, 123's corrected to 845,30
+    sql("DELETE FROM VenTarjetas WHERE VenT_Cliente = 1234");
+    sql("UPDATE VenTarjetas SET VenT_Importe = 845.30 WHERE VenT_Cliente = 123");
+    w->cboEmpresa2->setValue("1");
+    w->fecha1->setDate(QDate(2024, 6, 5));
+    w->cmdVisa->click();
+    const QByteArray archivo = LeerV(carpeta() + "/D/krd/Velmo/DEBLIQC.txt");
+    ASSERT_FALSE(archivo.isEmpty()) << dialogos.ultimo().toStdString();
+    const QList<QByteArray> lineas = archivo.split('\n');
+    ASSERT_EQ(lineas.size(), 5) << archivo.constData();   // header, two debits, trailer, nothing after the last line end
+    // amount in cents (41-55) and customer code (56-70) of each debit
+    EXPECT_EQ(lineas[1].mid(40, 30), "000000000125040000000000000007");
+    EXPECT_EQ(lineas[2].mid(40, 30), "000000000084530000000000000123");
+    // the trailer's count and total: 1.250,40 + 845,30
+    EXPECT_EQ(lineas[3].mid(41, 22), "0000002000000000209570");
 }
 
 // "Generar Cobranza" books the debits as stored when it runs and tells what changed since the

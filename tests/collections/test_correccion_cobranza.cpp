@@ -3,6 +3,11 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
+#include "collections/clsPagos.h"
+#include "shell/clsNegocios.h"
+#include <QElapsedTimer>
+#include <QThread>
+#include <future>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -146,4 +151,91 @@ TEST_F(CorreccionCobranza, EntradasRechazadas)
     frmModiCob* f = abrirModi(id + 100);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Ese recibo no existe"});
     EXPECT_FALSE(f->cmdModificar->isEnabled());
+}
+
+// A booked receipt renumbered, or moved to another company, onto a number that company's book
+// already holds (booked or pending) is refused as the entry windows refuse it; another
+// company's or the other book's number is no obstacle.
+TEST_F(CorreccionCobranza, RenumerarSobreUnNumeroCargadoSeRehusa)
+{
+    const int id = pago("A", 1);   // 700 of company 2
+    auto otro = [&](int recibo, int empresa, const char* tipo, const QDate& dia, int cliente) {
+        sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+            " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(dia) + ", " + QString::number(cliente) + ", "
+            + QString::number(recibo) + ", " + bd::Texto(tipo) + ", 1250.40, 0, 1, " + bd::Fecha(dia) + ", " + QString::number(empresa)
+            + ", 0, 0, 0)");
+    };
+    otro(701, 2, "A", QDate(2024, 3, 15), 88);
+    otro(700, 1, "A", QDate(2024, 3, 20), 91);
+    otro(702, 1, "A", QDate(2024, 3, 21), 92);
+    otro(703, 2, "F", QDate(2024, 3, 22), 93);
+    sql("INSERT INTO PagosPendientes (PagP_Cli, PagP_NroRec, PagP_Presup, PagP_FechaRec, PagP_FechaPag, PagP_Dto, PagP_Importe,"
+        " PagP_FPago, PagP_Empresa, PagP_Valores, PagP_Ok, PagP_Auto) VALUES (94, 704, 0, " + bd::Fecha(QDate(2024, 4, 12)) + ", "
+        + bd::Fecha(QDate(2024, 4, 12)) + ", 0, 310.15, 1, 2, 0, 0, 0)");
+    struct Caso { const char* que; const char* recibo; const char* empresa; const char* cliente; const char* fecha; };
+    const Caso rehusados[] = {
+        {"booked in its company", "701", "2", "88", "15/03/2024"},
+        {"moved to a company that holds its number", "700", "1", "91", "20/03/2024"},
+        {"pending in the daily batch", "704", "2", "94", "12/04/2024"},
+    };
+    for (const Caso& c : rehusados) {
+        SCOPED_TRACE(c.que);
+        frmModiCob* f = abrirModi(id);
+        f->txtRecibo->setText(c.recibo);
+        f->cboEmpresa->setValue(c.empresa);
+        f->mskImporte->setText("1.200,25");
+        dialogos.limpiar();
+        f->cmdModificar->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: ") + c.cliente
+                                                   + "\r\nFecha: " + c.fecha});
+        EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 700);
+        EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 2);
+        EXPECT_EQ(f->mskImporte->text(), "1.200,25") << "what was typed stays";
+        EXPECT_TRUE(f->Unload());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // 702 is company 1's and 703 the other book's: 703 is free for company 2's official book
+    frmModiCob* f = abrirModi(id);
+    f->txtRecibo->setText("703");
+    dialogos.limpiar();
+    f->cmdModificar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado"});
+    EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 703);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Another workstation books 705 for company 2 while this one renumbers receipt 700 onto 705:
+// the renumbering waits for the company's receipt lock and then sees 705 booked.
+TEST_F(CorreccionCobranza, RenumerarMientrasOtroPuestoCargaElNumero)
+{
+    const int id = pago("A", 1);
+    bd::Conexion otroPuesto(CadenaConexion);
+    ASSERT_TRUE(otroPuesto.abrir() && otroPuesto.iniciarTransaccion());
+    ASSERT_TRUE(otroPuesto.ejecutar("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, "
+                                    "Pag_FechaPago, Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES ("
+                                    + bd::Fecha(QDate(2024, 4, 11)) + ", 77, 705, 'A', 980.35, 0, 1, " + bd::Fecha(QDate(2024, 4, 11))
+                                    + ", 2, 0, 0, 0)"));
+    ASSERT_TRUE(clsNegocios::BloquearNumeros(otroPuesto, 2));
+    std::future<std::pair<bool, bool>> fut = std::async(std::launch::async, [&] {
+        clsPagos p;
+        p.getPago("Pag_Id = " + QString::number(id), "");
+        p.Recibo = 705;
+        bool duplicado = false;
+        const bool hecho = p.updatePagoRecibo(true, &duplicado);
+        return std::make_pair(hecho, duplicado);
+    });
+    if (usaPostgres()) {
+        // the renumbering waits on the lock before the other workstation commits
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000
+               && valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0)
+            QThread::msleep(10);
+    }
+    ASSERT_TRUE(otroPuesto.confirmar());
+    const auto [hecho, duplicado] = fut.get();
+    EXPECT_FALSE(hecho);
+    EXPECT_TRUE(duplicado);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 705").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 700);
 }

@@ -194,6 +194,22 @@ TEST_F(PagosConsultas, ControlRecibosHallaHuecosEnNumerosAltos)
     }
 }
 
+// From a date before the company's first receipt, the stretch starts at the first receipt issued
+// since the date; a card receipt, booked without a number, does not start it.
+TEST_F(PagosConsultas, ControlRecibosDesdeAntesDelPrimero)
+{
+    using test_pagos_consultas::columna;
+    pago({QDate(2026, 3, 2), 2, 0, "A", 15230, 3, {}, 1});
+    for (int n : {100001, 100002, 100004, 100005, 100008})
+        pago({QDate(2026, 3, 3), 2, n, "A", 15230, 7, {}, 1});
+    pago({QDate(2026, 3, 4), 2, 100003, "F", 15230, 7, {}, 1});   // the other book's number
+    pago({QDate(2026, 2, 20), 2, 99990, "A", 15230, 7, {}, 2});   // another company's receipt before the date
+    bool ok = false;
+    EXPECT_EQ(columna(clsPagos().ControlRecibos(QDate(2026, 3, 1), 1, "Base_Id", &ok), "RECIBO"),
+              (QStringList{"100003", "100006", "100007"}));
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(PagosConsultas, ControlesDeIngresoPorFecha)
 {
     using test_pagos_consultas::columna;

@@ -228,7 +228,7 @@ TEST_F(ListadoCobranzas, NumerosDeReciboFaltantes)
     const Caso casos[] = {
         {"huecos después del último anterior", {2024, 2, 1}, "1", {"6", "7", "9"}},
         {"un hueco antes del último anterior no cuenta", {2024, 1, 7}, "1", {"3", "6", "7", "9"}},
-        {"sin recibo anterior", {2024, 1, 1}, "1", {}},
+        {"sin recibo anterior: desde el primero emitido", {2024, 1, 1}, "1", {"3", "6", "7", "9"}},
         {"nada falta", {2024, 3, 1}, "1", {}},
         {"empresa sin recibos", {2024, 3, 1}, "3", {}},
     };

@@ -153,6 +153,28 @@ TEST_F(RenovacionesVentana, ControlDelMes)
     EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), "002024");
 }
 
+// The expiry's year is four digits or nothing is stored: "", "24" and "202" would make expiries
+// "08", "0824" and "08202" that no list reads.
+TEST_F(RenovacionesVentana, AnioDeCuatroDigitos)
+{
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));
+    w->cmdAgregar->click();
+    w->txtMes->setText("8");
+    w->txtComentario->setText(QString::fromUtf8("Renovación anual"));
+    for (const char* ano : {"", "24", "202", " 2 4"}) {
+        w->txtAno->setText(ano);
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("El AÑO debe tener cuatro dígitos")}) << ano;
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 0) << ano;
+        EXPECT_TRUE(w->cmdOk->isEnabled()) << ano;
+    }
+    w->txtAno->setText("2025");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT Ren_Vto FROM Renovaciones").toString(), "082025");
+}
+
 TEST_F(RenovacionesVentana, MesesEnBlancoYSalirSinRenovar)
 {
     frmRenovaciones* w = abrirCon(1, 1, QDate(2024, 3, 10));

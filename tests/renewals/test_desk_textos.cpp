@@ -63,6 +63,8 @@ TEST(PuroSolicitudReno, LeeCadaEtiquetaHastaElFinDeSuLinea)
         {"sin etiquetas", "Hola\r\nchau\r\n", "", "", "", "", ""},
         {"la primera aparición", "Licencia: A\r\nLicencia: B\r\n", "A", "", "", "", ""},
         {"versión con un blanco", "Versión: 1549\r\n", "", "", "", "", "1549"},
+        {"marca de fin de archivo DOS", "Cliente: 120\r\nLicencia: QL-20931\x1A", "QL-20931", "", "", "120", ""},
+        {"lo que sigue a la marca no se lee", "Licencia: QL-20931\r\n\x1A" "Domicilio: Calle 1\r\n", "QL-20931", "", "", "", ""},
     };
     for (const auto& c : casos) {
         const SolicitudReno s = solicitudreno::Leer(w1252(c.texto));

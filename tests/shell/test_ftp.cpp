@@ -1,6 +1,7 @@
 // clsFtp against a real FTP server (pyftpdlib) on loopback.
 #include "common/ftpprueba.h"
 #include "common/smtpprueba.h"
+#include "common/zonaproceso.h"
 #include "shell/clsFtp.h"
 #include "platform/ui/dialogos.h"
 
@@ -205,6 +206,29 @@ TEST_F(PuroFtp, ListarConPatronDaNombreTamanoFechaYTipo)
     EXPECT_FALSE(sinConexion.ListarArchivos("*.zip", rs));
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+// A file the server dates on a midnight this workstation's clock skips (Chile moved from 00:00
+// to 01:00 on 8 September 2024) shows its own date, not the one of the file listed before it.
+TEST_F(PuroFtp, FechaEnUnaMedianocheSaltada)
+{
+    const prueba::ZonaDelProceso chile("America/Santiago");
+    ftpEscribir(srv->ruta("d.zip"), "ddd", QDateTime(QDate(2024, 9, 8), QTime(0, 0), Qt::UTC));
+    ftpEscribir(srv->ruta("e.zip"), "eee", QDateTime(QDate(2024, 9, 8), QTime(0, 30), Qt::UTC));
+    clsFtp ftp;
+    conectar(ftp);
+    bd::RS rs;
+    ASSERT_TRUE(ftp.ListarArchivos("*.zip", rs));
+    int vistos = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString n = rs->campo("Nombre").texto();
+        if (n != "d.zip" && n != "e.zip") continue;
+        ++vistos;
+        const QDateTime f = rs->campo("Fecha").fechaHora();
+        EXPECT_EQ(f.date(), QDate(2024, 9, 8)) << n.toStdString();
+        EXPECT_EQ(f.time(), n == "d.zip" ? QTime(0, 0) : QTime(0, 30)) << n.toStdString();
+    }
+    EXPECT_EQ(vistos, 2);
 }
 
 TEST_F(PuroFtp, CambiarDirectorio)

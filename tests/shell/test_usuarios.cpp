@@ -111,6 +111,26 @@ TEST_F(Usuarios, AltaGuardaActivoCortaMailYNoGuardaLaClaveEnClaro)
     for (const QString& m : dialogos.mensajes()) EXPECT_TRUE(m.contains("ya no existe")) << m.toStdString();
 }
 
+// A user who is a visit's visitor is kept: the visits would show "No encuentro" for him.
+TEST_F(Usuarios, ElVisitanteDeUnaVisitaNoSeBorra)
+{
+    const int ana = usuAlta("Ana", "a");
+    const int beto = usuAlta("Beto", "b");
+    for (int quien : {beto, beto, ana})
+        sql(QString("INSERT INTO Visitas (Vis_Cliente, Vis_Fecha, Vis_Visitante, Vis_Motivo, Vis_Estado) VALUES (4120, '2026-12-01 00:00:00', '%1', "
+                    "'Instalación', 1)").arg(quien));
+    clsUsuario u;
+    u.Id = beto;
+    QString enUso;
+    EXPECT_FALSE(u.deleteUsuario(&enUso));
+    EXPECT_EQ(enUso, "No se puede borrar el Usuario 'Beto': lo usan 2 visitas.");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 2);
+    // once no visit names him, he goes
+    sql(QString("DELETE FROM Visitas WHERE Vis_Visitante = '%1'").arg(beto));
+    EXPECT_TRUE(u.deleteUsuario(&enUso)) << enUso.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 1);
+}
+
 TEST_F(Usuarios, GetCargaSoloConUnaFila)
 {
     int ana = usuAlta("Ana", "a", true, "  ana@x.com ");

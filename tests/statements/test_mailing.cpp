@@ -315,8 +315,8 @@ TEST_F(Mailing, ArchivoYMaster)
     }
 }
 
-// Lists saved by Notepad or a spreadsheet: UTF-8 with or without its mark, or Windows-1252.
-// The mark never becomes part of the first address.
+// Lists saved by Notepad or a spreadsheet: UTF-8 with or without its mark, or Windows-1252,
+// maybe ending with the DOS end-of-file mark. No mark becomes an address.
 TEST_F(Mailing, ListaDeArchivoEnUtf8OWindows1252)
 {
     const struct {
@@ -327,6 +327,8 @@ TEST_F(Mailing, ListaDeArchivoEnUtf8OWindows1252)
         {"utf8-marca-lf.txt", QByteArray("\xEF\xBB\xBF") + QString("ana@cli.test\nmuñoz@cli.test\n").toUtf8()},
         {"utf8.txt", QString("ana@cli.test\r\nmuñoz@cli.test").toUtf8()},
         {"ansi.txt", QByteArray("ana@cli.test\r\nmu\xF1oz@cli.test\r\n")},
+        {"ansi-fin-dos.txt", QByteArray("ana@cli.test\r\nmu\xF1oz@cli.test\r\n\x1A")},
+        {"ansi-fin-dos-sin-salto.txt", QByteArray("ana@cli.test\r\nmu\xF1oz@cli.test\x1A\r\n")},
     };
     frmMailing* w = abrirMailing();
     for (const auto& c : casos) {

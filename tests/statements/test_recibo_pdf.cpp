@@ -178,6 +178,18 @@ TEST_F(ReciboPdf, SinFilasParaImprimirLoDiceYNoAbreElMail)
     EXPECT_TRUE(archivos().isEmpty());
 }
 
+// The receipt another workstation deleted after the statement was read: it is told that it no
+// longer exists, not that it has nothing to print.
+TEST_F(ReciboPdf, UnReciboBorradoMientrasTantoLoDice)
+{
+    fila("Recibo", "57", propio, true);
+    sql("DELETE FROM Pagos WHERE Pag_Id = " + QString::number(propio));
+    EXPECT_EQ(recibo_pdf::Command1_Click(grilla), recibo_pdf::Resultado::SinDatos);
+    EXPECT_TRUE(vistos.isEmpty());
+    EXPECT_EQ(mostrados(), QStringList{QString::fromUtf8("El recibo 57 ya no existe: otro puesto lo borró.")});
+    EXPECT_TRUE(archivos().isEmpty());
+}
+
 TEST_F(ReciboPdf, UnErrorSeAnotaYNoDejaArchivos)
 {
     RutaReportes = carpeta() + "/SinPlantillas/";

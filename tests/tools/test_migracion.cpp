@@ -80,6 +80,20 @@ TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
     }
 }
 
+// A file saved as UTF-8 with its byte-order mark: the mark is no part of the first code, and
+// the text is read as UTF-8.
+TEST_F(PuroLectorMigra, MarcaDeOrdenDeBytesAlComienzo)
+{
+    const QString ruta = carpeta() + "/bom.txt";
+    escribir(ruta, QByteArray("\xEF\xBB\xBF" "1234,\"Ferreter\xC3\xAD" "a \xC3\x91" "and\xC3\xBA" " SA\",20240315\r\n"));
+    migra::LectorSecuencial l(ruta);
+    ASSERT_TRUE(l.abierto());
+    QStringList c;
+    ASSERT_TRUE(l.leer(3, &c));
+    EXPECT_EQ(c, QStringList({"1234", QString::fromUtf8("Ferretería Ñandú SA"), "20240315"}));
+    EXPECT_TRUE(l.fin());
+}
+
 TEST(PuroMigraIva, TasaDeTotalYBase)
 {
     const struct { double total, base, tasa; } casos[] = {

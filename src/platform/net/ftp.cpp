@@ -38,11 +38,15 @@ struct FtpIniciarCurl {
     FtpIniciarCurl() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// The server's date and time as it writes them, kept apart from this workstation's zone: a
+// local time would be no time at all on a midnight the clock skips here.
+QDateTime ftpFecha(const QDate& d, const QTime& t) { return QDateTime(d, t, Qt::UTC); }
+
 // "20240105101200" or "20240105101200.123" (MLSD modify fact)
 QDateTime ftpFechaMlsd(const QString& v)
 {
-    const QDateTime d = QDateTime::fromString(v.left(14), QStringLiteral("yyyyMMddHHmmss"));
-    return d;
+    if (v.size() < 14) return QDateTime();
+    return ftpFecha(QDate::fromString(v.left(8), QStringLiteral("yyyyMMdd")), QTime::fromString(v.mid(8, 6), QStringLiteral("HHmmss")));
 }
 
 int ftpMes(const QString& m)
@@ -81,9 +85,9 @@ bool ftpLineaList(const QString& linea, EntradaFtp* e)
             const QDate hoy = QDate::currentDate();
             QDate d(hoy.year(), mes, dia);
             if (d > hoy.addDays(1)) d = QDate(hoy.year() - 1, mes, dia);
-            e->fecha = QDateTime(d, QTime::fromString(hy.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")));
+            e->fecha = ftpFecha(d, QTime::fromString(hy.rightJustified(5, QLatin1Char('0')), QStringLiteral("HH:mm")));
         } else {
-            e->fecha = QDateTime(QDate(hy.toInt(), mes, dia), QTime(0, 0));
+            e->fecha = ftpFecha(QDate(hy.toInt(), mes, dia), QTime(0, 0));
         }
         return true;
     }
@@ -93,8 +97,7 @@ bool ftpLineaList(const QString& linea, EntradaFtp* e)
         if (anio < 100) anio += anio < 70 ? 2000 : 1900;
         int hora = m.captured(4).toInt() % 12;
         if (m.captured(6).toUpper() == QLatin1String("PM")) hora += 12;
-        e->fecha = QDateTime(QDate(anio, m.captured(1).toInt(), m.captured(2).toInt()),
-                             QTime(hora, m.captured(5).toInt()));
+        e->fecha = ftpFecha(QDate(anio, m.captured(1).toInt(), m.captured(2).toInt()), QTime(hora, m.captured(5).toInt()));
         e->carpeta = m.captured(7) == QLatin1String("<DIR>");
         e->tamano = e->carpeta ? 0 : m.captured(7).toLongLong();
         e->nombre = m.captured(8);
