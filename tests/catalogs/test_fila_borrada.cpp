@@ -55,7 +55,9 @@ const CasoFila casos[] = {
     {"frmArticulos", "Articulos", "Art_Desc",
      [] {
          return QStringList{"INSERT INTO Articulos (Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) "
-                            "VALUES ('Abono mensual', 1234567.89, 12.5, 'Abono mensual sucursal', 1)"};
+                            "VALUES ('Abono mensual', 1234567.89, 12.5, 'Abono mensual sucursal', 1)",
+                            "INSERT INTO Articulos (Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) "
+                            "VALUES ('Descuento por volumen', -15000.25, 0, 'Descuento por volumen', 1)"};
      },
      [](QWidget* w) { w->findChild<QPushButton*>("cmdBuscar")->click(); }},
     {"frmCuentas", "Cuentas", "Cue_Nombre",
