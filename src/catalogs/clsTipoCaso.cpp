@@ -54,10 +54,11 @@ bool clsTipoCaso::updateTipoCaso()
         return leida && hay == 1;
     }
     bool ninguna = false;
-    const bool ok = escribirUnaFila("UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = ? AND (COALESCE(TC_Desc, '') = ? OR TC_Desc = ?)",
-                         {bd::pTexto("TC_Desc", kTipoCasoAncho, nuevo), bd::pEntero("TC_Id", Id),
-                          bd::pTexto("TC_Desc", kTipoCasoAncho, antes), bd::pTexto("TC_Desc", kTipoCasoAncho, nuevo)},
-                         caja, &ninguna);
+    const bool ok = escribirUnaFila(
+        "UPDATE TipoCaso SET TC_Desc = ? WHERE TC_Id = ? AND (COALESCE(TC_Desc, '') = ? OR TC_Desc = ?)",
+        {bd::pTexto("TC_Desc", kTipoCasoAncho, nuevo), bd::pEntero("TC_Id", Id), bd::pTexto("TC_Desc", kTipoCasoAncho, antes),
+         bd::pTexto("TC_Desc", kTipoCasoAncho, nuevo)},
+        caja, &ninguna);
     if (ninguna) {
         // no row took it: gone, or its description changed at another workstation
         bool leida = false;

@@ -433,7 +433,7 @@ void frmUsuarios::cmdEditar_Click()
         for (int i = 0; i < 6; ++i) chkArea[i]->setChecked(areas[i]);
         txtMail->setText(u.Mail);
         ActualizoFila();
-    } else if (!(!rs && u.conexion().error().hay())) {
+    } else if (rs || !u.conexion().error().hay()) {
         // deleted at another workstation: the list no longer offers it (a read that failed
         // edits the user as listed; its save tells the failure)
         marco::decirQueYaNoExisteAlAbrir();
