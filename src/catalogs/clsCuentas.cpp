@@ -1,5 +1,6 @@
 #include "catalogs/clsCuentas.h"
 #include "platform/db/conexion.h"
+#include <optional>
 
 const marco::Tabla<clsCuentas>& clsCuentas::tabla()
 {
@@ -35,9 +36,21 @@ bool clsCuentas::updateCuenta()
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
     QString negativa;
     bool fallaLeyendo = false;
+    // the row as loaded: a code this save keeps is no change of code, whatever another
+    // workstation stored meanwhile (the save leaves that column as it is); it is put back
+    // before each run, as a run undone by the database wrote nothing
+    const marco::FilaCargada* base = cargadaDe("Cuentas", Id);
+    const std::optional<marco::FilaCargada> cargada = base ? std::optional<marco::FilaCargada>(*base) : std::nullopt;
+    const int j = cargada ? cargada->indice("Cue_Cod") : -1;
+    const std::optional<int> codCargado = j >= 0 ? std::optional<int>(std::get<int>(cargada->valores[size_t(j)])) : std::nullopt;
+    auto comoSeCargo = [&] {
+        if (!cargada) olvidarCargadas();
+        else if (marco::FilaCargada* f = cargadaDe("Cuentas", Id)) *f = *cargada;
+    };
     auto cambiar = [&] {
         negativa.clear();
         fallaLeyendo = false;
+        comoSeCargo();
         // the row for update: a movement being saved under its code takes it for key share
         // first, so it is waited for and then counted
         bd::RS fila = c.consultar("SELECT Cue_Cod, Cue_Nombre FROM Cuentas WHERE Cue_Id = ?" + QString(pg ? " FOR UPDATE" : ""),
@@ -46,8 +59,10 @@ bool clsCuentas::updateCuenta()
             fallaLeyendo = true;
             return false;
         }
-        if (fila->RecordCount() > 0 && !fila->campo(0).esNulo() && fila->campo(0).largo() != Cod) {
-            const qint64 antes = fila->campo(0).largo();
+        const qint64 antes = fila->RecordCount() > 0 && !fila->campo(0).esNulo() ? fila->campo(0).largo() : qint64(Cod);
+        // this save moves the code, from the one stored (a code both changed is refused by the save)
+        const bool mueve = codCargado ? Cod != *codCargado && antes == *codCargado : true;
+        if (mueve && antes != Cod) {
             bool ok = false;
             const qint64 n = c.valor("SELECT count(*) FROM CajaChica WHERE CC_Cod = ? AND NOT EXISTS "
                                      "(SELECT 1 FROM Cuentas WHERE Cue_Cod = ? AND Cue_Id <> ?)",
@@ -84,6 +99,7 @@ bool clsCuentas::updateCuenta()
             return false;
         });
     }
+    if (!ok) comoSeCargo();
     // told once the transaction has ended, so no box holds the row
     if (!ok && !negativa.isEmpty()) marco::decirNegativa(negativa);
     else if (!ok && fallaLeyendo) marco::decirFallaDeEscritura(c, "No se grabó la cuenta.");

@@ -2,6 +2,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -299,6 +300,29 @@ bool frmArticulos::alta()
 {
     pasarDatos();
     return articulos().addArticulos();
+}
+
+bool frmArticulos::cargarParaEditar()
+{
+    clsArticulos& a = articulos();
+    bd::RS rs = a.getArticulos("Art_Cod = " + QString::number(clave()), "");
+    // a read that failed edits the article as listed; its save tells the failure
+    if (!rs && a.conexion().error().hay()) return true;
+    if (!rs || rs->RecordCount() != 1) {
+        marco::decirQueYaNoExisteAlAbrir();
+        return false;
+    }
+    // what is stored now, so that Ok writes only what the user changes over it
+    chkActivo->setChecked(a.Activo);
+    txtNombre->setText(a.Desc);
+    importe_ = a.Importe;
+    dto_ = a.Dto;
+    mskImporte->setText(importe_.formatoMoneda());
+    mskDto->setText(formato2(dto_));
+    txtLeyenda->setText(a.Leyenda);
+    lblImpoMasIva->setText(impoMasIva(importe_));
+    ActualizoFila();
+    return true;
 }
 
 bool frmArticulos::cambio()

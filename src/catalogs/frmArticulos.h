@@ -48,6 +48,7 @@ protected:
     bool alta() override;
     bool cambio() override;
     bool baja() override;
+    bool cargarParaEditar() override;
     void aEdicion() override;
     void aConsulta() override;
 

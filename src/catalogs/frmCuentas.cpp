@@ -2,6 +2,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -186,7 +187,8 @@ bool frmCuentas::validar()
         txtCodigo->setFocus();
         return false;
     }
-    bd::RS rs = datos().getCuenta("Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
+    if (!busqueda_) busqueda_ = std::make_unique<clsCuentas>();
+    bd::RS rs = busqueda_->getCuenta("Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
                                       + bd::ConComodines(txtNombre->text().trimmed()) + " ",
                                   "");
     if (rs && rs->RecordCount() > 0) {
@@ -223,6 +225,25 @@ bool frmCuentas::alta()
 }
 
 QStringList frmCuentas::celdasAlta() { return {txtId->text(), txtCodigo->text(), txtNombre->text()}; }
+
+bool frmCuentas::cargarParaEditar()
+{
+    clsCuentas& d = datos();
+    bd::RS rs = d.getCuenta("Cue_Id = " + QString::number(clave()), "");
+    // a read that failed edits the account as listed; its save tells the failure
+    if (!rs && d.conexion().error().hay()) return true;
+    if (!rs || rs->RecordCount() != 1) {
+        marco::decirQueYaNoExisteAlAbrir();
+        return false;
+    }
+    // what is stored now, so that Ok writes only what the user changes over it
+    rs->MoveFirst();
+    // a code never given shows blank, as in the list
+    txtCodigo->setText(rs->campo("Cue_Cod").texto());
+    txtNombre->setText(d.Nombre);
+    ActualizoFila();
+    return true;
+}
 
 bool frmCuentas::cambio()
 {

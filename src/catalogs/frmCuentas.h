@@ -36,6 +36,7 @@ protected:
     bool cambio() override;
     bool baja() override;
     QStringList celdasAlta() override;
+    bool cargarParaEditar() override;
     QLineEdit* cajaClave() const override { return txtId; }
     QWidget* primerCampo() const override;
     void recargarTrasBorrar() override;
@@ -48,4 +49,6 @@ private:
     bool filtroValido_ = true;
     int codigo_ = 0;
     std::unique_ptr<clsCuentas> cue_;
+    // the look-up of a repeated code or name, apart from the object that holds the edited row
+    std::unique_ptr<clsCuentas> busqueda_;
 };

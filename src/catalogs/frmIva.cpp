@@ -2,6 +2,7 @@
 #include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -173,6 +174,26 @@ bool frmIva::alta()
 {
     pasarDatos();
     return datos().addIva();
+}
+
+bool frmIva::cargarParaEditar()
+{
+    clsIva& d = datos();
+    bd::RS rs = d.getIva("Iva_Id = " + QString::number(clave()), "");
+    // a read that failed edits the rate as listed; its save tells the failure
+    if (!rs && d.conexion().error().hay()) return true;
+    if (!rs || rs->RecordCount() != 1) {
+        marco::decirQueYaNoExisteAlAbrir();
+        return false;
+    }
+    // what is stored now, so that Ok writes only what the user changes over it
+    txtNombre->setText(d.Desc);
+    tasa_ = d.Tasa;
+    mskTasa->setText(formato2(tasa_));
+    cboTipoFac->setValue(d.TipoFac.trimmed() == "1" ? "1" : "2");
+    txtNomCorto->setText(d.Desc2);
+    ActualizoFila();
+    return true;
 }
 
 bool frmIva::cambio()

@@ -9,6 +9,7 @@
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
+#include "shell/ClaseDatos.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/frmMantenimiento.h"
@@ -430,6 +431,34 @@ void frmCompras::CargarFila()
     lblCuit->setText(grd1->texto("CUIT"));
 }
 
+void frmCompras::mostrarComprobante()
+{
+    const clsCompras& c = compras();
+    const QString tipo = c.Tipo.trimmed();
+    if (tipo == "1" || tipo == "2" || tipo == "3") cboTipo->setValue(tipo);
+    txtNro1->setText(c.Nro.left(4));
+    txtNro2->setText(c.Nro.right(8));
+    if (txtCodPro->text().trimmed() != QString::number(c.Proveedor)) {
+        // another supplier than the list showed: its name and CUIT as stored
+        txtCodPro->setText(QString::number(c.Proveedor));
+        clsProveedores& p = proveedores();
+        bd::RS rs = p.getProveedor("Pr_Id = " + QString::number(c.Proveedor), QString());
+        const bool hay = rs && rs->RecordCount() == 1;
+        txtNombre->setText(hay ? p.Nombre : QString());
+        lblCuit->setText(hay ? p.CUIT : QString());
+    }
+    fecfactura->setDate(c.Fecha.date());
+    mskTasa->setText(frmMantenimiento::formato2(c.TasaIva));
+    mskBaseImponible->setText(textoPlano(c.BaseImponible));
+    mskBaseExento->setText(textoPlano(c.BaseExento));
+    mskIVA->setText(textoPlano(c.IVA));
+    mskRetIVA->setText(textoPlano(c.RetIva));
+    mskRetGan->setText(textoPlano(c.RetGanancias));
+    mskIB->setText(textoPlano(c.IB));
+    mskTotal->setText(textoPlano(c.Total));
+    ActualizarFila();
+}
+
 void frmCompras::LimpiarCampos()
 {
     // the year of the filter is kept; the date and the combos stay as they are
@@ -479,6 +508,20 @@ void frmCompras::cmdAgregar_Click()
 void frmCompras::cmdEditar_Click()
 {
     if (txtId->text().trimmed().isEmpty()) return;
+    // the voucher as stored now, loaded into the object the save writes through, so that Ok
+    // writes only what is changed here over what another workstation stored meanwhile
+    clsCompras& c = compras();
+    bd::RS rs = c.getFactura("FCom_Id = " + QString::number(txtId->text().trimmed().toInt()), QString());
+    cargado_ = rs && rs->RecordCount() == 1;
+    if (cargado_) {
+        mostrarComprobante();
+    } else if (rs || !c.conexion().error().hay()) {
+        // deleted at another workstation: the list no longer offers it (a read that failed
+        // edits the voucher as listed; its save tells the failure)
+        marco::decirQueYaNoExisteAlAbrir();
+        cmdBuscar_Click();
+        return;
+    }
     agregando_ = false;
     grd1->setEnabled(false);
     ModoEdicion();
@@ -718,8 +761,12 @@ void frmCompras::cmdOk_Click()
     c.IB = valores[4];
     c.Total = valores[5];
     c.RetGanancias = valores[6];
-    c.PosIVA = cboMes->Value() + "/" + QString::number(ano);
-    c.Emp = emp;
+    // an edited voucher stays in the company and month it was loaded with: the filter that
+    // listed it is no part of what the user changes
+    if (agregando_ || !cargado_) {
+        c.PosIVA = cboMes->Value() + "/" + QString::number(ano);
+        c.Emp = emp;
+    }
 
     // a refusal the class told already (a company or supplier deleted meanwhile) needs no
     // second box
@@ -729,7 +776,11 @@ void frmCompras::cmdOk_Click()
         if (c.updateFactura()) {
             ActualizarFila();
             ui::OlvidarTecleado(this);
-        } else if (!dicho()) {
+        } else if (dicho()) {
+            // refused and told (changed or deleted meanwhile): what was typed stays in its
+            // mode, to be saved with Ok or dropped with Cancelar
+            return;
+        } else {
             aviso("Hubo un error actualizando la factura");
         }
     } else if (c.addFactura()) {

@@ -77,6 +77,8 @@ private:
     void construir();
     void AgregarFila();
     void ActualizarFila();
+    // The voucher the object loaded, in the boxes and the list's row.
+    void mostrarComprobante();
     void tomarProveedor();
     // The year of the filter as a whole number; 0 (and the message shown) when it is not one.
     int anoFiltro();
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<clsEmpresa> empresas_;
     QPointer<frmBusco> busco_;
     bool agregando_ = false;
+    bool cargado_ = false;    // Editar loaded the voucher into compras()
     bool buscando_ = false;   // the list is filling: a second search waits for it
     bool cerrada_ = false;
     QString orden_ = "0";

@@ -3,6 +3,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "purchases/clsProveedores.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QFormLayout>
 #include <QGridLayout>
@@ -320,9 +321,37 @@ bool frmProveedores::alta()
     return altaHecha_;
 }
 
+bool frmProveedores::cargarParaEditar()
+{
+    clsProveedores& p = proveedores();
+    teComproCargado_.clear();
+    teComproMostrado_.clear();
+    bd::RS rs = p.getProveedor("Pr_Id = " + QString::number(clave()), "");
+    // a read that failed edits the supplier as listed; its save tells the failure
+    if (!rs && p.conexion().error().hay()) return true;
+    if (!rs || rs->RecordCount() != 1) {
+        marco::decirQueYaNoExisteAlAbrir();
+        return false;
+    }
+    // what is stored now, so that Ok writes only what the user changes over it
+    txtNombre->setText(p.Nombre);
+    txtDomicilio->setText(p.Domicilio);
+    txtLocalidad->setText(p.Localidad);
+    cboProv->setValue(QString::number(p.Provincia));
+    txtCPA->setText(p.CPA);
+    txtTelefono->setText(p.Telefono);
+    txtCUIT->setText(p.CUIT);
+    txtTeCompro->setPlainText(p.TeCompro);
+    teComproCargado_ = p.TeCompro;
+    teComproMostrado_ = txtTeCompro->toPlainText();
+    ActualizoFila();
+    return true;
+}
+
 bool frmProveedores::cambio()
 {
     pasarDatos();
+    if (txtTeCompro->toPlainText() == teComproMostrado_) proveedores().TeCompro = teComproCargado_;
     proveedores().Id = clave();
     cambioHecho_ = proveedores().updateProveedor();
     return cambioHecho_;

@@ -42,6 +42,7 @@ protected:
     bool alta() override;
     bool cambio() override;
     bool baja() override;
+    bool cargarParaEditar() override;
     void aEdicion() override;
     void aConsulta() override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -52,4 +53,7 @@ private:
     QStringList celdasPanel(const QString& codigo) const;
     std::unique_ptr<clsProveedores> prov_;
     bool altaHecha_ = false, cambioHecho_ = false;
+    // "Te Compro" as loaded at Editar and as its box shows it (the box writes line breaks its
+    // own way): an untouched box keeps the stored text
+    QString teComproCargado_, teComproMostrado_;
 };

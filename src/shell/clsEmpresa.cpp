@@ -14,6 +14,22 @@ const marco::Tabla<clsEmpresa>& clsEmpresa::tabla()
     return t;
 }
 
+const marco::Tabla<clsEmpresa>& clsEmpresa::tablaDatos()
+{
+    static const marco::Tabla<clsEmpresa> t = [] {
+        marco::Tabla<clsEmpresa> d = tabla();
+        d.columnas.pop_back();
+        // its own statements, not those the whole table may have built already
+        d.textoInsert.clear();
+        d.textoUpdate.clear();
+        d.textoDelete.clear();
+        d.textoPorClave.clear();
+        d.nombres.clear();
+        return d;
+    }();
+    return t;
+}
+
 bool clsEmpresa::addEmpresa()
 {
     NRE = 0;
@@ -21,6 +37,7 @@ bool clsEmpresa::addEmpresa()
 }
 
 bool clsEmpresa::updateEmpresa() { return actualizar(*this, tabla()); }
+bool clsEmpresa::updateDatosEmpresa() { return actualizar(*this, tablaDatos()); }
 bool clsEmpresa::deleteEmpresa()
 {
     static const marco::Usos usos{"la Empresa", "Emp_Nombre", {

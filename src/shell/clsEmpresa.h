@@ -15,6 +15,9 @@ public:
 
     bool addEmpresa();
     bool updateEmpresa();
+    // The company's data as the window edits it: the receipt counter (Emp_NRE), which only the
+    // receipts move, is never written.
+    bool updateDatosEmpresa();
     bool deleteEmpresa();
     bd::RS getEmpresa(const QString& Condicion, const QString& orden);
     // The companies with their province's name.
@@ -23,4 +26,5 @@ public:
     int ultimaEmpresa();
 
     static const marco::Tabla<clsEmpresa>& tabla();
+    static const marco::Tabla<clsEmpresa>& tablaDatos();
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
 #include "shell/CodigosPago.h"
+#include "shell/ClaseDatos.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
 #include <QFormLayout>
@@ -187,20 +188,33 @@ bool frmEmpresa::alta()
     return empresa().addEmpresa();
 }
 
-bool frmEmpresa::cambio()
+bool frmEmpresa::cargarParaEditar()
 {
-    const int id = clave();
-    // the update rewrites the whole row: load the stored receipt counter first, and write
-    // nothing when the company cannot be read (its counter would be lost)
-    bd::RS rs = empresa().getEmpresa("Emp_Id = " + QString::number(id), "");
+    clsEmpresa& e = empresa();
+    bd::RS rs = e.getEmpresa("Emp_Id = " + QString::number(clave()), "");
+    // a read that failed edits the company as listed; its save tells the failure
+    if (!rs && e.conexion().error().hay()) return true;
     if (!rs || rs->RecordCount() != 1) {
-        // none read, and no failure: another workstation deleted it
-        if (!rs && !empresa().conexion().error().hay()) marco::decirQueYaNoExiste(false);
+        marco::decirQueYaNoExisteAlAbrir();
         return false;
     }
+    // what is stored now, so that Ok writes only what the user changes over it
+    txtNombre->setText(e.Nombre);
+    txtDomicilio->setText(e.Domicilio);
+    txtLocalidad->setText(e.Localidad);
+    cboProv->setValue(QString::number(e.Prov));
+    txtCPA->setText(e.CPA);
+    txtCUIT->setText(e.CUIT);
+    ActualizoFila();
+    return true;
+}
+
+bool frmEmpresa::cambio()
+{
+    // over the row loaded at Editar; the receipt counter is not the window's to write
     pasarDatos();
-    empresa().Id = id;
-    return empresa().updateEmpresa();
+    empresa().Id = clave();
+    return empresa().updateDatosEmpresa();
 }
 
 bool frmEmpresa::baja()

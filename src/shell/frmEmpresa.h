@@ -29,6 +29,7 @@ protected:
     bool alta() override;
     bool cambio() override;
     bool baja() override;
+    bool cargarParaEditar() override;
 
 private:
     void pasarDatos();

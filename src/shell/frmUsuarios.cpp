@@ -3,6 +3,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "shell/ClaseDatos.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
 #include <QCheckBox>
@@ -417,6 +418,30 @@ void frmUsuarios::cmdEditar_Click()
         ui::MsgBox("Solo puede cambiar su propia contraseña", ui::vbExclamation);
         return;
     }
+    // the user as stored now, loaded into the object the save writes through, so that Ok
+    // writes only what is changed here over what another workstation stored meanwhile
+    clsUsuario& u = usuario();
+    bd::RS rs = u.getUsuarios("User_Id = " + QString::number(txtCodigo->text().toInt()), "");
+    if (rs && rs->RecordCount() == 1) {
+        txtNombre->setText(u.Nombre);
+        txtPwd->clear();
+        cboTipo->setValue(QString::number(u.Tipo));
+        chkPerfiles[0]->setChecked(u.Fac);
+        chkPerfiles[1]->setChecked(u.Cob);
+        chkActivo->setChecked(u.Activo);
+        const bool areas[6] = {u.SopoSeg, u.SopoLumbra, u.SopoHard, u.Cobranza, u.Comer, u.Recep};
+        for (int i = 0; i < 6; ++i) chkArea[i]->setChecked(areas[i]);
+        txtMail->setText(u.Mail);
+        ActualizoFila();
+    } else if (rs || !u.conexion().error().hay()) {
+        // deleted at another workstation: the list no longer offers it (a read that failed
+        // edits the user as listed; its save tells the failure)
+        marco::decirQueYaNoExisteAlAbrir();
+        CargoGrilla(FiltroActual);
+        grdUsuarios->MoveFirst();
+        MuestroFila();
+        return;
+    }
     grdUsuarios->setEnabled(false);
     BotonesEdicion();
     DesbloqueoCampos();
@@ -485,8 +510,16 @@ void frmUsuarios::cmdOk_Click()
     if (edicion) {
         u.Id = txtCodigo->text().toInt();
         const marco::YaDicho dicho;
-        if (u.updateUsuario()) ActualizoFila();
-        else if (!dicho()) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        if (u.updateUsuario()) {
+            ActualizoFila();
+        } else if (dicho()) {
+            // refused and told (changed or deleted meanwhile): what was typed stays in its
+            // mode, to be saved with Ok or dropped with Cancelar
+            u.Password.clear();
+            return;
+        } else {
+            ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        }
     } else {
         if (u.addUsuario()) {
             // the database has users now: the first-start notice no longer holds

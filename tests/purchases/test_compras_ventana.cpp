@@ -2,11 +2,13 @@
 // and duplicate check, the VAT-book month list, and the supplier found by a piece of its name
 // (the picker's three answers; quotes, % and _ match themselves).
 #include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "purchases/clsProveedores.h"
 #include "purchases/frmBusco.h"
 #include "purchases/frmCompras.h"
+#include "shell/ClaseDatos.h"
 #include "shell/clsEmpresa.h"
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -392,3 +394,48 @@ TEST_F(VentanaCompras, EmpresaBorradaMientrasSeTipeaUnaSolaCaja)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 0);
 }
 
+// A voucher another workstation corrected while this one had it in Editar: what this one did
+// not change keeps the other's values; an amount both changed is refused in one box, the typed
+// voucher kept in its mode.
+TEST_F(VentanaCompras, OtroPuestoCorrigeElComprobanteMientrasSeEdita)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "1", "4321", ids["Gas del Sur"], "1000");
+    ASSERT_EQ(w->mskTotal->text(), "1210");
+    w->cmdOk->click();
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_BaseImponible = 1000 AND FCom_Iva = 210 AND FCom_Total = 1210").toInt(), 1);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+
+    w->cmdEditar->click();
+    ASSERT_TRUE(enEdicion(w));
+    const QString otraFecha = bd::Fecha(QDate(2024, 3, 7));
+    sql("UPDATE Compras SET FCom_BaseImponible = 2000, FCom_Iva = 420, FCom_Total = 2420, FCom_Fecha = " + otraFecha);
+    w->cboTipo->setValue("2");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(enConsulta(w));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_Tipo = '2' AND FCom_BaseImponible = 2000 AND FCom_Iva = 420 "
+                    "AND FCom_Total = 2420 AND FCom_Fecha = " + otraFecha).toInt(), 1);
+
+    w->cmdEditar->click();
+    EXPECT_EQ(w->mskTotal->text(), "2420") << "Editar shows what is stored";
+    EXPECT_EQ(w->fecfactura->date(), QDate(2024, 3, 7));
+    sql("UPDATE Compras SET FCom_RetGanancias = 15, FCom_Total = 2435");
+    w->mskBaseImponible->setText("1500");
+    EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+    w->mskTotal_GotFocus();
+    ASSERT_EQ(w->mskTotal->text(), "1815");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(enEdicion(w)) << "what was typed stays in its mode";
+    EXPECT_EQ(w->mskBaseImponible->text(), "1500");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_BaseImponible = 2000 AND FCom_Iva = 420 AND FCom_Total = 2435 "
+                    "AND FCom_RetGanancias = 15").toInt(), 1);
+    w->cmdCancelar->click();
+    EXPECT_TRUE(enConsulta(w));
+}

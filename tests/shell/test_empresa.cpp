@@ -2,7 +2,9 @@
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include "shell/clsEmpresa.h"
+#include "shell/clsNegocios.h"
 #include "shell/frmEmpresa.h"
 #include "shell/globales.h"
 
@@ -205,6 +207,50 @@ TEST_F(Empresas, EditarConservaElNREGuardado)
     EXPECT_EQ(w->grd1->celda(1, "Nombre"), "Segunda SRL");
     EXPECT_EQ(w->grd1->celda(1, "Provincia"), "Santa Fe");
     EXPECT_EQ(w->grd1->celda(1, "CPA"), "S2000");
+}
+
+// Receipts numbered and an address corrected at other workstations while the company is in
+// Editar: the save writes the name and the tax number typed here and nothing else, so the
+// counter and the locality stay as they were stored; a name both changed is refused in one box.
+TEST_F(Empresas, EditarNoDevuelveLoQueOtrosPuestosGrabaron)
+{
+    const int ba = provincia("Buenos Aires");
+    const int id = alta("Qel SA", ba, 41);
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+    boton(w, "cmdEditar")->click();
+    ASSERT_TRUE(enEdicion(w));
+    clsNegocios recibos;
+    EXPECT_EQ(recibos.NuevoNRE(id), 42);
+    EXPECT_EQ(recibos.NuevoNRE(id), 43);
+    sql("UPDATE empresa SET Emp_Localidad = 'Banfield' WHERE Emp_Id = " + QString::number(id));
+    caja(w, "txtNombre")->setText("Qel Rudodove SA");
+    caja(w, "txtCUIT")->setText("30712345671");
+    dialogos.limpiar();
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(enConsulta(w));
+    const QString donde = " FROM empresa WHERE Emp_Id = " + QString::number(id);
+    EXPECT_EQ(valor("SELECT Emp_NRE" + donde).toInt(), 43);
+    EXPECT_EQ(valor("SELECT Emp_Localidad" + donde).toString(), "Banfield");
+    EXPECT_EQ(valor("SELECT Emp_Nombre" + donde).toString(), "Qel Rudodove SA");
+    EXPECT_EQ(valor("SELECT Emp_CUIT" + donde).toString(), "30-71234567-1");
+    // the next receipt follows on
+    EXPECT_EQ(recibos.NuevoNRE(id), 44);
+
+    boton(w, "cmdEditar")->click();
+    EXPECT_EQ(caja(w, "txtLocalidad")->text(), "Banfield") << "Editar shows what is stored";
+    sql("UPDATE empresa SET Emp_Nombre = 'Qel SRL' WHERE Emp_Id = " + QString::number(id));
+    caja(w, "txtNombre")->setText("Qel Rudodove SAS");
+    dialogos.limpiar();
+    boton(w, "cmdOk")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(caja(w, "txtNombre")->text(), "Qel Rudodove SAS");
+    EXPECT_EQ(valor("SELECT Emp_Nombre" + donde).toString(), "Qel SRL");
+    EXPECT_EQ(valor("SELECT Emp_NRE" + donde).toInt(), 44);
+    boton(w, "cmdCancelar")->click();
+    EXPECT_TRUE(enConsulta(w));
 }
 
 TEST_F(Empresas, BorrarPreguntaYAlBorrarLaUnicaAvisaQueNoHayDatos)

@@ -3,6 +3,7 @@
 #include "shell/usuario_rapido.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
+#include "shell/ClaseDatos.h"
 #include "shell/clsUsuario.h"
 #include "shell/frmUsuarios.h"
 #include "shell/globales.h"
@@ -450,4 +451,45 @@ TEST_F(VentanaUsuarios, BorrarUnUsuarioEnUsoOfreceDesactivarlo)
     // the list of active users no longer shows Beto
     EXPECT_EQ(grilla()->Rows(), 1);
     EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Ana");
+}
+
+// An administrator edits a user's mail while another workstation deactivates that user and
+// grants a right: both are stored. A mail both changed is refused in one box, and what was
+// typed stays in its mode.
+TEST_F(VentanaUsuarios, OtroPuestoCambiaAlUsuarioMientrasSeEdita)
+{
+    const int ana = usuAlta("Ana", "clave", false, "ana@qel.com.ar");
+    abrir();
+    irA("Ana");
+    b("cmdEditar")->click();
+    ASSERT_FALSE(b("cmdOk")->isHidden());
+    const QString donde = " FROM Usuarios WHERE User_Id = " + QString::number(ana);
+    sql("UPDATE Usuarios SET User_Activo = 0, User_Fac = 1, User_Recep = 1 WHERE User_Id = " + QString::number(ana));
+    c<QLineEdit>("txtMail")->setText("ana.perez@qel.com.ar");
+    dialogos.limpiar();
+    b("cmdOk")->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(b("cmdOk")->isHidden());
+    EXPECT_EQ(valor("SELECT User_Mail" + donde).toString(), "ana.perez@qel.com.ar");
+    EXPECT_EQ(valor("SELECT User_Activo" + donde).toInt(), 0);
+    EXPECT_EQ(valor("SELECT User_Fac" + donde).toInt(), 1);
+    EXPECT_EQ(valor("SELECT User_Recep" + donde).toInt(), 1);
+    // the password was not touched
+    sql("UPDATE Usuarios SET User_Activo = 1 WHERE User_Id = " + QString::number(ana));
+    clsUsuario u;
+    EXPECT_TRUE(u.ValidarClave(ana, "clave"));
+
+    b("cmdEditar")->click();
+    EXPECT_TRUE(c<QCheckBox>("chkActivo")->isChecked()) << "Editar shows what is stored";
+    EXPECT_TRUE(c<QCheckBox>("chkPerfiles_0")->isChecked());
+    sql("UPDATE Usuarios SET User_Mail = 'aperez@qel.com.ar' WHERE User_Id = " + QString::number(ana));
+    c<QLineEdit>("txtMail")->setText("ana@lumbra.com.ar");
+    dialogos.limpiar();
+    b("cmdOk")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_FALSE(b("cmdOk")->isHidden()) << "what was typed stays in its mode";
+    EXPECT_EQ(c<QLineEdit>("txtMail")->text(), "ana@lumbra.com.ar");
+    EXPECT_EQ(valor("SELECT User_Mail" + donde).toString(), "aperez@qel.com.ar");
+    b("cmdCancelar")->click();
+    EXPECT_TRUE(b("cmdOk")->isHidden());
 }
