@@ -371,6 +371,14 @@ void frmAgenda::abrirEvento(int id)
         txtCliNom->setText(clientes_.Nombre);
         txtCliTel->setText(clientes_.Tel);
     }
+    mostrado_ = valoresCajas();
+}
+
+QStringList frmAgenda::valoresCajas() const
+{
+    return {txtCliCod->text(), cboEvento->Value(), cboStartDate->currentText(), cboHoraIni->currentText(), cboEndDate->currentText(),
+            cboHoraFin->currentText(), cboAvisoDia->currentText(), cboAvisoH->currentText(), cboDerivo->Value(),
+            txtDetalle->toPlainText()};
 }
 
 void frmAgenda::eventoNombrado(int id)
@@ -424,13 +432,22 @@ void frmAgenda::cmdOk_Click()
     QDateTime inicio, fin, aviso;
     int cliente = 0;
     if (!validar(inicio, fin, aviso, cliente)) return;
-    agenda_.Aviso = aviso;
-    agenda_.Inicio = inicio;
-    agenda_.Fin = fin;
-    agenda_.CodEven = EnteroDeTexto(cboEvento->Value()).value_or(9);
-    agenda_.CodUser = EnteroDeTexto(cboDerivo->Value()).value_or(0);
-    agenda_.Detalle = txtDetalle->toPlainText();
-    agenda_.CodCli = cliente;
+    // an event opened takes only what the boxes changed since it was shown: the rest stays as
+    // loaded, and what another workstation stored there meanwhile is not put back
+    const QStringList ahora = valoresCajas();
+    auto cambio = [&](std::initializer_list<int> cajas) {
+        if (agregando_) return true;
+        for (int i : cajas)
+            if (ahora.value(i) != mostrado_.value(i)) return true;
+        return false;
+    };
+    if (cambio({6, 7})) agenda_.Aviso = aviso;
+    if (cambio({2, 3})) agenda_.Inicio = inicio;
+    if (cambio({4, 5})) agenda_.Fin = fin;
+    if (cambio({1})) agenda_.CodEven = EnteroDeTexto(cboEvento->Value()).value_or(9);
+    if (cambio({8})) agenda_.CodUser = EnteroDeTexto(cboDerivo->Value()).value_or(0);
+    if (cambio({9})) agenda_.Detalle = txtDetalle->toPlainText();
+    if (cambio({0})) agenda_.CodCli = cliente;
     if (agregando_) {
         agenda_.UserAlta = IdUsuario;
         agenda_.FecAlta = reloj::ahora();

@@ -60,6 +60,8 @@ private:
     void CargoDerivo();
     void nuevoEvento(const QPoint& punto);
     void abrirEvento(int id);
+    // The boxes' values, as compared with what they showed when the event was opened.
+    QStringList valoresCajas() const;
     void eventoNombrado(int id);
     void mostrarFechas();
     // The end hour entry k half hours after the start: the time alone, the end date moved past
@@ -68,6 +70,7 @@ private:
     bool validar(QDateTime& inicio, QDateTime& fin, QDateTime& aviso, int& cliente);
 
     clsAgenda agenda_;      // the event under edit
+    QStringList mostrado_;  // the boxes when the event was opened
     clsAgenda lectura_;     // reads the visible days
     clsUsuario usuarios_;
     clsClientes clientes_;

@@ -262,6 +262,8 @@ void frmVisita1::MostrarFila()
     txtMotivo->setText(grd1->texto("Motivo"));
     cboEstado->setText(grd1->texto("Estado"));
     txtEstMotivo->setText(grd1->texto("EstMotivo"));
+    // what an edit of this visit compares the boxes with: only what the user changes is written
+    mostrado_ = valoresCajas();
     frmBoton->setEnabled(true);
 }
 
@@ -302,6 +304,7 @@ void frmVisita1::cmdConfirmo_Click()
         frmBoton->setEnabled(true);
         return;
     }
+    if (!cargarParaEditar()) return;
     empezar(frmvisita1_::Confirmo, "Confirmo", {txtDetalle}, txtDetalle);
 }
 
@@ -312,6 +315,7 @@ void frmVisita1::cmdRepro_Click()
         frmBoton->setEnabled(true);
         return;
     }
+    if (!cargarParaEditar()) return;
     empezar(frmvisita1_::Reprogramo, "Reprogramo", {fecFecha, cboVisitante, cboHora, cboDuracion, txtEstMotivo}, fecFecha);
 }
 
@@ -323,6 +327,7 @@ void frmVisita1::cmdModifico_Click()
         return;
     }
     if (ui::MsgBox("Desea modificar la visita ?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
+    if (!cargarParaEditar()) return;
     empezar(frmvisita1_::Modifico, "Modifico", {fecFecha, cboVisitante, cboHora, cboDuracion, txtMotivo, txtEstMotivo}, fecFecha);
 }
 
@@ -333,6 +338,22 @@ bool frmVisita1::leerVisitaFila()
     ui::MsgBox("La visita ya no existe", ui::vbInformation);
     frmBoton->setEnabled(true);
     return false;
+}
+
+bool frmVisita1::cargarParaEditar()
+{
+    if (!leerVisitaFila()) {
+        LlenarGrilla();
+        MostrarFila();
+        return false;
+    }
+    return true;
+}
+
+QStringList frmVisita1::valoresCajas() const
+{
+    return {fecFecha->date().toString(Qt::ISODate), cboVisitante->Value(), txtMotivo->text(), txtEstMotivo->text(),
+            cboHora->Value(), cboDuracion->Value()};
 }
 
 void frmVisita1::cmdVisCance_Click()
@@ -375,15 +396,17 @@ void frmVisita1::cmdCance_Click()
     MostrarFila();
 }
 
-void frmVisita1::tomarCampos()
+void frmVisita1::tomarCampos(bool todos)
 {
-    visita_.Fecha = QDateTime(fecFecha->date(), QTime(0, 0));
-    visita_.Visitante = cboVisitante->Value();
-    visita_.Motivo = txtMotivo->text();
+    const QStringList ahora = valoresCajas();
+    auto cambio = [&](int i) { return todos || ahora.value(i) != mostrado_.value(i); };
+    if (cambio(0)) visita_.Fecha = QDateTime(fecFecha->date(), QTime(0, 0));
+    if (cambio(1)) visita_.Visitante = cboVisitante->Value();
+    if (cambio(2)) visita_.Motivo = txtMotivo->text();
     visita_.Estado = 1;
-    visita_.EstMotivo = txtEstMotivo->text();
-    visita_.Hora = cboHora->Value();
-    visita_.Duracion = cboDuracion->Value().toInt();
+    if (cambio(3)) visita_.EstMotivo = txtEstMotivo->text();
+    if (cambio(4)) visita_.Hora = cboHora->Value();
+    if (cambio(5)) visita_.Duracion = cboDuracion->Value().toInt();
 }
 
 void frmVisita1::cmdOk_Click()
@@ -395,28 +418,44 @@ void frmVisita1::cmdOk_Click()
     case frmvisita1_::Confirmo:
     case frmvisita1_::Reprogramo:
     case frmvisita1_::Modifico: {
-        if (!leerVisitaFila()) return;
-        const bool valido = modo_ == frmvisita1_::Modifico ? visita_.Estado != 2 && visita_.Estado != 4 : visita_.Estado == 1;
+        // another workstation may have confirmed or cancelled it meanwhile: looked up apart, so
+        // that the visit loaded when the edit began stays the one the save compares with
+        clsVisitas ahora;
+        if (visita_.Id <= 0 || !ahora.UnaVisita(visita_.Id)) {
+            ui::MsgBox("La visita ya no existe", ui::vbInformation);
+            frmBoton->setEnabled(true);
+            return;
+        }
+        const bool valido = modo_ == frmvisita1_::Modifico ? ahora.Estado != 2 && ahora.Estado != 4 : ahora.Estado == 1;
         if (!valido) {
             ui::MsgBox(modo_ == frmvisita1_::Modifico ? "No se puede modificar la visita" : "Solo para visitas programadas",
                        modo_ == frmvisita1_::Modifico ? ui::vbInformation : ui::vbOKOnly);
             frmBoton->setEnabled(true);
             return;
         }
+        bool ok = false;
         if (modo_ == frmvisita1_::Confirmo) {
             visita_.Estado = 2;
             visita_.Detalle = txtDetalle->toPlainText();
-            if (!visita_.updateVisita() && !dicho()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
+            ok = visita_.updateVisita();
+            if (!ok && !dicho()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
         } else if (modo_ == frmvisita1_::Reprogramo) {
-            tomarCampos();
-            if (visita_.updateVisita()) ofrecerAviso("Visita Reprogramada", "Se reprogramo la visita de ");
+            tomarCampos(false);
+            ok = visita_.updateVisita();
+            if (ok) ofrecerAviso("Visita Reprogramada", "Se reprogramo la visita de ");
             else if (!dicho()) ui::MsgBox("Hubo un error en reprogramacion de la Visita", ui::vbInformation);
         } else {
             // the stored detail stays: the box is not the visit's in this mode
-            tomarCampos();
+            tomarCampos(false);
             visita_.Cliente = cliente_;
-            if (visita_.updateVisita()) ofrecerAviso("Visita modificada", "Se modificó la visita de ");
+            ok = visita_.updateVisita();
+            if (ok) ofrecerAviso("Visita modificada", "Se modificó la visita de ");
             else if (!dicho()) ui::MsgBox("Hubo un error en la modificación de la Visita", ui::vbInformation);
+        }
+        if (!ok && dicho()) {
+            // changed or deleted meanwhile (told): what was typed stays, to be cancelled
+            cmdOk->setEnabled(true);
+            return;
         }
         break;
     }
@@ -427,7 +466,7 @@ void frmVisita1::cmdOk_Click()
             cmdOk->setEnabled(true);
             return;
         }
-        tomarCampos();
+        tomarCampos(true);
         visita_.Cliente = cliente_;
         visita_.Detalle.clear();
         if (visita_.addVisita()) ofrecerAviso("Visita Nueva", "Se programo la visita de ");

@@ -69,13 +69,21 @@ private:
     void empezar(int modo, const QString& palabra, const QList<QWidget*>& editables, QWidget* foco);
     // The stored visit of the current row, read into the visit object; a message when it is gone.
     bool leerVisitaFila();
-    void tomarCampos();
+    // The visit of the current row loaded afresh at the start of an edit: what its save
+    // compares with. False when it is gone (said).
+    bool cargarParaEditar();
+    // The boxes' values, as compared with what they showed of the current row.
+    QStringList valoresCajas() const;
+    // The boxes into the visit object: every field (todos), or only those changed since the
+    // row was shown.
+    void tomarCampos(bool todos);
     void ofrecerAviso(const QString& asunto, const QString& apertura);
 
     int cliente_ = 0;
     int modo_ = 0;
     bool primeraActivacion_ = true;
     clsVisitas visita_;
+    QStringList mostrado_;  // the boxes as the current row was shown
     clsClientes clientes_;
     clsUsuario usuarios_;
 };

@@ -719,6 +719,28 @@ void frmPrefa::cmdAgregar_Click()
 void frmPrefa::cmdEditar_Click()
 {
     if (listando_ || grd1->Row() < 0) return;
+    // the line as stored now, through the object that saves it: Ok writes over it only what
+    // the user changes, and what another workstation changed meanwhile is refused or kept
+    clsPrefacturas& p = prefacturas();
+    const std::optional<int> id = EnteroDeTexto(txtId->text());
+    bd::RS rs = id ? p.getPrefactura("Pre_Id = " + QString::number(*id), "") : bd::RS();
+    if (rs && rs->RecordCount() == 1) {
+        // a customer another workstation put on the line meanwhile is shown by name
+        auto nombre = [&](QLineEdit* caja, QLabel* etiqueta, int cod) {
+            if (caja->text().trimmed() == QString::number(cod)) return;
+            caja->setText(QString::number(cod));
+            etiqueta->setText(clientes().getClientes("Cli_Cod = " + QString::number(cod), "") ? clientes().Nombre : QString());
+        };
+        nombre(txtFamilia, lblFamilia, p.Familia);
+        nombre(txtCliente, lblCliente, p.Cliente);
+        cboArticulo->setValue(QString::number(p.Articulo));
+        txtCuantos->setText(QString::number(p.Cuantos));
+        chkAlta->setChecked(p.Alta);
+    } else if (rs || !id || !p.conexion().error().hay()) {
+        // a read that failed edits the line as listed; its save tells the failure
+        marco::decirQueYaNoExisteAlAbrir();
+        return;
+    }
     ModoAlta = false;
     // the rate of the line's customer to bill, so that a change of article prices it with its VAT
     if (const std::optional<int> fam = EnteroDeTexto(txtFamilia->text()))
@@ -824,10 +846,11 @@ void frmPrefa::cmdOk_Click()
     QPointer<frmPrefa> yo(this);
     if (!ModoAlta) {
         const std::optional<int> id = EnteroDeTexto(txtId->text());
-        // the stored line's "cobrada" mark is kept: the window never shows nor sets it
-        const bool existe = id && p.getPrefactura("Pre_Id = " + QString::number(*id), "");
+        // the line loaded at Editar: the stored "cobrada" mark is kept, the window never shows
+        // nor sets it
         bool ok = false;
-        if (existe) {
+        const marco::YaDicho dicho;
+        if (id) {
             p.Familia = familia;
             p.Cliente = cliente;
             p.Articulo = *articulo;
@@ -838,8 +861,13 @@ void frmPrefa::cmdOk_Click()
             ok = p.updatePrefactura();
         }
         if (!yo) return;
-        if (ok) ActualizarFila();
-        else ui::MsgBox("Hubo un error actualizando el Item", ui::vbInformation);
+        if (!ok) {
+            // deleted or changed meanwhile (told): what was typed stays, to save again or cancel
+            if (dicho()) return;
+            ui::MsgBox("Hubo un error actualizando el Item", ui::vbInformation);
+        } else {
+            ActualizarFila();
+        }
     } else {
         p.Familia = familia;
         p.Cliente = cliente;

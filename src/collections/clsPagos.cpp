@@ -17,14 +17,6 @@ QString textoInsert()
     return "INSERT INTO Pagos (\r\n" + cols.join(",\r\n") + "\r\n) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 }
 
-QString textoUpdate()
-{
-    QStringList sets;
-    for (const char* c : pagos_registro::kColumnas)
-        if (QLatin1String(c) != QLatin1String("Pag_FechaAlta")) sets << QString(c) + " = ?";
-    return "UPDATE Pagos SET " + sets.join(", ") + " WHERE Pag_Id = ?";
-}
-
 const std::vector<marco::Referencia>& referencias()
 {
     static const std::vector<marco::Referencia> r{{"Pag_Empresa", "empresa", "Emp_Id", "La Empresa"},
@@ -54,7 +46,7 @@ const marco::Tabla<clsPagos>& clsPagos::tabla()
         {"Pag_FechaAlta", &clsPagos::FechaAlta},
         {"Pag_Valores", &clsPagos::Valores},
         {"Pag_NRE", &clsPagos::NRE},
-        {"Pag_LImpo", &clsPagos::LImpo, pagos_registro::kAnchoLetras},
+        {"Pag_LImpo", &clsPagos::LImpo, pagos_registro::kAnchoLetras, marco::cortado},
         {"Pag_Lote", &clsPagos::Lote}}};
     return t;
 }
@@ -125,18 +117,25 @@ bool clsPagos::addPagoNegro()
     return false;
 }
 
+const marco::Tabla<clsPagos>& clsPagos::tablaCambio()
+{
+    // the correction: every column but the creation date; what this user changed is written
+    // whatever another workstation stored in it meanwhile, and nothing else is
+    static const marco::Tabla<clsPagos> t = [] {
+        marco::Tabla<clsPagos> r{"Pagos", "Pag_Id", &clsPagos::Id, {}};
+        for (const auto& c : tabla().columnas)
+            if (c.columna != "Pag_FechaAlta") r.columnas.push_back(c);
+        r.referencias = pagos_registro::referencias();
+        r.ultimoGana = true;
+        return r;
+    }();
+    return t;
+}
+
 bool clsPagos::updatePago()
 {
     calcularLetras();
-    static const QString sql = pagos_registro::textoUpdate();
-    QList<bd::Parametro> ps = valores(false);
-    ps << bd::pEntero("Pag_Id", Id);
-    auto fallo = [&] { mostrarError(sql, marco::Cajas::DosCajas); };
-    bool ninguna = false;
-    const bool ok = escribirReferidas(pagos_registro::referencias(), ps, [&] { return escribirUnaFila(sql, ps, fallo, &ninguna); },
-                                      fallo);
-    if (!ok && ninguna) marco::decirQueYaNoExiste(false);
-    return ok;
+    return actualizar(*this, tablaCambio());
 }
 
 bool clsPagos::deletePago() { return borrar(*this, tabla()); }

@@ -31,7 +31,9 @@ public:
     // ---- store ----
     // Inserts the receipt (FechaAlta now, LImpo computed); Id is not read back.
     bool addPago();
-    // Rewrites the row Id; Pag_FechaAlta is kept.
+    // Writes the columns changed since the row was loaded (getPago); Pag_FechaAlta is kept.
+    // What this user changed is written whatever another workstation stored in it meanwhile;
+    // the columns he did not touch are never written.
     bool updatePago();
     bool deletePago();
     // Exactly one row loads every property.
@@ -102,6 +104,8 @@ public:
     bd::RS ControlRapipago(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
 
     static const marco::Tabla<clsPagos>& tabla();
+    // The correction's columns (all but Pag_FechaAlta), the last writer winning.
+    static const marco::Tabla<clsPagos>& tablaCambio();
 
 private:
     // The written columns' values, in the order of the insert; without Pag_FechaAlta for the

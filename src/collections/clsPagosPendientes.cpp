@@ -50,30 +50,10 @@ bool clsPagosPendientes::addPago()
 
 bool clsPagosPendientes::updatePago(bool* hallada)
 {
-    // by hand rather than through the frame: the caller must know whether a row matched
-    const auto& t = tabla();
-    static const QString sql = [&] {
-        QStringList sets;
-        for (const auto& c : t.columnas) sets << c.columna + " = ?";
-        return "UPDATE PagosPendientes SET " + sets.join(", ") + " WHERE PagP_Id = ?";
-    }();
-    const QList<bd::Parametro> ps{
-        bd::pEntero("PagP_Cli", Cli),          bd::pEntero("PagP_NroRec", NroRec),  bd::pBool("PagP_Presup", Presup),
-        bd::pFecha("PagP_FechaRec", FechaRec), bd::pFecha("PagP_FechaPag", FechaPag), bd::pMoneda("PagP_Dto", Dto),
-        bd::pMoneda("PagP_Importe", Importe),  bd::pEntero("PagP_FPago", FPago),    bd::pEntero("PagP_Empresa", Empresa),
-        bd::pEntero("PagP_Valores", Valores),  bd::pBool("PagP_Ok", Ok),            bd::pBool("PagP_Auto", Auto),
-        bd::pEntero("PagP_Id", Id)};
-    int filas = 0;
-    if (hallada) *hallada = false;
-    auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(Id), marco::Cajas::DosCajas); };
-    if (!escribirReferidas(t.referencias, ps, [&] {
-            if (conexion().ejecutar(sql, ps, &filas)) return true;
-            fallo();
-            return false;
-        }, fallo))
-        return false;
-    if (hallada) *hallada = filas > 0;
-    return true;
+    const int antes = marco::filasQueYaNoExisten();
+    const bool ok = actualizar(*this, tabla());
+    if (hallada) *hallada = ok || marco::filasQueYaNoExisten() == antes;
+    return ok;
 }
 
 bool clsPagosPendientes::deletePago() { return borrar(*this, tabla()); }

@@ -30,10 +30,15 @@ public:
     // ---- store ----
     // Inserts the receipt unmarked (Ok is cleared first) and reads its key into Id.
     bool addPago();
-    // Rewrites the row Id. True when the statement ran; *hallada, when given, tells whether it
-    // matched a row.
+    // Writes the columns changed since the row was loaded (getPago), while the store still
+    // holds them as loaded: another workstation's change of a column changed here too is
+    // refused (told), of another column kept. A row gone is told too, and *hallada, when
+    // given, is false then.
     bool updatePago(bool* hallada = nullptr);
     bool deletePago();
+    // The properties as they stand become the row as loaded, that updatePago compares with (a
+    // window's cells as it showed them, set over a fresh getPago).
+    void recordarMostrado() { recordarCargada(*this, tabla()); }
     // Exactly one row loads every property (a missing date as FechaNula, a missing Auto as
     // true); a row with any other column missing gives nothing.
     bd::RS getPago(const QString& Condicion, const QString& orden);

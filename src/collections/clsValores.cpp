@@ -15,6 +15,37 @@ const marco::Tabla<clsValores>& clsValores::tabla()
     return t;
 }
 
+clsValores::Leido clsValores::leer(const bd::Recordset& rs)
+{
+    Leido l;
+    l.Id = rs.campo("Val_Id").entero();
+    l.CFP = rs.campo("Val_CFP").entero();
+    l.fecPago = rs.campo("Val_FecPago").fechaHora();
+    l.Importe = rs.campo("Val_Importe").moneda();
+    l.Banco = rs.campo("Val_Banco").entero();
+    l.NroCheque = rs.campo("Val_NroCheque").texto();
+    l.FecCheque = rs.campo("Val_FecCheque").fechaHora();
+    l.NumValor = rs.campo("Val_NumValor").entero();
+    l.EnBanco = rs.campo("Val_EnBanco").texto();
+    return l;
+}
+
+void clsValores::mostrado(const Leido& l)
+{
+    Id = l.Id;
+    CFP = l.CFP;
+    fecPago = l.fecPago;
+    Importe = l.Importe;
+    Banco = l.Banco;
+    NroCheque = l.NroCheque;
+    FecCheque = l.FecCheque;
+    NumValor = l.NumValor;
+    EnBanco = l.EnBanco;
+    recordarCargada(*this, tabla());
+}
+
+clsValores::Leido clsValores::leido() const { return {Id, CFP, fecPago, Importe, Banco, NroCheque, FecCheque, NumValor, EnBanco}; }
+
 bool clsValores::addValor() { return insertar(*this, tabla()); }
 bool clsValores::updateValor() { return actualizar(*this, tabla()); }
 bool clsValores::deleteValor() { return borrar(*this, tabla()); }

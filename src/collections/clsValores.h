@@ -6,6 +6,28 @@
 
 class clsValores : public ClaseDatos {
 public:
+    // An instrument's values as a listing read them (a row of the group a window shows).
+    struct Leido {
+        int Id = 0;
+        int CFP = 0;
+        QDateTime fecPago;
+        Moneda Importe;
+        int Banco = 0;
+        QString NroCheque;
+        QDateTime FecCheque;
+        int NumValor = 0;
+        QString EnBanco;
+    };
+    // The current row of rs (any query of Valores' columns by name), as getValor loads it.
+    static Leido leer(const bd::Recordset& rs);
+    // The properties become the instrument as the window showed it, and that is the row a
+    // later updateValor compares with: it writes only what differs from it, and only while
+    // the store still holds it there (another workstation's change of the same column is
+    // refused; one of another column is kept).
+    void mostrado(const Leido& l);
+    // The properties, as mostrado takes them.
+    Leido leido() const;
+
     clsValores() = default;
     // Works on the caller's connection, inside its transaction.
     explicit clsValores(bd::Conexion& cn) : ClaseDatos(cn) {}

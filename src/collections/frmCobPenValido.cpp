@@ -340,11 +340,12 @@ void frmCobPenValido::llenarValores()
     lblTotValores->setText(Moneda().formatoMoneda());
     grd2->RemoveAll();
     previo2_.clear();
+    leidos2_.clear();
     int grupo = 0;
     if (!cob_pen_valido::entero(grd1->texto(cob_pen_valido::cValores), &grupo)) return;
     bd::RS rs = valores().QueValores(grupo);
     if (!rs) return;
-    struct Fila { int id; QStringList celdas; Moneda importe; };
+    struct Fila { int id; QStringList celdas; Moneda importe; clsValores::Leido leido; };
     std::vector<Fila> filas;
     const QStringList& formas = grd2->modelo()->columnas()[cob_pen_valido::vForma].lista;
     const QStringList& bancos = grd2->modelo()->columnas()[cob_pen_valido::vBanco].lista;
@@ -364,7 +365,7 @@ void frmCobPenValido::llenarValores()
                           cheque ? rs->campo("Val_NroCheque").texto().trimmed() : QString(),
                           cheque ? cob_pen_valido::textoFecha(rs->campo("Val_FecCheque").fechaHora()) : QString(),
                           cheque && banco ? deLista(bancos, banco, rs->campo("BancoNombre").texto()) : QString()},
-                         m});
+                         m, clsValores::leer(*rs)});
     }
     // in the order they were entered
     std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) { return a.id < b.id; });
@@ -374,6 +375,7 @@ void frmCobPenValido::llenarValores()
         f.celdas[cob_pen_valido::vOrden] = QString::number(++orden);
         grd2->agregarFila(f.celdas);
         previo2_ << f.celdas;
+        leidos2_ << f.leido;
         total += f.importe;
     }
     lblTotValores->setText(total.formatoMoneda());
@@ -481,7 +483,7 @@ void frmCobPenValido::celda2(int fila, int col)
     int id = 0;
     cob_pen_valido::entero(grd2->celda(fila, cob_pen_valido::vId), &id);
     clsValores& v = valores();
-    if (!v.getValor("Val_Id = " + QString::number(id), "")) {
+    if (!v.getValor("Val_Id = " + QString::number(id), "") || fila >= leidos2_.size()) {
         ui::MsgBox("Cagamos Valores");
         return restaurar();
     }
@@ -496,22 +498,37 @@ void frmCobPenValido::celda2(int fila, int col)
         }
         return;
     }
+    // the instrument as shown, and over it only the cell edited: what another workstation
+    // stored in the others meanwhile is kept
+    v.mostrado(leidos2_[fila]);
     QDate d;
-    v.CFP = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vForma));
-    if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecPago), &d)) v.fecPago = QDateTime(d, QTime(0, 0));
-    v.Importe = m;
-    v.EnBanco = grd2->celda(fila, cob_pen_valido::vEnBanco);
+    const bool eraCheque = v.CFP == 8;
+    switch (col) {
+    case cob_pen_valido::vForma: v.CFP = cob_pen_valido::codigo(grd2->celda(fila, col)); break;
+    case cob_pen_valido::vFecPago:
+        if (cob_pen_valido::fecha(grd2->celda(fila, col), &d)) v.fecPago = QDateTime(d, QTime(0, 0));
+        break;
+    case cob_pen_valido::vImporte: v.Importe = m; break;
+    case cob_pen_valido::vEnBanco: v.EnBanco = grd2->celda(fila, col); break;
+    default: break;
+    }
     if (v.CFP == 8) {
-        v.NroCheque = grd2->celda(fila, cob_pen_valido::vNroCheque).trimmed();
-        if (cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d)) v.FecCheque = QDateTime(d, QTime(0, 0));
-        v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
+        // a row that becomes a cheque takes its cheque cells as they stand
+        auto chequeCol = [&](int c) { return !eraCheque || col == c; };
+        if (chequeCol(cob_pen_valido::vNroCheque)) v.NroCheque = grd2->celda(fila, cob_pen_valido::vNroCheque).trimmed();
+        if (chequeCol(cob_pen_valido::vFecCheque) && cob_pen_valido::fecha(grd2->celda(fila, cob_pen_valido::vFecCheque), &d))
+            v.FecCheque = QDateTime(d, QTime(0, 0));
+        if (chequeCol(cob_pen_valido::vBanco)) v.Banco = cob_pen_valido::codigo(grd2->celda(fila, cob_pen_valido::vBanco));
     }
     const marco::YaDicho dicho;
     if (!v.updateValor()) {
-        // the store has shown the database's reason; a row deleted meanwhile was told already
+        // the store has shown the database's reason; a row deleted or changed meanwhile was
+        // told already
         if (!dicho()) ui::MsgBox("No se pudo grabar el valor.", ui::vbExclamation);
         restaurar();
+        return;
     }
+    leidos2_[fila] = v.leido();
 }
 
 bool frmCobPenValido::cmdAplicarCambios_Click()
@@ -539,15 +556,15 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
             return false;
         };
         if (!p.getPago("PagP_Id = " + QString::number(id), "")) return yaNoExiste();
-        for (int col : editadas) {
-            const QString& c = actual[col];
+        auto poner = [&](int col, const QString& c) {
             switch (col) {
             case cOk: p.Ok = leerCheck(c); break;
             case cCod: entero(c, &p.Cli); break;
             case cRecibo: entero(c, &p.NroRec); break;
             case cFecha: {
+                // an empty cell is a receipt stored without a date
                 QDate d;
-                if (fecha(c, &d)) p.FechaRec = QDateTime(d, QTime(0, 0));
+                p.FechaRec = fecha(c, &d) ? QDateTime(d, QTime(0, 0)) : QDateTime();
                 break;
             }
             case cPresup: p.Presup = leerCheck(c); break;
@@ -557,8 +574,12 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
             case cAuto: p.Auto = leerCheck(c); break;
             default: break;
             }
-        }
-        bool hallada = false;
+        };
+        // the edited cells as the grid showed them are the row as loaded: one another
+        // workstation changed meanwhile is refused, the rest of the row is not written
+        for (int col : editadas) poner(col, cargado1_[fila].value(col));
+        p.recordarMostrado();
+        for (int col : editadas) poner(col, actual[col]);
         const bool numeroEditado = std::any_of(editadas.begin(), editadas.end(),
                                                [](int col) { return col == cRecibo || col == cEmpresa || col == cPresup || col == cAuto; });
         if (numeroEditado && !p.Auto && cobranza::NumeroControlado(p.NroRec, p.Presup, p.Empresa)) {
@@ -573,7 +594,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
                 if (!t.ok() || !clsNegocios::BloquearNumeros(cn, p.Empresa)) return false;
                 usado = clsPagos::OficialEnUso(cn, p.NroRec, p.Empresa, true, id, &otro, &ok);
                 if (!ok || usado) return false;
-                return p.updatePago(&hallada) && (!hallada || t.confirmar());
+                return p.updatePago() && t.confirmar();
             });
             if (usado) {
                 ui::MsgBox("Recibo pendiente de " + actual.value(cNombre) + ": ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF
@@ -585,10 +606,9 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
                 if (!dicho()) marco::decirFallaDeEscritura(cn, "No se grabó el recibo pendiente de " + actual.value(cNombre) + ".");
                 return false;
             }
-        } else if (!p.updatePago(&hallada)) {
+        } else if (!p.updatePago()) {
             return false;   // the store showed why
         }
-        if (!hallada) return yaNoExiste();
         cargado1_[fila] = actual;
         if (!relleno.seguir()) return false;
     }

@@ -3,6 +3,7 @@
 // group; receipt edits are stored by "Aplicar Cambios" (the edited cells only), instrument
 // edits at once; the marked receipts are written to the journal or confirmed into booked
 // receipts.
+#include "collections/clsValores.h"
 #include "platform/ui/formulario.h"
 #include <QStringList>
 #include <QVector>
@@ -13,7 +14,6 @@ class QPushButton;
 class QRadioButton;
 namespace ui { class Grilla; }
 class clsPagosPendientes;
-class clsValores;
 class clsClientes;
 class clsNegocios;
 class clsEmpresa;
@@ -70,6 +70,7 @@ private:
     std::unique_ptr<clsEmpresa> empresas_;
     QVector<QStringList> previo1_, previo2_;   // the cells as last accepted, to refuse an edit
     QVector<QStringList> cargado1_;            // grd1 as loaded or last applied: what is stored
+    QVector<clsValores::Leido> leidos2_;       // grd2's instruments as last read or written
     bool cambios_ = false;
     bool cargando_ = false;
     int orden_ = 0;

@@ -208,15 +208,17 @@ void frmModiCob::cmdModificar_Click()
         enfocar(fecPago);
         return;
     }
-    p.Fecha = QDateTime(fecRecibo->date(), QTime(0, 0));
-    p.Tipo = chkNegro->isChecked() ? "F" : "A";
-    p.Descuento = *descuento;
-    p.Importe = *importe;
-    p.FPago = FPago_;
-    p.Recibo = recibo;
-    p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
-    p.Empresa = cboEmpresa->Value().toInt();
-    p.Id = clave_;
+    // only what the boxes changed from the receipt as shown: the rest stays as loaded, so that
+    // what another workstation stored in it meanwhile is not put back
+    auto mostrado = [](Moneda m) { return frmCobranza::LeerImporte(m.formato(2, false)).value_or(m); };
+    if (fecRecibo->date() != p.Fecha.date()) p.Fecha = QDateTime(fecRecibo->date(), QTime(0, 0));
+    if (chkNegro->isChecked() != (p.Tipo.compare("F", Qt::CaseInsensitive) == 0)) p.Tipo = chkNegro->isChecked() ? "F" : "A";
+    if (*descuento != mostrado(p.Descuento)) p.Descuento = *descuento;
+    if (*importe != mostrado(p.Importe)) p.Importe = *importe;
+    if (FPago_ != p.FPago) p.FPago = FPago_;
+    if (recibo != p.Recibo) p.Recibo = recibo;
+    if (fecPago->date() != p.FechaPago.date()) p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
+    if (cboEmpresa->Value().toInt() != p.Empresa) p.Empresa = cboEmpresa->Value().toInt();
     const marco::YaDicho dicho;
     bool duplicado = false;
     clsPagos otro;

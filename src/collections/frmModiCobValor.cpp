@@ -211,6 +211,7 @@ void frmModiCobValor::Form_Activate()
     activado_ = true;
     grd2->RemoveAll();
     celdas_.clear();
+    leidos_.clear();
     cmdEliminarRecibo->setVisible(IdUsuario < 3);
     valido_ = leerTag();
     if (valido_) mostrarRecibo();
@@ -283,6 +284,7 @@ void frmModiCobValor::cargarValores()
                             cheque ? rs->campo("Val_Banco").texto().trimmed() : QString()};
         grd2->agregarFila(fila);
         celdas_ << fila;
+        leidos_ << clsValores::leer(*rs);
         total_ = total_ + m;
     }
     escribiendo_ = false;
@@ -362,20 +364,29 @@ bool frmModiCobValor::grd2_CambioCelda(int fila, int col, const QString& nuevoTe
     clsValores& v = valores();
     const int id = filaNueva[cId].toInt();
     bd::RS rs = v.getValor("Val_Id = " + QString::number(id), "");
-    if (!rs || rs->RecordCount() != 1) {
+    if (!rs || rs->RecordCount() != 1 || fila >= leidos_.size()) {
         ui::MsgBox("Cagamos Valores");
         return false;
     }
-    v.CFP = tipo;
-    v.fecPago = QDateTime(modi_cob_valor::fecha(filaNueva[cFecPago]).value_or(FechaNula().date()), QTime(0, 0));
-    v.Importe = frmCobranza::LeerImporte(filaNueva[cImporte]).value_or(Moneda());
-    v.EnBanco = filaNueva[cEnBanco];
+    // the instrument as shown, and over it only the cells the user changed: what another
+    // workstation stored in the others meanwhile is kept
+    v.mostrado(leidos_[fila]);
+    const QStringList& antes = celdas_[fila];
+    auto cambio = [&](int c) { return filaNueva[c] != antes[c]; };
+    if (cambio(cFP)) v.CFP = tipo;
+    if (cambio(cFecPago))
+        v.fecPago = QDateTime(modi_cob_valor::fecha(filaNueva[cFecPago]).value_or(FechaNula().date()), QTime(0, 0));
+    if (cambio(cImporte)) v.Importe = frmCobranza::LeerImporte(filaNueva[cImporte]).value_or(Moneda());
+    if (cambio(cEnBanco)) v.EnBanco = filaNueva[cEnBanco];
     if (tipo == cobranza::kCheque) {
-        v.NroCheque = filaNueva[cNroCheque];
-        v.FecCheque = QDateTime(*modi_cob_valor::fecha(filaNueva[cFecCheque]), QTime(0, 0));
-        v.Banco = filaNueva[cBanco].toInt();
+        // a row that becomes a cheque takes its cheque cells as they stand
+        const bool seVuelveCheque = antes[cFP].toInt() != cobranza::kCheque;
+        if (seVuelveCheque || cambio(cNroCheque)) v.NroCheque = filaNueva[cNroCheque];
+        if (seVuelveCheque || cambio(cFecCheque)) v.FecCheque = QDateTime(*modi_cob_valor::fecha(filaNueva[cFecCheque]), QTime(0, 0));
+        if (seVuelveCheque || cambio(cBanco)) v.Banco = filaNueva[cBanco].toInt();
     }
     if (!v.updateValor()) return false;
+    leidos_[fila] = v.leido();
     if (col == cImporte) {
         total_ = total_ - frmCobranza::LeerImporte(celdas_[fila][cImporte]).value_or(Moneda()) + monto;
         mostrarTotal();
@@ -410,36 +421,37 @@ void frmModiCobValor::cmdGrabar_Click()
     }
     const QString foto = cabecera();
     const QDateTime diaRecibo(fecRecibo->date(), QTime(0, 0));
-    const int empresa = cboEmpresa->Value().toInt();
     bool ok = false, duplicado = false;
     clsPagos otro;
     const marco::YaDicho dicho;
+    // the receipt as it was shown (loaded once, when the window opened), and over it only
+    // what the boxes changed: what another workstation stored in the rest is not put back
+    auto mostrado = [](Moneda m) { return frmCobranza::LeerImporte(modi_cob_valor::importe(m)).value_or(m); };
+    const QString empresa = cboEmpresa->Value();
     if (tipo_ == "Q") {
         clsPagosPendientes& p = pendientes();
-        bd::RS rs = p.getPago("PagP_Id = " + QString::number(idPendiente_), "");
-        if (rs && rs->RecordCount() == 1 && p.Valores == grupo_) {
-            p.NroRec = *numero;
-            p.Presup = chkNegro->isChecked();
-            p.FechaRec = diaRecibo;
-            p.Importe = *monto;
-            p.Empresa = empresa;
-            bool hallada = false;
-            ok = p.updatePago(&hallada) && hallada;
-        }
+        if (*numero != p.NroRec) p.NroRec = *numero;
+        if (chkNegro->isChecked() != p.Presup) p.Presup = chkNegro->isChecked();
+        if (diaRecibo.date() != p.FechaRec.date()) p.FechaRec = diaRecibo;
+        if (*monto != mostrado(p.Importe)) p.Importe = *monto;
+        if (!empresa.isEmpty() && empresa.toInt() != p.Empresa) p.Empresa = empresa.toInt();
+        bool hallada = false;
+        ok = p.updatePago(&hallada) && hallada;
     } else {
         clsPagos& p = pagos();
-        bd::RS rs = p.getPago("Pag_Id = " + QString::number(numero_), "");
-        if (rs && rs->RecordCount() == 1) {
+        if (*numero != (p.NRE > 0 ? p.NRE : p.Recibo)) {
             p.Recibo = conNRE_ ? 0 : *numero;
             p.NRE = conNRE_ ? *numero : 0;
-            p.Tipo = chkNegro->isChecked() ? "F" : "A";
-            p.Fecha = diaRecibo;
-            p.Importe = *monto;
-            p.Empresa = empresa;
-            p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
-            p.FPago = cboPFP->Value().toInt();
-            ok = p.updatePagoRecibo(!conNRE_ && *numero > 0, &duplicado, &otro);
         }
+        if (chkNegro->isChecked() != (p.Tipo.trimmed().toUpper() == "F")) p.Tipo = chkNegro->isChecked() ? "F" : "A";
+        if (diaRecibo.date() != p.Fecha.date()) p.Fecha = diaRecibo;
+        if (*monto != mostrado(p.Importe)) p.Importe = *monto;
+        if (!empresa.isEmpty() && empresa.toInt() != p.Empresa) p.Empresa = empresa.toInt();
+        if (fecPago->date() != p.FechaPago.date()) p.FechaPago = QDateTime(fecPago->date(), QTime(0, 0));
+        const QString forma = cboPFP->Value();
+        if (!forma.isEmpty() && forma.toInt() != p.FPago) p.FPago = forma.toInt();
+        // a number changed is checked against the book under the company's lock
+        ok = p.updatePagoRecibo(!conNRE_ && *numero > 0, &duplicado, &otro);
     }
     if (duplicado) {
         ui::MsgBox("Ese NUMERO DE RECIBO está cargado. " + modi_cob_valor::CRLF + modi_cob_valor::CRLF + "Cliente: "

@@ -2,6 +2,7 @@
 // Correction of one receipt, booked or pending, together with the instruments of its group;
 // or removal of every receipt of the group. The opener hands "P;<Pag_Id>" for a booked receipt
 // and "Q;<group>;<PagP_Id>" for a pending one ("Q;<group>" serves a group of one receipt).
+#include "collections/clsValores.h"
 #include "platform/moneda.h"
 #include "platform/ui/formulario.h"
 #include <QStringList>
@@ -18,7 +19,6 @@ class clsEmpresa;
 class clsNegocios;
 class clsPagos;
 class clsPagosPendientes;
-class clsValores;
 
 class frmModiCobValor : public ui::Formulario {
 public:
@@ -84,5 +84,6 @@ private:
     Moneda total_;
     QString foto_;               // the header as last shown or saved
     QList<QStringList> celdas_;  // the grid's rows as last written
+    QList<clsValores::Leido> leidos_;  // the instruments as last read or written
     bool escribiendo_ = false;
 };

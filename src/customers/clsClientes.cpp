@@ -105,7 +105,7 @@ std::vector<marco::Referencia> referencias()
     return r;
 }
 
-// The update rewrites every column but the key, the creation stamps and the balance: the
+// The update writes any column but the key, the creation stamps and the balance: the
 // balance belongs to the vouchers and receipts, and writing back the figure read when the
 // record was opened would undo what was issued meanwhile.
 const marco::Tabla<clsClientes>& tablaModificacion()
@@ -113,6 +113,9 @@ const marco::Tabla<clsClientes>& tablaModificacion()
     static const marco::Tabla<clsClientes> t = [] {
         marco::Tabla<clsClientes> m{"Clientes", "Cli_Cod", &clsClientes::Cod, {}};
         m.referencias = referencias();
+        // the customer record: what this user changed is written over what another workstation
+        // stored in it meanwhile; what he did not touch is never written
+        m.ultimoGana = true;
         for (Col& c : columnasClientes())
             if (c.columna != "Cli_FechaAlta" && c.columna != "Cli_UserAlta" && c.columna != "Cli_Saldo")
                 m.columnas.push_back(std::move(c));

@@ -66,8 +66,9 @@ public:
     // ---- store ----
     // false with no message when the code exists already.
     bool addCliente();
-    // Rewrites every column but the code, the creation stamps and the stored balance (Saldo is
-    // not written: it follows the vouchers and receipts).
+    // Writes the columns changed since the record was loaded (the code, the creation stamps and
+    // the stored balance never: Saldo follows the vouchers and receipts). What this user changed
+    // is written whatever another workstation stored in it meanwhile; the rest is kept.
     bool updateClientes();
     // Refuses (false) while vouchers, receipts, pending receipts, billing lines, card debits
     // or renewals carry the code (DatosQueImpidenBorrar says which); otherwise deletes the

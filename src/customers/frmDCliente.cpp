@@ -732,7 +732,31 @@ bool frmDCliente::CargoRegistro()
 
     estadoPrevio_ = cboEstado->Text();
     condiPagoPrevia_ = cboCondiPago->Text();
+    // what the boxes show of the record: a save writes only the fields changed from it
+    mostrado_.clear();
+    for (QObject* w : cajasDelRegistro()) mostrado_.insert(w, valorCaja(w));
+    tipoAboMostrado_ = tipoAbo_;
     return true;
+}
+
+QList<QObject*> frmDCliente::cajasDelRegistro() const
+{
+    QList<QObject*> cajas;
+    for (QLineEdit* e : findChildren<QLineEdit*>()) cajas << e;
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) cajas << e;
+    for (QComboBox* c : findChildren<QComboBox*>()) cajas << c;
+    for (QCheckBox* c : findChildren<QCheckBox*>()) cajas << c;
+    return cajas;
+}
+
+QString frmDCliente::valorCaja(const QObject* w) const
+{
+    if (auto* c = dynamic_cast<const ui::ComboLista*>(w)) return QString::number(valorCombo(c));
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
+    if (auto* c = qobject_cast<const QCheckBox*>(w)) return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
 }
 
 void frmDCliente::MuestroAbonado()
@@ -1042,60 +1066,62 @@ void frmDCliente::Grabar()
             || digitos != webCUIT_ || iva != webIva_);
 
     clsClientes& c = clientes();
-    bool leido = true;
-    if (!agregando_) {
-        // the update rewrites every column: the renewals' workstation count and the balance,
-        // which this window does not edit, keep what is stored
-        bd::RS rs = c.getClientes("Cli_Cod = " + QString::number(cod), "");
-        leido = rs && rs->RecordCount() == 1 && c.Cod == cod;
-    } else {
+    if (agregando_) {
         c.CantPuestos = 0;
         c.Saldo = Moneda();
+        c.Cod = cod;
     }
-
-    c.Cod = cod;
-    c.Estado = valorCombo(cboEstado);
-    c.Nombre = txtNombre->text();
-    c.Domicilio = txtDomicilio->text();
-    c.CPA = txtCPA->text();
-    c.Localidad = txtLocalidad->text();
-    c.Prov = valorCombo(cboProv);
-    c.Tel = txtTelefono->text();
-    c.Fax = txtFax->text();
-    c.Celular = txtCelular->text();
-    c.Email = txtEmail->text();
-    c.Licencia = txtLicencia->text();
-    c.Imputacion = valorCombo(cboImputacion);
-    c.CondiPago = valorCombo(cboCondiPago);
-    c.FacNombre = txtFacNombre->text();
-    c.CUIT = txtCUIT->text();
-    c.TipoIva = iva;
-    c.FacDomicilio = txtFacDomicilio->text();
-    c.FacCPA = txtFacCPA->text();
-    c.FacLocalidad = txtFacLocalidad->text();
-    c.FacProv = valorCombo(cboFacProv);
-    c.Despacho = valorCombo(cboDespacho);
-    c.Etiqueta = chkEtiqueta->isChecked();
-    c.Tarjeta = valorCombo(cboTarjeta);
-    c.NroTarjeta = txtNroTarjeta->text();
-    c.FInstalacion = QDateTime(fecInstalacion->fecha(), QTime(0, 0));
-    c.FUltInst = QDateTime(fecUltInst->fecha(), QTime(0, 0));
-    c.Migracion = QDateTime(fecMigracion->fecha(), QTime(0, 0));
-    c.Equipo = txtEquipo->toPlainText();
-    c.Vendedor = valorCombo(cboVendedor);
-    c.Zona = valorCombo(cboZona);
-    c.Interfaces = txtInterfaces->toPlainText();
-    c.Version = valorCombo(cboVersion);
-    c.Observaciones = txtObservaciones->toPlainText();
-    c.Negro = chkNegro->isChecked();
-    c.TipoAbo = tipoAbo_;
-    c.Empresa = valorCombo(cboEmpresa);
-    c.EstVisita = valorCombo(cboVCli);
-    c.MailDeuda = chkMailDeuda->isChecked();
-    c.HorarioAtencion = txtHorario->text().trimmed();
-    c.EmailFac = txtEmailFac->text().trimmed();
-    c.Nube = chkNube->isChecked();
-    c.PT = txtPT->text().trimmed().toInt();
+    // an edit writes over the record as it was shown only the fields the user changed, so that
+    // what another workstation stored in the others meanwhile (a new card number, the label
+    // mark) is kept
+    auto cambio = [&](const QObject* w) { return agregando_ || !mostrado_.contains(w) || valorCaja(w) != mostrado_.value(w); };
+    auto texto = [&](QLineEdit* e, QString& campo) { if (cambio(e)) campo = e->text(); };
+    auto lineas = [&](QPlainTextEdit* e, QString& campo) { if (cambio(e)) campo = e->toPlainText(); };
+    auto codigo = [&](ui::ComboLista* cb, int& campo) { if (cambio(cb)) campo = valorCombo(cb); };
+    auto marca = [&](QCheckBox* b, bool& campo) { if (cambio(b)) campo = b->isChecked(); };
+    auto fecha = [&](CajaFecha* f, QDateTime& campo) { if (cambio(f)) campo = QDateTime(f->fecha(), QTime(0, 0)); };
+    codigo(cboEstado, c.Estado);
+    texto(txtNombre, c.Nombre);
+    texto(txtDomicilio, c.Domicilio);
+    texto(txtCPA, c.CPA);
+    texto(txtLocalidad, c.Localidad);
+    codigo(cboProv, c.Prov);
+    texto(txtTelefono, c.Tel);
+    texto(txtFax, c.Fax);
+    texto(txtCelular, c.Celular);
+    texto(txtEmail, c.Email);
+    texto(txtLicencia, c.Licencia);
+    codigo(cboImputacion, c.Imputacion);
+    codigo(cboCondiPago, c.CondiPago);
+    texto(txtFacNombre, c.FacNombre);
+    texto(txtCUIT, c.CUIT);
+    codigo(cboIVA, c.TipoIva);
+    texto(txtFacDomicilio, c.FacDomicilio);
+    texto(txtFacCPA, c.FacCPA);
+    texto(txtFacLocalidad, c.FacLocalidad);
+    codigo(cboFacProv, c.FacProv);
+    codigo(cboDespacho, c.Despacho);
+    marca(chkEtiqueta, c.Etiqueta);
+    codigo(cboTarjeta, c.Tarjeta);
+    texto(txtNroTarjeta, c.NroTarjeta);
+    fecha(fecInstalacion, c.FInstalacion);
+    fecha(fecUltInst, c.FUltInst);
+    fecha(fecMigracion, c.Migracion);
+    lineas(txtEquipo, c.Equipo);
+    codigo(cboVendedor, c.Vendedor);
+    codigo(cboZona, c.Zona);
+    lineas(txtInterfaces, c.Interfaces);
+    codigo(cboVersion, c.Version);
+    lineas(txtObservaciones, c.Observaciones);
+    marca(chkNegro, c.Negro);
+    if (agregando_ || tipoAbo_ != tipoAboMostrado_) c.TipoAbo = tipoAbo_;
+    codigo(cboEmpresa, c.Empresa);
+    codigo(cboVCli, c.EstVisita);
+    marca(chkMailDeuda, c.MailDeuda);
+    if (cambio(txtHorario)) c.HorarioAtencion = txtHorario->text().trimmed();
+    if (cambio(txtEmailFac)) c.EmailFac = txtEmailFac->text().trimmed();
+    marca(chkNube, c.Nube);
+    if (cambio(txtPT)) c.PT = txtPT->text().trimmed().toInt();
     const QString estadoNuevo = cboEstado->Text();
     const QString condiPagoNueva = cboCondiPago->Text();
 
@@ -1117,12 +1143,10 @@ void frmDCliente::Grabar()
     // the lists show a customer only when each of these codes has its row: one stored without
     // would be missing from every list and could not be opened again (a row deleted meanwhile
     // is named by the save itself)
-    if (leido) {
-        const QString falta = c.CodigosSinFila(nullptr, false);
-        if (!falta.isEmpty()) {
-            ui::MsgBox("No se puede grabar el cliente: " + falta + ".", ui::vbExclamation);
-            return;
-        }
+    const QString falta = c.CodigosSinFila(nullptr, false);
+    if (!falta.isEmpty()) {
+        ui::MsgBox("No se puede grabar el cliente: " + falta + ".", ui::vbExclamation);
+        return;
     }
 
     const int negadas = marco::negativasMostradas();
@@ -1142,9 +1166,11 @@ void frmDCliente::Grabar()
                 novedadEscrita = novedades::AgregarNovedad(clave) && novedadEscrita;
         }
     } else {
-        if (!leido || !c.updateClientes()) {
-            if (leido && marco::negativasMostradas() != negadas) RecargoCombos();
-            else ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
+        const marco::YaDicho dicho;
+        if (!c.updateClientes()) {
+            // a row deleted or a catalog row gone meanwhile was told by the save itself
+            if (marco::negativasMostradas() != negadas) RecargoCombos();
+            else if (!dicho()) ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
             return;
         } else {
             if (cambioWeb) novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaCambio(web));

@@ -120,6 +120,9 @@ private:
     void CargoCombos();
     void RecargoCombos();
     bool CargoRegistro();
+    // The boxes that show the record, and one's value as compared with what it showed.
+    QList<QObject*> cajasDelRegistro() const;
+    QString valorCaja(const QObject* w) const;
     void MuestroAbonado();
     void ModoAlta();
     void ModoEdicion();
@@ -158,6 +161,8 @@ private:
     int codigo_ = 0;        // the customer to load, as the opener handed it
     int usuario_ = 0;       // the logged-in user at load
     int tipoAbo_ = 0;
+    int tipoAboMostrado_ = 0;
+    QHash<const QObject*, QString> mostrado_;  // the boxes as the record was shown
     QString estadoPrevio_, condiPagoPrevia_;
     // what the web site has of the customer, as loaded
     QString webNombre_, webFacNombre_, webEmail_, webCUIT_;

@@ -213,6 +213,17 @@ void frmCasoDetalle::cmdAgregar_Click()
 void frmCasoDetalle::cmdEditar_Click()
 {
     if (grd1->Rows() == 0) return;
+    // the entry as stored now, through the object that saves it: Ok writes over it only what
+    // the user changes
+    const std::optional<int> id = EnteroDeTexto(txtId->text());
+    bd::RS rs = id ? entradas_->getDetalle("CDet_Id = " + QString::number(*id), "") : bd::RS();
+    if (rs && rs->RecordCount() == 1) {
+        txtDesc->setPlainText(entradas_->Desc);
+    } else if (rs || !id || !entradas_->conexion().error().hay()) {
+        marco::decirQueYaNoExisteAlAbrir();
+        listar();
+        return;
+    }
     nueva_ = false;
     grd1->setEnabled(false);
     estadoEdicion();
@@ -235,10 +246,13 @@ void frmCasoDetalle::cmdOk_Click()
         return;
     }
     clsCasoDetalle& e = *entradas_;
-    e.Caso = caso_;
-    e.Fecha = FechaNula();
+    // an edit changes the text alone: the entry's case, date and author stay as stored
+    if (nueva_) {
+        e.Caso = caso_;
+        e.Fecha = FechaNula();
+        e.UserAlta = NombreUsuario;
+    }
     e.Desc = txtDesc->toPlainText();
-    e.UserAlta = NombreUsuario;
     if (nueva_ && chkCerrado->isChecked()) {
         // a failure keeps the window in editing with what was typed
         if (!entradaYCierre(e, casos_->Cliente)) return;

@@ -266,8 +266,9 @@ void frmDCaso::cmdOk_Click()
     // an edit cannot change the case's customer: it stays as stored even when that customer
     // is gone from the customer table
     if (nuevo_) c.Cliente = vinculado_;
-    c.UserAlta = NombreUsuario;
-    c.Tipo = cboTipo->Value().toInt();
+    // the case's creator is stamped once, by its add: an edit never writes over it
+    if (nuevo_) c.UserAlta = NombreUsuario;
+    if (nuevo_ || !cboTipo->Value().isEmpty()) c.Tipo = cboTipo->Value().toInt();
     // a case not stored (its type or customer deleted meanwhile, the store said why) keeps the
     // window with what was typed, to choose another and save again
     if (nuevo_) {

@@ -225,3 +225,51 @@ TEST(PuroAgenda, CodigoCliente)
     for (const auto& c : casos) EXPECT_EQ(agenda::CodigoCliente(c.texto), c.codigo) << c.texto.toStdString();
     EXPECT_EQ(ui::FechaLarga(QDate(2024, 6, 3)), "lunes, 3 de junio de 2024");
 }
+
+// An event opened here while another workstation changes it: "Ok" writes only what the boxes
+// changed, so the other's detail and assignee stay; a field both changed is refused in one box
+// and the window keeps what was typed.
+TEST_F(AgendaVentana, OkSobreLoQueOtroPuestoCambioEscribeSoloLoTocado)
+{
+    struct Caso {
+        const char* nombre;
+        int destinatario;    // Age_CodUser as stored when opened
+        const char* otro;
+        bool graba;
+        const char* queda;   // CodEven|CodUser|Detalle|CodCli afterwards
+    };
+    const Caso casos[] = {
+        {"detalle y destinatario ajenos", 4, "Age_Detalle = 'Llevar el contrato', Age_CodUser = 6", true, "8|6|Llevar el contrato|12"},
+        {"el evento en ambos", 4, "Age_CodEven = 3", false, "3|4|Capacitación|12"},
+        // a user no longer listed (inactive) cannot be shown, and is not taken away
+        {"destinatario que la lista no muestra", 6, "Age_Detalle = 'Confirmar por mail'", true, "8|6|Confirmar por mail|12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Agenda");
+        sql("INSERT INTO Agenda (Age_CodCli, Age_CodEven, Age_Inicio, Age_Fin, Age_Aviso, Age_CodUser, Age_Detalle, Age_UserAlta, "
+            "Age_FecAlta, Age_PCAlta, Age_UserModi, Age_FecModi, Age_PCModi) VALUES (12, 9, '2024-06-05 10:00:00', "
+            "'2024-06-05 11:30:00', '2024-06-05 10:00:00', " + QString::number(c.destinatario) + ", 'Capacitación', 4, "
+            "'2024-06-01 09:00:00', 'PUESTO-1', 0, '1900-01-01 00:00:00', ' ')");
+        const int id = valor("SELECT MAX(Age_Id) FROM Agenda").toInt();
+        frmAgenda* w = abrirAgenda(lunes);
+        dobleClick(w, QDateTime(QDate(2024, 6, 5), QTime(10, 30)));
+        ASSERT_EQ(w->txtCliCod->text(), "12");
+        sql(QString("UPDATE Agenda SET ") + c.otro + " WHERE Age_Id = " + QString::number(id));
+        w->cboEvento->setValue("8");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        if (c.graba) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        } else {
+            EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+            EXPECT_EQ(w->cboEvento->Value(), "8");
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_EQ(valor("SELECT CAST(Age_CodEven AS VARCHAR(5)) || '|' || CAST(Age_CodUser AS VARCHAR(5)) || '|' || Age_Detalle || '|' || "
+                        "CAST(Age_CodCli AS VARCHAR(5)) FROM Agenda WHERE Age_Id = " + QString::number(id)).toString(),
+                  QString::fromUtf8(c.queda));
+        EXPECT_EQ(valor("SELECT Age_UserAlta FROM Agenda WHERE Age_Id = " + QString::number(id)).toInt(), 4);
+        prueba::cerrarVentanas();
+    }
+}

@@ -299,3 +299,49 @@ TEST_F(VisitasCliente, CuatroAvisos)
     }
     EXPECT_EQ(valor("SELECT Vis_Estado FROM Visitas").toInt(), 4);
 }
+
+// A visit reprogrammed here while another workstation changed it: what the other changed in a
+// field this user did not touch stays; a field both changed is refused in one box, nothing
+// written and the edit kept.
+TEST_F(VisitasCliente, ReprogramarSobreLoQueOtroPuestoCambio)
+{
+    struct Caso {
+        const char* nombre;
+        QString otro;
+        bool graba;
+        const char* queda;   // Fecha|Hora|Duracion|Visitante|EstMotivo afterwards
+    };
+    const Caso casos[] = {
+        {"hora y observación ajenas", "Vis_Hora = '5', Vis_EstMotivo = 'llamar antes'", true, "2026-08-03|5|2|24|llamar antes"},
+        {"otro visitante", "Vis_Visitante = '7'", true, "2026-08-03|3|2|7|obs"},
+        {"la fecha en ambos", "Vis_Fecha = " + bd::Fecha(QDate(2026, 7, 9)), false, "2026-07-09|3|2|24|obs"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Visitas");
+        const int id = visita(5, 1);
+        abrir(5, [&](frmVisita1* w) {
+            elegir(w, id);
+            dialogos.respuestas = {ui::vbNo};   // no mail
+            w->cmdRepro->click();
+            ASSERT_TRUE(w->Frame2->isEnabled());
+            sql("UPDATE Visitas SET " + c.otro + " WHERE Vis_Id = " + QString::number(id));
+            w->fecFecha->setDate(QDate(2026, 8, 3));
+            dialogos.limpiar();
+            w->cmdOk->click();
+            if (c.graba) {
+                EXPECT_FALSE(dialogos.mensajes().contains(marco::textoCambiadaPorOtro));
+            } else {
+                EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+                EXPECT_TRUE(w->Frame2->isEnabled());
+                EXPECT_EQ(w->fecFecha->date(), QDate(2026, 8, 3));
+            }
+        });
+        EXPECT_EQ(valor("SELECT Vis_Hora || '|' || CAST(Vis_Duracion AS VARCHAR(5)) || '|' || Vis_Visitante || '|' || Vis_EstMotivo "
+                        "FROM Visitas WHERE Vis_Id = " + QString::number(id)).toString(),
+                  QString(c.queda).section('|', 1));
+        EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + QString::number(id)).toDate().toString(Qt::ISODate),
+                  QString(c.queda).section('|', 0, 0));
+        EXPECT_EQ(estadoDe(id), "1");
+    }
+}

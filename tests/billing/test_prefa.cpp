@@ -420,14 +420,80 @@ TEST_F(VentanaPrefa, EditarConservaCobradaYActualizaLaFilaSinConsultar)
     EXPECT_EQ(g->celda(0, "Empresa"), "Dos") << "cells the edit does not touch";
     EXPECT_EQ(w->lblTotFac->text(), "$ 43,56");
 
-    // a line another user deleted meanwhile is not reported as updated
-    sql("DELETE FROM Prefacturas WHERE Pre_Id = " + id);
+    // a line another user deleted while it was edited is not reported as updated: said, and
+    // what was typed stays
     boton(w, "cmdEditar")->click();
     w->txtCuantos->setText("5");
+    sql("DELETE FROM Prefacturas WHERE Pre_Id = " + id);
     boton(w, "cmdOk")->click();
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Hubo un error actualizando el Item"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
     EXPECT_EQ(g->celda(0, "Cuantos"), "3");
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(w->txtCuantos->text(), "5");
+    boton(w, "cmdCancelar")->click();
+    // and one deleted before Editar is not opened
+    dialogos.limpiar();
+    boton(w, "cmdEditar")->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro ya no existe: otro puesto lo borró."});
     EXPECT_TRUE(enConsulta(w));
+}
+
+// While a line is edited another workstation changes it: a column the user does not touch keeps
+// the other's value; one both changed is refused in one box, nothing written, the typed values
+// kept.
+TEST_F(VentanaPrefa, EditarSobreLoQueOtroPuestoCambioEscribeSoloLoTocado)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;    // after Editar
+        bool graba;
+        const char* queda;   // Cliente/Articulo/Cuantos/Alta/Cobrada
+        int precio;          // Pre_Precio afterwards, in cents
+    };
+    const Caso casos[] = {
+        {"otra cantidad y cobrada", "Pre_Cuantos = 12, Pre_Cobrada = 1", true, "43/23/12/0/1", 900},
+        {"otro cliente servido", "Pre_Cliente = 57", true, "57/23/1/0/0", 900},
+        {"el mismo artículo", "Pre_Articulo = 5", false, "43/5/1/1/0", 100},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Prefacturas WHERE Pre_Familia = 43 AND Pre_Cliente IN (43, 57) AND Pre_Articulo IN (5, 23, 30)");
+        linea(43, 43, 30, 1);
+        frmPrefa* w = abrirPrefa();
+        w->chkFamilia->setChecked(false);
+        w->txtFFamilia->setText("43");
+        boton(w, "cmdFiltrar")->click();
+        ui::Grilla* g = grilla(w);
+        ASSERT_EQ(lineas(g), QStringList{"43/43/30/1"});
+        const QString id = g->celda(0, "Pre_Id");
+        g->setRow(0);
+        boton(w, "cmdEditar")->click();
+        ASSERT_TRUE(enEdicion(w));
+        sql(QString("UPDATE Prefacturas SET ") + c.otro + " WHERE Pre_Id = " + id);
+        w->cboArticulo->setValue("23");
+        w->cboArticulo_Click();
+        w->chkAlta->setChecked(false);
+        dialogos.limpiar();
+        boton(w, "cmdOk")->click();
+        if (c.graba) {
+            EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(enConsulta(w));
+        } else {
+            EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+            EXPECT_TRUE(enEdicion(w));
+            EXPECT_EQ(w->cboArticulo->Value(), "23");
+            EXPECT_FALSE(w->chkAlta->isChecked());
+        }
+        EXPECT_EQ(valor("SELECT CAST(Pre_Cliente AS VARCHAR(5)) || '/' || CAST(Pre_Articulo AS VARCHAR(5)) || '/' || "
+                        "CAST(Pre_Cuantos AS VARCHAR(5)) || '/' || CAST(Pre_Alta AS VARCHAR(2)) || '/' || CAST(Pre_Cobrada AS VARCHAR(2)) "
+                        "FROM Prefacturas WHERE Pre_Id = " + id).toString(),
+                  QString(c.queda));
+        bd::RS rs = cn().consultar("SELECT Pre_Precio FROM Prefacturas WHERE Pre_Id = " + id);
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(rs->campo("Pre_Precio").moneda(), Moneda::desdeCentavos(c.precio));
+        w->Unload();
+        prueba::cerrarVentanas();
+    }
 }
 
 TEST_F(VentanaPrefa, BorrarPreguntaYRecargaLaLista)

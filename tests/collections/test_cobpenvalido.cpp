@@ -421,3 +421,85 @@ TEST_F(CobPenValido, ArchivoCGAplicaRecargaEnOrdenDeIngresoYEscribe)
     EXPECT_EQ(dialogos.mensajes().size(), 1);
     EXPECT_TRUE(f->hayCambios());
 }
+
+// Another workstation corrects an instrument of the group shown, or the pending receipt, while
+// the validation is open: an edit of another cell keeps what it stored; an edit of the same
+// cell is refused in one box and the cell shows what it showed before.
+TEST_F(CobPenValido, UnaCeldaEditadaSobreLoQueOtroPuestoCambio)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;     // on Valores, after the grid was filled
+        const char* celda;    // the cell edited here, to 1.250,75
+        bool graba;
+        const char* queda;    // CFP|FecPago|Importe|EnBanco afterwards
+    };
+    const Caso casos[] = {
+        {"fecha e importe ajenos, cuenta aquí", "Val_FecPago = '2024-06-05 00:00:00', Val_Importe = 980.40", "En Banco", true,
+         "7|2024-06-05|980.40|Galicia 3312"},
+        {"forma ajena, importe aquí", "Val_CFP = 9", "Importe", true, "9|2024-06-02|1250.75|"},
+        {"importe en ambos", "Val_Importe = 980.40", "Importe", false, "7|2024-06-02|980.40|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Valores");
+        sql("DELETE FROM PagosPendientes");
+        pendiente(10, 1, "1250.75", 300);
+        const int v = instrumento(1, 7, "1250");
+        frmCobPenValido* f = abrirVentana();
+        ui::Grilla* g = f->grd2;
+        ASSERT_EQ(g->Rows(), 1);
+        sql(QString("UPDATE Valores SET ") + c.otro + " WHERE Val_Id = " + QString::number(v));
+        dialogos.limpiar();
+        const bool cuenta = QString(c.celda) == "En Banco";
+        editar(g, 0, col(g, c.celda), cuenta ? "Galicia 3312" : "1.250,75");
+        if (c.graba) EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        else EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        if (!c.graba) EXPECT_EQ(g->celda(0, c.celda), "1.250,00");
+        bd::RS rs = cn().consultar("SELECT * FROM Valores WHERE Val_Id = " + QString::number(v));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(QString::number(rs->campo("Val_CFP").entero()) + "|" + rs->campo("Val_FecPago").fechaHora().date().toString(Qt::ISODate)
+                      + "|" + rs->campo("Val_Importe").moneda().formato(2, false).replace(',', '.') + "|"
+                      + rs->campo("Val_EnBanco").texto().trimmed(),
+                  QString(c.queda));
+        cerrarVentanas();
+    }
+}
+
+// "Aplicar Cambios" writes the cells edited over the pending receipt as the grid showed them:
+// a cell only the other workstation changed is kept, one both changed is refused in one box,
+// nothing written and the edit kept to apply again or drop.
+TEST_F(CobPenValido, AplicarSobreLoQueOtroPuestoCambio)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;   // on PagosPendientes, after the grid was filled
+        bool graba;
+        const char* queda;  // Importe|NroRec|Empresa|Cli afterwards
+    };
+    const Caso casos[] = {
+        {"número y empresa ajenos", "PagP_NroRec = 301, PagP_Empresa = 2", true, "61.20|301|2|10"},
+        {"importe en ambos", "PagP_Importe = 55.50", false, "55.50|300|1|10"},
+        {"el mismo importe", "PagP_Importe = 61.20", true, "61.20|300|1|10"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM PagosPendientes");
+        const int id = pendiente(10, 1, "50", 300);
+        frmCobPenValido* f = abrirVentana();
+        ASSERT_EQ(f->grd1->Rows(), 1);
+        sql(QString("UPDATE PagosPendientes SET ") + c.otro + " WHERE PagP_Id = " + QString::number(id));
+        editar(f->grd1, 0, col(f->grd1, "Importe"), "61,20");
+        dialogos.limpiar();
+        EXPECT_EQ(f->cmdAplicarCambios_Click(), c.graba);
+        if (c.graba) EXPECT_EQ(dialogos.mensajes(), QStringList{"Cambios Aplicados"});
+        else EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        EXPECT_EQ(f->hayCambios(), !c.graba);
+        bd::RS rs = cn().consultar("SELECT * FROM PagosPendientes WHERE PagP_Id = " + QString::number(id));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(rs->campo("PagP_Importe").moneda().formato(2, false).replace(',', '.') + "|" + QString::number(rs->campo("PagP_NroRec").entero())
+                      + "|" + QString::number(rs->campo("PagP_Empresa").entero()) + "|" + QString::number(rs->campo("PagP_Cli").entero()),
+                  QString(c.queda));
+        cerrarVentanas();
+    }
+}

@@ -239,3 +239,46 @@ TEST_F(CorreccionCobranza, RenumerarMientrasOtroPuestoCargaElNumero)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 705").toInt(), 1);
     EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 700);
 }
+
+// Another workstation changes receipt 700 while it is open here (moves it to customer 10 as a
+// customer code change does, or its company, payment date, discount or batch); here only the
+// amount is corrected: only the amount is written, and a correction of the amount made there
+// meanwhile gives way to this one (the last writer wins for what this user changed).
+TEST_F(CorreccionCobranza, SoloElImporteCorregidoSeEscribeSobreLoQueOtroPuestoGrabo)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (3, 'Tres')");
+    struct Caso {
+        const char* nombre;
+        QString otro;        // the other workstation's change, after the window showed the receipt
+        const char* queda;   // Cliente|Empresa|FechaPago|Descuento|Lote|Importe afterwards
+    };
+    const Caso casos[] = {
+        {"otro cliente", "Pag_Cliente = 10", "10|2|2024-04-09|5.00|4|1452000.50"},
+        {"otra empresa y lote", "Pag_Empresa = 3, Pag_Lote = 9", "55|3|2024-04-09|5.00|9|1452000.50"},
+        {"fecha de pago y descuento", "Pag_FechaPago = " + bd::Fecha(QDate(2024, 4, 2)) + ", Pag_Descuento = -12.75",
+         "55|2|2024-04-02|-12.75|4|1452000.50"},
+        {"el importe también", "Pag_Importe = 999.99", "55|2|2024-04-09|5.00|4|1452000.50"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        const int id = pago("A", 1);
+        frmModiCob* f = abrirModi(id);
+        ASSERT_EQ(f->mskImporte->text(), "150,00");
+        sql("UPDATE Pagos SET " + c.otro + " WHERE Pag_Id = " + QString::number(id));
+        f->mskImporte->setText("1.452.000,50");
+        dialogos.limpiar();
+        f->cmdModificar->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado"});
+        bd::RS rs = cn().consultar("SELECT * FROM Pagos WHERE Pag_Id = " + QString::number(id));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        const QString queda = QString::number(rs->campo("Pag_Cliente").entero()) + "|" + QString::number(rs->campo("Pag_Empresa").entero())
+            + "|" + rs->campo("Pag_FechaPago").fechaHora().date().toString(Qt::ISODate) + "|"
+            + rs->campo("Pag_Descuento").moneda().formato(2, false).replace(',', '.') + "|"
+            + QString::number(rs->campo("Pag_Lote").entero()) + "|" + rs->campo("Pag_Importe").moneda().formato(2, false).replace(',', '.');
+        EXPECT_EQ(queda, QString(c.queda));
+        EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 700);
+        EXPECT_EQ(rs->campo("Pag_Fecha").fechaHora().date(), QDate(2024, 4, 10));
+        cerrarVentanas();
+    }
+}

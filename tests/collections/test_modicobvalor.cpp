@@ -284,3 +284,109 @@ TEST_F(ModiCobValor, UnChequeSinFechaYLosAniosEscritosEnteros)
     EXPECT_TRUE(f->grd2_CambioCelda(0, frmModiCobValor::cImporte, "25"));
     EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(v)).toDouble(), 25.0);
 }
+
+// "Grabar" writes over the receipt as the window showed it only what its boxes changed: what
+// another workstation stored meanwhile in the rest (date, company, kind, payment form) stays;
+// on a pending receipt a number both changed is refused in one box, nothing written.
+TEST_F(ModiCobValor, GrabarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
+{
+    instrumento(20, 7, "98750.40");
+    const int id = pago(20, "A", 4521, 0, "98750.40", 1);
+    frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+    sql("UPDATE Pagos SET Pag_Fecha = " + bd::Fecha(QDate(2026, 12, 3)) + ", Pag_Empresa = 2, Pag_Tipo = 'F', Pag_FPago = 4, "
+        "Pag_Cliente = 10 WHERE Pag_Id = " + QString::number(id));
+    f->txtRecibo->setText("4522");
+    dialogos.limpiar();
+    f->cmdGrabar_Click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pago modificado con exito"});
+    bd::RS rs = cn().consultar("SELECT * FROM Pagos WHERE Pag_Id = " + QString::number(id));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 4522);
+    EXPECT_EQ(rs->campo("Pag_Fecha").fechaHora().date(), QDate(2026, 12, 3));
+    EXPECT_EQ(rs->campo("Pag_Empresa").entero(), 2);
+    EXPECT_EQ(rs->campo("Pag_Tipo").texto().trimmed().toUpper(), "F");
+    EXPECT_EQ(rs->campo("Pag_FPago").entero(), 4);
+    EXPECT_EQ(rs->campo("Pag_Cliente").entero(), 10);
+    cerrarVentanas();
+
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        bool graba;
+        const char* queda;   // NroRec|Empresa|Presup|FechaRec|Importe afterwards
+    };
+    const Caso casos[] = {
+        {"empresa, cuenta y fecha ajenas", "PagP_Empresa = 1, PagP_Presup = 1, PagP_FechaRec = '2026-12-04 00:00:00'", true,
+         "4411|1|1|2026-12-04|1452000.50"},
+        {"el número en ambos", "PagP_NroRec = 5000", false, "5000|2|0|2026-12-02|1452000.50"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM PagosPendientes");
+        sql("DELETE FROM Valores");
+        instrumento(21, 7, "1452000.50");
+        const int pend = pendiente(21, 55, 4410, "1452000.50");
+        frmModiCobValor* g = abrirCon("Q;21;" + QString::number(pend));
+        sql(QString("UPDATE PagosPendientes SET ") + c.otro + " WHERE PagP_Id = " + QString::number(pend));
+        g->txtRecibo->setText("4411");
+        dialogos.limpiar();
+        g->cmdGrabar_Click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.graba ? QString("Pago modificado con exito") : QString(marco::textoCambiadaPorOtro)});
+        bd::RS p = cn().consultar("SELECT * FROM PagosPendientes WHERE PagP_Id = " + QString::number(pend));
+        ASSERT_TRUE(p && p->RecordCount() == 1);
+        EXPECT_EQ(QString::number(p->campo("PagP_NroRec").entero()) + "|" + QString::number(p->campo("PagP_Empresa").entero()) + "|"
+                      + (p->campo("PagP_Presup").booleano() ? "1" : "0") + "|"
+                      + p->campo("PagP_FechaRec").fechaHora().date().toString(Qt::ISODate) + "|"
+                      + p->campo("PagP_Importe").moneda().formato(2, false).replace(',', '.'),
+                  QString(c.queda));
+        if (!c.graba) EXPECT_EQ(g->txtRecibo->text(), "4411") << "what was typed stays";
+        cerrarVentanas();
+    }
+}
+
+// An instrument cell edited while another workstation corrected the instrument: the other's
+// change of another cell is kept, of the same cell refused in one box (the cell shows its old
+// value again).
+TEST_F(ModiCobValor, CeldaDeValorSobreLoQueOtroPuestoCambio)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        int col;
+        const char* texto;
+        bool graba;
+        const char* queda;   // CFP|FecPago|Importe|NroCheque afterwards
+    };
+    const Caso casos[] = {
+        {"importe ajeno, fecha aquí", "Val_Importe = 1200.10", frmModiCobValor::cFecPago, "05/12/2026", true,
+         "8|2026-12-05|1200.10|00123456"},
+        {"número de cheque ajeno, importe aquí", "Val_NroCheque = '00999999'", frmModiCobValor::cImporte, "1300,25", true,
+         "8|2026-12-01|1300.25|00999999"},
+        {"importe en ambos", "Val_Importe = 1200.10", frmModiCobValor::cImporte, "1300,25", false, "8|2026-12-01|1200.10|00123456"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Valores");
+        sql("DELETE FROM Pagos");
+        const int v = instrumento(30, 8, "1250.00", "00123456");
+        const int id = pago(30, "A", 4600, 0, "1250");
+        frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+        ASSERT_EQ(f->grd2->Rows(), 1);
+        sql(QString("UPDATE Valores SET ") + c.otro + " WHERE Val_Id = " + QString::number(v));
+        dialogos.limpiar();
+        f->grd2->modelo()->setData(f->grd2->modelo()->index(0, c.col), QString(c.texto));
+        if (c.graba) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        } else {
+            EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+            EXPECT_EQ(f->grd2->celda(0, c.col), "1250,00");
+        }
+        bd::RS rs = cn().consultar("SELECT * FROM Valores WHERE Val_Id = " + QString::number(v));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(QString::number(rs->campo("Val_CFP").entero()) + "|" + rs->campo("Val_FecPago").fechaHora().date().toString(Qt::ISODate)
+                      + "|" + rs->campo("Val_Importe").moneda().formato(2, false).replace(',', '.') + "|"
+                      + rs->campo("Val_NroCheque").texto().trimmed(),
+                  QString(c.queda));
+        cerrarVentanas();
+    }
+}

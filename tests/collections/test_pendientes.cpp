@@ -72,11 +72,14 @@ TEST_F(PendientesStore, AltaRelecturaCambioYBaja)
     ASSERT_TRUE(q.updatePago(&hallada));
     EXPECT_TRUE(hallada);
     EXPECT_EQ(cuantos("PagP_Ok = 1 AND PagP_Importe = 10.12"), 1);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
     q.Id = 0;
-    EXPECT_TRUE(q.updatePago(&hallada));
+    EXPECT_FALSE(q.updatePago(&hallada));
     EXPECT_FALSE(hallada);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
     EXPECT_EQ(cuantos("PagP_Ok = 1"), 1);
 
+    dialogos.limpiar();
     q.Id = primero;
     ASSERT_TRUE(q.deletePago());
     EXPECT_EQ(cuantos(), 1);

@@ -609,6 +609,70 @@ TEST_F(FichaCliente, EdicionEscribeCambioWebYNotasSoloTrasGrabar)
     EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle ORDER BY Det_Id DESC LIMIT 1").toString(), "*** De No Renovado a Activo");
 }
 
+// While the record is open another workstation stores a new card number (the card return),
+// clears the label mark and saves a name, e-mail and licence; here only the phone is changed:
+// the phone is written and everything the other stored stays. A phone both changed is this
+// user's (the customer record goes to the last writer), and nothing else of his is written.
+TEST_F(FichaCliente, GrabarEscribeSoloLoCambiadoYConservaLoQueOtroPuestoGrabo)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;    // the other workstation's change, with the record open here
+        const char* queda;   // Tel|NroTarjeta|Etiqueta|Nombre|Email|Licencia|CantPuestos afterwards
+    };
+    const Caso casos[] = {
+        {"tarjeta nueva y etiqueta", "Cli_NroTarjeta = '4509790112684851', Cli_Etiqueta = 0, Cli_CantPuestos = 12",
+         "011 4555-0199|4509790112684851|0|Estudio Ruiz|a@b.com|LIC60|12"},
+        {"nombre, mail y licencia", "Cli_Nombre = 'Estudio Ruiz y Asoc.', Cli_Email = 'admin@ruiz.com.ar', Cli_Licencia = 'QEL-0060'",
+         "011 4555-0199|4111111111111111|1|Estudio Ruiz y Asoc.|admin@ruiz.com.ar|QEL-0060|9"},
+        {"el teléfono también", "Cli_Tel = '4300-1234', Cli_Celular = '15 5555-1234'",
+         "011 4555-0199|4111111111111111|1|Estudio Ruiz|a@b.com|LIC60|9"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Clientes");
+        IdUsuario = 5;   // closing the windows forgets the session's user
+        cliente(60, "Estudio Ruiz", [](clsClientes& k) {
+            k.Tarjeta = 1;
+            k.NroTarjeta = "4111111111111111";
+            k.Etiqueta = true;
+            k.Tel = "4300-0000";
+        });
+        QPointer<frmDCliente> w = ficha("Editar", 60);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->txtTelefono->text(), "4300-0000");
+        sql(QString("UPDATE Clientes SET ") + c.otro + " WHERE Cli_Cod = 60");
+        w->txtTelefono->setText("011 4555-0199");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(valor("SELECT Cli_Tel || '|' || Cli_NroTarjeta || '|' || CAST(Cli_Etiqueta AS VARCHAR(2)) || '|' || Cli_Nombre || '|' "
+                        "|| Cli_Email || '|' || Cli_Licencia || '|' || CAST(Cli_CantPuestos AS VARCHAR(5)) FROM Clientes WHERE Cli_Cod = 60")
+                      .toString(),
+                  QString::fromUtf8(c.queda));
+        EXPECT_EQ(valor("SELECT Cli_UserModi FROM Clientes WHERE Cli_Cod = 60").toInt(), 5);
+        cerrarVentanas();
+    }
+    EXPECT_EQ(valor("SELECT Cli_Celular FROM Clientes WHERE Cli_Cod = 60").toString(), "15 5555-1234");
+}
+
+// A save over a customer another workstation deleted says that it no longer exists, in one box;
+// the window keeps what was typed.
+TEST_F(FichaCliente, GrabarUnClienteQueOtroPuestoBorroDiceQueYaNoExiste)
+{
+    cliente(61, "Papelera Sur");
+    QPointer<frmDCliente> w = ficha("Editar", 61);
+    ASSERT_TRUE(w);
+    w->txtTelefono->setText("4300-1235");
+    sql("DELETE FROM Clientes WHERE Cli_Cod = 61");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    ASSERT_FALSE(cerrada(w));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
+    EXPECT_EQ(w->txtTelefono->text(), "4300-1235");
+    EXPECT_EQ(clientes(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Checks on leaving a field
 

@@ -273,7 +273,7 @@ TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
     EXPECT_GT(c.FechaFin, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     EXPECT_EQ(c.Telefono, "propio");
     EXPECT_EQ(c.Cliente, 60);
-    EXPECT_EQ(c.UserAlta, "beto") << "the editing user, as the window writes it";
+    EXPECT_EQ(c.UserAlta, "ana") << "the case's creator is never overwritten by its editor";
 
     // "Buscar Cliente" in Editar re-reads the case's own customer and takes its telephone
     ui::fijarGuionModal([&](ui::Formulario* f) {
@@ -286,6 +286,54 @@ TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
     ui::MostrarConTag("frmDCaso", "Editar", ui::Modo::Modal);
     EXPECT_EQ(valor("SELECT Caso_Nombre FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), "Renombrado")
         << "closed without Ok";
+}
+
+// A case edited here while another workstation changed it: the fields the user did not touch
+// keep the other's values; one both changed is refused in one box and the window stays with
+// what was typed.
+TEST_F(Casos, EditarSobreLoQueOtroPuestoCambio)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        bool graba;
+        const char* queda;   // Nombre|Asunto|Oficina|Desc afterwards
+    };
+    const Caso casos[] = {
+        {"asunto y oficina ajenos", "Caso_Asunto = 'No imprime facturas', Caso_Oficina = 'Sucursal Norte'", true,
+         "Estudio Ruiz|No imprime facturas|Sucursal Norte|Desc"},
+        {"el nombre en ambos", "Caso_Nombre = 'Estudio Ruiz y Asoc.'", false, "Estudio Ruiz y Asoc.|Asunto|Oficina Original|Desc"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Casos");
+        const int id = caso("Original", 0);
+        NombreUsuario = "beto";
+        ClienteActual = id;
+        bool abierta = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* d = dynamic_cast<frmDCaso*>(f);
+            sql(QString("UPDATE Casos SET ") + c.otro + " WHERE Caso_Id = " + QString::number(id));
+            d->txtNombre->setText("Estudio Ruiz");
+            dialogos.limpiar();
+            d->cmdOk->click();
+            if (c.graba) {
+                EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+            } else {
+                EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+                EXPECT_EQ(d->txtNombre->text(), "Estudio Ruiz");
+                abierta = d->isVisible();
+                d->Unload();
+            }
+        });
+        ui::MostrarConTag("frmDCaso", "Editar", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
+        EXPECT_EQ(abierta, !c.graba);
+        EXPECT_EQ(valor("SELECT Caso_Nombre || '|' || Caso_Asunto || '|' || Caso_Oficina || '|' || Caso_Desc FROM Casos WHERE Caso_Id = "
+                        + QString::number(id)).toString(),
+                  QString(c.queda));
+        EXPECT_EQ(valor("SELECT Caso_UserAlta FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), "ana");
+    }
 }
 
 TEST_F(Casos, VerMuestraElClientePropioSinSelector)
