@@ -604,10 +604,11 @@ TEST_F(VentanaDeudores, ElEnvioTomaLaCasillaYLaMarcaGuardadasAlArmarElMail)
     w->cmdEnvioMail->click();
     ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
 
+    // the grid lists the larger debts first: 5 (3.001,00) before 1 (1.560,65)
     ASSERT_EQ(srv.recibidos(), 2);
-    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "nueva@cliente.test, cobros@cliente.test");
-    EXPECT_TRUE(srv.mensaje(1)["text"].toString().contains("saldo pendiente de cancelacion de: $1.560,65."));
-    EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "To"), "cinco@cliente.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "cinco@cliente.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "To"), "nueva@cliente.test, cobros@cliente.test");
+    EXPECT_TRUE(srv.mensaje(2)["text"].toString().contains("saldo pendiente de cancelacion de: $1.560,65."));
     EXPECT_EQ(w->mailsEnviados(), 2);
     EXPECT_EQ(w->mailsRechazados(), 0);
     EXPECT_EQ(notas(), (QStringList{"1 *** Mail automatico (Deudores) *** 1", "5 *** Mail automatico (Deudores) *** 1"}));
