@@ -769,7 +769,29 @@ void frmDeudores::pasoMail()
         terminarMails();
         return;
     }
-    const FilaMail f = filas_[filaMail_];
+    FilaMail f = filas_[filaMail_];
+    // the address and the dunning mark are the customer's as stored now: the run may last
+    // hours after "Procesar" and another workstation may have corrected either meanwhile
+    {
+        bd::RS rs = ventas().conexion().consultar("SELECT Cli_Email, Cli_MailDeuda FROM Clientes WHERE Cli_Cod = ?",
+                                                  {bd::pEntero("Cli_Cod", f.Cliente)});
+        const QString quien = deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre;
+        if (!rs) {
+            ++rechazados_;
+            deudamail::Escribir({quien + " -- No se pudo leer el cliente; no se envió el mail: "
+                                 + ventas().conexion().error().descripcion});
+        } else if (rs->Eof()) {
+            deudamail::Escribir({quien + " -- El cliente ya no existe; no se envió el mail"});
+        }
+        if (!rs || rs->Eof()) {
+            captionMails();
+            ++filaMail_;
+            QTimer::singleShot(0, this, [this] { pasoMail(); });
+            return;
+        }
+        f.Correo = LimpiarCorreo(rs->campo("Cli_Email").texto());
+        f.MailDeuda = rs->campo("Cli_MailDeuda").booleano();
+    }
     const bool mandar = !f.Correo.trimmed().isEmpty() && f.MailDeuda && !(f.Facturas == 1 && f.CondiPago == 2)
         && f.Deuda > ignoro_;
     if (!mandar) {

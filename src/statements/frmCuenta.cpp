@@ -279,6 +279,8 @@ frmCuenta::frmCuenta()
     QObject::connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
     ui::AlPulsarEnter(txtCodigo, [this] { cmdProcesar_Click(); });
     QObject::connect(txtCodigo, &QLineEdit::textChanged, this, [this] { txtCodigo_Change(); });
+    QObject::connect(fecDesde, &QDateEdit::dateChanged, this, [this] { fechas_Change(); });
+    QObject::connect(fecHasta, &QDateEdit::dateChanged, this, [this] { fechas_Change(); });
     QObject::connect(chkEmpre, &QCheckBox::clicked, this, [this] { chkEmpre_Click(); });
     QObject::connect(cboEmpresa, &QComboBox::activated, this, [this] { cboEmpresa_Click(); });
     QObject::connect(grupo, &QButtonGroup::idClicked, this, [this](int i) { optCuenta_Click(i); });
@@ -456,11 +458,23 @@ void frmCuenta::sinCuenta()
                       lblMP1, lblMP2, lblMP3})
         l->clear();
     yaCargado_ = false;
+    procesada_ = {};
     cmdMailCC->setEnabled(false);
     cmdImprimir->setEnabled(false);
     grdCC->RemoveAll();
     clases_.clear();
     saldos_.clear();
+}
+
+// The statement on display is that of the dates of its run: under other dates it is not
+// printed or mailed until it is processed again (back to the run's dates, it stands again).
+void frmCuenta::fechas_Change()
+{
+    if (procesando_ || !procesada_.vigente) return;
+    const bool vigente = fecDesde->date() == procesada_.desde && fecHasta->date() == procesada_.hasta
+                         && grdCC->Rows() > 0;
+    cmdMailCC->setEnabled(vigente);
+    cmdImprimir->setEnabled(vigente);
 }
 
 // The rows, balances and buttons belong to the customer of the last run: once the code box
@@ -501,6 +515,7 @@ void frmCuenta::cmdProcesar_Click()
     procesando_ = true;
     cmdProcesar->setEnabled(false);
     // the last statement goes at once: nothing of it is printed or mailed from here on
+    procesada_ = {};
     cmdMailCC->setEnabled(false);
     cmdImprimir->setEnabled(false);
     grdCC->RemoveAll();
@@ -524,14 +539,22 @@ void frmCuenta::cmdProcesar_Click()
     rotularSaldos();
     const int faltas = marco::faltasDeLaBase();
     const bool individual = chkIndividual->isChecked();
-    const Moneda inicial = ventas().SaldoFecha(CodCliente, fecDesde->date().addDays(-1), CuentaFiltro, EmpresaFiltro, individual, true)
+    const QDate desde = fecDesde->date(), hasta = fecHasta->date();
+    const Moneda inicial = ventas().SaldoFecha(CodCliente, desde.addDays(-1), CuentaFiltro, EmpresaFiltro, individual, true)
                                .value_or(Moneda());
     lblSaldoIni->setText(inicial.formatoMoneda());
-    const Moneda final_ = ventas().SaldoFecha(CodCliente, fecHasta->date(), CuentaFiltro, EmpresaFiltro, individual, true)
+    const Moneda final_ = ventas().SaldoFecha(CodCliente, hasta, CuentaFiltro, EmpresaFiltro, individual, true)
                               .value_or(Moneda());
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
     LlenarGrillaCuenta();
+    // the text states both accounts whatever account the grid shows; the consolidated grid's
+    // own balances are those
+    procesada_ = {true, desde, hasta, inicial, final_};
+    if (CuentaFiltro != 3) {
+        procesada_.saldoAnterior = ventas().SaldoFecha(CodCliente, desde.addDays(-1), 3, EmpresaFiltro, individual).value_or(Moneda());
+        procesada_.saldoFinal = ventas().SaldoFecha(CodCliente, hasta, 3, EmpresaFiltro, individual).value_or(Moneda());
+    }
     // a query that could not reach the database leaves no balance of 0 nor a part of the rows
     if (marco::faltasDeLaBase() != faltas) sinCuenta();
     grdCC->MoveLast();
@@ -743,12 +766,12 @@ void frmCuenta::ArmarTextoCuenta()
     e.Cliente = CodCliente;
     e.Negro = c.Negro;
     e.Empresa = c.Empresa;
-    e.Desde = fecDesde->date();
-    e.Hasta = fecHasta->date();
-    const bool individual = chkIndividual->isChecked();
-    // both accounts, whatever account the grid shows
-    e.SaldoAnterior = ventas().SaldoFecha(CodCliente, e.Desde.addDays(-1), 3, EmpresaFiltro, individual).value_or(Moneda());
-    e.SaldoFinal = ventas().SaldoFecha(CodCliente, e.Hasta, 3, EmpresaFiltro, individual).value_or(Moneda());
+    // the dates and balances the grid's rows were read with, not what the boxes or the
+    // database say now
+    e.Desde = procesada_.desde;
+    e.Hasta = procesada_.hasta;
+    e.SaldoAnterior = procesada_.saldoAnterior;
+    e.SaldoFinal = procesada_.saldoFinal;
     for (int i = 0; i < grdCC->Rows(); ++i) {
         MovimientoCuenta m;
         m.Fecha = grdCC->celda(i, "Fecha");

@@ -98,8 +98,9 @@ public:
     void Command1_Click();
     void cmdVolver_Click();
 
-    // Builds the statement text from the grid, the dates, the filters and the customer; keeps
-    // it in TextoCuenta, writes the user's statement file and this session's row of CC.
+    // Builds the statement text from the grid and the dates and balances of the last
+    // "Procesar", and the customer; keeps it in TextoCuenta, writes the user's statement file
+    // and this session's row of CC.
     void ArmarTextoCuenta();
 
     // Per-company constants: the payment means lines and the electronic points of sale.
@@ -145,6 +146,15 @@ private:
     struct Campos {
         int tipo = -1, total = -1, pv = -1, nro = -1, nre = -1, fecha2 = -1, fpago = -1, valores = -1;
     } campos_;
+    // The statement on display as its text states it: the dates of the last "Procesar" and
+    // the balances over both accounts read with its rows, so that the text adds up with its
+    // lines whatever was booked, or typed into the date boxes, since.
+    struct Procesada {
+        bool vigente = false;
+        QDate desde, hasta;
+        Moneda saldoAnterior, saldoFinal;
+    } procesada_;
+    void fechas_Change();
     bool yaCargado_ = false;
     bool clienteSinBase_ = false;   // the last read of the customer could not reach the database
     bool procesando_ = false;

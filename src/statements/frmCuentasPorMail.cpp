@@ -348,7 +348,8 @@ void frmCuentasPorMail::cmdProcesar_Click()
             abortada_ = true;
             corrida_->detener();
             return CorridaMail::Resultado::Rechazada;
-        case Envio::SinDeuda: break;
+        case Envio::SinDeuda:
+        case Envio::SinDireccion: break;
         }
         return CorridaMail::Resultado::Saltada;
     };
@@ -470,7 +471,24 @@ frmCuentasPorMail::Envio frmCuentasPorMail::EnviarMail(int fila)
     if (chkPrueba->isChecked()) {
         para = ConfiguracionSMTP::CasillaInformes();
     } else {
-        const QStringList piezas = PiezasDireccion(grd1->celda(fila, "Mail"));
+        // the address as stored now, not as listed at "Buscar": a run lasts hours
+        QString error;
+        const std::optional<QString> mail = CorreoGuardado(cliente_, false, &error);
+        const QString quien = "    Cliente: (" + QString::number(cliente_) + ") " + nombre_ + ": ";
+        if (!mail) {
+            const QString linea = quien + "no se pudo leer su dirección de e-mail, no se envió: " + error;
+            txtStatus->appendPlainText(linea.trimmed());
+            mandomail::Escribir({linea});
+            return Envio::Rechazado;
+        }
+        grd1->setCelda(fila, "Mail", *mail);
+        if (PiezasDireccion(*mail).first().trimmed().isEmpty()) {
+            const QString linea = quien + "sin dirección de e-mail, no se envió";
+            txtStatus->appendPlainText(linea.trimmed());
+            mandomail::Escribir({linea});
+            return Envio::SinDireccion;
+        }
+        const QStringList piezas = PiezasDireccion(*mail);
         para = piezas.first();
         if (piezas.size() >= 2) oSMTP->CC = piezas[1].trimmed();
     }

@@ -50,7 +50,7 @@ public:
     CorridaMail* corrida_;
 
 private:
-    enum class Envio { SinDeuda, Aceptado, Rechazado, Abortar };
+    enum class Envio { SinDeuda, SinDireccion, Aceptado, Rechazado, Abortar };
 
     void armar();
     void CargarEstados();

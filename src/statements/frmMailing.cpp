@@ -60,6 +60,25 @@ bool Escribir(const QStringList& lineas)
 
 QStringList PiezasDireccion(const QString& campo) { return campo.split(';'); }
 
+std::optional<QString> CorreoGuardado(int cliente, bool deFacturacion, QString* error)
+{
+    clsClientes cli;
+    bd::RS rs = cli.conexion().consultar("SELECT Cli_Email, Cli_EmailFac FROM Clientes WHERE Cli_Cod = ?",
+                                         {bd::pEntero("Cli_Cod", cliente)});
+    if (!rs) {
+        if (error) *error = cli.conexion().error().descripcion;
+        return std::nullopt;
+    }
+    if (rs->Eof()) return QString();
+    QString mail = rs->campo("Cli_Email").texto();
+    if (deFacturacion) {
+        mail = mail.trimmed();
+        const QString fac = rs->campo("Cli_EmailFac").texto().trimmed();
+        if (!fac.isEmpty()) mail += ";" + fac;
+    }
+    return mail;
+}
+
 // ---------------------------------------------------------------------------------------------
 CorridaMail::CorridaMail(QObject* padre) : QObject(padre), turno_(new QTimer(this)), minuto_(new QTimer(this))
 {
@@ -423,6 +442,7 @@ void frmMailing::vaciarLista()
     grd1->RemoveAll();
     grd1->setCaption(kSinCaptionLista);
     botonesLista(false);
+    listaConFacturacion_ = false;
 }
 
 void frmMailing::listaLlena(const QString& sufijo)
@@ -515,6 +535,7 @@ void frmMailing::Command1_Click()
         if (!fac.isEmpty()) mail += ";" + fac;
         grd1->agregarFila({"", rs->campo("cli_cod").texto(), rs->campo("cli_nombre").texto(), mail, "1"});
     }
+    listaConFacturacion_ = true;
     agregarSoporte(true);
     listaLlena(" mails");
 }
@@ -584,6 +605,24 @@ void frmMailing::enCorrida(bool si)
     cmdDetener->setEnabled(si);
 }
 
+bool frmMailing::direccionGuardada(int fila)
+{
+    bool ok = false;
+    const int cliente = grd1->celda(fila, "Codigo").trimmed().toInt(&ok);
+    // an address of a loaded file, or the support mailbox, stands as listed
+    if (prueba_ || !ok || cliente <= 0) return true;
+    QString error;
+    const std::optional<QString> mail = CorreoGuardado(cliente, listaConFacturacion_, &error);
+    if (!mail) {
+        const QString nombre = grd1->celda(fila, "Nombre");
+        estado("Fila " + QString::number(fila + 1) + (nombre.isEmpty() ? QString() : " (" + nombre + ")")
+               + ": no se pudo leer su dirección de e-mail, no se envió: " + error);
+        return false;
+    }
+    grd1->setCelda(fila, "e-mail", *mail);
+    return true;
+}
+
 QString frmMailing::saltarSinDireccion(int fila)
 {
     const QString nombre = grd1->celda(fila, "Nombre");
@@ -627,6 +666,7 @@ void frmMailing::cmdEnviar_Click()
 
 CorridaMail::Resultado frmMailing::enviarEscritorio(int f)
 {
+    if (!direccionGuardada(f)) return CorridaMail::Resultado::Rechazada;
     const QString para = prueba_ ? casillaSoporte() : PiezasDireccion(grd1->celda(f, "e-mail")).first().trimmed();
     if (para.isEmpty()) {
         saltarSinDireccion(f);
@@ -687,6 +727,7 @@ void frmMailing::cmdSMTP_Click()
 CorridaMail::Resultado frmMailing::enviarSMTP(int f)
 {
     estadoMail_.clear();
+    if (!direccionGuardada(f)) return CorridaMail::Resultado::Rechazada;
     const QStringList piezas = PiezasDireccion(grd1->celda(f, "e-mail"));
     const QString para = prueba_ ? casillaSoporte() : piezas.first().trimmed();
     if (para.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -32,6 +33,13 @@ bool Escribir(const QStringList& lineas);
 // The addresses of a customer's e-mail field, split on ";" (the first receives the mail, the
 // second a copy; further ones are not used).
 QStringList PiezasDireccion(const QString& campo);
+
+// The e-mail field of a listed customer as stored when its mail goes out: a paced run lasts
+// hours, and an address corrected or emptied meanwhile must be the one used. Empty when the
+// customer has none or no longer exists; nothing, with why, when it could not be read. With
+// deFacturacion the billing address follows the main one after a ";", as a list built from
+// both holds them.
+std::optional<QString> CorreoGuardado(int cliente, bool deFacturacion, QString* error);
 
 // A paced run over the rows of a list: one row per turn of the event loop, a pause of whole
 // minutes after every so many counted mails, a stop that takes effect after the current mail
@@ -129,6 +137,8 @@ private:
     bool confirmarEnvio();
     CorridaMail::Resultado enviarSMTP(int fila);
     CorridaMail::Resultado enviarEscritorio(int fila);
+    // The row's address as stored now, into the grid; false, said, when it could not be read.
+    bool direccionGuardada(int fila);
     QString saltarSinDireccion(int fila);
 
     int indiceAbono_ = 0, indiceCob_ = 0, indiceOrden_ = 1;
@@ -137,5 +147,6 @@ private:
     QString cuerpo_;                // the text of the desktop run
     bool porSMTP_ = false;          // the run under way goes out through SMTP
     bool prueba_ = false;
+    bool listaConFacturacion_ = false;  // the "Master" list joins the billing address
     std::unique_ptr<OSSMTP> oSMTP;
 };

@@ -302,6 +302,20 @@ void frmParvixMail::iniciar(bool smtp)
 CorridaMail::Resultado frmParvixMail::enviarFila(int f)
 {
     estadoMail_.clear();
+    paraActual_.clear();
+    bool esCliente = false;
+    const int cliente = grd1->celda(f, "Codigo").trimmed().toInt(&esCliente);
+    // a run lasts hours: the address is the customer's as stored now (the support row stands as listed)
+    if (!prueba_ && esCliente && cliente > 0) {
+        QString error;
+        const std::optional<QString> mail = CorreoGuardado(cliente, false, &error);
+        if (!mail) {
+            txtEstado->appendPlainText("Fila " + QString::number(f + 1)
+                                       + ": no se pudo leer su dirección de e-mail, no se envió: " + error);
+            return CorridaMail::Resultado::Saltada;
+        }
+        grd1->setCelda(f, "e-mail", *mail);
+    }
     const QStringList piezas = PiezasDireccion(grd1->celda(f, "e-mail"));
     QString para;
     if (prueba_) para = smtp_ ? config::texto("SMTP/CasillaInformes") : config::texto("SMTP/CasillaSoporte");

@@ -571,3 +571,49 @@ TEST_F(VentanaDeudores, LogMuestraLaRutaReal)
     EXPECT_EQ(w->Label2->text(), "Log: " + unidad + "/DeudaMail.txt");
     EXPECT_EQ(deudamail::Ruta(), unidad + "/DeudaMail.txt") << "the run writes the file the window names";
 }
+
+// Another workstation corrects an address, clears a dunning mark, empties an address and
+// deletes a customer after "Procesar": each mail goes by what is stored when it is built.
+TEST_F(VentanaDeudores, ElEnvioTomaLaCasillaYLaMarcaGuardadasAlArmarElMail)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, "Cambio de casilla", 1, 5, false, "vieja@cliente.test");
+    venta(1, d, "A", 1, "1250.40"); venta(1, d, "A", 2, "310.25");
+    cliente(2, "Ya no quiere mails", 1, 5, false, "dos@cliente.test");
+    venta(2, d, "A", 3, "845.25"); venta(2, d, "A", 4, "845.25");
+    cliente(3, "Casilla borrada", 1, 5, false, "tres@cliente.test");
+    venta(3, d, "A", 5, "980.40"); venta(3, d, "A", 6, "19.60");
+    cliente(4, "Dado de baja", 1, 5, false, "cuatro@cliente.test");
+    venta(4, d, "A", 7, "2000"); venta(4, d, "A", 8, "2000");
+    cliente(5, "Sin cambios", 1, 5, false, "cinco@cliente.test");
+    venta(5, d, "A", 9, "1500.50"); venta(5, d, "A", 10, "1500.50");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 5);
+
+    sql("UPDATE Clientes SET Cli_Email = 'nueva@cliente.test; cobros@cliente.test' WHERE Cli_Cod = 1");
+    sql("UPDATE Clientes SET Cli_MailDeuda = 0 WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
+    sql("DELETE FROM Clientes WHERE Cli_Cod = 4");
+    w->cmdMail->click();
+    w->txtEspera->setText("2");
+    w->mskIgnoro->setText("0");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+
+    // the grid lists the larger debts first: 5 (3.001,00) before 1 (1.560,65)
+    ASSERT_EQ(srv.recibidos(), 2);
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "To"), "cinco@cliente.test");
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "To"), "nueva@cliente.test, cobros@cliente.test");
+    EXPECT_TRUE(srv.mensaje(2)["text"].toString().contains("saldo pendiente de cancelacion de: $1.560,65."));
+    EXPECT_EQ(w->mailsEnviados(), 2);
+    EXPECT_EQ(w->mailsRechazados(), 0);
+    EXPECT_EQ(notas(), (QStringList{"1 *** Mail automatico (Deudores) *** 1", "5 *** Mail automatico (Deudores) *** 1"}));
+    const QString log = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_FALSE(log.contains("vieja@cliente.test")) << log.toStdString();
+    EXPECT_FALSE(log.contains("(2) Ya no quiere mails")) << log.toStdString();
+    EXPECT_TRUE(log.contains("(4) Dado de baja -- El cliente ya no existe; no se envió el mail")) << log.toStdString();
+}

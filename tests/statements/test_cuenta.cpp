@@ -599,3 +599,77 @@ TEST_F(CuentaVentana, OtroCodigoEnLaCajaRetiraLaCuentaQueMuestra)
     EXPECT_TRUE(f->cmdProcesar->isEnabled());
     ui::fijarGuionModal(nullptr);
 }
+
+// The printed and mailed statement adds up with its own lines: a receipt another workstation
+// books after "Procesar" (one in the period, one before it) changes neither balance of the
+// text, and dates typed after "Procesar" withdraw the statement until it is processed again.
+TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFechas)
+{
+    factura(7, "A", 1200, "150.50", QDate(2025, 12, 20));
+    factura(7, "A", 1234, "849.50", QDate(2026, 3, 10));
+    factura(7, "C", 77, "-215.25", QDate(2026, 3, 15));
+    QString textoMail;
+    VentanaTemporal enviar("frmEnviarCC", [&textoMail] {
+        struct Suplente : ui::Formulario {
+            QString* texto;
+            void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
+        };
+        auto* s = new Suplente;
+        s->texto = &textoMail;
+        return static_cast<ui::Formulario*>(s);
+    });
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+    f->txtCodigo->setText("7");
+    f->fecDesde->setDate(QDate(2026, 1, 1));
+    f->fecHasta->setDate(QDate(2026, 12, 31));
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 2);
+    EXPECT_EQ(fila(f, 1, {"Haber", "Saldo"}), (QStringList{"215,25", "784,75"}));
+
+    recibo(7, 13, 0, "300", QDate(2026, 3, 20));
+    recibo(7, 11, 0, "100", QDate(2025, 12, 28));
+    // amounts stand right-aligned in 13 characters, one blank apart
+    const QString b7(7, u' ');
+    const QString anterior = QString(27, u' ') + "Saldo anterior al 01/01/2026" + b7 + "$150,50\r\n";
+    const QString primera = "10/03/2026 FC A 1234" + QString(8 + 6, u' ') + "$849,50" + QString(1 + 13 + 1 + 4, u' ') + "$1.000,00\r\n";
+    const QString ultima = "15/03/2026 NC A 77" + QString(10 + 13 + 1 + 6, u' ') + "$215,25" + b7 + "$784,75\r\n";
+    const QString cierre = QString(36, u' ') + "Saldo al 31/12/2026" + b7 + "$784,75 (S.E.U.O.)\r\n";
+    f->cmdMailCC->click();
+    for (const QString& t : {f->TextoCuenta, textoMail}) {
+        EXPECT_TRUE(t.contains(anterior)) << t.toStdString();
+        EXPECT_TRUE(t.contains(primera)) << t.toStdString();
+        EXPECT_TRUE(t.contains(ultima)) << t.toStdString();
+        EXPECT_TRUE(t.contains(cierre)) << t.toStdString();
+        EXPECT_FALSE(t.contains("$384,75") || t.contains(" $50,50")) << t.toStdString();
+    }
+    const QString salida = carpeta() + "/cuenta.pdf";
+    dialogos.respuestas = {ui::vbNo};
+    dialogos.archivosVistaPrevia = {salida};
+    f->cmdImprimir->click();
+    const QString impreso = textoPdf(salida);
+    EXPECT_TRUE(impreso.contains("784,75 (S.E.U.O.)")) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains("384,75")) << impreso.toStdString();
+
+    // other dates than the run's: nothing to print or mail until "Procesar"
+    for (QDateEdit* caja : {f->fecHasta, f->fecDesde}) {
+        const QDate era = caja->date();
+        caja->setDate(caja == f->fecHasta ? QDate(2026, 2, 28) : QDate(2026, 3, 12));
+        EXPECT_FALSE(f->cmdMailCC->isEnabled()) << caja->objectName().toStdString();
+        EXPECT_FALSE(f->cmdImprimir->isEnabled()) << caja->objectName().toStdString();
+        caja->setDate(era);
+        EXPECT_TRUE(f->cmdMailCC->isEnabled() && f->cmdImprimir->isEnabled()) << caja->objectName().toStdString();
+    }
+    f->fecHasta->setDate(QDate(2026, 3, 31));
+    f->cmdProcesar->click();
+    ASSERT_EQ(f->grdCC->Rows(), 3);
+    f->cmdMailCC->click();
+    // 150,50 less the earlier receipt of 100,00; 784,75 less the receipt of 300,00 and that one
+    EXPECT_TRUE(f->TextoCuenta.contains(QString(27, u' ') + "Saldo anterior al 01/01/2026" + b7 + " $50,50\r\n"))
+        << f->TextoCuenta.toStdString();
+    EXPECT_TRUE(f->TextoCuenta.contains("Recibo  13" + QString(5 + 2 + 13 + 1 + 6, u' ') + "$300,00" + b7 + "$384,75"))
+        << f->TextoCuenta.toStdString();
+    EXPECT_TRUE(f->TextoCuenta.contains(QString(36, u' ') + "Saldo al 31/03/2026" + b7 + "$384,75 (S.E.U.O.)\r\n"))
+        << f->TextoCuenta.toStdString();
+    ui::fijarGuionModal(nullptr);
+}

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTimer>
 
 class CuentasPorMail : public prueba::VentanaPrueba {
 protected:
@@ -306,4 +308,45 @@ TEST_F(CuentasPorMail, LogMuestraLaRutaReal)
     const QString texto = QString::fromLatin1(f.readAll());
     EXPECT_TRUE(texto.contains("----- Deuda por mail: ")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("    Cliente: (1) Uno: uno@cli.test")) << texto.toStdString();
+}
+
+// Each mail goes to the address stored when its turn comes, not to the one listed at
+// "Buscar": during the pause after the first customer another workstation corrects one
+// address, empties another and deletes a customer; the last two are skipped and said so.
+TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Uno", "uno@cli.test", true, "10.25");
+    cliente(2, "Dos", "vieja@cli.test", true, "845.25");
+    cliente(3, "Tres", "tres@cli.test", false, "1250.40");
+    cliente(4, "Cuatro", "cuatro@cli.test", true, "99.99");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+    ASSERT_EQ(srv.recibidos(), 1);
+
+    sql("UPDATE Clientes SET Cli_Email = 'nueva@cli.test; copia@cli.test' WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
+    sql("DELETE FROM Clientes WHERE Cli_Cod = 4");
+    // the pause held so far ends now; the next ones are short
+    w->corrida_->msPorFila = 10;
+    for (QTimer* t : w->corrida_->findChildren<QTimer*>())
+        if (t->isActive()) t->start(0);
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "nueva@cli.test"}));
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "Cc"), "copia@cli.test");
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1", "1"}));
+    EXPECT_EQ(columna(w, "Mail"), (QStringList{"uno@cli.test", "nueva@cli.test; copia@cli.test", "", ""}));
+    EXPECT_EQ(w->grd1->Caption(), "4 clientes encontrados - 4 mails enviados");
+    EXPECT_EQ(notas(), 2);
+    const QStringList l = log();
+    EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
+              (QStringList{"    Cliente: (1) Uno: uno@cli.test", "    Cliente: (2) Dos: nueva@cli.test",
+                           "    Cliente: (3) Tres: sin dirección de e-mail, no se envió",
+                           "    Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"}));
+    EXPECT_TRUE(w->txtStatus->toPlainText().contains("Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"));
 }

@@ -388,3 +388,33 @@ TEST_F(Mailing, CerrarDuranteLaCorrida)
     EXPECT_EQ(srv.recibidos(), 0);
     EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
 }
+
+// The run mails each customer at the address stored when its turn comes: one corrected and
+// one emptied at another workstation after "Buscar" go to the new address and are skipped.
+TEST_F(Mailing, CadaTurnoTomaLaDireccionGuardada)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    cliente(1, "A Uno", "uno@cli.test");
+    cliente(2, "B Dos", "vieja@cli.test;copia-vieja@cli.test");
+    cliente(3, "C Tres", "tres@cli.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    w->cmdTodos->click();
+    w->grd1->setCelda(3, "Enviar", "0");
+    w->txtMiTexto->setPlainText("Texto");
+    w->txtCanMail->setText("15");
+    sql("UPDATE Clientes SET Cli_Email = 'nueva@cli.test;copia@cli.test' WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "nueva@cli.test"}));
+    EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "Cc"), "copia@cli.test");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "0", "1", "0"}));
+    EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3 (C Tres): sin dirección de e-mail, no se envió"))
+        << w->txtEstado->toPlainText().toStdString();
+    EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")),
+              (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test"}));
+}

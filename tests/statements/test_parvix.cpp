@@ -173,3 +173,30 @@ TEST_F(ParvixMail, EscritorioGuionado)
     EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "1"}));
     EXPECT_FALSE(QFileInfo::exists(mandomail::Ruta()));
 }
+
+// Each notice goes to the address stored when its turn comes: corrected or emptied at another
+// workstation after the list was read, the new one is used or the customer skipped.
+TEST_F(ParvixMail, CadaTurnoTomaLaDireccionGuardada)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    cliente(1, "Alfa", "alfa@cli.test");
+    cliente(2, "Beta", "vieja@cli.test");
+    cliente(3, "Gama", "gama@cli.test");
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    sql("UPDATE Clientes SET Cli_Email = 'nueva@cli.test' WHERE Cli_Cod = 2");
+    sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
+    w->txtVersion->setText("5.2");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+
+    QStringList para;
+    for (int i = 1; i <= srv.recibidos(); ++i) para << prueba::Cabecera(srv.mensaje(i), "To");
+    EXPECT_EQ(para, (QStringList{"alfa@cli.test", "nueva@cli.test", "soporte@qel.test"}));
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1", "0"}));
+    EXPECT_EQ(columna(w, "e-mail"), (QStringList{"alfa@cli.test", "nueva@cli.test", "", "soporte@qel.test"}));
+    EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3: sin dirección de e-mail, no se envió"))
+        << w->txtEstado->toPlainText().toStdString();
+}
