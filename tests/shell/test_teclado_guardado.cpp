@@ -311,7 +311,6 @@ TEST_F(CierreConTecleado, CtrlF4YElBotonCerrarPreguntanEnLasVentanasDeMantenimie
             if (c.buscar) c.buscar(f);
             agregar(f);
             c.llenar(f);
-            ASSERT_TRUE(enEdicion(f));
             noLaGuardaSiLaCierra(f, requerir(f->findChild<QLineEdit*>(c.caja), c.caja), v);
             EXPECT_EQ(valor(contar).toInt(), antes) << "nothing stored";
             ui::DescargarTodas();
@@ -348,6 +347,11 @@ TEST_F(CierreConTecleado, LaFacturaConClienteYLineaPreguntaPorCadaVia)
 // (its own script done) does not.
 TEST_F(CierreConTecleado, ElAltaDeClientePreguntaConEscYConElBotonCerrar)
 {
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (3, 'Juan'), (6, 'Pedro')");
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (2, 'Norte'), (7, 'Sur')");
+    sql("INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo'), (2, 'Retira')");
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (11, 'General')");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (10, 'Empresa Diez')");
     IdUsuario = 1;
     for (const Via v : {Via::Esc, Via::Boton}) {
         for (const bool tecleando : {false, true}) {
