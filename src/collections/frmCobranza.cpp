@@ -235,7 +235,7 @@ bool frmCobranza::CargoCliente()
     lblNombre->setText(clientes().FacNombre);
     // the balance of the company chosen before the customer's own is selected
     const std::optional<Moneda> saldo = ventas().SaldoGlobal(clientes().Cod, empresaElegida());
-    lblSaldo->setText(saldo ? FormatoImporte(*saldo) : QString());
+    lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
     mskImporte->setText("0");
     cboEmpresa->setValue(QString::number(clientes().Empresa));
     chkNegro->setChecked(clientes().Negro);
@@ -276,7 +276,7 @@ void frmCobranza::chkNegro_Click()
 
 void frmCobranza::cmdLimpiar_Click()
 {
-    lblSaldo->setText(FormatoImporte(Moneda()));
+    lblSaldo->setText(Moneda().formatoMoneda());
     txtRecibo->clear();
     mskDescuento->setText("0");
     mskImporte->setText("0");

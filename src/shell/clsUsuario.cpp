@@ -130,12 +130,22 @@ QString clsUsuario::traigoMail(int id)
     return rs ? rs->campo(0).texto() : QString("No encuentro");
 }
 
-bool clsUsuario::ValidarClave(int id, const QString& c, bool* anticuado)
+bool clsUsuario::ValidarClave(int id, const QString& c, bool* anticuado, bool* leida)
 {
     if (anticuado) *anticuado = false;
+    if (leida) *leida = true;
     // read now, with the hash: a user deactivated after the login list was filled gets no entry
-    bd::RS rs = consultaONada("SELECT User_Pwd FROM Usuarios WHERE User_Id = ? AND User_Activo = 1", {bd::pEntero("User_Id", id)});
-    if (!rs) return false;
+    bd::RS rs = conexion().consultar("SELECT User_Pwd FROM Usuarios WHERE User_Id = ? AND User_Activo = 1",
+                                     {bd::pEntero("User_Id", id)});
+    if (!rs) {
+        if (leida) *leida = false;
+        // the database's absence is told by the connection itself; any other failure here
+        if (!conexion().faltoLaBase())
+            ui::MsgBox("No se pudo leer la base de datos: " + conexion().error().descripcion, ui::vbCritical);
+        return false;
+    }
+    if (rs->RecordCount() == 0) return false;
+    rs->MoveFirst();
     hashLeido_ = rs->campo(0).texto();
     return clave::Verificar(c.trimmed(), hashLeido_, anticuado);
 }

@@ -39,8 +39,9 @@ public:
     QString traigoMail(int id);
     // True when the user is active and the typed password, trimmed of blanks, is the user's
     // stored one; anticuado tells that its hash was made with fewer iterations than new
-    // hashes get.
-    bool ValidarClave(int id, const QString& clave, bool* anticuado = nullptr);
+    // hashes get. False in leida when the user could not be read (a box said so): that false
+    // says nothing of the password.
+    bool ValidarClave(int id, const QString& clave, bool* anticuado = nullptr, bool* leida = nullptr);
     // Stores the password again with the current hash, after a ValidarClave that found it
     // anticuado, unless the stored one changed since.
     bool RenovarClave(int id, const QString& clave);

@@ -518,7 +518,13 @@ void frmLogin::cmdAceptar_Click()
         if (maestra.isEmpty() || txtPassword->text().trimmed() != maestra) { noCoincide(); return; }
     }
     bool anticuada = false;
-    if (!usuarios().ValidarClave(IdUsuario, txtPassword->text(), &anticuada)) { noCoincide(); return; }
+    bool leida = true;
+    if (!usuarios().ValidarClave(IdUsuario, txtPassword->text(), &anticuada, &leida)) {
+        // a read that failed was told as such: it says nothing of the password
+        if (leida) noCoincide();
+        else txtPassword->setFocus();
+        return;
+    }
     // a hash of an older, weaker count is made again now that the password is known; when
     // that fails the old one still works and the next login tries again
     if (anticuada) usuarios().RenovarClave(IdUsuario, txtPassword->text());

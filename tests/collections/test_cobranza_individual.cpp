@@ -106,7 +106,7 @@ TEST_F(CobranzaIndividual, UnReciboSeGuardaConSusDatosYLaVentanaQuedaParaElSigui
     EXPECT_TRUE(f->txtRecibo->text().isEmpty());
     EXPECT_EQ(f->mskImporte->text(), "0");
     EXPECT_TRUE(f->optFPago[0]->isChecked());
-    EXPECT_EQ(f->lblSaldo->text(), "$0,00");
+    EXPECT_EQ(f->lblSaldo->text(), "$ 0,00");
 }
 
 TEST_F(CobranzaIndividual, UnNumeroYaCargadoSeRechazaSoloEnSuLibroYEmpresa)
@@ -319,4 +319,28 @@ TEST(PuroCobranzaIndividual, ImportesLeidos)
     }
     EXPECT_EQ(frmCobranza::FormatoImporte(Moneda::desdeCentavos(-123450)), "($1.234,50)");
     EXPECT_EQ(frmCobranza::FormatoImporte(Moneda::desdeCentavos(5)), "$0,05");
+}
+
+// The customer's balance reads as every other amount shown: "$ " and the regional grouping, a
+// debt in millions and a balance in the customer's favour alike.
+TEST_F(CobranzaIndividual, ElSaldoDelClienteSeMuestraComoLosDemasImportes)
+{
+    clienteNuevo(9, "Nueve SRL", 1, 0);
+    const QString fecha = bd::Fecha(QDate(2024, 3, 5));
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(1, 3, 'A', 41, 8, 10000.00, " + fecha + "), (1, 3, 'A', 42, 9, 1250000.50, " + fecha + ")");
+    sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+        " Pag_Empresa, Pag_Valores, Pag_Lote) VALUES (" + fecha + ", 8, 501, 'A', 36.25, 0, 0, " + fecha + ", 1, 0, 0), ("
+        + fecha + ", 9, 502, 'A', 2500000.75, 0, 0, " + fecha + ", 1, 0, 0)");
+    frmCobranza* f = abrirCobranza();
+    ASSERT_EQ(f->cboEmpresa->Value(), "1");
+    cliente(f, 8);
+    EXPECT_EQ(f->lblSaldo->text(), "$ 9.963,75");
+    f->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f = abrirCobranza();
+    ASSERT_EQ(f->cboEmpresa->Value(), "1");
+    cliente(f, 9);
+    // 1.250.000,50 - 2.500.000,75
+    EXPECT_EQ(f->lblSaldo->text(), "-$ 1.250.000,25");
 }

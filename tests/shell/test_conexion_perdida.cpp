@@ -271,3 +271,45 @@ TEST_F(LoginSinLugar, LoDiceUnaVezConQueHacerYNoSigue)
         EXPECT_TRUE(hallada);
     }
 }
+
+namespace test_conexion_perdida {
+
+// The server goes after the users were listed: Aceptar with the right password says that the
+// database could not be read, never that the password is wrong, and lets the user in once the
+// server is back.
+TEST_F(LoginSinLugar, ServidorCaidoAlAceptarNoSeDiceClaveIncorrecta)
+{
+    const int ana = usuarioRapido(cn(), "Ana", "Marzo.2024", 1);
+    auto relevo = std::make_unique<Relevo>(pgPuerto());
+    ASSERT_GT(relevo->puerto, 0);
+    const bd::DatosConexion d = bd::interpretarCadena(cadena_);
+    ASSERT_TRUE(krd::Escribir({d.proveedor, d.usuario, d.clave, "127.0.0.1," + QString::number(relevo->puerto), d.catalogo}));
+    LoginAbierto abierto(dialogos);
+    frmLogin& login = abierto.login;
+    ASSERT_TRUE(login.Cargado) << dialogos.mensajes().join(" | ").toStdString();
+    for (int i = 0; i < login.cboUsuario->Rows(); ++i)
+        if (login.cboUsuario->columna(i, 0).toInt() == ana) login.cboUsuario->setCurrentIndex(i);
+    ASSERT_EQ(IdUsuario, ana);
+    login.txtPassword->setText("Marzo.2024");
+
+    const int puerto = relevo->puerto;
+    relevo->detener();
+    dialogos.limpiar();
+    login.cmdAceptar_Click();
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(NO_SE_PUDO_LEER)) << dialogos.mensajes()[0].toStdString();
+    EXPECT_FALSE(dialogos.mensajes().contains("La contraseña no coincide - Intentelo nuevamente"));
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->objectName() == "mdiMenu" && w->isVisible());
+
+    relevo = std::make_unique<Relevo>(pgPuerto(), puerto);
+    ASSERT_EQ(relevo->puerto, puerto);
+    dialogos.limpiar();
+    login.cmdAceptar_Click();
+    EXPECT_FALSE(dialogos.mensajes().contains("La contraseña no coincide - Intentelo nuevamente"))
+        << dialogos.mensajes().join(" | ").toStdString();
+    bool menu = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) menu |= w->objectName() == "mdiMenu" && w->isVisible();
+    EXPECT_TRUE(menu) << dialogos.mensajes().join(" | ").toStdString();
+}
+
+} // namespace test_conexion_perdida

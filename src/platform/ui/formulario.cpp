@@ -124,7 +124,8 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Close && f_) {
-            if (!f_->puedeCerrar()) { e->ignore(); return true; }
+            QPointer<Formulario> f(f_);
+            if (!f->confirmaCierre() || !f || !f->puedeCerrar()) { e->ignore(); return true; }
         }
         return false;
     }
@@ -146,7 +147,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override
     {
-        if (f_ && !f_->puedeCerrar()) { e->ignore(); return; }
+        if (f_ && (!f_->confirmaCierre() || (f_ && !f_->puedeCerrar()))) { e->ignore(); return; }
         QDialog::closeEvent(e);
         done(0);
     }
@@ -227,12 +228,21 @@ bool Formulario::puedeCerrar()
     return true;
 }
 
+bool Formulario::confirmaCierre()
+{
+    return cierrePropio_ || descargado_ || preguntaPropia_ || !HayTecleado(this)
+        || MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
+}
+
 bool Formulario::Unload()
 {
     QPointer<Formulario> yo(this);
     QWidget* m = marco();
     if (m != this) {
+        // its container's close asks the user nothing: the window closes itself
+        cierrePropio_ = true;
         m->close();
+        if (yo) cierrePropio_ = false;
         if (yo && !yo->descargado_) return false;
         return true;
     }
@@ -336,6 +346,8 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
             if (g) g->enfocarPrimero();
             if (guionModal && g) {
                 guionModal(g);
+                // the script is done: the program closes the window, typed work or not
+                if (g && !g->descargado()) g->Unload();
                 if (d) d->close();
             }
         }, Qt::QueuedConnection);
@@ -725,7 +737,7 @@ void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
 void Formulario::closeEvent(QCloseEvent* e)
 {
-    if (marco() == this && !puedeCerrar()) { e->ignore(); return; }
+    if (marco() == this && (!confirmaCierre() || !puedeCerrar())) { e->ignore(); return; }
     QWidget::closeEvent(e);
 }
 
@@ -1037,7 +1049,7 @@ void Formulario::keyPressEvent(QKeyEvent* e)
     const int tecla = e->key();
     const auto mods = e->modifiers() & ~Qt::KeypadModifier;
     if (tecla == Qt::Key_F4 && mods == Qt::ControlModifier && !esModal()) {
-        Unload();
+        if (confirmaCierre()) Unload();
         return;
     }
     if (mods != Qt::NoModifier) { QWidget::keyPressEvent(e); return; }
@@ -1061,10 +1073,7 @@ void Formulario::keyPressEvent(QKeyEvent* e)
         }
     } else if (tecla == Qt::Key_Escape) {
         // typed work goes only when the user says so
-        auto descarta = [this] {
-            return preguntaPropia_ || !HayTecleado(this)
-                || MsgBox(QString::fromUtf8("¿Descarta los cambios?"), vbYesNo | vbQuestion | vbDefaultButton2) == vbYes;
-        };
+        auto descarta = [this] { return confirmaCierre(); };
         QPushButton* b = BotonCancelar(this);
         if (b && marcadoCancelar(b)) { b->click(); return; }
         if (b) {
@@ -1073,8 +1082,11 @@ void Formulario::keyPressEvent(QKeyEvent* e)
             if (pb && disponible(pb)) pb->click();
             return;
         }
-        // a dialog closes on Esc by itself
-        if (esModal() && !descarta()) return;
+        // a dialog would close on Esc by itself, and ask again as it closes
+        if (esModal()) {
+            if (descarta()) Unload();
+            return;
+        }
         // a window with no button to leave by closes on Esc as a dialog does; one whose leave
         // button is locked (a run under way, a step to finish) stays, and one placed inside
         // another leaves Esc to it

@@ -51,6 +51,10 @@ public:
     void cargar();
     void activar();
     bool puedeCerrar();   // runs Form_QueryUnload, then Form_Unload when it may close
+    // The user closes the window (Esc, Ctrl+F4, its close button): typed work goes only once he
+    // answers "¿Descarta los cambios?". True at once when nothing is typed, when the window asks
+    // for itself, and when the program closes it (Unload).
+    bool confirmaCierre();
     void setModal_(bool m) { modal_ = m; }
 
     // A window of its own on the desktop (owned by the main window), not a child in its area.
@@ -86,6 +90,7 @@ private:
     bool tabVisible_ = false;
     bool hayTagAlCargar_ = false;
     bool preguntaPropia_ = false;
+    bool cierrePropio_ = false; // Unload under way: the program closes it, nothing to ask
     QString tagAlCargar_;
 };
 
