@@ -475,7 +475,7 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
             double r = 0;
             for (size_t k = 0; k < n; ++k) {
                 const Elemento& g = b.elementos[k];
-                if (crece[k] > 0 && g.y + g.alto <= en + 1e-6) r = std::max(r, bajar(g.y) + crece[k]);
+                if (crece[k] > 0 && g.y < en && g.y + g.alto <= en + 1e-6) r = std::max(r, bajar(g.y) + crece[k]);
             }
             return r;
         };
