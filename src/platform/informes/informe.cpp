@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -18,11 +19,15 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <functional>
 
 namespace informes {
 
 struct Elemento {
     enum Tipo { Texto, Campo, Total, Linea, Caja, Imagen, Barras, Qr } tipo = Texto;
+    // what a text does when it does not fit its box: its letters get smaller, or it wraps and
+    // what lies below it in the band moves down
+    enum Ajuste { Achicar, Crecer } ajuste = Achicar;
     double x = 0, y = 0, ancho = 0, alto = 0, x2 = 0, y2 = 0, grosor = 0.2, puntos = 0, modulo = barras::MODULO_MM;
     bool negrita = false, cursiva = false, multilinea = false, conTexto = false;
     int alinear = Qt::AlignLeft;
@@ -87,6 +92,12 @@ bool leerBanda(const QJsonValue& v, const QString& nombre, const QString& carpet
         el.cursiva = e.value("cursiva").toBool();
         el.multilinea = e.value("multilinea").toBool();
         el.conTexto = e.value("conTexto").toBool();
+        const QString ajuste = e.value("ajustar").toString("achicar").toLower();
+        if (ajuste != "achicar" && ajuste != "crecer") {
+            *error = "Ajuste desconocido en la banda " + nombre + ": \"" + ajuste + "\".";
+            return false;
+        }
+        el.ajuste = ajuste == "crecer" ? Elemento::Crecer : Elemento::Achicar;
         const QString a = e.value("alinear").toString().toLower();
         el.alinear = a == "derecha" ? Qt::AlignRight : a == "centro" ? Qt::AlignHCenter : Qt::AlignLeft;
         el.decimales = e.value("decimales").toInt(2);
@@ -134,17 +145,89 @@ QString moneda(const Moneda& m, const QString& formato, int decimales)
 
 } // namespace
 
+// where an element of a placed band lands (band's millimetres, after what grew above it) and
+// how its text is drawn
+struct Lugar {
+    double y = 0, alto = 0, y2 = 0, puntos = 0;
+    int flags = 0;
+};
+
 // placed band: where and with which texts (fields, totals and barcode digits resolved)
 struct Colocada {
     const Banda* banda;
     double y;
+    double alto = 0;   // the band's own height, or more when a text grew
     std::vector<QString> textos;
     std::vector<char> visibles;
+    std::vector<Lugar> lugares;
+    QStringList avisos;   // "{pagina}" is the page it lands on
 };
 
 struct Informe::Disposicion {
     std::vector<std::vector<Colocada>> paginas;
 };
+
+namespace {
+
+// smallest letters a text is shrunk to before it wraps instead
+constexpr double PUNTOS_MINIMOS = 5;
+// marks the page number in a warning written before the band knows its page
+const QChar MARCA_PAGINA(0x1);
+
+QFont fuenteTexto(const Plantilla& p, const Elemento& e, double puntos)
+{
+    QFont f(p.familia);
+    // letters stay letters in the PDF's text ("fi", not its ligature), so a search or a copy
+    // finds them
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    f.setPointSizeF(puntos);
+    f.setBold(e.negrita);
+    f.setItalic(e.cursiva);
+    return f;
+}
+
+bool esTexto(const Elemento& e)
+{
+    return e.tipo == Elemento::Texto || e.tipo == Elemento::Campo || e.tipo == Elemento::Total;
+}
+
+// Size and wrapping of a text in its box (l.puntos, l.flags); measured on the device it is
+// drawn on, so what fits here is not cut there. A text that fits is drawn as it always was.
+// When it has to grow: the offset of its first line in the box and the height of its lines.
+std::pair<double, double> ajustarTexto(const Plantilla& p, const Elemento& e, const QString& t,
+                                       const QPaintDevice* dispositivo, double kx, double ky, Lugar& l)
+{
+    const double base = e.puntos > 0 ? e.puntos : p.puntos;
+    l.puntos = base;
+    l.flags = e.alinear | (e.multilinea ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter);
+    if (e.ancho <= 0 || t.isEmpty()) return {0, 0};
+    const double ancho = e.ancho * kx, alto = e.alto * ky;
+    auto medir = [&](double puntos, int flags) {
+        return QFontMetricsF(fuenteTexto(p, e, puntos), dispositivo).boundingRect(QRectF(0, 0, ancho, alto), flags, t);
+    };
+    auto cabe = [&](double puntos) {
+        const QRectF r = medir(puntos, l.flags);
+        // one line a little taller than its box was always drawn so
+        return r.width() <= ancho && (r.height() <= alto || (!e.multilinea && !t.contains('\n')));
+    };
+    if (cabe(base)) return {0, 0};
+    if (e.ajuste == Elemento::Achicar)
+        for (double puntos = base - 0.25; puntos >= PUNTOS_MINIMOS - 1e-9; puntos -= 0.25)
+            if (cabe(puntos)) { l.puntos = puntos; return {0, 0}; }
+    // it wraps at its own size (a word longer than the box, anywhere), and the first line stays
+    // where a single line would be
+    l.flags = e.alinear | Qt::TextWordWrap | Qt::AlignTop;
+    QRectF r = medir(base, l.flags);
+    if (r.width() > ancho) {
+        l.flags |= Qt::TextWrapAnywhere;
+        r = medir(base, l.flags);
+    }
+    const double linea = QFontMetricsF(fuenteTexto(p, e, base), dispositivo).height();
+    const double arriba = e.multilinea ? 0 : std::max(0.0, (alto - linea) / 2);
+    return {arriba / ky, r.height() / ky};
+}
+
+} // namespace
 
 QString formatear(const bd::Valor& v, const QString& formato, int decimales)
 {
@@ -275,9 +358,10 @@ bool Informe::fijarConsulta(bd::Conexion& cn, const QString& select)
     return true;
 }
 
-void Informe::disponer(Disposicion& d)
+void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
 {
     const Plantilla& p = *plantilla_;
+    const double kx = dispositivo.logicalDpiX() / 25.4, ky = dispositivo.logicalDpiY() / 25.4;
     const bd::Recordset* rs = datos_.get();
     const int filas = rs ? rs->RecordCount() : 0;
     const int nGrupos = int(p.grupos.size());
@@ -320,7 +404,7 @@ void Informe::disponer(Disposicion& d)
     double y = 0, inicio = 0;
     int filaPagina = -1;
     auto colocar = [&](const Banda& b, int fila, int nivel, double en) {
-        Colocada c{&b, en, {}, {}};
+        Colocada c{&b, en, b.alto, {}, {}, {}, {}};
         c.textos.reserve(b.elementos.size());
         for (const Elemento& e : b.elementos) {
             bool visible = true;
@@ -349,8 +433,8 @@ void Informe::disponer(Disposicion& d)
                 if (visible && !texto.isEmpty()) {
                     const QString problema = barras::problemaITF(texto);
                     if (!problema.isEmpty()) {
-                        avisos_ << QString("El código de barras de %1 no se imprimió (página %2): \"%3\" %4.")
-                                       .arg(e.campo).arg(d.paginas.size()).arg(texto, problema);
+                        c.avisos << QString("El código de barras de %1 no se imprimió (página %2): \"%3\" %4.")
+                                        .arg(e.campo, MARCA_PAGINA, texto, problema);
                         texto.clear();
                     }
                 }
@@ -360,8 +444,8 @@ void Informe::disponer(Disposicion& d)
                 texto = valor(fila, e.campo).texto().trimmed();
                 QString problema;
                 if (visible && !texto.isEmpty() && qr::matriz(texto, &problema).empty()) {
-                    avisos_ << QString("El código QR de %1 no se imprimió (página %2): %3.")
-                                   .arg(e.campo).arg(d.paginas.size()).arg(problema);
+                    c.avisos << QString("El código QR de %1 no se imprimió (página %2): %3.")
+                                    .arg(e.campo, MARCA_PAGINA, problema);
                     texto.clear();
                 }
                 break;
@@ -371,6 +455,51 @@ void Informe::disponer(Disposicion& d)
             c.textos.push_back(texto);
             c.visibles.push_back(visible);
         }
+        // texts that do not fit: smaller letters, or wrapped with what lies below moving down
+        const size_t n = b.elementos.size();
+        c.lugares.resize(n);
+        std::vector<double> crece(n, 0), arriba(n, 0);
+        std::vector<char> envuelto(n, 0);
+        for (size_t k = 0; k < n; ++k) {
+            const Elemento& e = b.elementos[k];
+            if (!esTexto(e) || !c.visibles[k]) continue;
+            const auto [desde, lineas] = ajustarTexto(p, e, c.textos[k], &dispositivo, kx, ky, c.lugares[k]);
+            if (lineas <= 0) continue;
+            envuelto[k] = 1;
+            arriba[k] = desde;
+            crece[k] = std::max(0.0, desde + lineas - e.alto);
+            c.lugares[k].alto = lineas;
+        }
+        // how far a point of the band moves down: what every text that ends above it grew
+        std::function<double(double)> bajar = [&](double en) {
+            double r = 0;
+            for (size_t k = 0; k < n; ++k) {
+                const Elemento& g = b.elementos[k];
+                if (crece[k] > 0 && g.y < en && g.y + g.alto <= en + 1e-6) r = std::max(r, bajar(g.y) + crece[k]);
+            }
+            return r;
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const Elemento& e = b.elementos[k];
+            Lugar& l = c.lugares[k];
+            l.y = e.y + bajar(e.y);
+            l.y2 = e.y2 + bajar(e.y2);
+            if (envuelto[k]) {
+                l.y += arriba[k];
+                // a box that already stuck out of its band keeps sticking out as much
+                c.alto = std::max(c.alto, l.y + l.alto - std::max(0.0, e.y + e.alto - b.alto));
+            } else if (e.tipo == Elemento::Caja) {
+                l.alto = e.y + e.alto + bajar(e.y + e.alto) - l.y;   // a frame around a text that grew grows with it
+            } else {
+                l.alto = e.alto;
+            }
+        }
+        c.alto = std::max(c.alto, b.alto + bajar(b.alto));
+        return c;
+    };
+    auto asentar = [&](Colocada&& c) {
+        for (const QString& a : std::as_const(c.avisos))
+            avisos_ << QString(a).replace(MARCA_PAGINA, QString::number(d.paginas.size()));
         d.paginas.back().push_back(std::move(c));
     };
     auto nuevaPagina = [&](int fila) {
@@ -378,23 +507,29 @@ void Informe::disponer(Disposicion& d)
         y = p.sup;
         filaPagina = fila;
         if (p.encPagina.hay) {
-            colocar(p.encPagina, fila, nGrupos - 1, y);
-            y += p.encPagina.alto;
+            Colocada c = colocar(p.encPagina, fila, nGrupos - 1, y);
+            y += c.alto;
+            asentar(std::move(c));
         }
         inicio = y;
     };
     auto cerrarPagina = [&](int fila) {
-        if (p.piePagina.hay) colocar(p.piePagina, fila, nGrupos - 1, altoPagina - p.inf - p.piePagina.alto);
+        if (!p.piePagina.hay) return;
+        Colocada c = colocar(p.piePagina, fila, nGrupos - 1, 0);
+        c.y = altoPagina - p.inf - c.alto;
+        asentar(std::move(c));
     };
     int ultima = -1;   // last row placed
     auto poner = [&](const Banda& b, int fila, int nivel) {
         if (!b.hay) return;
-        if (y + b.alto > limite + 1e-6 && y > inicio + 1e-6) {
+        Colocada c = colocar(b, fila, nivel, y);
+        if (y + c.alto > limite + 1e-6 && y > inicio + 1e-6) {
             cerrarPagina(ultima >= 0 ? ultima : fila);
             nuevaPagina(fila);
+            c.y = y;
         }
-        colocar(b, fila, nivel, y);
-        y += b.alto;
+        y += c.alto;
+        asentar(std::move(c));
         ultima = std::max(ultima, fila);
     };
     (void)filaPagina;
@@ -452,7 +587,7 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
     avisos_.clear();
     if (!plantilla_) return fallar(ERR_PLANTILLA, "No se cargó el informe.");
     Disposicion d;
-    disponer(d);
+    disponer(d, dispositivo);
     paginas_ = int(d.paginas.size());
     const Plantilla& p = *plantilla_;
     QPainter pintor;
@@ -469,29 +604,22 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
                 for (size_t k = 0; k < c.banda->elementos.size(); ++k) {
                     if (!c.visibles[k]) continue;
                     const Elemento& e = c.banda->elementos[k];
-                    const double x = p.izq + e.x, y = c.y + e.y;
-                    const QRectF r(x * kx, y * ky, e.ancho * kx, e.alto * ky);
+                    const Lugar& l = c.lugares[k];
+                    const double x = p.izq + e.x, y = c.y + l.y;
+                    const QRectF r(x * kx, y * ky, e.ancho * kx, l.alto * ky);
                     switch (e.tipo) {
                     case Elemento::Texto: case Elemento::Campo: case Elemento::Total: {
                         QString t = c.textos[k];
                         t.replace("{pagina}", QString::number(np + 1)).replace("{paginas}", total);
-                        QFont f(p.familia);
-                        // letters stay letters in the PDF's text ("fi", not its ligature), so
-                        // a search or a copy finds them
-                        f.setStyleStrategy(QFont::PreferNoShaping);
-                        f.setPointSizeF(e.puntos > 0 ? e.puntos : p.puntos);
-                        f.setBold(e.negrita);
-                        f.setItalic(e.cursiva);
-                        pintor.setFont(f);
+                        pintor.setFont(fuenteTexto(p, e, l.puntos));
                         pintor.setPen(Qt::black);
-                        int flags = e.alinear | (e.multilinea ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter);
                         if (e.ancho <= 0) pintor.drawText(QPointF(x * kx, y * ky + pintor.fontMetrics().ascent()), t);
-                        else pintor.drawText(r, flags, t);
+                        else pintor.drawText(r, l.flags, t);
                         break;
                     }
                     case Elemento::Linea:
                         pintor.setPen(QPen(Qt::black, std::max(1.0, e.grosor * kx)));
-                        pintor.drawLine(QPointF(x * kx, y * ky), QPointF((p.izq + e.x2) * kx, (c.y + e.y2) * ky));
+                        pintor.drawLine(QPointF(x * kx, y * ky), QPointF((p.izq + e.x2) * kx, (c.y + l.y2) * ky));
                         break;
                     case Elemento::Caja:
                         pintor.setPen(QPen(Qt::black, std::max(1.0, e.grosor * kx)));

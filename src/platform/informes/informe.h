@@ -16,7 +16,11 @@
 //              "x", "y", "ancho", "alto", "puntos", "negrita", "cursiva",
 //              "alinear": "izquierda"|"centro"|"derecha" (by default right for "moneda" and
 //              "pesos" fields and totals, left for the rest), "multilinea": true,
-//              "siCampo": "Campo" (drawn only when that field is neither empty nor zero)}
+//              "siCampo": "Campo" (drawn only when that field is neither empty nor zero),
+//              "ajustar": "achicar"|"crecer" (texts, fields and totals that do not fit their box:
+//              smaller letters, down to 5 points, else as "crecer"; or wrapped, the box growing
+//              and what lies below it in the band, and the band, moving down; "achicar" by
+//              default. A text that fits is drawn as it is)}
 //     texto:  "texto" with {titulo}, {pagina}, {paginas}, {fecha}, {hora} and {Campo} replaced
 //     campo:  "campo", "formato": "texto"|"entero"|"numero"|"moneda"|"pesos"|"fecha"|"fechahora",
 //             "decimales" (numero, 2 by default), "prefijo", "sufijo"
@@ -32,6 +36,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPrinter;
 
 namespace bd { class Conexion; }
@@ -82,7 +87,7 @@ public:
 private:
     struct Disposicion;
     bool fallar(int numero, const QString& descripcion);
-    void disponer(Disposicion& d);
+    void disponer(Disposicion& d, const QPaintDevice& dispositivo);
 
     std::unique_ptr<Plantilla> plantilla_;
     bd::RS datos_;
