@@ -619,6 +619,10 @@ void frmDetalle::cmdEditar_Click()
     // the whole note: the grid holds only its first 200 characters
     txtDetalle->setPlainText(detalle().Detalle);
     if (detalle().Fecha.isValid()) fecDeta->setDate(detalle().Fecha.date());
+    // the loaded note is the one saved through; the lists read with a fresh object
+    editada_ = std::move(detalle_);
+    textoMostrado_ = txtDetalle->toPlainText();
+    fechaMostrada_ = fecDeta->date();
     txtDetalle->setFocus();
 }
 
@@ -646,14 +650,22 @@ void frmDetalle::cmdOk_Click()
         // the note whose edit began, still this customer's; the typed text stays if it is gone
         if (!leoNota(notaEditada_, "El detalle ya no existe: otro usuario lo borró. Los cambios no se guardaron.", false))
             return;
-        clsDetalle& d = detalle();
-        d.Id = notaEditada_;
-        d.Cliente = cliente_;
-        d.Fecha = fecha;
-        d.Detalle = texto;
-        d.UserModi = idUsuario_;
-        ok = d.updateDetalle();
-        if (!ok && !dicho()) info("Hubo un error actualizando el Detalle");
+        // saved through the note loaded at Editar, with only what the boxes changed since: a date
+        // or text another workstation stored meanwhile is not put back from what this one showed
+        const bool cambiaTexto = texto != textoMostrado_;
+        const bool cambiaFecha = fecDeta->date() != fechaMostrada_;
+        if (!editada_ || editada_->Id != notaEditada_) {
+            info("Hubo un error actualizando el Detalle");
+        } else if (!cambiaTexto && !cambiaFecha) {
+            ok = true;
+        } else {
+            clsDetalle& d = *editada_;
+            if (cambiaFecha) d.Fecha = fecha;
+            if (cambiaTexto) d.Detalle = texto;
+            d.UserModi = idUsuario_;
+            ok = d.updateDetalle();
+            if (!ok && !dicho()) info("Hubo un error actualizando el Detalle");
+        }
     }
     // a failed save keeps the note in editing, as typed, to save again or cancel
     if (!ok) {

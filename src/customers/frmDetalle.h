@@ -124,6 +124,11 @@ private:
     clsUsuario& usuario();
 
     std::unique_ptr<clsDetalle> detalle_;
+    // The note under edit, as loaded at Editar, and its boxes as then shown: the save writes
+    // over it only what the boxes changed since.
+    std::unique_ptr<clsDetalle> editada_;
+    QString textoMostrado_;
+    QDate fechaMostrada_;
     std::unique_ptr<clsClientes> clientes_;
     std::unique_ptr<clsVersion> version_;
     std::unique_ptr<clsCondiPago> condiPago_;

@@ -293,6 +293,22 @@ void frmRenovaciones::cmdAgregar_Click()
 
 void frmRenovaciones::cmdEditar_Click()
 {
+    // the row as stored now, kept to save through: the list may be older than it
+    const int id = EnteroDeTexto(txtCodigo->text()).value_or(0);
+    editada_ = std::make_unique<clsRenovaciones>();
+    const marco::YaDicho dicho;
+    if (id <= 0 || !editada_->getRenovaciones("Ren_Id = " + QString::number(id), "") || editada_->Id != id) {
+        editada_.reset();
+        if (!dicho()) marco::decirQueYaNoExisteAlAbrir();
+        if (!CargarRenovaciones()) return;
+        if (grd1->Rows() > 0) {
+            grd1->MoveLast();
+            MostrarRenovacion();
+        }
+        return;
+    }
+    txtComentario->setText(editada_->Comentario);
+    comentarioMostrado_ = txtComentario->text();
     agregando_ = false;
     grd1->setEnabled(false);
     cmdAgregar->setEnabled(false);
@@ -369,16 +385,23 @@ void frmRenovaciones::cmdOk_Click()
         }
     } else {
         // only the comment changes: the number, months and expiry are the record's own as
-        // stored, whatever the shape of the customer's product now
-        const int id = EnteroDeTexto(txtCodigo->text()).value_or(0);
-        if (id <= 0 || !r.getRenovaciones("Ren_Id = " + QString::number(id), "") || r.Id != id) {
-            if (!dicho()) ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
+        // stored, whatever the shape of the customer's product now. Saved through the row loaded at
+        // Editar, and only when the box changed: a comment another workstation stored meanwhile is
+        // not put back from what this one showed.
+        if (!editada_) {
+            ui::MsgBox("Hubo un error actualizando la Renovación", ui::vbInformation);
             return;
         }
-        r.Comentario = txtComentario->text();
-        r.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
-        r.UserModi = usuario_;
-        if (r.updateRenovaciones()) {
+        clsRenovaciones& e = *editada_;
+        if (txtComentario->text() == comentarioMostrado_) {
+            navegar();
+            MostrarRenovacion();
+            return;
+        }
+        e.Comentario = txtComentario->text();
+        e.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
+        e.UserModi = usuario_;
+        if (e.updateRenovaciones()) {
             if (!CargarRenovaciones()) return;
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();

@@ -67,4 +67,8 @@ private:
     QString fechaCorta_;   // the date format of the listed renewals
     std::unique_ptr<clsClientes> clientes_;
     std::unique_ptr<clsRenovaciones> renovaciones_;
+    // The renewal under edit, as loaded at Editar, and its comment as then shown: the save
+    // writes over it only what the box changed since.
+    std::unique_ptr<clsRenovaciones> editada_;
+    QString comentarioMostrado_;
 };

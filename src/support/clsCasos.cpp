@@ -88,16 +88,31 @@ bd::RS clsCasos::getCaso(const QString& Condicion, const QString& orden)
 
 bool clsCasos::CierroCaso(int pCaso, const QString& pUsuario)
 {
-    FechaFin = soporte::Ahora();
-    Estado = Cerrado;
+    const QDateTime fin = soporte::Ahora();
     int filas = 0;
+    // only a case not closed yet: one another workstation closed keeps its closing user and date
     const bool ok = conexion().ejecutar("UPDATE Casos SET\r\nCaso_Estado = ?,\r\nCaso_UserFin = ?,\r\nCaso_FechaFin = ?\r\n"
-                                        " WHERE Caso_Id = ?",
+                                        " WHERE Caso_Id = ? AND (Caso_Estado IS NULL OR Caso_Estado <> ?)",
                                         {bd::pEntero("Caso_Estado", Cerrado),
                                          bd::pTexto("Caso_UserFin", LARGO_TEXTO, bd::primeros(pUsuario, LARGO_TEXTO)),
-                                         bd::pFecha("Caso_FechaFin", FechaFin), bd::pEntero("Caso_Id", pCaso)},
+                                         bd::pFecha("Caso_FechaFin", fin), bd::pEntero("Caso_Id", pCaso),
+                                         bd::pEntero("Caso_Estado", Cerrado)},
                                         &filas);
-    return ok && filas == 1;
+    if (ok && filas == 1) {
+        FechaFin = fin;
+        Estado = Cerrado;
+        return true;
+    }
+    if (!ok) return false;
+    bd::RS rs = conexion().consultar("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = ? AND Caso_Estado = ?",
+                                     {bd::pEntero("Caso_Id", pCaso), bd::pEntero("Caso_Estado", Cerrado)});
+    if (rs && rs->RecordCount() == 1) {
+        rs->MoveFirst();
+        const QString quien = rs->campo("Caso_UserFin").texto().trimmed();
+        marco::decirNegativa("El caso " + QString::number(pCaso) + " ya fue cerrado en otro puesto"
+                             + (quien.isEmpty() ? QString() : " por " + quien) + ": no se grabó el cierre.");
+    }
+    return false;
 }
 
 int clsCasos::contar(int estado)

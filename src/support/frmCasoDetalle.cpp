@@ -33,8 +33,9 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente)
         return false;
     }
     clsCasos cierre(cn);
+    const marco::YaDicho dicho;
     if (!cierre.CierroCaso(e.Caso, NombreUsuario)) {
-        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
         return false;
     }
     if (!NotaCaso(cliente, e.Caso, true, e.FechaAlta, &cn)) {

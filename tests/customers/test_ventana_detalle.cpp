@@ -442,6 +442,46 @@ TEST_F(VentanaDetalle, UnaRecargaDuranteLaEdicionGuardaLaNotaQueSeEmpezo)
     EXPECT_EQ(copias(), (QStringList{"EDITO --- Nota A", "EDITO --- Nota B"}));
 }
 
+TEST_F(VentanaDetalle, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
+{
+    const int id = nota(123, haceDias(5), "Llamar el lunes");
+    const QString id_ = QString::number(id);
+    frmDetalle* w = abrirDetalle();
+
+    // another workstation moves the date while this one corrects the text: both stay
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    sql("UPDATE Detalle SET Det_Fecha = " + bd::FechaHora(haceDias(2)) + " WHERE Det_Id = " + id_);
+    w->txtDetalle->setPlainText("Llamar el martes");
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(texto(id), "Llamar el martes");
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle WHERE Det_Id = " + id_), haceDias(2).date());
+
+    // another workstation corrects the text while this one moves the date: both stay
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    sql("UPDATE Detalle SET Det_Detalle = 'Llamar el miércoles' WHERE Det_Id = " + id_);
+    w->fecDeta->setDate(haceDias(1).date());
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(texto(id), "Llamar el miércoles");
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle WHERE Det_Id = " + id_), haceDias(1).date());
+
+    // both change the text: one box, nothing written, the typed text stays in editing
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    sql("UPDATE Detalle SET Det_Detalle = 'Llamar el jueves' WHERE Det_Id = " + id_);
+    w->txtDetalle->setPlainText("Llamar el viernes");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Llamar el viernes");
+    EXPECT_EQ(texto(id), "Llamar el jueves");
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle WHERE Det_Id = " + id_), haceDias(1).date());
+}
+
 TEST_F(VentanaDetalle, BorrarPreguntaCopiaYMuestraLaPrimera)
 {
     nota(123, haceDias(9), "Uno");

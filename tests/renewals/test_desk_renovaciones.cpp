@@ -132,6 +132,47 @@ TEST_F(RenovacionesVentana, ModificarElComentarioConservaMesesYVencimiento)
     }
 }
 
+TEST_F(RenovacionesVentana, ElComentarioQueOtroPuestoGraboNoVuelveAtras)
+{
+    sql(QString("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Comentario, Ren_Meses, Ren_FechaAlta, "
+                "Ren_FechaModi, Ren_UserAlta, Ren_UserModi, Ren_Vto) VALUES (77, %1, '0815', 'renovó por teléfono', 12, %1, "
+                "%2, 3, 0, ' ')")
+            .arg(bd::Fecha(QDate(2023, 3, 1)), bd::Fecha(QDate(1900, 1, 1))));
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (4, 'beto')");
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 8, 20));
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    auto columna = [&](const char* c) { return valor(QString("SELECT %1 FROM Renovaciones").arg(c)); };
+
+    // changed after the list was read: Editar shows the stored comment
+    sql("UPDATE Renovaciones SET Ren_Comentario = 'pagó en efectivo'");
+    w->cmdEditar->click();
+    EXPECT_EQ(w->txtComentario->text(), "pagó en efectivo");
+    w->cmdCancelar->click();
+
+    // changed while the edit is open and the box left alone: Ok puts nothing back
+    w->cmdEditar->click();
+    sql("UPDATE Renovaciones SET Ren_Comentario = 'pagó con cheque', Ren_UserModi = 4");
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(columna("Ren_Comentario").toString(), "pagó con cheque");
+    EXPECT_EQ(columna("Ren_UserModi").toInt(), 4);
+    bd::RS rs = cn().consultar("SELECT Ren_Fecha FROM Renovaciones");
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2023, 3, 1)) << "nothing changed: the date stays";
+
+    // changed by both: one box, nothing written, the typed comment stays in editing
+    w->cmdEditar->click();
+    sql("UPDATE Renovaciones SET Ren_Comentario = 'pagó con tarjeta'");
+    w->txtComentario->setText("pagó con transferencia");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->txtComentario->text(), "pagó con transferencia");
+    EXPECT_EQ(columna("Ren_Comentario").toString(), "pagó con tarjeta");
+    EXPECT_EQ(columna("Ren_Meses").toInt(), 12);
+    EXPECT_EQ(columna("Ren_NroCli").toString(), "0815");
+}
+
 TEST_F(RenovacionesVentana, ControlDelMes)
 {
     frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));

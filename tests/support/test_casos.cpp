@@ -109,11 +109,16 @@ TEST_F(Casos, CierreYContadores)
     EXPECT_EQ(c.CasosAbiertos(), 0);
     const int id = caso("uno", 0);
     caso("dos", 0);
-    EXPECT_TRUE(c.CierroCaso(id, "beto"));
-    const QDateTime primero = momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id));
     EXPECT_TRUE(c.CierroCaso(id, QString(60, 'z')));
     EXPECT_EQ(valor("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), QString(50, 'z'));
-    EXPECT_GE(momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id)), primero);
+    const QDateTime primero = momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id));
+    // closed already: refused in words, the first closing user and date stay
+    EXPECT_FALSE(c.CierroCaso(id, "beto"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"El caso " + QString::number(id) + " ya fue cerrado en otro puesto por "
+                                               + QString(50, 'z') + ": no se grabó el cierre."});
+    EXPECT_EQ(valor("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), QString(50, 'z'));
+    EXPECT_EQ(momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id)), primero);
+    dialogos.limpiar();
     EXPECT_EQ(c.CasosCerrados(), 1);
     EXPECT_EQ(c.CasosAbiertos(), 1);
     EXPECT_FALSE(c.CierroCaso(id + 100, "beto")) << "no case has that number";
@@ -187,7 +192,7 @@ TEST_F(Casos, AltaDesdeElClienteDejaSuNotaQueElHistorialLee)
     EXPECT_EQ(notas().size(), 1);
 }
 
-TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
+TEST_F(Casos, CerrarSinClienteDejaSuNotaYUnCasoCerradoNoSeCierraDeNuevo)
 {
     cliente(50, "Beta");
     const int conCliente = caso("Con", 50);
@@ -207,14 +212,18 @@ TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
     };
     cerrar(conCliente, "  listo");
     cerrar(conCliente, "otra vez");
+    EXPECT_TRUE(dialogos.mensajes().contains("El caso " + QString::number(conCliente)
+                                             + " ya fue cerrado en otro puesto por hugo: no se grabó el cierre."));
+    EXPECT_FALSE(dialogos.mensajes().contains("Error cerrando el caso"));
     cerrar(sinCliente, "fin");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(conCliente)).toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(conCliente)).toInt(), 1)
+        << "the second closing adds no entry";
     EXPECT_EQ(valor("SELECT CDet_Desc FROM CasoDetalle ORDER BY CDet_Id").toString(), "  listo") << "blanks kept";
     bd::RS rs = cn().consultar("SELECT CDet_Caso, CDet_FechaAlta FROM CasoDetalle ORDER BY CDet_Id");
     ASSERT_TRUE(rs);
     const QList<Nota> n = notas();
-    ASSERT_EQ(n.size(), 3);
-    const int clientes[3] = {50, 50, 0};
+    ASSERT_EQ(n.size(), 2);
+    const int clientes[2] = {50, 0};
     int i = 0;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++i) {
         const QDateTime alta = rs->campo(1).fechaHora();
@@ -240,8 +249,37 @@ TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
         ui::MostrarConTag("frmCerrarCaso", tag, ui::Modo::Modal);
         EXPECT_EQ(dialogos.mensajes(), QStringList{"Error cerrando el caso"}) << tag;
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 3);
-    EXPECT_EQ(notas().size(), 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 2);
+    EXPECT_EQ(notas().size(), 2);
+}
+
+TEST_F(Casos, CerrarUnCasoQueOtroPuestoCerroMientrasTantoNoReescribeSuCierre)
+{
+    cliente(50, "Beta");
+    const int id = caso("Con", 50);
+    IdUsuario = 7;
+    NombreUsuario = "hugo";
+    const QString cerrado = "El caso " + QString::number(id) + " ya fue cerrado en otro puesto por rita: no se grabó el cierre.";
+    QString quedo;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmCerrarCaso*>(f);
+        // another workstation closes the case while this one types its closing text
+        sql("UPDATE Casos SET Caso_Estado = 2, Caso_UserFin = 'rita', Caso_FechaFin = "
+            + bd::FechaHora(QDateTime(QDate(2026, 3, 9), QTime(17, 45, 10))) + " WHERE Caso_Id = " + QString::number(id));
+        w->txtDesc->setPlainText("resuelto por teléfono");
+        w->cmdOk->click();
+        quedo = w->txtDesc->toPlainText();
+    });
+    ui::MostrarConTag("frmCerrarCaso", QString::number(id), ui::Modo::Modal);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{cerrado});
+    EXPECT_EQ(quedo, "resuelto por teléfono") << "the typed text stays";
+    clsCasos c;
+    ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(id), ""));
+    EXPECT_EQ(c.Estado, 2);
+    EXPECT_EQ(c.UserFin, "rita");
+    EXPECT_EQ(c.FechaFin, QDateTime(QDate(2026, 3, 9), QTime(17, 45, 10)));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 0) << "the entry goes with the refused closing";
+    EXPECT_TRUE(notas().isEmpty());
 }
 
 TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
