@@ -346,8 +346,9 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
             if (g) g->enfocarPrimero();
             if (guionModal && g) {
                 guionModal(g);
-                // the script is done: the program closes the window, typed work or not
-                if (g && !g->descargado()) g->Unload();
+                // the script is done: the program closes the window, typed work or not (one
+                // that left its dialog to stay loaded is left as it is)
+                if (g && d && !g->descargado() && g->window() == d) g->Unload();
                 if (d) d->close();
             }
         }, Qt::QueuedConnection);
