@@ -306,12 +306,8 @@ bool frmArticulos::cargarParaEditar()
 {
     clsArticulos& a = articulos();
     bd::RS rs = a.getArticulos("Art_Cod = " + QString::number(clave()), "");
-    // a read that failed edits the article as listed; its save tells the failure
-    if (!rs && a.conexion().error().hay()) return true;
-    if (!rs || rs->RecordCount() != 1) {
-        marco::decirQueYaNoExisteAlAbrir();
-        return false;
-    }
+    const Releida r = releerFila(a, rs);
+    if (r != Releida::Cargada) return r == Releida::SinLeer;
     // what is stored now, so that Ok writes only what the user changes over it
     chkActivo->setChecked(a.Activo);
     txtNombre->setText(a.Desc);

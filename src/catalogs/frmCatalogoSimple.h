@@ -42,12 +42,8 @@ protected:
     bool cargarParaEditar() override
     {
         bd::RS rs = (datos().*op_.get)(op_.colClave + " = " + QString::number(clave()), "");
-        // a read that failed edits the row as listed; its save tells the failure
-        if (!rs && datos().conexion().error().hay()) return true;
-        if (!rs || rs->RecordCount() != 1) {
-            marco::decirQueYaNoExisteAlAbrir();
-            return false;
-        }
+        const Releida r = releerFila(datos(), rs);
+        if (r != Releida::Cargada) return r == Releida::SinLeer;
         txtNombre->setText(datos().Desc);
         ActualizoFila();
         return true;

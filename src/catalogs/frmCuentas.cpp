@@ -230,12 +230,8 @@ bool frmCuentas::cargarParaEditar()
 {
     clsCuentas& d = datos();
     bd::RS rs = d.getCuenta("Cue_Id = " + QString::number(clave()), "");
-    // a read that failed edits the account as listed; its save tells the failure
-    if (!rs && d.conexion().error().hay()) return true;
-    if (!rs || rs->RecordCount() != 1) {
-        marco::decirQueYaNoExisteAlAbrir();
-        return false;
-    }
+    const Releida r = releerFila(d, rs);
+    if (r != Releida::Cargada) return r == Releida::SinLeer;
     // what is stored now, so that Ok writes only what the user changes over it
     rs->MoveFirst();
     // a code never given shows blank, as in the list

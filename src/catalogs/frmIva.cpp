@@ -180,12 +180,8 @@ bool frmIva::cargarParaEditar()
 {
     clsIva& d = datos();
     bd::RS rs = d.getIva("Iva_Id = " + QString::number(clave()), "");
-    // a read that failed edits the rate as listed; its save tells the failure
-    if (!rs && d.conexion().error().hay()) return true;
-    if (!rs || rs->RecordCount() != 1) {
-        marco::decirQueYaNoExisteAlAbrir();
-        return false;
-    }
+    const Releida r = releerFila(d, rs);
+    if (r != Releida::Cargada) return r == Releida::SinLeer;
     // what is stored now, so that Ok writes only what the user changes over it
     txtNombre->setText(d.Desc);
     tasa_ = d.Tasa;

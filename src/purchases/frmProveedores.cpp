@@ -327,12 +327,8 @@ bool frmProveedores::cargarParaEditar()
     teComproCargado_.clear();
     teComproMostrado_.clear();
     bd::RS rs = p.getProveedor("Pr_Id = " + QString::number(clave()), "");
-    // a read that failed edits the supplier as listed; its save tells the failure
-    if (!rs && p.conexion().error().hay()) return true;
-    if (!rs || rs->RecordCount() != 1) {
-        marco::decirQueYaNoExisteAlAbrir();
-        return false;
-    }
+    const Releida r = releerFila(p, rs);
+    if (r != Releida::Cargada) return r == Releida::SinLeer;
     // what is stored now, so that Ok writes only what the user changes over it
     txtNombre->setText(p.Nombre);
     txtDomicilio->setText(p.Domicilio);

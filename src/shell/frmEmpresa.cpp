@@ -192,12 +192,8 @@ bool frmEmpresa::cargarParaEditar()
 {
     clsEmpresa& e = empresa();
     bd::RS rs = e.getEmpresa("Emp_Id = " + QString::number(clave()), "");
-    // a read that failed edits the company as listed; its save tells the failure
-    if (!rs && e.conexion().error().hay()) return true;
-    if (!rs || rs->RecordCount() != 1) {
-        marco::decirQueYaNoExisteAlAbrir();
-        return false;
-    }
+    const Releida r = releerFila(e, rs);
+    if (r != Releida::Cargada) return r == Releida::SinLeer;
     // what is stored now, so that Ok writes only what the user changes over it
     txtNombre->setText(e.Nombre);
     txtDomicilio->setText(e.Domicilio);

@@ -332,6 +332,16 @@ void frmMantenimiento::cmdOk_Click()
     aConsulta();
 }
 
+frmMantenimiento::Releida frmMantenimiento::releerFila(ClaseDatos& d, const bd::RS& rs)
+{
+    if (!rs && d.conexion().error().hay()) return Releida::SinLeer;
+    if (!rs || rs->RecordCount() != 1) {
+        marco::decirQueYaNoExisteAlAbrir();
+        return Releida::Borrada;
+    }
+    return Releida::Cargada;
+}
+
 void frmMantenimiento::quitarFilaMostrada()
 {
     const int fila = grd1->Row();

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class ClaseDatos;
 
 class frmMantenimiento : public ui::Formulario {
 public:
@@ -133,6 +134,11 @@ protected:
     bool hayFilaMostrada();
     // The shown row, deleted at another workstation, leaves the list.
     void quitarFilaMostrada();
+    // Editar's fresh read rs of the shown row, a get by key through the window's data object d:
+    // Cargada, to be shown; SinLeer when the read failed (the row is edited as listed and its
+    // save tells the failure); Borrada, told, when another workstation deleted it.
+    enum class Releida { Borrada, SinLeer, Cargada };
+    Releida releerFila(ClaseDatos& d, const bd::RS& rs);
 
     void info(const QString& texto);
     int clave() const;
