@@ -535,8 +535,8 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
     if (bd::correraDeNuevo(*cn_)) return;
     if (faltaLaBaseDicha()) return;
     const bd::ErrorBD& e = cn_->error();
-    if (cajas == marco::Cajas::DosBlancosSinSql) {
-        ui::MsgBox(QString::number(e.numero) + "  " + e.descripcion);
+    if (cajas == marco::Cajas::DosBlancosSinSql || cajas == marco::Cajas::TresBlancosSinSql) {
+        ui::MsgBox(QString::number(e.numero) + (cajas == marco::Cajas::DosBlancosSinSql ? "  " : "   ") + e.descripcion);
         return;
     }
     ui::MsgBox(QString::number(e.numero) + " " + e.descripcion);

@@ -216,6 +216,7 @@ int filasQueYaNoExisten();
 enum class Cajas {
     DosCajas,          // "number description", then the statement text
     DosBlancosSinSql,  // "number  description" only
+    TresBlancosSinSql, // "number   description" only
 };
 
 } // namespace marco
