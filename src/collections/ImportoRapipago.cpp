@@ -2,6 +2,7 @@
 #include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "platform/db/conexion.h"
+#include "platform/net/codificacion.h"
 #include "shell/ClaseDatos.h"
 #include <QDir>
 #include <QDirIterator>
@@ -145,11 +146,9 @@ Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archiv
             r.ErrorNumero = 53;
             break;
         }
-        QByteArray datos = f.readAll();
-        f.close();
         // the DOS end-of-file mark some copies of the network's files carry ends the text
-        const qsizetype fin = datos.indexOf('\x1A');
-        if (fin >= 0) datos.truncate(fin);
+        const QByteArray datos = codif::hastaFinDeArchivo(f.readAll());
+        f.close();
         QList<QByteArray> lineas = datos.split('\n');
         // the line end of the last line leaves nothing after it
         if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();

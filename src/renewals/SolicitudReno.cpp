@@ -28,8 +28,7 @@ QString valorDe(const QString& texto, const QString& etiqueta)
 SolicitudReno Leer(const QByteArray& bytes)
 {
     // the DOS end-of-file mark some copies carry ends the text
-    const qsizetype fin = bytes.indexOf('\x1A');
-    const QString texto = codif::desdeWindows1252(fin >= 0 ? bytes.left(fin) : bytes);
+    const QString texto = codif::desdeWindows1252(codif::hastaFinDeArchivo(bytes));
     SolicitudReno s;
     s.SolLicencia = valorDe(texto, QStringLiteral("Licencia:"));
     s.SolDomicilio = valorDe(texto, QStringLiteral("Domicilio:"));

@@ -503,11 +503,8 @@ void frmMailing::cmdCargar_Click()
     if (ruta.isEmpty()) return;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return;
-    QByteArray datos = f.readAll();
     // the DOS end-of-file mark some lists carry ends the list
-    const qsizetype fin = datos.indexOf('\x1A');
-    if (fin >= 0) datos.truncate(fin);
-    const QStringList lineas = codif::lineas(codif::desdeUtf8OWindows1252(datos));
+    const QStringList lineas = codif::lineas(codif::desdeUtf8OWindows1252(codif::hastaFinDeArchivo(f.readAll())));
     ui::Relleno relleno(this);
     for (const QString& l : lineas) {
         grd1->agregarFila({"", "", "", l, "1"});

@@ -81,6 +81,12 @@ QString conCRLF(const QString& texto)
     return r;
 }
 
+QByteArray hastaFinDeArchivo(const QByteArray& bytes)
+{
+    const qsizetype fin = bytes.indexOf('\x1A');
+    return fin >= 0 ? bytes.left(fin) : bytes;
+}
+
 QStringList lineas(const QString& texto)
 {
     QString t = conCRLF(texto);

@@ -13,6 +13,9 @@ QString desdeWindows1252(const QByteArray& bytes);
 // Text of a file a person saved: UTF-8, with or without its byte order mark, when the bytes
 // are UTF-8; Windows-1252 otherwise.
 QString desdeUtf8OWindows1252(const QByteArray& bytes);
+// The bytes before the DOS end-of-file mark (0x1A) that some copies of exchanged files carry;
+// all of them when there is none.
+QByteArray hastaFinDeArchivo(const QByteArray& bytes);
 // True when every character of the text has a Windows-1252 byte.
 bool esWindows1252(const QString& texto);
 
