@@ -10,7 +10,7 @@ if [ -z "${CCACHE_DIR:-}" ]; then
   export CCACHE_DIR=$cache
 fi
 # the tests on, even in a build folder scripts/run.sh configured without them
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQEL_DEPURACION="${QEL_DEPURACION:-ON}" >/dev/null
 cmake --build build -j"$(nproc)"
 cd build
 ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900
