@@ -17,7 +17,8 @@
 // The line "comprobante.serie" is the time each voucher's save held its series, from the
 // return of the statement that took the lock to the commit's. --desde: the times are shown
 // again without the steps that started in the first seconds, when every workstation starts
-// at once.
+// at once, and the start of the day on its own: the steps of those first seconds, second by
+// second for the vouchers, with the lock samples of those seconds.
 // --ventanas=programa: each workstation holds the data objects an open invoice window, an open
 // collection window and the main window hold (its connections as the program's); escritura:
 // only those the writes use.
@@ -41,6 +42,7 @@
 #include "shell/clsNegocios.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
+#include "shell/sesion.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,6 +127,8 @@ int puesto()
         otros.push_back(std::make_unique<clsEmpresa>());
         otros.push_back(std::make_unique<clsNegocios>());
     }
+    // the login's own head start on the session, once its connection is open
+    sesion::Calentar(ventas.conexion());
     const qint64 abrir = arranque.nsecsElapsed() / 1000;
     if (!ventas.conectado() || !pagos.conectado()) {
         fprintf(stderr, "puesto %d: sin conexión: %s\n", k, qPrintable(ventas.conexion().error().descripcion));
@@ -353,6 +357,26 @@ void muestrear(bd::Conexion& c, const QString& base, const std::vector<qint64>& 
     m.sumaEsperandoLock += lock;
 }
 
+// a's samples and b's together
+void sumar(Muestras& a, const Muestras& b)
+{
+    a.n += b.n;
+    a.maxTotal = std::max(a.maxTotal, b.maxTotal);
+    a.sumaTotal += b.sumaTotal;
+    a.maxPorProceso = std::max(a.maxPorProceso, b.maxPorProceso);
+    a.maxEsperandoLock = std::max(a.maxEsperandoLock, b.maxEsperandoLock);
+    a.sumaEsperandoLock += b.sumaEsperandoLock;
+    a.maxTransaccion = std::max(a.maxTransaccion, b.maxTransaccion);
+    for (const auto& [k, v] : b.esperas) a.esperas[k] += v;
+    for (const auto& [k, v] : b.transaccionMasLarga) a.transaccionMasLarga[k] = std::max(a.transaccionMasLarga[k], v);
+    for (const auto& [k, v] : b.cerrojos) {
+        Muestras::Cerrojo& x = a.cerrojos[k];
+        x.tenidos += v.tenidos;
+        x.esperando += v.esperando;
+        x.maxEsperando = std::max(x.maxEsperando, v.maxEsperando);
+    }
+}
+
 // ---------------------------------------------------------------- the run
 
 // historia: vouchers already issued (receipts 40% of them, pending ones 10%); with saldosAlDia
@@ -482,7 +506,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     muestrear(c, base, pids, puertoServidor, antes);
     QFile(dir.filePath("largada")).open(QIODevice::WriteOnly);
 
-    Muestras m;
+    Muestras m, mInicio;   // the whole run; its first seconds
     QElapsedTimer t;
     t.start();
     qint64 proxima = 0;
@@ -492,7 +516,10 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     };
     while (vivos()) {
         if (t.elapsed() >= proxima && t.elapsed() < qint64(o.segundos) * 1000) {
-            muestrear(c, base, pids, puertoServidor, m);
+            Muestras una;
+            muestrear(c, base, pids, puertoServidor, una);
+            sumar(m, una);
+            if (t.elapsed() < qint64(o.desde) * 1000) sumar(mInicio, una);
             proxima += 100;
         }
         QThread::msleep(5);
@@ -500,7 +527,8 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     for (auto& p : ps) p->waitForFinished(60000);
 
     // the workstations' records
-    std::map<QString, std::vector<double>> lat, latEnMarcha;
+    std::map<QString, std::vector<double>> lat, latEnMarcha, latInicio;
+    std::map<int, std::vector<double>> grabarPorSegundo;   // the vouchers' saves of the first seconds
     std::map<QString, int> errores;
     QStringList ejemplos;
     int comprobantesOk = 0, negrosOk = 0, oficialesOk = 0, fallidos = 0;
@@ -529,6 +557,10 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
             }
             lat[c3[0]].push_back(c3[1].toDouble() / 1000.0);
             if (c3.size() > 3 && c3[3].toLongLong() >= qint64(o.desde) * 1000) latEnMarcha[c3[0]].push_back(c3[1].toDouble() / 1000.0);
+            if (c3.size() > 3 && c3[3].toLongLong() >= 0 && c3[3].toLongLong() < qint64(o.desde) * 1000) {
+                latInicio[c3[0]].push_back(c3[1].toDouble() / 1000.0);
+                if (c3[0] == "comprobante.grabar") grabarPorSegundo[int(c3[3].toLongLong() / 1000)].push_back(c3[1].toDouble() / 1000.0);
+            }
             if (c3[0] == "comprobante.grabar") ++comprobantesOk;
             if (c3[0] == "recibo.negro.grabar") ++negrosOk;
             if (c3[0] == "recibo.oficial.grabar") ++oficialesOk;
@@ -554,6 +586,25 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
             printf("%-24s %7zu %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(op), v.size(), double(v.size()) / (segundos - o.desde),
                    percentil(v, 0.5), percentil(v, 0.95), percentil(v, 0.99), v.back());
         }
+    }
+    if (o.desde > 0 && o.desde < segundos) {
+        printf("el comienzo del dia, los primeros %d s (todos arrancan y hacen su primer comprobante a la vez):\n", o.desde);
+        for (auto& [op, v] : latInicio) {
+            std::sort(v.begin(), v.end());
+            printf("%-24s %7zu %8.1f %8.1f %8.1f %8.1f %8.1f\n", qPrintable(op), v.size(), double(v.size()) / o.desde,
+                   percentil(v, 0.5), percentil(v, 0.95), percentil(v, 0.99), v.back());
+        }
+        for (auto& [s, v] : grabarPorSegundo) {
+            std::sort(v.begin(), v.end());
+            printf("  comprobante.grabar en el segundo %d: n %zu, p50 %.1f ms, p95 %.1f ms, max %.1f ms\n", s + 1, v.size(),
+                   percentil(v, 0.5), percentil(v, 0.95), v.back());
+        }
+        printf("  sesiones esperando un Lock en esos segundos: max %d, media %.2f (%d muestras)\n", mInicio.maxEsperandoLock,
+               mInicio.n ? mInicio.sumaEsperandoLock / mInicio.n : 0.0, mInicio.n);
+        for (auto& [id, k] : mInicio.cerrojos)
+            printf("  cerrojo %s en esos segundos: tenido en %.2f de cada muestra, esperando media %.2f, max %d\n", qPrintable(id),
+                   double(k.tenidos) / mInicio.n, double(k.esperando) / mInicio.n, k.maxEsperando);
+        printf("  transaccion abierta mas larga en esos segundos: %.1f ms\n", mInicio.maxTransaccion * 1000);
     }
     printf("errores:%s\n", errores.empty() ? " ninguno" : "");
     for (auto& [k, v] : errores) printf("  %s: %d\n", qPrintable(k), v);

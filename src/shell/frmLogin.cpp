@@ -16,6 +16,7 @@
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
 #include "shell/mdiMenu.h"
+#include "shell/sesion.h"
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -273,6 +274,8 @@ bool frmLogin::abrirBase(int* numero, QString* motivo)
         sinEsquema_ = prueba->abierta();
         return false;
     }
+    // the session's first voucher finds the server's descriptions of its tables loaded
+    sesion::Calentar(*prueba);
     return true;
 }
 
