@@ -12,5 +12,6 @@ fi
 # the tests on, even in a build folder scripts/run.sh configured without them
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQEL_DEPURACION="${QEL_DEPURACION:-ON}" >/dev/null
 cmake --build build -j"$(nproc)"
+if [ "${1:-}" = --solo-compilar ]; then exit 0; fi
 cd build
 ctest --output-on-failure --no-tests=error -j"$(nproc)" --timeout 900
