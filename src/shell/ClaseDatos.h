@@ -649,7 +649,22 @@ void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t)
     }
     f->columnas = nombres;
     f->valores.resize(t.columnas.size());
-    for (size_t i = 0; i < t.columnas.size(); ++i) f->valores[i] = valorDe(o, t.columnas[i]);
+    for (size_t i = 0; i < t.columnas.size(); ++i) {
+        // the slot of a row loaded before holds the same kinds of value: assigned in place, a
+        // get by key makes and drops no value of its own for each column
+        const auto& c = t.columnas[i];
+        marco::ValorCol& v = f->valores[i];
+        const bool hecho = std::visit([&](auto m) {
+            using T = std::decay_t<decltype(o.*m)>;
+            T* puesto = std::get_if<T>(&v);
+            if (!puesto) return false;
+            if constexpr (std::is_same_v<T, QString>)
+                if (c.cortar && c.tam > 0 && (o.*m).size() > c.tam) return false;
+            *puesto = o.*m;
+            return true;
+        }, c.miembro);
+        if (!hecho) v = valorDe(o, c);
+    }
 }
 
 template <class C>

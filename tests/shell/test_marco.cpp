@@ -277,6 +277,32 @@ TEST_F(Marco, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
     }
 }
 
+// A window that goes through many rows with one object: each row is compared with its own
+// values as loaded, also once the object remembers it in the place of an older one.
+TEST_F(Marco, CadaFilaRecorridaSeComparaConLoSuyo)
+{
+    QStringList filas;
+    for (int i = 1; i <= 10; ++i)
+        filas << QString("(%1, 'Sucursal %1 SRL', 'Av. Rivadavia %2', %3, '30-7123456%4-1', %5)")
+                     .arg(i).arg(1000 + i * 37).arg(1 + i % 3).arg(i % 10).arg(i * 11);
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) VALUES " + filas.join(", "));
+    clsEmpresa e;
+    // the last row read stays loaded; the third is read again
+    for (int i = 1; i <= 10; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+    for (int i : {10, 3}) {
+        SCOPED_TRACE(i);
+        const QString clave = QString::number(i);
+        if (i != 10) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + clave, ""));
+        e.Domicilio = "Florida 520 4º";
+        sql("UPDATE empresa SET Emp_Nombre = 'Otro Nombre SA', Emp_NRE = 99 WHERE Emp_Id = " + clave);
+        EXPECT_TRUE(e.updateEmpresa());
+        EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
+                        + clave).toString(),
+                  QString::fromUtf8("Otro Nombre SA|Florida 520 4º|99"));
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}
+
 // After a save the object compares with what it wrote: a second save does not put back what
 // another workstation stored in between, and a row deleted meanwhile is still refused.
 TEST_F(Marco, SegundoGuardadoNoDeshaceLoGrabadoEntreAmbos)

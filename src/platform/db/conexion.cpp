@@ -757,8 +757,18 @@ QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
 {
     // a statement run again gives its fields the same names unless SQLite prepared it again
     // (a table it reads changed): then they are read from the driver once more
-    if (!preparada || datos_.motor != Motor::SQLite || !ultima_ || ultima_ != &q) return nombresDe(q);
+    if (!preparada || !ultima_ || ultima_ != &q) return nombresDe(q);
     Preparada& p = usadas_.back();
+    if (datos_.motor != Motor::SQLite) {
+        // PostgreSQL refuses a kept statement whose columns changed (their names too), and the
+        // statement is forgotten with its names; asking the driver for its record at every run
+        // cost a get by key as much as the server's answer
+        if (!p.conCampos) {
+            p.campos = nombresDe(q);
+            p.conCampos = true;
+        }
+        return p.campos;
+    }
     sqlite3_stmt* st = sentenciaSQLite(q);
     if (!st) return nombresDe(q);
     const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);

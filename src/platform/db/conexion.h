@@ -178,7 +178,8 @@ private:
     void olvidarPreparadas();
     // Least recently used first; a run of the same text skips the lookup.
     // A query's field names are kept with its statement (on SQLite, while the statement has
-    // not been prepared again, so that a change of the table's columns is seen).
+    // not been prepared again, so that a change of the table's columns is seen; PostgreSQL
+    // refuses the statement instead, and it is forgotten).
     struct Preparada {
         QString texto;
         std::unique_ptr<QSqlQuery> q;

@@ -204,6 +204,8 @@ private:
     // A long text (or a null one) is kept as it came: shared, not copied.
     qint64 ponerLargo(QString&& t)
     {
+        // a row's worth at once: a get by key would otherwise grow the list at every text
+        if (largos_.empty()) largos_.reserve(n_);
         largos_.push_back(std::move(t));
         return qint64(largos_.size() - 1);
     }
