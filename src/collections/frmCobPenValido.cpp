@@ -144,6 +144,9 @@ frmCobPenValido::frmCobPenValido()
     }
     grd1->setEditable(true);
     for (const char* n : {"Nombre", "Valores", "Id"}) grd1->bloquearColumna(n);
+    // typed, a point is the decimal mark; pasted, the amount reads as in any box
+    grd1->pegarComoImporte("Descuento");
+    grd1->pegarComoImporte("Importe");
 
     lblTotDto = new QLabel(this);
     lblTotDto->setObjectName("lblTotDto");
@@ -175,6 +178,7 @@ frmCobPenValido::frmCobPenValido()
     }
     grd2->setEditable(true);
     grd2->bloquearColumna("Orden");
+    grd2->pegarComoImporte("Importe");
     grd2->ocultarColumna("Id");
     lblTotValores = new QLabel(this);
     lblTotValores->setObjectName("lblTotValores");

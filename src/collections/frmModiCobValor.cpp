@@ -167,6 +167,8 @@ void frmModiCobValor::Form_Load()
     cols[cFP].lista = formas;
     cols[cEnBanco].lista = cuentas;
     cols[cBanco].lista = bancos;
+    // typed, every point is the decimal mark; pasted, the amount reads as in any box
+    cols[cImporte].pegaImporte = true;
     grd2->definirColumnas(cols);
     grd2->setEditable(true);
 

@@ -4,9 +4,15 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "common/zonaproceso.h"
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -271,6 +277,63 @@ TEST(PuroCajaFechaPegada, PegadaSeTomaOSeRechazaConPalabras)
         EXPECT_EQ(dlg.mensajes(), c.aviso ? QStringList{"Fecha inválida"} : QStringList{});
         v.salir();
         EXPECT_EQ(v.caja->date(), QDate::fromString(QString::fromLatin1(c.queda), "dd/MM/yyyy"));
+        EXPECT_TRUE(v.otra->hasFocus());
+    }
+}
+
+// The context menu's "Pegar" goes through the same check as the paste keys: a date is taken,
+// anything else is refused in words at once and the box keeps its date. No drag can drop a
+// text into the box.
+TEST(PuroCajaFechaPegada, ElMenuPegarPasaPorLaMismaRevision)
+{
+    struct Caso { const char* pegado; const char* queda; bool aviso; };
+    const Caso casos[] = {
+        {"28/02/2026", "28/02/2026", false},
+        {" 3/2/2026 ", "03/02/2026", false},
+        {"2026-02-28", "15/01/2026", true},
+        {"31/02/2026", "15/01/2026", true},
+        {"1/1/26", "15/01/2026", true},
+        {"mañana", "15/01/2026", true},
+    };
+    {
+        VentanaFecha v;
+        EXPECT_FALSE(v.caja->acceptDrops());
+        EXPECT_FALSE(v.caja->findChild<QLineEdit*>()->acceptDrops());
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegado);
+        ui::DialogosGuionados dlg;
+        VentanaFecha v;
+        v.caja->setDate(QDate(2026, 1, 15));
+        v.caja->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+        v.caja->findChild<QLineEdit*>()->selectAll();
+        bool elegido = false;
+        // the menu waits for its choice: its "Pegar" is chosen
+        QTimer::singleShot(0, [&elegido] {
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!m) return;
+            for (QAction* a : m->actions())
+                if (a->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
+                    a->trigger();
+                    elegido = true;
+                }
+            m->close();
+        });
+        const QPoint p(4, v.caja->height() / 2);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, v.caja->mapToGlobal(p));
+        QApplication::sendEvent(v.caja, &e);
+        QApplication::processEvents();
+        EXPECT_TRUE(elegido);
+        // the window active again once the menu is gone
+        v.w.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(v.texto(), QString::fromLatin1(c.queda));
+        EXPECT_EQ(dlg.mensajes(), c.aviso ? QStringList{"Fecha inválida"} : QStringList{});
+        v.salir();
+        EXPECT_EQ(v.caja->date(), QDate::fromString(QString::fromLatin1(c.queda), "dd/MM/yyyy"));
+        EXPECT_EQ(dlg.mensajes(), c.aviso ? QStringList{"Fecha inválida"} : QStringList{});
         EXPECT_TRUE(v.otra->hasFocus());
     }
 }

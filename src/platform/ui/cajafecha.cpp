@@ -1,11 +1,15 @@
 #include "platform/ui/cajafecha.h"
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/pegado.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -49,6 +53,9 @@ EditorFecha::EditorFecha(QWidget* padre) : QDateEdit(padre)
     setDisplayFormat(kFormato);
     // what is not a date goes back to the last good one, never to a nearby one
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // the line edit's own paste would let in any text its validator half takes ("31/02/2026")
+    // and drop the rest without a word
+    AlPegar(lineEdit(), [this](const QString& t) { pegar(t); });
 }
 
 QString EditorFecha::texto() const { return lineEdit()->text(); }
@@ -187,17 +194,34 @@ void EditorFecha::keyPressEvent(QKeyEvent* e)
     }
     if (e->matches(QKeySequence::Paste)) {
         e->accept();
-        pegar();
+        pegar(QApplication::clipboard()->text());
         return;
     }
     if (editar(e)) return;
     QDateEdit::keyPressEvent(e);
 }
 
-void EditorFecha::pegar()
+void EditorFecha::contextMenuEvent(QContextMenuEvent* e)
+{
+    // the spin box's menu, with its paste read as the paste keys read it
+    QPointer<QMenu> menu = MenuConPegar(lineEdit(), [this](const QString& t) { pegar(t); });
+    menu->addSeparator();
+    const StepEnabled pasos = stepEnabled();
+    QAction* arriba = menu->addAction(QAbstractSpinBox::tr("&Step up"));
+    arriba->setEnabled(pasos & StepUpEnabled);
+    QAction* abajo = menu->addAction(QAbstractSpinBox::tr("Step &down"));
+    abajo->setEnabled(pasos & StepDownEnabled);
+    const QAction* elegida = menu->exec(e->globalPos());
+    delete menu;
+    if (elegida == arriba) stepBy(1);
+    else if (elegida == abajo) stepBy(-1);
+    e->accept();
+}
+
+void EditorFecha::pegar(const QString& pegado)
 {
     if (avisando_) return;
-    const QString t = QApplication::clipboard()->text().trimmed();
+    const QString t = pegado.trimmed();
     const QDate d = LeerFecha(t);
     if (!d.isValid() || d < minimumDate() || d > maximumDate()) {
         // the line edit's validator would drop it without a word

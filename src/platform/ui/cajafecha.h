@@ -28,6 +28,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     QString textFromDateTime(const QDateTime& dt) const override;
     QDateTime dateTimeFromText(const QString& texto) const override;
 
@@ -36,8 +37,9 @@ private:
     bool aceptarTexto();
     bool editar(QKeyEvent* e);
     // A pasted text takes the box's place when it names a date, in any form LeerFecha reads;
-    // anything else ("2026-02-28") is refused in words and the box keeps what it had.
-    void pegar();
+    // anything else ("2026-02-28") is refused in words and the box keeps what it had. The
+    // paste keys, the context menu and a drop all come here.
+    void pegar(const QString& pegado);
     void tragarClic();
 
     bool vaciaPermitida_ = false;

@@ -1,8 +1,10 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/formulario.h"
+#include "platform/ui/pegado.h"
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -17,14 +19,19 @@ namespace {
 // so a fill of tens of thousands of rows does not measure every cell.
 constexpr int FILAS_AJUSTE = 200;
 
-// Drop-down columns edit through a list of their choices.
+// Drop-down columns edit through a list of their choices; amount cells read what is pasted.
 class DelegadoGrilla : public QStyledItemDelegate {
 public:
     DelegadoGrilla(const ModeloGrilla* m, QObject* parent) : QStyledItemDelegate(parent), m_(m) {}
     QWidget* createEditor(QWidget* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
     {
-        const QStringList& lista = m_->columnas()[i.column()].lista;
-        if (lista.isEmpty()) return QStyledItemDelegate::createEditor(p, o, i);
+        const ColumnaGrilla& col = m_->columnas()[i.column()];
+        const QStringList& lista = col.lista;
+        if (lista.isEmpty()) {
+            QWidget* e = QStyledItemDelegate::createEditor(p, o, i);
+            if (auto* caja = qobject_cast<QLineEdit*>(e); caja && col.pegaImporte) PegarComoImporte(caja);
+            return e;
+        }
         auto* c = new QComboBox(p);
         c->addItems(lista);
         return c;
@@ -157,6 +164,12 @@ void Grilla::alinearColumna(const QString& nombre, Qt::Alignment a)
     if (i < 0) return;
     modelo_->columna(i).alineacion = a;
     realinear(i);
+}
+
+void Grilla::pegarComoImporte(const QString& nombre)
+{
+    const int i = indiceColumna(nombre);
+    if (i >= 0) modelo_->columna(i).pegaImporte = true;
 }
 
 void Grilla::setCaptionColumna(int col, const QString& caption)

@@ -33,6 +33,9 @@ public:
     void columnaMoneda(const QString& nombre, bool moneda = true) { columnaMoneda(indiceColumna(nombre), moneda); }
     void columnaMoneda(int col, bool moneda = true);
     void alinearColumna(const QString& nombre, Qt::Alignment a);
+    // Text pasted into the column's cells is read as an amount ("1.000" one thousand, "1000.81"
+    // and "1.000,81" the same) before the window sees it; typing is left to the window.
+    void pegarComoImporte(const QString& nombre);
     // Where the cell's text sits (the column's, when fila is -1).
     Qt::Alignment alineacion(int fila, int col) const { return modelo_->alineacion(fila, col); }
     // The header text of a column (its caption, else its name).

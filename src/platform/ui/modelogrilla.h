@@ -31,6 +31,9 @@ struct ColumnaGrilla {
     // as shown money ("$ 1.234,56", "1234,50"); an alignment given here overrides both.
     bool moneda = false;
     Qt::Alignment alineacion = {};
+    // An amount cell the user edits: what is pasted into it is read as any amount box reads
+    // it; what is typed is left to the window.
+    bool pegaImporte = false;
 };
 
 // A column that shows a record-set field under the column's own name, written as it reads or
