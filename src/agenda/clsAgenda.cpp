@@ -14,9 +14,9 @@ const marco::Tabla<clsAgenda>& clsAgenda::tabla()
         {"Age_UserAlta", &clsAgenda::UserAlta},
         {"Age_FecAlta", &clsAgenda::FecAlta},
         {"Age_PCAlta", &clsAgenda::PCAlta, 20, marco::cortado},
-        {"Age_UserModi", &clsAgenda::UserModi},
-        {"Age_FecModi", &clsAgenda::FecModi},
-        {"Age_PCModi", &clsAgenda::PCModi, 20, marco::cortado}}, true, false, false,
+        {"Age_UserModi", &clsAgenda::UserModi, marco::sello},
+        {"Age_FecModi", &clsAgenda::FecModi, marco::sello},
+        {"Age_PCModi", &clsAgenda::PCModi, 20, marco::cortado, marco::sello}}, true, false, false,
         // the customer, the user the event is for, and the users who stored and changed it
         {marco::clienteDe("Age_CodCli"), marco::usuarioElegido("Age_CodUser"), marco::usuarioQueGraba("Age_UserAlta"),
          marco::usuarioQueGraba("Age_UserModi")}};

@@ -17,9 +17,9 @@ const marco::Tabla<clsDetalle>& clsDetalle::tabla()
         {"Det_Cliente", &clsDetalle::Cliente},
         {"Det_Fecha", &clsDetalle::Fecha},
         {"Det_FechaAlta", &clsDetalle::FechaAlta},
-        {"Det_FechaModi", &clsDetalle::FechaModi},
+        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello},
         {"Det_UserAlta", &clsDetalle::UserAlta},
-        {"Det_UserModi", &clsDetalle::UserModi},
+        {"Det_UserModi", &clsDetalle::UserModi, marco::sello},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
     }, false, false, false, referencias()};
     return t;
@@ -43,8 +43,8 @@ const marco::Tabla<clsDetalle>& clsDetalle::tablaCambio()
     static const marco::Tabla<clsDetalle> t{"Detalle", "Det_Id", &clsDetalle::Id, {
         {"Det_Cliente", &clsDetalle::Cliente},
         {"Det_Fecha", &clsDetalle::Fecha},
-        {"Det_FechaModi", &clsDetalle::FechaModi},
-        {"Det_UserModi", &clsDetalle::UserModi},
+        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello},
+        {"Det_UserModi", &clsDetalle::UserModi, marco::sello},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
     }, false, false, false, referencias()};
     return t;

@@ -15,16 +15,17 @@ const std::vector<marco::Referencia>& referencias()
 }
 
 // The columns an update writes: the creation stamp and its user stay as the insert left them.
+// An edit dates the record to its own day, as it stamps its user.
 const marco::Tabla<clsRenovaciones>& tablaCambio()
 {
     static const marco::Tabla<clsRenovaciones> t{"Renovaciones", "Ren_Id", &clsRenovaciones::Id, {
         {"Ren_Cli", &clsRenovaciones::Cli},
-        {"Ren_Fecha", &clsRenovaciones::Fecha},
+        {"Ren_Fecha", &clsRenovaciones::Fecha, marco::sello},
         {"Ren_NroCli", &clsRenovaciones::NroCli, 4},
         {"Ren_Comentario", &clsRenovaciones::Comentario, 50},
         {"Ren_Meses", &clsRenovaciones::Meses},
-        {"Ren_FechaModi", &clsRenovaciones::FechaModi},
-        {"Ren_UserModi", &clsRenovaciones::UserModi},
+        {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello},
+        {"Ren_UserModi", &clsRenovaciones::UserModi, marco::sello},
         {"Ren_Vto", &clsRenovaciones::Vto, 6}}, false, false, false, referencias()};
     return t;
 }
@@ -41,9 +42,9 @@ const marco::Tabla<clsRenovaciones>& clsRenovaciones::tabla()
             {"Ren_Comentario", &clsRenovaciones::Comentario, 50},
             {"Ren_Meses", &clsRenovaciones::Meses},
             {"Ren_FechaAlta", &clsRenovaciones::FechaAlta},
-            {"Ren_FechaModi", &clsRenovaciones::FechaModi},
+            {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello},
             {"Ren_UserAlta", &clsRenovaciones::UserAlta},
-            {"Ren_UserModi", &clsRenovaciones::UserModi},
+            {"Ren_UserModi", &clsRenovaciones::UserModi, marco::sello},
             {"Ren_Vto", &clsRenovaciones::Vto, 6}}};
         // the new key comes back into Id, so an update right after the insert addresses the
         // new row and not the one loaded before

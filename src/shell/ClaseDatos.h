@@ -30,6 +30,13 @@ namespace marco {
 struct Cortado {};
 inline constexpr Cortado cortado{};
 
+// Marks a column that stamps who or when last changed the row (a modifying user, its day, its
+// workstation). An update that writes any other column writes it too; it is never a reason to
+// write by itself, and never compared with what another workstation stored: the last writer's
+// stamp stands.
+struct Sello {};
+inline constexpr Sello sello{};
+
 template <class C>
 struct Col {
     using Miembro = std::variant<QString C::*, int C::*, qint64 C::*, bool C::*, double C::*, Moneda C::*, QDateTime C::*>;
@@ -39,6 +46,7 @@ struct Col {
     bool nuloVerdadero = false;  // flags: NULL reads as true
     bool recortar = false;       // texts: blanks trimmed when loaded
     bool cortar = false;         // texts: the first tam characters are written
+    bool esSello = false;        // who or when last changed the row (see Sello)
 
     Col(const char* c, QString C::* m, int t, bool rec = false) : columna(c), miembro(m), tam(t), recortar(rec) {}
     Col(const char* c, QString C::* m, int t, Cortado) : columna(c), miembro(m), tam(t), cortar(true) {}
@@ -48,6 +56,9 @@ struct Col {
     Col(const char* c, double C::* m) : columna(c), miembro(m) {}
     Col(const char* c, Moneda C::* m) : columna(c), miembro(m) {}
     Col(const char* c, QDateTime C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, int C::* m, Sello) : columna(c), miembro(m), esSello(true) {}
+    Col(const char* c, QDateTime C::* m, Sello) : columna(c), miembro(m), esSello(true) {}
+    Col(const char* c, QString C::* m, int t, Cortado, Sello) : columna(c), miembro(m), tam(t), cortar(true), esSello(true) {}
 };
 
 // A column whose value names a row of another table (a catalog, a company, an article, an
@@ -494,9 +505,13 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
 {
     const qint64 clave = o.*(t.miembroClave);
     // a column the load did not read is written as it stands, with nothing to compare
-    std::vector<size_t> cambiadas;
+    std::vector<size_t> cambiadas, sellos;
     std::vector<int> enBase;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
+        if (t.columnas[i].esSello) {
+            sellos.push_back(i);
+            continue;
+        }
         const int j = base.indice(t.columnas[i].columna);
         if (j < 0 || !marco::mismoValor(valorDe(o, t.columnas[i]), base.valores[size_t(j)])) {
             cambiadas.push_back(i);
@@ -510,6 +525,12 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         sets << t.columnas[i].columna + " = ?";
         leidas << t.columnas[i].columna;
     }
+    // the stamps go with any other change, as this save has them, and are not read back
+    if (!cambiadas.empty())
+        for (size_t i : sellos) {
+            parametro(ps.emplace_back(), o, t.columnas[i]);
+            sets << t.columnas[i].columna + " = ?";
+        }
     ps << bd::pEntero(t.clave, clave);
     const QString sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     // the stored values of the changed columns, locked until the save ends (SQLite's write

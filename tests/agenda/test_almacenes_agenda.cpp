@@ -284,6 +284,7 @@ TEST_F(AlmacenAgenda, AltaConAuditoriaYLectura)
     // update with its change audit; a NULL date reads as FechaNula
     ASSERT_NE(l.getAgenda("Age_Id = " + QString::number(a.Id), ""), nullptr);
     EXPECT_EQ(l.Detalle, "demo");
+    l.Detalle = "demo del sistema";
     l.UserModi = 5;
     l.FecModi = QDateTime(QDate(2026, 6, 2), QTime(12, 0));
     l.PCModi = "caja";
@@ -293,6 +294,7 @@ TEST_F(AlmacenAgenda, AltaConAuditoriaYLectura)
     ASSERT_NE(m.getAgenda("Age_Id = " + QString::number(a.Id), ""), nullptr);
     EXPECT_EQ(m.UserModi, 5);
     EXPECT_EQ(m.PCModi, "caja");
+    EXPECT_EQ(m.Detalle, "demo del sistema");
     EXPECT_EQ(m.Aviso, FechaNula());
     ASSERT_TRUE(m.deleteAgenda());
     EXPECT_EQ(valor("SELECT count(*) FROM Agenda").toInt(), 1);

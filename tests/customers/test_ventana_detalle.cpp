@@ -482,6 +482,44 @@ TEST_F(VentanaDetalle, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
     EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle WHERE Det_Id = " + id_), haceDias(1).date());
 }
 
+// Every save stamps the note with its day and its user: Beto's save of the date at another
+// workstation, stamped as his, does not stop Ana from saving the text, and the note ends
+// stamped by her; the text changed by both is still refused.
+TEST_F(VentanaDetalle, ElSelloDeOtroUsuarioNoImpideGrabarOtraCaja)
+{
+    const int id = nota(123, haceDias(5), "Llamar el lunes");
+    const QString id_ = QString::number(id);
+    frmDetalle* w = abrirDetalle();
+    auto betoGraba = [&](const QString& cambio) {
+        sql("UPDATE Detalle SET " + cambio + ", Det_FechaModi = " + bd::Fecha(reloj::hoy().addDays(-1))
+            + ", Det_UserModi = " + QString::number(beto) + " WHERE Det_Id = " + id_);
+    };
+    auto selloDe = [&] { return valor("SELECT Det_UserModi FROM Detalle WHERE Det_Id = " + id_).toInt(); };
+
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    betoGraba("Det_Fecha = " + bd::FechaHora(haceDias(2)));
+    w->txtDetalle->setPlainText("Llamar el martes");
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(texto(id), "Llamar el martes");
+    EXPECT_EQ(fechaDe("SELECT Det_Fecha FROM Detalle WHERE Det_Id = " + id_), haceDias(2).date());
+    EXPECT_EQ(selloDe(), ana);
+    EXPECT_EQ(fechaDe("SELECT Det_FechaModi FROM Detalle WHERE Det_Id = " + id_), reloj::hoy());
+
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    betoGraba("Det_Detalle = 'Llamar el jueves'");
+    w->txtDetalle->setPlainText("Llamar el viernes");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(editando(w));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Llamar el viernes");
+    EXPECT_EQ(texto(id), "Llamar el jueves");
+    EXPECT_EQ(selloDe(), beto);
+}
+
 TEST_F(VentanaDetalle, BorrarPreguntaCopiaYMuestraLaPrimera)
 {
     nota(123, haceDias(9), "Uno");

@@ -173,6 +173,50 @@ TEST_F(RenovacionesVentana, ElComentarioQueOtroPuestoGraboNoVuelveAtras)
     EXPECT_EQ(columna("Ren_NroCli").toString(), "0815");
 }
 
+// Every save stamps the record with its day and its user: another workstation's save of another
+// column, stamped as its own, does not stop this one from saving the comment, and the record
+// ends stamped by the last; the comment changed by both is still refused.
+TEST_F(RenovacionesVentana, ElSelloDeOtroPuestoNoImpideGrabarElComentario)
+{
+    sql(QString("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Comentario, Ren_Meses, Ren_FechaAlta, "
+                "Ren_FechaModi, Ren_UserAlta, Ren_UserModi, Ren_Vto) VALUES (77, %1, '0815', 'renovó por teléfono', 12, %1, "
+                "%2, 3, 0, ' ')")
+            .arg(bd::Fecha(QDate(2023, 3, 1)), bd::Fecha(QDate(1900, 1, 1))));
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (4, 'beto')");
+    frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 8, 20));
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    auto columna = [&](const char* c) { return valor(QString("SELECT %1 FROM Renovaciones").arg(c)); };
+    auto otroPuestoGraba = [&](const QString& cambio) {
+        sql(QString("UPDATE Renovaciones SET %1, Ren_Fecha = %2, Ren_FechaModi = %2, Ren_UserModi = 4")
+                .arg(cambio, bd::Fecha(QDate(2024, 8, 19))));
+    };
+
+    // beto corrects the customer's number while ana edits the comment: both stay, the stamp is ana's
+    w->cmdEditar->click();
+    otroPuestoGraba("Ren_NroCli = '0816'");
+    w->txtComentario->setText("pagó con transferencia");
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_FALSE(w->cmdOk->isEnabled());
+    EXPECT_EQ(columna("Ren_Comentario").toString(), "pagó con transferencia");
+    EXPECT_EQ(columna("Ren_NroCli").toString(), "0816");
+    EXPECT_EQ(columna("Ren_UserModi").toInt(), 3);
+    bd::RS rs = cn().consultar("SELECT Ren_Fecha FROM Renovaciones");
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2024, 8, 20));
+
+    // both change the comment: one box, beto's comment and stamp stay, ana's text stays typed
+    w->cmdEditar->click();
+    otroPuestoGraba("Ren_Comentario = 'pagó con cheque'");
+    w->txtComentario->setText("pagó con tarjeta");
+    w->cmdOk->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->txtComentario->text(), "pagó con tarjeta");
+    EXPECT_EQ(columna("Ren_Comentario").toString(), "pagó con cheque");
+    EXPECT_EQ(columna("Ren_UserModi").toInt(), 4);
+}
+
 TEST_F(RenovacionesVentana, ControlDelMes)
 {
     frmRenovaciones* w = abrirCon(2, 1, QDate(2024, 3, 10));

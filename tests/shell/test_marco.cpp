@@ -1,5 +1,6 @@
 #include "common/bdprueba.h"
 #include "common/servidorcaido.h"
+#include "platform/db/sqltexto.h"
 #include "purchases/clsProveedores.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -334,4 +335,90 @@ TEST_F(Marco, SegundoGuardadoNoDeshaceLoGrabadoEntreAmbos)
     e.CPA = "C1005";
     EXPECT_FALSE(e.updateEmpresa());
     EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});
+}
+
+namespace test_marco {
+
+// A note as two workstations edit it: its date and text are boxes, who and when last changed
+// it is the stamp each save sets.
+class Nota : public ClaseDatos {
+public:
+    Nota() = default;
+    explicit Nota(bd::Conexion& cn) : ClaseDatos(cn) {}
+    int Id = 0, Cliente = 0, UserModi = 0;
+    QDateTime Fecha, FechaModi;
+    QString Detalle;
+    bool cargar(int id) { return bool(obtenerPorClave(*this, t(), id)); }
+    bool guardar(int usuario, QDate dia)
+    {
+        UserModi = usuario;
+        FechaModi = QDateTime(dia, QTime(0, 0));
+        return actualizar(*this, t());
+    }
+    static const marco::Tabla<Nota>& t()
+    {
+        static const marco::Tabla<Nota> t{"Detalle", "Det_Id", &Nota::Id, {
+            {"Det_Cliente", &Nota::Cliente},
+            {"Det_Fecha", &Nota::Fecha},
+            {"Det_FechaModi", &Nota::FechaModi, marco::sello},
+            {"Det_UserModi", &Nota::UserModi, marco::sello},
+            {"Det_Detalle", &Nota::Detalle, 0}}};
+        return t;
+    }
+};
+
+} // namespace test_marco
+
+// Who last changed a row is stamped by every save and is never a conflict by itself: two
+// workstations that change different boxes of one row both keep what they wrote, and the
+// stamp is the last writer's; one box changed by both is still refused; a save that changes
+// nothing but its stamp writes nothing.
+TEST_F(Marco, ElSelloDeQuienModificaNoEnfrentaDosGuardados)
+{
+    using test_marco::Nota;
+    struct Caso {
+        const char* nombre;
+        int cargado;                        // the stamp's user as both loaded it
+        std::function<void(Nota&)> primero; // the other workstation, which saves first as user 4
+        std::function<void(Nota&)> segundo; // this one, which saves next as user 5
+        bool graba;
+        const char* queda;                  // date|text|stamp's day|stamp's user stored afterwards
+    };
+    const QDateTime martes(QDate(2024, 8, 20), QTime(10, 30));
+    const Caso casos[] = {
+        {"cajas distintas", 0, [&](Nota& n) { n.Detalle = "Reclamó la factura 0003-00001234 por $ 1.250.000,75"; },
+         [&](Nota& n) { n.Fecha = martes; }, true,
+         "2024-08-20|Reclamó la factura 0003-00001234 por $ 1.250.000,75|2024-08-12|5"},
+        {"el segundo es quien figuraba", 5, [&](Nota& n) { n.Fecha = martes; },
+         [&](Nota& n) { n.Detalle = "Pagó con transferencia"; }, true, "2024-08-20|Pagó con transferencia|2024-08-12|5"},
+        {"la misma caja", 0, [&](Nota& n) { n.Detalle = "Llamar el lunes"; },
+         [&](Nota& n) { n.Detalle = "Llamar el martes"; }, false, "2024-08-01|Llamar el lunes|2024-08-09|4"},
+        {"sólo el sello", 0, [&](Nota& n) { n.Fecha = martes; }, [](Nota&) {}, true,
+         "2024-08-20|Llamar a Juan por la renovación|2024-08-09|4"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Detalle");
+        sql(QString("INSERT INTO Detalle (Det_Id, Det_Cliente, Det_Fecha, Det_FechaAlta, Det_FechaModi, Det_UserAlta, "
+                    "Det_UserModi, Det_Detalle) VALUES (31, 123, %1, %1, %2, 3, %3, 'Llamar a Juan por la renovación')")
+                .arg(bd::FechaHora(QDateTime(QDate(2024, 8, 1), QTime(9, 15))), bd::Fecha(QDate(2024, 7, 30)))
+                .arg(c.cargado));
+        dialogos.limpiar();
+        // the other workstation works on a connection of its own
+        Nota otro(cn()), este;
+        ASSERT_TRUE(otro.cargar(31));
+        ASSERT_TRUE(este.cargar(31));
+        c.primero(otro);
+        ASSERT_TRUE(otro.guardar(4, QDate(2024, 8, 9)));
+        c.segundo(este);
+        EXPECT_EQ(este.guardar(5, QDate(2024, 8, 12)), c.graba);
+        if (c.graba) EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        else EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        bd::RS rs = cn().consultar("SELECT Det_Fecha, Det_Detalle, Det_FechaModi, Det_UserModi FROM Detalle WHERE Det_Id = 31");
+        ASSERT_TRUE(rs && !rs->Eof());
+        EXPECT_EQ(QStringList({(*rs)["Det_Fecha"].fecha().toString(Qt::ISODate), (*rs)["Det_Detalle"].texto(),
+                               (*rs)["Det_FechaModi"].fecha().toString(Qt::ISODate), (*rs)["Det_UserModi"].texto()})
+                      .join('|'),
+                  QString::fromUtf8(c.queda));
+    }
 }
