@@ -31,7 +31,6 @@ const marco::Tabla<clsDetalle>& clsDetalle::tablaDeCaso()
     static const marco::Tabla<clsDetalle> t = [] {
         marco::Tabla<clsDetalle> r = tabla();
         r.referencias = {marco::usuarioQueGraba("Det_UserAlta"), marco::usuarioQueGraba("Det_UserModi")};
-        r.textoInsert.clear();
         return r;
     }();
     return t;

@@ -85,11 +85,11 @@ bool CorridaDeuda::insertarEnTransaccion(C& o, const marco::Tabla<C>& t)
     if (conexion().enTransaccion()) return insertar(o, t);
     bd::Transaccion tr(conexion());
     if (!tr.ok()) {
-        mostrarError(t.textoInsert, marco::Cajas::DosCajas);
+        mostrarError(t.hechos.textoInsert, marco::Cajas::DosCajas);
         return false;
     }
     if (!insertar(o, t)) return false;  // the transaction is rolled back on leaving
     if (tr.confirmar()) return true;
-    mostrarError(t.textoInsert, marco::Cajas::DosCajas);
+    mostrarError(t.hechos.textoInsert, marco::Cajas::DosCajas);
     return false;
 }

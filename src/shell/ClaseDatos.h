@@ -114,6 +114,27 @@ struct FilaCargada {
     int indice(const QString& columna) const;
 };
 
+// What a declaration builds from its columns on first use. A declaration copied to make another
+// (fewer columns, other references) starts without it: what the first built names its columns.
+struct Hechos {
+    QString textoInsert;
+    QString textoUpdate;   // the key bound last
+    QString textoDelete;
+    QString textoPorClave; // the get by key, without order
+    QStringList nombres;   // the columns' names, in order
+    Hechos() = default;
+    Hechos(const Hechos&) {}
+    Hechos& operator=(const Hechos&)
+    {
+        textoInsert.clear();
+        textoUpdate.clear();
+        textoDelete.clear();
+        textoPorClave.clear();
+        nombres.clear();
+        return *this;
+    }
+};
+
 template <class C>
 struct Tabla {
     QString nombre;
@@ -127,16 +148,12 @@ struct Tabla {
     // The columns this user changed are written whatever another workstation stored in them
     // meanwhile (the last writer wins); the columns he did not touch are still never written.
     bool ultimoGana = false;
-    mutable QString textoInsert;   // built once, on first use
-    mutable QString textoUpdate;   // the key bound last
-    mutable QString textoDelete;
-    mutable QString textoPorClave; // the get by key, without order
-    mutable QStringList nombres;   // the columns' names, in order
+    mutable Hechos hechos;         // built from the columns on first use
     const QStringList& nombresColumnas() const
     {
-        if (nombres.isEmpty())
-            for (const auto& c : columnas) nombres << c.columna;
-        return nombres;
+        if (hechos.nombres.isEmpty())
+            for (const auto& c : columnas) hechos.nombres << c.columna;
+        return hechos.nombres;
     }
 };
 
@@ -421,12 +438,12 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     qsizetype i = 0;
     if (conClave) ps[i++] = bd::pEntero(t.clave, o.*(t.miembroClave));
     for (const auto& c : t.columnas) parametro(ps[i++], o, c);
-    if (t.textoInsert.isEmpty()) {
+    if (t.hechos.textoInsert.isEmpty()) {
         QStringList cols, marcas;
         for (const auto& p : ps) { cols << p.nombre; marcas << "?"; }
-        t.textoInsert = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
+        t.hechos.textoInsert = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
     }
-    const QString& sql = t.textoInsert;
+    const QString& sql = t.hechos.textoInsert;
     qint64 id = 0;
     auto escribir = [&] {
         return ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
@@ -482,15 +499,15 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     clave.tipo = bd::TipoParam::Entero32;
     clave.tam = 4;
     clave.valor = o.*(t.miembroClave);
-    if (t.textoUpdate.isEmpty()) {
+    if (t.hechos.textoUpdate.isEmpty()) {
         QStringList sets;
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
-        t.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+        t.hechos.textoUpdate = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
     }
     // the box shows the statement as the class reads it, its key written in
-    auto fallo = [&] { mostrarError(t.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
+    auto fallo = [&] { mostrarError(t.hechos.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
     bool ninguna = false;
-    auto escribir = [&] { return escribirUnaFila(t.textoUpdate, ps, fallo, &ninguna); };
+    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, fallo, &ninguna); };
     const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     if (ok) {
@@ -581,9 +598,9 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
 template <class C>
 bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
-    if (t.textoDelete.isEmpty()) t.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    if (t.hechos.textoDelete.isEmpty()) t.hechos.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
     bool ninguna = false;
-    const bool ok = escribirUnaFila(t.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))}, [] {}, &ninguna);
+    const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))}, [] {}, &ninguna);
     if (ninguna) marco::decirQueYaNoExiste(true);
     return ok;
 }
@@ -701,8 +718,8 @@ bd::RS ClaseDatos::obtener(C& o, const marco::Tabla<C>& t, const QString& condic
 template <class C>
 bd::RS ClaseDatos::obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden)
 {
-    if (t.textoPorClave.isEmpty()) t.textoPorClave = "SELECT * FROM " + t.nombre + " WHERE " + t.clave + " = ?";
-    const QString sql = orden.trimmed().isEmpty() ? t.textoPorClave : t.textoPorClave + " ORDER BY " + orden;
+    if (t.hechos.textoPorClave.isEmpty()) t.hechos.textoPorClave = "SELECT * FROM " + t.nombre + " WHERE " + t.clave + " = ?";
+    const QString sql = orden.trimmed().isEmpty() ? t.hechos.textoPorClave : t.hechos.textoPorClave + " ORDER BY " + orden;
     bd::RS rs = consultaONada(sql, {bd::pEntero(t.clave, clave)});
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
     return rs;

@@ -19,12 +19,6 @@ const marco::Tabla<clsEmpresa>& clsEmpresa::tablaDatos()
     static const marco::Tabla<clsEmpresa> t = [] {
         marco::Tabla<clsEmpresa> d = tabla();
         d.columnas.pop_back();
-        // its own statements, not those the whole table may have built already
-        d.textoInsert.clear();
-        d.textoUpdate.clear();
-        d.textoDelete.clear();
-        d.textoPorClave.clear();
-        d.nombres.clear();
         return d;
     }();
     return t;

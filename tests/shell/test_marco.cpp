@@ -422,3 +422,52 @@ TEST_F(Marco, ElSelloDeQuienModificaNoEnfrentaDosGuardados)
                   QString::fromUtf8(c.queda));
     }
 }
+
+namespace test_marco {
+
+// A company as a window saves it through a declaration of fewer columns made from the whole
+// one, after the whole one has already read and written (its statements built).
+class Sucursal : public ClaseDatos {
+public:
+    int Id = 0, NRE = 0;
+    QString Nombre, Domicilio, CUIT;
+    static marco::Tabla<Sucursal> completa()
+    {
+        return {"empresa", "Emp_Id", &Sucursal::Id, {
+            {"Emp_Nombre", &Sucursal::Nombre, 0},
+            {"Emp_Domicilio", &Sucursal::Domicilio, 0},
+            {"Emp_CUIT", &Sucursal::CUIT, 0},
+            {"Emp_NRE", &Sucursal::NRE}}};
+    }
+    bool cargar(const marco::Tabla<Sucursal>& t, int id) { return bool(obtenerPorClave(*this, t, id)); }
+    bool guardar(const marco::Tabla<Sucursal>& t) { return actualizar(*this, t); }
+};
+
+} // namespace test_marco
+
+// A declaration copied from another and given fewer columns loads and writes its own columns,
+// whatever the one it was copied from had already built.
+TEST_F(Marco, UnaDeclaracionCopiadaNoHeredaLasSentenciasDeLaOtra)
+{
+    using test_marco::Sucursal;
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+        "VALUES (4, 'Qel Córdoba SRL', 'Bv. San Juan 850', 5, '30-71234567-1', 12)");
+    const marco::Tabla<Sucursal> completa = Sucursal::completa();
+    Sucursal a;
+    ASSERT_TRUE(a.cargar(completa, 4));
+    a.NRE = 13;
+    ASSERT_TRUE(a.guardar(completa));
+    // one without the address, as a window that never shows it
+    marco::Tabla<Sucursal> sinDomicilio = completa;
+    sinDomicilio.columnas.erase(sinDomicilio.columnas.begin() + 1);
+    Sucursal b;
+    ASSERT_TRUE(b.cargar(sinDomicilio, 4));
+    EXPECT_EQ(b.CUIT, "30-71234567-1");
+    b.CUIT = "30712345671";
+    sql("UPDATE empresa SET Emp_Domicilio = 'Bv. San Juan 852', Emp_NRE = 20 WHERE Emp_Id = 4");
+    EXPECT_TRUE(b.guardar(sinDomicilio));
+    EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || Emp_CUIT || '|' || CAST(Emp_NRE AS VARCHAR(10)) "
+                    "FROM empresa WHERE Emp_Id = 4").toString(),
+              QString::fromUtf8("Qel Córdoba SRL|Bv. San Juan 852|30712345671|20"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}
