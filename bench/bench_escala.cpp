@@ -6,6 +6,7 @@
 //
 //   QEL_BENCH_BACKEND=postgres QEL_BENCH_PG_SUFIJO=_yo bench/bench_escala [N ...] [--segundos=20]
 //       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos] [--desde=5]
+//       [--caliente]
 //
 // The tests' server keeps its commits off the disk; QEL_TEST_PG_PORT=55440 runs on the stock one
 // `tests/peers/pg.sh stock start` starts, whose commits wait for their flush as an office's do.
@@ -19,6 +20,8 @@
 // again without the steps that started in the first seconds, when every workstation starts
 // at once, and the start of the day on its own: the steps of those first seconds, second by
 // second for the vouchers, with the lock samples of those seconds.
+// --caliente: each workstation runs its whole round once before it reports ready, so the start
+// of the day shows what fifty rounds at once cost when no session builds anything any more.
 // --ventanas=programa: each workstation holds the data objects an open invoice window, an open
 // collection window and the main window hold (its connections as the program's); escritura:
 // only those the writes use.
@@ -100,6 +103,7 @@ int puesto()
     const int pausa = env("QEL_ESCALA_PAUSA", "50").toInt();
     const bool programa = env("QEL_ESCALA_VENTANAS", "programa") == "programa";
     const QString dir = env("QEL_ESCALA_DIR");
+    const bool caliente = env("QEL_ESCALA_CALIENTE") == "1";
     ui::DialogosGuionados cajas;   // a failure's box is recorded, never waited on
     QRandomGenerator r(quint32(1000 + k));
 
@@ -134,14 +138,11 @@ int puesto()
         fprintf(stderr, "puesto %d: sin conexión: %s\n", k, qPrintable(ventas.conexion().error().descripcion));
         return 2;
     }
-    QFile(QDir(dir).filePath(QString("listo_%1").arg(k))).open(QIODevice::WriteOnly);
-    const QString largada = QDir(dir).filePath("largada");
-    for (int i = 0; i < 60000 && !QFile::exists(largada); ++i) QThread::msleep(1);
-
     std::vector<Registro> regs;
     regs.reserve(20000);
     regs.push_back({"abrir", abrir, {}});
     int comprobantes = 0, recibos = 0;
+    int librados = 0;   // the workstation's own receipt book
     QElapsedTimer cronometro;
     cronometro.start();
     auto cronometrar = [&](const QString& op, const std::function<QString()>& f) {
@@ -156,14 +157,16 @@ int puesto()
         regs.push_back({op, us, e, inicio});
         return e.isEmpty();
     };
-    // every workstation starts at once, as at the opening hour: the main window's start-up
-    // recomputation
-    cronometrar("arranque", [] {
-        const bool saldos = clsVentas().RecalculoSaldos();
-        const bool centavos = clsNegocios().AjustarCentavos();
-        return saldos && centavos ? QString() : QString("arranque");
-    });
-    while (cronometro.elapsed() < qint64(segundos) * 1000) {
+    // the main window's start-up recomputation
+    auto arrancar = [&] {
+        cronometrar("arranque", [] {
+            const bool saldos = clsVentas().RecalculoSaldos();
+            const bool centavos = clsNegocios().AjustarCentavos();
+            return saldos && centavos ? QString() : QString("arranque");
+        });
+    };
+    // one step: a voucher (every tenth with the invoice window's anchors refresh) or a receipt
+    auto paso = [&] {
         const int cliente = r.bounded(1, CLIENTES + 1);
         const int empresa = r.bounded(1, EMPRESAS + 1);
         if ((comprobantes + recibos) % 2 == 0) {
@@ -244,7 +247,7 @@ int puesto()
                         if (!pagos.addPagoNegro()) e = "addPagoNegro";
                     } else {
                         pagos.Tipo = "A";
-                        pagos.Recibo = 1000000 + k * 10000 + recibos;
+                        pagos.Recibo = 1000000 + k * 10000 + librados++;
                         bool duplicado = false;
                         if (!pagos.addPagoRecibo(true, &duplicado))
                             e = duplicado ? "duplicado" : "addPagoRecibo: " + pagos.conexion().error().descripcion;
@@ -255,6 +258,26 @@ int puesto()
             });
             ++recibos;
         }
+    };
+    // --caliente: the whole round once before the start line, so that the start of the day
+    // shows what is left when every session has already run each statement; its steps are
+    // kept apart ("previo.") and its numbers checked with the rest
+    if (caliente) {
+        arrancar();
+        paso();
+        paso();
+        for (Registro& g : regs)
+            if (g.op != "abrir") g.op = "previo." + g.op;
+        comprobantes = recibos = 0;
+    }
+    QFile(QDir(dir).filePath(QString("listo_%1").arg(k))).open(QIODevice::WriteOnly);
+    const QString largada = QDir(dir).filePath("largada");
+    for (int i = 0; i < 60000 && !QFile::exists(largada); ++i) QThread::msleep(1);
+    cronometro.restart();
+    // every workstation starts at once, as at the opening hour
+    arrancar();
+    while (cronometro.elapsed() < qint64(segundos) * 1000) {
+        paso();
         QThread::msleep(r.bounded(pausa / 2, pausa * 3 / 2 + 1));
     }
     QFile f(QDir(dir).filePath(QString("puesto_%1.txt").arg(k)));
@@ -403,7 +426,9 @@ bool poblar(bd::Conexion& c, int historia, bool saldosAlDia)
         c.ejecutar("ANALYZE");
         ok = clsVentas(c).RecalculoSaldos();
     }
-    return ok && c.ejecutar("ANALYZE");
+    // as the server's autovacuum leaves an office's tables: the visibility maps set, so the
+    // balance reads scan their covering indexes alone, as they do at the office
+    return ok && c.ejecutar("VACUUM ANALYZE");
 }
 
 double percentil(std::vector<double>& v, double p)
@@ -457,6 +482,7 @@ struct Opciones {
     int segundos = 20, pausa = 50, historia = 20000, desde = 5;
     QString ventanas = "programa";
     bool saldosAlDia = true;
+    bool caliente = false;
 };
 
 int correrN(int n, const Opciones& o, const QString& carpeta)
@@ -480,6 +506,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
         e.insert("QEL_ESCALA_PAUSA", QString::number(o.pausa));
         e.insert("QEL_ESCALA_VENTANAS", o.ventanas);
         e.insert("QEL_ESCALA_DIR", dir.path());
+        e.insert("QEL_ESCALA_CALIENTE", o.caliente ? "1" : "0");
         e.insert("QT_QPA_PLATFORM", "offscreen");
         p->setProcessEnvironment(e);
         p->setStandardOutputFile(dir.filePath(QString("salida_%1").arg(k)));
@@ -502,6 +529,11 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     }
     if (listos < n) { fprintf(stderr, "solo %d de %d puestos listos\n", listos, n); return 1; }
     const double asentarse = espera.elapsed() / 1000.0;
+    // the warm rounds marked their customers: settled here, so the day starts as without them
+    if (o.caliente) {
+        ui::DialogosGuionados cajas;
+        if (!clsVentas(c).RecalculoSaldos()) { fprintf(stderr, "no se asientan los saldos de la ronda previa\n"); return 1; }
+    }
     Muestras antes;
     muestrear(c, base, pids, puertoServidor, antes);
     QFile(dir.filePath("largada")).open(QIODevice::WriteOnly);
@@ -550,6 +582,16 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
             if (c3[0] == "#ociosas") { ociosas += c3[1].toLongLong(); continue; }
             if (c3[0].startsWith('#')) continue;
             if (c3[0] == "abrir") { abrir.push_back(c3[1].toDouble() / 1000.0); continue; }
+            if (c3[0].startsWith("previo.")) {
+                if (!c3[2].isEmpty()) {
+                    ++errores[c3[0] + " " + clase(c3[2])];
+                    continue;
+                }
+                if (c3[0] == "previo.comprobante.grabar") ++comprobantesOk;
+                if (c3[0] == "previo.recibo.negro.grabar") ++negrosOk;
+                if (c3[0] == "previo.recibo.oficial.grabar") ++oficialesOk;
+                continue;
+            }
             if (!c3[2].isEmpty()) {
                 ++errores[c3[0] + " " + clase(c3[2])];
                 if (ejemplos.size() < 8) ejemplos << c3[0] + ": " + c3[2].left(200);
@@ -569,8 +611,8 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
 
     std::sort(abrir.begin(), abrir.end());
     const int segundos = o.segundos;
-    printf("\n== %d puestos, %d s, pausa %d ms, ventanas %s, historia %d comprobantes, saldos %s ==\n", n, segundos, o.pausa,
-           qPrintable(o.ventanas), o.historia, o.saldosAlDia ? "al dia" : "viejos");
+    printf("\n== %d puestos, %d s, pausa %d ms, ventanas %s, historia %d comprobantes, saldos %s%s ==\n", n, segundos, o.pausa,
+           qPrintable(o.ventanas), o.historia, o.saldosAlDia ? "al dia" : "viejos", o.caliente ? ", una ronda antes de largar" : "");
     printf("arranque: todos listos en %.2f s; abrir objetos por puesto p50 %.1f ms, max %.1f ms\n", asentarse,
            percentil(abrir, 0.5), abrir.empty() ? 0.0 : abrir.back());
     printf("%-24s %7s %8s %8s %8s %8s %8s\n", "operacion", "n", "op/s", "p50 ms", "p95 ms", "p99 ms", "max ms");
@@ -654,6 +696,7 @@ int main(int argc, char** argv)
         else if (a.startsWith("--ventanas=")) o.ventanas = a.mid(11);
         else if (a.startsWith("--historia=")) o.historia = std::max(1, a.mid(11).toInt());
         else if (a == "--saldos=viejos") o.saldosAlDia = false;
+        else if (a == "--caliente") o.caliente = true;
         else if (a.toInt() > 0) ns.push_back(a.toInt());
     }
     if (!banco::usaPostgres()) {
