@@ -3,22 +3,19 @@
 // is typed key by key keeps the windows' own rule (a point is the decimal mark).
 #include "collections/frmCobPenValido.h"
 #include "collections/frmModiCobValor.h"
+#include "common/menupegar.h"
 #include "common/ventanaprueba.h"
 #include "platform/moneda.h"
 #include "platform/ui/grilla.h"
 #include "shell/globales.h"
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QTableView>
-#include <QTimer>
 #include <functional>
 
 using namespace prueba;
@@ -82,27 +79,10 @@ void pegar(QLineEdit* e, const QString& texto, Via via)
         QApplication::clipboard()->setText(texto);
         tecla(e, Qt::Key_Insert, Qt::ShiftModifier);
         break;
-    case Via::Menu: {
+    case Via::Menu:
         QApplication::clipboard()->setText(texto);
-        bool elegido = false;
-        // the menu may wait for its choice or only show itself: either way its "Pegar" is chosen
-        QTimer::singleShot(0, [&elegido] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
-            for (QAction* a : menu->actions())
-                if (a->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
-                    a->trigger();
-                    elegido = true;
-                }
-            menu->close();
-        });
-        const QPoint p(4, e->height() / 2);
-        QContextMenuEvent c(QContextMenuEvent::Mouse, p, e->mapToGlobal(p));
-        QApplication::sendEvent(e, &c);
-        QApplication::processEvents();
-        EXPECT_TRUE(elegido) << "sin menú con Pegar";
+        EXPECT_TRUE(prueba::pegarDesdeElMenu(e)) << "sin menú con Pegar";
         break;
-    }
     case Via::Soltar: {
         QMimeData datos;
         datos.setText(texto);

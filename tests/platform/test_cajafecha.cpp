@@ -3,16 +3,11 @@
 #include "platform/ui/cajafecha.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
+#include "common/menupegar.h"
 #include "common/zonaproceso.h"
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
-#include <QTimer>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -247,6 +242,16 @@ TEST(PuroCajaFechaZonas, ElDiaTecleadoEsElDiaTomadoEnCadaZona)
     }
 }
 
+// The box holds 15/01/2026, all of it selected and with the focus, and the clipboard the text.
+void listaParaPegar(VentanaFecha& v, const char* pegado)
+{
+    v.caja->setDate(QDate(2026, 1, 15));
+    v.caja->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QApplication::clipboard()->setText(QString::fromUtf8(pegado));
+    v.caja->findChild<QLineEdit*>()->selectAll();
+}
+
 } // namespace
 
 // A date pasted with Ctrl+V: a text the box reads takes its place; one in another form is
@@ -266,11 +271,7 @@ TEST(PuroCajaFechaPegada, PegadaSeTomaOSeRechazaConPalabras)
         SCOPED_TRACE(c.pegado);
         ui::DialogosGuionados dlg;
         VentanaFecha v;
-        v.caja->setDate(QDate(2026, 1, 15));
-        v.caja->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
-        v.caja->findChild<QLineEdit*>()->selectAll();
+        listaParaPegar(v, c.pegado);
         QKeyEvent p(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
         QApplication::sendEvent(v.caja, &p);
         EXPECT_EQ(v.texto(), QString::fromLatin1(c.queda));
@@ -304,28 +305,8 @@ TEST(PuroCajaFechaPegada, ElMenuPegarPasaPorLaMismaRevision)
         SCOPED_TRACE(c.pegado);
         ui::DialogosGuionados dlg;
         VentanaFecha v;
-        v.caja->setDate(QDate(2026, 1, 15));
-        v.caja->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
-        v.caja->findChild<QLineEdit*>()->selectAll();
-        bool elegido = false;
-        // the menu waits for its choice: its "Pegar" is chosen
-        QTimer::singleShot(0, [&elegido] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!m) return;
-            for (QAction* a : m->actions())
-                if (a->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
-                    a->trigger();
-                    elegido = true;
-                }
-            m->close();
-        });
-        const QPoint p(4, v.caja->height() / 2);
-        QContextMenuEvent e(QContextMenuEvent::Mouse, p, v.caja->mapToGlobal(p));
-        QApplication::sendEvent(v.caja, &e);
-        QApplication::processEvents();
-        EXPECT_TRUE(elegido);
+        listaParaPegar(v, c.pegado);
+        EXPECT_TRUE(prueba::pegarDesdeElMenu(v.caja));
         // the window active again once the menu is gone
         v.w.activateWindow();
         QApplication::processEvents();
