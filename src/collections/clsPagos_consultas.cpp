@@ -209,10 +209,13 @@ bd::RS clsPagos::ControlRecibos(const QDate& pFechaInicial, int pEmpresa, const 
     // from a table of numbers that a busy office outgrows
     QString sql = pagos_consultas::lineas({
         "WITH RECURSIVE tramo (desde, hasta) AS (",
-        // from the last receipt before the date; with none before it, from the first one since
+        // from the last numbered receipt before the date; with none before it, from the first one
+        // since. A voided number carries no date of its own (the null date): it counts as used
+        // but starts no stretch. An unnumbered receipt (0) is no number of the book.
         "    SELECT COALESCE((SELECT Max(Pag_Recibo)",
         "        From Pagos",
-        "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Fecha < " + bd::Fecha(pFechaInicial) + "),",
+        "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Recibo > 0",
+        "          AND Pag_Fecha > " + bd::Fecha(FechaNula().date()) + " AND Pag_Fecha < " + bd::Fecha(pFechaInicial) + "),",
         "      (SELECT Min(Pag_Recibo)",
         "        From Pagos",
         "        WHERE Pag_Tipo = 'a' AND Pag_Empresa = " + emp + " AND Pag_Recibo > 0 AND Pag_Fecha >= " + bd::Fecha(pFechaInicial) + ")),",

@@ -1,5 +1,6 @@
 #include "common/pdfprueba.h"
 #include "listadosprueba.h"
+#include "collections/frmRecibosAnulados.h"
 #include "mgmtreports/frmConsulRecibo.h"
 #include "mgmtreports/frmControlIngreso.h"
 #include "mgmtreports/frmControlRecibos.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace listadosprueba;
@@ -263,6 +265,49 @@ TEST_F(ListadoCobranzas, NumerosDeReciboFaltantes)
     EXPECT_EQ(dialogos.mensajes(), QStringList{});
 }
 
+// A voided number counts as used wherever it falls; a card debit booked without number (0) is
+// no number of the book. Neither may become the start of the stretch checked.
+TEST_F(ListadoCobranzas, AnuladosYRecibosSinNumeroNoMuevenElComienzo)
+{
+    sql("DELETE FROM Pagos");
+    for (auto [nro, dia, mes] : {std::tuple{100001, 10, 1}, {100002, 20, 1}, {100004, 5, 2}, {100005, 6, 2}, {100007, 20, 2}})
+        pago({QDate(2024, mes, dia), 1, nro, "A", 1250.5, 0, 1});
+    auto* f = ventana<frmControlRecibos>("frmControlRecibos");
+    auto faltan = [&](const QDate& desde) {
+        f->fecDesde->setDate(desde);
+        f->cboEmpresa->setValue("1");
+        f->cmdControl->click();
+        return columna(f->grd2, "Recibo");
+    };
+    // before the void: the control already works
+    EXPECT_EQ(faltan(QDate(2024, 1, 1)), (QStringList{"100003", "100006"}));
+    EXPECT_EQ(faltan(QDate(2024, 2, 1)), (QStringList{"100003", "100006"}));
+    auto* anulados = ventana<frmRecibosAnulados>("frmRecibosAnulados");
+    anulados->txtNro->setText("100006");
+    dialogos.limpiar();
+    anulados->cmdAgregar->click();
+    ASSERT_EQ(dialogos.mensajes(), QStringList{});
+    for (const QDate& desde : {QDate(2024, 1, 1), QDate(2024, 2, 1)}) {
+        SCOPED_TRACE(desde.toString("dd/MM/yyyy").toStdString());
+        dialogos.limpiar();
+        EXPECT_EQ(faltan(desde), QStringList{"100003"});
+        EXPECT_EQ(dialogos.mensajes(), QStringList{});
+    }
+
+    // another company's book: a card debit without number in January, numbered receipts from 501
+    pago({QDate(2024, 1, 15), 1, 0, "A", 3300.75, 3, 2});
+    pago({QDate(2024, 2, 3), 1, 501, "A", 1000, 0, 2});
+    pago({QDate(2024, 2, 4), 1, 0, "A", 2000, 3, 2});
+    pago({QDate(2024, 2, 9), 1, 503, "A", 1000, 0, 2});
+    for (const QDate& desde : {QDate(2024, 1, 1), QDate(2024, 2, 1), QDate(2024, 2, 4)}) {
+        SCOPED_TRACE(desde.toString("dd/MM/yyyy").toStdString());
+        f->fecDesde->setDate(desde);
+        f->cboEmpresa->setValue("2");
+        f->cmdControl->click();
+        EXPECT_EQ(columna(f->grd2, "Recibo"), QStringList{"502"});
+    }
+}
+
 TEST_F(ListadoCobranzas, FallaNoEsNadaFaltanteNiIngresoCero)
 {
     auto* r = ventana<frmControlRecibos>("frmControlRecibos");
@@ -407,9 +452,25 @@ TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)
     EXPECT_EQ(totales["Tarjeta"], "$ 0,00");
     EXPECT_EQ(f->lblCuantas->text(), "2");
     EXPECT_EQ(f->lblTotal->text(), "$ 100,00");
-    // "Todas" ticked and unticked: all companies until one is chosen again
-    f->chkTodasEmp->setChecked(true);
-    f->chkTodasEmp->setChecked(false);
+    // another company's receipt: in "Todas" only; unticking it goes back to the company shown
+    sql("DELETE FROM Pagos");
+    sql("DELETE FROM Valores");
+    pago({QDate(2024, 3, 20), 1, 0, "A", 40000, 3, 2});   // card debits
+    pago({QDate(2024, 3, 21), 1, 0, "A", 1250000.55, 3, 1});
+    struct Caso { const char* nombre; bool marcar; const char* cuantas; const char* total; };
+    const Caso casos[] = {
+        {"todas", true, "2", "$ 1.290.000,55"},
+        {"desmarcada: la empresa 1 que muestra", false, "1", "$ 1.250.000,55"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->chkTodasEmp->setChecked(c.marcar);
+        EXPECT_EQ(f->cboEmpresa->isEnabled(), !c.marcar);
+        EXPECT_EQ(f->cboEmpresa->Value(), "1");
+        f->cmdBuscar2->click();
+        EXPECT_EQ(f->lblCuantas->text(), c.cuantas);
+        EXPECT_EQ(f->lblTotal->text(), c.total);
+    }
     f->fecDesde->setDate(QDate(2024, 4, 1));
     dialogos.limpiar();
     f->cmdBuscar2->click();
