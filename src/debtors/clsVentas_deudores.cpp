@@ -132,12 +132,14 @@ bd::RS clsVentas::Deudores(const QString& Condicion, const QDate& Fecha, int Emp
     return rs;
 }
 
-int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total)
+int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total, const QDate& Hasta)
 {
     using namespace clsventas_deudores_;
+    // the invoices of the balance counted: none dated after it
     const QString s = "SELECT FVen_Total FROM Ventas" + CRLF
         + "WHERE FVen_Cliente = " + n(Cliente) + CRLF
         + (Empresa > 0 ? "And FVen_Empresa = " + n(Empresa) + CRLF : QString())
+        + "And FVen_Fecha <= " + bd::Fecha(Hasta) + CRLF
         + "And " + LETRAS_DEUDA + CRLF
         + "ORDER BY FVen_Fecha Desc, FVen_Nro Desc";
     bd::RS rs = conexion().consultar(s);
@@ -152,11 +154,12 @@ int clsVentas::CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total
     return FacturasQueCubren(totales, Total);
 }
 
-std::optional<QHash<int, QList<Moneda>>> clsVentas::FacturasDebePorCliente(int Empresa)
+std::optional<QHash<int, QList<Moneda>>> clsVentas::FacturasDebePorCliente(int Empresa, const QDate& Hasta)
 {
     using namespace clsventas_deudores_;
     const QString s = "SELECT FVen_Cliente, FVen_Total FROM Ventas" + CRLF
-        + "WHERE " + (Empresa > 0 ? "FVen_Empresa = " + n(Empresa) + CRLF + "And " : QString()) + LETRAS_DEUDA + CRLF
+        + "WHERE FVen_Fecha <= " + bd::Fecha(Hasta) + CRLF
+        + (Empresa > 0 ? "And FVen_Empresa = " + n(Empresa) + CRLF : QString()) + "And " + LETRAS_DEUDA + CRLF
         + "ORDER BY FVen_Cliente, FVen_Fecha Desc, FVen_Nro Desc";
     bd::RS rs = conexion().consultar(s);
     if (!rs) return std::nullopt;

@@ -452,7 +452,8 @@ void frmDeudores::cmdProcesar_Click()
     empresaCorrida_ = *empresa;
     PunteroEspera();
     { clsNegocios neg; neg.AjustarCentavos(); }
-    bd::RS rs = ventas().Deudores(condicion, fecHasta->date(), empresaCorrida_);
+    const QDate hasta = fecHasta->date();
+    bd::RS rs = ventas().Deudores(condicion, hasta, empresaCorrida_);
     sqlReporte_ = ventas().SqlListado;
     PunteroNormal();
     ui::DoEvents();
@@ -470,7 +471,7 @@ void frmDeudores::cmdProcesar_Click()
     std::optional<QHash<int, QList<Moneda>>> porCliente;
     bool sinFacturas = false;   // the invoices could not be read: every count is -1, as one by one
     if (rs->RecordCount() > DEUDORES_POR_UNO) {
-        porCliente = ventas().FacturasDebePorCliente(empresaCorrida_);
+        porCliente = ventas().FacturasDebePorCliente(empresaCorrida_, hasta);
         if (!porCliente) {
             const bd::ErrorBD& e = ventas().conexion().error();
             PunteroNormal();
@@ -494,7 +495,7 @@ void frmDeudores::cmdProcesar_Click()
         const Moneda saldo = rs->campo("Saldo").moneda();
         const int facturas = sinFacturas  ? -1
                              : porCliente ? clsVentas::FacturasQueCubren(porCliente->value(cliente), saldo)
-                                          : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo);
+                                          : ventas().CuantasFacturasDebe(cliente, empresaCorrida_, saldo, hasta);
         if (!yo || cerrada_) { PunteroNormal(); return; }
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();

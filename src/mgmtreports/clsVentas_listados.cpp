@@ -99,7 +99,9 @@ bd::RS clsVentas::VentasPorMes(const QDate& Desde, const QDate& Hasta, int Empre
         "SELECT Impu_Desc, " + suma("FVen_BaseImponible") + " as BaseImpo, " + suma("FVen_Iva") + " as Iva, "
             + suma("FVen_Total") + " as Total, FVen_Imputacion",
         "FROM Ventas",
-        "INNER JOIN Imputacion ON FVen_Imputacion = Impu_Id",
+        // the imputation only names the row: a voucher whose code has no catalog row is sold all
+        // the same, under a blank name
+        "LEFT JOIN Imputacion ON FVen_Imputacion = Impu_Id",
         "WHERE FVen_Fecha " + periodo(Desde, Hasta),
     });
     if (Empresa > 0) sql += "And FVen_Empresa = " + n(Empresa) + "\r\n";
@@ -111,17 +113,16 @@ bd::RS clsVentas::VentasPorMes(const QDate& Desde, const QDate& Hasta, int Empre
     return rs;
 }
 
-bd::RS clsVentas::TotalVentasPorMes(const QDate& Desde, const QDate& Hasta, bool* ok)
+bd::RS clsVentas::TotalVentasPorMes(const QDate& Desde, const QDate& Hasta, int Empresa, bool* ok)
 {
+    QString sql = lineas({
+        "SELECT " + suma("FVen_BaseImponible") + " as Base, " + suma("FVen_Iva") + " as Iva, " + suma("FVen_Total") + " as Total",
+        "FROM Ventas",
+        "WHERE FVen_Fecha " + periodo(Desde, Hasta),
+    });
+    if (Empresa > 0) sql += "And FVen_Empresa = " + n(Empresa) + "\r\n";
     bool bien = false;
-    bd::RS rs = filas(*this,
-                      lineas({
-                          "SELECT " + suma("FVen_BaseImponible") + " as Base, " + suma("FVen_Iva") + " as Iva, "
-                              + suma("FVen_Total") + " as Total",
-                          "FROM Ventas",
-                          "WHERE FVen_Fecha " + periodo(Desde, Hasta),
-                      }),
-                      &bien);
+    bd::RS rs = filas(*this, sql, &bien);
     if (!bien) ui::MsgBox("Error");
     if (ok) *ok = bien;
     return rs;

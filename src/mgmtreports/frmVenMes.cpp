@@ -112,7 +112,7 @@ void frmVenMes::cmdProcesar_Click()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         grd1->agregarFila({rs->campo("Impu_Desc").texto(), rs->campo("BaseImpo").moneda().formatoMoneda(),
                            rs->campo("Iva").moneda().formatoMoneda(), rs->campo("Total").moneda().formatoMoneda()});
-    bd::RS t = ventas.TotalVentasPorMes(fecDesde->date(), fecHasta->date());
+    bd::RS t = ventas.TotalVentasPorMes(fecDesde->date(), fecHasta->date(), empresa_);
     if (!t) {
         ui::MsgBox("No hay Ventas para esa selección", ui::vbExclamation);
         return;

@@ -310,8 +310,8 @@ public:
     // Net, VAT and total per sales imputation of the vouchers dated Desde to Hasta, of company
     // Empresa when above 0; a failure shows "Error".
     bd::RS VentasPorMes(const QDate& Desde, const QDate& Hasta, int Empresa, bool* ok = nullptr);
-    // The same sums over every company's vouchers of the period, one row (Base, Iva, Total).
-    bd::RS TotalVentasPorMes(const QDate& Desde, const QDate& Hasta, bool* ok = nullptr);
+    // The same sums over the same vouchers, one row (Base, Iva, Total).
+    bd::RS TotalVentasPorMes(const QDate& Desde, const QDate& Hasta, int Empresa, bool* ok = nullptr);
     // Vouchers per year and month since 2010 (Ano, Mes, Total, Cantidad), latest first. Clase 1
     // A and M, 2 B, 3 N, 4 A, B and M, 5 C, any other every class; Empresa 0 every company.
     bd::RS Estadistica(int Clase, int Empresa, bool* ok = nullptr);
@@ -340,12 +340,12 @@ public:
     // built from numbers only. Nothing when none qualifies or the query failed (*ok false);
     // SqlListado keeps the statement once it ran.
     bd::RS Deudores(const QString& Condicion, const QDate& Fecha, int Empresa, bool* ok = nullptr);
-    // How many of the customer's latest invoices and debit notes it takes to reach Total; 0
-    // when it has none, -1 after a failure (shown in a box).
-    int CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total);
+    // How many of the customer's latest invoices and debit notes dated up to Hasta it takes to
+    // reach Total (the balance at Hasta); 0 when it has none, -1 after a failure (shown in a box).
+    int CuantasFacturasDebe(int Cliente, int Empresa, const Moneda& Total, const QDate& Hasta);
     // The same invoices of every customer at once (Empresa 0: every company), each customer's
     // totals newest first; nothing, with no box, when the read failed.
-    std::optional<QHash<int, QList<Moneda>>> FacturasDebePorCliente(int Empresa);
+    std::optional<QHash<int, QList<Moneda>>> FacturasDebePorCliente(int Empresa, const QDate& Hasta);
     // How many of the newest invoices (totales, newest first) it takes to reach Total.
     static int FacturasQueCubren(const QList<Moneda>& totales, const Moneda& Total);
     // Every customer's code and invoice name, by code.

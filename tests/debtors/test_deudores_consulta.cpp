@@ -146,15 +146,20 @@ TEST_F(ConsultaDeudores, CuantasFacturasDebe)
     venta(1, QDate(2026, 3, 9), "A", 6, "1000", 2);
     cliente(2, "Solo notas de crédito");
     venta(2, QDate(2026, 1, 10), "C", 1, "-100");
+    venta(1, QDate(2026, 4, 10), "A", 7, "300");     // after the balance's date: never counted
     clsVentas v;
-    struct Caso { int cliente, empresa; const char* total; int esperado; };
+    const QDate marzo(2026, 3, 31);
+    struct Caso { int cliente, empresa; const char* total; QDate hasta; int esperado; };
     const Caso casos[] = {
-        {1, 0, "1500", 2}, {1, 0, "1000", 1}, {1, 0, "0", 0}, {1, 0, "-10", 0}, {1, 0, "99999", 4},
-        {1, 1, "2500", 3}, {1, 2, "500", 1}, {2, 0, "100", 0},
+        {1, 0, "1500", marzo, 2}, {1, 0, "1000", marzo, 1}, {1, 0, "0", marzo, 0}, {1, 0, "-10", marzo, 0},
+        {1, 0, "99999", marzo, 4}, {1, 1, "2500", marzo, 3}, {1, 2, "500", marzo, 1}, {2, 0, "100", marzo, 0},
+        {1, 1, "1000", QDate(2026, 3, 10), 1},     // the day itself counts
+        {1, 1, "1000", QDate(2026, 3, 9), 1},      // the 10/02 one, newest up to then
+        {1, 1, "1300", QDate(2026, 4, 10), 2},     // the April one counts from its day
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(v.CuantasFacturasDebe(c.cliente, c.empresa, Moneda::desdeTexto(c.total)), c.esperado)
-            << c.cliente << " " << c.empresa << " " << c.total;
+        EXPECT_EQ(v.CuantasFacturasDebe(c.cliente, c.empresa, Moneda::desdeTexto(c.total), c.hasta), c.esperado)
+            << c.cliente << " " << c.empresa << " " << c.total << " " << c.hasta.toString("dd/MM/yyyy").toStdString();
 }
 
 TEST_F(ConsultaDeudores, ListasDelListadoPorPeriodo)

@@ -6,6 +6,7 @@
 #include "sales/clsVentas.h"
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 
@@ -20,6 +21,7 @@ TEST_F(DeudoresFacturas, UnaListaLargaCuentaLasFacturasComoDeUnoEnUno)
     venta(1, QDate(2026, 2, 10), "X", 2, "1000");
     venta(1, QDate(2026, 3, 10), "A", 3, "1000");
     pago(1, QDate(2026, 3, 20), "1500");                // owes 1500: the two newest
+    venta(1, QDate(2026, 4, 10), "A", 12, "300");       // after the list's date: not one of them
     cliente(2, "Debe mas que sus facturas");
     venta(2, QDate(2026, 1, 10), "A", 4, "1000");
     venta(2, QDate(2026, 2, 10), "B", 5, "1000");
@@ -58,6 +60,39 @@ TEST_F(DeudoresFacturas, UnaListaLargaCuentaLasFacturasComoDeUnoEnUno)
     for (int f = 0; f < w->grd1->Rows(); ++f) {
         const int c = w->grd1->celda(f, colCliente).toInt();
         const Moneda saldo = Moneda::leer(w->grd1->celda(f, colSaldo));
-        EXPECT_EQ(facturas.value(c), QString::number(v.CuantasFacturasDebe(c, 0, saldo))) << c;
+        EXPECT_EQ(facturas.value(c), QString::number(v.CuantasFacturasDebe(c, 0, saldo, d))) << c;
+    }
+}
+
+// A short list counts one debtor at a time: the invoices unpaid at the list's date, which
+// the "Cant. Facturas" filter then picks by.
+TEST_F(DeudoresFacturas, LasFacturasSonLasImpagasALaFechaDelListado)
+{
+    cliente(1, "Debe una");
+    venta(1, QDate(2024, 2, 10), "A", 1, "1000");
+    pago(1, QDate(2024, 2, 15), "1000");
+    venta(1, QDate(2024, 3, 10), "A", 2, "1000");
+    venta(1, QDate(2024, 4, 10), "A", 3, "300");        // after the list's date
+    cliente(2, "Debe tres");
+    for (int m : {1, 2, 3}) venta(2, QDate(2024, m, 5), "B", 10 + m, "1250.50");
+    auto* w = prueba::requerir(dynamic_cast<frmDeudores*>(ui::Mostrar("frmDeudores", ui::Modo::Separada)), "frmDeudores");
+    w->chkEmpre->setChecked(true);
+    w->fecHasta->setDate(QDate(2024, 3, 31));
+    struct Caso { const char* cantidad; QStringList filas; };
+    const Caso casos[] = {
+        {"0", {"2|$ 3.751,50|3", "1|$ 1.000,00|1"}},
+        {"1", {"1|$ 1.000,00|1"}},
+        {"2", {}},
+        {"3", {"2|$ 3.751,50|3"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        w->txtCanFac->setText(c.cantidad);
+        dialogos.limpiar();
+        w->cmdProcesar->click();
+        QStringList filas;
+        for (int f = 0; f < w->grd1->Rows(); ++f)
+            filas << w->grd1->celda(f, "Cliente") + "|" + w->grd1->celda(f, "Deuda") + "|" + w->grd1->celda(f, "Facturas");
+        EXPECT_EQ(filas, c.filas);
     }
 }

@@ -133,30 +133,47 @@ TEST_F(VentasListados, CadaVentanaImprimeLoSuyo)
 
 TEST_F(VentasListados, VentasPorImputacion)
 {
-    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (11, 'General')");
-    venta({QDate(2024, 3, 5), "C", 1, 1, 2, -100, -21, -121, 1, "", 1, 11});
-    venta({QDate(2024, 3, 6), "A", 1, 1, 1, 200, 42, 242, 1, "", 1, 10});
-    venta({QDate(2024, 3, 6), "A", 2, 1, 1, 1, 1, 2, 1, "", 1, 99});   // no such imputation: out of the rows
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (11, 'Devoluciones')");
+    venta({QDate(2024, 10, 3), "A", 1, 1, 1, 1000, 210, 1210, 1, "", 1, 10});
+    venta({QDate(2024, 10, 9), "C", 1, 1, 1, -100, -21, -121, 1, "", 1, 11});
+    venta({QDate(2024, 10, 15), "X", 1, 2, 1, 413.22, 86.78, 500, 1, "", 1, 0});   // an imputation with no catalog row
+    venta({QDate(2024, 10, 31), "A", 1, 1, 2, 2000, 420, 2420, 1, "", 1, 10});
+    venta({QDate(2024, 11, 1), "A", 2, 1, 1, 10, 2.1, 12.1, 1, "", 1, 10});        // the next month
     auto* f = ventana<frmVenMes>("frmVenMes");
     EXPECT_TRUE(f->chkEmpre->isChecked());
     EXPECT_EQ(f->lblTotVentas->text(), "$ 0,00");
-    f->fecDesde->setDate(QDate(2024, 3, 5));
-    f->fecHasta->setDate(QDate(2024, 3, 5));
-    f->cmdProcesar->click();
-    EXPECT_EQ(columnaGrilla(f->grd1, "Imputacion"), QStringList{"General"});
-    EXPECT_EQ(columnaGrilla(f->grd1, "Total"), QStringList{"-$ 121,00"});
-    EXPECT_EQ(f->lblTotBI->text(), "-$ 100,00");
-    EXPECT_EQ(f->lblTotIVA->text(), "-$ 21,00");
-
-    // company 1 alone in the grid; the labels hold every company's vouchers
-    f->fecHasta->setDate(QDate(2024, 3, 6));
-    f->chkEmpre->setChecked(false);
-    f->cboEmpresa->setValue("1");
-    f->chkEmpre->setChecked(true);
-    f->chkEmpre->setChecked(false);
-    f->cmdProcesar->click();
-    EXPECT_EQ(columnaGrilla(f->grd1, "Total"), QStringList{"$ 242,00"});
-    EXPECT_EQ(f->lblTotVentas->text(), "$ 123,00");
+    f->fecDesde->setDate(QDate(2024, 10, 1));
+    f->fecHasta->setDate(QDate(2024, 10, 31));
+    auto filas = [&] {
+        QStringList r;
+        for (int i = 0; i < f->grd1->Rows(); ++i)
+            r << f->grd1->celda(i, "Imputacion") + "|" + f->grd1->celda(i, "B.Imponible") + "|" + f->grd1->celda(i, "IVA")
+                     + "|" + f->grd1->celda(i, "Total");
+        r.sort();
+        return r;
+    };
+    auto totales = [&] { return QStringList{f->lblTotBI->text(), f->lblTotIVA->text(), f->lblTotVentas->text()}; };
+    struct Caso { const char* nombre; bool todas; const char* empresa; QStringList filas, totales; };
+    const Caso casos[] = {
+        {"todas las empresas", true, "1",
+         {"Devoluciones|-$ 100,00|-$ 21,00|-$ 121,00", "General|$ 3.000,00|$ 630,00|$ 3.630,00", "|$ 413,22|$ 86,78|$ 500,00"},
+         {"$ 3.313,22", "$ 695,78", "$ 4.009,00"}},
+        {"la empresa 1: la grilla y los totales, de ella sola", false, "1",
+         {"Devoluciones|-$ 100,00|-$ 21,00|-$ 121,00", "General|$ 1.000,00|$ 210,00|$ 1.210,00", "|$ 413,22|$ 86,78|$ 500,00"},
+         {"$ 1.313,22", "$ 275,78", "$ 1.589,00"}},
+        {"la empresa 2", false, "2", {"General|$ 2.000,00|$ 420,00|$ 2.420,00"}, {"$ 2.000,00", "$ 420,00", "$ 2.420,00"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->chkEmpre->setChecked(c.todas);
+        if (!c.todas) {
+            f->cboEmpresa->setValue(c.empresa);
+            emit f->cboEmpresa->activated(f->cboEmpresa->currentIndex());
+        }
+        f->cmdProcesar->click();
+        EXPECT_EQ(filas(), c.filas);
+        EXPECT_EQ(totales(), c.totales);
+    }
 
     f->cboEmpresa->setValue("3");
     emit f->cboEmpresa->activated(f->cboEmpresa->currentIndex());
@@ -164,7 +181,7 @@ TEST_F(VentasListados, VentasPorImputacion)
     f->cmdProcesar->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay Ventas para esa selección"});
     EXPECT_EQ(f->lblTotVentas->text(), "$ 0,00");
-    f->fecDesde->setDate(QDate(2024, 3, 7));
+    f->fecDesde->setDate(QDate(2024, 11, 2));
     dialogos.limpiar();
     f->cmdProcesar->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
