@@ -27,9 +27,9 @@ bd::RS clsVentas::CliAcre(int pEmpresa, const QDate& pFecha, const Moneda& pMarg
         ps << bd::pEntero(col, pEmpresa);
         ps << bd::pFecha("Fecha", hasta);
     }
-    // the margin is weighed against vouchers less booked receipts, pending ones left out
+    // the margin is weighed on the balance listed, pending receipts counted
     if (pMargen > Moneda()) {
-        sql += "AND ROUND(ABS(Suma - Resta), 4) > ?\r\n";
+        sql += "AND ROUND(ABS(Suma - Resta - Resta2), 4) > ?\r\n";
         ps << bd::pMoneda("Margen", pMargen);
     }
     if (!pOrden.trimmed().isEmpty()) sql += "ORDER BY " + pOrden + "\r\n";

@@ -230,8 +230,8 @@ TEST_F(ControlesClientes, CliAcreConYSinMargen)
     EXPECT_EQ(rs->campo("Resta").moneda(), Moneda::desdeEntero(300));
     EXPECT_EQ(rs->campo("Resta2").moneda(), Moneda::desdeEntero(250));
 
-    // the margin weighs vouchers less booked receipts: 12 (V - P = 200) stays
-    EXPECT_EQ(columna(ventas.CliAcre(3, hasta, Moneda::desdeEntero(100), "Cli_Cod"), "Cli_Cod"), QString("10 12").split(' '));
+    // the margin weighs the balance listed: 12 (-50 through its pending receipt) goes
+    EXPECT_EQ(columna(ventas.CliAcre(3, hasta, Moneda::desdeEntero(100), "Cli_Cod"), "Cli_Cod"), QStringList{"10"});
     EXPECT_EQ(columna(ventas.CliAcre(3, hasta, Moneda::desdeEntero(-5), "Cli_FacNombre DESC"), "Cli_Cod"),
               QString("16 14 12 11 10").split(' '));
     bd::RS sinOrden = ventas.CliAcre(3, hasta, Moneda(), "   ");
@@ -240,6 +240,32 @@ TEST_F(ControlesClientes, CliAcreConYSinMargen)
     EXPECT_FALSE(ventas.CliAcre(3, QDate(2024, 5, 31), Moneda(), "Cli_Cod"));
     EXPECT_FALSE(ventas.CliAcre(3, hasta, Moneda(), "NoHayTal")) << "a failed statement reads as nothing";
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+// The filter weighs the balance the list shows, pending receipts counted: a debt settled by a
+// pending receipt is in credit by what the receipt exceeds it, and only by that.
+TEST_F(ControlesClientes, CliAcreFiltraElSaldoQueMuestra)
+{
+    const QDate d(2024, 3, 10), hasta(2024, 3, 31);
+    empresa(1, "Uno SA");
+    for (int cod : {1, 2, 3, 4}) cliente({cod, "Cliente " + QString::number(cod), "20-30405060-7"});
+    pago(1, 1, "1210.00", d);                                        // -1.210,00
+    venta(1, 2, "1210.00", d);  pendiente(1, 2, "1815.00", d);       // -605,00; without the pending one it owes 1.210,00
+    pago(1, 3, "605.00", d);    pendiente(1, 3, "1210.00", d);       // -1.815,00; without it, -605,00
+    pago(1, 4, "999.99", d);                                         // under the margin either way
+    ui::Formulario* w = abrir("frmCliAcre");
+    de<QDateEdit>(w, "fecHasta")->setDate(hasta);
+    auto listar = [&](const QString& margen) {
+        caja(w, "mskFiltro")->setText(margen);
+        boton(w, "cmdProcesar")->click();
+        QStringList r;
+        ui::Grilla* g = grilla(w);
+        for (int f = 0; f < g->Rows(); ++f) r << g->celda(f, "Cliente") + ":" + g->celda(f, "Saldo");
+        return r;
+    };
+    EXPECT_EQ(listar("0"), (QStringList{"1:-$ 1.210,00", "2:-$ 605,00", "3:-$ 1.815,00", "4:-$ 999,99"}));
+    EXPECT_EQ(listar("1000"), (QStringList{"1:-$ 1.210,00", "3:-$ 1.815,00"}));
+    EXPECT_EQ(de<QLabel>(w, "lblTotal")->text(), "-$ 3.025,00");
 }
 
 // ---- windows ----
@@ -352,10 +378,10 @@ TEST_F(ControlesClientes, VentanaCuentasAcreedoras)
     de<QDateEdit>(w, "fecHasta")->setDate(QDate(2024, 6, 30));
     filtro->setText("100");
     boton(w, "cmdProcesar")->click();
-    EXPECT_EQ(columna(g, "Cliente"), QString("10 12").split(' '));
-    EXPECT_EQ(columna(g, "Saldo"), QStringList({"-$ 150,00", "-$ 50,00"}));
+    EXPECT_EQ(columna(g, "Cliente"), QStringList{"10"});
+    EXPECT_EQ(columna(g, "Saldo"), QStringList({"-$ 150,00"}));
     EXPECT_EQ(g->celda(0, "Nombre"), "Fac Cliente 10");
-    EXPECT_EQ(total->text(), "-$ 200,00");
+    EXPECT_EQ(total->text(), "-$ 150,00");
     EXPECT_TRUE(cuenta->isEnabled());
 
     filtro->setText("");
