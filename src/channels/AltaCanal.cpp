@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 bool canales::ClienteDeConsulta(QString* codigo, QString* nombre)
@@ -114,7 +115,11 @@ bool canales::VentanaAltaCanal::entradaValida(const char* mensajeCanal)
         ui::MsgBox(SIN_CLIENTE, ui::vbExclamation);
         return false;
     }
-    if (txtCanal->text().trimmed().size() < 2) {
+    // the box takes digits only; a text pasted past its key filter (a CUIT with dashes) would
+    // be another user to every lookup
+    const QString canal = txtCanal->text().trimmed();
+    const bool digitos = std::all_of(canal.begin(), canal.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (canal.size() < 2 || !digitos) {
         ui::MsgBox(mensajeCanal, ui::vbExclamation);
         txtCanal->setFocus();
         return false;

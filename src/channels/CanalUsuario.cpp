@@ -85,7 +85,8 @@ int CanalUsuario::existe(const QString& columna, const bd::Parametro& valor)
 
 int CanalUsuario::ExisteCanal(const QString& usuario)
 {
-    return existe(forma_.colUsuario, bd::pTexto(forma_.colUsuario, 0, usuario));
+    // a row keeps the user as typed: blanks around it make no other user
+    return existe("TRIM(" + QString(forma_.colUsuario) + ")", bd::pTexto(forma_.colUsuario, 0, usuario.trimmed()));
 }
 
 clsQnCliQelN::clsQnCliQelN()

@@ -76,6 +76,11 @@ void frmCanalDv::optFechas_Click(int indice)
 void frmCanalDv::cmdAgregar_Click()
 {
     if (!entradaValida("Verifique el CUIT Ingresado")) return;
+    if (fecDesde->date() > fecHasta->date()) {
+        ui::MsgBox("Rango de fechas inválido", ui::vbExclamation);
+        fecDesde->setFocus();
+        return;
+    }
     clsDvCliQelN& c = *canal();
     switch (c.ExisteCanal(txtCanal->text().trimmed())) {
     case 0: ui::MsgBox(canales::MensajeRegistro("Existe el Cuit ingresado", c), ui::vbExclamation); return;

@@ -237,6 +237,75 @@ TEST_F(CanalesVentanas, CanalDorvelPeriodosYAlta)
     EXPECT_EQ(w->grd1->celda(0, "F.Desde").toStdString(), "01/09/2023") << w->grd1->filaTexto(0).toStdString();
 }
 
+TEST_F(CanalesVentanas, CanalDorvelRechazaUnPeriodoInvertido)
+{
+    consultaEn(8, "Ocho");
+    auto* w = abrirVentana<frmCanalDv>("frmCanalDv");
+    w->txtCanal->setText("2030405060");
+    struct Caso { QDate desde, hasta; QStringList mensajes; const char* filas; };
+    const Caso casos[] = {
+        {QDate(2024, 6, 1), QDate(2024, 3, 31), {"Rango de fechas inválido"}, "0"},
+        {QDate(2024, 3, 31), QDate(2024, 3, 31), {"Alta correcta!!!"}, "1"},   // one day is a period
+    };
+    for (const Caso& c : casos) {
+        w->fecDesde->setDate(c.desde);
+        w->fecHasta->setDate(c.hasta);
+        dialogos.limpiar();
+        w->cmdAgregar->click();
+        EXPECT_EQ(dialogos.mensajes(), c.mensajes);
+        EXPECT_EQ(valorNube("SELECT COUNT(*) FROM DvCliQel").toString(), c.filas);
+        EXPECT_EQ(w->cmdAgregar->isEnabled(), c.mensajes[0] != "Alta correcta!!!");
+    }
+}
+
+// A channel user pasted with blanks around it is the same user; one with a dash (a CUIT as it
+// is printed) is no user the box takes.
+TEST_F(CanalesVentanas, BlancosAlrededorNoHacenOtroUsuario)
+{
+    struct Caso { const char* ventana; const char* primero; const char* segundo; QStringList mensajes; const char* quedan; };
+    const Caso casos[] = {
+        {"frmCanalDv", " 30405060 ", "30405060", {"Existe el Cuit ingresado"}, "8: 30405060 "},
+        {"frmCanalDv", "30405060", " 30405060", {"Existe el Cuit ingresado"}, "8:30405060"},
+        {"frmCanalDv", "2030405060", "20-3040506", {"Verifique el CUIT Ingresado"}, "8:2030405060"},
+        {"frmCanalQn", " 4711", "4711",
+         {"Existe el canal ingresado", "Desea Borrar el ingreso anterior y reemplazar por el nuevo?", "Alta correcta!!!"},
+         "18:4711"},
+        {"frmCanalQn", "4711", "47-11", {"Verifique el Canal Ingresado"}, "8:4711"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.ventana) + " '" + c.primero + "' '" + c.segundo + "'");
+        const bool dorvel = QString(c.ventana) == "frmCanalDv";
+        sqlNube("DELETE FROM DvCliQel");
+        sqlQuenta("DELETE FROM QuentaCliQel");
+        auto registrar = [&](int cliente, const char* canal) {
+            // the customer query's current row: the customer the window registers
+            if (auto* consulta = static_cast<ConsultaSuplente*>(ui::Instancia("frmConsul"))) {
+                consulta->grd1->RemoveAll();
+                consulta->grd1->agregarFila({QString::number(cliente), "Cliente " + QString::number(cliente)});
+                consulta->grd1->MoveFirst();
+            } else {
+                consultaEn(cliente, "Cliente " + QString::number(cliente));
+            }
+            auto* w = static_cast<canales::VentanaAltaCanal*>(ui::Mostrar(c.ventana));
+            w->txtCanal->setText(canal);
+            if (!dorvel) w->txtPwd->setText("clave-4711");
+            dialogos.limpiar();
+            dialogos.respuestas = {ui::vbOK, ui::vbYes};
+            w->cmdAgregar->click();
+            QStringList primeras;
+            for (const QString& m : dialogos.mensajes()) primeras << m.section("\r\n", 0, 0);
+            cerrar(w);
+            return primeras;
+        };
+        ASSERT_EQ(registrar(8, c.primero), QStringList{"Alta correcta!!!"});
+        EXPECT_EQ(registrar(18, c.segundo), c.mensajes);
+        const QString filas = dorvel
+            ? valorNube("SELECT string_agg(DvCli_QelCod || ':' || DvCli_User, ',' ORDER BY DvCli_ID) FROM DvCliQel").toString()
+            : filasQuenta();
+        EXPECT_EQ(filas, c.quedan);
+    }
+}
+
 // While its store opens (retries letting events run) the window ignores its buttons and its close.
 TEST_F(CanalesVentanas, MientrasAbreIgnoraBotonesYCierre)
 {
