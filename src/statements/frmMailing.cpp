@@ -11,6 +11,7 @@
 #include "customers/clsClientes.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
+#include "platform/moneda.h"
 #include "platform/net/codificacion.h"
 #include "platform/net/smtp.h"
 #include "platform/reloj.h"
@@ -80,6 +81,15 @@ std::optional<QString> CorreoGuardado(int cliente, bool deFacturacion, QString* 
 }
 
 // ---------------------------------------------------------------------------------------------
+std::optional<int> MinutosDePausa(const QString& texto)
+{
+    bool ok = false;
+    const Moneda m = Moneda::leerTecleado(texto.trimmed(), &ok);
+    if (!ok || m < Moneda() || m > Moneda::desdeEntero(9999) || m != Moneda::desdeEntero(m.crudo() / Moneda::ESCALA))
+        return std::nullopt;
+    return int(m.crudo() / Moneda::ESCALA);
+}
+
 CorridaMail::CorridaMail(QObject* padre) : QObject(padre), turno_(new QTimer(this)), minuto_(new QTimer(this))
 {
     turno_->setSingleShot(true);
@@ -581,7 +591,17 @@ void frmMailing::ajustarCajasPausa(bool conLote)
         if (!ok || qRound(lote) < 1) txtCanMail->setText("15");
     }
     const QString espera = txtEspera->text().trimmed();
-    if (espera.isEmpty() || espera.toDouble() == 0) txtEspera->setText("10");
+    if (espera.isEmpty() || MinutosDePausa(espera) == 0) txtEspera->setText("10");
+}
+
+std::optional<int> frmMailing::pausaElegida()
+{
+    const std::optional<int> minutos = MinutosDePausa(txtEspera->text());
+    if (!minutos) {
+        ui::MsgBox(PAUSA_INVALIDA, ui::vbExclamation);
+        txtEspera->setFocus();
+    }
+    return minutos;
 }
 
 bool frmMailing::confirmarEnvio()
@@ -633,6 +653,8 @@ void frmMailing::cmdEnviar_Click()
 {
     if (!confirmarEnvio()) return;
     ajustarCajasPausa(false);
+    const std::optional<int> pausa = pausaElegida();
+    if (!pausa) return;
     prueba_ = chkPrueba->isChecked();
     porSMTP_ = config::booleano("Correo/EscritorioPorSMTP");
     cuerpo_ = txtMiTexto->toPlainText().trimmed() + "\r\n\r\nMuchas Gracias\r\nEl equipo de Qel Rudodove\r\n";
@@ -644,7 +666,7 @@ void frmMailing::cmdEnviar_Click()
     }
     const int colEnviar = grd1->indiceColumna("Enviar");
     corrida_->lote = 15;
-    corrida_->minutosPausa = qRound(txtEspera->text().toDouble());
+    corrida_->minutosPausa = *pausa;
     corrida_->marcada = [this, colEnviar](int f) { return grd1->celda(f, colEnviar) == "1"; };
     corrida_->enviar = [this](int f) { return enviarEscritorio(f); };
     corrida_->despues = nullptr;
@@ -697,6 +719,8 @@ void frmMailing::cmdSMTP_Click()
 {
     if (!confirmarEnvio()) return;
     ajustarCajasPausa(true);
+    const std::optional<int> pausa = pausaElegida();
+    if (!pausa) return;
     prueba_ = chkPrueba->isChecked();
     porSMTP_ = true;
     oSMTP = std::make_unique<OSSMTP>();
@@ -706,7 +730,7 @@ void frmMailing::cmdSMTP_Click()
         estado("No se pudo escribir el registro de envíos: " + mandomail::Ruta());
     const int colEnviar = grd1->indiceColumna("Enviar");
     corrida_->lote = qMax(1, qRound(txtCanMail->text().trimmed().replace(',', '.').toDouble()));
-    corrida_->minutosPausa = qRound(txtEspera->text().toDouble());
+    corrida_->minutosPausa = *pausa;
     corrida_->marcada = [this, colEnviar](int f) { return grd1->celda(f, colEnviar) == "1"; };
     corrida_->enviar = [this](int f) { return enviarSMTP(f); };
     corrida_->despues = nullptr;

@@ -86,6 +86,12 @@ private:
     bool enCurso_ = false, enPausa_ = false, detener_ = false, acabar_ = false;
 };
 
+// The minutes a pause box holds, read as every typed number is: whole minutes from 0 to 9999;
+// nothing for any other text ("0,5", "0.125", "abc").
+std::optional<int> MinutosDePausa(const QString& texto);
+// The message of a pause box that holds no whole minutes.
+inline const char* const PAUSA_INVALIDA = "Los minutos de espera no son válidos: escriba un número entero de minutos.";
+
 class frmMailing : public ui::Formulario {
 public:
     frmMailing();
@@ -133,6 +139,8 @@ private:
     void agregarSoporte(bool marcada);
     void estado(const QString& linea);
     void ajustarCajasPausa(bool conLote);
+    // The pause box's minutes; nothing, and told, when it holds none.
+    std::optional<int> pausaElegida();
     void enCorrida(bool si);
     bool confirmarEnvio();
     CorridaMail::Resultado enviarSMTP(int fila);

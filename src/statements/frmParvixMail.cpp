@@ -230,7 +230,7 @@ void frmParvixMail::enCorrida(bool si)
 void frmParvixMail::ajustarEspera()
 {
     const QString e = txtEspera->text().trimmed();
-    if (e.isEmpty() || e.toDouble() == 0) txtEspera->setText("10");
+    if (e.isEmpty() || MinutosDePausa(e) == 0) txtEspera->setText("10");
 }
 
 bool frmParvixMail::confirmarEnvio()
@@ -261,12 +261,18 @@ void frmParvixMail::cmdSMTP_Click()
 void frmParvixMail::iniciar(bool smtp)
 {
     ajustarEspera();
+    const std::optional<int> pausa = MinutosDePausa(txtEspera->text());
+    if (!pausa) {
+        ui::MsgBox(PAUSA_INVALIDA, ui::vbExclamation);
+        txtEspera->setFocus();
+        return;
+    }
     smtp_ = smtp;
     prueba_ = chkPrueba->isChecked();
     cuerpo_ = Cuerpo(txtMiTexto->toPlainText(), smtp);
     const int colMandar = grd1->indiceColumna("Mandar");
     corrida_->lote = smtp ? 11 : 15;
-    corrida_->minutosPausa = qRound(txtEspera->text().toDouble());
+    corrida_->minutosPausa = *pausa;
     corrida_->marcada = [this, colMandar](int f) { return grd1->celda(f, colMandar) == "1"; };
     corrida_->enviar = [this](int f) { return enviarFila(f); };
     corrida_->despues = nullptr;

@@ -236,6 +236,50 @@ TEST_F(Mailing, PausaTrasCadaLote)
     EXPECT_EQ(srv.recibidos(), 3);
 }
 
+// The pause box is read as every typed number: "1.000" is a thousand minutes, a fraction of a
+// minute is refused before anything goes out.
+TEST_F(Mailing, LaPausaEsLaQueAceptoLaCaja)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    for (int i = 1; i <= 2; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmMailing* w = abrirMailing();
+    struct Caso { const char* espera; int minutos; };   // -1: refused
+    const Caso casos[] = {{"12", 12}, {" 7 ", 7}, {"1.000", 1000}, {"0.125", -1}, {"0,5", -1}, {"2.5", -1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.espera);
+        buscarTodos(w);
+        w->cmdTodos->click();
+        w->txtMiTexto->setPlainText("Texto");
+        w->txtCanMail->setText("1");
+        w->txtEspera->setText(c.espera);
+        w->corrida_->minutosPausa = -7;
+        const int antes = srv.recibidos();
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdSMTP->click();
+        if (c.minutos < 0) {
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(PAUSA_INVALIDA));
+            EXPECT_FALSE(w->enCurso());
+            EXPECT_EQ(w->corrida_->minutosPausa, -7) << "no run started";
+            EXPECT_EQ(srv.recibidos(), antes);
+            continue;
+        }
+        ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(w->corrida_->minutosPausa, c.minutos);
+        EXPECT_EQ(srv.recibidos(), antes + 1);
+        w->cmdDetener->click();
+        EXPECT_FALSE(w->enCurso());
+    }
+    // the desktop route reads the same box the same way
+    w->txtEspera->setText("0.125");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdEnviar->click();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(PAUSA_INVALIDA));
+    EXPECT_FALSE(w->enCurso());
+}
+
 // Test mode through SMTP: one mail, to the support mailbox, nothing unticked.
 TEST_F(Mailing, PruebaSMTPUnSoloMail)
 {

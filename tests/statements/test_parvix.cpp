@@ -128,6 +128,37 @@ TEST_F(ParvixMail, EnvioSMTPPausaTrasOnce)
     EXPECT_EQ(w->grd1->Caption(), "12 clientes encontrados - 12 mails enviados");
 }
 
+// The pause box is read as every typed number, on both routes.
+TEST_F(ParvixMail, LaDemoraEsLaQueAceptoLaCaja)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    cliente(1, "Cliente 01", "c1@cli.test");
+    frmParvixMail* w = abrirParvix();
+    w->txtVersion->setText("5.2");
+    struct Caso { const char* espera; bool smtp; int minutos; };   // -1: refused
+    const Caso casos[] = {{"12", true, 12}, {"1.000", true, 1000}, {"0.125", true, -1}, {"0.125", false, -1}, {"1,5", true, -1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.espera) + (c.smtp ? " smtp" : " escritorio"));
+        w->txtEspera->setText(c.espera);
+        w->corrida_->minutosPausa = -7;
+        const int antes = srv.recibidos();
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        (c.smtp ? w->cmdSMTP : w->cmdEnviar)->click();
+        if (c.minutos < 0) {
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(PAUSA_INVALIDA));
+            EXPECT_FALSE(w->enCurso());
+            EXPECT_EQ(w->corrida_->minutosPausa, -7) << "no run started";
+            EXPECT_EQ(srv.recibidos(), antes);
+            continue;
+        }
+        EXPECT_EQ(w->corrida_->minutosPausa, c.minutos);
+        ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+    }
+}
+
 // Through SMTP too, a blank version stops the run and the question defaults to No: a single
 // click mails nobody.
 TEST_F(ParvixMail, EnvioSMTPPideVersionYConfirmacion)
