@@ -82,8 +82,8 @@ frmEstaCob::frmEstaCob()
     QObject::connect(cboEmpresa, &QComboBox::activated, this, [this] { empresa_ = cboEmpresa->Value().toInt(); });
     QObject::connect(chkTodasEmp, &QCheckBox::toggled, this, [this](bool todas) {
         cboEmpresa->setEnabled(!todas);
-        // all companies until one is chosen in the combo again
-        empresa_ = 0;
+        // back to one company: the one the combo shows
+        empresa_ = todas ? 0 : cboEmpresa->Value().toInt();
         if (!todas) cboEmpresa->setFocus();
     });
     QObject::connect(cmdBuscar2, &QPushButton::clicked, this, [this] { cmdBuscar2_Click(); });
