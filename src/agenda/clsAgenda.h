@@ -27,7 +27,9 @@ public:
     // Stores the record as a new event, its change audit set to never changed (0, FechaNula,
     // one blank); the creation audit is written as the caller left it. Id takes the new key.
     bool addAgenda();
-    // Rewrites every column of the row Id, the change audit as the record holds it.
+    // Writes the columns changed since the row was loaded, the change audit as the record holds
+    // it. Refused in words, nothing written, when the stored event would then end before it
+    // starts (another workstation moved the other end meanwhile).
     bool updateAgenda();
     bool deleteAgenda();
     bd::RS getAgenda(const QString& Condicion, const QString& orden);

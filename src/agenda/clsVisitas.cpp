@@ -29,6 +29,44 @@ bool clsVisitas::addVisita()
 bool clsVisitas::updateVisita() { return actualizar(*this, tabla()); }
 bool clsVisitas::deleteVisita() { return borrar(*this, tabla()); }
 
+clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estado)>& admite)
+{
+    bd::Conexion& c = conexion();
+    const QList<bd::Parametro> clave{bd::pEntero("Vis_Id", Id)};
+    const QString bloqueo = c.motor() == bd::Motor::PostgreSQL ? " FOR UPDATE" : "";
+    Cambio r = Cambio::Fallo;
+    bd::RS guardada;
+    bd::conReintento(c, [&] {
+        r = Cambio::Fallo;
+        guardada.reset();
+        // SQLite: the transaction holds the write lock from its start
+        bd::Transaccion t(c);
+        if (!t.ok()) return false;
+        bd::RS rs = c.consultar("SELECT Vis_Estado FROM Visitas WHERE Vis_Id = ?" + bloqueo, clave);
+        if (!rs) return false;
+        if (rs->RecordCount() == 0) {
+            r = Cambio::NoExiste;
+            return false;
+        }
+        rs->MoveFirst();
+        if (!admite(rs->campo(0).entero())) {
+            r = Cambio::OtroEstado;
+            return false;
+        }
+        if (!actualizar(*this, tabla())) return false;
+        guardada = c.consultar("SELECT * FROM Visitas WHERE Vis_Id = ?", clave);
+        if (!guardada || guardada->RecordCount() != 1 || !t.confirmar()) return false;
+        r = Cambio::Hecho;
+        return true;
+    });
+    if (r == Cambio::Hecho) {
+        guardada->MoveFirst();
+        cargar(*this, tabla(), *guardada);
+        fechaNulaSiFalta();
+    }
+    return r;
+}
+
 void clsVisitas::fechaNulaSiFalta()
 {
     Fecha = FechaONula(Fecha);

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 
 class clsVisitas : public ClaseDatos {
 public:
@@ -25,6 +26,15 @@ public:
     // Rewrites every column of the row Id from the properties, Vis_Envio included.
     bool updateVisita();
     bool deleteVisita();
+    // How a change made by updateVisitaSi ended.
+    enum class Cambio { Hecho, OtroEstado, NoExiste, Fallo };
+    // Writes the visit as updateVisita does, only while its stored state passes admite: the
+    // state is read and locked inside the save's own transaction, so a visit another
+    // workstation confirmed or cancelled meanwhile stays as it left it (OtroEstado), also when
+    // that one was still writing. Once written the properties hold the visit as stored, the
+    // columns this save did not write as another workstation may have left them. Fallo: told
+    // by the frame when it was a refusal of its own (marco::YaDicho), otherwise not.
+    Cambio updateVisitaSi(const std::function<bool(int estado)>& admite);
     bd::RS getVisita(const QString& Condicion, const QString& orden);
     bd::RS UnaVisita(int nId);
     // The visits of a customer (every customer when Cliente is 0 or less), by date, each with

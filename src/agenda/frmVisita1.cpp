@@ -369,15 +369,18 @@ void frmVisita1::cmdVisCance_Click()
     lblQue->setText("Cancelo");
     if (ui::MsgBox("Cancela la visita ?", ui::vbYesNo | ui::vbQuestion) == ui::vbYes) {
         lblQue->clear();
-        // another user may have confirmed or cancelled it meanwhile
+        // another user may have confirmed or cancelled it meanwhile, or be doing so: its state
+        // is checked inside the save
         if (leerVisitaFila()) {
-            if (visita_.Estado != 1) {
-                ui::MsgBox("Solo para visitas programadas");
-            } else {
-                visita_.Estado = 4;
-                const marco::YaDicho dicho;
-                if (visita_.updateVisita()) ofrecerAviso("Visita cancelada", "Se cancelo la visita de ");
-                else if (!dicho()) ui::MsgBox("Hubo un error en cancelecion de la Visita", ui::vbInformation);
+            visita_.Estado = 4;
+            const marco::YaDicho dicho;
+            switch (visita_.updateVisitaSi([](int estado) { return estado == 1; })) {
+            case clsVisitas::Cambio::Hecho: ofrecerAviso("Visita cancelada", "Se cancelo la visita de "); break;
+            case clsVisitas::Cambio::OtroEstado: ui::MsgBox("Solo para visitas programadas"); break;
+            case clsVisitas::Cambio::NoExiste: ui::MsgBox("La visita ya no existe", ui::vbInformation); break;
+            case clsVisitas::Cambio::Fallo:
+                if (!dicho()) ui::MsgBox("Hubo un error en cancelecion de la Visita", ui::vbInformation);
+                break;
             }
         }
     }
@@ -418,37 +421,38 @@ void frmVisita1::cmdOk_Click()
     case frmvisita1_::Confirmo:
     case frmvisita1_::Reprogramo:
     case frmvisita1_::Modifico: {
-        // another workstation may have confirmed or cancelled it meanwhile: looked up apart, so
-        // that the visit loaded when the edit began stays the one the save compares with
-        clsVisitas ahora;
-        if (visita_.Id <= 0 || !ahora.UnaVisita(visita_.Id)) {
+        const bool modifica = modo_ == frmvisita1_::Modifico;
+        if (visita_.Id <= 0) {
             ui::MsgBox("La visita ya no existe", ui::vbInformation);
             frmBoton->setEnabled(true);
             return;
         }
-        const bool valido = modo_ == frmvisita1_::Modifico ? ahora.Estado != 2 && ahora.Estado != 4 : ahora.Estado == 1;
-        if (!valido) {
-            ui::MsgBox(modo_ == frmvisita1_::Modifico ? "No se puede modificar la visita" : "Solo para visitas programadas",
-                       modo_ == frmvisita1_::Modifico ? ui::vbInformation : ui::vbOKOnly);
-            frmBoton->setEnabled(true);
-            return;
-        }
-        bool ok = false;
         if (modo_ == frmvisita1_::Confirmo) {
             visita_.Estado = 2;
             visita_.Detalle = txtDetalle->toPlainText();
-            ok = visita_.updateVisita();
+        } else {
+            // modifying keeps the stored detail: the box is not the visit's in this mode
+            tomarCampos(false);
+            if (modifica) visita_.Cliente = cliente_;
+        }
+        // another workstation may have confirmed or cancelled it meanwhile, or be doing so: the
+        // state is checked on the stored visit inside the save
+        const clsVisitas::Cambio r = visita_.updateVisitaSi(
+            [modifica](int estado) { return modifica ? estado != 2 && estado != 4 : estado == 1; });
+        if (r == clsVisitas::Cambio::NoExiste || r == clsVisitas::Cambio::OtroEstado) {
+            if (r == clsVisitas::Cambio::NoExiste) ui::MsgBox("La visita ya no existe", ui::vbInformation);
+            else if (modifica) ui::MsgBox("No se puede modificar la visita", ui::vbInformation);
+            else ui::MsgBox("Solo para visitas programadas");
+            frmBoton->setEnabled(true);
+            return;
+        }
+        const bool ok = r == clsVisitas::Cambio::Hecho;
+        if (modo_ == frmvisita1_::Confirmo) {
             if (!ok && !dicho()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
         } else if (modo_ == frmvisita1_::Reprogramo) {
-            tomarCampos(false);
-            ok = visita_.updateVisita();
             if (ok) ofrecerAviso("Visita Reprogramada", "Se reprogramo la visita de ");
             else if (!dicho()) ui::MsgBox("Hubo un error en reprogramacion de la Visita", ui::vbInformation);
         } else {
-            // the stored detail stays: the box is not the visit's in this mode
-            tomarCampos(false);
-            visita_.Cliente = cliente_;
-            ok = visita_.updateVisita();
             if (ok) ofrecerAviso("Visita modificada", "Se modificó la visita de ");
             else if (!dicho()) ui::MsgBox("Hubo un error en la modificación de la Visita", ui::vbInformation);
         }
@@ -482,12 +486,15 @@ void frmVisita1::cmdOk_Click()
 
 void frmVisita1::ofrecerAviso(const QString& asunto, const QString& apertura)
 {
-    const QString visitante = cboVisitante->Text();
+    // the visit as stored, not as the boxes show it: another workstation may have given it
+    // another visitor or hour that this save kept
+    const auto cod = EnteroDeTexto(visita_.Visitante);
+    const QString visitante = cod ? usuarios_.resolver(*cod) : QString("No encuentro");
     const QString texto = visitante + ":\r\n\r\n"
-        + correovisitas::LineasCliente(apertura, clientes_, fecFecha->date().toString(FormatoFechaCorta()), cboHora->Text())
+        + correovisitas::LineasCliente(apertura, clientes_, visita_.Fecha.date().toString(FormatoFechaCorta()),
+                                       visitas::HoraVisita(visita_.Hora))
         + "Observ   : " + visita_.EstMotivo;
     if (ui::MsgBox("Envia Mail a " + visitante, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
-    const auto cod = EnteroDeTexto(cboVisitante->Value());
     correovisitas::Enviar(oSMTP, cod ? usuarios_.traigoMail(*cod) : QString("No encuentro"), asunto, texto);
 }
 

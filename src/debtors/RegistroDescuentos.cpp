@@ -35,14 +35,21 @@ UltimoMes UltimoMesDescuento()
     return UltimoMesDescuento(c.conexion());
 }
 
-std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes)
+std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes, qint64* id)
 {
-    bd::RS rs = cn.consultar("SELECT DMes_Fecha FROM DescuentosMes WHERE DMes_Ano = ? AND DMes_Mes = ?",
+    if (id) *id = 0;
+    bd::RS rs = cn.consultar("SELECT DMes_Fecha, DMes_Id FROM DescuentosMes WHERE DMes_Ano = ? AND DMes_Mes = ?",
                              {bd::pEntero("DMes_Ano", ano), bd::pEntero("DMes_Mes", mes)});
     if (!rs) return std::nullopt;
     if (rs->RecordCount() == 0) return QDateTime();
     rs->MoveFirst();
+    if (id) *id = rs->campo(1).largo();
     return rs->campo(0).fechaHora();
+}
+
+bool TomarTurno(bd::Conexion& cn)
+{
+    return cn.motor() != bd::Motor::PostgreSQL || cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)");
 }
 
 bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad)

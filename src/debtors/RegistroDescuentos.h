@@ -24,8 +24,13 @@ UltimoMes UltimoMesDescuento(bd::Conexion& cn);
 UltimoMes UltimoMesDescuento();
 
 // The date a month's generation was recorded: an invalid one when the month is not recorded,
-// nothing when the register could not be read.
-std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes);
+// nothing when the register could not be read. *id, when given, receives the record's key (0
+// when there is none): each generation records the month anew.
+std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes, qint64* id = nullptr);
+// Inside the caller's transaction: the discount lines and the register are this
+// workstation's until it ends (PostgreSQL: a lock every writer of them takes first; SQLite:
+// the transaction's write lock holds them already).
+bool TomarTurno(bd::Conexion& cn);
 // Records the month (replacing its earlier record) inside the caller's transaction.
 bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad);
 // Forgets the month recorded last (its lines were deleted).

@@ -266,61 +266,75 @@ void frmDescuento::cmdGenerar_Click()
     const QString nombre = NombreMes(periodo.month()) + " " + QString::number(periodo.year());
     clsPrefacturas pre;
     bd::Conexion& cn = pre.conexion();
-    const std::optional<QDateTime> generado = descuentos::MesGenerado(cn, periodo.year(), periodo.month());
+    qint64 decidido = 0;   // the month's record the user answered for (0: none)
+    std::optional<QDateTime> generado = descuentos::MesGenerado(cn, periodo.year(), periodo.month(), &decidido);
     if (!generado) {
         ui::MsgBox("No se pudo leer el registro de descuentos: " + cn.error().descripcion, ui::vbExclamation);
         return;
     }
-    if (generado->isValid()
-        && ui::MsgBox("Los descuentos de " + nombre + " ya fueron generados el " + fecha(*generado)
-                          + ".\r\n¿Desea reemplazarlos?",
-                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
-        return;
 
     QList<int> familias;
     const int colAplica = grd1->indiceColumna("Aplica");
     for (int f = 0; f < grd1->Rows(); ++f)
         if (grd1->celda(f, colAplica) == "1") familias << grd1->celda(f, "Cod").toInt();
 
-    ocupada_ = true;
-    auto fin = [this] { ocupada_ = false; };
     auto falla = [&](const QString& texto) {
-        fin();
+        ocupada_ = false;
         ui::MsgBox(texto + "\r\nLos descuentos anteriores quedan como estaban.", ui::vbExclamation);
     };
-    // one writer at a time, and every line or none
-    bd::Transaccion tx(cn);
-    if (!tx.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
-    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)"))
-        return falla("No se pudo tomar el bloqueo de los descuentos: " + cn.error().descripcion);
-    const std::optional<QDateTime> facturado = descuentos::FacturacionIniciada(cn, periodo);
-    if (!facturado) return falla("No se pudo verificar la facturación de " + nombre + ": " + cn.error().descripcion);
-    if (facturado->isValid())
-        return falla(QString::fromUtf8("La facturación automática de ") + nombre + " ya se realizó el "
-                     + fecha(*facturado) + ": no se pueden generar sus descuentos.");
-    if (!pre.BorrarDescuentos()) return falla("Error borrando descuentos anteriores");
-    int cuenta = 0;
-    for (int familia : familias) {
-        if (pre.getPrefactura("Pre_Familia = " + QString::number(familia) + " And Pre_Articulo = 20", "")) continue;
-        pre.Familia = familia;
-        pre.Cliente = familia;
-        pre.Articulo = 20;
-        pre.Cuantos = 1;
-        pre.Alta = false;
-        pre.Cobrada = false;
-        pre.Precio = Moneda();
-        if (!pre.addPrefactura()) {
-            ui::MsgBox("Error");
-            return falla("No se generaron los descuentos.");
+    for (;;) {
+        if (generado->isValid()
+            && ui::MsgBox("Los descuentos de " + nombre + " ya fueron generados el " + fecha(*generado)
+                              + ".\r\n¿Desea reemplazarlos?",
+                          ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
+            return;
+        ocupada_ = true;
+        // one writer at a time, and every line or none
+        bd::Transaccion tx(cn);
+        if (!tx.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
+        if (!descuentos::TomarTurno(cn)) return falla("No se pudo tomar el bloqueo de los descuentos: " + cn.error().descripcion);
+        // the answer holds for the month's record it was given on: one another workstation stored
+        // since (or was storing while the question was up) is asked about again, with the
+        // transaction ended so that no one waits on the question
+        qint64 ahora = 0;
+        const std::optional<QDateTime> registrado = descuentos::MesGenerado(cn, periodo.year(), periodo.month(), &ahora);
+        if (!registrado) return falla("No se pudo leer el registro de descuentos: " + cn.error().descripcion);
+        if (ahora != decidido) {
+            ocupada_ = false;
+            generado = registrado;
+            decidido = ahora;
+            continue;
         }
-        ++cuenta;
+        const std::optional<QDateTime> facturado = descuentos::FacturacionIniciada(cn, periodo);
+        if (!facturado) return falla("No se pudo verificar la facturación de " + nombre + ": " + cn.error().descripcion);
+        if (facturado->isValid())
+            return falla(QString::fromUtf8("La facturación automática de ") + nombre + " ya se realizó el "
+                         + fecha(*facturado) + ": no se pueden generar sus descuentos.");
+        if (!pre.BorrarDescuentos()) return falla("Error borrando descuentos anteriores");
+        int cuenta = 0;
+        for (int familia : familias) {
+            if (pre.getPrefactura("Pre_Familia = " + QString::number(familia) + " And Pre_Articulo = 20", "")) continue;
+            pre.Familia = familia;
+            pre.Cliente = familia;
+            pre.Articulo = 20;
+            pre.Cuantos = 1;
+            pre.Alta = false;
+            pre.Cobrada = false;
+            pre.Precio = Moneda();
+            if (!pre.addPrefactura()) {
+                ui::MsgBox("Error");
+                return falla("No se generaron los descuentos.");
+            }
+            ++cuenta;
+        }
+        if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta))
+            return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
+        if (!tx.confirmar()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
+        lblConDescuento->setText(QString::number(cuenta));
+        ocupada_ = false;
+        ui::MsgBox("Se generaron " + QString::number(cuenta) + " Descuentos", ui::vbInformation);
+        return;
     }
-    if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta))
-        return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
-    if (!tx.confirmar()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
-    lblConDescuento->setText(QString::number(cuenta));
-    fin();
-    ui::MsgBox("Se generaron " + QString::number(cuenta) + " Descuentos", ui::vbInformation);
 }
 
 void frmDescuento::cmdBorrar_Click()
@@ -331,7 +345,7 @@ void frmDescuento::cmdBorrar_Click()
     auto error = [] { ui::MsgBox("Error borrando descuentos anteriores", ui::vbExclamation); };
     bd::Transaccion tx(cn);
     if (!tx.ok()) return error();
-    if (cn.motor() == bd::Motor::PostgreSQL && !cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)")) return error();
+    if (!descuentos::TomarTurno(cn)) return error();
     // the lines present are those of the month recorded last: it is forgotten with them, and
     // a month already billed keeps both
     const descuentos::UltimoMes u = descuentos::UltimoMesDescuento(cn);

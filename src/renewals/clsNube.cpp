@@ -46,15 +46,55 @@ bool clsNube::credencialesCaben()
     return true;
 }
 
+namespace {
+
+// A login that could not be looked up is never taken for a free one.
+void decirLoginSinVerificar(const bd::Conexion& c)
+{
+    marco::decirFallaDeEscritura(c, "No se pudo verificar si el LOGIN está en uso; no se grabó nada.");
+}
+
+} // namespace
+
+bool clsNube::TomarTurnoDeLogins(bd::Conexion& c)
+{
+    // one lock for every save of a login: the table has no unique key on it (older databases
+    // may hold repeated logins), and these saves are few
+    return c.motor() != bd::Motor::PostgreSQL || c.consultar("SELECT pg_advisory_xact_lock(4212, 0)");
+}
+
+bool clsNube::loginTomado(bool* tomado)
+{
+    *tomado = false;
+    const QString login = Login.trimmed();
+    if (login.isEmpty()) return true;
+    // the login loaded with the row is kept as it stands, even if an older account shares it
+    if (const marco::FilaCargada* f = Id > 0 ? cargadaDe(tabla().nombre, Id) : nullptr) {
+        const int j = f->indice("Nube_Login");
+        if (j >= 0) {
+            const QString* cargado = std::get_if<QString>(&f->valores[size_t(j)]);
+            if (cargado && cargado->trimmed() == login) return true;
+        }
+    }
+    if (!TomarTurnoDeLogins(conexion())) return false;
+    bd::RS rs = getNubePorLogin(login);
+    if (fallo_) return false;
+    // an account's own row is no other's
+    if (rs)
+        for (rs->MoveFirst(); !rs->Eof() && !*tomado; rs->MoveNext())
+            *tomado = Id <= 0 || rs->campo("Nube_Id").entero() != Id;
+    return true;
+}
+
 bool clsNube::addNube()
 {
-    yaTiene_ = false;
+    yaTiene_ = loginEnUso_ = false;
     if (!credencialesCaben()) return false;
     const int antes = Id;
     bd::Conexion& c = conexion();
-    bool yaTiene = false;
+    bool yaTiene = false, enUso = false, sinSaber = false;
     const bool ok = bd::conReintento(c, [&] {
-        yaTiene = false;
+        yaTiene = enUso = sinSaber = false;
         // SQLite: the transaction holds the write lock from its start; PostgreSQL: the adds of
         // one customer wait for one another
         bd::Transaccion t(c);
@@ -70,10 +110,18 @@ bool clsNube::addNube()
             yaTiene = true;
             return false;
         }
+        Id = 0;
+        if (!loginTomado(&enUso)) {
+            sinSaber = true;
+            return false;
+        }
+        if (enUso) return false;
         return insertar(*this, tabla()) && t.confirmar();
     });
     if (ok) return true;
     Id = antes;
+    loginEnUso_ = enUso;
+    if (sinSaber) decirLoginSinVerificar(c);
     if (yaTiene) {
         yaTiene_ = true;
         marco::decirNegativa("El cliente " + QString::number(Cliente)
@@ -83,7 +131,28 @@ bool clsNube::addNube()
     return false;
 }
 
-bool clsNube::updateNube() { return credencialesCaben() && actualizar(*this, tabla()); }
+bool clsNube::updateNube()
+{
+    loginEnUso_ = false;
+    if (!credencialesCaben()) return false;
+    bd::Conexion& c = conexion();
+    bool enUso = false, sinSaber = false;
+    const bool ok = bd::conReintento(c, [&] {
+        enUso = sinSaber = false;
+        bd::Transaccion t(c);
+        if (!t.ok()) return false;
+        if (!loginTomado(&enUso)) {
+            sinSaber = true;
+            return false;
+        }
+        if (enUso) return false;
+        return actualizar(*this, tabla()) && t.confirmar();
+    });
+    if (ok) return true;
+    loginEnUso_ = enUso;
+    if (sinSaber) decirLoginSinVerificar(c);
+    return false;
+}
 
 bool clsNube::deleteNube()
 {

@@ -30,9 +30,18 @@ public:
     // Adds the account unless the customer has one already (another workstation may have
     // added it since the window read): the check and the insert in one transaction that keeps
     // any other add for the customer waiting. YaTiene tells that refusal, shown in a box.
+    // A web login (not blank) is refused when another account holds it, any letter case and
+    // blanks around aside: looked up inside the save, after every other save of a login has
+    // ended (each takes the same lock first), so two accounts never get one login. LoginEnUso
+    // tells that refusal, left to the caller to show.
     bool addNube();
     bool YaTiene() const { return yaTiene_; }
+    bool LoginEnUso() const { return loginEnUso_; }
+    // The update checks the login as the add does when it is not the one loaded.
     bool updateNube();
+    // Inside the caller's transaction: every other save of a web login waits until it ends
+    // (PostgreSQL: a lock each of them takes first; SQLite: the transaction's write lock).
+    static bool TomarTurnoDeLogins(bd::Conexion& c);
     bool deleteNube();
     bd::RS getNube(const QString& condicion, const QString& orden);
     // Every account of the customer dated as in service now (the server's date and time).
@@ -51,4 +60,8 @@ private:
     void cargarNulos();
     bool fallo_ = false;
     bool yaTiene_ = false;
+    bool loginEnUso_ = false;
+    // Inside the save's transaction, when the login must be looked at: waits for any other
+    // save of a login, then whether another account holds it. False when it could not tell.
+    bool loginTomado(bool* tomado);
 };

@@ -227,7 +227,8 @@ void frmNube::cmdGrabar_Click()
     // blanks around a login are no part of it: "josé " is the login "josé"
     const QString login = txtLogin->text().trimmed();
     if (conLogin && login != loginCargado_.trimmed()) {
-        // a separate object: the held account keeps its key and fields
+        // told before anything is filled; the save looks again where no other save of a login
+        // can come in between. A separate object: the held account keeps its key and fields
         clsNube otra;
         bd::RS rs = otra.getNubePorLogin(login);
         if (otra.UltimaFallo()) {
@@ -260,16 +261,21 @@ void frmNube::cmdGrabar_Click()
     n.puerto = *puerto;
     bool ok;
     const marco::YaDicho dicho;
+    // the login is looked for again inside the save, where another workstation's save of the
+    // same login is waited for: one account per login
     if (alta_) {
         // the account another workstation may have added since the window read is looked for again
         ok = n.addNube();
-        cmdGrabar->setEnabled(false);
+        // a login in use is changed and saved again; any other failure leaves only "Volver"
+        cmdGrabar->setEnabled(!ok && n.LoginEnUso());
     } else {
         ok = n.updateNube();
     }
     if (ok) {
         ui::MsgBox("Grabado OK", ui::vbInformation);
         Unload();
+    } else if (n.LoginEnUso()) {
+        ui::MsgBox("Ese LOGIN ya está en uso", ui::vbExclamation);
     } else if (!dicho()) {
         ui::MsgBox("Error grabando nube", ui::vbExclamation);
     }

@@ -2,6 +2,7 @@
 #include "agenda/agendaprueba.h"
 #include "agenda/clsAgenda.h"
 #include "agenda/frmAgenda.h"
+#include "common/escrituraretenida.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/fechas.h"
@@ -270,6 +271,68 @@ TEST_F(AgendaVentana, OkSobreLoQueOtroPuestoCambioEscribeSoloLoTocado)
                         "CAST(Age_CodCli AS VARCHAR(5)) FROM Agenda WHERE Age_Id = " + QString::number(id)).toString(),
                   QString::fromUtf8(c.queda));
         EXPECT_EQ(valor("SELECT Age_UserAlta FROM Agenda WHERE Age_Id = " + QString::number(id)).toInt(), 4);
+        prueba::cerrarVentanas();
+    }
+}
+
+// The start of an event moved to 11:00 at another workstation (stored already, or still being
+// written) while this one moves its end to 10:30: each window checked the pair it showed, and
+// each writes only its own column. The order is checked on the row as stored, inside the save:
+// a crossing is refused in words, nothing written and the edit kept; an end still after the
+// other's start is stored with it.
+TEST_F(AgendaVentana, ComienzoYFinMovidosEnDosPuestos)
+{
+    struct Caso {
+        const char* nombre;
+        const char* comienzoDelOtro;
+        bool retenida;   // the other's write is still open when "Ok" is pressed
+        bool graba;
+        const char* queda;   // start|end afterwards
+    };
+    const Caso casos[] = {
+        {"el otro ya grabó un comienzo posterior", "2024-06-05 11:00:00", false, false, "11:00|11:30"},
+        {"el otro graba un comienzo posterior", "2024-06-05 11:00:00", true, false, "11:00|11:30"},
+        {"el otro ya grabó un comienzo anterior al fin", "2024-06-05 10:15:00", false, true, "10:15|10:30"},
+        {"el otro graba un comienzo anterior al fin", "2024-06-05 10:15:00", true, true, "10:15|10:30"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        IdUsuario = 4;   // closing the windows forgets the user
+        sql("DELETE FROM Agenda");
+        sql("INSERT INTO Agenda (Age_CodCli, Age_CodEven, Age_Inicio, Age_Fin, Age_Aviso, Age_CodUser, Age_Detalle, Age_UserAlta, "
+            "Age_FecAlta, Age_PCAlta, Age_UserModi, Age_FecModi, Age_PCModi) VALUES (12, 3, '2024-06-05 10:00:00', "
+            "'2024-06-05 11:30:00', '2024-06-05 09:00:00', 4, 'Demo del módulo de cobranzas', 4, '2024-06-01 09:00:00', "
+            "'PUESTO-1', 0, '1900-01-01 00:00:00', ' ')");
+        const QString id = valor("SELECT MAX(Age_Id) FROM Agenda").toString();
+        frmAgenda* w = abrirAgenda(lunes);
+        dobleClick(w, QDateTime(QDate(2024, 6, 5), QTime(10, 30)));
+        ASSERT_EQ(w->txtCliCod->text(), "12");
+        w->cboHoraFin->setEditText("10:30:00");
+        const QString delOtro = QString("UPDATE Agenda SET Age_Inicio = '") + c.comienzoDelOtro + "' WHERE Age_Id = " + id;
+        std::unique_ptr<prueba::EscrituraRetenida> otro;
+        if (c.retenida) {
+            otro = std::make_unique<prueba::EscrituraRetenida>([&](bd::Conexion& cn) { return cn.ejecutar(delOtro); });
+            ASSERT_TRUE(otro->escrita()) << otro->error().toStdString();
+        } else {
+            sql(delOtro);
+        }
+        dialogos.limpiar();
+        w->cmdOk->click();
+        if (otro) EXPECT_TRUE(otro->terminar()) << "la grabación no esperó al otro puesto";
+        if (c.graba) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        } else {
+            EXPECT_EQ(dialogos.mensajes(),
+                      QStringList{QString::fromUtf8("Otro puesto cambió el horario de este evento mientras estaba abierto: con "
+                                                    "este cambio finalizaría (05/06/2024 10:30) antes de comenzar "
+                                                    "(05/06/2024 11:00). No se grabó; vuelva a abrirlo.")});
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->cboHoraFin->currentText(), "10:30:00");
+        }
+        bd::RS rs = cn().consultar("SELECT Age_Inicio, Age_Fin, Age_UserModi FROM Agenda WHERE Age_Id = " + id);
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(rs->campo(0).fechaHora().toString("HH:mm") + "|" + rs->campo(1).fechaHora().toString("HH:mm"), c.queda);
+        EXPECT_EQ(rs->campo(2).entero(), c.graba ? 4 : 0);
         prueba::cerrarVentanas();
     }
 }

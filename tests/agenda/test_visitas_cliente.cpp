@@ -1,6 +1,7 @@
 // The customer visits window on a real database and a real SMTP server.
 #include "agenda/frmVisita1.h"
 #include "agenda/agendaprueba.h"
+#include "common/escrituraretenida.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
@@ -344,4 +345,106 @@ TEST_F(VisitasCliente, ReprogramarSobreLoQueOtroPuestoCambio)
                   QString(c.queda).section('|', 0, 0));
         EXPECT_EQ(estadoDe(id), "1");
     }
+}
+
+// Ana's visit of 10:00 passed to Carla at 11:00 at another workstation (stored already, or
+// still being written) while this window reprograms its date: the visit keeps both changes,
+// and the notice tells the visit as stored, to its visitor as stored.
+TEST_F(VisitasCliente, AvisoDeLaVisitaComoQuedoGuardada)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv));
+    for (bool retenida : {false, true}) {
+        SCOPED_TRACE(retenida ? "el otro puesto graba" : "el otro puesto grabó");
+        sql("DELETE FROM Visitas");
+        const QString id = QString::number(visita(5, 1));
+        sql("UPDATE Visitas SET Vis_Visitante = '20', Vis_EstMotivo = 'llevar el contrato' WHERE Vis_Id = " + id);
+        const QString delOtro = "UPDATE Visitas SET Vis_Visitante = '7', Vis_Hora = '5' WHERE Vis_Id = " + id;
+        abrir(5, [&](frmVisita1* w) {
+            elegir(w, id.toInt());
+            ASSERT_EQ(w->cboVisitante->Text(), "Ana");
+            w->cmdRepro->click();
+            ASSERT_TRUE(w->Frame2->isEnabled());
+            w->fecFecha->setDate(QDate(2026, 8, 3));
+            std::unique_ptr<prueba::EscrituraRetenida> otro;
+            if (retenida) {
+                otro = std::make_unique<prueba::EscrituraRetenida>([&](bd::Conexion& c) { return c.ejecutar(delOtro); });
+                ASSERT_TRUE(otro->escrita()) << otro->error().toStdString();
+            } else {
+                sql(delOtro);
+            }
+            dialogos.limpiar();
+            dialogos.respuestas = {ui::vbYes};
+            w->cmdOk->click();
+            if (otro) EXPECT_TRUE(otro->terminar()) << "la grabación no esperó al otro puesto";
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Envia Mail a Carla"});
+        });
+        EXPECT_EQ(valor("SELECT Vis_Visitante || '|' || Vis_Hora FROM Visitas WHERE Vis_Id = " + id).toString(), "7|5");
+        EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + id).toDate(), QDate(2026, 8, 3));
+    }
+    ASSERT_EQ(srv.recibidos(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        const QJsonObject m = srv.mensaje(i);
+        EXPECT_EQ(prueba::Cabecera(m, "To"), "carla@qel.test");
+        EXPECT_EQ(prueba::Cabecera(m, "Subject"), "Visita Reprogramada");
+        QStringList lineas = m["text"].toString().remove('\r').split('\n');
+        while (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+        EXPECT_EQ(lineas, QStringList({"Carla:", "", "Se reprogramo la visita de Lumbra SA  para la fecha 03/08/2026  para la hora 11:00",
+                                       "Domicilio: Corrientes 1234", "Localidad: CABA", "telefono : 4555-1234",
+                                       "C.P.A.   : C1043AAZ", "Observ   : llevar el contrato"}));
+    }
+}
+
+// A visit another workstation cancels (or records as done) while this window reprograms,
+// modifies, confirms or cancels it: with the other's write stored already or still being
+// written, the state is checked on the visit as stored, inside the save, and the same refusal
+// comes; the visit stays as the other left it.
+TEST_F(VisitasCliente, EstadoCambiadoPorOtroPuestoEnCursoONo)
+{
+    struct Caso {
+        const char* boton;
+        int estadoDelOtro;
+        const char* mensaje;
+    } casos[] = {
+        {"cmdRepro", 4, "Solo para visitas programadas"},
+        {"cmdModifico", 4, "No se puede modificar la visita"},
+        {"cmdConfirmo", 4, "Solo para visitas programadas"},
+        {"cmdVisCance", 2, "Solo para visitas programadas"},
+    };
+    for (const Caso& c : casos)
+        for (bool retenida : {false, true}) {
+            SCOPED_TRACE(QString("%1 %2").arg(c.boton, retenida ? "retenida" : "grabada").toStdString());
+            sql("DELETE FROM Visitas");
+            const QString id = QString::number(visita(5, 1, QDate(2026, 7, 1), "detalle guardado"));
+            const QString delOtro = "UPDATE Visitas SET Vis_Estado = " + QString::number(c.estadoDelOtro) + " WHERE Vis_Id = " + id;
+            const bool cancela = QString(c.boton) == "cmdVisCance";
+            abrir(5, [&](frmVisita1* w) {
+                elegir(w, id.toInt());
+                if (!cancela) {
+                    dialogos.respuestas = {ui::vbYes};   // "Desea modificar la visita ?"
+                    prueba::VentanaPrueba::boton(w, c.boton)->click();
+                    ASSERT_TRUE(w->Frame2->isEnabled());
+                    w->fecFecha->setDate(QDate(2026, 8, 3));
+                    w->txtDetalle->setPlainText("detalle nuevo");
+                }
+                std::unique_ptr<prueba::EscrituraRetenida> otro;
+                if (retenida) {
+                    otro = std::make_unique<prueba::EscrituraRetenida>([&](bd::Conexion& cn) { return cn.ejecutar(delOtro); });
+                    ASSERT_TRUE(otro->escrita()) << otro->error().toStdString();
+                } else {
+                    sql(delOtro);
+                }
+                dialogos.limpiar();
+                dialogos.respuestas = {ui::vbYes};   // "Cancela la visita ?"
+                (cancela ? prueba::VentanaPrueba::boton(w, c.boton) : w->cmdOk)->click();
+                if (otro) EXPECT_TRUE(otro->terminar()) << "la grabación no esperó al otro puesto";
+                QStringList vistos = dialogos.mensajes();
+                vistos.removeAll("Cancela la visita ?");
+                EXPECT_EQ(vistos, QStringList{c.mensaje});
+                EXPECT_TRUE(w->frmBoton->isEnabled());
+            });
+            EXPECT_EQ(estadoDe(id.toInt()), QString::number(c.estadoDelOtro));
+            EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + id).toDate(), QDate(2026, 7, 1));
+            EXPECT_EQ(valor("SELECT Vis_Detalle FROM Visitas WHERE Vis_Id = " + id).toString(), "detalle guardado");
+        }
 }

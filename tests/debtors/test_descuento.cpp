@@ -1,6 +1,7 @@
 #include "debtors/RegistroDescuentos.h"
 #include "debtors/frmDescuento.h"
 #include "deudores_prueba.h"
+#include "common/escrituraretenida.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
 #include <QLabel>
@@ -227,4 +228,59 @@ TEST_F(Descuentos, ElMesAnalizadoSeRegistraYSeOlvidaSoloConSusLineas)
     EXPECT_EQ(lineas().size(), 3);
     u = descuentos::UltimoMesDescuento();
     EXPECT_EQ(u.Ano * 100 + u.Mes, 202603);
+}
+
+// Another workstation generates the same month (stored already, or still being written) while
+// this one has it analysed: "Generar Descuentos" asks whether to replace them as for any month
+// generated before; No, the default, keeps the other's lines and record, and Yes replaces them.
+TEST_F(Descuentos, GenerarMientrasOtroPuestoGeneraElMes)
+{
+    struct Caso {
+        const char* nombre;
+        bool retenida;
+        int respuesta;   // to "¿Desea reemplazarlos?"
+        QStringList lineas;
+        int usuario;     // of the month's record
+    };
+    const Caso casos[] = {
+        {"grabado, No", false, ui::vbNo, {"5/5/1/0/0/0,00"}, 7},
+        {"grabándose, No", true, ui::vbNo, {"5/5/1/0/0/0,00"}, 7},
+        {"grabándose, Sí", true, ui::vbYes, {"1/1/1/0/0/0,00", "2/2/1/0/0/0,00", "4/4/1/0/0/0,00"}, 3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Prefacturas WHERE Pre_Articulo = 20");
+        sql("DELETE FROM DescuentosMes");
+        frmDescuento* w = abrirDescuento();
+        w->cmdAnalizar->click();
+        ASSERT_TRUE(w->cmdGenerar->isEnabled());
+        // the other's run: one line, for family 5, and the month recorded by user 7
+        const auto generarOtro = [](bd::Conexion& cn) {
+            return descuentos::TomarTurno(cn)
+                && cn.ejecutar("INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, "
+                               "Pre_Cobrada, Pre_Precio) VALUES (5, 5, 20, 1, 0, 0, 0)")
+                && descuentos::RegistrarMes(cn, 2026, 3, 7, 1);
+        };
+        std::unique_ptr<prueba::EscrituraRetenida> otro;
+        if (c.retenida) {
+            otro = std::make_unique<prueba::EscrituraRetenida>(generarOtro);
+            ASSERT_TRUE(otro->escrita()) << otro->error().toStdString();
+        } else {
+            ASSERT_TRUE(generarOtro(cn()));
+        }
+        dialogos.limpiar();
+        dialogos.respuestas = {c.respuesta};
+        w->cmdGenerar->click();
+        if (otro) EXPECT_TRUE(otro->terminar()) << "la generación no esperó al otro puesto";
+        ASSERT_FALSE(dialogos.mostrados.isEmpty());
+        EXPECT_TRUE(dialogos.mostrados.first().texto.startsWith("Los descuentos de Marzo 2026 ya fueron generados el "))
+            << dialogos.mostrados.first().texto.toStdString();
+        EXPECT_EQ(dialogos.mostrados.first().estilo & ui::vbDefaultButton2, ui::vbDefaultButton2);
+        EXPECT_EQ(dialogos.mostrados.size(), c.respuesta == ui::vbYes ? 2 : 1);
+        EXPECT_EQ(lineas(), c.lineas);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM DescuentosMes").toInt(), 1);
+        EXPECT_EQ(valor("SELECT DMes_Usuario FROM DescuentosMes").toInt(), c.usuario);
+        prueba::cerrarVentanas();
+        IdUsuario = 3;
+    }
 }

@@ -1,4 +1,5 @@
 // The cloud account window through its controls.
+#include "common/escrituraretenida.h"
 #include "common/ventanaprueba.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
@@ -336,4 +337,54 @@ TEST_F(NubeVentana, ServidorCopiaAlFtp)
         w->txtServidor_LostFocus();
         EXPECT_EQ(w->txtFTP->text(), "");
     });
+}
+
+// Two customers' accounts given one web login at two workstations: the other's save (stored
+// already, or still being written under the turn every save of a login takes) comes first.
+// This window's save, adding or changing an account, waits for it and is refused in words,
+// with what was typed kept and the save still at hand: the login stays with one account.
+TEST_F(NubeVentana, UnLoginParaUnaSolaCuentaEntreDosPuestos)
+{
+    struct Caso { const char* nombre; bool alta; bool retenida; };
+    const Caso casos[] = {
+        {"alta, el otro ya grabó", true, false},
+        {"alta, el otro está grabando", true, true},
+        {"cambio, el otro ya grabó", false, false},
+        {"cambio, el otro está grabando", false, true},
+    };
+    const auto delOtro = [](bd::Conexion& c) {
+        return clsNube::TomarTurnoDeLogins(c)
+            && c.ejecutar("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, "
+                          "Nube_Login, Nube_Pass, Nube_Puerto) VALUES (70002, 'Qel_70002', '10.0.0.8', 'ftp.qel.ar', 'u2', "
+                          "'p2', 'Josefa', 'clave2', 0)");
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Nube");
+        if (!c.alta) cuenta(70001, "viejo70001", 1433);
+        const bool cerrada = conVentana(70001, [&](frmNube* w) {
+            ASSERT_EQ(w->enAlta(), c.alta);
+            if (c.alta) completar(w);
+            w->txtLogin->setText(" josefa ");
+            w->txtPass->setText("clave1");
+            std::unique_ptr<prueba::EscrituraRetenida> otro;
+            if (c.retenida) {
+                otro = std::make_unique<prueba::EscrituraRetenida>(delOtro);
+                ASSERT_TRUE(otro->escrita()) << otro->error().toStdString();
+            } else {
+                ASSERT_TRUE(delOtro(cn()));
+            }
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            if (otro) EXPECT_TRUE(otro->terminar()) << "la grabación no esperó al otro puesto";
+            EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("Ese LOGIN ya está en uso")});
+            EXPECT_TRUE(w->cmdGrabar->isEnabled());
+            EXPECT_EQ(w->txtLogin->text(), " josefa ");
+        });
+        EXPECT_FALSE(cerrada);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Login LIKE 'josefa'").toInt(), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 70002").toInt(), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Nube WHERE Nube_Cliente = 70001").toInt(), c.alta ? 0 : 1);
+        if (!c.alta) EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 70001").toString(), "viejo70001");
+    }
 }
