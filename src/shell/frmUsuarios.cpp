@@ -271,6 +271,9 @@ void frmUsuarios::LimpioCampos()
 
 void frmUsuarios::BotonesEdicion()
 {
+    // a listing would put another user's row into the boxes being typed: the filters wait
+    // until Ok or Cancelar
+    for (QPushButton* b : cmdUsuario) b->setEnabled(false);
     cmdEditar->hide();
     cmdAgregar->hide();
     cmdBorrar->hide();
@@ -280,6 +283,7 @@ void frmUsuarios::BotonesEdicion()
 
 void frmUsuarios::BotonesConsulta()
 {
+    for (QPushButton* b : cmdUsuario) b->setEnabled(true);
     cmdEditar->show();
     cmdAgregar->show();
     cmdBorrar->show();
@@ -386,6 +390,8 @@ void frmUsuarios::ActualizoFila()
 
 void frmUsuarios::cmdUsuario_Click(int Index)
 {
+    // while a user is added or edited the boxes hold what was typed
+    if (!cmdOk->isHidden()) return;
     FiltroActual = Index;
     CargoGrilla(FiltroActual);
     grdUsuarios->MoveFirst();

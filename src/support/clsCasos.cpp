@@ -86,18 +86,22 @@ bd::RS clsCasos::getCaso(const QString& Condicion, const QString& orden)
     return rs;
 }
 
-bool clsCasos::CierroCaso(int pCaso, const QString& pUsuario)
+bool clsCasos::CierroCaso(int pCaso, const QString& pUsuario, bool mostradoAbierto)
 {
     const QDateTime fin = soporte::Ahora();
     int filas = 0;
-    // only a case not closed yet: one another workstation closed keeps its closing user and date
-    const bool ok = conexion().ejecutar("UPDATE Casos SET\r\nCaso_Estado = ?,\r\nCaso_UserFin = ?,\r\nCaso_FechaFin = ?\r\n"
-                                        " WHERE Caso_Id = ? AND (Caso_Estado IS NULL OR Caso_Estado <> ?)",
-                                        {bd::pEntero("Caso_Estado", Cerrado),
-                                         bd::pTexto("Caso_UserFin", LARGO_TEXTO, bd::primeros(pUsuario, LARGO_TEXTO)),
-                                         bd::pFecha("Caso_FechaFin", fin), bd::pEntero("Caso_Id", pCaso),
-                                         bd::pEntero("Caso_Estado", Cerrado)},
-                                        &filas);
+    QString sql = "UPDATE Casos SET\r\nCaso_Estado = ?,\r\nCaso_UserFin = ?,\r\nCaso_FechaFin = ?\r\n WHERE Caso_Id = ?";
+    QList<bd::Parametro> ps{bd::pEntero("Caso_Estado", Cerrado),
+                            bd::pTexto("Caso_UserFin", LARGO_TEXTO, bd::primeros(pUsuario, LARGO_TEXTO)),
+                            bd::pFecha("Caso_FechaFin", fin), bd::pEntero("Caso_Id", pCaso)};
+    // shown open: only while it is still open, in the same statement, so that a close another
+    // workstation made meanwhile keeps its closing user and date; a case shown closed is
+    // closed again and stamped anew
+    if (mostradoAbierto) {
+        sql += " AND (Caso_Estado IS NULL OR Caso_Estado <> ?)";
+        ps << bd::pEntero("Caso_Estado", Cerrado);
+    }
+    const bool ok = conexion().ejecutar(sql, ps, &filas);
     if (ok && filas == 1) {
         FechaFin = fin;
         Estado = Cerrado;

@@ -41,8 +41,10 @@ public:
     // One row loads the properties: a null text reads "", a null date FechaNula, a null type 7.
     bd::RS getCaso(const QString& Condicion, const QString& orden);
     // Closes the case in that user's name now (closing a closed case again stamps it anew);
-    // false when no case has the number or the statement failed.
-    bool CierroCaso(int pCaso, const QString& pUsuario);
+    // false when no case has the number or the statement failed. mostradoAbierto: the window
+    // closing it showed it open, so a close another workstation made meanwhile (or is still
+    // writing) stays and this one is refused in words.
+    bool CierroCaso(int pCaso, const QString& pUsuario, bool mostradoAbierto = false);
     // Open and closed cases of the whole table; -1 when the count failed.
     int CasosAbiertos();
     int CasosCerrados();

@@ -133,20 +133,30 @@ bd::RS clsLlamados::MisLlama2(int pComple, int pSoSeg, int pSoLumbra, int pSoEq,
 bool clsLlamados::MarcarEstado(int pId, int pProp, int pEstado)
 {
     int filas = 0;
-    return cambiarEstado(pId, pProp, pEstado, -1, &filas) && filas == 1;
+    return cambiarEstado(pId, pProp, pEstado, nullptr, &filas) && filas == 1;
 }
 
-clsLlamados::Devolucion clsLlamados::Devolver(int pId, int pTitular, int pProp, int pEstado)
+clsLlamados::Condicionado clsLlamados::MarcarSiSigue(int pId, int pProp, int pEstado, int estadoLeido, int holderLeido)
 {
     int filas = 0;
-    if (!cambiarEstado(pId, pProp, pEstado, pTitular, &filas)) return Devolucion::Fallo;
-    if (filas == 1) return Devolucion::Devuelto;
+    const QPair<int, int> leido{estadoLeido, holderLeido};
+    if (!cambiarEstado(pId, pProp, pEstado, &leido, &filas)) return Condicionado::Fallo;
+    if (filas == 1) return Condicionado::Hecho;
     // the call was read before the statement: read it again to tell how it stands now
     bd::RS rs = obtenerPorClave(*this, tabla(), pId);
-    return rs && rs->RecordCount() == 1 ? Devolucion::NoTenido : Devolucion::Fallo;
+    return rs && rs->RecordCount() == 1 ? Condicionado::Cambiado : Condicionado::Fallo;
 }
 
-bool clsLlamados::cambiarEstado(int pId, int pProp, int pEstado, int titular, int* filas)
+QString clsLlamados::CambioAjeno(int estado)
+{
+    switch (estado) {
+    case Cerrado: return "se cerró en otro puesto";
+    case EnCurso: return "lo tomó otro usuario en otro puesto";
+    default: return "se cambió en otro puesto";
+    }
+}
+
+bool clsLlamados::cambiarEstado(int pId, int pProp, int pEstado, const QPair<int, int>* leido, int* filas)
 {
     // the call is read first so that the properties hold it, as after any get; only what a
     // change of state changes is written, so a change another user made meanwhile to the
@@ -167,11 +177,12 @@ bool clsLlamados::cambiarEstado(int pId, int pProp, int pEstado, int titular, in
     ps << bd::pEntero("Ll_Id", pId);
     // the box shows the statement with its key written in
     const QString mostrado = sql.chopped(1) + QString::number(pId);
-    if (titular >= 0) {
-        // the condition and the write in one statement: a close committed by another
-        // workstation in between is seen by it
-        sql += " AND Ll_Estado = ? AND Ll_CierreUser = ?";
-        ps << bd::pEntero("Estado", EnCurso) << bd::pEntero("Titular", titular);
+    if (leido) {
+        // the condition and the write in one statement: a change committed by another
+        // workstation in between, or one this statement waited for, is seen by it
+        // (a column left empty by a row written elsewhere reads as 0, as the object loads it)
+        sql += " AND COALESCE(Ll_Estado, 0) = ? AND COALESCE(Ll_CierreUser, 0) = ?";
+        ps << bd::pEntero("Estado", leido->first) << bd::pEntero("Titular", leido->second);
     }
     auto fallo = [&] { mostrarError(mostrado, marco::Cajas::DosCajas); };
     // the user who takes or closes it exists until the change commits

@@ -5,6 +5,7 @@
 #include "platform/fechas.h"
 #include "shell/ClaseDatos.h"
 #include <QDate>
+#include <QPair>
 
 class clsLlamados : public ClaseDatos {
 public:
@@ -46,11 +47,16 @@ public:
     // written; false when no call has that number.
     bool MarcarCompletado(int pId, int pProp);
     bool MarcarEstado(int pId, int pProp, int pEstado);
-    // Puts call pId back to pEstado with holder pProp only while it is still in course for
-    // pTitular, in one statement: a call closed or taken up at another workstation meanwhile
-    // stays as that one left it (NoTenido, with Estado and CierreUser as stored now).
-    enum class Devolucion { Devuelto, NoTenido, Fallo };
-    Devolucion Devolver(int pId, int pTitular, int pProp, int pEstado);
+    // MarcarEstado written only while call pId still stands as it was read (state
+    // estadoLeido held by holderLeido), the condition and the write in one statement: a call
+    // closed, taken up or put back at another workstation meanwhile stays as that one left it
+    // (Cambiado, with Estado and CierreUser as stored now), also when that workstation's
+    // write was still open and this one waited for it.
+    enum class Condicionado { Hecho, Cambiado, Fallo };
+    Condicionado MarcarSiSigue(int pId, int pProp, int pEstado, int estadoLeido, int holderLeido);
+    // What became of a call another workstation changed, as a user reads it: "se cerró en
+    // otro puesto", ...
+    static QString CambioAjeno(int estado);
     // Calls with the texts of their state (Estado) and area (Area) and the names of the users
     // who took (CreadoPor) and hold (CerradoPor) them; a condition may name any column of
     // Llamados and Clientes, an order the aliases Cliente and Estado.
@@ -60,9 +66,9 @@ public:
 
 private:
     static const std::vector<marco::Referencia>& referencias();
-    // The change of state, its statement limited to a call in course for titular when
-    // titular >= 0; *filas the rows it changed.
-    bool cambiarEstado(int pId, int pProp, int pEstado, int titular, int* filas);
+    // The change of state, its statement limited to a call still in state leido->first held
+    // by leido->second when leido is given; *filas the rows it changed.
+    bool cambiarEstado(int pId, int pProp, int pEstado, const QPair<int, int>* leido, int* filas);
     bd::RS misLlamados(bool completo, int pComple, const int (&areas)[6], const QString& destino,
                        const QList<bd::Parametro>& destParams, const QString& rango,
                        const QList<bd::Parametro>& rangoParams, int pCli);

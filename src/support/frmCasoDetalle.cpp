@@ -24,7 +24,8 @@ namespace {
 
 // The closing entry, the closing of the case and the customer's note are one write: any
 // failure undoes the three, so a retried Ok does not leave a second entry. False after its box.
-bool entradaYCierre(clsCasoDetalle& e, int cliente)
+// mostradoAbierto: the window showed the case open (a close made elsewhere meanwhile stays).
+bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
 {
     bd::Conexion& cn = e.conexion();
     bd::Transaccion tr(cn);
@@ -34,7 +35,7 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente)
     }
     clsCasos cierre(cn);
     const marco::YaDicho dicho;
-    if (!cierre.CierroCaso(e.Caso, NombreUsuario)) {
+    if (!cierre.CierroCaso(e.Caso, NombreUsuario, mostradoAbierto)) {
         if (!dicho()) ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
         return false;
     }
@@ -256,7 +257,9 @@ void frmCasoDetalle::cmdOk_Click()
     e.Desc = txtDesc->toPlainText();
     if (nueva_ && chkCerrado->isChecked()) {
         // a failure keeps the window in editing with what was typed
-        if (!entradaYCierre(e, casos_->Cliente)) return;
+        if (!entradaYCierre(e, casos_->Cliente, casos_->Estado != clsCasos::Cerrado)) return;
+        // closed by this window: a further close here closes it again
+        casos_->Estado = clsCasos::Cerrado;
         listar();
         if (grd1->Rows() > 0) {
             grd1->MoveLast();
@@ -317,7 +320,15 @@ frmCerrarCaso::~frmCerrarCaso() = default;
 
 void frmCerrarCaso::Form_Activate()
 {
-    caso_ = soporte::Numero(Tag).value_or(0);
+    const int caso = soporte::Numero(Tag).value_or(0);
+    if (caso != caso_ || !leido_) {
+        // how the case stood when this window came up for it
+        caso_ = caso;
+        clsCasos c;
+        bd::RS rs = caso_ > 0 ? c.getCaso("Caso_Id = " + QString::number(caso_), "") : nullptr;
+        leido_ = true;
+        abiertoAlAbrir_ = rs && rs->RecordCount() == 1 && c.Estado != clsCasos::Cerrado;
+    }
     txtDesc->setFocus();
     cmdOk->setDefault(true);
 }
@@ -341,7 +352,10 @@ void frmCerrarCaso::cmdOk_Click()
     e.Fecha = FechaNula();
     e.Desc = txtDesc->toPlainText();
     e.UserAlta = NombreUsuario;
-    if (!entradaYCierre(e, casos_->Cliente)) return;
+    // open as the opener's list showed it or as it stood when this window came up: a close
+    // another workstation made since is not written over
+    const bool mostradoAbierto = EstadoMostrado == clsCasos::Abierto || abiertoAlAbrir_;
+    if (!entradaYCierre(e, casos_->Cliente, mostradoAbierto)) return;
     Unload();
 }
 

@@ -57,6 +57,9 @@ public:
     void Form_Activate() override;
     void cmdOk_Click();
 
+    // The state the opener's list showed for the case (0: nothing handed over).
+    int EstadoMostrado = 0;
+
     QPlainTextEdit* txtDesc;
     QPushButton *cmdOk, *cmdCancelar;
 
@@ -64,6 +67,8 @@ private:
     std::unique_ptr<clsCasos> casos_;
     std::unique_ptr<clsCasoDetalle> entradas_;
     int caso_ = 0;
+    bool leido_ = false;
+    bool abiertoAlAbrir_ = false;
 };
 
 // "Consulta de Casos": the cases of the customer in ClienteActual, with the count of open ones.

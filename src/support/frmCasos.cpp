@@ -11,6 +11,7 @@
 #include "shell/globales.h"
 #include "support/Soporte.h"
 #include "support/clsCasos.h"
+#include "support/frmCasoDetalle.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -320,6 +321,13 @@ void frmCasos::abrir(const QString& ventana, const QString& tag, bool conCaso, b
         if (conCaso) ClienteActual = caso.toInt();
         ui::MostrarConTag(ventana, tag, ui::Modo::Modal, this);
         if (conCaso) ClienteActual = 0;
+    }
+    else if (ui::Formulario* f = ventana == "frmCerrarCaso" ? ui::crearVentana(ventana) : nullptr) {
+        // the closing window also learns whether the list showed the case open
+        f->Tag = caso;
+        if (auto* cierre = dynamic_cast<frmCerrarCaso*>(f))
+            cierre->EstadoMostrado = grd1->texto("Estado") == "Cerrado" ? clsCasos::Cerrado : clsCasos::Abierto;
+        ui::MostrarVentana(f, ui::Modo::Modal, this);
     }
     else {
         ui::MostrarConTag(ventana, caso, ui::Modo::Modal, this);

@@ -19,7 +19,16 @@ QEL_VENTANA(frmLlamadoDetalle);
 
 namespace frmllamadodetalle_ {
 const char* const TITULO_ERROR = "ERROR DE ACTUALIZACION";
+
+// A call changed at another workstation while this window held it, and how it stays.
+QString cambiadoMientras(int id, int estado)
+{
+    const QString como = estado == clsLlamados::Cerrado  ? "queda cerrado."
+                       : estado == clsLlamados::EnCurso ? "queda en curso para él."
+                                                        : "queda como lo dejaron.";
+    return QString("Mientras estaba abierto, el llamado %1 ").arg(id) + clsLlamados::CambioAjeno(estado) + ": " + como;
 }
+} // namespace frmllamadodetalle_
 
 frmLlamadoDetalle::frmLlamadoDetalle()
 {
@@ -98,8 +107,15 @@ clsLlamados& frmLlamadoDetalle::llamados()
 bool frmLlamadoDetalle::TomarYMostrar(int id, int estado, int holder, ui::Formulario* abridor)
 {
     {
+        // taken up only while the call still stands as its opener read it: a close or a
+        // take-up another workstation made meanwhile, or was still writing, stays
         clsLlamados l;
-        if (!l.MarcarEstado(id, IdUsuario, clsLlamados::EnCurso)) return false;
+        using C = clsLlamados::Condicionado;
+        const C r = l.MarcarSiSigue(id, IdUsuario, clsLlamados::EnCurso, estado, holder);
+        if (r == C::Cambiado)
+            ui::MsgBox(QString("El llamado %1 ").arg(id) + clsLlamados::CambioAjeno(l.Estado) + ": no se tomó.",
+                       ui::vbExclamation);
+        if (r != C::Hecho) return false;
     }
     auto* f = new frmLlamadoDetalle;
     f->Tag = QString::number(id);
@@ -122,6 +138,7 @@ void frmLlamadoDetalle::Form_Activate()
     id_ = soporte::Numero(Tag).value_or(0);
     detalle_ = false;
     eleccion_ = false;
+    ajeno_ = false;
     lblLlamNro->setText(QString::number(id_));
     bd::RS rs = id_ > 0 ? llamados().getLlamado1("Ll_Id = " + QString::number(id_), "") : nullptr;
     if (!rs) {
@@ -160,11 +177,30 @@ bool frmLlamadoDetalle::escribirPaso()
     return true;
 }
 
+bool frmLlamadoDetalle::marcar(int estado)
+{
+    // written only while the call is still in course for this user: one another workstation
+    // closed, took over or put back meanwhile (or was still writing) stays as it left it
+    clsLlamados& l = llamados();
+    using C = clsLlamados::Condicionado;
+    const C r = l.MarcarSiSigue(id_, IdUsuario, estado, clsLlamados::EnCurso, IdUsuario);
+    if (r == C::Hecho) {
+        eleccion_ = true;
+        return true;
+    }
+    if (r == C::Cambiado) {
+        // the call is no longer this user's: there is nothing to put back either
+        ajeno_ = true;
+        ui::MsgBox(frmllamadodetalle_::cambiadoMientras(id_, l.Estado) + " El paso quedó grabado.", ui::vbExclamation);
+    }
+    return false;
+}
+
 void frmLlamadoDetalle::mantener(int estado)
 {
     if (!escribirPaso()) return;
-    if (llamados().MarcarEstado(id_, IdUsuario, estado)) eleccion_ = true;
-    else ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
+    if (!marcar(estado) && !ajeno_)
+        ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
     Unload();
 }
 
@@ -176,13 +212,10 @@ void frmLlamadoDetalle::cmdMarcar_Click()
     if (!escribirPaso()) return;
     if (ui::MsgBox("¿Está seguro que desea cerrar el llamado?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2)
         == ui::vbYes) {
-        if (llamados().MarcarEstado(id_, IdUsuario, clsLlamados::Cerrado)) {
-            eleccion_ = true;
+        if (marcar(clsLlamados::Cerrado))
             ui::MsgBox("El llamado se cerró correctamente", ui::vbInformation);
-        }
-        else {
+        else if (!ajeno_)
             ui::MsgBox("Hubo un error al cerrar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
-        }
     }
     Unload();
 }
@@ -199,23 +232,20 @@ void frmLlamadoDetalle::cmdCerrar_Click()
 
 void frmLlamadoDetalle::Form_Unload()
 {
-    if (eleccion_) return;
+    if (eleccion_ || ajeno_) return;
     // the state and holder the call had before its opener took it up come back as they were,
     // but only while this user still holds it: a close or a take-over made at another
     // workstation meanwhile stays
-    using D = clsLlamados::Devolucion;
-    D r = D::Fallo;
+    using C = clsLlamados::Condicionado;
+    C r = C::Fallo;
     clsLlamados& l = llamados();
     if (id_ > 0 && EstadoPrevio == clsLlamados::Pendiente)
-        r = l.Devolver(id_, IdUsuario, 0, clsLlamados::Pendiente);
+        r = l.MarcarSiSigue(id_, 0, clsLlamados::Pendiente, clsLlamados::EnCurso, IdUsuario);
     else if (id_ > 0 && EstadoPrevio == clsLlamados::EnCurso)
-        r = l.Devolver(id_, IdUsuario, HolderPrevio, clsLlamados::EnCurso);
-    if (r == D::Fallo) {
+        r = l.MarcarSiSigue(id_, HolderPrevio, clsLlamados::EnCurso, clsLlamados::EnCurso, IdUsuario);
+    if (r == C::Fallo) {
         ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
-    } else if (r == D::NoTenido) {
-        const QString como = l.Estado == clsLlamados::Cerrado    ? "se cerró en otro puesto: queda cerrado."
-                           : l.Estado == clsLlamados::EnCurso    ? "lo tomó otro usuario en otro puesto: queda en curso para él."
-                                                                  : "se cambió en otro puesto: queda como lo dejaron.";
-        ui::MsgBox(QString("Mientras estaba abierto, el llamado %1 ").arg(id_) + como, ui::vbInformation);
+    } else if (r == C::Cambiado) {
+        ui::MsgBox(frmllamadodetalle_::cambiadoMientras(id_, l.Estado), ui::vbInformation);
     }
 }

@@ -31,8 +31,9 @@ public:
     int EstadoPrevio = -1;
     int HolderPrevio = 0;
 
-    // Takes call `id` up for IdUsuario after reading its stored state and holder, and shows
-    // this window on it; false (nothing opened) when the take-up failed. Used by the desk and
+    // Takes call `id` up for IdUsuario while it still stands as its opener read it (state and
+    // holder), and shows this window on it; false (nothing opened) when the take-up failed or
+    // was refused in words because another workstation changed the call. Used by the desk and
     // the general query.
     static bool TomarYMostrar(int id, int estado, int holder, ui::Formulario* abridor);
 
@@ -44,6 +45,9 @@ public:
 
 private:
     bool escribirPaso();
+    // The state written while the call is still in course for this user; false (told in
+    // words when it was changed elsewhere) when not.
+    bool marcar(int estado);
     void mantener(int estado);
     clsLlamados& llamados();
     std::unique_ptr<clsLlamados> llamados_;
@@ -51,4 +55,5 @@ private:
     int id_ = 0;
     bool detalle_ = false;   // a state button found a detail to write
     bool eleccion_ = false;  // a state button changed the call's state
+    bool ajeno_ = false;     // a state button found the call changed at another workstation
 };

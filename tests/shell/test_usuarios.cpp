@@ -493,3 +493,60 @@ TEST_F(VentanaUsuarios, OtroPuestoCambiaAlUsuarioMientrasSeEdita)
     b("cmdCancelar")->click();
     EXPECT_TRUE(b("cmdOk")->isHidden());
 }
+
+// The filters wait while a user is added or edited: "Todos" pressed in the middle neither puts
+// the first listed user into the boxes nor drops what was typed, and Ok stores what was typed.
+TEST_F(VentanaUsuarios, LosFiltrosNoReemplazanLoQueSeEscribe)
+{
+    const int ana = usuAlta("Ana", "a", true, "ana@qel.com.ar");
+    const int beto = usuAlta("Beto", "b", false, "beto@qel.com.ar");
+    sql("UPDATE Usuarios SET User_Tipo = 1, User_Cob = 1, User_SopoSeg = 1 WHERE User_Id = " + QString::number(ana));
+    abrir();
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
+
+    // a new user, typed whole
+    b("cmdAgregar")->click();
+    c<QLineEdit>("txtNombre")->setText("Carla");
+    c<QLineEdit>("txtPwd")->setText("c4rla");
+    c<ui::ComboLista>("cboTipo")->setValue("3");
+    c<QLineEdit>("txtMail")->setText("carla@qel.com.ar");
+    c<QCheckBox>("chkPerfiles_0")->setChecked(false);
+    c<QCheckBox>("chkPerfiles_1")->setChecked(true);
+    c<QCheckBox>("chkArea_2")->setChecked(true);
+    for (const char* ver : {"cmdUsuario_0", "cmdUsuario_1", "cmdUsuario_2"}) {
+        EXPECT_FALSE(b(ver)->isEnabled()) << ver;
+        b(ver)->click();
+    }
+    f->cmdUsuario_Click(2);
+    EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Carla");
+    EXPECT_EQ(c<QLineEdit>("txtPwd")->text(), "c4rla");
+    EXPECT_TRUE(c<QLineEdit>("txtCodigo")->text().isEmpty());
+    b("cmdOk")->click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios WHERE User_Nombre = 'Ana'").toInt(), 1) << "no second Ana";
+    clsUsuario u;
+    ASSERT_TRUE(u.getUsuarios("User_Nombre = 'Carla'", ""));
+    EXPECT_EQ(u.Tipo, 3);
+    EXPECT_EQ(u.Mail, "carla@qel.com.ar");
+    EXPECT_FALSE(u.Fac);
+    EXPECT_TRUE(u.Cob);
+    EXPECT_TRUE(u.SopoHard);
+    EXPECT_FALSE(u.SopoSeg);
+    EXPECT_TRUE(u.ValidarClave(u.Id, "c4rla"));
+    for (const char* ver : {"cmdUsuario_0", "cmdUsuario_1", "cmdUsuario_2"}) EXPECT_TRUE(b(ver)->isEnabled()) << ver;
+
+    // Beto's new mail, with "Todos" pressed before Ok
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
+    b("cmdEditar")->click();
+    c<QLineEdit>("txtMail")->setText("beto.gomez@qel.com.ar");
+    b("cmdUsuario_2")->click();
+    f->cmdUsuario_Click(2);
+    EXPECT_EQ(c<QLineEdit>("txtCodigo")->text().toInt(), beto);
+    b("cmdOk")->click();
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(beto)).toString(),
+              "beto.gomez@qel.com.ar");
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(ana)).toString(), "ana@qel.com.ar");
+
+    // once the edit ends they list again
+    b("cmdUsuario_2")->click();
+    EXPECT_EQ(grilla()->Rows(), 3);
+}

@@ -1,6 +1,8 @@
 // Case files: the store's cuts, nulls and counters, the notes a case leaves in its customer's
 // history (read back by the history window), and the case windows through their controls.
 #include "soporteprueba.h"
+#include "puesto_retenido.h"
+#include "platform/db/sqltexto.h"
 #include "customers/frmDetalle.h"
 #include "platform/reloj.h"
 #include "platform/ui/temporizador.h"
@@ -109,16 +111,25 @@ TEST_F(Casos, CierreYContadores)
     EXPECT_EQ(c.CasosAbiertos(), 0);
     const int id = caso("uno", 0);
     caso("dos", 0);
+    const QString fin = "SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id);
+    const QString quien = "SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id);
+    reloj::fijar(QDateTime(QDate(2026, 5, 4), QTime(9, 15, 30)));
     EXPECT_TRUE(c.CierroCaso(id, QString(60, 'z')));
-    EXPECT_EQ(valor("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), QString(50, 'z'));
-    const QDateTime primero = momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id));
-    // closed already: refused in words, the first closing user and date stay
-    EXPECT_FALSE(c.CierroCaso(id, "beto"));
+    EXPECT_EQ(valor(quien).toString(), QString(50, 'z'));
+    EXPECT_EQ(momento(fin), QDateTime(QDate(2026, 5, 4), QTime(9, 15, 30)));
+    // a window that showed it open does not close it over that close: told in words
+    reloj::fijar(QDateTime(QDate(2026, 5, 4), QTime(11, 2, 0)));
+    EXPECT_FALSE(c.CierroCaso(id, "beto", true));
     EXPECT_EQ(dialogos.mensajes(), QStringList{"El caso " + QString::number(id) + " ya fue cerrado en otro puesto por "
                                                + QString(50, 'z') + ": no se grabó el cierre."});
-    EXPECT_EQ(valor("SELECT Caso_UserFin FROM Casos WHERE Caso_Id = " + QString::number(id)).toString(), QString(50, 'z'));
-    EXPECT_EQ(momento("SELECT Caso_FechaFin FROM Casos WHERE Caso_Id = " + QString::number(id)), primero);
+    EXPECT_EQ(valor(quien).toString(), QString(50, 'z'));
+    EXPECT_EQ(momento(fin), QDateTime(QDate(2026, 5, 4), QTime(9, 15, 30)));
     dialogos.limpiar();
+    // closing a closed case again stamps the new user and moment
+    EXPECT_TRUE(c.CierroCaso(id, "beto"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    EXPECT_EQ(valor(quien).toString(), "beto");
+    EXPECT_EQ(momento(fin), QDateTime(QDate(2026, 5, 4), QTime(11, 2, 0)));
     EXPECT_EQ(c.CasosCerrados(), 1);
     EXPECT_EQ(c.CasosAbiertos(), 1);
     EXPECT_FALSE(c.CierroCaso(id + 100, "beto")) << "no case has that number";
@@ -192,14 +203,15 @@ TEST_F(Casos, AltaDesdeElClienteDejaSuNotaQueElHistorialLee)
     EXPECT_EQ(notas().size(), 1);
 }
 
-TEST_F(Casos, CerrarSinClienteDejaSuNotaYUnCasoCerradoNoSeCierraDeNuevo)
+TEST_F(Casos, CerrarDosVecesYSinClienteDejaUnaNotaPorCierre)
 {
     cliente(50, "Beta");
     const int conCliente = caso("Con", 50);
     const int sinCliente = caso("Sin", 0);
     IdUsuario = 7;
     NombreUsuario = "hugo";
-    auto cerrar = [&](int id, const QString& texto) {
+    auto cerrar = [&](int id, const QString& texto, const QDateTime& cuando) {
+        reloj::fijar(cuando);
         ui::fijarGuionModal([&](ui::Formulario* f) {
             auto* w = dynamic_cast<frmCerrarCaso*>(f);
             w->txtDesc->setPlainText("   ");
@@ -210,20 +222,20 @@ TEST_F(Casos, CerrarSinClienteDejaSuNotaYUnCasoCerradoNoSeCierraDeNuevo)
         });
         ui::MostrarConTag("frmCerrarCaso", QString::number(id), ui::Modo::Modal);
     };
-    cerrar(conCliente, "  listo");
-    cerrar(conCliente, "otra vez");
-    EXPECT_TRUE(dialogos.mensajes().contains("El caso " + QString::number(conCliente)
-                                             + " ya fue cerrado en otro puesto por hugo: no se grabó el cierre."));
+    // the same user closes the case twice on one workstation: a second entry, a new stamp and
+    // a second note
+    cerrar(conCliente, "  listo", QDateTime(QDate(2026, 5, 4), QTime(9, 15, 30)));
+    cerrar(conCliente, "otra vez", QDateTime(QDate(2026, 5, 6), QTime(16, 40, 5)));
+    cerrar(sinCliente, "fin", QDateTime(QDate(2026, 5, 6), QTime(16, 41, 0)));
     EXPECT_FALSE(dialogos.mensajes().contains("Error cerrando el caso"));
-    cerrar(sinCliente, "fin");
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(conCliente)).toInt(), 1)
-        << "the second closing adds no entry";
+    EXPECT_TRUE(dialogos.mensajes().filter("ya fue cerrado").isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(conCliente)).toInt(), 2);
     EXPECT_EQ(valor("SELECT CDet_Desc FROM CasoDetalle ORDER BY CDet_Id").toString(), "  listo") << "blanks kept";
     bd::RS rs = cn().consultar("SELECT CDet_Caso, CDet_FechaAlta FROM CasoDetalle ORDER BY CDet_Id");
     ASSERT_TRUE(rs);
     const QList<Nota> n = notas();
-    ASSERT_EQ(n.size(), 2);
-    const int clientes[2] = {50, 0};
+    ASSERT_EQ(n.size(), 3);
+    const int clientes[3] = {50, 50, 0};
     int i = 0;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++i) {
         const QDateTime alta = rs->campo(1).fechaHora();
@@ -237,6 +249,7 @@ TEST_F(Casos, CerrarSinClienteDejaSuNotaYUnCasoCerradoNoSeCierraDeNuevo)
     EXPECT_EQ(c.CasosCerrados(), 2);
     ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(conCliente), ""));
     EXPECT_EQ(c.UserFin, "hugo");
+    EXPECT_EQ(c.FechaFin, QDateTime(QDate(2026, 5, 6), QTime(16, 40, 5))) << "stamped again";
 
     // a tag that names no case writes nothing
     for (const char* tag : {"9x", "999"}) {
@@ -249,37 +262,136 @@ TEST_F(Casos, CerrarSinClienteDejaSuNotaYUnCasoCerradoNoSeCierraDeNuevo)
         ui::MostrarConTag("frmCerrarCaso", tag, ui::Modo::Modal);
         EXPECT_EQ(dialogos.mensajes(), QStringList{"Error cerrando el caso"}) << tag;
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 2);
-    EXPECT_EQ(notas().size(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 3);
+    EXPECT_EQ(notas().size(), 3);
 }
 
-TEST_F(Casos, CerrarUnCasoQueOtroPuestoCerroMientrasTantoNoReescribeSuCierre)
+// Another workstation closes the case (its write still open) while this one types its closing
+// text in either window, which showed the case open: Ok waits for that write, then refuses in
+// words, keeps what was typed and leaves no entry or note.
+TEST_F(Casos, CerrarUnCasoQueOtroPuestoEstaCerrandoNoReescribeSuCierre)
+{
+    cliente(50, "Beta");
+    IdUsuario = 7;
+    NombreUsuario = "hugo";
+    const QDateTime suCierre(QDate(2026, 3, 9), QTime(17, 45, 10));
+    for (const char* ventana : {"frmCerrarCaso", "frmCasoDetalle"}) {
+        SCOPED_TRACE(ventana);
+        const int id = caso("Con", 50);
+        const int entradas = valor("SELECT COUNT(*) FROM CasoDetalle").toInt();
+        const int antes = notas().size();
+        QString quedo;
+        bool editando = false;
+        dialogos.limpiar();
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* detalle = dynamic_cast<frmCasoDetalle*>(f);
+            auto* cierre = dynamic_cast<frmCerrarCaso*>(f);
+            ASSERT_TRUE(detalle || cierre);
+            QPlainTextEdit* texto = detalle ? detalle->txtDesc : cierre->txtDesc;
+            if (detalle) {
+                detalle->cmdAgregar->click();
+                detalle->chkCerrado->setChecked(true);
+            }
+            texto->setPlainText("resuelto por teléfono");
+            soporteprueba::PuestoRetenido otro({"UPDATE Casos SET Caso_Estado = 2, Caso_UserFin = 'rita', Caso_FechaFin = "
+                                                + bd::FechaHora(suCierre) + " WHERE Caso_Id = " + QString::number(id)});
+            ASSERT_TRUE(otro.escrito());
+            (detalle ? detalle->cmdOk : cierre->cmdOk)->click();
+            EXPECT_TRUE(otro.terminar());
+            quedo = texto->toPlainText();
+            editando = detalle ? detalle->cmdOk->isEnabled() : f->marco()->isVisible();
+            if (detalle) detalle->cmdCancelar->click();
+        });
+        ui::MostrarConTag(ventana, QString::number(id), ui::Modo::Modal);
+        EXPECT_EQ(dialogos.mensajes(),
+                  QStringList{"El caso " + QString::number(id) + " ya fue cerrado en otro puesto por rita: no se grabó el cierre."});
+        EXPECT_EQ(quedo, "resuelto por teléfono") << "the typed text stays";
+        EXPECT_TRUE(editando);
+        clsCasos c;
+        ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(id), ""));
+        EXPECT_EQ(c.Estado, 2);
+        EXPECT_EQ(c.UserFin, "rita");
+        EXPECT_EQ(c.FechaFin, suCierre);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), entradas) << "the entry goes with the refused closing";
+        EXPECT_EQ(notas().size(), antes);
+    }
+}
+
+// A closed case is listed with "Cerrar" on offer and closed again from there and from its detail:
+// each close stores its entry, stamps the user and moment anew and writes its note. A case the
+// list showed open is not closed over a close made since the list was read.
+TEST_F(Casos, UnCasoCerradoSeCierraDeNuevoDesdeLaBusquedaYElDetalle)
 {
     cliente(50, "Beta");
     const int id = caso("Con", 50);
+    const int otro = caso("Otro", 50);
     IdUsuario = 7;
     NombreUsuario = "hugo";
-    const QString cerrado = "El caso " + QString::number(id) + " ya fue cerrado en otro puesto por rita: no se grabó el cierre.";
-    QString quedo;
-    ui::fijarGuionModal([&](ui::Formulario* f) {
-        auto* w = dynamic_cast<frmCerrarCaso*>(f);
-        // another workstation closes the case while this one types its closing text
-        sql("UPDATE Casos SET Caso_Estado = 2, Caso_UserFin = 'rita', Caso_FechaFin = "
-            + bd::FechaHora(QDateTime(QDate(2026, 3, 9), QTime(17, 45, 10))) + " WHERE Caso_Id = " + QString::number(id));
-        w->txtDesc->setPlainText("resuelto por teléfono");
-        w->cmdOk->click();
-        quedo = w->txtDesc->toPlainText();
-    });
-    ui::MostrarConTag("frmCerrarCaso", QString::number(id), ui::Modo::Modal);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{cerrado});
-    EXPECT_EQ(quedo, "resuelto por teléfono") << "the typed text stays";
+    reloj::fijar(QDateTime(QDate(2026, 5, 4), QTime(9, 15, 30)));
+    ASSERT_TRUE(clsCasos().CierroCaso(id, "hugo"));
+    auto* w = dynamic_cast<frmCasos*>(abrir("frmCasos"));
+    ASSERT_TRUE(w);
+    w->chkEstado->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(columna(w->grd1, "Id"), (QStringList{QString::number(id), QString::number(otro)}));
+    EXPECT_EQ(columna(w->grd1, "Estado"), (QStringList{"Cerrado", "Pendiente"}));
+
+    auto cerrarDesdeLaLista = [&](int fila, const QString& texto) {
+        w->grd1->setRow(fila);
+        ASSERT_TRUE(w->cmdCerrar->isEnabled());
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            auto* c = dynamic_cast<frmCerrarCaso*>(f);
+            ASSERT_TRUE(c);
+            c->txtDesc->setPlainText(texto);
+            c->cmdOk->click();
+        });
+        w->cmdCerrar->click();
+    };
+    reloj::fijar(QDateTime(QDate(2026, 5, 6), QTime(16, 40, 5)));
+    dialogos.limpiar();
+    cerrarDesdeLaLista(0, "Se volvió a cortar; reinstalado");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     clsCasos c;
     ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(id), ""));
-    EXPECT_EQ(c.Estado, 2);
+    EXPECT_EQ(c.UserFin, "hugo");
+    EXPECT_EQ(c.FechaFin, QDateTime(QDate(2026, 5, 6), QTime(16, 40, 5)));
+
+    reloj::fijar(QDateTime(QDate(2026, 5, 7), QTime(10, 0, 0)));
+    NombreUsuario = "rita";
+    IdUsuario = 8;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* d = dynamic_cast<frmCasoDetalle*>(f);
+        ASSERT_TRUE(d);
+        d->cmdAgregar->click();
+        d->txtDesc->setPlainText("Cerrado otra vez por rita");
+        d->chkCerrado->setChecked(true);
+        d->cmdOk->click();
+        EXPECT_EQ(dialogos.ultimo(), "Caso Cerrado");
+        d->cmdVolver->click();
+    });
+    ui::MostrarConTag("frmCasoDetalle", QString::number(id), ui::Modo::Modal);
+    ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(id), ""));
     EXPECT_EQ(c.UserFin, "rita");
-    EXPECT_EQ(c.FechaFin, QDateTime(QDate(2026, 3, 9), QTime(17, 45, 10)));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 0) << "the entry goes with the refused closing";
-    EXPECT_TRUE(notas().isEmpty());
+    EXPECT_EQ(c.FechaFin, QDateTime(QDate(2026, 5, 7), QTime(10, 0, 0)));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(id)).toInt(), 2);
+    const QList<Nota> n = notas();
+    ASSERT_EQ(n.size(), 2);
+    EXPECT_EQ(n[0].texto, textoNota(id, "Cerrado", QDateTime(QDate(2026, 5, 6), QTime(16, 40, 5))));
+    EXPECT_EQ(n[1].texto, textoNota(id, "Cerrado", QDateTime(QDate(2026, 5, 7), QTime(10, 0, 0))));
+    EXPECT_EQ(n[1].autor, 8);
+
+    // the list still shows the other case open; beto closes it meanwhile at his workstation
+    sql("UPDATE Casos SET Caso_Estado = 2, Caso_UserFin = 'beto', Caso_FechaFin = "
+        + bd::FechaHora(QDateTime(QDate(2026, 5, 7), QTime(9, 30, 0))) + " WHERE Caso_Id = " + QString::number(otro));
+    w->grd1->setRow(1);
+    ASSERT_EQ(w->grd1->texto("Estado"), "Pendiente");
+    dialogos.limpiar();
+    cerrarDesdeLaLista(1, "Lo cierro yo");
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{"El caso " + QString::number(otro) + " ya fue cerrado en otro puesto por beto: no se grabó el cierre."});
+    ASSERT_TRUE(c.getCaso("Caso_Id = " + QString::number(otro), ""));
+    EXPECT_EQ(c.UserFin, "beto");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = " + QString::number(otro)).toInt(), 0);
 }
 
 TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
