@@ -727,6 +727,28 @@ TEST_F(VentanasTarjetas, ArchivoDeLaLiquidacionConLosDebitosBuscados)
                       + pie(m.nombre, m.comercio, "0000002", "000000000124595"))
             << dialogos.mensajes().join("|").toStdString();
     }
+    // the 128-character Master file of company 4 carries the same two, with the Master cards
+    // stored since the search
+    sql("UPDATE VenTarjetas SET VenT_NroTarj = '5' || SUBSTR(VenT_NroTarj, 2, 15) WHERE VenT_NroLiq = 57");
+    config::escribir("ParametrosEmpresa/NroComercioMaster6", "66666666");
+    QDir(carpeta()).mkpath("D/krd/Qel");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (4, 'Qel SA')");
+    w->cboEmpresa2->AddItem("4\tQel SA");
+    w->cboEmpresa2->setValue("4");
+    w->cmdMaster->click();
+    auto registro128 = [](std::initializer_list<QByteArray> campos) {
+        QByteArray r;
+        for (const QByteArray& c : campos) r += c;
+        EXPECT_EQ(r.size(), 128) << r.constData();
+        return r + "\r\n";
+    };
+    EXPECT_EQ(LeerV(carpeta() + "/D/krd/Qel/DA168D.TXT"),
+              registro128({"66666666", "1", "050624", "0000002", "000000000124595", QByteArray(91, ' ')})
+                  + registro128({"66666666", "2", "5111222233330123", "000000000123", "00199901", "00000083075", "05/24", QByteArray(67, ' ')})
+                  + registro128({"66666666", "2", "5111222233331234", "000000001234", "00199901", "00000041520", "05/24", QByteArray(67, ' ')}))
+        << dialogos.mensajes().join("|").toStdString();
+    w->cboEmpresa2->setValue("1");
+    sql("UPDATE VenTarjetas SET VenT_NroTarj = '4' || SUBSTR(VenT_NroTarj, 2, 15) WHERE VenT_NroLiq = 57");
 
     // the collected alone; 123 collected at another workstation since the search is not added
     w->optCuales[1]->setChecked(true);
