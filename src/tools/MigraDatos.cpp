@@ -235,10 +235,9 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
         r.mensaje = f.mensaje + QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
         return r;
     }
-    // a command that runs once is not spent on an empty file (nothing, or only the end mark):
-    // the run with the real file must still be taken
-    if (soloAgrega && corrida.conteo.leidos == 0) {
-        r.mensaje = QStringLiteral("No se leyó ningún registro de %1: el %2 no se aplicó.").arg(seleccion, comando);
+    // an empty file (nothing, or only the end mark) does not spend a command that runs once
+    if (corrida.nadaLeido()) {
+        r.mensaje = corrida.textoNadaLeido();
         corrida.terminar(false, r.mensaje);
         r.conteo = corrida.conteo;
         r.mensaje += QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
