@@ -219,20 +219,20 @@ bd::RS clsPrefacturas::preTarjetas(const QDate& Fecha, int Tarjeta, const QStrin
         if (!ok) return nullptr;
         codigos << QString::number(cod);
     }
-    const QString sql = "SELECT FVen_Cliente, Cli_Nombre, SUM(FVen_Total) AS total, FVen_CondiPago, Cli_NroTarjeta,\n"
-                        "Cli_Tarjeta, Tarj_Desc, Cli_Imputacion, Impu_Desc\n"
+    // one row per customer: what his card is charged is the net of every voucher of the period,
+    // a credit note under another imputation or payment condition included
+    const QString sql = "SELECT FVen_Cliente, Cli_Nombre, SUM(FVen_Total) AS total, MIN(FVen_CondiPago) AS FVen_CondiPago,\n"
+                        "Cli_NroTarjeta, Cli_Tarjeta, Tarj_Desc, Cli_Imputacion, Impu_Desc\n"
                         "FROM Ventas\n"
                         "INNER JOIN Clientes ON FVen_Cliente = Cli_Cod\n"
                         "INNER JOIN Tarjetas ON Cli_Tarjeta = Tarj_Id\n"
-                        // the imputation only names the row: a voucher whose code has no catalog row
-                        // (0, empty, migrated) is owed all the same
-                        "LEFT JOIN Imputacion ON FVen_Imputacion = Impu_Id\n"
+                        // the imputation only names the row: a code with no catalog row is owed all the same
+                        "LEFT JOIN Imputacion ON Cli_Imputacion = Impu_Id\n"
                         "WHERE ABS(FVen_Total) > 0 AND FVen_Fecha >= " + bd::Fecha(Fecha)
                         + " AND Cli_Tarjeta = " + QString::number(Tarjeta) + "\n"
                         "AND FVen_Empresa IN (" + codigos.join(',') + ")\n"
                         "AND Cli_Negro = 0\n"
-                        "GROUP BY FVen_Cliente, Cli_Nombre, FVen_CondiPago, Cli_NroTarjeta, Cli_Tarjeta, Tarj_Desc, "
-                        "Cli_Imputacion, Impu_Desc\n"
+                        "GROUP BY FVen_Cliente, Cli_Nombre, Cli_NroTarjeta, Cli_Tarjeta, Tarj_Desc, Cli_Imputacion, Impu_Desc\n"
                         "ORDER BY FVen_Cliente";
     bd::RS rs = conexion().consultar(sql);
     if (!rs) return nullptr;

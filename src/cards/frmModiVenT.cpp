@@ -549,22 +549,31 @@ void frmModiVenT::rearmar(int marca)
         ui::MsgBox("Empresa invalida", ui::vbExclamation);
         return;
     }
-    // the debits as stored now, not the grid as it was read: one deleted or corrected at
-    // another workstation since is not charged as it was
-    bd::RS rs = ventarjetas().leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", *nro)});
-    if (!rs) {
-        ui::MsgBox(marca == tarjetas::kVisa ? QString("Error VenT") : QString("No hay tarjetas presentadas"));
+    // the typed liquidation has to exist
+    if (marca == tarjetas::kVisa && !ventarjetas().leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", *nro)})) {
+        ui::MsgBox("Error VenT");
         return;
     }
+    // the file carries the debits the search selected (the rejected ones, the collected ones or
+    // all), as stored now: one deleted, corrected or marked otherwise at another workstation
+    // since the search is not charged as the grid read it
+    bd::RS rs = condicion_.texto.isEmpty() ? bd::RS() : ventarjetas().leoVenT(condicion_.texto, condicion_.valores);
+    if (rs) rs->MoveFirst();
     // a debit added here keeps the code the grid gives it (the 9 form of a debit added by hand)
     QHash<QString, QString> codigos;
     for (int f = 0; f < grd1->Rows(); ++f) codigos.insert(grd1->celda(f, frmmodivent_::cId).trimmed(), grd1->celda(f, frmmodivent_::cCod));
     QList<tarjetas::Fila> filas;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        // only what the grid shows: a debit stored in the liquidation after the search was not selected
+        if (!codigos.contains(rs->campo("VenT_Id").texto().trimmed())) continue;
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
         filas << tarjetas::Fila{guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed(),
                                 rs->campo("VenT_Importe").moneda(),
-                                codigos.value(rs->campo("VenT_Id").texto().trimmed(), rs->campo("VenT_Cliente").texto()), false};
+                                codigos.value(rs->campo("VenT_Id").texto().trimmed()), false};
+    }
+    if (filas.isEmpty()) {
+        ui::MsgBox("No hay tarjetas presentadas", ui::vbExclamation);
+        return;
     }
     PunteroEspera();
     const tarjetas::Rearmado r = tarjetas::RearmarPresentacion(marca, empresa, fecha1->date(), filas);

@@ -179,11 +179,13 @@ void frmPreTarjeta::cmdFiltrar_Click()
         Debito d;
         d.Cliente = rs->campo("FVen_Cliente").entero();
         const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();
-        // the files carry no sign: a customer whose credit notes exceed the debt is not presented
+        // the files carry no sign: a customer whose credit notes exceed the debt is not presented,
+        // nor one whose credit notes cancel it
         if (importe < Moneda()) {
             negativos << QString::number(d.Cliente) + " " + rs->campo("Cli_Nombre").texto() + " (" + importe.formatoMoneda() + ")";
             continue;
         }
+        if (importe.esCero()) continue;
         d.fila = {rs->campo("Cli_NroTarjeta").texto().trimmed(), importe, CerosIzquierda(d.Cliente, 5), false};
         agregarDebito(d, rs->campo("Cli_Nombre").texto(), rs->campo("Tarj_Desc").texto());
         total_ += importe;

@@ -139,9 +139,9 @@ bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
         leido = true;
         bd::Transaccion t(cn);
         if (!t.ok()) return leido = false;
+        // the lock first, as the entry windows take it, then what is stored now
+        if (((controlar && Recibo > 0) || NRE > 0) && !clsNegocios::BloquearNumeros(cn, Empresa)) return leido = false;
         if (controlar && Recibo > 0) {
-            // the lock first, as the entry windows take it, then what is stored now
-            if (!clsNegocios::BloquearNumeros(cn, Empresa)) return leido = false;
             const bd::RS antes = cn.consultar("SELECT Pag_Recibo, Pag_Empresa, Pag_Tipo FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", Id)});
             if (!antes) return leido = false;
             antes->MoveFirst();
@@ -155,6 +155,18 @@ bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
                     hallado = true;
                     return false;
                 }
+            }
+        }
+        // an electronic number belongs to one receipt of its company: told as a typed number is,
+        // not left to the store's refusal
+        if (NRE > 0) {
+            rs = cn.consultar("SELECT Pag_Cliente, Pag_Fecha FROM Pagos WHERE Pag_NRE = ? AND Pag_Empresa = ? AND Pag_Id <> ? "
+                              "ORDER BY Pag_Id",
+                              {bd::pEntero("Pag_NRE", NRE), bd::pEntero("Pag_Empresa", Empresa), bd::pEntero("Pag_Id", Id)});
+            if (!rs) return leido = false;
+            if (rs->RecordCount() > 0) {
+                hallado = true;
+                return false;
             }
         }
         return updatePago() && t.confirmar();

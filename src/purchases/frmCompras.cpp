@@ -62,6 +62,11 @@ Moneda leerImporte(const QString& s, bool* ok) { return Moneda::leerTecleado(s, 
 // The VAT rate in percent, typed or pasted as any amount is.
 double leerTasa(const QString& s, bool* ok) { return Moneda::leerTecleado(s, ok).aDouble(); }
 
+const QString kTasaNegativa = QString::fromUtf8("La tasa de IVA no puede ser negativa.");
+const QString kSignosMezclados =
+    QString::fromUtf8("Los importes tienen signos distintos: escríbalos todos con el mismo signo. "
+                      "El tipo de comprobante decide cómo se guardan (la Nota de Crédito en negativo).");
+
 void aviso(const QString& texto) { ui::MsgBox(texto, ui::vbExclamation); }
 
 } // namespace ventana_compras
@@ -714,6 +719,16 @@ void frmCompras::cmdOk_Click()
     }
     const double tasa = leerTasa(mskTasa->text(), &ok);
     if (!ok) { aviso(kNumeroMal); adelante(mskTasa); return; }
+    // the kind of voucher gives the sign of what is stored: a part typed against the others (or a
+    // negative rate) would store a total that is not the sum of the stored parts
+    if (tasa < 0) { aviso(kTasaNegativa); adelante(mskTasa); return; }
+    int signo = 0;
+    for (int i : {0, 1, 2, 3, 4, 6}) {
+        if (valores[i].esCero()) continue;
+        const int s = valores[i] < Moneda() ? -1 : 1;
+        if (signo == 0) signo = s;
+        if (s != signo) { aviso(kSignosMezclados); adelante(importes[i]); return; }
+    }
     if (valores[5].esCero()) { aviso("No puede ser importe CERO"); adelante(mskTotal); return; }
     const int emp = empresaFiltro();
     if (!emp) return;

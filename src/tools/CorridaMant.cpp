@@ -11,6 +11,11 @@ QString Conteo::texto() const
         .arg(leidos).arg(escritos).arg(omitidos).arg(fallidos);
 }
 
+QString CorridaMant::textoNadaLeido() const
+{
+    return QStringLiteral("No se leyó ningún registro de %1: el %2 no se aplicó.").arg(seleccion_, comando_);
+}
+
 CorridaMant::CorridaMant(const QString& comando, const QString& seleccion, bool soloAgrega)
     : comando_(comando), seleccion_(seleccion), soloAgrega_(soloAgrega)
 {

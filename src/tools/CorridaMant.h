@@ -35,6 +35,11 @@ public:
     bd::Conexion& cn() { return *cn_; }
     Conteo conteo;
 
+    // A command that runs once and read no record changed nothing: it is not spent on an empty
+    // file, the run is ended as failed with this text, and the run with the real file is taken.
+    bool nadaLeido() const { return soloAgrega_ && conteo.leidos == 0; }
+    QString textoNadaLeido() const;   // "No se leyó ningún registro de ...: el ... no se aplicó."
+
     // One changed value, in the run's transaction.
     void cambio(const QString& tabla, const QString& clave, const QString& columna,
                 const QString& antes, const QString& despues);

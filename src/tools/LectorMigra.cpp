@@ -11,13 +11,10 @@ LectorSecuencial::LectorSecuencial(const QString& ruta)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = f.readAll();
-    // a byte-order mark says the file was saved as UTF-8: the mark is not part of the first field
-    texto_ = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : codif::desdeWindows1252(bytes);
-    // a DOS end-of-file mark closes the file
-    const int eof = texto_.indexOf(QChar(0x1A));
-    if (eof >= 0)
-        texto_.truncate(eof);
+    // a DOS end-of-file mark closes the file; what comes before is UTF-8 when it reads as UTF-8
+    // (a file saved by today's editors, with or without its byte-order mark, which is not part
+    // of the first field), else the earlier system's Windows-1252
+    texto_ = codif::desdeUtf8OWindows1252(codif::hastaFinDeArchivo(f.readAll()));
     abierto_ = true;
 }
 

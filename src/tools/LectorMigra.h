@@ -1,9 +1,9 @@
 #pragma once
-// The earlier system's exports: comma-separated sequential files in Windows-1252. Fields are
-// separated by commas or line ends; a quoted field ends at its closing quote and may hold
-// commas; an unquoted field has its leading blanks skipped and keeps its trailing ones. A
-// record is the next N fields, whatever lines they span; a comma ending the file opens one
-// last, empty field.
+// The earlier system's exports: comma-separated sequential files in Windows-1252, or UTF-8 when
+// a person saved them again with today's editors. Fields are separated by commas or line ends;
+// a quoted field ends at its closing quote and may hold commas; an unquoted field has its
+// leading blanks skipped and keeps its trailing ones. A record is the next N fields, whatever
+// lines they span; a comma ending the file opens one last, empty field.
 #include <QString>
 #include <QStringList>
 

@@ -235,6 +235,14 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
         r.mensaje = f.mensaje + QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
         return r;
     }
+    // an empty file (nothing, or only the end mark) does not spend a command that runs once
+    if (corrida.nadaLeido()) {
+        r.mensaje = corrida.textoNadaLeido();
+        corrida.terminar(false, r.mensaje);
+        r.conteo = corrida.conteo;
+        r.mensaje += QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
+        return r;
+    }
     if (!r.listados.isEmpty())
         fin += QStringLiteral("\nRevisar:\n") + r.listados.join("\n");
     r.ok = corrida.terminar(true, fin);

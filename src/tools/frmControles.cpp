@@ -512,6 +512,10 @@ bool frmControles::correr(const QString& pregunta, const QString& comando, const
             ok = false;
             mensaje = f.mensaje;
         }
+        if (ok && run.nadaLeido()) {
+            ok = false;
+            mensaje = run.textoNadaLeido();
+        }
         ok = run.terminar(ok, mensaje) && ok;
         mensaje = ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada.");
     }

@@ -140,14 +140,11 @@ TEST_F(PrefacturasConsultas, SeleccionDeDebitosConTarjeta)
     };
     const QDate desde(2026, 11, 1);
     clsPrefacturas p;
+    // one row per customer, the net of his vouchers whatever their imputation or payment
+    // condition: 21 owes 12 + 100 + 50 + 30 + 5 = 197, 26 owes 150,85, 25's credit note cancels
+    // his invoice; the imputation named is the customer's own
     EXPECT_EQ(filas(p.preTarjetas(desde, 1, "1,3")),
-              (QStringList{"21|162,00|2|General|Visa", "21|30,00|2|Otra|Visa", "21|5,00|2||Visa", "25|0,00|1|General|Visa",
-                           "26|100,25|2|General|Visa", "26|50,60|2||Visa"}));
-    // what is charged to each card: every voucher owed
-    Moneda cliente26;
-    for (bd::RS rs = p.preTarjetas(desde, 1, "1,3"); rs && !rs->Eof(); rs->MoveNext())
-        if (rs->campo("FVen_Cliente").entero() == 26) cliente26 += rs->campo("total").moneda();
-    EXPECT_EQ(cliente26.formato(), "150,85");
+              (QStringList{"21|197,00|2|General|Visa", "25|0,00|1|General|Visa", "26|150,85|2|General|Visa"}));
     const QString listado = p.SqlListado;
     EXPECT_TRUE(listado.contains("IN (1,3)")) << listado.toStdString();
     EXPECT_EQ(filas(p.preTarjetas(desde, 1, " 2 ")), (QStringList{"21|7,00|2|General|Visa"}));

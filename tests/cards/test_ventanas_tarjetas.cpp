@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -72,12 +73,12 @@ protected:
         QDir(carpeta()).mkpath("T/KRD/Velmo");
         QDir(carpeta()).mkpath("D/krd/Velmo");
     }
-    void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3))
+    void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3), int condiPago = 1, int imputacion = 10)
     {
         static int nro = 0;
         sql(QString("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa, FVen_CondiPago, "
-                    "FVen_Imputacion) VALUES ('A', %1, %2, %3, %4, 1, 1, 10)")
-                .arg(++nro).arg(bd::Fecha(fecha)).arg(cliente).arg(total));
+                    "FVen_Imputacion) VALUES ('A', %1, %2, %3, %4, 1, %5, %6)")
+                .arg(++nro).arg(bd::Fecha(fecha)).arg(cliente).arg(total).arg(condiPago).arg(imputacion));
     }
     frmPreTarjeta* presentacion()
     {
@@ -156,6 +157,41 @@ TEST_F(VentanasTarjetas, PresentacionArmaArchivoGuardaEImprime)
     ASSERT_FALSE(dialogos.mostrados.isEmpty());
     EXPECT_TRUE(dialogos.mostrados[0].estilo & ui::vbDefaultButton2);
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 3);
+}
+
+// Each card is charged the net of its customer's vouchers of the period, a credit note under
+// another imputation or payment condition included; nothing when that is zero or less.
+TEST_F(VentanasTarjetas, PresentacionCobraElNetoDeCadaCliente)
+{
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) SELECT 11, 'Otra' WHERE NOT EXISTS (SELECT 1 FROM Imputacion WHERE Impu_Id = 11)");
+    venta(123, "1210.00");
+    venta(123, "-1210.00", QDate(2024, 5, 20), 1, 11);     // cancelled by a credit note under another imputation
+    venta(1234, "1210.00");
+    venta(1234, "-210.00", QDate(2024, 5, 21), 2, 10);     // owes 1.000,00 under another condition
+    venta(12345, "350.40", QDate(2024, 5, 4), 1, 11);
+    venta(12345, "-400.00", QDate(2024, 5, 22), 2, 10);    // owes nothing: -49,60
+    venta(7, "1250.50", QDate(2024, 5, 5), 1, 10);
+    venta(7, "2500.25", QDate(2024, 5, 6), 2, 11);         // 3.750,75 in all
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"00007", "01234"}));
+    EXPECT_EQ(columna(w->grd1, "Importe"), (QStringList{"$ 3.750,75", "$ 1.000,00"}));
+    EXPECT_EQ(w->lblTotal->text(), "$ 4.750,75");
+    EXPECT_EQ(dialogos.ultimo(), "Estos clientes tienen importe negativo y no se presentan:\r\n12345 Cliente 12345 (-$ 49,60)");
+
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/neto.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const auto b = [](int n) { return QByteArray(n, ' '); };
+    const QByteArray esperado =
+        "0DEBLIQC 0012345678900000" + b(4) + "20240501" "0603" "0" + b(57) + "*\r\n"
+        "1" "411100007" + b(10) + "00000001" "20240501" "0005" "000000000375075" "000000000000007" + b(29) + "*\r\n"
+        "1" "411100001234" + b(7) + "00000002" "20240501" "0005" "000000000100000" "000000000001234" + b(29) + "*\r\n"
+        "9DEBLIQC 0012345678900000" + b(4) + "20240501" "0603" "0000002" "000000000475075" + b(36) + "*\r\n";
+    EXPECT_EQ(QString::fromLatin1(LeerV(carpeta() + "/T/KRD/Velmo/DEBLIQC.txt")).toStdString(), QString::fromLatin1(esperado).toStdString());
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 2);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7")), MV("3750,75"));
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 1234")), MV("1000"));
 }
 
 TEST_F(VentanasTarjetas, PresentacionFallidaNoDejaArchivoNiLiquidacion)
@@ -638,4 +674,106 @@ TEST_F(VentanasTarjetas, LiquidacionRehusosEImpresion)
     EXPECT_TRUE(texto.contains("Velmo SA")) << texto.toStdString() << dialogos.mensajes().join("|").toStdString();
     EXPECT_TRUE(texto.contains("Cliente 123"));
     EXPECT_TRUE(texto.contains("22,50"));
+}
+
+// "Archivo Visa" and "Archivo Master" write the debits the search selected, as stored: after a
+// search of the rejected debits only those go out again, and the one already charged never does.
+TEST_F(VentanasTarjetas, ArchivoDeLaLiquidacionConLosDebitosBuscados)
+{
+    config::escribir("ParametrosEmpresa/NroComercioMaster1", "0087654321");
+    const QString dia = bd::Fecha(QDate(2024, 6, 5));
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(7, 1, 1250.50, 1, " + dia + ", 1, 57, '4111222233334444', 0), "
+        "(123, 1, 830.75, 0, " + dia + ", 1, 57, '4111222233330123', 0), "
+        "(1234, 1, 415.20, 0, " + dia + ", 1, 57, '4111222233331234', 0), "
+        "(12345, 1, 99.99, 0, " + dia + ", 1, 58, '4111222233332345', 0)");
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->cboEmpresa2->setValue("1");
+    w->fecha1->setDate(QDate(2024, 6, 5));
+    w->txtNroLiq->setText("57");
+
+    // fixed-width records of 100 characters, CR LF
+    auto registro = [](std::initializer_list<QByteArray> campos) {
+        QByteArray r;
+        for (const QByteArray& c : campos) r += c;
+        EXPECT_EQ(r.size(), 100) << r.constData();
+        return r + "\r\n";
+    };
+    auto cabecera = [&](const char* nombre, const char* comercio) {
+        return registro({"0", nombre, " ", comercio, "900000", "    ", "20240605", "0603", "0", QByteArray(57, ' '), "*"});
+    };
+    auto detalle = [&](const char* tarjeta, const char* secuencia, const char* centavos, const char* cod) {
+        return registro({"1", tarjeta, "   ", secuencia, "20240605", "0005", centavos, cod, " ", QByteArray(28, ' '), "*"});
+    };
+    auto pie = [&](const char* nombre, const char* comercio, const char* cuantos, const char* total) {
+        return registro({"9", nombre, " ", comercio, "900000", "    ", "20240605", "0603", cuantos, total, QByteArray(36, ' '), "*"});
+    };
+    struct Marca { QPushButton* boton; const char* archivo; const char* nombre; const char* comercio; };
+    const Marca marcas[] = {{w->cmdVisa, "DEBLIQC.txt", "DEBLIQC", "0012345678"}, {w->cmdMaster, "DEBLIMC.TXT", "DEBLIMC", "0087654321"}};
+
+    // the rejected: 830,75 + 415,20 = 1.245,95; 7's 1.250,50 was charged already
+    w->optCuales[2]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+    for (const Marca& m : marcas) {
+        SCOPED_TRACE(m.archivo);
+        dialogos.limpiar();
+        m.boton->click();
+        EXPECT_EQ(LeerV(carpeta() + "/D/krd/Velmo/" + m.archivo),
+                  cabecera(m.nombre, m.comercio)
+                      + detalle("4111222233330123", "00000001", "000000000083075", "000000000000123")
+                      + detalle("4111222233331234", "00000002", "000000000041520", "000000000001234")
+                      + pie(m.nombre, m.comercio, "0000002", "000000000124595"))
+            << dialogos.mensajes().join("|").toStdString();
+    }
+    // the 128-character Master file of company 4 carries the same two, with the Master cards
+    // stored since the search
+    sql("UPDATE VenTarjetas SET VenT_NroTarj = '5' || SUBSTR(VenT_NroTarj, 2, 15) WHERE VenT_NroLiq = 57");
+    config::escribir("ParametrosEmpresa/NroComercioMaster6", "66666666");
+    QDir(carpeta()).mkpath("D/krd/Qel");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (4, 'Qel SA')");
+    w->cboEmpresa2->AddItem("4\tQel SA");
+    w->cboEmpresa2->setValue("4");
+    w->cmdMaster->click();
+    auto registro128 = [](std::initializer_list<QByteArray> campos) {
+        QByteArray r;
+        for (const QByteArray& c : campos) r += c;
+        EXPECT_EQ(r.size(), 128) << r.constData();
+        return r + "\r\n";
+    };
+    EXPECT_EQ(LeerV(carpeta() + "/D/krd/Qel/DA168D.TXT"),
+              registro128({"66666666", "1", "050624", "0000002", "000000000124595", QByteArray(91, ' ')})
+                  + registro128({"66666666", "2", "5111222233330123", "000000000123", "00199901", "00000083075", "05/24", QByteArray(67, ' ')})
+                  + registro128({"66666666", "2", "5111222233331234", "000000001234", "00199901", "00000041520", "05/24", QByteArray(67, ' ')}))
+        << dialogos.mensajes().join("|").toStdString();
+    w->cboEmpresa2->setValue("1");
+    sql("UPDATE VenTarjetas SET VenT_NroTarj = '4' || SUBSTR(VenT_NroTarj, 2, 15) WHERE VenT_NroLiq = 57");
+
+    // the collected alone; 123 collected at another workstation since the search is not added
+    w->optCuales[1]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 1 WHERE VenT_Cliente = 123");
+    for (const Marca& m : marcas) {
+        SCOPED_TRACE(m.archivo);
+        m.boton->click();
+        EXPECT_EQ(LeerV(carpeta() + "/D/krd/Velmo/" + m.archivo),
+                  cabecera(m.nombre, m.comercio) + detalle("4111222233334444", "00000001", "000000000125050", "000000000000007")
+                      + pie(m.nombre, m.comercio, "0000001", "000000000125050"));
+    }
+
+    // the rejected again: 1234 collected since the search goes out no more
+    w->optCuales[2]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 1 WHERE VenT_Cliente = 1234");
+    for (const Marca& m : marcas) {
+        SCOPED_TRACE(m.archivo);
+        QFile::remove(carpeta() + "/D/krd/Velmo/" + m.archivo);
+        dialogos.limpiar();
+        m.boton->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay tarjetas presentadas"});
+        EXPECT_FALSE(QFile::exists(carpeta() + "/D/krd/Velmo/" + m.archivo));
+    }
 }

@@ -86,6 +86,37 @@ TEST_F(ModiCobValor, ReciboElectronicoGuardaElNumeroComoNRE)
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
 
+// An electronic number held by another receipt of the company is refused as a typed number is,
+// with that receipt's customer and date, and nothing is written; the first free number is taken.
+TEST_F(ModiCobValor, NumeroElectronicoEnUsoSeRehusaComoElTipeado)
+{
+    instrumento(3, 7, "1250.50");
+    const int id = pago(3, "A", 0, 125, "1250.50", 10);
+    sql("INSERT INTO Pagos (Pag_Fecha, Pag_Cliente, Pag_Recibo, Pag_Tipo, Pag_Importe, Pag_Descuento, Pag_FPago, Pag_FechaPago,"
+        " Pag_Empresa, Pag_Valores, Pag_NRE, Pag_Lote) VALUES (" + bd::Fecha(QDate(2026, 11, 20)) + ", 77, 0, 'A', 830.25, 0, 4, "
+        + bd::Fecha(QDate(2026, 11, 20)) + ", 1, 0, 126, 0), (" + bd::Fecha(QDate(2026, 10, 3)) + ", 88, 0, 'A', 99.99, 0, 4, "
+        + bd::Fecha(QDate(2026, 10, 3)) + ", 2, 0, 127, 0)");
+    frmModiCobValor* f = abrirCon("P;" + QString::number(id));
+    struct Caso { const char* numero; const char* empresa; QStringList mensajes; };
+    const Caso casos[] = {
+        {"126", "1", {QString::fromUtf8("Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: 77\r\nFecha: 20/11/2026")}},
+        {"127", "2", {QString::fromUtf8("Ese NUMERO DE RECIBO está cargado. \r\n\r\nCliente: 88\r\nFecha: 03/10/2026")}},
+        {"127", "1", {"Pago modificado con exito"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const bool grabar = c.mensajes.first().startsWith("Pago");
+        f->txtRecibo->setText(c.numero);
+        f->cboEmpresa->setValue(c.empresa);
+        dialogos.limpiar();
+        f->cmdGrabar_Click();
+        EXPECT_EQ(dialogos.mensajes(), c.mensajes);
+        EXPECT_EQ(valor("SELECT Pag_NRE FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), grabar ? 127 : 125);
+        EXPECT_EQ(valor("SELECT Pag_Empresa FROM Pagos WHERE Pag_Id = " + QString::number(id)).toInt(), 1);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 3);
+}
+
 TEST_F(ModiCobValor, InstrumentosQueNoSumanElImporteTraenLaPregunta)
 {
     struct Caso { int respuesta; Moneda guardado; };

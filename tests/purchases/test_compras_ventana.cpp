@@ -439,3 +439,54 @@ TEST_F(VentanaCompras, OtroPuestoCorrigeElComprobanteMientrasSeEdita)
     w->cmdCancelar->click();
     EXPECT_TRUE(enConsulta(w));
 }
+
+// The kind of voucher gives the sign of what is stored, so parts typed with both signs, or a
+// negative rate, are refused in words: the total stored is always the sum of the parts stored.
+TEST_F(VentanaCompras, SignosMezcladosOTasaNegativaSeRehusan)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    const int gas = ids["Gas del Sur"];
+    const QString mezclados = QString::fromUtf8(
+        "Los importes tienen signos distintos: escríbalos todos con el mismo signo. "
+        "El tipo de comprobante decide cómo se guardan (la Nota de Crédito en negativo).");
+    const QString tasaNegativa = QString::fromUtf8("La tasa de IVA no puede ser negativa.");
+    // kind, rate, base, VAT withholding; the refusal (empty: stored) and the stored parts and total
+    const struct { const char* tipo; const char* tasa; const char* base; const char* retIva; QString refusal;
+                   const char* guardado; } casos[] = {
+        {"1", "21", "1000", "-5", mezclados, ""},
+        {"1", "(21,00)", "1000", "0", tasaNegativa, ""},
+        {"1", "-10,5", "1000", "0", tasaNegativa, ""},
+        {"3", "21", "-1000", "5", mezclados, ""},
+        {"1", "10,5", "-1000", "-5", "", "1000|105|5|1110"},          // all typed negative: an invoice stores them positive
+        {"3", "21", "1000", "5", "", "-1000|-210|-5|-1215"},
+        {"3", "21", "-1234,56", "-12,35", "", "-1234.56|-259.26|-12.35|-1506.17"},   // VAT 259,2576
+    };
+    int nro = 100;
+    int guardados = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tasa) + " " + c.base + " " + c.retIva);
+        w->cmdAgregar->click();
+        w->mskTasa->setText(c.tasa);
+        w->mskRetIVA->setText(c.retIva);
+        tipear(w, c.tipo, "1", QString::number(++nro), gas, c.base);
+        dialogos.limpiar();
+        w->cmdOk->click();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(dialogos.mensajes(), QStringList{c.refusal});
+            EXPECT_TRUE(enEdicion(w));
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), guardados);
+            w->cmdCancelar->click();
+            continue;
+        }
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        ++guardados;
+        const QStringList p = QString(c.guardado).split('|');
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras WHERE FCom_Nro = '0001-" + QString::number(nro).rightJustified(8, '0')
+                        + "' AND FCom_BaseImponible = " + p[0] + " AND FCom_Iva = " + p[1] + " AND FCom_RetIva = " + p[2]
+                        + " AND FCom_Total = " + p[3] + " AND FCom_BaseExento = 0 AND FCom_IB = 0 AND FCom_RetGanancias = 0")
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Compras").toInt(), 3);
+}

@@ -94,6 +94,40 @@ TEST_F(PuroLectorMigra, MarcaDeOrdenDeBytesAlComienzo)
     EXPECT_TRUE(l.fin());
 }
 
+// The code page of a file: text that reads as UTF-8 is UTF-8 (today's editors save it so, with
+// or without the mark); anything else is the earlier system's Windows-1252, as exported.
+TEST_F(PuroLectorMigra, Utf8SinMarcaOWindows1252)
+{
+    const QString ruta = carpeta() + "/cp.txt";
+    const QString frase = QString::fromUtf8("llamó Peña por la facturación");
+    const struct { const char* que; QByteArray bytes; QString tercero; } casos[] = {
+        {"UTF-8 without mark", "7,0,\"llam\xC3\xB3 Pe\xC3\xB1" "a por la facturaci\xC3\xB3n\",20240315\r\n", frase},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" "7,0,\"llam\xC3\xB3 Pe\xC3\xB1" "a por la facturaci\xC3\xB3n\",20240315\r\n", frase},
+        {"Windows-1252", "7,0,\"llam\xF3 Pe\xF1" "a por la facturaci\xF3n\",20240315\r\n", frase},
+        {"Windows-1252, euro and quotes", "7,0,\"\x80 1.250,50 \x93pagado\x94\",20240315\r\n\x1A",
+         QString::fromUtf8("€ 1.250,50 “pagado”")},
+        // a high byte closing the file is no unfinished UTF-8 character
+        {"Windows-1252, last byte high", "7,0,\"x\",Acu\xF1", QString("x")},
+        // what follows the end mark is not read, nor does it decide the code page
+        {"UTF-8, end mark and junk after it", "7,0,\"Pe\xC3\xB1" "a\",20240315\r\n\x1A\xF1\xFF", QString::fromUtf8("Peña")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribir(ruta, c.bytes);
+        migra::LectorSecuencial l(ruta);
+        QStringList campos;
+        ASSERT_TRUE(l.leer(4, &campos));
+        EXPECT_EQ(campos.value(0), "7");
+        EXPECT_EQ(campos.value(2), c.tercero);
+        EXPECT_TRUE(l.fin());
+    }
+    escribir(ruta, "7,0,\"x\",Acu\xF1");
+    migra::LectorSecuencial l(ruta);
+    QStringList campos;
+    ASSERT_TRUE(l.leer(4, &campos));
+    EXPECT_EQ(campos.value(3), QString::fromUtf8("Acuñ"));
+}
+
 TEST(PuroMigraIva, TasaDeTotalYBase)
 {
     const struct { double total, base, tasa; } casos[] = {
@@ -338,6 +372,49 @@ TEST_F(MigraRuns, DetalleAgrupaTramosYNoSeAplicaDosVeces)
     EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("Ya se aplicó el Detalle el "))) << r.mensaje.toStdString();
     EXPECT_TRUE(r.mensaje.contains("usuario 1 (PC-PRUEBA)"));
     EXPECT_EQ(n("SELECT COUNT(*) FROM Detalle"), 4);
+}
+
+// A Descri.txt saved by today's Notepad (UTF-8, no mark) is stored as written.
+TEST_F(MigraRuns, DetalleGuardadoEnUtf8SeGuardaComoSeEscribio)
+{
+    escribir(carpeta() + "/Descri.txt", "7,0,\"llam\xC3\xB3 Pe\xC3\xB1" "a por la facturaci\xC3\xB3n\",20240315,0\r\n");
+    const migra::Resultado r = m.Detalle();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle WHERE Det_Cliente = 7").toString(),
+              QString::fromUtf8("15/03/2024 llamó Peña por la facturación\r\n"));
+}
+
+// A run that reads no record (an empty file, or one with only the end mark) is refused in words
+// and not logged as applied: the run with the real file goes through afterwards.
+TEST_F(MigraRuns, ArchivoVacioNoGastaLaCorrida)
+{
+    using Corrida = migra::Resultado (migra::MigraDatos::*)();
+    const struct { const char* comando; const char* archivo; Corrida correr; const char* tabla; } casos[] = {
+        {"Detalle", "Descri.txt", &migra::MigraDatos::Detalle, "Detalle"},
+        {"Renovaciones", "Auxiliar.txt", &migra::MigraDatos::Renovaciones, "Renovaciones"},
+        {"Facturas", "Factu.txt", &migra::MigraDatos::Facturas, "Ventas"},
+        {"Pagos", "Pagos.txt", &migra::MigraDatos::Pagos, "Pagos"},
+        {"Pagos x Tarjeta", "Factu.txt", &migra::MigraDatos::PagosTarjeta, "Pagos"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        const int antes = n(QString("SELECT COUNT(*) FROM %1").arg(c.tabla));
+        for (const QByteArray& vacio : {QByteArray(), QByteArray("\x1A"), QByteArray("\r\n\x1A")}) {
+            escribir(carpeta() + "/" + c.archivo, vacio);
+            const migra::Resultado r = (m.*c.correr)();
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("No se leyó ningún registro de %1: el %2 no se aplicó.")
+                                                 .arg(c.archivo, c.comando)))
+                << r.mensaje.toStdString();
+            EXPECT_EQ(n(QString("SELECT COUNT(*) FROM %1").arg(c.tabla)), antes);
+        }
+        EXPECT_EQ(logResultados(c.comando), "F,F,F");
+        copiar(c.archivo);
+        const migra::Resultado r = (m.*c.correr)();
+        EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+        EXPECT_GT(n(QString("SELECT COUNT(*) FROM %1").arg(c.tabla)), antes);
+        EXPECT_EQ(logResultados(c.comando), "F,F,F,OK");
+    }
 }
 
 TEST_F(MigraRuns, RenovacionesComoSeLeen)
@@ -640,6 +717,21 @@ TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
     EXPECT_TRUE(r.mensaje.contains("No encuentro precio: cliente 104")) << r.mensaje.toStdString();
     EXPECT_EQ(r.conteo.omitidos, 3);
     EXPECT_FALSE(m.Prefacturacion().ok);
+}
+
+// An earlier base without customers gives nothing to bill: the run is refused and not spent.
+TEST_F(MigraBaseAnterior, PrefacturacionSinClientesNoSeDaPorAplicada)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");
+    migra::Resultado r = m.Prefacturacion();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("No se leyó ningún registro de base anterior: clientes: el Prefacturacion no se aplicó.")))
+        << r.mensaje.toStdString();
+    anterior("101", "", "7", "1500.5");
+    r = m.Prefacturacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 101 AND Pre_Articulo = 31"), 1);
+    EXPECT_EQ(logResultados("Prefacturacion"), "F,OK");
 }
 
 // The completion and the move to salesman 19 leave as it was a customer they would take out of

@@ -279,6 +279,49 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
     EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8("Ya se aplicó el Descuentos"))) << dialogos.ultimo().toStdString();
 }
 
+// An empty list of customers does not spend "Descuentos": it is refused in words, nothing is
+// written, and the run with the real list goes through afterwards.
+TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaVaciaNoSeDanPorAplicados)
+{
+    const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
+    clsVentas v;
+    v.Tipo = "F";
+    v.Nro = 100;
+    v.Fecha = dia;
+    v.Empresa = 3;
+    v.PV = 4;
+    v.Cliente = 1;
+    v.BaseImponible = Moneda::desdeTexto("1250.50");
+    v.Total = Moneda::desdeTexto("1250.50");
+    ASSERT_TRUE(v.addFactura());
+    sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
+    sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
+    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
+    auto lista = [](const QByteArray& datos) {
+        QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    };
+    frmControles* w = panel();
+    for (const QByteArray& vacia : {QByteArray(), QByteArray("\r\n  \r\n")}) {
+        lista(vacia);
+        dialogos.respuestas = {ui::vbYes};
+        w->Command8_Click();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8(
+            "No se leyó ningún registro de d:\\vbKRD\\descuentos.txt, 01/08/2019: el Descuentos no se aplicó.")))
+            << dialogos.ultimo().toStdString();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Comando = 'Descuentos' AND Log_Resultado = 'OK'").toInt(), 0);
+    lista("1\r\n");
+    dialogos.respuestas = {ui::vbYes};
+    w->Command8_Click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Termine")) << dialogos.ultimo().toStdString();
+    // 5 % of 1.250,50 is 62,525: -62,52 to the even cent
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'")), Moneda::desdeTexto("-62.52"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Comando = 'Descuentos' AND Log_Resultado = 'OK'").toInt(), 1);
+}
+
 TEST_F(TarjetasSaldoPrueba, DescuentosDelLote477)
 {
     const QDateTime dia(QDate(2014, 3, 5), QTime(0, 0));

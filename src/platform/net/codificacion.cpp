@@ -49,8 +49,9 @@ QString desdeWindows1252(const QByteArray& bytes)
 
 QString desdeUtf8OWindows1252(const QByteArray& bytes)
 {
-    // the decoder drops a leading byte order mark
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // the decoder drops a leading byte order mark; stateless, a character cut short at the end
+    // is an error (a Windows-1252 text ending in "ñ"), not a part kept for more bytes
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString t = utf8.decode(bytes);
     if (!utf8.hasError()) return t;
     return desdeWindows1252(bytes);
