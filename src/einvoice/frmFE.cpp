@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +282,12 @@ void frmFE::cmdWS_Click()
     int n = 0;
     // the vouchers a check keeps from being sent, named at the end with what to do
     QStringList sinEnviar;
+    // The authority numbers each series in order and refuses a date before the last one it
+    // authorised: the older vouchers of a series that wait outside the range go first. Per
+    // letter, once: empty when none is left waiting, else the words that name the one that
+    // could not be authorised, and then no voucher of the series is sent.
+    const QSet<int> deLaCorrida(ids.begin(), ids.end());
+    QHash<QString, QString> anteriores;
     for (int id : ids) {
         ++n;
         Label2->setText(QStringLiteral("%1 (%2)").arg(n).arg(total));
@@ -315,10 +322,21 @@ void frmFE::cmdWS_Click()
         fe.Token = wsaa.Token;
         fe.Sign = wsaa.Sign;
         fe.CUIT = cuit;
+        // a ticket the authority refuses as expired is dropped, and one new login made
+        comun::RenovarConLogin(fe, wsaa);
         fe.Conectar("", afip::UrlWsfe(afip::Ambiente::Produccion));
         if (ControlarExcepcion(fe)) return;
         fe.Dummy();
         if (ControlarExcepcion(fe)) return;
+
+        const QString serie = c.v.Tipo.trimmed().toUpper();
+        if (!anteriores.contains(serie)) anteriores.insert(serie, comun::PendientesAntes(c, emp, fe, deLaCorrida));
+        if (!anteriores.value(serie).isEmpty()) {
+            comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " "
+                                         + anteriores.value(serie));
+            sinEnviarPorque(anteriores.value(serie));
+            continue;
+        }
 
         const auto r = c.Pedir(fe, emp.rutaCarpeta(), [&](int numero) {
             Label3->setText(cliente + " // FC:" + QString::number(numero));
