@@ -316,6 +316,7 @@ bool Comprobante::Cargar(int idVenta)
 QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString* cod)
 {
     *cod = QStringLiteral("*7");
+    asociadoEsperando = 0;
     // the single-voucher call logs why it stops; the batch logs its own line per voucher
     auto rehusar = [&](const QString& motivo) {
         if (exigirAsociados)
@@ -402,6 +403,7 @@ QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
     clsVentas a;
     QChar otraClase;
     QString esperando;
+    int idEsperando = 0;
     if (bd::RS rs = a.CompAsoc(id))
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const TipoComprobante* t = TipoComprobante::buscar(rs->campo("fven_tipo").texto());
@@ -410,12 +412,14 @@ QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
                               QString::number(rs->campo("fven_nro").entero())});
             if (t && t->fiscal() && t->Clase != tipo->Clase) otraClase = t->Clase;
             // its number is final only with its CAE: the authority may give it another one
-            if (t && t->fiscal() && esperando.isEmpty() && rs->campo("fven_cae").texto().trimmed().isEmpty())
+            if (t && t->fiscal() && esperando.isEmpty() && rs->campo("fven_cae").texto().trimmed().isEmpty()) {
+                idEsperando = rs->campo("fven_id").entero();
                 esperando = QStringLiteral("%1 %2-%3 (ID Factura: %4)")
                                 .arg(t->Letra)
                                 .arg(rs->campo("fven_pv").entero(), 4, 10, QChar(u'0'))
                                 .arg(rs->campo("fven_nro").entero(), 8, 10, QChar(u'0'))
                                 .arg(rs->campo("fven_id").entero());
+            }
         }
     if (asociados.isEmpty()) {
         if (exigirAsociados) {
@@ -434,10 +438,12 @@ QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
                                       "el CAE")
                            .arg(tipo->Clase)
                            .arg(otraClase));
-    if (!esperando.isEmpty())
+    if (!esperando.isEmpty()) {
+        asociadoEsperando = idEsperando;
         return rehusar(QStringLiteral("La nota corrige el comprobante %1, que todavía espera su CAE y puede recibir otro "
                                       "número de la AFIP: no se pide el CAE de la nota hasta que aquel tenga el suyo")
                            .arg(esperando));
+    }
     return QString();
 }
 
@@ -522,6 +528,16 @@ bool Comprobante::asentarPedidos(afip::WSFEv1& fe, int ultimo, Resultado* r)
         if (!fe.Excepcion.isEmpty()) {
             ControlarExcepcion(fe);
             r->estado = Estado::Detenido;
+            return true;
+        }
+        // only "no such voucher" (602) says it was not granted; any other error says nothing
+        if (registrado.isEmpty() && !fe.errmsg.isEmpty() && fe.ErrCode != QLatin1String("602")) {
+            r->estado = Estado::SinPedir;
+            r->mensaje = QStringLiteral("la AFIP no informó si autorizó el comprobante (ID Factura: %1) enviado con el número "
+                                        "%2, cuya respuesta no llegó:\r\n%3")
+                             .arg(idPedido)
+                             .arg(numero)
+                             .arg(fe.errmsg);
             return true;
         }
         if (registrado.isEmpty() || !o.esElRegistrado(fe)) {

@@ -146,6 +146,8 @@ public:
     const TipoComprobante* tipo = nullptr;
     QString codigo, pv, concepto, docTipo, docNro, fecha, neto, iva, idIva;
     QList<Asociado> asociados;
+    // After Preparar refused a note: the voucher it corrects that still waits for its CAE (FVen_Id), else 0.
+    int asociadoEsperando = 0;
 
 private:
     QString grabar(const QString& cae, const QString& vto, int numero, Estado* estado);

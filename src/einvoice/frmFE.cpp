@@ -288,7 +288,10 @@ void frmFE::cmdWS_Click()
     // could not be authorised, and then no voucher of the series is sent.
     const QSet<int> deLaCorrida(ids.begin(), ids.end());
     QHash<QString, QString> anteriores;
-    for (int id : ids) {
+    // a note whose voucher waits in this run goes after it, once
+    QSet<int> diferidas;
+    for (int i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
         ++n;
         Label2->setText(QStringLiteral("%1 (%2)").arg(n).arg(total));
         comun::Comprobante c;
@@ -307,6 +310,13 @@ void frmFE::cmdWS_Click()
         };
         QString codigo;
         const QString motivo = c.Preparar(emp, false, &codigo);
+        if (!motivo.isEmpty() && c.asociadoEsperando != 0 && deLaCorrida.contains(c.asociadoEsperando)
+            && !diferidas.contains(id)) {
+            diferidas.insert(id);
+            ids.append(id);
+            --n;
+            continue;
+        }
         if (!motivo.isEmpty()) {
             // a voucher this company does not authorise (a proforma note, an unknown rate...)
             comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + motivo);

@@ -633,3 +633,48 @@ TEST_F(VentanaFE, TicketQueLaAfipDaPorVencidoSeRenuevaEnLaCorrida)
     EXPECT_EQ(srv.estado()["logins"].toInt(), 2);
     EXPECT_EQ(srv.pedidos("FECAESolicitar"), 3);
 }
+
+// A credit note of the run against an invoice of the run still waiting for its CAE (A 7, which
+// the authority numbers 1): the note goes after the invoice and names 0003-00000001. A note
+// whose invoice waits outside the run (point of sale 4) is not sent, and the end names it.
+TEST_F(VentanaFE, NotaEsperaElCAEYElNumeroDeSuComprobante)
+{
+    const auto nota = [&](int nro, int cliente, int asociada, int pvAsociada, int nroAsociada) {
+        const int id = venta({.letra = "C", .nro = nro, .cliente = cliente, .total = -12100});
+        clsCompAsoc a;
+        a.Factura = id;
+        a.Tipo = 1;
+        a.PV = pvAsociada;
+        a.Nro = nroAsociada;
+        a.AsocID = asociada;
+        EXPECT_TRUE(a.addComprobante());
+        return id;
+    };
+    const int fuera = venta({.nro = 6, .pv = 4, .cliente = 21});
+    const int factura = venta({.nro = 7, .cliente = 22});
+    const int notaDeLaCorrida = nota(1, 22, factura, 3, 7);
+    const int notaDeFuera = nota(2, 21, fuera, 4, 6);
+
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_EQ(campo(factura, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(factura, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(notaDeLaCorrida, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(notaDeLaCorrida, "FVen_Nro").toInt(), 1);
+    EXPECT_TRUE(campo(notaDeFuera, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(campo(fuera, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2);
+    // the note's request, as the authority received it
+    const QJsonArray recibidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(recibidos.size(), 2);
+    EXPECT_EQ(recibidos[1].toObject()["clave"].toString(), QString(prueba::ServidorAfip::Cuit) + "/3/3");
+    const QJsonArray asociados = recibidos[1].toObject()["campos"].toObject()["CbtesAsoc"].toArray();
+    ASSERT_EQ(asociados.size(), 1);
+    EXPECT_EQ(asociados[0].toObject()["Nro"].toString(), "1");
+    EXPECT_EQ(w->Label2->text(), "3 (3)");
+    const QString fin = dialogos.ultimo();
+    EXPECT_TRUE(fin.startsWith("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("C 2 (ID Factura: " + QString::number(notaDeFuera) + ", cliente 21): La nota corrige el "
+                             "comprobante A 0004-00000006 (ID Factura: " + QString::number(fuera) + "), que todavía espera su CAE"))
+        << fin.toStdString();
+}

@@ -67,8 +67,12 @@ const NodoXml* WSFEv1::llamar(const QString& operacion, bool conAuth, const std:
 
 bool WSFEv1::ticketVencido() const
 {
+    // "token expirado", or the token's dates that no longer hold at the authority's now
     for (const QString& e : Errores)
-        if (e.startsWith(QLatin1String("600:")) && e.contains(QLatin1String("expirado"), Qt::CaseInsensitive)) return true;
+        if (e.startsWith(QLatin1String("600:"))
+            && (e.contains(QLatin1String("expirado"), Qt::CaseInsensitive)
+                || e.contains(QLatin1String("fechas del token"), Qt::CaseInsensitive)))
+            return true;
     return false;
 }
 
