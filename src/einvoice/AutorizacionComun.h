@@ -92,10 +92,9 @@ private:
 // holds as expired: the stored ticket is dropped and one new login made (wsaa must outlive fe).
 void RenovarConLogin(afip::WSFEv1& fe, afip::WSAA& wsaa);
 
-// A CAE request that went out and whose answer never came (PedidosAfip): the authority may
-// have granted it, so it stays marked until a consult of the service settles it.
-// The number asked for a voucher whose answer never came: 0 when none, nothing when the read
-// failed. On cn, so that a caller's transaction sees it.
+// A CAE request that went out and whose answer never came stays marked (PedidosAfip) until a
+// consult of the service settles it: the authority may have granted it. The number it asked
+// for: 0 when none, nothing when the read failed. On cn, so that a caller's transaction sees it.
 std::optional<int> NumeroPedidoSinRespuesta(bd::Conexion& cn, int id);
 
 // One stored voucher made ready to send.
