@@ -483,6 +483,14 @@ std::optional<int> NumeroPedidoSinRespuesta(bd::Conexion& cn, int id)
     return rs->campo("PA_Numero").entero();
 }
 
+QString NoSeAnulaSinRespuesta(int numero)
+{
+    return QStringLiteral("Este comprobante se envió a la AFIP pidiendo el número %1 y la respuesta no llegó: la AFIP puede "
+                          "haberlo autorizado. No se anula hasta que una consulta a la AFIP lo aclare: la hace el próximo "
+                          "pedido de CAE de la serie (al emitir otro comprobante o con Factura Electronica (WS)).")
+        .arg(numero);
+}
+
 void RenovarConLogin(afip::WSFEv1& fe, afip::WSAA& wsaa)
 {
     fe.RenovarTicket = [&wsaa](QString* token, QString* sign, QString* error) {

@@ -96,6 +96,8 @@ void RenovarConLogin(afip::WSFEv1& fe, afip::WSAA& wsaa);
 // consult of the service settles it: the authority may have granted it. The number it asked
 // for: 0 when none, nothing when the read failed. On cn, so that a caller's transaction sees it.
 std::optional<int> NumeroPedidoSinRespuesta(bd::Conexion& cn, int id);
+// Why such a voucher is not voided, in the user's words.
+QString NoSeAnulaSinRespuesta(int numero);
 
 // One stored voucher made ready to send.
 class Comprobante {

@@ -56,11 +56,7 @@ bool clsVentas::AnuloFactura(int Id)
         const std::optional<int> pedido = autorizacion::comun::NumeroPedidoSinRespuesta(cn, Id);
         if (!pedido) return false;
         if (*pedido > 0) {
-            negativa = QString("Este comprobante se envió a la AFIP pidiendo el número %1 y la respuesta no llegó: la AFIP "
-                               "puede haberlo autorizado. No se anula hasta que una consulta a la AFIP lo aclare: la hace el "
-                               "próximo pedido de CAE de la serie (al emitir otro comprobante o con Factura Electronica "
-                               "(WS)).")
-                           .arg(*pedido);
+            negativa = autorizacion::comun::NoSeAnulaSinRespuesta(*pedido);
             return false;
         }
         // a stored note corrects this voucher: emptied, the note would correct nothing
