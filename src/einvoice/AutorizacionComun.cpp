@@ -2,6 +2,8 @@
 #include "einvoice/ControlarExcepcion.h"
 #include "einvoice/SolicitarCAE.h"
 #include "platform/afip/ajustes.h"
+#include "platform/afip/wsaa.h"
+#include "platform/db/pool.h"
 #include "platform/config.h"
 #include "platform/db/conexion.h"
 #include "platform/db/sqltexto.h"
@@ -276,6 +278,35 @@ void Cerrojo::soltar()
     tomado_ = false;
 }
 
+namespace {
+
+// The mark of a request about to go out; false (with *error) when it could not be written, and
+// then nothing is sent.
+bool AnotarPedido(int id, int empresa, int pv, int codigo, int numero, QString* error)
+{
+    bd::Prestada cn(CadenaConexion);
+    bd::Transaccion t(*cn);
+    const bool hecho = t.ok() && cn->ejecutar("DELETE FROM PedidosAfip WHERE PA_Factura = ?", {bd::pEntero("PA_Factura", id)})
+                       && cn->ejecutar("INSERT INTO PedidosAfip (PA_Factura, PA_Empresa, PA_PV, PA_Tipo, PA_Numero) "
+                                       "VALUES (?, ?, ?, ?, ?)",
+                                       {bd::pEntero("PA_Factura", id), bd::pEntero("PA_Empresa", empresa),
+                                        bd::pEntero("PA_PV", pv), bd::pEntero("PA_Tipo", codigo),
+                                        bd::pEntero("PA_Numero", numero)})
+                       && t.confirmar();
+    if (!hecho) *error = cn->error().descripcion;
+    return hecho;
+}
+
+// Settled: the authority's answer is known (granted and stored, or not granted). A mark that
+// cannot be taken away stays, and the next consult settles it again.
+void OlvidarPedido(int id)
+{
+    bd::Prestada cn(CadenaConexion);
+    cn->ejecutar("DELETE FROM PedidosAfip WHERE PA_Factura = ?", {bd::pEntero("PA_Factura", id)});
+}
+
+} // namespace
+
 bool Comprobante::Cargar(int idVenta)
 {
     id = idVenta;
@@ -285,6 +316,7 @@ bool Comprobante::Cargar(int idVenta)
 QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString* cod)
 {
     *cod = QStringLiteral("*7");
+    asociadoEsperando = 0;
     // the single-voucher call logs why it stops; the batch logs its own line per voucher
     auto rehusar = [&](const QString& motivo) {
         if (exigirAsociados)
@@ -352,37 +384,66 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
                            .arg(Importe(MontoIdentificarConsumidor())));
     fecha = v.Fecha.date().toString("yyyyMMdd");
 
-    asociados.clear();
     if (tipo->esNota()) {
-        clsVentas a;
-        QChar otraClase;
-        if (bd::RS rs = a.CompAsoc(id))
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                const TipoComprobante* t = TipoComprobante::buscar(rs->campo("fven_tipo").texto());
-                asociados.append({t && t->fiscal() ? QString::number(t->CodigoAFIP) : QString(),
-                                  QString::number(rs->campo("fven_pv").entero()),
-                                  QString::number(rs->campo("fven_nro").entero())});
-                if (t && t->fiscal() && t->Clase != tipo->Clase) otraClase = t->Clase;
-            }
-        if (asociados.isEmpty()) {
-            if (exigirAsociados) {
-                *cod = QStringLiteral("*6");
-                return QStringLiteral("No encuentro Comprobantes Asociados");
-            }
-            // the service refuses a note without the voucher it corrects
-            return rehusar(QStringLiteral("La nota no tiene guardado el comprobante que corrige: no se pide el CAE"));
-        }
-        for (const Asociado& x : asociados)
-            if (x.codigo.isEmpty() || x.nro.toInt() <= 0)
-                return rehusar(QStringLiteral("Un comprobante asociado no es fiscal o no tiene número: no se pide el CAE"));
-        // a note corrects vouchers of its own class only: the service refuses any other
-        if (!otraClase.isNull())
-            return rehusar(QStringLiteral("Una nota de clase %1 no puede corregir un comprobante de clase %2: no se pide "
-                                          "el CAE")
-                               .arg(tipo->Clase)
-                               .arg(otraClase));
+        const QString motivo = leerAsociados(exigirAsociados, cod);
+        if (!motivo.isEmpty()) return motivo;
     }
     cod->clear();
+    return QString();
+}
+
+QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
+{
+    const auto rehusar = [&](const QString& motivo) {
+        if (exigirAsociados)
+            AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2 %3: %4").arg(id).arg(v.Tipo).arg(v.Nro).arg(motivo));
+        return motivo;
+    };
+    asociados.clear();
+    clsVentas a;
+    QChar otraClase;
+    QString esperando;
+    int idEsperando = 0;
+    if (bd::RS rs = a.CompAsoc(id))
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const TipoComprobante* t = TipoComprobante::buscar(rs->campo("fven_tipo").texto());
+            asociados.append({t && t->fiscal() ? QString::number(t->CodigoAFIP) : QString(),
+                              QString::number(rs->campo("fven_pv").entero()),
+                              QString::number(rs->campo("fven_nro").entero())});
+            if (t && t->fiscal() && t->Clase != tipo->Clase) otraClase = t->Clase;
+            // its number is final only with its CAE: the authority may give it another one
+            if (t && t->fiscal() && esperando.isEmpty() && rs->campo("fven_cae").texto().trimmed().isEmpty()) {
+                idEsperando = rs->campo("fven_id").entero();
+                esperando = QStringLiteral("%1 %2-%3 (ID Factura: %4)")
+                                .arg(t->Letra)
+                                .arg(rs->campo("fven_pv").entero(), 4, 10, QChar(u'0'))
+                                .arg(rs->campo("fven_nro").entero(), 8, 10, QChar(u'0'))
+                                .arg(rs->campo("fven_id").entero());
+            }
+        }
+    if (asociados.isEmpty()) {
+        if (exigirAsociados) {
+            *cod = QStringLiteral("*6");
+            return QStringLiteral("No encuentro Comprobantes Asociados");
+        }
+        // the service refuses a note without the voucher it corrects
+        return rehusar(QStringLiteral("La nota no tiene guardado el comprobante que corrige: no se pide el CAE"));
+    }
+    for (const Asociado& x : asociados)
+        if (x.codigo.isEmpty() || x.nro.toInt() <= 0)
+            return rehusar(QStringLiteral("Un comprobante asociado no es fiscal o no tiene número: no se pide el CAE"));
+    // a note corrects vouchers of its own class only: the service refuses any other
+    if (!otraClase.isNull())
+        return rehusar(QStringLiteral("Una nota de clase %1 no puede corregir un comprobante de clase %2: no se pide "
+                                      "el CAE")
+                           .arg(tipo->Clase)
+                           .arg(otraClase));
+    if (!esperando.isEmpty()) {
+        asociadoEsperando = idEsperando;
+        return rehusar(QStringLiteral("La nota corrige el comprobante %1, que todavía espera su CAE y puede recibir otro "
+                                      "número de la AFIP: no se pide el CAE de la nota hasta que aquel tenga el suyo")
+                           .arg(esperando));
+    }
     return QString();
 }
 
@@ -390,7 +451,10 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
 {
     // first of all: a granted CAE is never lost
     clsVentas g;
-    if (g.GraboCAE(id, cae, vto, numero)) return cae;
+    if (g.GraboCAE(id, cae, vto, numero)) {
+        OlvidarPedido(id);
+        return cae;
+    }
     const QString linea = QStringLiteral("ID Factura: %1 Nro: %2 CAE: %3 Vto: %4 no se pudo grabar")
                               .arg(id).arg(numero).arg(cae, vto);
     const bool anotado = AgregarLinea(RutaLog(), linea);
@@ -400,6 +464,115 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
                ui::vbCritical);
     *estado = Estado::NoGrabado;
     return QString();
+}
+
+bool Comprobante::esElRegistrado(const afip::WSFEv1& fe) const
+{
+    bool ok = false;
+    const double total = fe.ImpTotal.toDouble(&ok);
+    return fe.TipoCbte.toInt() == codigo.toInt() && fe.FechaCbte.trimmed() == fecha && fe.DocTipo.toInt() == docTipo.toInt()
+           && fe.DocNro.toLongLong() == docNro.toLongLong() && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
+}
+
+std::optional<int> NumeroPedidoSinRespuesta(bd::Conexion& cn, int id)
+{
+    bd::RS rs = cn.consultar("SELECT PA_Numero FROM PedidosAfip WHERE PA_Factura = ?", {bd::pEntero("PA_Factura", id)});
+    if (!rs) return std::nullopt;
+    if (rs->RecordCount() == 0) return 0;
+    rs->MoveFirst();
+    return rs->campo("PA_Numero").entero();
+}
+
+QString NoSeAnulaSinRespuesta(int numero)
+{
+    return QStringLiteral("Este comprobante se envió a la AFIP pidiendo el número %1 y la respuesta no llegó: la AFIP puede "
+                          "haberlo autorizado. No se anula hasta que una consulta a la AFIP lo aclare: la hace el próximo "
+                          "pedido de CAE de la serie (al emitir otro comprobante o con Factura Electronica (WS)).")
+        .arg(numero);
+}
+
+void RenovarConLogin(afip::WSFEv1& fe, afip::WSAA& wsaa)
+{
+    fe.RenovarTicket = [&wsaa](QString* token, QString* sign, QString* error) {
+        if (!wsaa.Renovar(*token)) {
+            AnotarExcepcion(wsaa);
+            *error = wsaa.Excepcion.isEmpty() ? QStringLiteral("No se obtuvo el Ticket de Acceso (TA)") : wsaa.Excepcion;
+            return false;
+        }
+        *token = wsaa.Token;
+        *sign = wsaa.Sign;
+        return true;
+    };
+}
+
+// The requests of this series whose answers never came, settled by asking the authority for
+// the number each asked: a grant that is that voucher as stored is stored with it; any other
+// answer means it was not granted. Every number the authority gave is then a voucher of ours
+// with its CAE. True when the run stops (r set): a failed consult, or this very voucher found.
+bool Comprobante::asentarPedidos(afip::WSFEv1& fe, int ultimo, Resultado* r)
+{
+    clsVentas leer;
+    bd::RS rs = leer.conexion().consultar(
+        "SELECT PA_Factura, PA_Numero FROM PedidosAfip WHERE PA_Empresa = ? AND PA_PV = ? AND PA_Tipo = ? "
+        "ORDER BY PA_Numero, PA_Factura",
+        {bd::pEntero("PA_Empresa", v.Empresa), bd::pEntero("PA_PV", pv.toInt()), bd::pEntero("PA_Tipo", codigo.toInt())});
+    if (!rs) return false;   // the marks stay; the next request settles them
+    QList<QPair<int, int>> pedidos;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        pedidos.append({rs->campo("PA_Factura").entero(), rs->campo("PA_Numero").entero()});
+    for (const auto& [idPedido, numero] : pedidos) {
+        Comprobante o;
+        if (!o.Cargar(idPedido) || !o.v.CAE.trimmed().isEmpty() || numero > ultimo || numero <= 0) {
+            OlvidarPedido(idPedido);
+            continue;
+        }
+        // what it was sent as, from the voucher as stored
+        o.tipo = tipo;
+        o.codigo = codigo;
+        o.pv = pv;
+        o.fecha = o.v.Fecha.date().toString("yyyyMMdd");
+        if (!DocumentoReceptor(o.v.CUIT, &o.docTipo, &o.docNro)) o.docTipo.clear();
+        const QString registrado = fe.CompConsultar(codigo, pv, QString::number(numero)).trimmed();
+        if (!fe.Excepcion.isEmpty()) {
+            ControlarExcepcion(fe);
+            r->estado = Estado::Detenido;
+            return true;
+        }
+        // only "no such voucher" (602) says it was not granted; any other error says nothing
+        if (registrado.isEmpty() && !fe.errmsg.isEmpty() && fe.ErrCode != QLatin1String("602")) {
+            r->estado = Estado::SinPedir;
+            r->mensaje = QStringLiteral("la AFIP no informó si autorizó el comprobante (ID Factura: %1) enviado con el número "
+                                        "%2, cuya respuesta no llegó:\r\n%3")
+                             .arg(idPedido)
+                             .arg(numero)
+                             .arg(fe.errmsg);
+            return true;
+        }
+        if (registrado.isEmpty() || !o.esElRegistrado(fe)) {
+            OlvidarPedido(idPedido);
+            continue;
+        }
+        Resultado hallado;
+        hallado.estado = Estado::Recuperado;
+        hallado.numero = numero;
+        hallado.vto = fe.Vencimiento;
+        hallado.cae = o.grabar(registrado, fe.Vencimiento, numero, &hallado.estado);
+        if (hallado.estado == Estado::NoGrabado) {
+            // shown and logged by grabar; nothing more is asked while storing fails
+            r->estado = Estado::SinPedir;
+            r->mensaje = QStringLiteral("no se pudo grabar el CAE %1 que la AFIP dio al comprobante (ID Factura: %2) "
+                                        "con el número %3; quedó anotado en ErrorFacturas.txt.")
+                             .arg(registrado)
+                             .arg(idPedido)
+                             .arg(numero);
+            return true;
+        }
+        if (idPedido == id) {
+            *r = hallado;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A number the authority gave under our code and point of sale that no voucher of ours carries
@@ -428,12 +601,7 @@ bool Comprobante::recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r)
             }
             if (registrado.isEmpty()) continue;
             const QString fechaRegistrada = fe.FechaCbte.trimmed();
-            bool ok = false;
-            const double total = fe.ImpTotal.toDouble(&ok);
-            const bool igual = fe.TipoCbte.toInt() == codigo.toInt() && fechaRegistrada == fecha
-                               && fe.DocTipo.toInt() == docTipo.toInt() && fe.DocNro.toLongLong() == docNro.toLongLong()
-                               && ok && std::llround(total * 100) == std::llabs(v.Total.centavos());
-            if (igual) {
+            if (esElRegistrado(fe)) {
                 r->estado = Estado::Recuperado;
                 r->numero = n;
                 r->vto = fe.Vencimiento;
@@ -483,6 +651,16 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
             return r;
         }
     }
+    // the vouchers a note corrects, as they stand now: one may have got its CAE and number
+    if (tipo->esNota()) {
+        QString cod;
+        const QString motivo = leerAsociados(false, &cod);
+        if (!motivo.isEmpty()) {
+            r.estado = Estado::NoEnviado;
+            r.mensaje = motivo;
+            return r;
+        }
+    }
 
     // the next number, after making sure the last one is not ours already
     // nothing of this voucher has gone out yet: a failure here says so, and is no lost answer
@@ -495,10 +673,17 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
         return r;
     }
     const int ultimo = textoUltimo.trimmed().toInt();
+    if (asentarPedidos(fe, ultimo, &r)) return r;
     if (recuperar(fe, ultimo, &r)) return r;
     r.numero = ultimo + 1;
     const QString nro = QString::number(r.numero);
     if (alPedir) alPedir(r.numero);
+    // marked before it goes out: until the answer is known the voucher is not voided
+    if (QString error; !AnotarPedido(id, v.Empresa, pv.toInt(), codigo.toInt(), r.numero, &error)) {
+        r.estado = Estado::SinPedir;
+        r.mensaje = "No se pudo anotar el pedido en la base de datos: " + error;
+        return r;
+    }
 
     const QString fechaServicio = concepto == "1" ? QString() : fecha;
     fe.CrearFactura(concepto, docTipo, docNro, codigo, pv, nro, nro, Importe(v.Total), "0.00", neto, iva, "0.00",
@@ -513,6 +698,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     if (fe.Enviado && fe.FallaServicio) {
         // refused as malformed: nothing was granted and the number stays free
         const QString texto = fe.Excepcion;
+        OlvidarPedido(id);
         AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 rechazado por la AFIP: %2").arg(id).arg(texto));
         r.estado = Estado::Rechazado;
         r.mensaje = QStringLiteral("La AFIP rechazó el comprobante (ID Factura: %1):").arg(id) + CRLF + texto;
@@ -520,6 +706,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     }
     if (!fe.Enviado && !fe.errmsg.isEmpty()) {
         // refused here before sending
+        OlvidarPedido(id);
         AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2").arg(id).arg(fe.errmsg));
         r.estado = Estado::NoEnviado;
         r.mensaje = fe.errmsg;
@@ -562,6 +749,8 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
         r.estado = Estado::AprobadoSinCAE;
         return r;
     }
+    // rejected, or refused with errors only: nothing was granted
+    OlvidarPedido(id);
     AgregarLinea(RutaLog(), fe.XmlResponse);
     r.estado = Estado::Rechazado;
     return r;
@@ -578,6 +767,50 @@ bool Comprobante::ConsultarDistinto(afip::WSFEv1& fe, const QString& cae, int nu
                                 + " El CAE de la factura no concuerdan con el recuperado en la AFIP!: " + cae + " vs "
                                 + registrado);
     return true;
+}
+
+QString PendientesAntes(const Comprobante& c, const Empresa& emp, afip::WSFEv1& fe, const QSet<int>& aparte)
+{
+    clsVentas serie;
+    bd::RS rs = serie.conexion().consultar(
+        "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro < ? "
+        "AND FVen_CAE = '' AND NOT (FVen_Cliente = 0 AND FVen_Total = 0) ORDER BY FVen_Nro, FVen_Id",
+        {bd::pEntero("FVen_Empresa", c.v.Empresa), bd::pEntero("FVen_PV", c.v.PV),
+         bd::pTexto("FVen_Tipo", 1, QString(c.tipo->Letra)), bd::pEntero("FVen_Nro", c.v.Nro)});
+    if (!rs) return QStringLiteral("No se pudieron leer los comprobantes anteriores de la serie que esperan su CAE.");
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        Comprobante o;
+        const int idAnterior = rs->campo("FVen_Id").entero();
+        if (aparte.contains(idAnterior) || !o.Cargar(idAnterior) || !o.v.CAE.trimmed().isEmpty()) continue;
+        const auto espera = [&](const QString& porque) {
+            return QStringLiteral("El comprobante %1 %2-%3 (ID Factura: %4), anterior de la misma serie, espera su CAE y "
+                                  "no se pudo autorizar: %5")
+                .arg(QString(c.tipo->Letra))
+                .arg(o.v.PV, 4, 10, QChar(u'0'))
+                .arg(o.v.Nro, 8, 10, QChar(u'0'))
+                .arg(o.id)
+                .arg(porque.trimmed());
+        };
+        QString codigo;
+        const QString motivo = o.Preparar(emp, false, &codigo);
+        if (!motivo.isEmpty()) return espera(motivo);
+        const Comprobante::Resultado r = o.Pedir(fe, emp.rutaCarpeta());
+        using E = Comprobante::Estado;
+        switch (r.estado) {
+        case E::YaAutorizado:
+        case E::Recuperado:
+        case E::Aprobado:
+        case E::Anulado: continue;   // voided meanwhile: it waits for nothing
+        case E::Rechazado:
+            return espera(QStringLiteral("la AFIP lo rechazó. ") + (fe.Obs.isEmpty() ? fe.errmsg : fe.Obs));
+        case E::NoGrabado:
+        case E::Detenido:
+            // said already in its own box when it comes without a reason
+            return espera(r.mensaje.isEmpty() ? QStringLiteral("el motivo se mostró antes.") : r.mensaje);
+        default: return espera(r.mensaje.isEmpty() ? QStringLiteral("la AFIP no lo autorizó.") : r.mensaje);
+        }
+    }
+    return QString();
 }
 
 } // namespace autorizacion::comun

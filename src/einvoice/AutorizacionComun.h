@@ -8,10 +8,13 @@
 #include "platform/moneda.h"
 #include "sales/clsVentas.h"
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
+namespace afip { class WSAA; }
 namespace bd { class Conexion; }
 struct TipoComprobante;
 
@@ -85,6 +88,17 @@ private:
     bool tomado_ = false;
 };
 
+// The voucher service asks the login for a new ticket when the authority refuses the one it
+// holds as expired: the stored ticket is dropped and one new login made (wsaa must outlive fe).
+void RenovarConLogin(afip::WSFEv1& fe, afip::WSAA& wsaa);
+
+// A CAE request that went out and whose answer never came stays marked (PedidosAfip) until a
+// consult of the service settles it: the authority may have granted it. The number it asked
+// for: 0 when none, nothing when the read failed. On cn, so that a caller's transaction sees it.
+std::optional<int> NumeroPedidoSinRespuesta(bd::Conexion& cn, int id);
+// Why such a voucher is not voided, in the user's words.
+QString NoSeAnulaSinRespuesta(int numero);
+
 // One stored voucher made ready to send.
 class Comprobante {
 public:
@@ -133,10 +147,23 @@ public:
     const TipoComprobante* tipo = nullptr;
     QString codigo, pv, concepto, docTipo, docNro, fecha, neto, iva, idIva;
     QList<Asociado> asociados;
+    // After Preparar refused a note: the voucher it corrects that still waits for its CAE (FVen_Id), else 0.
+    int asociadoEsperando = 0;
 
 private:
     QString grabar(const QString& cae, const QString& vto, int numero, Estado* estado);
     bool recuperar(afip::WSFEv1& fe, int ultimo, Resultado* r);
+    bool asentarPedidos(afip::WSFEv1& fe, int ultimo, Resultado* r);
+    // The vouchers a note corrects, read again; empty when they may be sent, else why not.
+    QString leerAsociados(bool exigirAsociados, QString* cod);
+    // Whether the voucher the service holds (after CompConsultar) is this one as stored.
+    bool esElRegistrado(const afip::WSFEv1& fe) const;
 };
+
+// The older vouchers of c's series (company, point of sale, letter) that wait for their CAE,
+// authorised in number order before c; voided ones wait for nothing, and the vouchers in
+// aparte (a batch run's own) are the caller's. Empty when none is left waiting; else the words
+// that name the one that could not be authorised, and why (c must not be sent then).
+QString PendientesAntes(const Comprobante& c, const Empresa& emp, afip::WSFEv1& fe, const QSet<int>& aparte = {});
 
 } // namespace autorizacion::comun

@@ -60,55 +60,6 @@ QString sinServicio(int id, const Servicio& s, const QString& cual, const QStrin
     return noEnviado(id, QStringLiteral("no se pudo conectar con el servicio %1 (%2). %3").arg(cual, QUrl(url).host(), s.Excepcion));
 }
 
-// The older vouchers of c's series (company, point of sale, letter) that wait for their CAE,
-// authorised in number order before c. Voided ones (no customer, no amount) wait for nothing.
-// Empty when all of them got theirs; else the result that names the one that could not.
-QString pendientesAntes(const comun::Comprobante& c, const comun::Empresa& emp, afip::WSFEv1& fe)
-{
-    clsVentas serie;
-    bd::RS rs = serie.conexion().consultar(
-        "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro < ? "
-        "AND FVen_CAE = '' AND NOT (FVen_Cliente = 0 AND FVen_Total = 0) ORDER BY FVen_Nro, FVen_Id",
-        {bd::pEntero("FVen_Empresa", c.v.Empresa), bd::pEntero("FVen_PV", c.v.PV),
-         bd::pTexto("FVen_Tipo", 1, QString(c.tipo->Letra)), bd::pEntero("FVen_Nro", c.v.Nro)});
-    if (!rs)
-        return noEnviado(c.id, QStringLiteral("no se pudieron leer los comprobantes anteriores de la serie que esperan su CAE."));
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        comun::Comprobante o;
-        if (!o.Cargar(rs->campo("FVen_Id").entero()) || !o.v.CAE.trimmed().isEmpty()) continue;
-        const auto espera = [&](const QString& porque) {
-            return noEnviado(QStringLiteral("El comprobante %1 %2-%3 (ID Factura: %4), anterior de la misma serie, espera su "
-                                            "CAE y no se pudo autorizar: %5\r\nLa AFIP autoriza los comprobantes en orden: "
-                                            "este comprobante (ID Factura: %6) no se envió y queda esperando su CAE.")
-                                 .arg(QString(c.tipo->Letra))
-                                 .arg(o.v.PV, 4, 10, QChar(u'0'))
-                                 .arg(o.v.Nro, 8, 10, QChar(u'0'))
-                                 .arg(o.id)
-                                 .arg(porque.trimmed())
-                                 .arg(c.id));
-        };
-        QString codigo;
-        const QString motivo = o.Preparar(emp, false, &codigo);
-        if (!motivo.isEmpty()) return espera(motivo);
-        const comun::Comprobante::Resultado r = o.Pedir(fe, emp.rutaCarpeta());
-        using E = comun::Comprobante::Estado;
-        switch (r.estado) {
-        case E::YaAutorizado:
-        case E::Recuperado:
-        case E::Aprobado:
-        case E::Anulado: continue;   // voided meanwhile: it waits for nothing
-        case E::Rechazado:
-            return espera(QStringLiteral("la AFIP lo rechazó. ") + (fe.Obs.isEmpty() ? fe.errmsg : fe.Obs));
-        case E::NoGrabado:
-        case E::Detenido:
-            // said already in its own box when it comes without a reason
-            return espera(r.mensaje.isEmpty() ? QStringLiteral("el motivo se mostró antes.") : r.mensaje);
-        default: return espera(r.mensaje.isEmpty() ? QStringLiteral("la AFIP no lo autorizó.") : r.mensaje);
-        }
-    }
-    return QString();
-}
-
 QString ejecutar(int id)
 {
     // 1. the error log of earlier calls
@@ -164,12 +115,18 @@ QString ejecutar(int id)
     fe.Sign = wsaa.Sign;
     fe.CUIT = cuit;
     const QString urlWsfe = afip::UrlWsfe(afip::Ambiente::Produccion);
+    // a ticket the authority refuses as expired is dropped, and one new login made
+    comun::RenovarConLogin(fe, wsaa);
     fe.Conectar("", urlWsfe);
     if (!fe.Excepcion.isEmpty()) return sinServicio(id, fe, QStringLiteral("de comprobantes electrónicos"), urlWsfe);
 
     // 8. the authority numbers a series in order: the older vouchers of this one's series that
     // still wait for their CAE go first, and when one of them cannot, this one waits too
-    if (const QString espera = pendientesAntes(c, emp, fe); !espera.isEmpty()) return espera;
+    if (const QString espera = comun::PendientesAntes(c, emp, fe); !espera.isEmpty())
+        return noEnviado(espera
+                         + QStringLiteral("\r\nLa AFIP autoriza los comprobantes en orden: este comprobante (ID Factura: "
+                                          "%1) no se envió y queda esperando su CAE.")
+                               .arg(id));
 
     // 9. one workstation at a time per company and point of sale, from the question of the
     // last number to storing

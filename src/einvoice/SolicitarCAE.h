@@ -18,7 +18,8 @@
 // "*3" no access ticket; "*4" approved without a CAE and the consult's reply unreadable; "*5" the CAE on record differs from the one
 // granted (the granted one stays stored); "*6" a note without associated vouchers; "*7" the
 // request went out and its fate is unknown (no answer, or one that could not be read), or a
-// lost grant could not be looked for: the next request looks for it in the service (when no
+// lost grant could not be looked for: the next request of the series looks for it in the
+// service, and until then the voucher is not voided (when no
 // answer came, followed by a line break and the message that says so, shown nowhere yet); "*8" granted but not stored
 // (written to ErrorFacturas.txt and shown); "*9" the voucher was not sent at all (a check
 // before sending refused it, a service could not be reached, the company's turn could not be

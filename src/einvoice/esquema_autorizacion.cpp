@@ -18,3 +18,16 @@ CREATE TABLE TicketsAcceso (
     PRIMARY KEY (TA_Titular, TA_Servicio)
 );
 )");
+
+// A CAE request that went out and whose answer never came, with the series and number it asked
+// for: the authority may have granted it, so the voucher is not voided until a consult of the
+// service settles it.
+QEL_MIGRACION(5003, "pedidos_afip", R"(
+CREATE TABLE PedidosAfip (
+    PA_Factura INTEGER NOT NULL PRIMARY KEY,
+    PA_Empresa INTEGER NOT NULL,
+    PA_PV INTEGER NOT NULL,
+    PA_Tipo INTEGER NOT NULL,
+    PA_Numero INTEGER NOT NULL
+);
+)");

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,7 +282,16 @@ void frmFE::cmdWS_Click()
     int n = 0;
     // the vouchers a check keeps from being sent, named at the end with what to do
     QStringList sinEnviar;
-    for (int id : ids) {
+    // The authority numbers each series in order and refuses a date before the last one it
+    // authorised: the older vouchers of a series that wait outside the range go first. Per
+    // letter, once: empty when none is left waiting, else the words that name the one that
+    // could not be authorised, and then no voucher of the series is sent.
+    const QSet<int> deLaCorrida(ids.begin(), ids.end());
+    QHash<QString, QString> anteriores;
+    // a note whose voucher waits in this run goes after it, once
+    QSet<int> diferidas;
+    for (int i = 0; i < ids.size(); ++i) {
+        const int id = ids[i];
         ++n;
         Label2->setText(QStringLiteral("%1 (%2)").arg(n).arg(total));
         comun::Comprobante c;
@@ -300,6 +310,13 @@ void frmFE::cmdWS_Click()
         };
         QString codigo;
         const QString motivo = c.Preparar(emp, false, &codigo);
+        if (!motivo.isEmpty() && c.asociadoEsperando != 0 && deLaCorrida.contains(c.asociadoEsperando)
+            && !diferidas.contains(id)) {
+            diferidas.insert(id);
+            ids.append(id);
+            --n;
+            continue;
+        }
         if (!motivo.isEmpty()) {
             // a voucher this company does not authorise (a proforma note, an unknown rate...)
             comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + motivo);
@@ -315,10 +332,21 @@ void frmFE::cmdWS_Click()
         fe.Token = wsaa.Token;
         fe.Sign = wsaa.Sign;
         fe.CUIT = cuit;
+        // a ticket the authority refuses as expired is dropped, and one new login made
+        comun::RenovarConLogin(fe, wsaa);
         fe.Conectar("", afip::UrlWsfe(afip::Ambiente::Produccion));
         if (ControlarExcepcion(fe)) return;
         fe.Dummy();
         if (ControlarExcepcion(fe)) return;
+
+        const QString serie = c.v.Tipo.trimmed().toUpper();
+        if (!anteriores.contains(serie)) anteriores.insert(serie, comun::PendientesAntes(c, emp, fe, deLaCorrida));
+        if (!anteriores.value(serie).isEmpty()) {
+            comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " "
+                                         + anteriores.value(serie));
+            sinEnviarPorque(anteriores.value(serie));
+            continue;
+        }
 
         const auto r = c.Pedir(fe, emp.rutaCarpeta(), [&](int numero) {
             Label3->setText(cliente + " // FC:" + QString::number(numero));

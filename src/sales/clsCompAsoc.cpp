@@ -1,4 +1,6 @@
 #include "sales/clsCompAsoc.h"
+#include "sales/TipoComprobante.h"
+#include <QStringList>
 
 const marco::Tabla<clsCompAsoc>& clsCompAsoc::tabla()
 {
@@ -54,6 +56,20 @@ bd::RS clsCompAsoc::getComprobante(const QString& Condicion, const QString& Orde
 bd::RS clsCompAsoc::QueComprobante(int pCliente, int pEmpresa, int pPV, int pNro)
 {
     return consultaONada("select * from ventas where FVen_Cliente= ?\r\nand FVen_Empresa= ?\r\nand FVen_pv= ?\r\nand FVen_nro= ?\r\n",
+                         {bd::pEntero("FVen_Cliente", pCliente), bd::pEntero("FVen_Empresa", pEmpresa),
+                          bd::pEntero("FVen_PV", pPV), bd::pEntero("FVen_Nro", pNro)});
+}
+
+bd::RS clsCompAsoc::QueComprobante(int pCliente, int pEmpresa, int pPV, int pNro, int pTipo)
+{
+    using E = TipoComprobante::Especie;
+    if (pTipo < 1 || pTipo > 3) return {};
+    const E especie = pTipo == 1 ? E::Factura : pTipo == 2 ? E::NotaDebito : E::NotaCredito;
+    QStringList letras;
+    for (const TipoComprobante& t : TipoComprobante::todos())
+        if (t.Tipo == especie) letras << "'" + QString(t.Letra) + "'";
+    return consultaONada("SELECT * FROM Ventas WHERE FVen_Cliente = ? AND FVen_Empresa = ? AND FVen_PV = ? AND FVen_Nro = ? "
+                         "AND FVen_Tipo IN (" + letras.join(", ") + ") ORDER BY FVen_Id",
                          {bd::pEntero("FVen_Cliente", pCliente), bd::pEntero("FVen_Empresa", pEmpresa),
                           bd::pEntero("FVen_PV", pPV), bd::pEntero("FVen_Nro", pNro)});
 }

@@ -24,6 +24,9 @@ public:
     bd::RS getComprobante(const QString& Condicion, const QString& Orden);
     // The customer's vouchers of that company, point of sale and number, of any letter.
     bd::RS QueComprobante(int pCliente, int pEmpresa, int pPV, int pNro);
+    // Only those of one kind (pTipo as Tipo: 1 "Factura", 2 "Nota de Debito", 3 "Nota de
+    // Credito"), of every class; nothing for another kind.
+    bd::RS QueComprobante(int pCliente, int pEmpresa, int pPV, int pNro, int pTipo);
     // Voucher pId of Ventas; nothing when there is none.
     bd::RS LeoAfip(int pId);
 

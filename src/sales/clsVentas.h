@@ -167,8 +167,9 @@ public:
     // that holds the number is moved to pId's former number (the series' highest plus one
     // when that one is taken too), so no two vouchers of a series share a number.
     bool GraboCAE(int pId, const QString& pCAE, const QString& pVto, int pNro);
-    // Letter, point of sale and number (fven_tipo, fven_pv, fven_nro) of the vouchers the note
-    // pId refers to; nothing when it refers to none or the query failed.
+    // Letter, point of sale and number (fven_tipo, fven_pv, fven_nro), key and CAE (fven_id,
+    // fven_cae) of the vouchers the note pId refers to; nothing when it refers to none or the
+    // query failed.
     bd::RS CompAsoc(int pId);
     // Vouchers of point of sale 1 of a company dated pDesde to pHasta (whole days) still
     // without a CAE, for the request files: class "A" the letters A, B, C; "M" the letters P, Q,

@@ -82,7 +82,8 @@ bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int 
 
 bd::RS clsVentas::CompAsoc(int pId)
 {
-    return consultaONada("select fven_tipo, fven_pv, fven_nro\r\nFrom Ventas\r\ninner join CompAsociados on FVen_Id=CAsoc_AsocId\r\n"
+    // with the referred voucher's key and CAE: a note waits until that voucher has its own
+    return consultaONada("select fven_tipo, fven_pv, fven_nro, fven_id, fven_cae\r\nFrom Ventas\r\ninner join CompAsociados on FVen_Id=CAsoc_AsocId\r\n"
                          "Where CAsoc_Factura = ?\r\n",
                          {bd::pEntero("CAsoc_Factura", pId)});
 }

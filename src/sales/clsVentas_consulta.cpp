@@ -51,6 +51,14 @@ bool clsVentas::AnuloFactura(int Id)
         // a voucher that is not there was not voided; one the tax authority authorised (it has
         // a CAE) is undone only by a credit note, never emptied here
         if (!rs || rs->RecordCount() != 1 || !rs->campo("FVen_CAE").texto().trimmed().isEmpty()) return false;
+        // its request went out and the answer never came: the authority may hold it under that
+        // number, and an emptied voucher could no longer be recognised there
+        const std::optional<int> pedido = autorizacion::comun::NumeroPedidoSinRespuesta(cn, Id);
+        if (!pedido) return false;
+        if (*pedido > 0) {
+            negativa = autorizacion::comun::NoSeAnulaSinRespuesta(*pedido);
+            return false;
+        }
         // a stored note corrects this voucher: emptied, the note would correct nothing
         bd::RS notas = cn.consultar("SELECT FVen_Tipo, FVen_PV, FVen_Nro FROM CompAsociados INNER JOIN Ventas ON "
                                     "FVen_Id = CAsoc_Factura WHERE CAsoc_AsocId = ? ORDER BY FVen_Id",

@@ -4,6 +4,7 @@
 #include "catalogs/clsIva.h"
 #include "catalogs/clsVendedor.h"
 #include "customers/clsClientes.h"
+#include "einvoice/AutorizacionComun.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "sales/clsItems.h"
@@ -402,6 +403,13 @@ void frmConsulFac::cmdAnular_Click()
         ui::MsgBox("El comprobante " + cpteMostrado_ + " tiene CAE: está autorizado y no se puede anular.\r\n"
                        "Para dejarlo sin efecto emita una Nota de Crédito.",
                    ui::vbExclamation);
+        return;
+    }
+    // nor one whose request to the authority went out unanswered, until a consult settles it
+    clsVentas ventas;
+    if (const std::optional<int> pedido = autorizacion::comun::NumeroPedidoSinRespuesta(ventas.conexion(), idMostrado_);
+        pedido && *pedido > 0) {
+        ui::MsgBox(autorizacion::comun::NoSeAnulaSinRespuesta(*pedido), ui::vbExclamation);
         return;
     }
     if (ui::MsgBox(QString::fromUtf8("¿Anula el comprobante ") + cpteMostrado_ + "?",

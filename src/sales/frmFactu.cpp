@@ -1235,16 +1235,25 @@ bool frmFactu::emitir()
             enfocar(txtPV2);
             return false;
         }
-        // of two vouchers of that number (two letters), the one stored first
+        // the voucher of the kind chosen in cboTipo2: of two of that kind (two classes), the one
+        // of the note's class, else the one stored first
+        const int tipo2 = valorCombo(cboTipo2);
+        const QChar clase = claseActual();
         int asocId = 0;
-        if (bd::RS rs = compAsoc().QueComprobante(clientes().Cod, valorCombo(cboEmpresa), *pv2, *nro2))
+        bool deSuClase = false;
+        if (bd::RS rs = compAsoc().QueComprobante(clientes().Cod, valorCombo(cboEmpresa), *pv2, *nro2, tipo2))
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-                const int fven = rs->campo("FVen_Id").entero();
-                if (asocId == 0 || fven < asocId) asocId = fven;
+                const TipoComprobante* t = TipoComprobante::buscar(rs->campo("FVen_Tipo").texto());
+                const bool suya = t && t->Clase == clase;
+                if (asocId == 0 || (suya && !deSuClase)) {
+                    asocId = rs->campo("FVen_Id").entero();
+                    deSuClase = suya;
+                }
             }
         if (asocId == 0) {
-            ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2)
-                           + " de este cliente y esta empresa", ui::vbExclamation);
+            ui::MsgBox("No existe el comprobante asociado " + QString::number(*pv2) + "-" + QString::number(*nro2) + " ("
+                           + cboTipo2->columna(1) + ") de este cliente y esta empresa",
+                       ui::vbExclamation);
             enfocar(txtNro2);
             return false;
         }

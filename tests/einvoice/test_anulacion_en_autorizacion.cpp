@@ -7,6 +7,8 @@
 #include "common/pares.h"
 #include "common/rolhijo.h"
 #include "einvoice/AutorizacionComun.h"
+#include "einvoice/SolicitarCAE.h"
+#include "platform/config.h"
 #include "platform/afip/ajustes.h"
 #include "platform/afip/wsaa.h"
 #include "platform/afip/wsfev1.h"
@@ -144,4 +146,85 @@ TEST_F(AnulacionEnAutorizacion, AnuladoAntesDelTurnoNoSePideNiTomaUnCAE)
     clsVentas g;
     EXPECT_FALSE(g.GraboCAE(id, "71234567890123", "20270131", 7));
     EXPECT_EQ(comoQuedo(id), "0|0.0000|");
+}
+
+// Invoice A 0003-00000007 of customer 101, 1.000,00 + 21 % = 1.210,00, goes out and its answer
+// never comes back ("*7"): granted with the answer lost, or lost on its way in. Voided in
+// Consulta de Factura it would lose customer, CUIT and amounts, and the authority's number
+// could no longer be told as ours: the void is refused in words and the voucher stays whole.
+// The next invoice (customer 102, 500,00 + 21 % = 605,00) settles it first, and every number
+// the authority gave is a voucher stored with its CAE and its own amounts.
+TEST_F(AnulacionEnAutorizacion, RespuestaPerdidaNoSeAnulaHastaQueLaConsultaLoAclare)
+{
+    struct Caso { const char* nombre; const char* modo; int pedidos; };
+    const Caso casos[] = {{"autorizado y la respuesta perdida", "demorar", 2},
+                          {"perdido antes de llegar a la AFIP", "perder", 3}};
+    int pv = 10;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++pv;
+        config::escribir("AFIP/Empresa1/PuntoVenta", pv);
+        const int antes = srv.pedidos("FECAESolicitar");
+        const auto grabar = [&](int nro, int cliente, qint64 neto, qint64 iva) {
+            clsVentas v;
+            v.Empresa = 1;
+            v.PV = pv;
+            v.Tipo = "A";
+            v.Nro = nro;
+            v.Cliente = cliente;
+            v.RazSocial = "Cliente " + QString::number(cliente);
+            v.Fecha = reloj::hoy().startOfDay();
+            v.CAEVto = FechaNula();
+            v.SitIVA = 1;
+            v.CUIT = cliente == 101 ? "30-71234567-1" : "20111111112";
+            v.TasaIva = 21;
+            v.BaseImponible = Moneda::desdeCentavos(neto);
+            v.IVA = Moneda::desdeCentavos(iva);
+            v.Total = Moneda::desdeCentavos(neto + iva);
+            EXPECT_TRUE(v.addFactura());
+            return v.Id;
+        };
+        const int perdida = grabar(7, 101, 100000, 21000);
+        srv.control(QJsonObject{{"cae", k.modo}});
+        if (QString(k.modo) == "demorar") {
+            prueba::RespuestaPerdida corte(srv);
+            EXPECT_TRUE(autorizacion::SolicitarCAE(perdida).startsWith("*7\r\n"));
+            ASSERT_TRUE(corte.perdida());
+        } else {
+            EXPECT_TRUE(autorizacion::SolicitarCAE(perdida).startsWith("*7\r\n"));
+        }
+        srv.control({});
+
+        clsVentas consulta(cn());
+        dialogos.limpiar();
+        EXPECT_FALSE(consulta.AnuloFactura(perdida));
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.ultimo().startsWith("Este comprobante se envió a la AFIP pidiendo el número 1 y la respuesta no "
+                                                 "llegó: la AFIP puede haberlo autorizado. No se anula"))
+            << dialogos.ultimo().toStdString();
+        EXPECT_EQ(comoQuedo(perdida), "101|1210.0000|");
+
+        const int siguiente = grabar(8, 102, 50000, 10500);
+        const QString cae = autorizacion::SolicitarCAE(siguiente);
+        ASSERT_EQ(cae.size(), 14) << cae.toStdString();
+        const auto nro = [&](int id) { return valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(id)).toInt(); };
+        EXPECT_EQ(nro(perdida), 1);
+        EXPECT_EQ(nro(siguiente), 2);
+        EXPECT_EQ(comoQuedo(siguiente), "102|605.0000|" + cae);
+        EXPECT_EQ(comoQuedo(perdida).left(16), "101|1210.0000|71");
+        EXPECT_EQ(srv.pedidos("FECAESolicitar") - antes, k.pedidos);
+        // what the authority holds under each number of the series is the voucher stored with it
+        const QJsonObject serie =
+            srv.estado()["comprobantes"].toObject()["20123456786/" + QString::number(pv) + "/1"].toObject();
+        ASSERT_EQ(serie.keys(), (QStringList{"1", "2"}));
+        for (int id : {perdida, siguiente}) {
+            const QJsonObject dado = serie[QString::number(nro(id))].toObject();
+            EXPECT_EQ(comoQuedo(id).section('|', 2), dado["cae"].toString());
+            EXPECT_EQ(comoQuedo(id).section('|', 1, 1), dado["total"].toString() + "00");
+        }
+        // authorised now: only a credit note undoes it
+        dialogos.limpiar();
+        EXPECT_FALSE(consulta.AnuloFactura(perdida));
+        EXPECT_EQ(comoQuedo(perdida).left(14), "101|1210.0000|");
+    }
 }

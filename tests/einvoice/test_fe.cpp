@@ -517,3 +517,164 @@ TEST_F(VentanaFE, PruebaConClienteSinCuit)
     EXPECT_EQ(p1["DocTipo"].toString() + " " + p1["DocNro"].toString(), "96 25123456");
     for (const QJsonValue& p : pedidos) EXPECT_TRUE(p.toObject()["observaciones"].toArray().isEmpty());
 }
+
+// The run over yesterday and today, while an invoice A of the same series stored five days
+// ago still waits for its CAE (the authority was down): the older one goes first, or, when it
+// cannot be authorised, no voucher of its series is sent and the end names it. Each case its
+// own point of sale, so its own series here and at the authority.
+TEST_F(VentanaFE, CorridaEnviaPrimeroLosAnterioresDeLaSerieQueEsperan)
+{
+    struct Caso {
+        const char* nombre;
+        int dias;               // the older voucher's date, from today
+        double tasa;
+        bool anulada;
+        int pedidos;            // CAE requests that reached the service
+        int nroAnterior, nro2, nro3;
+        bool autorizadas;       // the run's two vouchers
+    };
+    const Caso casos[] = {
+        {"anterior pendiente de hace cinco días", -5, 21, false, 3, 1, 2, 3, true},
+        // twenty days back: the service takes ten around the day it is sent (10016)
+        {"anterior que la AFIP rechaza", -20, 21, false, 1, 1, 2, 3, false},
+        {"anterior que no se puede enviar", -5, 15, false, 0, 1, 2, 3, false},
+        // voided: it waits for nothing, and takes the numbers the others leave
+        {"anterior anulada", -5, 21, true, 2, 3, 1, 2, true},
+    };
+    frmFE* w = abrirFE();
+    w->fecDesde->setDate(reloj::hoy().addDays(-1));
+    w->fecHasta->setDate(reloj::hoy());
+    int pv = 5;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++pv;
+        config::escribir("AFIP/Empresa1/PuntoVenta", pv);
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        const int antes = srv.pedidos("FECAESolicitar");
+        const auto grabar = [&](int nro, int dias, double tasa, qint64 neto, qint64 iva, int cliente) {
+            clsVentas v;
+            v.Empresa = 1;
+            v.PV = pv;
+            v.Tipo = "A";
+            v.Nro = nro;
+            v.Cliente = cliente;
+            v.Fecha = reloj::hoy().addDays(dias).startOfDay();
+            v.CAEVto = FechaNula();
+            v.SitIVA = 1;
+            v.CUIT = "30-71234567-1";
+            v.TasaIva = tasa;
+            v.BaseImponible = Moneda::desdeCentavos(neto);
+            v.IVA = Moneda::desdeCentavos(iva);
+            v.Total = Moneda::desdeCentavos(neto + iva);
+            EXPECT_TRUE(v.addFactura());
+            return v.Id;
+        };
+        // 1.200.000,00 + 21 % = 1.452.000,00 (a service of 1.000,00 at 15 %, a rate without code)
+        const int anterior = k.anulada ? grabar(1, k.dias, 21, 0, 0, 0)
+                             : k.tasa == 21 ? grabar(1, k.dias, 21, 120000000, 25200000, 41)
+                                            : grabar(1, k.dias, 15, 100000, 15000, 41);
+        // 100,00 + 21 % = 121,00 today, and 50,00 + 21 % = 60,50 yesterday
+        const int hoy = grabar(3, 0, 21, 10000, 2100, 42);
+        const int ayer = grabar(2, -1, 21, 5000, 1050, 43);
+
+        dialogos.limpiar();
+        w->cmdWS->click();
+
+        const auto nro = [&](int id) { return campo(id, "FVen_Nro").toInt(); };
+        EXPECT_EQ(srv.pedidos("FECAESolicitar") - antes, k.pedidos);
+        EXPECT_EQ(campo(ayer, "FVen_CAE").size(), k.autorizadas ? 14 : 0);
+        EXPECT_EQ(campo(hoy, "FVen_CAE").size(), k.autorizadas ? 14 : 0);
+        EXPECT_EQ(campo(anterior, "FVen_CAE").size(), k.autorizadas && !k.anulada ? 14 : 0);
+        EXPECT_EQ(nro(anterior), k.nroAnterior);
+        EXPECT_EQ(nro(ayer), k.nro2);
+        EXPECT_EQ(nro(hoy), k.nro3);
+        const QString fin = dialogos.ultimo();
+        if (k.autorizadas) {
+            EXPECT_EQ(fin, "Termine");
+            // what the authority holds under each number is the voucher stored with it
+            const QJsonObject serie = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/"
+                                                                             + QString::number(pv) + "/1"].toObject();
+            if (!k.anulada) EXPECT_EQ(serie[QString::number(nro(anterior))].toObject()["total"].toString(), "1452000.00");
+            EXPECT_EQ(serie[QString::number(nro(ayer))].toObject()["total"].toString(), "60.50");
+            EXPECT_EQ(serie[QString::number(nro(hoy))].toObject()["total"].toString(), "121.00");
+            EXPECT_EQ(serie.size(), k.anulada ? 2 : 3);
+        } else {
+            // the run's two vouchers named, each for the older one that waits
+            EXPECT_TRUE(fin.startsWith("Termine. No se enviaron a la AFIP 2 comprobantes, que siguen sin CAE:")) << fin.toStdString();
+            const QString nombrada = "El comprobante A " + QString("%1").arg(pv, 4, 10, QChar('0')) + "-00000001 (ID Factura: "
+                                     + QString::number(anterior) + "), anterior de la misma serie, espera su CAE";
+            EXPECT_EQ(fin.count(nombrada), 2) << fin.toStdString();
+            EXPECT_TRUE(fin.contains("(ID Factura: " + QString::number(ayer) + ", cliente 43)")) << fin.toStdString();
+            EXPECT_TRUE(fin.contains("(ID Factura: " + QString::number(hoy) + ", cliente 42)")) << fin.toStdString();
+            if (k.pedidos > 0) EXPECT_TRUE(fin.contains("10016")) << fin.toStdString();
+        }
+    }
+}
+
+// The authority refuses the run's login ticket ("600: ValidacionDeToken: token expirado") while
+// the program counts it valid: the stored ticket is dropped, one new login, and the run goes on.
+TEST_F(VentanaFE, TicketQueLaAfipDaPorVencidoSeRenuevaEnLaCorrida)
+{
+    const int primera = venta({.nro = 1, .cliente = 11});
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    ASSERT_EQ(campo(primera, "FVen_CAE").size(), 14);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1);
+
+    ASSERT_TRUE(srv.vencerTickets());
+    const int segunda = venta({.nro = 2, .cliente = 12});
+    const int tercera = venta({.nro = 3, .cliente = 13});
+    dialogos.limpiar();
+    w->cmdWS->click();
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+    EXPECT_EQ(campo(segunda, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(tercera, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(tercera, "FVen_Nro").toInt(), 3);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 2);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 3);
+}
+
+// A credit note of the run against an invoice of the run still waiting for its CAE (A 7, which
+// the authority numbers 1): the note goes after the invoice and names 0003-00000001. A note
+// whose invoice waits outside the run (point of sale 4) is not sent, and the end names it.
+TEST_F(VentanaFE, NotaEsperaElCAEYElNumeroDeSuComprobante)
+{
+    const auto nota = [&](int nro, int cliente, int asociada, int pvAsociada, int nroAsociada) {
+        const int id = venta({.letra = "C", .nro = nro, .cliente = cliente, .total = -12100});
+        clsCompAsoc a;
+        a.Factura = id;
+        a.Tipo = 1;
+        a.PV = pvAsociada;
+        a.Nro = nroAsociada;
+        a.AsocID = asociada;
+        EXPECT_TRUE(a.addComprobante());
+        return id;
+    };
+    const int fuera = venta({.nro = 6, .pv = 4, .cliente = 21});
+    const int factura = venta({.nro = 7, .cliente = 22});
+    const int notaDeLaCorrida = nota(1, 22, factura, 3, 7);
+    const int notaDeFuera = nota(2, 21, fuera, 4, 6);
+
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    EXPECT_EQ(campo(factura, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(factura, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(notaDeLaCorrida, "FVen_CAE").size(), 14);
+    EXPECT_EQ(campo(notaDeLaCorrida, "FVen_Nro").toInt(), 1);
+    EXPECT_TRUE(campo(notaDeFuera, "FVen_CAE").isEmpty());
+    EXPECT_TRUE(campo(fuera, "FVen_CAE").isEmpty());
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 2);
+    // the note's request, as the authority received it
+    const QJsonArray recibidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(recibidos.size(), 2);
+    EXPECT_EQ(recibidos[1].toObject()["clave"].toString(), QString(prueba::ServidorAfip::Cuit) + "/3/3");
+    const QJsonArray asociados = recibidos[1].toObject()["campos"].toObject()["CbtesAsoc"].toArray();
+    ASSERT_EQ(asociados.size(), 1);
+    EXPECT_EQ(asociados[0].toObject()["Nro"].toString(), "1");
+    EXPECT_EQ(w->Label2->text(), "3 (3)");
+    const QString fin = dialogos.ultimo();
+    EXPECT_TRUE(fin.startsWith("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("C 2 (ID Factura: " + QString::number(notaDeFuera) + ", cliente 21): La nota corrige el "
+                             "comprobante A 0004-00000006 (ID Factura: " + QString::number(fuera) + "), que todavía espera su CAE"))
+        << fin.toStdString();
+}

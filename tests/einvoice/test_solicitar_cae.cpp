@@ -7,6 +7,9 @@
 #include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
 #include "einvoice/SolicitudCAE.h"
+#include "platform/afip/ajustes.h"
+#include "platform/afip/wsaa.h"
+#include "platform/afip/wsfev1.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
@@ -16,6 +19,7 @@
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
@@ -95,13 +99,15 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
     const Caso casos[] = {
         {"aprobada", [&] { return venta("A"); }, {}, "CAE", true, ""},
         {"nota con su factura", [&] {
+             // the invoice authorised first: a note waits for its voucher's CAE
              const int f = venta("A");
+             EXPECT_EQ(autorizacion::SolicitarCAE(f).size(), 14);
              const int n = venta("C");
              clsCompAsoc a;
              a.Factura = n;
              a.Tipo = 1;
              a.PV = 3;
-             a.Nro = 1;
+             a.Nro = 2;
              a.AsocID = f;
              EXPECT_TRUE(a.addComprobante());
              return n;
@@ -169,8 +175,8 @@ TEST_F(SolicitudUnCAE, ResultadosDeCadaPedido)
     }
     // the rejection's reply went to the log, which was handed to the desktop's viewer
     EXPECT_FALSE(dialogos.abiertos.isEmpty());
-    // the number is the authority's, whatever the window had stored: two invoices A granted
-    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 2);
+    // the number is the authority's, whatever the window had stored: three invoices A granted
+    EXPECT_EQ(valor("SELECT MAX(FVen_Nro) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 3);
     // the invoicing window's seam answers through this routine
     config::escribir("AFIP/Empresa1/Certificado", "empresa.crt");
     const int id = venta("A");
@@ -571,4 +577,91 @@ TEST_F(SolicitudUnCAE, AnterioresPendientesDeLaSerieSeAutorizanPrimero)
         if (QString(k.resultado) == "CAE")
             EXPECT_EQ(serie[QString::number(nro(nueva))].toObject()["total"].toString(), "121.00");
     }
+}
+
+// Invoice A 0003-00000007 (100,00 + 21 % = 121,00) was stored while the authority was down and
+// waits for its CAE. A credit note against "A 3-7" is not sent: the authority may give the
+// invoice another number. Once the invoice is granted as 1 and renumbered, the note goes out
+// naming 0003-00000001.
+TEST_F(SolicitudUnCAE, NotaContraUnComprobanteSinCAEEsperaYLuegoNombraSuNumero)
+{
+    const int factura = venta("A");
+    const int nota = venta("C");
+    clsCompAsoc a;
+    a.Factura = nota;
+    a.Tipo = 1;
+    a.PV = 3;
+    a.Nro = 7;
+    a.AsocID = factura;
+    ASSERT_TRUE(a.addComprobante());
+
+    const QString espera = autorizacion::SolicitarCAE(nota);
+    EXPECT_TRUE(espera.startsWith("*9\r\n")) << espera.toStdString();
+    EXPECT_TRUE(espera.contains("La nota corrige el comprobante A 0003-00000007 (ID Factura: " + QString::number(factura)
+                                + "), que todavía espera su CAE"))
+        << espera.toStdString();
+    EXPECT_EQ(pedidos(), 0);
+    EXPECT_TRUE(caeGrabado(nota).isEmpty());
+
+    ASSERT_EQ(autorizacion::SolicitarCAE(factura).size(), 14);
+    EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(factura)).toInt(), 1);
+    const QString cae = autorizacion::SolicitarCAE(nota);
+    ASSERT_EQ(cae.size(), 14) << cae.toStdString();
+    EXPECT_EQ(caeGrabado(nota), cae);
+    EXPECT_EQ(pedidos(), 2);
+    // the note's request, as the authority received it
+    const QJsonArray recibidos = srv.estado()["pedidos_cae"].toArray();
+    ASSERT_EQ(recibidos.size(), 2);
+    const QJsonObject pedidoNota = recibidos[1].toObject();
+    EXPECT_EQ(pedidoNota["clave"].toString(), QString(prueba::ServidorAfip::Cuit) + "/3/3");
+    const QJsonArray asociados = pedidoNota["campos"].toObject()["CbtesAsoc"].toArray();
+    ASSERT_EQ(asociados.size(), 1);
+    EXPECT_EQ(asociados[0].toObject()["Tipo"].toString(), "1");
+    EXPECT_EQ(asociados[0].toObject()["PtoVta"].toString(), "3");
+    EXPECT_EQ(asociados[0].toObject()["Nro"].toString(), "1");
+}
+
+// The authority refuses the stored login ticket ("600: ValidacionDeToken: token expirado")
+// while this workstation still counts it valid (its clock behind the authority's): the ticket
+// is dropped from the shared store, one new login is made and the request goes on. A station
+// that still holds the refused ticket takes the new one from the store, with no login of its own.
+TEST_F(SolicitudUnCAE, TicketQueLaAfipDaPorVencidoSeDescartaYSePideOtro)
+{
+    ASSERT_EQ(autorizacion::SolicitarCAE(venta("A")).size(), 14);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 1);
+    const QString guardado = valor("SELECT TA_Ticket FROM TicketsAcceso").toString();
+    ASSERT_FALSE(guardado.isEmpty());
+
+    // another workstation logged in with the ticket now stored
+    const autorizacion::comun::Empresa emp = autorizacion::comun::AjustesEmpresa(1);
+    afip::WSAA otroLogin;
+    ASSERT_TRUE(otroLogin.Autenticar("wsfe", emp.rutaCertificado(), emp.rutaClave(), afip::UrlWsaa(afip::Ambiente::Produccion)))
+        << otroLogin.Excepcion.toStdString();
+    EXPECT_TRUE(otroLogin.DesdeCache);
+    afip::WSFEv1 otroPuesto;
+    otroPuesto.Token = otroLogin.Token;
+    otroPuesto.Sign = otroLogin.Sign;
+    otroPuesto.CUIT = prueba::ServidorAfip::Cuit;
+    autorizacion::comun::RenovarConLogin(otroPuesto, otroLogin);
+    otroPuesto.Conectar("", afip::UrlWsfe(afip::Ambiente::Produccion));
+
+    ASSERT_TRUE(srv.vencerTickets());
+    const int id = venta("A");
+    const QString r = autorizacion::SolicitarCAE(id);
+    EXPECT_EQ(r.size(), 14) << r.toStdString();
+    EXPECT_EQ(caeGrabado(id), r);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 2);
+    const QString nuevo = valor("SELECT TA_Ticket FROM TicketsAcceso").toString();
+    EXPECT_NE(nuevo, guardado);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM TicketsAcceso").toInt(), 1);
+
+    EXPECT_EQ(otroPuesto.CompUltimoAutorizado("1", "3"), "2") << otroPuesto.errmsg.toStdString();
+    EXPECT_TRUE(otroPuesto.errmsg.isEmpty());
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 2) << "the ticket stored by the first station";
+    EXPECT_EQ(valor("SELECT TA_Ticket FROM TicketsAcceso").toString(), nuevo);
+
+    // the next request reads the new ticket: no login
+    EXPECT_EQ(autorizacion::SolicitarCAE(venta("A")).size(), 14);
+    EXPECT_EQ(srv.estado()["logins"].toInt(), 2);
+    EXPECT_EQ(pedidos(), 3);
 }

@@ -11,11 +11,12 @@ Usage: afip_server.py --cert C --key K --ca CA --folder DIR --xsd-dir FIXTURES [
 - POST /wsfev1/service.asmx: SOAPAction must name the body's operation; the operation element
   is validated against the schema by libxml2 (xmllint's validator, loaded once); token, sign and CUIT are checked.
 - DIR/control.json (read on every request) steers the answers:
-  {"cae": "aprobar" | "rechazar" | "demorar" | "sincae" | "malformado" | "errores", "evento": true,
+  {"cae": "aprobar" | "rechazar" | "demorar" | "perder" | "sincae" | "malformado" | "errores", "evento": true,
    "consulta": "distinta" | "ilegible", "ticket": "vacio", "ultimo": "errores"}
   "malformado" answers FECAESolicitar with a SOAP fault and "errores" with Errors only, neither
   granting anything; "demorar" records the grant and holds the answer until the test releases
-  or drops it (SOLTAR, CORTAR below);
+  or drops it (SOLTAR, CORTAR below); "perder" loses the request on its way in: the connection
+  closes without an answer and nothing is granted;
   "sincae" approves without a code and records nothing; "distinta" consults back another code
   than the one granted; "ilegible" answers the consult with broken XML; "vacio" answers the
   login without a ticket; "ultimo": "errores" answers FECompUltimoAutorizado with Errors only.
@@ -436,6 +437,15 @@ class Handler(BaseHTTPRequestHandler):
                     st.save()
                 return self.reply(500, fault("soap:Client", "Server was unable to read request. ---> There is an "
                                                             "error in XML document (1, 512)."))
+            elif name == "FECAESolicitar" and st.control().get("cae") == "perder":
+                with st.lock:
+                    st.save()
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
             elif name == "FECAESolicitar" and st.control().get("cae") == "errores":
                 result = err_list([(501, "Error interno de base de datos")])
             elif name == "FECAESolicitar":

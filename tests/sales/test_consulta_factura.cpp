@@ -323,6 +323,36 @@ TEST_F(ConsultaFactura, AnularUnComprobanteQueNoEstaDevuelveFalso)
     EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas").toInt(), 0);
 }
 
+// Its request went out to the authority asking for number 4 and the answer never came: the
+// authority may hold it, so it is not voided (nor asked about) until a consult settles it.
+TEST_F(ConsultaFactura, UnComprobanteEnviadoSinRespuestaNoSeAnula)
+{
+    const int id = venta(1, "A", 3, 15);
+    linea(id, "Abono", 1, "100", "21", "121");
+    sql("UPDATE Ventas SET FVen_CAE = ''");
+    sql("INSERT INTO PedidosAfip (PA_Factura, PA_Empresa, PA_PV, PA_Tipo, PA_Numero) VALUES (" + QString::number(id)
+        + ", 1, 3, 1, 4)");
+    const QString antes = valor("SELECT FVen_Cliente || '|' || FVen_RazSocial || '|' || FVen_CUIT || '|' || FVen_Total FROM Ventas").toString();
+    const QString dicho = "Este comprobante se envió a la AFIP pidiendo el número 4 y la respuesta no llegó: la AFIP puede "
+                          "haberlo autorizado. No se anula hasta que una consulta a la AFIP lo aclare: la hace el próximo "
+                          "pedido de CAE de la serie (al emitir otro comprobante o con Factura Electronica (WS)).";
+    frmConsulFac* f = abrirConsulta();
+    buscar(f, 1, 1, "3", "15");
+    ASSERT_TRUE(f->cmdAnular->isEnabled());
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    f->cmdAnular->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{dicho});
+    EXPECT_EQ(valor("SELECT FVen_Cliente || '|' || FVen_RazSocial || '|' || FVen_CUIT || '|' || FVen_Total FROM Ventas").toString(), antes);
+
+    // the store refuses it too, whoever asks
+    clsVentas v;
+    dialogos.limpiar();
+    EXPECT_FALSE(v.AnuloFactura(id));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{dicho});
+    EXPECT_EQ(valor("SELECT Item_Desc FROM Items").toString(), "Abono");
+}
+
 TEST_F(ConsultaFactura, UnComprobanteConCAENoSeAnula)
 {
     // an authorised voucher, paid in part: only a credit note undoes it

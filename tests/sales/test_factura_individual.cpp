@@ -535,6 +535,52 @@ TEST_F(FacturaIndividual, NotaSinComprobanteAsociadoValidoSeRechaza)
     EXPECT_LT(Moneda::desdeVariant(valor("SELECT Item_Total FROM Items WHERE Item_Factura = " + QString::number(nota))), Moneda());
 }
 
+// Customer 101 holds invoice A 0003-00000007 and debit note B 0003-00000007: a credit note
+// against the kind chosen in "Tipo de Comprobante" of the associated voucher refers to the
+// voucher of that kind, and the request to the authority names it (its letter); a kind the
+// customer has no voucher of under that number is refused in words and stores nothing.
+TEST_F(FacturaIndividual, NotaContraElComprobanteDelTipoElegido)
+{
+    venta(1, 3, "A", 7, 101);
+    venta(1, 3, "B", 7, 101);
+    const int factura = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Tipo = 'A'").toInt();
+    const int debito = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Tipo = 'B'").toInt();
+    frmFactu* w = abrirFactu();
+    struct Caso { const char* tipo2; int asociado; const char* letra; };
+    const Caso casos[] = {{"2", debito, "B"}, {"1", factura, "A"}, {"3", 0, ""}};
+    int grabadas = 2;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo2);
+        prueba::tipoFactura(w, 3);
+        ASSERT_TRUE(prueba::clienteFactura(w, 101));
+        linea(w, 0, "Servicio", "100");
+        w->cboTipo2->setValue(c.tipo2);
+        w->txtPV2->setText("3");
+        w->txtNro2->setText("0000007");
+        emitir(w);
+        if (c.asociado == 0) {
+            EXPECT_EQ(dialogos.mensajes(),
+                      QStringList{"No existe el comprobante asociado 3-7 (Nota de Credito) de este cliente y esta empresa"});
+            EXPECT_EQ(cuantas("Ventas"), grabadas);
+            w->LimpiarFormulario();
+            continue;
+        }
+        ASSERT_EQ(cuantas("Ventas"), ++grabadas);
+        const int nota = valor("SELECT MAX(FVen_Id) FROM Ventas").toInt();
+        EXPECT_EQ(valor("SELECT CAsoc_AsocId FROM CompAsociados WHERE CAsoc_Factura = " + QString::number(nota)).toInt(),
+                  c.asociado);
+        EXPECT_EQ(valor("SELECT CAsoc_Tipo FROM CompAsociados WHERE CAsoc_Factura = " + QString::number(nota)).toString(),
+                  c.tipo2);
+        // what the authorisation sends as the associated voucher
+        clsVentas v;
+        bd::RS rs = v.CompAsoc(nota);
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        EXPECT_EQ(rs->campo("fven_tipo").texto(), c.letra);
+        EXPECT_EQ(rs->campo("fven_pv").entero(), 3);
+        EXPECT_EQ(rs->campo("fven_nro").entero(), 7);
+    }
+}
+
 // Another workstation (the test's own connection) voids the invoice while the question of the
 // note is open: the note is not stored against it, and says why. A stored note keeps the
 // invoice it corrects from being voided.

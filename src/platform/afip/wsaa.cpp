@@ -288,6 +288,15 @@ bool WSAA::grabarCache(const QByteArray& ticket, QString* error) const
     return true;
 }
 
+bool WSAA::borrarCache(QString* error) const
+{
+    if (almacen_) return almacen_->grabar(QByteArray(), error);
+    const QString ruta = ArchivoCache(certificado_, clave_, servicio_);
+    if (ruta.isEmpty() || !QFile::exists(ruta) || QFile::remove(ruta)) return true;
+    *error = QStringLiteral("No se pudo borrar %1").arg(ruta);
+    return false;
+}
+
 QString WSAA::usarTicket(const QByteArray& xml, bool deCache)
 {
     Token.clear();
@@ -348,7 +357,13 @@ QString WSAA::LoginCMS(const QString& cms)
     QByteArray guardado = conCache ? leerCache(&errorCache) : QByteArray();
     QString t, s;
     QDateTime vence;
-    const bool hayGuardado = !guardado.isEmpty() && leerTicket(guardado, &t, &s, &vence);
+    bool hayGuardado = !guardado.isEmpty() && leerTicket(guardado, &t, &s, &vence);
+    if (hayGuardado && !rechazado_.isEmpty() && t == rechazado_) {
+        // refused by the service although our clock counts it valid: no workstation uses it again
+        QString error;
+        if (!borrarCache(&error)) errorCache = error;
+        hayGuardado = false;
+    }
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
     if (hayGuardado && ahora.secsTo(vence) > MargenTicket()) return usarTicket(guardado, true);
 
@@ -431,6 +446,22 @@ QString WSAA::LoginCMS(const QString& cms)
         if (!grabarCache(ticket, &error)) Traceback = error;
     }
     return usarTicket(ticket, false);
+}
+
+bool WSAA::Renovar(const QString& rechazado)
+{
+    const QString certificado = certificado_, clave = clave_, servicio = servicio_;
+    if (certificado.isEmpty() || servicio.isEmpty()) {
+        limpiar();
+        Excepcion = QStringLiteral("No hay un pedido de acceso firmado para renovar el ticket");
+        return false;
+    }
+    const QString cms = SignTRA(CreateTRA(servicio), certificado, clave);
+    if (!Excepcion.isEmpty()) return false;
+    rechazado_ = rechazado.trimmed();
+    LoginCMS(cms);
+    rechazado_.clear();
+    return Excepcion.isEmpty() && !Token.isEmpty() && Token != rechazado.trimmed();
 }
 
 bool WSAA::Autenticar(const QString& servicio, const QString& certificado, const QString& clave, const QString& url,

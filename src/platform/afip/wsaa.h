@@ -75,6 +75,13 @@ public:
     // The access ticket (XML); empty when none was granted.
     QString LoginCMS(const QString& cms);
 
+    // The service refused the ticket whose token is rechazado as expired while the cache still
+    // counts it valid (a clock behind the authority's): the stored ticket, when it is still that
+    // one, is dropped for every workstation, and one new login is made with the certificate,
+    // key, service and address of the last SignTRA and Conectar. A ticket another workstation
+    // stored meanwhile is used instead. True with Token and Sign set.
+    bool Renovar(const QString& rechazado);
+
     // CreateTRA, SignTRA, Conectar and LoginCMS in one; true with Token and Sign set.
     bool Autenticar(const QString& servicio, const QString& certificado, const QString& clave,
                     const QString& url = QString(), const QString& cacert = QString(), int ttl = 2400);
@@ -93,9 +100,11 @@ private:
     QByteArray leerCache(QString* error) const;
     bool grabarCache(const QByteArray& ticket, QString* error) const;
     QString usarTicket(const QByteArray& xml, bool deCache);
+    bool borrarCache(QString* error) const;
 
     QString url_, ca_;
     QString certificado_, clave_, servicio_;
+    QString rechazado_;                        // during Renovar: the token the service refused
     std::unique_ptr<AlmacenTicket> almacen_;   // during LoginCMS
 };
 

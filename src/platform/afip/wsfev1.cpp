@@ -51,6 +51,34 @@ bool WSFEv1::Conectar(const QString&, const QString& url, const QString&, const 
 
 const NodoXml* WSFEv1::llamar(const QString& operacion, bool conAuth, const std::function<void(QXmlStreamWriter&)>& cuerpo)
 {
+    const NodoXml* r = llamarUnaVez(operacion, conAuth, cuerpo);
+    if (!r || !conAuth || !RenovarTicket || !ticketVencido()) return r;
+    QString token = Token, sign = Sign, error;
+    if (!RenovarTicket(&token, &sign, &error)) {
+        const QString linea = QStringLiteral("No se pudo renovar el ticket de acceso: %1").arg(error);
+        Errores << linea;
+        errmsg += '\n' + linea;
+        return r;
+    }
+    Token = token;
+    Sign = sign;
+    return llamarUnaVez(operacion, conAuth, cuerpo);
+}
+
+bool WSFEv1::ticketVencido() const
+{
+    // "token expirado", or the token's dates that no longer hold at the authority's now
+    for (const QString& e : Errores)
+        if (e.startsWith(QLatin1String("600:"))
+            && (e.contains(QLatin1String("expirado"), Qt::CaseInsensitive)
+                || e.contains(QLatin1String("fechas del token"), Qt::CaseInsensitive)))
+            return true;
+    return false;
+}
+
+const NodoXml* WSFEv1::llamarUnaVez(const QString& operacion, bool conAuth,
+                                    const std::function<void(QXmlStreamWriter&)>& cuerpo)
+{
     limpiar();
     if (url_.isEmpty() && !Conectar()) return nullptr;
     QByteArray sobre;

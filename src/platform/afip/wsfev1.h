@@ -21,7 +21,8 @@
 //   service and been acted on (a CAE granted), so it must never be resent blindly; ask
 //   CompUltimoAutorizado and CompConsultar first.
 // - Excepcion empty, errmsg not empty: the service answered with errors (ErrCode the first
-//   code; 602 from CompConsultar: no such voucher).
+//   code; 602 from CompConsultar: no such voucher; 600 the ticket refused, after RenovarTicket
+//   when the caller set it).
 // - CAESolicitar: Resultado "A" approved (CAE, Vencimiento YYYYMMDD), "R" rejected (Obs holds
 //   "code: message" lines, Observaciones the codes), empty when nothing was decided.
 // - Enviado: the last CAESolicitar reached the point of sending (false when it was refused
@@ -55,6 +56,12 @@ public:
     bool LanzarExcepciones = false;
     QString Token, Sign, CUIT;
     bool Reprocesar = false;   // kept for the callers: a voucher is never resent by this object
+
+    // Asked once per call when the service refuses the ticket as expired (600 "ValidacionDeToken:
+    // token expirado") though the caller still counted it valid: it gives a new token and sign
+    // (false, with *error, when it cannot) and the call goes out again with them. A call refused
+    // that way was not acted on, so sending it again grants nothing twice.
+    std::function<bool(QString* token, QString* sign, QString* error)> RenovarTicket;
 
     // last call
     QString Excepcion, Traceback, XmlRequest, XmlResponse, DebugLog;
@@ -121,6 +128,9 @@ private:
     // on failure (Excepcion set); else the operation's Result element.
     const NodoXml* llamar(const QString& operacion, bool conAuth,
                                  const std::function<void(QXmlStreamWriter&)>& cuerpo);
+    const NodoXml* llamarUnaVez(const QString& operacion, bool conAuth,
+                                const std::function<void(QXmlStreamWriter&)>& cuerpo);
+    bool ticketVencido() const;
     void leerErroresEventos(const NodoXml& resultado);
     QList<ParametroAfip> parametros(const QString& operacion, const QString& elemento,
                                     const std::function<void(QXmlStreamWriter&)>& cuerpo = {});
