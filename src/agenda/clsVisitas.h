@@ -42,9 +42,6 @@ public:
     bool EnvioMailVisita(int id);
 
     static const marco::Tabla<clsVisitas>& tabla();
-
-private:
-    void fechaNulaSiFalta();
 };
 
 namespace visitas {

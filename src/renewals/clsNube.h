@@ -48,7 +48,6 @@ public:
 
 private:
     bool credencialesCaben();
-    void cargarNulos();
     bool fallo_ = false;
     bool yaTiene_ = false;
 };
