@@ -1197,6 +1197,9 @@ void frmDCliente::Grabar()
             else if (!dicho()) ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
             return;
         } else {
+            // a filling that gave way: the web learns what is stored
+            web.FacNombre = c.FacNombre;
+            web.Email = novedades::EmailWeb(c.Email, c.EmailFac);
             if (cambioWeb) novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaCambio(web));
             auto nota = [&](const QString& previo, const QString& nuevo, const QString& error) {
                 if (nuevo == previo) return;
@@ -1208,7 +1211,8 @@ void frmDCliente::Grabar()
                 if (!d.addDetalle()) ui::MsgBox(error, ui::vbCritical);
             };
             nota(estadoPrevio_, estadoNuevo, "Error actualizando DETALLE 1");
-            nota(condiPagoPrevia_, condiPagoNueva, "Error actualizando DETALLE 2");
+            // the condition the window set itself and another workstation's value kept: no change to note
+            if (c.CondiPago == valorCombo(cboCondiPago)) nota(condiPagoPrevia_, condiPagoNueva, "Error actualizando DETALLE 2");
         }
     }
     if (!novedadEscrita)
