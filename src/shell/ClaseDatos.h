@@ -357,6 +357,9 @@ protected:
     // workstation changed meanwhile that this one changed too is a refusal (decirQueOtroLaCambio),
     // and what the other changed alone is kept. With Tabla::ultimoGana the changed columns are
     // written without that comparison. An object that never loaded the row writes every column.
+    // A row loaded stays remembered while the object lives, and a stored NULL reads as its
+    // column declares (NuloComo), so neither a lookup of other rows nor a NULL shown as a value
+    // makes a column look changed.
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
     // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
