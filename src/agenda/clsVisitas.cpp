@@ -8,7 +8,7 @@ const marco::Tabla<clsVisitas>& clsVisitas::tabla()
 {
     static const marco::Tabla<clsVisitas> t{"Visitas", "Vis_Id", &clsVisitas::Id, {
         {"Vis_Cliente", &clsVisitas::Cliente},
-        {"Vis_Fecha", &clsVisitas::Fecha},
+        {"Vis_Fecha", &clsVisitas::Fecha, marco::fechaVacia},
         {"Vis_Visitante", &clsVisitas::Visitante, 50},
         {"Vis_Motivo", &clsVisitas::Motivo, 50},
         {"Vis_Estado", &clsVisitas::Estado},
@@ -62,21 +62,13 @@ clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estad
     if (r == Cambio::Hecho) {
         guardada->MoveFirst();
         cargar(*this, tabla(), *guardada);
-        fechaNulaSiFalta();
     }
     return r;
 }
 
-void clsVisitas::fechaNulaSiFalta()
-{
-    Fecha = FechaONula(Fecha);
-}
-
 bd::RS clsVisitas::getVisita(const QString& Condicion, const QString& orden)
 {
-    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) fechaNulaSiFalta();
-    return rs;
+    return obtener(*this, tabla(), Condicion, orden);
 }
 
 bd::RS clsVisitas::UnaVisita(int nId)
@@ -85,7 +77,6 @@ bd::RS clsVisitas::UnaVisita(int nId)
     if (!rs) return rs;
     rs->MoveFirst();
     cargar(*this, tabla(), *rs);
-    fechaNulaSiFalta();
     return rs;
 }
 

@@ -52,9 +52,6 @@ public:
     bool EnvioMailVisita(int id);
 
     static const marco::Tabla<clsVisitas>& tabla();
-
-private:
-    void fechaNulaSiFalta();
 };
 
 namespace visitas {

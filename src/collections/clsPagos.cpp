@@ -43,7 +43,7 @@ const marco::Tabla<clsPagos>& clsPagos::tabla()
         {"Pag_FPago", &clsPagos::FPago},
         {"Pag_FechaPago", &clsPagos::FechaPago},
         {"Pag_Empresa", &clsPagos::Empresa},
-        {"Pag_FechaAlta", &clsPagos::FechaAlta},
+        {"Pag_FechaAlta", &clsPagos::FechaAlta, marco::fechaVacia},
         {"Pag_Valores", &clsPagos::Valores},
         {"Pag_NRE", &clsPagos::NRE},
         {"Pag_LImpo", &clsPagos::LImpo, pagos_registro::kAnchoLetras, marco::cortado},
@@ -140,17 +140,10 @@ bool clsPagos::updatePago()
 
 bool clsPagos::deletePago() { return borrar(*this, tabla()); }
 
-void clsPagos::despuesDeCargar()
-{
-    // older rows may hold no creation date
-    FechaAlta = FechaONula(FechaAlta);
-}
-
 bd::RS clsPagos::getPago(const QString& Condicion, const QString& orden)
 {
-    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) despuesDeCargar();
-    return rs;
+    // older rows may hold no creation date: it reads as the empty one
+    return obtener(*this, tabla(), Condicion, orden);
 }
 
 int clsPagos::ReciboNegro(bool* ok)
@@ -196,7 +189,7 @@ const marco::Tabla<clsCheques>& clsCheques::tabla()
     static const marco::Tabla<clsCheques> t{"Cheques", "Che_Id", &clsCheques::Id, {
         {"Che_Banco", &clsCheques::Banco},
         {"Che_Numero", &clsCheques::numero, 10, marco::cortado},
-        {"Che_Fecha", &clsCheques::Fecha},
+        {"Che_Fecha", &clsCheques::Fecha, marco::fechaVacia},
         {"Che_Importe", &clsCheques::Importe},
         {"Che_PagoID", &clsCheques::PagoID}}, true};
     return t;
@@ -211,7 +204,6 @@ bd::RS clsCheques::getCheque(const QString& Condicion, const QString& orden)
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
     if (rs && rs->RecordCount() == 1) {
         numero = numero.trimmed();
-        Fecha = FechaONula(Fecha);
     }
     return rs;
 }

@@ -112,7 +112,6 @@ private:
     // update.
     QList<bd::Parametro> valores(bool conAlta) const;
     void calcularLetras();
-    void despuesDeCargar();
     // A query of the family: the rows, or nothing (ok false on failure).
     bd::RS consulta(const QString& sql, bool* ok);
     bd::RS controlAcotado(const QString& fijas, const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok);

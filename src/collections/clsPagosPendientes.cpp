@@ -26,8 +26,8 @@ const marco::Tabla<clsPagosPendientes>& clsPagosPendientes::tabla()
             {"PagP_Cli", &C::Cli},
             {"PagP_NroRec", &C::NroRec},
             {"PagP_Presup", &C::Presup},
-            {"PagP_FechaRec", &C::FechaRec},
-            {"PagP_FechaPag", &C::FechaPag},
+            {"PagP_FechaRec", &C::FechaRec, marco::fechaVacia},
+            {"PagP_FechaPag", &C::FechaPag, marco::fechaVacia},
             {"PagP_Dto", &C::Dto},
             {"PagP_Importe", &C::Importe},
             {"PagP_FPago", &C::FPago},
@@ -67,8 +67,6 @@ bd::RS clsPagosPendientes::getPago(const QString& Condicion, const QString& orde
         for (const auto& c : tabla().columnas)
             if (c.columna != "PagP_FechaRec" && c.columna != "PagP_FechaPag" && c.columna != "PagP_Auto" && rs->campo(c.columna).esNulo())
                 return nullptr;
-        FechaRec = FechaONula(FechaRec);
-        FechaPag = FechaONula(FechaPag);
     }
     return rs;
 }

@@ -38,7 +38,7 @@ public:
     bool deletePago();
     // The properties as they stand become the row as loaded, that updatePago compares with (a
     // window's cells as it showed them, set over a fresh getPago).
-    void recordarMostrado() { recordarCargada(*this, tabla()); }
+    void recordarMostrado() { recordarCargada(*this, tabla(), true); }
     // Exactly one row loads every property (a missing date as FechaNula, a missing Auto as
     // true); a row with any other column missing gives nothing.
     bd::RS getPago(const QString& Condicion, const QString& orden);

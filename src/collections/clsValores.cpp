@@ -5,11 +5,11 @@ const marco::Tabla<clsValores>& clsValores::tabla()
 {
     static const marco::Tabla<clsValores> t{"Valores", "Val_Id", &clsValores::Id, {
         {"Val_CFP", &clsValores::CFP},
-        {"Val_FecPago", &clsValores::fecPago},
+        {"Val_FecPago", &clsValores::fecPago, marco::fechaVacia},
         {"Val_Importe", &clsValores::Importe},
         {"Val_Banco", &clsValores::Banco},
         {"Val_NroCheque", &clsValores::NroCheque, 8, marco::cortado},
-        {"Val_FecCheque", &clsValores::FecCheque},
+        {"Val_FecCheque", &clsValores::FecCheque, marco::fechaVacia},
         {"Val_NumValor", &clsValores::NumValor},
         {"Val_EnBanco", &clsValores::EnBanco, 50, marco::cortado}}, true};
     return t;
@@ -41,7 +41,7 @@ void clsValores::mostrado(const Leido& l)
     FecCheque = l.FecCheque;
     NumValor = l.NumValor;
     EnBanco = l.EnBanco;
-    recordarCargada(*this, tabla());
+    recordarCargada(*this, tabla(), true);
 }
 
 clsValores::Leido clsValores::leido() const { return {Id, CFP, fecPago, Importe, Banco, NroCheque, FecCheque, NumValor, EnBanco}; }
@@ -52,12 +52,7 @@ bool clsValores::deleteValor() { return borrar(*this, tabla()); }
 
 bd::RS clsValores::getValor(const QString& Condicion, const QString& orden)
 {
-    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) {
-        fecPago = FechaONula(fecPago);
-        FecCheque = FechaONula(FecCheque);
-    }
-    return rs;
+    return obtener(*this, tabla(), Condicion, orden);
 }
 
 int clsValores::NuevoValor()

@@ -38,23 +38,23 @@ std::vector<Col> columnasClientes()
         {"Cli_Etiqueta", &C::Etiqueta},
         {"Cli_Tarjeta", &C::Tarjeta},
         {"Cli_NroTarjeta", &C::NroTarjeta, 16, cut},
-        {"Cli_FInstalacion", &C::FInstalacion},
-        {"Cli_FUltInst", &C::FUltInst},
-        {"Cli_Migracion", &C::Migracion},
+        {"Cli_FInstalacion", &C::FInstalacion, marco::fechaVacia},
+        {"Cli_FUltInst", &C::FUltInst, marco::fechaVacia},
+        {"Cli_Migracion", &C::Migracion, marco::fechaVacia},
         {"Cli_Equipo", &C::Equipo, 200, cut},
         {"Cli_Vendedor", &C::Vendedor},
         {"Cli_Zona", &C::Zona},
         {"Cli_Interfaces", &C::Interfaces, 100, cut},
         {"Cli_Version", &C::Version},
-        {"Cli_FechaAlta", &C::FechaAlta},
-        {"Cli_FechaModi", &C::FechaModi},
+        {"Cli_FechaAlta", &C::FechaAlta, marco::fechaVacia},
+        {"Cli_FechaModi", &C::FechaModi, marco::fechaVacia},
         {"Cli_UserAlta", &C::UserAlta},
         {"Cli_UserModi", &C::UserModi},
         {"Cli_Observaciones", &C::Observaciones, 240, cut},
         {"Cli_Negro", &C::Negro},
         {"Cli_TipoAbo", &C::TipoAbo},
         {"Cli_Saldo", &C::Saldo},
-        {"Cli_Empresa", &C::Empresa},
+        {"Cli_Empresa", &C::Empresa, marco::nuloComo(1)},   // the first company
         {"Cli_EstVisita", &C::EstVisita},
         {"Cli_MailDeuda", &C::MailDeuda, true},   // NULL reads as true
         {"Cli_HorarioAtencion", &C::HorarioAtencion, 50, cut},
@@ -300,9 +300,5 @@ bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)
     // a row the record cannot stand for changes nothing: the previous customer stays whole
     if (!clientes_registro::filaCargable(*rs)) return nullptr;
     cargar(*this, tabla(), *rs);
-    QDateTime* fechas[] = {&FInstalacion, &FUltInst, &Migracion, &FechaAlta, &FechaModi};
-    for (QDateTime* f : fechas)
-        *f = FechaONula(*f);
-    if (rs->campo("Cli_Empresa").esNulo()) Empresa = 1;
     return rs;
 }

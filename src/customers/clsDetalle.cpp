@@ -15,9 +15,9 @@ const marco::Tabla<clsDetalle>& clsDetalle::tabla()
     // the note's text has no width: the statement takes it whole
     static const marco::Tabla<clsDetalle> t{"Detalle", "Det_Id", &clsDetalle::Id, {
         {"Det_Cliente", &clsDetalle::Cliente},
-        {"Det_Fecha", &clsDetalle::Fecha},
-        {"Det_FechaAlta", &clsDetalle::FechaAlta},
-        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello},
+        {"Det_Fecha", &clsDetalle::Fecha, marco::fechaVacia},
+        {"Det_FechaAlta", &clsDetalle::FechaAlta, marco::fechaVacia},
+        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello, marco::fechaVacia},
         {"Det_UserAlta", &clsDetalle::UserAlta},
         {"Det_UserModi", &clsDetalle::UserModi, marco::sello},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
@@ -41,8 +41,8 @@ const marco::Tabla<clsDetalle>& clsDetalle::tablaCambio()
 {
     static const marco::Tabla<clsDetalle> t{"Detalle", "Det_Id", &clsDetalle::Id, {
         {"Det_Cliente", &clsDetalle::Cliente},
-        {"Det_Fecha", &clsDetalle::Fecha},
-        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello},
+        {"Det_Fecha", &clsDetalle::Fecha, marco::fechaVacia},
+        {"Det_FechaModi", &clsDetalle::FechaModi, marco::sello, marco::fechaVacia},
         {"Det_UserModi", &clsDetalle::UserModi, marco::sello},
         {"Det_Detalle", &clsDetalle::Detalle, 0},
     }, false, false, false, referencias()};
@@ -102,12 +102,7 @@ bool clsDetalle::deleteDetalle() { return borrar(*this, tabla()); }
 
 bd::RS clsDetalle::getDetalle(const QString& Condicion, const QString& orden)
 {
-    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) {
-        for (QDateTime* f : {&Fecha, &FechaAlta, &FechaModi})
-            *f = FechaONula(*f);
-    }
-    return rs;
+    return obtener(*this, tabla(), Condicion, orden);
 }
 
 bd::RS clsDetalle::leoDetalle(int pCli, int pEliminoAuto, int pUlt12)

@@ -734,6 +734,7 @@ bool frmDCliente::CargoRegistro()
     condiPagoPrevia_ = cboCondiPago->Text();
     // what the boxes show of the record: a save writes only the fields changed from it
     mostrado_.clear();
+    rellenos_.clear();
     for (QObject* w : cajasDelRegistro()) mostrado_.insert(w, valorCaja(w));
     tipoAboMostrado_ = tipoAbo_;
     return true;
@@ -844,9 +845,11 @@ bool frmDCliente::txtLicencia_Validate()
     const QString nombre = txtLicencia->text().trimmed();
     const QString codigo = txtCodigo->text().trimmed();
     if (nombre.isEmpty() || codigo.isEmpty() || modo_ == Modo::Consulta) return true;
-    bd::RS rs = clientes().getClientes("Cli_Cod <> " + bd::Numero(codigo) + " AND Cli_Estado=1"
-                                           + " AND Cli_Licencia LIKE " + bd::Contiene(nombre),
-                                       "");
+    // an object of its own: the record being edited keeps its customer and fields
+    clsClientes otro;
+    bd::RS rs = otro.getClientes("Cli_Cod <> " + bd::Numero(codigo) + " AND Cli_Estado=1"
+                                     + " AND Cli_Licencia LIKE " + bd::Contiene(nombre),
+                                 "");
     if (!rs) return true;
     ui::MsgBox("Esa licencia está en uso", ui::vbInformation);
     return false;
@@ -1020,12 +1023,22 @@ bool frmDCliente::ValidoDatos()
     if (!vacio(txtEmail->text()) && !txtEmail->text().contains('@'))
         return rechazar("El CORREO ELECTRONICO no es una dirección válida", txtEmail);
 
-    if (vacio(txtFacNombre->text())) txtFacNombre->setText(txtNombre->text());
-    if (vacio(txtFacDomicilio->text())) txtFacDomicilio->setText(txtDomicilio->text());
-    if (vacio(txtFacLocalidad->text())) txtFacLocalidad->setText(txtLocalidad->text());
+    // what the window puts in a box the user did not change is its own filling, not his change
+    auto rellenar = [&](QWidget* w, const std::function<void()>& poner) {
+        const QString antes = valorCaja(w);
+        const bool tocada = agregando_ || !mostrado_.contains(w) || antes != mostrado_.value(w);
+        poner();
+        if (!tocada && valorCaja(w) != antes) rellenos_.insert(w, valorCaja(w));
+    };
+    auto copiar = [&](QLineEdit* destino, const QLineEdit* origen) {
+        if (vacio(destino->text())) rellenar(destino, [&] { destino->setText(origen->text()); });
+    };
+    copiar(txtFacNombre, txtNombre);
+    copiar(txtFacDomicilio, txtDomicilio);
+    copiar(txtFacLocalidad, txtLocalidad);
     if (valorCombo(cboTarjeta) > 0 && valorCombo(cboCondiPago) != 2) {
         ui::MsgBox("Se cambia Condición de Pago a TARJETA DE CREDITO", ui::vbInformation);
-        ponerCombo(cboCondiPago, 2);
+        rellenar(cboCondiPago, [&] { ponerCombo(cboCondiPago, 2); });
     }
 
     if (valorCombo(cboCondiPago) == 2 && valorCombo(cboTarjeta) == 0)
@@ -1033,15 +1046,15 @@ bool frmDCliente::ValidoDatos()
     if (valorCombo(cboCondiPago) == 2 && vacio(txtNroTarjeta->text()))
         return rechazar("Debe indicar un NUMERO DE TARJETA DE CREDITO", txtNroTarjeta);
 
-    txtCPA->setText(txtCPA->text().toUpper());
-    txtFacCPA->setText(txtFacCPA->text().toUpper());
+    for (QLineEdit* e : {txtCPA, txtFacCPA})
+        rellenar(e, [e] { e->setText(e->text().toUpper()); });
 
     if (!vacio(txtEmailFac->text()) && !txtEmailFac->text().contains('@'))
         return rechazar("El CORREO ELECTRONICO no es una dirección válida", txtEmailFac);
     if (estado == 1 && tipoAbo_ == 0) return rechazar("Falta informar el tipo de Abono", optTAbo[0]);
 
-    txtEmail->setText(txtEmail->text().replace(',', ';'));
-    txtEmailFac->setText(txtEmailFac->text().replace(',', ';'));
+    for (QLineEdit* e : {txtEmail, txtEmailFac})
+        rellenar(e, [e] { e->setText(e->text().replace(',', ';')); });
 
     if (vacio(txtLicencia->text())) return rechazar("La licencia no puede estar en blanco", txtLicencia);
     if (vacio(txtPT->text())) return rechazar("Puestos de Trabajo incorrecto", txtPT);
@@ -1066,10 +1079,11 @@ void frmDCliente::Grabar()
             || digitos != webCUIT_ || iva != webIva_);
 
     clsClientes& c = clientes();
+    // the code in the box: in an edit, the customer opened (the box is locked)
+    c.Cod = cod;
     if (agregando_) {
         c.CantPuestos = 0;
         c.Saldo = Moneda();
-        c.Cod = cod;
     }
     // an edit writes over the record as it was shown only the fields the user changed, so that
     // what another workstation stored in the others meanwhile (a new card number, the label
@@ -1149,6 +1163,16 @@ void frmDCliente::Grabar()
         return;
     }
 
+    if (!agregando_) {
+        // what the window filled in itself is written only where the record still holds what
+        // it showed; a value another workstation stored there meanwhile stays
+        const std::pair<const QWidget*, const char*> rellenables[] = {
+            {txtFacNombre, "Cli_FacNombre"}, {txtFacDomicilio, "Cli_FacDomicilio"}, {txtFacLocalidad, "Cli_FacLocalidad"},
+            {txtCPA, "Cli_CPA"}, {txtFacCPA, "Cli_FacCPA"}, {txtEmail, "Cli_Email"}, {txtEmailFac, "Cli_EmailFac"},
+            {cboCondiPago, "Cli_CondiPago"}};
+        for (const auto& [w, columna] : rellenables)
+            if (rellenos_.contains(w) && valorCaja(w) == rellenos_.value(w)) c.marcarRelleno(columna);
+    }
     const int negadas = marco::negativasMostradas();
     if (agregando_) {
         if (!c.addCliente()) {
@@ -1173,6 +1197,9 @@ void frmDCliente::Grabar()
             else if (!dicho()) ui::MsgBox("Hubo un error actualizando el Cliente", ui::vbInformation);
             return;
         } else {
+            // a filling that gave way: the web learns what is stored
+            web.FacNombre = c.FacNombre;
+            web.Email = novedades::EmailWeb(c.Email, c.EmailFac);
             if (cambioWeb) novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaCambio(web));
             auto nota = [&](const QString& previo, const QString& nuevo, const QString& error) {
                 if (nuevo == previo) return;
@@ -1184,7 +1211,8 @@ void frmDCliente::Grabar()
                 if (!d.addDetalle()) ui::MsgBox(error, ui::vbCritical);
             };
             nota(estadoPrevio_, estadoNuevo, "Error actualizando DETALLE 1");
-            nota(condiPagoPrevia_, condiPagoNueva, "Error actualizando DETALLE 2");
+            // the condition the window set itself and another workstation's value kept: no change to note
+            if (c.CondiPago == valorCombo(cboCondiPago)) nota(condiPagoPrevia_, condiPagoNueva, "Error actualizando DETALLE 2");
         }
     }
     if (!novedadEscrita)

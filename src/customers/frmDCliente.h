@@ -163,6 +163,8 @@ private:
     int tipoAbo_ = 0;
     int tipoAboMostrado_ = 0;
     QHash<const QObject*, QString> mostrado_;  // the boxes as the record was shown
+    // the boxes the window filled in by itself over the record as shown, with what it put there
+    QHash<const QObject*, QString> rellenos_;
     QString estadoPrevio_, condiPagoPrevia_;
     // what the web site has of the customer, as loaded
     QString webNombre_, webFacNombre_, webEmail_, webCUIT_;

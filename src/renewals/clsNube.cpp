@@ -15,8 +15,8 @@ const marco::Tabla<clsNube>& clsNube::tabla()
             {"Nube_FTP", &clsNube::FTP, 15, marco::cortado},
             {"Nube_FTPUser", &clsNube::FTPUser, 50},
             {"Nube_FTPPass", &clsNube::FTPPass, 50},
-            {"Nube_FecCrea", &clsNube::fecCrea},
-            {"Nube_FecInicio", &clsNube::fecInicio},
+            {"Nube_FecCrea", &clsNube::fecCrea, marco::fechaVacia},
+            {"Nube_FecInicio", &clsNube::fecInicio, marco::fechaVacia},
             {"Nube_Obs", &clsNube::Obs, 0},
             {"Nube_Login", &clsNube::Login, 15},
             {"Nube_Pass", &clsNube::Pass, 10},
@@ -159,12 +159,6 @@ bool clsNube::deleteNube()
     return conexion().ejecutar("DELETE FROM Nube WHERE Nube_Id = ?", {bd::pEntero("Nube_Id", Id)});
 }
 
-void clsNube::cargarNulos()
-{
-    for (QDateTime* f : {&fecCrea, &fecInicio})
-        *f = FechaONula(*f);
-}
-
 bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
 {
     QString sql = "SELECT * FROM Nube\r\n";
@@ -174,10 +168,7 @@ bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
     fallo_ = !rs;
     if (!rs || rs->RecordCount() == 0) return nullptr;
     rs->MoveFirst();
-    if (rs->RecordCount() == 1) {
-        cargar(*this, tabla(), *rs);
-        cargarNulos();
-    }
+    if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;
 }
 

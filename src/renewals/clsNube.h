@@ -57,7 +57,6 @@ public:
 
 private:
     bool credencialesCaben();
-    void cargarNulos();
     bool fallo_ = false;
     bool yaTiene_ = false;
     bool loginEnUso_ = false;

@@ -5,7 +5,7 @@ const marco::Tabla<clsRenoNube>& clsRenoNube::tabla()
 {
     static const marco::Tabla<clsRenoNube> t = [] {
         marco::Tabla<clsRenoNube> t{"Renovaciones", "Reno_ID", &clsRenoNube::Id, {
-            {"Reno_Fecha", &clsRenoNube::Fecha},
+            {"Reno_Fecha", &clsRenoNube::Fecha, marco::fechaVacia},
             {"Reno_Cli", &clsRenoNube::Cli},
             {"Reno_Version", &clsRenoNube::Version, 10, marco::cortado},
             {"Reno_Archivo", &clsRenoNube::Archivo, 50, marco::cortado},
@@ -32,9 +32,6 @@ bd::RS clsRenoNube::getRenovaciones(const QString& condicion, const QString& ord
     if (!condicion.trimmed().isEmpty()) sql += "WHERE " + condicion + "\r\n";
     if (!orden.trimmed().isEmpty()) sql += "ORDER BY " + orden + "\r\n";
     bd::RS rs = consultaONada(sql);
-    if (rs && rs->RecordCount() == 1) {
-        cargar(*this, tabla(), *rs);
-        Fecha = FechaONula(Fecha);
-    }
+    if (rs && rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;
 }

@@ -14,7 +14,7 @@ const marco::Tabla<clsRenoQel>& clsRenoQel::tabla()
             {"RQ_Equipos", &clsRenoQel::Equipos, clsrenoqel_::LARGO_TEXTO, marco::cortado},
             {"RQ_Renueva", &clsRenoQel::Renueva},
             {"RQ_Texto", &clsRenoQel::Texto, clsrenoqel_::LARGO_TEXTO, marco::cortado},
-            {"RQ_Hasta", &clsRenoQel::Hasta},
+            {"RQ_Hasta", &clsRenoQel::Hasta, marco::fechaVacia},
             {"RQ_Saldo", &clsRenoQel::Saldo},
         }};
         x.leerClave = true;
@@ -56,9 +56,7 @@ bool clsRenoQel::deleteRenoQel() { return borrar(*this, tabla()); }
 
 bd::RS clsRenoQel::getRenoQel(const QString& Condicion, const QString& orden)
 {
-    bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1 && !rs->campo("RQ_Hasta").fecha().isValid()) Hasta = FechaNula();
-    return rs;
+    return obtener(*this, tabla(), Condicion, orden);
 }
 
 bool clsRenoQel::Reseteo(int Cliente) { return ReseteoSalvo(Cliente, {}); }

@@ -20,11 +20,11 @@ const marco::Tabla<clsRenovaciones>& tablaCambio()
 {
     static const marco::Tabla<clsRenovaciones> t{"Renovaciones", "Ren_Id", &clsRenovaciones::Id, {
         {"Ren_Cli", &clsRenovaciones::Cli},
-        {"Ren_Fecha", &clsRenovaciones::Fecha, marco::sello},
+        {"Ren_Fecha", &clsRenovaciones::Fecha, marco::sello, marco::fechaVacia},
         {"Ren_NroCli", &clsRenovaciones::NroCli, 4},
         {"Ren_Comentario", &clsRenovaciones::Comentario, 50},
         {"Ren_Meses", &clsRenovaciones::Meses},
-        {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello},
+        {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello, marco::fechaVacia},
         {"Ren_UserModi", &clsRenovaciones::UserModi, marco::sello},
         {"Ren_Vto", &clsRenovaciones::Vto, 6}}, false, false, false, referencias()};
     return t;
@@ -37,12 +37,12 @@ const marco::Tabla<clsRenovaciones>& clsRenovaciones::tabla()
     static const marco::Tabla<clsRenovaciones> t = [] {
         marco::Tabla<clsRenovaciones> t{"Renovaciones", "Ren_Id", &clsRenovaciones::Id, {
             {"Ren_Cli", &clsRenovaciones::Cli},
-            {"Ren_Fecha", &clsRenovaciones::Fecha},
+            {"Ren_Fecha", &clsRenovaciones::Fecha, marco::fechaVacia},
             {"Ren_NroCli", &clsRenovaciones::NroCli, 4},
             {"Ren_Comentario", &clsRenovaciones::Comentario, 50},
             {"Ren_Meses", &clsRenovaciones::Meses},
-            {"Ren_FechaAlta", &clsRenovaciones::FechaAlta},
-            {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello},
+            {"Ren_FechaAlta", &clsRenovaciones::FechaAlta, marco::fechaVacia},
+            {"Ren_FechaModi", &clsRenovaciones::FechaModi, marco::sello, marco::fechaVacia},
             {"Ren_UserAlta", &clsRenovaciones::UserAlta},
             {"Ren_UserModi", &clsRenovaciones::UserModi, marco::sello},
             {"Ren_Vto", &clsRenovaciones::Vto, 6}}};
@@ -73,11 +73,7 @@ bd::RS clsRenovaciones::getRenovaciones(const QString& condicion, const QString&
 {
     bd::RS rs = consultaVigilada(textoSelect("Renovaciones", condicion, orden));
     if (!rs || rs->RecordCount() == 0) return nullptr;
-    if (rs->RecordCount() == 1) {
-        cargar(*this, tabla(), *rs);
-        for (QDateTime* f : {&Fecha, &FechaAlta, &FechaModi})
-            *f = FechaONula(*f);
-    }
+    if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;
 }
 

@@ -553,9 +553,47 @@ bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro
 
 marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
 {
-    for (marco::FilaCargada& f : cargadas_)
+    for (auto [i, fin] = porClave_.equal_range(clave); i != fin; ++i) {
+        marco::FilaCargada& f = cargadas_[i->second];
         if (f.clave == clave && f.tabla.compare(tabla, Qt::CaseInsensitive) == 0) return &f;
+    }
     return nullptr;
+}
+
+marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave, bool leida)
+{
+    size_t lugar = cargadas_.size();
+    if (!leida) {
+        // rows loaded since they were written are kept for good
+        escritas_.erase(std::remove_if(escritas_.begin(), escritas_.end(), [&](size_t i) { return cargadas_[i].leida; }),
+                        escritas_.end());
+        constexpr size_t ESCRITAS = 8;
+        if (escritas_.size() >= ESCRITAS) {
+            lugar = escritas_.front();
+            escritas_.pop_front();
+            const qint64 vieja = cargadas_[lugar].clave;
+            for (auto [i, fin] = porClave_.equal_range(vieja); i != fin; ++i)
+                if (i->second == lugar) {
+                    porClave_.erase(i);
+                    break;
+                }
+        }
+        escritas_.push_back(lugar);
+    }
+    if (lugar == cargadas_.size()) cargadas_.emplace_back();
+    marco::FilaCargada& f = cargadas_[lugar];
+    f.tabla = tabla;
+    f.clave = clave;
+    f.leida = leida;
+    porClave_.emplace(clave, lugar);
+    return f;
+}
+
+void ClaseDatos::olvidarCargadas()
+{
+    cargadas_.clear();
+    porClave_.clear();
+    escritas_.clear();
 }
 
 void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
@@ -568,8 +606,13 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
         // the object may be gone before its caller's transaction ends
         if (vivo.expired()) return;
         marco::FilaCargada* ahora = cargadaDe(tabla, clave);
-        if (antes && ahora) *ahora = *antes;
-        else if (ahora) *ahora = marco::FilaCargada{};   // nothing was loaded: no row to compare with
+        if (antes && ahora) {
+            *ahora = *antes;
+        } else if (ahora) {
+            // nothing was loaded: no row to compare with
+            ahora->columnas.clear();
+            ahora->valores.clear();
+        }
     });
 }
 

@@ -15,12 +15,16 @@
 //
 // and its operations call insertar(*this, tabla()), actualizar(...), borrar(...), obtener(...).
 #include "platform/db/conexion.h"
+#include "platform/fechas.h"
 #include "platform/moneda.h"
 #include <QDateTime>
 #include <QString>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -37,6 +41,21 @@ inline constexpr Cortado cortado{};
 struct Sello {};
 inline constexpr Sello sello{};
 
+// A column's value as an object holds it: what a save compares with the row as loaded.
+using ValorCol = std::variant<QString, int, qint64, bool, double, Moneda, QDateTime>;
+
+// Marks a column whose stored NULL reads as a value of the class's own (a date never set as the
+// empty date, a type never set as its default). The object shows that value and remembers it as
+// loaded, so a save does not take it for a change: the NULL stays stored until someone sets the
+// column. A row the object never loaded is written with what the object holds.
+struct NuloComo {
+    ValorCol valor;
+};
+inline NuloComo nuloComo(ValorCol v) { return {std::move(v)}; }
+// A date column whose NULL reads as the empty date (FechaNula).
+struct FechaVacia {};
+inline constexpr FechaVacia fechaVacia{};
+
 template <class C>
 struct Col {
     using Miembro = std::variant<QString C::*, int C::*, qint64 C::*, bool C::*, double C::*, Moneda C::*, QDateTime C::*>;
@@ -47,6 +66,7 @@ struct Col {
     bool recortar = false;       // texts: blanks trimmed when loaded
     bool cortar = false;         // texts: the first tam characters are written
     bool esSello = false;        // who or when last changed the row (see Sello)
+    std::optional<ValorCol> siNulo; // what a stored NULL reads as (see NuloComo)
 
     Col(const char* c, QString C::* m, int t, bool rec = false) : columna(c), miembro(m), tam(t), recortar(rec) {}
     Col(const char* c, QString C::* m, int t, Cortado) : columna(c), miembro(m), tam(t), cortar(true) {}
@@ -56,8 +76,11 @@ struct Col {
     Col(const char* c, double C::* m) : columna(c), miembro(m) {}
     Col(const char* c, Moneda C::* m) : columna(c), miembro(m) {}
     Col(const char* c, QDateTime C::* m) : columna(c), miembro(m) {}
+    Col(const char* c, QDateTime C::* m, FechaVacia) : columna(c), miembro(m), siNulo(FechaNula()) {}
+    Col(const char* c, int C::* m, const NuloComo& n) : columna(c), miembro(m), siNulo(n.valor) {}
     Col(const char* c, int C::* m, Sello) : columna(c), miembro(m), esSello(true) {}
     Col(const char* c, QDateTime C::* m, Sello) : columna(c), miembro(m), esSello(true) {}
+    Col(const char* c, QDateTime C::* m, Sello, FechaVacia) : columna(c), miembro(m), esSello(true), siNulo(FechaNula()) {}
     Col(const char* c, QString C::* m, int t, Cortado, Sello) : columna(c), miembro(m), tam(t), cortar(true), esSello(true) {}
 };
 
@@ -95,9 +118,6 @@ bool referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, cons
 // waits until the transaction ends (an empty result when there is none; nothing on an error).
 bd::RS filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo);
 
-// A column's value as an object holds it: what a save compares with the row as loaded.
-using ValorCol = std::variant<QString, int, qint64, bool, double, Moneda, QDateTime>;
-
 // The same value as the object would write it: a date and time compared as written (its day and
 // clock), not as an instant, so that a time the clock skipped still differs from the next one.
 bool mismoValor(const ValorCol& a, const ValorCol& b);
@@ -108,6 +128,7 @@ bool mismoValor(const ValorCol& a, const ValorCol& b);
 struct FilaCargada {
     QString tabla;
     qint64 clave = 0;
+    bool leida = false;    // loaded from the table, not only written by the object
     QStringList columnas;
     std::vector<ValorCol> valores;
     // the position of columna among the loaded ones, or -1
@@ -305,7 +326,13 @@ public:
 
     // The object forgets the rows it loaded: its next update writes every column, as a row that
     // was never read (a copy whose values all come from elsewhere).
-    void olvidarCargadas() { cargadas_.clear(); }
+    void olvidarCargadas();
+
+    // The value of columna the caller set by itself (a name taken for an empty invoice name, a
+    // code put in capitals), not the user: the next update writes it only while the stored row
+    // still holds what was loaded there, and otherwise keeps what another workstation stored,
+    // without a refusal (the object then holds the stored value). Forgotten after that update.
+    void marcarRelleno(const QString& columna) { rellenos_ << columna; }
 
 protected:
     // Runs a parameterised insert or update; shows the boxes on failure (a database that could
@@ -330,6 +357,9 @@ protected:
     // workstation changed meanwhile that this one changed too is a refusal (decirQueOtroLaCambio),
     // and what the other changed alone is kept. With Tabla::ultimoGana the changed columns are
     // written without that comparison. An object that never loaded the row writes every column.
+    // A row loaded stays remembered while the object lives, and a stored NULL reads as its
+    // column declares (NuloComo), so neither a lookup of other rows nor a NULL shown as a value
+    // makes a column look changed.
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
     // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
@@ -366,7 +396,9 @@ protected:
     // Loads the current row of rs into the properties and remembers it as the row loaded.
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
     // The row the object holds now is the one stored: what a later update compares with.
-    template <class C> void recordarCargada(const C& o, const marco::Tabla<C>& t);
+    // leida: the row came from the table (a load, or a row shown as read); a row the object only
+    // wrote (an insert, a whole write of a row it never loaded) is kept among the last few such.
+    template <class C> void recordarCargada(const C& o, const marco::Tabla<C>& t, bool leida = false);
     // The row the object loaded of table with that key, or nullptr.
     marco::FilaCargada* cargadaDe(const QString& tabla, qint64 clave);
     // A write inside the caller's transaction: what the object remembers of that row now is put
@@ -393,10 +425,15 @@ private:
     QList<bd::Parametro> valores_;
     QList<bd::Parametro> apartadas_;
     bool nube_ = false;
-    // the rows last loaded, a few per object (a window may look up another row of the same
-    // table between loading its row and saving it)
-    std::vector<marco::FilaCargada> cargadas_;
-    size_t siguienteCargada_ = 0;
+    // A new place for a row the object remembers (see recordarCargada).
+    marco::FilaCargada& nuevaCargada(const QString& tabla, qint64 clave, bool leida);
+    // Every row the object loaded, kept while it lives: a row open in a window is never written
+    // whole because other rows were looked up meanwhile. Rows it only wrote take the places of
+    // escritas_, the oldest reused, so a long run of inserts keeps a few.
+    std::deque<marco::FilaCargada> cargadas_;
+    std::unordered_multimap<qint64, size_t> porClave_;
+    std::deque<size_t> escritas_;
+    QStringList rellenos_;
     std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };
 
@@ -432,6 +469,7 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
     // the values go into the object's own list, kept between calls so that a run of rows
     // allocates nothing
+    rellenos_.clear();
     QList<bd::Parametro>& ps = valores_;
     const bool conClave = t.claveEscrita && t.miembroClave;
     ps.resize(qsizetype(t.columnas.size()) + (conClave ? 1 : 0));
@@ -490,6 +528,8 @@ template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
     if (marco::FilaCargada* base = cargadaDe(t.nombre, o.*(t.miembroClave))) return actualizarCambiadas(o, t, *base, cajas);
+    // a row never loaded is written as the object holds it, filled in or not
+    rellenos_.clear();
     QList<bd::Parametro>& ps = valores_;
     ps.resize(qsizetype(t.columnas.size()) + 1);
     qsizetype i = 0;
@@ -521,9 +561,12 @@ template <class C>
 bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas)
 {
     const qint64 clave = o.*(t.miembroClave);
+    const QStringList rellenos = std::exchange(rellenos_, {});
     // a column the load did not read is written as it stands, with nothing to compare
     std::vector<size_t> cambiadas, sellos;
     std::vector<int> enBase;
+    std::vector<char> relleno;
+    bool hayRellenos = false;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
         if (t.columnas[i].esSello) {
             sellos.push_back(i);
@@ -533,33 +576,50 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         if (j < 0 || !marco::mismoValor(valorDe(o, t.columnas[i]), base.valores[size_t(j)])) {
             cambiadas.push_back(i);
             enBase.push_back(j);
+            const bool r = j >= 0 && rellenos.contains(t.columnas[i].columna, Qt::CaseInsensitive);
+            relleno.push_back(r);
+            hayRellenos = hayRellenos || r;
         }
     }
-    QList<bd::Parametro> ps;
-    QStringList sets, leidas;
-    for (size_t i : cambiadas) {
-        parametro(ps.emplace_back(), o, t.columnas[i]);
-        sets << t.columnas[i].columna + " = ?";
-        leidas << t.columnas[i].columna;
-    }
-    // the stamps go with any other change, as this save has them, and are not read back
-    if (!cambiadas.empty())
-        for (size_t i : sellos) {
-            parametro(ps.emplace_back(), o, t.columnas[i]);
-            sets << t.columnas[i].columna + " = ?";
-        }
-    ps << bd::pEntero(t.clave, clave);
-    const QString sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+    QStringList leidas;
+    for (size_t i : cambiadas) leidas << t.columnas[i].columna;
     // the stored values of the changed columns, locked until the save ends (SQLite's write
     // transaction holds the whole file already)
     const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
     const QString lectura = "SELECT " + (leidas.isEmpty() ? t.clave : leidas.join(", ")) + " FROM " + t.nombre + " WHERE "
         + t.clave + " = ?" + (pg && !cambiadas.empty() ? " FOR UPDATE" : "");
+    // a value the caller filled in by itself gives way to what another workstation stored there
+    std::vector<char> omitida(cambiadas.size(), 0);
+    std::vector<marco::ValorCol> guardada(cambiadas.size());
+    QList<bd::Parametro> ps;
+    QString sql;
+    auto armar = [&] {
+        ps.clear();
+        QStringList sets;
+        for (size_t k = 0; k < cambiadas.size(); ++k) {
+            if (omitida[k]) continue;
+            parametro(ps.emplace_back(), o, t.columnas[cambiadas[k]]);
+            sets << t.columnas[cambiadas[k]].columna + " = ?";
+        }
+        const bool alguna = !sets.isEmpty();
+        // the stamps go with any other change, as this save has them, and are not read back
+        if (alguna)
+            for (size_t i : sellos) {
+                parametro(ps.emplace_back(), o, t.columnas[i]);
+                sets << t.columnas[i].columna + " = ?";
+            }
+        ps << bd::pEntero(t.clave, clave);
+        sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+        return alguna;
+    };
+    armar();
     auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(clave), cajas); };
     bool ninguna = false, cambiada = false;
+    const bool leer = cambiadas.empty() || !t.ultimoGana || hayRellenos;
     auto escribir = [&] {
         ninguna = cambiada = false;
-        if (cambiadas.empty() || !t.ultimoGana) {
+        std::fill(omitida.begin(), omitida.end(), 0);
+        if (leer) {
             bd::RS rs = conexion().consultar(lectura, {bd::pEntero(t.clave, clave)});
             if (!rs) {
                 fallo();
@@ -570,25 +630,38 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
                 return false;
             }
             rs->MoveFirst();
-            for (size_t k = 0; k < cambiadas.size() && !t.ultimoGana; ++k) {
-                if (enBase[k] < 0) continue;
+            for (size_t k = 0; k < cambiadas.size(); ++k) {
+                if (enBase[k] < 0 || (t.ultimoGana && !relleno[k])) continue;
                 const auto& c = t.columnas[cambiadas[k]];
-                const marco::ValorCol ahora = leido(c, rs->campo(int(k)));
+                marco::ValorCol ahora = leido(c, rs->campo(int(k)));
                 // the same value stored by both is no conflict
-                if (!marco::mismoValor(ahora, base.valores[size_t(enBase[k])]) && !marco::mismoValor(ahora, valorDe(o, c)))
+                if (marco::mismoValor(ahora, base.valores[size_t(enBase[k])]) || marco::mismoValor(ahora, valorDe(o, c))) continue;
+                if (relleno[k]) {
+                    omitida[k] = 1;
+                    guardada[k] = std::move(ahora);
+                } else {
                     cambiada = true;
+                }
             }
             if (cambiada) return false;
-            if (cambiadas.empty()) return true;
+            // nothing left to write: the row is there, and what the caller filled in gave way
+            if (!armar()) return true;
         }
         return escribirUnaFila(sql, ps, fallo, &ninguna);
     };
     bool ok;
-    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty())) ok = escribir();
+    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos)) ok = escribir();
     else ok = escribirReferidas(t.referencias, ps, escribir, fallo);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {
+        // the object holds what is stored where its own filling gave way
+        for (size_t k = 0; k < cambiadas.size(); ++k)
+            if (omitida[k])
+                std::visit([&](auto m) {
+                    using T = std::decay_t<decltype(o.*m)>;
+                    if (const T* v = std::get_if<T>(&guardada[k])) o.*m = *v;
+                }, t.columnas[cambiadas[k]].miembro);
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, clave);
         recordarCargada(o, t);
     }
@@ -622,6 +695,7 @@ marco::ValorCol ClaseDatos::valorDe(const C& o, const marco::Col<C>& c)
 template <class C>
 marco::ValorCol ClaseDatos::leido(const marco::Col<C>& c, bd::Valor v)
 {
+    if (c.siNulo && v.esNulo()) return *c.siNulo;
     return std::visit([&](auto m) -> marco::ValorCol {
         using T = std::decay_t<decltype(std::declval<C&>().*m)>;
         if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
@@ -650,17 +724,18 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
             o.*m = std::move(std::get<T>(v));
         }, c.miembro);
     }
-    if (t.miembroClave) recordarCargada(o, t);
+    if (t.miembroClave) recordarCargada(o, t, true);
 }
 
 template <class C>
-void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t)
+void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t, bool leida)
 {
     if (!t.miembroClave) return;
     const qint64 clave = o.*(t.miembroClave);
     const QStringList& nombres = t.nombresColumnas();
     marco::FilaCargada* f = cargadaDe(t.nombre, clave);
-    if (f && f->columnas.constData() != nombres.constData()) {
+    if (f && leida) f->leida = true;
+    if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) {
         // a save through a declaration of fewer columns: the others stay as loaded
         for (size_t i = 0; i < t.columnas.size(); ++i) {
             const int j = f->indice(t.columnas[i].columna);
@@ -673,18 +748,7 @@ void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t)
         }
         return;
     }
-    if (!f) {
-        // the oldest of a few: a long run that loads row after row keeps reusing them
-        constexpr size_t FILAS = 8;
-        if (cargadas_.size() < FILAS) {
-            f = &cargadas_.emplace_back();
-        } else {
-            f = &cargadas_[siguienteCargada_];
-            siguienteCargada_ = (siguienteCargada_ + 1) % FILAS;
-        }
-        f->tabla = t.nombre;
-        f->clave = clave;
-    }
+    if (!f) f = &nuevaCargada(t.nombre, clave, leida);
     f->columnas = nombres;
     f->valores.resize(t.columnas.size());
     for (size_t i = 0; i < t.columnas.size(); ++i) {

@@ -5,12 +5,6 @@
 #include "support/Soporte.h"
 #include <memory>
 
-namespace clscasos_ {
-
-QDateTime oNula(const QDateTime& d) { return FechaONula(d); }
-
-} // namespace clscasos_
-
 namespace casos_ {
 const marco::Referencia tipoCaso{"Caso_Tipo", "TipoCaso", "TC_Id", "El Tipo de Caso"};
 }
@@ -26,10 +20,10 @@ const marco::Tabla<clsCasos>& clsCasos::tabla()
         {"Caso_Cliente", &clsCasos::Cliente},
         {"Caso_Estado", &clsCasos::Estado},
         {"Caso_UserAlta", &clsCasos::UserAlta, LARGO_TEXTO, marco::cortado},
-        {"Caso_FechaAlta", &clsCasos::FechaAlta},
+        {"Caso_FechaAlta", &clsCasos::FechaAlta, marco::fechaVacia},
         {"Caso_UserFin", &clsCasos::UserFin, LARGO_TEXTO, marco::cortado},
-        {"Caso_FechaFin", &clsCasos::FechaFin},
-        {"Caso_Tipo", &clsCasos::Tipo},
+        {"Caso_FechaFin", &clsCasos::FechaFin, marco::fechaVacia},
+        {"Caso_Tipo", &clsCasos::Tipo, marco::nuloComo(7)},
     }, true, false, false, {casos_::tipoCaso, marco::clienteDe("Caso_Cliente")}};
     return t;
 }
@@ -66,7 +60,7 @@ bool clsCasos::updateCasoEditado()
         {"Caso_Desc", &clsCasos::Desc, LARGO_DESC, marco::cortado},
         {"Caso_Cliente", &clsCasos::Cliente},
         {"Caso_UserAlta", &clsCasos::UserAlta, LARGO_TEXTO, marco::cortado},
-        {"Caso_Tipo", &clsCasos::Tipo},
+        {"Caso_Tipo", &clsCasos::Tipo, marco::nuloComo(7)},
     }, false, false, false, {casos_::tipoCaso}};
     cortarTextos();
     return actualizar(*this, t);
@@ -77,11 +71,6 @@ bool clsCasos::deleteCaso() { return borrar(*this, tabla()); }
 bd::RS clsCasos::getCaso(const QString& Condicion, const QString& orden)
 {
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) {
-        FechaAlta = clscasos_::oNula(FechaAlta);
-        FechaFin = clscasos_::oNula(FechaFin);
-        if (rs->campo("Caso_Tipo").esNulo()) Tipo = 7;
-    }
     if (rs) rs->MoveFirst();
     return rs;
 }
@@ -136,9 +125,9 @@ const marco::Tabla<clsCasoDetalle>& clsCasoDetalle::tabla()
 {
     static const marco::Tabla<clsCasoDetalle> t{"CasoDetalle", "CDet_Id", &clsCasoDetalle::Id, {
         {"CDet_Caso", &clsCasoDetalle::Caso},
-        {"CDet_Fecha", &clsCasoDetalle::Fecha},
+        {"CDet_Fecha", &clsCasoDetalle::Fecha, marco::fechaVacia},
         {"CDet_Desc", &clsCasoDetalle::Desc, LARGO_DESC, marco::cortado},
-        {"CDet_FechaAlta", &clsCasoDetalle::FechaAlta},
+        {"CDet_FechaAlta", &clsCasoDetalle::FechaAlta, marco::fechaVacia},
         {"CDet_UserAlta", &clsCasoDetalle::UserAlta, 50, marco::cortado},
     }, true};
     return t;
@@ -148,7 +137,7 @@ const marco::Tabla<clsCasoDetalle>& clsCasoDetalle::tablaCambio()
 {
     static const marco::Tabla<clsCasoDetalle> t{"CasoDetalle", "CDet_Id", &clsCasoDetalle::Id, {
         {"CDet_Caso", &clsCasoDetalle::Caso},
-        {"CDet_Fecha", &clsCasoDetalle::Fecha},
+        {"CDet_Fecha", &clsCasoDetalle::Fecha, marco::fechaVacia},
         {"CDet_Desc", &clsCasoDetalle::Desc, LARGO_DESC, marco::cortado},
     }};
     return t;
@@ -173,10 +162,6 @@ bool clsCasoDetalle::deleteDetalle() { return borrar(*this, tabla()); }
 bd::RS clsCasoDetalle::getDetalle(const QString& Condicion, const QString& orden)
 {
     bd::RS rs = obtener(*this, tabla(), Condicion, orden);
-    if (rs && rs->RecordCount() == 1) {
-        Fecha = clscasos_::oNula(Fecha);
-        FechaAlta = clscasos_::oNula(FechaAlta);
-    }
     if (rs) rs->MoveFirst();
     return rs;
 }

@@ -673,6 +673,85 @@ TEST_F(FichaCliente, GrabarUnClienteQueOtroPuestoBorroDiceQueYaNoExiste)
     EXPECT_EQ(clientes(), 0);
 }
 
+// A record stored without some dates (NULL), with an empty invoice name and a postal code in
+// small letters: the window shows the dates empty, fills the invoice name with the name and
+// puts the code in capitals. Another workstation stores dates, an invoice name and a code
+// while it is open here; here only the phone changes. What the other stored stays: neither
+// the dates shown empty nor what the window filled in by itself is this user's change. With
+// nobody else the dates stay NULL and the filling is written.
+TEST_F(FichaCliente, GrabarNoTomaPorCambioLasFechasVaciasNiLoQueLaFichaCompleta)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;    // the other workstation's change, with the record open here
+        const char* queda;   // Tel|FUltInst|Migracion|FacNombre|CPA afterwards
+    };
+    const Caso casos[] = {
+        {"fechas", "Cli_FUltInst = '2026-12-10 00:00:00', Cli_Migracion = '2026-11-30 00:00:00'",
+         "011 4555-0199|2026-12-10|2026-11-30|Estudio Ruiz|C1033"},
+        {"nombre de factura y código postal", "Cli_FacNombre = 'Estudio Ruiz SRL', Cli_CPA = 'C1034AAB'",
+         "011 4555-0199|NULL|NULL|Estudio Ruiz SRL|C1034AAB"},
+        {"nadie más", "", "011 4555-0199|NULL|NULL|Estudio Ruiz|C1033"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Clientes");
+        IdUsuario = 5;
+        cliente(70, "Estudio Ruiz", [](clsClientes& k) {
+            k.FacNombre = "";
+            k.CPA = "c1033";
+            k.Tel = "4300-0000";
+        });
+        sql("UPDATE Clientes SET Cli_FUltInst = NULL, Cli_Migracion = NULL WHERE Cli_Cod = 70");
+        QPointer<frmDCliente> w = ficha("Editar", 70);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->fecUltInst->fecha(), QDate(1900, 1, 1));
+        if (*c.otro) sql(QString("UPDATE Clientes SET ") + c.otro + " WHERE Cli_Cod = 70");
+        w->txtTelefono->setText("011 4555-0199");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+        bd::RS rs = cn().consultar("SELECT Cli_Tel, Cli_FUltInst, Cli_Migracion, Cli_FacNombre, Cli_CPA FROM Clientes WHERE Cli_Cod = 70");
+        ASSERT_TRUE(rs && !rs->Eof());
+        auto fecha = [](const bd::Valor& v) { return v.esNulo() ? QString("NULL") : v.fecha().toString(Qt::ISODate); };
+        EXPECT_EQ(QStringList({(*rs)["Cli_Tel"].texto(), fecha((*rs)["Cli_FUltInst"]), fecha((*rs)["Cli_Migracion"]),
+                               (*rs)["Cli_FacNombre"].texto(), (*rs)["Cli_CPA"].texto()})
+                      .join('|'),
+                  QString::fromUtf8(c.queda));
+        cerrarVentanas();
+    }
+}
+
+// A licence another active customer holds is refused on leaving the box; corrected, the phone
+// changed and Ok, the save goes to the customer opened, and the other stays as it was.
+TEST_F(FichaCliente, LicenciaRechazadaYCorregidaGrabaElClienteAbierto)
+{
+    cliente(80, "Oficina Central", [](clsClientes& c) {
+        c.Licencia = "QEL-CENTRAL-80";
+        c.Tel = "4300-8080";
+    });
+    cliente(82, "Sucursal Norte", [](clsClientes& c) {
+        c.Licencia = "QEL-NORTE-82";
+        c.Tel = "4300-8282";
+    });
+    QPointer<frmDCliente> w = ficha("Editar", 82);
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    w->txtLicencia->setText("central");
+    salir(w->txtLicencia, w->txtEquipo);
+    ASSERT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("Esa licencia está en uso")});
+    w->txtLicencia->setText("QEL-NORTE-82B");
+    salir(w->txtLicencia, w->txtEquipo);
+    w->txtTelefono->setText("011 4555-0182");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Licencia || '|' || Cli_Tel || '|' || Cli_Nombre FROM Clientes WHERE Cli_Cod = 82").toString(),
+              "QEL-NORTE-82B|011 4555-0182|Sucursal Norte");
+    EXPECT_EQ(valor("SELECT Cli_Licencia || '|' || Cli_Tel || '|' || Cli_Nombre FROM Clientes WHERE Cli_Cod = 80").toString(),
+              "QEL-CENTRAL-80|4300-8080|Oficina Central");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Checks on leaving a field
 

@@ -1,0 +1,66 @@
+// A cloud account not yet in service (no start date stored): the window's save of another
+// field neither dates it nor takes another workstation's start for a conflict.
+#include "common/ventanaprueba.h"
+#include "renewals/frmNube.h"
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace test_nube_nulos {
+
+class NubeNulos : public prueba::VentanaPrueba {
+protected:
+    bool conVentana(int cliente, const std::function<void(frmNube*)>& guion)
+    {
+        bool cerrada = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            QPointer<ui::Formulario> g(f);
+            guion(static_cast<frmNube*>(f));
+            cerrada = g.isNull() || !g->marco()->isVisible();
+        });
+        ClienteActual = cliente;
+        ui::Mostrar("frmNube", ui::Modo::Modal);
+        ClienteActual = 0;
+        ui::fijarGuionModal(nullptr);
+        return cerrada;
+    }
+};
+
+TEST_F(NubeNulos, CuentaSinPonerEnServicioGrabaSoloLasObservaciones)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;     // the other workstation's change, with the window open here
+        const char* inicio;   // Nube_FecInicio afterwards, or "NULL"
+        const char* creada;   // Nube_FecCrea afterwards, or "NULL"
+    };
+    const Caso casos[] = {
+        {"el otro la pone en servicio", "Nube_FecInicio = '2026-12-10 09:30:00'", "2026-12-10 09:30", "NULL"},
+        {"el otro la pone en servicio y la fecha", "Nube_FecInicio = '2026-12-10 09:30:00', Nube_FecCrea = '2026-11-30 00:00:00'",
+         "2026-12-10 09:30", "2026-11-30 00:00"},
+        {"nadie más", "", "NULL", "NULL"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Nube");
+        sql("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login, "
+            "Nube_Pass, Nube_Puerto, Nube_FecCrea, Nube_FecInicio, Nube_Obs) VALUES (70, 'Qel_70', '10.0.0.7', 'ftp.qel.ar', "
+            "'u70', 'p70', 'ruiz', 'clave', 1433, NULL, NULL, 'Alta pedida por mail')");
+        const bool cerrada = conVentana(70, [&](frmNube* w) {
+            EXPECT_EQ(w->cmdGrabar->text(), "Actualizar");
+            if (*c.otro) sql(QString("UPDATE Nube SET ") + c.otro + " WHERE Nube_Cliente = 70");
+            w->txtObs->setPlainText("Alta pedida por mail; llamar a Marta (int. 214)");
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Grabado OK"});
+        });
+        EXPECT_TRUE(cerrada);
+        bd::RS rs = cn().consultar("SELECT Nube_FecInicio, Nube_FecCrea, Nube_Obs FROM Nube WHERE Nube_Cliente = 70");
+        ASSERT_TRUE(rs && !rs->Eof());
+        auto fecha = [](const bd::Valor& v) { return v.esNulo() ? QString("NULL") : v.fechaHora().toString("yyyy-MM-dd HH:mm"); };
+        EXPECT_EQ(fecha((*rs)["Nube_FecInicio"]), QString(c.inicio));
+        EXPECT_EQ(fecha((*rs)["Nube_FecCrea"]), QString(c.creada));
+        EXPECT_EQ((*rs)["Nube_Obs"].texto(), "Alta pedida por mail; llamar a Marta (int. 214)");
+    }
+}
+
+} // namespace test_nube_nulos

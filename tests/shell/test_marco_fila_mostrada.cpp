@@ -1,0 +1,197 @@
+// The row an object remembers is the row it shows: a stored NULL reads as the column declares
+// and is not taken for a change; a value the caller filled in by itself gives way to another
+// workstation's; a row loaded stays remembered however many others are looked up meanwhile.
+#include "common/bdprueba.h"
+#include "platform/db/sqltexto.h"
+#include "shell/clsEmpresa.h"
+
+using namespace prueba;
+
+namespace test_marco_fila_mostrada {
+
+// A follow-up note whose date and type may be missing: a missing date reads as the empty one,
+// a missing type (the author's code here) as 7.
+class Seguimiento : public ClaseDatos {
+public:
+    Seguimiento() = default;
+    explicit Seguimiento(bd::Conexion& cn) : ClaseDatos(cn) {}
+    int Id = 0, Cliente = 0, Tipo = 0;
+    QDateTime Fecha;
+    QString Detalle;
+    bool cargar(int id) { return bool(obtenerPorClave(*this, t(), id)); }
+    bool guardar() { return actualizar(*this, t()); }
+    static const marco::Tabla<Seguimiento>& t()
+    {
+        static const marco::Tabla<Seguimiento> t{"Detalle", "Det_Id", &Seguimiento::Id, {
+            {"Det_Cliente", &Seguimiento::Cliente},
+            {"Det_Fecha", &Seguimiento::Fecha, marco::fechaVacia},
+            {"Det_UserAlta", &Seguimiento::Tipo, marco::nuloComo(7)},
+            {"Det_Detalle", &Seguimiento::Detalle, 0}}};
+        return t;
+    }
+};
+
+} // namespace test_marco_fila_mostrada
+
+class MarcoFilaMostrada : public BdPrueba {
+protected:
+    QString fila(int id)
+    {
+        bd::RS rs = cn().consultar("SELECT Det_Fecha, Det_UserAlta, Det_Detalle FROM Detalle WHERE Det_Id = " + QString::number(id));
+        if (!rs || rs->Eof()) return "(sin fila)";
+        const bd::Valor f = (*rs)["Det_Fecha"], t = (*rs)["Det_UserAlta"];
+        return QStringList({f.esNulo() ? "NULL" : f.fechaHora().toString("yyyy-MM-dd HH:mm"), t.esNulo() ? "NULL" : t.texto(),
+                            (*rs)["Det_Detalle"].texto()})
+            .join('|');
+    }
+};
+
+// A note stored without date and type reads them as declared; a save of its text leaves both
+// NULL, or keeps what another workstation stored there meanwhile; a date set here is written
+// and one set by both is refused.
+TEST_F(MarcoFilaMostrada, UnNuloSeLeeComoDeclaraLaColumnaYNoEsUnCambio)
+{
+    using test_marco_fila_mostrada::Seguimiento;
+    struct Caso {
+        const char* nombre;
+        const char* otro;                      // the other workstation's change after the load
+        std::function<void(Seguimiento&)> aqui;
+        bool graba;
+        const char* queda;                     // Fecha|Tipo|Detalle stored afterwards
+    };
+    const QDateTime viernes(QDate(2026, 12, 11), QTime(16, 45));
+    const Caso casos[] = {
+        {"nadie más", "", [](Seguimiento& s) { s.Detalle = "Pidió presupuesto por 12 puestos"; }, true,
+         "NULL|NULL|Pidió presupuesto por 12 puestos"},
+        {"el otro pone fecha y tipo", "Det_Fecha = '2026-12-10 09:30:00', Det_UserAlta = 3",
+         [](Seguimiento& s) { s.Detalle = "Pidió presupuesto por 12 puestos"; }, true,
+         "2026-12-10 09:30|3|Pidió presupuesto por 12 puestos"},
+        {"fecha puesta aquí", "Det_UserAlta = 3", [&](Seguimiento& s) { s.Fecha = viernes; }, true,
+         "2026-12-11 16:45|3|Llamar por la renovación"},
+        {"fecha puesta por ambos", "Det_Fecha = '2026-12-10 09:30:00'", [&](Seguimiento& s) { s.Fecha = viernes; }, false,
+         "2026-12-10 09:30|NULL|Llamar por la renovación"},
+        {"el tipo por omisión escrito aquí", "", [](Seguimiento& s) { s.Tipo = 5; }, true, "NULL|5|Llamar por la renovación"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Detalle");
+        sql("INSERT INTO Detalle (Det_Id, Det_Cliente, Det_Fecha, Det_UserAlta, Det_Detalle) VALUES (31, 123, NULL, NULL, "
+            "'Llamar por la renovación')");
+        dialogos.limpiar();
+        Seguimiento s;
+        ASSERT_TRUE(s.cargar(31));
+        EXPECT_EQ(s.Fecha, FechaNula());
+        EXPECT_EQ(s.Tipo, 7);
+        if (*c.otro) sql(QString("UPDATE Detalle SET ") + c.otro + " WHERE Det_Id = 31");
+        c.aqui(s);
+        EXPECT_EQ(s.guardar(), c.graba);
+        if (c.graba) EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        else EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        EXPECT_EQ(fila(31), QString::fromUtf8(c.queda));
+    }
+    // a row the object never loaded is written as the object holds it
+    Seguimiento nuevo;
+    nuevo.Id = 31;
+    nuevo.Cliente = 123;
+    nuevo.Fecha = FechaNula();
+    nuevo.Tipo = 7;
+    nuevo.Detalle = "Copia";
+    ASSERT_TRUE(nuevo.guardar());
+    EXPECT_EQ(fila(31), "1900-01-01 00:00|7|Copia");
+}
+
+// What the caller fills in by itself (a code put in capitals) is written where the row still
+// holds what was loaded there; where another workstation stored something else, that stays,
+// without a refusal, and the object then holds it. The user's own change in the same save is
+// written either way.
+TEST_F(MarcoFilaMostrada, LoQueElLlamadorCompletaCedeAnteOtroPuesto)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        const char* queda;    // CPA|Domicilio|CUIT stored afterwards
+        const char* objeto;   // CPA the object holds afterwards
+    };
+    const Caso casos[] = {
+        {"nadie más", "", "C1033AAB|Florida 520 4º|30-71234567-1", "C1033AAB"},
+        {"el otro cambió el código", "Emp_CPA = 'C1034AAB'", "C1034AAB|Florida 520 4º|30-71234567-1", "C1034AAB"},
+        {"el otro vació el código", "Emp_CPA = NULL, Emp_CUIT = '30712345671'", "|Florida 520 4º|30712345671", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM empresa");
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) "
+            "VALUES (1, 'Qel SA', 'Av. Corrientes 1234', 1, 'c1033aab', '30-71234567-1', 7)");
+        dialogos.limpiar();
+        clsEmpresa e;
+        ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+        if (*c.otro) sql(QString("UPDATE empresa SET ") + c.otro + " WHERE Emp_Id = 1");
+        e.Domicilio = "Florida 520 4º";
+        e.CPA = e.CPA.toUpper();
+        e.marcarRelleno("Emp_CPA");
+        EXPECT_TRUE(e.updateEmpresa());
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(valor("SELECT COALESCE(Emp_CPA, '') || '|' || Emp_Domicilio || '|' || Emp_CUIT FROM empresa WHERE Emp_Id = 1").toString(),
+                  QString::fromUtf8(c.queda));
+        EXPECT_EQ(e.CPA, QString(c.objeto));
+        // the filling is forgotten after that save: the next change of the code is the user's
+        sql("UPDATE empresa SET Emp_CPA = 'B1900' WHERE Emp_Id = 1");
+        e.CPA = "C1001AAA";
+        EXPECT_FALSE(e.updateEmpresa());
+        EXPECT_EQ(valor("SELECT Emp_CPA FROM empresa WHERE Emp_Id = 1").toString(), "B1900");
+    }
+}
+
+// A window loads its row and then looks up other rows of the table through the same object
+// (by key and by another column): the row stays remembered, so its save writes only what the
+// window changed and keeps what another workstation stored meanwhile. A row the object never
+// loaded is still written whole.
+TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaTrasOtrasBusquedas)
+{
+    QStringList filas;
+    for (int i = 1; i <= 60; ++i)
+        filas << QString("(%1, 'Sucursal %1 SRL', 'Av. Rivadavia %2', %3, '30-7123456%4-1', %5)")
+                     .arg(i).arg(1000 + i * 37).arg(1 + i % 3).arg(i % 10).arg(i * 11);
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) VALUES " + filas.join(", "));
+    for (int busquedas : {7, 8, 9, 50}) {
+        SCOPED_TRACE(busquedas);
+        sql("UPDATE empresa SET Emp_Nombre = 'Sucursal 1 SRL', Emp_NRE = 11, Emp_Domicilio = 'Av. Rivadavia 1037' WHERE Emp_Id = 1");
+        clsEmpresa e;
+        ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+        // what the window shows of its row
+        const QString nombre = e.Nombre, domicilio = e.Domicilio, cuit = e.CUIT;
+        const int prov = e.Prov, nre = e.NRE;
+        for (int i = 0; i < busquedas; ++i) {
+            const int otra = 2 + i;
+            ASSERT_TRUE(i % 2 ? e.getEmpresa("Emp_Id = " + QString::number(otra), "")
+                              : e.getEmpresa("Emp_Nombre = " + bd::Texto("Sucursal " + QString::number(otra) + " SRL"), ""));
+        }
+        sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA', Emp_NRE = 41 WHERE Emp_Id = 1");
+        // the window sets its fields back and saves, the address changed
+        e.Id = 1;
+        e.Nombre = nombre;
+        e.Domicilio = "Florida 520 4º";
+        e.CUIT = cuit;
+        e.Prov = prov;
+        e.NRE = nre;
+        dialogos.limpiar();
+        EXPECT_TRUE(e.updateEmpresa());
+        EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = 1")
+                      .toString(),
+                  QString::fromUtf8("Casa Central SA|Florida 520 4º|41"));
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        (void)domicilio;
+    }
+    // an object that never loaded the row writes what it sets
+    clsEmpresa lote;
+    lote.Id = 2;
+    lote.Nombre = "Sucursal 2 SA";
+    lote.Domicilio = "Lavalle 300";
+    lote.Prov = 1;
+    lote.NRE = 5;
+    ASSERT_TRUE(lote.updateEmpresa());
+    EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || COALESCE(Emp_CUIT, '') || '|' || CAST(Emp_NRE AS VARCHAR(10)) "
+                    "FROM empresa WHERE Emp_Id = 2")
+                  .toString(),
+              "Sucursal 2 SA|Lavalle 300||5");
+}
