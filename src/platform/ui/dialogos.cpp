@@ -359,15 +359,36 @@ static QString siguiente(std::deque<QString>& q)
     return s;
 }
 
-QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"abrir", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"guardar", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&) { mostrados.append({"carpeta", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::elegirImpresora(const QString& t) { mostrados.append({"impresora", t, 0, t}); return siguiente(impresoras); }
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&)
+{
+    mostrados.append({"abrir", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&)
+{
+    mostrados.append({"guardar", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&)
+{
+    mostrados.append({"carpeta", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::elegirImpresora(const QString& t)
+{
+    mostrados.append({"impresora", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(impresoras);
+}
 bool DialogosGuionados::abrirConEscritorio(const QString& d) { abiertos << d; return escritorioOk; }
 
 bool DialogosGuionados::configurarImpresora(QPrinter& impresora, const QString& t)
 {
     mostrados.append({"imprimir", t, impresora.copyCount(), t});
+    { CajaGuionada caja(t, t); }
     const QString salida = siguiente(salidasImpresora);
     if (salida.isEmpty()) return false;
     if (salida.endsWith(".pdf", Qt::CaseInsensitive)) {
