@@ -949,7 +949,9 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
     linea(w, 1, "Otro", "10");
     // while the run yields, the header is out of reach; a change made regardless is not taken
     QStringList habilitados;
+    bool probado = false;
     prueba::alHaberPausa(w, [w] { return !w->cmdFacturar->isEnabled(); }, [&] {
+        probado = true;
         const QList<QWidget*> cabecera{w->txtCliente, w->txtPV,      w->txtFactura,    w->cboEmpresa,
                                        w->cboTipo,    w->cboCondiPago, w->cboVendedor, w->cboImputacion,
                                        w->chkNegro,   w->fecFactura, w->txtPV2};
@@ -961,6 +963,7 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
         w->chkNegro->setChecked(true);
     });
     emitir(w);
+    ASSERT_TRUE(probado) << "the run paused with no box up";
     EXPECT_TRUE(habilitados.isEmpty()) << habilitados.join(", ").toStdString();
     EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
     bd::RS rs = cn().consultar("SELECT FVen_Fecha, FVen_Vendedor, FVen_CondiPago, FVen_Tipo FROM Ventas");
