@@ -123,7 +123,9 @@ frmCobranza::frmCobranza()
     v->addLayout(botones);
 
     QObject::connect(txtCodigo, &QLineEdit::editingFinished, this, [this] {
-        if (validando_ || txtCodigo->isReadOnly()) return;
+        // a box takes the focus for a while and gives it back: the code box is not left (the
+        // customer missing said once, an amount typed kept)
+        if (validando_ || txtCodigo->isReadOnly() || ui::DialogosEnCurso() > 0) return;
         if (txtCodigo_Validate()) txtCodigo_LostFocus();
     });
     QObject::connect(chkNegro, &QCheckBox::toggled, this, [this] { chkNegro_Click(); });

@@ -139,8 +139,10 @@ public:
                     return true;   // stays in editing
                 }
                 if (a < 0 && cod != i.data().toString().trimmed()) {
+                    QPointer<QComboBox> cp(c);
                     ui::MsgBox("No hay un artículo activo con el código " + cod, ui::vbExclamation);
-                    c->lineEdit()->selectAll();
+                    // the box had the focus meanwhile: the editor may be gone with its window
+                    if (cp && cp->lineEdit()) cp->lineEdit()->selectAll();
                     return true;
                 }
                 // the line's own code again keeps the line as it is (its prices may be typed)
@@ -150,15 +152,22 @@ public:
                 return true;
             }
         }
+        if (qobject_cast<QComboBox*>(o) && e->type() == QEvent::FocusOut) {
+            // a message box (the cell's own refusal among them) takes the focus for a while and
+            // gives it back: the cell stays in editing with what was typed
+            const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
+            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return false;
+        }
         auto* l = qobject_cast<QLineEdit*>(o);
         if (l && e->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab || k == Qt::Key_Backtab) {
                 const QModelIndex i = f_->grd1->tabla()->currentIndex();
+                QPointer<QLineEdit> lp(l);
                 comprobando_ = true;
                 const bool tomado = f_->grd1_BeforeColUpdate(i.row(), i.column(), l->text());
                 comprobando_ = false;
-                if (!tomado) return true; // stays in editing
+                if (!tomado || !lp) return true; // stays in editing, or went with its window
                 emit closeEditor(l, k == Qt::Key_Tab ? EditNextItem : k == Qt::Key_Backtab ? EditPreviousItem : NoHint);
                 return true;
             }

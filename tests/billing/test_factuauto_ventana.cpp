@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 
 class FactuAutoVentana : public FactuAutoBase {
 protected:
@@ -26,6 +27,11 @@ protected:
     frmFactuAuto* abrir()
     {
         return prueba::requerir(dynamic_cast<frmFactuAuto*>(ui::Mostrar("frmFactuAuto")), "frmFactuAuto");
+    }
+    // What the user does while the run goes, at its first pause.
+    static void durante(frmFactuAuto* w, std::function<void()> f)
+    {
+        prueba::alHaberPausa(w, [w] { return w->cmdCancelar->isEnabled(); }, std::move(f));
     }
     static QString texto(QWidget* w, const char* nombre) { return prueba::requerir(w->findChild<QLabel*>(nombre), nombre)->text(); }
     // Sets the invoice date as the user does: the box loses the focus.
@@ -146,7 +152,7 @@ TEST_F(FactuAutoVentana, CerrarDuranteLaCorridaPreguntaYSeDetieneTrasElComproban
     QPointer<frmFactuAuto> vigilada(w);
     fecha(w, QDate(2024, 10, 5));
     // the close arrives while the first family is billed
-    QTimer::singleShot(0, w, [w] { w->Unload(); });
+    durante(w, [w] { w->Unload(); });
     dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -178,10 +184,7 @@ TEST_F(FactuAutoVentana, CancelarDetieneTrasElComprobanteActual)
     for (int i = 1; i <= 4; ++i) familia(i, 1);
     frmFactuAuto* w = abrir();
     fecha(w, QDate(2024, 10, 5));
-    QTimer::singleShot(0, w, [w] {
-        EXPECT_TRUE(w->cmdCancelar->isEnabled());
-        w->cmdCancelar->click();
-    });
+    durante(w, [w] { w->cmdCancelar->click(); });
     dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
     w->cmdFacturar_Click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);

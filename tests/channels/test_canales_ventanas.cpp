@@ -316,6 +316,8 @@ TEST_F(CanalesVentanas, MientrasAbreIgnoraBotonesYCierre)
     int intentos = 0;
     QTimer reloj;
     QObject::connect(&reloj, &QTimer::timeout, [&] {
+        // nothing behind a box can be pressed
+        if (ui::DialogosEnCurso() > 0) return;
         ++intentos;
         w->cmdVolver->click();
         w->close();

@@ -228,6 +228,8 @@ TEST_F(CobranzaIndividual, ControlesAntesDeGuardar)
         // a refusal keeps the amount typed
         else EXPECT_EQ(f->mskImporte->text(), c.importe);
         f->Unload();
+        // gone before the next is opened, as the event loop takes it between a user's clicks
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

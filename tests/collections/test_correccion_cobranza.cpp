@@ -115,6 +115,8 @@ TEST_F(CorreccionCobranza, BajaConImporteCeroYControles)
     EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos").toInt(), 0);
     EXPECT_EQ(valor("SELECT Pag_Tipo FROM Pagos").toString().toUpper(), "F");
 
+    // the window closed itself; it is gone by the time the user opens it again
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     f = abrirModi(id);
     f->mskImporte->setText("");
     dialogos.limpiar();

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +48,22 @@ private:
     QString nombre_;
     ui::Fabrica previa_;
 };
+
+// What the user does at a pause of a run (the run yielding to the event loop): f runs from the
+// event loop the first time listo() holds with no dialog up, as nothing behind a box can be
+// clicked or typed into.
+inline void alHaberPausa(QObject* contexto, std::function<bool()> listo, std::function<void()> f)
+{
+    auto* t = new QTimer(contexto);
+    t->setInterval(0);
+    QObject::connect(t, &QTimer::timeout, contexto, [t, listo = std::move(listo), f = std::move(f)] {
+        if (ui::DialogosEnCurso() > 0 || !listo()) return;
+        t->stop();
+        t->deleteLater();
+        f();
+    });
+    t->start();
+}
 
 // Closes every window a test left open, the main window included, and forgets the scripts
 // and the session's user, before the test's database goes away.

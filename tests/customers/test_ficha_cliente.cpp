@@ -929,6 +929,9 @@ TEST_F(FichaCliente, EstadoVersionYFechas)
     EXPECT_EQ(dialogos.mostrados[0].estilo, ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2);
     EXPECT_EQ(w->focusWidget(), w->cboEstado);
     EXPECT_EQ(w->fecInstalacion->text(), "04/03/2015");
+    // the focus put back in the refused box before the user's next key
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->cboEstado);
     dialogos.limpiar();
     dialogos.respuestas = {ui::vbYes};
     salir(w->cboEstado, w->txtDomicilio);

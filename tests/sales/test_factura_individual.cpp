@@ -995,7 +995,9 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
     linea(w, 1, "Otro", "10");
     // while the run yields, the header is out of reach; a change made regardless is not taken
     QStringList habilitados;
-    QTimer::singleShot(0, w, [&] {
+    bool probado = false;
+    prueba::alHaberPausa(w, [w] { return !w->cmdFacturar->isEnabled(); }, [&] {
+        probado = true;
         const QList<QWidget*> cabecera{w->txtCliente, w->txtPV,      w->txtFactura,    w->cboEmpresa,
                                        w->cboTipo,    w->cboCondiPago, w->cboVendedor, w->cboImputacion,
                                        w->chkNegro,   w->fecFactura, w->txtPV2};
@@ -1007,6 +1009,7 @@ TEST_F(FacturaIndividual, CabeceraBloqueadaYLeidaAlComenzarLaEmision)
         w->chkNegro->setChecked(true);
     });
     emitir(w);
+    ASSERT_TRUE(probado) << "the run paused with no box up";
     EXPECT_TRUE(habilitados.isEmpty()) << habilitados.join(", ").toStdString();
     EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado");
     bd::RS rs = cn().consultar("SELECT FVen_Fecha, FVen_Vendedor, FVen_CondiPago, FVen_Tipo FROM Ventas");
@@ -1098,4 +1101,89 @@ TEST_F(FacturaIndividual, ArticuloTecleadoPorSuCodigo)
     EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 2.400,00");
     EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Conexión adicional");
     EXPECT_EQ(dialogos.mensajes().size(), 1);
+}
+
+// A code no active article has, typed from the customer box through Tab: the box says so and,
+// once it is answered, the same cell takes another code (the box takes the focus as a real one
+// does, with a loop of its own). An empty code keeps the cell in editing.
+TEST_F(FacturaIndividual, CodigoSinArticuloSeDiceYLaCeldaTomaOtro)
+{
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES "
+        "(26, 'Visita técnica', 1000.81, 0, 'Visita', 1)");
+    clsClientes k;
+    k.Cod = 1001;
+    k.Nombre = "Cliente 1001";
+    k.FacNombre = "Razón 1001";
+    k.CUIT = "30-71234567-8";
+    k.TipoIva = 1;   // 21 %
+    k.Empresa = 1;
+    k.CondiPago = 2;
+    k.Vendedor = 5;
+    k.Imputacion = 10;
+    ASSERT_TRUE(k.addCliente());
+    frmFactu* w = abrirFactu();
+    QWidget* ventana = w->marco()->window();
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    w->txtCliente->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtCliente);
+    // each key goes where the focus is, with the events run between keys as a user's are
+    auto tecla = [](int k, const QString& texto = QString()) {
+        QWidget* a = QApplication::focusWidget();
+        if (!a) throw std::runtime_error("ningún control tiene el foco");
+        QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, texto);
+        QApplication::sendEvent(a, &p);
+        if (QWidget* b = QApplication::focusWidget()) {
+            QKeyEvent r(QEvent::KeyRelease, k, Qt::NoModifier, texto);
+            QApplication::sendEvent(b, &r);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto teclear = [&](const QString& s) {
+        for (QChar c : s) tecla(Qt::Key_0 + c.digitValue(), QString(c));
+    };
+    QTableView* t = w->grd1->tabla();
+    const QModelIndex art = t->model()->index(0, 0);
+    auto enEdicion = [&] { return qobject_cast<QComboBox*>(t->indexWidget(art)) != nullptr; };
+
+    teclear("1001");
+    // Tab through the header's controls to the grid
+    for (int i = 0; i < 12 && QApplication::focusWidget() != t; ++i) tecla(Qt::Key_Tab, "\t");
+    ASSERT_EQ(QApplication::focusWidget(), t);
+    ASSERT_EQ(t->currentIndex(), art);
+    dialogos.limpiar();
+    teclear("99");
+    ASSERT_TRUE(enEdicion());
+    tecla(Qt::Key_Return, "\r");   // the box, answered with Enter on Aceptar
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay un artículo activo con el código 99"});
+    ASSERT_TRUE(enEdicion()) << "the cell stays in editing";
+    EXPECT_EQ(QApplication::activeWindow(), ventana);
+    EXPECT_TRUE(w->grd1->celda(0, "Descripción").isEmpty());
+    teclear("26");
+    tecla(Qt::Key_Return, "\r");
+    EXPECT_EQ(w->grd1->celda(0, "Art"), "26");
+    EXPECT_EQ(w->grd1->celda(0, "Descripción"), "Visita técnica");
+    EXPECT_EQ(w->grd1->celda(0, "Precio"), "$ 1.000,81");
+    EXPECT_EQ(w->grd1->celda(0, "Iva"), "$ 210,17");
+    EXPECT_EQ(w->grd1->celda(0, "Precio C/IVA"), "$ 1.210,98");
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
+
+    // an empty code on the next line: said, and the cell stays in editing with the focus
+    const QModelIndex art1 = t->model()->index(1, 0);
+    t->setCurrentIndex(art1);
+    t->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    tecla(Qt::Key_F2);
+    auto* ed = qobject_cast<QComboBox*>(t->indexWidget(art1));
+    ASSERT_TRUE(ed);
+    dialogos.limpiar();
+    tecla(Qt::Key_Return, "\r");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Debe seleccionar un Artículo"});
+    ASSERT_EQ(t->indexWidget(art1), ed) << "the cell stays in editing";
+    EXPECT_TRUE(ed->hasFocus());
+    teclear("26");
+    tecla(Qt::Key_Return, "\r");
+    EXPECT_EQ(w->grd1->celda(1, "Precio C/IVA"), "$ 1.210,98");
 }

@@ -30,27 +30,6 @@ QString comoSeMuestra(QString sql)
     return Moneda::desdeTexto(sql.replace('.', ','), &ok).formatoMoneda();
 }
 
-// Scripted answers that take the focus as a real message box does: the box becomes the active
-// window while it is open, and the window it came from gets it back when it closes.
-class DialogosConFoco : public ui::DialogosGuionados {
-public:
-    int msgBox(const QString& texto, int estilo, const QString& titulo) override
-    {
-        QWidget* antes = QApplication::activeWindow();
-        QWidget caja;
-        caja.setFocusPolicy(Qt::StrongFocus);
-        caja.show();
-        QApplication::setActiveWindow(&caja);
-        caja.setFocus(Qt::ActiveWindowFocusReason);
-        QCoreApplication::processEvents();
-        const int r = DialogosGuionados::msgBox(texto, estilo, titulo);
-        caja.hide();
-        if (antes) QApplication::setActiveWindow(antes);
-        QCoreApplication::processEvents();
-        return r;
-    }
-};
-
 } // namespace test_factura_iva
 
 using namespace test_factura_iva;
@@ -684,7 +663,6 @@ TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Descripción", "Abono"));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "10"));
     ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "12,34"));
-    DialogosConFoco cajas;
     QApplication::setActiveWindow(w->marco()->window());
     QTableView* t = w->grd1->tabla();
     const QModelIndex cant = t->model()->index(0, w->grd1->indiceColumna("Cant"));
@@ -702,11 +680,11 @@ TEST_F(FacturaIva, CantidadConLetraQuedaEnLaCelda)
     ASSERT_EQ(ed->text(), u"1a"_s);
     for (const int k : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(k);
-        cajas.limpiar();
+        dialogos.limpiar();
         QKeyEvent p(QEvent::KeyPress, k, Qt::NoModifier, k == Qt::Key_Tab ? "\t" : "\r");
         QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : ed, &p);
         QCoreApplication::processEvents();
-        EXPECT_EQ(cajas.mensajes(), QStringList{"La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"});
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"La cantidad debe ser un número entero de hasta 4 cifras (fila 1)"});
         ASSERT_EQ(t->indexWidget(cant), ed) << "the cell stays in editing";
         EXPECT_EQ(QApplication::focusWidget(), ed);
         EXPECT_EQ(ed->text(), u"1a"_s);

@@ -15,6 +15,12 @@
 #include <QTemporaryFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <QScreen>
 #include <QGuiApplication>
@@ -255,6 +261,64 @@ bool DialogosGuionados::enviarPorEscritorio(const QString& para, const QString& 
     return r;
 }
 
+namespace {
+
+// A scripted dialog is up as a real one is: a window of its own, active and holding the focus,
+// while a nested event loop runs (an editor closed behind it is deleted meanwhile). When it
+// closes, the window that was active gets the activation back. Dialogs of other threads are
+// only recorded.
+class CajaGuionada {
+public:
+    CajaGuionada(const QString& titulo, const QString& texto)
+    {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!app || QThread::currentThread() != app->thread()) return;
+        antes_ = QApplication::activeWindow();
+        caja_ = new QDialog(antes_);
+        caja_->setObjectName("cajaGuionada");
+        caja_->setWindowTitle(titulo);
+        caja_->setWindowModality(Qt::ApplicationModal);
+        auto* l = new QVBoxLayout(caja_);
+        l->addWidget(new QLabel(texto, caja_));
+        auto* aceptar = new QPushButton("Aceptar", caja_);
+        aceptar->setDefault(true);
+        l->addWidget(aceptar);
+        caja_->show();
+        caja_->activateWindow();
+        QApplication::setActiveWindow(caja_);
+        aceptar->setFocus(Qt::ActiveWindowFocusReason);
+        girar();
+    }
+    ~CajaGuionada()
+    {
+        if (!caja_) return;
+        caja_->hide();
+        delete caja_;
+        if (antes_ && antes_->isVisible()) {
+            antes_->activateWindow();
+            QApplication::setActiveWindow(antes_);
+        }
+        QCoreApplication::processEvents();
+    }
+    CajaGuionada(const CajaGuionada&) = delete;
+    CajaGuionada& operator=(const CajaGuionada&) = delete;
+
+private:
+    // One turn of a nested loop: what is posted and due runs, deferred deletes among it.
+    static void girar()
+    {
+        QEventLoop bucle;
+        QTimer::singleShot(0, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QPointer<QWidget> antes_;
+    QPointer<QDialog> caja_;
+};
+
+} // namespace
+
 QStringList DialogosGuionados::mensajes() const
 {
     QStringList l;
@@ -265,6 +329,7 @@ QStringList DialogosGuionados::mensajes() const
 int DialogosGuionados::msgBox(const QString& texto, int estilo, const QString& titulo)
 {
     mostrados.append({"msgbox", texto, estilo, titulo});
+    CajaGuionada caja(titulo, texto);
     if (!respuestas.empty()) { int r = respuestas.front(); respuestas.pop_front(); return r; }
     switch (estilo & 0x7) {
     case vbYesNo: return (estilo & vbDefaultButton2) ? vbNo : vbYes;
@@ -277,6 +342,7 @@ int DialogosGuionados::msgBox(const QString& texto, int estilo, const QString& t
 bool DialogosGuionados::inputBox(const QString& pregunta, const QString& titulo, const QString&, QString* respuesta)
 {
     mostrados.append({"inputbox", pregunta, 0, titulo});
+    CajaGuionada caja(titulo, pregunta);
     if (textos.empty()) return false;
     QString t = textos.front();
     textos.pop_front();
@@ -293,15 +359,36 @@ static QString siguiente(std::deque<QString>& q)
     return s;
 }
 
-QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"abrir", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&) { mostrados.append({"guardar", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&) { mostrados.append({"carpeta", t, 0, t}); return siguiente(archivos); }
-QString DialogosGuionados::elegirImpresora(const QString& t) { mostrados.append({"impresora", t, 0, t}); return siguiente(impresoras); }
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&)
+{
+    mostrados.append({"abrir", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&)
+{
+    mostrados.append({"guardar", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&)
+{
+    mostrados.append({"carpeta", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(archivos);
+}
+QString DialogosGuionados::elegirImpresora(const QString& t)
+{
+    mostrados.append({"impresora", t, 0, t});
+    CajaGuionada caja(t, t);
+    return siguiente(impresoras);
+}
 bool DialogosGuionados::abrirConEscritorio(const QString& d) { abiertos << d; return escritorioOk; }
 
 bool DialogosGuionados::configurarImpresora(QPrinter& impresora, const QString& t)
 {
     mostrados.append({"imprimir", t, impresora.copyCount(), t});
+    { CajaGuionada caja(t, t); }
     const QString salida = siguiente(salidasImpresora);
     if (salida.isEmpty()) return false;
     if (salida.endsWith(".pdf", Qt::CaseInsensitive)) {

@@ -65,7 +65,10 @@ void instalarResponder(Responder* r);
 Responder* responderActual();
 
 // Scripted answers for tests: each dialog takes the next queued answer of its kind (or a
-// default: OK / the default button / cancel) and is recorded.
+// default: OK / the default button / cancel) and is recorded. A box, question, file or printer
+// dialog is up as a real one is: a window of its own takes the activation and the focus while a
+// nested event loop runs (timers fire, what was deleted later goes), and the window in use is
+// active again afterwards.
 class DialogosGuionados : public Responder {
 public:
     struct Mostrado { QString tipo; QString texto; int estilo = 0; QString titulo; };
