@@ -32,7 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,6 +89,24 @@ std::optional<int> MinutosDePausa(const QString& texto)
         return std::nullopt;
     return int(m.crudo() / Moneda::ESCALA);
 }
+
+namespace {
+class ValidadorDeMinutos : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override
+    {
+        if (MinutosDePausa(texto)) return Acceptable;
+        // what is being typed may still become a number; anything else is not typed in
+        for (QChar c : texto)
+            if (!c.isDigit() && c != u'.' && c != u',' && c != u' ') return Invalid;
+        return Intermediate;
+    }
+    void fixup(QString&) const override {}
+};
+}
+
+QValidator* ValidadorMinutos(QObject* padre) { return new ValidadorDeMinutos(padre); }
 
 CorridaMail::CorridaMail(QObject* padre) : QObject(padre), turno_(new QTimer(this)), minuto_(new QTimer(this))
 {
@@ -298,7 +316,7 @@ void frmMailing::armar()
     txtCanMail->setObjectName("txtCanMail");
     txtEspera = new QLineEdit(this);
     txtEspera->setObjectName("txtEspera");
-    txtEspera->setValidator(new QIntValidator(0, 9999, txtEspera));
+    txtEspera->setValidator(ValidadorMinutos(txtEspera));
     for (QLineEdit* e : {txtCanMail, txtEspera}) e->setMaximumWidth(60);
     derecha->addWidget(txtCanMail, 3, 0);
     derecha->addWidget(new QLabel("mails cada (en minutos):", this), 3, 1);

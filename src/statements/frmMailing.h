@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QValidator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,9 @@ private:
 // The minutes a pause box holds, read as every typed number is: whole minutes from 0 to 9999;
 // nothing for any other text ("0,5", "0.125", "abc").
 std::optional<int> MinutosDePausa(const QString& texto);
+// The minutes box takes what MinutosDePausa reads and nothing else, and never rewrites the text
+// when the focus leaves it (an integer validator read "0.125" as 125 and put that in the box).
+QValidator* ValidadorMinutos(QObject* padre);
 // The message of a pause box that holds no whole minutes.
 inline const char* const PAUSA_INVALIDA = "Los minutos de espera no son válidos: escriba un número entero de minutos.";
 

@@ -12,7 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,7 +82,7 @@ void frmParvixMail::armar()
     txtVersion->setMaxLength(10);
     txtEspera = new QLineEdit(fraEnviar);
     txtEspera->setObjectName("txtEspera");
-    txtEspera->setValidator(new QIntValidator(0, 9999, txtEspera));
+    txtEspera->setValidator(ValidadorMinutos(txtEspera));
     chkPrueba = new QCheckBox("Mails de Prueba", fraEnviar);
     chkPrueba->setObjectName("chkPrueba");
     txtMiTexto = new QPlainTextEdit(fraEnviar);
