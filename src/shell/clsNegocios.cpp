@@ -177,7 +177,7 @@ int clsNegocios::FacSinCAE(bool* ok)
         "(fven_pv=4 and fven_empresa in(2,3,7,8)))",
         "and fven_cae < '1'",
         // a voided voucher (no customer, no total) is never sent for its CAE
-        "and not (fven_cliente = 0 and fven_total = 0)",
+        "and not (COALESCE(fven_cliente, 0) = 0 and COALESCE(fven_total, 0) = 0)",
     }), ok);
 }
 
