@@ -242,6 +242,16 @@ void frmArticulos::cmdAgregar_Click()
     lblImpoMasIva->clear();
 }
 
+void frmArticulos::cmdEditar_Click()
+{
+    frmMantenimiento::cmdEditar_Click();
+    // the pressed Editar is hidden and the focus would fall on Ok, where typing goes nowhere
+    if (modo_ == Modo::Edicion) txtNombre->setFocus();
+}
+
+// The description is stored padded with blanks: the question names it as it reads.
+QString frmArticulos::nombreFila() const { return txtNombre->text().trimmed(); }
+
 bool frmArticulos::validar()
 {
     if (txtNombre->text().trimmed().isEmpty()) {

@@ -32,6 +32,7 @@ public:
     void ActualizoFila() override;
     void cmdBuscar_Click();
     void cmdAgregar_Click() override;
+    void cmdEditar_Click() override;
     void cmdBorrar_Click() override;
     void mskImporte_LostFocus();
     void mskDto_LostFocus();
@@ -51,6 +52,7 @@ protected:
     bool cargarParaEditar() override;
     void aEdicion() override;
     void aConsulta() override;
+    QString nombreFila() const override;
 
 private:
     void pasarDatos();

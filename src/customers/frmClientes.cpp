@@ -418,7 +418,7 @@ void frmClientes::cmdFiltro_Click()
     EvaluarFila();
 }
 
-bool frmClientes::LlenarGrilla()
+bool frmClientes::LlenarGrilla(bool callada)
 {
     if (ocupada_) return false;
     QPointer<frmClientes> yo(this);
@@ -440,7 +440,7 @@ bool frmClientes::LlenarGrilla()
     if (cerrarAlTerminar_) { terminarOcupada(); return false; }
     if (!rs) {
         // a database that could not be reached was told as such: it is not an empty selection
-        if (marco::faltasDeLaBase() == faltas) ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
+        if (marco::faltasDeLaBase() == faltas && !callada) ui::MsgBox("No hay datos para esa selección", ui::vbInformation);
         terminarOcupada();
         return false;
     }
@@ -481,13 +481,41 @@ QString frmClientes::nombreFila() const { return grd1->texto("Nombre"); }
 void frmClientes::cmdAgregar_Click()
 {
     ClienteActual = 0;
+    const int codigo = grd1->Row() >= 0 ? codigoFila() : 0;
+    QPointer<frmClientes> yo(this);
     ui::MostrarConTag("frmDCliente", "Agregar", ui::Modo::Modal, this);
+    if (yo) RefrescarLista(codigo);
 }
 
 void frmClientes::cmdEditar_Click()
 {
     if (grd1->Row() < 0) return;
-    MostrarConCliente("frmDCliente", "Editar", codigoFila(), this);
+    const int codigo = codigoFila();
+    QPointer<frmClientes> yo(this);
+    MostrarConCliente("frmDCliente", "Editar", codigo, this);
+    if (yo) RefrescarLista(codigo);
+}
+
+void frmClientes::RefrescarLista(int codigo)
+{
+    // only a list on display; a fill in course reads the table itself
+    if (ocupada_ || grd1->Rows() == 0) return;
+    QPointer<frmClientes> yo(this);
+    // a customer that no longer matches the filter leaves the list quietly
+    const bool hay = LlenarGrilla(true);
+    if (!yo) return;
+    if (!hay) {
+        deshabilitarFilas();
+        return;
+    }
+    int fila = 0;
+    for (int i = 0; i < grd1->Rows(); ++i)
+        if (grd1->celda(i, "Codigo").trimmed().toInt() == codigo) {
+            fila = i;
+            break;
+        }
+    grd1->setRow(fila);
+    EvaluarFila();
 }
 
 void frmClientes::grd1_DblClick()

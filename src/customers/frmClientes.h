@@ -62,8 +62,11 @@ public:
 
     // The filters as the window reads them; false when a set list has no chosen entry.
     bool LeerFiltros(condcli::FiltroLista* f) const;
-    // Fills the grid with CondicionActual; false when nothing came back.
-    bool LlenarGrilla();
+    // Fills the grid with CondicionActual; false when nothing came back (told unless callada).
+    bool LlenarGrilla(bool callada = false);
+    // The record window closed: the list shown is read again, on the same customer, so that it
+    // shows what was saved there.
+    void RefrescarLista(int codigo);
     // "Enviar Mail" follows the current row.
     void EvaluarFila();
     bool ocupada() const { return ocupada_; }

@@ -444,8 +444,14 @@ void frmCajaChica::cmdOk_Click()
 {
     if (!cmdOk->isEnabled()) return;
     if (mskImporte->text().trimmed().isEmpty()) mskImporte->setText("0");
-    // a text that is no amount counts as none
-    if (LeerImporte(mskImporte->text()).esCero()) {
+    bool esImporte = false;
+    const Moneda importe = LeerImporte(mskImporte->text(), &esImporte);
+    if (!esImporte) {
+        ui::MsgBox("El IMPORTE no es un importe válido", ui::vbExclamation);
+        mskImporte->setFocus();
+        return;
+    }
+    if (importe.esCero()) {
         ui::MsgBox("No puede ser importe CERO", ui::vbExclamation);
         mskImporte->setFocus();
         return;

@@ -7,6 +7,7 @@
 #include "reports/Imprimo.h"
 #include "reports/frmImpreFacturas.h"
 #include "sales/clsVentas.h"
+#include "sales/frmFactu.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
@@ -85,11 +86,16 @@ void frmImpreFactura::armar()
     izq->addWidget(marco);
     auto* nro = new QGroupBox("Nro. de Factura", this);
     auto* n = new QHBoxLayout(nro);
+    auto* lblPV = new QLabel("Pto. de Venta:", nro);
+    lblPV->setObjectName("lblPV");
+    n->addWidget(lblPV);
     txtPV = new QLineEdit(nro);
     txtPV->setObjectName("txtPV");
     txtPV->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), txtPV));
+    txtPV->setMaximumWidth(txtPV->fontMetrics().horizontalAdvance("00000") + 16);
+    lblPV->setBuddy(txtPV);
     // leaving the point-of-sale box with a value the vouchers cannot have takes the focus back
-    ui::AlSalir(txtPV, [this] { return PuntoVentaValido(txtPV->text()); });
+    ui::AlSalir(txtPV, [this] { return PuntoVentaValido(txtPV->text(), cboEmpresa->Value().toInt()); });
     n->addWidget(txtPV);
     n->addWidget(new QLabel("-", nro));
     txtNroFac = new QLineEdit(nro);
@@ -151,7 +157,7 @@ void frmImpreFactura::Form_Load()
     lst1->clear();
     clase_ = 0;
     optFactura[0]->setChecked(true);
-    txtPV->setText("1");
+    txtPV->setText(QString::number(PuntoVentaEmpresa(cboEmpresa->Value().toInt())));
 }
 
 void frmImpreFactura::Form_Activate()
@@ -216,17 +222,20 @@ void frmImpreFactura::cmdDelLista_Click()
     cmdImprimo->setEnabled(true);
 }
 
-bool frmImpreFactura::PuntoVentaValido(const QString& texto)
+int frmImpreFactura::PuntoVentaEmpresa(int empresa) { return frmFactu::PuntoVentaPropuesto(empresa); }
+
+bool frmImpreFactura::PuntoVentaValido(const QString& texto, int empresa)
 {
     bool ok = false;
     const int pv = texto.trimmed().toInt(&ok);
-    return ok && pv >= 1 && pv <= 9;
+    // the company's own may be set above 9
+    return ok && pv >= 1 && (pv <= 9 || (empresa > 0 && pv == PuntoVentaEmpresa(empresa)));
 }
 
 void frmImpreFactura::cmdImprimo_Click()
 {
     if (lst1->count() == 0) return;
-    if (!PuntoVentaValido(txtPV->text())) {
+    if (!PuntoVentaValido(txtPV->text(), cboEmpresa->Value().toInt())) {
         txtPV->setFocus();
         return;
     }

@@ -43,10 +43,11 @@ public:
     // The numbers a text of the number box stands for, in order: one whole number as typed, or
     // every number of a range "first-last" of at most 10,000 numbers; nothing otherwise.
     static std::optional<QStringList> Numeros(const QString& texto);
-    // A point of sale the vouchers can have: 1 to 9.
-    static bool PuntoVentaValido(const QString& texto);
-    // The point of sale the window starts with for a company.
-    static int PuntoVentaEmpresa(int empresa) { return empresa == 3 ? 2 : 1; }
+    // A point of sale the vouchers can have: 1 to 9, or the one the company's vouchers carry.
+    static bool PuntoVentaValido(const QString& texto, int empresa = 0);
+    // The point of sale the window proposes for a company: that of its vouchers, as the invoice
+    // window proposes it.
+    static int PuntoVentaEmpresa(int empresa);
 
 private:
     void armar();

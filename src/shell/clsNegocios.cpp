@@ -176,6 +176,8 @@ int clsNegocios::FacSinCAE(bool* ok)
         "(fven_pv=3 and fven_empresa = 1) OR",
         "(fven_pv=4 and fven_empresa in(2,3,7,8)))",
         "and fven_cae < '1'",
+        // a voided voucher (no customer, no total) is never sent for its CAE
+        "and not (COALESCE(fven_cliente, 0) = 0 and COALESCE(fven_total, 0) = 0)",
     }), ok);
 }
 

@@ -95,9 +95,15 @@ void frmEmpresa::Form_Load()
         return;
     }
     CargoProvincias();
+    abriendo_ = true;
     frmMantenimiento::Form_Load();
+    abriendo_ = false;
     ui::AnchoParaColumnas(this, grd1);
 }
+
+// A new database has no company yet: its empty window says so without a box before it. A
+// query that failed is still told.
+bool frmEmpresa::avisarVacia() const { return !abriendo_ || !leida_; }
 
 void frmEmpresa::BloqueoCampos() { Frame1->setEnabled(false); }
 
@@ -136,7 +142,12 @@ void frmEmpresa::ActualizoFila()
     grd1->setTexto("CUIT", txtCUIT->text());
 }
 
-bd::RS frmEmpresa::leerTabla() { return empresa().LeoEmpresa("", "Emp_Id"); }
+bd::RS frmEmpresa::leerTabla()
+{
+    bd::RS rs = empresa().LeoEmpresa("", "Emp_Id");
+    leida_ = rs || !empresa().conexion().error().hay();
+    return rs;
+}
 
 QStringList frmEmpresa::celdasDe(const bd::Recordset& rs)
 {

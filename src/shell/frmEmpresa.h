@@ -30,8 +30,11 @@ protected:
     bool cambio() override;
     bool baja() override;
     bool cargarParaEditar() override;
+    bool avisarVacia() const override;
 
 private:
+    bool abriendo_ = false;
+    bool leida_ = true;   // the last fill's query ran (it may have found nothing)
     void pasarDatos();
     clsEmpresa& empresa();
     clsProvincias& provincias();

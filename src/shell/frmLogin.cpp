@@ -459,11 +459,13 @@ void frmLogin::CargoUsuarios()
     cboUsuario->ocultarColumna(3);
     cboUsuario->RemoveAll();
     bd::RS rs = usuarios().getUsuarios("User_Activo = 1", "");
+    bool primeros = false;
     if (!rs) {
         // no active user yet: the users window, so that a first one can be created
         ui::Mostrar("frmUsuarios", ui::Modo::Modal, nullptr);
         rs = usuarios().getUsuarios("User_Activo = 1", "");
         if (!rs) return;
+        primeros = true;
     }
     QSignalBlocker bloqueo(cboUsuario);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
@@ -474,19 +476,20 @@ void frmLogin::CargoUsuarios()
     // the built-in entry only exists when its password is set
     if (!config::texto("Seguridad/ClaveMaestra").isEmpty())
         cboUsuario->AddItem("0" + SeparadorCampos + "MasterQel" + SeparadorCampos + SeparadorCampos + "0");
-    // the workstation's last user, or the only one, is proposed: the password is what is left
+    // the workstation's last user, or the only one, is proposed: the password is what is left;
+    // right after the first users were created, the first of them (the administrator)
     int propuesto = -1;
     const int ultimo = config::estado("Ingreso/UltimoUsuario").toInt();
     int usuariosReales = 0;
+    int primero = -1;
     for (int i = 0; i < cboUsuario->count(); ++i) {
         const int id = cboUsuario->columna(i, 0).toInt();
         if (id == 0) continue;
         ++usuariosReales;
         if (id == ultimo) propuesto = i;
+        if (primero < 0 || id < cboUsuario->columna(primero, 0).toInt()) primero = i;
     }
-    if (propuesto < 0 && usuariosReales == 1)
-        for (int i = 0; i < cboUsuario->count() && propuesto < 0; ++i)
-            if (cboUsuario->columna(i, 0).toInt() != 0) propuesto = i;
+    if (propuesto < 0 && (usuariosReales == 1 || primeros)) propuesto = primero;
     cboUsuario->setCurrentIndex(propuesto);
     Cargado = true;
     bloqueo.unblock();

@@ -219,7 +219,7 @@ void frmMantenimiento::CargoGrilla()
     bd::RS rs = leerTabla();
     if (!rs || rs->RecordCount() == 0) {
         // a database that could not be reached was told already: it is not an empty table
-        if (marco::faltasDeLaBase() == faltas) info(t_.vacia);
+        if (marco::faltasDeLaBase() == faltas && avisarVacia()) info(t_.vacia);
         return;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) grd1->agregarFila(celdasDe(*rs));

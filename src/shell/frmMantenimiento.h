@@ -127,6 +127,9 @@ protected:
     virtual QString nombreFila() const;
     // Run after a successful delete.
     virtual void recargarTrasBorrar();
+    // A fill that found no row says so (t_.vacia); a window may keep quiet where the empty
+    // window says it already.
+    virtual bool avisarVacia() const { return true; }
     // Entering and leaving the editing modes.
     virtual void aEdicion();
     virtual void aConsulta();

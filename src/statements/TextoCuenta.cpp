@@ -129,7 +129,10 @@ QString bloque(const QString& medios, bool conCodigo, int cliente, const QString
 
 QString Importe(const Moneda& m)
 {
-    const QString t = (m < Moneda() ? "-$" : "$") + (m < Moneda() ? -m : m).formato(2, true);
+    // as the screens show amounts; an amount of millions that would not fit its column with
+    // the blank after the sign goes without it, so the columns stay where the heading says
+    QString t = m.formatoMoneda();
+    if (t.size() > 13) t.remove(t.indexOf(u'$') + 1, 1);
     return t.rightJustified(13, u' ');
 }
 

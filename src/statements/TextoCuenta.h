@@ -43,8 +43,8 @@ namespace textocuenta {
 
 inline const QString CRLF = QStringLiteral("\r\n");
 
-// "$1.234,56" ("-$1.234,56"), right-aligned in 13 characters; a longer amount widens its
-// field rather than lose a digit.
+// "$ 1.234,56" ("-$ 1.234,56"), right-aligned in 13 characters; "$1.234.567,89" where the
+// blank would not fit, and a longer amount widens its field rather than lose a digit.
 QString Importe(const Moneda& m);
 // "dd/MM/yyyy"
 QString Fecha(const QDate& d);

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <limits>
 #include <QRegularExpressionValidator>
+#include <QTableView>
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmCuenta);
@@ -183,6 +184,8 @@ frmCuenta::frmCuenta()
     valores.deFila = [this](const bd::Recordset& rs, int f) { return celdaValores(rs, f); };
     autom.deFila = [this](const bd::Recordset& rs, int f) { return celdaAuto(rs, f); };
     grdCC->definirColumnas({dia, cpte, empresa, tipo, pv, nro, debe, haber, saldo, id, fPago, forma, codEmp, valores, autom});
+    // the statement is read, not typed into: Tab goes on to the buttons under it
+    grdCC->tabla()->setTabKeyNavigation(false);
     for (const char* c : {"Debe", "Haber", "Saldo"}) grdCC->columnaMoneda(c);
     for (const char* c : {"Nro.", "Valores"}) grdCC->alinearColumna(c, Qt::AlignRight);
     for (const char* c : {"Fecha", "Tipo", "PV", "FPago"}) grdCC->alinearColumna(c, Qt::AlignHCenter);

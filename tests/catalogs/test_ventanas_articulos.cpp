@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 using namespace prueba;
 
@@ -255,6 +256,57 @@ TEST_F(VentanaArticulos, ImportesGrandesNoSeCortanAlMostrarlos)
     teclear(w->mskDto, "12345678");
     EXPECT_EQ(w->mskDto->text(), "123456");
     boton(w, "cmdCancelar")->click();
+}
+
+// As a user meets the window with the mouse and the keyboard: each Editar leaves the typing in
+// the description, and the delete question names the article as it reads, without the blanks
+// the stored description is padded with.
+TEST_F(VentanaArticulos, CadaEditarTecleaEnLaDescripcionYBorrarPreguntaPorElNombreSinRelleno)
+{
+    sql("INSERT INTO Articulos (Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) VALUES ("
+        + bd::Texto(QString("Abono mensual soporte").leftJustified(30, ' ')) + ", 1250.50, 0, "
+        + bd::Texto(QString("Abono mensual").leftJustified(50, ' ')) + ", 1)");
+    frmArticulos* w = abrirArticulos();
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
+    buscar(w, "Abono mensual", "1");
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    // a press of the mouse gives the button the focus, as it does to a user's click
+    auto clic = [](QWidget* b) {
+        const QPointF centro = QRectF(b->rect()).center();
+        QMouseEvent baja(QEvent::MouseButtonPress, centro, b->mapToGlobal(centro), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(b, &baja);
+        QMouseEvent sube(QEvent::MouseButtonRelease, centro, b->mapToGlobal(centro), Qt::LeftButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(b, &sube);
+    };
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        clic(boton(w, "cmdEditar"));
+        ASSERT_TRUE(enEdicion(w));
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_EQ(foco, w->txtNombre) << (foco ? foco->objectName().toStdString() : "nothing");
+        // what is typed goes where the focus is, over the whole text
+        QKeyEvent todo(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        if (foco) QCoreApplication::sendEvent(foco, &todo);
+        for (QChar ch : "Abono soporte " + QString::number(vez)) {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            if (foco) QCoreApplication::sendEvent(foco, &k);
+        }
+        clic(boton(w, "cmdOk"));
+        ASSERT_TRUE(enConsulta(w)) << dialogos.mensajes().join("|").toStdString();
+    }
+    EXPECT_EQ(valor("SELECT Art_Desc FROM Articulos WHERE Art_Leyenda LIKE 'Abono mensual%'").toString().trimmed(),
+              "Abono soporte 3");
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    clic(boton(w, "cmdBorrar"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Esta seguro de borrar el Articulo 'Abono soporte 3'"});
+    EXPECT_EQ(w->grd1->Rows(), 1) << "No deletes nothing";
 }
 
 } // namespace

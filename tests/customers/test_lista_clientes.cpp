@@ -266,3 +266,53 @@ TEST_F(ListaClientes, ActivarseEntreVentanasHijasFiltraDeNuevo)
     prueba::cerrarVentanas();
     ui::fijarAreaMdi(nullptr);
 }
+
+// What the record window saved shows in the list it was opened from, on the same row, without
+// filtering again; a customer that no longer matches leaves the list.
+TEST_F(ListaClientes, LoGuardadoEnLaFichaSeVeEnLaLista)
+{
+    ui::Formulario* w = filtrar("o");
+    auto* g = grilla(w);
+    ASSERT_EQ(g->Rows(), 5);
+    int fila = -1;
+    for (int r = 0; r < g->Rows(); ++r)
+        if (g->celda(r, "Codigo").toInt() == 4) fila = r;
+    ASSERT_GE(fila, 0);
+    g->setRow(fila);
+    // the record window saves a new name, as its Ok does
+    QString nuevo;
+    struct Ficha : ui::Formulario {
+        QString* nombre = nullptr;
+        void Form_Activate() override
+        {
+            bd::Conexion c(CadenaConexion);
+            if (c.abrir())
+                c.ejecutar("UPDATE Clientes SET Cli_Nombre = ? WHERE Cli_Cod = ?",
+                           {bd::pTexto("Cli_Nombre", 50, *nombre), bd::pEntero("Cli_Cod", ClienteActual)});
+        }
+    };
+    prueba::VentanaTemporal ficha("frmDCliente", [&nuevo] {
+        auto* f = new Ficha;
+        f->nombre = &nuevo;
+        return static_cast<ui::Formulario*>(f);
+    });
+    nuevo = "Juan Perez Otero";
+    boton(w, "cmdEditar")->click();
+    ASSERT_EQ(g->Rows(), 5);
+    EXPECT_EQ(g->texto("Codigo").toInt(), 4) << "the same customer stays current";
+    EXPECT_EQ(g->texto("Nombre"), "Juan Perez Otero");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    // renamed out of the filter ("o" in a name, an invoicing name or a licence): gone from the
+    // list, with no box
+    sql("UPDATE Clientes SET Cli_FacNombre = 'Dist. Sur', Cli_Licencia = '' WHERE Cli_Cod = 4");
+    nuevo = "Juan Pereyra";
+    g->setRow(0);
+    const int primero = g->texto("Codigo").toInt();
+    for (int r = 0; r < g->Rows(); ++r)
+        if (g->celda(r, "Codigo").toInt() == 4) g->setRow(r);
+    boton(w, "cmdEditar")->click();
+    EXPECT_EQ(g->Rows(), 4);
+    EXPECT_EQ(g->texto("Codigo").toInt(), primero);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}

@@ -56,3 +56,17 @@ TEST_F(Recordatorio, DiceQueEsUnFESCYQueNoPudoContarlos)
     EXPECT_TRUE(detalle->text().contains("comprobantes electrónicos que todavía no tienen su CAE"));
     EXPECT_TRUE(detalle->isVisibleTo(f));
 }
+
+// A voucher voided before it got its CAE is never sent for one: it is not pending either.
+TEST_F(Recordatorio, UnComprobanteAnuladoNoEsUnFESC)
+{
+    test_recordatorio::ventaSinCAE();
+    test_recordatorio::ventaSinCAE();
+    const int anulado = valor("SELECT MAX(FVen_Id) FROM Ventas").toInt();
+    ASSERT_TRUE(clsVentas().AnuloFactura(anulado));
+    ASSERT_EQ(valor("SELECT FVen_Cliente FROM Ventas WHERE FVen_Id = " + QString::number(anulado)).toInt(), 0);
+    // a voucher of no total that names its customer is no voided one
+    sql("UPDATE Ventas SET FVen_Total = 0 WHERE FVen_Id <> " + QString::number(anulado));
+    ui::Formulario* f = abrir("frmRecordatorio");
+    EXPECT_EQ(boton(f, "Command1")->text(), "Hay 1 FESC");
+}

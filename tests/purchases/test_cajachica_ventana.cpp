@@ -104,7 +104,8 @@ TEST_F(CajaChicaVentana, AltaRechazaLoQueFaltaYGuardaLoDemas)
     const QList<Caso> rechazos{
         {"0", true, "No puede ser importe CERO"},
         {"  ", true, "No puede ser importe CERO"},
-        {"abc", true, "No puede ser importe CERO"},
+        {"abc", true, "El IMPORTE no es un importe válido"},
+        {"0,00", true, "No puede ser importe CERO"},
         {"5", false, "Falta definir TIPO DE MOVIMIENTO"},
     };
     for (const Caso& c : rechazos) {

@@ -292,6 +292,6 @@ TEST_F(NumerosVentanas, CajaChicaImporte)
         if (f->cmdOk->isEnabled()) f->cmdCancelar_Click();
         return r;
     };
-    // a text that is no amount is told as no amount at all, the window's own words
-    recorrer("Caja chica", kImportes, probar, "No puede ser importe CERO");
+    // a text that is no amount is told as such, not as an amount of zero
+    recorrer("Caja chica", kImportes, probar, "El IMPORTE no es un importe válido");
 }

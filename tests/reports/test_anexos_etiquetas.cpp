@@ -190,6 +190,46 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     EXPECT_EQ(ui::Instancia("frmImpreFacturaAnexo"), nullptr);
 }
 
+// A line text longer than its column goes on in the lines under it, at the size of the other
+// lines, as the voucher's own lines do; the next line of the annex comes after it.
+TEST_F(AnexosEtiquetas, UnaLineaLargaSigueEnOtroRenglonSinAchicarse)
+{
+    const QString larga = "Soporte tecnico mensual de los sistemas de gestion comercial con actualizaciones y asistencia remota";
+    ASSERT_EQ(larga.size(), 100);
+    venta(1, "A", 100, 10, 1, 1);
+    item(1, "Abono mayo", 1, 800);
+    item(1, larga, 12, 1250);
+    item(1, "Servicio extra", 2, 150);
+    ui::Formulario* w = abrir("frmImpreFacturaAnexo");
+    de<QDateEdit>(w, "fecDesde")->setDate(QDate(2024, 5, 1));
+    de<QDateEdit>(w, "fecHasta")->setDate(QDate(2024, 5, 31));
+    boton(w, "cmdBuscar")->click();
+    ASSERT_EQ(grilla(w)->Rows(), 1);
+    const QString original = siguientePdf(), duplicado = siguientePdf();
+    dialogos.archivosVistaPrevia = {original, duplicado};
+    boton(w, "cmdImpresel")->click();
+    for (const QString& pdf : {original, duplicado}) {
+        SCOPED_TRACE(pdf.toStdString());
+        const auto paginas = prueba::palabrasPdf(pdf);
+        ASSERT_EQ(paginas.size(), 1);
+        const auto& p = paginas[0];
+        const auto antes = prueba::buscarPalabras(p, {"Abono", "mayo"});
+        const auto linea = prueba::buscarPalabras(p, larga.split(' '));
+        const auto despues = prueba::buscarPalabras(p, {"Servicio", "extra"});
+        ASSERT_FALSE(antes.isEmpty() || linea.isEmpty() || despues.isEmpty()) << prueba::textoPdf(pdf).toStdString();
+        const QRectF primera = p[linea.first()].caja, ultima = p[linea.last()].caja;
+        // the letters of the other lines, not a size shrunk to fit one row
+        EXPECT_GE(primera.height(), p[antes.first()].caja.height() * 0.95);
+        EXPECT_GE(ultima.height(), p[antes.first()].caja.height() * 0.95);
+        EXPECT_GT(ultima.top(), primera.bottom()) << "the text goes on under its first row";
+        EXPECT_GE(p[despues.first()].caja.top(), ultima.bottom()) << "the next line comes after it";
+        // the amounts stay on the line's first row
+        const auto importe = prueba::buscarPalabras(p, {"1.250,00"});
+        ASSERT_FALSE(importe.isEmpty());
+        EXPECT_NEAR(p[importe.first()].caja.center().y(), primera.center().y(), 1.0);
+    }
+}
+
 TEST_F(AnexosEtiquetas, EtiquetasDeClientesMarcados)
 {
     sql("INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (901, 'Córdoba')");

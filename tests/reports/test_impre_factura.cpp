@@ -1,9 +1,11 @@
 // Printing vouchers named by number: what the number box accepts, and which vouchers a print
 // marks (its company, point of sale and class; only those that printed).
 #include "comprobantes_prueba.h"
+#include "platform/config.h"
 #include "reports/frmImpreFactura.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,7 +62,7 @@ protected:
 TEST_F(ImpreFactura, AgregarALaLista)
 {
     frmImpreFactura* f = abrirVentana();
-    EXPECT_EQ(f->txtPV->text(), "1");
+    EXPECT_EQ(f->txtPV->text(), "4") << "the point of sale of the last company's vouchers";
     dialogos.limpiar();
     f->txtNroFac->setText("95-97");
     f->cmdAgregar->click();
@@ -197,4 +199,48 @@ TEST_F(ImpreFactura, DiceLoQueFaltaEnLugarDeNoHacerNada)
     }
     EXPECT_EQ(marcadas(), 0);
     EXPECT_EQ(impresa(sinVendedor, "FVen_Impresa2"), 0);
+}
+
+// The point of sale box is labelled and proposes the point of sale of the company's vouchers, as
+// the invoice window proposes it (its setting, else its table): a voucher is printed by its
+// number alone.
+TEST_F(ImpreFactura, ProponeElPuntoDeVentaDeLosComprobantesDeLaEmpresa)
+{
+    const qint64 a = venta("A", 7, 0, 3, 10, 1, "Del Punto Tres");
+    const qint64 doce = venta("A", 8, 0, 12, 10, 1, "Del Punto Doce");
+    frmImpreFactura* f = abrirVentana();
+    auto* etiqueta = prueba::requerir(f->findChild<QLabel*>("lblPV"), "lblPV");
+    EXPECT_EQ(etiqueta->text(), "Pto. de Venta:");
+    EXPECT_EQ(etiqueta->buddy(), f->txtPV);
+    f->cboEmpresa->setValue("1");
+    EXPECT_EQ(f->txtPV->text(), "3");
+    f->cboEmpresa->setValue("2");
+    EXPECT_EQ(f->txtPV->text(), "4");
+    f->cboEmpresa->setValue("1");
+    f->txtNroFac->setText("7");
+    f->cmdAgregar->click();
+    dialogos.limpiar();
+    f->cmdImprimo->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(vistas().contains("Del Punto Tres"));
+    EXPECT_EQ(impresa(a), 1);
+
+    // a company whose vouchers carry the point of sale its settings give, above 9
+    struct SinAjuste {
+        ~SinAjuste() { config::escribir("AFIP/Empresa1/PuntoVenta", QString()); }
+    } sinAjuste;
+    config::escribir("AFIP/Empresa1/PuntoVenta", 12);
+    f->cboEmpresa->setValue("2");
+    f->cboEmpresa->setValue("1");
+    EXPECT_EQ(f->txtPV->text(), "12");
+    EXPECT_TRUE(frmImpreFactura::PuntoVentaValido("12", 1));
+    EXPECT_FALSE(frmImpreFactura::PuntoVentaValido("12", 2));
+    EXPECT_FALSE(frmImpreFactura::PuntoVentaValido("11", 1));
+    f->cmdDelLista->click();
+    f->txtNroFac->setText("8");
+    f->cmdAgregar->click();
+    dialogos.limpiar();
+    f->cmdImprimo->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(impresa(doce), 1);
 }

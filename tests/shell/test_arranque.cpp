@@ -183,6 +183,28 @@ TEST_F(Arranque, SinUsuariosActivosAbreUsuariosYLuegoLosLista)
     EXPECT_EQ(login.cboUsuario->Rows(), 1); // no master password set: no built-in entry
 }
 
+// The first login of a new database: the users window made the first users, and the list then
+// shows the first of them, the administrator, instead of a blank box.
+TEST_F(Arranque, TrasCrearLosPrimerosUsuariosProponeElPrimero)
+{
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    int primera = 0;
+    ui::fijarGuionModal([&](ui::Formulario*) {
+        primera = crearUsuario("Primera", "clave");
+        crearUsuario("Segundo", "otra");
+    });
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    ui::fijarGuionModal(nullptr);
+    ASSERT_EQ(login.cboUsuario->Rows(), 2);
+    EXPECT_EQ(login.cboUsuario->currentText(), "Primera");
+    EXPECT_EQ(IdUsuario, primera);
+    login.txtPassword->setText("clave");
+    login.cmdAceptar_Click();
+    EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
+}
+
 // A survey that cannot go out stops the login and leaves the visit unmarked.
 TEST_F(Arranque, EncuestaQueFallaDetieneElIngresoYDejaLaVisitaSinMarcar)
 {

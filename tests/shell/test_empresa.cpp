@@ -122,7 +122,8 @@ TEST_F(Empresas, VentanaVaciaAgregaLaPrimera)
     const int cba = provincia("Córdoba");
     frmEmpresa* w = abrirEmpresa();
     ASSERT_TRUE(w);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    // the empty window says it: no box before it
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_EQ(w->grd1->Caption(), "Empresas");
     EXPECT_FALSE(boton(w, "cmdEditar")->isEnabled());
@@ -160,6 +161,18 @@ TEST_F(Empresas, VentanaVaciaAgregaLaPrimera)
     EXPECT_EQ(valor("SELECT Emp_NRE FROM empresa").toInt(), 0);
     EXPECT_TRUE(boton(w, "cmdEditar")->isEnabled());
     EXPECT_FALSE(w->Frame1->isEnabled());
+}
+
+// A list that could not be read is not an empty one: opening says so.
+TEST_F(Empresas, AlAbrirUnaLecturaFallidaSeDice)
+{
+    provincia("Buenos Aires");
+    sql("ALTER TABLE empresa RENAME TO empresa_aparte");
+    frmEmpresa* w = abrirEmpresa();
+    sql("ALTER TABLE empresa_aparte RENAME TO empresa");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    EXPECT_EQ(w->grd1->Rows(), 0);
 }
 
 TEST_F(Empresas, AltaSinProvinciaDeLaListaSeRechaza)

@@ -609,8 +609,8 @@ TEST_F(MdiMenu, RecordatorioCuentaComprobantesSinCae)
 
     // one voucher without CAE and one authorised: the count is taken anew at the next showing
     auto comprobante = [&](const QString& cae) {
-        ASSERT_TRUE(cn().ejecutar("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Empresa, FVen_PV, FVen_CAE) "
-                                  "VALUES ('A', 1, ?, 10, 1, ?)",
+        ASSERT_TRUE(cn().ejecutar("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Empresa, FVen_PV, FVen_CAE, "
+                                  "FVen_Cliente, FVen_Total) VALUES ('A', 1, ?, 10, 1, ?, 7, 1210)",
                                   {bd::pFecha("FVen_Fecha", QDateTime(QDate(2024, 5, 2), QTime(0, 0))),
                                    bd::pTexto("FVen_CAE", 20, cae)}))
             << cn().error().descripcion.toStdString();

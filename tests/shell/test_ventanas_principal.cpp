@@ -78,7 +78,9 @@ TEST_F(VentanasPrincipal, BaseNuevaConProvinciasYPrimeraEmpresa)
 
     auto* w = dynamic_cast<frmEmpresa*>(abrir("frmEmpresa"));
     ASSERT_TRUE(w);
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
+    // its empty window says there is none yet, with no box before it
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_EQ(w->cboProv->Rows(), 24);
     boton(w, "cmdAgregar")->click();
     w->txtNombre->setText("Qel SA");

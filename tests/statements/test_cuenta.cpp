@@ -14,11 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -630,18 +633,18 @@ TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFec
     recibo(7, 13, 0, "300", QDate(2026, 3, 20));
     recibo(7, 11, 0, "100", QDate(2025, 12, 28));
     // amounts stand right-aligned in 13 characters, one blank apart
-    const QString b7(7, u' ');
-    const QString anterior = QString(27, u' ') + "Saldo anterior al 01/01/2026" + b7 + "$150,50\r\n";
-    const QString primera = "10/03/2026 FC A 1234" + QString(8 + 6, u' ') + "$849,50" + QString(1 + 13 + 1 + 4, u' ') + "$1.000,00\r\n";
-    const QString ultima = "15/03/2026 NC A 77" + QString(10 + 13 + 1 + 6, u' ') + "$215,25" + b7 + "$784,75\r\n";
-    const QString cierre = QString(36, u' ') + "Saldo al 31/12/2026" + b7 + "$784,75 (S.E.U.O.)\r\n";
+    const QString b6(6, u' '), b7(7, u' ');
+    const QString anterior = QString(27, u' ') + "Saldo anterior al 01/01/2026" + b6 + "$ 150,50\r\n";
+    const QString primera = "10/03/2026 FC A 1234" + QString(8 + 5, u' ') + "$ 849,50" + QString(1 + 13 + 1 + 3, u' ') + "$ 1.000,00\r\n";
+    const QString ultima = "15/03/2026 NC A 77" + QString(10 + 13 + 1 + 5, u' ') + "$ 215,25" + b6 + "$ 784,75\r\n";
+    const QString cierre = QString(36, u' ') + "Saldo al 31/12/2026" + b6 + "$ 784,75 (S.E.U.O.)\r\n";
     f->cmdMailCC->click();
     for (const QString& t : {f->TextoCuenta, textoMail}) {
         EXPECT_TRUE(t.contains(anterior)) << t.toStdString();
         EXPECT_TRUE(t.contains(primera)) << t.toStdString();
         EXPECT_TRUE(t.contains(ultima)) << t.toStdString();
         EXPECT_TRUE(t.contains(cierre)) << t.toStdString();
-        EXPECT_FALSE(t.contains("$384,75") || t.contains(" $50,50")) << t.toStdString();
+        EXPECT_FALSE(t.contains("$ 384,75") || t.contains("$ 50,50")) << t.toStdString();
     }
     const QString salida = carpeta() + "/cuenta.pdf";
     dialogos.respuestas = {ui::vbNo};
@@ -665,11 +668,51 @@ TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFec
     ASSERT_EQ(f->grdCC->Rows(), 3);
     f->cmdMailCC->click();
     // 150,50 less the earlier receipt of 100,00; 784,75 less the receipt of 300,00 and that one
-    EXPECT_TRUE(f->TextoCuenta.contains(QString(27, u' ') + "Saldo anterior al 01/01/2026" + b7 + " $50,50\r\n"))
+    EXPECT_TRUE(f->TextoCuenta.contains(QString(27, u' ') + "Saldo anterior al 01/01/2026" + b7 + "$ 50,50\r\n"))
         << f->TextoCuenta.toStdString();
-    EXPECT_TRUE(f->TextoCuenta.contains("Recibo  13" + QString(5 + 2 + 13 + 1 + 6, u' ') + "$300,00" + b7 + "$384,75"))
+    EXPECT_TRUE(f->TextoCuenta.contains("Recibo  13" + QString(5 + 2 + 13 + 1 + 5, u' ') + "$ 300,00" + b6 + "$ 384,75"))
         << f->TextoCuenta.toStdString();
-    EXPECT_TRUE(f->TextoCuenta.contains(QString(36, u' ') + "Saldo al 31/03/2026" + b7 + "$384,75 (S.E.U.O.)\r\n"))
+    EXPECT_TRUE(f->TextoCuenta.contains(QString(36, u' ') + "Saldo al 31/03/2026" + b6 + "$ 384,75 (S.E.U.O.)\r\n"))
         << f->TextoCuenta.toStdString();
     ui::fijarGuionModal(nullptr);
+}
+
+// As a user meets the statement: Tab and Shift+Tab leave the grid for the controls around it,
+// and the printout writes amounts as the window shows them.
+TEST_F(CuentaVentana, TabSaleDeLaGrillaYElImpresoEscribeLosImportesComoLaVentana)
+{
+    const int y = reloj::hoy().year();
+    factura(7, "A", 1234, "1210.98", QDate(y, 1, 2));
+    factura(7, "A", 1235, "1000000", QDate(y, 1, 3));
+    frmCuenta* f = abrirCon(7);
+    ASSERT_EQ(f->grdCC->Rows(), 2);
+    f->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->isActiveWindow());
+    for (auto [tecla, mods] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(tecla);
+        f->grdCC->tabla()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), f->grdCC->tabla());
+        const int fila = f->grdCC->Row();
+        QKeyEvent k(QEvent::KeyPress, tecla, mods);
+        QCoreApplication::sendEvent(f->grdCC->tabla(), &k);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_FALSE(f->grdCC->isAncestorOf(foco)) << foco->objectName().toStdString();
+        EXPECT_TRUE(f->isAncestorOf(foco)) << foco->objectName().toStdString();
+        EXPECT_EQ(f->grdCC->Row(), fila) << "the current row stays";
+    }
+
+    EXPECT_EQ(f->grdCC->celda(0, "Saldo"), "1.210,98");
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 1.001.210,98");
+    const QString salida = carpeta() + "/formato.pdf";
+    dialogos.respuestas = {ui::vbNo};
+    dialogos.archivosVistaPrevia = {salida};
+    f->cmdImprimir->click();
+    const QString impreso = textoPdf(salida);
+    EXPECT_TRUE(impreso.contains(QRegularExpression("FC A 1234 +\\$ 1\\.210,98 +\\$ 1\\.210,98\\n"))) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains("$1.210,98")) << impreso.toStdString();
+    // an amount of millions keeps its column: the blank after the sign gives way
+    EXPECT_TRUE(impreso.contains(QRegularExpression("FC A 1235 +\\$1\\.000\\.000,00 +\\$1\\.001\\.210,98\\n")))
+        << impreso.toStdString();
 }

@@ -177,15 +177,15 @@ TEST_F(CuentasPorMail, CorridaDeDeuda)
     const QString negro = srv.mensaje(2)["text"].toString().replace("\r\n", "\n");
     EXPECT_TRUE(oficial.startsWith("** Ya puede informar sus pagos ingresando a pagos.qel.test **\n\n"
                                    "El estado de su cuenta, según nuestros registros, es el siguiente: \n\n"));
-    EXPECT_TRUE(oficial.contains("$250,50 (S.E.U.O.)\n\nSi hubiera pagos efectuados posteriores")) << oficial.toStdString();
+    EXPECT_TRUE(oficial.contains("$ 250,50 (S.E.U.O.)\n\nSi hubiera pagos efectuados posteriores")) << oficial.toStdString();
     EXPECT_FALSE(oficial.contains("Alternativas"));
     EXPECT_TRUE(negro.startsWith("El estado de su cuenta")) << negro.toStdString();
     EXPECT_TRUE(negro.contains("Alternativas para el pago de su factura:"));
     EXPECT_TRUE(negro.contains("a nuestro fax directo 4321-0000 antes del cierre del mes."));
     EXPECT_TRUE(negro.contains("Se aplica a todos aquellos que que tengan la cuenta saldada y abonen mediante:"));
     EXPECT_FALSE(negro.contains("NOTA:"));
-    EXPECT_TRUE(negro.contains(QRegularExpression("Factura N 1002 +\\$1.000,00")));
-    EXPECT_TRUE(negro.contains(QRegularExpression("Recibo +72 +\\$901,00 +\\$99,00")));
+    EXPECT_TRUE(negro.contains(QRegularExpression("Factura N 1002 +\\$ 1.000,00")));
+    EXPECT_TRUE(negro.contains(QRegularExpression("Recibo +72 +\\$ 901,00 +\\$ 99,00")));
 
     const QStringList l = log();
     EXPECT_EQ(l.first(), "----- Deuda por mail: <ahora>");
@@ -216,8 +216,8 @@ TEST_F(CuentasPorMail, LosRecibosPendientesLlevanSuCanalYSuFecha)
     ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
     ASSERT_EQ(srv.recibidos(), 1);
     const QString texto = srv.mensaje(1)["text"].toString().replace("\r\n", "\n");
-    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$250,25 +\\$649,75  Deposito\n"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$150,75 +\\$499,00 " + cobrado.toString("dd/MM/yyyy")
+    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$ 250,25 +\\$ 649,75  Deposito\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("Recibo +0 +\\$ 150,75 +\\$ 499,00 " + cobrado.toString("dd/MM/yyyy")
                                                   + " Cheque\n")))
         << texto.toStdString();
     EXPECT_FALSE(texto.contains("1900")) << texto.toStdString();

@@ -79,11 +79,11 @@ TEST_F(PuroTextoCuenta, ElTextoSaleByteAByteSegunLaCuentaYLaEmpresa)
 {
     const QString raya = QString(93, u'-') + CRLF;
     const QString cuerpo =
-        b(27) + "Saldo anterior al 01/01/2024 " + b(8) + "$0,00" + CRLF + raya
+        b(27) + "Saldo anterior al 01/01/2024 " + b(7) + "$ 0,00" + CRLF + raya
         + " F. Doc.   Documento              Factura       Su Pago         Saldo    Fecha y Canal Pago" + CRLF + raya
-        + "05/03/2024 FC A 1234" + b(6) + "  " + b(4) + "$1.000,00" + " " + b(13) + " " + b(4) + "$1.000,00" + CRLF
-        + "06/03/2024 NC A 77" + b(8) + "  " + b(13) + " " + b(6) + "$200,00" + " " + b(6) + "$800,00" + CRLF
-        + "10/03/2024 Recibo  57" + b(5) + "  " + b(13) + " " + b(6) + "$300,00" + " " + b(6) + "$500,00"
+        + "05/03/2024 FC A 1234" + b(6) + "  " + b(3) + "$ 1.000,00" + " " + b(13) + " " + b(3) + "$ 1.000,00" + CRLF
+        + "06/03/2024 NC A 77" + b(8) + "  " + b(13) + " " + b(5) + "$ 200,00" + " " + b(5) + "$ 800,00" + CRLF
+        + "10/03/2024 Recibo  57" + b(5) + "  " + b(13) + " " + b(5) + "$ 300,00" + " " + b(5) + "$ 500,00"
         + " 09/03/2024 Efectivo" + CRLF
         // amounts wider than their field keep every digit; no payment date leaves two blanks
         + "11/03/2024 R.Pend" + b(9) + "  " + b(13) + " " + "$12.345.678,90" + " " + "-$12.345.178,90" + "  CBU" + CRLF
@@ -139,9 +139,14 @@ TEST_F(PuroTextoCuenta, ElTextoSaleByteAByteSegunLaCuentaYLaEmpresa)
 TEST_F(PuroTextoCuenta, LosImportesOcupanTreceOMasSinPerderCifras)
 {
     const struct { const char* valor; const char* texto; } casos[] = {
-        {"0", "        $0,00"},
-        {"-200", "     -$200,00"},
-        {"1234.5", "    $1.234,50"},
+        {"0", "       $ 0,00"},
+        {"-0.001", "       $ 0,00"},
+        {"-200", "    -$ 200,00"},
+        {"1234.5", "   $ 1.234,50"},
+        {"999999.99", " $ 999.999,99"},
+        {"-999999.99", "-$ 999.999,99"},
+        // the blank after the sign goes where the amount would not fit its column with it
+        {"1000000", "$1.000.000,00"},
         {"9999999.99", "$9.999.999,99"},
         {"10000000", "$10.000.000,00"},
         {"-1000000", "-$1.000.000,00"},
