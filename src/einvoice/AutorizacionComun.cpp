@@ -411,8 +411,10 @@ QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
                               QString::number(rs->campo("fven_pv").entero()),
                               QString::number(rs->campo("fven_nro").entero())});
             if (t && t->fiscal() && t->Clase != tipo->Clase) otraClase = t->Clase;
-            // its number is final only with its CAE: the authority may give it another one
-            if (t && t->fiscal() && esperando.isEmpty() && rs->campo("fven_cae").texto().trimmed().isEmpty()) {
+            // its number is final only with its CAE: the authority may give it another one. A
+            // NULL code is a voucher of before the authorisations, which no run ever sends: final.
+            if (t && t->fiscal() && esperando.isEmpty() && !rs->campo("fven_cae").esNulo()
+                && rs->campo("fven_cae").texto().trimmed().isEmpty()) {
                 idEsperando = rs->campo("fven_id").entero();
                 esperando = QStringLiteral("%1 %2-%3 (ID Factura: %4)")
                                 .arg(t->Letra)

@@ -288,8 +288,10 @@ void frmFE::cmdWS_Click()
     // could not be authorised, and then no voucher of the series is sent.
     const QSet<int> deLaCorrida(ids.begin(), ids.end());
     QHash<QString, QString> anteriores;
-    // a note whose voucher waits in this run goes after it, once
+    // a note whose voucher waits in this run goes after it, once, and the later vouchers of its
+    // series with it: the authority refuses a date before the last one it authorised
     QSet<int> diferidas;
+    QSet<QString> seriesDiferidas;
     for (int i = 0; i < ids.size(); ++i) {
         const int id = ids[i];
         ++n;
@@ -308,11 +310,19 @@ void frmFE::cmdWS_Click()
                              .arg(id)
                              .arg(cliente, porque);
         };
+        const QString serie = c.v.Tipo.trimmed().toUpper();
+        if (i < total && seriesDiferidas.contains(serie)) {
+            diferidas.insert(id);
+            ids.append(id);
+            --n;
+            continue;
+        }
         QString codigo;
         const QString motivo = c.Preparar(emp, false, &codigo);
         if (!motivo.isEmpty() && c.asociadoEsperando != 0 && deLaCorrida.contains(c.asociadoEsperando)
             && !diferidas.contains(id)) {
             diferidas.insert(id);
+            seriesDiferidas.insert(serie);
             ids.append(id);
             --n;
             continue;
@@ -339,7 +349,6 @@ void frmFE::cmdWS_Click()
         fe.Dummy();
         if (ControlarExcepcion(fe)) return;
 
-        const QString serie = c.v.Tipo.trimmed().toUpper();
         if (!anteriores.contains(serie)) anteriores.insert(serie, comun::PendientesAntes(c, emp, fe, deLaCorrida));
         if (!anteriores.value(serie).isEmpty()) {
             comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " "

@@ -678,3 +678,51 @@ TEST_F(VentanaFE, NotaEsperaElCAEYElNumeroDeSuComprobante)
                              "comprobante A 0004-00000006 (ID Factura: " + QString::number(fuera) + "), que todavía espera su CAE"))
         << fin.toStdString();
 }
+
+// The authority was down for days: invoice A 7 and a credit note against it (C 1) were stored
+// three days ago, and a credit note against an authorised invoice (C 2) yesterday. The note
+// that waits for its invoice goes after it, and the later note of its series waits with it: the
+// authority refuses a note dated before the last one it authorised.
+TEST_F(VentanaFE, NotaQueEsperaSuFacturaNoDejaPasarAntesALasSiguientesDeSuSerie)
+{
+    const auto nota = [&](int nro, int cliente, int dias, int asociada, int nroAsociada) {
+        const int id = venta({.letra = "C", .nro = nro, .cliente = cliente,
+                              .fecha = reloj::hoy().addDays(dias).startOfDay(), .total = -12100});
+        clsCompAsoc a;
+        a.Factura = id;
+        a.Tipo = 1;
+        a.PV = 3;
+        a.Nro = nroAsociada;
+        a.AsocID = asociada;
+        EXPECT_TRUE(a.addComprobante());
+        return id;
+    };
+    // 1.234.567,89 authorised five days ago
+    const int vieja = venta({.nro = 6, .cliente = 31, .fecha = reloj::hoy().addDays(-5).startOfDay(), .total = 123456789});
+    frmFE* w = abrirFE();
+    w->fecDesde->setDate(reloj::hoy().addDays(-6));
+    w->fecHasta->setDate(reloj::hoy().addDays(-5));
+    w->cmdWS->click();
+    ASSERT_EQ(campo(vieja, "FVen_CAE").size(), 14);
+    const int nroVieja = campo(vieja, "FVen_Nro").toInt();
+
+    const int factura = venta({.nro = 7, .cliente = 32, .fecha = reloj::hoy().addDays(-3).startOfDay()});
+    const int notaDeLaFactura = nota(1, 32, -3, factura, 7);
+    const int notaDeLaVieja = nota(2, 31, -1, vieja, nroVieja);
+    dialogos.limpiar();
+    w->fecDesde->setDate(reloj::hoy().addDays(-25));
+    w->fecHasta->setDate(reloj::hoy());
+    w->cmdWS->click();
+
+    EXPECT_EQ(dialogos.ultimo(), "Termine");
+    for (int id : {factura, notaDeLaFactura, notaDeLaVieja}) EXPECT_EQ(campo(id, "FVen_CAE").size(), 14) << id;
+    EXPECT_EQ(campo(notaDeLaFactura, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(notaDeLaVieja, "FVen_Nro").toInt(), 2);
+    EXPECT_EQ(srv.pedidos("FECAESolicitar"), 4);
+    // the notes as the authority holds them: in date order, each naming its invoice's number
+    const QJsonObject notas = srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/3/3"].toObject();
+    EXPECT_EQ(notas.size(), 2);
+    EXPECT_EQ(notas["1"].toObject()["total"].toString(), "121.00");
+    EXPECT_EQ(notas["2"].toObject()["total"].toString(), "121.00");
+    EXPECT_EQ(w->Label2->text(), "3 (3)");
+}

@@ -621,6 +621,34 @@ TEST_F(SolicitudUnCAE, NotaContraUnComprobanteSinCAEEsperaYLuegoNombraSuNumero)
     EXPECT_EQ(asociados[0].toObject()["Nro"].toString(), "1");
 }
 
+// An invoice of the earlier system, stored before vouchers were authorised (its CAE NULL: no
+// run ever sends it), is final as it stands: a credit note against it goes out naming it.
+TEST_F(SolicitudUnCAE, NotaContraUnComprobanteAnteriorALaFacturaElectronicaSeEnvia)
+{
+    const int factura = venta("A", 1, 21, 5);
+    sql("UPDATE Ventas SET FVen_CAE = NULL, FVen_CAEVto = NULL, FVen_BaseImponible = 1020304.05, FVen_Iva = 214263.85, "
+        "FVen_Total = 1234567.90, FVen_Fecha = " + bd::Fecha(reloj::hoy().addYears(-2)) + " WHERE FVen_Id = "
+        + QString::number(factura));
+    const int nota = venta("C");
+    clsCompAsoc a;
+    a.Factura = nota;
+    a.Tipo = 1;
+    a.PV = 3;
+    a.Nro = 5;
+    a.AsocID = factura;
+    ASSERT_TRUE(a.addComprobante());
+
+    const QString cae = autorizacion::SolicitarCAE(nota);
+    ASSERT_EQ(cae.size(), 14) << cae.toStdString();
+    EXPECT_EQ(caeGrabado(nota), cae);
+    EXPECT_EQ(pedidos(), 1);
+    EXPECT_TRUE(valor("SELECT FVen_CAE FROM Ventas WHERE FVen_Id = " + QString::number(factura)).isNull());
+    const QJsonArray asociados =
+        srv.estado()["pedidos_cae"].toArray()[0].toObject()["campos"].toObject()["CbtesAsoc"].toArray();
+    ASSERT_EQ(asociados.size(), 1);
+    EXPECT_EQ(asociados[0].toObject()["Nro"].toString(), "5");
+}
+
 // The authority refuses the stored login ticket ("600: ValidacionDeToken: token expirado")
 // while this workstation still counts it valid (its clock behind the authority's): the ticket
 // is dropped from the shared store, one new login is made and the request goes on. A station
