@@ -604,12 +604,19 @@ void frmMailing::ajustarCajasPausa(bool conLote)
 {
     if (conLote) {
         // A batch of 0 or of text would divide by nothing: it goes back to the usual 15.
-        bool ok = false;
-        const double lote = txtCanMail->text().trimmed().replace(',', '.').toDouble(&ok);
-        if (!ok || qRound(lote) < 1) txtCanMail->setText("15");
+        if (loteElegido() < 1) txtCanMail->setText("15");
     }
     const QString espera = txtEspera->text().trimmed();
     if (espera.isEmpty() || MinutosDePausa(espera) == 0) txtEspera->setText("10");
+}
+
+int frmMailing::loteElegido() const
+{
+    // read as every typed number: "1.000" is a thousand mails, not one
+    bool ok = false;
+    const Moneda m = Moneda::leerTecleado(txtCanMail->text().trimmed(), &ok);
+    if (!ok || m > Moneda::desdeEntero(9999)) return 0;
+    return qRound(m.aDouble());
 }
 
 std::optional<int> frmMailing::pausaElegida()
@@ -747,7 +754,7 @@ void frmMailing::cmdSMTP_Click()
     if (!mandomail::Escribir({"----- Envio '" + txtSubjet->text().trimmed() + "': " + mandomail::SelloFecha()}))
         estado("No se pudo escribir el registro de envíos: " + mandomail::Ruta());
     const int colEnviar = grd1->indiceColumna("Enviar");
-    corrida_->lote = qMax(1, qRound(txtCanMail->text().trimmed().replace(',', '.').toDouble()));
+    corrida_->lote = qMax(1, loteElegido());
     corrida_->minutosPausa = *pausa;
     corrida_->marcada = [this, colEnviar](int f) { return grd1->celda(f, colEnviar) == "1"; };
     corrida_->enviar = [this](int f) { return enviarSMTP(f); };

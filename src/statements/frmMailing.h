@@ -144,6 +144,7 @@ private:
     void estado(const QString& linea);
     void ajustarCajasPausa(bool conLote);
     // The pause box's minutes; nothing, and told, when it holds none.
+    int loteElegido() const;
     std::optional<int> pausaElegida();
     void enCorrida(bool si);
     bool confirmarEnvio();

@@ -238,6 +238,32 @@ TEST_F(Mailing, PausaTrasCadaLote)
 
 // The pause box is read as every typed number: "1.000" is a thousand minutes, a fraction of a
 // minute is refused before anything goes out.
+// The batch box too: "1.000" is a thousand mails between pauses, not one.
+TEST_F(Mailing, ElLoteEsElQueAceptoLaCaja)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmMailing* w = abrirMailing();
+    struct Caso { const char* lote; int esperado; const char* queda; };
+    const Caso casos[] = {{"1.000", 1000, "1.000"}, {"2", 2, "2"}, {"0", 15, "15"}, {"abc", 15, "15"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lote);
+        buscarTodos(w);
+        w->cmdTodos->click();
+        w->txtMiTexto->setPlainText("Texto");
+        w->txtEspera->setText("5");
+        w->txtCanMail->setText(c.lote);
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdSMTP->click();
+        EXPECT_EQ(w->corrida_->lote, c.esperado);
+        EXPECT_EQ(w->txtCanMail->text(), c.queda);
+        if (w->enCurso()) w->cmdDetener->click();
+        ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    }
+}
+
 TEST_F(Mailing, LaPausaEsLaQueAceptoLaCaja)
 {
     ASSERT_TRUE(iniciarServidor({}));
