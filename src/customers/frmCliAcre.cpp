@@ -108,21 +108,11 @@ void frmCliAcre::Form_Unload() { cerrando_ = true; }
 
 Moneda frmCliAcre::ValorFiltro(const QString& texto)
 {
-    int i = 0;
-    const int n = int(texto.size());
-    while (i < n && (texto[i] == ' ' || texto[i] == '\t')) ++i;
-    auto digito = [&](int k) { return k < n && texto[k] >= '0' && texto[k] <= '9'; };
-    if (!digito(i)) return Moneda();
-    QString numero;
-    while (digito(i)) numero += texto[i++];
-    if (i < n && texto[i] == '.' && digito(i + 1)) {
-        numero += texto[i++];
-        while (digito(i)) numero += texto[i++];
-    }
+    // read as every typed amount ("1.000,00" is a thousand); what names no amount, or a negative
+    // one, filters nothing
     bool ok = false;
-    // the point read is the decimal one
-    const Moneda m = Moneda::desdeTexto(numero.replace('.', ','), &ok);
-    return ok ? m : Moneda();
+    const Moneda m = Moneda::leerTecleado(texto.trimmed(), &ok);
+    return ok && m > Moneda() ? m : Moneda();
 }
 
 void frmCliAcre::cmdProcesar_Click()
