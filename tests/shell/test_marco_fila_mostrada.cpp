@@ -237,3 +237,28 @@ TEST_F(MarcoFilaMostrada, LasFilasRecordadasNoRehusanLoPropio)
     EXPECT_TRUE(e.updateEmpresa());
     EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Lavalle 310|41"));
 }
+
+// A time taken from the clock carries milliseconds, which a database may not keep (SQLite's
+// text keeps the second): what the object remembers of its own save is what was stored, so
+// the next change of the same column by the same object is no conflict with itself, while
+// another workstation's time between them still is.
+TEST_F(MarcoFilaMostrada, UnaHoraConMilisegundosGuardadaDosVecesNoSeRehusa)
+{
+    using test_marco_fila_mostrada::Seguimiento;
+    sql("INSERT INTO Detalle (Det_Id, Det_Cliente, Det_Fecha, Det_UserAlta, Det_Detalle) VALUES (32, 123, '2026-12-10 09:30:00', 3, "
+        "'Llamar por la renovación')");
+    Seguimiento s;
+    ASSERT_TRUE(s.cargar(32));
+    dialogos.limpiar();
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(16, 45, 12, 340));
+    ASSERT_TRUE(s.guardar());
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(16, 47, 3, 125));
+    EXPECT_TRUE(s.guardar()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(fila(32), QString::fromUtf8("2026-12-11 16:47|3|Llamar por la renovación"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    // another workstation's time in between is still a conflict
+    sql("UPDATE Detalle SET Det_Fecha = '2026-12-12 08:00:00' WHERE Det_Id = 32");
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(17, 0, 0, 500));
+    EXPECT_FALSE(s.guardar());
+    EXPECT_EQ(fila(32), QString::fromUtf8("2026-12-12 08:00|3|Llamar por la renovación"));
+}
