@@ -1,5 +1,6 @@
 // The customer record window: its modes, the record it loads, the checks on leaving a field,
 // the save's checks and what the save writes (the row, the notes, the web's novelty file).
+#include "common/escrituraretenida.h"
 #include "common/mariadbprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/NovedadesWeb.h"
@@ -784,6 +785,29 @@ TEST_F(FichaCliente, UnClienteViejoConNulosGuardaSoloLoQueSeCambio)
                     "|| '|' || COALESCE(CAST(Cli_UserModi AS VARCHAR(5)), 'NULL') FROM Clientes WHERE Cli_Cod = 90")
                   .toString(),
               QString::fromUtf8("011 4201-7788|Ferretería Don Luis|Av. Mitre 455|5"));
+}
+
+// The invoice name the window fills in from the name meets another workstation's invoice name
+// still being written (its transaction held open): the save waits for it and keeps it, and
+// writes the phone changed here.
+TEST_F(FichaCliente, LoQueLaFichaCompletaCedeAnteUnaEscrituraRetenida)
+{
+    cliente(70, "Estudio Ruiz", [](clsClientes& k) {
+        k.FacNombre = "";
+        k.Tel = "4300-0000";
+    });
+    QPointer<frmDCliente> w = ficha("Editar", 70);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    w->txtTelefono->setText("011 4555-0199");
+    prueba::EscrituraRetenida otro(
+        [](bd::Conexion& c) { return c.ejecutar("UPDATE Clientes SET Cli_FacNombre = 'Estudio Ruiz SRL' WHERE Cli_Cod = 70"); });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(otro.terminar()) << "la grabación no esperó al otro puesto";
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_FacNombre || '|' || Cli_Tel FROM Clientes WHERE Cli_Cod = 70").toString(),
+              "Estudio Ruiz SRL|011 4555-0199");
 }
 
 // ---------------------------------------------------------------------------------------------
