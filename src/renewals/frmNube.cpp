@@ -255,9 +255,13 @@ void frmNube::cmdGrabar_Click()
     n.Obs = txtObs->toPlainText();
     n.Login = login;
     n.Pass = conLogin ? txtPass->text() : QString();
-    auto fecha = [](const QDateEdit* f) { return f->date().isValid() ? f->date().startOfDay() : FechaNula(); };
-    n.fecCrea = fecha(fecCrea);
-    if (!alta_) n.fecInicio = fecha(fecInicio);
+    // the boxes show the day only: a day left as it was keeps the hour stored with it
+    auto fecha = [](const QDateEdit* f, const QDateTime& antes) {
+        if (antes.date().isValid() && f->date() == antes.date()) return antes;
+        return f->date().isValid() ? f->date().startOfDay() : FechaNula();
+    };
+    n.fecCrea = fecha(fecCrea, n.fecCrea);
+    if (!alta_) n.fecInicio = fecha(fecInicio, n.fecInicio);
     n.puerto = *puerto;
     bool ok;
     const marco::YaDicho dicho;

@@ -620,7 +620,10 @@ bool marco::mismoValor(const ValorCol& a, const ValorCol& b)
 {
     if (const auto* fa = std::get_if<QDateTime>(&a)) {
         const auto* fb = std::get_if<QDateTime>(&b);
-        return fb && fa->date() == fb->date() && fa->time() == fb->time();
+        // to the second: a time kept as text (SQLite) reads back without its milliseconds, and
+        // the object's own save must not look changed to it afterwards
+        auto alSegundo = [](const QTime& t) { return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : t; };
+        return fb && fa->date() == fb->date() && alSegundo(fa->time()) == alSegundo(fb->time());
     }
     return a == b;
 }

@@ -119,7 +119,8 @@ bool referidasExisten(bd::Conexion& c, const std::vector<Referencia>& refs, cons
 bd::RS filaReferida(bd::Conexion& c, const QString& tabla, const QString& clave, qint64 codigo);
 
 // The same value as the object would write it: a date and time compared as written (its day and
-// clock), not as an instant, so that a time the clock skipped still differs from the next one.
+// clock to the second), not as an instant, so that a time the clock skipped still differs from
+// the next one.
 bool mismoValor(const ValorCol& a, const ValorCol& b);
 
 // The row an object loaded (or last wrote) of a table: its key and its columns' values. A save

@@ -2,6 +2,7 @@
 // loaded, so a save of another box neither fills them nor takes another workstation's date
 // for a conflict.
 #include "agenda/agendaprueba.h"
+#include "agenda/clsAgenda.h"
 #include "agenda/frmAgenda.h"
 #include "common/ventanaprueba.h"
 #include "platform/ui/calendario.h"
@@ -79,6 +80,70 @@ TEST_F(AgendaNulos, SinAvisoGuardaElTipoYNoTocaElAviso)
         if (*c.otro && QString(c.otro).contains("Detalle")) EXPECT_EQ((*rs)["Age_Detalle"].texto(), "Llevar contrato");
         prueba::cerrarVentanas();
     }
+}
+
+// An event of the old system stored with its times and text only: the text changed and Ok
+// writes the text and the stamp of the change; every other column stays NULL.
+TEST_F(AgendaNulos, UnEventoViejoConNulosGuardaSoloElDetalle)
+{
+    sql("INSERT INTO Agenda (Age_Inicio, Age_Fin, Age_Detalle) VALUES ('2024-06-06 15:00:00', '2024-06-06 16:30:00', "
+        "'Visita técnica')");
+    const QString id = valor("SELECT MAX(Age_Id) FROM Agenda").toString();
+    frmAgenda* w = abrirAgenda();
+    dobleClick(w, QDateTime(QDate(2024, 6, 6), QTime(15, 30)));
+    ASSERT_EQ(w->txtDetalle->toPlainText(), QString::fromUtf8("Visita técnica"));
+    w->txtDetalle->setPlainText("Visita técnica: cambiar fuente del servidor");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Agenda WHERE Age_Id = " + id);
+    ASSERT_TRUE(rs && !rs->Eof());
+    const QStringList escritas{"age_id", "age_inicio", "age_fin", "age_detalle", "age_usermodi", "age_fecmodi", "age_pcmodi"};
+    QStringList noNulas;
+    for (int i = 0; i < rs->cantidadCampos(); ++i)
+        if (!escritas.contains(rs->nombreCampo(i).toLower()) && !(*rs)[i].esNulo())
+            noNulas << rs->nombreCampo(i).toLower() + "=" + (*rs)[i].texto();
+    EXPECT_EQ(noNulas.join(", "), QString());
+    EXPECT_EQ((*rs)["Age_Detalle"].texto(), QString::fromUtf8("Visita técnica: cambiar fuente del servidor"));
+    EXPECT_EQ((*rs)["Age_Inicio"].fechaHora().toString("yyyy-MM-dd HH:mm") + "|" + (*rs)["Age_Fin"].fechaHora().toString("yyyy-MM-dd HH:mm"),
+              "2024-06-06 15:00|2024-06-06 16:30");
+    prueba::cerrarVentanas();
+}
+
+// An event added and then moved twice through the same object, with another workstation
+// changing its text in between: each save writes its own change and keeps the other's text.
+TEST_F(AgendaNulos, UnEventoAgregadoSeCambiaDosVecesPorElMismoObjeto)
+{
+    clsAgenda a;
+    a.CodCli = 12;
+    a.CodEven = 9;
+    a.Inicio = QDateTime(QDate(2024, 6, 7), QTime(9, 0));
+    a.Fin = QDateTime(QDate(2024, 6, 7), QTime(10, 0));
+    a.Aviso = QDateTime(QDate(2024, 6, 7), QTime(8, 30));
+    a.CodUser = 4;
+    a.Detalle = "Instalación en sucursal";
+    a.UserAlta = 4;
+    a.FecAlta = QDateTime(QDate(2024, 6, 3), QTime(11, 15, 42));
+    a.PCAlta = "PUESTO-2";
+    ASSERT_TRUE(a.addAgenda());
+    ASSERT_GT(a.Id, 0);
+    const QString id = QString::number(a.Id);
+    sql("UPDATE Agenda SET Age_Detalle = 'Instalación en sucursal: llevar cables' WHERE Age_Id = " + id);
+    dialogos.limpiar();
+    a.UserModi = 4;
+    a.FecModi = QDateTime(QDate(2024, 6, 3), QTime(12, 0, 5));
+    a.PCModi = "PUESTO-2";
+    a.Fin = QDateTime(QDate(2024, 6, 7), QTime(11, 30));
+    EXPECT_TRUE(a.updateAgenda());
+    a.Inicio = QDateTime(QDate(2024, 6, 7), QTime(9, 30));
+    a.FecModi = QDateTime(QDate(2024, 6, 3), QTime(12, 1, 17));
+    EXPECT_TRUE(a.updateAgenda());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    bd::RS rs = cn().consultar("SELECT Age_Inicio, Age_Fin, Age_Detalle FROM Agenda WHERE Age_Id = " + id);
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ((*rs)["Age_Inicio"].fechaHora().toString("yyyy-MM-dd HH:mm") + "|" + (*rs)["Age_Fin"].fechaHora().toString("HH:mm") + "|"
+                  + (*rs)["Age_Detalle"].texto(),
+              QString::fromUtf8("2024-06-07 09:30|11:30|Instalación en sucursal: llevar cables"));
 }
 
 } // namespace test_agenda_nulos

@@ -1,5 +1,6 @@
 // The customer record window: its modes, the record it loads, the checks on leaving a field,
 // the save's checks and what the save writes (the row, the notes, the web's novelty file).
+#include "common/escrituraretenida.h"
 #include "common/mariadbprueba.h"
 #include "common/ventanaprueba.h"
 #include "customers/NovedadesWeb.h"
@@ -750,6 +751,63 @@ TEST_F(FichaCliente, LicenciaRechazadaYCorregidaGrabaElClienteAbierto)
               "QEL-NORTE-82B|011 4555-0182|Sucursal Norte");
     EXPECT_EQ(valor("SELECT Cli_Licencia || '|' || Cli_Tel || '|' || Cli_Nombre FROM Clientes WHERE Cli_Cod = 80").toString(),
               "QEL-CENTRAL-80|4300-8080|Oficina Central");
+}
+
+// A customer of the old system, stored with nothing but what the window requires, the catalog
+// codes it lists by and the columns a record must hold: opened, the phone changed and Ok. Every column the user did not touch stays NULL, but for the invoice
+// data the window fills in from the address and the stamp of the change.
+TEST_F(FichaCliente, UnClienteViejoConNulosGuardaSoloLoQueSeCambio)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Domicilio, Cli_Localidad, Cli_CUIT, Cli_Licencia, Cli_PT, Cli_Estado, "
+        "Cli_Prov, Cli_Imputacion, Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Despacho, Cli_Tarjeta, Cli_Vendedor, Cli_Zona, "
+        "Cli_Version, Cli_UserAlta, Cli_Empresa, Cli_UserModi, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES (90, "
+        "'Ferretería Don Luis', 'Av. Mitre 455', 'Avellaneda', '20-12345678-6', 'QEL-LUIS-90', 2, 2, 1, 11, 1, 1, 3, 2, 0, 4, "
+        "5, 2, 1, 11, 1, 0, 0, 1520.35)");
+    IdUsuario = 5;
+    QPointer<frmDCliente> w = ficha("Editar", 90);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    w->txtTelefono->setText("011 4201-7788");
+    dialogos.limpiar();
+    w->cmdOk->click();
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    bd::RS rs = cn().consultar("SELECT * FROM Clientes WHERE Cli_Cod = 90");
+    ASSERT_TRUE(rs && !rs->Eof());
+    const QStringList escritas{"cli_cod", "cli_nombre", "cli_domicilio", "cli_localidad", "cli_cuit", "cli_licencia", "cli_pt",
+                               "cli_estado", "cli_prov", "cli_imputacion", "cli_condipago", "cli_tipoiva", "cli_facprov",
+                               "cli_despacho", "cli_tarjeta", "cli_vendedor", "cli_zona", "cli_version", "cli_useralta",
+                               "cli_empresa", "cli_etiqueta", "cli_negro", "cli_saldo", "cli_tel", "cli_facnombre", "cli_facdomicilio", "cli_faclocalidad", "cli_fechamodi", "cli_usermodi"};
+    QStringList noNulas;
+    for (int i = 0; i < rs->cantidadCampos(); ++i)
+        if (!escritas.contains(rs->nombreCampo(i).toLower()) && !(*rs)[i].esNulo())
+            noNulas << rs->nombreCampo(i).toLower() + "=" + (*rs)[i].texto();
+    EXPECT_EQ(noNulas.join(", "), QString());
+    EXPECT_EQ(valor("SELECT COALESCE(Cli_Tel, 'NULL') || '|' || COALESCE(Cli_FacNombre, 'NULL') || '|' || COALESCE(Cli_FacDomicilio, 'NULL') "
+                    "|| '|' || COALESCE(CAST(Cli_UserModi AS VARCHAR(5)), 'NULL') FROM Clientes WHERE Cli_Cod = 90")
+                  .toString(),
+              QString::fromUtf8("011 4201-7788|Ferretería Don Luis|Av. Mitre 455|5"));
+}
+
+// The invoice name the window fills in from the name meets another workstation's invoice name
+// still being written (its transaction held open): the save waits for it and keeps it, and
+// writes the phone changed here.
+TEST_F(FichaCliente, LoQueLaFichaCompletaCedeAnteUnaEscrituraRetenida)
+{
+    cliente(70, "Estudio Ruiz", [](clsClientes& k) {
+        k.FacNombre = "";
+        k.Tel = "4300-0000";
+    });
+    QPointer<frmDCliente> w = ficha("Editar", 70);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    w->txtTelefono->setText("011 4555-0199");
+    prueba::EscrituraRetenida otro(
+        [](bd::Conexion& c) { return c.ejecutar("UPDATE Clientes SET Cli_FacNombre = 'Estudio Ruiz SRL' WHERE Cli_Cod = 70"); });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(otro.terminar()) << "la grabación no esperó al otro puesto";
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_FacNombre || '|' || Cli_Tel FROM Clientes WHERE Cli_Cod = 70").toString(),
+              "Estudio Ruiz SRL|011 4555-0199");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,4 +63,41 @@ TEST_F(NubeNulos, CuentaSinPonerEnServicioGrabaSoloLasObservaciones)
     }
 }
 
+// An account whose creation and start were stored with their hour (as the old system's date
+// pickers kept it): the window shows the days only, and a save of the notes keeps both hours,
+// also while another workstation puts the account in service again meanwhile.
+TEST_F(NubeNulos, LasFechasConHoraQuedanComoEstabanAlGrabarOtroCampo)
+{
+    struct Caso {
+        const char* nombre;
+        const char* otro;
+        const char* queda;   // Nube_FecCrea|Nube_FecInicio afterwards
+    };
+    const Caso casos[] = {
+        {"nadie más", "", "2026-11-30 17:42|2026-12-10 09:30"},
+        {"el otro cambia el inicio", "Nube_FecInicio = '2026-12-14 11:05:00'", "2026-11-30 17:42|2026-12-14 11:05"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Nube");
+        sql("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login, "
+            "Nube_Pass, Nube_Puerto, Nube_FecCrea, Nube_FecInicio, Nube_Obs) VALUES (70, 'Qel_70', '10.0.0.7', 'ftp.qel.ar', "
+            "'u70', 'p70', 'ruiz', 'clave', 1433, '2026-11-30 17:42:00', '2026-12-10 09:30:00', 'Alta pedida por mail')");
+        const bool cerrada = conVentana(70, [&](frmNube* w) {
+            if (*c.otro) sql(QString("UPDATE Nube SET ") + c.otro + " WHERE Nube_Cliente = 70");
+            w->txtObs->setPlainText("Alta pedida por mail; llamar a Marta (int. 214)");
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Grabado OK"});
+        });
+        EXPECT_TRUE(cerrada);
+        EXPECT_EQ(valor("SELECT Nube_Obs FROM Nube WHERE Nube_Cliente = 70").toString(), "Alta pedida por mail; llamar a Marta (int. 214)");
+        bd::RS rs = cn().consultar("SELECT Nube_FecCrea, Nube_FecInicio FROM Nube WHERE Nube_Cliente = 70");
+        ASSERT_TRUE(rs && !rs->Eof());
+        EXPECT_EQ((*rs)["Nube_FecCrea"].fechaHora().toString("yyyy-MM-dd HH:mm") + "|"
+                      + (*rs)["Nube_FecInicio"].fechaHora().toString("yyyy-MM-dd HH:mm"),
+                  QString(c.queda));
+    }
+}
+
 } // namespace test_nube_nulos

@@ -195,3 +195,70 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaTrasOtrasBusquedas)
                   .toString(),
               "Sucursal 2 SA|Lavalle 300||5");
 }
+
+// A long run that loads row after row through one object and then saves one of them, a row
+// saved twice in a row, and a change undone with its transaction: each save writes what it sets, keeps what another workstation stored in the
+// other columns, and refuses nothing of its own.
+TEST_F(MarcoFilaMostrada, LasFilasRecordadasNoRehusanLoPropio)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)), 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), 1 + i % 3, "
+        "'30-71234567-1', i FROM n");
+    auto fila = [&](int id) {
+        return valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
+                     + QString::number(id))
+            .toString();
+    };
+    clsEmpresa e;
+    for (int i = 1; i <= 10000; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+    // the first row again, as a window opens it; another workstation renames it meanwhile
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = 3", ""));
+    sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 3");
+    dialogos.limpiar();
+    e.Domicilio = "Florida 520 4º";
+    EXPECT_TRUE(e.updateEmpresa());
+    e.NRE = 41;
+    EXPECT_TRUE(e.updateEmpresa());
+    e.Domicilio = "Florida 522";
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    // a change undone with the caller's transaction: the next save compares with the row stored
+    {
+        bd::Transaccion t(e.conexion());
+        ASSERT_TRUE(t.ok());
+        e.Domicilio = "Lavalle 300";
+        ASSERT_TRUE(e.updateEmpresa());
+    }
+    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
+    e.Domicilio = "Lavalle 310";
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Lavalle 310|41"));
+}
+
+// A time taken from the clock carries milliseconds, which a database may not keep (SQLite's
+// text keeps the second): what the object remembers of its own save is what was stored, so
+// the next change of the same column by the same object is no conflict with itself, while
+// another workstation's time between them still is.
+TEST_F(MarcoFilaMostrada, UnaHoraConMilisegundosGuardadaDosVecesNoSeRehusa)
+{
+    using test_marco_fila_mostrada::Seguimiento;
+    sql("INSERT INTO Detalle (Det_Id, Det_Cliente, Det_Fecha, Det_UserAlta, Det_Detalle) VALUES (32, 123, '2026-12-10 09:30:00', 3, "
+        "'Llamar por la renovación')");
+    Seguimiento s;
+    ASSERT_TRUE(s.cargar(32));
+    dialogos.limpiar();
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(16, 45, 12, 340));
+    ASSERT_TRUE(s.guardar());
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(16, 47, 3, 125));
+    EXPECT_TRUE(s.guardar()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(fila(32), QString::fromUtf8("2026-12-11 16:47|3|Llamar por la renovación"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    // another workstation's time in between is still a conflict
+    sql("UPDATE Detalle SET Det_Fecha = '2026-12-12 08:00:00' WHERE Det_Id = 32");
+    s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(17, 0, 0, 500));
+    EXPECT_FALSE(s.guardar());
+    EXPECT_EQ(fila(32), QString::fromUtf8("2026-12-12 08:00|3|Llamar por la renovación"));
+}
