@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -40,10 +41,19 @@ void vaciarYLlenar()
     db.commit();
 }
 
+// Every benchmark starts on a table without the dead rows the earlier ones left (PostgreSQL
+// keeps an updated row's old version until a vacuum; SQLite's file keeps free pages).
+void vaciarMuertas()
+{
+    if (!cruda->ejecutar(usaPostgres() ? "VACUUM ANALYZE empresa" : "VACUUM"))
+        std::fprintf(stderr, "vacuum: %s\n", qPrintable(cruda->error().descripcion));
+}
+
 // The keys of the table's FILAS rows, filling it again when another benchmark changed it.
 std::vector<int> claves()
 {
     if (cruda->valor("SELECT COUNT(*) FROM empresa").toInt() != FILAS) vaciarYLlenar();
+    vaciarMuertas();
     std::vector<int> r;
     QSqlQuery q(cruda->db());
     q.setForwardOnly(true);
@@ -54,6 +64,7 @@ std::vector<int> claves()
 
 void Frame_Insert10k(benchmark::State& st)
 {
+    vaciarMuertas();
     clsEmpresa e;
     for (auto _ : st) {
         st.PauseTiming();
@@ -77,6 +88,7 @@ void Frame_Insert10k(benchmark::State& st)
 
 void Raw_Insert10k(benchmark::State& st)
 {
+    vaciarMuertas();
     QSqlDatabase db = cruda->db();
     for (auto _ : st) {
         st.PauseTiming();
@@ -193,6 +205,91 @@ void Raw_GetByKey2000(benchmark::State& st)
     }
 }
 
+// A window's load and save: the row got by key, two columns changed, the update. The frame
+// writes only the changed columns, once it has read them again (locked, on PostgreSQL) and found
+// them as loaded. Each save moves the two columns to the other of two values.
+QString otroDomicilio(const QString& d) { return d == QLatin1String("Calle 456") ? "Calle 789" : "Calle 456"; }
+QString otraLocalidad(const QString& l) { return l == QLatin1String("CABA") ? "La Plata" : "CABA"; }
+
+void Frame_LoadAndSave2000(benchmark::State& st)
+{
+    const std::vector<int> ks = claves();
+    clsEmpresa e;
+    for (auto _ : st) {
+        int hechas = 0;
+        for (int i = 0; i < LECTURAS; ++i) {
+            bd::RS rs = e.getEmpresa("Emp_Id = " + QString::number(ks[size_t(i) * 5]), "");
+            e.Domicilio = otroDomicilio(e.Domicilio);
+            e.Localidad = otraLocalidad(e.Localidad);
+            hechas += e.updateEmpresa();
+        }
+        if (hechas != LECTURAS) st.SkipWithError("a save failed");
+    }
+}
+
+// The same by hand: the row read by key into variables; at the save, in a transaction, the two
+// changed columns read again (locked on PostgreSQL), compared with the loaded values, then
+// written, the key bound; every statement prepared once.
+void Raw_LoadAndSave2000(benchmark::State& st)
+{
+    const std::vector<int> ks = claves();
+    const bool pg = usaPostgres();
+    QSqlDatabase db = cruda->db();
+    QSqlQuery get(db), lee(db), escribe(db);
+    get.setForwardOnly(true);
+    lee.setForwardOnly(true);
+    get.prepare("SELECT * FROM empresa WHERE Emp_Id = ?");
+    lee.prepare(QString("SELECT Emp_Domicilio, Emp_Localidad FROM empresa WHERE Emp_Id = ?") + (pg ? " FOR UPDATE" : ""));
+    escribe.prepare("UPDATE empresa SET Emp_Domicilio = ?, Emp_Localidad = ? WHERE Emp_Id = ?");
+    get.bindValue(0, ks[0]);
+    get.exec();
+    const QSqlRecord r = get.record();
+    get.finish();
+    const int c[8] = {int(r.indexOf("emp_id")), int(r.indexOf("emp_nombre")), int(r.indexOf("emp_domicilio")),
+                      int(r.indexOf("emp_localidad")), int(r.indexOf("emp_prov")), int(r.indexOf("emp_cpa")),
+                      int(r.indexOf("emp_cuit")), int(r.indexOf("emp_nre"))};
+    for (auto _ : st) {
+        int hechas = 0;
+        for (int i = 0; i < LECTURAS; ++i) {
+            get.bindValue(0, ks[size_t(i) * 5]);
+            get.exec();
+            if (!get.next()) continue;
+            const int id = get.value(c[0]).toInt();
+            QString nombre = get.value(c[1]).toString(), domicilio = get.value(c[2]).toString(),
+                    localidad = get.value(c[3]).toString();
+            int prov = get.value(c[4]).toInt();
+            QString cpa = get.value(c[5]).toString(), cuit = get.value(c[6]).toString();
+            int nre = get.value(c[7]).toInt();
+            get.finish();
+            benchmark::DoNotOptimize(nombre);
+            benchmark::DoNotOptimize(prov);
+            benchmark::DoNotOptimize(cpa);
+            benchmark::DoNotOptimize(cuit);
+            benchmark::DoNotOptimize(nre);
+            const QString nuevoDomicilio = otroDomicilio(domicilio), nuevaLocalidad = otraLocalidad(localidad);
+            db.transaction();
+            lee.bindValue(0, id);
+            lee.exec();
+            bool igual = false;
+            if (lee.next()) {
+                const QString d = lee.value(0).toString(), l = lee.value(1).toString();
+                igual = (d == domicilio || d == nuevoDomicilio) && (l == localidad || l == nuevaLocalidad);
+            }
+            lee.finish();
+            if (!igual) {
+                db.rollback();
+                continue;
+            }
+            escribe.bindValue(0, nuevoDomicilio);
+            escribe.bindValue(1, nuevaLocalidad);
+            escribe.bindValue(2, id);
+            if (escribe.exec() && escribe.numRowsAffected() == 1 && db.commit()) ++hechas;
+            else db.rollback();
+        }
+        if (hechas != LECTURAS) st.SkipWithError("a save failed");
+    }
+}
+
 // The columns every loop below reads, and what it makes of them.
 struct Suma {
     qint64 n = 0;
@@ -272,6 +369,8 @@ BENCHMARK(Frame_Update10k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Raw_Update10k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(Frame_GetByKey2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Raw_GetByKey2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Frame_LoadAndSave2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Raw_LoadAndSave2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Frame_Get10k)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Raw_Get10k_Streaming)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(Raw_Get10k_Materialising)->Unit(benchmark::kMillisecond)->Iterations(10);

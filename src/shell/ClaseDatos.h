@@ -23,7 +23,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -153,8 +155,24 @@ struct Hechos {
         textoDelete.clear();
         textoPorClave.clear();
         nombres.clear();
+        std::lock_guard<std::mutex> l(cerrojo);
+        porColumnas.clear();
         return *this;
     }
+    // A save's text for one set of columns (clave names the statement and the columns' places),
+    // built by armar the first time.
+    template <class F>
+    QString texto(const std::string& clave, F&& armar)
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        auto i = porColumnas.find(clave);
+        if (i == porColumnas.end()) i = porColumnas.emplace(clave, armar()).first;
+        return i->second;
+    }
+
+private:
+    std::unordered_map<std::string, QString> porColumnas;
+    std::mutex cerrojo;
 };
 
 template <class C>
@@ -417,6 +435,8 @@ protected:
 private:
     template <class C> static marco::ValorCol valorDe(const C& o, const marco::Col<C>& c);
     template <class C> static marco::ValorCol leido(const marco::Col<C>& c, bd::Valor v);
+    // The object's value of c is v (a value loaded or read back).
+    template <class C> static bool igualAlCargado(const C& o, const marco::Col<C>& c, const marco::ValorCol& v);
     template <class C> bool actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas);
     bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                                  const std::function<bool()>& escribir, const std::function<void()>& fallo);
@@ -563,54 +583,85 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
 {
     const qint64 clave = o.*(t.miembroClave);
     const QStringList rellenos = std::exchange(rellenos_, {});
-    // a column the load did not read is written as it stands, with nothing to compare
-    std::vector<size_t> cambiadas, sellos;
-    std::vector<int> enBase;
-    std::vector<char> relleno;
-    bool hayRellenos = false;
+    // a row loaded through this declaration holds its columns in the same places
+    const QStringList& nombres = t.nombresColumnas();
+    const bool mismaForma = base.columnas.constData() == nombres.constData() && base.columnas.size() == nombres.size()
+        && base.valores.size() == t.columnas.size();
+    // a column the load did not read (enBase < 0) is written as it stands, with nothing to compare
+    struct Cambiada {
+        size_t col;
+        int enBase;
+        bool relleno;
+        bool omitida;
+        marco::ValorCol guardada;
+    };
+    std::vector<Cambiada> cambiadas;
+    bool haySellos = false, hayRellenos = false;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
-        if (t.columnas[i].esSello) {
-            sellos.push_back(i);
+        const auto& c = t.columnas[i];
+        if (c.esSello) {
+            haySellos = true;
             continue;
         }
-        const int j = base.indice(t.columnas[i].columna);
-        if (j < 0 || !marco::mismoValor(valorDe(o, t.columnas[i]), base.valores[size_t(j)])) {
-            cambiadas.push_back(i);
-            enBase.push_back(j);
-            const bool r = j >= 0 && rellenos.contains(t.columnas[i].columna, Qt::CaseInsensitive);
-            relleno.push_back(r);
-            hayRellenos = hayRellenos || r;
-        }
+        const int j = mismaForma ? int(i) : base.indice(c.columna);
+        if (j >= 0 && igualAlCargado(o, c, base.valores[size_t(j)])) continue;
+        const bool r = j >= 0 && !rellenos.isEmpty() && rellenos.contains(c.columna, Qt::CaseInsensitive);
+        cambiadas.push_back({i, j, r, false, {}});
+        hayRellenos = hayRellenos || r;
     }
-    QStringList leidas;
-    for (size_t i : cambiadas) leidas << t.columnas[i].columna;
+    // the texts of this set of columns are built once for the declaration
+    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
+    std::string cual(1, pg ? 'L' : 'l');
+    for (const Cambiada& k : cambiadas) cual += {char(k.col & 0xff), char(k.col >> 8)};
     // the stored values of the changed columns, locked until the save ends (SQLite's write
     // transaction holds the whole file already)
-    const bool pg = conexion().motor() == bd::Motor::PostgreSQL;
-    const QString lectura = "SELECT " + (leidas.isEmpty() ? t.clave : leidas.join(", ")) + " FROM " + t.nombre + " WHERE "
-        + t.clave + " = ?" + (pg && !cambiadas.empty() ? " FOR UPDATE" : "");
+    const QString lectura = t.hechos.texto(cual, [&] {
+        QStringList leidas;
+        for (const Cambiada& k : cambiadas) leidas << t.columnas[k.col].columna;
+        return "SELECT " + (leidas.isEmpty() ? t.clave : leidas.join(", ")) + " FROM " + t.nombre + " WHERE " + t.clave
+            + " = ?" + (pg && !cambiadas.empty() ? " FOR UPDATE" : "");
+    });
     // a value the caller filled in by itself gives way to what another workstation stored there
-    std::vector<char> omitida(cambiadas.size(), 0);
-    std::vector<marco::ValorCol> guardada(cambiadas.size());
-    QList<bd::Parametro> ps;
+    QList<bd::Parametro>& ps = valores_;
     QString sql;
+    int omitidasEnPs = -1;
     auto armar = [&] {
-        ps.clear();
-        QStringList sets;
-        for (size_t k = 0; k < cambiadas.size(); ++k) {
-            if (omitida[k]) continue;
-            parametro(ps.emplace_back(), o, t.columnas[cambiadas[k]]);
-            sets << t.columnas[cambiadas[k]].columna + " = ?";
-        }
-        const bool alguna = !sets.isEmpty();
-        // the stamps go with any other change, as this save has them, and are not read back
-        if (alguna)
-            for (size_t i : sellos) {
-                parametro(ps.emplace_back(), o, t.columnas[i]);
-                sets << t.columnas[i].columna + " = ?";
+        int n = 0, omitidas = 0;
+        cual.assign(1, 'U');
+        for (const Cambiada& k : cambiadas) {
+            if (k.omitida) {
+                ++omitidas;
+                continue;
             }
-        ps << bd::pEntero(t.clave, clave);
-        sql = "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+            ++n;
+            cual += {char(k.col & 0xff), char(k.col >> 8)};
+        }
+        const bool alguna = n > 0;
+        // the stamps go with any other change, as this save has them, and are not read back
+        if (alguna && haySellos)
+            for (const auto& c : t.columnas) n += c.esSello;
+        ps.resize(n + 1);
+        qsizetype p = 0;
+        for (const Cambiada& k : cambiadas)
+            if (!k.omitida) parametro(ps[p++], o, t.columnas[k.col]);
+        if (alguna && haySellos)
+            for (const auto& c : t.columnas)
+                if (c.esSello) parametro(ps[p++], o, c);
+        bd::Parametro& pc = ps[p];
+        if (pc.nombre.constData() != t.clave.constData()) pc.nombre = t.clave;
+        pc.tipo = bd::TipoParam::Entero32;
+        pc.tam = 4;
+        pc.valor = clave;
+        sql = t.hechos.texto(cual, [&] {
+            QStringList sets;
+            for (const Cambiada& k : cambiadas)
+                if (!k.omitida) sets << t.columnas[k.col].columna + " = ?";
+            if (alguna)
+                for (const auto& c : t.columnas)
+                    if (c.esSello) sets << c.columna + " = ?";
+            return "UPDATE " + t.nombre + " SET " + sets.join(", ") + " WHERE " + t.clave + " = ?";
+        });
+        omitidasEnPs = omitidas;
         return alguna;
     };
     armar();
@@ -619,7 +670,8 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
     const bool leer = cambiadas.empty() || !t.ultimoGana || hayRellenos;
     auto escribir = [&] {
         ninguna = cambiada = false;
-        std::fill(omitida.begin(), omitida.end(), 0);
+        int omitidas = 0;
+        for (Cambiada& k : cambiadas) k.omitida = false;
         if (leer) {
             bd::RS rs = conexion().consultar(lectura, {bd::pEntero(t.clave, clave)});
             if (!rs) {
@@ -632,21 +684,24 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
             }
             rs->MoveFirst();
             for (size_t k = 0; k < cambiadas.size(); ++k) {
-                if (enBase[k] < 0 || (t.ultimoGana && !relleno[k])) continue;
-                const auto& c = t.columnas[cambiadas[k]];
+                Cambiada& ck = cambiadas[k];
+                if (ck.enBase < 0 || (t.ultimoGana && !ck.relleno)) continue;
+                const auto& c = t.columnas[ck.col];
                 marco::ValorCol ahora = leido(c, rs->campo(int(k)));
                 // the same value stored by both is no conflict
-                if (marco::mismoValor(ahora, base.valores[size_t(enBase[k])]) || marco::mismoValor(ahora, valorDe(o, c))) continue;
-                if (relleno[k]) {
-                    omitida[k] = 1;
-                    guardada[k] = std::move(ahora);
+                if (marco::mismoValor(ahora, base.valores[size_t(ck.enBase)]) || igualAlCargado(o, c, ahora)) continue;
+                if (ck.relleno) {
+                    ck.omitida = true;
+                    ++omitidas;
+                    ck.guardada = std::move(ahora);
                 } else {
                     cambiada = true;
                 }
             }
             if (cambiada) return false;
             // nothing left to write: the row is there, and what the caller filled in gave way
-            if (!armar()) return true;
+            if ((omitidas > 0 || omitidasEnPs != 0) && !armar()) return true;
+            if (cambiadas.empty()) return true;
         }
         return escribirUnaFila(sql, ps, fallo, &ninguna);
     };
@@ -657,16 +712,32 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {
         // the object holds what is stored where its own filling gave way
-        for (size_t k = 0; k < cambiadas.size(); ++k)
-            if (omitida[k])
+        for (Cambiada& k : cambiadas)
+            if (k.omitida)
                 std::visit([&](auto m) {
                     using T = std::decay_t<decltype(o.*m)>;
-                    if (const T* v = std::get_if<T>(&guardada[k])) o.*m = *v;
-                }, t.columnas[cambiadas[k]].miembro);
+                    if (const T* v = std::get_if<T>(&k.guardada)) o.*m = *v;
+                }, t.columnas[k.col].miembro);
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, clave);
         recordarCargada(o, t);
     }
     return ok;
+}
+
+template <class C>
+bool ClaseDatos::igualAlCargado(const C& o, const marco::Col<C>& c, const marco::ValorCol& v)
+{
+    // as mismoValor(valorDe(o, c), v), without a copy of the value
+    return std::visit([&](auto m) {
+        using T = std::decay_t<decltype(o.*m)>;
+        const T& mio = o.*m;
+        if constexpr (std::is_same_v<T, QString>)
+            if (c.cortar && c.tam > 0 && mio.size() > c.tam) return marco::mismoValor(valorDe(o, c), v);
+        const T* w = std::get_if<T>(&v);
+        if (!w) return false;
+        if constexpr (std::is_same_v<T, QDateTime>) return w->date() == mio.date() && w->time() == mio.time();
+        else return *w == mio;
+    }, c.miembro);
 }
 
 template <class C>

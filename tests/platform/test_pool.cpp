@@ -43,6 +43,8 @@ TEST_F(Pool, ConexionDentroDeUnaTransaccionNoSePresta)
         {"abierta", [](bd::Conexion& c) { c.iniciarTransaccion(); c.ejecutar("INSERT INTO t_pool (n) VALUES (1)"); }},
         {"fallida", [](bd::Conexion& c) { c.iniciarTransaccion(); c.ejecutar("INSERT INTO t_pool (n) VALUES (2)"); c.ejecutar("SELEC mal"); }},
         {"propia", [](bd::Conexion& c) { c.ejecutar("BEGIN"); c.ejecutar("INSERT INTO t_pool (n) VALUES (3)"); }},
+        // begun and only read: SQLite takes no lock yet
+        {"propia, solo leída", [](bd::Conexion& c) { c.ejecutar("BEGIN"); c.consultar("SELECT COUNT(*) FROM t_pool"); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -62,5 +64,5 @@ TEST_F(Pool, ConexionDentroDeUnaTransaccionNoSePresta)
         EXPECT_TRUE(b->ejecutar("INSERT INTO t_pool (n) VALUES (10)")) << b->error().descripcion.toStdString();
         EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n < 10").toInt(), 0);
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n = 10").toInt(), 3);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n = 10").toInt(), 4);
 }

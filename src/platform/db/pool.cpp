@@ -1,12 +1,14 @@
 #include "platform/db/pool.h"
 #include <QCoreApplication>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <list>
+#include <sqlite3.h>
 
 namespace bd::pool {
 
@@ -41,10 +43,14 @@ bool sana(Conexion& c)
 }
 
 // On SQLite a transaction begun by a statement of the caller's own (not through
-// iniciarTransaccion) shows only as a second BEGIN being refused; a deferred one takes no lock.
+// iniciarTransaccion) does not show in enTransaccion, and a deferred one takes no lock: the
+// library's own flag tells it, and failing that a second BEGIN being refused.
 bool libreDeTransaccion(Conexion& c)
 {
     if (c.motor() != Motor::SQLite) return true;
+    const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3* b = *static_cast<sqlite3* const*>(h.constData())) return sqlite3_get_autocommit(b) != 0;
     QSqlQuery q(c.db());
     return q.exec("BEGIN") && q.exec("ROLLBACK");
 }
