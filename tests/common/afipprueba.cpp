@@ -1,6 +1,9 @@
 #include "common/afipprueba.h"
 #include "common/pares.h"
 #include "platform/config.h"
+#include "platform/fechas.h"
+#include "sales/clsVentas.h"
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -163,6 +166,26 @@ bool ServidorAfip::vencerTickets()
 {
     proceso.write("VENCER\n");
     return LineaDe(proceso, "OK") == "OK";
+}
+
+int FacturaASinCAE(int pv, int nro, int cliente, const QDateTime& fecha, double tasa, qint64 neto, qint64 iva)
+{
+    clsVentas v;
+    v.Empresa = 1;
+    v.PV = pv;
+    v.Tipo = "A";
+    v.Nro = nro;
+    v.Cliente = cliente;
+    v.Fecha = fecha;
+    v.CAEVto = FechaNula();
+    v.SitIVA = 1;
+    v.CUIT = "30-71234567-1";
+    v.TasaIva = tasa;
+    v.BaseImponible = Moneda::desdeCentavos(neto);
+    v.IVA = Moneda::desdeCentavos(iva);
+    v.Total = Moneda::desdeCentavos(neto + iva);
+    EXPECT_TRUE(v.addFactura());
+    return v.Id;
 }
 
 } // namespace prueba

@@ -3,6 +3,7 @@
 // certificates it needs, made by openssl once per test program: a test authority, the
 // server's certificate (127.0.0.1) and a company's certificate and key (tax id CUIT), both
 // signed by it, and an authority of its own that signed nothing.
+#include <QDateTime>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -68,5 +69,9 @@ private:
     bool perdida_ = false;
     int latidos_ = 0;
 };
+
+// An invoice A of company 1 at point of sale pv of a customer in VAT (CUIT 30-71234567-1), stored
+// waiting for its CAE; amounts in cents. Its id.
+int FacturaASinCAE(int pv, int nro, int cliente, const QDateTime& fecha, double tasa, qint64 neto, qint64 iva);
 
 } // namespace prueba

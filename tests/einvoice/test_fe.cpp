@@ -552,22 +552,7 @@ TEST_F(VentanaFE, CorridaEnviaPrimeroLosAnterioresDeLaSerieQueEsperan)
         QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
         const int antes = srv.pedidos("FECAESolicitar");
         const auto grabar = [&](int nro, int dias, double tasa, qint64 neto, qint64 iva, int cliente) {
-            clsVentas v;
-            v.Empresa = 1;
-            v.PV = pv;
-            v.Tipo = "A";
-            v.Nro = nro;
-            v.Cliente = cliente;
-            v.Fecha = reloj::hoy().addDays(dias).startOfDay();
-            v.CAEVto = FechaNula();
-            v.SitIVA = 1;
-            v.CUIT = "30-71234567-1";
-            v.TasaIva = tasa;
-            v.BaseImponible = Moneda::desdeCentavos(neto);
-            v.IVA = Moneda::desdeCentavos(iva);
-            v.Total = Moneda::desdeCentavos(neto + iva);
-            EXPECT_TRUE(v.addFactura());
-            return v.Id;
+            return prueba::FacturaASinCAE(pv, nro, cliente, reloj::hoy().addDays(dias).startOfDay(), tasa, neto, iva);
         };
         // 1.200.000,00 + 21 % = 1.452.000,00 (a service of 1.000,00 at 15 %, a rate without code)
         const int anterior = k.anulada ? grabar(1, k.dias, 21, 0, 0, 0)

@@ -533,22 +533,7 @@ TEST_F(SolicitudUnCAE, AnterioresPendientesDeLaSerieSeAutorizanPrimero)
         QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
         const int antes = pedidos();
         const auto grabar = [&](int nro, int dias, double tasa, qint64 neto, qint64 iva, int cliente) {
-            clsVentas v;
-            v.Empresa = 1;
-            v.PV = pv;
-            v.Tipo = "A";
-            v.Nro = nro;
-            v.Cliente = cliente;
-            v.Fecha = reloj::hoy().addDays(dias).startOfDay();
-            v.CAEVto = FechaNula();
-            v.SitIVA = 1;
-            v.CUIT = "30-71234567-1";
-            v.TasaIva = tasa;
-            v.BaseImponible = Moneda::desdeCentavos(neto);
-            v.IVA = Moneda::desdeCentavos(iva);
-            v.Total = Moneda::desdeCentavos(neto + iva);
-            EXPECT_TRUE(v.addFactura());
-            return v.Id;
+            return prueba::FacturaASinCAE(pv, nro, cliente, reloj::hoy().addDays(dias).startOfDay(), tasa, neto, iva);
         };
         // 1.200.000,00 + 21 % (or a service of 1.000,00 at a rate the authority has no code for)
         const int anterior = k.anterior.anulada ? grabar(1, -1, 21, 0, 0, 0)
