@@ -1,29 +1,14 @@
 // A cloud account not yet in service (no start date stored): the window's save of another
 // field neither dates it nor takes another workstation's start for a conflict.
 #include "common/ventanaprueba.h"
+#include "renewals/nubeprueba.h"
 #include "renewals/frmNube.h"
 #include <QPlainTextEdit>
 #include <functional>
 
 namespace test_nube_nulos {
 
-class NubeNulos : public prueba::VentanaPrueba {
-protected:
-    bool conVentana(int cliente, const std::function<void(frmNube*)>& guion)
-    {
-        bool cerrada = false;
-        ui::fijarGuionModal([&](ui::Formulario* f) {
-            QPointer<ui::Formulario> g(f);
-            guion(static_cast<frmNube*>(f));
-            cerrada = g.isNull() || !g->marco()->isVisible();
-        });
-        ClienteActual = cliente;
-        ui::Mostrar("frmNube", ui::Modo::Modal);
-        ClienteActual = 0;
-        ui::fijarGuionModal(nullptr);
-        return cerrada;
-    }
-};
+class NubeNulos : public prueba::NubePrueba {};
 
 TEST_F(NubeNulos, CuentaSinPonerEnServicioGrabaSoloLasObservaciones)
 {

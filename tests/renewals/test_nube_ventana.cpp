@@ -1,6 +1,7 @@
 // The cloud account window through its controls.
 #include "common/escrituraretenida.h"
 #include "common/ventanaprueba.h"
+#include "renewals/nubeprueba.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
 #include "renewals/frmNube.h"
@@ -10,24 +11,8 @@
 #include <QPlainTextEdit>
 #include <functional>
 
-class NubeVentana : public prueba::VentanaPrueba {
+class NubeVentana : public prueba::NubePrueba {
 protected:
-    // Opens the window for the customer as its opener does, runs the script on it, and tells
-    // whether the window had closed itself.
-    bool conVentana(int cliente, const std::function<void(frmNube*)>& guion)
-    {
-        bool cerrada = false;
-        ui::fijarGuionModal([&](ui::Formulario* f) {
-            QPointer<ui::Formulario> g(f);
-            guion(static_cast<frmNube*>(f));
-            cerrada = g.isNull() || !g->marco()->isVisible();
-        });
-        ClienteActual = cliente;
-        ui::Mostrar("frmNube", ui::Modo::Modal);
-        ClienteActual = 0;
-        ui::fijarGuionModal(nullptr);
-        return cerrada;
-    }
     static void completar(frmNube* w)
     {
         w->txtCatalogo->setText("Qel_5");
