@@ -303,7 +303,7 @@ TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaVaciaNoSeDanPorAplicados)
         f.write(datos);
     };
     frmControles* w = panel();
-    for (const QByteArray& vacia : {QByteArray(), QByteArray("\r\n  \r\n")}) {
+    for (const QByteArray& vacia : {QByteArray(), QByteArray("\r\n  \r\n"), QByteArray("\x1A"), QByteArray("\r\n\x1A\r\n")}) {
         lista(vacia);
         dialogos.respuestas = {ui::vbYes};
         w->Command8_Click();

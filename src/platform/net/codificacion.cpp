@@ -119,10 +119,11 @@ QString leerTexto(const QString& ruta, bool* ok)
 
 QStringList leerLineas(const QString& ruta, bool* ok)
 {
-    bool bien = false;
-    QString t = leerTexto(ruta, &bien);
+    QFile f(ruta);
+    const bool bien = f.open(QIODevice::ReadOnly);
     if (ok) *ok = bien;
-    return bien ? lineas(t) : QStringList();
+    // a copy made by a DOS program ends at its end-of-file mark: what follows is no line
+    return bien ? lineas(desdeWindows1252(hastaFinDeArchivo(f.readAll()))) : QStringList();
 }
 
 QString aBase64(const QByteArray& datos)

@@ -28,6 +28,7 @@ QStringList lineas(const QString& texto);
 bool escribirTexto(const QString& ruta, const QString& texto, bool agregar = false);
 // Whole file as text (line ends untouched); ok false when it could not be read.
 QString leerTexto(const QString& ruta, bool* ok = nullptr);
+// Its lines, up to a DOS end-of-file mark (0x1A) if it has one.
 QStringList leerLineas(const QString& ruta, bool* ok = nullptr);
 
 // MIME-style Base64 (RFC 2045) on one line.
