@@ -140,9 +140,13 @@ clsLlamados::Condicionado clsLlamados::MarcarSiSigue(int pId, int pProp, int pEs
 {
     int filas = 0;
     const QPair<int, int> leido{estadoLeido, holderLeido};
-    if (!cambiarEstado(pId, pProp, pEstado, &leido, &filas)) return Condicionado::Fallo;
-    if (filas == 1) return Condicionado::Hecho;
-    // the call was read before the statement: read it again to tell how it stands now
+    const bool escrito = cambiarEstado(pId, pProp, pEstado, &leido, &filas);
+    if (escrito && filas == 1) return Condicionado::Hecho;
+    // read it again to tell how it stands now: another workstation may have changed it, or
+    // deleted it, since it was listed
+    const QVariant hay = conexion().valor("SELECT COUNT(*) FROM Llamados WHERE Ll_Id = ?", {bd::pEntero("Ll_Id", pId)});
+    if (hay.isValid() && !hay.isNull() && hay.toInt() == 0) return Condicionado::Borrado;
+    if (!escrito) return Condicionado::Fallo;
     bd::RS rs = obtenerPorClave(*this, tabla(), pId);
     return rs && rs->RecordCount() == 1 ? Condicionado::Cambiado : Condicionado::Fallo;
 }

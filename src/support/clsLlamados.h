@@ -52,7 +52,7 @@ public:
     // closed, taken up or put back at another workstation meanwhile stays as that one left it
     // (Cambiado, with Estado and CierreUser as stored now), also when that workstation's
     // write was still open and this one waited for it.
-    enum class Condicionado { Hecho, Cambiado, Fallo };
+    enum class Condicionado { Hecho, Cambiado, Borrado, Fallo };
     Condicionado MarcarSiSigue(int pId, int pProp, int pEstado, int estadoLeido, int holderLeido);
     // What became of a call another workstation changed, as a user reads it: "se cerró en
     // otro puesto", ...

@@ -115,6 +115,8 @@ bool frmLlamadoDetalle::TomarYMostrar(int id, int estado, int holder, ui::Formul
         if (r == C::Cambiado)
             ui::MsgBox(QString("El llamado %1 ").arg(id) + clsLlamados::CambioAjeno(l.Estado) + ": no se tomó.",
                        ui::vbExclamation);
+        else if (r == C::Borrado)
+            ui::MsgBox(QString("El llamado %1 se borró en otro puesto: no se tomó.").arg(id), ui::vbExclamation);
         if (r != C::Hecho) return false;
     }
     auto* f = new frmLlamadoDetalle;
@@ -192,6 +194,9 @@ bool frmLlamadoDetalle::marcar(int estado)
         // the call is no longer this user's: there is nothing to put back either
         ajeno_ = true;
         ui::MsgBox(frmllamadodetalle_::cambiadoMientras(id_, l.Estado) + " El paso quedó grabado.", ui::vbExclamation);
+    } else if (r == C::Borrado) {
+        ajeno_ = true;
+        ui::MsgBox(QString("Mientras estaba abierto, el llamado %1 se borró en otro puesto.").arg(id_), ui::vbExclamation);
     }
     return false;
 }
@@ -247,5 +252,7 @@ void frmLlamadoDetalle::Form_Unload()
         ui::MsgBox("Hubo un error al actualizar el llamado", ui::vbCritical, frmllamadodetalle_::TITULO_ERROR);
     } else if (r == C::Cambiado) {
         ui::MsgBox(frmllamadodetalle_::cambiadoMientras(id_, l.Estado), ui::vbInformation);
+    } else if (r == C::Borrado) {
+        ui::MsgBox(QString("Mientras estaba abierto, el llamado %1 se borró en otro puesto.").arg(id_), ui::vbInformation);
     }
 }

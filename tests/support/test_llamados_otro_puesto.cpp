@@ -88,6 +88,37 @@ TEST_F(LlamadosOtroPuesto, TomarUnLlamadoQueOtroPuestoEstaCerrandoOTomando)
     }
 }
 
+// The call listed as pending is deleted at another workstation (its delete still open while
+// this one takes it up): nothing opens, and the user is told, not left with a silent click.
+TEST_F(LlamadosOtroPuesto, TomarUnLlamadoQueOtroPuestoBorra)
+{
+    const int id = llamado(hoyA(0), 0, 5, 0, 0, 2, "No emite facturas");
+    ui::Formulario* w = abrir("frmLlamadoConsulta");
+    ASSERT_TRUE(w);
+    auto* d = dynamic_cast<frmLlamadoConsulta*>(w);
+    ui::Grilla* grd1 = prueba::VentanaPrueba::grilla(w);
+    int fila = -1;
+    for (int i = 0; i < grd1->Rows(); ++i)
+        if (grd1->celda(i, "Id").toInt() == id) fila = i;
+    ASSERT_GE(fila, 0);
+    grd1->setRow(fila);
+    bool abierta = false;
+    ui::fijarGuionModal([&](ui::Formulario*) { abierta = true; });
+    dialogos.limpiar();
+    {
+        PuestoRetenido otro({"DELETE FROM Llamados WHERE Ll_Id = " + QString::number(id)});
+        ASSERT_TRUE(otro.escrito());
+        d->grd1_DblClick();
+        EXPECT_TRUE(otro.terminar());
+    }
+    ui::fijarGuionModal(nullptr);
+    EXPECT_FALSE(abierta);
+    const QStringList m = dialogos.mensajes();
+    EXPECT_TRUE(m.contains(QString("El llamado %1 se borró en otro puesto: no se tomó.").arg(id))) << m.join(" | ").toStdString();
+    EXPECT_FALSE(m.contains("Hubo un error al actualizar el llamado"));
+    cerrar(w);
+}
+
 // The detail window holds the call for ana; another workstation closes it (its write still
 // open) while she writes her step. Each state button waits for that write, keeps the step, and
 // leaves the other's close as it was, stamped with its user and moment, saying so once.
