@@ -317,12 +317,7 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
 {
     *cod = QStringLiteral("*7");
     asociadoEsperando = 0;
-    // the single-voucher call logs why it stops; the batch logs its own line per voucher
-    auto rehusar = [&](const QString& motivo) {
-        if (exigirAsociados)
-            AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2 %3: %4").arg(id).arg(v.Tipo).arg(v.Nro).arg(motivo));
-        return motivo;
-    };
+    const auto rehusar = [&](const QString& motivo) { return anotarRehusado(exigirAsociados, motivo); };
     tipo = TipoComprobante::buscar(v.Tipo);
     if (!tipo || !tipo->fiscal() || !emp.letras.contains(tipo->Letra))
         return rehusar("El comprobante " + v.Tipo + " no se autoriza para la empresa " + QString::number(emp.id));
@@ -392,13 +387,16 @@ QString Comprobante::Preparar(const Empresa& emp, bool exigirAsociados, QString*
     return QString();
 }
 
+QString Comprobante::anotarRehusado(bool exigirAsociados, const QString& motivo) const
+{
+    if (exigirAsociados)
+        AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2 %3: %4").arg(id).arg(v.Tipo).arg(v.Nro).arg(motivo));
+    return motivo;
+}
+
 QString Comprobante::leerAsociados(bool exigirAsociados, QString* cod)
 {
-    const auto rehusar = [&](const QString& motivo) {
-        if (exigirAsociados)
-            AgregarLinea(RutaLog(), QStringLiteral("ID Factura: %1 %2 %3: %4").arg(id).arg(v.Tipo).arg(v.Nro).arg(motivo));
-        return motivo;
-    };
+    const auto rehusar = [&](const QString& motivo) { return anotarRehusado(exigirAsociados, motivo); };
     asociados.clear();
     clsVentas a;
     QChar otraClase;
@@ -775,8 +773,9 @@ QString PendientesAntes(const Comprobante& c, const Empresa& emp, afip::WSFEv1& 
 {
     clsVentas serie;
     bd::RS rs = serie.conexion().consultar(
-        "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro < ? "
-        "AND FVen_CAE = '' AND NOT (FVen_Cliente = 0 AND FVen_Total = 0) ORDER BY FVen_Nro, FVen_Id",
+        QStringLiteral("SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro < ? "
+                       "AND FVen_CAE = '' AND ")
+            + clsVentas::SqlNoAnulado + " ORDER BY FVen_Nro, FVen_Id",
         {bd::pEntero("FVen_Empresa", c.v.Empresa), bd::pEntero("FVen_PV", c.v.PV),
          bd::pTexto("FVen_Tipo", 1, QString(c.tipo->Letra)), bd::pEntero("FVen_Nro", c.v.Nro)});
     if (!rs) return QStringLiteral("No se pudieron leer los comprobantes anteriores de la serie que esperan su CAE.");

@@ -156,6 +156,9 @@ private:
     bool asentarPedidos(afip::WSFEv1& fe, int ultimo, Resultado* r);
     // The vouchers a note corrects, read again; empty when they may be sent, else why not.
     QString leerAsociados(bool exigirAsociados, QString* cod);
+    // Why the voucher is not sent, logged first by the single-voucher call (the batch logs its own
+    // line per voucher).
+    QString anotarRehusado(bool exigirAsociados, const QString& motivo) const;
     // Whether the voucher the service holds (after CompConsultar) is this one as stored.
     bool esElRegistrado(const afip::WSFEv1& fe) const;
 };

@@ -240,6 +240,8 @@ public:
     bool AnuloFactura(int Id);
     // A voucher voided in place: no customer and no amount.
     static bool EstaAnulado(int cliente, const Moneda& total) { return cliente == 0 && total.esCero(); }
+    // The same in SQL over Ventas, an empty column read as 0 as the loaded voucher reads it.
+    static constexpr const char* SqlNoAnulado = "NOT (COALESCE(FVen_Cliente, 0) = 0 AND COALESCE(FVen_Total, 0) = 0)";
     // The vouchers of a company's class (1 A, 2 B, 3 N, 4 C, 5 M: the class's three letters)
     // with that point of sale and number, invoice before debit and credit note; nothing when
     // none matched or the query failed.

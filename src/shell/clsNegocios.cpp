@@ -1,4 +1,5 @@
 #include "shell/clsNegocios.h"
+#include "sales/clsVentas.h"
 #include "platform/db/sqltexto.h"
 #include <optional>
 
@@ -163,8 +164,8 @@ QString clsNegocios::CondicionBusqueda(const QString& texto, const QStringList& 
 
 int clsNegocios::FacSinCAE(bool* ok)
 {
-    // Held in 32 bits: a count above 32767 must not read as "nothing pending". The last
-    // condition is that of the partial index over the vouchers without CAE.
+    // Held in 32 bits: a count above 32767 must not read as "nothing pending". The condition on
+    // fven_cae is that of the partial index over the vouchers without CAE.
     return maximo(negociosLineas({
         "select count(fven_id) from ventas",
         "where fven_fecha > " + bd::Fecha(QDate(2019, 1, 1)),
@@ -176,8 +177,8 @@ int clsNegocios::FacSinCAE(bool* ok)
         "(fven_pv=3 and fven_empresa = 1) OR",
         "(fven_pv=4 and fven_empresa in(2,3,7,8)))",
         "and fven_cae < '1'",
-        // a voided voucher (no customer, no total) is never sent for its CAE
-        "and not (COALESCE(fven_cliente, 0) = 0 and COALESCE(fven_total, 0) = 0)",
+        // a voided voucher is never sent for its CAE
+        QString("and ") + clsVentas::SqlNoAnulado,
     }), ok);
 }
 
