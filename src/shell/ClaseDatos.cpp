@@ -497,19 +497,48 @@ const std::vector<int>& marco::indicesDe(const void* tabla, const bd::Recordset&
     return e->indices;
 }
 
+namespace {
+// v without the blanks around it: ASCII ones by hand, any other through the library
+QStringView sinBlancos(QStringView v)
+{
+    auto blanco = [](char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); };
+    while (!v.isEmpty() && blanco(v.front().unicode())) v = v.sliced(1);
+    while (!v.isEmpty() && blanco(v.back().unicode())) v.chop(1);
+    if (!v.isEmpty() && (v.front().unicode() >= 128 || v.back().unicode() >= 128)) return v.trimmed();
+    return v;
+}
+} // namespace
+
 bool marco::condicionDeClave(const QString& condicion, const QString& clave, qint64* valor)
 {
-    QStringView c = QStringView(condicion).trimmed();
-    if (!c.startsWith(clave, Qt::CaseInsensitive)) return false;
-    c = c.mid(clave.size()).trimmed();
+    QStringView c = sinBlancos(condicion);
+    if (c.size() <= clave.size()) return false;
+    // the key's name, ASCII letters compared without case by hand (a window's get runs this
+    // at every load)
+    for (qsizetype i = 0; i < clave.size(); ++i) {
+        char16_t a = c[i].unicode(), b = clave[i].unicode();
+        if (a >= 128 || b >= 128) {
+            if (!c.startsWith(clave, Qt::CaseInsensitive)) return false;
+            break;
+        }
+        if (a >= u'A' && a <= u'Z') a = char16_t(a + 32);
+        if (b >= u'A' && b <= u'Z') b = char16_t(b + 32);
+        if (a != b) return false;
+    }
+    c = sinBlancos(c.sliced(clave.size()));
     if (!c.startsWith(u'=')) return false;
-    c = c.mid(1).trimmed();
+    c = sinBlancos(c.sliced(1));
     if (c.isEmpty() || c.size() > 18) return false;
-    for (int i = 0; i < c.size(); ++i)
-        if (!(c[i].isDigit() && c[i].unicode() < 128) && !(i == 0 && c[i] == u'-' && c.size() > 1)) return false;
-    bool ok = false;
-    *valor = c.toLongLong(&ok);
-    return ok;
+    const bool negativo = c[0] == u'-';
+    if (negativo && c.size() == 1) return false;
+    qint64 n = 0;   // 18 digits fit
+    for (qsizetype i = negativo ? 1 : 0; i < c.size(); ++i) {
+        const char16_t d = c[i].unicode();
+        if (d < u'0' || d > u'9') return false;
+        n = n * 10 + (d - u'0');
+    }
+    *valor = negativo ? -n : n;
+    return true;
 }
 
 QString ClaseDatos::textoSelect(const QString& tabla, const QString& condicion, const QString& orden)
@@ -555,7 +584,10 @@ marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
 {
     for (auto [i, fin] = porClave_.equal_range(clave); i != fin; ++i) {
         marco::FilaCargada& f = cargadas_[i->second];
-        if (f.clave == clave && f.tabla.compare(tabla, Qt::CaseInsensitive) == 0) return &f;
+        if (f.clave == clave
+            && ((f.tabla.constData() == tabla.constData() && f.tabla.size() == tabla.size())
+                || f.tabla.compare(tabla, Qt::CaseInsensitive) == 0))
+            return &f;
     }
     return nullptr;
 }
@@ -633,6 +665,17 @@ int marco::FilaCargada::indice(const QString& columna) const
     for (int i = 0; i < columnas.size(); ++i)
         if (columnas[i].compare(columna, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+const QList<bd::Parametro>& ClaseDatos::parametroClave(const QString& clave, qint64 valor)
+{
+    if (parametroClave_.size() != 1) parametroClave_.resize(1);
+    bd::Parametro& p = parametroClave_[0];
+    if (p.nombre.constData() != clave.constData() || p.nombre.size() != clave.size()) p.nombre = clave;
+    p.tipo = bd::TipoParam::Entero32;
+    p.tam = 4;
+    p.valor = valor;
+    return parametroClave_;
 }
 
 bd::RS ClaseDatos::consultaONada(const QString& sql, const QList<bd::Parametro>& params)

@@ -444,6 +444,9 @@ private:
     std::unique_ptr<bd::Conexion> propia_;  // the object's handle; empty on a lent connection
     bd::Conexion* cn_ = nullptr;
     QList<bd::Parametro> valores_;
+    // the one parameter of a read by key, kept from one read to the next
+    QList<bd::Parametro> parametroClave_;
+    const QList<bd::Parametro>& parametroClave(const QString& clave, qint64 valor);
     QList<bd::Parametro> apartadas_;
     bool nube_ = false;
     // A new place for a row the object remembers (see recordarCargada).
@@ -673,7 +676,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         int omitidas = 0;
         for (Cambiada& k : cambiadas) k.omitida = false;
         if (leer) {
-            bd::RS rs = conexion().consultar(lectura, {bd::pEntero(t.clave, clave)});
+            bd::RS rs = conexion().consultar(lectura, parametroClave(t.clave, clave));
             if (!rs) {
                 fallo();
                 return false;
@@ -719,7 +722,16 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
                     if (const T* v = std::get_if<T>(&k.guardada)) o.*m = *v;
                 }, t.columnas[k.col].miembro);
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, clave);
-        recordarCargada(o, t);
+        if (mismaForma) {
+            // the other columns hold as remembered what the object holds: only the written
+            // ones, those that gave way and the stamps move
+            for (const Cambiada& k : cambiadas) base.valores[size_t(k.enBase)] = valorDe(o, t.columnas[k.col]);
+            if (haySellos)
+                for (size_t i = 0; i < t.columnas.size(); ++i)
+                    if (t.columnas[i].esSello) base.valores[i] = valorDe(o, t.columnas[i]);
+        } else {
+            recordarCargada(o, t);
+        }
     }
     return ok;
 }
@@ -787,16 +799,41 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
         v.push_back(rs.indiceCampo(t.clave));
         for (const auto& c : t.columnas) v.push_back(rs.indiceCampo(c.columna));
     });
-    if (t.miembroClave) o.*(t.miembroClave) = rs.campo(ix[0]).entero();
+    // the row remembered for the next save takes each value as it is loaded; one remembered
+    // through another declaration is merged with it afterwards
+    marco::FilaCargada* f = nullptr;
+    if (t.miembroClave) {
+        const qint64 clave = o.*(t.miembroClave) = rs.campo(ix[0]).entero();
+        const QStringList& nombres = t.nombresColumnas();
+        f = cargadaDe(t.nombre, clave);
+        if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) {
+            f = nullptr;
+        } else {
+            if (!f) f = &nuevaCargada(t.nombre, clave, true);
+            f->leida = true;
+            f->columnas = nombres;
+            f->valores.resize(t.columnas.size());
+        }
+    }
     size_t i = 0;
     for (const auto& c : t.columnas) {
         marco::ValorCol v = leido(c, rs.campo(ix[++i]));
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            o.*m = std::move(std::get<T>(v));
+            T& miembro = o.*m;
+            miembro = std::move(std::get<T>(v));
+            if (!f) return;
+            marco::ValorCol& puesto = f->valores[i - 1];
+            if constexpr (std::is_same_v<T, QString>)
+                if (c.cortar && c.tam > 0 && miembro.size() > c.tam) {
+                    puesto = valorDe(o, c);
+                    return;
+                }
+            if (T* p = std::get_if<T>(&puesto)) *p = miembro;
+            else puesto = miembro;
         }, c.miembro);
     }
-    if (t.miembroClave) recordarCargada(o, t, true);
+    if (t.miembroClave && !f) recordarCargada(o, t, true);
 }
 
 template <class C>
@@ -855,8 +892,8 @@ template <class C>
 bd::RS ClaseDatos::obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden)
 {
     if (t.hechos.textoPorClave.isEmpty()) t.hechos.textoPorClave = "SELECT * FROM " + t.nombre + " WHERE " + t.clave + " = ?";
-    const QString sql = orden.trimmed().isEmpty() ? t.hechos.textoPorClave : t.hechos.textoPorClave + " ORDER BY " + orden;
-    bd::RS rs = consultaONada(sql, {bd::pEntero(t.clave, clave)});
+    const QString sql = orden.isEmpty() || orden.trimmed().isEmpty() ? t.hechos.textoPorClave : t.hechos.textoPorClave + " ORDER BY " + orden;
+    bd::RS rs = consultaONada(sql, parametroClave(t.clave, clave));
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
     return rs;
 }

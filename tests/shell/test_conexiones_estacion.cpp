@@ -177,6 +177,43 @@ TEST_F(ConexionesEstacion, UnaConexionCortadaSeReemplazaSinRepetirLaSentencia)
     EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 6302);
 }
 
+// A restart ends every session while the workstation rests: its idle connection and its shared
+// one look sound until used. The next transaction still begins and stores on its first call,
+// on one new connection, and nothing is told as a missing database.
+TEST_F(ConexionesEstacion, TrasUnReinicioLaTransaccionEmpiezaEnUnaConexionNueva)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
+    sql("CREATE TABLE t_reinicio (n INTEGER)");
+    ClaseDatos a, b;
+    // two transactions at once leave the shared connection and one idle
+    ASSERT_TRUE(a.conexion().iniciarTransaccion());
+    const int pidA = a.conexion().valor("SELECT pg_backend_pid()").toInt();
+    ASSERT_TRUE(b.conexion().iniciarTransaccion());
+    const int pidB = b.conexion().valor("SELECT pg_backend_pid()").toInt();
+    ASSERT_NE(pidA, pidB);
+    ASSERT_TRUE(a.conexion().confirmar());
+    ASSERT_TRUE(b.conexion().confirmar());
+    ASSERT_EQ(bd::pool::ociosas(a.conexion().cadena()), 1);
+    for (int pid : {pidA, pidB}) {
+        ASSERT_TRUE(valor("SELECT pg_terminate_backend(" + QString::number(pid) + ")").toBool());
+        ASSERT_TRUE(Esperar([&] { return valor("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = " + QString::number(pid)).toInt() == 0; }));
+    }
+    const qint64 abiertas = bd::pool::abiertas();
+    const int faltas = marco::faltasDeLaBase();
+    ASSERT_TRUE(a.conexion().iniciarTransaccion()) << a.conexion().error().descripcion.toStdString();
+    const int pid = a.conexion().valor("SELECT pg_backend_pid()").toInt();
+    EXPECT_NE(pid, pidA);
+    EXPECT_NE(pid, pidB);
+    ASSERT_TRUE(a.conexion().ejecutar("INSERT INTO t_reinicio (n) VALUES (?)", {bd::pEntero("n", 1250)}));
+    ASSERT_TRUE(a.conexion().confirmar());
+    EXPECT_FALSE(a.conexion().error().hay());
+    EXPECT_EQ(bd::pool::abiertas(), abiertas + 1);
+    EXPECT_EQ(marco::faltasDeLaBase(), faltas);
+    EXPECT_EQ(valor("SELECT SUM(n) FROM t_reinicio").toInt(), 1250);
+    // and the handles read on
+    EXPECT_EQ(b.conexion().valor("SELECT COUNT(*) FROM t_reinicio").toInt(), 1);
+}
+
 // The automatic billing's lock keeps a second run out on the same workstation too, though the
 // two runs' data objects share one connection.
 TEST_F(ConexionesEstacion, DosCorridasDeLaMismaEstacionNoSeTomanALaVez)

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QDeadlineTimer>
@@ -437,7 +438,8 @@ bool Conexion::abrir()
         db_.setDatabaseName(datos_.archivo);
         db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
     }
-    if (!db_.open()) {
+    dbAbierta_ = db_.open();
+    if (!dbAbierta_) {
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
         // any other failed open is the one number of a server that cannot be reached
@@ -459,6 +461,11 @@ bool Conexion::abrir()
         return false;
     }
     if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
+    if (datos_.motor == Motor::PostgreSQL && db_.driver()) {
+        const QVariant h = db_.driver()->handle();
+        if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
+            pg_ = *static_cast<pg_conn* const*>(h.constData());
+    }
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
         q.exec("PRAGMA synchronous=NORMAL");
@@ -531,6 +538,8 @@ void Conexion::cerrar()
         if (enTransaccion_) db_.rollback();
         db_.close();
     }
+    pg_ = nullptr;
+    dbAbierta_ = false;
     enTransaccion_ = false;
     // the driver goes before the prepared statements: they die with the session, and freeing
     // them one by one would cost a round trip each (or a warning each on a lost connection)
@@ -554,7 +563,8 @@ bool Conexion::disponible()
 bool Conexion::abierta() const
 {
     if (compartida_) return prestada_ ? prestada_->abierta() : !cerrada_ && compartida_->c && compartida_->c->abierta();
-    return db_.isValid() && db_.isOpen();
+    // the driver closes a session it found lost on its own
+    return dbAbierta_ && db_.isOpen();
 }
 
 void Conexion::tomarError(const QSqlError& e)
@@ -605,6 +615,17 @@ QSqlQuery* Conexion::preparada(const QString& sql)
     if (ultima_) {
         const QString& t = usadas_.back().texto;
         if ((t.constData() == sql.constData() && t.size() == sql.size()) || t == sql) return ultima_;
+    }
+    // the statements of one save (the get, the locked read, the write) take turns: the few
+    // used last are found by their kept text's address before a lookup by its characters
+    int vistos = 0;
+    for (auto u = usadas_.end(); u != usadas_.begin() && vistos < 4; ++vistos) {
+        --u;
+        if (u->texto.constData() == sql.constData() && u->texto.size() == sql.size()) {
+            usadas_.splice(usadas_.end(), usadas_, u);
+            ultima_ = usadas_.back().q.get();
+            return ultima_;
+        }
     }
     auto it = cache_.constFind(sql);
     if (it != cache_.cend()) {
@@ -742,31 +763,80 @@ void leerColumna(Recordset& r, sqlite3_stmt* st, int i)
     }
 }
 
-QStringList nombresDe(const QSqlQuery& q)
+const PGresult* resultadoPG(const QSqlQuery& q)
+{
+    const QSqlResult* r = q.result();
+    if (!r) return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0)) return nullptr;
+    return *static_cast<const PGresult* const*>(h.constData());
+}
+
+// A whole number as the server writes it: an optional sign, then digits.
+qint64 enteroPG(const char* v)
+{
+    const bool negativo = *v == '-';
+    if (negativo) ++v;
+    quint64 n = 0;
+    while (*v >= '0' && *v <= '9') n = n * 10 + quint64(*v++ - '0');
+    return negativo ? qint64(0 - n) : qint64(n);
+}
+
+// One value of the query's current row, as the PostgreSQL driver reads it (tipo: the type it
+// gives the column; the driver asks for every value as text): a text from UTF-8, a whole number
+// of 2 or 4 bytes as int, of 8 as the driver gives it; read from the client library's result
+// without a variant on the way for the first two. A NULL and any other type come through the
+// driver.
+void leerColumnaPG(Recordset& r, QSqlQuery& q, const PGresult* res, int fila, int i, int tipo)
+{
+    if (res && !PQgetisnull(res, fila, i)) {
+        const char* v = PQgetvalue(res, fila, i);
+        switch (tipo) {
+        case QMetaType::QString: r.agregarTextoUtf8(v, PQgetlength(res, fila, i)); return;
+        case QMetaType::Int: r.agregarEntero(int(enteroPG(v))); return;
+        case QMetaType::LongLong: {
+            // the driver gives one of 8 bytes unsigned unless it is negative
+            const qint64 n = enteroPG(v);
+            if (n < 0) r.agregarLargo(n);
+            else r.agregar(QVariant(qulonglong(n)));
+            return;
+        }
+        default: break;
+        }
+    }
+    r.agregar(q.value(i));
+}
+
+QStringList nombresDe(const QSqlQuery& q, std::vector<int>* tipos = nullptr)
 {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList campos;
     campos.reserve(n);
     for (int i = 0; i < n; ++i) campos << rec.fieldName(i);
+    if (tipos) {
+        tipos->assign(size_t(n), QMetaType::UnknownType);
+        for (int i = 0; i < n; ++i) (*tipos)[size_t(i)] = rec.field(i).metaType().id();
+    }
     return campos;
 }
 } // namespace
 
-QStringList Conexion::camposDe(QSqlQuery& q, bool preparada)
+QStringList Conexion::camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos)
 {
     // a statement run again gives its fields the same names unless SQLite prepared it again
     // (a table it reads changed): then they are read from the driver once more
-    if (!preparada || !ultima_ || ultima_ != &q) return nombresDe(q);
+    if (!preparada || !ultima_ || ultima_ != &q) return nombresDe(q, tipos);
     Preparada& p = usadas_.back();
     if (datos_.motor != Motor::SQLite) {
-        // PostgreSQL refuses a kept statement whose columns changed (their names too), and the
-        // statement is forgotten with its names; asking the driver for its record at every run
-        // cost a get by key as much as the server's answer
+        // PostgreSQL refuses a kept statement whose columns changed (their names and types
+        // too), and the statement is forgotten with them; asking the driver for its record at
+        // every run cost a get by key as much as the server's answer
         if (!p.conCampos) {
-            p.campos = nombresDe(q);
+            p.campos = nombresDe(q, &p.tipos);
             p.conCampos = true;
         }
+        if (tipos) *tipos = p.tipos;
         return p.campos;
     }
     sqlite3_stmt* st = sentenciaSQLite(q);
@@ -798,11 +868,12 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
-    QStringList campos = camposDe(q, !directa);
+    std::vector<int>& tipos = tiposLeidos_;   // on PostgreSQL, each field's type as the driver reads it
+    QStringList campos = camposDe(q, !directa, pg_ ? &tipos : nullptr);
     const int n = int(campos.size());
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
-    r.reservar(q.size());   // known on some drivers, -1 elsewhere
+    if (!pg_) r.reservar(q.size());   // known on some drivers, -1 elsewhere (PostgreSQL reads a row at a time)
     sqlite3_stmt* st = datos_.motor == Motor::SQLite ? sentenciaSQLite(q) : nullptr;
     bool fallo = false;
     if (st && n > 0) {
@@ -823,11 +894,22 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
                                      QString::number(codigo != SQLITE_OK ? codigo : res)));
             }
         }
+    } else if (pg_ && n > 0 && tipos.size() == size_t(n)) {
+        // each row's values from the client library's result (one row per result when the
+        // driver reads them one at a time, else the row at the cursor)
+        while (q.next()) {
+            const PGresult* res = resultadoPG(q);
+            const int fila = res && PQntuples(res) == 1 ? 0 : q.at();
+            if (res && (fila < 0 || fila >= PQntuples(res) || PQnfields(res) != n)) res = nullptr;
+            for (int i = 0; i < n; ++i) leerColumnaPG(r, q, res, fila, i, tipos[size_t(i)]);
+        }
     } else {
         while (q.next())
             for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     }
-    if (!fallo && q.lastError().isValid()) {
+    // on PostgreSQL the driver keeps the result that ended the rows: one that ended well had no error
+    const PGresult* fin = pg_ && !fallo ? resultadoPG(q) : nullptr;
+    if (!fallo && !(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid()) {
         fallo = true;
         tomarError(q.lastError());
     }
@@ -886,8 +968,14 @@ bool Conexion::iniciarTransaccion()
             error_ = {ERR_CONEXION, "La conexión con la base de datos no está abierta"};
             return false;
         }
-        std::unique_ptr<Conexion> c = pool::tomar(cadena_);
-        if (!c->abierta() || !c->iniciarTransaccion()) {
+        std::unique_ptr<Conexion> c = pool::tomarParaTransaccion(cadena_);
+        // an idle connection the server ended shows at its BEGIN, which then ran nothing: it is
+        // closed, and another one is taken (the idle ones, the shared one, then a new one)
+        for (int vez = 0; c->abierta() && !c->iniciarTransaccion(); ++vez) {
+            if (c->abierta() || vez > pool::MAX_OCIOSAS + 1) break;
+            c = pool::tomarParaTransaccion(cadena_);
+        }
+        if (!c->abierta() || !c->enTransaccion()) {
             error_ = c->error_;
             estado_ = c->estado_;
             // no connection could be lent: the database is not there, as a statement would meet it

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+struct pg_conn;   // the PostgreSQL client library's session
+
 namespace bd {
 
 enum class Motor { Ninguno, SQLite, PostgreSQL };
@@ -146,6 +148,9 @@ public:
 
     // The driver's connection the next statement runs on (a handle's current one).
     QSqlDatabase& db();
+    // PostgreSQL: the client library's session under this connection (not a handle's), while
+    // it is open; nullptr elsewhere.
+    pg_conn* sesionPG() const { return pg_; }
 
     // Prepared statements kept for reuse, and how many times a statement was prepared since
     // the connection was made (a run that reuses its statements leaves it unchanged); a
@@ -192,8 +197,10 @@ private:
         // the values bound at its last run: the driver keeps them, so an unchanged one is not
         // bound again
         std::vector<QVariant> ligados;
+        std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
     };
-    QStringList camposDe(QSqlQuery& q, bool preparada);
+    QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr);
+    std::vector<int> tiposLeidos_;
     std::list<Preparada> usadas_;
     QHash<QString, std::list<Preparada>::iterator> cache_;
     QSqlQuery* ultima_ = nullptr;
@@ -205,6 +212,8 @@ private:
     QString nombre_;
     DatosConexion datos_;
     QSqlDatabase db_;
+    pg_conn* pg_ = nullptr;
+    bool dbAbierta_ = false;   // db_ opened here and not closed since
     ErrorBD error_;
     QString estado_;   // the driver's code of the last error (PostgreSQL: its SQLSTATE)
     bool enTransaccion_ = false;

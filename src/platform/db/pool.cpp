@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <libpq-fe.h>
 #include <list>
 #include <sqlite3.h>
 
@@ -16,6 +17,9 @@ namespace {
 struct Pool {
     std::list<std::unique_ptr<Conexion>> ociosas;   // the most recently given back last
     QHash<QString, std::shared_ptr<Compartida>> compartidas;
+    // the entry asked for last and its string (whose address tells it at the next take)
+    QString ultimaCadena;
+    std::shared_ptr<Compartida> ultimaEntrada;
     std::atomic<qint64> abiertas{0};
     QPointer<QTimer> reposo;   // closes the idle ones once the pool rests
     int espera = ESPERA_OCIOSAS_MS;
@@ -31,23 +35,43 @@ Pool& elPool()
     return *p;
 }
 
-// An idle connection can have been closed by the server (a restart, an administrator) or be
-// left inside a transaction by a statement of its own; on PostgreSQL one round trip tells both:
-// outside a transaction every statement starts its own, so its start is the statement's.
-bool sana(Conexion& c)
+// Whether the session is inside a transaction, as the server last said. The driver leaves the
+// end of a result it read to its last row unread (the session then shows as busy): that end is
+// read here and dropped first, without a round trip, since the server sent it with the rows.
+PGTransactionStatusType transaccionPG(PGconn* s)
+{
+    if (PQtransactionStatus(s) == PQTRANS_ACTIVE)
+        while (PGresult* r = PQgetResult(s)) PQclear(r);
+    return PQtransactionStatus(s);
+}
+
+// An idle connection can be left inside a transaction by a statement of its own, or have been
+// closed by the server (a restart, an administrator). The client library knows the first from
+// the server's last answer; the second shows only at the next statement, so a taker that cannot
+// meet it at its first one asks the server: outside a transaction every statement starts its
+// own, so its start is the statement's.
+bool sana(Conexion& c, bool preguntar)
 {
     if (!c.abierta() || c.enTransaccion()) return false;
     if (c.motor() != Motor::PostgreSQL) return true;
+    if (PGconn* s = c.sesionPG()) {
+        if (PQstatus(s) != CONNECTION_OK || transaccionPG(s) != PQTRANS_IDLE) return false;
+        if (!preguntar) return true;
+    }
     QSqlQuery q(c.db());
     return q.exec("SELECT now() = statement_timestamp()") && q.next() && q.value(0).toBool();
 }
 
 // On SQLite a transaction begun by a statement of the caller's own (not through
 // iniciarTransaccion) does not show in enTransaccion, and a deferred one takes no lock: the
-// library's own flag tells it, and failing that a second BEGIN being refused.
+// library's own flag tells it, and failing that a second BEGIN being refused. On PostgreSQL the
+// client library's flag.
 bool libreDeTransaccion(Conexion& c)
 {
-    if (c.motor() != Motor::SQLite) return true;
+    if (c.motor() == Motor::PostgreSQL) {
+        PGconn* s = c.sesionPG();
+        return !s || transaccionPG(s) == PQTRANS_IDLE;
+    }
     const QVariant h = c.db().driver() ? c.db().driver()->handle() : QVariant();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
         if (sqlite3* b = *static_cast<sqlite3* const*>(h.constData())) return sqlite3_get_autocommit(b) != 0;
@@ -78,18 +102,24 @@ void enUso()
 } // namespace
 
 namespace {
-std::shared_ptr<Compartida>& entrada(const QString& cadena)
+// Entries are never removed: one lives as long as the program.
+const std::shared_ptr<Compartida>& entrada(const QString& cadena)
 {
-    std::shared_ptr<Compartida>& s = elPool().compartidas[cadena];
+    Pool& p = elPool();
+    if (p.ultimaEntrada && p.ultimaCadena.constData() == cadena.constData() && p.ultimaCadena.size() == cadena.size())
+        return p.ultimaEntrada;
+    std::shared_ptr<Compartida>& s = p.compartidas[cadena];
     if (!s) {
         s = std::make_shared<Compartida>();
         s->cadena = cadena;
     }
+    p.ultimaCadena = cadena;
+    p.ultimaEntrada = s;
     return s;
 }
 
 // The most recently given back idle connection of cadena that still answers, or nothing.
-std::unique_ptr<Conexion> ociosaSana(const QString& cadena)
+std::unique_ptr<Conexion> ociosaSana(const QString& cadena, bool preguntar = true)
 {
     Pool& p = elPool();
     for (auto it = p.ociosas.end(); it != p.ociosas.begin();) {
@@ -97,7 +127,7 @@ std::unique_ptr<Conexion> ociosaSana(const QString& cadena)
         if ((*it)->cadena() != cadena) continue;
         std::unique_ptr<Conexion> c = std::move(*it);
         it = p.ociosas.erase(it);
-        if (sana(*c)) return c;
+        if (sana(*c, preguntar)) return c;
         // a broken one is dropped; look for another
     }
     return nullptr;
@@ -111,19 +141,25 @@ std::unique_ptr<Conexion> nueva(const QString& cadena)
 }
 } // namespace
 
-std::unique_ptr<Conexion> tomar(const QString& cadena)
+namespace {
+std::unique_ptr<Conexion> tomarConPrueba(const QString& cadena, bool preguntar)
 {
     if (!hiloDelPool()) return nueva(cadena);
     enUso();
-    if (std::unique_ptr<Conexion> c = ociosaSana(cadena)) return c;
+    if (std::unique_ptr<Conexion> c = ociosaSana(cadena, preguntar)) return c;
     // then the shared one: the handles' next statement finds another (or opens one) while
     // the taker keeps it, and it comes back to its place when given back first
     if (Compartida& s = *entrada(cadena); s.c) {
         std::unique_ptr<Conexion> c = std::move(s.c);
-        if (sana(*c)) return c;
+        if (sana(*c, preguntar)) return c;
     }
     return nueva(cadena);
 }
+} // namespace
+
+std::unique_ptr<Conexion> tomar(const QString& cadena) { return tomarConPrueba(cadena, true); }
+
+std::unique_ptr<Conexion> tomarParaTransaccion(const QString& cadena) { return tomarConPrueba(cadena, false); }
 
 std::unique_ptr<Conexion> deLaEstacion(const QString& cadena)
 {

@@ -36,6 +36,10 @@ Conexion* servir(Compartida& s);
 // the shared one, else a new one. When the new one cannot open it comes back closed, with
 // error() saying why.
 std::unique_ptr<Conexion> tomar(const QString& cadena);
+// The same for a transaction about to begin, without a round trip to the server: one that the
+// server closed while idle is lent all the same, and its BEGIN fails; the taker drops it and
+// takes another (a new one at the latest).
+std::unique_ptr<Conexion> tomarParaTransaccion(const QString& cadena);
 // Keeps the connection for the next taker (as the shared one when that place is empty); one
 // that is closed or inside a transaction (open or failed) is closed instead. A handle is dropped (its transaction, if any, rolled back).
 void devolver(std::unique_ptr<Conexion> c);

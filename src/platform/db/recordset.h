@@ -107,7 +107,10 @@ public:
     }
     // Values as a driver reads them, without a variant on the way: each is kept as agregar
     // keeps a variant of the same value (a 64-bit whole number, a double, a text).
+    void agregarEntero(int v) { poner(Entero, v); }
     void agregarLargo(qint64 v) { poner(Largo, v); }
+    // a text as UTF-8, kept as agregar keeps a driver's text
+    void agregarTextoUtf8(const char* t, qsizetype n) { poner(TextoLargo, ponerLargo(QString::fromUtf8(t, n))); }
     void agregarDoble(double v) { poner(Doble, std::bit_cast<qint64>(v)); }
     void agregarTexto(const QChar* t, qsizetype n)
     {
