@@ -66,3 +66,25 @@ TEST_F(Pool, ConexionDentroDeUnaTransaccionNoSePresta)
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool WHERE n = 10").toInt(), 4);
 }
+
+// A connection whose last read left the end of its result unread (the driver reads rows one at a
+// time) is lent to the next transaction as it is, not replaced by a new one at every save.
+TEST_F(Pool, UnaLecturaLeidaHastaSuUltimaFilaNoCierraLaConexion)
+{
+    sql("CREATE TABLE t_pool (n INTEGER)");
+    sql("INSERT INTO t_pool (n) VALUES (1), (2), (3)");
+    auto manija = bd::pool::deLaEstacion(cn().cadena());
+    ASSERT_TRUE(manija->abierta());
+    ASSERT_TRUE(manija->consultar("SELECT n FROM t_pool WHERE n > ?", {bd::pEntero("n", 0)}));
+    const qint64 antes = bd::pool::abiertas();
+    for (int i = 0; i < 20; ++i) {
+        bd::RS rs = manija->consultar("SELECT n FROM t_pool WHERE n = ?", {bd::pEntero("n", 1 + i % 3)});
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        ASSERT_TRUE(manija->iniciarTransaccion()) << manija->error().descripcion.toStdString();
+        ASSERT_TRUE(manija->ejecutar("UPDATE t_pool SET n = n WHERE n = ?", {bd::pEntero("n", 1 + i % 3)}));
+        ASSERT_TRUE(manija->confirmar());
+    }
+    // the shared one, lent to the first transaction, and at most one more for the reads meanwhile
+    EXPECT_LE(bd::pool::abiertas(), antes + 1);
+}

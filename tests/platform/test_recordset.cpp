@@ -108,6 +108,12 @@ TEST_F(RecordsetBd, CadaTipoSeLeeComoLoDaElControlador)
                                      : "SELECT 1 AS x UNION ALL SELECT 'a' UNION ALL SELECT NULL UNION ALL SELECT 2.5 "
                                        "UNION ALL SELECT X'01' UNION ALL SELECT 9007199254740993");
     comparaConElControlador(cn(), "SELECT COUNT(*), MAX(Monto), SUM(Grande), MIN(Nombre) FROM t_tipos");
+    // the other kinds of text and whole number a server gives, with their NULLs
+    if (pg)
+        comparaConElControlador(cn(), "SELECT -7::smallint AS a, 'x y'::varchar(10) AS b, 'ab'::char(4) AS c, 'n'::name AS d, "
+                                      "-5::int8 AS e, 9223372036854775807::int8 AS f, NULL::smallint AS g, NULL::varchar AS h, "
+                                      "NULL::int8 AS i, ''::text AS j, 'ÑÜ€'::text AS k "
+                                      "UNION ALL SELECT 32767, '', '', '', 0, -9223372036854775807 - 1, 1, 'z', 3, NULL, NULL");
 
     bd::RS rs = cn().consultar("SELECT * FROM t_tipos ORDER BY Id");
     ASSERT_TRUE(rs);

@@ -102,6 +102,11 @@ TEST(PuroMarco, CondicionQueEsLaClaveSeReconoce)
         {"Emp_Id > 3", false, 0},
         {"Emp_Id = -", false, 0},
         {"Emp_Id = 99999999999999999999", false, 0},
+        {"\tEmp_Id\n=\r 42\n", true, 42},
+        {"\u00a0Emp_Id = 8\u2003", true, 8},
+        {"Emp_Íd = 8", false, 0},
+        {"Emp_Id = -0", true, 0},
+        {"Emp_Id = --1", false, 0},
     };
     for (const Caso& c : casos) {
         qint64 v = 0;

@@ -768,7 +768,12 @@ const PGresult* resultadoPG(const QSqlQuery& q)
     const QSqlResult* r = q.result();
     if (!r) return nullptr;
     const QVariant h = r->handle();
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0)) return nullptr;
+    // the driver's type for it, known by its name the first time
+    static std::atomic<int> tipoResultado{-1};
+    if (const int id = h.metaType().id(); id != tipoResultado.load(std::memory_order_relaxed)) {
+        if (!h.isValid() || (qstrcmp(h.typeName(), "pg_result*") != 0 && qstrcmp(h.typeName(), "PGresult*") != 0)) return nullptr;
+        tipoResultado.store(id, std::memory_order_relaxed);
+    }
     return *static_cast<const PGresult* const*>(h.constData());
 }
 

@@ -209,14 +209,31 @@ void Recordset::reservar(int filas)
     if (filas > 0) reserva_ = size_t(filas) * n_;
 }
 
-void Recordset::nuevoBloque()
+Recordset::Bloque& Recordset::crecer()
 {
-    bloques_.emplace_back();
-    Bloque& b = bloques_.back();
+    auto dar = [](Bloque& b, size_t cap) {
+        // the kinds, a byte each, after the numbers
+        auto m = std::make_unique_for_overwrite<qint64[]>(cap + (cap + sizeof(qint64) - 1) / sizeof(qint64));
+        qint64* datos = m.get();
+        unsigned char* tipos = reinterpret_cast<unsigned char*>(datos + cap);
+        if (b.n) {
+            std::copy_n(b.datos, b.n, datos);
+            std::copy_n(b.tipos, b.n, tipos);
+        }
+        b.memoria = std::move(m);
+        b.datos = datos;
+        b.tipos = tipos;
+        b.cap = cap;
+    };
     // the first block grows as needed unless the size is known, the next ones are full size
-    const size_t n = bloques_.size() > 1 ? BLOQUE : std::clamp<size_t>(reserva_, std::max<size_t>(n_, 8), BLOQUE);
-    b.tipos.reserve(n);
-    b.datos.reserve(n);
+    if (resto_.empty() && primero_.cap < BLOQUE) {
+        dar(primero_, primero_.cap == 0 ? std::clamp<size_t>(reserva_, std::max<size_t>(n_, 8), BLOQUE)
+                                        : std::min(BLOQUE, primero_.cap * 2));
+        return primero_;
+    }
+    resto_.emplace_back();
+    dar(resto_.back(), BLOQUE);
+    return resto_.back();
 }
 
 void Recordset::crecerTextos(size_t n)

@@ -163,7 +163,8 @@ public:
     {
         if (fila < 0 || size_t(fila) >= filas_ || columna < 0 || size_t(columna) >= n_) return Valor();
         const size_t i = size_t(fila) * n_ + size_t(columna);
-        const Bloque& b = bloques_[i / BLOQUE];
+        const size_t k = i / BLOQUE;
+        const Bloque& b = k == 0 ? primero_ : resto_[k - 1];
         const qint64 d = b.datos[i % BLOQUE];
         const Celda c = Celda(b.tipos[i % BLOQUE]);
         switch (c) {
@@ -187,10 +188,11 @@ private:
     bool enBloque(qsizetype n) const { return size_t(n) <= CORTO && filas_ > 0; }
     void poner(Celda c, qint64 d)
     {
-        if (bloques_.empty() || bloques_.back().tipos.size() == BLOQUE) nuevoBloque();
-        Bloque& b = bloques_.back();
-        b.tipos.push_back(c);
-        b.datos.push_back(d);
+        Bloque* b = resto_.empty() ? &primero_ : &resto_.back();
+        if (b->n == b->cap) b = &crecer();
+        b->datos[b->n] = d;
+        b->tipos[b->n] = c;
+        ++b->n;
         if (++columna_ == n_) { columna_ = 0; ++filas_; }
     }
     // A short text's characters go after the ones before, and the driver's text goes back to
@@ -220,20 +222,27 @@ private:
         while (*a && *a == *b) ++a, ++b;
         return *a == *b;
     }
-    void nuevoBloque();
+    // Room for one more value: the last block grown, or a new one; the block to write in.
+    struct Bloque;
+    Bloque& crecer();
     void crecerTextos(size_t n);
 
     // Blocks of a fixed size: a large result grows without moving what it holds, and each
     // block stays small enough to be reused from the heap. The first ones grow as needed
     // (most results are small).
     static constexpr size_t BLOQUE = 2048;
+    // A block's numbers and kinds share one allocation; the first block lives in the record
+    // set itself, so a one-row result allocates once for its values.
     struct Bloque {
-        std::vector<unsigned char> tipos;
-        std::vector<qint64> datos;
+        std::unique_ptr<qint64[]> memoria;   // cap numbers, then cap kinds
+        qint64* datos = nullptr;
+        unsigned char* tipos = nullptr;
+        size_t n = 0, cap = 0;
     };
     QStringList campos_;
     size_t n_ = 0;
-    std::vector<Bloque> bloques_;
+    Bloque primero_;
+    std::vector<Bloque> resto_;
     // short texts' characters, in blocks that never move once full (a value knows its block,
     // where its characters start in it and how many they are)
     static constexpr size_t CORTO = 1024, BLOQUE_TEXTOS = 32768;
