@@ -1,5 +1,7 @@
 #include "common/bdprueba.h"
 #include "platform/db/pool.h"
+#include <QSqlQuery>
+#include <optional>
 
 using namespace prueba;
 
@@ -87,4 +89,41 @@ TEST_F(Pool, UnaLecturaLeidaHastaSuUltimaFilaNoCierraLaConexion)
     }
     // the shared one, lent to the first transaction, and at most one more for the reads meanwhile
     EXPECT_LE(bd::pool::abiertas(), antes + 1);
+}
+
+// A connection given back while a read on it still has rows to come is lent to the next
+// transaction as it is: the transaction begins outside any other and stores its work, and the
+// abandoned read ends without taking the transaction's rows.
+TEST_F(Pool, UnaLecturaAMedioLeerNoQuedaDentroDeLaTransaccionSiguiente)
+{
+    sql("CREATE TABLE t_pool (n INTEGER)");
+    QStringList filas;
+    for (int i = 1; i <= 3000; ++i) filas << QString("(%1)").arg(i);
+    sql("INSERT INTO t_pool (n) VALUES " + filas.join(", "));
+    auto manija = bd::pool::deLaEstacion(cn().cadena());
+    ASSERT_TRUE(manija->abierta());
+    std::optional<bd::Prestada> p;
+    p.emplace(cn().cadena());
+    QSqlQuery q((*p)->db());
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec("SELECT n FROM t_pool ORDER BY n"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    const qint64 antes = bd::pool::abiertas();
+    p.reset();
+    ASSERT_TRUE(manija->iniciarTransaccion()) << manija->error().descripcion.toStdString();
+    ASSERT_TRUE(manija->ejecutar("INSERT INTO t_pool (n) VALUES (?)", {bd::pEntero("n", -1250)}));
+    int mas = 0;
+    while (q.next() && mas < 5000) ++mas;
+    EXPECT_LT(mas, 5000);
+    ASSERT_TRUE(manija->confirmar()) << manija->error().descripcion.toStdString();
+    q = QSqlQuery();
+    EXPECT_EQ(bd::pool::abiertas(), antes);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool").toInt(), 3001);
+    EXPECT_EQ(valor("SELECT MIN(n) FROM t_pool").toInt(), -1250);
+    // and the connection serves on
+    ASSERT_TRUE(manija->iniciarTransaccion()) << manija->error().descripcion.toStdString();
+    ASSERT_TRUE(manija->ejecutar("DELETE FROM t_pool WHERE n < ?", {bd::pEntero("n", 0)}));
+    ASSERT_TRUE(manija->confirmar());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool").toInt(), 3000);
 }

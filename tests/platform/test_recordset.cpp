@@ -1,5 +1,6 @@
 #include "common/bdprueba.h"
 #include "platform/db/migraciones.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -51,21 +52,34 @@ TEST_F(RecordsetBd, NavegaYLeeCamposSinMayusculas)
 namespace {
 
 // Every cell of a result read through the record set and straight from the driver: the same
-// value, the same type, the same NULL, and the same readings.
-void comparaConElControlador(bd::Conexion& c, const QString& sql)
+// value, the same type, the same NULL, and the same readings. With parameters the statement is
+// the connection's kept one; atras meets the record set's rows from the last one.
+void comparaConElControlador(bd::Conexion& c, const QString& sql, const QList<bd::Parametro>& params = {}, bool atras = false)
 {
     SCOPED_TRACE(sql.toStdString());
-    bd::RS rs = c.consultar(sql);
+    bd::RS rs = c.consultar(sql, params);
     ASSERT_TRUE(rs) << c.error().descripcion.toStdString();
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    ASSERT_TRUE(q.exec(sql));
-    int fila = 0;
+    if (params.isEmpty()) {
+        ASSERT_TRUE(q.exec(sql));
+    } else {
+        ASSERT_TRUE(q.prepare(sql));
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i].valor);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    std::vector<QVariantList> filas;
     while (q.next()) {
-        ASSERT_LT(fila, rs->RecordCount());
-        for (int col = 0; col < q.record().count(); ++col) {
+        QVariantList f;
+        for (int col = 0; col < q.record().count(); ++col) f << q.value(col);
+        filas.push_back(std::move(f));
+    }
+    ASSERT_EQ(int(filas.size()), rs->RecordCount());
+    for (int k = 0; k < int(filas.size()); ++k) {
+        const int fila = atras ? int(filas.size()) - 1 - k : k;
+        for (int col = 0; col < filas[size_t(fila)].size(); ++col) {
             SCOPED_TRACE(QString("fila %1, columna %2").arg(fila).arg(col).toStdString());
-            const QVariant esperado = q.value(col);
+            const QVariant& esperado = filas[size_t(fila)][col];
             const bd::Valor directo(esperado);
             const bd::Valor v = rs->en(fila, col);
             EXPECT_EQ(v.variant().typeId(), esperado.typeId());
@@ -81,9 +95,7 @@ void comparaConElControlador(bd::Conexion& c, const QString& sql)
             EXPECT_EQ(v.booleano(), directo.booleano());
             EXPECT_EQ(v.fechaHora(), directo.fechaHora());
         }
-        ++fila;
     }
-    EXPECT_EQ(fila, rs->RecordCount());
 }
 
 } // namespace
@@ -156,6 +168,44 @@ TEST_F(RecordsetBd, CadaTipoSeLeeComoLoDaElControlador)
     const bd::Valor nombre = rs->en(0, rs->indiceCampo("Nombre"));
     rs.reset();
     EXPECT_EQ(nombre.texto(), QString("Ñandú, acción — 5 €"));
+}
+
+// The statements of a window's get and save take turns on one connection, each kept with what
+// it reads: every type the schema uses, with its NULLs and its extremes, over more values than
+// a block holds, reads as the driver gives it at every turn, from either end.
+TEST_F(RecordsetBd, SentenciasGuardadasQueSeTurnanLeenComoElControlador)
+{
+    const bool pg = usaPostgres();
+    sql(pg ? "CREATE TABLE t_turno (Id integer, Nombre citext, Corto varchar(30), Codigo char(24), Nota text, Entero integer, "
+             "Grande bigint, Chico smallint, Monto numeric(19,4), Doble double precision, Flag boolean, Dia date, "
+             "Alta timestamp, Datos bytea)"
+           : "CREATE TABLE t_turno (Id INTEGER, Nombre TEXT, Corto VARCHAR(30), Codigo CHAR(24), Nota TEXT, Entero INTEGER, "
+             "Grande BIGINT, Chico SMALLINT, Monto NUMERIC(19,4), Doble DOUBLE, Flag BOOLEAN, Dia DATE, Alta TIMESTAMP, "
+             "Datos BLOB)");
+    const QStringList textos = {"''", "'Ñandú €'", "NULL", "' Av. Corrientes 1234 '", "'O''Higgins'"};
+    const QStringList enteros = {"-2147483648", "2147483647", "0"};
+    const QStringList grandes = {"-9223372036854775807 - 1", "9223372036854775807", "-1250000"};
+    QStringList filas;
+    for (int i = 0; i < 200; ++i) {
+        // every seventh row is all NULLs but its key
+        auto o = [&](const QString& v) { return i % 7 == 3 ? QString("NULL") : v; };
+        const QString t = textos[i % textos.size()];
+        filas << QString("(%1, %2, %2, %2, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11)")
+                     .arg(i).arg(o(t), o(enteros[i % 3]), o(grandes[i % 3]), o(i % 2 ? "-32768" : "32767"),
+                                 o(QString("-%1.0475").arg(1000000 + i)), o("-2.5e300"), o(pg ? (i % 2 ? "true" : "false") : QString::number(i % 2)),
+                                 o("'2024-02-29'"))
+                     .arg(o("'2024-03-05 14:30:15'"), o(pg ? "'\\x00ff41'::bytea" : "X'00FF41'"));
+    }
+    sql("INSERT INTO t_turno VALUES " + filas.join(", "));
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        comparaConElControlador(cn(), "SELECT * FROM t_turno WHERE Id >= ? ORDER BY Id", {bd::pEntero("Id", vuelta)}, vuelta == 1);
+        for (int id : {1, 3, 4}) {
+            comparaConElControlador(cn(), "SELECT Grande, Nombre, Codigo, Flag, Entero FROM t_turno WHERE Id = ?", {bd::pEntero("Id", id)});
+            comparaConElControlador(cn(), "SELECT Nombre, Entero, Grande, Dia, Chico FROM t_turno WHERE Id = ?", {bd::pEntero("Id", id)});
+        }
+        comparaConElControlador(cn(), "SELECT Entero, Nota FROM t_turno WHERE Id = ?", {bd::pEntero("Id", 5000)});
+    }
 }
 
 TEST_F(RecordsetBd, UnResultadoGrandeSeLeeEntero)

@@ -476,3 +476,81 @@ TEST_F(Marco, UnaDeclaracionCopiadaNoHeredaLasSentenciasDeLaOtra)
               QString::fromUtf8("Qel Córdoba SRL|Bv. San Juan 852|30712345671|20"));
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
+
+namespace test_marco {
+
+// A company with its name cut to eight characters when written, loaded and saved through the
+// whole declaration or through one without its address and town.
+class SucursalCorta : public ClaseDatos {
+public:
+    int Id = 0, Prov = 0, NRE = 0;
+    QString Nombre, Domicilio, Localidad, CPA, CUIT;
+    static marco::Tabla<SucursalCorta> completa()
+    {
+        return {"empresa", "Emp_Id", &SucursalCorta::Id, {
+            {"Emp_Nombre", &SucursalCorta::Nombre, 8, marco::cortado},
+            {"Emp_Domicilio", &SucursalCorta::Domicilio, 0},
+            {"Emp_Localidad", &SucursalCorta::Localidad, 0},
+            {"Emp_Prov", &SucursalCorta::Prov},
+            {"Emp_CPA", &SucursalCorta::CPA, 0},
+            {"Emp_CUIT", &SucursalCorta::CUIT, 0},
+            {"Emp_NRE", &SucursalCorta::NRE}}};
+    }
+    bool cargar(const marco::Tabla<SucursalCorta>& t, int id) { return bool(obtenerPorClave(*this, t, id)); }
+    bool guardar(const marco::Tabla<SucursalCorta>& t) { return actualizar(*this, t); }
+};
+
+} // namespace test_marco
+
+// An old row, NULL in every column that allows it and with a name longer than the class
+// writes, loaded and saved twice unchanged, stores nothing; one object that loads it through
+// a declaration of fewer columns and the whole one in turn writes, through either, only what
+// it changed, over what another workstation stored meanwhile.
+TEST_F(Marco, FilaViejaConNulosYDosDeclaracionesEnUnObjeto)
+{
+    using test_marco::SucursalCorta;
+    auto guardada = [&] {
+        return valor("SELECT Emp_Nombre || '|' || COALESCE(Emp_Domicilio, 'NULL') || '|' || COALESCE(Emp_Localidad, 'NULL') || '|' "
+                     "|| COALESCE(CAST(Emp_Prov AS VARCHAR(10)), 'NULL') || '|' || COALESCE(Emp_CPA, 'NULL') || '|' || "
+                     "COALESCE(Emp_CUIT, 'NULL') || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = 4")
+            .toString();
+    };
+    const marco::Tabla<SucursalCorta> completa = SucursalCorta::completa();
+    marco::Tabla<SucursalCorta> corta = completa;
+    corta.columnas.erase(corta.columnas.begin() + 1, corta.columnas.begin() + 3);
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_NRE) VALUES (4, 'Qel Rudodove SRL', 0)");
+    SucursalCorta e;
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_TRUE(e.cargar(completa, 4));
+        EXPECT_EQ(e.Nombre, "Qel Rudodove SRL");
+        EXPECT_TRUE(e.guardar(completa));
+        EXPECT_TRUE(e.guardar(completa));
+        EXPECT_EQ(guardada(), "Qel Rudodove SRL|NULL|NULL|NULL|NULL|NULL|0");
+    }
+    e.Localidad = QString::fromUtf8("Ñandú €");
+    ASSERT_TRUE(e.guardar(completa));
+    ASSERT_TRUE(e.guardar(completa));
+    EXPECT_EQ(guardada(), QString::fromUtf8("Qel Rudodove SRL|NULL|Ñandú €|NULL|NULL|NULL|0"));
+
+    SucursalCorta b;
+    ASSERT_TRUE(b.cargar(corta, 4));
+    ASSERT_TRUE(b.cargar(completa, 4));
+    ASSERT_TRUE(b.cargar(corta, 4));
+    sql("UPDATE empresa SET Emp_Domicilio = 'Florida 520', Emp_CPA = 'C1005' WHERE Emp_Id = 4");
+    b.CUIT = "30-71234567-1";
+    ASSERT_TRUE(b.guardar(corta));
+    b.NRE = 7;
+    ASSERT_TRUE(b.guardar(completa));
+    EXPECT_EQ(guardada(), QString::fromUtf8("Qel Rudodove SRL|Florida 520|Ñandú €|NULL|C1005|30-71234567-1|7"));
+    // its own saves are no conflict with it; the address it never loaded as stored still is one
+    b.Localidad = "Lanús";
+    ASSERT_TRUE(b.guardar(completa));
+    ASSERT_TRUE(b.cargar(corta, 4));
+    b.NRE = 8;
+    ASSERT_TRUE(b.guardar(corta));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    b.Domicilio = "Lavalle 300";
+    EXPECT_FALSE(b.guardar(completa));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_EQ(guardada(), QString::fromUtf8("Qel Rudodove SRL|Florida 520|Lanús|NULL|C1005|30-71234567-1|8"));
+}
