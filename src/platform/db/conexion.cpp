@@ -438,8 +438,7 @@ bool Conexion::abrir()
         db_.setDatabaseName(datos_.archivo);
         db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
     }
-    dbAbierta_ = db_.open();
-    if (!dbAbierta_) {
+    if (!db_.open()) {
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
         // any other failed open is the one number of a server that cannot be reached
@@ -539,7 +538,6 @@ void Conexion::cerrar()
         db_.close();
     }
     pg_ = nullptr;
-    dbAbierta_ = false;
     enTransaccion_ = false;
     // the driver goes before the prepared statements: they die with the session, and freeing
     // them one by one would cost a round trip each (or a warning each on a lost connection)
@@ -563,8 +561,9 @@ bool Conexion::disponible()
 bool Conexion::abierta() const
 {
     if (compartida_) return prestada_ ? prestada_->abierta() : !cerrada_ && compartida_->c && compartida_->c->abierta();
-    // the driver closes a session it found lost on its own
-    return dbAbierta_ && db_.isOpen();
+    // the driver closes a session it found lost on its own; a connection never opened, or
+    // closed here, has no driver open
+    return db_.isOpen();
 }
 
 void Conexion::tomarError(const QSqlError& e)

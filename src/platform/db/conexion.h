@@ -213,7 +213,6 @@ private:
     DatosConexion datos_;
     QSqlDatabase db_;
     pg_conn* pg_ = nullptr;
-    bool dbAbierta_ = false;   // db_ opened here and not closed since
     ErrorBD error_;
     QString estado_;   // the driver's code of the last error (PostgreSQL: its SQLSTATE)
     bool enTransaccion_ = false;
