@@ -667,14 +667,18 @@ int marco::FilaCargada::indice(const QString& columna) const
     return -1;
 }
 
-const QList<bd::Parametro>& ClaseDatos::parametroClave(const QString& clave, qint64 valor)
+void ClaseDatos::parametroDeClave(bd::Parametro& p, const QString& clave, qint64 valor)
 {
-    if (parametroClave_.size() != 1) parametroClave_.resize(1);
-    bd::Parametro& p = parametroClave_[0];
     if (p.nombre.constData() != clave.constData() || p.nombre.size() != clave.size()) p.nombre = clave;
     p.tipo = bd::TipoParam::Entero32;
     p.tam = 4;
     p.valor = valor;
+}
+
+const QList<bd::Parametro>& ClaseDatos::parametroClave(const QString& clave, qint64 valor)
+{
+    if (parametroClave_.size() != 1) parametroClave_.resize(1);
+    parametroDeClave(parametroClave_[0], clave, valor);
     return parametroClave_;
 }
 

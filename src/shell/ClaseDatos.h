@@ -441,6 +441,16 @@ private:
     bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                                  const std::function<bool()>& escribir, const std::function<void()>& fallo);
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
+    // p becomes the key's parameter (its name kept when it already is the key's).
+    static void parametroDeClave(bd::Parametro& p, const QString& clave, qint64 valor);
+    // The remembered row of (t, clave), made when there is none, ready to take each column of t
+    // in its place; nullptr when it was remembered through a declaration of other columns (it
+    // is merged instead).
+    template <class C> marco::FilaCargada* filaParaRecordar(const marco::Tabla<C>& t, qint64 clave, bool leida);
+    // A remembered value takes the object's value v of c as written (a cut column its first
+    // characters); a place holding the same kind of value is assigned in place, so that a get
+    // by key makes and drops no value of its own for each column.
+    template <class C, class T> static void recordarValor(marco::ValorCol& puesto, const C& o, const marco::Col<C>& c, const T& v);
     std::unique_ptr<bd::Conexion> propia_;  // the object's handle; empty on a lent connection
     bd::Conexion* cn_ = nullptr;
     QList<bd::Parametro> valores_;
@@ -558,11 +568,7 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     ps.resize(qsizetype(t.columnas.size()) + 1);
     qsizetype i = 0;
     for (const auto& c : t.columnas) parametro(ps[i++], o, c);
-    bd::Parametro& clave = ps[i];
-    if (clave.nombre.constData() != t.clave.constData()) clave.nombre = t.clave;
-    clave.tipo = bd::TipoParam::Entero32;
-    clave.tam = 4;
-    clave.valor = o.*(t.miembroClave);
+    parametroDeClave(ps[i], t.clave, o.*(t.miembroClave));
     if (t.hechos.textoUpdate.isEmpty()) {
         QStringList sets;
         for (const auto& c : t.columnas) sets << c.columna + " = ?";
@@ -650,11 +656,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         if (alguna && haySellos)
             for (const auto& c : t.columnas)
                 if (c.esSello) parametro(ps[p++], o, c);
-        bd::Parametro& pc = ps[p];
-        if (pc.nombre.constData() != t.clave.constData()) pc.nombre = t.clave;
-        pc.tipo = bd::TipoParam::Entero32;
-        pc.tam = 4;
-        pc.valor = clave;
+        parametroDeClave(ps[p], t.clave, clave);
         sql = t.hechos.texto(cual, [&] {
             QStringList sets;
             for (const Cambiada& k : cambiadas)
@@ -725,10 +727,13 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         if (mismaForma) {
             // the other columns hold as remembered what the object holds: only the written
             // ones, those that gave way and the stamps move
-            for (const Cambiada& k : cambiadas) base.valores[size_t(k.enBase)] = valorDe(o, t.columnas[k.col]);
+            auto recordar = [&](size_t enBase, const marco::Col<C>& c) {
+                std::visit([&](auto m) { recordarValor(base.valores[enBase], o, c, o.*m); }, c.miembro);
+            };
+            for (const Cambiada& k : cambiadas) recordar(size_t(k.enBase), t.columnas[k.col]);
             if (haySellos)
                 for (size_t i = 0; i < t.columnas.size(); ++i)
-                    if (t.columnas[i].esSello) base.valores[i] = valorDe(o, t.columnas[i]);
+                    if (t.columnas[i].esSello) recordar(i, t.columnas[i]);
         } else {
             recordarCargada(o, t);
         }
@@ -802,35 +807,14 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     // the row remembered for the next save takes each value as it is loaded; one remembered
     // through another declaration is merged with it afterwards
     marco::FilaCargada* f = nullptr;
-    if (t.miembroClave) {
-        const qint64 clave = o.*(t.miembroClave) = rs.campo(ix[0]).entero();
-        const QStringList& nombres = t.nombresColumnas();
-        f = cargadaDe(t.nombre, clave);
-        if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) {
-            f = nullptr;
-        } else {
-            if (!f) f = &nuevaCargada(t.nombre, clave, true);
-            f->leida = true;
-            f->columnas = nombres;
-            f->valores.resize(t.columnas.size());
-        }
-    }
+    if (t.miembroClave) f = filaParaRecordar(t, o.*(t.miembroClave) = rs.campo(ix[0]).entero(), true);
     size_t i = 0;
     for (const auto& c : t.columnas) {
         marco::ValorCol v = leido(c, rs.campo(ix[++i]));
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            T& miembro = o.*m;
-            miembro = std::move(std::get<T>(v));
-            if (!f) return;
-            marco::ValorCol& puesto = f->valores[i - 1];
-            if constexpr (std::is_same_v<T, QString>)
-                if (c.cortar && c.tam > 0 && miembro.size() > c.tam) {
-                    puesto = valorDe(o, c);
-                    return;
-                }
-            if (T* p = std::get_if<T>(&puesto)) *p = miembro;
-            else puesto = miembro;
+            o.*m = std::move(std::get<T>(v));
+            if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
         }, c.miembro);
     }
     if (t.miembroClave && !f) recordarCargada(o, t, true);
@@ -841,41 +825,49 @@ void ClaseDatos::recordarCargada(const C& o, const marco::Tabla<C>& t, bool leid
 {
     if (!t.miembroClave) return;
     const qint64 clave = o.*(t.miembroClave);
-    const QStringList& nombres = t.nombresColumnas();
-    marco::FilaCargada* f = cargadaDe(t.nombre, clave);
-    if (f && leida) f->leida = true;
-    if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) {
-        // a save through a declaration of fewer columns: the others stay as loaded
+    if (marco::FilaCargada* f = filaParaRecordar(t, clave, leida)) {
         for (size_t i = 0; i < t.columnas.size(); ++i) {
-            const int j = f->indice(t.columnas[i].columna);
-            if (j < 0) {
-                f->columnas << t.columnas[i].columna;
-                f->valores.push_back(valorDe(o, t.columnas[i]));
-            } else {
-                f->valores[size_t(j)] = valorDe(o, t.columnas[i]);
-            }
+            const auto& c = t.columnas[i];
+            std::visit([&](auto m) { recordarValor(f->valores[i], o, c, o.*m); }, c.miembro);
         }
         return;
     }
+    // a save through a declaration of fewer columns: the others stay as loaded
+    marco::FilaCargada& f = *cargadaDe(t.nombre, clave);
+    for (size_t i = 0; i < t.columnas.size(); ++i) {
+        const int j = f.indice(t.columnas[i].columna);
+        if (j < 0) {
+            f.columnas << t.columnas[i].columna;
+            f.valores.push_back(valorDe(o, t.columnas[i]));
+        } else {
+            f.valores[size_t(j)] = valorDe(o, t.columnas[i]);
+        }
+    }
+}
+
+template <class C>
+marco::FilaCargada* ClaseDatos::filaParaRecordar(const marco::Tabla<C>& t, qint64 clave, bool leida)
+{
+    const QStringList& nombres = t.nombresColumnas();
+    marco::FilaCargada* f = cargadaDe(t.nombre, clave);
+    if (f && leida) f->leida = true;
+    if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) return nullptr;
     if (!f) f = &nuevaCargada(t.nombre, clave, leida);
     f->columnas = nombres;
     f->valores.resize(t.columnas.size());
-    for (size_t i = 0; i < t.columnas.size(); ++i) {
-        // the slot of a row loaded before holds the same kinds of value: assigned in place, a
-        // get by key makes and drops no value of its own for each column
-        const auto& c = t.columnas[i];
-        marco::ValorCol& v = f->valores[i];
-        const bool hecho = std::visit([&](auto m) {
-            using T = std::decay_t<decltype(o.*m)>;
-            T* puesto = std::get_if<T>(&v);
-            if (!puesto) return false;
-            if constexpr (std::is_same_v<T, QString>)
-                if (c.cortar && c.tam > 0 && (o.*m).size() > c.tam) return false;
-            *puesto = o.*m;
-            return true;
-        }, c.miembro);
-        if (!hecho) v = valorDe(o, c);
-    }
+    return f;
+}
+
+template <class C, class T>
+void ClaseDatos::recordarValor(marco::ValorCol& puesto, const C& o, const marco::Col<C>& c, const T& v)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        if (c.cortar && c.tam > 0 && v.size() > c.tam) {
+            puesto = valorDe(o, c);
+            return;
+        }
+    if (T* p = std::get_if<T>(&puesto)) *p = v;
+    else puesto = v;
 }
 
 template <class C>
