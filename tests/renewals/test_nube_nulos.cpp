@@ -8,7 +8,32 @@
 
 namespace test_nube_nulos {
 
-class NubeNulos : public prueba::NubePrueba {};
+class NubeNulos : public prueba::NubePrueba {
+protected:
+    static constexpr const char* OBS = "Alta pedida por mail; llamar a Marta (int. 214)";
+    // Customer 70's account, created and started as given (SQL: a quoted date or NULL).
+    void cuentaDe70(const QString& creada, const QString& inicio)
+    {
+        sql("DELETE FROM Nube");
+        sql("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login, "
+            "Nube_Pass, Nube_Puerto, Nube_FecCrea, Nube_FecInicio, Nube_Obs) VALUES (70, 'Qel_70', '10.0.0.7', 'ftp.qel.ar', "
+            "'u70', 'p70', 'ruiz', 'clave', 1433, " + creada + ", " + inicio + ", 'Alta pedida por mail')");
+    }
+    // The account's window: another workstation makes its change (when there is one) while it
+    // is open, then here only the notes change and "Actualizar" stores them.
+    void grabarObservaciones(const char* otro)
+    {
+        const bool cerrada = conVentana(70, [&](frmNube* w) {
+            EXPECT_EQ(w->cmdGrabar->text(), "Actualizar");
+            if (*otro) sql(QString("UPDATE Nube SET ") + otro + " WHERE Nube_Cliente = 70");
+            w->txtObs->setPlainText(OBS);
+            dialogos.limpiar();
+            w->cmdGrabar->click();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Grabado OK"});
+        });
+        EXPECT_TRUE(cerrada);
+    }
+};
 
 TEST_F(NubeNulos, CuentaSinPonerEnServicioGrabaSoloLasObservaciones)
 {
@@ -26,25 +51,14 @@ TEST_F(NubeNulos, CuentaSinPonerEnServicioGrabaSoloLasObservaciones)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        sql("DELETE FROM Nube");
-        sql("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login, "
-            "Nube_Pass, Nube_Puerto, Nube_FecCrea, Nube_FecInicio, Nube_Obs) VALUES (70, 'Qel_70', '10.0.0.7', 'ftp.qel.ar', "
-            "'u70', 'p70', 'ruiz', 'clave', 1433, NULL, NULL, 'Alta pedida por mail')");
-        const bool cerrada = conVentana(70, [&](frmNube* w) {
-            EXPECT_EQ(w->cmdGrabar->text(), "Actualizar");
-            if (*c.otro) sql(QString("UPDATE Nube SET ") + c.otro + " WHERE Nube_Cliente = 70");
-            w->txtObs->setPlainText("Alta pedida por mail; llamar a Marta (int. 214)");
-            dialogos.limpiar();
-            w->cmdGrabar->click();
-            EXPECT_EQ(dialogos.mensajes(), QStringList{"Grabado OK"});
-        });
-        EXPECT_TRUE(cerrada);
+        cuentaDe70("NULL", "NULL");
+        grabarObservaciones(c.otro);
         bd::RS rs = cn().consultar("SELECT Nube_FecInicio, Nube_FecCrea, Nube_Obs FROM Nube WHERE Nube_Cliente = 70");
         ASSERT_TRUE(rs && !rs->Eof());
         auto fecha = [](const bd::Valor& v) { return v.esNulo() ? QString("NULL") : v.fechaHora().toString("yyyy-MM-dd HH:mm"); };
         EXPECT_EQ(fecha((*rs)["Nube_FecInicio"]), QString(c.inicio));
         EXPECT_EQ(fecha((*rs)["Nube_FecCrea"]), QString(c.creada));
-        EXPECT_EQ((*rs)["Nube_Obs"].texto(), "Alta pedida por mail; llamar a Marta (int. 214)");
+        EXPECT_EQ((*rs)["Nube_Obs"].texto(), OBS);
     }
 }
 
@@ -64,19 +78,9 @@ TEST_F(NubeNulos, LasFechasConHoraQuedanComoEstabanAlGrabarOtroCampo)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        sql("DELETE FROM Nube");
-        sql("INSERT INTO Nube (Nube_Cliente, Nube_Catalogo, Nube_Servidor, Nube_FTP, Nube_FTPUser, Nube_FTPPass, Nube_Login, "
-            "Nube_Pass, Nube_Puerto, Nube_FecCrea, Nube_FecInicio, Nube_Obs) VALUES (70, 'Qel_70', '10.0.0.7', 'ftp.qel.ar', "
-            "'u70', 'p70', 'ruiz', 'clave', 1433, '2026-11-30 17:42:00', '2026-12-10 09:30:00', 'Alta pedida por mail')");
-        const bool cerrada = conVentana(70, [&](frmNube* w) {
-            if (*c.otro) sql(QString("UPDATE Nube SET ") + c.otro + " WHERE Nube_Cliente = 70");
-            w->txtObs->setPlainText("Alta pedida por mail; llamar a Marta (int. 214)");
-            dialogos.limpiar();
-            w->cmdGrabar->click();
-            EXPECT_EQ(dialogos.mensajes(), QStringList{"Grabado OK"});
-        });
-        EXPECT_TRUE(cerrada);
-        EXPECT_EQ(valor("SELECT Nube_Obs FROM Nube WHERE Nube_Cliente = 70").toString(), "Alta pedida por mail; llamar a Marta (int. 214)");
+        cuentaDe70("'2026-11-30 17:42:00'", "'2026-12-10 09:30:00'");
+        grabarObservaciones(c.otro);
+        EXPECT_EQ(valor("SELECT Nube_Obs FROM Nube WHERE Nube_Cliente = 70").toString(), OBS);
         bd::RS rs = cn().consultar("SELECT Nube_FecCrea, Nube_FecInicio FROM Nube WHERE Nube_Cliente = 70");
         ASSERT_TRUE(rs && !rs->Eof());
         EXPECT_EQ((*rs)["Nube_FecCrea"].fechaHora().toString("yyyy-MM-dd HH:mm") + "|"
