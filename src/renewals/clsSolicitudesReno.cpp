@@ -37,8 +37,11 @@ bool clsSolicitudesReno::Registrar(const IdentidadSolicitud& s, int cliente, con
 std::optional<QList<ClienteHallado>> clsSolicitudesReno::BuscarClientes(const QString& columna, const QString& valor, int estado)
 {
     if (columna != QLatin1String("Cli_Licencia") && columna != QLatin1String("Cli_Domicilio")) return std::nullopt;
+    // a blank value names nobody, and the value is searched as written: its own "%" and "_" are
+    // letters, not patterns
+    if (valor.trimmed().isEmpty()) return QList<ClienteHallado>();
     QString patron = valor;
-    patron.replace('!', "!!");
+    patron.replace('!', "!!").replace('%', "!%").replace('_', "!_");
     bd::RS rs = conexion().consultar("SELECT Cli_Cod, Cli_Empresa, Cli_Nombre FROM Clientes WHERE " + columna
                                          + " LIKE ? ESCAPE '!' AND Cli_Version = 2 AND Cli_Estado = ? ORDER BY Cli_Cod",
                                      {bd::pTexto(columna, 0, "%" + patron + "%"), bd::pEntero("Cli_Estado", estado)});

@@ -360,26 +360,39 @@ void frmRenoMail::Bajar()
         const QString nombre = lst1->item(i)->text();
         if (conectar(true)) {
             const QString local = destino + "/" + nombre;
+            // the server's date and time, as this workstation's (the exact instant on a skipped hour)
+            auto fecharComoServidor = [&] {
+                QFile f(local);
+                const QDateTime servidor = listados_.value(nombre);
+                QDateTime cuando(servidor.date(), servidor.time());
+                if (!cuando.isValid()) cuando = servidor;
+                if (cuando.isValid() && f.open(QIODevice::ReadWrite)) f.setFileTime(cuando, QFileDevice::FileModificationTime);
+            };
             if (QFileInfo::exists(local)) {
                 // a request of that name waits here already: the same bytes are the same request
                 QTemporaryDir aparte(destino + "/.comparar-XXXXXX");
                 const QString otra = aparte.path() + "/" + nombre;
                 if (aparte.isValid() && ftp_->ObtenerArchivo(nombre, otra, true)) {
                     bool ok1 = false, ok2 = false;
-                    if (frmrenomail_::leerTodo(local, &ok1) == frmrenomail_::leerTodo(otra, &ok2) && ok1 && ok2) {
+                    const QByteArray aqui = frmrenomail_::leerTodo(local, &ok1);
+                    const QByteArray alla = frmrenomail_::leerTodo(otra, &ok2);
+                    if (ok1 && ok2 && aqui == alla) {
                         bajados_.insert(nombre);
                         ++ArchivosBajados;
+                    } else if (ok1 && ok2 && solicitudreno::Leer(aqui).vacia()) {
+                        // the one waiting has nothing to answer (cut, or fetched while it still
+                        // arrived): the newer one of its name takes its place
+                        if (QFile::remove(local) && QFile::rename(otra, local)) {
+                            fecharComoServidor();
+                            bajados_.insert(nombre);
+                            ++ArchivosBajados;
+                        }
                     } else {
                         anotar("***Solicitud con otro contenido que la de igual nombre sin procesar; queda en el servidor: " + nombre);
                     }
                 }
             } else if (ftp_->ObtenerArchivo(nombre, local, true)) {
-                QFile f(local);
-                // the server's date and time, as this workstation's (the exact instant on a skipped hour)
-                const QDateTime servidor = listados_.value(nombre);
-                QDateTime cuando(servidor.date(), servidor.time());
-                if (!cuando.isValid()) cuando = servidor;
-                if (cuando.isValid() && f.open(QIODevice::ReadWrite)) f.setFileTime(cuando, QFileDevice::FileModificationTime);
+                fecharComoServidor();
                 bajados_.insert(nombre);
                 ++ArchivosBajados;
             }
@@ -467,12 +480,17 @@ bool frmRenoMail::SubirRespuestas()
         for (const QString& nombre : nombres) {
             ui::DoEvents();
             const QString local = origen + "/" + nombre;
-            bool confirmado = false;
+            bool confirmado = false, cortado = false;
             for (int intento = 0; intento < 10 && !confirmado; ++intento) {
                 ui::DoEvents();
-                ftp_->subirArchivo2(local, nombre);
-                confirmado = ftp_->VeoArchivoFTP(nombre);
+                // only the server's own word that it took the whole file confirms it; a name it
+                // lists may be what is left of a transfer it aborted
+                const bool subido = ftp_->subirArchivo2(local, nombre);
+                cortado = !subido;
+                confirmado = subido && ftp_->VeoArchivoFTP(nombre);
             }
+            // a half reply is never left for the customer to take: the next run sends it whole
+            if (!confirmado && cortado) ftp_->EliminarArchivo(nombre);
             if (confirmado) {
                 ++ArchivosSubidos;
                 lblFTPSubidos->setText(QString::number(ArchivosSubidos));

@@ -95,6 +95,23 @@ QString CarpetaFacturacion()
 
 QString CarpetaMes(const QDate& dia) { return CarpetaFacturacion() + "/FacDig_" + dia.toString("yyyyMM"); }
 
+QString UbicarPdf(const QString& nombre, const QDate& fecha)
+{
+    // The export writes into the folder of the month it runs, which is the voucher's month or a
+    // later one: the file name carries the voucher's month, so the first later folder holding
+    // that name holds this voucher's PDF.
+    const QString propio = CarpetaMes(fecha) + "/" + nombre;
+    if (QFileInfo::exists(propio)) return propio;
+    const QString desde = "FacDig_" + fecha.toString("yyyyMM");
+    QStringList carpetas = QDir(CarpetaFacturacion()).entryList({"FacDig_??????"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& c : carpetas) {
+        if (c <= desde) continue;
+        const QString ruta = CarpetaFacturacion() + "/" + c + "/" + nombre;
+        if (QFileInfo::exists(ruta)) return ruta;
+    }
+    return propio;
+}
+
 QString PlantillaEmpresa(int empresa)
 {
     switch (empresa) {

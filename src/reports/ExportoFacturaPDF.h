@@ -33,6 +33,9 @@ QString NombreArchivo(const QString& cte, const QString& tipo, int pv, qint64 nr
 QString CarpetaFacturacion();
 // The month folder of an export run on that day: "Facturacion/FacDig_YYYYMM".
 QString CarpetaMes(const QDate& dia);
+// Where the export left the PDF of a voucher of that date named so: its own month's folder or
+// the first later month's that holds it; the voucher's month when none does yet.
+QString UbicarPdf(const QString& nombre, const QDate& fecha);
 // The PDF template of a company, empty when the company has none.
 QString PlantillaEmpresa(int empresa);
 // The voucher selection the PDF templates read (one row per voucher line), for the WHERE text.

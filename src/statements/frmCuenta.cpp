@@ -334,7 +334,7 @@ bool frmCuenta::PuntoElectronico(int empresa, int pv)
 QString frmCuenta::ArchivoFactura(const QString& cpte, const QString& tipo, int pv, qint64 nro, qint64 cliente,
                                   const QDate& fecha)
 {
-    return exporto_pdf::CarpetaMes(fecha) + "/" + exporto_pdf::NombreArchivo(cpte, tipo, pv, nro, cliente, fecha);
+    return exporto_pdf::UbicarPdf(exporto_pdf::NombreArchivo(cpte, tipo, pv, nro, cliente, fecha), fecha);
 }
 
 std::optional<int> frmCuenta::codigoCliente(const QString& texto)

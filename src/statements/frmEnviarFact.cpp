@@ -46,8 +46,8 @@ QString frmEnviarFact::RutaFactura(const QDate& fecha, const QString& cpte, cons
     const auto n = Entero(nro);
     const auto c = Entero(cliente);
     if (!fecha.isValid() || !p || !n || !c || *p > std::numeric_limits<int>::max()) return QString();
-    return exporto_pdf::CarpetaMes(fecha) + "/"
-           + exporto_pdf::NombreArchivo(cpte.trimmed(), tipo.trimmed(), static_cast<int>(*p), *n, *c, fecha);
+    return exporto_pdf::UbicarPdf(
+        exporto_pdf::NombreArchivo(cpte.trimmed(), tipo.trimmed(), static_cast<int>(*p), *n, *c, fecha), fecha);
 }
 
 void frmEnviarFact::EnviarRecibo(const QString& ruta, ui::Formulario* abridor)

@@ -9,9 +9,12 @@ Lines on standard input change the server while it runs; each is answered with "
   ADDUSER <name> <home>   another user, with the same password, in a home folder of its own
   BREAK <file name>       every download of that name stops halfway (426 transfer aborted)
   REFUSE <file name>      every delete of that name is refused (550)
-  CLEAR                   downloads and deletes work again
+  DISKFULL <name> <n>     every upload of that name keeps its first n bytes, then fails as a
+                          full disk does (426 transfer aborted; the part stays on the server)
+  CLEAR                   downloads, deletes and uploads work again
 """
 import argparse
+import errno
 import logging
 import os
 import signal
@@ -19,7 +22,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.filesystems import FilesystemError
+from pyftpdlib.filesystems import AbstractedFS, FilesystemError
 from pyftpdlib.handlers import FileProducer, FTPHandler, _strerror
 from pyftpdlib.servers import FTPServer
 
@@ -38,6 +41,7 @@ def main():
 
     rotos = set()
     rechazados = set()
+    llenos = {}
 
     class MitadYCorte(object):
         """A file that gives half its bytes, then fails as a broken disk or link would."""
@@ -64,6 +68,41 @@ def main():
         def name(self):
             return self.fd.name
 
+    class DiscoLleno(object):
+        """An upload's file on a disk that fills after a few bytes."""
+
+        def __init__(self, fd, limite):
+            self.fd = fd
+            self.resto = limite
+
+        def write(self, data):
+            if len(data) > self.resto:
+                self.fd.write(data[:self.resto])
+                self.fd.flush()
+                self.resto = 0
+                raise OSError(errno.ENOSPC, "No space left on device")
+            self.resto -= len(data)
+            return self.fd.write(data)
+
+        def close(self):
+            self.fd.close()
+
+        @property
+        def closed(self):
+            return self.fd.closed
+
+        @property
+        def name(self):
+            return self.fd.name
+
+    class Archivos(AbstractedFS):
+        def open(self, filename, mode):
+            fd = AbstractedFS.open(self, filename, mode)
+            limite = llenos.get(os.path.basename(filename))
+            if limite is not None and ('w' in mode or 'a' in mode):
+                return DiscoLleno(fd, limite)
+            return fd
+
     class Handler(FTPHandler):
         def ftp_RETR(self, file):
             if os.path.basename(file) not in rotos:
@@ -84,6 +123,7 @@ def main():
             return FTPHandler.ftp_DELE(self, path)
 
     Handler.authorizer = auth
+    Handler.abstracted_fs = Archivos
     Handler.banner = "qel test ftp"
     Handler.permit_foreign_addresses = False
     Handler.use_sendfile = False
@@ -111,9 +151,13 @@ def main():
                     rotos.add(resto)
                 elif orden == "REFUSE":
                     rechazados.add(resto)
+                elif orden == "DISKFULL":
+                    nombre, limite = resto.rsplit(" ", 1)
+                    llenos[nombre] = int(limite)
                 elif orden == "CLEAR":
                     rotos.clear()
                     rechazados.clear()
+                    llenos.clear()
                 print("OK", flush=True)
         finally:
             os.kill(os.getpid(), signal.SIGTERM)

@@ -140,7 +140,8 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
         {"f.txt", pedido("Pedro Baja", "Cliente: 99\r\n"), "", "0045 Dado de baja", false},
         {"g.txt", pedido("Rosa No Renovada"), "", "***No puedo saber quien es: Rosa No Renovada", false},
         {"h.txt", pedido("O'Brien"), "Rh.txt", "0060,h.txt,Renovación por FTP 15/07/2024 10:31", false},
-        {"i.txt", pedido("Juan%Perez"), "Ri.txt", "0120,i.txt,Renovación por FTP 15/07/2024 10:31", false},
+        // the sender's "%" is a letter of the licence, not a pattern that names every customer
+        {"i.txt", pedido("Juan%Perez"), "", "***No puedo saber quien es: Juan%Perez", false},
         {"j.txt", codif::aWindows1252("Cliente: 5\r\nVersión: 1\r\n"), "", "", true},
     };
     // a renewal with nothing owed gets the greeting, the mailbox and the signature, written as
@@ -159,8 +160,8 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
         if (!c.respuesta.isEmpty()) EXPECT_EQ(leer(d("renoSUBIR/") + c.respuesta), respuesta) << c.nombre;
         EXPECT_EQ(log().mid(antes.size()), c.linea.isEmpty() ? QString() : c.linea + "\r\n") << c.nombre;
     }
-    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files).size(), 5);
-    EXPECT_EQ(cuenta("Renovaciones"), 5);
+    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files).size(), 4);
+    EXPECT_EQ(cuenta("Renovaciones"), 4);
     // a request gone since the listing ends its reading
     const QString antes = log();
     EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/ya-no-esta.txt")), frmRenoMail::Fin::Ilegible);
@@ -289,6 +290,81 @@ TEST_F(MesaReno, SinPedidosSoloEnviaLasRespuestasTerminadas)
     m->cmdFTP->click();
     EXPECT_EQ(m->lblFTPSubidos->text(), "0");
     EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rviejo.txt")));
+}
+
+// A blank licence names nobody: with a single customer of the product, owing money, the request
+// is filed as unknown and nobody's invoices are written to whoever sent it.
+TEST_F(MesaReno, UnaLicenciaEnBlancoNoEsNingunCliente)
+{
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 54450);
+    frmRenoMail* m = mesa();
+    for (const QString& licencia : {QString(), QString("   "), QString(QChar(0xA0)) + " " + QChar(0xA0)}) {
+        SCOPED_TRACE(licencia.toStdString());
+        escribir(d("renoBAJADOS/blanco.txt"),
+                 codif::aWindows1252("Licencia: " + licencia + QString::fromUtf8("\r\nDomicilio: Calle 1\r\nTeléfono: 4555\r\n")));
+        const QString antes = log();
+        EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/blanco.txt")), frmRenoMail::Fin::Archivada);
+        EXPECT_EQ(log().mid(antes.size()), "***No puedo saber quien es: \r\n");
+        EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+        sql("DELETE FROM RenoSolicitudes");
+    }
+    EXPECT_EQ(cuenta("Renovaciones"), 0);
+    EXPECT_EQ(cuenta("Detalle"), 0);
+}
+
+// The server's disk fills during a reply's upload: it keeps a part and answers 426. The reply is
+// not counted, not filed and stays to be sent; the part is not left for the customer; the next
+// run sends it whole.
+TEST_F(MesaReno, UnaRespuestaCortadaPorElServidorQuedaParaLaProximaCorrida)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    escribir(entrada("p.txt"), pedido("Juan Perez"));
+    orden("DISKFULL Rp.txt 40");
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "0"}));
+    const QByteArray respuesta = leer(d("renoSUBIR/Rp.txt"));
+    ASSERT_GT(respuesta.size(), 40);
+    EXPECT_FALSE(QFile::exists(salida.path() + "/Rp.txt"));
+    EXPECT_FALSE(QFile::exists(t("RenoOUT/Rp.txt")));
+
+    orden("CLEAR");
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"0", "0", "0", "1"}));
+    EXPECT_EQ(leer(salida.path() + "/Rp.txt"), respuesta);
+    EXPECT_EQ(leer(t("RenoOUT/Rp.txt")), respuesta);
+    EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+}
+
+// A request with nothing to answer (cut to nothing, or fetched while it still arrived) waits in
+// the download folder; the real one sent later under its name is fetched and answered.
+TEST_F(MesaReno, UnPedidoVacioNoDejaAfueraAlQueLlegaConSuNombre)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    frmRenoMail* m = mesa();
+    const QList<QByteArray> vacios{QByteArray(), codif::aWindows1252(QString::fromUtf8("Versión: 1650\r\n"))};
+    for (const QByteArray& vacio : vacios) {
+        SCOPED_TRACE(vacio.toStdString());
+        escribir(entrada("v.txt"), vacio);
+        m->cmdFTP->click();
+        EXPECT_EQ(leer(d("renoBAJADOS/v.txt")), vacio);
+        EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+
+        escribir(entrada("v.txt"), pedido("Juan Perez"));
+        m->cmdFTP->click();
+        EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+        EXPECT_FALSE(QFile::exists(d("renoBAJADOS/v.txt")));
+        EXPECT_FALSE(QFile::exists(entrada("v.txt")));
+        EXPECT_EQ(leer(t("RenoIN/v.txt")), pedido("Juan Perez"));
+        EXPECT_TRUE(QFile::exists(salida.path() + "/Rv.txt"));
+        EXPECT_FALSE(log().contains("otro contenido"));
+        sql("DELETE FROM RenoSolicitudes");
+        sql("DELETE FROM Renovaciones");
+        QFile::remove(salida.path() + "/Rv.txt");
+    }
 }
 
 TEST_F(MesaReno, TransferenciaCortadaYBorradoRechazado)

@@ -6,6 +6,8 @@
 #include "reports/ErrorCtrl.h"
 #include "reports/ExportoFacturaPDF.h"
 #include "sales/clsVentas.h"
+#include "statements/frmCuenta.h"
+#include "statements/frmEnviarFact.h"
 #include <QDir>
 
 using exporto_pdf::Fila;
@@ -93,6 +95,38 @@ TEST_F(ExportoPdf, EscribeLeeYMarca)
     EXPECT_FALSE(t.contains("4509123412345678"));
     EXPECT_TRUE(prueba::textoPdf(r.archivos[1]).contains(QString::fromUtf8("NOTA DE CRÉDITO")));
     EXPECT_EQ(prueba::barrasPdf(r.archivos[0]).join(' '), valor("SELECT FVen_AFIPCB FROM Ventas WHERE FVen_Id = " + QString::number(a)).toString());
+}
+
+// A voucher of the month's last day exported early the next month: the statement's double click
+// and the duplicate's mail find the PDF in the folder the export wrote, not in the voucher's
+// month; a copy in the voucher's own month is taken first, one in an earlier month never.
+TEST_F(ExportoPdf, ElDuplicadoYLaCuentaEncuentranElPdfDondeLoEscribioLaExportacion)
+{
+    const qint64 id = venta("A", 4321, -1, 3, 10, 1, "Cliente Diez SA", "71234567890123");
+    const auto r = exportar({fila(id)}, QDate(2026, 3, 2));
+    ASSERT_TRUE(r.completo) << dialogos.mensajes().join("|").toStdString();
+    const QString fac = carpeta() + "/Facturacion/";
+    const QString escrito = fac + "FacDig_202603/FC_A_000300004321_0010202602.pdf";
+    ASSERT_EQ(r.archivos, QStringList{escrito});
+    auto propuestos = [] {
+        return QStringList{frmEnviarFact::RutaFactura(QDate(2026, 2, 28), "FC", "A", "3", "4321", "10"),
+                           frmCuenta::ArchivoFactura("FC", "A", 3, 4321, 10, QDate(2026, 2, 28))};
+    };
+    EXPECT_EQ(propuestos(), (QStringList{escrito, escrito}));
+
+    auto copia = [&](const QString& mes) {
+        const QString ruta = fac + "FacDig_" + mes + "/FC_A_000300004321_0010202602.pdf";
+        EXPECT_TRUE(QDir().mkpath(fac + "FacDig_" + mes));
+        EXPECT_TRUE(QFile::copy(escrito, ruta));
+        return ruta;
+    };
+    copia("202601");
+    EXPECT_EQ(propuestos(), (QStringList{escrito, escrito}));
+    const QString propio = copia("202602");
+    EXPECT_EQ(propuestos(), (QStringList{propio, propio}));
+    // a voucher never exported is proposed in its own month, as before
+    EXPECT_EQ(frmCuenta::ArchivoFactura("FC", "A", 3, 4322, 10, QDate(2026, 2, 28)),
+              fac + "FacDig_202602/FC_A_000300004322_0010202602.pdf");
 }
 
 TEST_F(ExportoPdf, PlantillaDeLaEmpresaDelComprobante)
