@@ -187,6 +187,7 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
         EXPECT_EQ(w->grd1->Rows(), 3);
         EXPECT_EQ(w->grd1->Row(), 0);
         prueba::cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
         IdUsuario = 7;
     }
 }

@@ -240,6 +240,7 @@ TEST_F(FactuAutoVentana, SinDescuentosRegistradosNoPreguntaPorNingunMes)
     EXPECT_FALSE(dialogos.mensajes().join("\n").contains("ningún")) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
     prueba::cerrarVentanas();
+    ui::fijarTerminar([](int) {});
 
     familia(2, 1);
     linea(2, 20, "0");
@@ -269,6 +270,7 @@ TEST_F(FactuAutoVentana, CorridaSinNadaPorFacturarLoDiceEnLaBarra)
     ASSERT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 2);
     EXPECT_EQ(w->prgCorrida->text(), "Familia 2 de 2");
     prueba::cerrarVentanas();
+    ui::fijarTerminar([](int) {});
 
     ui::fijarGuionModal([](ui::Formulario*) {});
     w = abrir();
