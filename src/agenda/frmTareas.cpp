@@ -3,6 +3,7 @@
 #include "platform/ui/temporizador.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/filarecordada.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QApplication>
@@ -130,6 +131,8 @@ void frmTareas::Timer1_Timer()
 void frmTareas::Recargar()
 {
     recargando_ = true;
+    // the task the user chose stays chosen: "Marcar Completada" marks the one he sees selected
+    ui::FilaRecordada elegida(grd1, "Id");
     grd1->RemoveAll();
     grd1->setCaption("Tareas");
     cmdMarcar->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "billing/frmFactuAuto.h"
+#include "billing/clsPrefacturas.h"
 #include "debtors/RegistroDescuentos.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -7,6 +8,7 @@
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QDateEdit>
+#include <algorithm>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -294,11 +296,27 @@ bool frmFactuAuto::PreguntarMesDescuentos()
         return false;
     }
     if (u.hay && u.Ano == periodo.year() && u.Mes == periodo.month()) return true;
-    const QString registrado =
-        u.hay ? "de " + CorridaFacturacion::MesPeriodo(QDate(u.Ano, u.Mes, 1)) : QString::fromUtf8("de ningún mes");
-    return ui::MsgBox("Los descuentos registrados son " + registrado + " y se factura " + CorridaFacturacion::MesPeriodo(periodo)
-                          + ".\r\n¿Desea facturar de todos modos?",
-                      ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "DESCUENTOS")
+    QString texto;
+    if (u.hay) {
+        texto = "Los descuentos registrados son de " + CorridaFacturacion::MesPeriodo(QDate(u.Ano, u.Mes, 1)) + " y se factura "
+            + CorridaFacturacion::MesPeriodo(periodo) + ".";
+    } else {
+        // an office that never generated discounts has no month to mismatch: only discount
+        // lines of no recorded month are worth the question
+        clsPrefacturas p;
+        bool ok = false;
+        const int lineas = p.conexion().valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 20", {}, &ok).toInt();
+        if (!ok) {
+            ui::MsgBox("No se pudieron leer las líneas de descuento: " + p.conexion().error().descripcion, ui::vbExclamation,
+                       "DESCUENTOS");
+            return false;
+        }
+        if (lineas == 0) return true;
+        texto = (lineas == 1 ? QString("Hay una línea de descuento") : QString("Hay %1 líneas de descuento").arg(lineas))
+            + " sin mes registrado y se factura " + CorridaFacturacion::MesPeriodo(periodo) + ".";
+    }
+    return ui::MsgBox(texto + "\r\n¿Desea facturar de todos modos?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
+                      "DESCUENTOS")
         == ui::vbYes;
 }
 
@@ -372,7 +390,9 @@ void frmFactuAuto::correr(CorridaFacturacion::Datos d, bool reanudada)
     prgCorrida->setFormat("Familia %v de %m");
     ui::PunteroEspera();
     int fallidas = 0;
+    bool huboPaso = false;
     const CorridaFacturacion::Resultado r = corrida_.Facturar(d, [&](const CorridaFacturacion::Paso& p) {
+        huboPaso = true;
         prgCorrida->setRange(0, p.m);
         prgCorrida->setValue(p.n);
         if (p.Facturada) mostrarNumero(p.Venta->Tipo, p.Venta->Empresa, p.Venta->Nro);
@@ -386,6 +406,14 @@ void frmFactuAuto::correr(CorridaFacturacion::Datos d, bool reanudada)
     ui::PunteroNormal();
     enCurso_ = false;
     cmdCancelar->setEnabled(false);
+    if (!huboPaso) {
+        // no family was left to bill: the bar tells what the run found, not a family 0 of 1
+        prgCorrida->setRange(0, std::max(1, r.Familias));
+        prgCorrida->setValue(r.Familias > 0 ? r.Familias : 0);
+        prgCorrida->setFormat(r.Familias > 0 && r.Salteadas == r.Familias
+                                  ? QString("Familias ya facturadas: %1 de %2").arg(r.Salteadas).arg(r.Familias)
+                                  : QString());
+    }
 
     if (r.Familias == 0 && r.Error.isEmpty()) {
         ui::MsgBox("No hay Facturas", ui::vbExclamation);

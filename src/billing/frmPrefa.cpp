@@ -10,6 +10,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/espera.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/filarecordada.h"
 #include "platform/ui/relleno.h"
 #include "shell/Todo.h"
 #include "shell/clsEmpresa.h"
@@ -26,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 QEL_VENTANA(frmPrefa);
 
@@ -441,14 +443,32 @@ void frmPrefa::Form_Activate()
     }
     // a listing in course is not started again by the return from a dialog
     if (listando_) return;
-    chkFamilia->setFocus();
-    ClienteFiltro = 0;
-    if (Tag == "*") {
-        chkFamilia->setChecked(false);
-        txtFFamilia->setText(QString::number(ClienteActual));
-        ClienteFiltro = ClienteActual;
-        cmdFiltrar_Click();
+    if (Tag != "*") {
+        chkFamilia->setFocus();
+        ClienteFiltro = 0;
+        return;
     }
+    // a line being added or edited keeps what was typed: the list is read again at Ok or
+    // Cancelar (the return from "Nuevos Abonos" lands here in any state)
+    if (editando_) {
+        relistarAlTerminar_ = true;
+        return;
+    }
+    chkFamilia->setFocus();
+    if (!clienteLeido_) {
+        clienteLeido_ = true;
+        clienteDetalle_ = ClienteActual;
+    }
+    relistarCliente();
+}
+
+void frmPrefa::relistarCliente()
+{
+    relistarAlTerminar_ = false;
+    chkFamilia->setChecked(false);
+    txtFFamilia->setText(QString::number(clienteDetalle_));
+    ClienteFiltro = clienteDetalle_;
+    filtrar(true);
 }
 
 bool frmPrefa::Form_QueryUnload()
@@ -483,9 +503,14 @@ void frmPrefa::chkFiltro_Toggled(QCheckBox* chk)
     if (filtra) control->setFocus();
 }
 
-void frmPrefa::cmdFiltrar_Click()
+void frmPrefa::cmdFiltrar_Click() { filtrar(false); }
+
+void frmPrefa::filtrar(bool conservarFila)
 {
     if (listando_) return;
+    // a list read again stays on the line the user chose, found by its key
+    std::optional<ui::FilaRecordada> elegida;
+    if (conservarFila) elegida.emplace(grd1, "Pre_Id");
     txtFamilia->clear();
     txtCliente->clear();
     lblFamilia->clear();
@@ -542,6 +567,7 @@ void frmPrefa::cmdFiltrar_Click()
     if (!yo) return;
     if (grd1->Rows() > 0) {
         grd1->MoveFirst();
+        if (elegida) elegida->volver();
         MostrarLinea();
     }
 }
@@ -567,18 +593,9 @@ void frmPrefa::ListarPrefacturas()
     std::vector<LineaTotal> lineas;
     lineas.reserve(size_t(rs->RecordCount()));
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const Moneda importe = rs->campo("Art_Importe").moneda();
-        const Moneda conIva = PrecioConIva(importe, rs->campo("IVA_Tasa").doble());
-        const int articulo = rs->campo("Pre_Articulo").entero();
-        const int cuantos = rs->campo("Pre_Cuantos").entero();
-        grd1->agregarFila({rs->campo("Pre_Familia").texto(), rs->campo("Familia").texto(),
-                           rs->campo("Pre_Cliente").texto(), rs->campo("Cliente").texto(), QString::number(articulo),
-                           rs->campo("Art_Desc").texto().trimmed(), QString::number(cuantos), frmprefa_::textoMoneda(importe),
-                           frmprefa_::textoMoneda(conIva), rs->campo("CP_Desc").texto(), rs->campo("Tarj_Desc").texto(),
-                           rs->campo("Pre_Alta").booleano() ? "1" : "0", rs->campo("Cli_NroTarjeta").texto(),
-                           rs->campo("Pre_Id").texto(), rs->campo("Emp_Nombre").texto(),
-                           rs->campo("Cli_Empresa").texto()});
-        lineas.push_back({articulo, cuantos, conIva});
+        grd1->agregarFila(celdasDe(*rs));
+        lineas.push_back({rs->campo("Pre_Articulo").entero(), rs->campo("Pre_Cuantos").entero(),
+                          PrecioConIva(rs->campo("Art_Importe").moneda(), rs->campo("IVA_Tasa").doble())});
         if (!relleno.seguir()) return;
         if (cerrarAlTerminar_) break;
     }
@@ -596,6 +613,35 @@ void frmPrefa::ListarPrefacturas()
     cmdBorrar->setEnabled(true);
     grd1->setCaption("Cantidad de Registros: " + QString::number(grd1->Rows()));
     MostrarLinea();
+}
+
+QStringList frmPrefa::celdasDe(const bd::Recordset& rs)
+{
+    const Moneda importe = rs.campo("Art_Importe").moneda();
+    const Moneda conIva = PrecioConIva(importe, rs.campo("IVA_Tasa").doble());
+    return {rs.campo("Pre_Familia").texto(), rs.campo("Familia").texto(),
+            rs.campo("Pre_Cliente").texto(), rs.campo("Cliente").texto(), QString::number(rs.campo("Pre_Articulo").entero()),
+            rs.campo("Art_Desc").texto().trimmed(), QString::number(rs.campo("Pre_Cuantos").entero()),
+            frmprefa_::textoMoneda(importe), frmprefa_::textoMoneda(conIva), rs.campo("CP_Desc").texto(),
+            rs.campo("Tarj_Desc").texto(), rs.campo("Pre_Alta").booleano() ? "1" : "0", rs.campo("Cli_NroTarjeta").texto(),
+            rs.campo("Pre_Id").texto(), rs.campo("Emp_Nombre").texto(), rs.campo("Cli_Empresa").texto()};
+}
+
+bool frmPrefa::mostrarGuardada(int fila, int id)
+{
+    // the line as the save left it: a column another workstation changed meanwhile and this
+    // user did not touch shows its stored value
+    clsPrefacturas lectura;
+    bd::RS rs = lectura.leoPrefactura("Pre_Id = " + QString::number(id), "");
+    if (!rs || rs->RecordCount() != 1) return false;
+    rs->MoveFirst();
+    const QStringList celdas = celdasDe(*rs);
+    if (fila < 0) {
+        grd1->agregarFila(celdas);
+        return true;
+    }
+    for (int c = 0; c < celdas.size() && c < grd1->Cols(); ++c) grd1->setCelda(fila, c, celdas[c]);
+    return true;
 }
 
 void frmPrefa::CalcularTotalFactura()
@@ -650,6 +696,7 @@ void frmPrefa::cmdBorrarFiltro_Click()
 
 void frmPrefa::BotonesEdicion()
 {
+    editando_ = true;
     cmdEditar->hide();
     cmdAgregar->hide();
     cmdBorrar->hide();
@@ -660,6 +707,7 @@ void frmPrefa::BotonesEdicion()
 
 void frmPrefa::BotonesConsulta()
 {
+    editando_ = false;
     cmdEditar->show();
     cmdAgregar->show();
     cmdBorrar->show();
@@ -684,11 +732,9 @@ void frmPrefa::DesbloquearCampos()
 
 void frmPrefa::LimpiarCampos()
 {
+    // the filter's boxes and lists keep what they hold: they are not the new line's
     for (QLineEdit* t : findChildren<QLineEdit*>())
         if (t->property("Tag").toString() != "Filtro") t->clear();
-    for (ui::ComboLista* c : {cboFArticulos, cboFCondiPago, cboFTarjeta, cboFVendedor, cboEstado, cboFEmpresa,
-                              cboFactura, cboIVA})
-        if (c->property("Tag").toString() == "Filtro") c->setValue("1");
 }
 
 void frmPrefa::habilitarConsulta(bool si)
@@ -865,7 +911,7 @@ void frmPrefa::cmdOk_Click()
             // deleted or changed meanwhile (told): what was typed stays, to save again or cancel
             if (dicho()) return;
             ui::MsgBox("Hubo un error actualizando el Item", ui::vbInformation);
-        } else {
+        } else if (!mostrarGuardada(grd1->Row(), *id)) {
             ActualizarFila();
         }
     } else {
@@ -879,7 +925,7 @@ void frmPrefa::cmdOk_Click()
         const bool ok = p.addPrefacturaLeyendoId();
         if (!yo) return;
         if (ok) {
-            AgregarFila();
+            if (!mostrarGuardada(-1, p.Id)) AgregarFila();
             if (grd1->Rows() > 0) {
                 grd1->MoveLast();
                 MostrarLinea();
@@ -891,6 +937,8 @@ void frmPrefa::cmdOk_Click()
     if (!yo) return;
     CalcularTotalFactura();
     volverAConsulta();
+    MostrarLinea();
+    if (relistarAlTerminar_) relistarCliente();
 }
 
 void frmPrefa::volverAConsulta()
@@ -940,6 +988,7 @@ void frmPrefa::cmdCancelar_Click()
     grd1->setEnabled(true);
     MostrarLinea();
     frameFiltro->setEnabled(true);
+    if (relistarAlTerminar_) relistarCliente();
 }
 
 void frmPrefa::cmdBorrar_Click()

@@ -124,6 +124,13 @@ private:
     void CargarFiltros();
     bool CargarArticulos();
     void ListarPrefacturas();
+    // The filter's list; a list read again for the window's own customer stays on the chosen line.
+    void filtrar(bool conservarFila);
+    void relistarCliente();
+    // A listed line's cells.
+    static QStringList celdasDe(const bd::Recordset& rs);
+    // The line read back as stored into that row (a new row when -1); false when it cannot be read.
+    bool mostrarGuardada(int fila, int id);
     void CalcularTotalFactura();
     void AgregarFila();
     void ActualizarFila();
@@ -162,4 +169,10 @@ private:
     Moneda precioSIva_, precioCIva_;
     bool listando_ = false;
     bool cerrarAlTerminar_ = false;
+    // a line being added or edited; a list asked for meanwhile waits for Ok or Cancelar
+    bool editando_ = false;
+    bool relistarAlTerminar_ = false;
+    // the customer whose lines the window opened with the Tag "*" lists
+    bool clienteLeido_ = false;
+    int clienteDetalle_ = 0;
 };

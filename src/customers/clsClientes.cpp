@@ -47,9 +47,10 @@ std::vector<Col> columnasClientes()
         {"Cli_Interfaces", &C::Interfaces, 100, cut},
         {"Cli_Version", &C::Version},
         {"Cli_FechaAlta", &C::FechaAlta, marco::fechaVacia},
-        {"Cli_FechaModi", &C::FechaModi, marco::fechaVacia},
+        // who and when last changed the record: written with any change, never compared
+        {"Cli_FechaModi", &C::FechaModi, marco::sello, marco::fechaVacia},
         {"Cli_UserAlta", &C::UserAlta},
-        {"Cli_UserModi", &C::UserModi},
+        {"Cli_UserModi", &C::UserModi, marco::sello},
         {"Cli_Observaciones", &C::Observaciones, 240, cut},
         {"Cli_Negro", &C::Negro},
         {"Cli_TipoAbo", &C::TipoAbo},

@@ -7,9 +7,9 @@ const marco::Tabla<clsDetalle2>& clsDetalle2::tabla()
         {"Det2_Cliente", &clsDetalle2::Cliente2},
         {"Det2_Fecha", &clsDetalle2::Fecha2},
         {"Det2_FechaAlta", &clsDetalle2::FechaAlta2},
-        {"Det2_FechaModi", &clsDetalle2::FechaModi2},
+        {"Det2_FechaModi", &clsDetalle2::FechaModi2, marco::sello},
         {"Det2_UserAlta", &clsDetalle2::UserAlta2},
-        {"Det2_UserModi", &clsDetalle2::UserModi2},
+        {"Det2_UserModi", &clsDetalle2::UserModi2, marco::sello},
         {"Det2_Detalle", &clsDetalle2::Detalle2, 0},
     }, false, false, false, {marco::clienteDe("Det2_Cliente"), marco::usuarioQueGraba("Det2_UserAlta"),
                              marco::usuarioQueGraba("Det2_UserModi")}};

@@ -9,6 +9,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/filarecordada.h"
 #include "sales/clsVentas.h"
 #include "shell/clsUsuario.h"
 #include "shell/globales.h"
@@ -429,6 +430,9 @@ void frmDetalle::llenoHistoria()
 {
     cmdEditar->setEnabled(false);
     cmdBorrar->setEnabled(false);
+    // the note the user chose stays chosen when the list is read again (a call and a note may
+    // share a number: the kind is part of the key)
+    ui::FilaRecordada elegida(grd1, QStringList{"Tabla", "Id"});
     grd1->RemoveAll();
     grd1->setCaption("Detalle");
     bd::RS rs;
@@ -445,6 +449,7 @@ void frmDetalle::llenoHistoria()
     grd1->cargar(rs);
     if (grd1->Rows() > 0) {
         grd1->MoveLast();
+        elegida.volver();
         // while a note is being written the frame keeps it
         if (modo_ == Modo::Consulta) MuestroFila();
     }

@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -175,7 +174,9 @@ void frmCuentasPorMail::armar()
     chkPrueba->setObjectName("chkPrueba");
     txtEspera = new QLineEdit(fraMail);
     txtEspera->setObjectName("txtEspera");
-    txtEspera->setValidator(new QIntValidator(0, 999, txtEspera));
+    // whole minutes read as the other mailing windows read them: "1.000" a thousand, a
+    // fraction refused when the run starts, never rewritten on leaving the box
+    txtEspera->setValidator(ValidadorMinutos(txtEspera));
     txtEspera->setMaximumWidth(50);
     txtStatus = new QPlainTextEdit(fraMail);
     txtStatus->setObjectName("txtStatus");
@@ -329,12 +330,22 @@ void frmCuentasPorMail::cmdProcesar_Click()
 {
     if (corrida_->enCurso() || grd1->Rows() == 0) return;
     abortada_ = false;
-    if (!mandomail::Escribir({"----- Deuda por mail: " + mandomail::SelloFecha()}))
-        txtStatus->appendPlainText("No se pudo escribir el registro de envíos: " + mandomail::Ruta());
-    bool ok = false;
-    const int espera = txtEspera->text().trimmed().toInt(&ok);
+    const QString texto = txtEspera->text().trimmed();
+    if (texto.isEmpty() || MinutosDePausa(texto) == 0) txtEspera->setText("10");
+    const std::optional<int> espera = MinutosDePausa(txtEspera->text());
+    if (!espera) {
+        ui::MsgBox(PAUSA_INVALIDA, ui::vbExclamation);
+        txtEspera->setFocus();
+        return;
+    }
+    // a run whose mails the log cannot tell is not started, as the debtors' run does
+    if (!mandomail::Escribir({"----- Deuda por mail: " + mandomail::SelloFecha()})) {
+        ui::MsgBox("No se pudo abrir el registro de envíos " + mandomail::Ruta() + ".\r\nNo se envió ningún mail.",
+                   ui::vbExclamation);
+        return;
+    }
     corrida_->lote = 15;
-    corrida_->minutosPausa = ok ? espera : 10;
+    corrida_->minutosPausa = *espera;
     corrida_->msPorFila = int(qint64(corrida_->msMinuto) * 50 / 60);
     corrida_->marcada = [this](int f) { return f < grd1->Rows() && grd1->celda(f, "Mandar") == "1"; };
     corrida_->enviar = [this](int f) {

@@ -161,6 +161,37 @@ TEST_F(TareasVentana, ElRelojNoEntraEnUnModal)
     EXPECT_EQ(w->grd1->Rows(), 1);
 }
 
+// The list re-read by its minute tick or by coming back to the window keeps the task the user
+// chose, though a task added meanwhile moves it down: "Marcar Completada" marks that task.
+TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
+{
+    const std::function<void(frmTareas*)> recargas[] = {[](frmTareas* w) { w->Timer1_Timer(); },
+                                                        [](frmTareas* w) { w->Form_Activate(); }};
+    for (const auto& recargar : recargas) {
+        sql("DELETE FROM Tareas");
+        tarea(7, 3, QDate(2026, 3, 9), false, "Llamar a Estudio Paz");
+        tarea(0, 3, QDate(2026, 3, 5), false, "Enviar presupuesto a Lumbra");
+        tarea(7, 9, QDate(2026, 3, 1), false, "Renovar dominio");
+        frmTareas* w = abrirTareas();
+        ASSERT_EQ(w->grd1->Rows(), 3);
+        w->grd1->setRow(2);
+        // Ana adds a task due later, listed first
+        tarea(0, 3, QDate(2026, 3, 20), false, "Cobrar a Paz");
+        recargar(w);
+        ASSERT_EQ(w->grd1->Rows(), 4);
+        EXPECT_EQ(w->grd1->texto("Tarea"), "Renovar dominio");
+        w->cmdMarcar->click();
+        EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 1").toString(), "Renovar dominio");
+        EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
+        // the marked task leaves the list of open ones; the list stays on a row of its own
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        EXPECT_EQ(w->grd1->Row(), 0);
+        prueba::cerrarVentanas();
+        ui::fijarTerminar([this](int) { ++terminado; });
+        IdUsuario = 7;
+    }
+}
+
 class ListaVisitas : public prueba::VentanaPrueba {
 protected:
     void SetUp() override

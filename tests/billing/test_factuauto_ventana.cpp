@@ -225,3 +225,60 @@ TEST_F(FactuAutoVentana, DescuentosDeOtroMesPreguntanAntesDeFacturar)
     EXPECT_FALSE(dialogos.mensajes().join("\n").contains("Los descuentos registrados"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
 }
+
+// An office that never generated discounts has no month to compare: no question, the run
+// bills. Discount lines of no recorded month are asked about in those words.
+TEST_F(FactuAutoVentana, SinDescuentosRegistradosNoPreguntaPorNingunMes)
+{
+    familia(1, 1);
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2026, 12, 5));   // bills November
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(dialogos.mostrados.value(0).texto, "Fueron realizados los descuentos?");
+    EXPECT_FALSE(dialogos.mensajes().join("\n").contains("ningún")) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+    prueba::cerrarVentanas();
+    ui::fijarTerminar([](int) {});
+
+    familia(2, 1);
+    linea(2, 20, "0");
+    w = abrir();
+    fecha(w, QDate(2026, 12, 5));
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes, ui::vbNo};
+    w->cmdFacturar_Click();
+    ASSERT_EQ(dialogos.mostrados.size(), 2);
+    EXPECT_EQ(dialogos.mostrados[1].texto,
+              QString::fromUtf8("Hay una línea de descuento sin mes registrado y se factura noviembre/2026.\r\n"
+                                "¿Desea facturar de todos modos?"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 1);
+}
+
+// A run that finds every family billed already for the period says so on its bar, not
+// "Familia 0 de 1".
+TEST_F(FactuAutoVentana, CorridaSinNadaPorFacturarLoDiceEnLaBarra)
+{
+    familia(1, 1);
+    familia(2, 1);
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmFactuAuto* w = abrir();
+    fecha(w, QDate(2024, 10, 5));
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    ASSERT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 2);
+    EXPECT_EQ(w->prgCorrida->text(), "Familia 2 de 2");
+    prueba::cerrarVentanas();
+    ui::fijarTerminar([](int) {});
+
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    w = abrir();
+    fecha(w, QDate(2024, 10, 5));
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes, ui::vbOK};
+    w->cmdFacturar_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 2);
+    EXPECT_TRUE(dialogos.ultimo().contains("Familias salteadas por estar ya facturadas en el período: 2.")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->prgCorrida->text(), "Familias ya facturadas: 2 de 2");
+}

@@ -4,6 +4,8 @@
 #include "common/ventanaprueba.h"
 #include "platform/ui/dialogos.h"
 #include "common/cierrellenado.h"
+#include "common/escrituraretenida.h"
+#include "platform/ui/filarecordada.h"
 #include "shell/Todo.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -587,4 +589,119 @@ TEST_F(VentanaPrefa, CerrarDuranteElListadoLoDetieneYCierra)
     const auto r = cierrellenado::cerrarDuranteElLlenado(w, grilla(w), [w] { boton(w, "cmdFiltrar")->click(); });
     cierrellenado::comprobarCorte(r, lineasMuchas);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), total);
+}
+
+// One customer's lines: a line being added or edited keeps what was typed when the window comes
+// back from "Nuevos Abonos"; Ok stores that line and no copy of a listed one, and the list read
+// again then stays on the line chosen.
+TEST_F(VentanaPrefa, AbiertaParaUnClienteLaVueltaDeOtraVentanaNoPisaLoEscrito)
+{
+    QStringList otras;
+    QString idElegido;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmPrefa*>(f);
+        if (!w) {   // "Nuevos Abonos": closed at once
+            otras << f->objectName();
+            return;
+        }
+        ui::Grilla* g = grilla(w);
+        ASSERT_EQ(lineas(g), (QStringList{"43/57/23/1", "57/42/30/3"}));
+        // Agregar, typed, then "Nuevos Abonos"
+        boton(w, "cmdAgregar")->click();
+        w->txtFamilia->setText("57");
+        w->txtFamilia_LostFocus();
+        w->txtCliente->setText("41");
+        w->txtCliente_LostFocus();
+        w->cboArticulo->setValue("5");
+        w->cboArticulo_Click();
+        w->txtCuantos->setText("2");
+        boton(w, "cmdChequear")->click();
+        EXPECT_TRUE(enEdicion(w));
+        EXPECT_EQ(w->txtFamilia->text(), "57");
+        EXPECT_EQ(w->txtCliente->text(), "41");
+        EXPECT_EQ(w->cboArticulo->Value(), "5");
+        EXPECT_EQ(w->txtCuantos->text(), "2");
+        boton(w, "cmdOk")->click();
+        EXPECT_TRUE(enConsulta(w));
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 57 AND Pre_Cliente = 41 AND Pre_Articulo = 5 "
+                        "AND Pre_Cuantos = 2").toInt(), 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 43 AND Pre_Cliente = 57").toInt(), 1);
+        // the same for Editar, on the second line
+        const int fila = ui::buscarFila(*g, "Cod", "30");
+        ASSERT_GE(fila, 0);
+        g->setRow(fila);
+        w->MostrarLinea();
+        idElegido = g->texto("Pre_Id");
+        boton(w, "cmdEditar")->click();
+        w->txtCuantos->setText("7");
+        boton(w, "cmdChequear")->click();
+        EXPECT_EQ(w->txtId->text(), idElegido);
+        EXPECT_EQ(w->txtCuantos->text(), "7");
+        EXPECT_EQ(w->cboArticulo->Value(), "30");
+        boton(w, "cmdOk")->click();
+        EXPECT_EQ(valor("SELECT Pre_Cuantos FROM Prefacturas WHERE Pre_Id = " + idElegido).toInt(), 7);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 43 AND Pre_Cliente = 57 AND Pre_Cuantos = 1").toInt(), 1);
+        // browsing, the list read on the return stays on the chosen line though another one now
+        // comes before it
+        linea(41, 57, 5, 4);
+        boton(w, "cmdChequear")->click();
+        EXPECT_EQ(g->Rows(), 4);
+        EXPECT_EQ(g->texto("Pre_Id"), idElegido);
+        EXPECT_EQ(w->txtId->text(), idElegido);
+        EXPECT_EQ(w->txtCuantos->text(), "7");
+    });
+    MostrarConCliente("frmPrefa", "*", 57, nullptr);
+    ui::fijarGuionModal(nullptr);
+    EXPECT_EQ(otras, (QStringList{"frmChequearNuevos", "frmChequearNuevos", "frmChequearNuevos"}));
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), 10);
+}
+
+// Another workstation changes the quantity of the line being edited and this user unticks only
+// "Alta": the save keeps the other's 12, and the window shows the line as stored, its quantity
+// in the grid and the edit frame and the invoice total of 12 units.
+TEST_F(VentanaPrefa, TrasGrabarMuestraLaLineaComoQuedo)
+{
+    frmPrefa* w = abrirPrefa();
+    w->chkFamilia->setChecked(false);
+    w->txtFFamilia->setText("43");
+    boton(w, "cmdFiltrar")->click();
+    ui::Grilla* g = grilla(w);
+    ASSERT_EQ(lineas(g), (QStringList{"43/43/30/1", "43/57/23/1"}));
+    EXPECT_EQ(w->lblTotFac->text(), "$ 1.504,63");
+    g->setRow(0);
+    w->MostrarLinea();
+    const QString id = g->texto("Pre_Id");
+    boton(w, "cmdEditar")->click();
+    w->chkAlta->setChecked(false);
+    prueba::EscrituraRetenida otro([&](bd::Conexion& c) { return c.ejecutar("UPDATE Prefacturas SET Pre_Cuantos = 12 WHERE Pre_Id = " + id); });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    boton(w, "cmdOk")->click();
+    EXPECT_TRUE(otro.terminar()) << "the save did not wait for the other workstation";
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT CAST(Pre_Cuantos AS VARCHAR(5)) || '/' || CAST(Pre_Alta AS VARCHAR(2)) FROM Prefacturas WHERE Pre_Id = " + id)
+                  .toString(), "12/0");
+    EXPECT_EQ(lineas(g), (QStringList{"43/43/30/12", "43/57/23/1"}));
+    EXPECT_EQ(g->celda(0, "Alta"), "0");
+    EXPECT_EQ(w->txtCuantos->text(), "12");
+    EXPECT_EQ(w->lblTotFac->text(), "$ 17.935,77");
+}
+
+// Agregar starts an empty line and leaves the filter as it stands, the disabled lists included.
+TEST_F(VentanaPrefa, AgregarNoTocaElFiltro)
+{
+    sql("INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) VALUES (0, 'Sin Tarjeta')");
+    frmPrefa* w = abrirPrefa();
+    w->cboFTarjeta->setValue("0");
+    w->chkVendedor->setChecked(false);
+    w->cboFVendedor->setValue("6");
+    const QString tarjeta = w->cboFTarjeta->Text();
+    ASSERT_EQ(tarjeta, "Sin Tarjeta");
+    boton(w, "cmdAgregar")->click();
+    EXPECT_EQ(w->cboFTarjeta->Text(), tarjeta);
+    EXPECT_EQ(w->cboFVendedor->Value(), "6");
+    EXPECT_TRUE(w->txtFamilia->text().isEmpty());
+    EXPECT_EQ(w->txtCuantos->text(), "1");
+    boton(w, "cmdCancelar")->click();
+    EXPECT_EQ(w->cboFTarjeta->Text(), tarjeta);
 }

@@ -810,6 +810,35 @@ TEST_F(FichaCliente, LoQueLaFichaCompletaCedeAnteUnaEscrituraRetenida)
               "Estudio Ruiz SRL|011 4555-0199");
 }
 
+// María last changed the customer; she and Jorge open it, and Jorge's change is being written at
+// his workstation while María saves hers: both changes stand, and the record names María, the
+// last one who wrote it, with the day of her save.
+TEST_F(FichaCliente, QuienGraboUltimoQuedaComoQuienModifico)
+{
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (7, 'María'), (8, 'Jorge')");
+    cliente(71, "Estudio Paz");
+    sql("UPDATE Clientes SET Cli_UserModi = 7, Cli_FechaModi = " + bd::Fecha(QDate(2001, 5, 2)) + " WHERE Cli_Cod = 71");
+    IdUsuario = 7;
+    QPointer<frmDCliente> w = ficha("Editar", 71);
+    ASSERT_TRUE(w && w->isVisible()) << dialogos.mensajes().join("|").toStdString();
+    w->txtTelefono->setText("011 4555-0199");
+    EscrituraRetenida jorge([](bd::Conexion& c) {
+        return c.ejecutar("UPDATE Clientes SET Cli_Observaciones = 'llamar de tarde', Cli_UserModi = 8, Cli_FechaModi = "
+                          + bd::Fecha(QDate(2001, 6, 3)) + " WHERE Cli_Cod = 71");
+    });
+    ASSERT_TRUE(jorge.escrita()) << jorge.error().toStdString();
+    dialogos.limpiar();
+    w->cmdOk->click();
+    EXPECT_TRUE(jorge.terminar()) << "la grabación no esperó al otro puesto";
+    ASSERT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Tel || '|' || Cli_Observaciones || '|' || CAST(Cli_UserModi AS VARCHAR(5)) FROM Clientes "
+                    "WHERE Cli_Cod = 71").toString(),
+              "011 4555-0199|llamar de tarde|7");
+    bd::RS rs = cn().consultar("SELECT Cli_FechaModi FROM Clientes WHERE Cli_Cod = 71");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Cli_FechaModi").fecha(), reloj::hoy());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Checks on leaving a field
 

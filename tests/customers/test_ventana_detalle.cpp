@@ -430,16 +430,43 @@ TEST_F(VentanaDetalle, UnaRecargaDuranteLaEdicionGuardaLaNotaQueSeEmpezo)
     w->cmdOk->click();
     EXPECT_EQ(texto(a), "Nota A corregida");
     EXPECT_EQ(texto(b), "Nota B");
-    EXPECT_EQ(w->grd1->Row(), 1) << "the reload chooses the last row";
+    EXPECT_EQ(w->grd1->Row(), 0) << "the reload keeps the note chosen";
 
     // Cancelar leaves the copy and the note, and shows the stored text again
     w->cmdEditar->click();
     w->txtDetalle->setPlainText("descartado");
     w->cmdCancelar->click();
     EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(texto(a), "Nota A corregida");
     EXPECT_EQ(texto(b), "Nota B");
-    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota B");
-    EXPECT_EQ(copias(), (QStringList{"EDITO --- Nota A", "EDITO --- Nota B"}));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota A corregida");
+    EXPECT_EQ(copias(), (QStringList{"EDITO --- Nota A", "EDITO --- Nota A corregida"}));
+}
+
+// The list read again when the window comes back stays on the note the user chose, though
+// another workstation added one meanwhile; Editar then edits that note. A call that shares
+// the note's number is another row.
+TEST_F(VentanaDetalle, LaRecargaConservaLaNotaElegida)
+{
+    const int a = nota(123, haceDias(9), "Nota A");
+    nota(123, haceDias(5), "Nota B");
+    nota(123, haceDias(1), "Nota C");
+    frmDetalle* w = abrirDetalle();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->Row(), 2) << "at first the last note";
+    w->grd1->setRow(0);
+    ASSERT_EQ(w->txtCodigo->text(), QString::number(a));
+    nota(123, haceDias(12), "Nota anterior de otro puesto");
+    w->Form_Activate();
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    EXPECT_EQ(w->grd1->texto("Id"), QString::number(a));
+    EXPECT_EQ(w->txtCodigo->text(), QString::number(a));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota A");
+    w->cmdEditar->click();
+    w->txtDetalle->setPlainText("Nota A revisada");
+    w->cmdOk->click();
+    EXPECT_EQ(texto(a), "Nota A revisada");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Detalle LIKE 'Nota _'").toInt(), 2);
 }
 
 TEST_F(VentanaDetalle, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)

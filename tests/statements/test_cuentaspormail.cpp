@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QValidator>
 
 class CuentasPorMail : public prueba::VentanaPrueba {
 protected:
@@ -349,4 +350,61 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
                            "    Cliente: (3) Tres: sin dirección de e-mail, no se envió",
                            "    Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"}));
     EXPECT_TRUE(w->txtStatus->toPlainText().contains("Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"));
+}
+
+// The minutes box is read as the other mailing windows read it: "1.000" is a thousand minutes,
+// a fraction is refused in words and starts nothing, and leaving the box never rewrites it.
+TEST_F(CuentasPorMail, LaPausaEsLaQueAceptoLaCaja)
+{
+    ASSERT_TRUE(iniciarServidor());
+    for (int i = 1; i <= 2; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test", true, "10");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmCuentasPorMail* w = abrirVentana();
+    struct Caso { const char* espera; int minutos; };   // -1: refused
+    const Caso casos[] = {{"12", 12}, {" 7 ", 7}, {"1.000", 1000}, {"1.5", -1}, {"0,5", -1}, {"0.125", -1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.espera);
+        QString dejada = c.espera;
+        w->txtEspera->validator()->fixup(dejada);
+        EXPECT_EQ(dejada, QString(c.espera)) << "leaving the box keeps what was typed";
+        buscarTodos(w);
+        w->txtEspera->setText(c.espera);
+        w->corrida_->minutosPausa = -7;
+        const int antes = srv.recibidos();
+        dialogos.limpiar();
+        w->cmdProcesar->click();
+        if (c.minutos < 0) {
+            EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(PAUSA_INVALIDA));
+            EXPECT_FALSE(w->enCurso());
+            EXPECT_EQ(w->corrida_->minutosPausa, -7) << "no run started";
+            EXPECT_EQ(srv.recibidos(), antes);
+            continue;
+        }
+        ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(w->corrida_->minutosPausa, c.minutos);
+        EXPECT_EQ(srv.recibidos(), antes + 1);
+        w->cmdDetener->click();
+        EXPECT_FALSE(w->enCurso());
+    }
+}
+
+// Without the folder of its log the run starts nothing and says why, as the debtors' run does.
+TEST_F(CuentasPorMail, SinCarpetaDelLogNoEnviaYLoDice)
+{
+    const QString unidad = QDir(carpeta()).filePath("sin-unidad-d");
+    config::escribir("Unidades/D", unidad);
+    ASSERT_FALSE(QDir(unidad).exists());
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Uno", "uno@cli.test", true, "10");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    dialogos.limpiar();
+    w->cmdProcesar->click();
+    EXPECT_FALSE(w->enCurso());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("No se pudo abrir el registro de envíos ") + unidad
+                                               + QString::fromUtf8("/MandoMail.txt.\r\nNo se envió ningún mail.")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_EQ(columna(w, "Mandar"), QStringList{"1"});
+    EXPECT_EQ(notas(), 0);
 }

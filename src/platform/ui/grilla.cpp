@@ -1,4 +1,5 @@
 #include "platform/ui/grilla.h"
+#include "platform/ui/filarecordada.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/pegado.h"
 #include <QComboBox>
@@ -360,6 +361,49 @@ void ComboLista::setText(const QString& t)
         if (itemText(i).compare(t, Qt::CaseInsensitive) == 0) { setCurrentIndex(i); return; }
     setCurrentIndex(-1);
     if (isEditable()) setEditText(t);
+}
+
+} // namespace ui
+
+// ---- the row kept by its key (filarecordada.h) ----
+
+namespace ui {
+
+int buscarFila(const Grilla& grilla, const QString& columna, const QString& valor)
+{
+    const int c = grilla.indiceColumna(columna);
+    if (c < 0) return -1;
+    for (int r = 0; r < grilla.Rows(); ++r)
+        if (grilla.celda(r, c) == valor) return r;
+    return -1;
+}
+
+FilaRecordada::FilaRecordada(Grilla* grilla, QStringList columnas) : grilla_(grilla), columnas_(std::move(columnas))
+{
+    if (!grilla_ || grilla_->Rows() == 0 || grilla_->Row() < 0) return;
+    for (const QString& c : columnas_) clave_ << grilla_->texto(c);
+}
+
+bool FilaRecordada::volver()
+{
+    if (hecho_ || !grilla_ || grilla_->Rows() == 0) return false;
+    hecho_ = true;
+    int fila = -1;
+    if (!clave_.isEmpty()) {
+        QList<int> cols;
+        for (const QString& c : columnas_) cols << grilla_->indiceColumna(c);
+        for (int r = 0; r < grilla_->Rows() && fila < 0; ++r) {
+            bool igual = true;
+            for (int k = 0; k < cols.size() && igual; ++k) igual = cols[k] >= 0 && grilla_->celda(r, cols[k]) == clave_[k];
+            if (igual) fila = r;
+        }
+    }
+    if (fila >= 0) {
+        grilla_->setRow(fila);
+        return true;
+    }
+    if (grilla_->Row() < 0) grilla_->MoveFirst();
+    return false;
 }
 
 } // namespace ui
