@@ -1276,3 +1276,16 @@ TEST_F(FichaCliente, AbrirLaListaConElRatonNoEsSalirDeElla)
     salir(w->cboEstado, w->txtDomicilio);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Se va a perder la fecha de instalacion. Es correcto?"});
 }
+
+TEST_F(FichaCliente, ElNombreDelUsuarioDeAltaSeVeEntero)
+{
+    // the users window takes names of up to 20 characters
+    sql(QString::fromUtf8("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (7, 'María González Ferrá')"));
+    cliente(60, "Con autor", [](clsClientes& c) { c.UserAlta = 7; });
+    QPointer<frmDCliente> w = ficha("Consulta", 60);
+    ASSERT_EQ(w->lblUserAlta->text(), QString::fromUtf8("María González Ferrá"));
+    // the room is there before the record comes: a window laid out at its opening size keeps it
+    for (QLabel* l : {w->lblUserAlta, w->lblUserModi})
+        EXPECT_GE(l->minimumWidth(), l->fontMetrics().horizontalAdvance(QString::fromUtf8("María González Ferrá")));
+    EXPECT_GE(w->lblUserAlta->contentsRect().width(), w->lblUserAlta->fontMetrics().horizontalAdvance(w->lblUserAlta->text()));
+}
