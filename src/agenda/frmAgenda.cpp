@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QScrollBar>
+#include <memory>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -58,6 +59,9 @@ QComboBox* comboTexto(QWidget* padre, const char* nombre)
     c->setObjectName(nombre);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // a whole date ("30/12/2026") or time ("10:30:00") in sight however narrow the window opens
+    c->setMinimumContentsLength(10);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return c;
 }
 
@@ -229,13 +233,24 @@ void frmAgenda::Form_Load()
     for (QWidget* w : {static_cast<QWidget*>(cboAvisoDia), static_cast<QWidget*>(cboAvisoH), static_cast<QWidget*>(cboDerivo)})
         w->setEnabled(false);
     CargarEventos();
-    // the working day in sight once the window is laid out
+    // the working day in sight once the window is laid out: the scroll range exists only then
+    // (the window is shown and sized after its load), and a user's own scroll is kept
     QWidget* vista = CalendarControl->parentWidget();
-    if (auto* area = qobject_cast<QScrollArea*>(vista ? vista->parentWidget() : nullptr))
-        QTimer::singleShot(0, area, [area, this] {
+    if (auto* area = qobject_cast<QScrollArea*>(vista ? vista->parentWidget() : nullptr)) {
+        QScrollBar* barra = area->verticalScrollBar();
+        auto alDia = [this, barra] {
             const QList<QDate> dias = CalendarControl->diasVisibles();
-            if (!dias.isEmpty()) area->verticalScrollBar()->setValue(CalendarControl->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - 10);
+            if (dias.isEmpty() || barra->maximum() <= 0) return false;
+            barra->setValue(CalendarControl->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - 10);
+            return true;
+        };
+        auto conexion = std::make_shared<QMetaObject::Connection>();
+        *conexion = QObject::connect(barra, &QScrollBar::rangeChanged, this, [alDia, conexion] {
+            if (alDia()) QObject::disconnect(*conexion);
         });
+        QObject::connect(barra, &QScrollBar::actionTriggered, this, [conexion] { QObject::disconnect(*conexion); });
+        if (alDia()) QObject::disconnect(*conexion);
+    }
 }
 
 void frmAgenda::CargoHoraIni()

@@ -123,7 +123,7 @@ void frmVisita::armar()
                      [this](int n, const QString& d) { setCaption("Error " + QString::number(n) + ": " + d + "\r\n"); });
 }
 
-QString frmvisita_::TextoSinVisitantes(const QString& condicion, const QString& quien)
+QString frmvisita_::TextoSinVisitantes(const QString& condicion, const QString& quien, const QString& remedio)
 {
     const QString texto = "Error al cargar Visitantes";
     ClaseDatos datos;
@@ -133,6 +133,7 @@ QString frmvisita_::TextoSinVisitantes(const QString& condicion, const QString& 
     const QVariant n = datos.conexion().valor("SELECT COUNT(*) FROM Usuarios WHERE " + condicion, {}, &ok);
     if (!ok || n.toLongLong() > 0) return texto;
     QString r = texto + ": no hay " + quien;
+    if (!remedio.isEmpty()) return r + ". " + remedio;
     const QString ruta = catalogos::RutaMenu("frmUsuarios");
     if (!ruta.isEmpty()) r += ". Cárguelos en " + ruta;
     return r;

@@ -9,8 +9,9 @@
 
 namespace frmvisita_ {
 // "Error al cargar Visitantes" for the visitors of the condition (users of the table Usuarios);
-// when there are none, what they are (quien) and the menu where users are filled follow it.
-QString TextoSinVisitantes(const QString& condicion, const QString& quien);
+// when there are none, what they are (quien) and what to do follow it: remedio, or by default
+// the menu where users are filled.
+QString TextoSinVisitantes(const QString& condicion, const QString& quien, const QString& remedio = QString());
 } // namespace frmvisita_
 
 class QCheckBox;

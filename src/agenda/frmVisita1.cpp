@@ -1,4 +1,5 @@
 #include "agenda/frmVisita1.h"
+#include "platform/config.h"
 #include "agenda/CorreoVisitas.h"
 #include "agenda/frmVisita.h"
 #include "platform/reloj.h"
@@ -161,9 +162,15 @@ void frmVisita1::Form_Load()
     cliente_ = ClienteActual;
     bd::RS rs = usuarios_.getUsuarios(correovisitas::CondicionVisitantes(), "User_Nombre");
     if (!rs) {
+        // the visitors are a setting: the users window numbers its users itself and cannot
+        // give one of these codes
+        const QString codigos = config::texto("Visitas/Visitantes", "20,24");
         ui::MsgBox(frmvisita_::TextoSinVisitantes(
                        correovisitas::CondicionVisitantes(),
-                       QString::fromUtf8("usuarios con los códigos de Visitantes de qel.ini ([Visitas] Visitantes)")),
+                       QString::fromUtf8("usuarios con los códigos ") + codigos
+                           + QString::fromUtf8(" que indica qel.ini en [Visitas] Visitantes"),
+                       QString::fromUtf8("Escriba allí los códigos de los usuarios que visitan (se ven en "
+                                         "Archivos / Configuración / Usuarios) y vuelva a iniciar el programa")),
                    ui::vbExclamation);
     } else {
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())

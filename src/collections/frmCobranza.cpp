@@ -84,7 +84,7 @@ frmCobranza::frmCobranza()
     mskImporte = caja("mskImporte", "[-+()$0-9., ]{0,20}");
     chkNegro = new QCheckBox("Presupuestado", this);
     chkNegro->setObjectName("chkNegro");
-    cmdAplicar = boton("cmdAplicar", "Aplicar el Pago");
+    cmdAplicar = boton("cmdAplicar", "&Aplicar el Pago");
     cmdLimpiar = boton("cmdLimpiar", "Limpiar Campos");
     cmdVolver = boton("cmdVolver", "&Volver");
 

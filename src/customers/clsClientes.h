@@ -66,6 +66,8 @@ public:
     // ---- store ----
     // false with no message when the code exists already.
     bool addCliente();
+    // The last failed add found its code taken.
+    bool CodigoRepetido() const { return ultimaFueDuplicada(); }
     // Writes the columns changed since the record was loaded (the code, the creation stamps and
     // the stored balance never: Saldo follows the vouchers and receipts). What this user changed
     // is written whatever another workstation stored in it meanwhile; the rest is kept.

@@ -274,6 +274,9 @@ void frmConsul::armar()
     grd1->alCambiarFila([this] { EvaluarFila(); });
     grd1->alDobleClick([this] { grd1_DblClick(); });
     setTabulacionVisible(true);
+    // a search's criteria are no work to lose: Esc and the close box leave as Volver does,
+    // without asking
+    setPreguntaPropia(true);
 }
 
 void frmConsul::Form_Load()

@@ -23,7 +23,9 @@
 #include "platform/ui/grilla.h"
 #include "sales/clsVentas.h"
 #include "shell/clsEmpresa.h"
+#include "shell/clsUsuario.h"
 #include "shell/CodigosPago.h"
+#include "shell/ConfiguracionSMTP.h"
 #include "shell/frmMantenimiento.h"
 #include "shell/globales.h"
 #include <QButtonGroup>
@@ -390,6 +392,9 @@ void frmDCliente::armarVentana()
     lblUserAlta = visor(fraAuditoria, "lblUserAlta");
     lblFechaModi = visor(fraAuditoria, "lblFechaModi");
     lblUserModi = visor(fraAuditoria, "lblUserModi");
+    // room for a whole user name from the start: the window is laid out before the record comes
+    for (QLabel* l : {lblUserAlta, lblUserModi})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QString(clsUsuario::LARGO_NOMBRE, u'X')));
     au->addWidget(etiqueta(fraAuditoria, "Alta:"), 0, 0);
     au->addWidget(lblFechaAlta, 0, 1);
     au->addWidget(etiqueta(fraAuditoria, "Usuario:"), 0, 2);
@@ -609,7 +614,9 @@ void frmDCliente::ModoAlta()
     ponerCombo(cboTarjeta, clsTarjeta().GetPrimerTarjetas());
     ponerCombo(cboDespacho, clsDespacho().GetPrimerDespacho());
     ponerCombo(cboVendedor, clsVendedor().GetPrimerVendedor());
+    // company 10, or the first the office has when it has no 10
     ponerCombo(cboEmpresa, 10);
+    if (cboEmpresa->currentIndex() < 0 && cboEmpresa->count() > 0) ponerCombo(cboEmpresa, cboEmpresa->columna(0, 0).toInt());
     ponerCombo(cboVCli, 0);
     txtPT->setText("0");
     chkEtiqueta->setChecked(true);
@@ -1177,15 +1184,25 @@ void frmDCliente::Grabar()
     if (agregando_) {
         if (!c.addCliente()) {
             // the window stays open with what was typed, so the user can retry or change the code
-            if (marco::negativasMostradas() != negadas) RecargoCombos();
-            else ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
+            if (marco::negativasMostradas() != negadas) {
+                RecargoCombos();
+            } else if (c.CodigoRepetido()) {
+                // another workstation took the code meanwhile
+                ui::MsgBox("Ese CODIGO ya existe", ui::vbExclamation);
+                txtCodigo->setFocus();
+            } else {
+                ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
+            }
             return;
         } else {
             // the web learns of a customer only once it exists here
             novedadEscrita = novedades::AgregarNovedad(novedades::SentenciaAlta(web));
             const QString clave = novedades::SentenciaClave(web);
-            if (clave.isEmpty())
-                ui::MsgBox("El cliente no tiene CUIT: su clave de la página web queda pendiente.", ui::vbInformation);
+            if (clave.isEmpty()) {
+                // an office without a web page for its customers has no password to leave pending
+                if (!ConfiguracionSMTP::PaginaWebClientes().trimmed().isEmpty())
+                    ui::MsgBox("El cliente no tiene CUIT: su clave de la página web queda pendiente.", ui::vbInformation);
+            }
             else
                 novedadEscrita = novedades::AgregarNovedad(clave) && novedadEscrita;
         }

@@ -77,6 +77,9 @@ frmFacturasVendedor::frmFacturasVendedor()
     auto* abajo = new QHBoxLayout;
     lblTotales = new QLabel(this);
     lblTotales->setObjectName("lblTotales");
+    // the count and an amount of millions, whole at the size the window opens: what does not
+    // fit on one line goes to the next
+    lblTotales->setWordWrap(true);
     cmdImprimir = Boton(this, "cmdImprimir", "Imprimir");
     cmdVolver = Boton(this, "cmdVolver", "Volver");
     abajo->addWidget(lblTotales, 1);

@@ -130,7 +130,11 @@ void frmRenoNube::cmdProcesar_Click()
         int contador = 0;
         ui::Relleno relleno(this);
         for (lista->MoveFirst(); !lista->Eof(); lista->MoveNext()) {
-            if (!relleno.seguir()) return;
+            if (!relleno.seguir()) {
+                // closed during the run: the pointer is the whole program's
+                PunteroNormal();
+                return;
+            }
             PB1->setValue(++contador);
             const int cliente = lista->campo("Cli_Cod").entero();
             tocados.insert(cliente);

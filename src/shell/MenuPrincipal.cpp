@@ -61,13 +61,13 @@ const std::vector<Herramienta>& MenuPrincipal()
         comandoHerr("ID_Vencimientos", "Vencimientos", "ID_Consultas", "", Muestra::Nada, Nadie),
         comandoHerr("ID_ControlReno", "Control de Renovaciones", "ID_Consultas", "frmControlReno", MenuSinModal, Todos),
 
-        // Visitas
-        menuHerr("ID_Visitas", "Visitas", "", Todos),
+        // V&isitas
+        menuHerr("ID_Visitas", "V&isitas", "", Todos),
         comandoHerr("ID_VerVisitas", "Ver Visitas", "ID_Visitas", "frmVisita", MenuSinModal, Todos),
         comandoHerr("ID_Agenda", "Agenda", "ID_Visitas", "frmAgenda", MenuSinModal, Todos),
 
-        // Caja Chica
-        menuHerr("ID_CajaChicaMenu", "Caja Chica", "", Todos),
+        // Ca&ja Chica
+        menuHerr("ID_CajaChicaMenu", "Ca&ja Chica", "", Todos),
         comandoHerr("ID_Cuentas", "Cuentas", "ID_CajaChicaMenu", "frmCuentas", MenuSinModal, Todos),
         comandoHerr("ID_CajaChica", "Caja Chica", "ID_CajaChicaMenu", "frmCajaChica", MenuSinModal, Todos),
         comandoHerr("ID_CCAnalisis", "Análisis de Caja Chica", "ID_CajaChicaMenu", "frmCajaChicaAnalisis", MenuSinModal, Todos),
@@ -119,8 +119,8 @@ const std::vector<Herramienta>& MenuPrincipal()
         separadorHerr("ID_CuentasCorrientes"),
         comandoHerr("ID_ImprimirEtiquetas", "I&mprimir Etiquetas", "ID_CuentasCorrientes", "frmImpreEtiquetas", MenuSinModal, Fac),
 
-        // Proveedores
-        menuHerr("ID_Prove", "Proveedores", "", Todos),
+        // &Proveedores
+        menuHerr("ID_Prove", "&Proveedores", "", Todos),
         comandoHerr("ID_Proveedores", "&Proveedores", "ID_Prove", "frmProveedores", MenuSinModal, Todos),
         comandoHerr("ID_Compras", "Com&pras", "ID_Prove", "frmCompras", MenuSinModal, Todos),
         comandoHerr("ID_CuentaProv", "Cuenta Proveedores", "ID_Prove", "frmCuentaProv", MenuSinModal, Fac),
@@ -148,8 +148,8 @@ const std::vector<Herramienta>& MenuPrincipal()
         comandoHerr("ID_RECE", "Factura Electronica (RECE)", "ID_Varios", "frmRECE", MenuSinModal, Fac),
         comandoHerr("ID_ProyeFac", "Proyeccion de Facturacion", "ID_Varios", "frmProyeccion", MenuSinModal, Admin),
 
-        // Llamados
-        menuHerr("ID_Llamados", "Llamados", "", Todos),
+        // &Llamados
+        menuHerr("ID_Llamados", "&Llamados", "", Todos),
         comandoHerr("ID_LlamaIngre", "Ingreso de Llamados", "ID_Llamados", "frmLlamadoIngreso", MenuSinModal, Todos),
         comandoHerr("ID_LlamaConsul", "Consulta de Llamados", "ID_Llamados", "frmLlamadoConsulta", MenuSinModal, Todos),
         comandoHerr("ID_LlamaPendientes", "Llamados Pendientes", "ID_Llamados", "frmLlamadoPendiente", MenuSinModal, Admin),

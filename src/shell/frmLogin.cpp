@@ -511,6 +511,18 @@ void frmLogin::cmdAceptar_Click()
 {
     if (enLogin_) return;
     if (IdUsuario == 0) {
+        // a new database left without users (Volver in the users window): the users window
+        // again, and a word when there is still nobody to choose
+        if (!sinConexion_ && cboUsuario->Rows() == 0) {
+            CargoUsuarios();
+            if (terminado()) return;
+            if (cboUsuario->Rows() == 0) {
+                ui::MsgBox("Todavía no hay ningún usuario. Pulse Aceptar para agregar el primero, o Cancelar para salir.",
+                           ui::vbInformation);
+                return;
+            }
+            if (IdUsuario != 0) return; // the first user is proposed: the password is what is left
+        }
         cboUsuario->setFocus();
         return;
     }

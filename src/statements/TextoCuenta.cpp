@@ -46,16 +46,29 @@ int empresaDeCuenta(int empresa)
 
 enum class Forma { P, C, S };
 
+// A line for each datum the office set: a blank setting prints no empty line, and an account
+// with nothing set prints nothing.
 QString datosBanco(const Cuenta& c, Forma f, bool conDni)
 {
-    QString t = sangria(20, "Banco: " + c.banco) + sangria(20, "Titular: " + c.titular);
+    auto linea = [](const QString& rotulo, const QString& valor) {
+        return valor.trimmed().isEmpty() ? QString() : sangria(20, rotulo + valor);
+    };
+    QString t = linea("Banco: ", c.banco) + linea("Titular: ", c.titular);
     switch (f) {
-    case Forma::P: t += sangria(20, "Cuenta Corriente en Pesos Nro. " + c.cuenta); break;
-    case Forma::C: t += sangria(20, "CC Nro. " + c.cuenta); break;
-    case Forma::S: t += sangria(20, "Sucursal Nro. " + c.sucursal + "  Cuenta Corriente Nro. " + c.cuenta); break;
+    case Forma::P: t += linea("Cuenta Corriente en Pesos Nro. ", c.cuenta); break;
+    case Forma::C: t += linea("CC Nro. ", c.cuenta); break;
+    case Forma::S: {
+        QStringList partes;
+        if (!c.sucursal.trimmed().isEmpty()) partes << "Sucursal Nro. " + c.sucursal;
+        if (!c.cuenta.trimmed().isEmpty()) partes << "Cuenta Corriente Nro. " + c.cuenta;
+        if (!partes.isEmpty()) t += sangria(20, partes.join("  "));
+        break;
     }
-    t += sangria(20, "CBU : " + c.cbu) + sangria(20, "CUIT: " + c.cuit) + CRLF;
-    if (conDni) t += sangria(20, "DNI: " + c.dni) + CRLF;
+    }
+    t += linea("CBU : ", c.cbu) + linea("CUIT: ", c.cuit);
+    if (t.isEmpty() && (!conDni || c.dni.trimmed().isEmpty())) return {};
+    t += CRLF;
+    if (conDni && !c.dni.trimmed().isEmpty()) t += sangria(20, "DNI: " + c.dni) + CRLF;
     return t;
 }
 
@@ -68,7 +81,10 @@ QString medio(QChar ref)
     case 'd': return sangria(20, " * Mercadopago");
     case 'e': return sangria(15, " * Plataforma mercadopago.");
     case 'f': return sangria(20, " * Red de Sucursales Rapipago");
-    case 'g': return sangria(20, " * Red de cajeros BANELCO y/o " + config::texto("EstadoCuenta/RedPagoElectronico"));
+    case 'g': {
+        const QString red = config::texto("EstadoCuenta/RedPagoElectronico").trimmed();
+        return sangria(20, " * Red de cajeros BANELCO" + (red.isEmpty() ? QString() : " y/o " + red));
+    }
     case 'h': return sangria(15, "* Transferencia bancaria a nuestra cuenta (CBU).");
     case 'i': return sangria(15, "* Depósito en nuestra cuenta.");
     }
@@ -94,11 +110,21 @@ const QString D1 = "Todos aquellos que dejen su cuenta saldada por alguno de est
 const QString D2 = "Instrumentación del descuento:";
 const QString D3 = "Este descuento se generará en forma automática al momento de la facturación. Por lo tanto, necesitamos "
                    "identificar fehacientemente los depósitos/transferencias efectuados.";
+// Where the office takes the payment receipts: its mail and its fax, as far as they are set.
+QString aNuestro(bool conMail)
+{
+    QStringList vias;
+    const QString mail = conMail ? ConfiguracionSMTP::CasillaCobranzas().trimmed() : QString();
+    const QString fax = config::texto("EstadoCuenta/FaxOficina").trimmed();
+    if (!mail.isEmpty()) vias << "a nuestro mail " + mail;
+    if (!fax.isEmpty()) vias << (mail.isEmpty() ? "a nuestro fax directo " : "al fax directo ") + fax;
+    return vias.isEmpty() ? QString(" ") : " " + vias.join(" o ") + " ";
+}
+
 QString D4()
 {
     return "Para evitar inconvenientes solicitamos nos envíe el comprobante del depósito/transferencia aclarando su "
-           "nombre, apellido y número telefónico a nuestro mail " + ConfiguracionSMTP::CasillaCobranzas()
-        + " o al fax directo " + config::texto("EstadoCuenta/FaxOficina") + " antes del cierre del mes.";
+           "nombre, apellido y número telefónico" + aNuestro(true) + "antes del cierre del mes.";
 }
 const QString D5 = "NOTA: Los datos anteriormente solicitados son fundamentales para completar el pago que Usted ha "
                    "realizado. Si no recibieramos dicha información, no tenemos forma de identificar los datos del "
@@ -118,7 +144,9 @@ QString bloque(const QString& medios, bool conCodigo, int cliente, const QString
     if (conCodigo)
         t += parrafo("Para la operatoria BANELCO/pagomiscuentas, su codigo de pago electrónico es: "
                      + CodigoPagoBanelco(config::texto("ParametrosEmpresa/PrefijoBanelco"), cliente));
-    t += parrafo(intro) + banco + parrafos;
+    // without account data the introduction to them goes too
+    if (!banco.isEmpty()) t += parrafo(intro) + banco;
+    t += parrafos;
     for (QChar r : condiciones) t += condicion(r);
     t += CRLF;
     t += parrafo("Este descuento no es retroactivo.");
@@ -153,7 +181,10 @@ QString FechaPagoPendiente(const QDate& d) { return d > QDate(2000, 1, 1) ? Fech
 
 QString Aviso()
 {
-    return "** Ya puede informar sus pagos ingresando a " + config::texto("EstadoCuenta/PaginaPagos") + " **" + CRLF + CRLF;
+    // without the page there is nowhere to send the customer
+    const QString pagina = config::texto("EstadoCuenta/PaginaPagos").trimmed();
+    if (pagina.isEmpty()) return {};
+    return "** Ya puede informar sus pagos ingresando a " + pagina + " **" + CRLF + CRLF;
 }
 
 QString Encabezado(const QDate& desde, const Moneda& saldoAnterior)
@@ -206,8 +237,7 @@ QString BloquePago(bool negro, int empresa, int cliente)
 QString BloqueNegroDeuda(int cliente)
 {
     const QString fax = "Para evitar inconvenientes solicitamos nos envíe el comprobante del depósito/transferencia "
-                        "aclarando su nombre, apellido y número telefónico a nuestro fax directo "
-                        + config::texto("EstadoCuenta/FaxOficina") + " antes del cierre del mes.";
+                        "aclarando su nombre, apellido y número telefónico" + aNuestro(false) + "antes del cierre del mes.";
     return parrafo("Alternativas para el pago de su factura:")
         + bloque("hi", false, cliente, "Los datos de nuestra cuenta son los siguientes:",
                  datosBanco(leerCuenta("CuentaBancariaNegro"), Forma::S, true),

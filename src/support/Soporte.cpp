@@ -1,4 +1,6 @@
 #include "support/Soporte.h"
+#include <QTableView>
+#include <QStyle>
 #include "platform/textofecha.h"
 #include "platform/db/conexion.h"
 #include "platform/fechas.h"
@@ -103,10 +105,22 @@ bool LlenarUsuarios(ui::ComboLista* combo, clsUsuario& usuarios, const QString& 
     return true;
 }
 
+namespace {
+// The column wide enough for the sample in the screen's font, with the cell's margins on both
+// sides: a date shown cut ("16/12/2…") says nothing.
+void anchoParaTexto(ui::Grilla* g, int col, const QString& muestra)
+{
+    QTableView* t = g->tabla();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    t->setColumnWidth(col, qMax(t->columnWidth(col), t->fontMetrics().horizontalAdvance(muestra) + margen + 4));
+}
+} // namespace
+
 void ColumnasPasos(ui::Grilla* grilla)
 {
     grilla->definirColumnas({{"Fecha", "Fecha", 1800}, {"Contacto", "Contacto", 1500}, {"Atendió", "Atendió", 1300},
                              {"Derivado a", "Derivado a", 1300}, {"Descripcion", "Descripcion", 6000}});
+    anchoParaTexto(grilla, 0, "00/00/0000 00:00:00");
 }
 
 void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado)
@@ -136,6 +150,7 @@ ui::Grilla* GrillaPendientes(QWidget* padre)
     g->setObjectName("grdPendientes");
     g->definirColumnas({{"Fecha", "Fecha", 1000}, {"Cliente", "Cliente", 3000}, {"Asunto", "Asunto", 3000},
                         {"Area", "Area", 1100}});
+    anchoParaTexto(g, 0, "00/00/0000");
     g->setCaption("Llamados Pendientes");
     return g;
 }

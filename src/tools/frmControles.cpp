@@ -667,7 +667,12 @@ QString frmControles::CodigoPago(const QString& cliente)
     return prefijo + parte + DigitoVerificador(prefijo + parte);
 }
 
-void frmControles::Command1_Click() { Text2->setText(CodigoPago(Text1->text())); }
+void frmControles::Command1_Click()
+{
+    Text2->setText(CodigoPago(Text1->text()));
+    // the code typed was for the calculation, now shown: closing loses nothing
+    Text1->setModified(false);
+}
 
 bool frmControles::LeerLotes(const QString& texto, QList<int>* lotes)
 {

@@ -7,6 +7,7 @@
 #include "tools/MigraDatos.h"
 #include <QGridLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 
 QEL_VENTANA(frmMigra);
@@ -77,7 +78,21 @@ frmMigra::frmMigra()
 
 QString frmMigra::fFecha(const QString& texto) { return migra::fFecha(texto); }
 
-void frmMigra::Form_Load() { herramientas::soloAdministradores(this); }
+void frmMigra::Form_Load()
+{
+    herramientas::soloAdministradores(this);
+    // over the main window's work area, clear of its menu and tools
+    QWidget* p = parentWidget();
+    auto* principal = qobject_cast<QMainWindow*>(p);
+    QWidget* zona = principal && principal->centralWidget() ? principal->centralWidget() : p;
+    if (zona && zona->isVisible()) {
+        const QRect r(zona->mapToGlobal(QPoint(0, 0)), zona->size());
+        QPoint esquina = r.center() - QPoint(width() / 2, height() / 2);
+        esquina.setY(qMax(esquina.y(), r.top()));
+        esquina.setX(qMax(esquina.x(), r.left()));
+        move(esquina);
+    }
+}
 
 bool frmMigra::Form_QueryUnload() { return !corriendo_; }
 
@@ -95,7 +110,11 @@ void frmMigra::correr(const QString& pregunta, const std::function<migra::Result
     // while the import runs
     ui::Relleno relleno(this);
     migra::MigraDatos m([this, &relleno](int n, const QString& t) {
-        Label[n - 1]->setText(t);
+        // the label grows to the longest text it showed (a customer's whole name), never
+        // shrinking back while the run goes
+        QLabel* l = Label[n - 1];
+        l->setText(t);
+        l->setMinimumWidth(qMax(l->minimumWidth(), l->fontMetrics().horizontalAdvance(t) + 2 * l->margin() + 2));
         relleno.seguir();
     });
     const migra::Resultado r = run(m);

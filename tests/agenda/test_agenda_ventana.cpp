@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace test_agenda_ventana {
 
@@ -334,5 +336,30 @@ TEST_F(AgendaVentana, ComienzoYFinMovidosEnDosPuestos)
         EXPECT_EQ(rs->campo(0).fechaHora().toString("HH:mm") + "|" + rs->campo(1).fechaHora().toString("HH:mm"), c.queda);
         EXPECT_EQ(rs->campo(2).entero(), c.graba ? 4 : 0);
         prueba::cerrarVentanas();
+    }
+}
+
+TEST_F(AgendaVentana, AbreEnLaJornadaConLasFechasEnteras)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* w = dynamic_cast<frmAgenda*>(abrir("frmAgenda"));
+    prueba::requerir(w, "frmAgenda");
+    // the size it opens at on a 1366x768 screen, laid out as shown
+    w->marco()->resize(1300, 650);
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QScrollArea*>(w->CalendarControl->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the day is taller than the window";
+    // nine o'clock in sight, not midnight
+    const QList<QDate> dias = w->CalendarControl->diasVisibles();
+    ASSERT_FALSE(dias.isEmpty());
+    const int y = w->CalendarControl->puntoDe(QDateTime(dias.first(), QTime(9, 0))).y() - area->verticalScrollBar()->value();
+    EXPECT_GT(area->verticalScrollBar()->value(), 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LT(y, area->viewport()->height());
+    // the date and time boxes show their whole text
+    for (QComboBox* c : {w->cboStartDate, w->cboEndDate, w->cboAvisoDia, w->cboHoraIni}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_GE(c->lineEdit()->width(), c->lineEdit()->fontMetrics().horizontalAdvance("30/12/2026"));
     }
 }

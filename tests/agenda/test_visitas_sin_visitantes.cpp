@@ -17,8 +17,9 @@ TEST_F(VisitasSinVisitantes, ElMensajeDiceQueFaltaYDondeCargarlo)
         {"frmVisita", "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo, User_SopoSeg) VALUES (7, 'Marta', 1, 1)",
          "Error al cargar Visitantes: no hay usuarios activos del área Soporte Seguros. Cárguelos en Archivos / Configuración / Usuarios"},
         {"frmVisita1", "INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (20, 'Visitador', 1)",
-         "Error al cargar Visitantes: no hay usuarios con los códigos de Visitantes de qel.ini ([Visitas] Visitantes). "
-         "Cárguelos en Archivos / Configuración / Usuarios"},
+         "Error al cargar Visitantes: no hay usuarios con los códigos 20,24 que indica qel.ini en [Visitas] Visitantes. "
+         "Escriba allí los códigos de los usuarios que visitan (se ven en Archivos / Configuración / Usuarios) y vuelva a "
+         "iniciar el programa"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.ventana);

@@ -5,7 +5,10 @@
 #include "fixture_consulta_clientes.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/dialogos.h"
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -319,4 +322,30 @@ TEST_F(ConsultaClientesVentana, LlenadoIgnoraBotonesYSeDetieneAlCerrar)
     EXPECT_TRUE(g.isNull());
     EXPECT_EQ(ui::Instancia("frmConsul"), nullptr);
     EXPECT_EQ(testigo.filas(), 0);
+}
+
+TEST_F(ConsultaClientesVentana, EscYElBotonCerrarSalenComoVolverSinPreguntar)
+{
+    // a filter the user typed, by each way out
+    const std::function<void(ui::Formulario*)> salidas[] = {
+        [](ui::Formulario* w) { boton(w, "cmdVolver")->click(); },
+        [](ui::Formulario* w) {
+            caja(w, "txtNombre")->setFocus();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(caja(w, "txtNombre"), &esc);
+        },
+        [](ui::Formulario* w) { w->marco()->close(); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        dialogos.limpiar();
+        QPointer<ui::Formulario> w = abrir("frmConsul");
+        caja(w, "txtNombre")->setText("Gómez");
+        caja(w, "txtNombre")->setModified(true);
+        salidas[i](w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        EXPECT_EQ(ui::Instancia("frmConsul"), nullptr);
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include "customers/NovedadesWeb.h"
 #include "customers/clsClientes.h"
 #include "customers/frmDCliente.h"
+#include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
 #include "platform/reloj.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -187,6 +189,19 @@ TEST_F(FichaCliente, AltaAbreConSusValoresIniciales)
     IdUsuario = 2;
     QPointer<frmDCliente> admin = ficha("Agregar");
     EXPECT_TRUE(admin->lblPT->isVisibleTo(admin)) << "users 1 and 2 see the renewals' count";
+}
+
+TEST_F(FichaCliente, AltaSinEmpresa10ProponeLaPrimeraQueExiste)
+{
+    // a new office: its companies are others than 10
+    sql("DELETE FROM empresa");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (3, 'Tres SRL'), (7, 'Siete SA')");
+    QPointer<frmDCliente> w = nuevo(520);
+    EXPECT_EQ(w->cboEmpresa->Value(), "3");
+    EXPECT_EQ(w->cboEmpresa->currentText(), "Tres SRL");
+    w->cmdOk->click();
+    EXPECT_TRUE(cerrada(w)) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Empresa FROM Clientes WHERE Cli_Cod = 520").toInt(), 3);
 }
 
 TEST_F(FichaCliente, TabulacionSigueElOrdenDeLosCampos)
@@ -490,16 +505,22 @@ TEST_F(FichaCliente, AltaGrabaElRegistroYLasNovedadesDeLaWeb)
                          "VALUES (800,'O''BRIEN','O''BRIEN','f@x.com, g@x.com','20123456786',0,1);");
     EXPECT_TRUE(lineas[1].startsWith("insert into passwords (pass_id, pass_cli, pass_text, pass_tipo) values (NULL,800,"));
 
-    // without a tax number: no password line, and the user is told
-    dialogos.limpiar();
-    QPointer<frmDCliente> v = nuevo(801);
-    v->cmdOk->click();
-    ASSERT_TRUE(cerrada(v));
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"El cliente no tiene CUIT: su clave de la página web queda pendiente."});
-    EXPECT_EQ(codif::lineas(novedades()).size(), 3);
+    // without a tax number: no password line; the user is told only where the office has a web
+    // page for its customers
+    for (const bool conPagina : {false, true}) {
+        SCOPED_TRACE(conPagina);
+        config::escribir("Empresa/PaginaWebClientes", conPagina ? "https://clientes.qel.test" : "");
+        dialogos.limpiar();
+        QPointer<frmDCliente> v = nuevo(conPagina ? 804 : 801);
+        v->cmdOk->click();
+        ASSERT_TRUE(cerrada(v));
+        EXPECT_EQ(dialogos.mensajes(), conPagina ? QStringList{"El cliente no tiene CUIT: su clave de la página web queda pendiente."}
+                                                 : QStringList{});
+    }
+    EXPECT_EQ(codif::lineas(novedades()).size(), 4);
 
     // a code another user took meanwhile: the add fails, the web hears nothing, and the window
-    // stays open with what was typed
+    // stays open with what was typed, the code to change
     dialogos.limpiar();
     QPointer<frmDCliente> d = nuevo(802);
     d->txtNombre->setFocus();
@@ -508,12 +529,13 @@ TEST_F(FichaCliente, AltaGrabaElRegistroYLasNovedadesDeLaWeb)
     d->txtCUIT->setText("20-12345678-6");
     d->cmdOk->click();
     ASSERT_FALSE(cerrada(d));
-    EXPECT_EQ(dialogos.mensajes(), QStringList{"Hubo un error en alta de Cliente"});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Ese CODIGO ya existe"});
     EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 802").toString(), "Ganador");
-    EXPECT_EQ(codif::lineas(novedades()).size(), 3);
+    EXPECT_EQ(codif::lineas(novedades()).size(), 4);
     EXPECT_EQ(d->txtCodigo->text(), "802");
     EXPECT_EQ(d->txtNombre->text(), "Perdedor");
     EXPECT_EQ(d->txtCUIT->text(), "20-12345678-6");
+    EXPECT_EQ(d->focusWidget(), d->txtCodigo);
 
     // another code and Ok again: one row, one pair of web lines
     dialogos.limpiar();
@@ -522,7 +544,7 @@ TEST_F(FichaCliente, AltaGrabaElRegistroYLasNovedadesDeLaWeb)
     d->cmdOk->click();
     EXPECT_TRUE(cerrada(d)) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 803").toString(), "Perdedor");
-    EXPECT_EQ(codif::lineas(novedades()).size(), 5);
+    EXPECT_EQ(codif::lineas(novedades()).size(), 6);
 }
 
 TEST_F(FichaCliente, AltaRechazadaPorLaBaseDejaLaFichaAbierta)
@@ -1235,3 +1257,64 @@ TEST_F(FichaCliente, NombrePegadoLargoQuedaEnElAnchoDeLaColumna)
 }
 
 } // namespace test_ficha_cliente
+
+TEST_F(FichaCliente, AbrirLaListaConElRatonNoEsSalirDeElla)
+{
+    QPointer<frmDCliente> w = ficha("Agregar");
+    w->activateWindow();
+    QApplication::processEvents();
+    // a click on a list: the focus comes with the mouse and the list opens
+    auto abrirLista = [&](QComboBox* c) {
+        c->setFocus(Qt::MouseFocusReason);
+        c->showPopup();
+        QApplication::processEvents();
+    };
+    auto cerrarLista = [&](QComboBox* c) {
+        c->hidePopup();
+        QApplication::processEvents();
+    };
+
+    // state 4 proposed and an installation date typed: the question waits until the list is left
+    w->fecInstalacion->setFocus();
+    w->fecInstalacion->setText("04/03/2024");
+    abrirLista(w->cboEstado);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    elegir(w->cboEstado, 1);
+    cerrarLista(w->cboEstado);
+    salir(w->cboEstado, w->txtDomicilio);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(w->fecInstalacion->text(), "04/03/2024");
+
+    // credit card chosen first, then the card list: nothing said on the way in
+    elegir(w->cboCondiPago, 2);
+    w->cboCondiPago->setFocus();
+    abrirLista(w->cboTarjeta);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    elegir(w->cboTarjeta, 1);
+    cerrarLista(w->cboTarjeta);
+    salir(w->cboTarjeta, w->chkEtiqueta);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(w->cboCondiPago->Value(), "2");
+    EXPECT_EQ(w->cboTarjeta->Value(), "1");
+
+    // a list left with what its check refuses is still asked about
+    abrirLista(w->cboEstado);
+    elegir(w->cboEstado, 4);
+    cerrarLista(w->cboEstado);
+    dialogos.respuestas = {ui::vbYes};
+    salir(w->cboEstado, w->txtDomicilio);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Se va a perder la fecha de instalacion. Es correcto?"});
+}
+
+TEST_F(FichaCliente, ElNombreDelUsuarioDeAltaSeVeEntero)
+{
+    // the users window takes names of up to 20 characters
+    sql(QString::fromUtf8("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (7, 'María González Ferrá')"));
+    cliente(60, "Con autor", [](clsClientes& c) { c.UserAlta = 7; });
+    QPointer<frmDCliente> w = ficha("Consulta", 60);
+    ASSERT_EQ(w->lblUserAlta->text(), QString::fromUtf8("María González Ferrá"));
+    // the room is there before the record comes: a window laid out at its opening size keeps it
+    for (QLabel* l : {w->lblUserAlta, w->lblUserModi})
+        EXPECT_GE(l->minimumWidth(), l->fontMetrics().horizontalAdvance(QString::fromUtf8("María González Ferrá")));
+    EXPECT_GE(w->lblUserAlta->contentsRect().width(), w->lblUserAlta->fontMetrics().horizontalAdvance(w->lblUserAlta->text()));
+}

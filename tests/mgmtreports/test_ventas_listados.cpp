@@ -102,6 +102,25 @@ TEST_F(VentasListados, FacturasPorVendedor)
     EXPECT_TRUE(f->optOrden0->isChecked());
 }
 
+TEST_F(VentasListados, FacturasPorVendedorMuestraElTotalEnteroAlAbrir)
+{
+    // amounts of thousands and millions
+    venta({QDate(2024, 3, 4), "A", 1, 1, 1, 54000, 11340, 65340});
+    venta({QDate(2024, 3, 8), "A", 4, 2, 1, 1000000, 210000, 1210000});
+    auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->lblTotales->text(), "Cantidad de Facturas: 2 Monto Total de Facturas: $ 1.275.340,00");
+    QCoreApplication::processEvents();
+    // at the size it opens at, the whole text is drawn inside the label
+    const QRect caja = f->lblTotales->contentsRect();
+    const QRect texto = f->lblTotales->fontMetrics().boundingRect(
+        caja, int(f->lblTotales->alignment()) | (f->lblTotales->wordWrap() ? Qt::TextWordWrap : 0), f->lblTotales->text());
+    EXPECT_LE(texto.width(), caja.width());
+    EXPECT_LE(texto.height(), caja.height());
+}
+
 // Each window prints its own rows under its own heading, whatever another listing searched in
 // between.
 TEST_F(VentasListados, CadaVentanaImprimeLoSuyo)

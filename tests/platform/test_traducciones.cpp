@@ -14,3 +14,17 @@ TEST(PuroTraducciones, LosBotonesEstandarDeQtEnCastellano)
     EXPECT_EQ(caja.button(QDialogButtonBox::Save)->text().remove('&'), "Guardar");
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
 }
+
+TEST(PuroTraducciones, LosDialogosDeArchivosDicenArchivoComoEnArgentina)
+{
+    ASSERT_TRUE(ui::CargarTraduccionesQt());
+    // the file dialog's own captions, as its form and code ask for them
+    const QString nombre = QCoreApplication::translate("QFileDialog", "File &name:");
+    const QString tipo = QCoreApplication::translate("QFileDialog", "Files of type:");
+    EXPECT_NE(nombre, "File &name:") << "the dialog has its Spanish text";
+    for (const QString& t : {nombre, tipo}) {
+        EXPECT_FALSE(t.contains("ichero")) << t.toStdString();
+        EXPECT_TRUE(t.contains("rchivo")) << t.toStdString();
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Imprimir");
+}

@@ -1,11 +1,15 @@
 // The renewal status run: the decision per customer stored in RenoQel, its one-customer form
 // opened from the customer query, and what a failure leaves.
+#include "common/rellenoprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "renewals/RelojReno.h"
 #include "renewals/frmRenoNube.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
+#include <QTimer>
 
 class NubeReno : public prueba::VentanaPrueba {
 protected:
@@ -144,4 +148,28 @@ TEST_F(NubeReno, ElCodigoSeLeeComoNumeroEntero)
     w->txtCliente->setText("12");
     w->cmdProcesar->click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RenoQel").toInt(), 1);
+}
+
+TEST_F(NubeReno, CerrarLaVentanaDuranteLaCorridaDevuelveElPuntero)
+{
+    for (int c = 1; c <= 6; ++c) cliente(c, 1);
+    prueba::CederCadaFila cadaFila;
+    QPointer<frmRenoNube> w = static_cast<frmRenoNube*>(abrir("frmRenoNube"));
+    // the close box at the run's first yield, with the hourglass up
+    bool conReloj = false;
+    QTimer t;
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (!w) return;
+        conReloj = QApplication::overrideCursor() != nullptr;
+        t.stop();
+        w->marco()->close();
+    });
+    t.start();
+    w->cmdProcesar->click();
+    t.stop();
+    EXPECT_TRUE(cerrada());
+    EXPECT_TRUE(conReloj) << "the close came during the run";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_LT(valor("SELECT COUNT(*) FROM RenoQel").toInt(), 6);
 }

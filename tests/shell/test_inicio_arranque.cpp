@@ -383,3 +383,27 @@ TEST_F(PuroInicioSinBase, ConfiguracionGrabaLetrasAcentuadasEnWindows1252)
     ASSERT_TRUE(krd::Leer(&l));
     EXPECT_EQ(l, (QStringList{"SQLite", "qel", "contraseña€", "/srv/año", "qel"}));
 }
+
+TEST_F(Inicio, VolverSinUsuariosDejaAceptarAbrirLosUsuariosOtraVez)
+{
+    escribirKRDPrueba();
+    // Volver in the first users window, nobody added
+    frmLogin* login = arrancar();
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(abiertas, QStringList{"frmUsuarios"});
+    ASSERT_EQ(login->cboUsuario->Rows(), 0);
+    // Aceptar opens the users window again; left again without anybody, a word says so
+    login->cmdAceptar_Click();
+    EXPECT_EQ(abiertas, (QStringList{"frmUsuarios", "frmUsuarios"}));
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("Todavía no hay ningún usuario")) << dialogos.mostrados[0].texto.toStdString();
+    // the third time the first user is added there: the list has him, proposed
+    int id = 0;
+    guion = [&](ui::Formulario*) { id = usuario("Ana Gómez", "clave1"); };
+    login->cmdAceptar_Click();
+    EXPECT_EQ(abiertas.size(), 3);
+    ASSERT_EQ(login->cboUsuario->Rows(), 1);
+    EXPECT_EQ(IdUsuario, id);
+    EXPECT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(terminado, 0);
+}

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,10 +98,10 @@ const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_EstaCob", "Estadística de Cobranza", "ID_Consultas", 'C', "frmEstaCob", "modeless", "id<3", ""},
         {"ID_Vencimientos", "Vencimientos", "ID_Consultas", 'C', "", "", "nadie", ""},
         {"ID_ControlReno", "Control de Renovaciones", "ID_Consultas", 'C', "frmControlReno", "modeless", "todos", ""},
-        {"ID_Visitas", "Visitas", "", 'M', "", "", "todos", ""},
+        {"ID_Visitas", "V&isitas", "", 'M', "", "", "todos", ""},
         {"ID_VerVisitas", "Ver Visitas", "ID_Visitas", 'C', "frmVisita", "modeless", "todos", ""},
         {"ID_Agenda", "Agenda", "ID_Visitas", 'C', "frmAgenda", "modeless", "todos", ""},
-        {"ID_CajaChicaMenu", "Caja Chica", "", 'M', "", "", "todos", ""},
+        {"ID_CajaChicaMenu", "Ca&ja Chica", "", 'M', "", "", "todos", ""},
         {"ID_Cuentas", "Cuentas", "ID_CajaChicaMenu", 'C', "frmCuentas", "modeless", "todos", ""},
         {"ID_CajaChica", "Caja Chica", "ID_CajaChicaMenu", 'C', "frmCajaChica", "modeless", "todos", ""},
         {"ID_CCAnalisis", "Análisis de Caja Chica", "ID_CajaChicaMenu", 'C', "frmCajaChicaAnalisis", "modeless", "todos", ""},
@@ -149,7 +150,7 @@ const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_ControlRecibos", "Control Recibos", "ID_CuentasCorrientes", 'C', "frmControlRecibos", "modeless", "todos", ""},
         {"", "", "ID_CuentasCorrientes", '-', "", "", "", ""},
         {"ID_ImprimirEtiquetas", "I&mprimir Etiquetas", "ID_CuentasCorrientes", 'C', "frmImpreEtiquetas", "modeless", "Fac", ""},
-        {"ID_Prove", "Proveedores", "", 'M', "", "", "todos", ""},
+        {"ID_Prove", "&Proveedores", "", 'M', "", "", "todos", ""},
         {"ID_Proveedores", "&Proveedores", "ID_Prove", 'C', "frmProveedores", "modeless", "todos", ""},
         {"ID_Compras", "Com&pras", "ID_Prove", 'C', "frmCompras", "modeless", "todos", ""},
         {"ID_CuentaProv", "Cuenta Proveedores", "ID_Prove", 'C', "frmCuentaProv", "modeless", "Fac", ""},
@@ -170,7 +171,7 @@ const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_CobPenValido", "Cobranza Pendiente - Validacion", "ID_Varios", 'C', "frmCobPenValido", "modeless", "id<3", ""},
         {"ID_RECE", "Factura Electronica (RECE)", "ID_Varios", 'C', "frmRECE", "modeless", "Fac", ""},
         {"ID_ProyeFac", "Proyeccion de Facturacion", "ID_Varios", 'C', "frmProyeccion", "modeless", "id<3", ""},
-        {"ID_Llamados", "Llamados", "", 'M', "", "", "todos", ""},
+        {"ID_Llamados", "&Llamados", "", 'M', "", "", "todos", ""},
         {"ID_LlamaIngre", "Ingreso de Llamados", "ID_Llamados", 'C', "frmLlamadoIngreso", "modeless", "todos", ""},
         {"ID_LlamaConsul", "Consulta de Llamados", "ID_Llamados", 'C', "frmLlamadoConsulta", "modeless", "todos", ""},
         {"ID_LlamaPendientes", "Llamados Pendientes", "ID_Llamados", 'C', "frmLlamadoPendiente", "modeless", "id<3", "oculta"},
@@ -203,8 +204,16 @@ TEST(PuroMdiMenu, BarraHerramientasYOrden)
     auto m = std::make_unique<mdiMenu>();
     QStringList barra;
     for (QAction* a : m->menuBar()->actions()) barra << a->text();
-    EXPECT_EQ(barra, QStringList({"&Archivos", "&Consultas", "Visitas", "Caja Chica", "C&uentas Corrientes", "Proveedores",
-                                  "&Balance", "&Ventana", "Va&rios", "Llamados", "&Salida"}));
+    EXPECT_EQ(barra, QStringList({"&Archivos", "&Consultas", "V&isitas", "Ca&ja Chica", "C&uentas Corrientes", "&Proveedores",
+                                  "&Balance", "&Ventana", "Va&rios", "&Llamados", "&Salida"}));
+    // every menu of the bar opens with its own Alt letter
+    QSet<QKeySequence> letras;
+    for (QAction* a : m->menuBar()->actions()) {
+        const QKeySequence letra = QKeySequence::mnemonic(a->text());
+        EXPECT_FALSE(letra.isEmpty()) << a->text().toStdString();
+        EXPECT_FALSE(letras.contains(letra)) << a->text().toStdString();
+        letras << letra;
+    }
 
     auto* fac = m->findChild<QMenu*>(QString::fromUtf8("ID_Facturación"));
     ASSERT_TRUE(fac);

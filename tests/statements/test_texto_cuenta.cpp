@@ -136,6 +136,34 @@ TEST_F(PuroTextoCuenta, ElTextoSaleByteAByteSegunLaCuentaYLaEmpresa)
     }
 }
 
+TEST_F(PuroTextoCuenta, LoQueLaOficinaNoConfiguroNoSeImprime)
+{
+    // a new office: no payments page, no account, no electronic network, no mailbox nor fax
+    for (const char* k : {"EstadoCuenta/PaginaPagos", "EstadoCuenta/RedPagoElectronico", "EstadoCuenta/FaxOficina",
+                          "SMTP/CasillaCobranzas", "CuentaBancariaNegro/Sucursal", "CuentaBancariaNegro/DNI"})
+        config::escribir(k, "");
+    for (const char* g : {"CuentaBancaria1", "CuentaBancaria4", "CuentaBancariaNegro"})
+        for (const char* k : {"Banco", "Titular", "Cuenta", "CBU", "CUIT"}) config::escribir(QString(g) + "/" + k, "");
+    const QString contacto = "Para evitar inconvenientes solicitamos nos envíe el comprobante del depósito/transferencia "
+                             "aclarando su nombre, apellido y número telefónico antes del cierre del mes.";
+    for (const bool negro : {false, true}) {
+        SCOPED_TRACE(negro);
+        const QString t = textocuenta::Armar(estado(negro, 4));
+        EXPECT_FALSE(t.contains("Ya puede informar")) << t.toStdString();
+        EXPECT_FALSE(t.contains("**"));
+        EXPECT_FALSE(t.contains("los datos son los siguientes")) << t.toStdString();
+        EXPECT_FALSE(t.contains("Los datos de nuestra cuenta")) << t.toStdString();
+        for (const char* rotulo : {"Banco: ", "Titular: ", "Nro. ", "CBU : ", "CUIT: ", "DNI: ", "y/o ", "mail ", "fax "})
+            EXPECT_FALSE(t.contains(rotulo)) << rotulo;
+        EXPECT_TRUE(t.contains(contacto)) << t.toStdString();
+        EXPECT_TRUE(t.startsWith(b(27) + "Saldo anterior al 01/01/2024")) << t.left(80).toStdString();
+    }
+    EXPECT_TRUE(textocuenta::Armar(estado(false, 4)).contains(L(20, " * Red de cajeros BANELCO")));
+    // only the fax: the way the receipts come is named alone
+    config::escribir("EstadoCuenta/FaxOficina", "(011) 4444-5555");
+    EXPECT_TRUE(textocuenta::Armar(estado(false, 1)).contains("número telefónico a nuestro fax directo (011) 4444-5555 antes"));
+}
+
 TEST_F(PuroTextoCuenta, LosImportesOcupanTreceOMasSinPerderCifras)
 {
     const struct { const char* valor; const char* texto; } casos[] = {

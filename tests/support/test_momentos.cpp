@@ -1,6 +1,10 @@
 // The moments of the call and case lists: the same text whether the field came as a stored
 // text (SQLite) or as a date (PostgreSQL), and no closing moment for the null date.
+#include "platform/ui/grilla.h"
 #include "support/Soporte.h"
+#include <QStyle>
+#include <QTableView>
+#include <memory>
 #include <gtest/gtest.h>
 
 TEST(PuroMomentos, DeUnCampoComoTextoOComoFecha)
@@ -36,4 +40,22 @@ TEST(PuroMomentos, DeUnCampoComoTextoOComoFecha)
     EXPECT_EQ(soporte::MomentoDe(nulo), "");
     EXPECT_EQ(soporte::MomentoCierreDe(nulo), "");
     EXPECT_EQ(soporte::Momento(QDateTime()), "");
+}
+
+TEST(PuroMomentos, LasFechasDeLasListasDeLlamadosSeVenEnteras)
+{
+    QWidget padre;
+    ui::Grilla* pendientes = soporte::GrillaPendientes(&padre);
+    auto* pasos = new ui::Grilla(&padre);
+    soporte::ColumnasPasos(pasos);
+    const struct { ui::Grilla* grilla; const char* texto; } casos[] = {
+        {pendientes, "16/12/2026"}, {pasos, "16/12/2026 10:30:00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        QTableView* t = c.grilla->tabla();
+        // the view draws a cell's text inside its margins (Qt: the focus frame's margin plus one
+        // on each side) and cuts what does not fit
+        const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+        EXPECT_GE(t->columnWidth(0), t->fontMetrics().horizontalAdvance(QString::fromLatin1(c.texto)) + margen);
+    }
 }

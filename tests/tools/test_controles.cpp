@@ -5,7 +5,10 @@
 #include "platform/rutas.h"
 #include "tools/frmControles.h"
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 
 class ControlesPrueba : public prueba::VentanaPrueba {
 protected:
@@ -210,4 +213,18 @@ TEST(PuroControles, LimpiarTelefono)
     };
     for (const auto& c : casos)
         EXPECT_EQ(frmControles::LimpiarTelefono(c.in), c.out) << c.in;
+}
+
+TEST_F(ControlesPrueba, CerrarTrasCalcularElDigitoNoPregunta)
+{
+    QPointer<frmControles> w = panel();
+    auto* cliente = w->findChild<QLineEdit*>("Text1");
+    cliente->setText("1234");
+    cliente->setModified(true);   // as typed
+    w->findChild<QPushButton*>("Command1")->click();
+    EXPECT_FALSE(w->findChild<QLineEdit*>("Text2")->text().isEmpty());
+    w->marco()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 
 class VentanasHerramientas : public prueba::VentanaPrueba {
 protected:
@@ -151,4 +152,28 @@ TEST_F(VentanasHerramientas, MigraPreguntaYSoloAdministradores)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(ui::Instancia(nombre), nullptr) << nombre;
     }
+}
+
+TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraLosNombresEnteros)
+{
+    // one customer of a long name, as the earlier system wrote it (Windows-1252)
+    const QString linea = QString::fromUtf8("101,\"José Ibáñez e Hijos Sociedad de Responsabilidad Limitada\",\"Av. Siempreviva 742\","
+                                            "\"01425\",\"Buenos Aires\",1,\"4555-1234\",\"20-12345678-6\",0,20231105,0,1,0,5,0,0,0,0,"
+                                            "20200101,\"juan@ejemplo.com\",0,0,0,\"4555\",3,0,0,0,0,0,0\r\n");
+    QFile f(carpeta() + "/clientes.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(linea.toLatin1());
+    f.close();
+    auto* m = static_cast<frmMigra*>(abrir("frmMigra"));
+    auto* principal = qobject_cast<QMainWindow*>(ui::ventanaPrincipal());
+    if (principal && principal->centralWidget() && principal->centralWidget()->isVisible()) {
+        const int arriba = principal->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_GE(m->frameGeometry().top(), arriba) << "the main window's menu stays in sight";
+    }
+    dialogos.respuestas = {ui::vbYes};
+    m->cmdClientes_Click();
+    QCoreApplication::processEvents();
+    QLabel* nombre = m->Label[0];
+    ASSERT_EQ(nombre->text(), QString::fromUtf8("José Ibáñez e Hijos Sociedad de Responsabilidad Limitada"));
+    EXPECT_GE(nombre->contentsRect().width(), nombre->fontMetrics().horizontalAdvance(nombre->text()));
 }

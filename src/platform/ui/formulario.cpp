@@ -859,6 +859,9 @@ public:
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
         // a message, a menu or a list of our own taking the focus is not leaving the control
         if (razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason || devolviendoFoco) return false;
+        // a combo's own list, opened by the mouse, takes the focus for itself (with no popup
+        // reason): the user is still choosing in the control, not leaving it
+        if (QWidget* foco = QApplication::focusWidget(); foco && foco->window()->windowType() == Qt::Popup) return false;
         // the focus going to another window (one opened from the menu, a switch between
         // windows) is not leaving the control: taking it back would pull this window on top
         if (otraVentana(QApplication::focusWidget())) return false;
