@@ -8,6 +8,7 @@
 #include "shell/Alineacion.h"
 #include "shell/ServidorExterno.h"
 #include <QFile>
+#include <QtEndian>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -84,7 +85,10 @@ private:
                 if (pedido.size() == 8 && quint8(pedido[4]) == 0x04 && quint8(pedido[5]) == 0xd2) {
                     pedido.clear();
                     if (::write(c, "N", 1) != 1) break;
+                    continue;
                 }
+                // any other message whole (its length first): kept, and the connection closed
+                if (pedido.size() >= 4 && pedido.size() >= qFromBigEndian<qint32>(pedido.constData())) break;
             }
             ::close(c);
         }

@@ -38,8 +38,9 @@ QList<int> sondeoPropio(bd::Conexion& c)
 {
     const int fd = c.sesionPG() ? PQsocket(c.sesionPG()) : -1;
     QList<int> v;
-    for (auto [nivel, opcion] : {std::pair{SOL_SOCKET, SO_KEEPALIVE}, std::pair{IPPROTO_TCP, TCP_KEEPIDLE},
-                                 std::pair{IPPROTO_TCP, TCP_KEEPINTVL}, std::pair{IPPROTO_TCP, TCP_KEEPCNT}}) {
+    const std::pair<int, int> opciones[] = {{SOL_SOCKET, SO_KEEPALIVE}, {IPPROTO_TCP, TCP_KEEPIDLE}, {IPPROTO_TCP, TCP_KEEPINTVL},
+                                            {IPPROTO_TCP, TCP_KEEPCNT}};
+    for (auto [nivel, opcion] : opciones) {
         int x = -1;
         socklen_t n = sizeof x;
         if (fd < 0 || getsockopt(fd, nivel, opcion, &x, &n) != 0) x = -1;
@@ -67,11 +68,13 @@ TEST_F(VidaConexion, CadaConexionDelServidorLlevaSusLimites)
     auto manija = bd::pool::deLaEstacion(cadena);
     ASSERT_TRUE(manija->abierta()) << manija->error().descripcion.toStdString();
     EXPECT_EQ(limites(*manija), ESPERADOS) << "the shared connection";
-    const int compartida = manija->valor("SELECT pg_backend_pid()").toInt();
 
+    // a transaction takes the shared connection; the handles' reads go on over a new one
     ASSERT_TRUE(manija->iniciarTransaccion());
-    EXPECT_NE(manija->valor("SELECT pg_backend_pid()").toInt(), compartida) << "a lent connection";
     EXPECT_EQ(limites(*manija), ESPERADOS) << "the lent connection";
+    auto otra = bd::pool::deLaEstacion(cadena);
+    EXPECT_NE(otra->valor("SELECT pg_backend_pid()").toInt(), manija->valor("SELECT pg_backend_pid()").toInt());
+    EXPECT_EQ(limites(*otra), ESPERADOS) << "the shared connection opened beside the transaction";
     ASSERT_TRUE(manija->deshacer());
 
     bd::Conexion propia(cadena);
