@@ -143,7 +143,7 @@ void Consulta_frmDeudores(benchmark::State& st)
     for (auto _ : st) {
         { clsNegocios neg; neg.AjustarCentavos(); }
         benchmark::DoNotOptimize(v.Deudores(condicion, HASTA, 1));
-        benchmark::DoNotOptimize(v.FacturasDebePorCliente(1));
+        benchmark::DoNotOptimize(v.FacturasDebePorCliente(1, HASTA));
     }
 }
 

@@ -9,8 +9,10 @@ if [ -z "${CCACHE_DIR:-}" ]; then
   if [ -n "$home" ] && [ -d "$home" ] && [ -w "$home" ]; then cache=$home/.cache/qel-ccache; else cache=$PWD/build/.ccache; fi
   export CCACHE_DIR=$cache
 fi
-# the tests on, even in a build folder scripts/run.sh configured without them
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQEL_DEPURACION="${QEL_DEPURACION:-ON}" >/dev/null
+# the tests on, even in a build folder scripts/run.sh configured without them; the benchmarks
+# built (not run), so that a change that breaks one is seen at once
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQEL_BENCH=ON \
+  -DQEL_DEPURACION="${QEL_DEPURACION:-ON}" >/dev/null
 cmake --build build -j"$(nproc)"
 if [ "${1:-}" = --solo-compilar ]; then exit 0; fi
 cd build

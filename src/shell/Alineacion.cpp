@@ -2,6 +2,7 @@
 #include "platform/db/conexion.h"
 #include "platform/config.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ServidorExterno.h"
 
 QString AlinearTexto(QString& texto, int largo, int modo)
 {
@@ -68,5 +69,5 @@ QString TraigoConexion19(int canal, const QString& puerto, const QString& servid
     // the edition databases are served by the same engine as the office database
     return "Provider=PostgreSQL ;Data Source=" + servidorUsado + "," + puertoUsado
         + ";Persist Security Info=False" + ";User Id=" + bd::valorDeCadena(usuario) + ";Password=" + bd::valorDeCadena(clave)
-        + ";Initial Catalog=" + base;
+        + ";Initial Catalog=" + base + PartesServidorExterno("CanalesEdicion");
 }

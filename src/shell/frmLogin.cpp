@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "shell/ServidorExterno.h"
 #include "platform/reloj.h"
 #include "platform/ui/formulario.h"
 #include "agenda/clsVisitas.h"
@@ -207,14 +208,8 @@ void frmLogin::Form_Load()
     }
 
     // the cloud database: its server and password are settings; without them it stays off
-    QString nube = config::texto("Nube/Servidor");
-    CadenaConexionNube.clear();
-    if (!nube.isEmpty()) {
-        CadenaConexionNube = "Provider=" + config::texto("Nube/Proveedor", "PostgreSQL") + ";Data Source=" + nube + ","
-            + config::texto("Nube/Puerto", "36063") + ";Persist Security Info=False;User Id="
-            + config::texto("Nube/Usuario", "qelnube") + ";Password=" + bd::valorDeCadena(config::texto("Nube/Clave")) + ";Initial Catalog=QelNube";
-        CrearDSN("QelNube", nube, "QelNube");
-    }
+    CadenaConexionNube = CadenaNube();
+    if (!CadenaConexionNube.isEmpty()) CrearDSN("QelNube", config::texto("Nube/Servidor"), "QelNube");
 
     int numero = 0;
     QString motivo;

@@ -145,6 +145,8 @@ void CanalesPrueba::SetUp()
     config::escribir("CanalesEdicion/Servidor", edicion()->host);
     config::escribir("CanalesEdicion/Usuario", rol);
     config::escribir("CanalesEdicion/Clave", clave);
+    // the loopback server stands for the edition server but speaks no TLS
+    config::escribir("CanalesEdicion/AceptarSinTLS", "1");
     config::escribir("Nube/Servidor", "127.0.0.1");
     config::escribir("Nube/ServidorAlternativo", "10.20.30.40");
     CadenaConexionNube = cadenaNube();

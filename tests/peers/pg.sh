@@ -11,15 +11,25 @@
 # (${QEL_TEST_PG_STOCK_DIR:-/tmp/qel-test-pg-stock}) with PostgreSQL's own durability (fsync,
 # synchronous commit and full page writes on), as an office's server runs, for benchmarks whose
 # figures the commit's flush changes; the tests' servers keep them off for speed.
+# "tls start|stop|status": a fourth server on 127.0.0.1:${QEL_TEST_PG_TLS_PORT:-55441}
+# (${QEL_TEST_PG_TLS_DIR:-/tmp/qel-test-pg-tls}) that admits logins only over TLS, with the
+# scram-sha-256 password (postgres: "qelprueba"), standing for a server outside the office:
+# its certificate names 127.0.0.1 only and is signed by an authority of its own, whose
+# certificate is left readable in that folder's name followed by "-ca.crt".
 # The server and its set-up keep their temporary files in a folder of their own beside that one
 # (its name followed by "-tmp"): the caller's TMPDIR may be a private folder the postgres user
 # cannot read.
 set -euo pipefail
 scram=""
 stock=""
+tls=""
 if [ "${1:-}" = scram ]; then scram=1; shift; fi
 if [ "${1:-}" = stock ]; then stock=1; shift; fi
-if [ -n "$scram" ]; then
+if [ "${1:-}" = tls ]; then tls=1; scram=1; shift; fi
+if [ -n "$tls" ]; then
+  port=${QEL_TEST_PG_TLS_PORT:-55441}
+  dir=${QEL_TEST_PG_TLS_DIR:-/tmp/qel-test-pg-tls}
+elif [ -n "$scram" ]; then
   port=${QEL_TEST_PG_SCRAM_PORT:-55434}
   dir=${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}
 elif [ -n "$stock" ]; then
@@ -65,14 +75,37 @@ start)
   fi
   durabilidad="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   if [ -n "$stock" ]; then durabilidad=""; fi
+  cifrado=""
+  if [ -n "$tls" ]; then
+    # an authority of its own and the server's certificate, for 127.0.0.1 alone; logins only
+    # over TLS
+    if [ ! -f "$dir/server.crt" ]; then
+      openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=Autoridad de prueba Qel" \
+        -keyout "$tmp/ca.key" -out "$dir-ca.crt" 2>/dev/null
+      chmod 644 "$dir-ca.crt"
+      openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$dir/server.key" -out "$tmp/server.csr" 2>/dev/null
+      printf 'subjectAltName=IP:127.0.0.1\n' >"$tmp/san.ext"
+      openssl x509 -req -in "$tmp/server.csr" -CA "$dir-ca.crt" -CAkey "$tmp/ca.key" -CAcreateserial -days 3650 \
+        -extfile "$tmp/san.ext" -out "$dir/server.crt" 2>/dev/null
+      rm -f "$tmp/ca.key" "$tmp/server.csr" "$tmp/san.ext" "$tmp"/*.srl "$dir-ca.srl"
+      chmod 600 "$dir/server.key"
+      if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$dir/server.key" "$dir/server.crt"; fi
+      {
+        echo "local all all scram-sha-256"
+        echo "hostssl all all 127.0.0.1/32 scram-sha-256"
+        echo "host all all 127.0.0.1/32 reject"
+      } >"$dir/pg_hba.conf"
+    fi
+    cifrado="-c ssl=on -c ssl_cert_file=server.crt -c ssl_key_file=server.key"
+  fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
-    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC $durabilidad -c max_connections=300" start >/dev/null
+    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC $durabilidad $cifrado -c max_connections=300" start >/dev/null
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true
   ;;
 *)
-  echo "usage: $0 [scram|stock] [start|stop|status]" >&2
+  echo "usage: $0 [scram|stock|tls] [start|stop|status]" >&2
   exit 2
   ;;
 esac

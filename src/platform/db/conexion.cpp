@@ -1,6 +1,7 @@
 #include "platform/db/conexion.h"
 #include <algorithm>
 #include "platform/db/pool.h"
+#include "platform/db/vida.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
 #include "platform/db/sqltexto.h"
@@ -56,19 +57,31 @@ bool esLoginRechazado(const QString& texto)
     return texto.contains(QLatin1String("role \"")) && texto.contains(QLatin1String("does not exist"));
 }
 
+// What a connection string asks of the connection's encryption: "SSL Mode" (verify-full: only
+// over TLS, the server's certificate verified against the authorities of "Root Certificate";
+// empty: the client library's default).
+struct TlsPedido {
+    QString modo, ca;
+};
+
 // The SQLSTATE of a server's refusal of a connection, empty when it sent none. The driver keeps
 // only the refusal's text, in the server's language, so a refusal (a text the server sent:
 // libpq writes its severity followed by two blanks) is asked for once more straight to libpq,
 // whose error then carries the code. A server that could not be reached is not asked again.
-QString estadoDelRechazo(const DatosConexion& d, const QString& texto)
+QString estadoDelRechazo(const DatosConexion& d, const TlsPedido& tls, const QString& texto)
 {
     if (!texto.contains(QLatin1String(":  "))) return {};
     const QByteArray host = d.host.toUtf8(), puerto = QByteArray::number(d.puerto), base = d.catalogo.toUtf8(),
                      usuario = d.usuario.toUtf8(), clave = d.clave.toUtf8(), app = nombreAplicacion().toUtf8();
     // bound as separate values: nothing in them changes the other options; an empty one is unset
-    const char* const claves[] = {"host", "port", "dbname", "user", "password", "application_name", nullptr};
+    // with the open's own TLS demands: a server refused without TLS is not asked in clear
+    const QByteArray modo = tls.modo.toUtf8(), ca = tls.ca.toUtf8();
+    const char* const claves[] = {"host", "port", "dbname", "user", "password", "application_name", "sslmode", "sslrootcert",
+                                  nullptr};
     const char* const valores[] = {host.constData(), d.puerto > 0 ? puerto.constData() : nullptr, base.constData(),
-                                   usuario.constData(), clave.constData(), app.constData(), nullptr};
+                                   usuario.constData(), clave.constData(), app.constData(),
+                                   modo.isEmpty() ? nullptr : modo.constData(), ca.isEmpty() ? nullptr : ca.constData(),
+                                   nullptr};
     PGconn* c = PQconnectStartParams(claves, valores, 0);
     if (!c) return {};
     PQsetErrorVerbosity(c, PQERRORS_SQLSTATE);
@@ -85,6 +98,41 @@ QString estadoDelRechazo(const DatosConexion& d, const QString& texto)
     // "...failed: FATAL:  53300": the code alone after the severity
     static const QRegularExpression codigo(QStringLiteral(":  ([0-9A-Z]{5})$"), QRegularExpression::MultilineOption);
     return codigo.match(mensaje).captured(1);
+}
+
+std::atomic<int> transaccionOciosa{TRANSACCION_OCIOSA_MS};
+
+// A value of the client library's connection options, quoted: nothing in it starts another
+// option.
+QString opcionLibpq(const QString& v)
+{
+    return u'\'' + QString(v).replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'")) + u'\'';
+}
+
+// Why a connection that must go over TLS did not open, in words, or empty when the failure is
+// of another kind (the server out of reach, a login refused). The client library's text is
+// read in English and in its Spanish translation.
+QString faltaDeTLS(const DatosConexion& d, const TlsPedido& tls, const QString& texto)
+{
+    const auto dice = [&](std::initializer_list<const char*> marcas) {
+        for (const char* m : marcas)
+            if (texto.contains(QString::fromUtf8(m), Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    const QString servidor = d.servidor.trimmed();
+    if (dice({"does not support SSL", "no soporta SSL"}))
+        return QString("El servidor %1 no ofrece una conexión cifrada (TLS): no se conectó y no se le envió el usuario ni "
+                       "la clave. Un servidor sin TLS sólo se admite con el ajuste AceptarSinTLS=1 de su grupo en qel.ini.")
+            .arg(servidor);
+    if (dice({"does not match host name", "no coincide con el nombre"}))
+        return QString("El certificado del servidor %1 no es de ese nombre: no se conectó y no se le envió el usuario ni la "
+                       "clave.")
+            .arg(servidor);
+    if (dice({"certificate verify failed", "certificate", "certificado"}))
+        return QString("No se pudo verificar el certificado del servidor %1 con los certificados de autoridad de %2: no se "
+                       "conectó y no se le envió el usuario ni la clave.")
+            .arg(servidor, QDir::toNativeSeparators(tls.ca));
+    return {};
 }
 
 std::function<void(const ErrorBD&)>& elAviso()
@@ -317,6 +365,8 @@ int Conexion::abiertasAhora() { return vivas; }
 
 void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std::move(aviso); }
 
+void fijarTransaccionOciosa(int ms) { transaccionOciosa = ms > 0 ? ms : TRANSACCION_OCIOSA_MS; }
+
 Conexion* Conexion::sesion()
 {
     if (!compartida_) return this;
@@ -399,6 +449,11 @@ bool Conexion::abrir()
         error_ = {ERR_CONEXION, datos_.error};
         return false;
     }
+    TlsPedido tls;
+    if (datos_.motor == Motor::PostgreSQL) {
+        const auto partes = partesDe(cadena_);
+        tls = {parte(partes, "SSL Mode").trimmed(), parte(partes, "Root Certificate").trimmed()};
+    }
     if (!db_.isValid()) {
         db_ = QSqlDatabase::addDatabase(datos_.motor == Motor::PostgreSQL ? "QPSQL" : "QSQLITE", nombre_);
         if (!db_.isValid()) {
@@ -417,6 +472,31 @@ bool Conexion::abrir()
         QString opciones = "connect_timeout=10";
         const QString app = nombreAplicacion();
         if (!app.isEmpty()) opciones += ";application_name=" + app;
+        // the workstation finds a server that stopped answering as soon as the server finds it
+        opciones += QString(";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;tcp_user_timeout=%4")
+                        .arg(VIDA_INACTIVA_S)
+                        .arg(VIDA_INTERVALO_S)
+                        .arg(VIDA_SONDEOS)
+                        .arg(VIDA_SIN_ACUSE_MS);
+        if (!tls.modo.isEmpty()) {
+            // the driver turns every ";" of the options into a blank, quoted or not
+            if (tls.modo.contains(u';') || tls.ca.contains(u';')) {
+                error_ = {ERR_TLS, "El nombre del archivo de certificados de autoridad no puede tener \";\": "
+                                       + tls.ca};
+                return false;
+            }
+            opciones += ";sslmode=" + opcionLibpq(tls.modo);
+            if (!tls.ca.isEmpty()) {
+                // said in words here: the client library would name it in English
+                if (!QFileInfo(tls.ca).isFile()) {
+                    error_ = {ERR_TLS, QString("No se encuentra el archivo de certificados de autoridad %1 con el que se "
+                                               "verifica el servidor %2: no se conectó.")
+                                           .arg(QDir::toNativeSeparators(tls.ca), datos_.servidor.trimmed())};
+                    return false;
+                }
+                opciones += ";sslrootcert=" + opcionLibpq(tls.ca);
+            }
+        }
         db_.setConnectOptions(opciones);
     } else {
         QFileInfo fi(datos_.archivo);
@@ -442,7 +522,15 @@ bool Conexion::abrir()
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
         // any other failed open is the one number of a server that cannot be reached
-        const QString estado = datos_.motor == Motor::PostgreSQL ? estadoDelRechazo(datos_, error_.descripcion) : QString();
+        // a server that must be reached over TLS and could not be is refused in words
+        if (datos_.motor == Motor::PostgreSQL && tls.modo.startsWith(QLatin1String("verify"), Qt::CaseInsensitive)) {
+            if (const QString porque = faltaDeTLS(datos_, tls, error_.descripcion); !porque.isEmpty()) {
+                error_.numero = ERR_TLS;
+                error_.descripcion = porque + "\nDetalle: " + error_.descripcion;
+                return false;
+            }
+        }
+        const QString estado = datos_.motor == Motor::PostgreSQL ? estadoDelRechazo(datos_, tls, error_.descripcion) : QString();
         if (estado.startsWith(QLatin1String("28")) || (datos_.motor == Motor::PostgreSQL && esLoginRechazado(error_.descripcion))) {
             error_.numero = ERR_LOGIN;
             return false;
@@ -477,6 +565,21 @@ bool Conexion::abrir()
         q.exec("PRAGMA mmap_size=268435456");
     } else {
         q.exec("SET client_min_messages TO warning");
+        // The server drops this session soon after the workstation stops answering (power or
+        // network gone), and a session left waiting inside a transaction: neither keeps its
+        // locks (a billing run's, a series' numbering) from the other workstations for long.
+        // tcp_user_timeout came with PostgreSQL 12.
+        QString vida = QString("SELECT set_config('tcp_keepalives_idle', '%1', false), "
+                               "set_config('tcp_keepalives_interval', '%2', false), "
+                               "set_config('tcp_keepalives_count', '%3', false), "
+                               "set_config('idle_in_transaction_session_timeout', '%4', false)")
+                           .arg(VIDA_INACTIVA_S)
+                           .arg(VIDA_INTERVALO_S)
+                           .arg(VIDA_SONDEOS)
+                           .arg(transaccionOciosa.load());
+        if (pg_ && PQserverVersion(pg_) >= 120000)
+            vida += QString(", set_config('tcp_user_timeout', '%1', false)").arg(VIDA_SIN_ACUSE_MS);
+        q.exec(vida);
         // The server's default 4 MB per sort or hash makes the reports' groupings spill to disk
         // or fall back to per-customer index reads; 32 MB per operation, only when a query
         // needs it, keeps them in memory.
