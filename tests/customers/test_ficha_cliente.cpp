@@ -1227,7 +1227,6 @@ TEST_F(FichaCliente, NombrePegadoLargoQuedaEnElAnchoDeLaColumna)
     EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 810").toString(), QString(ancho, u'n'));
 }
 
-} // namespace test_ficha_cliente
 
 TEST_F(FichaCliente, AbrirLaListaConElRatonNoEsSalirDeElla)
 {
@@ -1289,3 +1288,5 @@ TEST_F(FichaCliente, ElNombreDelUsuarioDeAltaSeVeEntero)
         EXPECT_GE(l->minimumWidth(), l->fontMetrics().horizontalAdvance(QString::fromUtf8("María González Ferrá")));
     EXPECT_GE(w->lblUserAlta->contentsRect().width(), w->lblUserAlta->fontMetrics().horizontalAdvance(w->lblUserAlta->text()));
 }
+
+} // namespace test_ficha_cliente
