@@ -154,15 +154,13 @@ TEST_F(VentanasHerramientas, MigraPreguntaYSoloAdministradores)
     }
 }
 
-TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraLosNombresEnteros)
+TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
 {
-    // one customer of a long name, as the earlier system wrote it (Windows-1252)
-    const QString linea = QString::fromUtf8("101,\"José Ibáñez e Hijos Sociedad de Responsabilidad Limitada\",\"Av. Siempreviva 742\","
-                                            "\"01425\",\"Buenos Aires\",1,\"4555-1234\",\"20-12345678-6\",0,20231105,0,1,0,5,0,0,0,0,"
-                                            "20200101,\"juan@ejemplo.com\",0,0,0,\"4555\",3,0,0,0,0,0,0\r\n");
-    QFile f(carpeta() + "/clientes.txt");
+    // one note of the earlier system, longer than the label's first width (Windows-1252)
+    const QString texto = QString::fromUtf8("José Ibáñez e Hijos SRL pide visita por la renovación");
+    QFile f(carpeta() + "/Descri.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(linea.toLatin1());
+    f.write(QString("0,0,\"cabecera\",0,0\r\n7,0,\"" + texto + "\",20230105,0\r\n").toLatin1());
     f.close();
     auto* m = static_cast<frmMigra*>(abrir("frmMigra"));
     auto* principal = qobject_cast<QMainWindow*>(ui::ventanaPrincipal());
@@ -171,9 +169,9 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraLosNombresEnteros)
         EXPECT_GE(m->frameGeometry().top(), arriba) << "the main window's menu stays in sight";
     }
     dialogos.respuestas = {ui::vbYes};
-    m->cmdClientes_Click();
+    m->cmdDeta_Click();
     QCoreApplication::processEvents();
-    QLabel* nombre = m->Label[0];
-    ASSERT_EQ(nombre->text(), QString::fromUtf8("José Ibáñez e Hijos Sociedad de Responsabilidad Limitada"));
-    EXPECT_GE(nombre->contentsRect().width(), nombre->fontMetrics().horizontalAdvance(nombre->text()));
+    QLabel* progreso = m->Label[8];
+    ASSERT_EQ(progreso->text(), texto) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_GE(progreso->contentsRect().width(), progreso->fontMetrics().horizontalAdvance(texto));
 }

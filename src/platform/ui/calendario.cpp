@@ -104,6 +104,7 @@ void Calendario::limpiarEventos()
 }
 
 QSize Calendario::sizeHint() const { return QSize(anchoHoras() + 5 * 120, altoCabecera() + 48 * altoFila()); }
+QSize Calendario::minimumSizeHint() const { return QSize(anchoHoras() + 60, altoCabecera() + 48 * altoFila()); }
 
 int Calendario::anchoDia() const { return dias_.isEmpty() ? 0 : std::max(1, (width() - anchoHoras()) / int(dias_.size())); }
 

@@ -62,6 +62,9 @@ public:
     QRect rectanguloEvento(int id) const;
 
     QSize sizeHint() const override;
+    // The whole day's height: in a scroll area the day scrolls instead of being squeezed into
+    // the window (the hours past its bottom out of reach).
+    QSize minimumSizeHint() const override;
 
 signals:
     void seleccionCambiada();
