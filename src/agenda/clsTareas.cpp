@@ -26,7 +26,7 @@ bool clsTareas::addTarea()
     auto fallo = [&] {
         // a save the server cancelled runs again: only its last run's failure is told
         if (bd::correraDeNuevo(conexion())) return;
-        ui::MsgBox(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
+        marco::decir(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
     };
     return escribirReferidas(tabla().referencias, ps, [&] {
         if (conexion().ejecutar(sql, ps)) return true;

@@ -34,6 +34,7 @@ clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estad
     bd::Conexion& c = conexion();
     const QList<bd::Parametro> clave{bd::pEntero("Vis_Id", Id)};
     const QString bloqueo = c.motor() == bd::Motor::PostgreSQL ? " FOR UPDATE" : "";
+    const marco::YaDicho dicho;
     Cambio r = Cambio::Fallo;
     bd::RS guardada;
     bd::conReintento(c, [&] {
@@ -63,6 +64,8 @@ clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estad
         guardada->MoveFirst();
         cargar(*this, tabla(), *guardada);
     }
+    // a transaction that could not begin or end, or a read that failed, in the database's words
+    if (r == Cambio::Fallo && !dicho()) marco::decirFallaDeEscritura(c, "No se grabó la visita.");
     return r;
 }
 

@@ -278,9 +278,10 @@ void frmDescuento::cmdGenerar_Click()
     for (int f = 0; f < grd1->Rows(); ++f)
         if (grd1->celda(f, colAplica) == "1") familias << grd1->celda(f, "Cod").toInt();
 
+    // told once the transaction is undone, so that no one waits on the box for the discounts' lock
     auto falla = [&](const QString& texto) {
         ocupada_ = false;
-        ui::MsgBox(texto + "\r\nLos descuentos anteriores quedan como estaban.", ui::vbExclamation);
+        marco::decir(texto + "\r\nLos descuentos anteriores quedan como estaban.", ui::vbExclamation);
     };
     for (;;) {
         if (generado->isValid()
@@ -322,7 +323,7 @@ void frmDescuento::cmdGenerar_Click()
             pre.Cobrada = false;
             pre.Precio = Moneda();
             if (!pre.addPrefactura()) {
-                ui::MsgBox("Error");
+                marco::decir("Error");
                 return falla("No se generaron los descuentos.");
             }
             ++cuenta;
@@ -342,7 +343,8 @@ void frmDescuento::cmdBorrar_Click()
     if (ocupada_) return;
     clsPrefacturas pre;
     bd::Conexion& cn = pre.conexion();
-    auto error = [] { ui::MsgBox("Error borrando descuentos anteriores", ui::vbExclamation); };
+    // told once the transaction is undone: the box would hold the discounts' lock
+    auto error = [] { marco::decir("Error borrando descuentos anteriores", ui::vbExclamation); };
     bd::Transaccion tx(cn);
     if (!tx.ok()) return error();
     if (!descuentos::TomarTurno(cn)) return error();
@@ -358,7 +360,7 @@ void frmDescuento::cmdBorrar_Click()
         const std::optional<QDateTime> facturado = descuentos::FacturacionIniciada(cn, QDate(u.Ano, u.Mes, 1));
         if (!facturado) return error();
         if (facturado->isValid()) {
-            ui::MsgBox(QString::fromUtf8("La facturación automática de ") + NombreMes(u.Mes) + " " + QString::number(u.Ano)
+            marco::decir(QString::fromUtf8("La facturación automática de ") + NombreMes(u.Mes) + " " + QString::number(u.Ano)
                            + " ya se realizó el " + fecha(*facturado) + ": no se pueden borrar sus descuentos.",
                        ui::vbExclamation);
             return;

@@ -92,6 +92,7 @@ bool clsNube::addNube()
     if (!credencialesCaben()) return false;
     const int antes = Id;
     bd::Conexion& c = conexion();
+    const marco::YaDicho dicho;
     bool yaTiene = false, enUso = false, sinSaber = false;
     const bool ok = bd::conReintento(c, [&] {
         yaTiene = enUso = sinSaber = false;
@@ -122,6 +123,8 @@ bool clsNube::addNube()
     Id = antes;
     loginEnUso_ = enUso;
     if (sinSaber) decirLoginSinVerificar(c);
+    // a transaction that could not begin or end, or a read that failed, in the database's words
+    else if (!yaTiene && !enUso && !dicho()) marco::decirFallaDeEscritura(c, "No se grabó la cuenta NUBE.");
     if (yaTiene) {
         yaTiene_ = true;
         marco::decirNegativa("El cliente " + QString::number(Cliente)
@@ -136,6 +139,7 @@ bool clsNube::updateNube()
     loginEnUso_ = false;
     if (!credencialesCaben()) return false;
     bd::Conexion& c = conexion();
+    const marco::YaDicho dicho;
     bool enUso = false, sinSaber = false;
     const bool ok = bd::conReintento(c, [&] {
         enUso = sinSaber = false;
@@ -151,6 +155,7 @@ bool clsNube::updateNube()
     if (ok) return true;
     loginEnUso_ = enUso;
     if (sinSaber) decirLoginSinVerificar(c);
+    else if (!enUso && !dicho()) marco::decirFallaDeEscritura(c, "No se grabó la cuenta NUBE.");
     return false;
 }
 

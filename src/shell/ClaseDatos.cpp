@@ -53,12 +53,24 @@ bool enElHiloDeLaVentana()
     return app && QThread::currentThread() == app->thread();
 }
 
+// Boxes kept while a transaction of this thread was open, in their order.
+thread_local std::vector<std::pair<QString, int>> aplazadas;
+
+void decirAplazadas()
+{
+    while (!aplazadas.empty() && !bd::hayTransaccionAbierta()) {
+        const auto [texto, estilo] = aplazadas.front();
+        aplazadas.erase(aplazadas.begin());
+        ui::MsgBox(texto, estilo);
+    }
+}
+
 void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
 {
     ++faltas;
     // the user interface's thread only: another one has no user's actions
     if (!enElHiloDeLaVentana()) {
-        ui::MsgBox(texto, estilo);
+        marco::decir(texto, estilo);
         return;
     }
     static const bool vigilando = [app = QCoreApplication::instance()] {
@@ -68,7 +80,7 @@ void decirUnaVez(const QString& motivo, const QString& texto, int estilo)
     (void)vigilando;
     if (!dicho().isEmpty() && motivo == dicho()) return;
     dicho() = motivo;
-    ui::MsgBox(texto, estilo);
+    marco::decir(texto, estilo);
 }
 
 // The server's words for a box, after its sentence: the lines that quote the statement
@@ -182,9 +194,26 @@ bool marco::YaDicho::operator()() const
     return negativas != negadas_ || faltas != faltas_ || fallasDichas != fallas_;
 }
 
+void marco::decir(const QString& texto, int estilo)
+{
+    static const bool puesto = [] {
+        bd::alQuedarSinTransaccion([] {
+            if (!aplazadas.empty()) decirAplazadas();
+        });
+        return true;
+    }();
+    (void)puesto;
+    if (bd::hayTransaccionAbierta()) {
+        aplazadas.emplace_back(texto, estilo);
+        return;
+    }
+    decirAplazadas();
+    ui::MsgBox(texto, estilo);
+}
+
 void marco::decirNegativa(const QString& texto)
 {
-    ui::MsgBox(texto, ui::vbExclamation);
+    marco::decir(texto, ui::vbExclamation);
     ++negativas;
 }
 
@@ -197,7 +226,7 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
         return;
     }
     ++fallasDichas;
-    ui::MsgBox(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
+    marco::decir(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
 }
 
 namespace {
@@ -256,7 +285,7 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         if (enUso) {
             *enUso = negativa;
         } else {
-            ui::MsgBox(negativa, ui::vbExclamation);
+            marco::decir(negativa, ui::vbExclamation);
             ++negativas;
         }
     }
@@ -441,7 +470,7 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
         if (error) fallo();
         if (propia) c.deshacer();
         if (!error) {
-            ui::MsgBox(borrada, ui::vbExclamation);
+            marco::decir(borrada, ui::vbExclamation);
             ++negativas;
         }
         return false;
@@ -565,11 +594,11 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
     if (faltaLaBaseDicha()) return;
     const bd::ErrorBD& e = cn_->error();
     if (cajas == marco::Cajas::DosBlancosSinSql || cajas == marco::Cajas::TresBlancosSinSql) {
-        ui::MsgBox(QString::number(e.numero) + (cajas == marco::Cajas::DosBlancosSinSql ? "  " : "   ") + e.descripcion);
+        marco::decir(QString::number(e.numero) + (cajas == marco::Cajas::DosBlancosSinSql ? "  " : "   ") + e.descripcion);
         return;
     }
-    ui::MsgBox(QString::number(e.numero) + " " + e.descripcion);
-    ui::MsgBox(sql);
+    marco::decir(QString::number(e.numero) + " " + e.descripcion);
+    marco::decir(sql);
 }
 
 bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params, marco::Cajas cajas,

@@ -2,6 +2,7 @@
 #include "agenda/agendaprueba.h"
 #include "agenda/clsAgenda.h"
 #include "agenda/frmAgenda.h"
+#include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
@@ -275,6 +276,29 @@ TEST_F(AgendaVentana, OkSobreLoQueOtroPuestoCambioEscribeSoloLoTocado)
         EXPECT_EQ(valor("SELECT Age_UserAlta FROM Agenda WHERE Age_Id = " + QString::number(id)).toInt(), 4);
         prueba::cerrarVentanas();
     }
+}
+
+// An event both workstations changed in the same field: the refusal is told with the save's
+// transaction ended, so that while its box is up another workstation writes the event at once.
+TEST_F(AgendaVentana, LaNegativaSeDiceSinRetenerElEvento)
+{
+    sql("INSERT INTO Agenda (Age_CodCli, Age_CodEven, Age_Inicio, Age_Fin, Age_Aviso, Age_CodUser, Age_Detalle, Age_UserAlta, "
+        "Age_FecAlta, Age_PCAlta, Age_UserModi, Age_FecModi, Age_PCModi) VALUES (12, 9, '2024-06-05 10:00:00', "
+        "'2024-06-05 11:30:00', '2024-06-05 10:00:00', 4, 'Capacitación', 4, '2024-06-01 09:00:00', 'PUESTO-1', 0, "
+        "'1900-01-01 00:00:00', ' ')");
+    const QString id = valor("SELECT MAX(Age_Id) FROM Agenda").toString();
+    frmAgenda* w = abrirAgenda(lunes);
+    dobleClick(w, QDateTime(QDate(2024, 6, 5), QTime(10, 30)));
+    ASSERT_EQ(w->txtCliCod->text(), "12");
+    sql("UPDATE Agenda SET Age_CodEven = 3 WHERE Age_Id = " + id);
+    w->cboEvento->setValue("8");
+    prueba::CajasConOtroPuesto cajas({"UPDATE Agenda SET Age_Detalle = 'Llevar el contrato' WHERE Age_Id = " + id});
+    w->cmdOk->click();
+    EXPECT_EQ(cajas.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+    EXPECT_EQ(cajas.otroPuesto, QStringList{QString()});
+    EXPECT_EQ(valor("SELECT Age_CodEven FROM Agenda WHERE Age_Id = " + id).toInt(), 3);
+    EXPECT_TRUE(w->isVisible());
+    prueba::cerrarVentanas();
 }
 
 // The start of an event moved to 11:00 at another workstation (stored already, or still being

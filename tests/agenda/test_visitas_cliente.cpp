@@ -1,8 +1,11 @@
 // The customer visits window on a real database and a real SMTP server.
 #include "agenda/frmVisita1.h"
 #include "agenda/agendaprueba.h"
+#include "common/bloqueoretenido.h"
+#include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
 #include "common/smtpprueba.h"
+#include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -345,6 +348,77 @@ TEST_F(VisitasCliente, ReprogramarSobreLoQueOtroPuestoCambio)
                   QString(c.queda).section('|', 0, 0));
         EXPECT_EQ(estadoDe(id), "1");
     }
+}
+
+// A visit both workstations changed in the same field: the refusal is told with the save's
+// transaction ended, so that while its box is up another workstation writes the visit at once.
+TEST_F(VisitasCliente, LaNegativaSeDiceSinRetenerLaVisita)
+{
+    const int id = visita(5, 1);
+    const QString clave = QString::number(id);
+    abrir(5, [&](frmVisita1* w) {
+        elegir(w, id);
+        dialogos.respuestas = {ui::vbNo};   // no mail
+        w->cmdRepro->click();
+        ASSERT_TRUE(w->Frame2->isEnabled());
+        sql("UPDATE Visitas SET Vis_Fecha = " + bd::Fecha(QDate(2026, 7, 9)) + " WHERE Vis_Id = " + clave);
+        w->fecFecha->setDate(QDate(2026, 8, 3));
+        prueba::CajasConOtroPuesto cajas({"UPDATE Visitas SET Vis_EstMotivo = 'llamar antes' WHERE Vis_Id = " + clave});
+        w->cmdOk->click();
+        EXPECT_EQ(cajas.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        EXPECT_EQ(cajas.otroPuesto, QStringList{QString()});
+        EXPECT_TRUE(w->Frame2->isEnabled());
+    });
+    EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + clave).toDate(), QDate(2026, 7, 9));
+}
+
+// A save that cannot begin: SQLite's write lock kept by another workstation past the wait, or
+// the server out of reach. The window says so once, in the database's words, keeps what was
+// typed, and nothing is stored.
+TEST_F(VisitasCliente, UnaGrabacionQueNoPuedeEmpezarDiceElPorQue)
+{
+    const int id = visita(5, 1);
+    const QString cadena = CadenaConexion;
+    std::unique_ptr<prueba::Relevo> relevo;
+    if (prueba::usaPostgres()) {
+        bd::pool::vaciar();
+        relevo = std::make_unique<prueba::Relevo>(prueba::pgPuerto());
+        ASSERT_GT(relevo->puerto, 0);
+        CadenaConexion = relevo->cadena(cadena);
+    }
+    abrir(5, [&](frmVisita1* w) {
+        elegir(w, id);
+        dialogos.respuestas = {ui::vbNo};   // no mail
+        w->cmdRepro->click();
+        ASSERT_TRUE(w->Frame2->isEnabled());
+        w->fecFecha->setDate(QDate(2026, 8, 3));
+        std::unique_ptr<prueba::BloqueoRetenido> bloqueo;
+        if (relevo) {
+            relevo->detener();
+        } else {
+            bloqueo = std::make_unique<prueba::BloqueoRetenido>();
+            ASSERT_TRUE(bloqueo->tomado());
+        }
+        dialogos.limpiar();
+        w->cmdOk->click();
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        if (relevo) {
+            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")))
+                << m[0].toStdString();
+        } else {
+            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se grabó la visita.\n"))) << m[0].toStdString();
+            EXPECT_TRUE(m[0].contains("database is locked")) << m[0].toStdString();
+        }
+        EXPECT_TRUE(w->Frame2->isEnabled());
+        EXPECT_EQ(w->fecFecha->date(), QDate(2026, 8, 3));
+    });
+    if (relevo) {
+        relevo.reset();
+        CadenaConexion = cadena;
+        bd::pool::vaciar();
+    }
+    EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + QString::number(id)).toDate(), QDate(2026, 7, 1));
 }
 
 // Ana's visit of 10:00 passed to Carla at 11:00 at another workstation (stored already, or

@@ -1,6 +1,8 @@
 #include "common/bdprueba.h"
 #include "common/relojprueba.h"
 #include "common/rolhijo.h"
+#include "platform/db/conexion.h"
+#include "platform/ui/dialogos.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(errorReloj));
             return 2;
         }
+        // A dialog waits for the user: shown inside a transaction, it would keep the
+        // transaction's locks (on SQLite, the whole database) until the user answers.
+        ui::alMostrarDialogo([](const QString& tipo, const QString& texto) {
+            if (bd::hayTransaccionAbierta())
+                ADD_FAILURE() << "a dialog (" << tipo.toStdString()
+                              << ") was shown with a transaction of this workstation open: " << texto.toStdString();
+        });
         // started by a test as another process: run that part only
         QString rol;
         if (prueba::CuerpoRol cuerpo = prueba::rolPedido(argc, argv, &rol); !rol.isEmpty()) {

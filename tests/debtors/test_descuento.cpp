@@ -1,6 +1,7 @@
 #include "debtors/RegistroDescuentos.h"
 #include "debtors/frmDescuento.h"
 #include "deudores_prueba.h"
+#include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
@@ -165,6 +166,33 @@ TEST_F(Descuentos, UnMesFacturadoOUnaFallaDejanLasLineasAnteriores)
     w->cmdGenerar->click();
     EXPECT_EQ(lineas(), QStringList{"1/1/1/0/0/0,00"});
     EXPECT_EQ(descuentos::UltimoMesDescuento().Mes, 4);   // the analysed month
+}
+
+// A month whose billing run has started is refused with the discounts' transaction ended, so
+// that while the box is up another workstation takes the discounts' turn and writes their lines
+// at once; "Borrar" alike.
+TEST_F(Descuentos, LaNegativaSeDiceSinRetenerLosDescuentos)
+{
+    prefa(9, 9, 20);
+    frmDescuento* w = abrirDescuento();
+    w->cmdAnalizar->click();
+    ASSERT_TRUE(w->cmdGenerar->isEnabled());
+    w->cmdGenerar->click();
+    ASSERT_EQ(lineas().size(), 3);
+    sql("INSERT INTO FacturaAuto (FA_Id, FA_Fecha, FA_Periodo, FA_Tipo, FA_Estado) VALUES (1, "
+        + f(QDate(2026, 4, 3)) + ", " + f(QDate(2026, 3, 1)) + ", 1, 'en curso')");
+    QStringList otro{"UPDATE Prefacturas SET Pre_Cuantos = 2 WHERE Pre_Articulo = 20"};
+    if (prueba::usaPostgres()) otro.prepend("SELECT pg_advisory_xact_lock(11007, 0)");
+    for (QPushButton* b : {w->cmdGenerar, w->cmdBorrar}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        prueba::CajasConOtroPuesto cajas(otro);
+        cajas.respuestas = {ui::vbYes};   // replace the month generated before
+        b->click();
+        ASSERT_FALSE(cajas.mensajes().isEmpty());
+        EXPECT_TRUE(cajas.ultimo().contains("03/04/2026")) << cajas.ultimo().toStdString();
+        EXPECT_EQ(cajas.otroPuesto.last(), QString()) << "the box held the discounts' lock";
+        EXPECT_EQ(lineas().size(), 3);
+    }
 }
 
 TEST_F(Descuentos, UnSaldoQueNoSeLeeDetieneElAnalisis)

@@ -1,5 +1,8 @@
 // The cloud account window through its controls.
+#include "common/bloqueoretenido.h"
+#include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
+#include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "renewals/nubeprueba.h"
 #include "platform/fechas.h"
@@ -148,6 +151,72 @@ TEST_F(NubeVentana, EdicionYLoginUnico)
     rs->MoveFirst();
     EXPECT_EQ(rs->campo("Nube_FecInicio").fechaHora(), QDateTime(reloj::hoy(), QTime(0, 0)));
     EXPECT_EQ(rs->campo("Nube_Pass").texto(), "nueva");
+}
+
+// An account both workstations changed in the same field, the login changed too: the refusal
+// is told with the save's transaction ended, so that while its box is up another workstation
+// saves the account, and a login, at once.
+TEST_F(NubeVentana, LaNegativaSeDiceSinRetenerLaCuenta)
+{
+    cuenta(5, "mio", 1433);
+    QStringList otro{"UPDATE Nube SET Nube_Obs = 'Cambio de plan' WHERE Nube_Cliente = 5"};
+    if (prueba::usaPostgres()) otro << "SELECT pg_advisory_xact_lock(4212, 0)";
+    conVentana(5, [&](frmNube* w) {
+        sql("UPDATE Nube SET Nube_Servidor = '10.0.0.9' WHERE Nube_Cliente = 5");
+        w->txtServidor->setText("10.0.0.5");
+        w->txtLogin->setText("lumbra");
+        prueba::CajasConOtroPuesto cajas(otro);
+        w->cmdGrabar->click();
+        EXPECT_EQ(cajas.mensajes(), QStringList{marco::textoCambiadaPorOtro});
+        EXPECT_EQ(cajas.otroPuesto, QStringList{QString()});
+    });
+    EXPECT_EQ(valor("SELECT Nube_Servidor FROM Nube WHERE Nube_Cliente = 5").toString(), "10.0.0.9");
+    EXPECT_EQ(valor("SELECT Nube_Login FROM Nube WHERE Nube_Cliente = 5").toString(), "mio");
+}
+
+// A save that cannot begin: SQLite's write lock kept by another workstation past the wait, or
+// the server out of reach. The window says so once, in the database's words, stays open with
+// what was typed, and nothing is stored.
+TEST_F(NubeVentana, UnaGrabacionQueNoPuedeEmpezarDiceElPorQue)
+{
+    cuenta(5, "mio", 1433);
+    const QString cadena = CadenaConexion;
+    std::unique_ptr<prueba::Relevo> relevo;
+    if (prueba::usaPostgres()) {
+        bd::pool::vaciar();
+        relevo = std::make_unique<prueba::Relevo>(prueba::pgPuerto());
+        ASSERT_GT(relevo->puerto, 0);
+        CadenaConexion = relevo->cadena(cadena);
+    }
+    const bool cerrada = conVentana(5, [&](frmNube* w) {
+        w->txtServidor->setText("10.0.0.9");
+        std::unique_ptr<prueba::BloqueoRetenido> bloqueo;
+        if (relevo) {
+            relevo->detener();
+        } else {
+            bloqueo = std::make_unique<prueba::BloqueoRetenido>();
+            ASSERT_TRUE(bloqueo->tomado());
+        }
+        dialogos.limpiar();
+        w->cmdGrabar->click();
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        if (relevo) {
+            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")))
+                << m[0].toStdString();
+        } else {
+            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se grabó la cuenta NUBE.\n"))) << m[0].toStdString();
+            EXPECT_TRUE(m[0].contains("database is locked")) << m[0].toStdString();
+        }
+        EXPECT_EQ(w->txtServidor->text(), "10.0.0.9");
+    });
+    EXPECT_FALSE(cerrada);
+    if (relevo) {
+        relevo.reset();
+        CadenaConexion = cadena;
+        bd::pool::vaciar();
+    }
+    EXPECT_EQ(valor("SELECT Nube_Servidor FROM Nube WHERE Nube_Cliente = 5").toString(), "srv");
 }
 
 // Blanks around a login are no part of it: a login typed with them is compared and stored

@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -32,6 +34,40 @@ namespace bd {
 namespace {
 std::atomic<int> contador{0};
 std::atomic<int> vivas{0};
+
+// The open connections of the process and the thread each belongs to, so that a thread can
+// ask whether one of its own is inside a transaction.
+struct Abierta { const Conexion* c; std::thread::id hilo; };
+std::mutex mAbiertas;
+std::vector<Abierta> abiertas;
+
+void anotarAbierta(const Conexion* c)
+{
+    std::lock_guard<std::mutex> l(mAbiertas);
+    abiertas.push_back({c, std::this_thread::get_id()});
+}
+
+void borrarAbierta(const Conexion* c)
+{
+    std::lock_guard<std::mutex> l(mAbiertas);
+    std::erase_if(abiertas, [c](const Abierta& a) { return a.c == c; });
+}
+
+// A transaction's end in progress on this thread (a handle's ends its lent connection's inside
+// its own): the news goes out when the outermost is done.
+thread_local int terminando = 0;
+std::function<void()>& sinTransaccion()
+{
+    static std::function<void()> f;
+    return f;
+}
+struct Terminando {
+    Terminando() { ++terminando; }
+    ~Terminando()
+    {
+        if (--terminando == 0 && sinTransaccion()) sinTransaccion()();
+    }
+};
 
 // The workstation's name as the session's application name: letters, digits, dots, dashes
 // and underscores only, so that it cannot change the connection's other options.
@@ -363,9 +399,34 @@ Conexion::Conexion(std::shared_ptr<Compartida> s)
 
 int Conexion::abiertasAhora() { return vivas; }
 
+bool Conexion::dentroDeTransaccion() const
+{
+    if (enTransaccion_) return true;
+    if (!db_.isValid() || !db_.isOpen()) return false;
+    // one begun by a statement of the caller's own shows only in the driver's flag
+    if (pg_) {
+        const PGTransactionStatusType t = PQtransactionStatus(pg_);
+        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+    }
+    const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3* b = *static_cast<sqlite3* const*>(h.constData())) return sqlite3_get_autocommit(b) == 0;
+    return false;
+}
+
+bool hayTransaccionAbierta()
+{
+    const std::thread::id hilo = std::this_thread::get_id();
+    std::lock_guard<std::mutex> l(mAbiertas);
+    return std::any_of(abiertas.begin(), abiertas.end(),
+                       [hilo](const Abierta& a) { return a.hilo == hilo && a.c->dentroDeTransaccion(); });
+}
+
 void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std::move(aviso); }
 
 void fijarTransaccionOciosa(int ms) { transaccionOciosa = ms > 0 ? ms : TRANSACCION_OCIOSA_MS; }
+
+void alQuedarSinTransaccion(std::function<void()> f) { sinTransaccion() = std::move(f); }
 
 Conexion* Conexion::sesion()
 {
@@ -599,6 +660,7 @@ bool Conexion::abrir()
     if (!contada_) {
         contada_ = true;
         ++vivas;
+        anotarAbierta(this);
     }
     return true;
 }
@@ -621,6 +683,7 @@ void Conexion::olvidar(const QString& sql)
 
 void Conexion::cerrar()
 {
+    const Terminando fin;
     if (compartida_) {
         // the shared connection stays for the other handles
         if (prestada_) {
@@ -635,6 +698,7 @@ void Conexion::cerrar()
     if (contada_) {
         contada_ = false;
         --vivas;
+        borrarAbierta(this);
     }
     if (db_.isValid() && db_.isOpen()) {
         if (enTransaccion_) db_.rollback();
@@ -1126,6 +1190,7 @@ bool Conexion::terminarPrestada(bool confirmando)
 
 bool Conexion::confirmar()
 {
+    const Terminando fin;
     const bool ok = confirmarEn();
     avisarFin(ok);
     return ok;
@@ -1133,6 +1198,7 @@ bool Conexion::confirmar()
 
 bool Conexion::deshacer()
 {
+    const Terminando fin;
     const bool ok = deshacerEn();
     avisarFin(false);
     return ok;

@@ -161,6 +161,9 @@ public:
 
     // Server connections (or SQLite files opened) of this process open now.
     static int abiertasAhora();
+    // Inside a transaction, begun through iniciarTransaccion or by a statement of the caller's
+    // own (a handle: none, its lent connection is asked).
+    bool dentroDeTransaccion() const;
 
 private:
     // The connection a handle's statement runs on: the lent one inside its transaction, else
@@ -229,6 +232,14 @@ private:
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     bool faltoLaBase_ = false;
 };
+
+// Whether a connection this thread opened (the workstation's shared one, one the pool lent for
+// a transaction, one a task opened for itself) is inside a transaction now: what is shown to the
+// user meanwhile would keep its locks until the user answers.
+bool hayTransaccionAbierta();
+// Called on a thread when a transaction of its connections ends (stored or not, or its
+// connection closed) and none is left open there: what was kept to be told after it is told now.
+void alQuedarSinTransaccion(std::function<void()> f);
 
 // How many times a transaction runs while the server keeps cancelling it (ultimaFueCancelada).
 constexpr int VECES_TRANSACCION = 4;

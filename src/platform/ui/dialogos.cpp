@@ -206,14 +206,30 @@ struct EnCurso {
 
 int DialogosEnCurso() { return dialogos_::enCurso; }
 
+namespace {
+std::function<void(const QString&, const QString&)>& vigia()
+{
+    static std::function<void(const QString&, const QString&)> f;
+    return f;
+}
+void aMostrar(const char* tipo, const QString& texto)
+{
+    if (vigia()) vigia()(QString::fromLatin1(tipo), texto);
+}
+} // namespace
+
+void alMostrarDialogo(std::function<void(const QString& tipo, const QString& texto)> f) { vigia() = std::move(f); }
+
 int MsgBox(const QString& texto, int estilo, const QString& t)
 {
+    aMostrar("msgbox", texto);
     dialogos_::EnCurso e;
     return responder()->msgBox(texto, estilo, titulo(t));
 }
 
 QString InputBox(const QString& pregunta, const QString& t, const QString& defecto, bool* aceptado)
 {
+    aMostrar("inputbox", pregunta);
     dialogos_::EnCurso e;
     QString r;
     bool ok = responder()->inputBox(pregunta, titulo(t), defecto, &r);
@@ -221,18 +237,39 @@ QString InputBox(const QString& pregunta, const QString& t, const QString& defec
     return ok ? r : QString();
 }
 
-QString AbrirArchivo(const QString& t, const QString& c, const QString& f) { return responder()->abrirArchivo(titulo(t), c, f); }
-QString GuardarArchivo(const QString& t, const QString& a, const QString& f) { return responder()->guardarArchivo(titulo(t), a, f); }
-QString ElegirCarpeta(const QString& t, const QString& c) { return responder()->elegirCarpeta(titulo(t), c); }
-QString ElegirImpresora(const QString& t) { return responder()->elegirImpresora(titulo(t)); }
+QString AbrirArchivo(const QString& t, const QString& c, const QString& f)
+{
+    aMostrar("abrir", t);
+    return responder()->abrirArchivo(titulo(t), c, f);
+}
+QString GuardarArchivo(const QString& t, const QString& a, const QString& f)
+{
+    aMostrar("guardar", t);
+    return responder()->guardarArchivo(titulo(t), a, f);
+}
+QString ElegirCarpeta(const QString& t, const QString& c)
+{
+    aMostrar("carpeta", t);
+    return responder()->elegirCarpeta(titulo(t), c);
+}
+QString ElegirImpresora(const QString& t)
+{
+    aMostrar("impresora", t);
+    return responder()->elegirImpresora(titulo(t));
+}
 bool AbrirConEscritorio(const QString& d) { return responder()->abrirConEscritorio(d); }
 bool EnviarPorEscritorio(const QString& para, const QString& asunto, const QString& cuerpo, const QString& adjunto)
 {
     return responder()->enviarPorEscritorio(para, asunto, cuerpo, adjunto);
 }
-bool ConfigurarImpresora(QPrinter& impresora, const QString& t) { return responder()->configurarImpresora(impresora, titulo(t)); }
+bool ConfigurarImpresora(QPrinter& impresora, const QString& t)
+{
+    aMostrar("imprimir", t);
+    return responder()->configurarImpresora(impresora, titulo(t));
+}
 void VistaPrevia(QPrinter& impresora, const QString& t, const std::function<void(QPrinter*)>& pintar)
 {
+    aMostrar("vistaprevia", t);
     responder()->vistaPrevia(impresora, titulo(t), pintar);
 }
 

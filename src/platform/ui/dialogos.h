@@ -60,6 +60,10 @@ bool EnviarPorEscritorio(const QString& para, const QString& asunto, const QStri
 // they are answered): a timer's tick stays out of them.
 int DialogosEnCurso();
 
+// Called before each box, question, input box, file, folder or printer dialog and preview is
+// shown, with its kind and text (tests check there that no transaction is open meanwhile).
+void alMostrarDialogo(std::function<void(const QString& tipo, const QString& texto)> f);
+
 // Installs a responder (nullptr brings back the real dialogs); the caller keeps ownership.
 void instalarResponder(Responder* r);
 Responder* responderActual();
