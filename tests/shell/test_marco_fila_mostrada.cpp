@@ -319,9 +319,13 @@ TEST_F(MarcoFilaMostrada, UnLoteQueGrabaCadaFilaEnUnaTransaccionNoLasRecuerdaTod
 {
     QStringList filas;
     for (int i = 1; i <= 1500; ++i)
-        filas << QString("(%1, 1, 'Cliente %1 Muñoz SRL', '', 'Av. Rivadavia %2', 'CABA', '30-71234567-1')").arg(i).arg(1000 + i);
+        filas << QString("(%1, 1, 'Cliente %1 Muñoz SRL', '', 'Av. Rivadavia %2', 'CABA', '30-71234567-1', 0, 0, 0, 0, 0, 0, 0, "
+                         "0, 0, 0, 0, 0, 0, 0, %3)")
+                     .arg(i).arg(1000 + i).arg(i % 7 ? "0" : "-1520.75");
     for (int desde = 0; desde < filas.size(); desde += 500)
-        sql("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Domicilio, Cli_Localidad, Cli_CUIT) VALUES "
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Domicilio, Cli_Localidad, Cli_CUIT, "
+            "Cli_Prov, Cli_Imputacion, Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Despacho, Cli_Tarjeta, Cli_Vendedor, "
+            "Cli_Zona, Cli_Version, Cli_UserAlta, Cli_UserModi, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES "
             + filas.mid(desde, 500).join(", "));
     clsClientes cli;
     {
