@@ -609,72 +609,163 @@ bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro
     return ok;
 }
 
-marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
+int ClaseDatos::lugarDe(const QString& tabla, qint64 clave) const
 {
     for (auto [i, fin] = porClave_.equal_range(clave); i != fin; ++i) {
-        marco::FilaCargada& f = cargadas_[i->second];
+        const marco::FilaCargada& f = recordadas_[size_t(i->second)].fila;
         if (f.clave == clave
             && ((f.tabla.constData() == tabla.constData() && f.tabla.size() == tabla.size())
                 || f.tabla.compare(tabla, Qt::CaseInsensitive) == 0))
-            return &f;
+            return i->second;
     }
-    return nullptr;
+    return -1;
+}
+
+marco::FilaCargada* ClaseDatos::cargadaDe(const QString& tabla, qint64 clave)
+{
+    const int i = lugarDe(tabla, clave);
+    return i < 0 ? nullptr : &recordadas_[size_t(i)].fila;
+}
+
+void ClaseDatos::enlazar(int i)
+{
+    Recordada& r = recordadas_[size_t(i)];
+    r.masNueva = -1;
+    r.masVieja = reciente_;
+    if (reciente_ >= 0) recordadas_[size_t(reciente_)].masNueva = i;
+    reciente_ = i;
+    if (vieja_ < 0) vieja_ = i;
+    ++otras_;
+}
+
+void ClaseDatos::desenlazar(int i)
+{
+    Recordada& r = recordadas_[size_t(i)];
+    if (r.masNueva >= 0) recordadas_[size_t(r.masNueva)].masVieja = r.masVieja;
+    else reciente_ = r.masVieja;
+    if (r.masVieja >= 0) recordadas_[size_t(r.masVieja)].masNueva = r.masNueva;
+    else vieja_ = r.masNueva;
+    r.masNueva = r.masVieja = -1;
+    --otras_;
+}
+
+void ClaseDatos::usada(int i, bool leida)
+{
+    Recordada& r = recordadas_[size_t(i)];
+    if (r.abierta) return;
+    desenlazar(i);
+    const bool otraAbierta = std::any_of(abiertas_.begin(), abiertas_.end(), [&](int a) {
+        const QString& t = recordadas_[size_t(a)].fila.tabla;
+        return (t.constData() == r.fila.tabla.constData() && t.size() == r.fila.tabla.size())
+            || t.compare(r.fila.tabla, Qt::CaseInsensitive) == 0;
+    });
+    if (leida && !otraAbierta) {
+        r.abierta = true;
+        abiertas_.push_back(i);
+    } else {
+        enlazar(i);
+    }
+}
+
+void ClaseDatos::yaNoAbierta(const QString& tabla, qint64 clave)
+{
+    const int i = lugarDe(tabla, clave);
+    if (i < 0) return;
+    Recordada& r = recordadas_[size_t(i)];
+    if (!r.abierta) {
+        usada(i, false);
+        return;
+    }
+    r.abierta = false;
+    abiertas_.erase(std::find(abiertas_.begin(), abiertas_.end(), i));
+    enlazar(i);
 }
 
 marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave, bool leida)
 {
-    size_t lugar = cargadas_.size();
-    if (!leida) {
-        // rows loaded since they were written are kept for good
-        escritas_.erase(std::remove_if(escritas_.begin(), escritas_.end(), [&](size_t i) { return cargadas_[i].leida; }),
-                        escritas_.end());
-        constexpr size_t ESCRITAS = 8;
-        if (escritas_.size() >= ESCRITAS) {
-            lugar = escritas_.front();
-            escritas_.pop_front();
-            const qint64 vieja = cargadas_[lugar].clave;
-            for (auto [i, fin] = porClave_.equal_range(vieja); i != fin; ++i)
-                if (i->second == lugar) {
-                    porClave_.erase(i);
-                    break;
-                }
-        }
-        escritas_.push_back(lugar);
+    int i;
+    if (otras_ >= RECORDADAS) {
+        // the row used longest ago is forgotten, and its place taken
+        i = vieja_;
+        desenlazar(i);
+        Recordada& r = recordadas_[size_t(i)];
+        for (auto [k, fin] = porClave_.equal_range(r.fila.clave); k != fin; ++k)
+            if (k->second == i) {
+                porClave_.erase(k);
+                break;
+            }
+        r.transaccion = 0;
+        r.antes.reset();
+    } else {
+        i = int(recordadas_.size());
+        recordadas_.emplace_back();
     }
-    if (lugar == cargadas_.size()) cargadas_.emplace_back();
-    marco::FilaCargada& f = cargadas_[lugar];
+    marco::FilaCargada& f = recordadas_[size_t(i)].fila;
     f.tabla = tabla;
     f.clave = clave;
     f.leida = leida;
-    porClave_.emplace(clave, lugar);
+    f.columnas.clear();
+    f.valores.clear();
+    porClave_.emplace(clave, i);
+    enlazar(i);
+    usada(i, leida);
     return f;
 }
 
 void ClaseDatos::olvidarCargadas()
 {
-    cargadas_.clear();
+    recordadas_.clear();
     porClave_.clear();
-    escritas_.clear();
+    abiertas_.clear();
+    reciente_ = vieja_ = -1;
+    otras_ = 0;
 }
 
 void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
 {
-    const marco::FilaCargada* f = cargadaDe(tabla, clave);
-    std::optional<marco::FilaCargada> antes;
-    if (f) antes = *f;
-    std::weak_ptr<char> vivo = vivo_;
-    conexion().alDeshacer([this, vivo, tabla, clave, antes] {
-        // the object may be gone before its caller's transaction ends
-        if (vivo.expired()) return;
-        marco::FilaCargada* ahora = cargadaDe(tabla, clave);
-        if (antes && ahora) {
-            *ahora = *antes;
-        } else if (ahora) {
-            // nothing was loaded: no row to compare with
-            ahora->columnas.clear();
-            ahora->valores.clear();
+    // one note on the transaction for the object, however many rows it writes in it: each row
+    // keeps what it held before the transaction's first write of it
+    if (avisoDeshacer_.expired()) {
+        // what earlier transactions kept went with their commit
+        for (Recordada& r : recordadas_) {
+            r.transaccion = 0;
+            r.antes.reset();
         }
-    });
+        const quint64 esta = ++transaccion_;
+        auto pendiente = std::make_shared<char>();
+        avisoDeshacer_ = pendiente;
+        std::weak_ptr<char> vivo = vivo_;
+        conexion().alDeshacer([this, vivo, pendiente, esta] {
+            // the object may be gone before its caller's transaction ends
+            if (!vivo.expired()) ponerAntes(esta);
+        });
+    }
+    int i = lugarDe(tabla, clave);
+    if (i < 0) {
+        nuevaCargada(tabla, clave, false);
+        i = lugarDe(tabla, clave);
+    }
+    Recordada& r = recordadas_[size_t(i)];
+    if (r.transaccion == transaccion_) return;
+    r.transaccion = transaccion_;
+    if (r.fila.columnas.isEmpty()) r.antes.reset();
+    else r.antes = r.fila;
+}
+
+void ClaseDatos::ponerAntes(quint64 transaccion)
+{
+    for (Recordada& r : recordadas_) {
+        if (r.transaccion != transaccion) continue;
+        if (r.antes) {
+            r.fila = std::move(*r.antes);
+        } else {
+            // nothing was loaded: no row to compare with
+            r.fila.columnas.clear();
+            r.fila.valores.clear();
+        }
+        r.transaccion = 0;
+        r.antes.reset();
+    }
 }
 
 bool marco::mismoValor(const ValorCol& a, const ValorCol& b)

@@ -350,6 +350,8 @@ public:
     // The object forgets the rows it loaded: its next update writes every column, as a row that
     // was never read (a copy whose values all come from elsewhere).
     void olvidarCargadas();
+    // How many rows the object remembers now, as loaded or written (see recordadas_).
+    size_t filasRecordadas() const { return recordadas_.size(); }
 
     // The value of columna the caller set by itself (a name taken for an empty invoice name, a
     // code put in capitals), not the user: the next update writes it only while the stored row
@@ -380,9 +382,9 @@ protected:
     // workstation changed meanwhile that this one changed too is a refusal (decirQueOtroLaCambio),
     // and what the other changed alone is kept. With Tabla::ultimoGana the changed columns are
     // written without that comparison. An object that never loaded the row writes every column.
-    // A row loaded stays remembered while the object lives, and a stored NULL reads as its
-    // column declares (NuloComo), so neither a lookup of other rows nor a NULL shown as a value
-    // makes a column look changed.
+    // The row the object opened stays remembered until it saves or deletes it, whatever other
+    // rows it looks up meanwhile, and a stored NULL reads as its column declares (NuloComo), so
+    // neither a lookup of other rows nor a NULL shown as a value makes a column look changed.
     template <class C> bool actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas = marco::Cajas::DosCajas);
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t);
     // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
@@ -397,7 +399,9 @@ protected:
     // With enUso, the text of a refusal is left there instead of being shown.
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u, QString* enUso = nullptr)
     {
-        return borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u, enUso);
+        const bool ok = borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u, enUso);
+        if (ok) yaNoAbierta(t.nombre, o.*(t.miembroClave));
+        return ok;
     }
     bool borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u,
                        QString* enUso = nullptr);
@@ -419,8 +423,9 @@ protected:
     // Loads the current row of rs into the properties and remembers it as the row loaded.
     template <class C> void cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs);
     // The row the object holds now is the one stored: what a later update compares with.
-    // leida: the row came from the table (a load, or a row shown as read); a row the object only
-    // wrote (an insert, a whole write of a row it never loaded) is kept among the last few such.
+    // leida: the row came from the table (a load, or a row shown as read), and is the row the
+    // object opened when it holds none of that table open; a row the object only wrote (an
+    // insert, a whole write of a row it never loaded) is kept among the last used.
     template <class C> void recordarCargada(const C& o, const marco::Tabla<C>& t, bool leida = false);
     // The row the object loaded of table with that key, or nullptr.
     marco::FilaCargada* cargadaDe(const QString& tabla, qint64 clave);
@@ -463,14 +468,43 @@ private:
     const QList<bd::Parametro>& parametroClave(const QString& clave, qint64 valor);
     QList<bd::Parametro> apartadas_;
     bool nube_ = false;
-    // A new place for a row the object remembers (see recordarCargada).
+    // What the object remembers of the rows it loaded or wrote. The row it opened (the first
+    // it loaded of a table, or the first after it saved or deleted that one) is kept until it
+    // saves or deletes it, however many others it looks up meanwhile, so a window's row is never
+    // written whole because of them. Of the other rows, the RECORDADAS used last: a batch that
+    // walks rows through one object keeps that many, not one for each row it walked.
+    struct Recordada {
+        marco::FilaCargada fila;
+        bool abierta = false;
+        int masNueva = -1, masVieja = -1;  // its neighbours among the others, by last use
+        // the caller's transaction that wrote the row first (0: none), and what was remembered
+        // before that write, put back if the transaction is undone (nothing: no row)
+        quint64 transaccion = 0;
+        std::optional<marco::FilaCargada> antes;
+    };
+    static constexpr size_t RECORDADAS = 64;
+    std::deque<Recordada> recordadas_;
+    std::unordered_multimap<qint64, int> porClave_;
+    std::vector<int> abiertas_;          // one row at most of each table
+    int reciente_ = -1, vieja_ = -1;     // the ends of the others, by last use
+    size_t otras_ = 0;
+    quint64 transaccion_ = 0;            // the caller's transaction the object wrote in last
+    std::weak_ptr<char> avisoDeshacer_;  // alive while that transaction can still be undone
+    // The place of the row of tabla with that key, or -1.
+    int lugarDe(const QString& tabla, qint64 clave) const;
+    // A new place for a row the object remembers, the others' oldest taken when they are
+    // RECORDADAS (see recordarCargada).
     marco::FilaCargada& nuevaCargada(const QString& tabla, qint64 clave, bool leida);
-    // Every row the object loaded, kept while it lives: a row open in a window is never written
-    // whole because other rows were looked up meanwhile. Rows it only wrote take the places of
-    // escritas_, the oldest reused, so a long run of inserts keeps a few.
-    std::deque<marco::FilaCargada> cargadas_;
-    std::unordered_multimap<qint64, size_t> porClave_;
-    std::deque<size_t> escritas_;
+    // The row in place i was loaded (leida) or written now: opened when the object holds no row
+    // of its table open, otherwise the last used of the others.
+    void usada(int i, bool leida);
+    // The row of tabla with that key was saved or deleted: no longer the one open, and the last
+    // used of the others.
+    void yaNoAbierta(const QString& tabla, qint64 clave);
+    void enlazar(int i);
+    void desenlazar(int i);
+    // The transaction numbered transaccion was undone: every row it wrote is remembered as before.
+    void ponerAntes(quint64 transaccion);
     QStringList rellenos_;
     std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };
@@ -587,6 +621,7 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     if (ok) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
         recordarCargada(o, t);
+        yaNoAbierta(t.nombre, o.*(t.miembroClave));
     }
     return ok;
 }
@@ -741,6 +776,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         } else {
             recordarCargada(o, t);
         }
+        yaNoAbierta(t.nombre, clave);
     }
     return ok;
 }
@@ -768,6 +804,7 @@ bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
     bool ninguna = false;
     const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))}, [] {}, &ninguna);
     if (ninguna) marco::decirQueYaNoExiste(true);
+    if (ok) yaNoAbierta(t.nombre, o.*(t.miembroClave));
     return ok;
 }
 
@@ -853,10 +890,15 @@ template <class C>
 marco::FilaCargada* ClaseDatos::filaParaRecordar(const marco::Tabla<C>& t, qint64 clave, bool leida)
 {
     const QStringList& nombres = t.nombresColumnas();
-    marco::FilaCargada* f = cargadaDe(t.nombre, clave);
-    if (f && leida) f->leida = true;
-    if (f && f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) return nullptr;
-    if (!f) f = &nuevaCargada(t.nombre, clave, leida);
+    marco::FilaCargada* f;
+    if (const int i = lugarDe(t.nombre, clave); i >= 0) {
+        usada(i, leida);
+        f = &recordadas_[size_t(i)].fila;
+        if (leida) f->leida = true;
+        if (f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) return nullptr;
+    } else {
+        f = &nuevaCargada(t.nombre, clave, leida);
+    }
     f->columnas = nombres;
     f->valores.resize(t.columnas.size());
     return f;

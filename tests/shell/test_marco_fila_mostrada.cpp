@@ -1,7 +1,9 @@
 // The row an object remembers is the row it shows: a stored NULL reads as the column declares
 // and is not taken for a change; a value the caller filled in by itself gives way to another
-// workstation's; a row loaded stays remembered however many others are looked up meanwhile.
+// workstation's; the row opened stays remembered however many others are looked up meanwhile,
+// and a walk through many rows remembers a few.
 #include "common/bdprueba.h"
+#include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "shell/clsEmpresa.h"
 
@@ -261,4 +263,88 @@ TEST_F(MarcoFilaMostrada, UnaHoraConMilisegundosGuardadaDosVecesNoSeRehusa)
     s.Fecha = QDateTime(QDate(2026, 12, 11), QTime(17, 0, 0, 500));
     EXPECT_FALSE(s.guardar());
     EXPECT_EQ(fila(32), QString::fromUtf8("2026-12-12 08:00|3|Llamar por la renovación"));
+}
+
+// A batch walks row after row through one object (a mailing, a card return): the object
+// remembers a few rows, not one for each row walked. The row it opened before the walk is
+// still saved with only its change afterwards, and so is the last row walked: another
+// workstation's change of another column stays in both.
+TEST_F(MarcoFilaMostrada, UnRecorridoLargoNoRecuerdaCadaFila)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)) || ' SRL', 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), "
+        "1 + i % 3, '30-71234567-1', i FROM n");
+    auto fila = [&](int id) {
+        return valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
+                     + QString::number(id))
+            .toString();
+    };
+    clsEmpresa e;
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+    const QString nombre = e.Nombre, domicilio = e.Domicilio, cuit = e.CUIT;
+    const int prov = e.Prov, nre = e.NRE;
+    // every row after it, by key and now and then by name
+    for (int i = 2; i <= 3000; ++i)
+        ASSERT_TRUE(i % 10 ? e.getEmpresa("Emp_Id = " + QString::number(i), "")
+                           : e.getEmpresa("Emp_Nombre = " + bd::Texto("Sucursal " + QString::number(i) + " SRL"), ""));
+    EXPECT_LE(e.filasRecordadas(), 100u);
+
+    dialogos.limpiar();
+    sql("UPDATE empresa SET Emp_NRE = 4141 WHERE Emp_Id = 3000");
+    e.Domicilio = "Florida 520 4º";
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(fila(3000), QString::fromUtf8("Sucursal 3000 SRL|Florida 520 4º|4141"));
+
+    sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
+    e.Id = 1;
+    e.Nombre = nombre;
+    e.Domicilio = "Lavalle 300";
+    e.CUIT = cuit;
+    e.Prov = prov;
+    e.NRE = nre;
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(fila(1), QString::fromUtf8("Casa Central SA|Lavalle 300|1"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_LE(e.filasRecordadas(), 100u);
+    (void)domicilio;
+}
+
+// The completion of customers from the old system: inside one transaction each customer is
+// loaded, its invoice name set and saved through one clsClientes. The object remembers a few
+// rows, not one for each customer. When the transaction is undone, what it remembers of the last
+// customer is that customer as stored, so the same save run again writes the invoice name once
+// more, and keeps another workstation's change of another column.
+TEST_F(MarcoFilaMostrada, UnLoteQueGrabaCadaFilaEnUnaTransaccionNoLasRecuerdaTodas)
+{
+    QStringList filas;
+    for (int i = 1; i <= 1500; ++i)
+        filas << QString("(%1, 1, 'Cliente %1 Muñoz SRL', '', 'Av. Rivadavia %2', 'CABA', '30-71234567-1', 0, 0, 0, 0, 0, 0, 0, "
+                         "0, 0, 0, 0, 0, 0, 0, %3)")
+                     .arg(i).arg(1000 + i).arg(i % 7 ? "0" : "-1520.75");
+    for (int desde = 0; desde < filas.size(); desde += 500)
+        sql("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_FacNombre, Cli_Domicilio, Cli_Localidad, Cli_CUIT, "
+            "Cli_Prov, Cli_Imputacion, Cli_CondiPago, Cli_TipoIva, Cli_FacProv, Cli_Despacho, Cli_Tarjeta, Cli_Vendedor, "
+            "Cli_Zona, Cli_Version, Cli_UserAlta, Cli_UserModi, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES "
+            + filas.mid(desde, 500).join(", "));
+    clsClientes cli;
+    {
+        bd::Transaccion t(cli.conexion());
+        ASSERT_TRUE(t.ok());
+        for (int cod = 1; cod <= 1500; ++cod) {
+            ASSERT_TRUE(cli.getClientes("Cli_Cod = " + QString::number(cod), ""));
+            cli.FacNombre = cli.Nombre;
+            ASSERT_TRUE(cli.updateClientes()) << cod;
+        }
+        EXPECT_LE(cli.filasRecordadas(), 100u);
+        // undone: nothing of the run is stored
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_FacNombre <> ''").toInt(), 0);
+    dialogos.limpiar();
+    sql("UPDATE Clientes SET Cli_Localidad = 'Quilmes' WHERE Cli_Cod = 1500");
+    cli.FacNombre = cli.Nombre;
+    EXPECT_TRUE(cli.updateClientes());
+    EXPECT_EQ(valor("SELECT Cli_FacNombre || '|' || Cli_Domicilio || '|' || Cli_Localidad FROM Clientes WHERE Cli_Cod = 1500").toString(),
+              QString::fromUtf8("Cliente 1500 Muñoz SRL|Av. Rivadavia 2500|Quilmes"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }

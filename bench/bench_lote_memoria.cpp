@@ -1,0 +1,120 @@
+// A batch that walks every customer one by one through one clsClientes, as the mailing of
+// statements, the card returns and the completion of customers from the old system do: how
+// much the process's resident memory grows while it walks (its peak, VmHWM, reset just before
+// the walk), in all and per customer.
+//
+//   QEL_BENCH_BACKEND=sqlite|postgres bench/bench_lote_memoria [leer|completar] [--clientes=50000]
+//
+// leer: getClientes of each code, nothing saved (the mailing, the card returns).
+// completar: inside one transaction, as the completion runs, each customer loaded, its invoice
+// name changed and saved through updateClientes.
+// One walk per run, so that memory freed by one walk does not hide the growth of the next.
+#include "comun.h"
+#include "customers/clsClientes.h"
+#include "platform/db/conexion.h"
+#include "shell/globales.h"
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+// A line of /proc/self/status, in kB (0 when it is not there).
+long estadoKb(const char* campo)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray clave = QByteArray(campo) + ':';
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(clave)) return l.mid(clave.size()).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The peak starts again from what is resident now (Linux: 5 written to clear_refs).
+bool reiniciarPico()
+{
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+bool llenar(bd::Conexion& c, int clientes)
+{
+    for (const char* s : {"INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (1, 'Buenos Aires')",
+                          "INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (2, 'Córdoba')",
+                          "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
+                          "INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Juan')",
+                          "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Norte')",
+                          "INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'ana')"})
+        if (!c.ejecutar(QString::fromUtf8(s))) return false;
+    if (!c.iniciarTransaccion()) return false;
+    const bool ok = banco::insertarFilas(
+        c,
+        "INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_Domicilio, Cli_CPA, Cli_Localidad, Cli_Prov, Cli_Tel, "
+        "Cli_Email, Cli_Licencia, Cli_Imputacion, Cli_CondiPago, Cli_FacNombre, Cli_CUIT, Cli_TipoIva, Cli_FacDomicilio, "
+        "Cli_FacLocalidad, Cli_FacProv, Cli_Despacho, Cli_Vendedor, Cli_Zona, Cli_FechaAlta, Cli_UserAlta, "
+        "Cli_Observaciones, Cli_CantPuestos) VALUES ",
+        clientes, [](int i) {
+            const QString n = QString::number(i + 1);
+            return n + ", 1, 'Cliente " + n + " Muñoz SRL', 'Av. Rivadavia " + QString::number(1000 + i % 9000)
+                + "', 'C1033AAB', 'CABA', 1, '011-4555-" + QString::number(1000 + i % 9000) + "', 'cliente" + n
+                + "@ejemplo.com.ar', 'LIC" + n + "', 10, 1, 'Facturación " + n + " SRL', '30-71234567-1', 1, "
+                "'Av. Rivadavia 742', 'CABA', 1, 1, 1, 1, '2015-03-01', 1, 'Atiende de 9 a 18, pedir por Marta', "
+                + QString::number(1 + i % 12);
+        });
+    return ok ? c.confirmar() : (c.deshacer(), false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    banco::Entorno entorno(argc, argv, "lote_memoria");
+    QString modo = "leer";
+    int clientes = 50000;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith("--clientes=")) clientes = a.mid(11).toInt();
+        else modo = a;
+    }
+    if (modo != "leer" && modo != "completar") {
+        std::fprintf(stderr, "modo: leer o completar\n");
+        return 2;
+    }
+    {
+        bd::Conexion c(CadenaConexion);
+        if (!banco::abrir(c, [&] { return llenar(c, clientes); })) return 1;
+    }
+    clsClientes cli;
+    if (!cli.conectado()) return 1;
+    // the first customer once, so that the statements and the driver's buffers exist before the
+    // peak is taken
+    if (!cli.getClientes("Cli_Cod = 1", "")) return 1;
+    if (!reiniciarPico()) std::fprintf(stderr, "the peak cannot be reset here: it includes the fill\n");
+    const long antes = estadoKb("VmRSS");
+    QElapsedTimer reloj;
+    reloj.start();
+    const bool completar = modo == "completar";
+    if (completar && !cli.conexion().iniciarTransaccion()) return 1;
+    for (int cod = 1; cod <= clientes; ++cod) {
+        if (!cli.getClientes("Cli_Cod = " + QString::number(cod), "")) {
+            std::fprintf(stderr, "customer %d not read\n", cod);
+            return 1;
+        }
+        if (completar) {
+            cli.FacNombre = cli.FacNombre.endsWith(" SRL") ? cli.Nombre : "Facturación " + QString::number(cod) + " SRL";
+            if (!cli.updateClientes()) {
+                std::fprintf(stderr, "customer %d not saved: %s\n", cod, qPrintable(cli.conexion().error().descripcion));
+                return 1;
+            }
+        }
+    }
+    if (completar && !cli.conexion().confirmar()) return 1;
+    const long pico = estadoKb("VmHWM"), despues = estadoKb("VmRSS");
+    std::printf("%s, %s, %d customers, %.1f s\n", banco::usaPostgres() ? "PostgreSQL" : "SQLite", qPrintable(modo), clientes,
+                reloj.elapsed() / 1000.0);
+    std::printf("resident before the walk %.1f MB, peak during it %.1f MB, after it %.1f MB\n", antes / 1024.0, pico / 1024.0,
+                despues / 1024.0);
+    std::printf("growth of the peak %.1f MB, %.0f bytes per customer\n", (pico - antes) / 1024.0,
+                (pico - antes) * 1024.0 / clientes);
+    return 0;
+}
