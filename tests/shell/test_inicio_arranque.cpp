@@ -421,6 +421,7 @@ TEST_F(PuroInicioSinBase, KRDSeLeeEnLaCodificacionEnQueSeEscribio)
 // start-up opens it, with its users, and makes no other database in a misread folder.
 TEST_F(PuroInicioSinBase, CarpetaConAcentoEnKRDEnUtf8AbreLaBaseQueExiste)
 {
+    if (prueba::usaPostgres()) GTEST_SKIP() << "la carpeta de la base es de SQLite";
     QString nombre;
     const QString cadena = prueba::crearBaseConEsquema(&nombre);
     const bd::DatosConexion d = bd::interpretarCadena(cadena);
