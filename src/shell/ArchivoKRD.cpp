@@ -22,7 +22,14 @@ bool Leer(QStringList* lineas, QString* error)
         if (error) *error = QString("El archivo %1 está vacío y debe tener cinco líneas").arg(Ruta());
         return false;
     }
-    QString texto = codif::desdeWindows1252(bytes);
+    // written by this program's window in Windows-1252, by hand (printf on a terminal, an
+    // editor) mostly in UTF-8
+    bool ok = true;
+    QString texto = codif::desdeTextoGuardado(bytes, &ok);
+    if (!ok) {
+        if (error) *error = QString("El archivo %1 está en UTF-16 y termina a mitad de un carácter").arg(Ruta());
+        return false;
+    }
     QStringList l = texto.split('\n');
     for (QString& s : l) if (s.endsWith('\r')) s.chop(1);
     // a final line break does not make a sixth line
@@ -49,8 +56,12 @@ bool Escribir(const QStringList& v, QString* error)
         return false;
     }
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QByteArray datos;
-    for (int i = 0; i < 5; ++i) datos += codif::aWindows1252(v.value(i)) + "\r\n";
+    QString texto;
+    for (int i = 0; i < 5; ++i) texto += v.value(i) + "\r\n";
+    // the reader takes bytes that read as UTF-8 for UTF-8: text whose Windows-1252 bytes
+    // happen to do so ("Ã±" is "ñ" in UTF-8) is written in UTF-8, so it reads back as typed
+    QByteArray datos = codif::aWindows1252(texto);
+    if (codif::desdeTextoGuardado(datos) != texto) datos = texto.toUtf8();
     f.write(datos);
     if (!f.commit()) {
         if (error) *error = f.errorString();

@@ -1,6 +1,8 @@
 #pragma once
 // The connection settings file KRD.txt beside the program: five lines (provider, login,
-// password, server, catalog), CR LF, values as typed.
+// password, server, catalog), CR LF, values as typed. Read as UTF-8 when its bytes are UTF-8
+// (as printf writes it on today's terminals; a byte order mark dropped) or UTF-16 with its
+// mark, else as Windows-1252, the code page the settings window writes it in.
 #include <QString>
 #include <QStringList>
 

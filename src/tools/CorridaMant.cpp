@@ -13,7 +13,12 @@ QString Conteo::texto() const
 
 QString CorridaMant::textoNadaLeido() const
 {
-    return QStringLiteral("No se leyó ningún registro de %1: el %2 no se aplicó.").arg(seleccion_, comando_);
+    QString que;
+    if (conteo.leidos == 0) que = QStringLiteral("No se leyó ningún registro de %1");
+    else if (ilegibles == 1) que = QStringLiteral("No se pudo leer 1 línea de %1");
+    else if (ilegibles > 1) que = QStringLiteral("No se pudieron leer %1 líneas de ").arg(ilegibles) + "%1";
+    else que = QStringLiteral("No se escribió ningún registro de %1");
+    return que.arg(seleccion_) + QStringLiteral(": el %1 no se aplicó.").arg(comando_);
 }
 
 CorridaMant::CorridaMant(const QString& comando, const QString& seleccion, bool soloAgrega)

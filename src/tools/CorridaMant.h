@@ -35,10 +35,17 @@ public:
     bd::Conexion& cn() { return *cn_; }
     Conteo conteo;
 
-    // A command that runs once and read no record changed nothing: it is not spent on an empty
-    // file, the run is ended as failed with this text, and the run with the real file is taken.
-    bool nadaLeido() const { return soloAgrega_ && conteo.leidos == 0; }
-    QString textoNadaLeido() const;   // "No se leyó ningún registro de ...: el ... no se aplicó."
+    // Lines of the input the run could not read; the command lists them.
+    int ilegibles = 0;
+
+    // A command that runs once is spent only by a run that read its whole input and wrote
+    // something: on an empty file, a file with lines it could not read, or when every record
+    // was left out, the run is ended as failed with this text (nothing is kept) and the run
+    // with the corrected file is taken.
+    bool nadaLeido() const { return soloAgrega_ && (conteo.leidos == 0 || ilegibles > 0 || conteo.escritos == 0); }
+    // "No se leyó ningún registro de ...: el ... no se aplicó.", "No se pudieron leer n líneas
+    // de ...", "No se escribió ningún registro de ..."
+    QString textoNadaLeido() const;
 
     // One changed value, in the run's transaction.
     void cambio(const QString& tabla, const QString& clave, const QString& columna,

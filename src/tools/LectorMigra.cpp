@@ -51,12 +51,27 @@ QString LectorSecuencial::campo()
         ++pos_;
     QString v;
     if (pos_ < texto_.size() && texto_[pos_] == '"') {
-        const int cierre = texto_.indexOf('"', pos_ + 1);
-        const int hasta = cierre < 0 ? int(texto_.size()) : cierre;
-        v = texto_.mid(pos_ + 1, hasta - pos_ - 1);
-        pos_ = cierre < 0 ? int(texto_.size()) : cierre + 1;
-        // anything after the closing quote up to the separator is dropped
-        while (pos_ < texto_.size() && texto_[pos_] != ',' && !esFinLinea(texto_[pos_]))
+        // the earlier system writes a text's own quotes as they are ("Monitor de 19" LCD"): the
+        // closing quote is the one followed by blanks and a comma, a line end or the file's end;
+        // two quotes together, as a spreadsheet writes one, read as one
+        const int n = int(texto_.size());
+        auto cierra = [&](int i) {
+            int j = i + 1;
+            while (j < n && (texto_[j] == ' ' || texto_[j] == '\t'))
+                ++j;
+            return j >= n || texto_[j] == ',' || esFinLinea(texto_[j]);
+        };
+        int i = pos_ + 1;
+        while (i < n && !(texto_[i] == '"' && cierra(i))) {
+            v += texto_[i];
+            if (texto_[i] == '"' && i + 1 < n && texto_[i + 1] == '"' && !cierra(i + 1))
+                ++i;
+            ++i;
+        }
+        if (i >= n)
+            sinCerrar_ = true;
+        pos_ = i >= n ? n : i + 1;
+        while (pos_ < n && (texto_[pos_] == ' ' || texto_[pos_] == '\t'))
             ++pos_;
     } else {
         const int ini = pos_;
@@ -73,6 +88,8 @@ bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
 {
     campos->clear();
     ++registro_;
+    sinCerrar_ = false;
+    campoSinCerrar_ = 0;
     for (int i = 0; i < n; ++i) {
         // a comma always opens one more field, an empty one when the file ends there
         if (i > 0 && fin() && !trasComa_) {
@@ -81,6 +98,8 @@ bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
             return false;
         }
         campos->append(campo());
+        if (sinCerrar_ && campoSinCerrar_ == 0)
+            campoSinCerrar_ = i + 1;
     }
     if (faltan)
         *faltan = 0;

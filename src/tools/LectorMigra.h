@@ -1,8 +1,9 @@
 #pragma once
 // The earlier system's exports: comma-separated sequential files in Windows-1252, or UTF-8 when
 // a person saved them again with today's editors. Fields are separated by commas or line ends;
-// a quoted field ends at its closing quote and may hold commas; an unquoted field has its
-// leading blanks skipped and keeps its trailing ones. A record is the next N fields, whatever
+// a quoted field ends at its closing quote, the one followed by blanks and a comma, a line end
+// or the file's end, and may hold commas, line ends and quotes (two together read as one); an
+// unquoted field has its leading blanks skipped and keeps its trailing ones. A record is the next N fields, whatever
 // lines they span; a comma ending the file opens one last, empty field.
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ public:
     // record), faltan then says how many fields were missing.
     bool leer(int n, QStringList* campos, int* faltan = nullptr);
     int registro() const { return registro_; }
+    // The field (from 1) of the last record read whose quoted text never closes and ran to the
+    // file's end; 0 when every field closed.
+    int campoSinCerrar() const { return campoSinCerrar_; }
 
 private:
     QString campo();
@@ -27,6 +31,8 @@ private:
     int pos_ = 0;
     int registro_ = 0;
     bool trasComa_ = false;   // the last separator was a comma
+    bool sinCerrar_ = false;
+    int campoSinCerrar_ = 0;
     bool abierto_ = false;
 };
 

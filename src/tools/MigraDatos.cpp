@@ -107,7 +107,12 @@ public:
             return false;
         int faltan = 0;
         r->archivo = nombre_;
-        if (!lector_.leer(campos_, &r->c, &faltan))
+        const bool completo = lector_.leer(campos_, &r->c, &faltan);
+        // a quote that never closes took the rest of the file: nothing after it can be trusted
+        if (lector_.campoSinCerrar() > 0)
+            throw Fallo(QStringLiteral("%1, registro %2, campo %3: el texto entre comillas no se cierra; se leería hasta el "
+                                       "final del archivo.").arg(nombre_).arg(lector_.registro()).arg(lector_.campoSinCerrar()));
+        if (!completo)
             throw Fallo(QStringLiteral("%1, registro %2: el registro está incompleto (faltan %3 de %4 campos).")
                             .arg(nombre_).arg(lector_.registro()).arg(faltan).arg(campos_));
         r->numero = lector_.registro();
@@ -235,9 +240,12 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
         r.mensaje = f.mensaje + QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
         return r;
     }
-    // an empty file (nothing, or only the end mark) does not spend a command that runs once
+    // an empty file (nothing, or only the end mark), or one of which nothing was written, does
+    // not spend a command that runs once
     if (corrida.nadaLeido()) {
         r.mensaje = corrida.textoNadaLeido();
+        if (!r.listados.isEmpty())
+            r.mensaje += QStringLiteral("\nRevisar:\n") + r.listados.join("\n");
         corrida.terminar(false, r.mensaje);
         r.conteo = corrida.conteo;
         r.mensaje += QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();

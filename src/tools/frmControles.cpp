@@ -514,7 +514,9 @@ bool frmControles::correr(const QString& pregunta, const QString& comando, const
         }
         if (ok && run.nadaLeido()) {
             ok = false;
-            mensaje = run.textoNadaLeido();
+            // the lines the run could not take go with the refusal, to be corrected
+            const qsizetype revisar = mensaje.indexOf(QStringLiteral("Revisar:"));
+            mensaje = run.textoNadaLeido() + (revisar >= 0 ? "\n" + mensaje.mid(revisar) : QString());
         }
         ok = run.terminar(ok, mensaje) && ok;
         mensaje = ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada.");
@@ -702,6 +704,7 @@ void porCliente(const QStringList& lineas, mant::CorridaMant& run, QStringList& 
         const int cod = linea.trimmed().toInt(&ok);
         if (!ok) {
             ++run.conteo.omitidos;
+            ++run.ilegibles;
             revisar << QStringLiteral("descuentos.txt, línea %1: \"%2\" no es un código de cliente").arg(nro).arg(linea.trimmed());
             continue;
         }
@@ -742,10 +745,10 @@ void frmControles::Command9_Click()
     }
     correr(QStringLiteral("¿Baja al saldo los débitos de los lotes %1 de los clientes de descuentos.txt?").arg(listaEnteros(lotes)),
            QStringLiteral("Modificar Presentación"), "lotes " + listaEnteros(lotes), [this, enLotes](mant::CorridaMant& run) {
-               bool leido = false;
-               const QStringList lineas = codif::leerLineas(QDir(RutaAplicacion).filePath("descuentos.txt"), &leido);
-               if (!leido)
-                   throw mant::Fallo(QStringLiteral("No se encuentra el archivo descuentos.txt en ") + RutaAplicacion + ".");
+               QString error;
+               const QStringList lineas = codif::leerLineasGuardadas(QDir(RutaAplicacion).filePath("descuentos.txt"), &error);
+               if (!error.isEmpty())
+                   throw mant::Fallo(error);
                clsVentas ventas(run.cn());
                QStringList revisar;
                porCliente(lineas, run, revisar, [&](int cod) {
@@ -920,11 +923,10 @@ void frmControles::Command8_Click()
 {
     correr(QStringLiteral("¿Agrega un descuento del 5 % con fecha 01/08/2019 a cada cliente de descuentos.txt?"),
            "Descuentos", "d:\\vbKRD\\descuentos.txt, 01/08/2019", [this](mant::CorridaMant& run) {
-               bool leido = false;
-               const QString ruta = rutas::Mapear("d:\\vbKRD\\descuentos.txt");
-               const QStringList lineas = codif::leerLineas(ruta, &leido);
-               if (!leido)
-                   throw mant::Fallo(QStringLiteral("No se encuentra el archivo ") + ruta + ".");
+               QString error;
+               const QStringList lineas = codif::leerLineasGuardadas(rutas::Mapear("d:\\vbKRD\\descuentos.txt"), &error);
+               if (!error.isEmpty())
+                   throw mant::Fallo(error);
                const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
                clsVentas v(run.cn());
                QStringList revisar;

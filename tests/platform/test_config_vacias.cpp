@@ -1,10 +1,10 @@
 // The settings reader: a key left empty, as the example file ships most of them, reads as the
 // caller's default, in every reader; a list written without quotes reads as written.
 #include "common/bdprueba.h"
+#include "platform/archivoini.h"
 #include "platform/config.h"
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 
 namespace test_config_vacias {
 
@@ -66,10 +66,10 @@ TEST_F(PuroConfigVacias, ElEjemploCopiadoTalCual)
     EXPECT_EQ(config::texto("SMTP/PuertosSTARTTLS", "x"), "25,587");
     EXPECT_EQ(config::entero("SMTP/PuertoHosting", 25), 465);
 
-    QSettings crudo(config::archivo(), QSettings::IniFormat);
+    const ini::Archivo crudo = ini::Archivo::leer(config::archivo());
     int vacias = 0;
-    for (const QString& k : crudo.allKeys()) {
-        if (!crudo.value(k).toString().trimmed().isEmpty() || crudo.value(k).typeId() == QMetaType::QStringList) continue;
+    for (const QString& k : crudo.claves()) {
+        if (!crudo.valor(k).trimmed().isEmpty()) continue;
         ++vacias;
         EXPECT_EQ(config::texto(k, "por defecto"), "por defecto") << qPrintable(k);
         EXPECT_EQ(config::entero(k, 1234), 1234) << qPrintable(k);

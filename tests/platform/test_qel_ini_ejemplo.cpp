@@ -1,12 +1,12 @@
 // The commented example of qel.ini must name every key the program reads, under the name
-// QSettings gives it, so an office that copies it sets what it means to set.
+// the settings reader gives it, so an office that copies it sets what it means to set.
+#include "platform/archivoini.h"
 #include "platform/config.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,9 +55,9 @@ TEST(PuroQelIniEjemplo, NombraCadaClaveQueElProgramaLee)
 {
     const QString ejemplo = raiz() + "/qel.ini.example";
     ASSERT_TRUE(QFile::exists(ejemplo)) << qPrintable(ejemplo);
-    QSettings s(ejemplo, QSettings::IniFormat);
-    ASSERT_EQ(s.status(), QSettings::NoError);
-    const QStringList escritas = s.allKeys();
+    bool ok = false;
+    const QStringList escritas = ini::Archivo::leer(ejemplo, &ok).claves();
+    ASSERT_TRUE(ok);
 
     const QList<Clave> leidas = clavesLeidas();
     // the scan itself must see the program's reads, or this test proves nothing
@@ -76,11 +76,11 @@ TEST(PuroQelIniEjemplo, NombraCadaClaveQueElProgramaLee)
 TEST(PuroQelIniEjemplo, LosGruposCompuestosSeLeenComoElProgramaLosPide)
 {
     // sections whose name holds a "/" and the keys the program builds from a group name
-    QSettings s(raiz() + "/qel.ini.example", QSettings::IniFormat);
-    const QStringList escritas = s.allKeys();
+    const ini::Archivo s = ini::Archivo::leer(raiz() + "/qel.ini.example");
+    const QStringList escritas = s.claves();
     for (const char* k : {"AFIP/Empresa1/Certificado", "AFIP/Empresa1/PuntoVenta", "AFIP/CondicionIvaReceptor/1",
                           "CuentaBancariaNegro/CBU", "CuentaBancaria2/Cuenta", "General/Titulo"})
         EXPECT_TRUE(escritas.contains(QString::fromLatin1(k))) << k;
-    EXPECT_EQ(s.value("AFIP/CondicionIvaReceptor/3").toString(), "5");
-    EXPECT_EQ(s.value("SMTP/PuertoHosting").toInt(), 465);
+    EXPECT_EQ(s.valor("AFIP/CondicionIvaReceptor/3"), "5");
+    EXPECT_EQ(s.valor("SMTP/PuertoHosting"), "465");
 }

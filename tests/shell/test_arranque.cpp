@@ -427,3 +427,29 @@ TEST_F(Arranque, UsuarioLlamadoMasterqelNecesitaLaClaveMaestra)
     login.cmdAceptar_Click();
     EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
 }
+
+// The master password as the office wrote it in qel.ini, with ";" and "#" in it: the whole text
+// is the password, not what comes before the ";".
+TEST_F(Arranque, ClaveMaestraConPuntoYComaEsLaQueSeEscribio)
+{
+    {
+        QFile f(config::archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("; clave de soporte\r\n[Seguridad]\r\nClaveMaestra=k7#Qp;x!\r\n");
+    }
+    config::recargar();
+    const int maestro = crearUsuario("MasterQel", "k7#Qp;x!");
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    frmLogin login;
+    login.Form_Load();
+    login.Form_Activate();
+    ASSERT_NO_FATAL_FAILURE(elegir(login, maestro));
+    login.txtPassword->setText("k7#Qp");
+    login.cmdAceptar_Click();
+    EXPECT_EQ(dialogos.ultimo(), "La contraseña no coincide - Intentelo nuevamente");
+    EXPECT_EQ(menuAbierto(), nullptr);
+    dialogos.limpiar();
+    login.txtPassword->setText("k7#Qp;x!");
+    login.cmdAceptar_Click();
+    EXPECT_NE(menuAbierto(), nullptr) << dialogos.mensajes().join("|").toStdString();
+}

@@ -3,6 +3,7 @@
 #include "common/bdprueba.h"
 #include "platform/db/sqltexto.h"
 #include "shell/ArchivoKRD.h"
+#include <QFile>
 
 using namespace prueba;
 
@@ -60,4 +61,24 @@ TEST_F(PuroClaveDeLaBase, ConPuntoYComaYComillasAbreElServidor)
     bd::Conexion mal(krd::ArmarCadena("PostgreSQL", rol_, "Caja", "127.0.0.1," + QString::number(puertoScram()), "postgres"));
     EXPECT_FALSE(mal.abrir());
     EXPECT_EQ(mal.error().numero, bd::ERR_LOGIN);
+}
+
+// The role's password with an "ñ", in a KRD.txt written by printf on a UTF-8 terminal, as the
+// README shows: read as typed, the server takes it.
+TEST_F(PuroClaveDeLaBase, ConEnieEnKRDEscritoEnUtf8AbreElServidor)
+{
+    const QString clave = QString::fromUtf8("contraseña");
+    ASSERT_TRUE(adm_->ejecutar("CREATE ROLE " + rol_ + " LOGIN PASSWORD " + bd::Texto(clave)))
+        << adm_->error().descripcion.toStdString();
+    QFile f(krd::Ruta());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("PostgreSQL\r\n" + rol_.toUtf8() + "\r\ncontrase\xC3\xB1" "a\r\n127.0.0.1," + QByteArray::number(puertoScram())
+            + "\r\npostgres\r\n");
+    f.close();
+    QStringList l;
+    ASSERT_TRUE(krd::Leer(&l));
+    EXPECT_EQ(l[2], clave);
+    bd::Conexion cn(krd::CadenaDesdeLineas(l));
+    ASSERT_TRUE(cn.abrir()) << cn.error().descripcion.toStdString();
+    EXPECT_EQ(cn.valor("SELECT current_user").toString(), rol_);
 }

@@ -407,3 +407,67 @@ TEST_F(Inicio, VolverSinUsuariosDejaAceptarAbrirLosUsuariosOtraVez)
     EXPECT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_EQ(terminado, 0);
 }
+
+// KRD.txt as a person writes it (printf on a UTF-8 terminal, Notepad's UTF-8 or Unicode) or
+// as this program's window writes it (Windows-1252): the five lines read as typed.
+TEST_F(PuroInicioSinBase, KRDSeLeeEnLaCodificacionEnQueSeEscribio)
+{
+    const QStringList esperadas = {"SQLite", "qel", "contraseña", "/srv/Administración/datos", "qel"};
+    const QString texto = esperadas.join("\r\n") + "\r\n";
+    QByteArray utf16le("\xFF\xFE");
+    for (QChar c : texto) utf16le += char(c.unicode() & 0xFF), utf16le += char(c.unicode() >> 8);
+    const struct { const char* que; QByteArray bytes; } casos[] = {
+        {"UTF-8 (printf)", texto.toUtf8()},
+        {"UTF-8 with mark, LF only", "\xEF\xBB\xBF" + QString(texto).remove('\r').toUtf8()},
+        {"Windows-1252", texto.toLatin1()},
+        {"UTF-16 LE with mark", utf16le},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(krd::Ruta(), c.bytes);
+        QStringList l;
+        QString error;
+        ASSERT_TRUE(krd::Leer(&l, &error)) << error.toStdString();
+        EXPECT_EQ(l, esperadas);
+    }
+    // what the window writes reads back as typed, also a text whose Windows-1252 bytes are
+    // valid UTF-8 ("PeÃ±a" would come back as "Peña")
+    for (const QStringList& v : {QStringList{"SQLite", "qel", "PeÃ±a", "datos", "qel"},
+                                 QStringList{"SQLite", "qel", "contraseña€", "/srv/año", "qel"}}) {
+        ASSERT_TRUE(krd::Escribir(v));
+        QStringList l;
+        ASSERT_TRUE(krd::Leer(&l));
+        EXPECT_EQ(l, v);
+    }
+}
+
+// The office's database in a folder with an accent, named in a KRD.txt written by printf: the
+// start-up opens it, with its users, and makes no other database in a misread folder.
+TEST_F(PuroInicioSinBase, CarpetaConAcentoEnKRDEnUtf8AbreLaBaseQueExiste)
+{
+    if (prueba::usaPostgres()) GTEST_SKIP() << "la carpeta de la base es de SQLite";
+    QString nombre;
+    const QString cadena = prueba::crearBaseConEsquema(&nombre);
+    const bd::DatosConexion d = bd::interpretarCadena(cadena);
+    ASSERT_EQ(d.proveedor, "SQLite");
+    {
+        bd::Conexion c(cadena);
+        ASSERT_TRUE(c.abrir());
+        usuarioRapido(c, "Ana", "a");
+    }
+    const QString oficina = carpeta() + QString::fromUtf8("/Administración");
+    ASSERT_TRUE(QDir().mkpath(oficina));
+    ASSERT_TRUE(QFile::link(d.servidor, oficina + "/datos"));
+    escribirArchivo(krd::Ruta(), ("SQLite\r\nqel\r\n\r\n" + oficina + "/datos\r\n" + d.catalogo + "\r\n").toUtf8());
+    frmLogin* login = arrancar();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(abiertas.isEmpty()) << abiertas.join(",").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(ServidorBD, oficina + "/datos");
+    ASSERT_EQ(login->cboUsuario->Rows(), 1);
+    EXPECT_EQ(login->cboUsuario->columna(0, 1), "Ana");
+    EXPECT_FALSE(QFile::exists(carpeta() + QString::fromUtf8("/AdministraciÃ³n")));
+    login->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    prueba::borrarBase(nombre);
+}

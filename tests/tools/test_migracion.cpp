@@ -6,6 +6,7 @@
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
+#include "platform/config.h"
 #include "platform/reloj.h"
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,41 @@ TEST_F(PuroLectorMigra, CamposComillasBlancosYRegistrosEnVariasLineas)
             EXPECT_EQ(c, f.leidos) << f.texto;
         EXPECT_TRUE(fin.fin()) << f.texto;
     }
+}
+
+// A quoted text holding quotes as the earlier system writes them (as they are) or as a
+// spreadsheet does (doubled): the text is kept whole; only a quote followed by blanks and a
+// comma, a line end or the file's end closes it.
+TEST_F(PuroLectorMigra, ComillasDentroDelTextoEntreComillas)
+{
+    const QString ruta = carpeta() + "/q.txt";
+    const struct { QByteArray registro; const char* segundo; const char* tercero; } casos[] = {
+        {"7,\"Pidi\xF3 \"factura A\" por mail\",20240315\r\n", "Pidió \"factura A\" por mail", "20240315"},
+        {"7,\"Monitor de 19\" sin garant\xED" "a\",20240315\r\n", "Monitor de 19\" sin garantía", "20240315"},
+        {"7,\"Bar \"La Esquina\" SRL\",x", "Bar \"La Esquina\" SRL", "x"},
+        {"7,\"Bar \"\"La Esquina\"\" SRL\",x\r\n", "Bar \"La Esquina\" SRL", "x"},
+        {"7,\"Monitor de 19\"\",x\r\n", "Monitor de 19\"", "x"},
+        {"7,\"pulgadas 19\"  ,  x\r\n", "pulgadas 19", "x"},
+        {"7,\"dice \"hola\"\"\r\n\"fin\"", "dice \"hola\"", "fin"},
+        {"7,\"a\",\"\"\r\n", "a", ""},
+        {"7,\"l\xEDnea 1\r\nl\xEDnea \"2\"\",x\r\n", "línea 1\r\nlínea \"2\"", "x"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.registro.toStdString());
+        escribir(ruta, c.registro);
+        migra::LectorSecuencial l(ruta);
+        QStringList campos;
+        ASSERT_TRUE(l.leer(3, &campos));
+        EXPECT_EQ(campos, (QStringList{"7", QString::fromUtf8(c.segundo), QString::fromUtf8(c.tercero)}));
+        EXPECT_EQ(l.campoSinCerrar(), 0);
+        EXPECT_TRUE(l.fin());
+    }
+    // a quote that never closes is told, with its field
+    escribir(ruta, "7,0,\"sin cerrar, 20240315\r\n8,0,x,1\r\n");
+    migra::LectorSecuencial l(ruta);
+    QStringList campos;
+    l.leer(4, &campos);
+    EXPECT_EQ(l.campoSinCerrar(), 3);
 }
 
 // A file saved as UTF-8 with its byte-order mark: the mark is no part of the first code, and
@@ -382,6 +418,44 @@ TEST_F(MigraRuns, DetalleGuardadoEnUtf8SeGuardaComoSeEscribio)
     ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
     EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle WHERE Det_Cliente = 7").toString(),
               QString::fromUtf8("15/03/2024 llamó Peña por la facturación\r\n"));
+}
+
+// The earlier system's quotes inside quoted texts, in each file that holds texts: stored whole.
+// A quote that never closes stops the run, naming its record and field; nothing is stored.
+TEST_F(MigraRuns, TextosConComillasSeGuardanEnteros)
+{
+    escribir(carpeta() + "/Descri.txt", "7,0,\"Pidi\xF3 \"factura A\" por mail\",20240315,0\r\n");
+    migra::Resultado r = m.Detalle();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Det_Detalle FROM Detalle WHERE Det_Cliente = 7").toString(),
+              QString::fromUtf8("15/03/2024 Pidió \"factura A\" por mail\r\n"));
+
+    escribir(carpeta() + "/Auxiliar.txt", "101,20230301,\"A12\",0,\"Monitor de 19\" sin garant\xED" "a\",12,0,0\r\n");
+    r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Ren_Comentario FROM Renovaciones WHERE Ren_Cli = 101").toString().trimmed(),
+              QString::fromUtf8("Monitor de 19\" sin garantía"));
+
+    escribir(carpeta() + "/Factu.txt", "\"A\",1,20230110,101,1210.50,0,0,0,1,\"Bar \"La Esquina\" SRL\",\"30-70000000-1\","
+                                       "1,0,1000.41,1,5,0,0,0,0,0,4,0\r\n");
+    r = m.Facturas();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT FVen_RazSocial FROM Ventas WHERE FVen_Cliente = 101").toString().trimmed(), "Bar \"La Esquina\" SRL");
+
+    escribir(carpeta() + "/clientes.txt", "104,\"Bar \"\"La Esquina\"\" SRL\",\"Av. Corrientes 1234\",\"1043\",\"Buenos Aires\",1,"
+                                          "\"4555-1234\",\"30-70000000-1\",0,20231105,0,1,0,5,0,0,0,0,20200101,\"\",0,0,0,\"\",3,0,0,0,0,0,0\r\n");
+    r = m.Clientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 104").toString().trimmed(), "Bar \"La Esquina\" SRL");
+
+    const int antes = n("SELECT COUNT(*) FROM Clientes");
+    escribir(carpeta() + "/clientes.txt", "105,\"Otro\",\"Calle 2\",\"1043\",\"Rosario\",2,\"\",\"\",0,0,0,1,0,5,0,0,0,0,0,\"\",0,0,0,\"\",3,0,0,0,0,0,0\r\n"
+                                          "106,\"Sin cierre, Calle 1,1043\r\n");
+    r = m.Clientes();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("clientes.txt, registro 2, campo 2: el texto entre comillas no se cierra")))
+        << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
 }
 
 // A run that reads no record (an empty file, or one with only the end mark) is refused in words
@@ -692,6 +766,26 @@ TEST_F(MigraBaseAnterior, CompletoClientesConvergeYDejaIntactosLosAusentes)
     r = m.CompletoClientes();
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.conteo.escritos, 0);
+}
+
+// The earlier base named in qel.ini as the README shows it, ";" between its parts: the run
+// opens it from the setting.
+TEST_F(MigraBaseAnterior, LaCadenaDeQelIniNombraLaBaseEntera)
+{
+    ASSERT_TRUE(m.cadenaAnterior.contains(';'));
+    {
+        QFile f(config::archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Migracion]\r\n; la base del sistema anterior\r\nCadenaAnterior=" + m.cadenaAnterior.toUtf8() + "\r\n");
+    }
+    config::recargar();
+    anterior("102", "Facturar a", "2", "0");
+    migra::MigraDatos desdeAjustes;
+    desdeAjustes.carpeta = carpeta();
+    EXPECT_EQ(desdeAjustes.cadenaAnterior, m.cadenaAnterior);
+    const migra::Resultado r = desdeAjustes.CompletoClientes();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Cli_FacNombre FROM Clientes WHERE Cli_Cod = 102").toString().trimmed(), "Facturar a");
 }
 
 TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)

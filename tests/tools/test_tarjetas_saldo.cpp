@@ -247,12 +247,23 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
     f.write("1\r\n3\r\nx2\r\n2\r\n4\r\n");
     f.close();
     frmControles* w = panel();
+    // a line that is no customer code: the list is told to be corrected, nothing is kept and
+    // the command is not spent
+    dialogos.respuestas = {ui::vbYes};
+    w->Command8_Click();
+    EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8(
+        "No se pudo leer 1 línea de d:\\vbKRD\\descuentos.txt, 01/08/2019: el Descuentos no se aplicó.")))
+        << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("línea 3: \"x2\""))) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'").toInt(), 0);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("1\r\n3\r\n2\r\n4\r\n");
+    f.close();
     dialogos.respuestas = {ui::vbYes};
     w->Command8_Click();
     const QString fin = dialogos.ultimo();
     EXPECT_TRUE(fin.startsWith("Termine")) << fin.toStdString();
     EXPECT_TRUE(fin.contains("Cliente 4: tiene 2 comprobantes")) << fin.toStdString();
-    EXPECT_TRUE(fin.contains(QString::fromUtf8("línea 3: \"x2\""))) << fin.toStdString();
     bd::RS rs = cn().consultar("SELECT * FROM Ventas WHERE FVen_Leyenda = 'Descuento PE' ORDER BY FVen_Cliente");
     ASSERT_TRUE(rs);
     ASSERT_EQ(rs->RecordCount(), 2);
@@ -320,6 +331,71 @@ TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaVaciaNoSeDanPorAplicados)
     // 5 % of 1.250,50 is 62,525: -62,52 to the even cent
     EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'")), Moneda::desdeTexto("-62.52"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Comando = 'Descuentos' AND Log_Resultado = 'OK'").toInt(), 1);
+}
+
+// descuentos.txt as Notepad or Excel save it: UTF-8 with its mark, UTF-16 ("Texto Unicode"),
+// Windows-1252: the codes read as written. A list of which nothing could be read or written
+// does not spend the command; a UTF-16 file cut short is refused in words.
+TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaEnCadaCodificacion)
+{
+    const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
+    clsVentas v;
+    v.Tipo = "F";
+    v.Nro = 100;
+    v.Fecha = dia;
+    v.Empresa = 3;
+    v.PV = 4;
+    v.Cliente = 4130;
+    v.BaseImponible = Moneda::desdeTexto("12500");
+    v.Total = Moneda::desdeTexto("12500");
+    ASSERT_TRUE(v.addFactura());
+    sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
+    sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
+    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
+    auto lista = [](const QByteArray& datos) {
+        QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    };
+    auto notas = [&] { return valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'").toInt(); };
+    auto aplicados = [&] { return valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Comando = 'Descuentos' AND Log_Resultado = 'OK'").toInt(); };
+    frmControles* w = panel();
+
+    // nothing written (no voucher of 01/08/2019 for 5001), or cut short: not spent
+    const QByteArray sinEscribir[] = {"5001\r\n", QByteArray("\xFF\xFE" "4\x00" "1\x00" "3", 7)};
+    const char* motivos[] = {"No se escribió ningún registro de d:\\vbKRD\\descuentos.txt",
+                             "está en UTF-16 y termina a mitad de un carácter"};
+    for (int i = 0; i < 2; ++i) {
+        lista(sinEscribir[i]);
+        dialogos.respuestas = {ui::vbYes};
+        w->Command8_Click();
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8(motivos[i]))) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(notas(), 0);
+        EXPECT_EQ(aplicados(), 0);
+    }
+
+    const struct { const char* que; QByteArray bytes; } casos[] = {
+        {"UTF-8 with mark (Notepad, Excel's CSV UTF-8)", "\xEF\xBB\xBF" "4130\r\n"},
+        {"UTF-16 LE with mark (Excel's Texto Unicode)", QByteArray("\xFF\xFE" "4\x00" "1\x00" "3\x00" "0\x00" "\r\x00\n\x00", 14)},
+        {"UTF-16 BE with mark", QByteArray("\xFE\xFF" "\x00" "4\x00" "1\x00" "3\x00" "0", 10)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        lista(c.bytes);
+        dialogos.respuestas = {ui::vbYes};
+        w->Command8_Click();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("Termine")) << dialogos.ultimo().toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains("Escritos: 1")) << dialogos.ultimo().toStdString();
+        // 5 % of 12.500,00
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT FVen_Total FROM Ventas WHERE FVen_Leyenda = 'Descuento PE' AND FVen_Cliente = 4130")),
+                  Moneda::desdeTexto("-625"));
+        EXPECT_EQ(aplicados(), 1);
+        // the next encoding starts again from the list's voucher alone
+        sql("DELETE FROM Items WHERE Item_Desc = 'Descuento PE'");
+        sql("DELETE FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'");
+        sql("DELETE FROM LogMantenimientoD");
+        sql("DELETE FROM LogMantenimiento");
+    }
 }
 
 TEST_F(TarjetasSaldoPrueba, DescuentosDelLote477)

@@ -57,6 +57,20 @@ QString desdeUtf8OWindows1252(const QByteArray& bytes)
     return desdeWindows1252(bytes);
 }
 
+QString desdeTextoGuardado(const QByteArray& bytes, bool* ok)
+{
+    if (ok) *ok = true;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (!le && !be) return desdeUtf8OWindows1252(bytes);
+    QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    const QString t = utf16.decode(bytes.mid(2));
+    if (utf16.hasError() || bytes.size() % 2 != 0) {
+        if (ok) *ok = false;
+        return {};
+    }
+    return t;
+}
+
 bool esWindows1252(const QString& texto)
 {
     for (char32_t c : texto.toUcs4())
@@ -124,6 +138,29 @@ QStringList leerLineas(const QString& ruta, bool* ok)
     if (ok) *ok = bien;
     // a copy made by a DOS program ends at its end-of-file mark: what follows is no line
     return bien ? lineas(desdeWindows1252(hastaFinDeArchivo(f.readAll()))) : QStringList();
+}
+
+QStringList leerLineasGuardadas(const QString& ruta, QString* error)
+{
+    error->clear();
+    QFile f(ruta);
+    if (!f.exists()) {
+        *error = "No se encuentra el archivo " + ruta + ".";
+        return {};
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = "El archivo " + ruta + " no se puede leer: " + f.errorString() + ".";
+        return {};
+    }
+    bool ok = true;
+    const QString texto = desdeTextoGuardado(f.readAll(), &ok);
+    if (!ok) {
+        *error = "El archivo " + ruta + " no se puede leer: está en UTF-16 y termina a mitad de un carácter.";
+        return {};
+    }
+    // the end mark is looked for in the text, not the bytes: in UTF-16 a 0x1A byte is half a letter
+    const qsizetype fin = texto.indexOf(QChar(0x1A));
+    return lineas(fin >= 0 ? texto.left(fin) : texto);
 }
 
 QString aBase64(const QByteArray& datos)

@@ -13,6 +13,10 @@ QString desdeWindows1252(const QByteArray& bytes);
 // Text of a file a person saved: UTF-8, with or without its byte order mark, when the bytes
 // are UTF-8; Windows-1252 otherwise.
 QString desdeUtf8OWindows1252(const QByteArray& bytes);
+// The same, and UTF-16 (little or big endian) when the text starts with its byte order mark, as
+// Excel's "Texto Unicode" saves it; the mark is dropped. ok false when such a UTF-16 text does
+// not decode (an odd number of bytes, half a character): the result is then empty.
+QString desdeTextoGuardado(const QByteArray& bytes, bool* ok = nullptr);
 // The bytes before the DOS end-of-file mark (0x1A) that some copies of exchanged files carry;
 // all of them when there is none.
 QByteArray hastaFinDeArchivo(const QByteArray& bytes);
@@ -30,6 +34,10 @@ bool escribirTexto(const QString& ruta, const QString& texto, bool agregar = fal
 QString leerTexto(const QString& ruta, bool* ok = nullptr);
 // Its lines, up to a DOS end-of-file mark (0x1A) if it has one.
 QStringList leerLineas(const QString& ruta, bool* ok = nullptr);
+// Lines of a file a person saved (desdeTextoGuardado), up to a DOS end-of-file mark. error empty
+// when it was read; otherwise why not ("No se encuentra el archivo ...", "... no se puede leer:
+// ...").
+QStringList leerLineasGuardadas(const QString& ruta, QString* error);
 
 // MIME-style Base64 (RFC 2045) on one line.
 QString aBase64(const QByteArray& datos);
