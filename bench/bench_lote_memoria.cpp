@@ -39,6 +39,8 @@ bool reiniciarPico()
 
 bool llenar(bd::Conexion& c, int clientes)
 {
+    for (const char* t : {"Provincias", "Despacho", "Vendedor", "Zonas", "Usuarios"})
+        if (!c.ejecutar(QString("DELETE FROM ") + t)) return false;
     for (const char* s : {"INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (1, 'Buenos Aires')",
                           "INSERT INTO Provincias (Prov_Id, Prov_Nombre) VALUES (2, 'Córdoba')",
                           "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')",
@@ -52,14 +54,14 @@ bool llenar(bd::Conexion& c, int clientes)
         "INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre, Cli_Domicilio, Cli_CPA, Cli_Localidad, Cli_Prov, Cli_Tel, "
         "Cli_Email, Cli_Licencia, Cli_Imputacion, Cli_CondiPago, Cli_FacNombre, Cli_CUIT, Cli_TipoIva, Cli_FacDomicilio, "
         "Cli_FacLocalidad, Cli_FacProv, Cli_Despacho, Cli_Vendedor, Cli_Zona, Cli_FechaAlta, Cli_UserAlta, "
-        "Cli_Observaciones, Cli_CantPuestos) VALUES ",
+        "Cli_Observaciones, Cli_CantPuestos, Cli_Tarjeta, Cli_Version, Cli_UserModi, Cli_Etiqueta, Cli_Negro, Cli_Saldo) VALUES ",
         clientes, [](int i) {
             const QString n = QString::number(i + 1);
             return n + ", 1, 'Cliente " + n + " Muñoz SRL', 'Av. Rivadavia " + QString::number(1000 + i % 9000)
                 + "', 'C1033AAB', 'CABA', 1, '011-4555-" + QString::number(1000 + i % 9000) + "', 'cliente" + n
                 + "@ejemplo.com.ar', 'LIC" + n + "', 10, 1, 'Facturación " + n + " SRL', '30-71234567-1', 1, "
                 "'Av. Rivadavia 742', 'CABA', 1, 1, 1, 1, '2015-03-01', 1, 'Atiende de 9 a 18, pedir por Marta', "
-                + QString::number(1 + i % 12);
+                + QString::number(1 + i % 12) + ", 0, 3, 0, 0, 0, " + (i % 7 ? "0" : "-1520.75");
         });
     return ok ? c.confirmar() : (c.deshacer(), false);
 }
@@ -85,12 +87,14 @@ int main(int argc, char** argv)
         if (!banco::abrir(c, [&] { return llenar(c, clientes); })) return 1;
     }
     clsClientes cli;
-    if (!cli.conectado()) return 1;
     // the first customer once, so that the statements and the driver's buffers exist before the
     // peak is taken
-    if (!cli.getClientes("Cli_Cod = 1", "")) return 1;
+    if (!cli.conectado() || !cli.getClientes("Cli_Cod = 1", "")) {
+        std::fprintf(stderr, "customer 1 not read: %s\n", qPrintable(cli.conexion().error().descripcion));
+        return 1;
+    }
     if (!reiniciarPico()) std::fprintf(stderr, "the peak cannot be reset here: it includes the fill\n");
-    const long antes = estadoKb("VmRSS");
+    const long antes = estadoKb("VmRSS"), anonAntes = estadoKb("RssAnon"), archivoAntes = estadoKb("RssFile");
     QElapsedTimer reloj;
     reloj.start();
     const bool completar = modo == "completar";
@@ -116,5 +120,9 @@ int main(int argc, char** argv)
                 despues / 1024.0);
     std::printf("growth of the peak %.1f MB, %.0f bytes per customer\n", (pico - antes) / 1024.0,
                 (pico - antes) * 1024.0 / clientes);
+    // SQLite maps the database file and keeps a page cache of its own: pages of the file, as
+    // many as the walk touched up to their limits, not rows the program keeps
+    std::printf("of what stays resident: %.1f MB more allocated (RssAnon), %.1f MB more of mapped files (RssFile)\n",
+                (estadoKb("RssAnon") - anonAntes) / 1024.0, (estadoKb("RssFile") - archivoAntes) / 1024.0);
     return 0;
 }
