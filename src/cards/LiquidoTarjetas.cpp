@@ -82,15 +82,17 @@ QString FallaDelPago(bd::Conexion& cn, int cliente, QString nombre, const QStrin
     return "No se pudo grabar el pago del " + quien + "\r\n" + ErrorBase(cn);
 }
 
-// The stored Visa debit a return record answers, among the customer's (plain or 9 form) not yet
-// answered by a return:
-// - the oldest debit of the amount charged not marked rejected, whether open or settled by
-//   "Generar Cobranza" (a late return answers its own month, never the next one's debit);
+// The stored Visa debit a return record answers, among the customer's (plain or 9 form) that
+// await an answer: not yet answered by a return, or rejected and written again in a file since
+// (the processor's answer to that file is theirs):
+// - the oldest debit of the amount charged not marked rejected or presented again, whether
+//   open or settled by "Generar Cobranza" (a late return answers its own month, never the next
+//   one's debit);
 // - when the customer has no debit of that amount at all, the oldest one not rejected (its
 //   amount was corrected after the file went out);
 // - when every debit of that amount not rejected was answered before, the record repeats an
 //   answer: *repetido, and *id the last of them (to report it);
-// - when only rejected debits carry that amount, none.
+// - when only rejected debits not presented again carry that amount, none.
 struct DebitoRetorno {
     int Id = 0;
     int PagId = 0;               // the receipt that settled it, 0 when open
@@ -101,7 +103,7 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRe
 {
     *d = DebitoRetorno();
     bd::RS rs = cn.consultar("SELECT VenT_Id, VenT_Importe, COALESCE(VenT_Cobrada, 1) AS Cobrada, COALESCE(VenT_PagId, 0) AS PagId, "
-                             "COALESCE(VenT_Retorno, 0) AS Retorno "
+                             "COALESCE(VenT_Retorno, 0) AS Retorno, COALESCE(VenT_Representada, 0) AS Representada "
                              "FROM VenTarjetas WHERE VenT_Cliente IN (?, ?) AND VenT_Tarjeta = ? "
                              "ORDER BY VenT_Fecha, VenT_NroLiq, VenT_Id",
                              {bd::pEntero("VenT_Cliente", cod), bd::pEntero("VenT_Cliente", cod + 90000),
@@ -112,9 +114,10 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRe
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const bool igual = rs->campo("VenT_Importe").moneda() == importe;
         delImporte = delImporte || igual;
-        if (rs->campo("Cobrada").entero() == 0) continue;
+        const bool representado = rs->campo("Representada").entero() != 0;
+        if (rs->campo("Cobrada").entero() == 0 && !representado) continue;
         const DebitoRetorno este{rs->campo("VenT_Id").entero(), rs->campo("PagId").entero(), false};
-        if (rs->campo("Retorno").entero() != 0) {
+        if (rs->campo("Retorno").entero() != 0 && !representado) {
             if (igual) contestado = {este.Id, este.PagId, true};
             continue;
         }
@@ -124,6 +127,29 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRe
     if (delMismo.Id > 0) *d = delMismo;
     else if (contestado.Id > 0) *d = contestado;
     else if (!delImporte) *d = otro;
+    return true;
+}
+
+// A debit presented twice (the same customer, brand, account, presentation date and amount
+// under another liquidation) was charged once: *pagId and *nroLiq name the copy already settled,
+// 0 when none is.
+bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
+{
+    *pagId = 0;
+    *nroLiq = 0;
+    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq FROM VenTarjetas d "
+                             "INNER JOIN VenTarjetas o ON o.VenT_NroLiq <> d.VenT_NroLiq AND o.VenT_Tarjeta = d.VenT_Tarjeta "
+                             "AND o.VenT_Empresa = d.VenT_Empresa AND o.VenT_Fecha = d.VenT_Fecha AND o.VenT_Importe = d.VenT_Importe "
+                             "AND CASE WHEN o.VenT_Cliente > 90000 THEN o.VenT_Cliente - 90000 ELSE o.VenT_Cliente END "
+                             "= CASE WHEN d.VenT_Cliente > 90000 THEN d.VenT_Cliente - 90000 ELSE d.VenT_Cliente END "
+                             "WHERE d.VenT_Id = ? AND COALESCE(o.VenT_PagId, 0) <> 0 ORDER BY o.VenT_NroLiq, o.VenT_Id",
+                             {bd::pEntero("VenT_Id", id)});
+    if (!rs) return false;
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        *pagId = rs->campo("VenT_PagId").entero();
+        *nroLiq = rs->campo("VenT_NroLiq").entero();
+    }
     return true;
 }
 
@@ -236,11 +262,18 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
             const bool contesta = deb.Id > 0 && !deb.Repetido;
             auto marcarContestado = [&]() {
                 return !contesta
-                       || cn.ejecutar("UPDATE VenTarjetas SET VenT_Retorno = ? WHERE VenT_Id = ? AND COALESCE(VenT_Retorno, 0) = 0",
+                       || cn.ejecutar("UPDATE VenTarjetas SET VenT_Retorno = ?, VenT_Representada = 0 WHERE VenT_Id = ? "
+                                      "AND (COALESCE(VenT_Retorno, 0) = 0 OR COALESCE(VenT_Representada, 0) <> 0)",
                                       {bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)});
             };
             if (g.aprobado()) {
                 bool cobrado = deb.Id > 0 && (deb.PagId > 0 || deb.Repetido);
+                if (deb.Id > 0 && !cobrado) {
+                    // the same debit presented again under another liquidation and settled there
+                    int pagCopia = 0, liqCopia = 0;
+                    if (!CopiaCobrada(cn, deb.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
+                    cobrado = pagCopia > 0;
+                }
                 if (existe && deb.Id == 0) {
                     // no debit to mark: the record itself tells whether another file booked it
                     bd::RS previo = cn.consultar("SELECT TRR_Id FROM TarjetasRetornosRegistros WHERE TRR_Huella = ?",
@@ -258,9 +291,11 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, g.Cod, d.Nombre, motivo), true);
                     int marcados = 0;
                     if (deb.Id > 0
-                        && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Retorno = ? WHERE VenT_Id = ? "
-                                         "AND COALESCE(VenT_PagId, 0) = 0 AND COALESCE(VenT_Retorno, 0) = 0",
-                                         {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)},
+                        && (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Retorno = ?, VenT_Cobrada = ?, VenT_Representada = 0 "
+                                         "WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0 "
+                                         "AND (COALESCE(VenT_Retorno, 0) = 0 OR COALESCE(VenT_Representada, 0) <> 0)",
+                                         {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Retorno", r.Lote),
+                                          bd::pBool("VenT_Cobrada", true), bd::pEntero("VenT_Id", deb.Id)},
                                          &marcados)
                             || marcados != 1))
                         return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
@@ -280,7 +315,7 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     r.RechazadosCobrados << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Importe.formatoMoneda() + " (" + g.Error + ")";
                     if (!marcarContestado()) return falla(ErrorBase(cn));
                 } else if (contesta
-                           && !cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Retorno = ? WHERE VenT_Id = ? "
+                           && !cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Retorno = ?, VenT_Representada = 0 WHERE VenT_Id = ? "
                                            "AND COALESCE(VenT_PagId, 0) = 0",
                                            {bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)})) {
                     // the processor refused it: its debit is no longer one to collect
@@ -347,11 +382,20 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
             } else {
                 const int cliente = CodigoPlano(deb->campo("VenT_Cliente").entero());
                 const Moneda importe = deb->campo("VenT_Importe").moneda();
-                if (importe != f.Importe) ++r.Corregidos;
                 DatosCliente d;
                 bool ok = false;
                 const bool existe = BuscoCliente(cn, cliente, &d, &ok);
                 if (!ok) return falla(ErrorBase(cn));
+                // the same debit presented again under another liquidation and settled there
+                int pagCopia = 0, liqCopia = 0;
+                if (!CopiaCobrada(cn, f.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
+                if (pagCopia > 0) {
+                    r.EnOtraLiquidacion << QString::number(cliente) + " - " + d.Nombre.trimmed() + ": " + importe.formatoMoneda()
+                                               + " (liquidación " + QString::number(liqCopia) + ")";
+                    if (cadaFila) cadaFila();
+                    continue;
+                }
+                if (importe != f.Importe) ++r.Corregidos;
                 PrepararPago(pagos, fecha, cliente, importe, existe ? d.Empresa : deb->campo("VenT_Empresa").entero(), 0);
                 QString motivo;
                 if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, cliente, d.Nombre, motivo), true);

@@ -70,7 +70,9 @@ bool BloquearCobros(bd::Conexion& cn);
 
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,
 // marks the stored debit each one settles (the customer's Visa debit of that amount not marked
-// rejected and not answered by an earlier return, the oldest first, in any liquidation), marks
+// rejected and not answered by an earlier return, or rejected and written again in a file
+// since, the oldest first, in any liquidation; one whose copy under another liquidation was
+// settled is reported as settled), marks
 // rejected the debit each refused record answers (a refused debit a receipt settled is
 // reported, not changed), stores the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
@@ -99,10 +101,12 @@ struct ResultadoCobranza {
     int Inexistentes = 0;        // debits no longer stored, skipped
     int Rechazados = 0;          // debits marked rejected since the rows were read, skipped
     int Corregidos = 0;          // booked at a stored amount other than the row's
+    QStringList EnOtraLiquidacion; // the same debit settled under another liquidation, skipped ("cod - name: amount (liquidación n)")
 };
 
 // One receipt per row marked collected whose debit is stored, not marked rejected and not yet
-// settled, for the customer and amount stored now; each debit records its receipt. One
+// settled, here or as a copy under another liquidation (the same customer, brand, account,
+// date and amount), for the customer and amount stored now; each debit records its receipt. One
 // transaction, run again when the server cancels it: a refused receipt books nothing.
 ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
                                  const std::function<void()>& cadaFila = {});

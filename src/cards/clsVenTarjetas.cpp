@@ -1,5 +1,6 @@
 #include "cards/clsVenTarjetas.h"
 #include "cards/LiquidoTarjetas.h"
+#include <QSet>
 #include <functional>
 
 // The rows a debit names: a save stores it only while they exist.
@@ -124,6 +125,23 @@ bool clsVenTarjetas::borroLiquidacion(int pNroLiq, bool* cobrada)
     return hecho;
 }
 
+bool clsVenTarjetas::marcarRepresentados(const QList<int>& ids)
+{
+    if (ids.isEmpty()) return true;
+    if (!conectado()) return false;
+    bd::Conexion& cn = conexion();
+    return bd::conReintento(cn, [&] {
+        bd::Transaccion t(cn);
+        if (!t.ok() || !tarjetas::BloquearCobros(cn)) return false;
+        for (int id : ids)
+            if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_Representada = 1 WHERE VenT_Id = ? AND COALESCE(VenT_Cobrada, 1) = 0 "
+                             "AND COALESCE(VenT_PagId, 0) = 0",
+                             {bd::pEntero("VenT_Id", id)}))
+                return false;
+        return t.confirmar();
+    });
+}
+
 bd::RS clsVenTarjetas::leoVenT(const QString& Condicion, const QList<bd::Parametro>& params)
 {
     QString sql = "SELECT VenT_Id, VenT_Cliente, Tarj_Desc, VenT_Importe, VenT_Cobrada, Cli_Nombre, VenT_Fecha, VenT_Empresa, "
@@ -177,9 +195,37 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
             if (error) *error = falta;
             return 0;
         }
+    // the vouchers of a customer presented with this brand, account and date under another
+    // liquidation would be charged twice: checked under the number's lock, so a second
+    // workstation presenting them at the same time sees the first one's rows
+    const QDateTime fecha = pFecha.startOfDay();
+    bd::RS previas = cn.consultar("SELECT DISTINCT CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 ELSE v.VenT_Cliente END "
+                                  "AS Cod, v.VenT_NroLiq, c.Cli_Nombre FROM VenTarjetas v "
+                                  "LEFT JOIN Clientes c ON c.Cli_Cod = CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 "
+                                  "ELSE v.VenT_Cliente END "
+                                  "WHERE v.VenT_Tarjeta = ? AND v.VenT_Empresa = ? AND v.VenT_Fecha >= ? AND v.VenT_Fecha < ? "
+                                  "ORDER BY 1, 2",
+                                  {bd::pEntero("VenT_Tarjeta", pTarjeta), bd::pEntero("VenT_Empresa", pEmpresa),
+                                   bd::pFecha("Desde", fecha), bd::pFecha("Hasta", pFecha.addDays(1).startOfDay())});
+    if (!previas) return falla("No se pudieron leer las presentaciones de esa fecha");
+    QSet<int> nuevos;
+    for (const Debito& d : debitos) nuevos.insert(CodigoPlano(d.Cliente));
+    QStringList repetidos;
+    for (previas->MoveFirst(); !previas->Eof(); previas->MoveNext()) {
+        const int cod = previas->campo("Cod").entero();
+        if (nuevos.contains(cod))
+            repetidos << QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
+                             + previas->campo("VenT_NroLiq").texto() + ")";
+    }
+    if (!repetidos.isEmpty()) {
+        if (error)
+            *error = "estos clientes ya se presentaron el " + pFecha.toString("dd/MM/yyyy")
+                     + " con la misma tarjeta y cuenta, y se les cobraría dos veces:\r\n" + repetidos.join("\r\n")
+                     + "\r\nPara agregarles un débito use \"Agregar 1 registro\" en esa liquidación.";
+        return 0;
+    }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
                                "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (?,?,?,?,?,?,?,?,0)";
-    const QDateTime fecha = pFecha.startOfDay();
     for (const Debito& d : debitos) {
         if (!cn.ejecutar(sql, {bd::pEntero("VenT_Cliente", d.Cliente), bd::pEntero("VenT_Tarjeta", pTarjeta),
                                bd::pMoneda("VenT_Importe", d.Importe.redondeoCentavosBancario()), bd::pBool("VenT_Cobrada", true),

@@ -42,6 +42,9 @@ public:
     bool borroLiquidacion(int pNroLiq, bool* cobrada = nullptr);
     // Deletes debit Id; a debit settled into a receipt is refused in words, one gone meanwhile too.
     bool deleteVenT();
+    // Records that the rejected, unsettled debits among ids were written again in a
+    // presentation file: they await the processor's new answer. Under the settling lock.
+    bool marcarRepresentados(const QList<int>& ids);
 
     // One debit of a presentation.
     struct Debito {

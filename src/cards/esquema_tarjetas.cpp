@@ -70,3 +70,10 @@ QEL_MIGRACION(10007, "ventarjetas_retorno", R"(
 ALTER TABLE VenTarjetas ADD VenT_Retorno INTEGER DEFAULT 0;
 UPDATE VenTarjetas SET VenT_Retorno = COALESCE((SELECT MAX(Pag_Lote) FROM Pagos WHERE Pag_Id = VenTarjetas.VenT_PagId AND Pag_FPago = 3 AND Pag_Lote > 0), 0);
 )");
+
+// A rejected debit written again in a presentation file awaits the processor's new answer
+// (1), so the charge that answers it settles that debit and not a later one of the same amount.
+QEL_MIGRACION(10008, "ventarjetas_representada", R"(
+ALTER TABLE VenTarjetas ADD VenT_Representada INTEGER DEFAULT 0;
+UPDATE VenTarjetas SET VenT_Representada = 0;
+)");

@@ -35,7 +35,9 @@ QString ControlarImporte(const QString& texto, const QString& faltaImporte, Mone
     // as typed, or as the amount format shows it ("$1.234,50", "($1,00)")
     bool ok = false;
     const Moneda m = frmCajaChica::LeerImporte(texto, &ok);
-    if (!ok || m.esCero()) return faltaImporte;
+    // something typed that is no amount is told as such, not as a missing one
+    if (!ok) return "El IMPORTE no es un importe válido";
+    if (m.esCero()) return faltaImporte;
     if (m < Moneda()) return "El importe no puede ser negativo: los archivos de presentación no llevan signo";
     // the file carries cents and the processor answers in cents: a debit stored with more
     // would never equal what was charged

@@ -484,7 +484,8 @@ void frmModiVenT::cmdImprimir_Click()
                            "From VenTarjetas \r\n"
                            "inner join clientes on cli_cod = CASE WHEN vent_cliente > 90000 THEN vent_cliente - 90000 ELSE vent_cliente END \r\n"
                            "INNER JOIN Tarjetas on vent_Tarjeta = Tarj_Id \r\n"
-                           "inner join imputacion on impu_id = cli_imputacion \r\n"
+                           // a customer whose imputation has no catalog row is in the file too
+                           "left join imputacion on impu_id = cli_imputacion \r\n"
                            "Where VenT_NroLiq = " + QString::number(*nro) + "\r\n"
                            "order by cli_imputacion,vent_cliente \r\n";
     const int fila = grd1->Row() >= 0 ? grd1->Row() : 0;
@@ -533,6 +534,9 @@ void frmModiVenT::cmdCobranza_Click()
     if (r.Corregidos > 0)
         texto += tarjetas::CRLF + QString::number(r.Corregidos)
                  + " débitos se grabaron con el importe que tienen guardado, distinto del que muestra la grilla";
+    if (!r.EnOtraLiquidacion.isEmpty())
+        texto += tarjetas::CRLF + "Estos débitos ya se cobraron en otra liquidación y no se grabaron de nuevo:" + tarjetas::CRLF
+                 + r.EnOtraLiquidacion.join(tarjetas::CRLF);
     if (r.Rechazados > 0 || r.Corregidos > 0) texto += tarjetas::CRLF + "Vuelva a buscar para ver la liquidación como está guardada.";
     ui::MsgBox(texto, ui::vbInformation);
 }
@@ -563,9 +567,12 @@ void frmModiVenT::rearmar(int marca)
     QHash<QString, QString> codigos;
     for (int f = 0; f < grd1->Rows(); ++f) codigos.insert(grd1->celda(f, frmmodivent_::cId).trimmed(), grd1->celda(f, frmmodivent_::cCod));
     QList<tarjetas::Fila> filas;
+    QList<int> rechazados;
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         // only what the grid shows: a debit stored in the liquidation after the search was not selected
         if (!codigos.contains(rs->campo("VenT_Id").texto().trimmed())) continue;
+        if (!rs->campo("VenT_Cobrada").booleano() && rs->campo("VenT_Tarjeta").entero() == marca)
+            rechazados << rs->campo("VenT_Id").entero();
         const QString guardada = rs->campo("VenT_NroTarj").texto().trimmed();
         filas << tarjetas::Fila{guardada.size() > 15 ? guardada : rs->campo("Cli_NroTarjeta").texto().trimmed(),
                                 rs->campo("VenT_Importe").moneda(),
@@ -586,6 +593,14 @@ void frmModiVenT::rearmar(int marca)
     }
     if (!ok) {
         ui::MsgBox("No se pudo generar el archivo " + QDir::toNativeSeparators(r.Ruta) + tarjetas::CRLF + error, ui::vbExclamation);
+        return;
+    }
+    // the rejected debits go to the processor again: its next answer for each is theirs
+    if (!ventarjetas().marcarRepresentados(rechazados)) {
+        ui::MsgBox("El archivo se generó, pero no se pudo registrar que los débitos rechazados se presentaron de nuevo:" + tarjetas::CRLF
+                       + marco::porQueFallo(ventarjetas().conexion()) + tarjetas::CRLF
+                       + "Vuelva a generar el archivo antes de enviarlo.",
+                   ui::vbExclamation);
         return;
     }
     if (!r.Aviso.isEmpty()) ui::MsgBox(r.Aviso, ui::vbInformation);

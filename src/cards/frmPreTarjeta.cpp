@@ -314,7 +314,8 @@ void frmPreTarjeta::cmdImprimir_Click()
                            "From VenTarjetas \r\n"
                            "inner join clientes on cli_cod = CASE WHEN vent_cliente > 90000 THEN vent_cliente - 90000 ELSE vent_cliente END \r\n"
                            "INNER JOIN Tarjetas on vent_Tarjeta = Tarj_Id \r\n"
-                           "inner join imputacion on impu_id = cli_imputacion \r\n"
+                           // a customer whose imputation has no catalog row is in the file too
+                           "left join imputacion on impu_id = cli_imputacion \r\n"
                            "Where VenT_NroLiq = " + QString::number(NroLiq) + "\r\n"
                            "order by cli_imputacion,vent_cliente \r\n";
     const QString TituloReporte = cboEmpresa->Text();

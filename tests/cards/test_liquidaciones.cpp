@@ -8,6 +8,7 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
+#include "common/escrituraretenida.h"
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -173,18 +174,18 @@ TEST_F(LiquidacionesTarjetas, NumeroDeLiquidacionEnLaMismaTransaccion)
 
     // a refused row stores nothing of the liquidation
     rehusar("VenTarjetas", "VenT_Cliente", 666);
-    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2024, 1, 2), {{7, ML("1"), "4"}, {666, ML("1"), "4"}}, &error), 0);
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2024, 1, 2), {{1234, ML("1"), "4"}, {666, ML("1"), "4"}}, &error), 0);
     EXPECT_TRUE(error.contains("666"));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 2);
 
-    // two presentations at once take two numbers
-    auto presentar = [] {
+    // two presentations at once (of other customers each) take two numbers
+    auto presentar = [](int cliente) {
         clsVenTarjetas p;
         QString e;
-        return p.addLiquidacion(2, 1, QDate(2024, 1, 3), {{7, ML("1"), "5"}, {123, ML("2"), "5"}}, &e);
+        return p.addLiquidacion(2, 1, QDate(2024, 1, 3), {{cliente, ML("1"), "5"}, {cliente, ML("2"), "5"}}, &e);
     };
     int na = 0, nb = 0;
-    std::thread ta([&] { na = presentar(); }), tb([&] { nb = presentar(); });
+    std::thread ta([&] { na = presentar(7); }), tb([&] { nb = presentar(123); });
     ta.join();
     tb.join();
     EXPECT_EQ(QSet<int>({na, nb}), QSet<int>({2, 3}));
@@ -851,4 +852,106 @@ TEST_F(LiquidacionesTarjetas, RenumeracionPorFechaEmpresaYTarjeta)
     EXPECT_EQ(liq(QDate(2024, 2, 1), 2, 1), 1);
     EXPECT_EQ(liq(QDate(2024, 3, 1), 1, 1), 2);
     EXPECT_EQ(liq(QDate(2024, 3, 1), 1, 2), 3);
+}
+
+// Two workstations presenting the same vouchers at the same instant: the second waits for the
+// first one's liquidation number, then sees its debits and is refused in words, naming the
+// customers and the liquidation. The same customers on another account or date are other
+// vouchers.
+TEST_F(LiquidacionesTarjetas, LaMismaPresentacionEnDosPuestosSeGuardaUnaVez)
+{
+    cliente(1501, 1);
+    cliente(1502, 1);
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'González' WHERE Cli_Cod = 1501"));
+    sql("UPDATE Clientes SET Cli_Nombre = 'Pereyra' WHERE Cli_Cod = 1502");
+    const QString dia = bd::Fecha(QDate(2025, 5, 1));
+    prueba::EscrituraRetenida otro([&](bd::Conexion& cn) {
+        return cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = Num_Ultimo WHERE Num_Nombre = 'Liquidacion'")
+               && cn.ejecutar("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                              "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (1501, 1, 18150.00, 1, " + dia + ", 1, 1, '45401501', 0), "
+                              "(1502, 1, 7260.00, 1, " + dia + ", 1, 1, '45401502', 0)")
+               && cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = 1 WHERE Num_Nombre = 'Liquidacion'");
+    });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    const QList<clsVenTarjetas::Debito> debitos{{1501, ML("18150.00"), "45401501"}, {1502, ML("7260.00"), "45401502"}};
+    clsVenTarjetas v;
+    QString error;
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 5, 1), debitos, &error), 0);
+    EXPECT_TRUE(otro.terminar()) << "the presentation did not wait for the other workstation's";
+    EXPECT_TRUE(error.contains(QString::fromUtf8("1501 - González (liquidación 1)"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8("1502 - Pereyra (liquidación 1)"))) << error.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(DISTINCT VenT_NroLiq) FROM VenTarjetas").toInt(), 1);
+
+    // one customer already presented refuses the whole presentation
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 5, 1), {{7, ML("1250.50"), "4540"}, {1502, ML("7260.00"), "45401502"}}, &error), 0);
+    EXPECT_TRUE(error.contains("1502 - Pereyra") && !error.contains("1501")) << error.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 2);
+
+    EXPECT_EQ(v.addLiquidacion(1, 2, QDate(2025, 5, 1), debitos, &error), 2) << error.toStdString();
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 6, 1), debitos, &error), 3) << error.toStdString();
+}
+
+// Vouchers presented twice before that refusal (liquidations 1 and 2 hold the same debits; one
+// file went out): whatever the order of the return and of "Generar Cobranza" on each
+// liquidation or on the month, each customer gets one receipt, and the copy is skipped and named.
+TEST_F(LiquidacionesTarjetas, DebitosPresentadosDosVecesSeCobranUnaVez)
+{
+    cliente(1501, 1);
+    cliente(1502, 1);
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'González' WHERE Cli_Cod = 1501"));
+    sql("UPDATE Clientes SET Cli_Nombre = 'Pereyra' WHERE Cli_Cod = 1502");
+    enum Paso { Retorno, Cobranza1, Cobranza2, CobranzaMes };
+    struct Caso { const char* que; QList<Paso> pasos; };
+    const QList<Caso> casos{
+        {"the return, then Generar Cobranza on 2", {Retorno, Cobranza2}},
+        {"Generar Cobranza on 2, then the return", {Cobranza2, Retorno}},
+        {"Generar Cobranza on 1, then on 2", {Cobranza1, Cobranza2}},
+        {"Generar Cobranza on the month, then the return", {CobranzaMes, Retorno}},
+        {"Generar Cobranza on 2, then on the month", {Cobranza2, CobranzaMes}},
+    };
+    const QStringList copias{QString::fromUtf8("1501 - González: $ 18.150,00 (liquidación 1)"),
+                             QString::fromUtf8("1502 - Pereyra: $ 7.260,00 (liquidación 1)")};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        for (int liq : {1, 2})
+            sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                        "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (1501, 1, 18150.00, 1, %1, 1, %2, '45401501', 0), "
+                        "(1502, 1, 7260.00, 1, %1, 1, %2, '45401502', 0)")
+                    .arg(bd::Fecha(QDate(2025, 5, 1))).arg(liq));
+        for (int i = 0; i < k.pasos.size(); ++i) {
+            const bool primero = i == 0;
+            clsPagos p;
+            if (k.pasos[i] == Retorno) {
+                const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                    tarjetas::LeoRetorno("CAB\r\n" + LineaL("01501", "1815000", "00") + "\r\n" + LineaL("01502", "726000", "00") + "\r\n"),
+                    "RD0510.txt", QDate(2025, 5, 10), p);
+                ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+                EXPECT_EQ(r.Registrados, primero ? 2 : 0);
+                EXPECT_EQ(r.YaCobrados, primero ? QStringList() : (QStringList{"1501", "1502"}));
+                continue;
+            }
+            clsVenTarjetas v;
+            bd::RS rs = k.pasos[i] == CobranzaMes
+                            ? v.leoVenT("VenT_Fecha >= ? AND VenT_Fecha < ?", {bd::pFecha("Desde", QDate(2025, 5, 1).startOfDay()),
+                                                                                bd::pFecha("Hasta", QDate(2025, 6, 1).startOfDay())})
+                            : v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", k.pasos[i] == Cobranza1 ? 1 : 2)});
+            ASSERT_TRUE(rs);
+            QList<tarjetas::DebitoCobranza> filas;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                                  rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 5, 12), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados, primero ? 2 : 0);
+            // a copy under liquidation 1 settled there, or liquidation 1's own debit settled by its copy
+            if (k.pasos[i] == Cobranza2 && !primero) EXPECT_EQ(c.EnOtraLiquidacion, copias);
+            if (k.pasos[i] == CobranzaMes) EXPECT_EQ(c.EnOtraLiquidacion.size(), 2);
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1501"), 1);
+        EXPECT_EQ(pagos("Pag_Cliente = 1502"), 1);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1501")), ML("18150.00"));
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1502")), ML("7260.00"));
+    }
 }

@@ -59,12 +59,7 @@ protected:
     {
         prueba::VentanaPrueba::SetUp();
         sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Velmo SA'), (2, 'Ruvelo SRL'), (5, 'Sin Archivo')");
-        for (int cod : {7, 123, 1234, 12345})
-            sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Empresa, Cli_Negro, Cli_Tarjeta, Cli_NroTarjeta, "
-                        "Cli_Imputacion, Cli_TipoIva, Cli_CondiPago, Cli_Prov, Cli_FacProv, Cli_Vendedor, Cli_Zona, Cli_Version, "
-                        "Cli_UserAlta, Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Saldo) "
-                        "VALUES (%1, 'Cliente %1', 1, 1, 0, 1, '41110000%1', 10, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)")
-                    .arg(cod));
+        for (int cod : {7, 123, 1234, 12345}) cliente(cod, "Cliente " + QString::number(cod));
         config::escribir("Unidades/T", carpeta() + "/T");
         config::escribir("Unidades/D", carpeta() + "/D");
         config::escribir("ParametrosEmpresa/NroComercioVisa1", "0012345678");
@@ -72,6 +67,15 @@ protected:
         RutaReportes = QString(QEL_TEST_FIXTURES) + "/../../report/";
         QDir(carpeta()).mkpath("T/KRD/Velmo");
         QDir(carpeta()).mkpath("D/krd/Velmo");
+    }
+    // A Visa customer of company 1, card 41110000 and the code.
+    void cliente(int cod, const QString& nombre, int imputacion = 10)
+    {
+        sql(QString("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Estado, Cli_Empresa, Cli_Negro, Cli_Tarjeta, Cli_NroTarjeta, "
+                    "Cli_Imputacion, Cli_TipoIva, Cli_CondiPago, Cli_Prov, Cli_FacProv, Cli_Vendedor, Cli_Zona, Cli_Version, "
+                    "Cli_UserAlta, Cli_UserModi, Cli_Despacho, Cli_Etiqueta, Cli_Saldo) "
+                    "VALUES (%1, %2, 1, 1, 0, 1, '41110000%1', %3, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)")
+                .arg(cod).arg(bd::Texto(nombre)).arg(imputacion));
     }
     void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3), int condiPago = 1, int imputacion = 10)
     {
@@ -233,13 +237,20 @@ TEST_F(VentanasTarjetas, IngresosManualesRehusanLoQueElArchivoNoAdmite)
         {"frmIngManual", "12345", "5", "cmdAceptar", "más de cuatro dígitos", false},
         {"frmIngManual", "123", "-5", "cmdAceptar", "negativo", false},
         {"frmIngManual", "123", "0", "cmdAceptar", "Falta ingresar importe", false},
-        {"frmIngManual", "123", "abc", "cmdAceptar", "Falta ingresar importe", false},
+        {"frmIngManual", "123", "", "cmdAceptar", "Falta ingresar importe", false},
+        {"frmIngManual", "123", "abc", "cmdAceptar", "El IMPORTE no es un importe válido", false},
+        {"frmIngManual", "123", "1e3", "cmdAceptar", "El IMPORTE no es un importe válido", false},
+        {"frmIngManual", "123", "nan", "cmdAceptar", "El IMPORTE no es un importe válido", false},
+        {"frmIngManual", "123", "12abc", "cmdAceptar", "El IMPORTE no es un importe válido", false},
+        {"frmIngManual", "123", "5-", "cmdAceptar", "El IMPORTE no es un importe válido", false},
         {"frmIngManual", "123", "10,125", "cmdAceptar", "más de dos decimales", false},
         {"frmIngManual", "999", "0,50", "cmdAceptar", "", true},
         {"frmAgreVenT", "999", "5", "cmdAgregar", "No existe ese cliente", false},
         {"frmAgreVenT", "12345", "5", "cmdAgregar", "más de cuatro dígitos", false},
         {"frmAgreVenT", "123", "-1", "cmdAgregar", "negativo", false},
         {"frmAgreVenT", "123", "", "cmdAgregar", "Falta el importe", false},
+        {"frmAgreVenT", "123", "1e3", "cmdAgregar", "El IMPORTE no es un importe válido", false},
+        {"frmAgreVenT", "123", "12abc", "cmdAgregar", "El IMPORTE no es un importe válido", false},
         {"frmAgreVenT", "123", "0,50", "cmdAgregar", "Es correcto?", true},
     };
     for (const Caso& c : casos) {
@@ -775,5 +786,171 @@ TEST_F(VentanasTarjetas, ArchivoDeLaLiquidacionConLosDebitosBuscados)
         m.boton->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay tarjetas presentadas"});
         EXPECT_FALSE(QFile::exists(carpeta() + "/D/krd/Velmo/" + m.archivo));
+    }
+}
+
+// The printed liquidation lists every debit the file carries, a migrated customer whose
+// imputation has no catalog row included: 1.210,00 + 605,00 = 1.815,00, on the presentation's
+// print and on the liquidation window's.
+TEST_F(VentanasTarjetas, LiquidacionImpresaConCadaDebitoDelArchivo)
+{
+    sql("DELETE FROM Imputacion WHERE Impu_Id = 0");
+    cliente(2201, "Migrado SRL", 0);
+    venta(123, "1210.00");
+    venta(2201, "605.00");
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/presentada.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QByteArray archivo = LeerV(carpeta() + "/T/KRD/Velmo/DEBLIQC.txt");
+    EXPECT_TRUE(archivo.contains("000000000121000000000000000123")) << archivo.constData();
+    EXPECT_TRUE(archivo.contains("000000000060500000000000002201")) << archivo.constData();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 1"), 2);
+
+    auto impreso = [&](const QString& pdf) {
+        const QString texto = prueba::textoPdf(pdf);
+        EXPECT_TRUE(texto.contains(QString::fromUtf8("Cantidad de débitos: 2"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("1.815,00")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Migrado SRL")) << texto.toStdString();
+    };
+    impreso(carpeta() + "/presentada.pdf");
+
+    auto* m = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    m->txtNroLiq->setText("1");
+    m->cmdBuscar->click();
+    ASSERT_EQ(m->grd1->Rows(), 2);
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liquidacion.pdf");
+    m->cmdImprimir->click();
+    impreso(carpeta() + "/liquidacion.pdf");
+}
+
+// The same vouchers are presented once: "Procesar" and "Armar Diskette" again for the same
+// customers, brand, account and date are refused in words, naming the customers and the
+// liquidation that holds them; nothing is stored and the file sent stays as it was. Another
+// date is another presentation.
+TEST_F(VentanasTarjetas, LosMismosComprobantesSePresentanUnaVez)
+{
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    cliente(1502, "Pereyra SA");
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    venta(1502, "7260.00", QDate(2025, 5, 2));
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    w->cmdFiltrar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->lblTotal->text(), "$ 25.410,00");
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/mayo.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    const QByteArray enviado = LeerV(ruta);
+
+    dialogos.limpiar();
+    w->cmdFiltrar->click();
+    w->cmdDiskette->click();
+    const QString dicho = dialogos.mensajes().join("|");
+    EXPECT_TRUE(dicho.contains(QString::fromUtf8("No se guardó la presentación"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QString::fromUtf8("1501 - González Hnos (liquidación 1)"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QString::fromUtf8("1502 - Pereyra SA (liquidación 1)"))) << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains("Nro. Liquidacion")) << dicho.toStdString();
+    EXPECT_EQ(w->NroLiq, 1);
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 2);
+    EXPECT_EQ(cuantos("SELECT COUNT(DISTINCT VenT_NroLiq) FROM VenTarjetas"), 1);
+    EXPECT_EQ(LeerV(ruta), enviado);
+
+    // June's vouchers presented on 01/06/2025 are another presentation
+    venta(1501, "18150.00", QDate(2025, 6, 2));
+    w->fecProceso->setDate(QDate(2025, 6, 1));
+    w->cmdFiltrar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/junio.pdf");
+    w->cmdDiskette->click();
+    EXPECT_EQ(w->NroLiq, 2) << dialogos.mensajes().join(" | ").toStdString();
+}
+
+// A debit the processor refused and the office presented again (a search of the rejected,
+// "Archivo Visa") is settled by the charge that answers it and leaves "Rechazados"; July's own
+// charge of the same amount, out before that answer came, books its own receipt.
+TEST_F(VentanasTarjetas, RechazadoPresentadoDeNuevoSeSaldaAlCobrarse)
+{
+    for (bool julio : {false, true}) {
+        SCOPED_TRACE(julio ? "July's liquidation out first" : "June alone");
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        auto liquidacion = [&](int nro, const QDate& dia) {
+            const QString d = bd::Fecha(dia), n = QString::number(nro);
+            sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+                "VenT_NroTarj, VenT_PagId) VALUES (7, 1, 1250.50, 1, " + d + ", 1, " + n + ", '4111222233334444', 0), "
+                "(123, 1, 15.75, 1, " + d + ", 1, " + n + ", '4111222233330123', 0)");
+        };
+        liquidacion(57, QDate(2025, 6, 5));
+        auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+        auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+        w->cboEmpresa2->setValue("1");
+        auto buscar = [&](int nro, int cuales) {
+            w->txtNroLiq->setText(QString::number(nro));
+            w->optCuales[cuales]->setChecked(true);
+            w->cmdBuscar->click();
+        };
+        // the searched debits go out, the processor answers (refusing rechazar) and the answer is booked
+        auto presentarYCobrar = [&](int nro, int cuales, const QDate& dia, const char* rechazar, const char* nombre) {
+            buscar(nro, cuales);
+            w->fecha1->setDate(dia);
+            w->cmdVisa->click();
+            const QString presentado = carpeta() + "/D/krd/Velmo/DEBLIQC.txt", ruta = carpeta() + "/" + nombre;
+            QStringList args{QString(QEL_TEST_PEERS) + "/tarjetas_server.py", presentado, ruta};
+            if (*rechazar) args << "--rechazar" << rechazar;
+            QProcess proc;
+            proc.start("python3", args);
+            EXPECT_TRUE(prueba::Terminado(proc));
+            EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+            dialogos.archivos.push_back(ruta);
+            r->cmdBuscar->click();
+            r->fecPago->setDate(dia.addDays(10));
+            dialogos.limpiar();
+            r->cmdProcesar->click();
+            return dialogos.mensajes().join("|");
+        };
+        auto debito = [&](int liq, const char* que) {
+            return valor(QString("SELECT ") + que + " FROM VenTarjetas WHERE VenT_Cliente = 123 AND VenT_NroLiq = " + QString::number(liq)).toInt();
+        };
+
+        // June: 7 charged, 123 refused
+        QString dicho = presentarYCobrar(57, 0, QDate(2025, 6, 5), "123", "RD0605.txt");
+        EXPECT_TRUE(dicho.contains("1 pagos registrados") && dicho.contains("1 pagos rechazados")) << dicho.toStdString();
+        EXPECT_EQ(debito(57, "VenT_Cobrada"), 0);
+        if (julio) liquidacion(58, QDate(2025, 7, 5));
+
+        // 123 presented again from the rejected of 57, and charged
+        dicho = presentarYCobrar(57, 2, QDate(2025, 6, 20), "", "RD0620.txt");
+        EXPECT_TRUE(dicho.contains("1 pagos registrados")) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains("ya estaban cobrados")) << dicho.toStdString();
+        EXPECT_GT(debito(57, "VenT_PagId"), 0);
+        EXPECT_EQ(debito(57, "VenT_Cobrada"), 1);
+        dialogos.limpiar();
+        buscar(57, 2);
+        EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+
+        if (julio) {
+            EXPECT_EQ(debito(58, "VenT_PagId"), 0);
+            dicho = presentarYCobrar(58, 0, QDate(2025, 7, 5), "", "RD0705.txt");
+            EXPECT_TRUE(dicho.contains("2 pagos registrados")) << dicho.toStdString();
+            EXPECT_FALSE(dicho.contains("ya estaban cobrados")) << dicho.toStdString();
+            EXPECT_GT(debito(58, "VenT_PagId"), 0);
+            EXPECT_NE(debito(58, "VenT_PagId"), debito(57, "VenT_PagId"));
+        }
+
+        // "Generar Cobranza" over June finds both debits settled
+        buscar(57, 0);
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        w->fecPago->setDate(QDate(2025, 7, 20));
+        w->cmdCobranza->click();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("0 Pagos grabados")) << dialogos.ultimo().toStdString();
+        // one receipt per charge
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 15.75"), julio ? 2 : 1);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7 AND Pag_Importe = 1250.50"), julio ? 2 : 1);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), julio ? 4 : 2);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_PagId = 0"), 0);
     }
 }
