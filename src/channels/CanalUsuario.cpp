@@ -33,9 +33,10 @@ bool CanalUsuario::addCliQel(const QList<int>& reemplazar)
     }
     if (ok) ok = t.confirmar();
     if (!ok) {
-        // the statement with its markers: the password never shows
-        ui::MsgBox(QString::number(cn.error().numero) + " " + cn.error().descripcion);
-        ui::MsgBox(sql);
+        // the statement with its markers: the password never shows; told once the transaction
+        // is undone
+        marco::decir(QString::number(cn.error().numero) + " " + cn.error().descripcion);
+        marco::decir(sql);
         return false;
     }
     Id = int(clave);

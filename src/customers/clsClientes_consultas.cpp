@@ -55,10 +55,11 @@ QString fechaTemprana(const QString& col)
 const char* const SQL_BORRAR_CC = "DELETE FROM CC WHERE CC_Sesion = ?";
 const char* const SQL_INSERTAR_CC = "INSERT INTO CC (CC_Sesion, cc_texto) VALUES (?, ?)";
 
+// told once the transaction is undone, so that no box holds it
 void avisarCC(bd::Conexion& cn, const QString& sql)
 {
-    ui::MsgBox(QString::number(cn.error().numero) + "  " + cn.error().descripcion);
-    ui::MsgBox(sql);
+    marco::decir(QString::number(cn.error().numero) + "  " + cn.error().descripcion);
+    marco::decir(sql);
 }
 
 // addCC and LeoCC for a given session key: this session's statement replaced in one

@@ -431,7 +431,8 @@ void frmFE::cmdArreglo_Click()
     clsNegocios& ng = negocios();
     bd::Conexion& cn = ng.conexion();
     const auto fallo = [&](const QString& que) {
-        ui::MsgBox(que + ": " + cn.error().descripcion + "\r\nNo se renumeró ningún comprobante.", ui::vbCritical);
+        // told once the transaction is undone
+        marco::decir(que + ": " + cn.error().descripcion + "\r\nNo se renumeró ningún comprobante.", ui::vbCritical);
     };
     bd::Transaccion t(cn);
     if (!t.ok()) return fallo(QStringLiteral("No se pudo iniciar la renumeración"));

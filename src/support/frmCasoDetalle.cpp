@@ -28,23 +28,24 @@ namespace {
 bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
 {
     bd::Conexion& cn = e.conexion();
+    // the boxes are told once the transaction is undone
     bd::Transaccion tr(cn);
     if (!tr.ok() || !e.addDetalle()) {
-        ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
+        marco::decir("Hubo un error en alta de Detalle", ui::vbInformation);
         return false;
     }
     clsCasos cierre(cn);
     const marco::YaDicho dicho;
     if (!cierre.CierroCaso(e.Caso, NombreUsuario, mostradoAbierto)) {
-        if (!dicho()) ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        if (!dicho()) marco::decir("Error cerrando el caso", ui::vbExclamation);
         return false;
     }
     if (!NotaCaso(cliente, e.Caso, true, e.FechaAlta, &cn)) {
-        ui::MsgBox("Error registrando el detalle del cliente", ui::vbExclamation);
+        marco::decir("Error registrando el detalle del cliente", ui::vbExclamation);
         return false;
     }
     if (!tr.confirmar()) {
-        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        marco::decir("Error cerrando el caso", ui::vbExclamation);
         return false;
     }
     return true;

@@ -449,6 +449,8 @@ bd::Conexion& BdPrueba::cn()
 {
     if (!cn_) {
         cn_ = std::make_unique<bd::Conexion>(cadena_);
+        // the test's own connection: a transaction it holds stands for another workstation's
+        cn_->comoOtroPuesto();
         EXPECT_TRUE(cn_->abrir()) << cn_->error().descripcion.toStdString();
     }
     return *cn_;

@@ -16,6 +16,7 @@ namespace prueba {
 inline QString OtroPuestoEscribe(const QStringList& sentencias)
 {
     bd::Conexion otro(CadenaConexion);
+    otro.comoOtroPuesto();
     if (!otro.abrir()) return otro.error().descripcion;
     if (!otro.ejecutar(usaPostgres() ? "SET lock_timeout = '500ms'" : "PRAGMA busy_timeout = 500"))
         return otro.error().descripcion;

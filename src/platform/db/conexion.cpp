@@ -419,7 +419,9 @@ bool hayTransaccionAbierta()
     const std::thread::id hilo = std::this_thread::get_id();
     std::lock_guard<std::mutex> l(mAbiertas);
     return std::any_of(abiertas.begin(), abiertas.end(),
-                       [hilo](const Abierta& a) { return a.hilo == hilo && a.c->dentroDeTransaccion(); });
+                       [hilo](const Abierta& a) {
+                           return a.hilo == hilo && !a.c->deOtroPuesto() && a.c->dentroDeTransaccion();
+                       });
 }
 
 void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std::move(aviso); }

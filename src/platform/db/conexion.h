@@ -164,6 +164,10 @@ public:
     // Inside a transaction, begun through iniciarTransaccion or by a statement of the caller's
     // own (a handle: none, its lent connection is asked).
     bool dentroDeTransaccion() const;
+    // A connection that stands for another workstation (a test's): its transactions are not
+    // this one's (hayTransaccionAbierta).
+    void comoOtroPuesto() { otroPuesto_ = true; }
+    bool deOtroPuesto() const { return otroPuesto_; }
 
 private:
     // The connection a handle's statement runs on: the lent one inside its transaction, else
@@ -231,6 +235,7 @@ private:
     void avisarFin(bool guardada);
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     bool faltoLaBase_ = false;
+    bool otroPuesto_ = false;
 };
 
 // Whether a connection this thread opened (the workstation's shared one, one the pool lent for
