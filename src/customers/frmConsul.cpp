@@ -274,9 +274,9 @@ void frmConsul::armar()
     grd1->alCambiarFila([this] { EvaluarFila(); });
     grd1->alDobleClick([this] { grd1_DblClick(); });
     setTabulacionVisible(true);
-    // a search's criteria are no work to lose: Esc and the close box leave as Volver does,
-    // without asking
-    setPreguntaPropia(true);
+    // Volver asks before dropping typed criteria, as Esc and the close box do: Esc presses it
+    // and leaves the question to it
+    ui::MarcarCancelar(cmdVolver);
 }
 
 void frmConsul::Form_Load()
@@ -569,6 +569,7 @@ void frmConsul::cmdExcel_Click()
 void frmConsul::cmdVolver_Click()
 {
     if (ocupada_) return;
+    if (!confirmaCierre()) return;
     ClienteActual = 0;
     Unload();
 }

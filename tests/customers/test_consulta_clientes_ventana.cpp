@@ -324,9 +324,10 @@ TEST_F(ConsultaClientesVentana, LlenadoIgnoraBotonesYSeDetieneAlCerrar)
     EXPECT_EQ(testigo.filas(), 0);
 }
 
-TEST_F(ConsultaClientesVentana, EscYElBotonCerrarSalenComoVolverSinPreguntar)
+TEST_F(ConsultaClientesVentana, VolverEscYElBotonCerrarPreguntanLoMismoPorLoTecleado)
 {
-    // a filter the user typed, by each way out
+    // a filter the user typed, by each way out: one question; No keeps the window and the text,
+    // Yes closes it
     const std::function<void(ui::Formulario*)> salidas[] = {
         [](ui::Formulario* w) { boton(w, "cmdVolver")->click(); },
         [](ui::Formulario* w) {
@@ -338,14 +339,22 @@ TEST_F(ConsultaClientesVentana, EscYElBotonCerrarSalenComoVolverSinPreguntar)
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        dialogos.limpiar();
         QPointer<ui::Formulario> w = abrir("frmConsul");
         caja(w, "txtNombre")->setText("Gómez");
         caja(w, "txtNombre")->setModified(true);
-        salidas[i](w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const int respuesta : {ui::vbNo, ui::vbYes}) {
+            dialogos.limpiar();
+            dialogos.respuestas = {respuesta};
+            salidas[i](w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("¿Descarta los cambios?")});
+            if (respuesta == ui::vbNo) {
+                ASSERT_FALSE(w.isNull());
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(caja(w, "txtNombre")->text(), QString::fromUtf8("Gómez"));
+            }
+        }
         EXPECT_TRUE(w.isNull() || !w->isVisible());
         EXPECT_EQ(ui::Instancia("frmConsul"), nullptr);
-        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
     }
 }

@@ -173,5 +173,6 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
     QCoreApplication::processEvents();
     QLabel* progreso = m->Label[8];
     ASSERT_EQ(progreso->text(), texto) << dialogos.mensajes().join("|").toStdString();
-    EXPECT_GE(progreso->contentsRect().width(), progreso->fontMetrics().horizontalAdvance(texto));
+    EXPECT_GE(progreso->contentsRect().width(), progreso->fontMetrics().horizontalAdvance(texto))
+        << m->isVisible() << " " << m->width() << " " << progreso->minimumWidth() << " " << m->minimumWidth();
 }
