@@ -233,8 +233,9 @@ TEST_F(FactuAutoVentana, DescuentosDeOtroMesPreguntanAntesDeFacturar)
 TEST_F(FactuAutoVentana, FamiliaConElComprobanteAnuladoLaFacturaLaCorridaSiguiente)
 {
     for (int cod : {2101, 2102, 2103}) familia(cod, 1, 1, false, "1500.00");
-    ui::fijarGuionModal([](ui::Formulario*) {});
     const auto correr = [&] {
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        ui::fijarTerminar([](int) {});
         frmFactuAuto* w = abrir();
         fecha(w, QDate(2024, 11, 5));
         dialogos.limpiar();
