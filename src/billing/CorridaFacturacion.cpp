@@ -16,6 +16,12 @@ const char* const SOLTAR = "SELECT pg_advisory_unlock(4106, 1)";
 
 const char* const INSERT_FAMILIA = "INSERT INTO FacturaAutoFamilia (FAF_Corrida, FAF_Periodo, FAF_Tipo, FAF_Familia, FVen_Id) "
                                    "VALUES (?,?,?,?,?)";
+// A family's row whose voucher was voided stays as it was, marked replaced (its own key), so the
+// new voucher's row takes its place.
+const char* const REEMPLAZAR_FAMILIA = "UPDATE FacturaAutoFamilia SET FAF_Reemplazada = FAF_Id WHERE FAF_Periodo = ? AND "
+                                       "FAF_Tipo = ? AND FAF_Familia = ? AND FAF_Reemplazada = 0 AND FVen_Id IN "
+                                       "(SELECT FVen_Id FROM Ventas WHERE COALESCE(FVen_Cliente, 0) = 0 AND "
+                                       "COALESCE(FVen_Total, 0) = 0)";
 
 QString motivoError(const bd::ErrorBD& e) { return QString::number(e.numero) + "   " + e.descripcion; }
 
@@ -169,10 +175,14 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
         return r;
     }
     // the families of this period and kind billed before: by another run (skipped) or by this
-    // one before it was stopped (neither billed again nor counted as skipped)
+    // one before it was stopped (neither billed again nor counted as skipped). A voucher voided
+    // since bills nothing: its family is billed again.
     QSet<int> facturadas, propias;
     {
-        bd::RS rs = cn.consultar("SELECT FAF_Familia, FAF_Corrida FROM FacturaAutoFamilia WHERE FAF_Periodo = ? AND FAF_Tipo = ?",
+        bd::RS rs = cn.consultar(QStringLiteral("SELECT f.FAF_Familia, f.FAF_Corrida FROM FacturaAutoFamilia f LEFT JOIN Ventas v "
+                                                "ON v.FVen_Id = f.FVen_Id WHERE f.FAF_Periodo = ? AND f.FAF_Tipo = ? AND "
+                                                "f.FAF_Reemplazada = 0 AND (v.FVen_Id IS NULL OR ")
+                                     + clsVentas::SqlNoAnulado + ")",
                                  {bd::pFecha("FAF_Periodo", periodo.startOfDay()), bd::pEntero("FAF_Tipo", d.Tipo)});
         if (!rs) {
             r.Error = "No se pudieron leer las familias ya facturadas: " + motivoError(cn.error());
@@ -242,6 +252,9 @@ CorridaFacturacion::Resultado CorridaFacturacion::Facturar(const Datos& d, const
                 v.Banelco = CodigoPagoBanelco(prefijo, p.familia, &avisoBanelco);
             }
             const clsVentas::AltaFamilia alta = v.altaFacturaFamilia([&](bd::Conexion& c, qint64 id, clsVentas::AltaFamilia& a) {
+                if (!c.ejecutar(REEMPLAZAR_FAMILIA, {bd::pFecha("FAF_Periodo", periodo.startOfDay()), bd::pEntero("FAF_Tipo", d.Tipo),
+                                                     bd::pEntero("FAF_Familia", p.familia)}))
+                    return false;
                 if (c.ejecutar(INSERT_FAMILIA, {bd::pEntero("FAF_Corrida", d.Id), bd::pFecha("FAF_Periodo", periodo.startOfDay()),
                                                 bd::pEntero("FAF_Tipo", d.Tipo), bd::pEntero("FAF_Familia", p.familia),
                                                 bd::pEntero("FVen_Id", id)}))

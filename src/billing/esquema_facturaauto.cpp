@@ -47,3 +47,16 @@ CREATE TABLE tmpFactura (
 );
 CREATE INDEX ix_tmpfactura_sesion ON tmpFactura (FacM_Sesion, FacM_Cliente);
 )");
+
+// A family whose voucher was voided is billed again by the next run: its row stays, marked with
+// its own key as replaced, and only the family's live row (0) is unique per period and kind.
+QEL_MIGRACION(9004, "facturación automática: familias con el comprobante anulado", R"(
+--pg ALTER TABLE FacturaAutoFamilia ADD COLUMN FAF_Reemplazada INTEGER NOT NULL DEFAULT 0;
+--pg ALTER TABLE FacturaAutoFamilia DROP CONSTRAINT uq_facturaautofamilia;
+--pg ALTER TABLE FacturaAutoFamilia ADD CONSTRAINT uq_facturaautofamilia UNIQUE (FAF_Periodo, FAF_Tipo, FAF_Familia, FAF_Reemplazada);
+--sqlite CREATE TABLE FacturaAutoFamilia_nueva (FAF_Id {ID}, FAF_Corrida INTEGER, FAF_Periodo {FECHA}, FAF_Tipo INTEGER, FAF_Familia INTEGER, FVen_Id INTEGER, FAF_Reemplazada INTEGER NOT NULL DEFAULT 0, CONSTRAINT uq_facturaautofamilia UNIQUE (FAF_Periodo, FAF_Tipo, FAF_Familia, FAF_Reemplazada));
+--sqlite INSERT INTO FacturaAutoFamilia_nueva (FAF_Id, FAF_Corrida, FAF_Periodo, FAF_Tipo, FAF_Familia, FVen_Id) SELECT FAF_Id, FAF_Corrida, FAF_Periodo, FAF_Tipo, FAF_Familia, FVen_Id FROM FacturaAutoFamilia;
+--sqlite DROP TABLE FacturaAutoFamilia;
+--sqlite ALTER TABLE FacturaAutoFamilia_nueva RENAME TO FacturaAutoFamilia;
+--sqlite CREATE INDEX ix_facturaautofamilia_corrida ON FacturaAutoFamilia (FAF_Corrida);
+)");

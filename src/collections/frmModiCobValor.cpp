@@ -4,6 +4,7 @@
 #include "collections/clsPagosPendientes.h"
 #include "collections/clsValores.h"
 #include "collections/frmCobranza.h"
+#include "platform/anotipeado.h"
 #include "platform/fechas.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -35,7 +36,7 @@ std::optional<QDate> fecha(const QString& t)
         QDate d = QDate::fromString(t.trimmed(), formato);
         if (d.isValid()) {
             // two-digit years below 30 are of this century; a year typed whole stays as typed
-            if (!formato.endsWith("yyyy") && d.year() < 1930) d = d.addYears(100);
+            if (!formato.endsWith("yyyy")) d = d.addYears(AnoDeDosCifras(d.year() % 100) - d.year());
             if (d >= QDate(1900, 1, 1) && d <= QDate(2050, 12, 31)) return d;
         }
     }

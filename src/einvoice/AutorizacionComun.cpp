@@ -769,6 +769,17 @@ bool Comprobante::ConsultarDistinto(afip::WSFEv1& fe, const QString& cae, int nu
     return true;
 }
 
+QString EsperaAnterior(const Comprobante& anterior, const QString& porque)
+{
+    return QStringLiteral("El comprobante %1 %2-%3 (ID Factura: %4), anterior de la misma serie, espera su CAE y no se "
+                          "pudo autorizar: %5")
+        .arg(anterior.v.Tipo.trimmed().toUpper())
+        .arg(anterior.v.PV, 4, 10, QChar(u'0'))
+        .arg(anterior.v.Nro, 8, 10, QChar(u'0'))
+        .arg(anterior.id)
+        .arg(porque.trimmed());
+}
+
 QString PendientesAntes(const Comprobante& c, const Empresa& emp, afip::WSFEv1& fe, const QSet<int>& aparte)
 {
     clsVentas serie;
@@ -783,15 +794,7 @@ QString PendientesAntes(const Comprobante& c, const Empresa& emp, afip::WSFEv1& 
         Comprobante o;
         const int idAnterior = rs->campo("FVen_Id").entero();
         if (aparte.contains(idAnterior) || !o.Cargar(idAnterior) || !o.v.CAE.trimmed().isEmpty()) continue;
-        const auto espera = [&](const QString& porque) {
-            return QStringLiteral("El comprobante %1 %2-%3 (ID Factura: %4), anterior de la misma serie, espera su CAE y "
-                                  "no se pudo autorizar: %5")
-                .arg(QString(c.tipo->Letra))
-                .arg(o.v.PV, 4, 10, QChar(u'0'))
-                .arg(o.v.Nro, 8, 10, QChar(u'0'))
-                .arg(o.id)
-                .arg(porque.trimmed());
-        };
+        const auto espera = [&](const QString& porque) { return EsperaAnterior(o, porque); };
         QString codigo;
         const QString motivo = o.Preparar(emp, false, &codigo);
         if (!motivo.isEmpty()) return espera(motivo);

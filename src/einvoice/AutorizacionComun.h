@@ -163,6 +163,10 @@ private:
     bool esElRegistrado(const afip::WSFEv1& fe) const;
 };
 
+// Why a later voucher of its series is not sent while anterior waits for its CAE: the
+// authority refuses a date before the last one it authorised. porque: why anterior waits.
+QString EsperaAnterior(const Comprobante& anterior, const QString& porque);
+
 // The older vouchers of c's series (company, point of sale, letter) that wait for their CAE,
 // authorised in number order before c; voided ones wait for nothing, and the vouchers in
 // aparte (a batch run's own) are the caller's. Empty when none is left waiting; else the words

@@ -292,6 +292,15 @@ void frmFE::cmdWS_Click()
     // series with it: the authority refuses a date before the last one it authorised
     QSet<int> diferidas;
     QSet<QString> seriesDiferidas;
+    // A note of the run left waiting for its voucher's CAE holds the later vouchers of its series
+    // in every pass, as an older waiting voucher outside the run does: sent first, they would
+    // leave it dated before the last authorised one for good. Per series, the first one held.
+    struct Retenida { int nro, id; QString porque; };
+    QHash<QString, Retenida> retenidas;
+    const auto retener = [&](const QString& serie, const comun::Comprobante& c, const QString& porque) {
+        if (c.asociadoEsperando != 0 && !retenidas.contains(serie))
+            retenidas.insert(serie, {c.v.Nro, c.id, comun::EsperaAnterior(c, porque)});
+    };
     for (int i = 0; i < ids.size(); ++i) {
         const int id = ids[i];
         ++n;
@@ -334,7 +343,16 @@ void frmFE::cmdWS_Click()
             // waiting for anything
             const TipoComprobante* t = TipoComprobante::buscar(c.v.Tipo);
             const bool anulado = c.v.Cliente == 0 && c.v.Total.centavos() == 0;
-            if (t && t->fiscal() && emp.letras.contains(t->Letra) && !anulado) sinEnviarPorque(motivo);
+            if (t && t->fiscal() && emp.letras.contains(t->Letra) && !anulado) {
+                sinEnviarPorque(motivo);
+                retener(serie, c, motivo);
+            }
+            continue;
+        }
+        if (const auto ret = retenidas.constFind(serie);
+            ret != retenidas.cend() && std::pair(c.v.Nro, id) > std::pair(ret->nro, ret->id)) {
+            comun::AgregarLinea(log, " " + cliente + "  " + QString::number(c.v.Nro) + " " + c.v.Tipo + " " + ret->porque);
+            sinEnviarPorque(ret->porque);
             continue;
         }
 
@@ -378,6 +396,7 @@ void frmFE::cmdWS_Click()
             continue;
         case E::NoEnviado:
             sinEnviarPorque(r.mensaje);
+            retener(serie, c, r.mensaje);
             continue;
         case E::Recuperado:
             Label3->setText(cliente + " // FC:" + QString::number(r.numero) + " // CAE: " + r.cae);

@@ -1,4 +1,5 @@
 #include "sales/clsVentas.h"
+#include "platform/anotipeado.h"
 
 namespace clsVentas_numeracion {
 
@@ -46,10 +47,10 @@ int ultima(clsVentas& v, QChar clase, int empresa, bool* ok)
 
 int ultimaHasta(clsVentas& v, QChar clase, int empresa, const QString& ano, bool* ok)
 {
-    bool esNumero = false;
-    const int a = ano.trimmed().toInt(&esNumero);
-    const QDate d(a, 12, 31);
-    if (!esNumero || !d.isValid() || a < 1) {
+    // "31/12/" and the year as a date reads it: "25" is 2025, never the year 25
+    const std::optional<int> a = AnoTipeado(ano);
+    const QDate d = a ? QDate(*a, 12, 31) : QDate();
+    if (!d.isValid()) {
         if (ok) *ok = false;
         return 0;
     }

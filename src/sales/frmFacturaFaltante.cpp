@@ -1,5 +1,6 @@
 #include "sales/frmFacturaFaltante.h"
 #include "platform/fechas.h"
+#include "platform/anotipeado.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -143,13 +144,21 @@ void frmFacturaFaltante::Form_Load()
 
 void frmFacturaFaltante::Form_Unload() { cerrando_ = true; }
 
-std::optional<int> frmFacturaFaltante::LeerAno(const QString& texto)
+std::optional<int> frmFacturaFaltante::LeerAno(const QString& texto, QString* motivo)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return 0;
     for (QChar c : t)
-        if (c < '0' || c > '9') return std::nullopt;
-    return t.toInt();
+        if (c < '0' || c > '9') {
+            if (motivo) *motivo = QString::fromUtf8("El año debe ser un número");
+            return std::nullopt;
+        }
+    if (t.toInt() == 0) return 0;
+    // a year no voucher is dated before would fill every number from 1
+    const std::optional<int> ano = AnoTipeado(t);
+    if (!ano && motivo)
+        *motivo = QString::fromUtf8("El año %1 no es válido: escríbalo con dos o cuatro cifras (25 o 2025), desde 1900").arg(t);
+    return ano;
 }
 
 bool frmFacturaFaltante::LeerUltimos(int empresa)
@@ -188,9 +197,10 @@ bool frmFacturaFaltante::LeerUltimos(int empresa)
 void frmFacturaFaltante::cmdBuscar_Click()
 {
     if (corriendo_) return;
-    const auto ano = LeerAno(txtAno->text());
+    QString motivo;
+    const auto ano = LeerAno(txtAno->text(), &motivo);
     if (!ano) {
-        ui::MsgBox(QString::fromUtf8("El año debe ser un número"), ui::vbExclamation);
+        ui::MsgBox(motivo, ui::vbExclamation);
         txtAno->setFocus();
         return;
     }
@@ -208,9 +218,10 @@ void frmFacturaFaltante::cmdVerificar_Click()
 {
     if (corriendo_) return;
     // the run works on the company and year shown now, whatever the last Buscar read
-    const auto ano = LeerAno(txtAno->text());
+    QString motivo;
+    const auto ano = LeerAno(txtAno->text(), &motivo);
     if (!ano || *ano == 0) {
-        if (!ano) ui::MsgBox(QString::fromUtf8("El año debe ser un número"), ui::vbExclamation);
+        if (!ano) ui::MsgBox(motivo, ui::vbExclamation);
         txtAno->setFocus();
         return;
     }

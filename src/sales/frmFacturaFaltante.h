@@ -34,8 +34,9 @@ public:
     void cmdVerificar_Click();
     void cmdVolver_Click();
 
-    // The year box as a number: blank is 0; nothing when it is not a whole number.
-    static std::optional<int> LeerAno(const QString& texto);
+    // The year box: blank (or 0) is 0; two digits are a year as a short date reads them ("25"
+    // is 2025); nothing when it is no year, and then *motivo says why.
+    static std::optional<int> LeerAno(const QString& texto, QString* motivo = nullptr);
 
 private:
     void armar();

@@ -282,3 +282,54 @@ TEST_F(FactuAutoVentana, CorridaSinNadaPorFacturarLoDiceEnLaBarra)
     EXPECT_TRUE(dialogos.ultimo().contains("Familias salteadas por estar ya facturadas en el período: 2.")) << dialogos.ultimo().toStdString();
     EXPECT_EQ(w->prgCorrida->text(), "Familias ya facturadas: 2 de 2");
 }
+
+// October's run (invoice date 05/11/2024) bills three families of company 1; 2102 was billed
+// class A by mistake: the office voids its A 0003-00000002 before the CAE, makes the customer
+// Consumidor Final and runs the billing again for the same date. The voided voucher bills
+// nothing: 2102 gets X 0003-00000001, the other two are skipped, and the voided one's row stays.
+TEST_F(FactuAutoVentana, FamiliaConElComprobanteAnuladoLaFacturaLaCorridaSiguiente)
+{
+    for (int cod : {2101, 2102, 2103}) familia(cod, 1, 1, false, "1500.00");
+    const auto correr = [&] {
+        ui::fijarGuionModal([](ui::Formulario*) {});
+        ui::fijarTerminar([](int) {});
+        frmFactuAuto* w = abrir();
+        fecha(w, QDate(2024, 11, 5));
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK};
+        w->cmdFacturar_Click();
+        QString fin;
+        for (const QString& t : dialogos.mensajes())
+            if (t.startsWith("Comprobantes emitidos")) fin = t;
+        prueba::cerrarVentanas();
+        return fin;
+    };
+    EXPECT_TRUE(correr().startsWith("Comprobantes emitidos: 3."));
+    const int anulada = valor("SELECT FVen_Id FROM Ventas WHERE FVen_Cliente = 2102").toInt();
+    EXPECT_EQ(valor("SELECT FVen_Tipo || ' ' || FVen_PV || '-' || FVen_Nro FROM Ventas WHERE FVen_Id = "
+                    + QString::number(anulada)).toString(), "A 3-2");
+    clsVentas v;
+    ASSERT_TRUE(v.AnuloFactura(anulada));
+    sql("UPDATE Clientes SET Cli_TipoIva = 3 WHERE Cli_Cod = 2102");
+
+    const QString fin = correr();
+    EXPECT_TRUE(fin.startsWith("Comprobantes emitidos: 1.\nFamilias salteadas por estar ya facturadas en el período: 2.\n"))
+        << fin.toStdString();
+    bd::RS rs = cn().consultar("SELECT FVen_Tipo, FVen_PV, FVen_Nro, FVen_BaseImponible, FVen_Iva, FVen_Total FROM Ventas "
+                               "WHERE FVen_Cliente = 2102");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("FVen_Tipo").texto(), "X");
+    EXPECT_EQ(rs->campo("FVen_PV").entero(), 3);
+    EXPECT_EQ(rs->campo("FVen_Nro").entero(), 1);
+    EXPECT_EQ(rs->campo("FVen_BaseImponible").moneda(), m("1500.00"));
+    EXPECT_EQ(rs->campo("FVen_Iva").moneda(), m("315.00"));
+    EXPECT_EQ(rs->campo("FVen_Total").moneda(), m("1815.00"));
+    // one voucher each that counts; the voided one's row kept beside the new one
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente IN (2101, 2103) AND FVen_Total = 1815").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FacturaAutoFamilia WHERE FAF_Familia = 2102").toInt(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM FacturaAutoFamilia WHERE FVen_Id = " + QString::number(anulada)).toInt(), 1);
+
+    // a third run bills nobody again
+    EXPECT_TRUE(correr().startsWith("Comprobantes emitidos: 0.\nFamilias salteadas por estar ya facturadas en el período: 3."));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas").toInt(), 4);
+}

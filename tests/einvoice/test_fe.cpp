@@ -711,3 +711,96 @@ TEST_F(VentanaFE, NotaQueEsperaSuFacturaNoDejaPasarAntesALasSiguientesDeSuSerie)
     EXPECT_EQ(notas["2"].toObject()["total"].toString(), "121.00");
     EXPECT_EQ(w->Label2->text(), "3 (3)");
 }
+
+// Invoice A 6 was authorised five days ago; A 7 was stored with a wrong date (twenty days back)
+// or waits outside the chosen dates; credit note C 1 against A 7 three days ago and C 2 against
+// A 6 yesterday. While C 1 waits for its invoice, C 2 waits with it in every pass of the run and
+// the end names both: sent first, it would leave C 1 dated before the last authorised note. Once
+// A 7 is authorised the notes go in date order as 1 and 2. Each case its own point of sale.
+TEST_F(VentanaFE, NotaQueSigueEsperandoRetieneLasSiguientesDeSuSerieEnCadaPasada)
+{
+    struct Caso {
+        const char* nombre;
+        int diasFactura;   // A 7's date as stored, from today
+        int desde;         // the first run's first day, from today
+        int pedidos;       // CAE requests of the first run
+    };
+    const Caso casos[] = {
+        {"la factura rechazada por su fecha", -20, -25, 1},
+        {"la factura fuera de las fechas elegidas", -4, -3, 0},
+    };
+    const auto dia = [](int dias) { return reloj::hoy().addDays(dias); };
+    const auto nota = [&](int nro, int pv, int cliente, int dias, qint64 total, int asociada, int nroAsociada) {
+        const int id = venta({.letra = "C", .nro = nro, .pv = pv, .cliente = cliente, .fecha = dia(dias).startOfDay(), .total = total});
+        clsCompAsoc a;
+        a.Factura = id;
+        a.Tipo = 1;
+        a.PV = pv;
+        a.Nro = nroAsociada;
+        a.AsocID = asociada;
+        EXPECT_TRUE(a.addComprobante());
+        return id;
+    };
+    frmFE* w = abrirFE();
+    int pv = 10;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++pv;
+        config::escribir("AFIP/Empresa1/PuntoVenta", pv);
+        QFile::remove(QDir(carpeta()).filePath("ErrorFacturas.txt"));
+        const auto serie = [&](int codigo) {
+            return srv.estado()["comprobantes"].toObject()[QString(prueba::ServidorAfip::Cuit) + "/" + QString::number(pv) + "/"
+                                                            + QString::number(codigo)].toObject();
+        };
+        // A 1 to 6, $ 1.210,00 each (1.000,00 + 210,00), authorised five days ago
+        int a6 = 0;
+        for (int n = 1; n <= 6; ++n) a6 = venta({.nro = n, .pv = pv, .cliente = 100 + n, .fecha = dia(-5).startOfDay(), .total = 121000});
+        w->fecDesde->setDate(dia(-6));
+        w->fecHasta->setDate(dia(-5));
+        w->cmdWS->click();
+        ASSERT_EQ(campo(a6, "FVen_CAE").size(), 14);
+        ASSERT_EQ(campo(a6, "FVen_Nro").toInt(), 6);
+
+        // A 7 $ 1.815,00 (1.500,00 + 315,00); C 1 $ 605,00 against it; C 2 $ 242,00 against A 6
+        const int a7 = venta({.nro = 7, .pv = pv, .cliente = 107, .fecha = dia(k.diasFactura).startOfDay(), .total = 181500});
+        const int c1 = nota(1, pv, 107, -3, -60500, a7, 7);
+        const int c2 = nota(2, pv, 106, -1, -24200, a6, 6);
+        const int antes = srv.pedidos("FECAESolicitar");
+        w->fecDesde->setDate(dia(k.desde));
+        w->fecHasta->setDate(dia(0));
+        dialogos.limpiar();
+        w->cmdWS->click();
+        EXPECT_EQ(srv.pedidos("FECAESolicitar") - antes, k.pedidos);
+        for (int id : {a7, c1, c2}) EXPECT_TRUE(campo(id, "FVen_CAE").isEmpty()) << id;
+        EXPECT_TRUE(serie(3).isEmpty()) << "a note went out before C 1";
+        const QString fin = dialogos.ultimo();
+        const QString ceros = QString("%1").arg(pv, 4, 10, QChar('0'));
+        EXPECT_TRUE(fin.startsWith("Termine. No se enviaron a la AFIP 2 comprobantes, que siguen sin CAE:")) << fin.toStdString();
+        EXPECT_TRUE(fin.contains(QString("C 1 (ID Factura: %1, cliente 107): La nota corrige el comprobante A %2-00000007 (ID "
+                                         "Factura: %3), que todavía espera su CAE")
+                                     .arg(c1).arg(ceros).arg(a7)))
+            << fin.toStdString();
+        EXPECT_TRUE(fin.contains(QString("C 2 (ID Factura: %1, cliente 106): El comprobante C %2-00000001 (ID Factura: %3), "
+                                         "anterior de la misma serie, espera su CAE")
+                                     .arg(c2).arg(ceros).arg(c1)))
+            << fin.toStdString();
+
+        // A 7 dated four days back, and the run over the last 25 days
+        sql("UPDATE Ventas SET FVen_Fecha = " + bd::Fecha(dia(-4)) + " WHERE FVen_Id = " + QString::number(a7));
+        w->fecDesde->setDate(dia(-25));
+        dialogos.limpiar();
+        w->cmdWS->click();
+        EXPECT_EQ(dialogos.ultimo(), "Termine");
+        for (int id : {a7, c1, c2}) EXPECT_EQ(campo(id, "FVen_CAE").size(), 14) << id;
+        EXPECT_EQ(campo(a7, "FVen_Nro").toInt(), 7);
+        EXPECT_EQ(campo(c1, "FVen_Nro").toInt(), 1);
+        EXPECT_EQ(campo(c2, "FVen_Nro").toInt(), 2);
+        EXPECT_EQ(serie(1)["7"].toObject()["total"].toString(), "1815.00");
+        const QJsonObject notas = serie(3);
+        EXPECT_EQ(notas.size(), 2);
+        EXPECT_EQ(notas["1"].toObject()["fecha"].toString(), dia(-3).toString("yyyyMMdd"));
+        EXPECT_EQ(notas["1"].toObject()["total"].toString(), "605.00");
+        EXPECT_EQ(notas["2"].toObject()["fecha"].toString(), dia(-1).toString("yyyyMMdd"));
+        EXPECT_EQ(notas["2"].toObject()["total"].toString(), "242.00");
+    }
+}

@@ -240,3 +240,28 @@ TEST_F(FacturasFaltantes, UnaFacturaQueNoSeGrabaDetieneSinListo)
     EXPECT_EQ(numeros(2, "K"), "1,4");
     EXPECT_TRUE(f->cmdBuscar->isEnabled() && f->cmdVolver->isEnabled());
 }
+
+// Company 1's class A invoices 101 to 110 but 108, up to 107 in 2025: the year typed "25" is
+// 2025, as a short date reads it, and only 108 is filled. A year no voucher can be dated before
+// is refused in words and fills nothing (it would fill every number from 1).
+TEST_F(FacturasFaltantes, AnoDeDosCifrasEsDeEsteSigloYNoInventaComprobantes)
+{
+    for (int n = 101; n <= 107; ++n) venta(1, "A", n, QDate(2025, 12, 1).addDays(n - 101), 3);
+    for (int n : {109, 110}) venta(1, "A", n, QDate(2026, 1, n - 100), 3);
+    frmFacturaFaltante* f = abrirFaltantes();
+    for (const char* ano : {"025", "0025", "1899"}) {
+        SCOPED_TRACE(ano);
+        correr(f, 1, ano);
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("El año %1 no es válido: escríbalo con dos o cuatro cifras (25 o 2025), "
+                                                       "desde 1900").arg(ano));
+        EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 9);
+    }
+    correr(f, 1, "25");
+    EXPECT_EQ(f->lblUltFacA->text(), "110");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Listo"});
+    EXPECT_EQ(numeros(1, "A"), "101,102,103,104,105,106,107,108,109,110");
+    EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 10);
+    EXPECT_EQ(valor("SELECT count(*) FROM Items WHERE Item_Desc = 'Factura Anulada'").toInt(), 1);
+    EXPECT_EQ(valor("SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 108").toDateTime().date(), QDate(2025, 12, 7));
+}
