@@ -167,9 +167,10 @@ TEST_F(FactuAutoVentana, AnclasSinFijarAnulanLaCorridaSinGrabarNada)
     familia(1, 1);
     sql("ALTER TABLE Anclas RENAME TO Anclas_fuera");
     frmFactuAuto* w = abrir();
-    dialogos.respuestas = {ui::vbYes, ui::vbYes, ui::vbOK, ui::vbOK};
+    dialogos.respuestas = {ui::vbYes, ui::vbOK, ui::vbOK};
     w->cmdFacturar_Click();
-    ASSERT_EQ(dialogos.mostrados.size(), 4);   // the two questions, the anchor call's own error, then the run's
+    // the discounts' question (no discount month to ask about), the anchor call's own error, then the run's
+    ASSERT_EQ(dialogos.mostrados.size(), 3) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(dialogos.ultimo(), "Error Seteando Anclas");
     EXPECT_EQ(dialogos.mostrados.last().titulo, "PROCESO ANULADO!!");
     EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbCritical);

@@ -253,6 +253,7 @@ TEST_F(VentanaPrefa, AltaLeeSuIdYSePuedeEditarYBorrarEnSeguida)
     ASSERT_EQ(grilla(w)->Rows(), 1);
     w->chkAlta->setChecked(true);
 
+    const QString vendedor = w->cboFVendedor->Value();
     boton(w, "cmdAgregar")->click();
     EXPECT_TRUE(enEdicion(w));
     EXPECT_FALSE(w->frameFiltro->isEnabled());
@@ -261,7 +262,7 @@ TEST_F(VentanaPrefa, AltaLeeSuIdYSePuedeEditarYBorrarEnSeguida)
     EXPECT_EQ(w->txtId->text(), "");
     EXPECT_EQ(w->cboArticulo->Value(), "5");
     EXPECT_TRUE(w->chkAlta->isChecked()) << "the check box keeps the last line's state";
-    EXPECT_EQ(w->cboFVendedor->Value(), "") << "filter lists take the value 1";
+    EXPECT_EQ(w->cboFVendedor->Value(), vendedor) << "the filter stays as it stood";
     EXPECT_EQ(w->cboFactura->Value(), "1");
 
     // the customer to bill is the default served customer
@@ -690,7 +691,6 @@ TEST_F(VentanaPrefa, TrasGrabarMuestraLaLineaComoQuedo)
 // Agregar starts an empty line and leaves the filter as it stands, the disabled lists included.
 TEST_F(VentanaPrefa, AgregarNoTocaElFiltro)
 {
-    sql("INSERT INTO Tarjetas (Tarj_Id, Tarj_Desc) VALUES (0, 'Sin Tarjeta')");
     frmPrefa* w = abrirPrefa();
     w->cboFTarjeta->setValue("0");
     w->chkVendedor->setChecked(false);

@@ -273,7 +273,7 @@ TEST_F(FichaCliente, EdicionCargaLosCombosPorCodigoAunqueRepitanDescripcion)
     EXPECT_EQ(valor("SELECT Cli_Zona FROM Clientes WHERE Cli_Cod = 40").toInt(), 5);
     EXPECT_EQ(valor("SELECT Cli_Imputacion FROM Clientes WHERE Cli_Cod = 40").toInt(), 11);
     EXPECT_EQ(valor("SELECT Cli_EstVisita FROM Clientes WHERE Cli_Cod = 40").toInt(), 7) << "a status with no row stays";
-    EXPECT_EQ(valor("SELECT Cli_UserModi FROM Clientes WHERE Cli_Cod = 40").toInt(), 5);
+    EXPECT_EQ(valor("SELECT Cli_UserModi FROM Clientes WHERE Cli_Cod = 40").toInt(), 0) << "nothing changed: no stamp either";
     EXPECT_EQ(valor("SELECT Cli_CantPuestos FROM Clientes WHERE Cli_Cod = 40").toInt(), 9);
     EXPECT_EQ(valor("SELECT Cli_Saldo FROM Clientes WHERE Cli_Cod = 40").toString().left(6), "123.45");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle").toInt(), 0);

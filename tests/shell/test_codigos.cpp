@@ -162,6 +162,7 @@ protected:
         config::escribir("CanalesEdicion/Servidor", "edicion.ejemplo.local");
         config::escribir("CanalesEdicion/Usuario", "usuario_canal");
         config::escribir("CanalesEdicion/Clave", "claveprueba");
+        config::escribir("CanalesEdicion/CertificadosCA", "/etc/qel/ca-oficina.pem");
     }
     void TearDown() override { config::fijarArchivo(QString()); }
     QTemporaryDir dir;
@@ -172,9 +173,10 @@ TEST_F(PuroTraigoConexion19, PuertoServidorYBase)
 {
     const QString pre = "Provider=PostgreSQL ;Data Source=";
     const QString cred = ";Persist Security Info=False;User Id=usuario_canal;Password=claveprueba;Initial Catalog=";
-    EXPECT_EQ(TraigoConexion19(1, "", ""), pre + "edicion.ejemplo.local,35053" + cred + "QelQuenta");
-    EXPECT_EQ(TraigoConexion19(2, "3000", "123456789012"), pre + "edicion.ejemplo.local,35053" + cred + "QelPirsa");
-    EXPECT_EQ(TraigoConexion19(7, " 3001 ", " 1234567890123 "), pre + "1234567890123,3001" + cred + "QelOlmar");
+    const QString tls = ";SSL Mode=verify-full;Root Certificate=/etc/qel/ca-oficina.pem";
+    EXPECT_EQ(TraigoConexion19(1, "", ""), pre + "edicion.ejemplo.local,35053" + cred + "QelQuenta" + tls);
+    EXPECT_EQ(TraigoConexion19(2, "3000", "123456789012"), pre + "edicion.ejemplo.local,35053" + cred + "QelPirsa" + tls);
+    EXPECT_EQ(TraigoConexion19(7, " 3001 ", " 1234567890123 "), pre + "1234567890123,3001" + cred + "QelOlmar" + tls);
     EXPECT_TRUE(dialogos.mostrados.isEmpty());
 
     const auto d = bd::interpretarCadena(TraigoConexion19(1, "", ""));
