@@ -16,6 +16,10 @@
 # scram-sha-256 password (postgres: "qelprueba"), standing for a server outside the office:
 # its certificate names 127.0.0.1 only and is signed by an authority of its own, whose
 # certificate is left readable in that folder's name followed by "-ca.crt".
+# The first server also listens beyond loopback, and admits there only password logins coming
+# from 198.18.0.0/15 (a range kept for test networks): a test reaches it from a workstation in a
+# network namespace of its own, through a virtual cable it pulls. Its postgres user has no
+# password, so only a role such a test makes for itself (and drops) can log in that way.
 # The server and its set-up keep their temporary files in a folder of their own beside that one
 # (its name followed by "-tmp"): the caller's TMPDIR may be a private folder the postgres user
 # cannot read.
@@ -98,8 +102,14 @@ start)
     fi
     cifrado="-c ssl=on -c ssl_cert_file=server.crt -c ssl_key_file=server.key"
   fi
+  escucha=127.0.0.1
+  if [ -z "$scram$stock" ]; then
+    escucha=0.0.0.0
+    red="host all all 198.18.0.0/15 scram-sha-256"
+    grep -qxF "$red" "$dir/pg_hba.conf" || echo "$red" >>"$dir/pg_hba.conf"
+  fi
   as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w \
-    -o "-p $port -k /tmp -c listen_addresses=127.0.0.1 -c timezone=UTC $durabilidad $cifrado -c max_connections=300" start >/dev/null
+    -o "-p $port -k /tmp -c listen_addresses=$escucha -c timezone=UTC $durabilidad $cifrado -c max_connections=300" start >/dev/null
   ;;
 stop)
   as_pg "$bin/pg_ctl" -D "$dir" -m fast stop >/dev/null 2>&1 || true
