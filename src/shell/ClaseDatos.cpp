@@ -748,13 +748,15 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
     Recordada& r = recordadas_[size_t(i)];
     if (r.transaccion == transaccion_) return;
     r.transaccion = transaccion_;
+    r.abiertaAntes = r.abierta;
     if (r.fila.columnas.isEmpty()) r.antes.reset();
     else r.antes = r.fila;
 }
 
 void ClaseDatos::ponerAntes(quint64 transaccion)
 {
-    for (Recordada& r : recordadas_) {
+    for (int i = 0; i < int(recordadas_.size()); ++i) {
+        Recordada& r = recordadas_[size_t(i)];
         if (r.transaccion != transaccion) continue;
         if (r.antes) {
             r.fila = std::move(*r.antes);
@@ -765,6 +767,23 @@ void ClaseDatos::ponerAntes(quint64 transaccion)
         }
         r.transaccion = 0;
         r.antes.reset();
+        if (r.abiertaAntes && !r.abierta) {
+            // its save did not happen: it is still the row the object has open, and one opened
+            // after that save is one of the others again
+            const auto otra = std::find_if(abiertas_.begin(), abiertas_.end(), [&](int a) {
+                return recordadas_[size_t(a)].fila.tabla.compare(r.fila.tabla, Qt::CaseInsensitive) == 0;
+            });
+            if (otra != abiertas_.end()) {
+                const int a = *otra;
+                recordadas_[size_t(a)].abierta = false;
+                abiertas_.erase(otra);
+                enlazar(a);
+            }
+            desenlazar(i);
+            r.abierta = true;
+            abiertas_.push_back(i);
+        }
+        r.abiertaAntes = false;
     }
 }
 

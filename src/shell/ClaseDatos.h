@@ -481,6 +481,7 @@ private:
         // before that write, put back if the transaction is undone (nothing: no row)
         quint64 transaccion = 0;
         std::optional<marco::FilaCargada> antes;
+        bool abiertaAntes = false;   // the row open before that write: open again when undone
     };
     static constexpr size_t RECORDADAS = 64;
     std::deque<Recordada> recordadas_;

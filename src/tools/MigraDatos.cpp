@@ -562,6 +562,8 @@ Resultado MigraDatos::Prefacturacion()
                     continue;
                 }
                 run.cambio("Clientes", QString::number(cod), "Cli_Vendedor", QString::number(antes), "19");
+                // the change is written with who made it, not with the stamp it was loaded with
+                cli.UserModi = IdUsuario;
                 if (!cli.updateClientes())
                     throw Fallo(QStringLiteral("No se pudo cambiar el vendedor del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
             }

@@ -183,13 +183,42 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
         w->cmdMarcar->click();
         EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 1").toString(), "Renovar dominio");
         EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
-        // the marked task leaves the list of open ones; the list stays on a row of its own
+        // the marked task leaves the list of open ones, and no other is chosen in its place
         EXPECT_EQ(w->grd1->Rows(), 3);
-        EXPECT_EQ(w->grd1->Row(), 0);
+        EXPECT_EQ(w->grd1->Row(), -1);
         prueba::cerrarVentanas();
         ui::fijarTerminar([this](int) { ++terminado; });
         IdUsuario = 7;
     }
+}
+
+// The task the user chose leaves the list before he presses "Marcar Completada": another
+// workstation completed it and the minute tick read the list again, or his own press completed it
+// and he presses again. No other task is chosen for him, so the press marks none.
+TEST_F(TareasVentana, LaTareaElegidaQueSeFueNoDejaOtraElegida)
+{
+    tarea(7, 3, QDate(2026, 3, 9), false, "Llamar a Estudio Paz");
+    tarea(0, 3, QDate(2026, 3, 5), false, "Enviar presupuesto a Lumbra");
+    tarea(7, 9, QDate(2026, 3, 1), false, "Renovar dominio");
+    frmTareas* w = abrirTareas();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    w->grd1->setRow(2);
+    ASSERT_EQ(w->grd1->texto("Tarea"), "Renovar dominio");
+    // Ana completes it at her desk; Beto's list is read again by its tick
+    sql("UPDATE Tareas SET Tar_Estado = 1 WHERE Tar_Desc = 'Renovar dominio'");
+    w->Timer1_Timer();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->grd1->Row(), -1);
+    w->cmdMarcar->click();
+    EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
+
+    // he chooses one and presses twice: the second press marks nothing more
+    w->grd1->setRow(1);
+    ASSERT_EQ(w->grd1->texto("Tarea"), "Enviar presupuesto a Lumbra");
+    w->cmdMarcar->click();
+    w->cmdMarcar->click();
+    EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 0").toString(), "Llamar a Estudio Paz");
+    EXPECT_EQ(w->grd1->Rows(), 1);
 }
 
 class ListaVisitas : public prueba::VentanaPrueba {

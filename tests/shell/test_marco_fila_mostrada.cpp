@@ -348,3 +348,41 @@ TEST_F(MarcoFilaMostrada, UnLoteQueGrabaCadaFilaEnUnaTransaccionNoLasRecuerdaTod
               QString::fromUtf8("Cliente 1500 Muñoz SRL|Av. Rivadavia 2500|Quilmes"));
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
+
+// A window's save of the row it opened runs inside a caller's transaction that is undone: the
+// row is still the one the window has open, as loaded. A walk through many other rows through the
+// same object afterwards does not make it forget that row, so the save made again writes only the
+// window's change and keeps another workstation's change of another column.
+TEST_F(MarcoFilaMostrada, LaFilaAbiertaSigueAbiertaSiSuGuardadoSeDeshace)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)) || ' SRL', 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), "
+        "1 + i % 3, '30-71234567-1', i FROM n");
+    clsEmpresa e;
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+    const QString nombre = e.Nombre, cuit = e.CUIT;
+    const int prov = e.Prov, nre = e.NRE;
+    {
+        bd::Transaccion t(e.conexion());
+        ASSERT_TRUE(t.ok());
+        e.Domicilio = "Lavalle 300";
+        ASSERT_TRUE(e.updateEmpresa());
+        // undone: nothing stored
+    }
+    ASSERT_EQ(valor("SELECT Emp_Domicilio FROM empresa WHERE Emp_Id = 1").toString(), "Av. Rivadavia 1001");
+    for (int i = 2; i <= 300; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+
+    dialogos.limpiar();
+    sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
+    e.Id = 1;
+    e.Nombre = nombre;
+    e.Domicilio = "Lavalle 300";
+    e.CUIT = cuit;
+    e.Prov = prov;
+    e.NRE = nre;
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio FROM empresa WHERE Emp_Id = 1").toString(),
+              "Casa Central SA|Lavalle 300");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}

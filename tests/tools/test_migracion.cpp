@@ -814,6 +814,22 @@ TEST_F(MigraBaseAnterior, PrefacturacionPorPrecioYVendedor19)
 }
 
 // An earlier base without customers gives nothing to bill: the run is refused and not spent.
+// A customer whose last change was made by a user deleted since: the run that moves it to
+// salesman 19 names the user who runs it as its last modifier, and is not refused for the
+// deleted one.
+TEST_F(MigraBaseAnterior, Vendedor19NombraAQuienCorreLaMigracion)
+{
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (19, 'Débito en cuenta')");
+    sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");
+    sql("UPDATE Clientes SET Cli_UserModi = 5 WHERE Cli_Cod = 101");
+    sql("INSERT INTO Bajas (Baja_Tabla, Baja_Codigo, Baja_Nombre) VALUES ('Usuarios', 5, 'María González')");
+    anterior("101", "", "7", "1500.5");
+    migra::Resultado r = m.Prefacturacion();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT Cli_Vendedor FROM Clientes WHERE Cli_Cod = 101"), 19);
+    EXPECT_EQ(n("SELECT Cli_UserModi FROM Clientes WHERE Cli_Cod = 101"), 1);
+}
+
 TEST_F(MigraBaseAnterior, PrefacturacionSinClientesNoSeDaPorAplicada)
 {
     sql("INSERT INTO Articulos (Art_Cod, Art_Desc, Art_Importe, Art_Activo) VALUES (31, 'Abono', 1500.5, 1)");

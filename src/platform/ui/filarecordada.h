@@ -12,9 +12,9 @@ class Grilla;
 int buscarFila(const Grilla& grilla, const QString& columna, const QString& valor);
 
 // Made before the rows go, it notes the key columns' values of the current row; volver() (or its
-// end) selects the row that holds those values again, else leaves the row the caller chose (the
-// first when there is none). A reload by a timer, an activation or a return from another window
-// so never moves the user to another row.
+// end) selects the row that holds those values again, else leaves the row the caller chose (when
+// it chose none: none if the noted row is gone, the first if no row was current). A reload by a
+// timer, an activation or a return from another window so never moves the user to another row.
 class FilaRecordada {
 public:
     FilaRecordada(Grilla* grilla, const QString& columna) : FilaRecordada(grilla, QStringList{columna}) {}

@@ -402,7 +402,8 @@ bool FilaRecordada::volver()
         grilla_->setRow(fila);
         return true;
     }
-    if (grilla_->Row() < 0) grilla_->MoveFirst();
+    // a row the user chose that is gone is not replaced by another he never chose
+    if (grilla_->Row() < 0 && clave_.isEmpty()) grilla_->MoveFirst();
     return false;
 }
 
