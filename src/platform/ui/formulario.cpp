@@ -734,7 +734,13 @@ bool ProgramaTerminado(int* codigo)
     return codigoFin >= 0;
 }
 
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void DoEvents()
+{
+    // While one of this workstation's transactions is open only painting and timers run: a
+    // click elsewhere would start a save that waits on that transaction's locks (on the same
+    // thread: the program stops) or show a box while they are held.
+    QCoreApplication::processEvents(bd::hayTransaccionAbierta() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 50);
+}
 
 void Formulario::closeEvent(QCloseEvent* e)
 {
