@@ -241,7 +241,9 @@ void frmAgenda::Form_Load()
         auto alDia = [this, barra] {
             const QList<QDate> dias = CalendarControl->diasVisibles();
             if (dias.isEmpty() || barra->maximum() <= 0) return false;
-            barra->setValue(CalendarControl->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - 10);
+            // half past eight just under the day names, which stay at the top
+            barra->setValue(CalendarControl->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - 10
+                            - CalendarControl->altoCabecera());
             return true;
         };
         auto conexion = std::make_shared<QMetaObject::Connection>();

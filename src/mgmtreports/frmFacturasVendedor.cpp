@@ -12,6 +12,9 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +75,13 @@ frmFacturasVendedor::frmFacturasVendedor()
     // the invoices' record set is shown as it is, each cell read when it is seen
     CamposDe(grd1, {"Cli_Cod", "Cli_nombre", "fven_tipo", "fven_total"});
     grd1->modelo()->columna(3).formato = CeldaMoneda;
+    {
+        // the window opens wide enough for the grid's last column, the total, beside the row
+        // numbers and the scroll bar
+        QTableView* t = grd1->tabla();
+        t->setMinimumWidth(t->horizontalHeader()->length() + t->verticalHeader()->fontMetrics().horizontalAdvance("0000") + 8
+                           + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t) + 2 * t->frameWidth());
+    }
     g2->addWidget(grd1);
     raiz->addWidget(Frame2, 1);
     auto* abajo = new QHBoxLayout;
@@ -170,8 +180,10 @@ void frmFacturasVendedor::cmdBuscar_Click()
     sql_ = listados_->SqlListado;
     titulo_ = titulo;
     grd1->setCaption(vendedor);
-    lblTotales->setText("Cantidad de Facturas: " + QString::number(grd1->Rows()) + " Monto Total de Facturas: "
-                        + total.formatoMoneda());
+    // the amount is one word: a wrapped line breaks before its sign, never after it
+    QString importe = total.formatoMoneda();
+    importe.replace(u' ', QChar(0x00A0));
+    lblTotales->setText("Cantidad de Facturas: " + QString::number(grd1->Rows()) + " Monto Total de Facturas: " + importe);
     cmdImprimir->setEnabled(true);
 }
 

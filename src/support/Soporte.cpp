@@ -1,5 +1,6 @@
 #include "support/Soporte.h"
 #include <QTableView>
+#include <QFontMetrics>
 #include <QStyle>
 #include "platform/textofecha.h"
 #include "platform/db/conexion.h"
@@ -116,6 +117,30 @@ void anchoParaTexto(ui::Grilla* g, int col, const QString& muestra)
 }
 } // namespace
 
+void AnchoParaMomentos(ui::Grilla* grilla, const QStringList& columnas)
+{
+    for (const QString& c : columnas)
+        if (const int i = grilla->indiceColumna(c); i >= 0) anchoParaTexto(grilla, i, "00/00/0000 00:00:00");
+}
+
+void AnchoParaTextos(ui::Grilla* grilla, const QString& columna, const QStringList& muestras)
+{
+    const int i = grilla->indiceColumna(columna);
+    if (i < 0) return;
+    const QFontMetrics fm = grilla->tabla()->fontMetrics();
+    QString largo;
+    for (const QString& m : muestras)
+        if (fm.horizontalAdvance(m) > fm.horizontalAdvance(largo)) largo = m;
+    anchoParaTexto(grilla, i, largo);
+}
+
+void AnchoParaAreas(ui::Grilla* grilla, const QString& columna)
+{
+    QStringList areas;
+    for (int a = 1; a <= 6; ++a) areas << AreaCorta(a);
+    AnchoParaTextos(grilla, columna, areas);
+}
+
 void ColumnasPasos(ui::Grilla* grilla)
 {
     grilla->definirColumnas({{"Fecha", "Fecha", 1800}, {"Contacto", "Contacto", 1500}, {"Atendió", "Atendió", 1300},
@@ -151,6 +176,7 @@ ui::Grilla* GrillaPendientes(QWidget* padre)
     g->definirColumnas({{"Fecha", "Fecha", 1000}, {"Cliente", "Cliente", 3000}, {"Asunto", "Asunto", 3000},
                         {"Area", "Area", 1100}});
     anchoParaTexto(g, 0, "00/00/0000");
+    AnchoParaAreas(g, "Area");
     g->setCaption("Llamados Pendientes");
     return g;
 }

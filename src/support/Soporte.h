@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,13 @@ void LlenarPasos(ui::Grilla* grilla, clsLlamadosD& pasos, int llamado);
 // The steps grid of the call lists: named grd2, with those columns and captioned
 // " Detalle del llamado seleccionado".
 ui::Grilla* GrillaPasos(QWidget* padre);
+
+// The columns named wide enough for a whole moment ("16/12/2026 10:30:00") or the widest
+// area's short name, as the screen's font draws them.
+void AnchoParaMomentos(ui::Grilla* grilla, const QStringList& columnas);
+void AnchoParaAreas(ui::Grilla* grilla, const QString& columna);
+// The column named wide enough for the widest of the texts.
+void AnchoParaTextos(ui::Grilla* grilla, const QString& columna, const QStringList& muestras);
 
 // The list of pending calls: named grdPendientes, with its columns, captioned "Llamados Pendientes".
 ui::Grilla* GrillaPendientes(QWidget* padre);

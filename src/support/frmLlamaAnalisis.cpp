@@ -148,6 +148,9 @@ void frmLlamaAnalisis::construir()
          columnaDeCampo("Asunto", 2500, "Ll_Asunto"), columnaDeCampo("Area", 1400, "Area"),
          columnaDeCampo("Fecha Cierre", 1800, "Ll_CierreFecha", [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); }),
          columnaDeCampo("Contesta", 1200, "CerradoPor")});
+    soporte::AnchoParaMomentos(grd1, {"Fecha", "Fecha Cierre"});
+    // the query names the areas in full
+    soporte::AnchoParaTextos(grd1, "Area", {"Comercial", "Soporte Lumbra", "Soporte Equipos", "Cobranzas", "Soporte Seguros", "Otros"});
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);

@@ -130,6 +130,8 @@ void frmLlamadoConsulta::construir()
          columnaDeCampo("Area", 1100, "Ll_Area", [](const bd::Valor& v) { return frmllamadoconsulta_::area(v.entero()); }),
          columnaDeCampo("Fecha Cierre", 1800, "Ll_CierreFecha", [](const bd::Valor& v) { return soporte::MomentoCierreDe(v); }),
          columnaDeCampo("Contesta", 1200, "Contesta"), columnaDeCampo("Recibido por", 1200, "User_Nombre")});
+    soporte::AnchoParaMomentos(grd1, {"Fecha", "Fecha Cierre"});
+    soporte::AnchoParaAreas(grd1, "Area");
     grd1->setCaption("Llamados");
     raiz->addWidget(grd1, 3);
     grd2 = soporte::GrillaPasos(this);

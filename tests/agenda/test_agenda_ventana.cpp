@@ -387,3 +387,39 @@ TEST_F(AgendaVentana, AbreEnLaJornadaConLasFechasEnteras)
         EXPECT_GE(c->lineEdit()->width(), c->lineEdit()->fontMetrics().horizontalAdvance("30/12/2026"));
     }
 }
+
+// Opened at the working day, the day names stay at the top of the calendar in sight: each day's
+// column shows its name there, and a press on them chooses no half hour hidden beneath.
+TEST_F(AgendaVentana, LosDiasQuedanALaVistaSobreLaJornada)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* w = dynamic_cast<frmAgenda*>(abrir("frmAgenda"));
+    prueba::requerir(w, "frmAgenda");
+    w->marco()->resize(1300, 650);
+    QCoreApplication::processEvents();
+    ui::Calendario* c = w->CalendarControl;
+    auto* area = qobject_cast<QScrollArea*>(c->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    ASSERT_GT(area->verticalScrollBar()->value(), c->altoCabecera()) << "the day scrolled past its first hours";
+    const QList<QDate> dias = c->diasVisibles();
+    ASSERT_EQ(dias.size(), 5);
+    // the half hour before nine whole under the day names
+    const int y830 = c->puntoDe(QDateTime(dias.first(), QTime(8, 30))).y() - area->verticalScrollBar()->value();
+    EXPECT_GE(y830 - 10, c->altoCabecera());
+    const QImage vista = area->viewport()->grab().toImage();
+    for (int d = 0; d < dias.size(); ++d) {
+        SCOPED_TRACE(dias[d].toString(Qt::ISODate).toStdString());
+        // the column of the day, from the centre of one of its half hours
+        const int centro = c->puntoDe(QDateTime(dias[d], QTime(9, 0))).x();
+        int oscuros = 0;
+        for (int y = 0; y < c->altoCabecera(); ++y)
+            for (int x = centro - 25; x <= centro + 25; ++x)
+                if (qGray(vista.pixel(x, y)) < 110) ++oscuros;
+        EXPECT_GT(oscuros, 10) << "the day's name is drawn in sight";
+    }
+    c->setSeleccion({}, {});
+    const QPoint sobreElNombre(c->puntoDe(QDateTime(dias[2], QTime(9, 0))).x(), area->verticalScrollBar()->value() + 5);
+    raton(c, QEvent::MouseButtonPress, sobreElNombre);
+    raton(c, QEvent::MouseButtonRelease, sobreElNombre);
+    EXPECT_FALSE(c->seleccionValida());
+}

@@ -10,6 +10,9 @@
 #include "sales/clsVentas.h"
 #include "shell/globales.h"
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTextLayout>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +89,7 @@ TEST_F(VentasListados, FacturasPorVendedor)
     EXPECT_EQ(f->grd1->Caption(), "Vendedor: Beto");
     f->chkVendedor->setChecked(true);
     f->cmdBuscar->click();
-    EXPECT_EQ(f->lblTotales->text(), "Cantidad de Facturas: 3 Monto Total de Facturas: $ 150,00");
+    EXPECT_EQ(f->lblTotales->text(), QString::fromUtf8("Cantidad de Facturas: 3 Monto Total de Facturas: $\u00a0150,00"));
 
     // a search that finds nothing leaves nothing to print
     f->fecDesde->setDate(QDate(2024, 5, 1));
@@ -111,8 +114,26 @@ TEST_F(VentasListados, FacturasPorVendedorMuestraElTotalEnteroAlAbrir)
     f->fecDesde->setDate(QDate(2024, 3, 1));
     f->fecHasta->setDate(QDate(2024, 3, 31));
     f->cmdBuscar->click();
-    ASSERT_EQ(f->lblTotales->text(), "Cantidad de Facturas: 2 Monto Total de Facturas: $ 1.275.340,00");
+    // the amount is one word: a line may break before "$", never after it
+    EXPECT_EQ(f->lblTotales->text(), QString::fromUtf8("Cantidad de Facturas: 2 Monto Total de Facturas: $\u00a01.275.340,00"));
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    {
+        QTextLayout lineas(f->lblTotales->text(), f->lblTotales->font());
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WordWrap);
+        lineas.setTextOption(opcion);
+        lineas.beginLayout();
+        for (QTextLine l = lineas.createLine(); l.isValid(); l = lineas.createLine()) l.setLineWidth(f->lblTotales->contentsRect().width());
+        lineas.endLayout();
+        const int inicio = int(f->lblTotales->text().indexOf('$'));
+        const QTextLine conSigno = lineas.lineForTextPosition(inicio);
+        EXPECT_GE(conSigno.textStart() + conSigno.textLength(), int(f->lblTotales->text().size()))
+            << "the amount whole on the line of its sign";
+    }
+    // the grid's last column ("Total") whole too
+    QTableView* t = f->grd1->tabla();
+    EXPECT_LE(t->horizontalHeader()->length(), t->viewport()->width());
     // at the size it opens at, the whole text is drawn inside the label
     const QRect caja = f->lblTotales->contentsRect();
     const QRect texto = f->lblTotales->fontMetrics().boundingRect(

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
 
 namespace test_ventanas_llamados {
 
@@ -557,6 +559,37 @@ TEST_F(VentanasLlamados, ContactoPegadoLargoQuedaEnElAnchoDeLaColumna)
     c->grd1_DblClick();
     EXPECT_EQ(valor("SELECT LlD_Contacto FROM LlamadosD WHERE LlD_Llamado = " + QString::number(pend)).toString(),
               QString(ancho, u'c'));
+}
+
+// The call lists show their moments and areas whole at the size they open: "16/12/2026 10:30:00",
+// not "16/12/2026 10:3…"; "Sop.Seguros", not "Sop.Seg…".
+TEST_F(VentanasLlamados, LasListasMuestranMomentosYAreasEnteros)
+{
+    llamado(QDateTime(reloj::hoy(), QTime(10, 30, 45)), 0, 5, 0, 0, 1, "seguros");
+    llamado(QDateTime(reloj::hoy(), QTime(11, 0)), 0, 3, 0, 0, 1, "equipos");
+    frmLlamadoConsulta* w = escritorio();
+    ASSERT_TRUE(w);
+    w->cmdBuscar->click();
+    auto* a = dynamic_cast<frmLlamaAnalisis*>(abrir("frmLlamaAnalisis"));
+    ASSERT_TRUE(a);
+    a->cmdBuscar->click();
+    auto* p = dynamic_cast<frmLlamadoPendiente*>(abrir("frmLlamadoPendiente"));
+    ASSERT_TRUE(p);
+    const struct { ui::Grilla* grilla; QStringList columnas; } casos[] = {
+        {w->grd1, {"Fecha", "Area"}}, {a->grd1, {"Fecha", "Area"}}, {p->grdPendientes, {"Fecha", "Area"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.grilla->window()->objectName().toStdString());
+        ASSERT_GE(c.grilla->Rows(), 1);
+        QTableView* t = c.grilla->tabla();
+        // the view draws a cell's text inside its margins and cuts what does not fit
+        const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+        for (const QString& col : c.columnas)
+            for (int f = 0; f < c.grilla->Rows(); ++f) {
+                const QString texto = c.grilla->celda(f, col);
+                EXPECT_GE(t->columnWidth(c.grilla->indiceColumna(col)), t->fontMetrics().horizontalAdvance(texto) + margen)
+                    << col.toStdString() << ": " << texto.toStdString();
+            }
+    }
 }
 
 } // namespace test_ventanas_llamados

@@ -135,6 +135,8 @@ QRect Calendario::rectanguloEvento(int id) const
 
 int Calendario::eventoEn(const QPoint& p) const
 {
+    // the day names are drawn over what scrolled under them
+    if (p.y() < arriba() + altoCabecera()) return 0;
     // the one added last is drawn on top
     for (auto it = eventos_.crbegin(); it != eventos_.crend(); ++it)
         for (const QDate& d : dias_) {
@@ -146,7 +148,7 @@ int Calendario::eventoEn(const QPoint& p) const
 
 QDateTime Calendario::momentoEn(const QPoint& p) const
 {
-    if (dias_.isEmpty() || p.x() < anchoHoras() || p.y() < altoCabecera()) return {};
+    if (dias_.isEmpty() || p.x() < anchoHoras() || p.y() < arriba() + altoCabecera()) return {};
     const int col = (p.x() - anchoHoras()) / anchoDia();
     const int fila = (p.y() - altoCabecera()) / altoFila();
     if (col >= dias_.size() || fila >= 48) return {};
@@ -173,8 +175,6 @@ void Calendario::paintEvent(QPaintEvent*)
         const int y1 = altoCabecera() + QTime(0, 0).secsTo(desde_) * altoFila() / 1800;
         const int y2 = altoCabecera() + QTime(0, 0).secsTo(hasta_) * altoFila() / 1800;
         p.fillRect(QRect(x, y1, ad, y2 - y1), QColor(255, 250, 220));
-        p.setPen(palette().text().color());
-        p.drawText(QRect(x, 0, ad, altoCabecera()), Qt::AlignCenter, es.toString(dias_[c], "ddd d/M"));
     }
     if (seleccionValida())
         for (const QDate& d : dias_) {
@@ -205,6 +205,22 @@ void Calendario::paintEvent(QPaintEvent*)
             p.drawText(q.adjusted(3, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, e.texto);
         }
     }
+    // the day names at the top of what is in sight, over the hours scrolled under them
+    const int y0 = arriba();
+    p.fillRect(QRect(0, y0, width(), altoCabecera()), palette().base());
+    p.setPen(QColor(210, 210, 210));
+    p.drawLine(0, y0 + altoCabecera(), width(), y0 + altoCabecera());
+    for (int c = 0; c <= dias_.size(); ++c) p.drawLine(anchoHoras() + c * ad, y0, anchoHoras() + c * ad, y0 + altoCabecera());
+    p.setPen(palette().text().color());
+    for (int c = 0; c < dias_.size(); ++c)
+        p.drawText(QRect(anchoHoras() + c * ad, y0, ad, altoCabecera()), Qt::AlignCenter, es.toString(dias_[c], "ddd d/M"));
+}
+
+void Calendario::moveEvent(QMoveEvent* e)
+{
+    QWidget::moveEvent(e);
+    // scrolled: the day names move with the top of what is in sight
+    update();
 }
 
 void Calendario::mousePressEvent(QMouseEvent* e)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 class QCalendarWidget;
@@ -65,6 +66,8 @@ public:
     // The whole day's height: in a scroll area the day scrolls instead of being squeezed into
     // the window (the hours past its bottom out of reach).
     QSize minimumSizeHint() const override;
+    // The height of the day names' row, which stays in sight when the day scrolls.
+    int altoCabecera() const { return 24; }
 
 signals:
     void seleccionCambiada();
@@ -78,11 +81,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     int anchoHoras() const { return 56; }
-    int altoCabecera() const { return 24; }
     int altoFila() const { return 20; }
+    // The top of what a scroll area shows of the day (0 outside one).
+    int arriba() const { return std::max(0, -y()); }
     int anchoDia() const;
     QRect rectangulo(const QDate& dia, const QDateTime& desde, const QDateTime& hasta) const;
     void fijarDias(const QList<QDate>& d);
