@@ -4,6 +4,7 @@
 #include "common/bloqueoretenido.h"
 #include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
+#include "common/grabacionimposible.h"
 #include "common/smtpprueba.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
@@ -378,46 +379,22 @@ TEST_F(VisitasCliente, LaNegativaSeDiceSinRetenerLaVisita)
 TEST_F(VisitasCliente, UnaGrabacionQueNoPuedeEmpezarDiceElPorQue)
 {
     const int id = visita(5, 1);
-    const QString cadena = CadenaConexion;
-    std::unique_ptr<prueba::Relevo> relevo;
-    if (prueba::usaPostgres()) {
-        bd::pool::vaciar();
-        relevo = std::make_unique<prueba::Relevo>(prueba::pgPuerto());
-        ASSERT_GT(relevo->puerto, 0);
-        CadenaConexion = relevo->cadena(cadena);
-    }
+    prueba::GrabacionImposible imposible;
+    ASSERT_TRUE(imposible.preparada());
     abrir(5, [&](frmVisita1* w) {
         elegir(w, id);
         dialogos.respuestas = {ui::vbNo};   // no mail
         w->cmdRepro->click();
         ASSERT_TRUE(w->Frame2->isEnabled());
         w->fecFecha->setDate(QDate(2026, 8, 3));
-        std::unique_ptr<prueba::BloqueoRetenido> bloqueo;
-        if (relevo) {
-            relevo->detener();
-        } else {
-            bloqueo = std::make_unique<prueba::BloqueoRetenido>();
-            ASSERT_TRUE(bloqueo->tomado());
-        }
+        ASSERT_TRUE(imposible.impedir());
         dialogos.limpiar();
         w->cmdOk->click();
-        const QStringList m = dialogos.mensajes();
-        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-        if (relevo) {
-            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")))
-                << m[0].toStdString();
-        } else {
-            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se grabó la visita.\n"))) << m[0].toStdString();
-            EXPECT_TRUE(m[0].contains("database is locked")) << m[0].toStdString();
-        }
+        imposible.comprobar(dialogos.mensajes(), QString::fromUtf8("No se grabó la visita."));
         EXPECT_TRUE(w->Frame2->isEnabled());
         EXPECT_EQ(w->fecFecha->date(), QDate(2026, 8, 3));
     });
-    if (relevo) {
-        relevo.reset();
-        CadenaConexion = cadena;
-        bd::pool::vaciar();
-    }
+    imposible.terminar();
     EXPECT_EQ(valor("SELECT Vis_Fecha FROM Visitas WHERE Vis_Id = " + QString::number(id)).toDate(), QDate(2026, 7, 1));
 }
 

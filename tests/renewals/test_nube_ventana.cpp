@@ -2,6 +2,7 @@
 #include "common/bloqueoretenido.h"
 #include "common/cajasinbloqueo.h"
 #include "common/escrituraretenida.h"
+#include "common/grabacionimposible.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "renewals/nubeprueba.h"
@@ -180,42 +181,18 @@ TEST_F(NubeVentana, LaNegativaSeDiceSinRetenerLaCuenta)
 TEST_F(NubeVentana, UnaGrabacionQueNoPuedeEmpezarDiceElPorQue)
 {
     cuenta(5, "mio", 1433);
-    const QString cadena = CadenaConexion;
-    std::unique_ptr<prueba::Relevo> relevo;
-    if (prueba::usaPostgres()) {
-        bd::pool::vaciar();
-        relevo = std::make_unique<prueba::Relevo>(prueba::pgPuerto());
-        ASSERT_GT(relevo->puerto, 0);
-        CadenaConexion = relevo->cadena(cadena);
-    }
+    prueba::GrabacionImposible imposible;
+    ASSERT_TRUE(imposible.preparada());
     const bool cerrada = conVentana(5, [&](frmNube* w) {
         w->txtServidor->setText("10.0.0.9");
-        std::unique_ptr<prueba::BloqueoRetenido> bloqueo;
-        if (relevo) {
-            relevo->detener();
-        } else {
-            bloqueo = std::make_unique<prueba::BloqueoRetenido>();
-            ASSERT_TRUE(bloqueo->tomado());
-        }
+        ASSERT_TRUE(imposible.impedir());
         dialogos.limpiar();
         w->cmdGrabar->click();
-        const QStringList m = dialogos.mensajes();
-        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-        if (relevo) {
-            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")))
-                << m[0].toStdString();
-        } else {
-            EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se grabó la cuenta NUBE.\n"))) << m[0].toStdString();
-            EXPECT_TRUE(m[0].contains("database is locked")) << m[0].toStdString();
-        }
+        imposible.comprobar(dialogos.mensajes(), "No se grabó la cuenta NUBE.");
         EXPECT_EQ(w->txtServidor->text(), "10.0.0.9");
     });
     EXPECT_FALSE(cerrada);
-    if (relevo) {
-        relevo.reset();
-        CadenaConexion = cadena;
-        bd::pool::vaciar();
-    }
+    imposible.terminar();
     EXPECT_EQ(valor("SELECT Nube_Servidor FROM Nube WHERE Nube_Cliente = 5").toString(), "srv");
 }
 

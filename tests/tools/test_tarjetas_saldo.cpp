@@ -20,6 +20,31 @@ protected:
         VentanaPrueba::SetUp();
         IdUsuario = 1;
     }
+    // Customer cli's invoice F 4-100 of 01/08/2019 of company 3 (anchored at 7): what "Descuentos"
+    // takes its 5 % of.
+    void facturaParaDescuentos(int cli, const char* importe)
+    {
+        clsVentas v;
+        v.Tipo = "F";
+        v.Nro = 100;
+        v.Fecha = QDateTime(QDate(2019, 8, 1), QTime(0, 0));
+        v.Empresa = 3;
+        v.PV = 4;
+        v.Cliente = cli;
+        v.BaseImponible = Moneda::desdeTexto(importe);
+        v.Total = Moneda::desdeTexto(importe);
+        ASSERT_TRUE(v.addFactura());
+        sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
+        sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
+        QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
+    }
+    // descuentos.txt with exactly these bytes
+    static void lista(const QByteArray& datos)
+    {
+        QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    }
     void cliente(int cod, int tarjeta)
     {
         ASSERT_TRUE(cn().ejecutar("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Tarjeta) VALUES (?, 'x', ?)",
@@ -294,25 +319,7 @@ TEST_F(TarjetasSaldoPrueba, DescuentosDeUnaListaDeClientes)
 // written, and the run with the real list goes through afterwards.
 TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaVaciaNoSeDanPorAplicados)
 {
-    const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
-    clsVentas v;
-    v.Tipo = "F";
-    v.Nro = 100;
-    v.Fecha = dia;
-    v.Empresa = 3;
-    v.PV = 4;
-    v.Cliente = 1;
-    v.BaseImponible = Moneda::desdeTexto("1250.50");
-    v.Total = Moneda::desdeTexto("1250.50");
-    ASSERT_TRUE(v.addFactura());
-    sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
-    sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
-    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
-    auto lista = [](const QByteArray& datos) {
-        QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(datos);
-    };
+    facturaParaDescuentos(1, "1250.50");
     frmControles* w = panel();
     for (const QByteArray& vacia : {QByteArray(), QByteArray("\r\n  \r\n"), QByteArray("\x1A"), QByteArray("\r\n\x1A\r\n")}) {
         lista(vacia);
@@ -338,25 +345,7 @@ TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaVaciaNoSeDanPorAplicados)
 // does not spend the command; a UTF-16 file cut short is refused in words.
 TEST_F(TarjetasSaldoPrueba, DescuentosConLaListaEnCadaCodificacion)
 {
-    const QDateTime dia(QDate(2019, 8, 1), QTime(0, 0));
-    clsVentas v;
-    v.Tipo = "F";
-    v.Nro = 100;
-    v.Fecha = dia;
-    v.Empresa = 3;
-    v.PV = 4;
-    v.Cliente = 4130;
-    v.BaseImponible = Moneda::desdeTexto("12500");
-    v.Total = Moneda::desdeTexto("12500");
-    ASSERT_TRUE(v.addFactura());
-    sql("DELETE FROM Anclas WHERE Ancla_Empresa = 3");
-    sql("INSERT INTO Anclas (Ancla_Empresa, Ancla_FacN) VALUES (3, 7)");
-    QDir().mkpath(rutas::Mapear("d:\\vbKRD"));
-    auto lista = [](const QByteArray& datos) {
-        QFile f(rutas::Mapear("d:\\vbKRD\\descuentos.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(datos);
-    };
+    facturaParaDescuentos(4130, "12500");
     auto notas = [&] { return valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Leyenda = 'Descuento PE'").toInt(); };
     auto aplicados = [&] { return valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Comando = 'Descuentos' AND Log_Resultado = 'OK'").toInt(); };
     frmControles* w = panel();
