@@ -309,7 +309,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     r.Inexistentes << QString::number(g.Cod);
                 }
             } else {
-                if (deb.Id > 0 && deb.PagId > 0) {
+                // a copy of this debit under another liquidation settled by a receipt counts as settled
+                int pagCopia = 0, liqCopia = 0;
+                if (deb.Id > 0 && deb.PagId == 0 && !CopiaCobrada(cn, deb.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
+                if (deb.Id > 0 && (deb.PagId > 0 || pagCopia > 0)) {
                     // the processor refused a debit a receipt already settled: the receipt stands
                     // until the office undoes it
                     r.RechazadosCobrados << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Importe.formatoMoneda() + " (" + g.Error + ")";

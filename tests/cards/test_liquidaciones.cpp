@@ -955,3 +955,43 @@ TEST_F(LiquidacionesTarjetas, DebitosPresentadosDosVecesSeCobranUnaVez)
         EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1502")), ML("7260.00"));
     }
 }
+
+TEST_F(LiquidacionesTarjetas, RechazoDeUnDebitoCobradoEnSuCopiaSeAvisa)
+{
+    // González presented twice for 01/05/2025 (two liquidations stored before the refusal
+    // existed); "Generar Cobranza" on liquidation 2 booked his receipt; the one file sent comes
+    // back refused for him and charged for Pereyra
+    cliente(1501, 1);
+    cliente(1502, 1);
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'González' WHERE Cli_Cod = 1501"));
+    sql("UPDATE Clientes SET Cli_Nombre = 'Pereyra' WHERE Cli_Cod = 1502");
+    for (int liq : {1, 2})
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (1501, 1, 18150.00, 1, %1, 1, %2, '45401501', 0), "
+                    "(1502, 1, 7260.00, 1, %1, 1, %2, '45401502', 0)")
+                .arg(bd::Fecha(QDate(2025, 5, 1))).arg(liq));
+    clsPagos p;
+    clsVenTarjetas v;
+    bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", 2)});
+    ASSERT_TRUE(rs);
+    QList<tarjetas::DebitoCobranza> filas;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 5, 8), p);
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 2);
+
+    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("01501", "1815000", "51", "0000000000000000", "TARJETA VENCIDA") + "\r\n"
+                             + LineaL("01502", "726000", "00") + "\r\n"),
+        "RD0510.txt", QDate(2025, 5, 10), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 0);
+    EXPECT_EQ(r.YaCobrados, QStringList{"1502"});
+    // the receipt booked for a charge that was refused is named for the office to undo
+    EXPECT_EQ(r.RechazadosCobrados, QStringList{QString::fromUtf8("1501 - González: $ 18.150,00 (TARJETA VENCIDA)")});
+    // and no copy of it is left as a refused debit to present again: that charge would book a second receipt
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 1501 AND VenT_Cobrada = 0 AND COALESCE(VenT_PagId, 0) = 0").toInt(), 0);
+    EXPECT_EQ(pagos("Pag_Cliente = 1501"), 1);
+}
