@@ -46,6 +46,38 @@ protected:
                             (*rs)["Det_Detalle"].texto()})
             .join('|');
     }
+    // Companies 1 to n: "Sucursal <i> SRL" at "Av. Rivadavia <1000 + i>", receipt counter i.
+    void sucursales(int n)
+    {
+        sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(n) + ") "
+            "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)) || ' SRL', 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), "
+            "1 + i % 3, '30-71234567-1', i FROM n");
+    }
+    // A company as stored: "name|address|receipt counter".
+    QString empresa(int id)
+    {
+        return valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
+                     + QString::number(id))
+            .toString();
+    }
+};
+
+// What a window shows of the company an object opened: set back into the object before the
+// window's save, with the address the user typed.
+struct EmpresaMostrada {
+    explicit EmpresaMostrada(const clsEmpresa& e) : id(e.Id), prov(e.Prov), nre(e.NRE), nombre(e.Nombre), cuit(e.CUIT) {}
+    void poner(clsEmpresa& e, const QString& domicilio) const
+    {
+        e.Id = id;
+        e.Nombre = nombre;
+        e.Domicilio = domicilio;
+        e.CUIT = cuit;
+        e.Prov = prov;
+        e.NRE = nre;
+    }
+    int id, prov, nre;
+    QString nombre, cuit;
 };
 
 // A note stored without date and type reads them as declared; a save of its text leaves both
@@ -161,8 +193,7 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaTrasOtrasBusquedas)
         clsEmpresa e;
         ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
         // what the window shows of its row
-        const QString nombre = e.Nombre, domicilio = e.Domicilio, cuit = e.CUIT;
-        const int prov = e.Prov, nre = e.NRE;
+        const EmpresaMostrada mostrada(e);
         for (int i = 0; i < busquedas; ++i) {
             const int otra = 2 + i;
             ASSERT_TRUE(i % 2 ? e.getEmpresa("Emp_Id = " + QString::number(otra), "")
@@ -170,19 +201,11 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaTrasOtrasBusquedas)
         }
         sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA', Emp_NRE = 41 WHERE Emp_Id = 1");
         // the window sets its fields back and saves, the address changed
-        e.Id = 1;
-        e.Nombre = nombre;
-        e.Domicilio = "Florida 520 4º";
-        e.CUIT = cuit;
-        e.Prov = prov;
-        e.NRE = nre;
+        mostrada.poner(e, QString::fromUtf8("Florida 520 4º"));
         dialogos.limpiar();
         EXPECT_TRUE(e.updateEmpresa());
-        EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = 1")
-                      .toString(),
-                  QString::fromUtf8("Casa Central SA|Florida 520 4º|41"));
+        EXPECT_EQ(empresa(1), QString::fromUtf8("Casa Central SA|Florida 520 4º|41"));
         EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
-        (void)domicilio;
     }
     // an object that never loaded the row writes what it sets
     clsEmpresa lote;
@@ -207,11 +230,6 @@ TEST_F(MarcoFilaMostrada, LasFilasRecordadasNoRehusanLoPropio)
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
         "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)), 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), 1 + i % 3, "
         "'30-71234567-1', i FROM n");
-    auto fila = [&](int id) {
-        return valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
-                     + QString::number(id))
-            .toString();
-    };
     clsEmpresa e;
     for (int i = 1; i <= 10000; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
     // the first row again, as a window opens it; another workstation renames it meanwhile
@@ -224,7 +242,7 @@ TEST_F(MarcoFilaMostrada, LasFilasRecordadasNoRehusanLoPropio)
     EXPECT_TRUE(e.updateEmpresa());
     e.Domicilio = "Florida 522";
     EXPECT_TRUE(e.updateEmpresa());
-    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
+    EXPECT_EQ(empresa(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 
     // a change undone with the caller's transaction: the next save compares with the row stored
@@ -234,10 +252,10 @@ TEST_F(MarcoFilaMostrada, LasFilasRecordadasNoRehusanLoPropio)
         e.Domicilio = "Lavalle 300";
         ASSERT_TRUE(e.updateEmpresa());
     }
-    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
+    EXPECT_EQ(empresa(3), QString::fromUtf8("Casa Central SA|Florida 522|41"));
     e.Domicilio = "Lavalle 310";
     EXPECT_TRUE(e.updateEmpresa());
-    EXPECT_EQ(fila(3), QString::fromUtf8("Casa Central SA|Lavalle 310|41"));
+    EXPECT_EQ(empresa(3), QString::fromUtf8("Casa Central SA|Lavalle 310|41"));
 }
 
 // A time taken from the clock carries milliseconds, which a database may not keep (SQLite's
@@ -271,19 +289,10 @@ TEST_F(MarcoFilaMostrada, UnaHoraConMilisegundosGuardadaDosVecesNoSeRehusa)
 // workstation's change of another column stays in both.
 TEST_F(MarcoFilaMostrada, UnRecorridoLargoNoRecuerdaCadaFila)
 {
-    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-        "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)) || ' SRL', 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), "
-        "1 + i % 3, '30-71234567-1', i FROM n");
-    auto fila = [&](int id) {
-        return valor("SELECT Emp_Nombre || '|' || Emp_Domicilio || '|' || CAST(Emp_NRE AS VARCHAR(10)) FROM empresa WHERE Emp_Id = "
-                     + QString::number(id))
-            .toString();
-    };
+    sucursales(3000);
     clsEmpresa e;
     ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
-    const QString nombre = e.Nombre, domicilio = e.Domicilio, cuit = e.CUIT;
-    const int prov = e.Prov, nre = e.NRE;
+    const EmpresaMostrada mostrada(e);
     // every row after it, by key and now and then by name
     for (int i = 2; i <= 3000; ++i)
         ASSERT_TRUE(i % 10 ? e.getEmpresa("Emp_Id = " + QString::number(i), "")
@@ -294,20 +303,14 @@ TEST_F(MarcoFilaMostrada, UnRecorridoLargoNoRecuerdaCadaFila)
     sql("UPDATE empresa SET Emp_NRE = 4141 WHERE Emp_Id = 3000");
     e.Domicilio = "Florida 520 4º";
     EXPECT_TRUE(e.updateEmpresa());
-    EXPECT_EQ(fila(3000), QString::fromUtf8("Sucursal 3000 SRL|Florida 520 4º|4141"));
+    EXPECT_EQ(empresa(3000), QString::fromUtf8("Sucursal 3000 SRL|Florida 520 4º|4141"));
 
     sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
-    e.Id = 1;
-    e.Nombre = nombre;
-    e.Domicilio = "Lavalle 300";
-    e.CUIT = cuit;
-    e.Prov = prov;
-    e.NRE = nre;
+    mostrada.poner(e, "Lavalle 300");
     EXPECT_TRUE(e.updateEmpresa());
-    EXPECT_EQ(fila(1), QString::fromUtf8("Casa Central SA|Lavalle 300|1"));
+    EXPECT_EQ(empresa(1), QString::fromUtf8("Casa Central SA|Lavalle 300|1"));
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
     EXPECT_LE(e.filasRecordadas(), 100u);
-    (void)domicilio;
 }
 
 // The completion of customers from the old system: inside one transaction each customer is
@@ -355,14 +358,10 @@ TEST_F(MarcoFilaMostrada, UnLoteQueGrabaCadaFilaEnUnaTransaccionNoLasRecuerdaTod
 // window's change and keeps another workstation's change of another column.
 TEST_F(MarcoFilaMostrada, LaFilaAbiertaSigueAbiertaSiSuGuardadoSeDeshace)
 {
-    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_Domicilio, Emp_Prov, Emp_CUIT, Emp_NRE) "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-        "SELECT i, 'Sucursal ' || CAST(i AS VARCHAR(6)) || ' SRL', 'Av. Rivadavia ' || CAST(1000 + i AS VARCHAR(6)), "
-        "1 + i % 3, '30-71234567-1', i FROM n");
+    sucursales(300);
     clsEmpresa e;
     ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
-    const QString nombre = e.Nombre, cuit = e.CUIT;
-    const int prov = e.Prov, nre = e.NRE;
+    const EmpresaMostrada mostrada(e);
     {
         bd::Transaccion t(e.conexion());
         ASSERT_TRUE(t.ok());
@@ -375,14 +374,8 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaSigueAbiertaSiSuGuardadoSeDeshace)
 
     dialogos.limpiar();
     sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
-    e.Id = 1;
-    e.Nombre = nombre;
-    e.Domicilio = "Lavalle 300";
-    e.CUIT = cuit;
-    e.Prov = prov;
-    e.NRE = nre;
+    mostrada.poner(e, "Lavalle 300");
     EXPECT_TRUE(e.updateEmpresa());
-    EXPECT_EQ(valor("SELECT Emp_Nombre || '|' || Emp_Domicilio FROM empresa WHERE Emp_Id = 1").toString(),
-              "Casa Central SA|Lavalle 300");
+    EXPECT_EQ(empresa(1), "Casa Central SA|Lavalle 300|1");
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
