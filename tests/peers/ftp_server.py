@@ -43,19 +43,11 @@ def main():
     rechazados = set()
     llenos = {}
 
-    class MitadYCorte(object):
-        """A file that gives half its bytes, then fails as a broken disk or link would."""
+    class Envoltura(object):
+        """A transfer's file standing in for the real one, which it closes and names."""
 
         def __init__(self, fd):
             self.fd = fd
-            self.resto = max(1, os.fstat(fd.fileno()).st_size // 2)
-
-        def read(self, n):
-            if self.resto <= 0:
-                raise OSError(5, "transfer broken on purpose")
-            data = self.fd.read(min(n, self.resto))
-            self.resto -= len(data)
-            return data
 
         def close(self):
             self.fd.close()
@@ -68,11 +60,25 @@ def main():
         def name(self):
             return self.fd.name
 
-    class DiscoLleno(object):
+    class MitadYCorte(Envoltura):
+        """A file that gives half its bytes, then fails as a broken disk or link would."""
+
+        def __init__(self, fd):
+            Envoltura.__init__(self, fd)
+            self.resto = max(1, os.fstat(fd.fileno()).st_size // 2)
+
+        def read(self, n):
+            if self.resto <= 0:
+                raise OSError(5, "transfer broken on purpose")
+            data = self.fd.read(min(n, self.resto))
+            self.resto -= len(data)
+            return data
+
+    class DiscoLleno(Envoltura):
         """An upload's file on a disk that fills after a few bytes."""
 
         def __init__(self, fd, limite):
-            self.fd = fd
+            Envoltura.__init__(self, fd)
             self.resto = limite
 
         def write(self, data):
@@ -83,17 +89,6 @@ def main():
                 raise OSError(errno.ENOSPC, "No space left on device")
             self.resto -= len(data)
             return self.fd.write(data)
-
-        def close(self):
-            self.fd.close()
-
-        @property
-        def closed(self):
-            return self.fd.closed
-
-        @property
-        def name(self):
-            return self.fd.name
 
     class Archivos(AbstractedFS):
         def open(self, filename, mode):
