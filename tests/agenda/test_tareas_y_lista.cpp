@@ -38,6 +38,18 @@ protected:
             + QString::number(usuario) + ", " + bd::Fecha(vence) + ", " + bd::Fecha(QDate(2026, 1, 2)) + ", " + bd::Texto(desc) + ", "
             + (completa ? "1" : "0") + ", " + QString::number(propietario) + ")");
     }
+    // Beto's list of three open tasks, the third one ("Renovar dominio", due first) chosen.
+    frmTareas* conRenovarElegida()
+    {
+        tarea(7, 3, QDate(2026, 3, 9), false, "Llamar a Estudio Paz");
+        tarea(0, 3, QDate(2026, 3, 5), false, "Enviar presupuesto a Lumbra");
+        tarea(7, 9, QDate(2026, 3, 1), false, "Renovar dominio");
+        frmTareas* w = abrirTareas();
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        if (w->grd1->Rows() != 3) return nullptr;
+        w->grd1->setRow(2);
+        return w;
+    }
     static QStringList tareas(frmTareas* w)
     {
         QStringList l;
@@ -169,12 +181,8 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
                                                         [](frmTareas* w) { w->Form_Activate(); }};
     for (const auto& recargar : recargas) {
         sql("DELETE FROM Tareas");
-        tarea(7, 3, QDate(2026, 3, 9), false, "Llamar a Estudio Paz");
-        tarea(0, 3, QDate(2026, 3, 5), false, "Enviar presupuesto a Lumbra");
-        tarea(7, 9, QDate(2026, 3, 1), false, "Renovar dominio");
-        frmTareas* w = abrirTareas();
-        ASSERT_EQ(w->grd1->Rows(), 3);
-        w->grd1->setRow(2);
+        frmTareas* w = conRenovarElegida();
+        ASSERT_TRUE(w);
         // Ana adds a task due later, listed first
         tarea(0, 3, QDate(2026, 3, 20), false, "Cobrar a Paz");
         recargar(w);
@@ -197,12 +205,8 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
 // and he presses again. No other task is chosen for him, so the press marks none.
 TEST_F(TareasVentana, LaTareaElegidaQueSeFueNoDejaOtraElegida)
 {
-    tarea(7, 3, QDate(2026, 3, 9), false, "Llamar a Estudio Paz");
-    tarea(0, 3, QDate(2026, 3, 5), false, "Enviar presupuesto a Lumbra");
-    tarea(7, 9, QDate(2026, 3, 1), false, "Renovar dominio");
-    frmTareas* w = abrirTareas();
-    ASSERT_EQ(w->grd1->Rows(), 3);
-    w->grd1->setRow(2);
+    frmTareas* w = conRenovarElegida();
+    ASSERT_TRUE(w);
     ASSERT_EQ(w->grd1->texto("Tarea"), "Renovar dominio");
     // Ana completes it at her desk; Beto's list is read again by its tick
     sql("UPDATE Tareas SET Tar_Estado = 1 WHERE Tar_Desc = 'Renovar dominio'");
