@@ -84,7 +84,7 @@ QString FallaDelPago(bd::Conexion& cn, int cliente, QString nombre, const QStrin
 
 // The stored Visa debit a return record answers, among the customer's (plain or 9 form) that
 // await an answer: not yet answered by a return, or rejected and written again in a file since
-// (the processor's answer to that file is theirs):
+// and still unsettled (the processor's answer to that file is theirs):
 // - the oldest debit of the amount charged not marked rejected or presented again, whether
 //   open or settled by "Generar Cobranza" (a late return answers its own month, never the next
 //   one's debit);
@@ -114,8 +114,11 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRe
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const bool igual = rs->campo("VenT_Importe").moneda() == importe;
         delImporte = delImporte || igual;
-        const bool representado = rs->campo("Representada").entero() != 0;
-        if (rs->campo("Cobrada").entero() == 0 && !representado) continue;
+        // written again and not settled since by any road (a return, a hand tick saved, "Generar
+        // Cobranza"): the processor's next answer is this debit's
+        const bool rechazada = rs->campo("Cobrada").entero() == 0;
+        const bool representado = rs->campo("Representada").entero() != 0 && rechazada && rs->campo("PagId").entero() == 0;
+        if (rechazada && !representado) continue;
         const DebitoRetorno este{rs->campo("VenT_Id").entero(), rs->campo("PagId").entero(), false};
         if (rs->campo("Retorno").entero() != 0 && !representado) {
             if (igual) contestado = {este.Id, este.PagId, true};
@@ -403,7 +406,8 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                 QString motivo;
                 if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, cliente, d.Nombre, motivo), true);
                 int marcados = 0;
-                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                // settled: no longer waiting for the processor's answer to a file written again
+                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Representada = 0 WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
                                  {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}, &marcados)
                     || marcados != 1)
                     return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));

@@ -1,6 +1,5 @@
 #include "cards/clsVenTarjetas.h"
 #include "cards/LiquidoTarjetas.h"
-#include <QSet>
 #include <functional>
 
 // The rows a debit names: a save stores it only while they exist.
@@ -68,7 +67,12 @@ bool clsVenTarjetas::updateVenT()
             const bool abierto = ventarjetas_::Abierto(conexion(), Id, &existe, &ok);
             if (!ok) return false;
             cobrado = existe && !abierto;
-            return !cobrado && actualizar(*this, tabla());
+            if (cobrado || !actualizar(*this, tabla())) return false;
+            // ticked collected: the office settled it by hand, so a file written again for it no
+            // longer waits for the processor's answer
+            return !Cobrada
+                   || conexion().ejecutar("UPDATE VenTarjetas SET VenT_Representada = 0 WHERE VenT_Id = ? AND VenT_Representada <> 0",
+                                          {bd::pEntero("VenT_Id", Id)});
         },
         [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
     if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
@@ -195,42 +199,57 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
             if (error) *error = falta;
             return 0;
         }
-    // the vouchers of a customer presented with this brand, account and date under another
-    // liquidation would be charged twice: checked under the number's lock, so a second
-    // workstation presenting them at the same time sees the first one's rows
+    // the same debit presented again would be charged twice: a debit already stored with this
+    // brand, account and date for the same customer and amount, or one made of vouchers of a
+    // company this one's vouchers come from too. A debit of the vouchers of another company is
+    // another debit. Checked under the number's lock, so a second workstation presenting them at
+    // the same time sees the first one's rows
     const QDateTime fecha = pFecha.startOfDay();
-    bd::RS previas = cn.consultar("SELECT DISTINCT CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 ELSE v.VenT_Cliente END "
-                                  "AS Cod, v.VenT_NroLiq, c.Cli_Nombre FROM VenTarjetas v "
+    bd::RS previas = cn.consultar("SELECT CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 ELSE v.VenT_Cliente END "
+                                  "AS Cod, v.VenT_Importe, v.VenT_NroLiq, v.VenT_Empresas, c.Cli_Nombre FROM VenTarjetas v "
                                   "LEFT JOIN Clientes c ON c.Cli_Cod = CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 "
                                   "ELSE v.VenT_Cliente END "
                                   "WHERE v.VenT_Tarjeta = ? AND v.VenT_Empresa = ? AND v.VenT_Fecha >= ? AND v.VenT_Fecha < ? "
-                                  "ORDER BY 1, 2",
+                                  "ORDER BY 1, 3, v.VenT_Id",
                                   {bd::pEntero("VenT_Tarjeta", pTarjeta), bd::pEntero("VenT_Empresa", pEmpresa),
                                    bd::pFecha("Desde", fecha), bd::pFecha("Hasta", pFecha.addDays(1).startOfDay())});
     if (!previas) return falla("No se pudieron leer las presentaciones de esa fecha");
-    QSet<int> nuevos;
-    for (const Debito& d : debitos) nuevos.insert(CodigoPlano(d.Cliente));
+    auto repetido = [&](int cod, const Moneda& importe, const QList<int>& empresas) {
+        for (const Debito& d : debitos) {
+            if (CodigoPlano(d.Cliente) != cod) continue;
+            if (d.Importe.redondeoCentavosBancario() == importe) return true;
+            for (int e : d.Empresas)
+                if (empresas.contains(e)) return true;
+        }
+        return false;
+    };
     QStringList repetidos;
     for (previas->MoveFirst(); !previas->Eof(); previas->MoveNext()) {
         const int cod = previas->campo("Cod").entero();
-        if (nuevos.contains(cod))
-            repetidos << QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
-                             + previas->campo("VenT_NroLiq").texto() + ")";
+        const Moneda importe = previas->campo("VenT_Importe").moneda();
+        QList<int> empresas;
+        for (const QString& e : previas->campo("VenT_Empresas").texto().split(',', Qt::SkipEmptyParts)) empresas << e.toInt();
+        const QString linea = QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
+                              + previas->campo("VenT_NroLiq").texto() + "): " + importe.formatoMoneda();
+        if (repetido(cod, importe, empresas) && !repetidos.contains(linea)) repetidos << linea;
     }
     if (!repetidos.isEmpty()) {
         if (error)
-            *error = "estos clientes ya se presentaron el " + pFecha.toString("dd/MM/yyyy")
-                     + " con la misma tarjeta y cuenta, y se les cobraría dos veces:\r\n" + repetidos.join("\r\n")
-                     + "\r\nPara agregarles un débito use \"Agregar 1 registro\" en esa liquidación.";
+            *error = "estos débitos ya se presentaron el " + pFecha.toString("dd/MM/yyyy")
+                     + " con la misma tarjeta y cuenta, con los mismos comprobantes, y se cobrarían dos veces:\r\n"
+                     + repetidos.join("\r\n");
         return 0;
     }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
-                               "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (?,?,?,?,?,?,?,?,0)";
+                               "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (?,?,?,?,?,?,?,?,0,?)";
     for (const Debito& d : debitos) {
+        QStringList empresas;
+        for (int e : d.Empresas) empresas << QString::number(e);
         if (!cn.ejecutar(sql, {bd::pEntero("VenT_Cliente", d.Cliente), bd::pEntero("VenT_Tarjeta", pTarjeta),
                                bd::pMoneda("VenT_Importe", d.Importe.redondeoCentavosBancario()), bd::pBool("VenT_Cobrada", true),
                                bd::pFecha("VenT_Fecha", fecha), bd::pEntero("VenT_Empresa", pEmpresa),
-                               bd::pEntero("VenT_NroLiq", numero), bd::pTexto("VenT_NroTarj", 16, bd::primeros(d.NroTarj, 16))}))
+                               bd::pEntero("VenT_NroLiq", numero), bd::pTexto("VenT_NroTarj", 16, bd::primeros(d.NroTarj, 16)),
+                               bd::pTexto("VenT_Empresas", 0, empresas.join(','))}))
             return falla("Error en alta de VenTarjetas (cliente " + QString::number(d.Cliente) + ")");
     }
     if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = ? WHERE Num_Nombre = 'Liquidacion'", {bd::pEntero("Num_Ultimo", numero)}))

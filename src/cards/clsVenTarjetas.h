@@ -24,7 +24,8 @@ public:
     // Inserts the row from every property and reads the new VenT_Id back into Id.
     bool addVenT();
     // Rewrites every column of row Id from the properties. A debit settled into a receipt is
-    // not changed: refused in words.
+    // not changed: refused in words. A debit stored collected no longer awaits the processor's
+    // answer to a file written again for it.
     bool updateVenT();
     // Deletes every debit of that presentation date.
     bool borroPresentacion(const QDate& pFecha);
@@ -51,10 +52,13 @@ public:
         int Cliente = 0;
         Moneda Importe;
         QString NroTarj;
+        QList<int> Empresas;     // the companies whose vouchers make up the amount; none for a debit typed by hand
     };
     // Stores the debits as a new liquidation of one brand, company and date, every one
     // collected: the number (highest stored plus one) is drawn under the liquidation lock in
-    // the same transaction that stores the rows, so two presentations never share one.
+    // the same transaction that stores the rows, so two presentations never share one. A debit
+    // already stored for that customer, brand, company and date with the same amount or vouchers
+    // of the same company (the same debit) refuses the whole presentation, named.
     // The number stored, or 0 when nothing was stored (error says why).
     int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error);
 

@@ -77,3 +77,15 @@ QEL_MIGRACION(10008, "ventarjetas_representada", R"(
 ALTER TABLE VenTarjetas ADD VenT_Representada INTEGER DEFAULT 0;
 UPDATE VenTarjetas SET VenT_Representada = 0;
 )");
+
+// A debit settled since it was written again (ticked collected or booked into a receipt) no
+// longer awaits the processor's answer to that file.
+QEL_MIGRACION(10009, "ventarjetas_representada_saldada", R"(
+UPDATE VenTarjetas SET VenT_Representada = 0 WHERE VenT_Representada <> 0 AND (COALESCE(VenT_Cobrada, 1) <> 0 OR COALESCE(VenT_PagId, 0) <> 0);
+)");
+
+// The companies whose vouchers make up each presented debit ("1,2"; empty for a debit typed by
+// hand): the same vouchers are presented once, another company's are another debit.
+QEL_MIGRACION(10010, "ventarjetas_empresas", R"(
+ALTER TABLE VenTarjetas ADD VenT_Empresas {TEXTO};
+)");

@@ -163,8 +163,12 @@ void frmPreTarjeta::cmdFiltrar_Click()
     cmdDiskette->setEnabled(false);
     total_ = Moneda();
     QStringList empresas;
+    QList<int> codigos;
     for (int i = 0; i < lstEmp->count(); ++i)
-        if (lstEmp->item(i)->isSelected()) empresas << QString::number(lstEmp->item(i)->data(Qt::UserRole).toInt());
+        if (lstEmp->item(i)->isSelected()) {
+            codigos << lstEmp->item(i)->data(Qt::UserRole).toInt();
+            empresas << QString::number(codigos.last());
+        }
     if (!prefacturas_) prefacturas_ = std::make_unique<clsPrefacturas>();
     bd::RS rs = prefacturas_->preTarjetas(fecProceso->date(), cboTarjeta->Value().toInt(), empresas.join(','));
     if (!rs) {
@@ -178,6 +182,7 @@ void frmPreTarjeta::cmdFiltrar_Click()
         if (!relleno.seguir()) return;
         Debito d;
         d.Cliente = rs->campo("FVen_Cliente").entero();
+        d.Empresas = codigos;
         const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();
         // the files carry no sign: a customer whose credit notes exceed the debt is not presented,
         // nor one whose credit notes cancel it
@@ -246,7 +251,7 @@ bool frmPreTarjeta::presentar(QString* error)
     QList<clsVenTarjetas::Debito> guardar;
     for (const Debito& d : debitos_) {
         filas << d.fila;
-        guardar << clsVenTarjetas::Debito{d.Cliente, d.fila.Importe, d.fila.Tarjeta};
+        guardar << clsVenTarjetas::Debito{d.Cliente, d.fila.Importe, d.fila.Tarjeta, d.Empresas};
     }
     const QDate fecha = fecProceso->date();
     const tarjetas::Armado a = tarjetas::FormatoPresentacion(marca, empresa) == tarjetas::Formato::CientoVeintiocho

@@ -77,12 +77,13 @@ protected:
                     "VALUES (%1, %2, 1, 1, 0, 1, '41110000%1', %3, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0)")
                 .arg(cod).arg(bd::Texto(nombre)).arg(imputacion));
     }
-    void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3), int condiPago = 1, int imputacion = 10)
+    void venta(int cliente, const char* total, const QDate& fecha = QDate(2024, 5, 3), int condiPago = 1, int imputacion = 10,
+               int empresa = 1)
     {
         static int nro = 0;
         sql(QString("INSERT INTO Ventas (FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Cliente, FVen_Total, FVen_Empresa, FVen_CondiPago, "
-                    "FVen_Imputacion) VALUES ('A', %1, %2, %3, %4, 1, %5, %6)")
-                .arg(++nro).arg(bd::Fecha(fecha)).arg(cliente).arg(total).arg(condiPago).arg(imputacion));
+                    "FVen_Imputacion) VALUES ('A', %1, %2, %3, %4, %7, %5, %6)")
+                .arg(++nro).arg(bd::Fecha(fecha)).arg(cliente).arg(total).arg(condiPago).arg(imputacion).arg(empresa));
     }
     frmPreTarjeta* presentacion()
     {
@@ -952,5 +953,185 @@ TEST_F(VentanasTarjetas, RechazadoPresentadoDeNuevoSeSaldaAlCobrarse)
         EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7 AND Pag_Importe = 1250.50"), julio ? 2 : 1);
         EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), julio ? 4 : 2);
         EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_PagId = 0"), 0);
+    }
+}
+
+// June's liquidation 57: Gómez charged, Pereyra refused, written again from "Rechazados" and
+// charged by the processor. Whatever road settles Pereyra's June debit (the processor's return,
+// the hand tick saved with "Aplicar Cambios" and then "Generar Cobranza", or the tick alone with
+// "Generar Cobranza" after July), it no longer waits for an answer: July's liquidation 58,
+// presented at the same amounts and charged, books July's receipts.
+TEST_F(VentanasTarjetas, DebitoSaldadoPorCualquierCaminoNoEsperaRespuesta)
+{
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'Gómez' WHERE Cli_Cod = 7"));
+    sql("UPDATE Clientes SET Cli_Nombre = 'Pereyra' WHERE Cli_Cod = 123");
+    venta(7, "12505.00", QDate(2025, 7, 2));
+    venta(123, "18150.00", QDate(2025, 7, 2));
+    enum Camino { Retorno, TildeYCobranza, TildeYCobranzaDespues };
+    struct Caso { const char* que; Camino camino; };
+    const QList<Caso> casos{{"the processor's return", Retorno},
+                            {"tick, Aplicar Cambios, Generar Cobranza", TildeYCobranza},
+                            {"tick, Aplicar Cambios; Generar Cobranza after July", TildeYCobranzaDespues}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        const QString junio = bd::Fecha(QDate(2025, 6, 2));
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId) VALUES (7, 1, 12505.00, 1, " + junio + ", 1, 57, '4111222233334444', 0), "
+            "(123, 1, 18150.00, 1, " + junio + ", 1, 57, '4111222233330123', 0)");
+        auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+        auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+        w->cboEmpresa2->setValue("1");
+        auto buscar = [&](int cuales) {
+            w->txtNroLiq->setText("57");
+            w->optCuales[cuales]->setChecked(true);
+            w->cmdBuscar->click();
+        };
+        // the processor answers the file presentado (refusing rechazar) in nombre
+        auto procesador = [&](const QString& presentado, const char* rechazar, const char* nombre) {
+            const QString ruta = carpeta() + "/" + nombre;
+            QStringList args{QString(QEL_TEST_PEERS) + "/tarjetas_server.py", presentado, ruta};
+            if (*rechazar) args << "--rechazar" << rechazar;
+            QProcess proc;
+            proc.start("python3", args);
+            EXPECT_TRUE(prueba::Terminado(proc));
+            EXPECT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+            return ruta;
+        };
+        auto incorporar = [&](const QString& ruta, const QDate& dia) {
+            dialogos.archivos.push_back(ruta);
+            r->cmdBuscar->click();
+            r->fecPago->setDate(dia);
+            dialogos.limpiar();
+            r->cmdProcesar->click();
+            return dialogos.mensajes().join("|");
+        };
+        auto cobranza = [&](const QDate& dia) {
+            w->fecPago->setDate(dia);
+            dialogos.limpiar();
+            w->cmdCobranza->click();
+            return dialogos.ultimo();
+        };
+        const QString rearmado = carpeta() + "/D/krd/Velmo/DEBLIQC.txt";
+
+        // June's return: Gómez charged, Pereyra refused
+        buscar(0);
+        w->fecha1->setDate(QDate(2025, 6, 2));
+        w->cmdVisa->click();
+        QString dicho = incorporar(procesador(rearmado, "123", "RD0610.txt"), QDate(2025, 6, 10));
+        EXPECT_TRUE(dicho.contains("1 pagos registrados") && dicho.contains("1 pagos rechazados")) << dicho.toStdString();
+
+        // Pereyra written again from "Rechazados", and charged
+        buscar(2);
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        w->fecha1->setDate(QDate(2025, 6, 20));
+        w->cmdVisa->click();
+        const QString cargo = procesador(rearmado, "", "RD0625.txt");
+        if (k.camino == Retorno) {
+            dicho = incorporar(cargo, QDate(2025, 6, 25));
+            EXPECT_TRUE(dicho.contains("1 pagos registrados")) << dicho.toStdString();
+        } else {
+            // the office learns of the charge and ticks him collected
+            w->grd1->setCelda(0, "Cobrada", "1");
+            w->cmdEliminarRecha->click();
+            if (k.camino == TildeYCobranza) EXPECT_TRUE(cobranza(QDate(2025, 6, 25)).startsWith("1 Pagos grabados")) << dialogos.ultimo().toStdString();
+        }
+
+        // July: liquidation 58 presents both again at the same amounts, and both are charged
+        frmPreTarjeta* p = presentacion();
+        p->fecProceso->setDate(QDate(2025, 7, 2));
+        p->cmdFiltrar->click();
+        ASSERT_EQ(p->grd1->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(p->lblTotal->text(), "$ 30.655,00");
+        dialogos.archivosVistaPrevia.push_back(carpeta() + "/julio.pdf");
+        p->cmdDiskette->click();
+        ASSERT_EQ(p->NroLiq, 58) << dialogos.mensajes().join(" | ").toStdString();
+        dicho = incorporar(procesador(carpeta() + "/T/KRD/Velmo/DEBLIQC.txt", "", "RD0710.txt"), QDate(2025, 7, 10));
+        EXPECT_TRUE(dicho.contains("2 pagos registrados")) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains("ya estaban cobrados")) << dicho.toStdString();
+
+        if (k.camino == TildeYCobranzaDespues) {
+            buscar(0);
+            EXPECT_TRUE(cobranza(QDate(2025, 7, 12)).startsWith("1 Pagos grabados")) << dialogos.ultimo().toStdString();
+        }
+        // two receipts each: Pereyra 18.150,00 + 18.150,00 = 36.300,00; Gómez 12.505,00 + 12.505,00 = 25.010,00
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123"), 2);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 123")).formatoMoneda(), "$ 36.300,00");
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7"), 2);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 7")).formatoMoneda(), "$ 25.010,00");
+        // every debit settled by its own receipt
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_PagId, 0) = 0"), 0);
+        EXPECT_EQ(cuantos("SELECT COUNT(DISTINCT VenT_PagId) FROM VenTarjetas"), 4);
+        dialogos.limpiar();
+        buscar(2);
+        EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+    }
+}
+
+// Visa, account Velmo, 01/05/2025: company 1's vouchers go out as liquidation 1; company 2's
+// vouchers of the same customers are other debits and go out as liquidation 2. The same vouchers
+// again, alone or with others, are refused in words without advising to write a sent liquidation
+// again; nothing is stored and the file sent stays as it was.
+TEST_F(VentanasTarjetas, OtraEmpresaEnLaMismaCuentaEsOtroDebito)
+{
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    cliente(1502, "Pereyra SA");
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    venta(1501, "7260.00", QDate(2025, 5, 3), 1, 10, 2);
+    venta(1502, "5445.00", QDate(2025, 5, 3), 1, 10, 2);
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    auto empresas = [&](std::initializer_list<int> filas) {
+        w->lstEmp->clearSelection();
+        for (int f : filas) w->lstEmp->item(f)->setSelected(true);
+        w->cmdFiltrar->click();
+    };
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    empresas({0});
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/uno.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+
+    // company 2 ticked, same account and date: 7.260,00 + 5.445,00 = 12.705,00
+    empresas({1});
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->lblTotal->text(), "$ 12.705,00");
+    dialogos.limpiar();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/dos.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 2"), 2);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(VenT_Importe) FROM VenTarjetas WHERE VenT_NroLiq = 2")).formatoMoneda(), "$ 12.705,00");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 2 AND VenT_Cliente = 1501")).formatoMoneda(),
+              "$ 7.260,00");
+    const QByteArray enviado = LeerV(ruta);
+    EXPECT_TRUE(enviado.contains("000000000726000000000000001501")) << enviado.constData();
+    EXPECT_TRUE(enviado.contains("000000000544500000000000001502")) << enviado.constData();
+
+    // the same vouchers again: company 1 alone, company 2 alone, both (González 25.410,00 holds
+    // liquidation 1's voucher)
+    struct Caso { std::initializer_list<int> filas; QStringList nombrados, no; };
+    const QList<Caso> casos{
+        {{0}, {QString::fromUtf8("1501 - González Hnos (liquidación 1): $ 18.150,00")}, {"1502", QString::fromUtf8("liquidación 2")}},
+        {{1}, {QString::fromUtf8("1501 - González Hnos (liquidación 2): $ 7.260,00"), "1502 - Pereyra SA (liquidación 2): $ 5.445,00"},
+         {QString::fromUtf8("liquidación 1")}},
+        {{0, 1}, {QString::fromUtf8("1501 - González Hnos (liquidación 1)"), QString::fromUtf8("1501 - González Hnos (liquidación 2)"),
+                  "1502 - Pereyra SA (liquidación 2)"}, {}},
+    };
+    for (const Caso& k : casos) {
+        empresas(k.filas);
+        dialogos.limpiar();
+        w->cmdDiskette->click();
+        const QString dicho = dialogos.mensajes().join("|");
+        EXPECT_TRUE(dicho.contains(QString::fromUtf8("No se guardó la presentación"))) << dicho.toStdString();
+        for (const QString& n : k.nombrados) EXPECT_TRUE(dicho.contains(n)) << n.toStdString() << " in " << dicho.toStdString();
+        for (const QString& n : k.no) EXPECT_FALSE(dicho.contains(n)) << n.toStdString() << " in " << dicho.toStdString();
+        // no advice to add the debit to a liquidation already sent
+        EXPECT_FALSE(dicho.contains("Agregar")) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains("Nro. Liquidacion")) << dicho.toStdString();
+        EXPECT_EQ(w->NroLiq, 2);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 3);
+        EXPECT_EQ(LeerV(ruta), enviado);
     }
 }
