@@ -995,3 +995,87 @@ TEST_F(LiquidacionesTarjetas, RechazoDeUnDebitoCobradoEnSuCopiaSeAvisa)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 1501 AND VenT_Cobrada = 0 AND COALESCE(VenT_PagId, 0) = 0").toInt(), 0);
     EXPECT_EQ(pagos("Pag_Cliente = 1501"), 1);
 }
+
+// Another workstation stores company 1's vouchers as liquidation 1 (Visa, Velmo, 01/05/2025)
+// while this one presents company 2's for the same account and date: it waits for the
+// liquidation number, then stores them as liquidation 2. Vouchers of company 1 again, even
+// summed with others, are refused, naming the liquidation that holds them.
+TEST_F(LiquidacionesTarjetas, OtrosComprobantesEnDosPuestosSonOtraLiquidacion)
+{
+    cliente(1501, 1);
+    cliente(1502, 1);
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'González Hnos' WHERE Cli_Cod = 1501"));
+    sql("UPDATE Clientes SET Cli_Nombre = 'Pereyra SA' WHERE Cli_Cod = 1502");
+    const QString dia = bd::Fecha(QDate(2025, 5, 1));
+    prueba::EscrituraRetenida otro([&](bd::Conexion& cn) {
+        return cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = Num_Ultimo WHERE Num_Nombre = 'Liquidacion'")
+               && cn.ejecutar("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                              "VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1501, 1, 18150.00, 1, " + dia
+                              + ", 1, 1, '45401501', 0, '1')")
+               && cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = 1 WHERE Num_Nombre = 'Liquidacion'");
+    });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    clsVenTarjetas v;
+    QString error;
+    // 7.260,00 + 5.445,00 = 12.705,00
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 5, 1), {{1501, ML("7260.00"), "45401501", {2}}, {1502, ML("5445.00"), "45401502", {2}}},
+                               &error),
+              2)
+        << error.toStdString();
+    EXPECT_TRUE(otro.terminar()) << "the presentation did not wait for the other workstation's";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 2").toInt(), 2);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(VenT_Importe) FROM VenTarjetas WHERE VenT_NroLiq = 2")).formatoMoneda(), "$ 12.705,00");
+
+    struct Caso { const char* que; QList<clsVenTarjetas::Debito> debitos; QStringList nombrados; };
+    const QList<Caso> casos{
+        {"companies 1 and 2: 18.150,00 + 7.260,00 = 25.410,00", {{1501, ML("25410.00"), "45401501", {1, 2}}},
+         {QString::fromUtf8("1501 - González Hnos (liquidación 1): $ 18.150,00"),
+          QString::fromUtf8("1501 - González Hnos (liquidación 2): $ 7.260,00")}},
+        {"the same amount typed by hand", {{90000 + 1502, ML("5445.00"), "45401502", {}}},
+         {"1502 - Pereyra SA (liquidación 2): $ 5.445,00"}},
+    };
+    for (const Caso& k : casos) {
+        EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 5, 1), k.debitos, &error), 0) << k.que;
+        for (const QString& n : k.nombrados) EXPECT_TRUE(error.contains(n)) << k.que << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains("Agregar")) << error.toStdString();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 3);
+    // another amount typed by hand is another debit
+    EXPECT_EQ(v.addLiquidacion(1, 1, QDate(2025, 5, 1), {{1502, ML("1210.00"), "45401502", {}}}, &error), 3) << error.toStdString();
+}
+
+// A debit written again that the office ticked collected, or settled, while the mark that it
+// awaits the processor's answer stayed set (rows left so by an earlier version): it awaits no
+// answer, and July's charge of the same amount settles July's debit.
+TEST_F(LiquidacionesTarjetas, DebitoSaldadoConLaMarcaDePresentadoDeNuevoNoEsperaRespuesta)
+{
+    for (const bool saldado : {false, true}) {
+        SCOPED_TRACE(saldado ? "settled into a receipt" : "ticked collected");
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        auto debito = [&](const QDate& dia, int liq) {
+            sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                        "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (123, 1, 18150.00, 1, %1, 1, %2, '4540123', 0)")
+                    .arg(bd::Fecha(dia)).arg(liq));
+            return valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+        };
+        const int junio = debito(QDate(2025, 6, 2), 57);
+        clsPagos p;
+        if (saldado) {
+            const tarjetas::ResultadoCobranza g = tarjetas::GeneroCobranza({{junio, 123, ML("18150.00"), 1, true}}, QDate(2025, 6, 25), p);
+            ASSERT_TRUE(g.Ok) << g.Error.toStdString();
+            ASSERT_EQ(g.Grabados, 1);
+        }
+        // answered by June's return (batch 5) and written again
+        sql("UPDATE VenTarjetas SET VenT_Retorno = 5, VenT_Representada = 1 WHERE VenT_Id = " + QString::number(junio));
+        const int julio = debito(QDate(2025, 7, 2), 58);
+        const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+            tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "1815000", "00") + "\r\n"), "RD0710.txt", QDate(2025, 7, 10), p);
+        ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        EXPECT_EQ(r.Registrados, 1);
+        EXPECT_TRUE(r.YaCobrados.isEmpty()) << r.YaCobrados.join(",").toStdString();
+        EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(julio)).toInt(), 0);
+        EXPECT_EQ(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(junio)).toInt() > 0, saldado);
+        // 18.150,00 + 18.150,00 = 36.300,00 once June's is settled too
+        EXPECT_EQ(pagos("Pag_Cliente = 123"), saldado ? 2 : 1);
+    }
+}
