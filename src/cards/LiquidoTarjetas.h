@@ -71,8 +71,8 @@ bool BloquearCobros(bd::Conexion& cn);
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,
 // marks the stored debit each one settles (the customer's Visa debit of that amount not marked
 // rejected and not answered by an earlier return, or rejected and written again in a file
-// since, the oldest first, in any liquidation; one whose copy under another liquidation was
-// settled is reported as settled), marks
+// since and settled by no road since, the oldest first, in any liquidation; one whose copy under
+// another liquidation was settled is reported as settled), marks
 // rejected the debit each refused record answers (a refused debit a receipt settled is
 // reported, not changed), stores the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
