@@ -8,13 +8,16 @@
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 class TareasVentana : public prueba::VentanaPrueba {
 protected:
@@ -239,6 +242,11 @@ TEST_F(TareasVentana, NingunaRecargaEligeOtraTareaPorLaQueSeFue)
         ASSERT_EQ(w->grd1->Rows(), 2) << "tick " << tick;
         EXPECT_EQ(w->grd1->Row(), -1) << "tick " << tick;
     }
+    // the list taking the focus back (a dialog closed over it) chooses nothing either
+    QFocusEvent foco(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->grd1->tabla(), &foco);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->grd1->Row(), -1);
     // a tick whose read fails empties the list; the next one lists the tasks again
     sql("ALTER TABLE Tareas RENAME TO Tareas_fuera");
     w->Timer1_Timer();

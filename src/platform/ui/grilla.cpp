@@ -302,7 +302,9 @@ void Grilla::setRow(int fila)
 void Grilla::sinFila()
 {
     moviendo_ = true;
-    tabla_->selectionModel()->clear();
+    // set through the view, which so gives no row of its own when it takes the focus
+    tabla_->setCurrentIndex(QModelIndex());
+    tabla_->clearSelection();
     moviendo_ = false;
 }
 
