@@ -194,8 +194,11 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
         w->cmdMarcar->click();
         EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 1").toString(), "Renovar dominio");
         EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
-        // the marked task leaves the list of open ones, and no other is chosen in its place
+        // the marked task leaves the list of open ones, and no other is chosen in its place, by
+        // this reload or the next tick
         EXPECT_EQ(w->grd1->Rows(), 3);
+        EXPECT_EQ(w->grd1->Row(), -1);
+        w->Timer1_Timer();
         EXPECT_EQ(w->grd1->Row(), -1);
         prueba::cerrarVentanas();
         ui::fijarTerminar([this](int) { ++terminado; });
