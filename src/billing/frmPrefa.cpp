@@ -658,7 +658,16 @@ void frmPrefa::CalcularTotalFactura()
 
 void frmPrefa::MostrarLinea()
 {
-    if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+    if (grd1->Rows() == 0) return;
+    if (grd1->Row() < 0) {
+        // the line the user chose left the list: the frame shows none in its place
+        if (editando_) return;
+        LimpiarCampos();
+        lblFamilia->clear();
+        lblCliente->clear();
+        mostrarPrecios(Moneda(), Moneda());
+        return;
+    }
     txtFamilia->setText(grd1->texto("Familia"));
     txtCliente->setText(grd1->texto("Cliente"));
     cboArticulo->setValue(grd1->texto("Cod"));
@@ -966,19 +975,27 @@ void frmPrefa::ActualizarFila()
 
 void frmPrefa::AgregarFila()
 {
+    // the row the list would show for the line (used when it cannot be read back): payment
+    // condition and card number of the served customer, card, rate and company of the customer
+    // to bill
     clsPrefacturas& p = prefacturas();
+    clsClientes servido;
+    servido.getClientes("Cli_Cod = " + QString::number(p.Cliente), "");
     clientes().getClientes("Cli_Cod = " + QString::number(p.Familia), "");
     articulos().getArticulos("Art_Cod = " + QString::number(p.Articulo), "");
     const double tasa = tasaDeCliente(clientes().TipoIva);
     clsCondiPago cp;
-    cp.getCondiPago("CP_Id = " + QString::number(clientes().CondiPago), "");
+    cp.getCondiPago("CP_Id = " + QString::number(servido.CondiPago), "");
     clsTarjeta tj;
     tj.getTarjetas("Tarj_Id = " + QString::number(clientes().Tarjeta), "");
+    clsEmpresa emp;
+    const int empresa = clientes().Empresa;
+    const QString nombreEmpresa = emp.getEmpresa("Emp_Id = " + QString::number(empresa), "") ? emp.Nombre : QString();
     // the new line's key, read back, lets it be edited or deleted before the list is read again
     grd1->agregarFila({QString::number(p.Familia), lblFamilia->text(), QString::number(p.Cliente), lblCliente->text(),
                        QString::number(articulos().Cod), articulos().Desc.trimmed(), QString::number(p.Cuantos),
                        frmprefa_::textoMoneda(p.Precio), frmprefa_::textoMoneda(PrecioConIva(p.Precio, tasa)), cp.Desc, tj.Desc,
-                       p.Alta ? "1" : "0", clientes().NroTarjeta, QString::number(p.Id), QString(), QString()});
+                       p.Alta ? "1" : "0", servido.NroTarjeta, QString::number(p.Id), nombreEmpresa, QString::number(empresa)});
 }
 
 void frmPrefa::cmdCancelar_Click()

@@ -54,6 +54,19 @@ QString detCeldaFecha(const bd::Valor& v)
     return d.isValid() ? frmDetalle::TextoFecha(d) : v.texto();
 }
 
+// A column of the notes alone: a support call has no such date or user, and its row leaves the
+// cell empty.
+ui::ColumnaGrilla detDeNota(const QString& nombre, const QString& campo, std::function<QString(const bd::Valor&)> formato = {})
+{
+    ui::ColumnaGrilla c = ui::columnaDeCampo(nombre, 0, campo);
+    c.deFila = [campo, formato = std::move(formato)](const bd::Recordset& rs, int fila) {
+        if (rs.en(fila, rs.indiceCampo("Tabla")).texto() != "D") return QString();
+        const bd::Valor v = rs.en(fila, rs.indiceCampo(campo));
+        return formato ? formato(v) : v.texto();
+    };
+    return c;
+}
+
 // The date part of a grid date ("dd/MM/yyyy HH:mm:ss"), invalid when the cell holds none.
 QDate detFechaDeCelda(const QString& celda) { return QDate::fromString(celda.trimmed().left(10), "dd/MM/yyyy"); }
 
@@ -155,9 +168,9 @@ void frmDetalle::armar()
     using ui::columnaDeCampo;
     grd1->definirColumnas({columnaDeCampo("Id", 0, "Det_Id"), columnaDeCampo("Fecha", 0, "Det_Fecha", detCeldaFecha),
                            columnaDeCampo("Detalle", 3300, "Detalle"),
-                           columnaDeCampo("Fecha Alta", 0, "Det_FechaAlta", detCeldaFecha), columnaDeCampo("Usuario", 0, "UAlta"),
-                           columnaDeCampo("Modificacion", 0, "Det_FechaModi", detCeldaFecha),
-                           columnaDeCampo("User Modi", 0, "UModi"), columnaDeCampo("Tabla", 0, "Tabla")});
+                           detDeNota("Fecha Alta", "Det_FechaAlta", detCeldaFecha), columnaDeCampo("Usuario", 0, "UAlta"),
+                           detDeNota("Modificacion", "Det_FechaModi", detCeldaFecha), detDeNota("User Modi", "UModi"),
+                           columnaDeCampo("Tabla", 0, "Tabla")});
     grd1->setCaption("Detalle");
     izq->addWidget(grd1, 1);
 
@@ -477,7 +490,17 @@ void frmDetalle::grd1_RowColChange()
 
 void frmDetalle::MuestroFila()
 {
-    if (grd1->Row() < 0) return;
+    if (grd1->Row() < 0) {
+        if (grd1->Rows() == 0) return;
+        // the note the user chose left the list: the frame shows none in its place
+        cmdVerCaso->setEnabled(false);
+        caso_ = 0;
+        txtCodigo->clear();
+        txtDetalle->clear();
+        for (QLabel* l : {lblUsuario, lblUserModi, lblFechaAlta, lblFechaModi}) l->clear();
+        habilitoAcciones();
+        return;
+    }
     cmdVerCaso->setEnabled(false);
     caso_ = 0;
     txtCodigo->setText(grd1->texto("Id"));

@@ -301,6 +301,17 @@ frmCerrarCaso::frmCerrarCaso()
 {
     setCaption("Cerrar Caso");
     auto* raiz = new QVBoxLayout(this);
+    // the case it closes, named as the list named it: a closing text is never put to another
+    auto* fraCaso = new QGroupBox("Caso ", this);
+    auto* cab = new QFormLayout(fraCaso);
+    for (auto [l, nombre, texto] : {std::tuple<QLabel**, const char*, const char*>{&lblCaso, "lblCaso", "Caso:"},
+                                    {&lblCliente, "lblCliente", "Cliente:"}}) {
+        *l = new QLabel(fraCaso);
+        (*l)->setObjectName(nombre);
+        (*l)->setStyleSheet("color: blue; font-weight: bold;");
+        cab->addRow(texto, *l);
+    }
+    raiz->addWidget(fraCaso);
     txtDesc = new QPlainTextEdit(this);
     txtDesc->setObjectName("txtDesc");
     txtDesc->setTabChangesFocus(true);
@@ -328,7 +339,20 @@ void frmCerrarCaso::Form_Activate()
         clsCasos c;
         bd::RS rs = caso_ > 0 ? c.getCaso("Caso_Id = " + QString::number(caso_), "") : nullptr;
         leido_ = true;
-        abiertoAlAbrir_ = rs && rs->RecordCount() == 1 && c.Estado != clsCasos::Cerrado;
+        const bool hay = rs && rs->RecordCount() == 1;
+        abiertoAlAbrir_ = hay && c.Estado != clsCasos::Cerrado;
+        lblCaso->setText(hay ? QString::number(c.Id) + " - " + c.Asunto : QString());
+        QString cliente;
+        if (hay && c.Cliente > 0) {
+            clsClientes cli;
+            cliente = QString::number(c.Cliente)
+                + (cli.getClientes("Cli_Cod = " + QString::number(c.Cliente), "") ? " - " + cli.Nombre : QString());
+        }
+        else if (hay) {
+            // a case of no customer names the office it was opened for
+            cliente = c.Oficina;
+        }
+        lblCliente->setText(cliente);
     }
     txtDesc->setFocus();
     cmdOk->setDefault(true);

@@ -60,6 +60,7 @@ public:
     // The state the opener's list showed for the case (0: nothing handed over).
     int EstadoMostrado = 0;
 
+    QLabel *lblCaso, *lblCliente;
     QPlainTextEdit* txtDesc;
     QPushButton *cmdOk, *cmdCancelar;
 

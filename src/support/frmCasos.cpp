@@ -5,6 +5,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/filarecordada.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/temporizador.h"
 #include "shell/Todo.h"
@@ -170,9 +171,6 @@ void frmCasos::construir()
     QObject::connect(cmdDetalle, &QPushButton::clicked, this, [this] { abrir("frmCasoDetalle", "", true, true); });
     QObject::connect(cmdCerrar, &QPushButton::clicked, this, [this] { abrir("frmCerrarCaso", "", true, true); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { if (!llenando_) Unload(); });
-    grd1->alCambiarFila([this] {
-        if (!llenando_ && grd1->Rows() > 0 && grd1->Row() >= 0) recordado_ = grd1->texto("Id").toInt();
-    });
     grd1->alDobleClick([this] { if (grd1->Rows() > 0) abrir("frmCasoDetalle", "", true, true); });
 }
 
@@ -259,6 +257,8 @@ void frmCasos::Buscar()
 {
     if (llenando_) return;
     ui::Temporizador::Ocupado ocupado(*Timer1);
+    // the case the user chose stays chosen; once it is no longer listed, none is
+    ui::FilaRecordada elegida(grd1, "Id");
     for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(false);
     grd1->RemoveAll();
     bool rechazado = false;
@@ -275,7 +275,6 @@ void frmCasos::Buscar()
     lblCCerrados->setText(QString::number(casos_->CasosCerrados()));
     bd::RS rs = casos_->getCaso(cond, "Caso_FechaAlta, Caso_Id");
     if (!rs) return;
-    const int recordado = recordado_;
     // the case types read once for the whole list, as a lookup per row would name them
     sinTipos_ = false;
     nombresTipo_.clear();
@@ -292,14 +291,7 @@ void frmCasos::Buscar()
     grd1->cargar(rs);
     llenando_ = false;
     for (QPushButton* b : {cmdVer, cmdDetalle, cmdCerrar}) b->setEnabled(true);
-    recordado_ = recordado;
-    // the grid's rows are the record set's, in its order: the remembered case is found by number
-    int fila = -1;
-    const int cId = rs->indiceCampo("Caso_Id");
-    for (int i = 0; i < rs->RecordCount() && recordado > 0; ++i)
-        if (rs->en(i, cId).entero() == recordado) { fila = i; break; }
-    if (fila >= 0) grd1->setRow(fila);
-    else if (grd1->Row() < 0) grd1->MoveFirst();
+    elegida.volver();
     grd1->setCaption("Casos Listados: " + QString::number(grd1->Rows()));
 }
 

@@ -46,7 +46,6 @@ private:
     QString nombreTipo(int tipo) const;
     std::unique_ptr<clsCasos> casos_;
     std::unique_ptr<clsTipoCaso> tipos_;
-    int recordado_ = 0;
     bool llenando_ = false;
     bool descargado_ = false;
     QHash<int, QString> nombresTipo_;   // the types read at the last search

@@ -8,13 +8,16 @@
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 
 class TareasVentana : public prueba::VentanaPrueba {
 protected:
@@ -191,8 +194,11 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
         w->cmdMarcar->click();
         EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 1").toString(), "Renovar dominio");
         EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
-        // the marked task leaves the list of open ones, and no other is chosen in its place
+        // the marked task leaves the list of open ones, and no other is chosen in its place, by
+        // this reload or the next tick
         EXPECT_EQ(w->grd1->Rows(), 3);
+        EXPECT_EQ(w->grd1->Row(), -1);
+        w->Timer1_Timer();
         EXPECT_EQ(w->grd1->Row(), -1);
         prueba::cerrarVentanas();
         ui::fijarTerminar([this](int) { ++terminado; });
@@ -223,6 +229,51 @@ TEST_F(TareasVentana, LaTareaElegidaQueSeFueNoDejaOtraElegida)
     w->cmdMarcar->click();
     EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 0").toString(), "Llamar a Estudio Paz");
     EXPECT_EQ(w->grd1->Rows(), 1);
+}
+
+// Ana completes Beto's chosen task at her workstation. No reload chooses another for him, not
+// the first nor any later tick, not a tick whose read fails and empties the list, not the one
+// after it: "Marcar Completada" marks nothing until he picks a task, and then the one he picked.
+TEST_F(TareasVentana, NingunaRecargaEligeOtraTareaPorLaQueSeFue)
+{
+    frmTareas* w = conRenovarElegida();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->grd1->texto("Tarea"), "Renovar dominio");
+    sql("UPDATE Tareas SET Tar_Estado = 1 WHERE Tar_Desc = 'Renovar dominio'");
+    for (int tick = 1; tick <= 2; ++tick) {
+        w->Timer1_Timer();
+        ASSERT_EQ(w->grd1->Rows(), 2) << "tick " << tick;
+        EXPECT_EQ(w->grd1->Row(), -1) << "tick " << tick;
+    }
+    // the list taking the focus back (a dialog closed over it) chooses nothing either
+    QFocusEvent foco(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w->grd1->tabla(), &foco);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->grd1->Row(), -1);
+    // a tick whose read fails empties the list; the next one lists the tasks again
+    sql("ALTER TABLE Tareas RENAME TO Tareas_fuera");
+    w->Timer1_Timer();
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    sql("ALTER TABLE Tareas_fuera RENAME TO Tareas");
+    w->Timer1_Timer();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->grd1->Row(), -1);
+    w->cmdMarcar->click();
+    EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1) << "nothing more marked";
+
+    // his pick stays chosen through a failed tick, and is the one marked
+    w->grd1->setRow(1);
+    ASSERT_EQ(w->grd1->texto("Tarea"), "Enviar presupuesto a Lumbra");
+    sql("ALTER TABLE Tareas RENAME TO Tareas_fuera");
+    w->Timer1_Timer();
+    sql("ALTER TABLE Tareas_fuera RENAME TO Tareas");
+    tarea(7, 3, QDate(2026, 3, 30), false, "Cobrar a Paz");
+    w->Form_Activate();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->texto("Tarea"), "Enviar presupuesto a Lumbra");
+    w->cmdMarcar->click();
+    EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 2);
+    EXPECT_EQ(valor("SELECT Tar_Estado FROM Tareas WHERE Tar_Desc = 'Enviar presupuesto a Lumbra'").toInt(), 1);
 }
 
 class ListaVisitas : public prueba::VentanaPrueba {

@@ -688,6 +688,94 @@ TEST_F(VentanaPrefa, TrasGrabarMuestraLaLineaComoQuedo)
     EXPECT_EQ(w->lblTotFac->text(), "$ 17.935,77");
 }
 
+// A line added shows as the list shows it once stored, as an edited one does: the company of
+// the customer to bill, the served customer's payment condition and card number, its key. So
+// also when the line cannot be read back through the list's query (the salesman of the customer
+// to bill is no longer in the table).
+TEST_F(VentanaPrefa, LaLineaAgregadaSeMuestraComoQuedo)
+{
+    cliente(58, 1, 2, 0, 2, 1, 9);
+    sql("UPDATE Clientes SET Cli_CondiPago = 2 WHERE Cli_Cod = 57");
+    frmPrefa* w = abrirPrefa();
+    ui::Grilla* g = grilla(w);
+    //                 to bill, listed again
+    const struct { int familia; bool listada; QString tarjeta, pago, conIva; } casos[] = {
+        {43, true, "Visa", "Tarjeta de Crédito", "121.0000"},
+        {58, false, "Mastercard", "Tarjeta de Crédito", "121.0000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.familia);
+        w->chkFamilia->setChecked(false);
+        w->txtFFamilia->setText(QString::number(c.familia));
+        dialogos.limpiar();
+        boton(w, "cmdFiltrar")->click();
+        const int antes = g->Rows();
+        boton(w, "cmdAgregar")->click();
+        w->txtFamilia->setText(QString::number(c.familia));
+        w->txtFamilia_LostFocus();
+        w->txtCliente->setText("57");
+        w->txtCliente_LostFocus();
+        w->cboArticulo->setValue("5");
+        w->cboArticulo_Click();
+        w->txtCuantos->setText("250");
+        dialogos.limpiar();
+        boton(w, "cmdOk")->click();
+        ASSERT_TRUE(enConsulta(w));
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_EQ(g->Rows(), antes + 1);
+        const int r = g->Rows() - 1;
+        EXPECT_EQ(g->Row(), r);
+        const QString id = valor("SELECT MAX(Pre_Id) FROM Prefacturas").toString();
+        const QStringList esperada{QString::number(c.familia), "Cliente " + QString::number(c.familia), "57", "Cliente 57",
+                                   "5", "Soporte", "250", "100.0000", c.conIva, c.pago, c.tarjeta, "1", "454057", id,
+                                   "Dos", "2"};
+        EXPECT_EQ(g->filaTexto(r), esperada.join('\t'));
+        if (!c.listada) continue;
+        boton(w, "cmdFiltrar")->click();
+        EXPECT_EQ(g->filaTexto(ui::buscarFila(*g, "Pre_Id", id)), esperada.join('\t')) << "the row the list gives";
+    }
+}
+
+// One customer's lines, the chosen one deleted at another workstation: the list read again on
+// the return from "Nuevos Abonos" chooses no line, then or on the next return; the frame shows
+// none and Editar and Borrar act on nothing, until the user picks a line.
+TEST_F(VentanaPrefa, LaLineaElegidaQueOtroBorroNoDejaOtraElegida)
+{
+    int vistas = 0;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmPrefa*>(f);
+        if (!w) return;   // "Nuevos Abonos": closed at once
+        ++vistas;
+        ui::Grilla* g = grilla(w);
+        ASSERT_EQ(lineas(g), (QStringList{"43/57/23/1", "57/42/30/3"}));
+        g->setRow(1);
+        w->MostrarLinea();
+        sql("DELETE FROM Prefacturas WHERE Pre_Id = " + g->texto("Pre_Id"));
+        for (int vuelta = 1; vuelta <= 2; ++vuelta) {
+            SCOPED_TRACE(vuelta);
+            boton(w, "cmdChequear")->click();
+            ASSERT_EQ(lineas(g), QStringList{"43/57/23/1"});
+            EXPECT_EQ(g->Row(), -1);
+            EXPECT_TRUE(w->txtId->text().isEmpty());
+            EXPECT_TRUE(w->txtCuantos->text().isEmpty());
+        }
+        dialogos.respuestas = {ui::vbYes};
+        boton(w, "cmdEditar")->click();
+        EXPECT_TRUE(enConsulta(w));
+        boton(w, "cmdBorrar")->click();
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Familia = 43 AND Pre_Cliente = 57").toInt(), 1);
+        // his pick is kept by the next return
+        g->setRow(0);
+        boton(w, "cmdChequear")->click();
+        EXPECT_EQ(g->Row(), 0);
+        EXPECT_EQ(w->txtCuantos->text(), "1");
+    });
+    MostrarConCliente("frmPrefa", "*", 57, nullptr);
+    ui::fijarGuionModal(nullptr);
+    EXPECT_EQ(vistas, 1);
+}
+
 // Agregar starts an empty line and leaves the filter as it stands, the disabled lists included.
 TEST_F(VentanaPrefa, AgregarNoTocaElFiltro)
 {

@@ -219,9 +219,9 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     g->setRow(1);
     EXPECT_EQ(w->txtCodigo->text(), QString::number(llam));
     EXPECT_EQ(w->txtDetalle->toPlainText(), "Llamó por la impresora");
-    EXPECT_EQ(w->lblFechaAlta->text(), "01/01/1900");
-    EXPECT_EQ(w->lblFechaModi->text(), "01/01/1900");
-    EXPECT_EQ(w->lblUserModi->text(), "0");
+    EXPECT_EQ(w->lblFechaAlta->text(), "");
+    EXPECT_EQ(w->lblFechaModi->text(), "");
+    EXPECT_EQ(w->lblUserModi->text(), "");
     EXPECT_FALSE(w->cmdEditar->isEnabled());
     EXPECT_FALSE(w->cmdBorrar->isEnabled());
 
@@ -379,6 +379,36 @@ TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
     EXPECT_TRUE(copias().isEmpty());
 }
 
+// A support call has no date of entry, no change and no user who changed it: its row and the
+// frame leave them empty, while a note edited by Beto shows them.
+TEST_F(VentanaDetalle, UnLlamadoDejaVaciosLosDatosQueSonDeNotas)
+{
+    const int id = nota(123, haceDias(6, QTime(9, 40)), "Pidió visita");
+    sql("UPDATE Detalle SET Det_FechaModi = " + bd::FechaHora(haceDias(2, QTime(17, 5, 20))) + ", Det_UserModi = "
+        + QString::number(beto) + " WHERE Det_Id = " + QString::number(id));
+    llamado(123, haceDias(4, QTime(11, 15)), "No enciende el servidor", beto);
+    frmDetalle* w = abrirDetalle();
+    ui::Grilla* g = w->grd1;
+    ASSERT_EQ(g->Rows(), 2);
+    const struct { int fila; const char* tabla; QString alta, modi, usuario, userModi; } filas[] = {
+        {0, "D", fecha(haceDias(6)), fecha(haceDias(2)) + " 17:05:20", "Ana", "Beto"},
+        {1, "L", "", "", "Beto", ""},
+    };
+    for (const auto& f : filas) {
+        SCOPED_TRACE(f.tabla);
+        EXPECT_EQ(g->celda(f.fila, "Tabla"), f.tabla);
+        EXPECT_EQ(g->celda(f.fila, "Fecha Alta"), f.alta);
+        EXPECT_EQ(g->celda(f.fila, "Modificacion"), f.modi);
+        EXPECT_EQ(g->celda(f.fila, "Usuario"), f.usuario);
+        EXPECT_EQ(g->celda(f.fila, "User Modi"), f.userModi);
+        g->setRow(f.fila);
+        EXPECT_EQ(w->lblFechaAlta->text(), f.alta);
+        EXPECT_EQ(w->lblFechaModi->text(), f.modi.left(10));
+        EXPECT_EQ(w->lblUsuario->text(), f.usuario);
+        EXPECT_EQ(w->lblUserModi->text(), f.userModi);
+    }
+}
+
 TEST_F(VentanaDetalle, EditarUnaNotaLargaLaTomaEnteraYCopiaLaAnterior)
 {
     const QString larga = "Inicio " + QString(286, QChar('x')) + " FINAL";
@@ -467,6 +497,56 @@ TEST_F(VentanaDetalle, LaRecargaConservaLaNotaElegida)
     w->cmdOk->click();
     EXPECT_EQ(texto(a), "Nota A revisada");
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Detalle LIKE 'Nota _'").toInt(), 2);
+}
+
+// The oldest of three notes chosen; the list read again on the return to the window, and
+// "Ultimos 12 meses" ticked while that reload runs, which starts it over: the oldest note stays
+// chosen, and Editar edits it. Once another workstation deletes it, no reload chooses another.
+TEST_F(VentanaDetalle, UnaRecargaQueSeRehaceConservaLaNotaElegida)
+{
+    const int a = nota(123, haceDias(9), "Nota A");
+    const int b = nota(123, haceDias(5), "Nota B");
+    const int c = nota(123, haceDias(1), "Nota C");
+    frmDetalle* w = abrirDetalle();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    w->grd1->setRow(0);
+    ASSERT_EQ(w->txtCodigo->text(), QString::number(a));
+    nota(123, haceDias(3), "Nota de otro puesto");
+    QTimer::singleShot(0, w, [w] { w->chkUlt12->click(); });
+    w->Form_Activate();
+    EXPECT_FALSE(w->chkUlt12->isChecked()) << "ticked during the reload";
+    ASSERT_EQ(w->grd1->Rows(), 4);
+    EXPECT_EQ(w->grd1->texto("Id"), QString::number(a));
+    EXPECT_EQ(w->txtDetalle->toPlainText(), "Nota A");
+    w->cmdEditar->click();
+    ASSERT_TRUE(editando(w));
+    w->txtDetalle->setPlainText("Nota A revisada");
+    w->cmdOk->click();
+    EXPECT_EQ(texto(a), "Nota A revisada");
+    EXPECT_EQ(texto(b), "Nota B");
+    EXPECT_EQ(texto(c), "Nota C");
+    EXPECT_EQ(w->grd1->texto("Id"), QString::number(a));
+
+    // gone at another workstation: no note is chosen on this reload nor on the next ones, the
+    // frame shows none and Editar and Borrar act on nothing
+    sql("DELETE FROM Detalle WHERE Det_Id = " + QString::number(a));
+    w->Form_Activate();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->Row(), -1);
+    QTimer::singleShot(0, w, [w] { w->chkUlt12->click(); });
+    w->chkAuto->click();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->Row(), -1);
+    EXPECT_TRUE(w->txtDetalle->toPlainText().isEmpty());
+    EXPECT_FALSE(w->cmdEditar->isEnabled());
+    const int copiasAntes = copias().size();
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdEditar_Click();
+    w->cmdBorrar_Click();
+    EXPECT_TRUE(consultando(w));
+    EXPECT_EQ(copias().size(), copiasAntes);
+    EXPECT_EQ(notas(), 3);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
 }
 
 TEST_F(VentanaDetalle, GuardarEscribeSoloLoCambiadoSobreLoQueOtroPuestoGrabo)
@@ -584,9 +664,11 @@ TEST_F(VentanaDetalle, UnaNotaQueOtroUsuarioBorroNoSeCopiaNiSeCambia)
     EXPECT_EQ(dialogos.mensajes(), QStringList{falta});
     EXPECT_TRUE(consultando(w));
     EXPECT_EQ(w->grd1->Rows(), 1) << "the list is read again";
+    EXPECT_EQ(w->grd1->Row(), -1) << "no other note chosen in its place";
 
     // gone before Borrar is answered
     dialogos.limpiar();
+    w->grd1->setRow(0);
     ASSERT_EQ(w->txtCodigo->text(), QString::number(a));
     dialogos.respuestas = {ui::vbYes};
     sql("DELETE FROM Detalle WHERE Det_Id = " + QString::number(a));
@@ -598,6 +680,7 @@ TEST_F(VentanaDetalle, UnaNotaQueOtroUsuarioBorroNoSeCopiaNiSeCambia)
     // gone while being edited: nothing is written and the typed text stays
     const int c = nota(123, haceDias(2), "Nota C");
     w->Form_Activate();
+    w->grd1->setRow(0);
     dialogos.limpiar();
     w->cmdEditar->click();
     ASSERT_TRUE(editando(w));

@@ -697,6 +697,86 @@ TEST_F(Casos, ListaNombraElTipoDeCadaCaso)
     EXPECT_EQ(w->grd1->celda(3, "Tipo"), "Sin tipo") << "the types are read again at each search";
 }
 
+// Hugo chooses Farmacia Sol's case. A tick whose read fails lists nothing, and the next one
+// chooses his case again; once Rita closes it at her workstation no tick chooses another case for
+// him, so "Cerrar" opens nothing and closes nothing, until he picks one. The closing window names
+// the case and its customer (a case of no customer, its office).
+TEST_F(Casos, ElCasoElegidoQueOtroPuestoCierraNoDejaOtroElegido)
+{
+    cliente(410, "Estudio Pérez");
+    cliente(520, "Farmacia Sol");
+    const int perez = caso("Marta", 410, "No emite facturas");
+    const int sol = caso("Hugo", 520, "Licencia vencida");
+    const int sin = caso("Mostrador", 0, "Consulta suelta");
+    IdUsuario = 7;
+    NombreUsuario = "hugo";
+    auto* w = dynamic_cast<frmCasos*>(abrir("frmCasos"));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Timer1->vencer());
+    ASSERT_EQ(columna(w->grd1, "Id"), (QStringList{QString::number(perez), QString::number(sol), QString::number(sin)}));
+    EXPECT_EQ(w->grd1->Row(), 0) << "at first the first case";
+    w->grd1->setRow(1);
+
+    sql("ALTER TABLE Casos RENAME TO Casos_fuera");
+    EXPECT_TRUE(w->Timer1->vencer());
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    sql("ALTER TABLE Casos_fuera RENAME TO Casos");
+    EXPECT_TRUE(w->Timer1->vencer());
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    EXPECT_EQ(w->grd1->texto("Id"), QString::number(sol));
+
+    sql("UPDATE Casos SET Caso_Estado = 2, Caso_UserFin = 'rita', Caso_FechaFin = "
+        + bd::FechaHora(QDateTime(QDate(2026, 5, 7), QTime(9, 30, 0))) + " WHERE Caso_Id = " + QString::number(sol));
+    for (int tick = 1; tick <= 2; ++tick) {
+        EXPECT_TRUE(w->Timer1->vencer());
+        ASSERT_EQ(w->grd1->Rows(), 2) << "tick " << tick;
+        EXPECT_EQ(w->grd1->Row(), -1) << "tick " << tick;
+    }
+    struct Cierre { QString caso, cliente; };
+    QList<Cierre> cierres;
+    auto cerrarCon = [&](const QString& texto) {
+        ui::fijarGuionModal([&, texto](ui::Formulario* f) {
+            auto* c = dynamic_cast<frmCerrarCaso*>(f);
+            ASSERT_TRUE(c) << f->objectName().toStdString();
+            auto nombrado = [c](const char* etiqueta) {
+                auto* l = c->findChild<QLabel*>(etiqueta);
+                return l ? l->text() : QString("no hay ") + etiqueta;
+            };
+            cierres << Cierre{nombrado("lblCaso"), nombrado("lblCliente")};
+            c->txtDesc->setPlainText(texto);
+            c->cmdOk->click();
+        });
+    };
+    cerrarCon("Licencia renovada, funciona");
+    w->cmdCerrar->click();
+    w->cmdDetalle->click();
+    w->cmdEditar->click();
+    EXPECT_TRUE(cierres.isEmpty()) << "no window opened";
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Casos WHERE Caso_Estado = 2").toInt(), 1);
+    EXPECT_TRUE(notas().isEmpty());
+
+    // he picks Estudio Pérez's case: that is the one closed, and the window names it
+    w->grd1->setRow(0);
+    w->cmdCerrar->click();
+    ASSERT_EQ(cierres.size(), 1);
+    EXPECT_EQ(cierres[0].caso, QString::number(perez) + " - No emite facturas");
+    EXPECT_EQ(cierres[0].cliente, "410 - Estudio Pérez");
+    EXPECT_EQ(valor("SELECT Caso_Estado FROM Casos WHERE Caso_Id = " + QString::number(perez)).toInt(), 2);
+    ASSERT_EQ(notas().size(), 1);
+    EXPECT_EQ(notas()[0].cliente, 410);
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->grd1->Row(), -1) << "his case left the list with its closing";
+
+    w->grd1->setRow(0);
+    w->cmdCerrar->click();
+    ASSERT_EQ(cierres.size(), 2);
+    EXPECT_EQ(cierres[1].caso, QString::number(sin) + " - Consulta suelta");
+    EXPECT_EQ(cierres[1].cliente, "Oficina Mostrador");
+    ui::fijarGuionModal(nullptr);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+}
+
 } // namespace test_casos
 
 namespace test_casos {

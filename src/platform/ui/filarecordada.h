@@ -11,10 +11,14 @@ class Grilla;
 // The first row whose cell of that column holds the value; -1 when none does.
 int buscarFila(const Grilla& grilla, const QString& columna, const QString& valor);
 
-// Made before the rows go, it notes the key columns' values of the current row; volver() (or its
-// end) selects the row that holds those values again, else leaves the row the caller chose (when
-// it chose none: none if the noted row is gone, the first if no row was current). A reload by a
-// timer, an activation or a return from another window so never moves the user to another row.
+// Held for the length of a reload (made before the rows go). The grid remembers the row the user
+// chose by the values of these key columns, through every reload, a failed one and two at once;
+// volver() (or the end) makes the row that holds those values current again. When that row is
+// not listed, no row is current, on this reload and on every later one, until the user picks
+// one: the buttons that act on the current row then act on nothing. Only when nothing was ever
+// chosen does the row the caller chose stay (the first when it chose none), and it counts as
+// chosen from then on. A timer, an activation or a return from another window so never moves
+// the user to another row.
 class FilaRecordada {
 public:
     FilaRecordada(Grilla* grilla, const QString& columna) : FilaRecordada(grilla, QStringList{columna}) {}
@@ -22,14 +26,11 @@ public:
     ~FilaRecordada() { volver(); }
     FilaRecordada(const FilaRecordada&) = delete;
     FilaRecordada& operator=(const FilaRecordada&) = delete;
-    // The key noted (empty when no row was current).
-    const QStringList& clave() const { return clave_; }
-    // Whether the noted row is there again (and current).
+    // Whether the chosen row is there again (and current).
     bool volver();
 
 private:
     QPointer<Grilla> grilla_;
-    QStringList columnas_, clave_;
     bool hecho_ = false;
 };
 

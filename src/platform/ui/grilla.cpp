@@ -81,8 +81,11 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     l->addWidget(caption_);
     l->addWidget(tabla_);
     QObject::connect(tabla_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                     [this](const QModelIndex&, const QModelIndex&) {
+                     [this](const QModelIndex& actual, const QModelIndex&) {
         if (cargando_) return;
+        // what the program makes current during a reload is no choice of the user's; a click
+        // meanwhile is
+        if (!(moviendo_ && recargas_ > 0)) notarElegida(actual.row());
         for (auto& f : cambioFila_) f();
     });
     QObject::connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
@@ -291,7 +294,39 @@ void Grilla::setRow(int fila)
         col = 0;
         while (col < Cols() - 1 && tabla_->isColumnHidden(col)) ++col;
     }
+    moviendo_ = true;
     tabla_->setCurrentIndex(modelo_->index(fila, col));
+    moviendo_ = false;
+}
+
+void Grilla::sinFila()
+{
+    moviendo_ = true;
+    // set through the view, which so gives no row of its own when it takes the focus
+    tabla_->setCurrentIndex(QModelIndex());
+    tabla_->clearSelection();
+    moviendo_ = false;
+}
+
+void Grilla::notarElegida(int fila)
+{
+    if (columnasClave_.isEmpty() || fila < 0 || fila >= Rows()) return;
+    QStringList clave;
+    for (const QString& c : columnasClave_) clave << celda(fila, c);
+    claveElegida_ = clave;
+}
+
+int Grilla::filaDeClave(const QStringList& clave) const
+{
+    QList<int> cols;
+    for (const QString& c : columnasClave_) cols << indiceColumna(c);
+    if (cols.contains(-1) || cols.size() != clave.size()) return -1;
+    for (int r = 0; r < Rows(); ++r) {
+        bool igual = true;
+        for (int k = 0; k < cols.size() && igual; ++k) igual = celda(r, cols[k]) == clave[k];
+        if (igual) return r;
+    }
+    return -1;
 }
 
 QString Grilla::celda(int fila, int col) const { return modelo_->celda(fila, col); }
@@ -378,33 +413,39 @@ int buscarFila(const Grilla& grilla, const QString& columna, const QString& valo
     return -1;
 }
 
-FilaRecordada::FilaRecordada(Grilla* grilla, QStringList columnas) : grilla_(grilla), columnas_(std::move(columnas))
+FilaRecordada::FilaRecordada(Grilla* grilla, QStringList columnas) : grilla_(grilla)
 {
-    if (!grilla_ || grilla_->Rows() == 0 || grilla_->Row() < 0) return;
-    for (const QString& c : columnas_) clave_ << grilla_->texto(c);
+    if (!grilla_) return;
+    if (grilla_->columnasClave_ != columnas) {
+        grilla_->columnasClave_ = std::move(columnas);
+        grilla_->claveElegida_.clear();
+        grilla_->notarElegida(grilla_->Row());
+    }
+    ++grilla_->recargas_;
 }
 
 bool FilaRecordada::volver()
 {
-    if (hecho_ || !grilla_ || grilla_->Rows() == 0) return false;
+    if (hecho_ || !grilla_) return false;
     hecho_ = true;
-    int fila = -1;
-    if (!clave_.isEmpty()) {
-        QList<int> cols;
-        for (const QString& c : columnas_) cols << grilla_->indiceColumna(c);
-        for (int r = 0; r < grilla_->Rows() && fila < 0; ++r) {
-            bool igual = true;
-            for (int k = 0; k < cols.size() && igual; ++k) igual = cols[k] >= 0 && grilla_->celda(r, cols[k]) == clave_[k];
-            if (igual) fila = r;
+    Grilla& g = *grilla_;
+    bool vuelta = false;
+    if (g.Rows() > 0) {
+        if (!g.claveElegida_.isEmpty()) {
+            // a row the user chose that is gone is not replaced by another he never chose
+            const int fila = g.filaDeClave(g.claveElegida_);
+            if (fila >= 0) g.setRow(fila);
+            else g.sinFila();
+            vuelta = fila >= 0;
+        }
+        else {
+            // nothing chosen yet: the row shown chosen counts as the user's from now on
+            if (g.Row() < 0) g.MoveFirst();
+            g.notarElegida(g.Row());
         }
     }
-    if (fila >= 0) {
-        grilla_->setRow(fila);
-        return true;
-    }
-    // a row the user chose that is gone is not replaced by another he never chose
-    if (grilla_->Row() < 0 && clave_.isEmpty()) grilla_->MoveFirst();
-    return false;
+    --g.recargas_;
+    return vuelta;
 }
 
 } // namespace ui

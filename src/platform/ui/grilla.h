@@ -73,6 +73,8 @@ public:
     void MoveLast() { setRow(Rows() - 1); }
     void MoveNext() { if (Row() + 1 < Rows()) setRow(Row() + 1); }
     void MovePrevious() { if (Row() > 0) setRow(Row() - 1); }
+    // No row is current; the rows stay.
+    void sinFila();
 
     QString celda(int fila, int col) const;
     QString celda(int fila, const QString& col) const { return celda(fila, indiceColumna(col)); }
@@ -92,6 +94,12 @@ public:
     void alCambiarCelda(std::function<void(int, int)> f) { cambioCelda_.push_back(std::move(f)); }
 
 private:
+    friend class FilaRecordada;
+    // Notes the row's key as the one the user chose (see FilaRecordada).
+    void notarElegida(int fila);
+    // The row whose key cells hold those values; -1 when none does.
+    int filaDeClave(const QStringList& clave) const;
+
     // Tells the view of the rows added since the last time and fits the columns to them.
     void publicar() const;
     // Tells the view that the column's cells and header sit elsewhere now.
@@ -105,6 +113,11 @@ private:
     bool cargando_ = false;
     bool editable_ = false;
     mutable bool ajustePendiente_ = false;
+    // The row the user chose, by the values of the key columns a FilaRecordada named; kept
+    // while that row is not listed, and replaced only by another choice.
+    QStringList columnasClave_, claveElegida_;
+    int recargas_ = 0;        // FilaRecordada at work
+    bool moviendo_ = false;   // the program moves the current row
     std::vector<std::function<void()>> cambioFila_, dobleClick_;
     std::vector<std::function<void(int, int)>> cambioCelda_;
 };
