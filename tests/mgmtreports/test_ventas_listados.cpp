@@ -234,7 +234,7 @@ TEST_F(VentasListados, VentasPorImputacion)
         QStringList r;
         for (int i = 0; i < f->grd1->Rows(); ++i)
             r << f->grd1->celda(i, "Imputacion") + "|" + f->grd1->celda(i, "B.Imponible") + "|" + f->grd1->celda(i, "IVA")
-                     + "|" + QString(f->grd1->celda(i, "Total")).remove("$ ");
+                     + "|" + f->grd1->celda(i, "Total");
         r.sort();
         return r;
     };
