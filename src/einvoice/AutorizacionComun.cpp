@@ -102,23 +102,10 @@ QString CuitEmpresa(const QString& guardada, QString* motivo)
 
 bool DocumentoReceptor(const QString& guardado, QString* tipo, QString* nro)
 {
-    QString doc = DigitosCuit(guardado);
-    bool soloDigitos = true;
-    for (QChar ch : doc)
-        if (!ch.isDigit()) soloDigitos = false;
-    if (soloDigitos && doc.toLongLong() == 0) doc.clear();
-    if (doc.isEmpty()) {
-        *tipo = QStringLiteral("99");
-        *nro = QStringLiteral("0");
-    } else if (QString cuit = doc; soloDigitos && ValidarCUIT(cuit) == 0) {
-        *tipo = QStringLiteral("80");
-        *nro = doc;
-    } else if (soloDigitos && (doc.size() == 7 || doc.size() == 8)) {
-        *tipo = QStringLiteral("96");
-        *nro = QString::number(doc.toLongLong());
-    } else {
-        return false;
-    }
+    const DocumentoAFIP d = DocumentoReceptorAFIP(guardado);
+    if (!d.valido) return false;
+    *tipo = QString::number(d.tipo);
+    *nro = d.numero;
     return true;
 }
 

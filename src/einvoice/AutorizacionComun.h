@@ -37,9 +37,8 @@ Empresa AjustesEmpresa(int id);
 // dashes; empty when it is no valid CUIT, and then in *motivo the message that says why.
 QString CuitEmpresa(const QString& guardada, QString* motivo = nullptr);
 
-// The receiver's document as the service takes it, from the tax number stored on the voucher:
-// a valid CUIT is 80, seven or eight digits a DNI (96), nothing (or zeros) 99 with number 0.
-// False when it is none of them.
+// The receiver's document as the service takes it (DocumentoReceptorAFIP, which the QR and the
+// printed voucher read too), as texts; false when the service would refuse it.
 bool DocumentoReceptor(const QString& guardado, QString* tipo, QString* nro);
 
 // The voucher classes a receiver's VAT condition (the service's code) may receive: "AMC" or "BC".

@@ -7,6 +7,8 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "reports/Imprimo.h"
+#include "reports/clsImprimoGrillas.h"
+#include "shell/Exportar.h"
 #include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QCheckBox>
@@ -23,6 +25,13 @@
 #include <QVBoxLayout>
 
 QEL_VENTANA(frmFacturasVendedor);
+
+namespace frmfacturasvendedor_ {
+// the print reads the rows shown from this table of the report connection
+const char* const kTabla = "TempFacturasVendedor";
+// Codigo, Nombre, Factura, Total
+const QList<int> kTipos{int(TipoDato::String), int(TipoDato::String), int(TipoDato::String), int(TipoDato::Currency)};
+} // namespace frmfacturasvendedor_
 
 using namespace listados;
 
@@ -201,10 +210,19 @@ void frmFacturasVendedor::cmdBorrar_Click()
 
 void frmFacturasVendedor::cmdImprimir_Click()
 {
-    if (sql_.isEmpty()) {
+    if (sql_.isEmpty() || grd1->Rows() == 0) {
         ui::MsgBox("No hay que imprimir, primero ejecute buscar", ui::vbInformation);
         return;
     }
-    CreoProcedimiento("Rep_ImpreComercio", sql_);
-    LlamoReporte("Facturas", titulo_, "comercio", "Rep_ImpreComercio", crReportes, "", "", "", 0, 0);
+    // The rows shown, in their order, go to a scratch table of this workstation's report
+    // connection: running the search again would print what other workstations issued since.
+    clsImprimoGrillas tabla;
+    bd::RS rs = RecordsetDeGrilla(*grd1, frmfacturasvendedor_::kTipos);
+    const int columnas = grd1->Cols();
+    const bool copiada = tabla.AddTabla99(frmfacturasvendedor_::kTabla, columnas, rs, 50)
+                         && tabla.addCampos99(frmfacturasvendedor_::kTabla, columnas, rs, 50);
+    rs.reset();
+    // a list missing rows is not printed: its count and total would be wrong (the copy said why)
+    if (copiada) LlamoReporte("Facturas", titulo_, "comercio", "", crReportes, "", "", "", 0, 0);
+    tabla.DelTabla(frmfacturasvendedor_::kTabla);
 }

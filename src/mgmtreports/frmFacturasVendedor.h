@@ -1,6 +1,6 @@
 #pragma once
-// The vouchers of a period, of all customers or of one salesman's, with their count and total,
-// printed through the "comercio" template.
+// The vouchers of a period, of all customers or of one salesman's, with their count and total;
+// the rows shown are printed through the "comercio" template.
 #include "platform/informes/ControlInforme.h"
 #include "platform/ui/formulario.h"
 

@@ -105,15 +105,6 @@ std::vector<bool> descuentosGuardadosNegativos(const bd::RS& rs)
 
 } // namespace
 
-Documento documento(const QString& comoSeGuardo)
-{
-    const QString d = soloDigitos(comoSeGuardo);
-    Documento r;
-    if (d.size() == 11) r = {80, d};
-    else if (d.size() == 7 || d.size() == 8) r = {96, d};
-    return r;
-}
-
 QString textoQr(const DatosQr& d)
 {
     const QString cuit = soloDigitos(d.cuitEmisor);
@@ -159,8 +150,7 @@ bd::RS completar(const bd::RS& rs)
         const bool discrimina = letra.size() == 1 && QString("ABCPQR").contains(letra);
         const int pv = leer(f, "FVen_PV").entero();
         const qint64 nro = leer(f, "FVen_Nro").largo();
-        const QString cuitReceptor = leer(f, "FVen_CUIT").texto().trimmed();
-        const Documento doc = documento(cuitReceptor);
+        const Documento doc = DocumentoReceptorAFIP(leer(f, "FVen_CUIT").texto());
         // A voucher stored negative (a credit note) prints its amounts positive; its lines turn
         // with it, so a discount line stays below zero on every kind of voucher. A discount line
         // of a note stored all negative keeps its sign.
@@ -181,7 +171,7 @@ bd::RS completar(const bd::RS& rs)
 
         QVector<QVariant> extra;
         extra << QString("%1-%2").arg(pv, 5, 10, QChar('0')).arg(nro, 8, 10, QChar('0'));
-        extra << (doc.tipo == 80 ? "CUIT: " + cuitReceptor : doc.tipo == 96 ? "DNI: " + cuitReceptor : QString());
+        extra << doc.lineaImpresa();
         extra << (discrimina ? 1 : 0);
         extra << (leer(f, "FVen_BaseImponible").moneda() * signo).aTextoSQL();
         extra << (leer(f, "FVen_Iva").moneda() * signo).aTextoSQL();

@@ -4,6 +4,7 @@
 // and discriminated VAT on class A and M, final amounts on B and C, credit notes turned positive
 // and discount lines negative) and the authority's QR code.
 #include "platform/db/recordset.h"
+#include "shell/CodigosPago.h"
 #include <QDate>
 #include <QString>
 
@@ -20,13 +21,8 @@ inline constexpr const char* ORDEN = "order by FVen_Fecha, FVen_Nro, FVen_Id, It
 // Discrimina 1 or 0, ImpNeto, ImpIva, ImpTotal, LinCantidad, LinUnitario, LinImporte, QrAfip.
 bd::RS completar(const bd::RS& rs);
 
-// Document of a voucher's receiver as the authority codes it: 80 with eleven digits, 96 with
-// seven or eight, 99 and 0 without one.
-struct Documento {
-    int tipo = 99;
-    QString numero = "0";
-};
-Documento documento(const QString& comoSeGuardo);
+// Document of a voucher's receiver: the one the CAE request sent (DocumentoReceptorAFIP).
+using Documento = DocumentoAFIP;
 
 // The QR text: "https://www.afip.gob.ar/fe/qr/?p=" and the Base64 of the voucher's JSON; empty
 // when the voucher has no CAE or its issuer no eleven-digit CUIT.

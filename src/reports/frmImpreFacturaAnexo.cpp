@@ -2,6 +2,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "reports/DatosComprobante.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/Imprimo.h"
 #include "reports/clsImprimoGrillas.h"
@@ -194,6 +195,8 @@ void frmImpreFacturaAnexo::Imprimir(bool seleccion)
             ui::MsgBox("no se enceuntan anexos", ui::vbOKOnly);
             return;
         }
+        // the receiver's document as the voucher prints it (DocReceptor)
+        rs = datos_comprobante::completar(rs);
         const QString titulo = "...";
         const long ancho = seleccion ? 100 : 50;
         clsImprimoGrillas tabla;

@@ -202,3 +202,39 @@ QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoCompro
     const QString base = cuit + codigoComprobante + pv + cae + vencimientoCae;
     return base + DigitoVerificadorAFIP(base);
 }
+
+DocumentoAFIP DocumentoReceptorAFIP(const QString& guardado)
+{
+    DocumentoAFIP r;
+    r.guardado = guardado.trimmed();
+    const QString doc = DigitosCuit(guardado);
+    const bool digitos = codigosPagoSoloDigitos(doc);
+    // blank, or the placeholder of a final consumer kept with zeros ("00-00000000-0")
+    if (doc.isEmpty() || (digitos && doc.toLongLong() == 0)) return r;
+    if (QString cuit = doc; digitos && ValidarCUIT(cuit) == 0) {
+        r.tipo = 80;
+        r.numero = doc;
+        return r;
+    }
+    if (digitos && (doc.size() == 7 || doc.size() == 8)) {
+        r.tipo = 96;
+        r.numero = QString::number(doc.toLongLong());
+        return r;
+    }
+    // refused by the request; a voucher stored so before prints what its digits look like
+    r.valido = false;
+    QString solo;
+    for (const QChar c : doc)
+        if (c.isDigit()) solo += c;
+    if (solo.toLongLong() == 0) return r;
+    if (solo.size() == 11) r.tipo = 80, r.numero = solo;
+    else if (solo.size() == 7 || solo.size() == 8) r.tipo = 96, r.numero = QString::number(solo.toLongLong());
+    return r;
+}
+
+QString DocumentoAFIP::lineaImpresa() const
+{
+    if (tipo == 80) return "CUIT: " + (valido ? CuitConGuiones(numero) : guardado);
+    if (tipo == 96) return "DNI: " + (valido ? numero : guardado);
+    return {};
+}

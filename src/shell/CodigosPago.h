@@ -48,3 +48,20 @@ QString DigitoVerificadorAFIP(const QString& digitos);
 // point of sale does not fit.
 QString CodigoBarrasAFIP(const QString& cuitEmpresa, const QString& codigoComprobante, int puntoVenta,
                          const QString& cae, const QString& vencimientoCae, QString* error = nullptr);
+
+// The receiver's document of a voucher as the tax authority codes it, from the tax number
+// stored on the voucher (typed with or without dashes, blanks or dots). The request, the QR
+// and the printed voucher all take it from here, so the receiver printed is the one the CAE
+// was given for.
+struct DocumentoAFIP {
+    int tipo = 99;          // 80 CUIT, 96 DNI, 99 none
+    QString numero = "0";   // as sent: the CUIT's eleven digits, the DNI without leading zeros
+    // False when the text is neither a valid CUIT, a DNI nor blank: the authority would refuse
+    // it. Its type and number are then those its digits look like, for a voucher stored so.
+    bool valido = true;
+    QString guardado;       // the text as stored, trimmed
+    // The receiver's line of a printed voucher: "CUIT: 30-11111111-8", "DNI: 12345678", or
+    // empty for 99 (blank, or only zeros, the final consumer's placeholder).
+    QString lineaImpresa() const;
+};
+DocumentoAFIP DocumentoReceptorAFIP(const QString& guardado);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace listadosprueba;
 
@@ -169,6 +170,51 @@ TEST_F(VentasListados, CadaVentanaImprimeLoSuyo)
                           "150,00", "-21,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("COBRANZA"));
+}
+
+// The print is the list on screen: a voucher another workstation issues after the search is
+// neither printed nor counted, and the rows come in the order shown.
+TEST_F(VentasListados, FacturasPorVendedorImprimeLasFilasMostradas)
+{
+    venta({QDate(2026, 3, 4), "A", 1, 1, 1, 100, 21, 121});
+    venta({QDate(2026, 3, 5), "C", 1, 1, 1, -17.36, -3.64, -21});   // credit note: negative
+    venta({QDate(2026, 3, 6), "X", 1, 40000, 1, 50, 0, 50});
+    venta({QDate(2026, 3, 9), "A", 2, 2, 1, 5000, 1050, 6050});      // Beto's customer
+    auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
+    f->fecDesde->setDate(QDate(2026, 3, 1));
+    f->fecHasta->setDate(QDate(2026, 3, 31));
+    f->chkVendedor->setChecked(false);
+    f->cboFVendedor->setValue("1");
+    f->optOrden1->setChecked(true);
+    f->cmdBuscar->click();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    EXPECT_EQ(f->lblTotales->text(), QString::fromUtf8("Cantidad de Facturas: 3 Monto Total de Facturas: $\u00a0150,00"));
+    QStringList mostradas;
+    for (int i = 0; i < f->grd1->Rows(); ++i)
+        mostradas << f->grd1->celda(i, "Codigo") + "|" + f->grd1->celda(i, "Nombre") + "|" + f->grd1->celda(i, "Factura")
+                         + "|" + QString(f->grd1->celda(i, "Total")).remove("$ ");
+
+    // another workstation (the test's own connection) issues A 0001-00000009 to Ana's customer
+    venta({QDate(2026, 3, 20), "A", 9, 1, 1, 826.45, 173.55, 1000});
+
+    const QString pdf = carpeta() + "/facturas.pdf";
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    f->cmdImprimir->click();
+    const QString t = prueba::textoPdf(pdf);
+    EXPECT_TRUE(t.contains("Cantidad de Facturas: 3")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Monto Total de Facturas: 150,00")) << t.toStdString();
+    EXPECT_FALSE(t.contains("1.000,00")) << t.toStdString();
+    EXPECT_FALSE(t.contains("1.150,00")) << t.toStdString();
+    // the detail lines, in the order they were shown
+    QStringList impresas;
+    static const QRegularExpression fila(R"(^\s*(\d+)\s+(\S.*?)\s+([A-Z])\s+(-?[\d.]+,\d\d)\s*$)");
+    for (const QString& l : t.split('\n')) {
+        const auto m = fila.match(l);
+        if (m.hasMatch()) impresas << m.captured(1) + "|" + m.captured(2) + "|" + m.captured(3) + "|" + m.captured(4);
+    }
+    EXPECT_EQ(impresas, mostradas) << t.toStdString();
 }
 
 TEST_F(VentasListados, VentasPorImputacion)

@@ -190,6 +190,39 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     EXPECT_EQ(ui::Instancia("frmImpreFacturaAnexo"), nullptr);
 }
 
+// The annex names the receiver as the voucher does: a CUIT with its dashes however it was typed,
+// a DNI as such, and no document for the final consumer's placeholder of zeros.
+TEST_F(AnexosEtiquetas, ElAnexoNombraAlReceptorComoElComprobante)
+{
+    venta(1, "A", 100, 10, 1, 1);
+    item(1, "Abono mayo", 12, 1250);
+    ui::Formulario* w = abrir("frmImpreFacturaAnexo");
+    de<QDateEdit>(w, "fecDesde")->setDate(QDate(2024, 5, 1));
+    de<QDateEdit>(w, "fecHasta")->setDate(QDate(2024, 5, 31));
+    boton(w, "cmdBuscar")->click();
+    ASSERT_EQ(grilla(w)->Rows(), 1);
+    struct Caso { const char* guardado; const char* linea; };
+    const Caso casos[] = {{"30712345671", "CUIT: 30-71234567-1"}, {"30-71234567-1", "CUIT: 30-71234567-1"},
+                          {"00-00000000-0", nullptr}, {"00000000", nullptr}, {"", nullptr},
+                          {"25.123.456", "DNI: 25123456"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        sql("UPDATE Ventas SET FVen_CUIT = " + bd::Texto(c.guardado) + " WHERE FVen_Id = 1");
+        const QString original = siguientePdf(), duplicado = siguientePdf();
+        dialogos.archivosVistaPrevia = {original, duplicado};
+        grilla(w)->setRow(0);
+        boton(w, "cmdImpresel")->click();
+        for (const QString& pdf : {original, duplicado}) {
+            const QString t = prueba::textoPdf(pdf);
+            EXPECT_TRUE(t.contains("Abono mayo")) << t.toStdString();
+            EXPECT_EQ(t.contains("CUIT:"), c.linea && QString(c.linea).startsWith("CUIT")) << t.toStdString();
+            EXPECT_EQ(t.contains("DNI:"), c.linea && QString(c.linea).startsWith("DNI")) << t.toStdString();
+            if (c.linea) EXPECT_TRUE(t.contains(c.linea)) << t.toStdString();
+            EXPECT_FALSE(t.contains("00-00000000-0")) << t.toStdString();
+        }
+    }
+}
+
 // A line text longer than its column goes on in the lines under it, at the size of the other
 // lines, as the voucher's own lines do; the next line of the annex comes after it.
 TEST_F(AnexosEtiquetas, UnaLineaLargaSigueEnOtroRenglonSinAchicarse)

@@ -175,3 +175,67 @@ TEST_F(ComprobanteImpreso, ElTextoDelPdfSeBuscaComoSeEscribio)
     EXPECT_FALSE(t.contains(QChar(0xFB01))) << t.toStdString();
     EXPECT_FALSE(t.contains(QChar(0xFB02))) << t.toStdString();
 }
+
+// A voucher too long for one page names itself and its customer on every page: the fiscal page
+// with the totals, the CAE and the QR is never a loose page.
+TEST_F(ComprobanteImpreso, CadaHojaNombraElComprobanteYSuCliente)
+{
+    struct Caso { const char* nombre; int lineas; bool papel; };
+    const Caso casos[] = {{"PDF", 28, false}, {"papel A4", 45, true}};
+    int nro = 4500;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // quantities of 10 to 1.000 at prices with cents; VAT of 21 % on each unit
+        const qint64 id = comprobante("A", 3, nro, "30-11111111-8", "0", "0", "0", 1, "0", "71234567894500");
+        sql("DELETE FROM Items WHERE Item_Factura = " + QString::number(id));
+        Moneda neto, iva;
+        for (int k = 0; k < c.lineas; ++k) {
+            const int cantidad = 10 + 990 * k / (c.lineas - 1);
+            const Moneda precio = Moneda::desdeCentavos(1235 + 4711 * k);
+            const Moneda ivaUnidad = precio.porTasa(21, Moneda::Redondeo::MitadLejosDeCero);
+            neto += precio * int64_t(cantidad);
+            iva += ivaUnidad * int64_t(cantidad);
+            sql("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
+                "VALUES (" + QString::number(id) + ", 10, " + bd::Texto(QString("Servicio de soporte %1").arg(k + 1)) + ", "
+                + precio.aTextoSQL() + ", " + ivaUnidad.aTextoSQL() + ", " + ((precio + ivaUnidad) * int64_t(cantidad)).aTextoSQL()
+                + ", " + QString::number(cantidad) + ")");
+        }
+        sql("UPDATE Ventas SET FVen_BaseImponible = " + neto.aTextoSQL() + ", FVen_Iva = " + iva.aTextoSQL()
+            + ", FVen_Total = " + (neto + iva).aTextoSQL() + " WHERE FVen_Id = " + QString::number(id));
+
+        QString pdf;
+        if (c.papel) {
+            dialogos.vistasPrevias.clear();
+            CreoProcedimiento("Rep_ImpreFactura", impre_facturas::SeleccionFacturas(false, "Where FVen_Id = " + QString::number(id)
+                                                                                    + "\r\n" + datos_comprobante::ORDEN));
+            informes::ControlInforme control;
+            ASSERT_TRUE(LlamoReporte("Facturas", "", "Factura2sr4", "Rep_ImpreFactura", control, "", "", "", 2, 0,
+                                     datos_comprobante::completar));
+            ASSERT_EQ(dialogos.vistasPrevias.size(), 1);
+            pdf = dialogos.vistasPrevias[0];
+        } else {
+            pdf = exportar(id, "FC", "A");
+        }
+        const QStringList hojas = prueba::textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+        ASSERT_GE(hojas.size(), 2) << hojas.join("\n----\n").toStdString();
+        const QString numero = QString::fromUtf8("Nº 00003-%1").arg(nro, 8, 10, QChar('0'));
+        static const QRegularExpression letra("(^|\\s)A(\\s|$)", QRegularExpression::MultilineOption);
+        for (int h = 0; h < hojas.size(); ++h) {
+            SCOPED_TRACE(h + 1);
+            const QString& t = hojas[h];
+            for (const QString& esperado : {QString("FACTURA"), numero, QString::fromUtf8("Señor(es): Cliente Diez SA"),
+                                            QString("CUIT: 30-11111111-8"), QString("Cliente: 10")})
+                EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
+            EXPECT_TRUE(t.contains(letra)) << t.toStdString();
+        }
+        // the lines go on from page to page, each once; the totals and the CAE on the last page
+        EXPECT_TRUE(hojas.first().contains("Servicio de soporte 1 ")) << hojas.first().toStdString();
+        EXPECT_TRUE(hojas.last().contains("TOTAL:")) << hojas.last().toStdString();
+        EXPECT_TRUE(hojas.last().contains("CAE: 71234567894500")) << hojas.last().toStdString();
+        const QString todo = hojas.join('\n');
+        for (int k = 1; k <= c.lineas; ++k)
+            EXPECT_EQ(todo.count(QRegularExpression(QString("Servicio de soporte %1\\b").arg(k))), 1) << k;
+        ++nro;
+        sql("UPDATE Ventas SET FVen_Impresa = 0");
+    }
+}

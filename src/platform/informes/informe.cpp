@@ -45,6 +45,9 @@ struct Banda {
 struct Grupo {
     QString campo;
     bool saltoPagina = false;
+    // its header is drawn again at the top of every page the group goes on to (a voucher's
+    // number and customer above its lines and totals that a long voucher takes to a new page)
+    bool repetir = false;
     Banda encabezado, pie;
 };
 
@@ -317,6 +320,7 @@ bool Informe::cargar(const QString& ruta)
         Grupo gr;
         gr.campo = g.value("campo").toString();
         gr.saltoPagina = g.value("saltoPagina").toBool();
+        gr.repetir = g.value("repetir").toBool();
         if (gr.campo.isEmpty()) { error = "Un grupo no nombra su campo."; ok = false; break; }
         ok = leerBanda(g.value("encabezado"), "encabezado de " + gr.campo, carpeta_, gr.encabezado, &error)
             && leerBanda(g.value("pie"), "pie de " + gr.campo, carpeta_, gr.pie, &error);
@@ -519,13 +523,26 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
         c.y = altoPagina - p.inf - c.alto;
         asentar(std::move(c));
     };
+    // the headers of the groups still open (the first abiertos levels) that repeat on a new page
+    auto repetirEncabezados = [&](int fila, int abiertos) {
+        for (int g = 0; g < abiertos; ++g) {
+            const Grupo& gr = p.grupos[size_t(g)];
+            if (!gr.repetir || !gr.encabezado.hay) continue;
+            Colocada c = colocar(gr.encabezado, fila, g, y);
+            y += c.alto;
+            asentar(std::move(c));
+        }
+        inicio = y;
+    };
     int ultima = -1;   // last row placed
-    auto poner = [&](const Banda& b, int fila, int nivel) {
+    // abiertos: how many levels of groups the band lies inside
+    auto poner = [&](const Banda& b, int fila, int nivel, int abiertos) {
         if (!b.hay) return;
         Colocada c = colocar(b, fila, nivel, y);
         if (y + c.alto > limite + 1e-6 && y > inicio + 1e-6) {
             cerrarPagina(ultima >= 0 ? ultima : fila);
             nuevaPagina(fila);
+            repetirEncabezados(fila, abiertos);
             c.y = y;
         }
         y += c.alto;
@@ -535,7 +552,7 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
     (void)filaPagina;
 
     nuevaPagina(filas > 0 ? 0 : -1);
-    poner(p.encInforme, filas > 0 ? 0 : -1, nGrupos);
+    poner(p.encInforme, filas > 0 ? 0 : -1, nGrupos, 0);
     std::vector<int> idxGrupo;
     for (const Grupo& g : p.grupos) idxGrupo.push_back(rs ? rs->indiceCampo(g.campo) : -1);
     for (int i = 0; i < filas; ++i) {
@@ -545,7 +562,7 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
             for (int g = 0; g < nGrupos; ++g)
                 if (rs->en(i, idxGrupo[size_t(g)]).texto() != rs->en(i - 1, idxGrupo[size_t(g)]).texto()) { corte = g; break; }
             for (int g = nGrupos - 1; g >= corte; --g) {
-                poner(p.grupos[size_t(g)].pie, i - 1, g);
+                poner(p.grupos[size_t(g)].pie, i - 1, g, g + 1);
                 niveles[size_t(g)].clear();
                 filasNivel[size_t(g)] = 0;
             }
@@ -553,10 +570,11 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
                 if (p.grupos[size_t(g)].saltoPagina) {
                     cerrarPagina(i - 1);
                     nuevaPagina(i);
+                    repetirEncabezados(i, corte);
                     break;
                 }
         }
-        for (int g = corte; g < nGrupos; ++g) poner(p.grupos[size_t(g)].encabezado, i, g);
+        for (int g = corte; g < nGrupos; ++g) poner(p.grupos[size_t(g)].encabezado, i, g, g);
         for (size_t n = 0; n < niveles.size(); ++n) {
             ++filasNivel[n];
             for (int k = 0; k < p.camposTotales.size(); ++k) {
@@ -567,11 +585,11 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
                 if (!v.esNulo()) { a.suma += v.moneda(); ++a.cuenta; }
             }
         }
-        poner(p.detalle, i, nGrupos - 1);
+        poner(p.detalle, i, nGrupos - 1, nGrupos);
     }
     if (filas > 0)
-        for (int g = nGrupos - 1; g >= 0; --g) poner(p.grupos[size_t(g)].pie, filas - 1, g);
-    poner(p.pieInforme, filas - 1, nGrupos);
+        for (int g = nGrupos - 1; g >= 0; --g) poner(p.grupos[size_t(g)].pie, filas - 1, g, g + 1);
+    poner(p.pieInforme, filas - 1, nGrupos, 0);
     cerrarPagina(filas - 1);
 }
 
