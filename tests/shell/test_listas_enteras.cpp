@@ -62,6 +62,8 @@ protected:
             sql("INSERT INTO Llamados (Ll_Cliente, Ll_Fecha, Ll_Telefono, Ll_Estado, Ll_Area, Ll_Asunto, Ll_UserAlta) VALUES ("
                 + QString::number(cod) + ", " + dia + ", '(011) 4555-1234 int. 2201', 0, 1, "
                 + bd::Texto("No imprime el libro IVA ventas del período de " + nombre) + ", 1)");
+            sql("INSERT INTO LlamadosD (LlD_Llamado, LlD_Contacto, LlD_Descripcion) SELECT max(Ll_Id), "
+                "'Contadora María Fernanda Etcheverry de Ibáñez', 'Pide que la llamen después de las 15 hs' FROM Llamados");
         }
     }
 
@@ -180,6 +182,29 @@ TEST_F(ListasEnteras, CadaListaAbreConSusValoresEnterosYDentroDeLaPantalla)
     EXPECT_GT(celdas, 500);
     EXPECT_EQ(llenas.size(), int(std::size(llenados))) << qPrintable(llenas.join(", "));
     EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " ventanas:\n" << qPrintable(fallas.join("\n"));
+}
+
+// A window the user sized by hand keeps his size when its list fills; its columns still fit
+// their figures, and the grid scrolls.
+TEST_F(ListasEnteras, LaVentanaQueElUsuarioAchicoQuedaComoLaDejo)
+{
+    datosDeOficina();
+    abrirPrincipal(true);
+    ui::Formulario* f = ui::Mostrar("frmLDeudores");
+    ASSERT_TRUE(f);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QWidget* m = f->marco();
+    m->resize(m->width() - 60, m->height() - 40);
+    const QSize suyo = m->size();
+    requerir(f->findChild<QPushButton*>("cmdProcesar"), "cmdProcesar")->click();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* g = requerir(f->findChild<ui::Grilla*>("grd1"), "grd1");
+    ASSERT_EQ(g->Rows(), 12);
+    EXPECT_EQ(m->size(), suyo);
+    int celdas = 0;
+    EXPECT_EQ(cortadas(f, &celdas), QStringList());
+    EXPECT_GT(celdas, 40);
 }
 
 } // namespace test_listas_enteras
