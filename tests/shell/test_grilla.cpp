@@ -318,6 +318,23 @@ TEST(PuroGrilla, LoQueSeVeEntraEnSuColumna)
     ASSERT_LE(t->rowAt(0), 900);
     EXPECT_GE(t->columnWidth(1), QFontMetrics(t->font()).horizontalAdvance(lejos) + margen);
 
+    // a figure the user types into a cell, and a column hidden at the fill and shown later
+    g.setEditable(true);
+    t->scrollToTop();
+    const QString tecleado = "$ 912.309.575,00";
+    g.modelo()->setData(g.modelo()->index(0, 0), tecleado, Qt::EditRole);
+    ASSERT_EQ(g.celda(0, 0), tecleado);
+    QCoreApplication::processEvents();
+    EXPECT_GE(t->columnWidth(0), QFontMetrics(t->font()).horizontalAdvance(tecleado) + margen);
+    ui::Grilla h;
+    h.definirColumnas({{"Id", "", 600}, {"CUIT", "", 600, true}});
+    h.agregarFila({"1", "30-71234567-9"});
+    h.show();
+    QCoreApplication::processEvents();
+    h.ocultarColumna("CUIT", false);
+    QCoreApplication::processEvents();
+    EXPECT_GE(h.tabla()->columnWidth(1), QFontMetrics(h.tabla()->font()).horizontalAdvance("30-71234567-9") + margen);
+
     // the user narrows the column by dragging its edge in the header
     QWidget* cabecera = t->horizontalHeader()->viewport();
     QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(1, 1), cabecera->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
