@@ -168,6 +168,11 @@ TEST_F(ListasEnteras, CadaListaAbreConSusValoresEnterosYDentroDeLaPantalla)
                 const int c = g->indiceColumna(l.columna);
                 if (c < 0) fallas << nombre + ": sin columna " + l.columna;
                 QTableView* t = g->tabla();
+                // every row's figure, scrolled into sight or not yet
+                const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+                for (int fila = 0; c >= 0 && fila < g->Rows(); ++fila)
+                    if (t->columnWidth(c) < t->fontMetrics().horizontalAdvance(g->celda(fila, c)) + margen)
+                        fallas << nombre + QString(": %1 \"%2\" cortado en %3").arg(l.columna, g->celda(fila, c)).arg(t->columnWidth(c));
                 const int aLaVista = t->viewport()->height() / t->verticalHeader()->defaultSectionSize();
                 if (l.filas && aLaVista < std::min(g->Rows(), 10))
                     fallas << nombre + QString(": %1 filas a la vista de %2").arg(aLaVista).arg(g->Rows());
