@@ -387,6 +387,9 @@ void frmAgenda::abrirEvento(int id)
     if (agenda_.CodCli > 0 && clientes_.getClientes("Cli_Cod = " + QString::number(agenda_.CodCli), "")) {
         txtCliNom->setText(clientes_.Nombre);
         txtCliTel->setText(clientes_.Tel);
+        // a name longer than its box shows its start, not its end
+        txtCliNom->setCursorPosition(0);
+        txtCliTel->setCursorPosition(0);
     }
     mostrado_ = valoresCajas();
 }

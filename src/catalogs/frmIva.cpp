@@ -1,5 +1,4 @@
 #include "catalogs/frmIva.h"
-#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "shell/ClaseDatos.h"
@@ -65,7 +64,6 @@ void frmIva::Form_Load()
 {
     CargoTiposFactura();
     frmMantenimiento::Form_Load();
-    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmIva::CargoTiposFactura()

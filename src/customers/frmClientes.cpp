@@ -1,5 +1,4 @@
 #include "customers/frmClientes.h"
-#include "platform/ui/anchocolumnas.h"
 #include "catalogs/CatalogosFaltantes.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
@@ -254,7 +253,6 @@ void frmClientes::Form_Load()
     cboEmpresa->setEnabled(false);
     LlenarListas();
     CodigoRecibido = ClienteActual;
-    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmClientes::LlenarListas()

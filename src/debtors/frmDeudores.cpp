@@ -1,5 +1,4 @@
 #include "debtors/frmDeudores.h"
-#include "platform/ui/anchocolumnas.h"
 #include "catalogs/clsEstado.h"
 #include "catalogs/clsVendedor.h"
 #include "catalogs/clsVersion.h"
@@ -338,7 +337,6 @@ void frmDeudores::Form_Load()
     optAbono[0]->setChecked(true);
     mostrarTotales({}, {});
     botonesFilas(false);
-    ui::AnchoParaColumnas(this, grd1);
 }
 
 bool frmDeudores::Form_QueryUnload()

@@ -1,5 +1,4 @@
 #include "debtors/frmLDeudores.h"
-#include "platform/ui/anchocolumnas.h"
 #include "debtors/InformeDeudores.h"
 #include "debtors/clsBalDeuda.h"
 #include "debtors/clsBalDeuda2.h"
@@ -229,9 +228,6 @@ void frmLDeudores::Form_Load()
     CargoComboEmpresa();
     cmdProcesar->setEnabled(true);
     cmdImprimir->setEnabled(false);
-    // a window that cannot be maximised opens wide enough for its grids' last columns ("Saldo")
-    ui::AnchoParaColumnas(this, grdFacturas);
-    ui::AnchoParaColumnas(this, grd1);
 }
 
 void frmLDeudores::Form_Unload()

@@ -1,5 +1,4 @@
 #include "shell/frmEmpresa.h"
-#include "platform/ui/anchocolumnas.h"
 #include "shell/Derechos.h"
 #include "platform/ui/formulario.h"
 #include "catalogs/clsProvincias.h"
@@ -98,7 +97,6 @@ void frmEmpresa::Form_Load()
     abriendo_ = true;
     frmMantenimiento::Form_Load();
     abriendo_ = false;
-    ui::AnchoParaColumnas(this, grd1);
 }
 
 // A new database has no company yet: its empty window says so without a box before it. A

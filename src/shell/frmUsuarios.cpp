@@ -1,5 +1,4 @@
 #include "shell/frmUsuarios.h"
-#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -261,7 +260,6 @@ void frmUsuarios::Form_Load()
     grdUsuarios->MoveFirst();
     MuestroFila();
     BloqueoCampos();
-    ui::AnchoParaColumnas(this, grdUsuarios);
 }
 
 void frmUsuarios::LimpioCampos()

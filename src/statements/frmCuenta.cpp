@@ -1,5 +1,4 @@
 #include "statements/frmCuenta.h"
-#include "platform/ui/anchocolumnas.h"
 #include "platform/textofecha.h"
 #include "statements/DuplicadoCuenta.h"
 #include "statements/ReciboPDF.h"
@@ -370,7 +369,6 @@ void frmCuenta::Form_Load()
     EmpresaFiltro = 0;
     for (QLabel* l : {lblMP1, lblMP2, lblMP3}) l->clear();
     ui::OrdenarTabulacion(this);
-    ui::AnchoParaColumnas(this, grdCC);
 }
 
 void frmCuenta::LlenarComboEmpresa()

@@ -43,6 +43,10 @@ frmMigra::frmMigra()
         auto* l = new QLabel(this);
         l->setObjectName(QString("Label%1").arg(i));
         l->setMinimumWidth(90);
+        // a long text (a customer's whole name, a note) wraps onto more lines: the window keeps
+        // its width and stays on the screen
+        l->setWordWrap(true);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         Label << l;
     }
 
@@ -110,11 +114,7 @@ void frmMigra::correr(const QString& pregunta, const std::function<migra::Result
     // while the import runs
     ui::Relleno relleno(this);
     migra::MigraDatos m([this, &relleno](int n, const QString& t) {
-        // the label grows to the longest text it showed (a customer's whole name), never
-        // shrinking back while the run goes
-        QLabel* l = Label[n - 1];
-        l->setText(t);
-        l->setMinimumWidth(qMax(l->minimumWidth(), l->fontMetrics().horizontalAdvance(t) + 2 * l->margin() + 2));
+        Label[n - 1]->setText(t);
         relleno.seguir();
     });
     const migra::Resultado r = run(m);

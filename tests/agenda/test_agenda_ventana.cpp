@@ -180,6 +180,34 @@ TEST_F(AgendaVentana, ArrastrarDobleClickYOkGuardan)
     EXPECT_EQ(b.UserAlta, 4);
 }
 
+// An event of a customer whose name is longer than its box shows the name from its start.
+TEST_F(AgendaVentana, ElNombreLargoDelClienteSeVeDesdeSuComienzo)
+{
+    const QString nombre = QString::fromUtf8("Distribuidora Mayorista de Repuestos Automotores del Oeste SA");
+    sql(agendaprueba::InsertCliente(1201, nombre, "(011) 4555-1234 int. 2201"));
+    clsAgenda a;
+    a.CodCli = 1201;
+    a.CodEven = 8;
+    a.Inicio = QDateTime(QDate(2024, 6, 5), QTime(10, 0));
+    a.Fin = QDateTime(QDate(2024, 6, 5), QTime(11, 0));
+    a.Aviso = a.Inicio;
+    a.Detalle = "Visita";
+    a.UserAlta = 4;
+    a.FecAlta = reloj::ahora();
+    a.PCAlta = "PUESTO";
+    ASSERT_TRUE(a.addAgenda());
+    frmAgenda* w = abrirAgenda(lunes);
+    w->marco()->resize(1300, 650);
+    QCoreApplication::processEvents();
+    raton(w->CalendarControl, QEvent::MouseButtonDblClick, w->CalendarControl->puntoDe(QDateTime(QDate(2024, 6, 5), QTime(10, 30))));
+    ASSERT_EQ(w->txtCliNom->text(), nombre);
+    ASSERT_GT(w->txtCliNom->fontMetrics().horizontalAdvance(nombre), w->txtCliNom->width()) << "the box is shorter than the name";
+    // the first letters in sight: the cursor at the start, inside the box
+    EXPECT_EQ(w->txtCliNom->cursorPosition(), 0);
+    EXPECT_EQ(w->txtCliTel->cursorPosition(), 0);
+    EXPECT_LT(w->txtCliNom->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), w->txtCliNom->width() / 4);
+}
+
 // "Ok" refuses what does not convert, naming the field, and stores nothing.
 TEST_F(AgendaVentana, OkValida)
 {

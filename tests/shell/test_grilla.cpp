@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
+#include <QStyle>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -285,6 +287,66 @@ TEST(PuroGrilla, AnchosEnTwipsYColumnasAjustadasAlContenido)
     g.setRow(0);
     EXPECT_FALSE(g.tabla()->horizontalHeader()->highlightSections());
     EXPECT_FALSE(g.tabla()->verticalHeader()->highlightSections());
+}
+
+// A figure shown is never cut: a designed width is a least width, the rows scrolled into sight
+// are measured as they come, and a width the user gives a column by hand stays his through
+// the reloads.
+TEST(PuroGrilla, LoQueSeVeEntraEnSuColumna)
+{
+    ui::Grilla g;
+    g.definirColumnas({{"Cliente", "", 1000}, {"Importe", "", 1300}});
+    const QString grande = "$ 1.309.575,00", lejos = "-$ 91.309.575,00";
+    auto cargar = [&] {
+        g.RemoveAll();
+        for (int i = 0; i < 1000; ++i) g.agregarFila({QString::number(1201 + i), i == 900 ? lejos : "$ 1,00"});
+        g.setCelda(3, "Importe", grande);
+    };
+    cargar();
+    g.resize(300, 200);
+    g.show();
+    QCoreApplication::processEvents();
+    QTableView* t = g.tabla();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+    const int necesita = QFontMetrics(t->font()).horizontalAdvance(grande) + margen;
+    EXPECT_GE(t->columnWidth(1), necesita) << "a row in sight, wider than the designed width";
+    EXPECT_EQ(t->columnWidth(0), g.pixeles(1000)) << "a designed width wide enough is kept";
+    // far below the rows measured at the fill
+    t->scrollTo(g.modelo()->index(900, 1));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_LE(t->rowAt(0), 900);
+    EXPECT_GE(t->columnWidth(1), QFontMetrics(t->font()).horizontalAdvance(lejos) + margen);
+
+    // a figure the user types into a cell, and a column hidden at the fill and shown later
+    g.setEditable(true);
+    t->scrollToTop();
+    const QString tecleado = "$ 912.309.575,00";
+    g.modelo()->setData(g.modelo()->index(0, 0), tecleado, Qt::EditRole);
+    ASSERT_EQ(g.celda(0, 0), tecleado);
+    QCoreApplication::processEvents();
+    EXPECT_GE(t->columnWidth(0), QFontMetrics(t->font()).horizontalAdvance(tecleado) + margen);
+    ui::Grilla h;
+    h.definirColumnas({{"Id", "", 600}, {"CUIT", "", 600, true}});
+    h.agregarFila({"1", "30-71234567-9"});
+    h.show();
+    QCoreApplication::processEvents();
+    h.ocultarColumna("CUIT", false);
+    QCoreApplication::processEvents();
+    EXPECT_GE(h.tabla()->columnWidth(1), QFontMetrics(h.tabla()->font()).horizontalAdvance("30-71234567-9") + margen);
+
+    // the user narrows the column by dragging its edge in the header
+    QWidget* cabecera = t->horizontalHeader()->viewport();
+    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(1, 1), cabecera->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cabecera, &pulsa);
+    t->horizontalHeader()->resizeSection(1, 40);
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(1, 1), cabecera->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cabecera, &suelta);
+    cargar();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->columnWidth(1), 40);
 }
 
 TEST(PuroGrilla, UsuariosConLosAnchosDeSuDiseno)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
 
 class VentanasHerramientas : public prueba::VentanaPrueba {
 protected:
@@ -156,8 +158,9 @@ TEST_F(VentanasHerramientas, MigraPreguntaYSoloAdministradores)
 
 TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
 {
-    // one note of the earlier system, longer than the label's first width (Windows-1252)
-    const QString texto = QString::fromUtf8("José Ibáñez e Hijos SRL pide visita por la renovación");
+    // one note of the earlier system (Windows-1252), of 79 characters: far longer than the
+    // label's first width
+    const QString texto = QString::fromUtf8("José Ibáñez e Hijos SRL pide visita técnica por la renovación anual del sistema");
     QFile f(carpeta() + "/Descri.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QString("0,0,\"cabecera\",0,0\r\n7,0,\"" + texto + "\",20230105,0\r\n").toLatin1());
@@ -168,11 +171,21 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
         const int arriba = principal->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
         EXPECT_GE(m->frameGeometry().top(), arriba) << "the main window's menu stays in sight";
     }
+    const QRect antes = m->frameGeometry();
+    const QRect pantalla = m->screen()->availableGeometry();
+    ASSERT_TRUE(pantalla.contains(antes));
     dialogos.respuestas = {ui::vbYes};
     m->cmdDeta_Click();
     QCoreApplication::processEvents();
     QLabel* progreso = m->Label[8];
     ASSERT_EQ(progreso->text(), texto) << dialogos.mensajes().join("|").toStdString();
-    EXPECT_GE(progreso->contentsRect().width(), progreso->fontMetrics().horizontalAdvance(texto))
-        << m->isVisible() << " " << m->width() << " " << progreso->minimumWidth() << " " << m->minimumWidth();
+    // the window keeps its width and stays on the screen, "CreoBase1" in sight
+    EXPECT_EQ(m->frameGeometry().width(), antes.width());
+    EXPECT_TRUE(pantalla.contains(m->frameGeometry())) << m->x() << "," << m->y() << " " << m->width() << "x" << m->height();
+    QPushButton* creo = boton(m, "cmdCreoBase1");
+    EXPECT_TRUE(m->rect().contains(QRect(creo->mapTo(m, QPoint(0, 0)), creo->size())));
+    // the note shows whole, over as many lines as it takes
+    EXPECT_TRUE(progreso->wordWrap());
+    EXPECT_GE(progreso->height(), progreso->heightForWidth(progreso->width()))
+        << progreso->width() << "x" << progreso->height();
 }

@@ -4,35 +4,63 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 #include <algorithm>
 
 namespace ui {
 
-void AnchoParaColumnas(Formulario* f, Grilla* g)
+namespace {
+// The size this code last gave the window: another size since then is the user's.
+const char* const kTamPuesto = "qelTamPorGrilla";
+} // namespace
+
+void VentanaParaGrilla(Grilla* g)
 {
-    QPointer<Formulario> fp(f);
-    QPointer<Grilla> gp(g);
-    // after the window's first layout and the grid's own column sizing, both queued
-    QTimer::singleShot(0, f, [fp, gp] {
-        if (!fp || !gp) return;
-        auto* sub = qobject_cast<QMdiSubWindow*>(fp->marco());
-        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!g || !g->isVisible()) return;
+    Formulario* f = nullptr;
+    for (QWidget* p = g->parentWidget(); p && !f; p = p->parentWidget()) f = dynamic_cast<Formulario*>(p);
+    if (!f || f->descargado()) return;
+    QWidget* m = f->marco();
+    if (!m->isVisible() || m->isMaximized() || m->isMinimized() || m->isFullScreen()) return;
+    const QVariant puesto = m->property(kTamPuesto);
+    if (puesto.isValid() && puesto.toSize() != m->size()) return;
+    // the room: the main window's area for a child, the screen for a window of its own
+    QRect sitio;
+    QSize marcos(0, 0);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m)) {
         // a window that already scrolls inside its frame has no room to gain
-        if (!area || sub->widget() != fp.data()) return;
-        QTableView* t = gp->tabla();
-        const int falta = t->horizontalHeader()->length() - t->viewport()->width();
-        if (falta <= 0) return;
-        const int sitio = area->viewport()->width();
-        const int ancho = std::min(sitio, sub->width() + falta + t->verticalScrollBar()->sizeHint().width());
-        if (ancho <= sub->width()) return;
-        sub->resize(ancho, sub->height());
-        const int x = std::max(0, std::min(sub->x(), sitio - sub->width()));
-        if (x != sub->x()) sub->move(x, sub->y());
-    });
+        if (!sub->mdiArea() || sub->widget() != f) return;
+        sitio = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
+    } else if (m->isWindow() && m->screen()) {
+        sitio = m->screen()->availableGeometry();
+        marcos = m->frameGeometry().size() - m->size();
+    } else {
+        return;
+    }
+    QTableView* t = g->tabla();
+    int falta = std::max(0, t->horizontalHeader()->length() - t->viewport()->width());
+    if (falta > 0 && !t->verticalScrollBar()->isVisible()) falta += t->verticalScrollBar()->sizeHint().width();
+    const int alto = t->verticalHeader()->defaultSectionSize();
+    const int filas = std::min(g->Rows(), FILAS_A_LA_VISTA);
+    int faltaAlto = alto > 0 ? std::max(0, filas * alto - t->viewport()->height()) : 0;
+    if (faltaAlto > 0 && falta > 0 && !t->horizontalScrollBar()->isVisible()) faltaAlto += t->horizontalScrollBar()->sizeHint().height();
+    // a grid held to its size gains nothing from a larger window
+    if (g->maximumWidth() < QWIDGETSIZE_MAX || t->maximumWidth() < QWIDGETSIZE_MAX) falta = 0;
+    if (g->maximumHeight() < QWIDGETSIZE_MAX || t->maximumHeight() < QWIDGETSIZE_MAX) faltaAlto = 0;
+    const QSize antes = m->size();
+    const QSize tope = sitio.size() - marcos;
+    const QSize nuevo(std::max(antes.width(), std::min(tope.width(), antes.width() + falta)),
+                      std::max(antes.height(), std::min(tope.height(), antes.height() + faltaAlto)));
+    if (nuevo != antes) m->resize(nuevo);
+    m->setProperty(kTamPuesto, m->size());
+    if (nuevo == antes) return;
+    // wholly inside the room, the title bar first
+    const QRect r = m->isWindow() ? m->frameGeometry() : m->geometry();
+    const int x = std::max(sitio.left(), std::min(r.x(), sitio.right() + 1 - r.width()));
+    const int y = std::max(sitio.top(), std::min(r.y(), sitio.bottom() + 1 - r.height()));
+    if (x != r.x() || y != r.y()) m->move(x, y);
 }
 
 } // namespace ui

@@ -1,11 +1,15 @@
 #pragma once
-// A child window as wide as its grid's columns need, as far as the main window's area allows:
-// a window opened narrower than the room around it would hide columns behind a scroll bar.
+// A window as large as its grid needs to show its columns whole and some rows, as far as the
+// main window's area (or, for a window of its own, the screen) allows: a window opened
+// narrower than the room around it would hide columns behind a scroll bar.
 namespace ui {
-class Formulario;
 class Grilla;
 
-// Once the window is shown (and its grid's columns sized), widens its frame by what the
-// columns lack, up to the area's width, and keeps it wholly inside the area.
-void AnchoParaColumnas(Formulario* f, Grilla* g);
+// Rows a grid with rows shows at least, when its window has room to grow.
+inline constexpr int FILAS_A_LA_VISTA = 10;
+
+// Grows the shown window that holds the grid by what its columns and rows lack, up to the
+// room there is, and keeps it wholly inside it. A window the user resized himself is left
+// as he made it.
+void VentanaParaGrilla(Grilla* g);
 } // namespace ui

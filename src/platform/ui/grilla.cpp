@@ -1,4 +1,5 @@
 #include "platform/ui/grilla.h"
+#include "platform/ui/anchocolumnas.h"
 #include "platform/ui/filarecordada.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/pegado.h"
@@ -6,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -51,6 +54,21 @@ private:
     const ModeloGrilla* m_;
 };
 
+// Tells the grid while the user drags a column's edge in its header (a double click on the edge
+// fits the column too): the widths he gives are his.
+class FiltroCabecera : public QObject {
+public:
+    FiltroCabecera(bool* arrastrando, QObject* parent) : QObject(parent), arrastrando_(arrastrando) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) *arrastrando_ = true;
+        else if (e->type() == QEvent::MouseButtonRelease) *arrastrando_ = false;
+        return false;
+    }
+private:
+    bool* arrastrando_;
+};
+
 } // namespace
 
 Grilla::Grilla(QWidget* parent) : QWidget(parent)
@@ -91,6 +109,19 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     QObject::connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         for (auto& f : dobleClick_) f();
     });
+    QHeaderView* cabecera = tabla_->horizontalHeader();
+    cabecera->viewport()->installEventFilter(new FiltroCabecera(&arrastrando_, cabecera));
+    QObject::connect(cabecera, &QHeaderView::sectionResized, this, [this](int col, int, int) {
+        if (arrastrando_ && !ajustando_) anchoPropio_.insert(col);
+    });
+    // rows scrolled into sight (or a taller grid showing more of them) are measured too
+    auto aLaVista = [this] {
+        if (vistaPendiente_) return;
+        vistaPendiente_ = true;
+        QTimer::singleShot(0, this, [this] { ensancharALaVista(); });
+    };
+    QObject::connect(tabla_->verticalScrollBar(), &QScrollBar::valueChanged, this, aLaVista);
+    QObject::connect(tabla_->verticalScrollBar(), &QScrollBar::rangeChanged, this, aLaVista);
     QObject::connect(modelo_, &ModeloGrilla::celdaEditada, this, [this](int r, int c) {
         if (cargando_) return;
         programarAjuste();
@@ -114,10 +145,8 @@ void Grilla::definirColumnas(const QList<ColumnaGrilla>& cols)
     cargando_ = true;
     modelo_->setColumnas(cols);
     cargando_ = false;
-    for (int i = 0; i < cols.size(); ++i) {
-        tabla_->setColumnHidden(i, cols[i].oculta);
-        if (cols[i].ancho > 0) tabla_->setColumnWidth(i, anchoConTitulo(i, pixeles(cols[i].ancho)));
-    }
+    anchoPropio_.clear();
+    for (int i = 0; i < cols.size(); ++i) tabla_->setColumnHidden(i, cols[i].oculta);
     ajustarColumnas();
 }
 
@@ -226,17 +255,58 @@ void Grilla::programarAjuste() const
     });
 }
 
+void Grilla::fijarAncho(int col, int ancho) const
+{
+    ajustando_ = true;
+    tabla_->setColumnWidth(col, ancho);
+    ajustando_ = false;
+}
+
+int Grilla::anchoNecesario(int c) const
+{
+    const ColumnaGrilla& col = modelo_->columnas()[c];
+    const int disenado = col.ancho > 0 ? anchoConTitulo(c, pixeles(col.ancho)) : 0;
+    // a column kept out of sight stays so
+    if (col.ancho > 0 && disenado <= 8) return disenado;
+    // a little air beside the widest text, as the cells' own margins are thin
+    const int aire = pixeles(90);
+    const QHeaderView* h = tabla_->horizontalHeader();
+    const int titulo = h->isHidden() ? 0 : h->sectionSizeHint(c);
+    // the rows in sight and, before and after them, more up to FILAS_AJUSTE
+    const int celdas = modelo_->rowCount() > 0 ? static_cast<const QAbstractItemView*>(tabla_)->sizeHintForColumn(c) : 0;
+    return col.ancho > 0 ? std::max(disenado, celdas > 0 ? celdas + aire : 0) : std::max(titulo, celdas) + aire;
+}
+
 void Grilla::ajustarColumnas() const
 {
     ajustePendiente_ = false;
-    // a little air beside the widest text, as the cells' own margins are thin
+    for (int c = 0; c < Cols(); ++c)
+        if (!tabla_->isColumnHidden(c) && !anchoPropio_.contains(c)) fijarAncho(c, anchoNecesario(c));
+    // the window grows to the columns (and rows) once the view has laid them out
+    if (ventanaPendiente_) return;
+    ventanaPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        ventanaPendiente_ = false;
+        VentanaParaGrilla(const_cast<Grilla*>(this));
+    });
+}
+
+void Grilla::ensancharALaVista() const
+{
+    vistaPendiente_ = false;
+    if (modelo_->hayPendientes() || modelo_->rowCount() == 0) return;
+    const int primera = tabla_->rowAt(0);
+    if (primera < 0) return;
+    int ultima = tabla_->rowAt(tabla_->viewport()->height() - 1);
+    if (ultima < 0) ultima = modelo_->rowCount() - 1;
     const int aire = pixeles(90);
-    const auto& cols = modelo_->columnas();
-    for (int c = 0; c < cols.size(); ++c)
-        if (cols[c].ancho <= 0 && !tabla_->isColumnHidden(c)) {
-            tabla_->resizeColumnToContents(c);
-            tabla_->setColumnWidth(c, tabla_->columnWidth(c) + aire);
-        }
+    const int rejilla = tabla_->showGrid() ? 1 : 0;
+    for (int c = 0; c < Cols(); ++c) {
+        if (tabla_->isColumnHidden(c) || anchoPropio_.contains(c) || tabla_->columnWidth(c) <= 8) continue;
+        int celdas = 0;
+        for (int r = primera; r <= ultima; ++r) celdas = std::max(celdas, tabla_->sizeHintForIndex(modelo_->index(r, c)).width());
+        if (celdas + rejilla + aire > tabla_->columnWidth(c)) fijarAncho(c, celdas + rejilla + aire);
+    }
 }
 
 void Grilla::AddItem(const QString& fila) { agregarFila(fila.split('\t')); }

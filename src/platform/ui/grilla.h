@@ -4,6 +4,7 @@
 // drop-down columns, a caption line, the current row and a notification when it changes.
 #include "platform/ui/modelogrilla.h"
 #include <QComboBox>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -20,8 +21,10 @@ public:
     // The view and its model, told of every row added so far.
     QTableView* tabla() const { publicar(); return tabla_; }
     ModeloGrilla* modelo() const { publicar(); return modelo_; }
-    // Widths in twips become pixels at the screen's resolution; a column without one fits its
-    // contents whenever rows arrive.
+    // Widths in twips become pixels at the screen's resolution. Whenever rows arrive every shown
+    // column fits its caption and the texts of the rows in sight (and of a sample beyond), never
+    // narrower than its width; rows scrolled into sight widen it again, so a value shown is whole.
+    // A column the user sized by hand keeps his width.
     void definirColumnas(const QList<ColumnaGrilla>& cols);
     int Cols() const;
     // By name or caption, ignoring letter case; -1 when there is none.
@@ -106,6 +109,11 @@ private:
     void realinear(int col) const;
     void programarAjuste() const;
     void ajustarColumnas() const;
+    // The width a column needs for its caption, its designed width and the rows measured.
+    int anchoNecesario(int col) const;
+    // Columns grow to the rows now in sight (never shrink as the user scrolls).
+    void ensancharALaVista() const;
+    void fijarAncho(int col, int ancho) const;
 
     QLabel* caption_;
     QTableView* tabla_;
@@ -118,6 +126,11 @@ private:
     QStringList columnasClave_, claveElegida_;
     int recargas_ = 0;        // FilaRecordada at work
     bool moviendo_ = false;   // the program moves the current row
+    mutable bool vistaPendiente_ = false;
+    mutable bool ventanaPendiente_ = false;
+    mutable bool ajustando_ = false;
+    bool arrastrando_ = false;
+    QSet<int> anchoPropio_;
     std::vector<std::function<void()>> cambioFila_, dobleClick_;
     std::vector<std::function<void(int, int)>> cambioCelda_;
 };
