@@ -1,6 +1,7 @@
 #pragma once
 // A settings file as an office writes it by hand: "[Grupo]" lines (a group's name may hold
-// "/": "[AFIP/Empresa1]") and "Clave=valor" lines, read as "Grupo/Clave". A value is the text
+// "/": "[AFIP/Empresa1]") and "Clave=valor" lines, read as "Grupo/Clave" whatever the letter
+// case of either name ("[smtp]" is "[SMTP]", as Windows reads it). A value is the text
 // after the first "=" as written, blanks around it dropped: ";", "\", "#" and "," are ordinary
 // characters. A value written between double quotes is read without them (the way to keep
 // blanks at its ends). A line whose first character is ";" is a comment; a line without "="

@@ -138,6 +138,10 @@ QString valorDeLinea(const QString& despuesDelIgual)
     return v;
 }
 
+// Group and key names are the same whatever their letter case, as the office's Windows
+// programs read them: "[smtp]" is the SMTP group and "clavemaestra" the key ClaveMaestra.
+bool mismoNombre(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 // How a value is written so that valorDeLinea gives it back.
 QString valorEscrito(const QString& valor)
 {
@@ -195,7 +199,7 @@ QString Archivo::valor(const QString& clave) const
 {
     for (qsizetype i = lineas_.size() - 1; i >= 0; --i) {
         const Linea& l = lineas_[i];
-        if (l.clave == clave) return valorDeLinea(l.texto.mid(l.texto.indexOf(u'=') + 1));
+        if (mismoNombre(l.clave, clave)) return valorDeLinea(l.texto.mid(l.texto.indexOf(u'=') + 1));
     }
     return {};
 }
@@ -204,7 +208,7 @@ QStringList Archivo::claves() const
 {
     QStringList r;
     for (const Linea& l : lineas_)
-        if (!l.clave.isEmpty() && !r.contains(l.clave)) r.append(l.clave);
+        if (!l.clave.isEmpty() && !r.contains(l.clave, Qt::CaseInsensitive)) r.append(l.clave);
     return r;
 }
 
@@ -213,7 +217,7 @@ bool Archivo::fijar(const QString& clave, const QString& valor)
     if (valor.contains(u'\r') || valor.contains(u'\n')) return false;
     for (qsizetype i = lineas_.size() - 1; i >= 0; --i) {
         Linea& l = lineas_[i];
-        if (l.clave != clave) continue;
+        if (!mismoNombre(l.clave, clave)) continue;
         l.texto = l.texto.left(l.texto.indexOf(u'=') + 1) + valorEscrito(valor);
         return true;
     }
@@ -223,7 +227,7 @@ bool Archivo::fijar(const QString& clave, const QString& valor)
     // after the last line of the group that is not blank, so the group's next comment stays with it
     qsizetype donde = -1;
     for (qsizetype i = 0; i < lineas_.size(); ++i)
-        if (lineas_[i].grupo == grupo && (lineas_[i].cabecera || !lineas_[i].texto.trimmed().isEmpty())) donde = i + 1;
+        if (mismoNombre(lineas_[i].grupo, grupo) && (lineas_[i].cabecera || !lineas_[i].texto.trimmed().isEmpty())) donde = i + 1;
     if (donde < 0 && grupo.isEmpty()) donde = 0;   // a key of no group goes before the first group
     if (donde >= 0) {
         lineas_.insert(donde, analizar(linea, grupo));

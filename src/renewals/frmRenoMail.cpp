@@ -574,14 +574,17 @@ frmRenoMail::Fin frmRenoMail::ProcesarSolicitud(const QString& ruta)
     std::optional<ClienteHallado> hallado;
     const auto porLicencia = solicitudes_->BuscarClientes("Cli_Licencia", Solicitud.SolLicencia, 1);
     if (!porLicencia) return fallo();
-    if (porLicencia->size() == 1) {
-        const qint64 dice = solicitudreno::NumeroInicial(Solicitud.SolCliente);
-        if (!(dice > 0 && dice != porLicencia->first().Cod)) hallado = porLicencia->first();
-    } else if (porLicencia->size() >= 2) {
+    // a blank licence is held by anyone: it names nobody by itself, and the address decides as
+    // for a licence several customers hold
+    const bool sinLicencia = Solicitud.SolLicencia.trimmed().isEmpty();
+    if (sinLicencia || porLicencia->size() >= 2) {
         varias = true;
         const auto porDomicilio = solicitudes_->BuscarClientes("Cli_Domicilio", Solicitud.SolDomicilio, 1);
         if (!porDomicilio) return fallo();
         if (porDomicilio->size() == 1) hallado = porDomicilio->first();
+    } else if (porLicencia->size() == 1) {
+        const qint64 dice = solicitudreno::NumeroInicial(Solicitud.SolCliente);
+        if (!(dice > 0 && dice != porLicencia->first().Cod)) hallado = porLicencia->first();
     }
     if (!hallado) {
         const auto bajas = solicitudes_->BuscarClientes("Cli_Licencia", Solicitud.SolLicencia, 2);

@@ -141,7 +141,11 @@ bd::RS clsVentas::LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta,
 {
     (void)Familia;   // the statement always shows the customer's own rows
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
+    // by date and number, except that on one day the invoices and debit notes come before the
+    // credit notes and receipts against them (whose series run apart): a running balance never
+    // shows a credit the customer does not have
     const QString sql = lineas({
+        "SELECT * FROM (",
         "SELECT 'F' as Tabla, ",
         "FVen_Fecha, FVen_Tipo, FVen_Nro, FVen_Total, FVen_Id, " + bd::Fecha(FechaNula().date())
             + " as Fecha2, 0 as FPago, Emp_Nombre ",
@@ -180,7 +184,10 @@ bd::RS clsVentas::LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta,
         // the opening balance already took off those received before the range
         "And PagP_FechaRec BETWEEN " + desde + " And " + hasta,
         Empresa > 0 ? "And PagP_Empresa = " + n(Empresa) : QString(),
-        "ORDER BY FVen_Fecha, FVen_Nro",
+        ") Cuenta",
+        "ORDER BY FVen_Fecha, "
+        "CASE WHEN Tabla = 'F' And UPPER(FVen_Tipo) IN ('C','Z','M','R','H') THEN 1 WHEN Tabla = 'F' THEN 0 ELSE 1 END, "
+        "FVen_Nro",
     });
     return consultaONada(sql);
 }

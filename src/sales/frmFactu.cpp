@@ -701,6 +701,14 @@ void frmFactu::LimpiarCliente()
         if (l->property("Tag").toString() == "CLI") l->clear();
 }
 
+void frmFactu::cmdLimpiar_Click()
+{
+    if (emitiendo_) return;
+    LimpiarFormulario();
+    // as after a stored voucher: the next one starts at its customer
+    txtCliente->setFocus();
+}
+
 void frmFactu::LimpiarFormulario()
 {
     txtCliente->clear();
@@ -1155,7 +1163,11 @@ void frmFactu::cmdFacturar_Click()
         const bool emitido = emitir();
         if (!yo) return;
         emitiendo_ = false;
-        if (emitido) LimpiarFormulario();
+        // the next voucher starts at its customer
+        if (emitido) {
+            LimpiarFormulario();
+            enfocar(txtCliente);
+        }
     }
     if (foco_) foco_->setFocus();
     foco_ = nullptr;

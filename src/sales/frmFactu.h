@@ -98,7 +98,7 @@ public:
     // the cell takes may differ (a rounded amount, a quantity of 0 made 1).
     bool grd1_BeforeColUpdate(int fila, int col, const QString& texto);
     void cmdFacturar_Click();
-    void cmdLimpiar_Click() { if (!emitiendo_) LimpiarFormulario(); }
+    void cmdLimpiar_Click();
     void cmdRecargar_Click() { if (!emitiendo_) CargarTablas(); }
     void cmdVolver_Click();
 

@@ -50,7 +50,9 @@ QString LectorSecuencial::campo()
     while (pos_ < texto_.size() && (texto_[pos_] == ' ' || texto_[pos_] == '\t'))
         ++pos_;
     QString v;
-    if (pos_ < texto_.size() && texto_[pos_] == '"') {
+    citado_ = pos_ < texto_.size() && texto_[pos_] == '"';
+    conComilla_ = false;
+    if (citado_) {
         // the earlier system writes a text's own quotes as they are ("Monitor de 19" LCD"): the
         // closing quote is the one followed by blanks and a comma, a line end or the file's end;
         // two quotes together, as a spreadsheet writes one, read as one
@@ -79,6 +81,7 @@ QString LectorSecuencial::campo()
             ++pos_;
         // trailing blanks are part of the field: a CUIT or a code is taken as written
         v = texto_.mid(ini, pos_ - ini);
+        conComilla_ = v.contains(u'"');
     }
     saltarSeparador();
     return v;
@@ -90,6 +93,10 @@ bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
     ++registro_;
     sinCerrar_ = false;
     campoSinCerrar_ = 0;
+    cerradoAntes_ = {};
+    // the rest of a text cut short may run into this record only past a comma
+    if (!trasComa_)
+        ultimoCitado_ = {};
     for (int i = 0; i < n; ++i) {
         // a comma always opens one more field, an empty one when the file ends there
         if (i > 0 && fin() && !trasComa_) {
@@ -100,6 +107,10 @@ bool LectorSecuencial::leer(int n, QStringList* campos, int* faltan)
         campos->append(campo());
         if (sinCerrar_ && campoSinCerrar_ == 0)
             campoSinCerrar_ = i + 1;
+        if (citado_)
+            ultimoCitado_ = {registro_, i + 1, campos->last()};
+        else if (conComilla_ && ultimoCitado_.campo > 0 && cerradoAntes_.campo == 0)
+            cerradoAntes_ = ultimoCitado_;
     }
     if (faltan)
         *faltan = 0;

@@ -23,6 +23,14 @@ public:
     // The field (from 1) of the last record read whose quoted text never closes and ran to the
     // file's end; 0 when every field closed.
     int campoSinCerrar() const { return campoSinCerrar_; }
+    // A quoted text that a quote followed by a comma closed before its end ("Instalé monitor
+    // 19", falta mouse"), seen when the rest of it comes as an unquoted field holding a quote
+    // (the earlier system quotes every text): its record, field (from 1) and the text it kept.
+    // Found while reading the last record; it may be the record before's last field. Field 0
+    // when nothing shows it.
+    int registroCerradoAntes() const { return cerradoAntes_.registro; }
+    int campoCerradoAntes() const { return cerradoAntes_.campo; }
+    QString textoCerradoAntes() const { return cerradoAntes_.texto; }
 
 private:
     QString campo();
@@ -33,6 +41,15 @@ private:
     bool trasComa_ = false;   // the last separator was a comma
     bool sinCerrar_ = false;
     int campoSinCerrar_ = 0;
+    bool citado_ = false;       // the last field was quoted
+    bool conComilla_ = false;   // the last field was unquoted and held a quote
+    struct Citado {
+        int registro = 0;
+        int campo = 0;
+        QString texto;
+    };
+    Citado ultimoCitado_;   // the last quoted field since the last line end between records
+    Citado cerradoAntes_;
     bool abierto_ = false;
 };
 

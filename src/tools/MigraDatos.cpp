@@ -112,6 +112,12 @@ public:
         if (lector_.campoSinCerrar() > 0)
             throw Fallo(QStringLiteral("%1, registro %2, campo %3: el texto entre comillas no se cierra; se leería hasta el "
                                        "final del archivo.").arg(nombre_).arg(lector_.registro()).arg(lector_.campoSinCerrar()));
+        // where the text went wrong, not a later field or record its rest pushed along
+        if (lector_.campoCerradoAntes() > 0)
+            throw Fallo(QStringLiteral("%1, registro %2, campo %3: una comilla seguida de una coma cierra el texto \"%4\" antes "
+                                       "de su final; el resto del texto se leería como otros campos.")
+                            .arg(nombre_).arg(lector_.registroCerradoAntes()).arg(lector_.campoCerradoAntes())
+                            .arg(lector_.textoCerradoAntes()));
         if (!completo)
             throw Fallo(QStringLiteral("%1, registro %2: el registro está incompleto (faltan %3 de %4 campos).")
                             .arg(nombre_).arg(lector_.registro()).arg(faltan).arg(campos_));

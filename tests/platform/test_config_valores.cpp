@@ -160,4 +160,81 @@ TEST_F(PuroConfigValores, LaClaveConPuntoYComaIniciaSesionEnElServidor)
     EXPECT_EQ(srv.mensaje(1)["login"].toString(), "cobranzas@qel.test");
 }
 
+// Group and key names as an office types them, in any letter case: each reads as the name the
+// program asks for, the SMTP login among them, and a value written back goes to the office's
+// own line. The program's state file beside it keeps working.
+TEST_F(PuroConfigValores, GruposYClavesEnCualquierMayuscula)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "cobranzas@qel.test:Cobr4nzas;2024"}));
+    const QByteArray servidor = "localhost:" + QByteArray::number(srv.puerto);
+    const QByteArray ca = prueba::CertificadoPrueba().toUtf8();
+    const struct {
+        const char* que;
+        QByteArray bytes;
+    } archivos[] = {
+        {"minúsculas", "[smtp]\r\nservidorpublico=" + servidor + "\r\nseguridadpublico=tls\r\ncertificadosca=" + ca
+                           + "\r\ncasillacobranzas=cobranzas@qel.test\r\nclavecobranzas=Cobr4nzas;2024\r\n"
+                             "[seguridad]\r\nclavemaestra=k7#Qp;x!\r\n[rapipago]\r\ndirgireinn=t:\\krd\\RAPIPAGO\\recibe\\\r\n"
+                             "[afip/empresa1]\r\ncertificado=empresa.crt\r\n"},
+        {"mayúsculas", "[SMTP]\r\nSERVIDORPUBLICO=" + servidor + "\r\nSEGURIDADPUBLICO=tls\r\nCERTIFICADOSCA=" + ca
+                           + "\r\nCASILLACOBRANZAS=cobranzas@qel.test\r\nCLAVECOBRANZAS=Cobr4nzas;2024\r\n"
+                             "[SEGURIDAD]\r\nCLAVEMAESTRA=k7#Qp;x!\r\n[RAPIPAGO]\r\nDIRGIREINN=t:\\krd\\RAPIPAGO\\recibe\\\r\n"
+                             "[AFIP]\r\nEMPRESA1\\CERTIFICADO=empresa.crt\r\n"},
+        {"mezcladas", "[Smtp]\r\nServidorPublico=" + servidor + "\r\nSeguridadPUBLICO=tls\r\nCertificadosCa=" + ca
+                          + "\r\nCasillaCobranzas=cobranzas@qel.test\r\nClaveCobranzas=Cobr4nzas;2024\r\n"
+                            "[seguridad]\r\nClaveMaestra=k7#Qp;x!\r\n[RAPIPAGO]\r\nDirGireINN=t:\\krd\\RAPIPAGO\\recibe\\\r\n"
+                            "[Afip/EMPRESA1]\r\nCertificado=empresa.crt\r\n"},
+    };
+    int enviados = 0;
+    for (const auto& a : archivos) {
+        SCOPED_TRACE(a.que);
+        ASSERT_NO_FATAL_FAILURE(escribirAjustes(a.bytes));
+        EXPECT_EQ(config::texto("Seguridad/ClaveMaestra"), "k7#Qp;x!");
+        EXPECT_EQ(config::texto("RapiPago/DirGireINN", "D"), "t:\\krd\\RAPIPAGO\\recibe\\");
+        EXPECT_EQ(config::texto("AFIP/Empresa1/Certificado"), "empresa.crt");
+        EXPECT_EQ(config::texto("SMTP/CasillaCobranzas"), "cobranzas@qel.test");
+
+        QObject contexto;
+        OSSMTP sesion;
+        QString monitor;
+        sesion.alMonitor(&contexto, [&](const QString& l) { monitor += l; });
+        ConfiguracionSMTP::ProveedorPublico().aplicar(sesion);
+        sesion.SendTo = "cliente@ejemplo.test";
+        sesion.MessageSubject = "Estado de cuenta";
+        sesion.MessageText = "Adjuntamos su estado de cuenta.";
+        sesion.SendEmail();
+        EXPECT_EQ(sesion.Status(), "Message sent") << monitor.toStdString();
+        ASSERT_EQ(srv.recibidos(), ++enviados);
+        EXPECT_EQ(srv.mensaje(enviados)["login"].toString(), "cobranzas@qel.test");
+
+        // a key written back replaces the office's line, in its group and spelling
+        config::escribir("SMTP/ClaveCobranzas", "Nueva;2025");
+        config::recargar();
+        EXPECT_EQ(config::texto("SMTP/ClaveCobranzas"), "Nueva;2025");
+        QFile f(config::archivo());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray escrito = f.readAll();
+        EXPECT_EQ(escrito.count("Nueva;2025"), 1);
+        EXPECT_FALSE(escrito.contains("Cobr4nzas"));
+        EXPECT_EQ(escrito.toLower().count("[smtp]"), 1);
+    }
+
+    // what the program keeps for itself goes to its state file and reads back; the settings file
+    // stays as the office left it
+    QFile f(config::archivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray ajustes = f.readAll();
+    f.close();
+    config::guardarEstado("Ingreso/UltimoUsuario", 7);
+    EXPECT_EQ(config::estado("Ingreso/UltimoUsuario"), "7");
+    config::guardarEstado("Ingreso/UltimoUsuario", 12);
+    EXPECT_EQ(config::estado("Ingreso/UltimoUsuario"), "12");
+    EXPECT_EQ(config::estado("Ingreso/Otro", "D"), "D");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ajustes);
+    config::recargar();
+    EXPECT_EQ(config::texto("Ingreso/UltimoUsuario", "D"), "D");
+}
+
 } // namespace test_config_valores

@@ -292,24 +292,49 @@ TEST_F(MesaReno, SinPedidosSoloEnviaLasRespuestasTerminadas)
     EXPECT_TRUE(QFile::exists(d("renoSUBIR/Rviejo.txt")));
 }
 
-// A blank licence names nobody: with a single customer of the product, owing money, the request
-// is filed as unknown and nobody's invoices are written to whoever sent it.
-TEST_F(MesaReno, UnaLicenciaEnBlancoNoEsNingunCliente)
+// A blank licence is held by anyone, so the address decides: it names the one customer of the
+// product found there, or files the request as a licence held by several. Without an address
+// it names nobody, not even the one customer of the product that holds a licence and owes money.
+TEST_F(MesaReno, UnaLicenciaEnBlancoLaDecideElDomicilio)
 {
     cliente(120, "Juan Perez");
     factura(120, "A", 7, QDate(2024, 6, 10), 54450);
+    cliente(310, "QEL-0310-ESTUDIO", 1, 1, QString::fromUtf8("Av. Colón 1250"));
+    cliente(320, "QEL-0320", 1, 1, QString::fromUtf8("San Martín 88"));
+    cliente(321, "QEL-0321", 1, 1, QString::fromUtf8("San Martín 880 1º B"));
+    cliente(330, "QEL-0330", 2, 1, QString::fromUtf8("Av. Colón 1250 (anterior)"));
+    const QString duplicada = "***Licencia duplicada: ";
+    struct Caso {
+        QString domicilio;   // the request's "Domicilio:" line, or none
+        QString linea;       // the log's line
+    };
+    const QList<Caso> casos{
+        {QString::fromUtf8("Domicilio: Av. Colón 1250\r\n"), "0310,%1,Renovación por FTP 15/07/2024 10:31"},
+        {QString::fromUtf8("Domicilio: San Martín 88\r\n"), duplicada},
+        {"Domicilio: Calle 9\r\n", duplicada},
+        {"", duplicada},
+    };
+    const QList<QString> licencias{QString(), QString("   "), QString(QChar(0xA0)) + " " + QChar(0xA0)};
     frmRenoMail* m = mesa();
-    for (const QString& licencia : {QString(), QString("   "), QString(QChar(0xA0)) + " " + QChar(0xA0)}) {
-        SCOPED_TRACE(licencia.toStdString());
-        escribir(d("renoBAJADOS/blanco.txt"),
-                 codif::aWindows1252("Licencia: " + licencia + QString::fromUtf8("\r\nDomicilio: Calle 1\r\nTeléfono: 4555\r\n")));
-        const QString antes = log();
-        EXPECT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/blanco.txt")), frmRenoMail::Fin::Archivada);
-        EXPECT_EQ(log().mid(antes.size()), "***No puedo saber quien es: \r\n");
-        EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
-        sql("DELETE FROM RenoSolicitudes");
+    int n = 0, renovados = 0;
+    for (const QString& licencia : licencias) {
+        for (const Caso& c : casos) {
+            const QString nombre = QString("blanco%1.txt").arg(++n);
+            SCOPED_TRACE((nombre + " [" + licencia + "] " + c.domicilio).toStdString());
+            escribir(d("renoBAJADOS/") + nombre,
+                     codif::aWindows1252("Licencia: " + licencia + "\r\n" + c.domicilio + QString::fromUtf8("Teléfono: 4555\r\n")));
+            const QString antes = log();
+            const auto fin = m->ProcesarSolicitud(d("renoBAJADOS/") + nombre);
+            const bool nombra = c.linea.startsWith("0310");
+            EXPECT_EQ(fin, nombra ? frmRenoMail::Fin::Respondida : frmRenoMail::Fin::Archivada);
+            EXPECT_EQ(log().mid(antes.size()), (nombra ? c.linea.arg(nombre) : c.linea) + "\r\n");
+            EXPECT_EQ(QFile::exists(d("renoSUBIR/R") + nombre), nombra);
+            EXPECT_TRUE(QFile::exists(t("RenoIN/") + nombre));
+            renovados += nombra;
+        }
     }
-    EXPECT_EQ(cuenta("Renovaciones"), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Cli = 310").toInt(), renovados);
+    EXPECT_EQ(cuenta("Renovaciones"), 3);
     EXPECT_EQ(cuenta("Detalle"), 0);
 }
 

@@ -879,6 +879,52 @@ TEST_F(FacturaIndividual, AltIIngresaElComprobante)
     EXPECT_EQ(cuantas("Ventas"), 0);
 }
 
+// A voucher stored from its button pressed at the keyboard leaves the window empty with the
+// focus on the customer, where the next one starts; "Limpiar Formulario" does the same.
+TEST_F(FacturaIndividual, ElComprobanteGrabadoDejaElFocoEnElCliente)
+{
+    cae::SolicitanteTemporal s([&](int) { return QString("1"); });
+    venta(6, 1, "A", 7, 106);
+    frmFactu* w = abrirFactu();
+    w->fecFactura->setDate(QDate(2026, 2, 1));
+    QWidget* ventana = w->marco()->window();
+    auto pulsar = [&](QPushButton* b) {
+        ventana->activateWindow();
+        QApplication::setActiveWindow(ventana);
+        b->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        QKeyEvent baja(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(b, &baja);
+        QApplication::sendEvent(b, &sube);
+    };
+    auto focoEnElCliente = [&] {
+        return prueba::Esperar([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return QApplication::focusWidget() == w->txtCliente;
+        });
+    };
+
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
+    linea(w, 0, "Abono mensual", "12.345,67", "10");
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    ASSERT_NO_FATAL_FAILURE(pulsar(w->cmdFacturar));
+    ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 2);
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+    EXPECT_TRUE(focoEnElCliente()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
+    linea(w, 0, "Abono mensual", "12.345,67", "10");
+    ASSERT_NO_FATAL_FAILURE(pulsar(w->cmdLimpiar));
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+    EXPECT_EQ(w->FilasLineas(), 0);
+    EXPECT_TRUE(focoEnElCliente()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    EXPECT_EQ(cuantas("Ventas"), 2);
+}
+
 // From the empty customer box, whose leave check refuses in silence, Alt+I says what is missing
 // as a click does, instead of doing nothing.
 TEST_F(FacturaIndividual, AltIDesdeElClienteVacioDiceQueFalta)

@@ -133,6 +133,20 @@ TEST_F(MovimientosCuenta, LeoCuenta)
     EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(-365), D.addDays(-365), 2, 0, false), cols), "Q/Q/21/7");
     EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(3), D.addDays(3), 1, 0, false), cols), "Q/Q/22/0");
 
+    // on one day the invoices and debit notes (a class M one among them, letter Q) come first,
+    // then the credit notes (of any letter case) and receipts, each by number
+    venta("c", 120, "-50820", 1, -7);
+    venta("A", 4500, "50820", 1, -7);
+    venta("Y", 77, "18150", 1, -7);
+    venta("Q", 31, "900", 2, -7);
+    venta("H", 30, "-500", 1, -7, 1);
+    pago("A", 1502, "10000", 1, -7, -7, 1, 0, 0);
+    pendiente(10, 5, "300", 1, -7, 0);
+    EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(-7), D.addDays(-7), 0, 0, false), cols),
+              "F/Q/31/900 F/Y/77/18150 F/A/4500/50820 Q/Q/5/300 F/H/30/-500 F/C/120/-50820 P/A/1502/10000");
+    EXPECT_EQ(filas(v.LeoCuenta(10, D.addDays(-7), D.addDays(-7), 1, 1, false), cols),
+              "F/Y/77/18150 F/A/4500/50820 Q/Q/5/300 F/C/120/-50820 P/A/1502/10000");
+
     // a customer with a pending receipt alone, long before the period; one with nothing
     pendiente(20, 31, "5", 1, -400, 0);
     EXPECT_EQ(filas(v.LeoCuenta(20, D.addDays(-10), D, 1, 0, true), cols), "nada");

@@ -298,6 +298,21 @@ TEST_F(Inicio, MasterQelSoloConLaClaveMaestraConfigurada)
         ASSERT_EQ(login.cboUsuario->Rows(), conClave ? 2 : 1);
         EXPECT_EQ(login.cboUsuario->columna(login.cboUsuario->Rows() - 1, 1), conClave ? "MasterQel" : "Ana");
     }
+    // the password as the office typed its group and key
+    for (const char* ajustes : {"[seguridad]\r\nclavemaestra=maestra\r\n", "[SEGURIDAD]\r\nCLAVEMAESTRA=maestra\r\n",
+                                "[Seguridad]\r\nclaveMaestra=maestra\r\n"}) {
+        SCOPED_TRACE(ajustes);
+        QFile f(config::archivo());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ajustes);
+        f.close();
+        config::recargar();
+        frmLogin login;
+        login.Form_Load();
+        login.Form_Activate();
+        ASSERT_EQ(login.cboUsuario->Rows(), 2);
+        EXPECT_EQ(login.cboUsuario->columna(1, 1), "MasterQel");
+    }
 }
 
 TEST_F(Inicio, ElAvisoDelPrimerDiaSeVaConElPrimerUsuario)

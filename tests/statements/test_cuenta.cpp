@@ -231,6 +231,49 @@ TEST_F(CuentaVentana, LaCuentaOficialCuentaEnSusSaldosLasLetrasQueLista)
     EXPECT_EQ(f->lblSaldoFin->text(), "$ 1.150,00");
 }
 
+// On one day the invoice and the debit note come before the credit note against them and the
+// day's receipt, whatever their numbers (the credit notes' series runs far below the invoices'):
+// the running balance never shows a credit the customer does not have. Worked by hand: opening
+// 1.210.000,00 - 1.000.000,00 = 210.000,00; then -210.000,00, +18.150,00, +50.820,00,
+// -50.820,00, -10.000,00 and, on another day, +12.100,00.
+TEST_F(CuentaVentana, EnUnDiaLaFacturaVaAntesQueLaNotaDeCreditoYElRecibo)
+{
+    factura(7, "A", 4400, "1210000", QDate(2026, 2, 10), 2, 3);
+    recibo(7, 1490, 0, "1000000", QDate(2026, 2, 20));
+    recibo(7, 1501, 0, "210000", QDate(2026, 3, 5));
+    factura(7, "C", 120, "-50820", QDate(2026, 3, 16), 2, 3);
+    recibo(7, 1502, 0, "10000", QDate(2026, 3, 16));
+    factura(7, "A", 4500, "50820", QDate(2026, 3, 16), 2, 3);
+    factura(7, "B", 77, "18150", QDate(2026, 3, 16), 2, 3);
+    factura(7, "A", 4501, "12100", QDate(2026, 3, 20), 2, 3);
+    frmCuenta* f = abrirCon(7);
+    f->fecDesde->setDate(QDate(2026, 3, 1));
+    f->fecHasta->setDate(QDate(2026, 3, 31));
+    f->cmdProcesar->click();
+    EXPECT_EQ(f->lblSaldoIni->text(), "$ 210.000,00");
+    ASSERT_EQ(f->grdCC->Rows(), 6);
+    const QStringList cols{"Fecha", "Cpte.", "Nro.", "Debe", "Haber", "Saldo"};
+    const QList<QStringList> esperadas{
+        {"05/03/2026", "Recibo", "1501", "0,00", "210.000,00", "0,00"},
+        {"16/03/2026", "ND", "77", "18.150,00", "0,00", "18.150,00"},
+        {"16/03/2026", "FC", "4500", "50.820,00", "0,00", "68.970,00"},
+        {"16/03/2026", "NC", "120", "0,00", "50.820,00", "18.150,00"},
+        {"16/03/2026", "Recibo", "1502", "0,00", "10.000,00", "8.150,00"},
+        {"20/03/2026", "FC", "4501", "12.100,00", "0,00", "20.250,00"},
+    };
+    for (int i = 0; i < esperadas.size(); ++i) EXPECT_EQ(fila(f, i, cols), esperadas[i]) << i;
+    EXPECT_EQ(f->lblSaldoFin->text(), "$ 20.250,00");
+
+    // the statement's text lists them as the grid does
+    dialogos.respuestas = {ui::vbNo};
+    dialogos.archivosVistaPrevia = {carpeta() + "/cuenta.pdf"};
+    f->cmdImprimir->click();
+    const QString& t = f->TextoCuenta;
+    const qsizetype nd = t.indexOf("ND A 77"), fc = t.indexOf("FC A 4500"), nc = t.indexOf("NC A 120"), rec = t.indexOf("Recibo  1502");
+    EXPECT_TRUE(nd >= 0 && nd < fc && fc < nc && nc < rec) << t.toStdString();
+    EXPECT_FALSE(t.contains("-$")) << t.toStdString();
+}
+
 TEST_F(CuentaVentana, ElDobleClicAbreLaVentanaDeCadaFila)
 {
     const int y = reloj::hoy().year();

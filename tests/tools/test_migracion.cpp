@@ -116,6 +116,47 @@ TEST_F(PuroLectorMigra, ComillasDentroDelTextoEntreComillas)
     EXPECT_EQ(l.campoSinCerrar(), 3);
 }
 
+// A quote followed by a comma inside a quoted text closes it early: the rest of the text comes
+// as an unquoted field holding the text's own closing quote. The reader names the record and
+// field of the text cut short, also when it was the record before's last field; a text whose
+// quotes stay inside names nothing.
+TEST_F(PuroLectorMigra, TextoCerradoPorUnaComillaYComaNombraSuCampo)
+{
+    const QString ruta = carpeta() + "/q.txt";
+    const struct {
+        QByteArray texto;
+        int campos;
+        int registro, campo;   // of the text cut short; 0 none
+        const char* guardado;
+    } casos[] = {
+        {"7,0,\"Instal\xE9 monitor 19\", falta mouse\",20240315,0\r\n", 5, 1, 3, "Instalé monitor 19"},
+        {"7,0,\"ok\",20240301,0\r\n7,0,\"Instal\xE9 monitor 19\", falta mouse, teclado y parlantes\",20240315,0\r\n", 5, 2, 3,
+         "Instalé monitor 19"},
+        {"7,\"Instal\xE9 monitor 19\", falta mouse\"\r\n8,\"ok\"\r\n", 2, 1, 2, "Instalé monitor 19"},
+        {"7,0,\"Monitor de 19\" sin garant\xED" "a\",20240315,0\r\n8,0,\"Bar \"\"La Esquina\"\", Palermo\",0,0\r\n", 5, 2, 3,
+         "Bar \"La Esquina\""},
+        {"7,0,\"Monitor de 19\" sin garant\xED" "a\",20240315,0\r\n8,0,\"Bar \"La Esquina\" SRL\",0,0\r\n", 5, 0, 0, ""},
+        {"7,0,\"Monitor de 19\"\",20240315,0\r\n8,0,\"x\"\r\n,0,0\r\n", 5, 0, 0, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        escribir(ruta, c.texto);
+        migra::LectorSecuencial l(ruta);
+        QStringList campos;
+        int registro = 0, campo = 0;
+        QString guardado;
+        while (!l.fin() && campo == 0) {
+            l.leer(c.campos, &campos);
+            registro = l.registroCerradoAntes();
+            campo = l.campoCerradoAntes();
+            guardado = l.textoCerradoAntes();
+        }
+        EXPECT_EQ(registro, c.registro);
+        EXPECT_EQ(campo, c.campo);
+        EXPECT_EQ(guardado, QString::fromUtf8(c.guardado));
+    }
+}
+
 // A file saved as UTF-8 with its byte-order mark: the mark is no part of the first code, and
 // the text is read as UTF-8.
 TEST_F(PuroLectorMigra, MarcaDeOrdenDeBytesAlComienzo)
@@ -456,6 +497,51 @@ TEST_F(MigraRuns, TextosConComillasSeGuardanEnteros)
     EXPECT_TRUE(r.mensaje.startsWith(QString::fromUtf8("clientes.txt, registro 2, campo 2: el texto entre comillas no se cierra")))
         << r.mensaje.toStdString();
     EXPECT_EQ(n("SELECT COUNT(*) FROM Clientes"), antes);
+}
+
+// Three-record files of the earlier system with a note or a comment holding a quote followed by
+// a comma: the run stops naming the record and field of that text (not a later record or the
+// next record's date) and stores nothing.
+TEST_F(MigraRuns, ComillaYComaEnUnTextoNombraSuRegistroYCampo)
+{
+    using Corrida = migra::Resultado (migra::MigraDatos::*)();
+    const struct {
+        const char* archivo;
+        QByteArray datos;
+        Corrida correr;
+        const char* tabla;
+        const char* mensaje;
+    } casos[] = {
+        {"Descri.txt",
+         "7,0,\"Llam\xF3 por la factura de marzo\",20240301,0\r\n"
+         "7,0,\"Instal\xE9 monitor 19\", falta mouse\",20240315,0\r\n"
+         "8,0,\"Pidi\xF3 \"factura A\" por mail\",20240320,0\r\n",
+         &migra::MigraDatos::Detalle, "Detalle",
+         "Descri.txt, registro 2, campo 3: una comilla seguida de una coma cierra el texto \"Instalé monitor 19\" antes de su "
+         "final; el resto del texto se leería como otros campos."},
+        {"Auxiliar.txt",
+         "101,20230301,\"A12\",0,\"Renueva 12 meses\",12,0,0\r\n"
+         "102,20230415,\"B7\",0,\"Monitor 19\", sin garant\xED" "a\",6,0,0\r\n"
+         "103,20230520,\"C3\",0,\"Pag\xF3 en efectivo\",12,0,0\r\n",
+         &migra::MigraDatos::Renovaciones, "Renovaciones",
+         "Auxiliar.txt, registro 2, campo 5: una comilla seguida de una coma cierra el texto \"Monitor 19\" antes de su final; "
+         "el resto del texto se leería como otros campos."},
+        {"Auxiliar.txt",
+         "101,20230301,\"A12\",0,\"Renueva 12 meses\",12,0,0\r\n"
+         "102,20230415,\"B7\",0,\"Monitor 19\", mouse, teclado y parlantes\",6,0,0\r\n"
+         "103,20230520,\"C3\",0,\"Pag\xF3 en efectivo\",12,0,0\r\n",
+         &migra::MigraDatos::Renovaciones, "Renovaciones",
+         "Auxiliar.txt, registro 2, campo 5: una comilla seguida de una coma cierra el texto \"Monitor 19\" antes de su final; "
+         "el resto del texto se leería como otros campos."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.datos.toStdString());
+        escribir(carpeta() + "/" + c.archivo, c.datos);
+        const migra::Resultado r = (m.*c.correr)();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
+        EXPECT_EQ(n(QString("SELECT COUNT(*) FROM %1").arg(c.tabla)), 0);
+    }
 }
 
 // A run that reads no record (an empty file, or one with only the end mark) is refused in words
