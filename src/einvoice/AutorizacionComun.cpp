@@ -220,7 +220,7 @@ bool Cerrojo::intentar()
             error = cn_->error().descripcion;
             return false;
         }
-        tomado_ = v.toBool();
+        if (v.toBool()) marcarTomado();
         return tomado_;
     }
     // the check and the taking in one write transaction: two stations never both see it free
@@ -249,8 +249,14 @@ bool Cerrojo::intentar()
         error = cn_->error().descripcion;
         return false;
     }
-    tomado_ = filas == 1;
+    if (filas == 1) marcarTomado();
     return tomado_;
+}
+
+void Cerrojo::marcarTomado()
+{
+    tomado_ = true;
+    bd::cerrojoTomado(true);
 }
 
 bool Cerrojo::esperar(qint64 milisegundos)
@@ -275,6 +281,7 @@ void Cerrojo::soltar()
     // closing the session lets go of the server's lock
     cn_->cerrar();
     cn_.reset();
+    if (tomado_) bd::cerrojoTomado(false);
     tomado_ = false;
 }
 

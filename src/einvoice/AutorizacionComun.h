@@ -82,6 +82,7 @@ public:
     QString error;
 
 private:
+    void marcarTomado();
     QString nombre_, puesto_;
     int vida_;
     std::unique_ptr<bd::Conexion> cn_;

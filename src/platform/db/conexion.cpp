@@ -414,6 +414,14 @@ bool Conexion::dentroDeTransaccion() const
     return false;
 }
 
+namespace {
+std::atomic<int> tomados{0};
+}
+
+void cerrojoTomado(bool tomado) { tomados += tomado ? 1 : -1; }
+
+int cerrojosTomados() { return tomados.load(); }
+
 bool hayTransaccionAbierta()
 {
     const std::thread::id hilo = std::this_thread::get_id();
