@@ -256,7 +256,7 @@ bool Cerrojo::intentar()
 void Cerrojo::marcarTomado()
 {
     tomado_ = true;
-    bd::cerrojoTomado(true);
+    if (!otroPuesto_) bd::cerrojoTomado(true);
 }
 
 bool Cerrojo::esperar(qint64 milisegundos)
@@ -281,8 +281,10 @@ void Cerrojo::soltar()
     // closing the session lets go of the server's lock
     cn_->cerrar();
     cn_.reset();
-    if (tomado_) bd::cerrojoTomado(false);
+    const bool contado = tomado_ && !otroPuesto_;
     tomado_ = false;
+    // the last let go shows what waited for it: the turn is free by then
+    if (contado) bd::cerrojoTomado(false);
 }
 
 namespace {
@@ -465,7 +467,8 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
     const QString linea = QStringLiteral("ID Factura: %1 Nro: %2 CAE: %3 Vto: %4 no se pudo grabar")
                               .arg(id).arg(numero).arg(cae, vto);
     const bool anotado = AgregarLinea(RutaLog(), linea);
-    ui::MsgBox("La AFIP autorizó el comprobante pero no se pudo grabar el CAE." + CRLF + CRLF + linea
+    // told once the company's turn is let go
+    marco::decir("La AFIP autorizó el comprobante pero no se pudo grabar el CAE." + CRLF + CRLF + linea
                    + (anotado ? CRLF + "Quedó anotado en ErrorFacturas.txt"
                               : CRLF + "Tampoco se pudo anotar en ErrorFacturas.txt: copie estos datos."),
                ui::vbCritical);

@@ -79,6 +79,9 @@ public:
     bool esperar(qint64 milisegundos = -1);
     void soltar();
     bool tomado() const { return tomado_; }
+    // Held for another workstation (a test's second one): not counted among this one's
+    // (bd::cerrojosTomados).
+    void comoOtroPuesto() { otroPuesto_ = true; }
     QString error;
 
 private:
@@ -87,6 +90,7 @@ private:
     int vida_;
     std::unique_ptr<bd::Conexion> cn_;
     bool tomado_ = false;
+    bool otroPuesto_ = false;
 };
 
 // The voucher service asks the login for a new ticket when the authority refuses the one it

@@ -53,15 +53,23 @@ bool enElHiloDeLaVentana()
     return app && QThread::currentThread() == app->thread();
 }
 
-// Boxes kept while a transaction of this thread was open, in their order.
-thread_local std::vector<std::pair<QString, int>> aplazadas;
+// Boxes kept while a transaction of this thread was open or a turn another workstation may
+// wait for was held, in their order.
+struct Aplazada {
+    QString texto;
+    int estilo;
+    QString titulo;
+};
+thread_local std::vector<Aplazada> aplazadas;
+
+bool hayQueAplazar() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
 
 void decirAplazadas()
 {
-    while (!aplazadas.empty() && !bd::hayTransaccionAbierta()) {
-        const auto [texto, estilo] = aplazadas.front();
+    while (!aplazadas.empty() && !hayQueAplazar()) {
+        const Aplazada a = aplazadas.front();
         aplazadas.erase(aplazadas.begin());
-        ui::MsgBox(texto, estilo);
+        ui::MsgBox(a.texto, a.estilo, a.titulo);
     }
 }
 
@@ -194,7 +202,7 @@ bool marco::YaDicho::operator()() const
     return negativas != negadas_ || faltas != faltas_ || fallasDichas != fallas_;
 }
 
-void marco::decir(const QString& texto, int estilo)
+void marco::decir(const QString& texto, int estilo, const QString& titulo)
 {
     static const bool puesto = [] {
         bd::alQuedarSinTransaccion([] {
@@ -203,12 +211,12 @@ void marco::decir(const QString& texto, int estilo)
         return true;
     }();
     (void)puesto;
-    if (bd::hayTransaccionAbierta()) {
-        aplazadas.emplace_back(texto, estilo);
+    if (hayQueAplazar()) {
+        aplazadas.push_back({texto, estilo, titulo});
         return;
     }
     decirAplazadas();
-    ui::MsgBox(texto, estilo);
+    ui::MsgBox(texto, estilo, titulo);
 }
 
 void marco::decirNegativa(const QString& texto)

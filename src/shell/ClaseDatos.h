@@ -256,9 +256,10 @@ private:
     int negadas_, faltas_, fallas_;
 };
 
-// A box with Aceptar only: shown now, or, while a transaction of this thread is open, once the
-// last one ends (stored or not), since the box would hold its locks until the user answers.
-void decir(const QString& texto, int estilo = 0);
+// A box with Aceptar only: shown now, or, while a transaction of this thread is open or a turn
+// is held (bd::cerrojosTomados), once the last ends (stored or not) or is let go, since the box
+// would hold them until the user answers.
+void decir(const QString& texto, int estilo = 0, const QString& titulo = QString());
 
 // A refusal a class tells in a box of its own (a deleted row a save names): shown and counted
 // as the frame's.

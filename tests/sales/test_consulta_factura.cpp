@@ -34,6 +34,7 @@ public:
     {
         {
             autorizacion::comun::Cerrojo otro(turno_);
+            otro.comoOtroPuesto();
             turnoLibre << otro.intentar();
         }
         if ((estilo & 7) == ui::vbYesNo && alPreguntar_) alPreguntar_();
@@ -448,6 +449,7 @@ TEST_F(ConsultaFactura, LasNegativasDeAnularSeDicenSinTenerElTurno)
          [&](int id) {
              // as a batch stores it: under the company's turn
              autorizacion::comun::Cerrojo suyo(turno);
+             suyo.comoOtroPuesto();
              ASSERT_TRUE(suyo.intentar());
              otroPuesto(QString("UPDATE Ventas SET FVen_CAE = '76123456789012' WHERE FVen_Id = %1").arg(id));
          },

@@ -245,7 +245,7 @@ bool hayTransaccionAbierta();
 // Locks another workstation may wait for that this one keeps outside any transaction (a
 // company's turn with the tax authority): each is counted while held, so that what is shown to
 // the user meanwhile can be found, as a transaction is. A run's lock held by design for the
-// whole run is not counted.
+// whole run is not counted. When the last is let go, alQuedarSinTransaccion's callback runs.
 void cerrojoTomado(bool tomado);
 int cerrojosTomados();
 // Called on a thread when a transaction of its connections ends (stored or not, or its
