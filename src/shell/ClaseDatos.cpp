@@ -667,7 +667,13 @@ void ClaseDatos::usada(int i, bool leida)
     } else {
         desenlazar(i);
     }
-    const bool otraAbierta = std::any_of(abiertas_.begin(), abiertas_.end(), [&](int a) {
+    abrirOEnlazar(i, leida);
+}
+
+void ClaseDatos::abrirOEnlazar(int i, bool leida)
+{
+    Recordada& r = recordadas_[size_t(i)];
+    const bool otraAbierta = leida && std::any_of(abiertas_.begin(), abiertas_.end(), [&](int a) {
         const QString& t = recordadas_[size_t(a)].fila.tabla;
         return (t.constData() == r.fila.tabla.constData() && t.size() == r.fila.tabla.size())
             || t.compare(r.fila.tabla, Qt::CaseInsensitive) == 0;
@@ -779,8 +785,7 @@ marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave,
         f.columnas.clear();
         f.valores.clear();
     }
-    enlazar(i);
-    usada(i, leida);
+    abrirOEnlazar(i, leida);
     return f;
 }
 

@@ -445,6 +445,8 @@ protected:
 private:
     template <class C> static marco::ValorCol valorDe(const C& o, const marco::Col<C>& c);
     template <class C> static marco::ValorCol leido(const marco::Col<C>& c, bd::Valor v);
+    // The same as the member's own type T, without a variant made and dropped for each value.
+    template <class C, class T> static T leidoComo(const marco::Col<C>& c, bd::Valor v);
     // The object's value of c is v (a value loaded or read back).
     template <class C> static bool igualAlCargado(const C& o, const marco::Col<C>& c, const marco::ValorCol& v);
     template <class C> bool actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas);
@@ -512,6 +514,8 @@ private:
     // The row in place i was loaded (leida) or written now: opened when the object holds no row
     // of its table open, otherwise the last used of the others.
     void usada(int i, bool leida);
+    // The row in place i, among none: opened as usada says, or the last used of the others.
+    void abrirOEnlazar(int i, bool leida);
     // The row of tabla with that key was saved or deleted: no longer the one open, and the last
     // used of the others.
     void yaNoAbierta(const QString& tabla, qint64 clave);
@@ -842,14 +846,22 @@ marco::ValorCol ClaseDatos::leido(const marco::Col<C>& c, bd::Valor v)
     if (c.siNulo && v.esNulo()) return *c.siNulo;
     return std::visit([&](auto m) -> marco::ValorCol {
         using T = std::decay_t<decltype(std::declval<C&>().*m)>;
-        if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
-        else if constexpr (std::is_same_v<T, int>) return v.entero();
-        else if constexpr (std::is_same_v<T, qint64>) return v.largo();
-        else if constexpr (std::is_same_v<T, bool>) return v.esNulo() ? c.nuloVerdadero : v.booleano();
-        else if constexpr (std::is_same_v<T, double>) return v.doble();
-        else if constexpr (std::is_same_v<T, Moneda>) return v.moneda();
-        else return v.fechaHora();
+        return leidoComo<C, T>(c, std::move(v));
     }, c.miembro);
+}
+
+template <class C, class T>
+T ClaseDatos::leidoComo(const marco::Col<C>& c, bd::Valor v)
+{
+    if (c.siNulo && v.esNulo())
+        if (const T* w = std::get_if<T>(&*c.siNulo)) return *w;
+    if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
+    else if constexpr (std::is_same_v<T, int>) return v.entero();
+    else if constexpr (std::is_same_v<T, qint64>) return v.largo();
+    else if constexpr (std::is_same_v<T, bool>) return v.esNulo() ? c.nuloVerdadero : v.booleano();
+    else if constexpr (std::is_same_v<T, double>) return v.doble();
+    else if constexpr (std::is_same_v<T, Moneda>) return v.moneda();
+    else return v.fechaHora();
 }
 
 template <class C>
@@ -865,10 +877,9 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     if (t.miembroClave) f = filaParaRecordar(t, o.*(t.miembroClave) = rs.campo(ix[0]).entero(), true);
     size_t i = 0;
     for (const auto& c : t.columnas) {
-        marco::ValorCol v = leido(c, rs.campo(ix[++i]));
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            o.*m = std::move(std::get<T>(v));
+            o.*m = leidoComo<C, T>(c, rs.campo(ix[++i]));
             if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
         }, c.miembro);
     }
