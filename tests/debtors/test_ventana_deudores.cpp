@@ -78,6 +78,24 @@ protected:
         config::escribir("SMTP/PuertoHosting", srv.puerto);
         return true;
     }
+    // Three debtors mailed with a long wait between mails: the run, waiting after the first.
+    frmDeudores* enviarConEsperaLarga()
+    {
+        const QDate d(2026, 3, 31);
+        for (int c = 1; c <= 3; ++c) {
+            cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
+            venta(c, d, "A", c, "1234567.89");
+        }
+        frmDeudores* w = abrirDeudores();
+        procesar(w, d);
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        w->cmdMail->click();
+        w->mskIgnoro->setText("0");
+        w->txtEspera->setText("60");
+        w->cmdEnvioMail->click();
+        EXPECT_TRUE(esperarHasta([&] { return srv.recibidos() == 1 && w->T1->isActive(); }));
+        return w;
+    }
     QStringList notas()
     {
         QStringList l;
@@ -423,18 +441,9 @@ TEST_F(VentanaDeudores, EsperaEntreMailsYRegistroQueNoAbre)
 TEST_F(VentanaDeudores, CerrarDuranteElEnvioTerminaElRegistro)
 {
     ASSERT_TRUE(iniciarServidor());
-    const QDate d(2026, 3, 31);
-    for (int c = 1; c <= 3; ++c) {
-        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
-        venta(c, d, "A", c, "300");
-    }
-    frmDeudores* w = abrirDeudores();
-    procesar(w, d);
-    w->cmdMail->click();
-    w->mskIgnoro->setText("0");
-    w->txtEspera->setText("60");   // a long wait: the window closes during it
-    w->cmdEnvioMail->click();
-    ASSERT_TRUE(esperarHasta([&] { return srv.recibidos() == 1; }));
+    // a long wait: the window closes during it
+    frmDeudores* w = enviarConEsperaLarga();
+    ASSERT_FALSE(HasFailure());
     QPointer<frmDeudores> vivo(w);
     dialogos.respuestas.push_back(ui::vbYes);
     w->Unload();
@@ -625,19 +634,8 @@ TEST_F(VentanaDeudores, ElEnvioTomaLaCasillaYLaMarcaGuardadasAlArmarElMail)
 TEST_F(VentanaDeudores, ElEnvioEsperaElFinDeLaTransaccionDelPuesto)
 {
     ASSERT_TRUE(iniciarServidor());
-    const QDate d(2026, 3, 31);
-    for (int c = 1; c <= 3; ++c) {
-        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
-        venta(c, d, "A", c, "1234567.89");
-    }
-    frmDeudores* w = abrirDeudores();
-    procesar(w, d);
-    ASSERT_EQ(w->grd1->Rows(), 3);
-    w->cmdMail->click();
-    w->mskIgnoro->setText("0");
-    w->txtEspera->setText("60");
-    w->cmdEnvioMail->click();
-    ASSERT_TRUE(esperarHasta([&] { return srv.recibidos() == 1 && w->T1->isActive(); }));
+    frmDeudores* w = enviarConEsperaLarga();
+    ASSERT_FALSE(HasFailure());
     dialogos.limpiar();
     dialogos.respuestas.push_back(ui::vbNo);
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {

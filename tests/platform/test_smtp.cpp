@@ -250,6 +250,7 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         const char* nombre;
         QString para, copia;
         QStringList recibe, rechazados;   // recibe empty: nothing sent, error 55
+        bool todosODeNinguno = false;
     } casos[] = {
         {"la copia rechazada", "administracion@nandu.test", "contador@viejo.test", {"administracion@nandu.test"},
          {"contador@viejo.test"}},
@@ -258,6 +259,8 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         {"dos destinatarios y uno rechazado", "administracion@nandu.test;contador@viejo.test", "",
          {"administracion@nandu.test"}, {"contador@viejo.test"}},
         {"todos rechazados", "contador@viejo.test", "baja@nandu.test", {}, {"contador@viejo.test", "baja@nandu.test"}},
+        // a notice whose copy means nothing without its recipient: the first refusal stops it
+        {"todos o ninguno", "contador@viejo.test", "administracion@nandu.test", {}, {"contador@viejo.test"}, true},
     };
     int recibidos = 0;
     for (const Caso& c : casos) {
@@ -273,6 +276,7 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         sesion.MailFrom = "cobranzas@qel.test";
         sesion.SendTo = c.para;
         sesion.CC = c.copia;
+        sesion.TodosODeNinguno = c.todosODeNinguno;
         sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
         sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
         sesion.SendEmail();
@@ -284,7 +288,8 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
                 << monitor.toStdString();
         if (c.recibe.isEmpty()) {
             EXPECT_EQ(errores, QList<int>{55}) << monitor.toStdString();
-            EXPECT_TRUE(sesion.Status().startsWith("Error 55: El servidor de correo rechazó todos los destinatarios"))
+            EXPECT_TRUE(sesion.Status().startsWith(c.todosODeNinguno ? "Error 55: El servidor de correo rechazó un destinatario"
+                                                                     : "Error 55: El servidor de correo rechazó todos los destinatarios"))
                 << sesion.Status().toStdString();
             EXPECT_EQ(srv.recibidos(), recibidos);
             continue;

@@ -99,6 +99,18 @@ protected:
         for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, col);
         return l;
     }
+    // The listed customers' run, paused (for long) after the first one was mailed.
+    frmCuentasPorMail* enPausaTrasElPrimero(int filas)
+    {
+        config::escribir("Mailing/MilisegundosMinuto", 600000);
+        frmCuentasPorMail* w = abrirVentana();
+        buscarTodos(w);
+        EXPECT_EQ(w->grd1->Rows(), filas);
+        w->cmdProcesar->click();
+        EXPECT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(srv.recibidos(), 1);
+        return w;
+    }
     int notas() { return valor("SELECT COUNT(*) FROM Detalle WHERE Det_Detalle = '*** Envío automático de deuda por mail ***'").toInt(); }
 
     prueba::ServidorSmtp srv;
@@ -322,21 +334,14 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
     cliente(2, "Dos", "vieja@cli.test", true, "845.25");
     cliente(3, "Tres", "tres@cli.test", false, "1250.40");
     cliente(4, "Cuatro", "cuatro@cli.test", true, "99.99");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmCuentasPorMail* w = abrirVentana();
-    buscarTodos(w);
-    ASSERT_EQ(w->grd1->Rows(), 4);
-    w->cmdProcesar->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 1);
+    frmCuentasPorMail* w = enPausaTrasElPrimero(4);
+    ASSERT_FALSE(HasFailure());
 
     sql("UPDATE Clientes SET Cli_Email = 'nueva@cli.test; copia@cli.test' WHERE Cli_Cod = 2");
     sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
     sql("DELETE FROM Clientes WHERE Cli_Cod = 4");
     // the pause held so far ends now; the next ones are short
-    w->corrida_->msPorFila = 10;
-    for (QTimer* t : w->corrida_->findChildren<QTimer*>())
-        if (t->isActive()) t->start(0);
+    correo_prueba::TerminarPausa(w->corrida_);
     ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
 
     EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "nueva@cli.test"}));
@@ -471,19 +476,12 @@ TEST_F(CuentasPorMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
     cliente(2, "Dos", "dos@cli.test", true, "845.25");
     cliente(3, "Tres", "tres@cli.test", false, "1250.40");
     cliente(90, "Paga por RapiPago", "", false, "0");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmCuentasPorMail* w = abrirVentana();
-    buscarTodos(w);
-    ASSERT_EQ(w->grd1->Rows(), 3);
-    w->cmdProcesar->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 1);
+    frmCuentasPorMail* w = enPausaTrasElPrimero(3);
+    ASSERT_FALSE(HasFailure());
     dialogos.limpiar();
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(90, [&] {
-        // the pause ends inside the fill; the next ones are short
-        w->corrida_->msPorFila = 10;
-        for (QTimer* t : w->corrida_->findChildren<QTimer*>())
-            if (t->isActive()) t->start(0);
+        // the pause ends inside the fill
+        correo_prueba::TerminarPausa(w->corrida_);
         EXPECT_TRUE(prueba::EsperarPasoRetenido());
         EXPECT_EQ(srv.recibidos(), 1);
         EXPECT_EQ(notas(), 1);

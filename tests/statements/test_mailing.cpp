@@ -70,6 +70,24 @@ protected:
         w->optAbono[2]->click();
         w->cmdBuscar->click();
     }
+    // Three customers mailed in batches of one: the run, paused (for long) after the first mail.
+    frmMailing* enPausaTrasElPrimero()
+    {
+        for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+        config::escribir("Mailing/MilisegundosMinuto", 600000);
+        frmMailing* w = abrirMailing();
+        buscarTodos(w);
+        w->cmdTodos->click();
+        w->grd1->setCelda(3, "Enviar", "0");
+        w->txtMiTexto->setPlainText("Texto");
+        w->txtCanMail->setText("1");
+        w->txtEspera->setText("5");
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdSMTP->click();
+        EXPECT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(srv.recibidos(), 1);
+        return w;
+    }
 
     prueba::ServidorSmtp srv;
 };
@@ -188,19 +206,8 @@ TEST_F(Mailing, EnvioSMTPCuentaSoloLoAceptado)
 TEST_F(Mailing, PausaDetenerYRepetir)
 {
     ASSERT_TRUE(iniciarServidor({}));
-    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmMailing* w = abrirMailing();
-    buscarTodos(w);
-    w->cmdTodos->click();
-    w->grd1->setCelda(3, "Enviar", "0");
-    w->txtMiTexto->setPlainText("Texto");
-    w->txtCanMail->setText("1");
-    w->txtEspera->setText("5");
-    dialogos.respuestas = {ui::vbYes};
-    w->cmdSMTP->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    EXPECT_EQ(srv.recibidos(), 1);
+    frmMailing* w = enPausaTrasElPrimero();
+    ASSERT_FALSE(HasFailure());
     w->cmdBuscar_Click();
     w->cmdSMTP_Click();
     EXPECT_EQ(w->grd1->Rows(), 4);
@@ -537,7 +544,7 @@ TEST_F(Mailing, SinCarpetaDelLogNingunaRutaEnvia)
         dialogos.respuestas = {ui::vbYes};
         ruta->click();
         EXPECT_FALSE(w->enCurso());
-        EXPECT_EQ(dialogos.mensajes().last(), sinLog);
+        EXPECT_EQ(dialogos.ultimo(), sinLog);
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(srv.recibidos(), 0);
@@ -551,24 +558,11 @@ TEST_F(Mailing, SinCarpetaDelLogNingunaRutaEnvia)
 TEST_F(Mailing, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
 {
     ASSERT_TRUE(iniciarServidor({}));
-    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmMailing* w = abrirMailing();
-    buscarTodos(w);
-    w->cmdTodos->click();
-    w->grd1->setCelda(3, "Enviar", "0");
-    w->txtMiTexto->setPlainText("Texto");
-    w->txtCanMail->setText("1");
-    w->txtEspera->setText("1");
-    dialogos.respuestas = {ui::vbYes};
-    w->cmdSMTP->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 1);
+    frmMailing* w = enPausaTrasElPrimero();
+    ASSERT_FALSE(HasFailure());
     dialogos.limpiar();
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
-        w->corrida_->msMinuto = 10;
-        for (QTimer* t : w->corrida_->findChildren<QTimer*>())
-            if (t->isActive()) t->start(0);
+        correo_prueba::TerminarPausa(w->corrida_);
         EXPECT_TRUE(prueba::EsperarPasoRetenido());
         EXPECT_EQ(srv.recibidos(), 1);
         EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 1);

@@ -274,9 +274,7 @@ TEST_F(ParvixMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
     ASSERT_EQ(srv.recibidos(), 11);
     dialogos.limpiar();
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
-        w->corrida_->msMinuto = 10;
-        for (QTimer* t : w->corrida_->findChildren<QTimer*>())
-            if (t->isActive()) t->start(0);
+        correo_prueba::TerminarPausa(w->corrida_);
         EXPECT_TRUE(prueba::EsperarPasoRetenido());
         EXPECT_EQ(srv.recibidos(), 11);
         EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 10);

@@ -373,7 +373,7 @@ void OSSMTP::SendEmail()
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     // the mail goes to the recipients the server takes: one it refuses (a mailbox gone) is
     // named in the status and left out, and only when it takes none is nothing sent
-    curl_easy_setopt(h, kRcptPermiteRechazos, 1L);
+    curl_easy_setopt(h, kRcptPermiteRechazos, TodosODeNinguno ? 0L : 1L);
 
     // the message: headers, the text, the attachments
     QStringList encab;

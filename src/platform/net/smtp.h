@@ -44,6 +44,9 @@ public:
     bool UseSSL = false;
     int Port = 0;                       // 0: the default (see above)
     QString Seguridad;                  // "tls", "starttls", "ninguna"; empty: by UseSSL and port
+    // A mail goes to the addresses the server takes, unless this is set: then one refused address
+    // stops the whole mail (a notice whose copies mean nothing without its recipient).
+    bool TodosODeNinguno = false;
 
     // Sends the mail described by the fields. Blocks until the server has answered.
     void SendEmail();
