@@ -44,6 +44,8 @@ bool Enviar(OSSMTP& oSMTP, const QString& mailVisitante, const QString& asunto, 
     oSMTP.MessageSubject = asunto;
     oSMTP.MessageText = texto;
     oSMTP.UseSSL = true;
+    // the notice is the visitor's: the office's copy alone is no notice
+    oSMTP.TodosODeNinguno = true;
     ui::DoEvents();
     oSMTP.SendEmail();
     return !oSMTP.Status().startsWith("Error");

@@ -121,7 +121,7 @@ void frmTareas::Form_Activate()
     Recargar();
 }
 
-bool frmTareas::tickPermitido() const { return !recargando_ && !ui::hayModalAbierto(); }
+bool frmTareas::tickPermitido() const { return !recargando_ && ui::tickPermitido(); }
 
 void frmTareas::Timer1_Timer()
 {

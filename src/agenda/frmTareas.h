@@ -34,8 +34,8 @@ public:
 
 private:
     void armar();
-    // A tick never reaches into a modal window nor into a refresh under way; the next one
-    // refreshes.
+    // A tick never reaches into a modal window, a transaction of the workstation nor a refresh
+    // under way; the next one refreshes.
     bool tickPermitido() const;
 
     clsTareas tareas_;

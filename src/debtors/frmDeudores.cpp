@@ -12,6 +12,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/modelogrilla.h"
 #include "platform/ui/relleno.h"
+#include "platform/ui/temporizador.h"
 #include "sales/clsVentas.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Exportar.h"
@@ -763,7 +764,9 @@ void frmDeudores::captionMails()
 
 void frmDeudores::pasoMail()
 {
-    if (cerrada_) return;
+    // a mail, its log line and note wait for the end of the workstation's transaction
+    if (ui::RetenerDuranteTransaccion(this, [this] { pasoMail(); })) return;
+    if (cerrada_ || !enviando_) return;
     if (detener_ || filaMail_ >= filas_.size()) {
         terminarMails();
         return;
@@ -896,6 +899,8 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
 
 void frmDeudores::terminarMails()
 {
+    // its log line and its question wait for the end of the workstation's transaction
+    if (ui::RetenerDuranteTransaccion(this, [this] { terminarMails(); })) return;
     if (!enviando_) return;
     T1->stop();
     esperando_ = false;

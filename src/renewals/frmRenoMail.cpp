@@ -6,6 +6,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/relleno.h"
+#include "platform/ui/temporizador.h"
 #include "renewals/RelojReno.h"
 #include "renewals/TextosReno.h"
 #include "renewals/GrabaDeuda.h"
@@ -230,6 +231,10 @@ void frmRenoMail::cmdDesHabilitar_Click() { modoAutomatico(false); }
 
 void frmRenoMail::Timer1_Timer()
 {
+    // a pass writes and may show a box: a tick inside one of the workstation's transactions
+    // (a fill that holds one lets the timers tick) waits for its end, and the ticks meanwhile
+    // are one
+    if (ui::RetenerDuranteTransaccion(Timer1, [this] { Timer1_Timer(); })) return;
     if (enCurso_) return;
     if (SelloVencido()) cmdFTP_Click();
 }

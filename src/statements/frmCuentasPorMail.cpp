@@ -339,11 +339,7 @@ void frmCuentasPorMail::cmdProcesar_Click()
         return;
     }
     // a run whose mails the log cannot tell is not started, as the debtors' run does
-    if (!mandomail::Escribir({"----- Deuda por mail: " + mandomail::SelloFecha()})) {
-        ui::MsgBox("No se pudo abrir el registro de envíos " + mandomail::Ruta() + ".\r\nNo se envió ningún mail.",
-                   ui::vbExclamation);
-        return;
-    }
+    if (!mandomail::Empezar({"----- Deuda por mail: " + mandomail::SelloFecha()})) return;
     corrida_->lote = 15;
     corrida_->minutosPausa = *espera;
     corrida_->msPorFila = int(qint64(corrida_->msMinuto) * 50 / 60);
@@ -380,6 +376,8 @@ void frmCuentasPorMail::grd1_DblClick()
 {
     // a run in progress sends its own mails
     if (corrida_->enCurso() || grd1->Rows() == 0 || grd1->Row() < 0) return;
+    // a single mail is logged as a run's are: without its log it does not go
+    if (!mandomail::Empezar({})) return;
     ProcesarCliente(grd1->Row());
 }
 
@@ -510,7 +508,11 @@ frmCuentasPorMail::Envio frmCuentasPorMail::EnviarMail(int fila)
     oSMTP->UseSSL = true;
     oSMTP->SendEmail();
     const QString status = oSMTP->Status();
-    mandomail::Escribir({"    Cliente: (" + QString::number(cliente_) + ") " + nombre_ + ": " + para, estadoMail_});
+    // the mail went to whoever the server took: the recipient, or the copy alone when the
+    // recipient's mailbox was refused; the status lines name each refused address
+    const QStringList tomados = oSMTP->Aceptados();
+    const QString destino = tomados.isEmpty() || tomados.contains(smtp::direccion(para)) ? para : tomados.join(", ");
+    mandomail::Escribir({"    Cliente: (" + QString::number(cliente_) + ") " + nombre_ + ": " + destino, estadoMail_});
     if (status == "Message sent") {
         // only a mail the server took is unticked and noted, so that a rerun skips it
         grd1->setCelda(fila, "Mandar", "0");

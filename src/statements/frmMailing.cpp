@@ -19,6 +19,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
 #include "platform/ui/relleno.h"
+#include "platform/ui/temporizador.h"
 #include "shell/ConfiguracionSMTP.h"
 #include "shell/Exportar.h"
 #include "shell/clsNegocios.h"
@@ -55,6 +56,13 @@ bool Escribir(const QStringList& lineas)
     QString t;
     for (const QString& l : lineas) t += l + "\r\n";
     return codif::escribirTexto(Ruta(), t, true);
+}
+
+bool Empezar(const QStringList& lineas)
+{
+    if (Escribir(lineas)) return true;
+    ui::MsgBox("No se pudo abrir el registro de envíos " + Ruta() + ".\r\nNo se envió ningún mail.", ui::vbExclamation);
+    return false;
 }
 
 } // namespace mandomail
@@ -114,11 +122,18 @@ CorridaMail::CorridaMail(QObject* padre) : QObject(padre), turno_(new QTimer(thi
     turno_->setInterval(0);
     minuto_->setSingleShot(true);
     connect(turno_, &QTimer::timeout, this, [this] { paso(); });
-    connect(minuto_, &QTimer::timeout, this, [this] {
-        if (--minutosRestan_ > 0) { minuto_->start(msMinuto); return; }
-        enPausa_ = false;
-        seguir();
-    });
+    connect(minuto_, &QTimer::timeout, this, [this] { minutoCumplido(); });
+}
+
+void CorridaMail::minutoCumplido()
+{
+    // what follows a pause writes the log, sends or ends the run with its box; a held end of a
+    // pause that a stop has ended meanwhile does nothing
+    if (ui::RetenerDuranteTransaccion(this, [this, v = vuelta_] { if (v == vuelta_) minutoCumplido(); })) return;
+    if (!enPausa_) return;
+    if (--minutosRestan_ > 0) { minuto_->start(msMinuto); return; }
+    enPausa_ = false;
+    seguir();
 }
 
 void CorridaMail::iniciar(int filas)
@@ -145,6 +160,10 @@ void CorridaMail::detener()
 
 void CorridaMail::paso()
 {
+    // a row's mail, its log lines and note, and the end's box wait for the workstation's
+    // transaction to end
+    if (ui::RetenerDuranteTransaccion(this, [this, v = vuelta_] { if (v == vuelta_) paso(); })) return;
+    if (!enCurso_) return;
     if (detener_) return terminar(true);
     if (acabar_ || fila_ >= filas_) return terminar(false);
     const int f = fila_++;
@@ -180,6 +199,7 @@ void CorridaMail::seguir()
 
 void CorridaMail::terminar(bool detenida)
 {
+    ++vuelta_;
     turno_->stop();
     minuto_->stop();
     enCurso_ = enPausa_ = false;
@@ -680,11 +700,10 @@ void frmMailing::cmdEnviar_Click()
     ajustarCajasPausa(false);
     const std::optional<int> pausa = pausaElegida();
     if (!pausa) return;
+    if (!mandomail::Empezar({"----- Envio '" + txtSubjet->text().trimmed() + "': " + mandomail::SelloFecha()})) return;
     prueba_ = chkPrueba->isChecked();
     porSMTP_ = config::booleano("Correo/EscritorioPorSMTP");
     cuerpo_ = txtMiTexto->toPlainText().trimmed() + "\r\n\r\nMuchas Gracias\r\nEl equipo de Qel Rudodove\r\n";
-    if (!mandomail::Escribir({"----- Envio '" + txtSubjet->text().trimmed() + "': " + mandomail::SelloFecha()}))
-        estado("No se pudo escribir el registro de envíos: " + mandomail::Ruta());
     if (porSMTP_) {
         oSMTP = std::make_unique<OSSMTP>();
         oSMTP->alMonitor(this, [this](const QString& l) { estadoMail_ += l; estado(l.trimmed()); });
@@ -746,13 +765,13 @@ void frmMailing::cmdSMTP_Click()
     ajustarCajasPausa(true);
     const std::optional<int> pausa = pausaElegida();
     if (!pausa) return;
+    // each mail's lines go to the log: a run it could not tell does not start
+    if (!mandomail::Empezar({"----- Envio '" + txtSubjet->text().trimmed() + "': " + mandomail::SelloFecha()})) return;
     prueba_ = chkPrueba->isChecked();
     porSMTP_ = true;
     oSMTP = std::make_unique<OSSMTP>();
     // The status text of the mail being sent gathers the session's events.
     oSMTP->alMonitor(this, [this](const QString& l) { estadoMail_ += l; estado(l.trimmed()); });
-    if (!mandomail::Escribir({"----- Envio '" + txtSubjet->text().trimmed() + "': " + mandomail::SelloFecha()}))
-        estado("No se pudo escribir el registro de envíos: " + mandomail::Ruta());
     const int colEnviar = grd1->indiceColumna("Enviar");
     corrida_->lote = qMax(1, loteElegido());
     corrida_->minutosPausa = *pausa;

@@ -29,6 +29,9 @@ QString SelloFecha();
 // Appends each text followed by CR LF (a mail's status text, which ends in CR LF itself, so
 // leaves an empty line after it). False when the file could not be written.
 bool Escribir(const QStringList& lineas);
+// Before a send, by any road: writes its first lines (none for a single mail). A send whose
+// mails the log could not tell does not start: the box says so, and false.
+bool Empezar(const QStringList& lineas);
 } // namespace mandomail
 
 // The addresses of a customer's e-mail field, split on ";" (the first receives the mail, the
@@ -44,7 +47,8 @@ std::optional<QString> CorreoGuardado(int cliente, bool deFacturacion, QString* 
 
 // A paced run over the rows of a list: one row per turn of the event loop, a pause of whole
 // minutes after every so many counted mails, a stop that takes effect after the current mail
-// or at once in a pause. The window says what a row does.
+// or at once in a pause. The window says what a row does. A turn or a pause's end that comes
+// while one of the workstation's transactions is open waits for its end.
 class CorridaMail : public QObject {
 public:
     enum class Resultado { Saltada, Rechazada, Aceptada };
@@ -78,12 +82,14 @@ public:
 
 private:
     void paso();
+    void minutoCumplido();
     void seguir();
     void terminar(bool detenida);
     std::function<void()> luego_;
     QTimer* turno_;
     QTimer* minuto_;
     int filas_ = 0, fila_ = 0, enviados_ = 0, minutosRestan_ = 0, pendiente_ = -1;
+    int vuelta_ = 0;   // runs ended: a step held for an earlier run does nothing
     bool enCurso_ = false, enPausa_ = false, detener_ = false, acabar_ = false;
 };
 

@@ -267,6 +267,8 @@ void frmParvixMail::iniciar(bool smtp)
         txtEspera->setFocus();
         return;
     }
+    // the SMTP route logs each mail: a run it could not tell does not start
+    if (smtp && !mandomail::Empezar({"--------- Envio Inicializado ", mandomail::SelloFecha()})) return;
     smtp_ = smtp;
     prueba_ = chkPrueba->isChecked();
     cuerpo_ = Cuerpo(txtMiTexto->toPlainText(), smtp);
@@ -283,7 +285,6 @@ void frmParvixMail::iniciar(bool smtp)
         oSMTP->alMonitor(this, [this](const QString& l) { estadoMail_ += l; txtEstado->appendPlainText(l.trimmed()); });
     }
     if (smtp) {
-        mandomail::Escribir({"--------- Envio Inicializado ", mandomail::SelloFecha()});
         // The log lines of a mail come after the pause that may follow it.
         corrida_->despues = [this](int) { mandomail::Escribir({"    Mail a:" + paraActual_, estadoMail_}); };
     }

@@ -1,3 +1,4 @@
+#include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
 #include "common/pdfprueba.h"
 #include "debtors/frmDeudores.h"
@@ -76,6 +77,24 @@ protected:
             return false;
         config::escribir("SMTP/PuertoHosting", srv.puerto);
         return true;
+    }
+    // Three debtors mailed with a long wait between mails: the run, waiting after the first.
+    frmDeudores* enviarConEsperaLarga()
+    {
+        const QDate d(2026, 3, 31);
+        for (int c = 1; c <= 3; ++c) {
+            cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
+            venta(c, d, "A", c, "1234567.89");
+        }
+        frmDeudores* w = abrirDeudores();
+        procesar(w, d);
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        w->cmdMail->click();
+        w->mskIgnoro->setText("0");
+        w->txtEspera->setText("60");
+        w->cmdEnvioMail->click();
+        EXPECT_TRUE(esperarHasta([&] { return srv.recibidos() == 1 && w->T1->isActive(); }));
+        return w;
     }
     QStringList notas()
     {
@@ -422,18 +441,9 @@ TEST_F(VentanaDeudores, EsperaEntreMailsYRegistroQueNoAbre)
 TEST_F(VentanaDeudores, CerrarDuranteElEnvioTerminaElRegistro)
 {
     ASSERT_TRUE(iniciarServidor());
-    const QDate d(2026, 3, 31);
-    for (int c = 1; c <= 3; ++c) {
-        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
-        venta(c, d, "A", c, "300");
-    }
-    frmDeudores* w = abrirDeudores();
-    procesar(w, d);
-    w->cmdMail->click();
-    w->mskIgnoro->setText("0");
-    w->txtEspera->setText("60");   // a long wait: the window closes during it
-    w->cmdEnvioMail->click();
-    ASSERT_TRUE(esperarHasta([&] { return srv.recibidos() == 1; }));
+    // a long wait: the window closes during it
+    frmDeudores* w = enviarConEsperaLarga();
+    ASSERT_FALSE(HasFailure());
     QPointer<frmDeudores> vivo(w);
     dialogos.respuestas.push_back(ui::vbYes);
     w->Unload();
@@ -616,4 +626,32 @@ TEST_F(VentanaDeudores, ElEnvioTomaLaCasillaYLaMarcaGuardadasAlArmarElMail)
     EXPECT_FALSE(log.contains("vieja@cliente.test")) << log.toStdString();
     EXPECT_FALSE(log.contains("(2) Ya no quiere mails")) << log.toStdString();
     EXPECT_TRUE(log.contains("(4) Dado de baja -- El cliente ya no existe; no se envió el mail")) << log.toStdString();
+}
+
+// A fill that holds the workstation's transaction (the RapiPago booking) while the run waits
+// after its first mail: the wait's end comes inside the fill and the next mail waits for its
+// end, with no mail, note or box meanwhile; then the run goes on, each mail with its note.
+TEST_F(VentanaDeudores, ElEnvioEsperaElFinDeLaTransaccionDelPuesto)
+{
+    ASSERT_TRUE(iniciarServidor());
+    frmDeudores* w = enviarConEsperaLarga();
+    ASSERT_FALSE(HasFailure());
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
+        w->msPorSegundo = 1;
+        w->T1->start(0);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 1);
+        EXPECT_EQ(notas().size(), 1);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enviando());
+    });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+    EXPECT_EQ(srv.recibidos(), 3);
+    EXPECT_EQ(notas(), (QStringList{"1 *** Mail automatico (Deudores) *** 1", "2 *** Mail automatico (Deudores) *** 1",
+                                    "3 *** Mail automatico (Deudores) *** 1"}));
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_EQ(dialogos.mostrados[0].titulo, "PROCESO FINALIZADO !!");
 }

@@ -202,7 +202,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         {"cabecera inyectada", "localhost", srv.puerto, "buena", "x@ejemplo.test\r\nBcc: y@ejemplo.test", "cuenta@qel.test", "", true, 1003},
         {"sin destinatarios", "localhost", srv.puerto, "buena", " ; , ", "cuenta@qel.test", "", true, 1004},
         {"adjunto inexistente", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "/no/existe.pdf", true, 1006},
-        {"destinatario rechazado", "localhost", srv.puerto, "buena", "x@ejemplo.test,baja@ejemplo.test", "cuenta@qel.test", "", true, 55},
+        {"destinatario rechazado", "localhost", srv.puerto, "buena", "baja@ejemplo.test", "cuenta@qel.test", "", true, 55},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -235,4 +235,70 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         if (c.numero == 55) EXPECT_TRUE(sesion.Status().contains("rechazó un destinatario")) << sesion.Status().toStdString();
     }
     EXPECT_EQ(srv.recibidos(), 0);
+}
+
+// A mailbox the server refuses (550, as a real server answers for a mailbox gone) does not stop
+// the mail: it goes to the addresses the server took, the refusal is a status line of its own
+// naming the address and the server's words, and only when every address is refused is nothing
+// sent (an error, as before).
+TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "contador@viejo.test",
+                                                           "--reject", "baja@nandu.test"}));
+    struct Caso {
+        const char* nombre;
+        QString para, copia;
+        QStringList recibe, rechazados;   // recibe empty: nothing sent, error 55
+        bool todosODeNinguno = false;
+    } casos[] = {
+        {"la copia rechazada", "administracion@nandu.test", "contador@viejo.test", {"administracion@nandu.test"},
+         {"contador@viejo.test"}},
+        {"el destinatario rechazado", "contador@viejo.test", " administracion@nandu.test ", {"administracion@nandu.test"},
+         {"contador@viejo.test"}},
+        {"dos destinatarios y uno rechazado", "administracion@nandu.test;contador@viejo.test", "",
+         {"administracion@nandu.test"}, {"contador@viejo.test"}},
+        {"todos rechazados", "contador@viejo.test", "baja@nandu.test", {}, {"contador@viejo.test", "baja@nandu.test"}},
+        // a notice whose copy means nothing without its recipient: the first refusal stops it
+        {"todos o ninguno", "contador@viejo.test", "administracion@nandu.test", {}, {"contador@viejo.test"}, true},
+    };
+    int recibidos = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        monitor.clear();
+        errores.clear();
+        sesion.SMTPServer = "localhost";
+        sesion.Port = srv.puerto;
+        sesion.UseSSL = true;
+        sesion.AuthenticationType = 2;
+        sesion.Username = "cuenta@qel.test";
+        sesion.Password = "buena";
+        sesion.MailFrom = "cobranzas@qel.test";
+        sesion.SendTo = c.para;
+        sesion.CC = c.copia;
+        sesion.TodosODeNinguno = c.todosODeNinguno;
+        sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
+        sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
+        sesion.SendEmail();
+
+        EXPECT_EQ(sesion.Rechazados(), c.rechazados);
+        EXPECT_EQ(sesion.Aceptados(), c.recibe);
+        for (const QString& r : c.rechazados)
+            EXPECT_TRUE(monitor.contains("Destinatario rechazado por el servidor: " + r + " (550 5.1.1 mailbox unavailable)\r\n"))
+                << monitor.toStdString();
+        if (c.recibe.isEmpty()) {
+            EXPECT_EQ(errores, QList<int>{55}) << monitor.toStdString();
+            EXPECT_TRUE(sesion.Status().startsWith(c.todosODeNinguno ? "Error 55: El servidor de correo rechazó un destinatario"
+                                                                     : "Error 55: El servidor de correo rechazó todos los destinatarios"))
+                << sesion.Status().toStdString();
+            EXPECT_EQ(srv.recibidos(), recibidos);
+            continue;
+        }
+        EXPECT_EQ(sesion.Status(), "Message sent");
+        EXPECT_TRUE(errores.isEmpty()) << monitor.toStdString();
+        ASSERT_EQ(srv.recibidos(), ++recibidos);
+        QStringList rcpt;
+        for (const auto& v : srv.mensaje(recibidos)["rcpt_tos"].toArray()) rcpt.append(v.toString());
+        EXPECT_EQ(rcpt, c.recibe);
+    }
 }

@@ -1,6 +1,7 @@
 // The renewal desk against a real database, the FTP test server (an incoming and an outgoing
 // account) and real folders behind the drive letters.
 #include "common/ftpprueba.h"
+#include "common/llenadoentransaccion.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -542,4 +543,43 @@ TEST_F(MesaReno, ElPeriodoSeTomaEnCadaCorrida)
         m->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Automatic mode: the minute's tick comes while a fill holds the workstation's transaction (the
+// RapiPago booking). The pass waits for its end, with nothing fetched, written or shown
+// meanwhile; then it runs once and answers the request.
+TEST_F(MesaReno, ElTicDelModoAutomaticoEsperaElFinDeLaTransaccionDelPuesto)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 1500);
+    cliente(130, "Paga por RapiPago");
+    escribir(entrada("pedido1.txt"), pedido("Juan Perez"));
+    frmRenoMail* m = mesa();
+    m->cmdHabilitar->click();
+    ASSERT_TRUE(m->Timer1->isActive());
+    dialogos.limpiar();
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(130, [&] {
+        m->Timer1->start(1);   // the minute's ticks come now, inside the fill
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        for (int i = 0; i < 5; ++i) ui::DoEvents();
+        EXPECT_EQ(m->lblProceso->text(), "");
+        EXPECT_TRUE(QFile::exists(entrada("pedido1.txt")));
+        EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(ui::PasosRetenidos(), 1) << "the ticks meanwhile are one";
+    });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    m->Timer1->start(60000);
+    QElapsedTimer t;
+    t.start();
+    while ((m->lblProceso->text().isEmpty() || m->enCurso()) && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05");
+    EXPECT_FALSE(m->enCurso());
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+    EXPECT_FALSE(QFile::exists(entrada("pedido1.txt")));
+    EXPECT_TRUE(QFile::exists(salida.path() + "/Rpedido1.txt"));
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }

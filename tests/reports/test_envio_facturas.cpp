@@ -281,8 +281,10 @@ TEST_F(EnvioFacturas, LoQueNoSaleQuedaEnLaBandeja)
     const QStringList lineas = lineasLog(envio::ArchivoLog());
     const int i = int(lineas.indexOf("<ahora>: Cliente: 0010 Factura: A Nro.: 0003-00000001"));
     ASSERT_GE(i, 0) << log.toStdString();
-    EXPECT_TRUE(lineas[i + 3].startsWith("Error ")) << log.toStdString();
-    EXPECT_TRUE(lineas[i + 3].contains("rechazó un destinatario")) << log.toStdString();
+    EXPECT_EQ(lineas[i + 3], "Destinatario rechazado por el servidor: rechazada@cliente.test (550 5.1.1 mailbox unavailable)")
+        << log.toStdString();
+    EXPECT_TRUE(lineas[i + 4].startsWith("Error ")) << log.toStdString();
+    EXPECT_TRUE(lineas[i + 4].contains("rechazó un destinatario")) << log.toStdString();
     EXPECT_EQ(log.count("Resumen_marzo.pdf"), 1);
     EXPECT_EQ(log.count("FC_A_0003000123_0030202603.pdf"), 1);
     EXPECT_EQ(log.count("Message sent"), 1);

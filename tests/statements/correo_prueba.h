@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <functional>
 
 namespace correo_prueba {
@@ -22,6 +23,15 @@ inline bool esperar(const std::function<bool()>& listo)
     t.start();
     while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return listo();
+}
+
+// Ends the run's pause at once; the pauses after it are short.
+inline void TerminarPausa(CorridaMail* c)
+{
+    c->msMinuto = 10;
+    if (c->msPorFila > 0) c->msPorFila = 10;
+    for (QTimer* t : c->findChildren<QTimer*>())
+        if (t->isActive()) t->start(0);
 }
 
 // The mail log's lines, with every time stamp the pattern finds written "<ahora>".

@@ -1,5 +1,6 @@
 // The bulk dunning mailing against a real SMTP server on loopback (implicit TLS, login through
 // the hosting profile), real customers, vouchers and receipts, and the real mail log.
+#include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
 #include "correo_prueba.h"
 #include "common/ventanaprueba.h"
@@ -97,6 +98,18 @@ protected:
         QStringList l;
         for (int i = 0; i < w->grd1->Rows(); ++i) l << w->grd1->celda(i, col);
         return l;
+    }
+    // The listed customers' run, paused (for long) after the first one was mailed.
+    frmCuentasPorMail* enPausaTrasElPrimero(int filas)
+    {
+        config::escribir("Mailing/MilisegundosMinuto", 600000);
+        frmCuentasPorMail* w = abrirVentana();
+        buscarTodos(w);
+        EXPECT_EQ(w->grd1->Rows(), filas);
+        w->cmdProcesar->click();
+        EXPECT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(srv.recibidos(), 1);
+        return w;
     }
     int notas() { return valor("SELECT COUNT(*) FROM Detalle WHERE Det_Detalle = '*** Envío automático de deuda por mail ***'").toInt(); }
 
@@ -321,21 +334,14 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
     cliente(2, "Dos", "vieja@cli.test", true, "845.25");
     cliente(3, "Tres", "tres@cli.test", false, "1250.40");
     cliente(4, "Cuatro", "cuatro@cli.test", true, "99.99");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmCuentasPorMail* w = abrirVentana();
-    buscarTodos(w);
-    ASSERT_EQ(w->grd1->Rows(), 4);
-    w->cmdProcesar->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 1);
+    frmCuentasPorMail* w = enPausaTrasElPrimero(4);
+    ASSERT_FALSE(HasFailure());
 
     sql("UPDATE Clientes SET Cli_Email = 'nueva@cli.test; copia@cli.test' WHERE Cli_Cod = 2");
     sql("UPDATE Clientes SET Cli_Email = '' WHERE Cli_Cod = 3");
     sql("DELETE FROM Clientes WHERE Cli_Cod = 4");
     // the pause held so far ends now; the next ones are short
-    w->corrida_->msPorFila = 10;
-    for (QTimer* t : w->corrida_->findChildren<QTimer*>())
-        if (t->isActive()) t->start(0);
+    correo_prueba::TerminarPausa(w->corrida_);
     ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
 
     EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "nueva@cli.test"}));
@@ -399,12 +405,95 @@ TEST_F(CuentasPorMail, SinCarpetaDelLogNoEnviaYLoDice)
     frmCuentasPorMail* w = abrirVentana();
     buscarTodos(w);
     dialogos.limpiar();
+    const QString sinLog = QString::fromUtf8("No se pudo abrir el registro de envíos ") + unidad
+                           + QString::fromUtf8("/MandoMail.txt.\r\nNo se envió ningún mail.");
     w->cmdProcesar->click();
     EXPECT_FALSE(w->enCurso());
-    EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("No se pudo abrir el registro de envíos ") + unidad
-                                               + QString::fromUtf8("/MandoMail.txt.\r\nNo se envió ningún mail.")});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{sinLog});
+    // a double-click sends one mail at once: the same
+    w->grd1->setRow(0);
+    w->grd1_DblClick();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{sinLog, sinLog}));
     QCoreApplication::processEvents();
     EXPECT_EQ(srv.recibidos(), 0);
     EXPECT_EQ(columna(w, "Mandar"), QStringList{"1"});
     EXPECT_EQ(notas(), 0);
+}
+
+// A mail goes to the addresses the server takes: a copy refused (its mailbox gone) or a
+// recipient refused leaves the mail to the other, unticked and noted, with the log naming the
+// address that took it and each refused one; with both refused nothing is marked or noted.
+TEST_F(CuentasPorMail, ElMailLlegaAQuienLoAcepta)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "contador@viejo.test", "--reject", "baja@nandu.test"}));
+    cliente(1, "Ñandú SRL", "administracion@nandu.test;contador@viejo.test", true, "1250.40");
+    cliente(2, "Estudio Viejo", "contador@viejo.test; pagos@estudio.test", true, "845.25");
+    cliente(3, "Sin casillas", "contador@viejo.test;baja@nandu.test", true, "99.99");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
+
+    ASSERT_EQ(srv.recibidos(), 2);
+    const auto rcpt = [&](int n) {
+        QStringList l;
+        for (const auto& v : srv.mensaje(n)["rcpt_tos"].toArray()) l << v.toString();
+        return l;
+    };
+    EXPECT_EQ(rcpt(1), QStringList{"administracion@nandu.test"});
+    EXPECT_EQ(rcpt(2), QStringList{"pagos@estudio.test"});
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1"}));
+    EXPECT_EQ(notas(), 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Cliente = 3").toInt(), 0);
+
+    const QStringList l = log();
+    EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
+              (QStringList{QString::fromUtf8("    Cliente: (1) Ñandú SRL: administracion@nandu.test"),
+                           "    Cliente: (2) Estudio Viejo: pagos@estudio.test",
+                           "    Cliente: (3) Sin casillas: contador@viejo.test"}));
+    const QString rechazo = "Destinatario rechazado por el servidor: %1 (550 5.1.1 mailbox unavailable)";
+    const auto bloque = [&](int desde) {
+        const int i = int(l.indexOf(QRegularExpression("^    Cliente: \\(" + QString::number(desde) + "\\) .*")));
+        const int j = int(l.indexOf(QRegularExpression("^(    Cliente: |----- Fin).*"), i + 1));
+        return l.mid(i + 1, j - i - 1);
+    };
+    EXPECT_TRUE(bloque(1).contains(rechazo.arg("contador@viejo.test"))) << bloque(1).join("|").toStdString();
+    EXPECT_TRUE(bloque(1).contains("Message sent"));
+    EXPECT_TRUE(bloque(2).contains(rechazo.arg("contador@viejo.test"))) << bloque(2).join("|").toStdString();
+    EXPECT_TRUE(bloque(3).contains(rechazo.arg("contador@viejo.test"))) << bloque(3).join("|").toStdString();
+    EXPECT_TRUE(bloque(3).contains(rechazo.arg("baja@nandu.test"))) << bloque(3).join("|").toStdString();
+    EXPECT_FALSE(bloque(3).contains("Message sent")) << bloque(3).join("|").toStdString();
+}
+
+// A fill that holds the workstation's transaction (the RapiPago booking) while the run waits
+// after its first customer: the next turn comes inside the fill and waits for its end, with no
+// mail, note or box meanwhile; then the run goes on, and every mail has its note.
+TEST_F(CuentasPorMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Uno", "uno@cli.test", true, "10.25");
+    cliente(2, "Dos", "dos@cli.test", true, "845.25");
+    cliente(3, "Tres", "tres@cli.test", false, "1250.40");
+    cliente(90, "Paga por RapiPago", "", false, "0");
+    frmCuentasPorMail* w = enPausaTrasElPrimero(3);
+    ASSERT_FALSE(HasFailure());
+    dialogos.limpiar();
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(90, [&] {
+        // the pause ends inside the fill
+        correo_prueba::TerminarPausa(w->corrida_);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 1);
+        EXPECT_EQ(notas(), 1);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enCurso());
+    });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    EXPECT_EQ(r.Grabados, 1);
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "dos@cli.test", "tres@cli.test"}));
+    EXPECT_EQ(notas(), 3);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
+    EXPECT_EQ(log().filter(QRegularExpression("^    Cliente: ")).size(), 3);
+    EXPECT_EQ(ui::PasosRetenidos(), 0);
 }

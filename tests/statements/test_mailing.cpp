@@ -1,6 +1,7 @@
 // The customer mailing against a real SMTP server on loopback (implicit TLS, login), real
 // customers in the database and the real mail log.
 #include "correo_prueba.h"
+#include "common/llenadoentransaccion.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 class Mailing : public CorreoPrueba {
 protected:
@@ -67,6 +69,24 @@ protected:
     {
         w->optAbono[2]->click();
         w->cmdBuscar->click();
+    }
+    // Three customers mailed in batches of one: the run, paused (for long) after the first mail.
+    frmMailing* enPausaTrasElPrimero()
+    {
+        for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
+        config::escribir("Mailing/MilisegundosMinuto", 600000);
+        frmMailing* w = abrirMailing();
+        buscarTodos(w);
+        w->cmdTodos->click();
+        w->grd1->setCelda(3, "Enviar", "0");
+        w->txtMiTexto->setPlainText("Texto");
+        w->txtCanMail->setText("1");
+        w->txtEspera->setText("5");
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdSMTP->click();
+        EXPECT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+        EXPECT_EQ(srv.recibidos(), 1);
+        return w;
     }
 
     prueba::ServidorSmtp srv;
@@ -186,19 +206,8 @@ TEST_F(Mailing, EnvioSMTPCuentaSoloLoAceptado)
 TEST_F(Mailing, PausaDetenerYRepetir)
 {
     ASSERT_TRUE(iniciarServidor({}));
-    for (int i = 1; i <= 3; ++i) cliente(i, "Cliente " + QString::number(i), "c" + QString::number(i) + "@cli.test");
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    frmMailing* w = abrirMailing();
-    buscarTodos(w);
-    w->cmdTodos->click();
-    w->grd1->setCelda(3, "Enviar", "0");
-    w->txtMiTexto->setPlainText("Texto");
-    w->txtCanMail->setText("1");
-    w->txtEspera->setText("5");
-    dialogos.respuestas = {ui::vbYes};
-    w->cmdSMTP->click();
-    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
-    EXPECT_EQ(srv.recibidos(), 1);
+    frmMailing* w = enPausaTrasElPrimero();
+    ASSERT_FALSE(HasFailure());
     w->cmdBuscar_Click();
     w->cmdSMTP_Click();
     EXPECT_EQ(w->grd1->Rows(), 4);
@@ -487,4 +496,82 @@ TEST_F(Mailing, CadaTurnoTomaLaDireccionGuardada)
         << w->txtEstado->toPlainText().toStdString();
     EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")),
               (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test"}));
+}
+
+// A copy the server refuses (its mailbox gone) leaves the mail to the recipient: unticked and
+// counted, and the log's status lines name the refused address.
+TEST_F(Mailing, UnaCopiaRechazadaNoDetieneElMail)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "contador@viejo.test"}));
+    cliente(1, QString::fromUtf8("Ñandú SRL"), "administracion@nandu.test;contador@viejo.test");
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->grd1->setCelda(0, "Enviar", "1");
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().size(), 1);
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().first().toString(), "administracion@nandu.test");
+    EXPECT_EQ(marcas(w), (QStringList{"0", "0"}));
+    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados - 1 mails enviados");
+    const QStringList l = log();
+    const int i = int(l.indexOf("    Mail a:administracion@nandu.test"));
+    ASSERT_GE(i, 0) << l.join("|").toStdString();
+    EXPECT_TRUE(l.mid(i).contains("Destinatario rechazado por el servidor: contador@viejo.test (550 5.1.1 mailbox unavailable)"))
+        << l.join("|").toStdString();
+}
+
+// Without the folder of the mail log neither route sends: each says so before the first mail,
+// as the statement mailing does.
+TEST_F(Mailing, SinCarpetaDelLogNingunaRutaEnvia)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    cliente(1, "A Uno", "uno@cli.test");
+    const QString unidad = QDir(carpeta()).filePath("sin-unidad-d");
+    config::escribir("Unidades/D", unidad);
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    w->cmdTodos->click();
+    w->txtMiTexto->setPlainText("Texto");
+    const QString sinLog = QString::fromUtf8("No se pudo abrir el registro de envíos ") + unidad
+                           + QString::fromUtf8("/MandoMail.txt.\r\nNo se envió ningún mail.");
+    for (QPushButton* ruta : {w->cmdSMTP, w->cmdEnviar}) {
+        SCOPED_TRACE(ruta->objectName().toStdString());
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        ruta->click();
+        EXPECT_FALSE(w->enCurso());
+        EXPECT_EQ(dialogos.ultimo(), sinLog);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_TRUE(dialogos.correosEscritorio.isEmpty());
+    EXPECT_EQ(marcas(w), (QStringList{"1", "1"}));
+}
+
+// A fill that holds the workstation's transaction (the RapiPago booking) while the run pauses
+// after its first mail: the pause's end comes inside the fill and waits for its end, with no
+// mail, log line or box meanwhile; then the run goes on.
+TEST_F(Mailing, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
+{
+    ASSERT_TRUE(iniciarServidor({}));
+    frmMailing* w = enPausaTrasElPrimero();
+    ASSERT_FALSE(HasFailure());
+    dialogos.limpiar();
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
+        correo_prueba::TerminarPausa(w->corrida_);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 1);
+        EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 1);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enCurso());
+    });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"c1@cli.test", "c2@cli.test", "c3@cli.test"}));
+    EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 3);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
 }

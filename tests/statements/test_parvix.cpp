@@ -1,6 +1,7 @@
 // The update notice mailing: its list, its body, and its runs against a real SMTP server on
 // loopback (implicit TLS, login) with the real mail log.
 #include "correo_prueba.h"
+#include "common/llenadoentransaccion.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
 #include "platform/ui/grilla.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 class ParvixMail : public CorreoPrueba {
 protected:
@@ -230,4 +232,58 @@ TEST_F(ParvixMail, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_EQ(columna(w, "e-mail"), (QStringList{"alfa@cli.test", "nueva@cli.test", "", "soporte@qel.test"}));
     EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3: sin dirección de e-mail, no se envió"))
         << w->txtEstado->toPlainText().toStdString();
+}
+
+// Without the folder of the mail log the SMTP route sends nothing and says so before the first
+// notice, as the statement mailing does.
+TEST_F(ParvixMail, SinCarpetaDelLogNoEnviaYLoDice)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    cliente(1, "Alfa", "alfa@cli.test");
+    const QString unidad = QDir(carpeta()).filePath("sin-unidad-d");
+    config::escribir("Unidades/D", unidad);
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->txtVersion->setText("5.2");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    EXPECT_FALSE(w->enCurso());
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se pudo abrir el registro de envíos ") + unidad
+                                     + QString::fromUtf8("/MandoMail.txt.\r\nNo se envió ningún mail."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(srv.recibidos(), 0);
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1"}));
+}
+
+// A fill that holds the workstation's transaction (the RapiPago booking) while the run pauses
+// after its eleventh notice: the pause's end comes inside the fill and waits for its end, with
+// no notice, log line or box meanwhile; then the run goes on to the last row.
+TEST_F(ParvixMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    for (int i = 1; i <= 11; ++i) cliente(i, QString("Cliente %1").arg(i, 2, 10, QChar('0')), QString("c%1@cli.test").arg(i));
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 12);
+    w->txtVersion->setText("5.2");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([w] { return w->corrida_->enPausa(); }));
+    ASSERT_EQ(srv.recibidos(), 11);
+    dialogos.limpiar();
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
+        correo_prueba::TerminarPausa(w->corrida_);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 11);
+        EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 10);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enCurso());
+    });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+    EXPECT_EQ(srv.recibidos(), 12);
+    EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")).size(), 12);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
 }

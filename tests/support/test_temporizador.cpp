@@ -1,5 +1,7 @@
 // The timer of the self-refreshing lists: a tick never reaches into a modal window, a message
-// box or the window's own refresh; the next tick runs.
+// box, one of the workstation's transactions or the window's own refresh; the next tick runs.
+#include "common/bdprueba.h"
+#include "common/llenadoentransaccion.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/temporizador.h"
 #include <QCoreApplication>
@@ -59,6 +61,25 @@ TEST(PuroTemporizador, SaltaLosTicksDentroDeUnModalODeSuPropioRefresco)
     while (corridas < 4 && reloj.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     t.detener();
     EXPECT_GE(corridas, 4);
+}
+
+class Temporizador : public prueba::BdPrueba {};
+
+// A fill that holds the workstation's transaction (the RapiPago booking) lets the timers tick:
+// a list's tick then is skipped, since its refresh may show a box; the first tick after the
+// booking's end refreshes.
+TEST_F(Temporizador, SaltaLosTicksDentroDeUnaTransaccionDelPuesto)
+{
+    ui::Temporizador t;
+    int corridas = 0;
+    t.alVencer([&] { ++corridas; });
+    bool adentro = true;
+    const rapipago::Imputacion r = prueba::ImputarRapipagoCon(101, [&] { adentro = t.vencer(); });
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    EXPECT_FALSE(adentro);
+    EXPECT_EQ(corridas, 0);
+    EXPECT_TRUE(t.vencer());
+    EXPECT_EQ(corridas, 1);
 }
 
 } // namespace test_temporizador

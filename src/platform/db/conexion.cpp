@@ -20,6 +20,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -56,16 +57,19 @@ void borrarAbierta(const Conexion* c)
 // A transaction's end in progress on this thread (a handle's ends its lent connection's inside
 // its own): the news goes out when the outermost is done.
 thread_local int terminando = 0;
-std::function<void()>& sinTransaccion()
-{
-    static std::function<void()> f;
-    return f;
-}
+// What goes on when a thread is left without a transaction: set at start, read at every end
+// without a lock (a slot is filled before the count that shows it).
+constexpr int MAX_AVISOS_FIN = 8;
+std::array<std::function<void()>, MAX_AVISOS_FIN> avisosFin;
+std::atomic<int> cuantosAvisosFin{0};
+std::mutex mAvisosFin;
 struct Terminando {
     Terminando() { ++terminando; }
     ~Terminando()
     {
-        if (--terminando == 0 && sinTransaccion()) sinTransaccion()();
+        if (--terminando != 0) return;
+        const int n = cuantosAvisosFin.load(std::memory_order_acquire);
+        for (int i = 0; i < n; ++i) avisosFin[size_t(i)]();
     }
 };
 
@@ -440,7 +444,15 @@ void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std
 
 void fijarTransaccionOciosa(int ms) { transaccionOciosa = ms > 0 ? ms : TRANSACCION_OCIOSA_MS; }
 
-void alQuedarSinTransaccion(std::function<void()> f) { sinTransaccion() = std::move(f); }
+void alQuedarSinTransaccion(std::function<void()> f)
+{
+    std::lock_guard<std::mutex> l(mAvisosFin);
+    const int n = cuantosAvisosFin.load(std::memory_order_relaxed);
+    Q_ASSERT(n < MAX_AVISOS_FIN);
+    if (n >= MAX_AVISOS_FIN) return;
+    avisosFin[size_t(n)] = std::move(f);
+    cuantosAvisosFin.store(n + 1, std::memory_order_release);
+}
 
 Conexion* Conexion::sesion()
 {

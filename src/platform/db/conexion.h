@@ -249,7 +249,8 @@ bool hayTransaccionAbierta();
 void cerrojoTomado(bool tomado);
 int cerrojosTomados();
 // Called on a thread when a transaction of its connections ends (stored or not, or its
-// connection closed) and none is left open there: what was kept to be told after it is told now.
+// connection closed): what was kept to be told or done after it goes on now, once none is left
+// open there (hayTransaccionAbierta). Each call adds one more; they are set once, at start.
 void alQuedarSinTransaccion(std::function<void()> f);
 
 // How many times a transaction runs while the server keeps cancelling it (ultimaFueCancelada).

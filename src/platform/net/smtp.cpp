@@ -29,6 +29,10 @@ enum : int {
     kSmtpSeguridad = 1009,
 };
 
+// CURLOPT_MAIL_RCPT_ALLOWFAILS, by its number: the headers of libcurl 7.x spell it
+// CURLOPT_MAIL_RCPT_ALLLOWFAILS.
+constexpr CURLoption kRcptPermiteRechazos = CURLoption(290);
+
 namespace smtp {
 
 QString direccion(const QString& texto)
@@ -184,14 +188,35 @@ struct SmtpCurlFin {
 
 } // namespace
 
-// What the library sends, read to follow the dialogue (the login lines are never kept).
+// What the library sends and hears, read to follow the dialogue (the login lines are never
+// kept): the start of the message, and the server's answer to each recipient, which comes
+// right after it is named, one answer to each RCPT in their order.
 struct SmtpDialogo {
     static int alDepurar(CURL*, curl_infotype tipo, char* datos, size_t tam, void* yo)
     {
-        if (tipo != CURLINFO_HEADER_OUT) return 0;
         auto* s = static_cast<OSSMTP*>(yo);
-        QByteArray linea(datos, qsizetype(std::min<size_t>(tam, 12)));
-        if (linea.startsWith("MAIL FROM") && s->estado_ != "Sending message") s->cambiarEstado("Sending message");
+        if (tipo == CURLINFO_HEADER_OUT) {
+            const QByteArray linea(datos, qsizetype(std::min<size_t>(tam, 600)));
+            if (linea.startsWith("MAIL FROM") && s->estado_ != "Sending message") s->cambiarEstado("Sending message");
+            if (linea.startsWith("RCPT TO:")) {
+                const qsizetype abre = linea.indexOf('<'), cierra = linea.indexOf('>', abre + 1);
+                s->rcptEnCurso_ = abre >= 0 && cierra > abre ? QString::fromUtf8(linea.mid(abre + 1, cierra - abre - 1))
+                                                             : QString::fromUtf8(linea.mid(8)).trimmed();
+                s->esperaRcpt_ = true;
+            }
+            return 0;
+        }
+        if (tipo != CURLINFO_HEADER_IN || !s->esperaRcpt_) return 0;
+        const QString linea = QString::fromUtf8(datos, qsizetype(std::min<size_t>(tam, 600))).trimmed();
+        // a reply of several lines says its code on each; the last has no "-" after it
+        if (linea.size() < 3 || (linea.size() > 3 && linea[3] == u'-')) return 0;
+        s->esperaRcpt_ = false;
+        if (linea.startsWith(u'2')) {
+            s->aceptados_ << s->rcptEnCurso_;
+        } else {
+            s->rechazados_ << s->rcptEnCurso_;
+            s->cambiarEstado("Destinatario rechazado por el servidor: " + s->rcptEnCurso_ + " (" + linea + ")");
+        }
         return 0;
     }
 };
@@ -230,6 +255,9 @@ void OSSMTP::SendEmail()
         return;
     }
     enviando_ = true;
+    aceptados_.clear();
+    rechazados_.clear();
+    esperaRcpt_ = false;
     struct Fin {
         OSSMTP* s;
         ~Fin() { s->enviando_ = false; s->Attachments.clear(); }
@@ -343,6 +371,9 @@ void OSSMTP::SendEmail()
     for (const QStringList* l : {&para, &copia, &oculta})
         for (const QString& a : *l) rcpt.reset(curl_slist_append(rcpt.release(), ("<" + a + ">").toUtf8().constData()));
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
+    // the mail goes to the recipients the server takes: one it refuses (a mailbox gone) is
+    // named in the status and left out, and only when it takes none is nothing sent
+    curl_easy_setopt(h, kRcptPermiteRechazos, TodosODeNinguno ? 0L : 1L);
 
     // the message: headers, the text, the attachments
     QStringList encab;
@@ -386,8 +417,10 @@ void OSSMTP::SendEmail()
     if (r != CURLE_OK) {
         QString detalle = QString::fromUtf8(errbuf).trimmed();
         QString d = smtpDescripcion(r, destinoTexto);
-        // the server's refusal of an address comes back as a send error
-        if (detalle.startsWith("RCPT failed")) d = "El servidor de correo rechazó un destinatario";
+        // the server's refusal of every address comes back as a send error
+        if (detalle.startsWith("RCPT failed"))
+            d = rechazados_.size() > 1 ? QString("El servidor de correo rechazó todos los destinatarios")
+                                       : QString("El servidor de correo rechazó un destinatario");
         else if (detalle.startsWith("MAIL failed")) d = "El servidor de correo rechazó el remitente";
         if (!detalle.isEmpty()) d += " (" + detalle + ")";
         fallar(int(r), d);

@@ -44,12 +44,21 @@ public:
     bool UseSSL = false;
     int Port = 0;                       // 0: the default (see above)
     QString Seguridad;                  // "tls", "starttls", "ninguna"; empty: by UseSSL and port
+    // A mail goes to the addresses the server takes, unless this is set: then one refused address
+    // stops the whole mail (a notice whose copies mean nothing without its recipient).
+    bool TodosODeNinguno = false;
 
     // Sends the mail described by the fields. Blocks until the server has answered.
     void SendEmail();
-    // The current state: "Connecting to <server>", "Sending message", "Message sent", or
+    // The current state: "Connecting to <server>", "Sending message", "Destinatario rechazado
+    // por el servidor: <address> (<the server's reply>)", "Message sent", or
     // "Error <number>: <description>".
     QString Status() const { return estado_; }
+    // The addresses (recipients, copies and blind copies) the server took and those it refused,
+    // at the last send. A mail goes to those it took: a refused one gets a status of its own
+    // and does not stop the others; when it takes none, nothing is sent.
+    const QStringList& Aceptados() const { return aceptados_; }
+    const QStringList& Rechazados() const { return rechazados_; }
 
     // The text a window appends to its status box for each event.
     static QString LineaError(int numero, const QString& descripcion);
@@ -66,6 +75,9 @@ private:
     void fallar(int numero, const QString& descripcion);
     QString estado_;
     bool enviando_ = false;
+    QStringList aceptados_, rechazados_;
+    QString rcptEnCurso_;      // the recipient just named, waiting for the server's answer
+    bool esperaRcpt_ = false;
 
     friend struct SmtpDialogo;
 };

@@ -1,6 +1,9 @@
 #include "platform/ui/temporizador.h"
+#include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
 #include <QApplication>
+#include <QThread>
+#include <deque>
 
 namespace ui {
 
@@ -9,6 +12,58 @@ bool hayModalAbierto()
     // a scripted dialog is up while its answer is given; a real one is a modal widget too
     return DialogosEnCurso() > 0 || QApplication::activeModalWidget() != nullptr;
 }
+
+bool tickPermitido() { return !hayModalAbierto() && !bd::hayTransaccionAbierta(); }
+
+namespace {
+
+struct Retenido {
+    QObject* clave;               // the owner as it was held, to find its step again
+    QPointer<QObject> dueno;
+    std::function<void()> paso;
+};
+// The window's thread only: timers and their steps live there.
+std::deque<Retenido> retenidos;
+bool soltarPedido = false;
+
+void soltar()
+{
+    soltarPedido = false;
+    // a step may open and end transactions of its own, or let the events run: each is taken
+    // off before it runs
+    while (!retenidos.empty() && !bd::hayTransaccionAbierta()) {
+        Retenido r = std::move(retenidos.front());
+        retenidos.pop_front();
+        if (r.dueno) r.paso();
+    }
+}
+
+void pedirSoltar()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || retenidos.empty() || soltarPedido) return;
+    soltarPedido = true;
+    // from the event loop, never inside the end of the transaction: the one who ended it
+    // goes on first
+    QTimer::singleShot(0, app, [] { soltar(); });
+}
+
+} // namespace
+
+bool RetenerDuranteTransaccion(QObject* dueno, std::function<void()> paso)
+{
+    if (!bd::hayTransaccionAbierta()) return false;
+    static const bool puesto = [] {
+        bd::alQuedarSinTransaccion([] { pedirSoltar(); });
+        return true;
+    }();
+    (void)puesto;
+    std::erase_if(retenidos, [dueno](const Retenido& r) { return r.clave == dueno; });
+    retenidos.push_back({dueno, QPointer<QObject>(dueno), std::move(paso)});
+    return true;
+}
+
+int PasosRetenidos() { return int(retenidos.size()); }
 
 Temporizador::Temporizador(QObject* padre) : QObject(padre)
 {
@@ -23,7 +78,7 @@ void Temporizador::iniciar(int milisegundos)
 
 bool Temporizador::vencer()
 {
-    if (ocupado_ > 0 || hayModalAbierto() || !accion_) return false;
+    if (ocupado_ > 0 || !tickPermitido() || !accion_) return false;
     Ocupado o(*this);
     accion_();
     return true;
