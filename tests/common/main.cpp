@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -54,14 +53,6 @@ void vigilarRestos(const QString& tmp)
     // tubo[1] stays open until this process ends
 }
 
-bool esHijo(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rol=", 6) == 0 || std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
-            return true;
-    return false;
-}
-
 // On the PostgreSQL run, the tests that passed without a database of their own: they belong
 // in a suite named "Puro...", which runs once.
 class SinBase : public ::testing::EmptyTestEventListener {
@@ -88,7 +79,9 @@ int main(int argc, char** argv)
     // part started by a test writes in its test's folder, which the test's program removes.
     const QString tmp = QDir::tempPath();
     QTemporaryDir corrida(tmp + "/qel-pruebas-XXXXXX");
-    if (corrida.isValid() && !esHijo(argc, argv)) {
+    QString parte;
+    prueba::rolPedido(argc, argv, &parte);
+    if (corrida.isValid() && parte.isEmpty()) {
         QFile dueno(corrida.filePath(".proceso"));
         if (dueno.open(QIODevice::WriteOnly)) dueno.write(esteProceso());
         dueno.close();

@@ -4,8 +4,8 @@
 # folder holds a file .proceso with "PID START" of the program that owns it (START: when that
 # process began, so that a later process given the same number is not taken for it).
 # usage: restos.sh barrer TMP      stops and removes the folders whose owner is gone
-#        restos.sh vigilar TMP    waits until standard input ends (the owner's end, however it
-#                                 came), then barrer
+#        restos.sh vigilar TMP    barrer, then waits until standard input ends (the owner's
+#                                 end, however it came), and barrer again
 #        restos.sh proceso PID    prints "PID START" of that process
 set -uo pipefail
 aqui=$(cd "$(dirname "$0")" && pwd)
@@ -27,8 +27,10 @@ barrer() {
   for d in "$tmp"/qel-pruebas-* /tmp/qel-pg-espanol.*; do
     # a folder just made has no owner written yet: left for its owner
     [ -f "$d/.proceso" ] || continue
+    # (one still being written names no one yet)
     read -r pid comienzo <"$d/.proceso" || continue
-    [ -n "$pid" ] && [ "$(inicio "$pid")" = "$comienzo" ] && continue
+    [ -n "$comienzo" ] || continue
+    [ "$(inicio "$pid")" = "$comienzo" ] && continue
     case $d in
     /tmp/qel-pg-espanol.*) bash "$aqui/pg_espanol.sh" stop "$d" ;;
     *) rm -rf "$d" ;;
@@ -40,6 +42,8 @@ case ${1:-} in
 barrer) barrer "${2:?TMP}" ;;
 vigilar)
   tmp=${2:?TMP}
+  # what earlier runs left whose watcher was ended with them (a kill of the whole session)
+  barrer "$tmp"
   cat >/dev/null
   barrer "$tmp"
   ;;
