@@ -186,7 +186,7 @@ protected:
         sitio = QDir(carpeta()).filePath("sitio");
         QDir().mkpath(sitio);
         http.setProgram("/usr/bin/python3");
-        http.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", sitio});
+        http.setArguments({"-u", QStringLiteral(QEL_TEST_PEERS "/web_server.py"), sitio});
         http.start();
         ASSERT_TRUE(http.waitForStarted(prueba::PlazoPares));
         // the port it took, once it listens: it says so when it is ready, however long a loaded
