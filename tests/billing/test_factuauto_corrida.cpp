@@ -287,9 +287,7 @@ TEST_F(FactuAutoCorrida, MatadaTrasSuKesimoComprobanteSeReanudaSinMediaFactura)
 
     CorridaFacturacion c;
     // the killed program's lock goes with its connection, once the server notices
-    bool tomada = false;
-    for (int i = 0; i < 100 && !(tomada = c.Tomar(nullptr)); ++i) QThread::msleep(50);
-    ASSERT_TRUE(tomada);
+    ASSERT_TRUE(prueba::Esperar([&] { return c.Tomar(nullptr); }));
     std::optional<CorridaFacturacion::Datos> p = c.Pendiente();
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->Estado, "en curso");

@@ -50,9 +50,9 @@ PaginaEco::PaginaEco(const QByteArray& texto)
     f.open(QIODevice::WriteOnly);
     f.write(texto);
     f.close();
-    // port 0: the server takes a free one and says which ("Serving HTTP on 127.0.0.1 port N ...")
+    // the server takes a free port and says which ("Serving HTTP on 127.0.0.1 port N ...")
     proceso_.setProgram("/usr/bin/python3");
-    proceso_.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir_.path()});
+    proceso_.setArguments({"-u", QStringLiteral(QEL_TEST_PEERS "/web_server.py"), dir_.path()});
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_.start();
     proceso_.waitForStarted(prueba::PlazoPares);

@@ -32,8 +32,8 @@ private:
     int vistas_ = 0;
 };
 
-// Python's http.server on loopback answering "/prueba2.php" with texto, on a port of its own
-// choice; serving once built.
+// The test web server (peers/web_server.py) on loopback answering "/prueba2.php" with texto, on
+// a port of its own choice; serving once built.
 class PaginaEco {
 public:
     explicit PaginaEco(const QByteArray& texto);

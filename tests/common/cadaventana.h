@@ -45,7 +45,9 @@ protected:
     {
         abrirPrincipal(catalogos);
         if (!area) return;
+        int orden = 0;
         for (const QString& nombre : ui::ventanasRegistradas()) {
+            if (orden++ % partes != parte) continue;
             // the login opens before the main window, on its own
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
@@ -65,6 +67,9 @@ protected:
     }
     int abiertas = 0;
     QMdiArea* area = nullptr;
+    // Only every partes-th window, from the parte-th on: a check that opens each window many
+    // times runs as several tests, each over a share of the windows.
+    int parte = 0, partes = 1;
     // The main window is the active one while the windows open, as for a user at the keyboard.
     bool enUso = false;
 };

@@ -8,9 +8,51 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+// "PID START" of this process, as tests/peers/restos.sh reads a folder's owner: field 22 of
+// /proc/self/stat, counted after the command's name.
+QByteArray esteProceso()
+{
+    QFile f("/proc/self/stat");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> campos = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 20) return {};
+    return QByteArray::number(qint64(::getpid())) + ' ' + campos[19] + '\n';
+}
+
+// A program ended before it cleans up (CTest's limit, a crash, a kill) would leave its run's
+// folder and the servers it started: a watcher outside its process tree (so that whatever ends
+// the tree leaves it) waits for the end of this process, however it comes, and removes what it
+// left; on starting, it removes what earlier runs left whose watcher was ended with them.
+void vigilarRestos(const QString& tmp)
+{
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0) return;
+    const QByteArray guion = QEL_TEST_PEERS "/restos.sh", carpeta = QFile::encodeName(tmp);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        if (::fork() == 0) {
+            ::setsid();
+            // the pipe's end it reads ends when this process ends: its write end is held here only
+            ::dup2(tubo[0], 0);
+            const int nulo = ::open("/dev/null", O_WRONLY);
+            ::dup2(nulo, 1);
+            ::dup2(nulo, 2);
+            ::execl("/bin/bash", "bash", guion.constData(), "vigilar", carpeta.constData(), nullptr);
+        }
+        ::_exit(0);
+    }
+    ::close(tubo[0]);
+    if (hijo > 0) ::waitpid(hijo, nullptr, 0);
+    // tubo[1] stays open until this process ends
+}
+
 // On the PostgreSQL run, the tests that passed without a database of their own: they belong
 // in a suite named "Puro...", which runs once.
 class SinBase : public ::testing::EmptyTestEventListener {
@@ -33,8 +75,18 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Everything a run writes under the temporary folder (its own files and its peers') goes
-    // to a folder of this run, removed at the end, so runs neither share nor leave files.
-    QTemporaryDir corrida(QDir::tempPath() + "/qel-pruebas-XXXXXX");
+    // to a folder of this run, removed at the end, so runs neither share nor leave files. A
+    // part started by a test writes in its test's folder, which the test's program removes.
+    const QString tmp = QDir::tempPath();
+    QTemporaryDir corrida(tmp + "/qel-pruebas-XXXXXX");
+    QString parte;
+    prueba::rolPedido(argc, argv, &parte);
+    if (corrida.isValid() && parte.isEmpty()) {
+        QFile dueno(corrida.filePath(".proceso"));
+        if (dueno.open(QIODevice::WriteOnly)) dueno.write(esteProceso());
+        dueno.close();
+        vigilarRestos(tmp);
+    }
     if (corrida.isValid()) {
         qputenv("TMPDIR", QFile::encodeName(corrida.path()));
         const QString xdg = corrida.filePath("xdg");

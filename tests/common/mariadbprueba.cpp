@@ -59,7 +59,7 @@ Salida correr(const QString& base, const QString& juego, const QStringList& extr
     if (!base.isEmpty()) args << "--database=" + base;
     if (!archivo.isEmpty()) p.setStandardInputFile(archivo);
     p.start(cliente(), args);
-    if (!p.waitForStarted(10000)) {
+    if (!p.waitForStarted(prueba::PlazoPares)) {
         s.error = "no se pudo ejecutar " + cliente() + ": " + p.errorString();
         return s;
     }

@@ -8,7 +8,9 @@
 
 namespace prueba {
 
-constexpr int PlazoPares = 30000;   // milliseconds
+// A wait that fails only when the peer hangs: a loaded machine (CI runs on two busy cores) can
+// take tenfold what an idle one does.
+constexpr int PlazoPares = 120000;   // milliseconds
 
 // A deadline that never passes: for a peer or helper program whose work is bounded (a reader, a
 // converter, a workstation child that ends by itself), a loaded machine only makes it slower,

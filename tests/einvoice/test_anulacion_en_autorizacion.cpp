@@ -84,7 +84,7 @@ TEST_F(AnulacionEnAutorizacion, NoSeAnulaMientrasOtroPuestoPideSuCAE)
     QProcess puesto;
     puesto.setProcessEnvironment(env);
     puesto.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("puesto-cae"));
-    ASSERT_TRUE(puesto.waitForStarted(10000));
+    ASSERT_TRUE(puesto.waitForStarted(prueba::PlazoPares));
     ASSERT_TRUE(srv.esperarRetenidas(1)) << "the other workstation's request reached the stand-in";
 
     clsVentas otroPuesto(cn());

@@ -125,7 +125,7 @@ TEST_F(AutorizacionCompartida, DosPuestosConCarpetasPropiasSeTurnanYUsanUnSoloTi
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("puesto-cae"));
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(prueba::PlazoPares));
         puestos.push_back(std::move(p));
     }
     for (int i = 0; i < 2; ++i) {

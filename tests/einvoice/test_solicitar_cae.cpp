@@ -371,7 +371,7 @@ TEST_F(SolicitudUnCAE, DosPuestosPidenElMismoComprobanteYSeAutorizaUnaVez)
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("puesto-cae"));
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(prueba::PlazoPares));
         puestos.push_back(std::move(p));
     }
     QStringList resultados;

@@ -3,7 +3,8 @@
 # locale built into the server's folder), trusting loopback connections, with few places.
 # usage: pg_espanol.sh start PORT MAX_CONNECTIONS SUPERUSER_RESERVED | stop DIR
 # start prints the server's folder (a new one, that the server's user can reach whatever the
-# caller's temporary folder is); stop stops that server and removes its folder.
+# caller's temporary folder is); stop stops that server and removes its folder. The folder names
+# the caller as its owner: when the caller ends without stopping it, restos.sh does.
 set -euo pipefail
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
 [ -n "$bin" ] || { echo "PostgreSQL server binaries not found (install the postgresql package)" >&2; exit 1; }
@@ -16,6 +17,11 @@ case "$cmd" in
 start)
   port=${2:?PORT} max=${3:?MAX_CONNECTIONS} reservadas=${4:?SUPERUSER_RESERVED}
   dir=$(mktemp -d /tmp/qel-pg-espanol.XXXXXX)
+  bash "$(dirname "$0")/restos.sh" proceso "$PPID" >"$dir/.proceso"
+  # a start that fails leaves nothing: neither a server half started nor its folder
+  # (its log said first)
+  trap 'cat "$dir/datos/server.log" >&2 2>/dev/null; as_pg "$bin/pg_ctl" -D "$dir/datos" -m immediate stop >/dev/null 2>&1
+        rm -rf "$dir"' EXIT
   chmod 755 "$dir"
   mkdir -p "$dir/locales"
   # the server's translations need the locale itself; one built here needs no root nor a
@@ -24,9 +30,12 @@ start)
   chmod -R a+rX "$dir"
   if [ "$(id -u)" = 0 ]; then chown postgres "$dir"; fi
   as_pg "$bin/initdb" -D "$dir/datos" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
-  as_pg env LOCPATH="$dir/locales" "$bin/pg_ctl" -D "$dir/datos" -l "$dir/datos/server.log" -w \
+  # waited for until it takes connections, or its postmaster ends; a loaded machine may take
+  # minutes where an idle one takes a second, so the limit is only for a server that hangs
+  as_pg env LOCPATH="$dir/locales" "$bin/pg_ctl" -D "$dir/datos" -l "$dir/datos/server.log" -w -t 600 \
     -o "-p $port -k $dir/datos -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=$max \
         -c superuser_reserved_connections=$reservadas -c lc_messages=es_AR.UTF-8" start >/dev/null
+  trap - EXIT
   echo "$dir"
   ;;
 stop)

@@ -21,6 +21,7 @@ import os
 import signal
 import ssl
 import sys
+import threading
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -124,6 +125,13 @@ def main():
     puerto = servidor.sockets[0].getsockname()[1]
     print("PORT %d" % puerto, flush=True)
     loop.add_signal_handler(signal.SIGTERM, loop.stop)
+
+    def vigilar_entrada():
+        # the test holds our input: its end, however it comes (a kill, a crash), ends the server
+        sys.stdin.buffer.read()
+        loop.call_soon_threadsafe(loop.stop)
+
+    threading.Thread(target=vigilar_entrada, daemon=True).start()
     try:
         loop.run_forever()
     finally:

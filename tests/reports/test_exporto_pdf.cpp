@@ -62,7 +62,7 @@ protected:
     {
         QProcess p;
         p.start("pdfinfo", {pdf});
-        p.waitForFinished(60000);
+        prueba::Terminado(p);
         for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
             if (l.startsWith("Title:")) return l.mid(6).trimmed();
         return QString();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <unistd.h>
 
 namespace test_numeracion {
 
@@ -175,20 +176,12 @@ TEST_F(Numeracion, VariosProcesosNumeranSinRepetirNiSaltear)
         env.insert("QEL_HIJO_MODO", i < PROCESOS ? "emitir" : "anclas");
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("numeracion"));
-        ASSERT_TRUE(p->waitForStarted(10000));
+        ASSERT_TRUE(p->waitForStarted(prueba::PlazoPares));
         ps.push_back(std::move(p));
     }
     // all wait at the start line, so their draws overlap
-    for (auto& p : ps) {
-        QElapsedTimer t;
-        t.start();
-        bool listo = false;
-        while (!listo && t.elapsed() < 30000) {
-            if (!p->canReadLine() && !p->waitForReadyRead(100)) continue;
-            while (p->canReadLine() && !listo) listo = p->readLine().startsWith("listo");
-        }
-        ASSERT_TRUE(listo) << p->readAllStandardError().toStdString();
-    }
+    // (however long a loaded machine takes to start them; one that ends first ends the wait)
+    for (auto& p : ps) ASSERT_FALSE(prueba::LineaDe(*p, "listo").isEmpty()) << p->readAllStandardError().toStdString();
     QFile f(largada);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
@@ -221,7 +214,9 @@ void Hijo()
     std::fputs("listo\n", stdout);
     std::fflush(stdout);
     const QString largada = qEnvironmentVariable("QEL_HIJO_LARGADA");
-    for (int i = 0; i < 3000 && !QFile::exists(largada); ++i) QThread::msleep(5);
+    // the test starts all together once every one is ready; a test that was ended ends them
+    const pid_t padre = ::getppid();
+    prueba::Esperar([&] { return QFile::exists(largada) || ::getppid() != padre; }, prueba::SinPlazo);
     if (qEnvironmentVariable("QEL_HIJO_MODO") == "anclas") {
         clsAnclas a;
         for (int i = 0; i < 10; ++i) ASSERT_TRUE(a.SeteoAnclas());

@@ -354,15 +354,16 @@ TEST_F(SaldosPendientes, UnaMarcaDuranteElRecalculoQuedaParaElSiguiente)
     env.insert("QEL_SALDOS_HIJO_CADENA", CadenaConexion);
     hijo.setProcessEnvironment(env);
     hijo.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("saldos-liquida"));
-    ASSERT_TRUE(hijo.waitForStarted(10000));
+    ASSERT_TRUE(hijo.waitForStarted(prueba::PlazoPares));
+    // however long a loaded machine takes to start it; a child that ends without waiting ends the wait
     bool esperando = false;
-    QElapsedTimer t;
-    t.start();
-    while (!esperando && t.elapsed() < 30000) {
-        esperando = valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND wait_event_type = 'Lock' AND query LIKE '%SaldosPendientes%'").toInt() > 0;
-        if (!esperando) QThread::msleep(20);
-    }
+    prueba::Esperar(
+        [&] {
+            esperando = valor("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                              "AND wait_event_type = 'Lock' AND query LIKE '%SaldosPendientes%'").toInt() > 0;
+            return esperando || hijo.state() == QProcess::NotRunning || hijo.waitForFinished(0);
+        },
+        prueba::SinPlazo);
     ASSERT_TRUE(esperando) << hijo.readAllStandardError().toStdString();
     sql("INSERT INTO Ventas (FVen_Cliente, FVen_Total) VALUES (1, 5)");   // committed now
     ASSERT_TRUE(traba.confirmar());

@@ -1,6 +1,7 @@
 // Network and encoding utilities: code page and line ends of exchanged files, Base64, the
 // local address, the network drives and the web page fetch (against a real HTTP server).
 #include "common/bdprueba.h"
+#include "common/pares.h"
 #include "common/smtpprueba.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
@@ -185,19 +186,15 @@ protected:
         sitio = QDir(carpeta()).filePath("sitio");
         QDir().mkpath(sitio);
         http.setProgram("/usr/bin/python3");
-        http.setArguments({"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", sitio});
+        http.setArguments({"-u", QStringLiteral(QEL_TEST_PEERS "/web_server.py"), sitio});
         http.start();
-        ASSERT_TRUE(http.waitForStarted(10000));
-        QElapsedTimer t;
-        t.start();
-        QByteArray salida;
+        ASSERT_TRUE(http.waitForStarted(prueba::PlazoPares));
+        // the port it took, once it listens: it says so when it is ready, however long a loaded
+        // machine makes it take (a server that ends first ends the wait)
+        const QByteArray linea = prueba::LineaDe(http, "Serving HTTP on ");
         static const QRegularExpression re("port (\\d+)");
-        QRegularExpressionMatch m;
-        while (t.elapsed() < 15000 && !(m = re.match(QString::fromLatin1(salida))).hasMatch()) {
-            http.waitForReadyRead(500);
-            salida += http.readAllStandardOutput();
-        }
-        ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+        const QRegularExpressionMatch m = re.match(QString::fromLatin1(linea));
+        ASSERT_TRUE(m.hasMatch()) << linea.toStdString() << http.readAllStandardError().toStdString();
         base = "http://127.0.0.1:" + m.captured(1) + "/";
     }
     void TearDown() override

@@ -17,7 +17,8 @@ using namespace prueba;
 namespace test_servidor_lleno {
 
 // A server of the test's own (tests/peers/pg_espanol.sh) with four places, two of them kept for
-// superusers (the test's own connection takes one of the others); stopped at the end.
+// superusers (the test's own connection takes one of the others); stopped at the end, or by
+// tests/peers/restos.sh when the test program is ended first.
 class ServidorEspanol {
 public:
     ServidorEspanol()
@@ -49,7 +50,8 @@ private:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("/bin/bash", QStringList{QStringLiteral(QEL_TEST_PEERS "/pg_espanol.sh")} + args);
-        const bool ok = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        // the script waits for its server to take connections, and bounds that wait itself
+        const bool ok = Terminado(p) && p.exitCode() == 0;
         salida += QString::fromLocal8Bit(p.readAll());
         return ok;
     }

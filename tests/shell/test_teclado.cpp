@@ -283,10 +283,22 @@ TEST_F(TodasLasVentanas, EnterYEscNoGuardanLoRechazadoNiPierdenLoTecleado)
     EXPECT_TRUE(fallas.isEmpty()) << qPrintable(fallas.join("\n"));
 }
 
+// Each window is opened four times per box, so the windows go in shares, a test each.
+constexpr int PartesCierre = 4;
+class TodasLasVentanasAlCerrar : public TodasLasVentanas, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        TodasLasVentanas::SetUp();
+        parte = GetParam();
+        partes = PartesCierre;
+    }
+};
+
 // Every window closed with something typed and the focus in one of its boxes (each box, and the
 // one the window puts the focus in), by Esc, Ctrl+F4, its frame's close and a click on its
 // Volver: the boxes' leave checks do not run on a window going away.
-TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
+TEST_P(TodasLasVentanasAlCerrar, SeCierranConElFocoEnUnaCaja)
 {
     int conFoco = 0, cierres = 0;
     cadaVentana(
@@ -340,9 +352,10 @@ TEST_F(TodasLasVentanas, SeCierranConElFocoEnUnaCaja)
             }
         },
         true);
-    EXPECT_GT(conFoco, 700) << "closings with the focus in a box";
-    EXPECT_GT(cierres, 700);
+    EXPECT_GT(conFoco, 700 / PartesCierre) << "closings with the focus in a box";
+    EXPECT_GT(cierres, 700 / PartesCierre);
 }
+INSTANTIATE_TEST_SUITE_P(Ventanas, TodasLasVentanasAlCerrar, ::testing::Range(0, PartesCierre));
 
 // A button a typist leaves the window by.
 bool deSalida(const QPushButton* b)

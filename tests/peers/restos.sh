@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# What a test program leaves behind when it is ended before it can clean up (CTest's limit, a
+# crash, a kill): its run's folder in the temporary folder and the servers of its own. Each such
+# folder holds a file .proceso with "PID START" of the program that owns it (START: when that
+# process began, so that a later process given the same number is not taken for it).
+# usage: restos.sh barrer TMP      stops and removes the folders whose owner is gone
+#        restos.sh vigilar TMP    barrer, then waits until standard input ends (the owner's
+#                                 end, however it came), and barrer again
+#        restos.sh proceso PID    prints "PID START" of that process
+set -uo pipefail
+aqui=$(cd "$(dirname "$0")" && pwd)
+cd /
+
+# when the process began (field 22 of /proc/PID/stat, counted after the command's name,
+# which may hold spaces)
+inicio() {
+  local s
+  s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  s=${s##*) }
+  # shellcheck disable=SC2086
+  set -- $s
+  echo "${20}"
+}
+
+barrer() {
+  local tmp=$1 d pid comienzo
+  for d in "$tmp"/qel-pruebas-* /tmp/qel-pg-espanol.*; do
+    # a folder just made has no owner written yet: left for its owner
+    [ -f "$d/.proceso" ] || continue
+    # (one still being written names no one yet)
+    read -r pid comienzo <"$d/.proceso" || continue
+    [ -n "$comienzo" ] || continue
+    [ "$(inicio "$pid")" = "$comienzo" ] && continue
+    case $d in
+    /tmp/qel-pg-espanol.*) bash "$aqui/pg_espanol.sh" stop "$d" ;;
+    *) rm -rf "$d" ;;
+    esac
+  done
+}
+
+case ${1:-} in
+barrer) barrer "${2:?TMP}" ;;
+vigilar)
+  tmp=${2:?TMP}
+  # what earlier runs left whose watcher was ended with them (a kill of the whole session)
+  barrer "$tmp"
+  cat >/dev/null
+  barrer "$tmp"
+  ;;
+proceso)
+  c=$(inicio "${2:?PID}") || exit 1
+  echo "$2 $c"
+  ;;
+*)
+  echo "usage: $0 barrer TMP | vigilar TMP | proceso PID" >&2
+  exit 2
+  ;;
+esac
