@@ -1,4 +1,5 @@
 #include "shell/CodigosPago.h"
+#include <algorithm>
 #include <QStringList>
 
 namespace {
@@ -209,8 +210,11 @@ DocumentoAFIP DocumentoReceptorAFIP(const QString& guardado)
     r.guardado = guardado.trimmed();
     const QString doc = DigitosCuit(guardado);
     const bool digitos = codigosPagoSoloDigitos(doc);
+    // only zeros, read as text: a number too long for an integer (a bank account's 22 digits)
+    // would read as 0 too
+    const auto ceros = [](const QString& s) { return std::all_of(s.begin(), s.end(), [](QChar c) { return c == u'0'; }); };
     // blank, or the placeholder of a final consumer kept with zeros ("00-00000000-0")
-    if (doc.isEmpty() || (digitos && doc.toLongLong() == 0)) return r;
+    if (doc.isEmpty() || (digitos && ceros(doc))) return r;
     if (QString cuit = doc; digitos && ValidarCUIT(cuit) == 0) {
         r.tipo = 80;
         r.numero = doc;
@@ -226,7 +230,7 @@ DocumentoAFIP DocumentoReceptorAFIP(const QString& guardado)
     QString solo;
     for (const QChar c : doc)
         if (c.isDigit()) solo += c;
-    if (solo.toLongLong() == 0) return r;
+    if (ceros(solo)) return r;
     if (solo.size() == 11) r.tipo = 80, r.numero = solo;
     else if (solo.size() == 7 || solo.size() == 8) r.tipo = 96, r.numero = QString::number(solo.toLongLong());
     return r;

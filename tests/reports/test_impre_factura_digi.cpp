@@ -254,6 +254,46 @@ TEST_F(ImpreFacturaDigi, ImpresionA4DeLaEmpresaCuatro)
     EXPECT_EQ(impresa(vieja, "FVen_Impresa2") + impresa(sinMarca), 0);   // nothing marked
 }
 
+// The A4 reprint names the receiver as the voucher was authorised: no receiver line for the
+// final consumer's placeholder of zeros, a DNI as such, a CUIT with its dashes.
+TEST_F(ImpreFacturaDigi, ImpresionA4NombraAlReceptorDelCAE)
+{
+    struct Caso { const char* razon; const char* guardado; const char* linea; };
+    const Caso casos[] = {
+        {"Consumidor Final Uno", "00-00000000-0", nullptr},
+        {"Consumidor Final Dos", "00000000", nullptr},
+        {"Juana Dominguez", "25.123.456", "DNI: 25123456"},
+        {"Estudio Norte SRL", "30712345671", "CUIT: 30-71234567-1"},
+    };
+    int nro = 60;
+    for (const Caso& c : casos) {
+        const qint64 id = venta("X", nro, 0, 3, 10, 4, c.razon, "7123456789" + QString::number(nro), 1);
+        ++nro;
+        sql("UPDATE Ventas SET FVen_CUIT = " + bd::Texto(c.guardado) + ", FVen_SitIva = 3, FVen_Fecha = "
+            + bd::Fecha(QDate(2014, 11, 28)) + " WHERE FVen_Id = " + QString::number(id));
+    }
+    sql("UPDATE empresa SET Emp_CUIT = '20-12345678-6' WHERE Emp_Id = 4");
+    frmImpreFacturaDigi* f = abrirVentana();
+    const QString pdf = carpeta() + "/a4.pdf";
+    dialogos.salidasImpresora.push_back(pdf);
+    f->cmdImpreA4->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
+    const QStringList hojas = prueba::textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado);
+        QString t;
+        for (const QString& h : hojas)
+            if (h.contains(c.razon)) t = h;
+        ASSERT_FALSE(t.isEmpty()) << hojas.join("\n----\n").toStdString();
+        // the issuer's CUIT, and the receiver's only when it has one
+        const bool cuit = c.linea && QString(c.linea).startsWith("CUIT");
+        EXPECT_EQ(t.count("CUIT:"), cuit ? 2 : 1) << t.toStdString();
+        EXPECT_EQ(t.count("DNI:"), c.linea && !cuit ? 1 : 0) << t.toStdString();
+        if (c.linea) EXPECT_TRUE(t.contains(c.linea)) << t.toStdString();
+        EXPECT_FALSE(t.contains(c.guardado)) << t.toStdString();
+    }
+}
+
 // Exported, moved by hand to the outbox (nothing in the program does it), mailed from the
 // window: the outbox list, the progress bar, the status label and monitor, the locked buttons,
 // and the summary of the log the run wrote.

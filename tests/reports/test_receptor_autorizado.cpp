@@ -129,4 +129,17 @@ TEST_F(ReceptorAutorizado, UnDocumentoQueLaAfipRechazaNoSePide)
     const DocumentoAFIP d = DocumentoReceptorAFIP(" 30-71234567-2 ");
     EXPECT_FALSE(d.valido);
     EXPECT_EQ(d.lineaImpresa(), "CUIT: 30-71234567-2");
+
+    // a bank account's 22 digits pasted where the CUIT goes is no final consumer without a document
+    const char* const cbus[] = {"2850590940090418135201", "28505909-40090418135201"};
+    for (const char* cbu : cbus) {
+        SCOPED_TRACE(cbu);
+        sql("UPDATE Ventas SET FVen_CUIT = " + bd::Texto(cbu) + " WHERE FVen_Id = " + QString::number(id));
+        const QString r2 = autorizacion::SolicitarCAE(int(id));
+        EXPECT_TRUE(r2.contains(QString::fromUtf8("no es una CUIT válida ni un DNI"))) << r2.toStdString();
+        EXPECT_EQ(srv.pedidos("FECAESolicitar"), 0);
+        const DocumentoAFIP c = DocumentoReceptorAFIP(cbu);
+        EXPECT_FALSE(c.valido);
+        EXPECT_EQ(c.tipo, 99);
+    }
 }

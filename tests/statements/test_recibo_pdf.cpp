@@ -145,6 +145,36 @@ TEST_F(ReciboPdf, SoloElReciboDeLaFilaYElArchivoSeVa)
     EXPECT_EQ(mostrados(), QStringList{QString("Proceso finalizado")});
 }
 
+// A receipt paid with more cheques than one page holds names itself and its customer on every
+// page, the one with its total too: no page of it goes loose.
+TEST_F(ReciboPdf, CadaHojaDeUnReciboLargoLoNombra)
+{
+    // 60 cheques of Banco Cordillera, from 10.000,00 up by 1.370,00
+    int total = 0;
+    for (int k = 0; k < 60; ++k) {
+        valorDe(20, 8, 10000 + 1370 * k, 14, QString("%1").arg(40000100 + k, 8, 10, QChar('0')));
+        total += 10000 + 1370 * k;
+    }
+    const qint64 id = recibo(10, 1, total, 20, 59, QDate(2024, 2, 23));
+    fila("Recibo", "59", id, true);
+    EXPECT_EQ(recibo_pdf::Command1_Click(grilla, nullptr, QDate(2024, 3, 15)), recibo_pdf::Resultado::Enviado);
+    ASSERT_EQ(vistos.size(), 1);
+    const QStringList hojas = vistos[0].texto.split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(hojas.size(), 2) << vistos[0].texto.toStdString();
+    int cheques = 0;
+    for (int h = 0; h < hojas.size(); ++h) {
+        SCOPED_TRACE(h + 1);
+        const QString& t = hojas[h];
+        for (const char* hay : {"RECIBO", "Nº 59", "Fecha: 23/02/2024", "Cliente Diez SA", "Florida 550"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(hay))) << hay << "\n" << t.toStdString();
+        cheques += int(t.count("Banco Cordillera"));
+    }
+    EXPECT_EQ(cheques, 60);
+    // 60 x 10.000,00 + 1.370,00 x (0 + 1 + ... + 59) = 600.000,00 + 2.424.900,00
+    EXPECT_EQ(total, 3024900);
+    EXPECT_TRUE(hojas.last().contains("$ 3.024.900,00")) << hojas.last().toStdString();
+}
+
 TEST_F(ReciboPdf, FilasQueNoSonRecibosElectronicosNoHacenNada)
 {
     struct Caso { const char* cpte; const char* nro; bool automatico; };
