@@ -63,13 +63,17 @@ constexpr int MAX_AVISOS_FIN = 8;
 std::array<std::function<void()>, MAX_AVISOS_FIN> avisosFin;
 std::atomic<int> cuantosAvisosFin{0};
 std::mutex mAvisosFin;
+void avisarFin()
+{
+    const int n = cuantosAvisosFin.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i) avisosFin[size_t(i)]();
+}
 struct Terminando {
     Terminando() { ++terminando; }
     ~Terminando()
     {
         if (--terminando != 0) return;
-        const int n = cuantosAvisosFin.load(std::memory_order_acquire);
-        for (int i = 0; i < n; ++i) avisosFin[size_t(i)]();
+        avisarFin();
     }
 };
 
@@ -425,7 +429,7 @@ std::atomic<int> tomados{0};
 void cerrojoTomado(bool tomado)
 {
     // the last let go: what was kept to be told after it is told now, as after a transaction
-    if ((tomados += tomado ? 1 : -1) == 0 && terminando == 0 && sinTransaccion()) sinTransaccion()();
+    if ((tomados += tomado ? 1 : -1) == 0 && terminando == 0) avisarFin();
 }
 
 int cerrojosTomados() { return tomados.load(); }
