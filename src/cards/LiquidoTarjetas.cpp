@@ -410,8 +410,9 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                 QString motivo;
                 if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, cliente, d.Nombre, motivo), true);
                 int marcados = 0;
-                // settled: no longer waiting for the processor's answer to a file written again
-                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Representada = 0 WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                // the mark of a file written again stays: while settled the return reader passes
+                // it over, and a receipt voided and a tick taken back make it await that answer again
+                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
                                  {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}, &marcados)
                     || marcados != 1)
                     return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));
