@@ -1,7 +1,12 @@
 // A batch that walks every customer one by one through one clsClientes, as the mailing of
 // statements, the card returns and the completion of customers from the old system do: how
-// much the process's resident memory grows while it walks (its peak, VmHWM, reset just before
-// the walk), in all and per customer.
+// much the process's allocated memory grows while it walks, in all and per customer. Allocated
+// memory is what the allocator hands out (mallinfo2's uordblks) after freed memory was given
+// back (malloc_trim): the resident figure hides growth, since pages freed earlier are reused
+// before the process asks for more. On SQLite the part that is SQLite's own (sqlite3_memory_used:
+// its page cache, which keeps the pages a transaction changed up to the cache's size) is told
+// apart from the rest. Resident memory (its peak, VmHWM, reset just before the walk) is printed
+// too, as the mapped database file shows there.
 //
 //   QEL_BENCH_BACKEND=sqlite|postgres bench/bench_lote_memoria [leer|completar] [--clientes=50000]
 //
@@ -16,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <malloc.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -29,6 +36,16 @@ long estadoKb(const char* campo)
         if (l.startsWith(clave)) return l.mid(clave.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
+
+// What the allocator has handed out and not taken back, in bytes, once the memory freed so far is
+// given back.
+size_t asignado()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+double mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 // The peak starts again from what is resident now (Linux: 5 written to clear_refs).
 bool reiniciarPico()
@@ -95,6 +112,12 @@ int main(int argc, char** argv)
     }
     if (!reiniciarPico()) std::fprintf(stderr, "the peak cannot be reset here: it includes the fill\n");
     const long antes = estadoKb("VmRSS"), anonAntes = estadoKb("RssAnon"), archivoAntes = estadoKb("RssFile");
+    const size_t asignadoAntes = asignado();
+    size_t asignadoMitad = 0;
+    // of what is allocated, SQLite's own (its page cache above all: the pages a transaction
+    // changed stay there up to the cache's size)
+    const sqlite3_int64 sqliteAntes = sqlite3_memory_used();
+    sqlite3_int64 sqliteMitad = 0;
     QElapsedTimer reloj;
     reloj.start();
     const bool completar = modo == "completar";
@@ -111,14 +134,34 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+        // halfway: what the second half adds shows growth per customer beyond a cache's fill
+        if (cod == clientes / 2) {
+            asignadoMitad = asignado();
+            sqliteMitad = sqlite3_memory_used();
+        }
     }
     if (completar && !cli.conexion().confirmar()) return 1;
+    const size_t asignadoDespues = asignado();
+    const sqlite3_int64 sqliteDespues = sqlite3_memory_used();
     const long pico = estadoKb("VmHWM"), despues = estadoKb("VmRSS");
     std::printf("%s, %s, %d customers, %.1f s\n", banco::usaPostgres() ? "PostgreSQL" : "SQLite", qPrintable(modo), clientes,
                 reloj.elapsed() / 1000.0);
+    const double crecio = double(asignadoDespues) - double(asignadoAntes);
+    const double segunda = double(asignadoDespues) - double(asignadoMitad);
+    std::printf("allocated before the walk %.2f MB, halfway %.2f MB, after it %.2f MB\n", mb(asignadoAntes), mb(asignadoMitad),
+                mb(asignadoDespues));
+    std::printf("allocated growth %.2f MB, %.0f bytes per customer; in the second half %.2f MB, %.0f bytes per customer\n",
+                mb(crecio), crecio / clientes, mb(segunda), segunda / (clientes - clientes / 2));
+    const double delPrograma = crecio - double(sqliteDespues - sqliteAntes);
+    const double delProgramaSegunda = segunda - double(sqliteDespues - sqliteMitad);
+    if (!banco::usaPostgres())
+        std::printf("of it SQLite's own %.2f MB (halfway %.2f MB); the rest %.2f MB, %.0f bytes per customer; in the second half "
+                    "%.0f bytes per customer\n",
+                    mb(double(sqliteDespues - sqliteAntes)), mb(double(sqliteMitad - sqliteAntes)), mb(delPrograma),
+                    delPrograma / clientes, delProgramaSegunda / (clientes - clientes / 2));
     std::printf("resident before the walk %.1f MB, peak during it %.1f MB, after it %.1f MB\n", antes / 1024.0, pico / 1024.0,
                 despues / 1024.0);
-    std::printf("growth of the peak %.1f MB, %.0f bytes per customer\n", (pico - antes) / 1024.0,
+    std::printf("growth of the resident peak %.1f MB, %.0f bytes per customer\n", (pico - antes) / 1024.0,
                 (pico - antes) * 1024.0 / clientes);
     // SQLite maps the database file and keeps a page cache of its own: pages of the file, as
     // many as the walk touched up to their limits, not rows the program keeps

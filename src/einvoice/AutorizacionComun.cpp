@@ -207,7 +207,7 @@ bool Cerrojo::intentar()
             error = cn_->error().descripcion;
             return false;
         }
-        tomado_ = v.toBool();
+        if (v.toBool()) marcarTomado();
         return tomado_;
     }
     // the check and the taking in one write transaction: two stations never both see it free
@@ -236,8 +236,14 @@ bool Cerrojo::intentar()
         error = cn_->error().descripcion;
         return false;
     }
-    tomado_ = filas == 1;
+    if (filas == 1) marcarTomado();
     return tomado_;
+}
+
+void Cerrojo::marcarTomado()
+{
+    tomado_ = true;
+    if (!otroPuesto_) bd::cerrojoTomado(true);
 }
 
 bool Cerrojo::esperar(qint64 milisegundos)
@@ -262,7 +268,10 @@ void Cerrojo::soltar()
     // closing the session lets go of the server's lock
     cn_->cerrar();
     cn_.reset();
+    const bool contado = tomado_ && !otroPuesto_;
     tomado_ = false;
+    // the last let go shows what waited for it: the turn is free by then
+    if (contado) bd::cerrojoTomado(false);
 }
 
 namespace {
@@ -445,7 +454,8 @@ QString Comprobante::grabar(const QString& cae, const QString& vto, int numero, 
     const QString linea = QStringLiteral("ID Factura: %1 Nro: %2 CAE: %3 Vto: %4 no se pudo grabar")
                               .arg(id).arg(numero).arg(cae, vto);
     const bool anotado = AgregarLinea(RutaLog(), linea);
-    ui::MsgBox("La AFIP autorizó el comprobante pero no se pudo grabar el CAE." + CRLF + CRLF + linea
+    // told once the company's turn is let go
+    marco::decir("La AFIP autorizó el comprobante pero no se pudo grabar el CAE." + CRLF + CRLF + linea
                    + (anotado ? CRLF + "Quedó anotado en ErrorFacturas.txt"
                               : CRLF + "Tampoco se pudo anotar en ErrorFacturas.txt: copie estos datos."),
                ui::vbCritical);

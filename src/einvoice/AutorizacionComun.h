@@ -78,13 +78,18 @@ public:
     bool esperar(qint64 milisegundos = -1);
     void soltar();
     bool tomado() const { return tomado_; }
+    // Held for another workstation (a test's second one): not counted among this one's
+    // (bd::cerrojosTomados).
+    void comoOtroPuesto() { otroPuesto_ = true; }
     QString error;
 
 private:
+    void marcarTomado();
     QString nombre_, puesto_;
     int vida_;
     std::unique_ptr<bd::Conexion> cn_;
     bool tomado_ = false;
+    bool otroPuesto_ = false;
 };
 
 // The voucher service asks the login for a new ticket when the authority refuses the one it

@@ -1,6 +1,7 @@
 #include "einvoice/ControlarExcepcion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
+#include "shell/ClaseDatos.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,8 @@ bool ControlarExcepcion(const FalloServicio& fallo)
     QString texto = limpio.Excepcion;
     if (!anotar(limpio))
         texto += QStringLiteral("\r\n\r\nNo se pudo anotar en ") + rutas::Mapear(QStringLiteral("d:\\excepcion.txt"));
-    ui::MsgBox(texto, ui::vbExclamation, QStringLiteral("Excepción"));
+    // after the company's turn is let go, when it is held
+    marco::decir(texto, ui::vbExclamation, QStringLiteral("Excepción"));
     return true;
 }
 

@@ -470,6 +470,8 @@ void frmFE::cmdArreglo_Click()
             return fallo(QStringLiteral("No se pudo renumerar el comprobante %1").arg(id));
     }
     if (!t.confirmar()) return fallo(QStringLiteral("No se pudieron grabar los números"));
+    // the other workstations' requests go on while the box is up
+    cerrojo.soltar();
     ui::MsgBox("termine2");
 }
 

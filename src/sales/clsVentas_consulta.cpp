@@ -50,7 +50,13 @@ bool clsVentas::AnuloFactura(int Id)
                                  {bd::pEntero("FVen_Id", Id)});
         // a voucher that is not there was not voided; one the tax authority authorised (it has
         // a CAE) is undone only by a credit note, never emptied here
-        if (!rs || rs->RecordCount() != 1 || !rs->campo("FVen_CAE").texto().trimmed().isEmpty()) return false;
+        if (!rs || rs->RecordCount() != 1) return false;
+        if (!rs->campo("FVen_CAE").texto().trimmed().isEmpty()) {
+            // another workstation's request got it after the user chose the voucher
+            negativa = QString::fromUtf8("El comprobante obtuvo su CAE mientras tanto: está autorizado y no se puede anular.\r\n"
+                                         "Para dejarlo sin efecto emita una Nota de Crédito.");
+            return false;
+        }
         // its request went out and the answer never came: the authority may hold it under that
         // number, and an emptied voucher could no longer be recognised there
         const std::optional<int> pedido = autorizacion::comun::NumeroPedidoSinRespuesta(cn, Id);
@@ -85,7 +91,9 @@ bool clsVentas::AnuloFactura(int Id)
             return false;
         return t.confirmar();
     });
-    // told once the transaction has ended, so no box holds the voucher
+    // told once the transaction has ended and the turn is let go, so no box holds the voucher
+    // nor keeps another workstation's CAE request waiting
+    turno.soltar();
     if (!hecho && !negativa.isEmpty()) marco::decirNegativa(negativa);
     return hecho;
 }

@@ -53,15 +53,23 @@ bool enElHiloDeLaVentana()
     return app && QThread::currentThread() == app->thread();
 }
 
-// Boxes kept while a transaction of this thread was open, in their order.
-thread_local std::vector<std::pair<QString, int>> aplazadas;
+// Boxes kept while a transaction of this thread was open or a turn another workstation may
+// wait for was held, in their order.
+struct Aplazada {
+    QString texto;
+    int estilo;
+    QString titulo;
+};
+thread_local std::vector<Aplazada> aplazadas;
+
+bool hayQueAplazar() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
 
 void decirAplazadas()
 {
-    while (!aplazadas.empty() && !bd::hayTransaccionAbierta()) {
-        const auto [texto, estilo] = aplazadas.front();
+    while (!aplazadas.empty() && !hayQueAplazar()) {
+        const Aplazada a = aplazadas.front();
         aplazadas.erase(aplazadas.begin());
-        ui::MsgBox(texto, estilo);
+        ui::MsgBox(a.texto, a.estilo, a.titulo);
     }
 }
 
@@ -194,7 +202,7 @@ bool marco::YaDicho::operator()() const
     return negativas != negadas_ || faltas != faltas_ || fallasDichas != fallas_;
 }
 
-void marco::decir(const QString& texto, int estilo)
+void marco::decir(const QString& texto, int estilo, const QString& titulo)
 {
     static const bool puesto = [] {
         bd::alQuedarSinTransaccion([] {
@@ -203,12 +211,12 @@ void marco::decir(const QString& texto, int estilo)
         return true;
     }();
     (void)puesto;
-    if (bd::hayTransaccionAbierta()) {
-        aplazadas.emplace_back(texto, estilo);
+    if (hayQueAplazar()) {
+        aplazadas.push_back({texto, estilo, titulo});
         return;
     }
     decirAplazadas();
-    ui::MsgBox(texto, estilo);
+    ui::MsgBox(texto, estilo, titulo);
 }
 
 void marco::decirNegativa(const QString& texto)
@@ -653,8 +661,19 @@ void ClaseDatos::usada(int i, bool leida)
 {
     Recordada& r = recordadas_[size_t(i)];
     if (r.abierta) return;
-    desenlazar(i);
-    const bool otraAbierta = std::any_of(abiertas_.begin(), abiertas_.end(), [&](int a) {
+    if (r.fija) {
+        r.fija = false;
+        fijas_.erase(std::find(fijas_.begin(), fijas_.end(), i));
+    } else {
+        desenlazar(i);
+    }
+    abrirOEnlazar(i, leida);
+}
+
+void ClaseDatos::abrirOEnlazar(int i, bool leida)
+{
+    Recordada& r = recordadas_[size_t(i)];
+    const bool otraAbierta = leida && std::any_of(abiertas_.begin(), abiertas_.end(), [&](int a) {
         const QString& t = recordadas_[size_t(a)].fila.tabla;
         return (t.constData() == r.fila.tabla.constData() && t.size() == r.fila.tabla.size())
             || t.compare(r.fila.tabla, Qt::CaseInsensitive) == 0;
@@ -681,34 +700,92 @@ void ClaseDatos::yaNoAbierta(const QString& tabla, qint64 clave)
     enlazar(i);
 }
 
-marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave, bool leida)
+bool ClaseDatos::debeQuedar(const Recordada& r) const
 {
-    int i;
-    if (otras_ >= RECORDADAS) {
-        // the row used longest ago is forgotten, and its place taken
-        i = vieja_;
-        desenlazar(i);
+    return r.transaccion != 0 && r.transaccion == transaccion_ && r.vista != r.transaccion && !avisoDeshacer_.expired();
+}
+
+void ClaseDatos::soltarFijas()
+{
+    for (int i : fijas_) {
         Recordada& r = recordadas_[size_t(i)];
+        r.fija = false;
+        // as the oldest: linked at the old end
+        r.masNueva = vieja_;
+        r.masVieja = -1;
+        if (vieja_ >= 0) recordadas_[size_t(vieja_)].masVieja = i;
+        vieja_ = i;
+        if (reciente_ < 0) reciente_ = i;
+        ++otras_;
+    }
+    fijas_.clear();
+}
+
+marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave, bool leida, bool vacia)
+{
+    const bool pendiente = !avisoDeshacer_.expired();
+    if (!fijas_.empty() && !pendiente) soltarFijas();
+    while (otras_ >= RECORDADAS) {
+        const int v = vieja_;
+        Recordada& r = recordadas_[size_t(v)];
+        if (debeQuedar(r)) {
+            // a row an undo still pending must put back leaves the others instead of being forgotten
+            desenlazar(v);
+            r.fija = true;
+            fijas_.push_back(v);
+            continue;
+        }
+        if (otras_ == RECORDADAS) break;
+        // more than the limit, once the rows kept for an undo came back: the oldest are forgotten
+        desenlazar(v);
         for (auto [k, fin] = porClave_.equal_range(r.fila.clave); k != fin; ++k)
-            if (k->second == i) {
+            if (k->second == v) {
                 porClave_.erase(k);
                 break;
             }
         r.transaccion = 0;
         r.antes.reset();
-    } else {
-        i = int(recordadas_.size());
-        recordadas_.emplace_back();
+        r.abiertaAntes = false;
+        libres_.push_back(v);
     }
-    marco::FilaCargada& f = recordadas_[size_t(i)].fila;
-    f.tabla = tabla;
+    int i;
+    if (otras_ >= RECORDADAS) {
+        // the row used longest ago is forgotten, and its place taken; its key's entry is moved
+        // to the new key rather than made anew
+        i = vieja_;
+        desenlazar(i);
+        Recordada& r = recordadas_[size_t(i)];
+        for (auto [k, fin] = porClave_.equal_range(r.fila.clave); k != fin; ++k)
+            if (k->second == i) {
+                auto nodo = porClave_.extract(k);
+                nodo.key() = clave;
+                porClave_.insert(std::move(nodo));
+                break;
+            }
+        r.transaccion = 0;
+        r.antes.reset();
+        r.abiertaAntes = false;
+    } else {
+        if (!libres_.empty()) {
+            i = libres_.back();
+            libres_.pop_back();
+        } else {
+            i = int(recordadas_.size());
+            recordadas_.emplace_back();
+        }
+        porClave_.emplace(clave, i);
+    }
+    Recordada& r = recordadas_[size_t(i)];
+    r.vista = pendiente ? transaccion_ : 0;
+    marco::FilaCargada& f = r.fila;
+    if (f.tabla.constData() != tabla.constData() || f.tabla.size() != tabla.size()) f.tabla = tabla;
     f.clave = clave;
     f.leida = leida;
-    f.columnas.clear();
-    f.valores.clear();
-    porClave_.emplace(clave, i);
-    enlazar(i);
-    usada(i, leida);
+    if (vacia) {
+        f.columnas.clear();
+        f.valores.clear();
+    }
+    abrirOEnlazar(i, leida);
     return f;
 }
 
@@ -717,6 +794,8 @@ void ClaseDatos::olvidarCargadas()
     recordadas_.clear();
     porClave_.clear();
     abiertas_.clear();
+    fijas_.clear();
+    libres_.clear();
     reciente_ = vieja_ = -1;
     otras_ = 0;
 }
@@ -727,6 +806,7 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
     // keeps what it held before the transaction's first write of it
     if (avisoDeshacer_.expired()) {
         // what earlier transactions kept went with their commit
+        soltarFijas();
         for (Recordada& r : recordadas_) {
             r.transaccion = 0;
             r.antes.reset();
@@ -755,6 +835,7 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
 
 void ClaseDatos::ponerAntes(quint64 transaccion)
 {
+    soltarFijas();
     for (int i = 0; i < int(recordadas_.size()); ++i) {
         Recordada& r = recordadas_[size_t(i)];
         if (r.transaccion != transaccion) continue;

@@ -256,9 +256,10 @@ private:
     int negadas_, faltas_, fallas_;
 };
 
-// A box with Aceptar only: shown now, or, while a transaction of this thread is open, once the
-// last one ends (stored or not), since the box would hold its locks until the user answers.
-void decir(const QString& texto, int estilo = 0);
+// A box with Aceptar only: shown now, or, while a transaction of this thread is open or a turn
+// is held (bd::cerrojosTomados), once the last ends (stored or not) or is let go, since the box
+// would hold them until the user answers.
+void decir(const QString& texto, int estilo = 0, const QString& titulo = QString());
 
 // A refusal a class tells in a box of its own (a deleted row a save names): shown and counted
 // as the frame's.
@@ -351,7 +352,7 @@ public:
     // was never read (a copy whose values all come from elsewhere).
     void olvidarCargadas();
     // How many rows the object remembers now, as loaded or written (see recordadas_).
-    size_t filasRecordadas() const { return recordadas_.size(); }
+    size_t filasRecordadas() const { return recordadas_.size() - libres_.size(); }
 
     // The value of columna the caller set by itself (a name taken for an empty invoice name, a
     // code put in capitals), not the user: the next update writes it only while the stored row
@@ -444,6 +445,8 @@ protected:
 private:
     template <class C> static marco::ValorCol valorDe(const C& o, const marco::Col<C>& c);
     template <class C> static marco::ValorCol leido(const marco::Col<C>& c, bd::Valor v);
+    // The same as the member's own type T, without a variant made and dropped for each value.
+    template <class C, class T> static T leidoComo(const marco::Col<C>& c, bd::Valor v);
     // The object's value of c is v (a value loaded or read back).
     template <class C> static bool igualAlCargado(const C& o, const marco::Col<C>& c, const marco::ValorCol& v);
     template <class C> bool actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::FilaCargada& base, marco::Cajas cajas);
@@ -472,21 +475,28 @@ private:
     // it loaded of a table, or the first after it saved or deleted that one) is kept until it
     // saves or deletes it, however many others it looks up meanwhile, so a window's row is never
     // written whole because of them. Of the other rows, the RECORDADAS used last: a batch that
-    // walks rows through one object keeps that many, not one for each row it walked.
+    // walks rows through one object keeps that many, not one for each row it walked. A row the
+    // object remembered before a caller's transaction and wrote in it is kept besides until that
+    // transaction ends, so that an undo puts back what was remembered; a row first met inside
+    // the transaction goes as any other, since forgetting it is what an undo would do.
     struct Recordada {
         marco::FilaCargada fila;
         bool abierta = false;
+        bool fija = false;           // kept out of the others until its transaction ends (fijas_)
         int masNueva = -1, masVieja = -1;  // its neighbours among the others, by last use
         // the caller's transaction that wrote the row first (0: none), and what was remembered
         // before that write, put back if the transaction is undone (nothing: no row)
         quint64 transaccion = 0;
         std::optional<marco::FilaCargada> antes;
         bool abiertaAntes = false;   // the row open before that write: open again when undone
+        quint64 vista = 0;           // the transaction whose undo was pending when the row got its place
     };
     static constexpr size_t RECORDADAS = 64;
     std::deque<Recordada> recordadas_;
     std::unordered_multimap<qint64, int> porClave_;
     std::vector<int> abiertas_;          // one row at most of each table
+    std::vector<int> fijas_;             // rows kept for an undo still pending (Recordada::fija)
+    std::vector<int> libres_;            // places of rows forgotten, to be taken again
     int reciente_ = -1, vieja_ = -1;     // the ends of the others, by last use
     size_t otras_ = 0;
     quint64 transaccion_ = 0;            // the caller's transaction the object wrote in last
@@ -495,10 +505,17 @@ private:
     int lugarDe(const QString& tabla, qint64 clave) const;
     // A new place for a row the object remembers, the others' oldest taken when they are
     // RECORDADAS (see recordarCargada).
-    marco::FilaCargada& nuevaCargada(const QString& tabla, qint64 clave, bool leida);
+    // With vacia false the place may keep the lists of the row it held, to be filled again.
+    marco::FilaCargada& nuevaCargada(const QString& tabla, qint64 clave, bool leida, bool vacia = true);
+    // The row in place i is one to keep for the undo still pending (see Recordada).
+    bool debeQuedar(const Recordada& r) const;
+    // The rows kept for an undo go back among the others, as the oldest.
+    void soltarFijas();
     // The row in place i was loaded (leida) or written now: opened when the object holds no row
     // of its table open, otherwise the last used of the others.
     void usada(int i, bool leida);
+    // The row in place i, among none: opened as usada says, or the last used of the others.
+    void abrirOEnlazar(int i, bool leida);
     // The row of tabla with that key was saved or deleted: no longer the one open, and the last
     // used of the others.
     void yaNoAbierta(const QString& tabla, qint64 clave);
@@ -829,14 +846,22 @@ marco::ValorCol ClaseDatos::leido(const marco::Col<C>& c, bd::Valor v)
     if (c.siNulo && v.esNulo()) return *c.siNulo;
     return std::visit([&](auto m) -> marco::ValorCol {
         using T = std::decay_t<decltype(std::declval<C&>().*m)>;
-        if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
-        else if constexpr (std::is_same_v<T, int>) return v.entero();
-        else if constexpr (std::is_same_v<T, qint64>) return v.largo();
-        else if constexpr (std::is_same_v<T, bool>) return v.esNulo() ? c.nuloVerdadero : v.booleano();
-        else if constexpr (std::is_same_v<T, double>) return v.doble();
-        else if constexpr (std::is_same_v<T, Moneda>) return v.moneda();
-        else return v.fechaHora();
+        return leidoComo<C, T>(c, std::move(v));
     }, c.miembro);
+}
+
+template <class C, class T>
+T ClaseDatos::leidoComo(const marco::Col<C>& c, bd::Valor v)
+{
+    if (c.siNulo && v.esNulo())
+        if (const T* w = std::get_if<T>(&*c.siNulo)) return *w;
+    if constexpr (std::is_same_v<T, QString>) return c.recortar ? std::move(v).texto().trimmed() : std::move(v).texto();
+    else if constexpr (std::is_same_v<T, int>) return v.entero();
+    else if constexpr (std::is_same_v<T, qint64>) return v.largo();
+    else if constexpr (std::is_same_v<T, bool>) return v.esNulo() ? c.nuloVerdadero : v.booleano();
+    else if constexpr (std::is_same_v<T, double>) return v.doble();
+    else if constexpr (std::is_same_v<T, Moneda>) return v.moneda();
+    else return v.fechaHora();
 }
 
 template <class C>
@@ -852,10 +877,9 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     if (t.miembroClave) f = filaParaRecordar(t, o.*(t.miembroClave) = rs.campo(ix[0]).entero(), true);
     size_t i = 0;
     for (const auto& c : t.columnas) {
-        marco::ValorCol v = leido(c, rs.campo(ix[++i]));
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            o.*m = std::move(std::get<T>(v));
+            o.*m = leidoComo<C, T>(c, rs.campo(ix[++i]));
             if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
         }, c.miembro);
     }
@@ -898,7 +922,7 @@ marco::FilaCargada* ClaseDatos::filaParaRecordar(const marco::Tabla<C>& t, qint6
         if (leida) f->leida = true;
         if (f->columnas.constData() != nombres.constData() && !f->columnas.isEmpty()) return nullptr;
     } else {
-        f = &nuevaCargada(t.nombre, clave, leida);
+        f = &nuevaCargada(t.nombre, clave, leida, false);
     }
     f->columnas = nombres;
     f->valores.resize(t.columnas.size());

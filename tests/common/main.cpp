@@ -57,6 +57,10 @@ int main(int argc, char** argv)
             if (bd::hayTransaccionAbierta())
                 ADD_FAILURE() << "a dialog (" << tipo.toStdString()
                               << ") was shown with a transaction of this workstation open: " << texto.toStdString();
+            // so would a lock another workstation waits for, kept outside a transaction
+            if (bd::cerrojosTomados() > 0)
+                ADD_FAILURE() << "a dialog (" << tipo.toStdString()
+                              << ") was shown with a lock of this workstation held (a turn): " << texto.toStdString();
         });
         // started by a test as another process: run that part only
         QString rol;

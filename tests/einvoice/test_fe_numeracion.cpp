@@ -56,6 +56,7 @@ TEST_F(NumeracionFE, ArregloEsTodoONadaYBajoElTurnoDeLaEmpresa)
     // another station is asking a CAE of company 8: nothing changes
     {
         autorizacion::comun::Cerrojo otro(autorizacion::comun::Cerrojo::DeEmpresa(8, 4));
+        otro.comoOtroPuesto();
         ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
         w->cmdArreglo->click();

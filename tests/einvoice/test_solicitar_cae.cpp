@@ -309,6 +309,7 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     {
         // the other station holds the lock past the wait: nothing is asked
         autorizacion::comun::Cerrojo otro(cerrojo);
+        otro.comoOtroPuesto();
         ASSERT_TRUE(otro.intentar()) << otro.error.toStdString();
         config::escribir("AFIP/SegundosBloqueo", 1);
         const QString r = autorizacion::SolicitarCAE(id);
@@ -319,6 +320,7 @@ TEST_F(SolicitudUnCAE, OtroPuestoAutorizandoLaMismaEmpresaSeEspera)
     {
         // it stores this very voucher's CAE and lets go: the waiting call takes that one
         auto otro = std::make_unique<autorizacion::comun::Cerrojo>(cerrojo);
+        otro->comoOtroPuesto();
         ASSERT_TRUE(otro->intentar());
         config::escribir("AFIP/SegundosBloqueo", 30);
         QTimer::singleShot(300, [&] {
@@ -448,6 +450,7 @@ TEST_F(SolicitudUnCAE, SinEnviarSeDiceElMotivoYSoloLaRespuestaPerdidaQuedaPorBus
              // another workstation holds the turn; while this one waits, the voucher is deleted
              // and the turn let go
              otro = std::make_unique<autorizacion::comun::Cerrojo>(cerrojo);
+             otro->comoOtroPuesto();
              ASSERT_TRUE(otro->intentar()) << otro->error.toStdString();
              QTimer::singleShot(0, [&, id] {
                  sql("DELETE FROM Ventas WHERE FVen_Id = " + QString::number(id));

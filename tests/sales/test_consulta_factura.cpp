@@ -2,6 +2,7 @@
 // point of sale and number, the hand-over by Tag, the display of header and lines, and the
 // voiding that asks first and changes nothing but the voucher's customer, texts and amounts.
 #include "common/ventanaprueba.h"
+#include "einvoice/AutorizacionComun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "sales/clsVentas.h"
@@ -17,6 +18,35 @@ QString texto(QWidget* w, const char* nombre)
 {
     return prueba::requerir(w->findChild<QLabel*>(nombre), nombre)->text();
 }
+
+// Scripted boxes at each of which another workstation tries the company's turn, as its CAE
+// request does (taken at once, or the box keeps it waiting), and at the question does what
+// alPreguntar says. The boxes scripted before are installed again afterwards.
+class CajasConTurnoAjeno : public ui::DialogosGuionados {
+public:
+    CajasConTurnoAjeno(QString turno, std::function<void()> alPreguntar)
+        : previas_(ui::responderActual()), turno_(std::move(turno)), alPreguntar_(std::move(alPreguntar))
+    {
+        ui::instalarResponder(this);
+    }
+    ~CajasConTurnoAjeno() override { ui::instalarResponder(previas_); }
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        {
+            autorizacion::comun::Cerrojo otro(turno_);
+            otro.comoOtroPuesto();
+            turnoLibre << otro.intentar();
+        }
+        if ((estilo & 7) == ui::vbYesNo && alPreguntar_) alPreguntar_();
+        return DialogosGuionados::msgBox(texto, estilo, titulo);
+    }
+    QList<bool> turnoLibre;   // at each box, in order
+
+private:
+    ui::Responder* previas_;
+    QString turno_;
+    std::function<void()> alPreguntar_;
+};
 
 } // namespace test_consulta_factura
 
@@ -378,6 +408,74 @@ TEST_F(ConsultaFactura, UnComprobanteConCAENoSeAnula)
     EXPECT_FALSE(v.AnuloFactura(id));
     EXPECT_EQ(valor("SELECT FVen_Cliente FROM Ventas").toInt(), 10);
     EXPECT_EQ(valor("SELECT Item_Total FROM Items").toDouble(), 121);
+}
+
+// Each refusal of the void is told with the company's turn let go: another workstation's CAE
+// request takes it at once while the box is up. A credit note stored against the voucher before,
+// a request marked unanswered and a CAE stored by another workstation while the question is up:
+// each is said in its words, and the voucher keeps customer and amounts.
+TEST_F(ConsultaFactura, LasNegativasDeAnularSeDicenSinTenerElTurno)
+{
+    using test_consulta_factura::CajasConTurnoAjeno;
+    const QString turno =
+        autorizacion::comun::Cerrojo::DeEmpresa(1, autorizacion::comun::AjustesEmpresa(1).puntoVenta);
+    // another workstation's statement, on a connection of its own
+    const auto otroPuesto = [](const QString& s) {
+        bd::Conexion otro(CadenaConexion);
+        otro.comoOtroPuesto();
+        ASSERT_TRUE(otro.abrir() && otro.ejecutar(s)) << otro.error().descripcion.toStdString();
+    };
+    struct Caso {
+        const char* nombre;
+        int nro;
+        std::function<void(int id)> antes, alPreguntar;
+        QString dicho;
+    };
+    const QList<Caso> casos{
+        {"una nota de crédito lo corrige", 15,
+         [&](int id) {
+             const int nota = venta(1, "C", 3, 16, 10, "-121");
+             sql(QString("INSERT INTO CompAsociados (CAsoc_Factura, CAsoc_Tipo, CAsoc_PV, CAsoc_Nro, CAsoc_AsocId) "
+                         "VALUES (%1, 1, 3, 15, %2)").arg(nota).arg(id));
+         },
+         nullptr, "La nota C 0003-00000016 grabada se refiere a este comprobante: no se puede anular."},
+        {"su pedido queda sin respuesta mientras pregunta", 17, nullptr,
+         [&](int id) {
+             otroPuesto(QString("INSERT INTO PedidosAfip (PA_Factura, PA_Empresa, PA_PV, PA_Tipo, PA_Numero) VALUES (%1, 1, 3, 1, 17)")
+                            .arg(id));
+         },
+         autorizacion::comun::NoSeAnulaSinRespuesta(17)},
+        {"obtiene su CAE mientras pregunta", 18, nullptr,
+         [&](int id) {
+             // as a batch stores it: under the company's turn
+             autorizacion::comun::Cerrojo suyo(turno);
+             suyo.comoOtroPuesto();
+             ASSERT_TRUE(suyo.intentar());
+             otroPuesto(QString("UPDATE Ventas SET FVen_CAE = '76123456789012' WHERE FVen_Id = %1").arg(id));
+         },
+         QString::fromUtf8("El comprobante obtuvo su CAE mientras tanto: está autorizado y no se puede anular.\r\n"
+                           "Para dejarlo sin efecto emita una Nota de Crédito.")},
+    };
+    frmConsulFac* f = abrirConsulta();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int id = venta(1, "A", 3, c.nro);
+        linea(id, "Abono mensual", 10, "1250.50", "262.61", "15131.05");
+        sql("UPDATE Ventas SET FVen_CAE = '' WHERE FVen_Id = " + QString::number(id));
+        if (c.antes) c.antes(id);
+        buscar(f, 1, 1, "3", QString::number(c.nro));
+        ASSERT_TRUE(f->cmdAnular->isEnabled());
+        CajasConTurnoAjeno cajas(turno, c.alPreguntar ? std::function<void()>([&] { c.alPreguntar(id); }) : nullptr);
+        cajas.respuestas.push_back(ui::vbYes);
+        f->cmdAnular->click();
+        EXPECT_EQ(cajas.mensajes(),
+                  (QStringList{QString::fromUtf8("¿Anula el comprobante FAC A 0003-") + QString::number(c.nro).rightJustified(8, '0') + "?",
+                               c.dicho}));
+        EXPECT_EQ(cajas.turnoLibre, (QList<bool>{true, true}));
+        EXPECT_EQ(valor("SELECT FVen_Cliente || '|' || FVen_RazSocial FROM Ventas WHERE FVen_Id = " + QString::number(id)).toString(),
+                  "10|Diez SRL");
+        EXPECT_EQ(valor("SELECT Item_Desc FROM Items WHERE Item_Factura = " + QString::number(id)).toString(), "Abono mensual");
+    }
 }
 
 TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)

@@ -379,3 +379,55 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaSigueAbiertaSiSuGuardadoSeDeshace)
     EXPECT_EQ(empresa(1), "Casa Central SA|Lavalle 300|1");
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
 }
+
+// The same save undone, with the walk through the other rows inside the caller's transaction,
+// after the save: the row's undo note is kept with it, so once undone the row is still the one
+// the window has open, as loaded, and the save made again keeps another workstation's rename.
+// Committed instead, the rows kept for the undo go back among the others: a long walk afterwards
+// remembers a few rows again.
+TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaSiOtrasSeCarganAntesDeDeshacerSuGuardado)
+{
+    sucursales(400);
+    for (int otras : {64, 65, 200}) {
+        SCOPED_TRACE(otras);
+        sql("UPDATE empresa SET Emp_Nombre = 'Sucursal 1 SRL', Emp_Domicilio = 'Av. Rivadavia 1001' WHERE Emp_Id = 1");
+        clsEmpresa e;
+        ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+        const EmpresaMostrada mostrada(e);
+        {
+            bd::Transaccion t(e.conexion());
+            ASSERT_TRUE(t.ok());
+            e.Domicilio = "Lavalle 300";
+            ASSERT_TRUE(e.updateEmpresa());
+            for (int i = 2; i < 2 + otras; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+            // undone: nothing stored
+        }
+        ASSERT_EQ(empresa(1), "Sucursal 1 SRL|Av. Rivadavia 1001|1");
+        // the other workstation renames the company
+        sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
+        dialogos.limpiar();
+        mostrada.poner(e, "Lavalle 300");
+        EXPECT_TRUE(e.updateEmpresa());
+        EXPECT_EQ(empresa(1), "Casa Central SA|Lavalle 300|1");
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    }
+
+    clsEmpresa e;
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+    for (int i = 2; i <= 60; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+    {
+        bd::Transaccion t(e.conexion());
+        ASSERT_TRUE(t.ok());
+        // the rows remembered before the transaction, written in it
+        for (int i = 1; i <= 60; ++i) {
+            ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+            e.Domicilio = "Lavalle " + QString::number(300 + i);
+            ASSERT_TRUE(e.updateEmpresa());
+        }
+        for (int i = 61; i <= 200; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+        ASSERT_TRUE(t.confirmar());
+    }
+    EXPECT_EQ(empresa(60), "Sucursal 60 SRL|Lavalle 360|60");
+    for (int i = 201; i <= 400; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+    EXPECT_LE(e.filasRecordadas(), 100u);
+}

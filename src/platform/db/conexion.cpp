@@ -414,6 +414,18 @@ bool Conexion::dentroDeTransaccion() const
     return false;
 }
 
+namespace {
+std::atomic<int> tomados{0};
+}
+
+void cerrojoTomado(bool tomado)
+{
+    // the last let go: what was kept to be told after it is told now, as after a transaction
+    if ((tomados += tomado ? 1 : -1) == 0 && terminando == 0 && sinTransaccion()) sinTransaccion()();
+}
+
+int cerrojosTomados() { return tomados.load(); }
+
 bool hayTransaccionAbierta()
 {
     const std::thread::id hilo = std::this_thread::get_id();

@@ -242,6 +242,12 @@ private:
 // a transaction, one a task opened for itself) is inside a transaction now: what is shown to the
 // user meanwhile would keep its locks until the user answers.
 bool hayTransaccionAbierta();
+// Locks another workstation may wait for that this one keeps outside any transaction (a
+// company's turn with the tax authority): each is counted while held, so that what is shown to
+// the user meanwhile can be found, as a transaction is. A run's lock held by design for the
+// whole run is not counted. When the last is let go, alQuedarSinTransaccion's callback runs.
+void cerrojoTomado(bool tomado);
+int cerrojosTomados();
 // Called on a thread when a transaction of its connections ends (stored or not, or its
 // connection closed) and none is left open there: what was kept to be told after it is told now.
 void alQuedarSinTransaccion(std::function<void()> f);
