@@ -134,13 +134,13 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, DebitoRe
 }
 
 // A debit presented twice (the same customer, brand, account, presentation date and amount
-// under another liquidation) was charged once: *pagId and *nroLiq name the copy already settled,
-// 0 when none is.
+// under another liquidation, not made of another company's vouchers) was charged once: *pagId and
+// *nroLiq name the copy already settled, 0 when none is.
 bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
 {
     *pagId = 0;
     *nroLiq = 0;
-    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq FROM VenTarjetas d "
+    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq, o.VenT_Empresas, d.VenT_Empresas AS Propias FROM VenTarjetas d "
                              "INNER JOIN VenTarjetas o ON o.VenT_NroLiq <> d.VenT_NroLiq AND o.VenT_Tarjeta = d.VenT_Tarjeta "
                              "AND o.VenT_Empresa = d.VenT_Empresa AND o.VenT_Fecha = d.VenT_Fecha AND o.VenT_Importe = d.VenT_Importe "
                              "AND CASE WHEN o.VenT_Cliente > 90000 THEN o.VenT_Cliente - 90000 ELSE o.VenT_Cliente END "
@@ -148,10 +148,14 @@ bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
                              "WHERE d.VenT_Id = ? AND COALESCE(o.VenT_PagId, 0) <> 0 ORDER BY o.VenT_NroLiq, o.VenT_Id",
                              {bd::pEntero("VenT_Id", id)});
     if (!rs) return false;
-    if (rs->RecordCount() > 0) {
-        rs->MoveFirst();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        // the amounts are equal: the companies decide
+        if (!MismoDebito(EmpresasDelDebito(rs->campo("VenT_Empresas").texto()), Moneda(),
+                         EmpresasDelDebito(rs->campo("Propias").texto()), Moneda()))
+            continue;
         *pagId = rs->campo("VenT_PagId").entero();
         *nroLiq = rs->campo("VenT_NroLiq").entero();
+        break;
     }
     return true;
 }
@@ -406,8 +410,9 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                 QString motivo;
                 if (!pagos.addPagoEn(cn, &motivo)) return falla(FallaDelPago(cn, cliente, d.Nombre, motivo), true);
                 int marcados = 0;
-                // settled: no longer waiting for the processor's answer to a file written again
-                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ?, VenT_Representada = 0 WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
+                // the mark of a file written again stays: while settled the return reader passes
+                // it over, and a receipt voided and a tick taken back make it await that answer again
+                if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = ? WHERE VenT_Id = ? AND COALESCE(VenT_PagId, 0) = 0",
                                  {bd::pEntero("VenT_PagId", pagos.Id), bd::pEntero("VenT_Id", f.Id)}, &marcados)
                     || marcados != 1)
                     return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));

@@ -31,6 +31,21 @@ const std::vector<marco::Referencia> cliente{marco::clienteDe("VenT_Cliente")};
 QList<bd::Parametro> clienteDe(int codigo) { return {bd::pEntero("VenT_Cliente", CodigoPlano(codigo))}; }
 } // namespace ventarjetas_
 
+QList<int> EmpresasDelDebito(const QString& guardadas)
+{
+    QList<int> empresas;
+    for (const QString& e : guardadas.split(',', Qt::SkipEmptyParts)) empresas << e.trimmed().toInt();
+    return empresas;
+}
+
+bool MismoDebito(const QList<int>& empresasA, const Moneda& importeA, const QList<int>& empresasB, const Moneda& importeB)
+{
+    if (empresasA.isEmpty() || empresasB.isEmpty()) return importeA == importeB;
+    for (int e : empresasA)
+        if (empresasB.contains(e)) return true;
+    return false;
+}
+
 bool clsVenTarjetas::addVenT()
 {
     return escribirReferidas(ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente), [&] { return insertar(*this, tabla()); },
@@ -67,12 +82,9 @@ bool clsVenTarjetas::updateVenT()
             const bool abierto = ventarjetas_::Abierto(conexion(), Id, &existe, &ok);
             if (!ok) return false;
             cobrado = existe && !abierto;
-            if (cobrado || !actualizar(*this, tabla())) return false;
-            // ticked collected: the office settled it by hand, so a file written again for it no
-            // longer waits for the processor's answer
-            return !Cobrada
-                   || conexion().ejecutar("UPDATE VenTarjetas SET VenT_Representada = 0 WHERE VenT_Id = ? AND VenT_Representada <> 0",
-                                          {bd::pEntero("VenT_Id", Id)});
+            // the mark of a file written again stays: while ticked collected the return reader
+            // passes it over, and a tick taken back makes the debit await that answer again
+            return !cobrado && actualizar(*this, tabla());
         },
         [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
     if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
@@ -200,10 +212,11 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
             return 0;
         }
     // the same debit presented again would be charged twice: a debit already stored with this
-    // brand, account and date for the same customer and amount, or one made of vouchers of a
-    // company this one's vouchers come from too. A debit of the vouchers of another company is
-    // another debit. Checked under the number's lock, so a second workstation presenting them at
-    // the same time sees the first one's rows
+    // brand, account and date for the same customer made of vouchers of a company this one's
+    // vouchers come from too (or of the same amount, when either one's companies are unknown).
+    // A debit of the vouchers of another company is another debit, whatever its amount. Checked
+    // under the number's lock, so a second workstation presenting them at the same time sees the
+    // first one's rows
     const QDateTime fecha = pFecha.startOfDay();
     bd::RS previas = cn.consultar("SELECT CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 ELSE v.VenT_Cliente END "
                                   "AS Cod, v.VenT_Importe, v.VenT_NroLiq, v.VenT_Empresas, c.Cli_Nombre FROM VenTarjetas v "
@@ -215,20 +228,16 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
                                    bd::pFecha("Desde", fecha), bd::pFecha("Hasta", pFecha.addDays(1).startOfDay())});
     if (!previas) return falla("No se pudieron leer las presentaciones de esa fecha");
     auto repetido = [&](int cod, const Moneda& importe, const QList<int>& empresas) {
-        for (const Debito& d : debitos) {
-            if (CodigoPlano(d.Cliente) != cod) continue;
-            if (d.Importe.redondeoCentavosBancario() == importe) return true;
-            for (int e : d.Empresas)
-                if (empresas.contains(e)) return true;
-        }
+        for (const Debito& d : debitos)
+            if (CodigoPlano(d.Cliente) == cod && MismoDebito(d.Empresas, d.Importe.redondeoCentavosBancario(), empresas, importe))
+                return true;
         return false;
     };
     QStringList repetidos;
     for (previas->MoveFirst(); !previas->Eof(); previas->MoveNext()) {
         const int cod = previas->campo("Cod").entero();
         const Moneda importe = previas->campo("VenT_Importe").moneda();
-        QList<int> empresas;
-        for (const QString& e : previas->campo("VenT_Empresas").texto().split(',', Qt::SkipEmptyParts)) empresas << e.toInt();
+        const QList<int> empresas = EmpresasDelDebito(previas->campo("VenT_Empresas").texto());
         const QString linea = QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
                               + previas->campo("VenT_NroLiq").texto() + "): " + importe.formatoMoneda();
         if (repetido(cod, importe, empresas) && !repetidos.contains(linea)) repetidos << linea;

@@ -24,8 +24,7 @@ public:
     // Inserts the row from every property and reads the new VenT_Id back into Id.
     bool addVenT();
     // Rewrites every column of row Id from the properties. A debit settled into a receipt is
-    // not changed: refused in words. A debit stored collected no longer awaits the processor's
-    // answer to a file written again for it.
+    // not changed: refused in words.
     bool updateVenT();
     // Deletes every debit of that presentation date.
     bool borroPresentacion(const QDate& pFecha);
@@ -57,8 +56,8 @@ public:
     // Stores the debits as a new liquidation of one brand, company and date, every one
     // collected: the number (highest stored plus one) is drawn under the liquidation lock in
     // the same transaction that stores the rows, so two presentations never share one. A debit
-    // already stored for that customer, brand, company and date with the same amount or vouchers
-    // of the same company (the same debit) refuses the whole presentation, named.
+    // already stored for that customer, brand, company and date (the same debit, MismoDebito)
+    // refuses the whole presentation, named.
     // The number stored, or 0 when nothing was stored (error says why).
     int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error);
 
@@ -72,3 +71,11 @@ public:
 
 // The plain customer code of a debit code: a code above 90000 less 90000.
 inline int CodigoPlano(qint64 codigo) { return int(codigo > 90000 ? codigo - 90000 : codigo); }
+
+// The companies of a stored VenT_Empresas ("1,2"); none for a debit typed by hand or stored
+// before they were kept.
+QList<int> EmpresasDelDebito(const QString& guardadas);
+
+// Whether two debits of one customer can be the same debit: made of vouchers of a company they
+// share; when either one's companies are unknown, the same amount decides.
+bool MismoDebito(const QList<int>& empresasA, const Moneda& importeA, const QList<int>& empresasB, const Moneda& importeB);

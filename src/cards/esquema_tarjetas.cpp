@@ -78,10 +78,11 @@ ALTER TABLE VenTarjetas ADD VenT_Representada INTEGER DEFAULT 0;
 UPDATE VenTarjetas SET VenT_Representada = 0;
 )");
 
-// A debit settled since it was written again (ticked collected or booked into a receipt) no
-// longer awaits the processor's answer to that file.
+// A debit settled since it was written again (ticked collected or booked into a receipt) keeps
+// the mark: the return reader passes it over while it is settled, and a receipt voided or a tick
+// taken back makes it await that file's answer again. Only a missing mark is set.
 QEL_MIGRACION(10009, "ventarjetas_representada_saldada", R"(
-UPDATE VenTarjetas SET VenT_Representada = 0 WHERE VenT_Representada <> 0 AND (COALESCE(VenT_Cobrada, 1) <> 0 OR COALESCE(VenT_PagId, 0) <> 0);
+UPDATE VenTarjetas SET VenT_Representada = 0 WHERE VenT_Representada IS NULL;
 )");
 
 // The companies whose vouchers make up each presented debit ("1,2"; empty for a debit typed by

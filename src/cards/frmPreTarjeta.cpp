@@ -5,6 +5,7 @@
 #include "cards/clsVenTarjetas.h"
 #include "cards/frmIngManual.h"
 #include "catalogs/clsTarjeta.h"
+#include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
@@ -17,6 +18,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,13 +178,23 @@ void frmPreTarjeta::cmdFiltrar_Click()
         ui::MsgBox("No hay tarjetas en esa selección", ui::vbExclamation);
         return;
     }
+    // the ticked companies whose vouchers make up each customer's amount: another ticked company's
+    // vouchers are not in his debit. Unread, every ticked company counts (refused rather than
+    // charged twice)
+    QHash<int, QList<int>> deCadaCliente;
+    bd::RS cuyas = prefacturas_->conexion().consultar("SELECT DISTINCT FVen_Cliente, FVen_Empresa FROM Ventas WHERE ABS(FVen_Total) > 0 "
+                                                      "AND FVen_Fecha >= " + bd::Fecha(fecProceso->date()) + " AND FVen_Empresa IN ("
+                                                      + empresas.join(',') + ") ORDER BY FVen_Empresa");
+    if (cuyas)
+        for (cuyas->MoveFirst(); !cuyas->Eof(); cuyas->MoveNext())
+            deCadaCliente[cuyas->campo("FVen_Cliente").entero()] << cuyas->campo("FVen_Empresa").entero();
     QStringList negativos;
     ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir()) return;
         Debito d;
         d.Cliente = rs->campo("FVen_Cliente").entero();
-        d.Empresas = codigos;
+        d.Empresas = deCadaCliente.value(d.Cliente, codigos);
         const Moneda importe = rs->campo("total").moneda().redondeoCentavosBancario();
         // the files carry no sign: a customer whose credit notes exceed the debt is not presented,
         // nor one whose credit notes cancel it

@@ -55,7 +55,7 @@ private:
     struct Debito {
         tarjetas::Fila fila;
         int Cliente = 0;         // the plain code stored
-        QList<int> Empresas;     // the companies whose vouchers make up the amount; none when typed by hand
+        QList<int> Empresas;     // the ticked companies whose vouchers make up the amount; none when typed by hand
     };
     void armar();
     void CargarTablas();

@@ -138,7 +138,16 @@ bool clsPagos::updatePago()
     return actualizar(*this, tablaCambio());
 }
 
-bool clsPagos::deletePago() { return borrar(*this, tabla()); }
+bool clsPagos::deletePago()
+{
+    if (!conectado()) return borrar(*this, tabla());
+    // a card debit this receipt settled is settled no more: "Generar Cobranza" books it again,
+    // or the office takes its tick back, in the liquidation window
+    return escribirReferidas({}, {}, [&] {
+        return conexion().ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", Id)})
+               && borrar(*this, tabla());
+    }, [] {});
+}
 
 bd::RS clsPagos::getPago(const QString& Condicion, const QString& orden)
 {

@@ -35,6 +35,7 @@ public:
     // What this user changed is written whatever another workstation stored in it meanwhile;
     // the columns he did not touch are never written.
     bool updatePago();
+    // Deletes the receipt; a card debit it settled is open again.
     bool deletePago();
     // Exactly one row loads every property.
     bd::RS getPago(const QString& Condicion, const QString& orden);

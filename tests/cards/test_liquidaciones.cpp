@@ -1079,3 +1079,131 @@ TEST_F(LiquidacionesTarjetas, DebitoSaldadoConLaMarcaDePresentadoDeNuevoNoEspera
         EXPECT_EQ(pagos("Pag_Cliente = 123"), saldado ? 2 : 1);
     }
 }
+
+// Pereyra's June debit, refused and written again, ticked collected by mistake and unticked with
+// "Aplicar Cambios" before the processor answers: it still awaits that answer, and the charge
+// settles it, so "Rechazados" no longer offers it for another file.
+TEST_F(LiquidacionesTarjetas, TildeDeshechoSigueEsperandoLaRespuesta)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 18150.00, 1, " + bd::Fecha(QDate(2025, 6, 2)) + ", 1, 57, '4540123', 0)");
+    const int junio = valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "1815000", "51") + "\r\n"), "RD0610.txt", QDate(2025, 6, 10), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_EQ(r.Rechazados, 1);
+    clsVenTarjetas v;
+    ASSERT_TRUE(v.marcarRepresentados({junio}));
+    ASSERT_TRUE(v.getVenT("VenT_Id = " + QString::number(junio), ""));
+    ASSERT_FALSE(v.Cobrada);
+    v.Cobrada = true;
+    ASSERT_TRUE(v.updateVenT());
+    v.Cobrada = false;
+    ASSERT_TRUE(v.updateVenT());
+
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "1815000", "00") + "\r\n"), "RD0625.txt",
+                                   QDate(2025, 6, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_TRUE(r.YaCobrados.isEmpty()) << r.YaCobrados.join(",").toStdString();
+    EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_Importe = 18150"), 1);
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(junio)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0").toInt(), 0);
+}
+
+// Visa, Velmo, 01/05/2025: company 1's González fee of 18.150,00 goes out as liquidation 1;
+// company 2 bills him a fee of the same amount, another voucher: it goes out as liquidation 2 with
+// Pereyra's, and each return's charge books its own receipt.
+TEST_F(LiquidacionesTarjetas, ElMismoImporteDeOtraEmpresaEsOtroDebito)
+{
+    cliente(1501, 1);
+    cliente(1502, 1);
+    clsVenTarjetas v;
+    QString error;
+    const QDate dia(2025, 5, 1);
+    ASSERT_EQ(v.addLiquidacion(1, 1, dia, {{1501, ML("18150.00"), "45401501", {1}}}, &error), 1) << error.toStdString();
+    // 18.150,00 + 5.445,00 = 23.595,00
+    ASSERT_EQ(v.addLiquidacion(1, 1, dia, {{1501, ML("18150.00"), "45401501", {2}}, {1502, ML("5445.00"), "45401502", {2}}}, &error), 2)
+        << error.toStdString();
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(VenT_Importe) FROM VenTarjetas WHERE VenT_NroLiq = 2")).formatoMoneda(), "$ 23.595,00");
+    // company 1's voucher again is still the same debit
+    EXPECT_EQ(v.addLiquidacion(1, 1, dia, {{1501, ML("18150.00"), "45401501", {1}}}, &error), 0);
+    EXPECT_TRUE(error.contains(QString::fromUtf8("(liquidación 1)"))) << error.toStdString();
+
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("01501", "1815000", "00") + "\r\n"), "RD0510.txt", QDate(2025, 5, 10), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("01501", "1815000", "00") + "\r\n" + LineaL("01502", "544500", "00") + "\r\n"),
+        "RD0511.txt", QDate(2025, 5, 11), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 2);
+    EXPECT_TRUE(r.YaCobrados.isEmpty()) << r.YaCobrados.join(",").toStdString();
+    // 18.150,00 + 18.150,00 = 36.300,00
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1501")).formatoMoneda(), "$ 36.300,00");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_PagId, 0) = 0").toInt(), 0);
+}
+
+// Gómez's receipt booked by "Generar Cobranza" on the wrong date is voided in the receipt
+// window: his debit is no longer settled, so the run books it again on the right date, once.
+TEST_F(LiquidacionesTarjetas, ReciboAnuladoDejaElDebitoSinSaldar)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (7, 1, 12505.00, 1, " + bd::Fecha(QDate(2025, 6, 2)) + ", 1, 57, '45407', 0)");
+    const int id = valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+    const QList<tarjetas::DebitoCobranza> filas{{id, 7, ML("12505.00"), 1, true}};
+    clsPagos p;
+    tarjetas::ResultadoCobranza r = tarjetas::GeneroCobranza(filas, QDate(2025, 5, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_EQ(r.Grabados, 1);
+    clsPagos baja;
+    baja.Id = valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(id)).toInt();
+    ASSERT_TRUE(baja.deletePago());
+    EXPECT_EQ(valor("SELECT COALESCE(VenT_PagId, 0) FROM VenTarjetas WHERE VenT_Id = " + QString::number(id)).toInt(), 0);
+
+    r = tarjetas::GeneroCobranza(filas, QDate(2025, 6, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Grabados, 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 7"), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId WHERE p.Pag_Fecha >= "
+                    + bd::Fecha(QDate(2025, 6, 25))).toInt(), 1);
+}
+
+// Pereyra's June debit, refused and written again, ticked collected and booked by "Generar
+// Cobranza" before the processor answered; the office voids that receipt and takes the tick back:
+// the processor's charge for the file written again settles it, with one receipt.
+TEST_F(LiquidacionesTarjetas, ReciboAnuladoYTildeDeshechoEsperanLaRespuesta)
+{
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 18150.00, 1, " + bd::Fecha(QDate(2025, 6, 2)) + ", 1, 57, '4540123', 0)");
+    const int id = valor("SELECT MAX(VenT_Id) FROM VenTarjetas").toInt();
+    clsPagos p;
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "1815000", "51") + "\r\n"), "RD0610.txt", QDate(2025, 6, 10), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    clsVenTarjetas v;
+    ASSERT_TRUE(v.marcarRepresentados({id}));
+    ASSERT_TRUE(v.getVenT("VenT_Id = " + QString::number(id), ""));
+    v.Cobrada = true;
+    ASSERT_TRUE(v.updateVenT());
+    const tarjetas::ResultadoCobranza g = tarjetas::GeneroCobranza({{id, 123, ML("18150.00"), 1, true}}, QDate(2025, 6, 22), p);
+    ASSERT_TRUE(g.Ok) << g.Error.toStdString();
+    ASSERT_EQ(g.Grabados, 1);
+    clsPagos baja;
+    baja.Id = valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(id)).toInt();
+    ASSERT_TRUE(baja.deletePago());
+    ASSERT_TRUE(v.getVenT("VenT_Id = " + QString::number(id), ""));
+    v.Cobrada = false;
+    ASSERT_TRUE(v.updateVenT());
+
+    r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + LineaL("00123", "1815000", "00") + "\r\n"), "RD0625.txt",
+                                   QDate(2025, 6, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 1);
+    EXPECT_EQ(pagos("Pag_Cliente = 123"), 1);
+    EXPECT_GT(valor("SELECT VenT_PagId FROM VenTarjetas WHERE VenT_Id = " + QString::number(id)).toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0").toInt(), 0);
+}

@@ -1135,3 +1135,42 @@ TEST_F(VentanasTarjetas, OtraEmpresaEnLaMismaCuentaEsOtroDebito)
         EXPECT_EQ(LeerV(ruta), enviado);
     }
 }
+
+// Visa, Velmo, 01/05/2025: both companies ticked, González owes company 1's voucher alone and goes
+// out as liquidation 1. Company 2 then bills him 7.260,00: ticking company 2 presents that voucher,
+// never presented, as liquidation 2.
+TEST_F(VentanasTarjetas, EmpresaMarcadaSinComprobantesDelClienteNoLosPresento)
+{
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    auto empresas = [&](std::initializer_list<int> filas) {
+        w->lstEmp->clearSelection();
+        for (int f : filas) w->lstEmp->item(f)->setSelected(true);
+        w->cmdFiltrar->click();
+    };
+    empresas({0, 1});
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/uno.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+
+    venta(1501, "7260.00", QDate(2025, 5, 3), 1, 10, 2);
+    empresas({1});
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->lblTotal->text(), "$ 7.260,00");
+    dialogos.limpiar();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/dos.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 2 AND VenT_Cliente = 1501")).formatoMoneda(),
+              "$ 7.260,00");
+    // both companies again: the 18.150,00 voucher went out in liquidation 1
+    empresas({0, 1});
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8("1501 - González Hnos (liquidación 1)")))
+        << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 2);
+}
