@@ -7,7 +7,11 @@
 #include "common/escrituraretenida.h"
 #include "platform/ui/filarecordada.h"
 #include "shell/Todo.h"
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QTableView>
+#include <QTimer>
 #include <QLabel>
 #include <QPointer>
 
@@ -774,6 +778,67 @@ TEST_F(VentanaPrefa, LaLineaElegidaQueOtroBorroNoDejaOtraElegida)
     MostrarConCliente("frmPrefa", "*", 57, nullptr);
     ui::fijarGuionModal(nullptr);
     EXPECT_EQ(vistas, 1);
+}
+
+// One customer's lines are read again on each return from "Nuevos Abonos", the list letting the
+// events in at each row; the user tabs into the list meanwhile. The row the view makes current as
+// it takes the focus is not his pick: the line he chose stays chosen, and once another
+// workstation deleted it no line is.
+TEST_F(VentanaPrefa, LaListaQueTomaElFocoMientrasSeLlenaNoEligeOtraLinea)
+{
+    sql(cierrellenado::serie(30) +
+        "INSERT INTO Prefacturas (Pre_Familia, Pre_Cliente, Pre_Articulo, Pre_Cuantos, Pre_Alta, Pre_Cobrada, Pre_Precio) "
+        "SELECT 57, 42, 30, 10 + i, 1, 0, 1 FROM s");
+    int vistas = 0;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmPrefa*>(f);
+        if (!w) return;   // "Nuevos Abonos": closed at once
+        ++vistas;
+        ui::Grilla* g = grilla(w);
+        ASSERT_EQ(g->Rows(), 32);
+        g->setRow(ui::buscarFila(*g, "Cuantos", "3"));
+        w->MostrarLinea();
+        const QString elegida = g->texto("Pre_Id");
+        ASSERT_FALSE(elegida.isEmpty());
+        // the return, with the focus coming to the list once some rows are in it
+        auto volverConFoco = [&] {
+            prueba::CederCadaFila cadaFila;
+            bool vaciada = false, dado = false;
+            QAbstractItemModel* modelo = g->tabla()->model();
+            const auto alVaciar = QObject::connect(modelo, &QAbstractItemModel::modelReset, [&] { vaciada = true; });
+            QTimer t;
+            t.setInterval(0);
+            QObject::connect(&t, &QTimer::timeout, [&] {
+                if (dado || !vaciada || g->tabla()->model()->rowCount() < 2) return;
+                dado = true;
+                QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(g->tabla(), &foco);
+            });
+            t.start();
+            boton(w, "cmdChequear")->click();
+            t.stop();
+            QObject::disconnect(alVaciar);
+            return dado;
+        };
+        ASSERT_TRUE(volverConFoco()) << "the focus came while the list filled";
+        ASSERT_EQ(g->Rows(), 32);
+        EXPECT_EQ(g->texto("Pre_Id"), elegida);
+        EXPECT_EQ(w->txtId->text(), elegida);
+        EXPECT_EQ(w->txtCuantos->text(), "3");
+
+        sql("DELETE FROM Prefacturas WHERE Pre_Id = " + elegida);
+        ASSERT_TRUE(volverConFoco());
+        ASSERT_EQ(g->Rows(), 31);
+        EXPECT_EQ(g->Row(), -1);
+        EXPECT_TRUE(w->txtId->text().isEmpty());
+        dialogos.respuestas = {ui::vbYes};
+        boton(w, "cmdBorrar")->click();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas").toInt(), 37) << "nothing more deleted";
+    });
+    MostrarConCliente("frmPrefa", "*", 57, nullptr);
+    ui::fijarGuionModal(nullptr);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
 }
 
 // Agregar starts an empty line and leaves the filter as it stands, the disabled lists included.

@@ -1,4 +1,5 @@
 #include "common/bdprueba.h"
+#include "platform/ui/filarecordada.h"
 #include "platform/ui/grilla.h"
 #include "shell/Exportar.h"
 #include "shell/frmUsuarios.h"
@@ -10,7 +11,11 @@
 #include <QTableView>
 #include <QStyle>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -410,4 +415,123 @@ TEST(PuroGrilla, ColumnaDesplegableYDobleClick)
 
     emit g.tabla()->doubleClicked(i);
     EXPECT_EQ(dobles, 1);
+}
+
+namespace {
+
+// A reload as the windows make it: the row kept by "Id", the rows given, and what happens in the
+// middle of the fill (the events let in, a key, the focus).
+void grillaRecargar(ui::Grilla& g, const QStringList& ids, const std::function<void()>& enMedio = {})
+{
+    ui::FilaRecordada elegida(&g, "Id");
+    g.RemoveAll();
+    for (const QString& id : ids) g.agregarFila({id, "Cliente " + id + " " + QString(id.toInt() * 4, 'x')});
+    if (enMedio) enMedio();
+}
+
+void grillaRaton(QWidget* w, QEvent::Type tipo, const QPoint& p)
+{
+    QMouseEvent e(tipo, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                  tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void grillaClic(ui::Grilla& g, int fila, bool doble = false)
+{
+    QTableView* t = g.tabla();
+    const QPoint p = t->visualRect(g.modelo()->index(fila, 1)).center();
+    grillaRaton(t->viewport(), QEvent::MouseButtonPress, p);
+    grillaRaton(t->viewport(), QEvent::MouseButtonRelease, p);
+    if (!doble) return;
+    grillaRaton(t->viewport(), QEvent::MouseButtonDblClick, p);
+    grillaRaton(t->viewport(), QEvent::MouseButtonRelease, p);
+}
+
+void grillaTecla(ui::Grilla& g, int tecla)
+{
+    QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QCoreApplication::sendEvent(g.tabla(), &e);
+}
+
+void grillaFoco(ui::Grilla& g, Qt::FocusReason razon)
+{
+    QFocusEvent e(QEvent::FocusIn, razon);
+    QCoreApplication::sendEvent(g.tabla(), &e);
+}
+
+void grillaEventos()
+{
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The row the user picks in a list that keeps it by its key, through everything else that moves,
+// sizes or focuses the list: the columns and the window fitted to a fill, a click on a header, the
+// keys, a double click, a list emptied and filled again, and the focus coming to the list while no
+// row is current. Only his click or key picks a row.
+TEST(PuroGrilla, LaFilaElegidaSoloLaEligeElUsuario)
+{
+    QWidget ventana;
+    auto* l = new QVBoxLayout(&ventana);
+    auto* g = new ui::Grilla(&ventana);
+    l->addWidget(g);
+    g->definirColumnas({{"Id", "", 600}, {"Nombre"}});
+    ventana.resize(300, 200);
+    ventana.show();
+    grillaEventos();
+    grillaRecargar(*g, {"1", "2", "3", "4", "5"});
+    EXPECT_EQ(g->texto("Id"), "1") << "nothing picked yet: the first";
+    grillaClic(*g, 3);
+    ASSERT_EQ(g->texto("Id"), "4");
+    // a row before it, wider texts: the fill fits the columns and the window meanwhile
+    grillaRecargar(*g, {"90", "1", "2", "3", "4", "5"}, grillaEventos);
+    grillaEventos();
+    EXPECT_EQ(g->texto("Id"), "4");
+    ventana.resize(800, 600);
+    grillaEventos();
+    grillaRecargar(*g, {"1", "2", "3", "4", "5"}, grillaEventos);
+    EXPECT_EQ(g->texto("Id"), "4");
+    // a click on a column's header picks no row
+    QHeaderView* cabecera = g->tabla()->horizontalHeader();
+    const QPoint enCabecera(cabecera->sectionViewportPosition(1) + 5, 3);
+    grillaRaton(cabecera->viewport(), QEvent::MouseButtonPress, enCabecera);
+    grillaRaton(cabecera->viewport(), QEvent::MouseButtonRelease, enCabecera);
+    EXPECT_EQ(g->texto("Id"), "4");
+    grillaTecla(*g, Qt::Key_Down);
+    ASSERT_EQ(g->texto("Id"), "5");
+    grillaRecargar(*g, {"1", "2", "3", "5"});
+    EXPECT_EQ(g->texto("Id"), "5");
+
+    // his row gone: none, through an empty list filled again, and the focus coming to the list
+    // in the middle of a fill, by a key or by the window coming to the front
+    grillaRecargar(*g, {"1", "2", "3"});
+    EXPECT_EQ(g->Row(), -1);
+    grillaRecargar(*g, {});
+    for (Qt::FocusReason razon : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+        grillaRecargar(*g, {"1", "2", "3"}, [&] {
+            grillaEventos();
+            grillaFoco(*g, razon);
+        });
+        EXPECT_EQ(g->Row(), -1) << razon;
+        grillaFoco(*g, razon);
+        EXPECT_EQ(g->Row(), -1) << razon;
+    }
+    // keys in the middle of a fill are his pick
+    grillaRecargar(*g, {"1", "2", "3"}, [&] {
+        grillaEventos();
+        grillaTecla(*g, Qt::Key_Down);
+        grillaTecla(*g, Qt::Key_Down);
+    });
+    EXPECT_EQ(g->texto("Id"), "2");
+    grillaRecargar(*g, {"2", "1", "3"}, [&] {
+        grillaEventos();
+        grillaFoco(*g, Qt::TabFocusReason);
+    });
+    EXPECT_EQ(g->texto("Id"), "2");
+    // so is a double click
+    grillaClic(*g, 2, true);
+    ASSERT_EQ(g->texto("Id"), "3");
+    grillaRecargar(*g, {"0", "1", "2", "3"}, grillaEventos);
+    EXPECT_EQ(g->texto("Id"), "3");
 }

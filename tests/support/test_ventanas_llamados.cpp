@@ -252,6 +252,20 @@ TEST_F(VentanasLlamados, EscritorioListaConSuCaptionYElDetalleDelMasNuevo)
     EXPECT_TRUE(w->Timer1->vencer());
     EXPECT_EQ(w->lblTimer->text(), "0");
     EXPECT_EQ(w->grd1->Rows(), 2);
+
+    // the call selected is closed at another workstation: the re-read selects the newest, as
+    // this list acts only on the row double-clicked
+    const QString nueva = valor("SELECT MAX(Ll_Id) FROM Llamados").toString();
+    w->optVer[2]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->grd1->setRow(0);
+    ASSERT_EQ(w->grd1->texto("Id"), QString::number(b));
+    sql("UPDATE Llamados SET Ll_Estado = 1 WHERE Ll_Id = " + QString::number(b));
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->grd1->texto("Id"), nueva);
+    EXPECT_EQ(w->grd2->Caption(), "Detalles del llamado " + nueva);
 }
 
 TEST_F(VentanasLlamados, DetalleCerradoSinEleccionDevuelveEstadoYTitularLeidos)

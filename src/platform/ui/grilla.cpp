@@ -109,6 +109,7 @@ Grilla::Grilla(QWidget* parent) : QWidget(parent)
     QObject::connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex&) {
         for (auto& f : dobleClick_) f();
     });
+    tabla_->installEventFilter(this);
     QHeaderView* cabecera = tabla_->horizontalHeader();
     cabecera->viewport()->installEventFilter(new FiltroCabecera(&arrastrando_, cabecera));
     QObject::connect(cabecera, &QHeaderView::sectionResized, this, [this](int col, int, int) {
@@ -376,6 +377,16 @@ void Grilla::sinFila()
     tabla_->setCurrentIndex(QModelIndex());
     tabla_->clearSelection();
     moviendo_ = false;
+}
+
+bool Grilla::eventFilter(QObject* o, QEvent* e)
+{
+    // A view taking the focus with no current row makes its first row current. In a list that
+    // keeps the user's row by its key (a reload's rows in the middle of their fill, or his row
+    // gone) that would be taken for his pick: the row stays none until he picks one himself.
+    if (o == tabla_ && e->type() == QEvent::FocusIn && !columnasClave_.isEmpty() && !tabla_->currentIndex().isValid())
+        sinFila();
+    return QWidget::eventFilter(o, e);
 }
 
 void Grilla::notarElegida(int fila)

@@ -96,6 +96,9 @@ public:
     // A cell was changed by the user (row, column).
     void alCambiarCelda(std::function<void(int, int)> f) { cambioCelda_.push_back(std::move(f)); }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     friend class FilaRecordada;
     // Notes the row's key as the one the user chose (see FilaRecordada).
