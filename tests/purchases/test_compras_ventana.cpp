@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
 
 using namespace prueba;
 
@@ -438,6 +440,49 @@ TEST_F(VentanaCompras, OtroPuestoCorrigeElComprobanteMientrasSeEdita)
                     "AND FCom_RetGanancias = 15").toInt(), 1);
     w->cmdCancelar->click();
     EXPECT_TRUE(enConsulta(w));
+}
+
+// The row of a voucher shows its amounts whole, however they grew since the list was filled:
+// rewritten from what another workstation stored (Editar reads it) and from what the user
+// saves.
+TEST_F(VentanaCompras, LaFilaGuardadaMuestraSusImportesEnteros)
+{
+    frmCompras* w = abrirCompras();
+    filtro(w, "2024", 3, 1);
+    w->cmdAgregar->click();
+    tipear(w, "1", "1", "4321", ids["Gas del Sur"], "1000");
+    w->cmdOk->click();
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    QTableView* t = w->grd1->tabla();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+    auto cortadas = [&] {
+        QStringList r;
+        for (const char* col : {"Base Imponible", "IVA", "Total"}) {
+            const int c = w->grd1->indiceColumna(col);
+            const QString texto = w->grd1->celda(0, c);
+            if (t->columnWidth(c) < t->fontMetrics().horizontalAdvance(texto) + margen)
+                r << QString("%1 \"%2\" en %3").arg(col, texto).arg(t->columnWidth(c));
+        }
+        return r;
+    };
+    // another workstation stores it in the millions; Editar shows it as stored, in the row too
+    sql("UPDATE Compras SET FCom_BaseImponible = 1082293.39, FCom_Iva = 227281.61, FCom_Total = 1309575.00");
+    w->cmdEditar->click();
+    ASSERT_TRUE(enEdicion(w));
+    ASSERT_EQ(w->grd1->celda(0, "Total"), "$ 1.309.575,00");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cortadas(), QStringList());
+    // the user takes it to ten millions, as an office types it
+    w->mskBaseImponible->setText("9.876.543,21");
+    EXPECT_TRUE(w->mskBaseImponible_LostFocus());
+    w->mskTotal_GotFocus();
+    dialogos.limpiar();
+    w->cmdOk->click();
+    ASSERT_TRUE(enConsulta(w)) << dialogos.mensajes().join("|").toStdString();
+    ASSERT_EQ(w->grd1->celda(0, "Total"), "$ 11.950.617,28");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cortadas(), QStringList());
 }
 
 // The kind of voucher gives the sign of what is stored, so parts typed with both signs, or a

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QFocusEvent>
@@ -331,6 +333,12 @@ TEST(PuroGrilla, LoQueSeVeEntraEnSuColumna)
     ASSERT_EQ(g.celda(0, 0), tecleado);
     QCoreApplication::processEvents();
     EXPECT_GE(t->columnWidth(0), QFontMetrics(t->font()).horizontalAdvance(tecleado) + margen);
+    // ... and one the program writes into a row in sight (a record saved from its form, a total
+    // worked out)
+    const QString escrito = "-$ 1.309.575.000,00";
+    g.setCelda(1, "Importe", escrito);
+    QCoreApplication::processEvents();
+    EXPECT_GE(t->columnWidth(1), QFontMetrics(t->font()).horizontalAdvance(escrito) + margen);
     ui::Grilla h;
     h.definirColumnas({{"Id", "", 600}, {"CUIT", "", 600, true}});
     h.agregarFila({"1", "30-71234567-9"});
@@ -352,6 +360,45 @@ TEST(PuroGrilla, LoQueSeVeEntraEnSuColumna)
     cargar();
     QCoreApplication::processEvents();
     EXPECT_EQ(t->columnWidth(1), 40);
+}
+
+// A grid kept out of sight in a shown window (a statement worked out for a mailing) measures no
+// more rows than a shown one when tens of thousands arrive: none of them is in sight. Shown,
+// its rows in sight fit their columns.
+TEST(PuroGrilla, LaGrillaOcultaNoMideCadaFila)
+{
+    class Medidor : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        mutable int medidas = 0;
+        QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override
+        {
+            ++medidas;
+            return QStyledItemDelegate::sizeHint(o, i);
+        }
+    };
+    QWidget ventana;
+    auto* g = new ui::Grilla(&ventana);
+    (new QVBoxLayout(&ventana))->addWidget(g);
+    g->definirColumnas({{"Cliente", "", 800}, {"Nombre", "", 3000}, {"Saldo", "", 1300}});
+    auto* medidor = new Medidor(g->tabla());
+    g->tabla()->setItemDelegate(medidor);
+    g->hide();
+    ventana.resize(900, 600);
+    ventana.show();
+    QCoreApplication::processEvents();
+    const int filas = 50000;
+    for (int i = 0; i < filas; ++i)
+        g->agregarFila({QString::number(1201 + i), QString::fromUtf8("Cooperativa de Trabajo Gráfica Patagónica Limitada"),
+                        i == 7 ? "-$ 1.309.575,00" : "$ 822.571,40"});
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_LT(medidor->medidas, filas / 10);
+    g->show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QTableView* t = g->tabla();
+    const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 1;
+    ASSERT_LT(t->rowAt(0), 7);
+    EXPECT_GE(t->columnWidth(2), QFontMetrics(t->font()).horizontalAdvance("-$ 1.309.575,00") + margen);
 }
 
 TEST(PuroGrilla, UsuariosConLosAnchosDeSuDiseno)

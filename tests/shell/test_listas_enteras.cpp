@@ -2,6 +2,7 @@
 // hundreds of thousands and millions, long names, CUITs, dates and times): each cell in sight
 // fits its column, what does not fit the screen scrolls, and the window stays on the screen.
 #include "common/cadaventana.h"
+#include "agenda/frmTareas.h"
 #include "platform/reloj.h"
 #include "platform/db/sqltexto.h"
 #include <QAbstractItemView>
@@ -210,6 +211,43 @@ TEST_F(ListasEnteras, LaVentanaQueElUsuarioAchicoQuedaComoLaDejo)
     int celdas = 0;
     EXPECT_EQ(cortadas(f, &celdas), QStringList());
     EXPECT_GT(celdas, 40);
+}
+
+// A window the user moved in the main window's area stays where (and as) he put it when its
+// list reloads with a longer text than before, by its timer or by its button: it never jumps
+// away while he works. Its columns still fit their texts, and the grid scrolls.
+TEST_F(ListasEnteras, LaVentanaQueElUsuarioMovioNoSaltaAlRecargar)
+{
+    const QDate hoy = reloj::hoy();
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre, User_Activo) VALUES (1, 'María Fernanda Etcheverry', 1)");
+    auto tarea = [&](int dias, const QString& texto) {
+        sql("INSERT INTO Tareas (Tar_Usuario, Tar_Vence, Tar_Alta, Tar_Desc, Tar_Estado, Tar_Propietario) VALUES (0, "
+            + bd::Fecha(hoy.addDays(dias)) + ", " + bd::Fecha(hoy) + ", " + bd::Texto(texto) + ", 0, 1)");
+    };
+    for (int i = 0; i < 3; ++i) tarea(i, "Llamar al contador");
+    abrirPrincipal(true);
+    auto* f = dynamic_cast<frmTareas*>(ui::Mostrar("frmTareas"));
+    ASSERT_TRUE(f);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(f->marco());
+    ASSERT_TRUE(sub);
+    const QSize area = sub->mdiArea()->viewport()->size();
+    int dias = 3;
+    for (const char* camino : {"reloj", "Buscar"}) {
+        // dragged by its title bar towards the right edge of the area
+        sub->move(area.width() - sub->width() - 5, 40 + dias);
+        const QRect suyo = sub->geometry();
+        tarea(dias++, QString::fromUtf8("Llamar a Distribuidora Mayorista de Repuestos Automotores del Oeste SA por la "
+                                        "renovación anual del sistema (") + camino + ")");
+        if (QString(camino) == "reloj") f->Timer1_Timer();
+        else f->cmdBuscar->click();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(f->grd1->Rows(), dias) << camino;
+        EXPECT_EQ(sub->geometry(), suyo) << camino;
+        int celdas = 0;
+        EXPECT_EQ(cortadas(f, &celdas), QStringList()) << camino;
+        EXPECT_GT(celdas, 10);
+    }
 }
 
 } // namespace test_listas_enteras

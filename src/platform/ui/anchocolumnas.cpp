@@ -12,8 +12,11 @@
 namespace ui {
 
 namespace {
-// The size this code last gave the window: another size since then is the user's.
+// The size this code last gave the window: another size since then is the user's. So is
+// another place of a child window (the main window's area is the program's own; where a
+// window of its own lands is the window manager's doing too).
 const char* const kTamPuesto = "qelTamPorGrilla";
+const char* const kLugarPuesto = "qelLugarPorGrilla";
 } // namespace
 
 void VentanaParaGrilla(Grilla* g)
@@ -26,10 +29,14 @@ void VentanaParaGrilla(Grilla* g)
     if (!m->isVisible() || m->isMaximized() || m->isMinimized() || m->isFullScreen()) return;
     const QVariant puesto = m->property(kTamPuesto);
     if (puesto.isValid() && puesto.toSize() != m->size()) return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(m);
+    // a reload (a timer's too) never makes the window jump away from where the user put it
+    const QVariant lugar = m->property(kLugarPuesto);
+    if (sub && lugar.isValid() && lugar.toPoint() != m->pos()) return;
     // the room: the main window's area for a child, the screen for a window of its own
     QRect sitio;
     QSize marcos(0, 0);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(m)) {
+    if (sub) {
         // a window that already scrolls inside its frame has no room to gain
         if (!sub->mdiArea() || sub->widget() != f) return;
         sitio = QRect(QPoint(0, 0), sub->mdiArea()->viewport()->size());
@@ -53,14 +60,16 @@ void VentanaParaGrilla(Grilla* g)
     const QSize tope = sitio.size() - marcos;
     const QSize nuevo(std::max(antes.width(), std::min(tope.width(), antes.width() + falta)),
                       std::max(antes.height(), std::min(tope.height(), antes.height() + faltaAlto)));
-    if (nuevo != antes) m->resize(nuevo);
+    if (nuevo != antes) {
+        m->resize(nuevo);
+        // wholly inside the room, the title bar first
+        const QRect r = m->isWindow() ? m->frameGeometry() : m->geometry();
+        const int x = std::max(sitio.left(), std::min(r.x(), sitio.right() + 1 - r.width()));
+        const int y = std::max(sitio.top(), std::min(r.y(), sitio.bottom() + 1 - r.height()));
+        if (x != r.x() || y != r.y()) m->move(x, y);
+    }
     m->setProperty(kTamPuesto, m->size());
-    if (nuevo == antes) return;
-    // wholly inside the room, the title bar first
-    const QRect r = m->isWindow() ? m->frameGeometry() : m->geometry();
-    const int x = std::max(sitio.left(), std::min(r.x(), sitio.right() + 1 - r.width()));
-    const int y = std::max(sitio.top(), std::min(r.y(), sitio.bottom() + 1 - r.height()));
-    if (x != r.x() || y != r.y()) m->move(x, y);
+    if (sub) m->setProperty(kLugarPuesto, m->pos());
 }
 
 } // namespace ui

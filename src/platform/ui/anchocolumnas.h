@@ -9,7 +9,7 @@ class Grilla;
 inline constexpr int FILAS_A_LA_VISTA = 10;
 
 // Grows the shown window that holds the grid by what its columns and rows lack, up to the
-// room there is, and keeps it wholly inside it. A window the user resized himself is left
-// as he made it.
+// room there is, and keeps it wholly inside it. A window the user resized himself (or, in the
+// main window's area, moved) is left as he made it: its grid scrolls.
 void VentanaParaGrilla(Grilla* g);
 } // namespace ui

@@ -295,7 +295,8 @@ void Grilla::ajustarColumnas() const
 void Grilla::ensancharALaVista() const
 {
     vistaPendiente_ = false;
-    if (modelo_->hayPendientes() || modelo_->rowCount() == 0) return;
+    // a grid out of sight has no rows in sight (its view may be of no height, every row "below" it)
+    if (modelo_->hayPendientes() || modelo_->rowCount() == 0 || !tabla_->isVisible() || tabla_->viewport()->height() <= 0) return;
     const int primera = tabla_->rowAt(0);
     if (primera < 0) return;
     int ultima = tabla_->rowAt(tabla_->viewport()->height() - 1);
@@ -415,7 +416,9 @@ QString Grilla::celda(int fila, int col) const { return modelo_->celda(fila, col
 void Grilla::setCelda(int fila, int col, const QString& v)
 {
     modelo_->setCelda(fila, col, v);
-    if (col >= 0 && col < Cols() && modelo_->columnas()[col].ancho <= 0) programarAjuste();
+    // a value written after the fill (a record saved from its form, a total worked out) shows
+    // whole too, whatever the column's designed width
+    if (col >= 0 && col < Cols()) programarAjuste();
 }
 
 QString Grilla::filaTexto(int fila) const
