@@ -81,7 +81,12 @@ QString LectorSecuencial::campo()
             ++pos_;
         // trailing blanks are part of the field: a CUIT or a code is taken as written
         v = texto_.mid(ini, pos_ - ini);
-        conComilla_ = v.contains(u'"');
+        // the rest of a text cut short ends with the text's own closing quote; a quote inside an
+        // unquoted field (Monitor 19" LCD) is a letter like any other
+        qsizetype ult = v.size() - 1;
+        while (ult >= 0 && (v[ult] == ' ' || v[ult] == '\t'))
+            --ult;
+        conComilla_ = ult >= 0 && v[ult] == '"';
     }
     saltarSeparador();
     return v;

@@ -24,7 +24,7 @@ public:
     // file's end; 0 when every field closed.
     int campoSinCerrar() const { return campoSinCerrar_; }
     // A quoted text that a quote followed by a comma closed before its end ("Instalé monitor
-    // 19", falta mouse"), seen when the rest of it comes as an unquoted field holding a quote
+    // 19", falta mouse"), seen when the rest of it comes as an unquoted field ending with a quote
     // (the earlier system quotes every text): its record, field (from 1) and the text it kept.
     // Found while reading the last record; it may be the record before's last field. Field 0
     // when nothing shows it.
@@ -42,7 +42,7 @@ private:
     bool sinCerrar_ = false;
     int campoSinCerrar_ = 0;
     bool citado_ = false;       // the last field was quoted
-    bool conComilla_ = false;   // the last field was unquoted and held a quote
+    bool conComilla_ = false;   // the last field was unquoted and ended with a quote
     struct Citado {
         int registro = 0;
         int campo = 0;

@@ -311,6 +311,8 @@ TEST_F(MesaReno, UnaLicenciaEnBlancoLaDecideElDomicilio)
     };
     const QList<Caso> casos{
         {QString::fromUtf8("Domicilio: Av. Colón 1250\r\n"), "0310,%1,Renovación por FTP 15/07/2024 10:31"},
+        // written in capitals, accented ones too, as an installation may send it
+        {QString::fromUtf8("Domicilio: AV. COLÓN 1250\r\n"), "0310,%1,Renovación por FTP 15/07/2024 10:31"},
         {QString::fromUtf8("Domicilio: San Martín 88\r\n"), duplicada},
         {"Domicilio: Calle 9\r\n", duplicada},
         {"", duplicada},
@@ -335,7 +337,7 @@ TEST_F(MesaReno, UnaLicenciaEnBlancoLaDecideElDomicilio)
         }
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones WHERE Ren_Cli = 310").toInt(), renovados);
-    EXPECT_EQ(cuenta("Renovaciones"), 3);
+    EXPECT_EQ(cuenta("Renovaciones"), 6);
     EXPECT_EQ(cuenta("Detalle"), 0);
 }
 

@@ -925,6 +925,47 @@ TEST_F(FacturaIndividual, ElComprobanteGrabadoDejaElFocoEnElCliente)
     EXPECT_EQ(cuantas("Ventas"), 2);
 }
 
+// A voucher that could not be stored keeps what was typed and the focus goes where it is mended:
+// a typed number that another workstation stored meanwhile puts it on the number, not on the
+// customer where a stored voucher leaves it.
+TEST_F(FacturaIndividual, ElComprobanteNoGrabadoDejaElFocoDondeSeCorrige)
+{
+    cae::SolicitanteTemporal s([&](int) { return QString("1"); });
+    frmFactu* w = abrirFactu();
+    w->fecFactura->setDate(QDate(2026, 2, 1));
+    QWidget* ventana = w->marco()->window();
+    ASSERT_TRUE(prueba::clienteFactura(w, 106));
+    linea(w, 0, "Abono mensual", "12.345,67", "10");
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    w->cmdFacturar->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->cmdFacturar);
+    w->txtFactura->setText("7");
+    {
+        bd::Conexion otra(CadenaConexion);
+        ASSERT_TRUE(otra.abrir());
+        ASSERT_TRUE(otra.ejecutar("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, "
+                                  "FVen_Fecha) VALUES (6, 1, 'A', 7, 106, 0, " + bd::Fecha(QDate(2026, 1, 5)) + ")"));
+    }
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    QKeyEvent baja(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent sube(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(w->cmdFacturar, &baja);
+    QApplication::sendEvent(w->cmdFacturar, &sube);
+    ASSERT_TRUE(dialogos.ultimo().startsWith("El comprobante A 0001-00000007 de la empresa 6 ya existe."))
+        << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(w->txtCliente->text().trimmed(), "106");
+    EXPECT_EQ(w->txtFactura->text(), "7");
+    EXPECT_EQ(w->FilasLineas(), 1);
+    EXPECT_TRUE(prueba::Esperar([&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return QApplication::focusWidget() == w->txtFactura;
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+}
+
 // From the empty customer box, whose leave check refuses in silence, Alt+I says what is missing
 // as a click does, instead of doing nothing.
 TEST_F(FacturaIndividual, AltIDesdeElClienteVacioDiceQueFalta)

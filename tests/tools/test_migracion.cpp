@@ -137,6 +137,8 @@ TEST_F(PuroLectorMigra, TextoCerradoPorUnaComillaYComaNombraSuCampo)
          "Bar \"La Esquina\""},
         {"7,0,\"Monitor de 19\" sin garant\xED" "a\",20240315,0\r\n8,0,\"Bar \"La Esquina\" SRL\",0,0\r\n", 5, 0, 0, ""},
         {"7,0,\"Monitor de 19\"\",20240315,0\r\n8,0,\"x\"\r\n,0,0\r\n", 5, 0, 0, ""},
+        // a quote inside a text written without quotes, after a quoted one, cuts nothing
+        {"101,20230301,\"A12\",0,Monitor 19\" LCD Samsung,12,0,0\r\n", 8, 0, 0, ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto.toStdString());
@@ -542,6 +544,19 @@ TEST_F(MigraRuns, ComillaYComaEnUnTextoNombraSuRegistroYCampo)
         EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.mensaje))) << r.mensaje.toStdString();
         EXPECT_EQ(n(QString("SELECT COUNT(*) FROM %1").arg(c.tabla)), 0);
     }
+}
+
+// A comment written without quotes, as a hand-edited file has it, that holds an inch mark after
+// a quoted field of its record was read rightly and is stored as written.
+TEST_F(MigraRuns, UnaComillaEnUnTextoSinComillasSeGuardaComoEsta)
+{
+    escribir(carpeta() + "/Auxiliar.txt", "101,20230301,\"A12\",0,Monitor 19\" LCD Samsung,12,0,0\r\n"
+                                          "102,20230415,\"B7\",0,\"Pag\xF3 en efectivo\",6,0,0\r\n");
+    migra::Resultado r = m.Renovaciones();
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(valor("SELECT Ren_Comentario FROM Renovaciones WHERE Ren_Cli = 101").toString().trimmed(), "Monitor 19\" LCD Samsung");
+    EXPECT_EQ(valor("SELECT Ren_Meses FROM Renovaciones WHERE Ren_Cli = 101").toInt(), 12);
+    EXPECT_EQ(valor("SELECT Ren_Meses FROM Renovaciones WHERE Ren_Cli = 102").toInt(), 6);
 }
 
 // A run that reads no record (an empty file, or one with only the end mark) is refused in words
