@@ -700,9 +700,13 @@ void ClaseDatos::yaNoAbierta(const QString& tabla, qint64 clave)
     enlazar(i);
 }
 
-bool ClaseDatos::debeQuedar(const Recordada& r) const
+bool ClaseDatos::debeQuedar(int i) const
 {
-    return r.transaccion != 0 && r.transaccion == transaccion_ && r.vista != r.transaccion && !avisoDeshacer_.expired();
+    const Recordada& r = recordadas_[size_t(i)];
+    if (r.transaccion == 0 || r.transaccion != transaccion_ || avisoDeshacer_.expired()) return false;
+    // remembered before the transaction, or the row the window has open whenever it was loaded
+    return r.vista != r.transaccion
+        || std::find(guardadasAbiertas_.begin(), guardadasAbiertas_.end(), i) != guardadasAbiertas_.end();
 }
 
 void ClaseDatos::soltarFijas()
@@ -728,7 +732,7 @@ marco::FilaCargada& ClaseDatos::nuevaCargada(const QString& tabla, qint64 clave,
     while (otras_ >= RECORDADAS) {
         const int v = vieja_;
         Recordada& r = recordadas_[size_t(v)];
-        if (debeQuedar(r)) {
+        if (debeQuedar(v)) {
             // a row an undo still pending must put back leaves the others instead of being forgotten
             desenlazar(v);
             r.fija = true;
@@ -796,6 +800,7 @@ void ClaseDatos::olvidarCargadas()
     abiertas_.clear();
     fijas_.clear();
     libres_.clear();
+    guardadasAbiertas_.clear();
     reciente_ = vieja_ = -1;
     otras_ = 0;
 }
@@ -807,6 +812,7 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
     if (avisoDeshacer_.expired()) {
         // what earlier transactions kept went with their commit
         soltarFijas();
+        guardadasAbiertas_.clear();
         for (Recordada& r : recordadas_) {
             r.transaccion = 0;
             r.antes.reset();
@@ -826,6 +832,12 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
         i = lugarDe(tabla, clave);
     }
     Recordada& r = recordadas_[size_t(i)];
+    if (r.abierta) {
+        std::erase_if(guardadasAbiertas_, [&](int a) {
+            return recordadas_[size_t(a)].fila.tabla.compare(r.fila.tabla, Qt::CaseInsensitive) == 0;
+        });
+        guardadasAbiertas_.push_back(i);
+    }
     if (r.transaccion == transaccion_) return;
     r.transaccion = transaccion_;
     r.abiertaAntes = r.abierta;
@@ -836,6 +848,7 @@ void ClaseDatos::deshacerConLaTransaccion(const QString& tabla, qint64 clave)
 void ClaseDatos::ponerAntes(quint64 transaccion)
 {
     soltarFijas();
+    guardadasAbiertas_.clear();
     for (int i = 0; i < int(recordadas_.size()); ++i) {
         Recordada& r = recordadas_[size_t(i)];
         if (r.transaccion != transaccion) continue;

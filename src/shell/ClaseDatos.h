@@ -497,6 +497,9 @@ private:
     std::vector<int> abiertas_;          // one row at most of each table
     std::vector<int> fijas_;             // rows kept for an undo still pending (Recordada::fija)
     std::vector<int> libres_;            // places of rows forgotten, to be taken again
+    // Of each table, the row last saved while open in the transaction whose undo is pending: the
+    // row the window shows, opened again by the undo, so kept however it was first met.
+    std::vector<int> guardadasAbiertas_;
     int reciente_ = -1, vieja_ = -1;     // the ends of the others, by last use
     size_t otras_ = 0;
     quint64 transaccion_ = 0;            // the caller's transaction the object wrote in last
@@ -508,7 +511,7 @@ private:
     // With vacia false the place may keep the lists of the row it held, to be filled again.
     marco::FilaCargada& nuevaCargada(const QString& tabla, qint64 clave, bool leida, bool vacia = true);
     // The row in place i is one to keep for the undo still pending (see Recordada).
-    bool debeQuedar(const Recordada& r) const;
+    bool debeQuedar(int i) const;
     // The rows kept for an undo go back among the others, as the oldest.
     void soltarFijas();
     // The row in place i was loaded (leida) or written now: opened when the object holds no row

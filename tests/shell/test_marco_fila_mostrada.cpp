@@ -6,6 +6,7 @@
 #include "customers/clsClientes.h"
 #include "platform/db/sqltexto.h"
 #include "shell/clsEmpresa.h"
+#include <optional>
 
 using namespace prueba;
 
@@ -430,4 +431,40 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaSiOtrasSeCarganAntesDeDeshacerS
     EXPECT_EQ(empresa(60), "Sucursal 60 SRL|Lavalle 360|60");
     for (int i = 201; i <= 400; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
     EXPECT_LE(e.filasRecordadas(), 100u);
+}
+
+// The row the window opens inside a caller's transaction in which the object already wrote
+// another row (a run that stores a branch, then opens the head office): saved, then more rows
+// than the object keeps are looked up, and the transaction is undone. The row is still the one
+// the window has open, as loaded: saved again, another workstation's rename of the company stays.
+TEST_F(MarcoFilaMostrada, LaFilaAbiertaEnLaTransaccionNoSeOlvidaSiOtrasSeCarganAntesDeDeshacer)
+{
+    sucursales(300);
+    for (int otras : {64, 200}) {
+        SCOPED_TRACE(otras);
+        sql("UPDATE empresa SET Emp_Nombre = 'Sucursal 1 SRL', Emp_Domicilio = 'Av. Rivadavia 1001' WHERE Emp_Id = 1");
+        clsEmpresa e;
+        std::optional<EmpresaMostrada> mostrada;
+        {
+            bd::Transaccion t(e.conexion());
+            ASSERT_TRUE(t.ok());
+            ASSERT_TRUE(e.getEmpresa("Emp_Id = 250", ""));
+            e.Domicilio = "Florida 520 4º";
+            ASSERT_TRUE(e.updateEmpresa());
+            // first loaded here, with the transaction's undo already noted
+            ASSERT_TRUE(e.getEmpresa("Emp_Id = 1", ""));
+            mostrada.emplace(e);
+            e.Domicilio = "Lavalle 300";
+            ASSERT_TRUE(e.updateEmpresa());
+            for (int i = 2; i < 2 + otras; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
+            // undone: nothing stored
+        }
+        ASSERT_EQ(empresa(1), "Sucursal 1 SRL|Av. Rivadavia 1001|1");
+        sql("UPDATE empresa SET Emp_Nombre = 'Casa Central SA' WHERE Emp_Id = 1");
+        dialogos.limpiar();
+        mostrada->poner(e, "Lavalle 300");
+        EXPECT_TRUE(e.updateEmpresa());
+        EXPECT_EQ(empresa(1), "Casa Central SA|Lavalle 300|1");
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    }
 }

@@ -1,8 +1,10 @@
 // The bulk dunning mailing against a real SMTP server on loopback (implicit TLS, login through
 // the hosting profile), real customers, vouchers and receipts, and the real mail log.
+#include "common/afipprueba.h"
 #include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
 #include "correo_prueba.h"
+#include "einvoice/SolicitarCAE.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -495,5 +497,53 @@ TEST_F(CuentasPorMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
     EXPECT_EQ(notas(), 3);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
     EXPECT_EQ(log().filter(QRegularExpression("^    Cliente: ")).size(), 3);
+    EXPECT_EQ(ui::PasosRetenidos(), 0);
+}
+
+// A voucher's CAE request holds the company's turn while it waits for the authority's answer,
+// and the window keeps serving its timers meanwhile: the run's pause ends then, and its next
+// step (a mail, its note, the closing box) waits until the turn is let go, so that no box keeps
+// another workstation's request waiting.
+TEST_F(CuentasPorMail, LaCorridaEsperaQueElPuestoSuelteElTurnoDeLaAfip)
+{
+    ASSERT_TRUE(iniciarServidor());
+    prueba::ServidorAfip afip;
+    ASSERT_TRUE(afip.iniciar()) << "no arrancó afip_server.py";
+    afip.configurarEmpresa(carpeta());
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Velmo', '20-12345678-6')");
+    cliente(1, "Uno", "uno@cli.test", true, "10.25");
+    cliente(2, "Dos", "dos@cli.test", true, "845.25");
+    cliente(3, "Tres", "tres@cli.test", false, "1250.40");
+    cliente(90, "Mostrador", "", false, "0");
+    // $ 12.345,67 net at 21 %
+    const int id = prueba::FacturaASinCAE(3, 7, 90, reloj::hoy().startOfDay(), 21, 1234567, 259259);
+    frmCuentasPorMail* w = enPausaTrasElPrimero(3);
+    ASSERT_FALSE(HasFailure());
+    dialogos.limpiar();
+    afip.control(QJsonObject{{"cae", "demorar"}});   // granted, and the answer held
+    bool visto = false;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        if (visto || afip.estado()["retenidas"].toInt() < 1) return;
+        visto = true;
+        mira.stop();
+        // the turn is held: the pause ends, and the window's events run as they do meanwhile
+        correo_prueba::TerminarPausa(w->corrida_);
+        QElapsedTimer t;
+        t.start();
+        while (ui::PasosRetenidos() == 0 && w->enCurso() && t.elapsed() < 30000) ui::DoEvents();
+        EXPECT_EQ(ui::PasosRetenidos(), 1);
+        EXPECT_TRUE(w->enCurso());
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_TRUE(afip.soltar());
+    });
+    mira.start(20);
+    const QString cae = autorizacion::SolicitarCAE(id);
+    EXPECT_TRUE(visto) << "the request's answer was held";
+    EXPECT_EQ(cae.size(), 14) << cae.toStdString();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "dos@cli.test", "tres@cli.test"}));
+    EXPECT_EQ(notas(), 3);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
     EXPECT_EQ(ui::PasosRetenidos(), 0);
 }

@@ -13,7 +13,16 @@ bool hayModalAbierto()
     return DialogosEnCurso() > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
-bool tickPermitido() { return !hayModalAbierto() && !bd::hayTransaccionAbierta(); }
+namespace {
+
+// A transaction of the workstation is open, or a turn another workstation may wait for is held
+// (a company's turn with the tax authority, while its answer is awaited and the events run): a
+// box shown now would keep it until the user answers.
+bool retenerAhora() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
+
+} // namespace
+
+bool tickPermitido() { return !hayModalAbierto() && !retenerAhora(); }
 
 namespace {
 
@@ -31,7 +40,7 @@ void soltar()
     soltarPedido = false;
     // a step may open and end transactions of its own, or let the events run: each is taken
     // off before it runs
-    while (!retenidos.empty() && !bd::hayTransaccionAbierta()) {
+    while (!retenidos.empty() && !retenerAhora()) {
         Retenido r = std::move(retenidos.front());
         retenidos.pop_front();
         if (r.dueno) r.paso();
@@ -52,7 +61,7 @@ void pedirSoltar()
 
 bool RetenerDuranteTransaccion(QObject* dueno, std::function<void()> paso)
 {
-    if (!bd::hayTransaccionAbierta()) return false;
+    if (!retenerAhora()) return false;
     static const bool puesto = [] {
         bd::alQuedarSinTransaccion([] { pedirSoltar(); });
         return true;

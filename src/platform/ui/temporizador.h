@@ -14,13 +14,15 @@ namespace ui {
 
 // A modal window, message box, question or input box of the program is up.
 bool hayModalAbierto();
-// A list's tick may run now: no modal window is up and no transaction of the workstation open.
+// A list's tick may run now: no modal window is up, no transaction of the workstation open and
+// no turn held.
 bool tickPermitido();
 
 // A timer's step that writes, sends or may show a box never runs inside one of this
 // workstation's own transactions: a fill that holds one lets the timers tick, and the step
-// would wait on its locks or keep them while a box is up. While one is open the step is held,
-// and it runs from the event loop once the last one has ended. An owner holds one step: a later
+// would wait on its locks or keep them while a box is up. While one is open (or a turn another
+// workstation may wait for is held, see bd::cerrojosTomados) the step is held, and it runs from
+// the event loop once the last one has ended or been let go. An owner holds one step: a later
 // one of the same owner takes its place (a repeating timer's ticks meanwhile become one); an
 // owner destroyed meanwhile drops it. True when the step was held: the caller returns.
 //     if (ui::RetenerDuranteTransaccion(this, [this] { paso(); })) return;
