@@ -1,4 +1,5 @@
 #include "platform/afip/transporte.h"
+#include "platform/db/conexion.h"
 #include "platform/net/curlglobal.h"
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -118,7 +119,9 @@ RespuestaSoap EnviarSoap(const PedidoSoap& p)
         listo = true;
         QMetaObject::invokeMethod(&espera, "quit", Qt::QueuedConnection);
     });
-    if (!listo) espera.exec();
+    // a request sent under the company's turn (or inside a transaction) takes no clicks or keys
+    // while it waits: they are delivered when the answer is in
+    if (!listo) espera.exec(bd::entradaDelUsuarioPermitida() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     trabajo.join();
     return r;
 }

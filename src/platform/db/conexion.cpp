@@ -434,6 +434,8 @@ void cerrojoTomado(bool tomado)
 
 int cerrojosTomados() { return tomados.load(); }
 
+bool entradaDelUsuarioPermitida() { return !hayTransaccionAbierta() && cerrojosTomados() == 0; }
+
 bool hayTransaccionAbierta()
 {
     const std::thread::id hilo = std::this_thread::get_id();

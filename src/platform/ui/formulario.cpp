@@ -736,10 +736,10 @@ bool ProgramaTerminado(int* codigo)
 
 void DoEvents()
 {
-    // While one of this workstation's transactions is open only painting and timers run: a
-    // click elsewhere would start a save that waits on that transaction's locks (on the same
+    // While one of this workstation's transactions is open or a turn is held only painting and
+    // timers run: a click elsewhere would start a save that waits on those locks (on the same
     // thread: the program stops) or show a box while they are held.
-    QCoreApplication::processEvents(bd::hayTransaccionAbierta() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents(bd::entradaDelUsuarioPermitida() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 50);
 }
 
 void Formulario::closeEvent(QCloseEvent* e)
