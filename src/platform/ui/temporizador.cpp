@@ -13,7 +13,15 @@ bool hayModalAbierto()
     return DialogosEnCurso() > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
-bool tickPermitido() { return !hayModalAbierto() && !bd::hayTransaccionAbierta(); }
+namespace {
+
+// One of the workstation's transactions is open, or a turn another workstation may wait for is
+// held outside one (a CAE request lets the events run while it waits for the authority's answer)
+bool puestoRetiene() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
+
+} // namespace
+
+bool tickPermitido() { return !hayModalAbierto() && !puestoRetiene(); }
 
 namespace {
 
@@ -31,7 +39,7 @@ void soltar()
     soltarPedido = false;
     // a step may open and end transactions of its own, or let the events run: each is taken
     // off before it runs
-    while (!retenidos.empty() && !bd::hayTransaccionAbierta()) {
+    while (!retenidos.empty() && !puestoRetiene()) {
         Retenido r = std::move(retenidos.front());
         retenidos.pop_front();
         if (r.dueno) r.paso();
@@ -52,7 +60,7 @@ void pedirSoltar()
 
 bool RetenerDuranteTransaccion(QObject* dueno, std::function<void()> paso)
 {
-    if (!bd::hayTransaccionAbierta()) return false;
+    if (!puestoRetiene()) return false;
     static const bool puesto = [] {
         bd::alQuedarSinTransaccion([] { pedirSoltar(); });
         return true;

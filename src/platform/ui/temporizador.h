@@ -2,9 +2,10 @@
 // Timers of the list windows that re-read themselves. A timer keeps running while a modal
 // window is up over its window, but a tick never reaches into one: a tick that comes while any
 // modal window, message box or question of the program is up, while one of the workstation's
-// transactions is open (a fill that holds one yields to the event loop), or while the window's
-// own refresh is running (a fill yields to the event loop row by row), is skipped; the next tick
-// refreshes. So a message a refresh shows comes back once a tick, never stacked.
+// transactions is open (a fill that holds one yields to the event loop) or a turn another
+// workstation may wait for is held (a CAE request serves the events meanwhile), or while the
+// window's own refresh is running (a fill yields to the event loop row by row), is skipped; the
+// next tick refreshes. So a message a refresh shows comes back once a tick, never stacked.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -14,13 +15,16 @@ namespace ui {
 
 // A modal window, message box, question or input box of the program is up.
 bool hayModalAbierto();
-// A list's tick may run now: no modal window is up and no transaction of the workstation open.
+// A list's tick may run now: no modal window is up, no transaction of the workstation open and
+// no turn of it held (bd::cerrojosTomados).
 bool tickPermitido();
 
 // A timer's step that writes, sends or may show a box never runs inside one of this
 // workstation's own transactions: a fill that holds one lets the timers tick, and the step
-// would wait on its locks or keep them while a box is up. While one is open the step is held,
-// and it runs from the event loop once the last one has ended. An owner holds one step: a later
+// would wait on its locks or keep them while a box is up; the same while the workstation holds a
+// turn another may wait for, outside any transaction (a CAE request lets the timers tick while
+// it waits for the authority). Meanwhile the step is held, and it runs from the event loop once
+// the last transaction has ended and the last turn is let go. An owner holds one step: a later
 // one of the same owner takes its place (a repeating timer's ticks meanwhile become one); an
 // owner destroyed meanwhile drops it. True when the step was held: the caller returns.
 //     if (ui::RetenerDuranteTransaccion(this, [this] { paso(); })) return;
