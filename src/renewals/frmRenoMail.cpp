@@ -233,8 +233,8 @@ void frmRenoMail::Timer1_Timer()
 {
     // a pass writes and may show a box: a tick inside one of the workstation's transactions
     // (a fill that holds one lets the timers tick) waits for its end, and the ticks meanwhile
-    // are one
-    if (ui::RetenerDuranteTransaccion(Timer1, [this] { Timer1_Timer(); })) return;
+    // are one; a held tick of a mode switched off meanwhile starts nothing
+    if (ui::RetenerDuranteTransaccion(Timer1, [this] { if (Timer1->isActive()) Timer1_Timer(); })) return;
     if (enCurso_) return;
     if (SelloVencido()) cmdFTP_Click();
 }

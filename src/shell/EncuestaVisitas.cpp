@@ -43,6 +43,16 @@ QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlai
     oSMTP.SendTo = destinatarios;
     ui::DoEvents();
     oSMTP.SendEmail();
+    // the survey is the visitor's: the office's blind copy alone is none, and the visit stays
+    // to be surveyed at the next login
+    const QStringList visitante = smtp::lista(destinatarios);
+    if (!oSMTP.Status().startsWith("Error") && !visitante.isEmpty()) {
+        for (const QString& d : visitante)
+            if (oSMTP.Aceptados().contains(smtp::direccion(d))) return oSMTP.Status();
+        return OSSMTP::LineaError(55, "El servidor de correo rechazó la dirección del cliente: " + destinatarios.trimmed()
+                                          + "; solo salió la copia oculta")
+            .trimmed();
+    }
     return oSMTP.Status();
 }
 

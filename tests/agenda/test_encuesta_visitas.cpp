@@ -115,3 +115,36 @@ TEST_F(EncuestaVisitas, UnMailRechazadoQuedaSinMarcarYCortaLaCorrida)
     EXPECT_TRUE(marcadas().isEmpty());
     EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
 }
+
+// The office's blind copy alone is no survey: a visitor whose mailbox the server refuses stays
+// unmarked and the run stops, though the copy went; a visitor with two mailboxes, one of them
+// gone, gets it at the other and is marked.
+TEST_F(EncuestaVisitas, LaCopiaOcultaSolaNoEsEncuesta)
+{
+    ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
+    config::escribir("Visitas/CopiaOculta", "calidad@qel.test");
+    sql(agendaprueba::InsertCliente(10, "Dos Casillas", "", "rechazo@x.test; socio@x.test"));
+    agregarVisita(10, false);
+    const int dos = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    const auto rcpt = [&](int n) {
+        QStringList l;
+        for (const auto& v : srv.mensaje(n)["rcpt_tos"].toArray()) l << v.toString();
+        return l;
+    };
+    dialogos.limpiar();
+    ingresar();
+    ASSERT_EQ(srv.recibidos(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(rcpt(1), (QStringList{"socio@x.test", "calidad@qel.test"}));
+    EXPECT_EQ(marcadas(), QList<int>{dos});
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+
+    agregarVisita(9, false);
+    const int rechazada = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    ASSERT_NE(rechazada, dos);
+    ingresar();
+    ASSERT_EQ(srv.recibidos(), 2);
+    EXPECT_EQ(rcpt(2), QStringList{"calidad@qel.test"});
+    EXPECT_EQ(marcadas(), QList<int>{dos});
+    EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("rechazo@x.test")) << dialogos.ultimo().toStdString();
+}

@@ -1,5 +1,6 @@
 #include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
+#include "common/turnoajeno.h"
 #include "common/pdfprueba.h"
 #include "debtors/frmDeudores.h"
 #include "deudores_prueba.h"
@@ -654,4 +655,32 @@ TEST_F(VentanaDeudores, ElEnvioEsperaElFinDeLaTransaccionDelPuesto)
                                     "3 *** Mail automatico (Deudores) *** 1"}));
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_EQ(dialogos.mostrados[0].titulo, "PROCESO FINALIZADO !!");
+}
+
+// The same while this workstation's CAE request holds the company's turn (the window serves its
+// events while it waits for the authority): the next mail waits for the turn to be let go, and
+// the end's question comes with the turn free for another workstation's request.
+TEST_F(VentanaDeudores, ElEnvioEsperaQueElPuestoSuelteElTurnoDeLaAfip)
+{
+    ASSERT_TRUE(iniciarServidor());
+    frmDeudores* w = enviarConEsperaLarga();
+    ASSERT_FALSE(HasFailure());
+    const QString turno = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
+    prueba::CajasConTurnoAjeno cajas(turno);
+    cajas.respuestas.push_back(ui::vbNo);
+    ASSERT_TRUE(prueba::ConTurnoTomado(turno, [&] {
+        w->msPorSegundo = 1;
+        w->T1->start(0);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 1);
+        EXPECT_EQ(notas().size(), 1);
+        EXPECT_TRUE(cajas.mostrados.isEmpty()) << cajas.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enviando());
+    }));
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+    EXPECT_EQ(srv.recibidos(), 3);
+    EXPECT_EQ(notas().size(), 3);
+    ASSERT_EQ(cajas.mostrados.size(), 1);
+    EXPECT_EQ(cajas.mostrados[0].titulo, "PROCESO FINALIZADO !!");
+    EXPECT_EQ(cajas.turnoLibre, QList<bool>{true});
 }

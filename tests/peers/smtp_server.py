@@ -6,7 +6,8 @@ NNNN.json (envelope, decoded headers, text and attachments, decoded by Python's 
 package), the .json last so that its presence means the message is complete.
 
     smtp_server.py --folder DIR [--port 0] [--tls none|implicit|starttls --cert C --key K]
-                   [--auth user:password] [--reject address]...
+                   [--auth user:password] [--reject address]... [--defer address]...
+                   [--refuse-data address]...
 
 Prints "PORT <n>" once it listens; stops on SIGTERM.
 """
@@ -28,18 +29,25 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Guardar:
-    def __init__(self, carpeta, rechazar=()):
+    def __init__(self, carpeta, rechazar=(), demorar=(), rechazar_datos=()):
         self.carpeta = carpeta
         self.rechazar = set(rechazar)
+        self.demorar = set(demorar)
+        self.rechazar_datos = set(rechazar_datos)
         self.n = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.rechazar:
             return "550 5.1.1 mailbox unavailable"
+        if address in self.demorar:
+            return "450 4.2.1 mailbox busy, try again later"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        # a message refused after its text, as a filter refuses it: nothing is stored
+        if self.rechazar_datos & set(envelope.rcpt_tos):
+            return "554 5.7.1 message refused"
         self.n += 1
         base = os.path.join(self.carpeta, "%04d" % self.n)
         crudo = envelope.original_content or b""
@@ -87,6 +95,9 @@ def main():
     p.add_argument("--key")
     p.add_argument("--auth", help="user:password required to send")
     p.add_argument("--reject", action="append", default=[], help="a recipient refused at RCPT")
+    p.add_argument("--defer", action="append", default=[], help="a recipient refused for now (450) at RCPT")
+    p.add_argument("--refuse-data", action="append", default=[],
+                   help="a recipient whose message is refused at the end of DATA")
     a = p.parse_args()
     # implicit TLS with AUTH is what the tests want; keep the output for real problems
     warnings.simplefilter("ignore")
@@ -107,7 +118,7 @@ def main():
         return AuthResult(success=bien, handled=False,
                           auth_data=auth_data.login.decode() if bien else None)
 
-    manejador = Guardar(a.folder, a.reject)
+    manejador = Guardar(a.folder, a.reject, a.defer, a.refuse_data)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

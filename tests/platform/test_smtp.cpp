@@ -302,3 +302,43 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         EXPECT_EQ(rcpt, c.recibe);
     }
 }
+
+// A mailbox refused for now (450, a busy mailbox) is left out like one gone, named with the
+// server's words; a message the server refuses after its text (554 at the end of DATA, as a
+// filter answers) was not sent although its recipients were taken: an error, never "Message
+// sent", so that no window marks it sent.
+TEST_F(PuroSmtp, UnaCasillaDemoradaYUnMensajeRechazado)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--defer", "tarde@nandu.test",
+                                                           "--refuse-data", "filtro@nandu.test"}));
+    const auto enviar = [&](const QString& para) {
+        monitor.clear();
+        errores.clear();
+        sesion.SMTPServer = "localhost";
+        sesion.Port = srv.puerto;
+        sesion.UseSSL = true;
+        sesion.AuthenticationType = 2;
+        sesion.Username = "cuenta@qel.test";
+        sesion.Password = "buena";
+        sesion.MailFrom = "cobranzas@qel.test";
+        sesion.SendTo = para;
+        sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
+        sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
+        sesion.SendEmail();
+    };
+    enviar(" administracion@nandu.test ; tarde@nandu.test");
+    EXPECT_EQ(sesion.Status(), "Message sent");
+    EXPECT_EQ(sesion.Aceptados(), QStringList{"administracion@nandu.test"});
+    EXPECT_EQ(sesion.Rechazados(), QStringList{"tarde@nandu.test"});
+    EXPECT_TRUE(monitor.contains(
+        "Destinatario rechazado por el servidor: tarde@nandu.test (450 4.2.1 mailbox busy, try again later)\r\n"))
+        << monitor.toStdString();
+    ASSERT_EQ(srv.recibidos(), 1);
+
+    enviar("filtro@nandu.test, administracion@nandu.test");
+    EXPECT_TRUE(sesion.Status().startsWith("Error ")) << sesion.Status().toStdString();
+    EXPECT_EQ(errores.size(), 1) << monitor.toStdString();
+    EXPECT_FALSE(monitor.contains("Message sent")) << monitor.toStdString();
+    EXPECT_EQ(srv.recibidos(), 1);
+}

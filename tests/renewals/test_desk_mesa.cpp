@@ -2,6 +2,7 @@
 // account) and real folders behind the drive letters.
 #include "common/ftpprueba.h"
 #include "common/llenadoentransaccion.h"
+#include "common/turnoajeno.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
@@ -584,4 +585,58 @@ TEST_F(MesaReno, ElTicDelModoAutomaticoEsperaElFinDeLaTransaccionDelPuesto)
     EXPECT_TRUE(QFile::exists(salida.path() + "/Rpedido1.txt"));
     EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}
+
+// Automatic mode while this workstation's CAE request holds the company's turn for long (the
+// window serves its events meanwhile): the minute's tick waits for the turn to be let go, since
+// a pass may show a box; switched off meanwhile, the waiting tick starts nothing; left on, the
+// pass runs once the turn is free.
+TEST_F(MesaReno, ElTicDelModoAutomaticoEsperaQueElPuestoSuelteElTurnoDeLaAfip)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 1500);
+    escribir(entrada("pedido1.txt"), pedido("Juan Perez"));
+    frmRenoMail* m = mesa();
+    m->cmdHabilitar->click();
+    const QString turno = autorizacion::comun::Cerrojo::DeEmpresa(1, 3);
+    prueba::CajasConTurnoAjeno cajas(turno);
+    const auto sinPasada = [&] {
+        EXPECT_EQ(m->lblProceso->text(), "");
+        EXPECT_TRUE(QFile::exists(entrada("pedido1.txt")));
+        EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+        EXPECT_TRUE(cajas.mostrados.isEmpty()) << cajas.mensajes().join("|").toStdString();
+    };
+    const auto correrEventos = [](const std::function<bool()>& listo) {
+        QElapsedTimer t;
+        t.start();
+        while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return listo();
+    };
+
+    ASSERT_TRUE(prueba::ConTurnoTomado(turno, [&] {
+        m->Timer1->start(1);   // the minute's ticks come now, while the turn is held
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        sinPasada();
+        m->cmdDesHabilitar->click();
+    }));
+    EXPECT_TRUE(correrEventos([] { return ui::PasosRetenidos() == 0; }));
+    for (int i = 0; i < 5; ++i) ui::DoEvents();
+    sinPasada();
+
+    m->cmdHabilitar->click();
+    ASSERT_TRUE(prueba::ConTurnoTomado(turno, [&] {
+        m->Timer1->start(1);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        for (int i = 0; i < 5; ++i) ui::DoEvents();
+        sinPasada();
+        EXPECT_EQ(ui::PasosRetenidos(), 1) << "the ticks meanwhile are one";
+        m->Timer1->start(60000);
+    }));
+    EXPECT_TRUE(correrEventos([&] { return !m->lblProceso->text().isEmpty() && !m->enCurso(); }));
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05");
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+    EXPECT_FALSE(QFile::exists(entrada("pedido1.txt")));
+    EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
+    EXPECT_TRUE(cajas.mostrados.isEmpty()) << cajas.mensajes().join("|").toStdString();
 }

@@ -1,6 +1,7 @@
 // The voucher lookup and voiding window through its controls: search by company, class,
 // point of sale and number, the hand-over by Tag, the display of header and lines, and the
 // voiding that asks first and changes nothing but the voucher's customer, texts and amounts.
+#include "common/turnoajeno.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/AutorizacionComun.h"
 #include "platform/db/sqltexto.h"
@@ -18,35 +19,6 @@ QString texto(QWidget* w, const char* nombre)
 {
     return prueba::requerir(w->findChild<QLabel*>(nombre), nombre)->text();
 }
-
-// Scripted boxes at each of which another workstation tries the company's turn, as its CAE
-// request does (taken at once, or the box keeps it waiting), and at the question does what
-// alPreguntar says. The boxes scripted before are installed again afterwards.
-class CajasConTurnoAjeno : public ui::DialogosGuionados {
-public:
-    CajasConTurnoAjeno(QString turno, std::function<void()> alPreguntar)
-        : previas_(ui::responderActual()), turno_(std::move(turno)), alPreguntar_(std::move(alPreguntar))
-    {
-        ui::instalarResponder(this);
-    }
-    ~CajasConTurnoAjeno() override { ui::instalarResponder(previas_); }
-    int msgBox(const QString& texto, int estilo, const QString& titulo) override
-    {
-        {
-            autorizacion::comun::Cerrojo otro(turno_);
-            otro.comoOtroPuesto();
-            turnoLibre << otro.intentar();
-        }
-        if ((estilo & 7) == ui::vbYesNo && alPreguntar_) alPreguntar_();
-        return DialogosGuionados::msgBox(texto, estilo, titulo);
-    }
-    QList<bool> turnoLibre;   // at each box, in order
-
-private:
-    ui::Responder* previas_;
-    QString turno_;
-    std::function<void()> alPreguntar_;
-};
 
 } // namespace test_consulta_factura
 
@@ -416,7 +388,7 @@ TEST_F(ConsultaFactura, UnComprobanteConCAENoSeAnula)
 // each is said in its words, and the voucher keeps customer and amounts.
 TEST_F(ConsultaFactura, LasNegativasDeAnularSeDicenSinTenerElTurno)
 {
-    using test_consulta_factura::CajasConTurnoAjeno;
+    using prueba::CajasConTurnoAjeno;
     const QString turno =
         autorizacion::comun::Cerrojo::DeEmpresa(1, autorizacion::comun::AjustesEmpresa(1).puntoVenta);
     // another workstation's statement, on a connection of its own

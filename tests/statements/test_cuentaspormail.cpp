@@ -3,6 +3,7 @@
 #include "common/afipprueba.h"
 #include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
+#include "common/turnoajeno.h"
 #include "correo_prueba.h"
 #include "einvoice/SolicitarCAE.h"
 #include "common/ventanaprueba.h"
@@ -545,5 +546,42 @@ TEST_F(CuentasPorMail, LaCorridaEsperaQueElPuestoSuelteElTurnoDeLaAfip)
     EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "dos@cli.test", "tres@cli.test"}));
     EXPECT_EQ(notas(), 3);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado"});
+    EXPECT_EQ(ui::PasosRetenidos(), 0);
+}
+
+// The workstation's CAE request holds the company's turn while it waits for the authority's
+// answer, and the window serves its events meanwhile: the run's next turn waits for the turn to
+// be let go (a mail sent then, or "Proceso finalizado" up, keeps another workstation's request
+// waiting); then the run goes on, and its box comes with the turn free.
+TEST_F(CuentasPorMail, ElTurnoTomadoRetieneLaCorridaHastaSoltarlo)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Uno", "uno@cli.test", true, "10.25");
+    cliente(2, "Dos", "dos@cli.test", true, "845.25");
+    config::escribir("Mailing/MilisegundosMinuto", 600000);
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return w->corrida_->enPausa(); }));
+    ASSERT_EQ(srv.recibidos(), 1);
+    const QString turno = autorizacion::comun::Cerrojo::DeEmpresa(2, 4);
+    prueba::CajasConTurnoAjeno cajas(turno);
+    ASSERT_TRUE(prueba::ConTurnoTomado(turno, [&] {
+        // the pause ends while the turn is held; the next ones are short
+        w->corrida_->msPorFila = 10;
+        for (QTimer* t : w->corrida_->findChildren<QTimer*>())
+            if (t->isActive()) t->start(0);
+        EXPECT_TRUE(prueba::EsperarPasoRetenido());
+        EXPECT_EQ(srv.recibidos(), 1);
+        EXPECT_EQ(notas(), 1);
+        EXPECT_TRUE(cajas.mostrados.isEmpty()) << cajas.mensajes().join("|").toStdString();
+        EXPECT_TRUE(w->enCurso());
+    }));
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    EXPECT_EQ(destinatarios(), (QStringList{"uno@cli.test", "dos@cli.test"}));
+    EXPECT_EQ(notas(), 2);
+    EXPECT_EQ(cajas.mensajes(), QStringList{"Proceso finalizado"});
+    EXPECT_EQ(cajas.turnoLibre, QList<bool>{true});
     EXPECT_EQ(ui::PasosRetenidos(), 0);
 }

@@ -2,6 +2,7 @@
 // box, one of the workstation's transactions or the window's own refresh; the next tick runs.
 #include "common/bdprueba.h"
 #include "common/llenadoentransaccion.h"
+#include "common/turnoajeno.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/temporizador.h"
 #include <QCoreApplication>
@@ -76,6 +77,21 @@ TEST_F(Temporizador, SaltaLosTicksDentroDeUnaTransaccionDelPuesto)
     bool adentro = true;
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(101, [&] { adentro = t.vencer(); });
     EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    EXPECT_FALSE(adentro);
+    EXPECT_EQ(corridas, 0);
+    EXPECT_TRUE(t.vencer());
+    EXPECT_EQ(corridas, 1);
+}
+
+// The same while the workstation's CAE request holds the company's turn (the events run while it
+// waits for the authority): a refresh's box would keep another workstation's request waiting.
+TEST_F(Temporizador, SaltaLosTicksMientrasElPuestoTieneElTurnoDeLaAfip)
+{
+    ui::Temporizador t;
+    int corridas = 0;
+    t.alVencer([&] { ++corridas; });
+    bool adentro = true;
+    ASSERT_TRUE(prueba::ConTurnoTomado(autorizacion::comun::Cerrojo::DeEmpresa(1, 3), [&] { adentro = t.vencer(); }));
     EXPECT_FALSE(adentro);
     EXPECT_EQ(corridas, 0);
     EXPECT_TRUE(t.vencer());
