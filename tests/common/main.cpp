@@ -34,7 +34,8 @@ void vigilarRestos(const QString& tmp)
 {
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0) return;
-    const QByteArray guion = QEL_TEST_PEERS "/restos.sh", carpeta = QFile::encodeName(tmp);
+    const QByteArray guion = QEL_TEST_PEERS "/restos.sh", carpeta = QFile::encodeName(tmp),
+                     dueno = QByteArray::number(qint64(::getpid()));
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         if (::fork() == 0) {
@@ -44,7 +45,7 @@ void vigilarRestos(const QString& tmp)
             const int nulo = ::open("/dev/null", O_WRONLY);
             ::dup2(nulo, 1);
             ::dup2(nulo, 2);
-            ::execl("/bin/bash", "bash", guion.constData(), "vigilar", carpeta.constData(), nullptr);
+            ::execl("/bin/bash", "bash", guion.constData(), "vigilar", carpeta.constData(), dueno.constData(), nullptr);
         }
         ::_exit(0);
     }
