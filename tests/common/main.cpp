@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,10 @@ int main(int argc, char** argv)
     QTemporaryDir corrida(tmp + "/qel-pruebas-XXXXXX");
     QString parte;
     prueba::rolPedido(argc, argv, &parte);
+    // A part ends with the test program that started it, however that one ends: some wait for
+    // their test to end them (a workstation that holds a lock until killed). Parts are started
+    // from the tests' own thread, whose end is the program's.
+    if (!parte.isEmpty() && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() == 1)) return 1;
     if (corrida.isValid() && parte.isEmpty()) {
         QFile dueno(corrida.filePath(".proceso"));
         if (dueno.open(QIODevice::WriteOnly)) dueno.write(esteProceso());

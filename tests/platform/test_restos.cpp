@@ -1,13 +1,17 @@
-// The watcher every test program starts (tests/peers/restos.sh): what a program ended before its
-// own cleanup leaves in the temporary folder is removed, and never the folder of a program that
-// still runs, nor one whose owner line is not written yet.
+// What a test program ended before its own cleanup leaves: the watcher it starts
+// (tests/peers/restos.sh) removes its folder in the temporary folder, and never the folder of a
+// program that still runs, nor one whose owner line is not written yet; the parts it started as
+// other processes end with it.
 #include "common/pares.h"
+#include "common/rolhijo.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,4 +95,55 @@ TEST(PuroRestos, ElBarridoDejaLasCarpetasDeProgramasVivos)
     restos({"barrer", tmp.path()});
     for (const auto& c : casos)
         EXPECT_EQ(QFileInfo::exists(tmp.filePath(c.nombre)), c.queda) << c.nombre;
+}
+
+namespace test_restos {
+
+// A part that waits to be ended, as a workstation that holds a lock until it is killed.
+void EsperaQueLoTerminen()
+{
+    for (int i = 0; i < 900; ++i) ::sleep(1);
+}
+const prueba::RolHijo rolEspera("espera-que-lo-terminen", EsperaQueLoTerminen);
+
+// A test program (itself a part here, so that it can be killed) that starts such a part, says
+// its number and waits to be killed.
+void LanzaUnaParte()
+{
+    QProcess parte;
+    parte.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("espera-que-lo-terminen"));
+    if (!parte.waitForStarted(prueba::PlazoPares)) return;
+    std::printf("PARTE %lld\n", qint64(parte.processId()));
+    std::fflush(stdout);
+    for (int i = 0; i < 900; ++i) ::sleep(1);
+}
+const prueba::RolHijo rolLanza("lanza-una-parte", LanzaUnaParte);
+
+// Whether that process still runs (a zombie has ended).
+bool corre(qint64 pid)
+{
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = f.readAll();
+    const qsizetype i = s.lastIndexOf(')');
+    return i > 0 && i + 2 < s.size() && s[i + 2] != 'Z' && s[i + 2] != 'X';
+}
+
+} // namespace test_restos
+
+// A test program ended (CTest's limit, a kill) while one of its parts runs: the part ends too.
+TEST(PuroRestos, UnaParteTerminaConElProgramaQueLaLanzo)
+{
+    QProcess programa;
+    programa.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("lanza-una-parte"));
+    ASSERT_TRUE(programa.waitForStarted(prueba::PlazoPares));
+    const QByteArray linea = prueba::LineaDe(programa, "PARTE ");
+    const qint64 parte = linea.mid(6).toLongLong();
+    ASSERT_GT(parte, 0) << programa.readAllStandardError().toStdString();
+    ASSERT_TRUE(corre(parte));
+    programa.kill();
+    ASSERT_TRUE(programa.waitForFinished(prueba::PlazoPares));
+    const bool termino = prueba::Esperar([&] { return !corre(parte); });
+    if (!termino) ::kill(pid_t(parte), SIGKILL);
+    EXPECT_TRUE(termino) << "the part outlived the program that started it";
 }
