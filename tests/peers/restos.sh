@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a test program leaves behind when it is ended before it can clean up (CTest's limit, a
-# crash, a kill): its run's folder in the temporary folder and the servers of its own. Each such
-# folder holds a file .proceso with "PID START" of the program that owns it (START: when that
-# process began, so that a later process given the same number is not taken for it).
+# crash, a kill): its run's folder in the temporary folder, the servers of its own and the
+# network namespace it laid. Each such folder holds a file .proceso with "PID START" of the
+# program that owns it (START: when that process began, so that a later process given the same
+# number is not taken for it).
 # usage: restos.sh barrer TMP      stops and removes the folders whose owner is gone
 #        restos.sh vigilar TMP PID  barrer, then waits until standard input ends (the owner's
 #                                 end, however it came) and the owner PID is gone, and barrer again
@@ -57,6 +58,13 @@ vigilar)
       [ "$(inicio "$dueno")" = "$comienzo" ] || break
       sleep 0.1
     done
+    # the network namespace and its cable of a workstation cut off the network, named by the
+    # program's number
+    ip=$(command -v ip || echo /usr/sbin/ip)
+    if [ -x "$ip" ] && "$ip" netns list 2>/dev/null | grep -qw "qelred-$dueno"; then
+      "$ip" link del "qelred${dueno}a" >/dev/null 2>&1
+      "$ip" netns del "qelred-$dueno" >/dev/null 2>&1
+    fi
   fi
   barrer "$tmp"
   ;;

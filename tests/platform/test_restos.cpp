@@ -35,6 +35,26 @@ bool escribir(const QString& ruta, const QByteArray& contenido)
     return f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size();
 }
 
+// A test program as main.cpp starts one, played by a shell: its run's folder names it as owner,
+// it runs `antes`, starts the watcher on a pipe only it holds, and is killed. Its number, for the
+// caller to collect.
+pid_t programaMatado(const QString& tmp, const QString& carpeta, const QByteArray& antes = QByteArray())
+{
+    const QByteArray guion = Guion.toLocal8Bit(), dir = QFile::encodeName(tmp), d = QFile::encodeName(carpeta);
+    const QByteArray cuerpo = "d=$1 g=$2 t=$3\n"
+                              "bash \"$g\" proceso $$ >\"$d/.proceso\"\n"
+                              + antes + "\n"
+                              "exec 3> >(exec setsid bash \"$g\" vigilar \"$t\" $$ >/dev/null 2>&1)\n"
+                              "kill -9 $$\n";
+    const pid_t programa = ::fork();
+    if (programa == 0) {
+        ::execl("/bin/bash", "bash", "-c", cuerpo.constData(), "programa", d.constData(), guion.constData(), dir.constData(),
+                nullptr);
+        ::_exit(127);
+    }
+    return programa;
+}
+
 } // namespace test_restos
 
 using namespace test_restos;
@@ -47,25 +67,50 @@ TEST(PuroRestos, LaCarpetaDeUnProgramaMatadoSeVaAunqueNadieLoHayaRecogido)
     ASSERT_TRUE(tmp.isValid());
     const QString carpeta = tmp.filePath("qel-pruebas-matado");
     ASSERT_TRUE(QDir().mkdir(carpeta));
-    const QByteArray guion = Guion.toLocal8Bit(), dir = QFile::encodeName(tmp.path()), d = QFile::encodeName(carpeta);
-    // the program, as the test programs' main does it: its owner line, then the watcher on a pipe
-    // that only it holds; then it is killed
-    const char* cuerpo = "d=$1 g=$2 t=$3\n"
-                         "bash \"$g\" proceso $$ >\"$d/.proceso\"\n"
-                         "exec 3> >(exec setsid bash \"$g\" vigilar \"$t\" $$ >/dev/null 2>&1)\n"
-                         "kill -9 $$\n";
-    const pid_t programa = ::fork();
-    ASSERT_GE(programa, 0);
-    if (programa == 0) {
-        ::execl("/bin/bash", "bash", "-c", cuerpo, "programa", d.constData(), guion.constData(), dir.constData(), nullptr);
-        ::_exit(127);
-    }
+    const pid_t programa = programaMatado(tmp.path(), carpeta);
+    ASSERT_GT(programa, 0);
     // not collected while the folder is waited for
     const bool borrada = prueba::Esperar([&] { return !QFileInfo::exists(carpeta); });
     int estado = 0;
     ASSERT_EQ(::waitpid(programa, &estado, 0), programa);
     EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
     EXPECT_TRUE(borrada) << "the folder of a killed program is left until its parent collects it";
+}
+
+// A program killed while it holds a network namespace and its cable, as the workstation cut off
+// the network has them (named by the program's number): they go with it.
+TEST(PuroRestos, LaRedDeUnProgramaMatadoSeVa)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "a network namespace needs root";
+    QProcess ip;
+    ip.start("/bin/bash", {"-c", "ip netns list"});
+    if (!prueba::Terminado(ip) || ip.exitCode() != 0) GTEST_SKIP() << "no ip (iproute2) or no network namespaces here";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString carpeta = tmp.filePath("qel-pruebas-con-red");
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    const pid_t programa = programaMatado(
+        tmp.path(), carpeta,
+        "ip netns add qelred-$$ && ip link add qelred$$a type veth peer name qelred$$b && "
+        "ip link set qelred$$b netns qelred-$$ || exit 3");
+    ASSERT_GT(programa, 0);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(programa, &estado, 0), programa);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "the namespace could not be laid: " << WEXITSTATUS(estado);
+    const QString ns = QString("qelred-%1").arg(programa);
+    const auto queda = [&] {
+        QProcess p;
+        p.start("/bin/bash", {"-c", QString("ip netns list | grep -qw %1 || ip link show qelred%2a >/dev/null 2>&1").arg(ns).arg(programa)});
+        return !prueba::Terminado(p) || p.exitCode() == 0;
+    };
+    const bool borrada = prueba::Esperar([&] { return !QFileInfo::exists(carpeta); });
+    EXPECT_TRUE(borrada);
+    const bool seFue = prueba::Esperar([&] { return !queda(); });
+    if (!seFue) {
+        QProcess::execute("ip", {"link", "del", QString("qelred%1a").arg(programa)});
+        QProcess::execute("ip", {"netns", "del", ns});
+    }
+    EXPECT_TRUE(seFue) << "the namespace and cable of a killed program are left";
 }
 
 // A sweep as a run starts, beside other runs: only folders whose owner has ended go.
