@@ -58,10 +58,12 @@ vigilar)
       [ "$(inicio "$dueno")" = "$comienzo" ] || break
       sleep 0.1
     done
+  fi
+  if [ -n "$dueno" ]; then
     # the network namespace and its cable of a workstation cut off the network, named by the
-    # program's number
+    # program's number (grep reads the whole list: ip must not end on a closed pipe)
     ip=$(command -v ip || echo /usr/sbin/ip)
-    if [ -x "$ip" ] && "$ip" netns list 2>/dev/null | grep -qw "qelred-$dueno"; then
+    if [ -x "$ip" ] && "$ip" netns list 2>/dev/null | grep -w "qelred-$dueno" >/dev/null; then
       "$ip" link del "qelred${dueno}a" >/dev/null 2>&1
       "$ip" netns del "qelred-$dueno" >/dev/null 2>&1
     fi
