@@ -3,6 +3,7 @@
 // RapiPago booking does from its window: the window's pause runs once per payment inside the
 // booking's transaction, and the timers of the other windows tick meanwhile.
 #include "collections/ImportoRapipago.h"
+#include "common/pares.h"
 #include "collections/clsPagos.h"
 #include "platform/moneda.h"
 #include "platform/reloj.h"
@@ -27,13 +28,13 @@ inline rapipago::Imputacion ImputarRapipagoCon(int cliente, const std::function<
     });
 }
 
-// Inside a fill: lets the events run as the fill does until a timer's step is held (at most
-// 30 s, which only a hang takes).
+// Inside a fill: lets the events run as the fill does until a timer's step is held (with a
+// limit that only a hang reaches).
 inline bool EsperarPasoRetenido()
 {
     QElapsedTimer t;
     t.start();
-    while (ui::PasosRetenidos() == 0 && t.elapsed() < 30000) ui::DoEvents();
+    while (ui::PasosRetenidos() == 0 && t.elapsed() < PlazoPares) ui::DoEvents();
     return ui::PasosRetenidos() > 0;
 }
 

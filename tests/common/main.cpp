@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +36,8 @@ void vigilarRestos(const QString& tmp)
 {
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0) return;
-    const QByteArray guion = QEL_TEST_PEERS "/restos.sh", carpeta = QFile::encodeName(tmp);
+    const QByteArray guion = QEL_TEST_PEERS "/restos.sh", carpeta = QFile::encodeName(tmp),
+                     dueno = QByteArray::number(qint64(::getpid()));
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         if (::fork() == 0) {
@@ -44,7 +47,7 @@ void vigilarRestos(const QString& tmp)
             const int nulo = ::open("/dev/null", O_WRONLY);
             ::dup2(nulo, 1);
             ::dup2(nulo, 2);
-            ::execl("/bin/bash", "bash", guion.constData(), "vigilar", carpeta.constData(), nullptr);
+            ::execl("/bin/bash", "bash", guion.constData(), "vigilar", carpeta.constData(), dueno.constData(), nullptr);
         }
         ::_exit(0);
     }
@@ -81,6 +84,10 @@ int main(int argc, char** argv)
     QTemporaryDir corrida(tmp + "/qel-pruebas-XXXXXX");
     QString parte;
     prueba::rolPedido(argc, argv, &parte);
+    // A part ends with the test program that started it, however that one ends: some wait for
+    // their test to end them (a workstation that holds a lock until killed). Parts are started
+    // from the tests' own thread, whose end is the program's.
+    if (!parte.isEmpty() && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() == 1)) return 1;
     if (corrida.isValid() && parte.isEmpty()) {
         QFile dueno(corrida.filePath(".proceso"));
         if (dueno.open(QIODevice::WriteOnly)) dueno.write(esteProceso());

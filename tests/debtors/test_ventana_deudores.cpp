@@ -28,7 +28,7 @@ bool esperarHasta(const std::function<bool()>& listo)
 {
     QElapsedTimer t;
     t.start();
-    while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!listo() && t.elapsed() < prueba::PlazoPares) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return listo();
 }
 

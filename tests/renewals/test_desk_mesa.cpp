@@ -576,7 +576,7 @@ TEST_F(MesaReno, ElTicDelModoAutomaticoEsperaElFinDeLaTransaccionDelPuesto)
     m->Timer1->start(60000);
     QElapsedTimer t;
     t.start();
-    while ((m->lblProceso->text().isEmpty() || m->enCurso()) && t.elapsed() < 30000)
+    while ((m->lblProceso->text().isEmpty() || m->enCurso()) && t.elapsed() < prueba::PlazoPares)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05");
     EXPECT_FALSE(m->enCurso());

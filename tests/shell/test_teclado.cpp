@@ -1,6 +1,7 @@
 // A typist drives every window from the keyboard: Enter presses the window's default button,
 // Esc its cancel button, Ctrl+F4 closes the child window.
 #include "common/cadaventana.h"
+#include "common/pares.h"
 #include "menuprueba.h"
 #include "platform/ui/formulario.h"
 #include "shell/mdiMenu.h"
@@ -685,7 +686,7 @@ TEST_F(Teclado, AltLetraNoPasaDeLoQueLaCajaRechaza)
         EXPECT_EQ(ok->isDown(), texto == "12");
         QElapsedTimer t;
         t.start();
-        while (ok->isDown() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (ok->isDown() && t.elapsed() < prueba::PlazoPares) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::processEvents();
         EXPECT_EQ(p.botones.join(","), texto == "13" ? "" : "cmdOk");
         EXPECT_EQ(p.chequeos, 1);
@@ -695,7 +696,7 @@ TEST_F(Teclado, AltLetraNoPasaDeLoQueLaCajaRechaza)
             p.botones.clear();
             altLetra(f->txt, 'c');
             t.restart();
-            while (t.elapsed() < 5000 && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            while (t.elapsed() < prueba::PlazoPares && p.botones.isEmpty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             EXPECT_EQ(p.botones.join(","), "cmdCancelar");
         }
         ui::DescargarTodas();

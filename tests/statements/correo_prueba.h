@@ -1,6 +1,7 @@
 #pragma once
 // What the mailing windows' tests share: the mail settings of a test office, the catalogs a
 // customer row needs, the mail log's folder, and customers with their addresses.
+#include "common/pares.h"
 #include "common/smtpprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
@@ -16,12 +17,12 @@
 
 namespace correo_prueba {
 
-// Lets the run's timers fire until listo says so, at most 30 s.
+// Lets the run's timers fire until listo says so, with a limit that only a hang reaches.
 inline bool esperar(const std::function<bool()>& listo)
 {
     QElapsedTimer t;
     t.start();
-    while (!listo() && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!listo() && t.elapsed() < prueba::PlazoPares) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return listo();
 }
 

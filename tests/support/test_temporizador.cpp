@@ -59,7 +59,7 @@ TEST(PuroTemporizador, SaltaLosTicksDentroDeUnModalODeSuPropioRefresco)
     t.iniciar(5);
     QElapsedTimer reloj;
     reloj.start();
-    while (corridas < 4 && reloj.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (corridas < 4 && reloj.elapsed() < prueba::PlazoPares) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     t.detener();
     EXPECT_GE(corridas, 4);
 }
