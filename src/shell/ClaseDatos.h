@@ -665,6 +665,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         marco::ValorCol guardada;
     };
     std::vector<Cambiada> cambiadas;
+    cambiadas.reserve(t.columnas.size());
     bool haySellos = false, hayRellenos = false;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
         const auto& c = t.columnas[i];

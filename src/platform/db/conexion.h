@@ -15,6 +15,7 @@
 #include <vector>
 
 struct pg_conn;   // the PostgreSQL client library's session
+struct sqlite3_stmt;   // an SQLite statement the driver prepared
 
 namespace bd {
 
@@ -206,7 +207,8 @@ private:
         std::vector<QVariant> ligados;
         std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
     };
-    QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr);
+    // st: the SQLite statement of q, when the caller has it already
+    QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr, sqlite3_stmt* st = nullptr);
     std::vector<int> tiposLeidos_;
     std::list<Preparada> usadas_;
     QHash<QString, std::list<Preparada>::iterator> cache_;
