@@ -636,8 +636,10 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     // the box shows the statement as the class reads it, its key written in
     auto fallo = [&] { mostrarError(t.hechos.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
     bool ninguna = false;
-    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, fallo, &ninguna); };
-    const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
+    // the function objects passed on refer to these lambdas, so none is copied to the heap
+    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna); };
+    const bool ok = t.referencias.empty() ? escribir()
+                                          : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     if (ok) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
@@ -769,11 +771,11 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
             if ((omitidas > 0 || omitidasEnPs != 0) && !armar()) return true;
             if (cambiadas.empty()) return true;
         }
-        return escribirUnaFila(sql, ps, fallo, &ninguna);
+        return escribirUnaFila(sql, ps, std::cref(fallo), &ninguna);
     };
     bool ok;
     if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos)) ok = escribir();
-    else ok = escribirReferidas(t.referencias, ps, escribir, fallo);
+    else ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {
