@@ -611,6 +611,8 @@ bool Conexion::abrir()
         db_.setDatabaseName(datos_.archivo);
         db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
     }
+    // statements kept from an earlier session are not this one's
+    olvidarPreparadas();
     if (!db_.open()) {
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
@@ -702,6 +704,24 @@ void Conexion::olvidarPreparadas()
     ultima_ = nullptr;
     cache_.clear();
     usadas_.clear();
+    comenzarSQLite_.reset();
+    confirmarSQLite_.reset();
+}
+
+bool Conexion::correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql)
+{
+    if (!q) {
+        auto nueva = std::make_unique<QSqlQuery>(db_);
+        if (!nueva->prepare(QString::fromLatin1(sql))) {
+            tomarError(nueva->lastError());
+            return false;
+        }
+        q = std::move(nueva);
+    }
+    const bool ok = q->exec();
+    if (!ok) tomarError(q->lastError());
+    q->finish();
+    return ok;
 }
 
 void Conexion::olvidar(const QString& sql)
@@ -1201,9 +1221,7 @@ bool Conexion::iniciarTransaccion()
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         // take the write lock now, so two writers queue instead of failing at commit
-        QSqlQuery q(db_);
-        ok = q.exec("BEGIN IMMEDIATE");
-        if (!ok) tomarError(q.lastError());
+        ok = correrFija(comenzarSQLite_, "BEGIN IMMEDIATE");
     } else {
         ok = db_.transaction();
         if (!ok) {
@@ -1257,12 +1275,10 @@ bool Conexion::confirmarEn()
     if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmar(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
-        QSqlQuery q(db_);
-        ok = q.exec("COMMIT");
+        ok = correrFija(confirmarSQLite_, "COMMIT");
         if (!ok) {
             // a refused COMMIT (a busy reader) leaves SQLite inside the transaction; end it as
             // PostgreSQL does, so the connection never carries it into its next statement
-            tomarError(q.lastError());
             QSqlQuery(db_).exec("ROLLBACK");
         }
     } else {

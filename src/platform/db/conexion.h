@@ -189,6 +189,11 @@ private:
     void olvidar(const QString& sql);
 
     void olvidarPreparadas();
+    // SQLite's BEGIN IMMEDIATE and COMMIT, prepared once for the session: a save runs both, and
+    // preparing them again for each one cost about as much as the save's own statements
+    std::unique_ptr<QSqlQuery> comenzarSQLite_, confirmarSQLite_;
+    // Runs the kept statement q of sql (prepared the first time), the error taken on failure.
+    bool correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql);
     // Least recently used first; a run of the same text skips the lookup.
     // A query's field names are kept with its statement (on SQLite, while the statement has
     // not been prepared again, so that a change of the table's columns is seen; PostgreSQL
