@@ -885,7 +885,16 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     for (const auto& c : t.columnas) {
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            o.*m = leidoComo<C, T>(c, rs.campo(ix[++i]));
+            const int j = ix[++i];
+            // a text or a whole number as it stands goes into the member without a Valor
+            bool hecho = false;
+            if constexpr (std::is_same_v<T, QString>) {
+                hecho = !c.recortar && rs.textoEn(j, o.*m);
+            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>) {
+                qint64 n;
+                if ((hecho = rs.numeroEn(j, n))) o.*m = T(n);
+            }
+            if (!hecho) o.*m = leidoComo<C, T>(c, rs.campo(j));
             if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
         }, c.miembro);
     }
