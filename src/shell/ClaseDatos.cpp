@@ -460,7 +460,8 @@ bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, c
     // server cancels it; a transaction of its own runs again here (its boxes wait for the last run)
     const bool propia = !c.enTransaccion();
     if (!propia) return escribirReferidasUnaVez(false, refs, valores, escribir, fallo);
-    return bd::conReintento(c, [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo); });
+    auto unaVez = [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo); };
+    return bd::conReintento(c, std::cref(unaVez));   // referred to, not copied to the heap
 }
 
 bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs,

@@ -636,8 +636,10 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     // the box shows the statement as the class reads it, its key written in
     auto fallo = [&] { mostrarError(t.hechos.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
     bool ninguna = false;
-    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, fallo, &ninguna); };
-    const bool ok = t.referencias.empty() ? escribir() : escribirReferidas(t.referencias, ps, escribir, fallo);
+    // the function objects passed on refer to these lambdas, so none is copied to the heap
+    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna); };
+    const bool ok = t.referencias.empty() ? escribir()
+                                          : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     if (ok) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
@@ -665,6 +667,7 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
         marco::ValorCol guardada;
     };
     std::vector<Cambiada> cambiadas;
+    cambiadas.reserve(t.columnas.size());
     bool haySellos = false, hayRellenos = false;
     for (size_t i = 0; i < t.columnas.size(); ++i) {
         const auto& c = t.columnas[i];
@@ -768,11 +771,11 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, marco::Fila
             if ((omitidas > 0 || omitidasEnPs != 0) && !armar()) return true;
             if (cambiadas.empty()) return true;
         }
-        return escribirUnaFila(sql, ps, fallo, &ninguna);
+        return escribirUnaFila(sql, ps, std::cref(fallo), &ninguna);
     };
     bool ok;
     if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos)) ok = escribir();
-    else ok = escribirReferidas(t.referencias, ps, escribir, fallo);
+    else ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {
@@ -882,7 +885,16 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     for (const auto& c : t.columnas) {
         std::visit([&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
-            o.*m = leidoComo<C, T>(c, rs.campo(ix[++i]));
+            const int j = ix[++i];
+            // a text or a whole number as it stands goes into the member without a Valor
+            bool hecho = false;
+            if constexpr (std::is_same_v<T, QString>) {
+                hecho = !c.recortar && rs.textoEn(j, o.*m);
+            } else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, qint64>) {
+                qint64 n;
+                if ((hecho = rs.numeroEn(j, n))) o.*m = T(n);
+            }
+            if (!hecho) o.*m = leidoComo<C, T>(c, rs.campo(j));
             if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
         }, c.miembro);
     }

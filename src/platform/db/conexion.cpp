@@ -611,6 +611,8 @@ bool Conexion::abrir()
         db_.setDatabaseName(datos_.archivo);
         db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
     }
+    // statements kept from an earlier session are not this one's
+    olvidarPreparadas();
     if (!db_.open()) {
         tomarError(db_.lastError());
         // a server that refused the login answers in its own words and under its own number;
@@ -702,6 +704,24 @@ void Conexion::olvidarPreparadas()
     ultima_ = nullptr;
     cache_.clear();
     usadas_.clear();
+    comenzarSQLite_.reset();
+    confirmarSQLite_.reset();
+}
+
+bool Conexion::correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql)
+{
+    if (!q) {
+        auto nueva = std::make_unique<QSqlQuery>(db_);
+        if (!nueva->prepare(QString::fromLatin1(sql))) {
+            tomarError(nueva->lastError());
+            return false;
+        }
+        q = std::move(nueva);
+    }
+    const bool ok = q->exec();
+    if (!ok) tomarError(q->lastError());
+    q->finish();
+    return ok;
 }
 
 void Conexion::olvidar(const QString& sql)
@@ -939,7 +959,12 @@ sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q)
     const QSqlResult* r = q.result();
     if (!r) return nullptr;
     const QVariant h = r->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    // the driver's type for it, known by its name the first time
+    static std::atomic<int> tipoSentencia{-1};
+    if (const int id = h.metaType().id(); id != tipoSentencia.load(std::memory_order_relaxed)) {
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+        tipoSentencia.store(id, std::memory_order_relaxed);
+    }
     return *static_cast<sqlite3_stmt* const*>(h.constData());
 }
 
@@ -1025,7 +1050,7 @@ QStringList nombresDe(const QSqlQuery& q, std::vector<int>* tipos = nullptr)
 }
 } // namespace
 
-QStringList Conexion::camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos)
+QStringList Conexion::camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos, sqlite3_stmt* st)
 {
     // a statement run again gives its fields the same names unless SQLite prepared it again
     // (a table it reads changed): then they are read from the driver once more
@@ -1042,7 +1067,7 @@ QStringList Conexion::camposDe(QSqlQuery& q, bool preparada, std::vector<int>* t
         if (tipos) *tipos = p.tipos;
         return p.campos;
     }
-    sqlite3_stmt* st = sentenciaSQLite(q);
+    if (!st) st = sentenciaSQLite(q);
     if (!st) return nombresDe(q);
     const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (p.conCampos && p.sentencia == st && p.repreparada == veces) return p.campos;
@@ -1072,12 +1097,12 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
     std::vector<int>& tipos = tiposLeidos_;   // on PostgreSQL, each field's type as the driver reads it
-    QStringList campos = camposDe(q, !directa, pg_ ? &tipos : nullptr);
+    sqlite3_stmt* st = datos_.motor == Motor::SQLite ? sentenciaSQLite(q) : nullptr;
+    QStringList campos = camposDe(q, !directa, pg_ ? &tipos : nullptr, st);
     const int n = int(campos.size());
     auto rs = std::make_shared<Recordset>(std::move(campos));
     Recordset& r = *rs;
-    if (!pg_) r.reservar(q.size());   // known on some drivers, -1 elsewhere (PostgreSQL reads a row at a time)
-    sqlite3_stmt* st = datos_.motor == Motor::SQLite ? sentenciaSQLite(q) : nullptr;
+    if (!pg_ && !st) r.reservar(q.size());   // known on some drivers, -1 elsewhere (PostgreSQL reads a row at a time, SQLite steps)
     bool fallo = false;
     if (st && n > 0) {
         // The driver has stepped to the first row already: that one comes through it; the rest
@@ -1111,8 +1136,10 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params)
             for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     }
     // on PostgreSQL the driver keeps the result that ended the rows: one that ended well had no error
+    // on SQLite, once the driver's run found the first row, the statement's own steps tell a failure
     const PGresult* fin = pg_ && !fallo ? resultadoPG(q) : nullptr;
-    if (!fallo && !(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid()) {
+    const bool dichoPorLaSentencia = st && n > 0;
+    if (!fallo && !dichoPorLaSentencia && !(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid()) {
         fallo = true;
         tomarError(q.lastError());
     }
@@ -1194,9 +1221,7 @@ bool Conexion::iniciarTransaccion()
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         // take the write lock now, so two writers queue instead of failing at commit
-        QSqlQuery q(db_);
-        ok = q.exec("BEGIN IMMEDIATE");
-        if (!ok) tomarError(q.lastError());
+        ok = correrFija(comenzarSQLite_, "BEGIN IMMEDIATE");
     } else {
         ok = db_.transaction();
         if (!ok) {
@@ -1250,12 +1275,10 @@ bool Conexion::confirmarEn()
     if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmar(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
-        QSqlQuery q(db_);
-        ok = q.exec("COMMIT");
+        ok = correrFija(confirmarSQLite_, "COMMIT");
         if (!ok) {
             // a refused COMMIT (a busy reader) leaves SQLite inside the transaction; end it as
             // PostgreSQL does, so the connection never carries it into its next statement
-            tomarError(q.lastError());
             QSqlQuery(db_).exec("ROLLBACK");
         }
     } else {

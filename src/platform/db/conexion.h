@@ -15,6 +15,7 @@
 #include <vector>
 
 struct pg_conn;   // the PostgreSQL client library's session
+struct sqlite3_stmt;   // an SQLite statement the driver prepared
 
 namespace bd {
 
@@ -188,6 +189,11 @@ private:
     void olvidar(const QString& sql);
 
     void olvidarPreparadas();
+    // SQLite's BEGIN IMMEDIATE and COMMIT, prepared once for the session: a save runs both, and
+    // preparing them again for each one cost about as much as the save's own statements
+    std::unique_ptr<QSqlQuery> comenzarSQLite_, confirmarSQLite_;
+    // Runs the kept statement q of sql (prepared the first time), the error taken on failure.
+    bool correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql);
     // Least recently used first; a run of the same text skips the lookup.
     // A query's field names are kept with its statement (on SQLite, while the statement has
     // not been prepared again, so that a change of the table's columns is seen; PostgreSQL
@@ -206,7 +212,8 @@ private:
         std::vector<QVariant> ligados;
         std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
     };
-    QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr);
+    // st: the SQLite statement of q, when the caller has it already
+    QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr, sqlite3_stmt* st = nullptr);
     std::vector<int> tiposLeidos_;
     std::list<Preparada> usadas_;
     QHash<QString, std::list<Preparada>::iterator> cache_;

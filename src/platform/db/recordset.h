@@ -161,21 +161,36 @@ public:
     // Any row, any field.
     Valor en(int fila, int columna) const
     {
-        if (fila < 0 || size_t(fila) >= filas_ || columna < 0 || size_t(columna) >= n_) return Valor();
-        const size_t i = size_t(fila) * n_ + size_t(columna);
-        const size_t k = i / BLOQUE;
-        const Bloque& b = k == 0 ? primero_ : resto_[k - 1];
-        const qint64 d = b.datos[i % BLOQUE];
-        const Celda c = Celda(b.tipos[i % BLOQUE]);
+        Celda c;
+        qint64 d;
+        if (!celda(fila, columna, c, d)) return Valor();
         switch (c) {
-        case Texto: {
-            const char16_t* t = textos_[size_t(d) >> 32].data() + ((d >> 16) & 0xFFFF);
-            return Valor(QString(reinterpret_cast<const QChar*>(t), qsizetype(d & 0xFFFF)));
-        }
+        case Texto: return Valor(textoCorto(d));
         case Entero: return Valor(Valor::Entero, d);
         case Largo: return Valor(Valor::Largo, d);
         default: return otroValor(c, d, size_t(columna));
         }
+    }
+    // The current row's field i into destino when it holds a text, as campo(i).texto() gives
+    // it, or a whole number, as campo(i).largo() does; false, destino untouched, for any other
+    // value. A load into an object's members takes them this way without a Valor each.
+    bool textoEn(int i, QString& destino) const
+    {
+        Celda c;
+        qint64 d;
+        if (!celda(pos_, i, c, d)) return false;
+        if (c == TextoLargo) destino = largos_[size_t(d)];
+        else if (c == Texto) destino = textoCorto(d);
+        else return false;
+        return true;
+    }
+    bool numeroEn(int i, qint64& destino) const
+    {
+        Celda c;
+        qint64 d;
+        if (!celda(pos_, i, c, d) || (c != Entero && c != Largo)) return false;
+        destino = d;
+        return true;
     }
 
 private:
@@ -215,6 +230,22 @@ private:
         return qint64(largos_.size() - 1);
     }
     void ponerOtro(QVariant&& v, bool nulo);
+    // What the cell of (fila, columna) is and its number; false outside the rows and fields.
+    bool celda(int fila, int columna, Celda& c, qint64& d) const
+    {
+        if (fila < 0 || size_t(fila) >= filas_ || columna < 0 || size_t(columna) >= n_) return false;
+        const size_t i = size_t(fila) * n_ + size_t(columna);
+        const size_t k = i / BLOQUE;
+        const Bloque& b = k == 0 ? primero_ : resto_[k - 1];
+        d = b.datos[i % BLOQUE];
+        c = Celda(b.tipos[i % BLOQUE]);
+        return true;
+    }
+    QString textoCorto(qint64 d) const
+    {
+        const char16_t* t = textos_[size_t(d) >> 32].data() + ((d >> 16) & 0xFFFF);
+        return QString(reinterpret_cast<const QChar*>(t), qsizetype(d & 0xFFFF));
+    }
     Valor otroValor(Celda c, qint64 d, size_t columna) const;
     int buscarLiteral(const char* nombre) const;
     static bool mismoTexto(const char* a, const char* b)
