@@ -62,11 +62,9 @@ struct Aplazada {
 };
 thread_local std::vector<Aplazada> aplazadas;
 
-bool hayQueAplazar() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
-
 void decirAplazadas()
 {
-    while (!aplazadas.empty() && !hayQueAplazar()) {
+    while (!aplazadas.empty() && !bd::retieneAOtrosPuestos()) {
         const Aplazada a = aplazadas.front();
         aplazadas.erase(aplazadas.begin());
         ui::MsgBox(a.texto, a.estilo, a.titulo);
@@ -211,7 +209,7 @@ void marco::decir(const QString& texto, int estilo, const QString& titulo)
         return true;
     }();
     (void)puesto;
-    if (hayQueAplazar()) {
+    if (bd::retieneAOtrosPuestos()) {
         aplazadas.push_back({texto, estilo, titulo});
         return;
     }

@@ -121,7 +121,7 @@ RespuestaSoap EnviarSoap(const PedidoSoap& p)
     });
     // a request sent under the company's turn (or inside a transaction) takes no clicks or keys
     // while it waits: they are delivered when the answer is in
-    if (!listo) espera.exec(bd::entradaDelUsuarioPermitida() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (!listo) espera.exec(bd::retieneAOtrosPuestos() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     trabajo.join();
     return r;
 }

@@ -434,7 +434,7 @@ void cerrojoTomado(bool tomado)
 
 int cerrojosTomados() { return tomados.load(); }
 
-bool entradaDelUsuarioPermitida() { return !hayTransaccionAbierta() && cerrojosTomados() == 0; }
+bool retieneAOtrosPuestos() { return hayTransaccionAbierta() || cerrojosTomados() > 0; }
 
 bool hayTransaccionAbierta()
 {

@@ -255,10 +255,10 @@ bool hayTransaccionAbierta();
 // whole run is not counted. When the last is let go, alQuedarSinTransaccion's callback runs.
 void cerrojoTomado(bool tomado);
 int cerrojosTomados();
-// Whether a click or a key may be taken now: not while one of this workstation's transactions
-// is open or one of its turns is held, since what it starts could wait on them, or keep them
-// behind a box, with the program stopped on the same thread.
-bool entradaDelUsuarioPermitida();
+// One of this workstation's transactions is open or one of its turns is held: what another
+// workstation may wait for. Meanwhile no box is shown, no timer's step runs and no click or key
+// is taken, since what they start could wait on it, or keep it behind a box.
+bool retieneAOtrosPuestos();
 // Called on a thread when a transaction of its connections ends (stored or not, or its
 // connection closed): what was kept to be told or done after it goes on now, once none is left
 // open there (hayTransaccionAbierta). Each call adds one more; they are set once, at start.

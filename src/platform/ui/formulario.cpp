@@ -739,7 +739,7 @@ void DoEvents()
     // While one of this workstation's transactions is open or a turn is held only painting and
     // timers run: a click elsewhere would start a save that waits on those locks (on the same
     // thread: the program stops) or show a box while they are held.
-    QCoreApplication::processEvents(bd::entradaDelUsuarioPermitida() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 50);
+    QCoreApplication::processEvents(bd::retieneAOtrosPuestos() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 50);
 }
 
 void Formulario::closeEvent(QCloseEvent* e)

@@ -13,16 +13,7 @@ bool hayModalAbierto()
     return DialogosEnCurso() > 0 || QApplication::activeModalWidget() != nullptr;
 }
 
-namespace {
-
-// A transaction of the workstation is open, or a turn another workstation may wait for is held
-// (a company's turn with the tax authority, while its answer is awaited and the events run): a
-// box shown now would keep it until the user answers.
-bool retenerAhora() { return bd::hayTransaccionAbierta() || bd::cerrojosTomados() > 0; }
-
-} // namespace
-
-bool tickPermitido() { return !hayModalAbierto() && !retenerAhora(); }
+bool tickPermitido() { return !hayModalAbierto() && !bd::retieneAOtrosPuestos(); }
 
 namespace {
 
@@ -40,7 +31,7 @@ void soltar()
     soltarPedido = false;
     // a step may open and end transactions of its own, or let the events run: each is taken
     // off before it runs
-    while (!retenidos.empty() && !retenerAhora()) {
+    while (!retenidos.empty() && !bd::retieneAOtrosPuestos()) {
         Retenido r = std::move(retenidos.front());
         retenidos.pop_front();
         if (r.dueno) r.paso();
@@ -61,7 +52,7 @@ void pedirSoltar()
 
 bool RetenerDuranteTransaccion(QObject* dueno, std::function<void()> paso)
 {
-    if (!retenerAhora()) return false;
+    if (!bd::retieneAOtrosPuestos()) return false;
     static const bool puesto = [] {
         bd::alQuedarSinTransaccion([] { pedirSoltar(); });
         return true;
