@@ -7,6 +7,7 @@
 #include "comun.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
+#include "platform/db/pool.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@ constexpr int FILAS = 10000;
 constexpr int LECTURAS = 2000;
 const char* const INSERT = "INSERT INTO empresa (Emp_Nombre, Emp_Domicilio, Emp_Localidad, Emp_Prov, Emp_CPA, Emp_CUIT, Emp_NRE) VALUES (?,?,?,?,?,?,?)";
 bd::Conexion* cruda = nullptr;   // the raw side's connection, open for the whole run
+bd::Conexion* estacion = nullptr;   // the frame's: the workstation's shared connection
 
 using banco::usaPostgres;
 
@@ -54,6 +56,9 @@ std::vector<int> claves()
 {
     if (cruda->valor("SELECT COUNT(*) FROM empresa").toInt() != FILAS) vaciarYLlenar();
     vaciarMuertas();
+    // SQLite counts a vacuum as a change of schema: the frame's connection reads the new one
+    // here, as the raw side's, which ran the vacuum, already has
+    if (estacion) estacion->valor("SELECT COUNT(*) FROM empresa");
     std::vector<int> r;
     QSqlQuery q(cruda->db());
     q.setForwardOnly(true);
@@ -381,7 +386,18 @@ int main(int argc, char** argv)
     bd::Conexion c(CadenaConexion);
     if (!banco::abrir(c)) return 1;
     cruda = &c;
+    // the workstation's shared connection, open for the whole run as the program opens it at its
+    // start: the frame's objects take it as the raw loops take theirs, so neither side's timed
+    // loop pays for opening a connection
+    std::unique_ptr<bd::Conexion> e = bd::pool::deLaEstacion(CadenaConexion);
+    if (!e->abierta()) {
+        std::fprintf(stderr, "%s\n", qPrintable(e->error().descripcion));
+        return 1;
+    }
+    estacion = e.get();
     banco::correr(argc, argv);
+    estacion = nullptr;
+    bd::pool::devolver(std::move(e));
     cruda = nullptr;
     return 0;
 }

@@ -956,7 +956,7 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
     }
     size_t i = 0;
     for (const auto& c : t.columnas) {
-        std::visit([&](auto m) {
+        auto uno = [&](auto m) {
             using T = std::decay_t<decltype(o.*m)>;
             const int j = ix[++i];
             // a text or a whole number as it stands goes into the member without a Valor
@@ -969,7 +969,12 @@ void ClaseDatos::cargar(C& o, const marco::Tabla<C>& t, const bd::Recordset& rs)
             }
             if (!hecho) o.*m = leidoComo<C, T>(c, rs.campo(j));
             if (f) recordarValor(f->valores[i - 1], o, c, o.*m);
-        }, c.miembro);
+        };
+        // texts and whole numbers, most columns, called in place rather than through the
+        // variant's table of calls
+        if (auto* m = std::get_if<QString C::*>(&c.miembro)) uno(*m);
+        else if (auto* n = std::get_if<int C::*>(&c.miembro)) uno(*n);
+        else std::visit(uno, c.miembro);
     }
     if (t.miembroClave && !f) recordarCargada(o, t, true);
 }

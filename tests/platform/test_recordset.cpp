@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstring>
 
 using namespace prueba;
 
@@ -124,8 +125,8 @@ TEST_F(RecordsetBd, CadaTipoSeLeeComoLoDaElControlador)
     if (pg)
         comparaConElControlador(cn(), "SELECT -7::smallint AS a, 'x y'::varchar(10) AS b, 'ab'::char(4) AS c, 'n'::name AS d, "
                                       "-5::int8 AS e, 9223372036854775807::int8 AS f, NULL::smallint AS g, NULL::varchar AS h, "
-                                      "NULL::int8 AS i, ''::text AS j, 'ÑÜ€'::text AS k "
-                                      "UNION ALL SELECT 32767, '', '', '', 0, -9223372036854775807 - 1, 1, 'z', 3, NULL, NULL");
+                                      "NULL::int8 AS i, ''::text AS j, 'ÑÜ€'::text AS k, 'Estudio Álvarez y Peña'::text AS l "
+                                      "UNION ALL SELECT 32767, '', '', '', 0, -9223372036854775807 - 1, 1, 'z', 3, NULL, NULL, 'CABA 1000'");
 
     bd::RS rs = cn().consultar("SELECT * FROM t_tipos ORDER BY Id");
     ASSERT_TRUE(rs);
@@ -259,5 +260,29 @@ TEST(PuroRecordset, FechaDeTexto)
         EXPECT_EQ(v.fecha(), c.fecha) << c.texto;
         if (c.fecha.isValid()) EXPECT_EQ(v.fechaHora(), QDateTime(c.fecha, c.hora)) << c.texto;
         else EXPECT_FALSE(v.fechaHora().isValid()) << c.texto;
+    }
+}
+
+// A server's UTF-8 text, as the record set reads it: ASCII through the short way, anything with
+// a byte past it through the decoder, wherever that byte falls among the eight read at a time.
+TEST(PuroRecordset, TextoUtf8)
+{
+    struct Caso { const char* bytes; QString texto; };
+    const Caso casos[] = {
+        {"", QStringView(u"").toString()},
+        {"Calle 45", QStringView(u"Calle 45").toString()},                       // eight: one whole word
+        {"CABA 1000", QStringView(u"CABA 1000").toString()},                     // eight and one more
+        {"30-71234567-8 Av. Mayo", QStringView(u"30-71234567-8 Av. Mayo").toString()},
+        {"\xc3\x91" "and\xc3\xba", QStringView(u"Ñandú").toString()},           // the first byte already past ASCII
+        {"Pe\xc3\xb1" "aloz", QStringView(u"Peñaloz").toString()},              // within the first eight
+        {"Estudio \xc3\x81lvarez", QStringView(u"Estudio Álvarez").toString()},  // the ninth byte
+        {"Seguros del Pl\xc3\xa1" "ta", QStringView(u"Seguros del Pláta").toString()},
+        {"Total 5 \xe2\x82\xac", QStringView(u"Total 5 €").toString()},          // three bytes, the last ones read one by one
+        {"Tab\tya\x7f", QStringView(u"Tab\tya\u007f").toString()},               // control characters are ASCII too
+    };
+    for (const Caso& c : casos) {
+        const QString t = bd::TextoUtf8(c.bytes, qsizetype(std::strlen(c.bytes)));
+        EXPECT_EQ(t, c.texto) << c.bytes;
+        EXPECT_FALSE(t.isNull()) << c.bytes;
     }
 }

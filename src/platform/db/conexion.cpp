@@ -469,6 +469,11 @@ Conexion* Conexion::sesion()
         duplicada_ = false;
         return nullptr;
     }
+    // the shared connection open already, as it usually is: asked once, not by servir and here
+    if (Conexion* c = compartida_->c.get(); c && c->abierta()) {
+        servidaAbierta_ = true;
+        return c;
+    }
     Conexion* s = pool::servir(*compartida_);
     if (!s->abierta()) {
         error_ = s->error_;
@@ -1110,8 +1115,9 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params, RS* r
         auto leer = [&](Conexion& s) { return s.consultar(sql, params, reusar, unaFila); };
         // outside a transaction, on a connection opened before: one that a restart or an
         // administrator may have ended while it was idle
-        const bool yaAbierta = !prestada_ && !cerrada_ && compartida_->c && compartida_->c->abierta();
+        servidaAbierta_ = false;
         RS rs = reenviar(leer);
+        const bool yaAbierta = servidaAbierta_;
         if (rs || prestada_ || !faltoLaBase_ || !esLectura(sql)) return rs;
         // a read that met it lost never ran, or ran to no effect: once more on a new one
         if (yaAbierta) rs = reenviar(leer);
@@ -1124,7 +1130,18 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params, RS* r
     if (!pq) return nullptr;
     QSqlQuery& q = *pq;
     std::vector<int>& tipos = tiposLeidos_;   // on PostgreSQL, each field's type as the driver reads it
-    sqlite3_stmt* st = datos_.motor == Motor::SQLite ? sentenciaSQLite(q) : nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (datos_.motor == Motor::SQLite) {
+        // a kept statement's is asked once: the driver keeps it while the query lasts (a
+        // change of schema prepares it again in place), and a query whose run failed is forgotten
+        if (!directa && ultima_ == &q) {
+            Preparada& p = usadas_.back();
+            if (!p.deSQLite) p.deSQLite = sentenciaSQLite(q);
+            st = p.deSQLite;
+        } else {
+            st = sentenciaSQLite(q);
+        }
+    }
     QStringList campos = camposDe(q, !directa, pg_ ? &tipos : nullptr, st);
     const int n = int(campos.size());
     RS rs;
@@ -1287,7 +1304,7 @@ std::optional<bool> Conexion::leerFila(const QString& sql, const QList<Parametro
             int largo = 0;
             qint64 m = 0;
             switch (res ? campoPG(res, 0, i, tiposLeidos_[size_t(i)], &t, &largo, &m) : CampoPG::Driver) {
-            case CampoPG::Texto: v = Valor(QString::fromUtf8(t, largo)); break;
+            case CampoPG::Texto: v = Valor(TextoUtf8(t, largo)); break;
             case CampoPG::Entero: v = Valor(Valor::Entero, m); break;
             case CampoPG::Largo: v = Valor(Valor::Largo, m); break;
             case CampoPG::SinSigno: v = Valor(QVariant(qulonglong(m))); break;

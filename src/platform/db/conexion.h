@@ -223,6 +223,7 @@ private:
         // prepared again (a change of its tables makes it prepare again)
         const void* sentencia = nullptr;
         int repreparada = -1;
+        sqlite3_stmt* deSQLite = nullptr;   // the driver's statement of q, once asked
         // the values bound at its last run: the driver keeps them, so an unchanged one is not
         // bound again
         std::vector<QVariant> ligados;
@@ -261,6 +262,7 @@ private:
     quint64 unicasDe_ = 0;                     // the esquemaVisto they were asked under
     qint64 versionDeUnicas_ = -1;              // and the database's schema version then
     bool faltoLaBase_ = false;
+    bool servidaAbierta_ = false;   // sesion gave the shared connection as it found it, open
     bool otroPuesto_ = false;
 };
 

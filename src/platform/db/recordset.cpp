@@ -1,4 +1,5 @@
 #include "platform/db/recordset.h"
+#include <cstring>
 
 namespace bd {
 
@@ -93,6 +94,21 @@ bool cifras(QStringView s, int desde, int n, int* v)
     return true;
 }
 } // namespace
+
+QString TextoUtf8(const char* t, qsizetype n)
+{
+    // most stored texts are ASCII, which reads the same as Latin-1: widened without the UTF-8
+    // decoder's work, eight bytes checked at a time
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, t + i, sizeof w);
+        if (w & 0x8080808080808080ULL) return QString::fromUtf8(t, n);
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(t[i]) >= 0x80) return QString::fromUtf8(t, n);
+    return QString::fromLatin1(t, n);
+}
 
 // a long list reads one or two dates on every row
 bool FormaGuardada(QStringView s, QDate* d, QTime* t)

@@ -21,6 +21,9 @@ namespace bd {
 // other text.
 bool FormaGuardada(QStringView s, QDate* d, QTime* t);
 
+// A text of n bytes of UTF-8, as QString::fromUtf8 reads it.
+QString TextoUtf8(const char* t, qsizetype n);
+
 class Valor {
 public:
     Valor() = default;
@@ -122,7 +125,7 @@ public:
     void agregarEntero(int v) { poner(Entero, v); }
     void agregarLargo(qint64 v) { poner(Largo, v); }
     // a text as UTF-8, kept as agregar keeps a driver's text
-    void agregarTextoUtf8(const char* t, qsizetype n) { poner(TextoLargo, ponerLargo(QString::fromUtf8(t, n))); }
+    void agregarTextoUtf8(const char* t, qsizetype n) { poner(TextoLargo, ponerLargo(TextoUtf8(t, n))); }
     void agregarDoble(double v) { poner(Doble, std::bit_cast<qint64>(v)); }
     void agregarTexto(const QChar* t, qsizetype n)
     {
