@@ -1,5 +1,7 @@
 #include "common/bdprueba.h"
+#include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
+#include <sqlite3.h>
 
 using namespace prueba;
 
@@ -136,4 +138,83 @@ TEST(PuroConexion, ServidorInalcanzableExplicaEnCastellanoConElDetalle)
     EXPECT_TRUE(d.startsWith("No se pudo conectar con la base de datos \"nada\" en el servidor 127.0.0.1,1.")) << d.toStdString();
     EXPECT_TRUE(d.contains("\nDetalle: ")) << d.toStdString();
     EXPECT_NE(c.error().numero, 0);
+}
+
+// A kept statement of the workstation's connection, run again after each thing that may leave
+// the driver's statement behind: a run that failed past its first row, another program making
+// its table again with the columns in another order, more other statements than the cache
+// keeps, the handle closed and opened again, the pool emptied. Each run reads the table as it
+// then stands.
+TEST_F(Conexion, SentenciaGuardadaLeeLaTablaComoEstaTrasFallarOCambiar)
+{
+    sql("CREATE TABLE t_saldos (Id INTEGER PRIMARY KEY, Cliente VARCHAR(40), Importe BIGINT)");
+    sql("INSERT INTO t_saldos (Id, Cliente, Importe) VALUES (1, 'Estudio Peña', 125050), "
+        "(2, 'Ferretería Núñez', -98075), (3, 'Kiosco 9 de Julio', -9223372036854775807 - 1)");
+    std::unique_ptr<bd::Conexion> h = bd::pool::deLaEstacion(cn().cadena());
+    ASSERT_TRUE(h->abierta());
+    const QString sel = "SELECT Id, Cliente, abs(Importe) AS Saldo FROM t_saldos WHERE Id >= ? ORDER BY Id";
+    // "Id:Cliente:Saldo" a row, or the error
+    auto leer = [&](int desde) {
+        bd::RS rs = h->consultar(sel, {bd::pEntero("desde", desde)});
+        if (!rs) return "error: " + h->error().descripcion;
+        QStringList filas;
+        for (int i = 0; i < rs->RecordCount(); ++i)
+            filas << QString("%1:%2:%3")
+                         .arg(rs->en(i, rs->indiceCampo("Id")).entero())
+                         .arg(rs->en(i, rs->indiceCampo("Cliente")).texto())
+                         .arg(rs->en(i, rs->indiceCampo("Saldo")).largo());
+        return filas.join(" | ");
+    };
+    // the third row overflows: past the first row, and at it
+    for (int desde : {1, 3, 1}) EXPECT_TRUE(leer(desde).startsWith("error: ")) << desde;
+    EXPECT_EQ(leer(4), "");
+    sql("UPDATE t_saldos SET Importe = -1000000050 WHERE Id = 3");
+    EXPECT_EQ(leer(1), "1:Estudio Peña:125050 | 2:Ferretería Núñez:98075 | 3:Kiosco 9 de Julio:1000000050");
+
+    // another program makes the table again, its columns in another order and one more
+    const QString rehacer = "CREATE TEMP TABLE t_copia AS SELECT Id, Cliente, Importe FROM t_saldos; DROP TABLE t_saldos; "
+                            "CREATE TABLE t_saldos (Importe BIGINT, Nota VARCHAR(20), Cliente VARCHAR(40), Id INTEGER PRIMARY KEY); "
+                            "INSERT INTO t_saldos (Id, Cliente, Importe) SELECT Id, Cliente, Importe FROM t_copia; "
+                            "INSERT INTO t_saldos (Id, Cliente, Importe, Nota) VALUES (4, 'Librería Güemes', 7500025, 'nueva'); "
+                            "DROP TABLE t_copia;";
+    if (!usaPostgres()) {
+        sqlite3* otro = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(cn().datos().archivo.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(otro, ("BEGIN; " + rehacer + " COMMIT;").toUtf8().constData(), nullptr, nullptr, &error);
+        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(otro);
+    } else {
+        bd::Conexion otro(cn().cadena());
+        ASSERT_TRUE(otro.abrir());
+        for (const QString& s : rehacer.split(';', Qt::SkipEmptyParts))
+            if (!s.trimmed().isEmpty()) ASSERT_TRUE(otro.ejecutar(s.trimmed())) << otro.error().descripcion.toStdString();
+    }
+    const QString cuatro = "1:Estudio Peña:125050 | 2:Ferretería Núñez:98075 | 3:Kiosco 9 de Julio:1000000050 | "
+                           "4:Librería Güemes:7500025";
+    EXPECT_EQ(leer(1), cuatro);
+    EXPECT_EQ(leer(4), "4:Librería Güemes:7500025");
+
+    // the statement pushed out of the cache and made again
+    for (int i = 0; i < bd::Conexion::MAX_PREPARADAS + 1; ++i)
+        ASSERT_TRUE(h->consultar(QString("SELECT ? + %1 AS n").arg(i), {bd::pEntero("n", 10)}));
+    EXPECT_EQ(leer(1), cuatro);
+    // the same text without parameters, then with them
+    bd::RS directa = h->consultar("SELECT Id, Cliente, abs(Importe) AS Saldo FROM t_saldos WHERE Id >= 4 ORDER BY Id");
+    ASSERT_TRUE(directa);
+    EXPECT_EQ(directa->RecordCount(), 1);
+    EXPECT_EQ(leer(4), "4:Librería Güemes:7500025");
+
+    // the handle closed and opened again, and the shared connection dropped by the pool
+    h->cerrar();
+    EXPECT_TRUE(leer(1).startsWith("error: "));
+    ASSERT_TRUE(h->abrir());
+    EXPECT_EQ(leer(1), cuatro);
+    bd::pool::vaciar();
+    EXPECT_EQ(leer(1), cuatro);
+    sql("UPDATE t_saldos SET Importe = 0 WHERE Id = 1");
+    EXPECT_EQ(leer(1).left(19), "1:Estudio Peña:0 | ");
+    bd::pool::devolver(std::move(h));
+    bd::pool::vaciar();
 }

@@ -285,4 +285,26 @@ TEST(PuroRecordset, TextoUtf8)
         EXPECT_EQ(t, c.texto) << c.bytes;
         EXPECT_FALSE(t.isNull()) << c.bytes;
     }
+    // a character of two, three and four bytes (the last a surrogate pair) and a stray byte
+    // no decoder takes (the replacement character), put after every count of ASCII bytes
+    // around two words, so that it starts, straddles and ends each
+    struct Ajeno { const char* bytes; QString texto; };
+    const Ajeno ajenos[] = {
+        {"\xc3\xb1", QStringView(u"ñ").toString()},
+        {"\xe2\x82\xac", QStringView(u"€").toString()},
+        {"\xf0\x9f\x93\x84", QStringView(u"\U0001F4C4").toString()},
+        {"\x80", QStringView(u"\uFFFD").toString()},
+    };
+    for (const Ajeno& a : ajenos)
+        for (int antes = 0; antes <= 17; ++antes) {
+            const QByteArray bytes = QByteArray(antes, 'x') + a.bytes + "Lote 12";
+            const QString t = bd::TextoUtf8(bytes.constData(), bytes.size());
+            EXPECT_EQ(t, QString(antes, u'x') + a.texto + QStringView(u"Lote 12").toString()) << antes << ' ' << a.bytes;
+        }
+    // a long note, all ASCII but for its last character
+    const QByteArray nota = QByteArray(100000, 'n') + "\xc3\xa1";
+    const QString leida = bd::TextoUtf8(nota.constData(), nota.size());
+    ASSERT_EQ(leida.size(), 100001);
+    EXPECT_EQ(leida.back(), QChar(0xE1));
+    EXPECT_EQ(leida.left(100000), QString(100000, u'n'));
 }
