@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <sqlite3.h>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -283,6 +284,29 @@ bool construirPlantilla(QString* error)
     return true;
 }
 } // namespace
+
+QString otroProgramaEjecuta(const bd::Conexion& cn, const QString& sentencias)
+{
+    if (cn.datos().motor == bd::Motor::SQLite) {
+        sqlite3* otro = nullptr;
+        if (sqlite3_open_v2(cn.datos().archivo.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(sqlite3_errmsg(otro));
+            sqlite3_close(otro);
+            return e;
+        }
+        char* error = nullptr;
+        const int rc = sqlite3_exec(otro, ("BEGIN; " + sentencias + " COMMIT;").toUtf8().constData(), nullptr, nullptr, &error);
+        const QString e = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        sqlite3_close(otro);
+        return e;
+    }
+    bd::Conexion otro(cn.cadena());
+    if (!otro.abrir()) return otro.error().descripcion;
+    for (const QString& s : sentencias.split(';', Qt::SkipEmptyParts))
+        if (!s.trimmed().isEmpty() && !otro.ejecutar(s.trimmed())) return otro.error().descripcion;
+    return QString();
+}
 
 bool usaPostgres() { return qEnvironmentVariable("QEL_TEST_BACKEND").compare("postgres", Qt::CaseInsensitive) == 0; }
 QString pgHost() { return env("QEL_TEST_PG_HOST", "127.0.0.1"); }

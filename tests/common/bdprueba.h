@@ -32,6 +32,10 @@ int basesCreadas();
 // Drops the template and removes the databases' folder; the test program's main calls it
 // once every test ran.
 void terminarBases();
+// Runs sentencias (separated by ";") on the database of cn as another program would, over a
+// connection of its own: on SQLite straight through the library, in one transaction; on
+// PostgreSQL one statement at a time. The error, empty when all ran.
+QString otroProgramaEjecuta(const bd::Conexion& cn, const QString& sentencias);
 // The PostgreSQL test server's parts (QEL_TEST_PG_HOST, _PORT, _USER, _PASSWORD).
 QString pgHost();
 int pgPuerto();

@@ -1,7 +1,6 @@
 #include "common/bdprueba.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
-#include <sqlite3.h>
 
 using namespace prueba;
 
@@ -177,20 +176,7 @@ TEST_F(Conexion, SentenciaGuardadaLeeLaTablaComoEstaTrasFallarOCambiar)
                             "INSERT INTO t_saldos (Id, Cliente, Importe) SELECT Id, Cliente, Importe FROM t_copia; "
                             "INSERT INTO t_saldos (Id, Cliente, Importe, Nota) VALUES (4, 'Librería Güemes', 7500025, 'nueva'); "
                             "DROP TABLE t_copia;";
-    if (!usaPostgres()) {
-        sqlite3* otro = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(cn().datos().archivo.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(otro, ("BEGIN; " + rehacer + " COMMIT;").toUtf8().constData(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(otro);
-    } else {
-        bd::Conexion otro(cn().cadena());
-        ASSERT_TRUE(otro.abrir());
-        for (const QString& s : rehacer.split(';', Qt::SkipEmptyParts))
-            if (!s.trimmed().isEmpty()) ASSERT_TRUE(otro.ejecutar(s.trimmed())) << otro.error().descripcion.toStdString();
-    }
+    EXPECT_EQ(otroProgramaEjecuta(cn(), rehacer), "");
     const QString cuatro = "1:Estudio Peña:125050 | 2:Ferretería Núñez:98075 | 3:Kiosco 9 de Julio:1000000050 | "
                            "4:Librería Güemes:7500025";
     EXPECT_EQ(leer(1), cuatro);

@@ -4,7 +4,6 @@
 #include "purchases/clsProveedores.h"
 #include "shell/clsEmpresa.h"
 #include "shell/globales.h"
-#include <sqlite3.h>
 
 using namespace prueba;
 
@@ -768,18 +767,7 @@ TEST_F(Marco, TablaHechaDeNuevoPorOtroProgramaDaTodasLasFilas)
                             "CREATE TABLE CuponesPrueba (Cup_Id INTEGER PRIMARY KEY, Cup_Numero INTEGER, Cup_Texto VARCHAR(40)); "
                             "INSERT INTO CuponesPrueba SELECT * FROM CuponesCopia; "
                             "INSERT INTO CuponesPrueba (Cup_Id, Cup_Numero, Cup_Texto) VALUES (3, 7, 'Segundo');";
-    if (cn().datos().motor == bd::Motor::SQLite) {
-        sqlite3* otro = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(cn().datos().archivo.toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(otro, ("BEGIN; " + rehacer + " COMMIT;").toUtf8().constData(), nullptr, nullptr, &error);
-        EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(otro);
-    } else {
-        for (const QString& s : rehacer.split(';', Qt::SkipEmptyParts))
-            if (!s.trimmed().isEmpty()) sql(s.trimmed());
-    }
+    EXPECT_EQ(otroProgramaEjecuta(cn(), rehacer), "");
     // any read of the object's connection meets the new schema first
     ASSERT_TRUE(c.conexion().consultar("SELECT COUNT(*) FROM empresa"));
     c.Texto = "sin cargar";
