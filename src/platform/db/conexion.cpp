@@ -1027,11 +1027,6 @@ qint64 enteroPG(const char* v)
     return negativo ? qint64(0 - n) : qint64(n);
 }
 
-// One value of the query's current row, as the PostgreSQL driver reads it (tipo: the type it
-// gives the column; the driver asks for every value as text): a text from UTF-8, a whole number
-// of 2 or 4 bytes as int, of 8 as the driver gives it; read from the client library's result
-// without a variant on the way for the first two. A NULL and any other type come through the
-// driver.
 // What a PostgreSQL field is, read from the client library's result as the driver would type
 // it: a text (its UTF-8 bytes in *texto, *largo of them), a whole number of 4 bytes, one of 8
 // (the driver gives it unsigned unless it is negative) in *n; anything else, and a NULL, is the
@@ -1052,6 +1047,9 @@ enum class CampoPG { Texto, Entero, Largo, SinSigno, Driver };
     }
 }
 
+// One value of the query's current row, as the PostgreSQL driver reads it (tipo: the type it
+// gives the column; the driver asks for every value as text), without a variant on the way for
+// texts and whole numbers. A NULL and any other type come through the driver.
 void leerColumnaPG(Recordset& r, QSqlQuery& q, const PGresult* res, int fila, int i, int tipo)
 {
     const char* t = nullptr;
@@ -1064,6 +1062,14 @@ void leerColumnaPG(Recordset& r, QSqlQuery& q, const PGresult* res, int fila, in
     case CampoPG::SinSigno: r.agregar(QVariant(qulonglong(n))); return;
     case CampoPG::Driver: r.agregar(q.value(i)); return;
     }
+}
+
+// The query's rows ended in a failure. On PostgreSQL the driver keeps the result that ended
+// them: one that ended well had no error, and the query's error (a copy) is not asked.
+bool falloAlTerminar(const QSqlQuery& q, bool pg)
+{
+    const PGresult* fin = pg ? resultadoPG(q) : nullptr;
+    return !(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid();
 }
 
 QStringList nombresDe(const QSqlQuery& q, std::vector<int>* tipos = nullptr)
@@ -1194,11 +1200,9 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params, RS* r
         while (q.next())
             for (int i = 0; i < n; ++i) r.agregar(q.value(i));
     }
-    // on PostgreSQL the driver keeps the result that ended the rows: one that ended well had no error
     // on SQLite, once the driver's run found the first row, the statement's own steps tell a failure
-    const PGresult* fin = pg_ && !fallo ? resultadoPG(q) : nullptr;
     const bool dichoPorLaSentencia = st && n > 0;
-    if (!fallo && !dichoPorLaSentencia && !(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid()) {
+    if (!fallo && !dichoPorLaSentencia && falloAlTerminar(q, pg_)) {
         fallo = true;
         tomarError(q.lastError());
     }
@@ -1314,8 +1318,7 @@ std::optional<bool> Conexion::leerFila(const QString& sql, const QList<Parametro
         // the end of the result, where a failure after the row shows
         while (q.next()) {}
     }
-    const PGresult* fin = pg_ ? resultadoPG(q) : nullptr;
-    if (!(fin && PQresultStatus(fin) == PGRES_TUPLES_OK) && q.lastError().isValid()) {
+    if (falloAlTerminar(q, pg_)) {
         tomarError(q.lastError());
         q.finish();
         return std::nullopt;
