@@ -37,6 +37,32 @@ protected:
         esperar([this, w] { return w->grd1->Rows() > 0 || !dialogos.mostrados.isEmpty(); });
         return w;
     }
+    // Eleven customers and the run paused after their eleven notices, its box answered; nullptr
+    // (the failure told) when it does not get there.
+    frmParvixMail* enPausaTrasOnceAvisos()
+    {
+        if (!srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"})) {
+            ADD_FAILURE() << "el servidor SMTP no arrancó";
+            return nullptr;
+        }
+        config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+        config::escribir("Mailing/MilisegundosMinuto", 600000);
+        for (int i = 1; i <= 11; ++i) cliente(i, QString("Cliente %1").arg(i, 2, 10, QChar('0')), QString("c%1@cli.test").arg(i));
+        frmParvixMail* w = abrirParvix();
+        if (w->grd1->Rows() != 12) {
+            ADD_FAILURE() << "filas: " << w->grd1->Rows();
+            return nullptr;
+        }
+        w->txtVersion->setText("5.2");
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdSMTP->click();
+        if (!esperar([w] { return w->corrida_->enPausa(); }) || srv.recibidos() != 11) {
+            ADD_FAILURE() << "sin pausa tras once avisos: " << srv.recibidos();
+            return nullptr;
+        }
+        dialogos.limpiar();
+        return w;
+    }
     static bool esperar(const std::function<bool()>& listo) { return correo_prueba::esperar(listo); }
     QStringList log() const
     {
@@ -262,18 +288,8 @@ TEST_F(ParvixMail, SinCarpetaDelLogNoEnviaYLoDice)
 // no notice, log line or box meanwhile; then the run goes on to the last row.
 TEST_F(ParvixMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
 {
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    for (int i = 1; i <= 11; ++i) cliente(i, QString("Cliente %1").arg(i, 2, 10, QChar('0')), QString("c%1@cli.test").arg(i));
-    frmParvixMail* w = abrirParvix();
-    ASSERT_EQ(w->grd1->Rows(), 12);
-    w->txtVersion->setText("5.2");
-    dialogos.respuestas = {ui::vbYes};
-    w->cmdSMTP->click();
-    ASSERT_TRUE(esperar([w] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 11);
-    dialogos.limpiar();
+    frmParvixMail* w = enPausaTrasOnceAvisos();
+    ASSERT_TRUE(w);
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
         correo_prueba::TerminarPausa(w->corrida_);
         EXPECT_TRUE(prueba::EsperarPasoRetenido());
@@ -294,18 +310,8 @@ TEST_F(ParvixMail, LaCorridaEsperaElFinDeLaTransaccionDelPuesto)
 // once it ends the eleventh notice's log lines and the run's end are written, and the window goes.
 TEST_F(ParvixMail, CerradaConLaPausaRetenidaEscribeElUltimoEnvioAlTerminarLaTransaccion)
 {
-    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit") + QStringList{"--auth", "noreply@qel.test:cl4ve-nr"}));
-    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
-    config::escribir("Mailing/MilisegundosMinuto", 600000);
-    for (int i = 1; i <= 11; ++i) cliente(i, QString("Cliente %1").arg(i, 2, 10, QChar('0')), QString("c%1@cli.test").arg(i));
-    QPointer<frmParvixMail> w = abrirParvix();
-    ASSERT_EQ(w->grd1->Rows(), 12);
-    w->txtVersion->setText("5.2");
-    dialogos.respuestas = {ui::vbYes};
-    w->cmdSMTP->click();
-    ASSERT_TRUE(esperar([w] { return w->corrida_->enPausa(); }));
-    ASSERT_EQ(srv.recibidos(), 11);
-    dialogos.limpiar();
+    QPointer<frmParvixMail> w = enPausaTrasOnceAvisos();
+    ASSERT_TRUE(w);
     int lineas = 0;
     const rapipago::Imputacion r = prueba::ImputarRapipagoCon(1, [&] {
         correo_prueba::TerminarPausa(w->corrida_);
