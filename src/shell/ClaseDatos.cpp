@@ -1,5 +1,6 @@
 #include "shell/ClaseDatos.h"
 #include "platform/db/pool.h"
+#include "platform/db/versionesquema.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "shell/Todo.h"
@@ -240,6 +241,11 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
         return;
     }
     ++fallasDichas;
+    // not a fault of this save: said in words, without a server's detail
+    if (e.numero == bd::ERR_BASE_MAS_NUEVA) {
+        marco::decir(queNo + "\n" + e.descripcion, ui::vbExclamation);
+        return;
+    }
     marco::decir(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
 }
 

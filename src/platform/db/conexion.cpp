@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "platform/db/pool.h"
 #include "platform/db/vida.h"
+#include "platform/db/versionesquema.h"
 #include "platform/net/red.h"
 #include "platform/db/sqlitefunciones.h"
 #include "platform/db/sqltexto.h"
@@ -701,6 +702,10 @@ bool Conexion::abrir()
         ++vivas;
         anotarAbierta(this);
     }
+    // what it reads there fails nothing (an empty database has no record yet)
+    versionAlAbrir(*this);
+    error_ = {};
+    estado_.clear();
     return true;
 }
 
@@ -711,6 +716,7 @@ void Conexion::olvidarPreparadas()
     usadas_.clear();
     comenzarSQLite_.reset();
     confirmarSQLite_.reset();
+    version_.leerMarca.reset();
 }
 
 bool Conexion::correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql)
@@ -1248,6 +1254,7 @@ bool Conexion::claveUnica(const QString& tabla, const QString& columna)
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
     if (compartida_) return reenviar([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
+    if (!permiteEscribir(sql)) return false;
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
     if (!q) return false;
@@ -1259,6 +1266,7 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
 {
     if (compartida_) return reenviar([&](Conexion& s) { return s.insertar(sql, params, col, clave); });
+    if (!permiteEscribir(sql)) return false;
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
@@ -1371,7 +1379,28 @@ bool Conexion::iniciarTransaccion()
         }
     }
     enTransaccion_ = ok;
+    // under its lock (SQLite) or after its round trip (PostgreSQL) a newer schema shows
+    if (ok && !versionPermiteEscribir(*this)) {
+        deshacer();
+        rechazarPorVersion();
+        return false;
+    }
     return ok;
+}
+
+void Conexion::rechazarPorVersion()
+{
+    error_ = errorBaseMasNueva();
+    estado_.clear();
+    duplicada_ = false;
+    cancelada_ = false;
+}
+
+bool Conexion::permiteEscribir(const QString& sql)
+{
+    if (enTransaccion_ || !escribeDatos(sql) || versionPermiteEscribir(*this)) return true;
+    rechazarPorVersion();
+    return false;
 }
 
 bool Conexion::terminarPrestada(bool confirmando)

@@ -77,6 +77,14 @@ constexpr int ERR_GENERAL = -2147217900;       // the statement failed
 // sound connection do not call it.
 void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso);
 
+// What a connection knows of its database's schema version (versionesquema.cpp keeps it).
+struct VistaVersion {
+    qint64 marca = -1;          // SQLite: the user_version read last
+    bool masNueva = false;      // another program's newer migrations are recorded: no writes
+    bool migrando = false;      // the program's own upgrade runs on it
+    std::unique_ptr<QSqlQuery> leerMarca;   // SQLite's read of user_version, kept
+};
+
 class Conexion;
 // The one server connection of a connection string that a workstation's handles share; the
 // pool opens it and opens it again after it broke.
@@ -185,6 +193,8 @@ public:
     // this one's (hayTransaccionAbierta).
     void comoOtroPuesto() { otroPuesto_ = true; }
     bool deOtroPuesto() const { return otroPuesto_; }
+    // Not a handle's: the connection it runs on keeps its own.
+    VistaVersion& vistaVersion() { return version_; }
 
 private:
     // The connection a handle's statement runs on: the lent one inside its transaction, else
@@ -199,6 +209,9 @@ private:
     // Ends a handle's transaction on its lent connection and gives that back to the pool.
     bool terminarPrestada(bool confirmando);
     bool validar(const QList<Parametro>& params);
+    // An autocommit write is refused when a newer program upgraded the database.
+    bool permiteEscribir(const QString& sql);
+    void rechazarPorVersion();
     QSqlQuery* preparada(const QString& sql);
     QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa);
     void tomarError(const QSqlError& e);
@@ -264,6 +277,7 @@ private:
     bool faltoLaBase_ = false;
     bool servidaAbierta_ = false;   // sesion gave the shared connection as it found it, open
     bool otroPuesto_ = false;
+    VistaVersion version_;
 };
 
 // Whether a connection this thread opened (the workstation's shared one, one the pool lent for

@@ -1,5 +1,6 @@
 #include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
+#include "platform/db/versionesquema.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -70,6 +71,17 @@ QList<Migracion> migracionesRegistradas()
     return out;
 }
 
+const QSet<int>& numerosRegistrados()
+{
+    // the registry is complete once main runs: every one registers at static initialisation
+    static const QSet<int> numeros = [] {
+        QSet<int> n;
+        for (const auto& par : registro()) n.insert(par.first);
+        return n;
+    }();
+    return numeros;
+}
+
 namespace {
 
 constexpr int CLAVE_BLOQUEO = 424242;   // PostgreSQL advisory lock of the schema upgrade
@@ -95,21 +107,53 @@ qint64 tablasPropias(Conexion& c)
     return ok ? v.toLongLong() : -1;
 }
 
-// The registered migrations the database has not recorded; false when the record is unreadable.
-bool pendientes(Conexion& c, const QList<Migracion>& conjunto, bool hayTabla, QList<Migracion>* faltan)
+// The numbers recorded; false when the record is unreadable.
+bool hechas(Conexion& c, bool hayTabla, QList<int>* numeros)
+{
+    numeros->clear();
+    if (!hayTabla) return true;
+    RS rs = c.consultar("SELECT Numero FROM qel_migraciones ORDER BY Numero");
+    if (!rs) return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) *numeros << rs->campo(0).entero();
+    return true;
+}
+
+// The set's migrations the database has not recorded, and the recorded ones the set lacks (a
+// newer program's); false when the record is unreadable.
+bool pendientes(Conexion& c, const QList<Migracion>& conjunto, bool hayTabla, QList<Migracion>* faltan,
+                QList<int>* desconocidas)
 {
     faltan->clear();
-    QList<int> hechas;
-    if (hayTabla) {
-        RS rs = c.consultar("SELECT Numero FROM qel_migraciones");
-        if (!rs) return false;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) hechas << rs->campo(0).entero();
+    desconocidas->clear();
+    QList<int> registradas;
+    if (!hechas(c, hayTabla, &registradas)) return false;
+    QSet<int> delConjunto;
+    for (const Migracion& m : conjunto) {
+        delConjunto.insert(m.numero);
+        if (!registradas.contains(m.numero)) *faltan << m;
     }
-    for (const Migracion& m : conjunto)
-        if (!hechas.contains(m.numero)) *faltan << m;
+    for (int n : registradas)
+        if (!delConjunto.contains(n)) *desconocidas << n;
     std::sort(faltan->begin(), faltan->end(), [](const Migracion& a, const Migracion& b) { return a.numero < b.numero; });
     return true;
 }
+
+// The workstations (their names, as their sessions give them) inside a transaction on this
+// database now, apart from this session; empty when the server does not show them.
+QString estacionesEnTransaccion(Conexion& c)
+{
+    return c.valor("SELECT string_agg(DISTINCT COALESCE(NULLIF(application_name, ''), host(client_addr), 'sin nombre'), ', ') "
+                   "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                   "AND xact_start IS NOT NULL AND backend_type = 'client backend'")
+        .toString();
+}
+
+// Marks the run on c as the program's own upgrade while it lasts.
+struct Migrando {
+    Conexion& c;
+    explicit Migrando(Conexion& c) : c(c) { versionMigrando(c, true); }
+    ~Migrando() { versionMigrando(c, false); }
+};
 
 // A name as PostgreSQL reads it in a statement to be copied: bare when it already reads so,
 // else in double quotes.
@@ -134,8 +178,20 @@ bool aplicarMigraciones(Conexion& c, QString* error)
     return aplicarMigraciones(c, migracionesRegistradas(), error);
 }
 
+bool migracionesDesconocidas(Conexion& c, const QSet<int>& conocidas, QList<int>* desconocidas)
+{
+    desconocidas->clear();
+    const int tabla = hayTablaVersiones(c);
+    QList<int> numeros;
+    if (tabla < 0 || !hechas(c, tabla == 1, &numeros)) return false;
+    for (int n : numeros)
+        if (!conocidas.contains(n)) *desconocidas << n;
+    return true;
+}
+
 bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* error)
 {
+    const Migrando migrando(c);
     auto falla = [&](const QString& que, bool conDetalle = true) {
         QString detalle = c.error().descripcion;
         if (c.enTransaccion()) c.deshacer();
@@ -184,17 +240,56 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
         if (ok && modo.toString().compare("wal", Qt::CaseInsensitive) != 0) c.ejecutar("PRAGMA journal_mode=WAL");
     }
     QList<Migracion> faltan;
-    if (!pendientes(c, conjunto, tabla == 1, &faltan)) return falla("No se pudo leer la versión del esquema de la base de datos");
+    QList<int> desconocidas;
+    auto masNueva = [&] { return falla(textoBaseMasNueva(desconocidas) + " No se modificó nada.", false); };
+    if (!pendientes(c, conjunto, tabla == 1, &faltan, &desconocidas))
+        return falla("No se pudo leer la versión del esquema de la base de datos");
+    if (!desconocidas.isEmpty()) return masNueva();
     if (faltan.isEmpty()) return true;
 
     // An upgrade: one workstation at a time (SQLite: the write lock of BEGIN IMMEDIATE), and
     // what to do is decided again under the lock, since another may have just done it.
-    if (!c.iniciarTransaccion()) return falla("No se pudo iniciar la actualización del esquema");
+    // Waited for a few seconds at most, then said: meanwhile every other workstation's reads of
+    // the tables it alters queue behind it (PostgreSQL), and a person waits at the login.
+    const QString espera = QString::number(esperaActualizacion());
+    // the other one's open transaction, seen as a wait that ran out
+    auto ocupada = [](const ErrorBD& e) { return e.numero > 0 && (e.numero & 0xff) == 5; };   // SQLITE_BUSY
+    auto vencida = [&] { return pg ? c.estado() == QLatin1String("55P03") : ocupada(c.error()); };
+    auto esperaVencida = [&](bool actualizando) {
+        if (c.enTransaccion()) c.deshacer();
+        QString quien = pg ? estacionesEnTransaccion(c) : QString();
+        if (error)
+            *error = QString(actualizando ? "Otra estación está actualizando la base de datos en este momento."
+                                          : "La actualización de la base de datos espera a otra estación que tiene una "
+                                            "transacción abierta sobre sus tablas (una operación de la versión anterior sin "
+                                            "terminar).")
+                     + (quien.isEmpty() ? QString() : "\nEstaciones con una transacción abierta: " + quien + ".")
+                     + "\nNo se modificó nada. Espere a que termine, o cierre el programa en las demás estaciones, y pulse "
+                       "Reintentar.";
+        return false;
+    };
+    QString antes;
+    if (!pg) {
+        antes = c.valor("PRAGMA busy_timeout").toString();
+        c.ejecutar("PRAGMA busy_timeout = " + espera);
+    }
+    const bool empezada = c.iniciarTransaccion();
+    if (!pg) {
+        // BEGIN IMMEDIATE's error is the one told
+        const ErrorBD e = c.error();
+        if (!antes.isEmpty()) c.ejecutar("PRAGMA busy_timeout = " + antes);
+        if (!empezada && ocupada(e)) return esperaVencida(false);
+        if (!empezada && error) *error = "No se pudo iniciar la actualización del esquema: " + e.descripcion;
+        if (!empezada) return false;
+    }
+    if (!empezada) return falla("No se pudo iniciar la actualización del esquema");
+    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '" + espera + "ms'")) return falla("No se pudo iniciar la actualización del esquema");
     if (pg && !c.ejecutar("SELECT pg_advisory_xact_lock(" + QString::number(CLAVE_BLOQUEO) + ")"))
-        return falla("No se pudo bloquear el esquema");
+        return vencida() ? esperaVencida(true) : falla("No se pudo bloquear el esquema");
     tabla = hayTablaVersiones(c);
-    if (tabla < 0 || !pendientes(c, conjunto, tabla == 1, &faltan))
+    if (tabla < 0 || !pendientes(c, conjunto, tabla == 1, &faltan, &desconocidas))
         return falla("No se pudo leer la versión del esquema de la base de datos");
+    if (!desconocidas.isEmpty()) return masNueva();
     if (faltan.isEmpty()) {
         c.deshacer();
         return true;
@@ -249,6 +344,7 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
             if (t.startsWith("--pg ")) { if (!pg) continue; t = t.mid(5); }
             else if (t.startsWith("--sqlite ")) { if (pg) continue; t = t.mid(9); }
             if (!c.ejecutar(t)) {
+                if (vencida()) return esperaVencida(false);
                 const QString que = QString("Error en la actualización %1 (%2)").arg(mig.numero).arg(mig.descripcion);
                 return tabla == 0 ? fallaAlCrear(que) : falla(que);
             }
@@ -259,6 +355,11 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
                         + ", " + Texto(mig.descripcion) + ", " + FechaHora(QDateTime::currentDateTime()) + ")"))
             return falla("No se pudo registrar la actualización del esquema");
     }
+    // the other workstations learn of it: PostgreSQL's notice goes out at the commit, SQLite's
+    // mark is read by each write
+    if (pg ? !c.ejecutar(QStringLiteral("NOTIFY ") + CANAL_ESQUEMA)
+           : !c.ejecutar("PRAGMA user_version = " + QString::number(c.valor("PRAGMA user_version").toLongLong() + 1)))
+        return falla("No se pudo registrar la actualización del esquema");
     if (!c.confirmar()) return falla("No se pudo confirmar la actualización del esquema");
     return true;
 }

@@ -9,6 +9,7 @@
 // separated by ";" at the end of a line. Statements that are for one backend only start with
 // "--pg " or "--sqlite ".
 #include "platform/db/conexion.h"
+#include <QSet>
 
 namespace bd {
 
@@ -23,12 +24,20 @@ QString traducirDDL(const QString& sql, Motor motor);
 QList<Migracion> migracionesRegistradas();
 // Applies, in number order and in one transaction, each registered migration the database has
 // not yet recorded. With nothing to apply it only reads the record and takes no lock. A
-// database with tables of its own and no record is refused untouched (error says so).
+// database with tables of its own and no record, or one that records migrations the set lacks
+// (a newer program upgraded it), is refused untouched (error says so). Another workstation
+// that holds what the run needs (its open transaction, its own run) is waited for
+// esperaActualizacion() at most: then error says what it waits for, nothing applied.
 bool aplicarMigraciones(Conexion& c, QString* error = nullptr);
 // The same over a given set (an older or a newer program's).
 bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* error = nullptr);
 // The numbers recorded in the database.
 QList<int> migracionesAplicadas(Conexion& c);
+// The numbers of the registered migrations.
+const QSet<int>& numerosRegistrados();
+// The numbers recorded in the database that conocidas lacks (a newer program's); false when the
+// record could not be read. A database without a record has none.
+bool migracionesDesconocidas(Conexion& c, const QSet<int>& conocidas, QList<int>* desconocidas);
 
 } // namespace bd
 

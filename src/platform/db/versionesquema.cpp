@@ -1,0 +1,116 @@
+#include "platform/db/versionesquema.h"
+#include "platform/db/migraciones.h"
+#include <libpq-fe.h>
+#include <atomic>
+
+namespace bd {
+
+namespace {
+
+std::atomic<int> esperaMigracion{ESPERA_ACTUALIZACION_MS};
+
+// SQLite: the file's user_version, which every migration run moves; -1 when unreadable.
+qint64 marcaDelArchivo(Conexion& c)
+{
+    std::unique_ptr<QSqlQuery>& q = c.vistaVersion().leerMarca;
+    if (!q) {
+        auto nueva = std::make_unique<QSqlQuery>(c.db());
+        nueva->setForwardOnly(true);
+        if (!nueva->prepare(QStringLiteral("PRAGMA user_version"))) return -1;
+        q = std::move(nueva);
+    }
+    qint64 marca = -1;
+    if (q->exec() && q->next()) marca = q->value(0).toLongLong();
+    q->finish();
+    return marca;
+}
+
+// PostgreSQL: whether another session's migration run notified since the last look. What the
+// server sent is read from the socket without waiting; a round trip made since (a BEGIN) has
+// brought in whatever came before it.
+bool avisoDeEsquema(Conexion& c)
+{
+    pg_conn* pg = c.sesionPG();
+    if (!pg) return false;
+    PQconsumeInput(pg);
+    const int propia = PQbackendPID(pg);
+    bool hay = false;
+    while (PGnotify* n = PQnotifies(pg)) {
+        if (n->be_pid != propia && qstrcmp(n->relname, CANAL_ESQUEMA) == 0) hay = true;
+        PQfreemem(n);
+    }
+    return hay;
+}
+
+// Reads the record: false when it could not be read (nothing is concluded then).
+bool revisarRegistro(Conexion& c)
+{
+    QList<int> desconocidas;
+    if (!migracionesDesconocidas(c, numerosRegistrados(), &desconocidas)) return false;
+    if (!desconocidas.isEmpty()) c.vistaVersion().masNueva = true;
+    return true;
+}
+
+} // namespace
+
+QString textoBaseMasNueva(const QList<int>& desconocidas)
+{
+    QString t = "La base de datos fue actualizada por una versión más nueva del programa";
+    if (!desconocidas.isEmpty()) {
+        QStringList numeros;
+        for (int n : desconocidas) numeros << QString::number(n);
+        t += " (tiene las actualizaciones " + numeros.join(", ") + ", que esta versión no conoce)";
+    }
+    return t + ". Actualice esta estación a la versión nueva del programa: hasta entonces no puede grabar en la base "
+               "de datos.";
+}
+
+ErrorBD errorBaseMasNueva() { return {ERR_BASE_MAS_NUEVA, textoBaseMasNueva() + " No se grabó nada."}; }
+
+void versionAlAbrir(Conexion& c)
+{
+    VistaVersion& v = c.vistaVersion();
+    v.masNueva = false;
+    v.marca = -1;
+    v.leerMarca.reset();
+    // the signal first, the record after: a run that commits in between is seen at the next write
+    if (c.motor() == Motor::PostgreSQL) c.ejecutar(QStringLiteral("LISTEN ") + CANAL_ESQUEMA);
+    else v.marca = marcaDelArchivo(c);
+    revisarRegistro(c);
+}
+
+bool versionPermiteEscribir(Conexion& c)
+{
+    VistaVersion& v = c.vistaVersion();
+    if (v.migrando) return true;
+    if (v.masNueva) return false;
+    if (c.motor() == Motor::SQLite) {
+        const qint64 marca = marcaDelArchivo(c);
+        // kept unchanged when the record cannot be read, so the next write reads it again
+        if (marca >= 0 && marca != v.marca && revisarRegistro(c)) v.marca = marca;
+    } else if (avisoDeEsquema(c)) {
+        revisarRegistro(c);
+    }
+    return !v.masNueva;
+}
+
+bool escribeDatos(const QString& sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    for (const char* orden : {"UPDATE", "INSERT", "DELETE", "REPLACE", "CREATE", "ALTER", "DROP", "TRUNCATE"})
+        if (t.startsWith(QLatin1String(orden), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+void versionMigrando(Conexion& c, bool migrando)
+{
+    VistaVersion& v = c.vistaVersion();
+    v.migrando = migrando;
+    // the run's own mark is no news to it
+    if (!migrando && c.motor() == Motor::SQLite && c.abierta() && !c.enTransaccion()) v.marca = marcaDelArchivo(c);
+}
+
+void fijarEsperaActualizacion(int ms) { esperaMigracion = ms > 0 ? ms : ESPERA_ACTUALIZACION_MS; }
+int esperaActualizacion() { return esperaMigracion.load(); }
+
+} // namespace bd

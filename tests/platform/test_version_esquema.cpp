@@ -1,0 +1,136 @@
+// A database that a newer version of the program upgraded: this version reads it and writes
+// nothing to it; and the upgrade that meets another workstation's open transaction says so
+// within its wait and leaves nothing half-done.
+#include "common/bdprueba.h"
+#include "platform/db/migraciones.h"
+#include "platform/db/versionesquema.h"
+
+using namespace prueba;
+
+namespace {
+
+// The newer version's set: this program's migrations and one more.
+QList<bd::Migracion> conjuntoNuevo(int numero)
+{
+    QList<bd::Migracion> mas = bd::migracionesRegistradas();
+    mas << bd::Migracion{numero, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
+    return mas;
+}
+
+bool hayColumnaNueva(bd::Conexion& c)
+{
+    bool ok = false;
+    c.valor("SELECT Emp_CuentaDebito FROM empresa", {}, &ok);
+    return ok;
+}
+
+const char* const ALTA = "INSERT INTO empresa (Emp_Nombre, Emp_CUIT, Emp_NRE) VALUES ('Qel Norte SRL', '30712345671', 0)";
+
+} // namespace
+
+class VersionEsquema : public BdPrueba {
+protected:
+    std::unique_ptr<bd::Conexion> abrir()
+    {
+        auto c = std::make_unique<bd::Conexion>(cn().cadena());
+        EXPECT_TRUE(c->abrir()) << c->error().descripcion.toStdString();
+        return c;
+    }
+    int empresas() { return valor("SELECT COUNT(*) FROM empresa").toInt(); }
+    void TearDown() override
+    {
+        bd::fijarEsperaActualizacion(0);
+        BdPrueba::TearDown();
+    }
+};
+
+// Connections open before the newer version's upgrade (one idle, as the pool keeps them) and
+// one opened after it: each reads on and has every write refused in words, in a transaction or
+// outside one; the start's schema step refuses too, naming the migration, and records nothing.
+TEST_F(VersionEsquema, BaseActualizadaPorOtraVersionSeLeePeroNoSeEscribe)
+{
+    auto estacion = abrir();
+    auto ociosa = abrir();
+    ASSERT_TRUE(estacion->ejecutar(ALTA)) << estacion->error().descripcion.toStdString();
+    ASSERT_EQ(empresas(), 1);
+
+    {
+        bd::Conexion otraVersion(cn().cadena());
+        ASSERT_TRUE(otraVersion.abrir());
+        QString err;
+        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, conjuntoNuevo(990001), &err)) << err.toStdString();
+        // the newer version itself writes on
+        ASSERT_TRUE(otraVersion.ejecutar(ALTA)) << otraVersion.error().descripcion.toStdString();
+    }
+    ASSERT_EQ(empresas(), 2);
+    auto nueva = abrir();
+
+    for (bd::Conexion* c : {estacion.get(), ociosa.get(), nueva.get()}) {
+        SCOPED_TRACE(c == estacion.get() ? "en uso" : c == ociosa.get() ? "ociosa" : "abierta después");
+        if (c != ociosa.get()) {
+            bool ok = false;
+            EXPECT_EQ(c->valor("SELECT COUNT(*) FROM empresa", {}, &ok).toInt(), 2);
+            EXPECT_TRUE(ok) << c->error().descripcion.toStdString();
+        }
+        auto rechazado = [&] {
+            EXPECT_EQ(c->error().numero, bd::ERR_BASE_MAS_NUEVA);
+            EXPECT_TRUE(c->error().descripcion.contains("actualizada por una versión más nueva del programa"))
+                << c->error().descripcion.toStdString();
+            EXPECT_FALSE(c->enTransaccion());
+        };
+        EXPECT_FALSE(c->iniciarTransaccion());
+        rechazado();
+        EXPECT_FALSE(c->ejecutar(ALTA));
+        rechazado();
+        qint64 id = 0;
+        EXPECT_FALSE(c->insertar(ALTA, {}, "Emp_Id", &id));
+        rechazado();
+        EXPECT_FALSE(c->ejecutar("UPDATE empresa SET Emp_NRE = 7"));
+        rechazado();
+        EXPECT_EQ(empresas(), 2);
+        EXPECT_EQ(valor("SELECT MAX(Emp_NRE) FROM empresa").toInt(), 0);
+    }
+
+    QString err;
+    EXPECT_FALSE(bd::aplicarMigraciones(*nueva, &err));
+    EXPECT_TRUE(err.contains("versión más nueva")) << err.toStdString();
+    EXPECT_TRUE(err.contains("990001")) << err.toStdString();
+    EXPECT_TRUE(err.contains("No se modificó nada")) << err.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM qel_migraciones").toInt(), bd::migracionesRegistradas().size() + 1);
+}
+
+// The upgrade behind another workstation's open transaction (held until the test lets it go):
+// within its wait it says what it waits for and applies nothing; once the other ends, the same
+// upgrade goes through and the other's work stays.
+TEST_F(VersionEsquema, ActualizacionTrasUnaTransaccionAbiertaLoDiceYLuegoSigue)
+{
+    bd::fijarEsperaActualizacion(1);
+    auto otra = abrir();
+    ASSERT_TRUE(otra->iniciarTransaccion());
+    ASSERT_TRUE(otra->ejecutar(ALTA)) << otra->error().descripcion.toStdString();
+
+    auto actualiza = abrir();
+    const QList<bd::Migracion> mas = conjuntoNuevo(990002);
+    QString err;
+    EXPECT_FALSE(bd::aplicarMigraciones(*actualiza, mas, &err));
+    EXPECT_TRUE(err.contains("espera a otra estación que tiene una transacción abierta")) << err.toStdString();
+    EXPECT_TRUE(err.contains("No se modificó nada")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Reintentar")) << err.toStdString();
+    EXPECT_FALSE(actualiza->enTransaccion());
+    EXPECT_FALSE(hayColumnaNueva(*actualiza));
+    EXPECT_EQ(bd::migracionesAplicadas(*actualiza).size(), bd::migracionesRegistradas().size());
+
+    if (usaPostgres()) {
+        // another workstation's upgrade under way is told apart
+        auto otraActualizacion = abrir();
+        ASSERT_TRUE(otraActualizacion->ejecutar("SELECT pg_advisory_lock(424242)"));
+        EXPECT_FALSE(bd::aplicarMigraciones(*actualiza, mas, &err));
+        EXPECT_TRUE(err.startsWith("Otra estación está actualizando la base de datos")) << err.toStdString();
+        ASSERT_TRUE(otraActualizacion->ejecutar("SELECT pg_advisory_unlock(424242)"));
+    }
+
+    ASSERT_TRUE(otra->confirmar()) << otra->error().descripcion.toStdString();
+    EXPECT_TRUE(bd::aplicarMigraciones(*actualiza, mas, &err)) << err.toStdString();
+    EXPECT_TRUE(hayColumnaNueva(*actualiza));
+    EXPECT_EQ(empresas(), 1);
+}
