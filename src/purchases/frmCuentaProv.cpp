@@ -5,6 +5,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "platform/ui/relleno.h"
 #include "purchases/clsCompras.h"
 #include "purchases/clsProveedores.h"
 #include "shell/Exportar.h"

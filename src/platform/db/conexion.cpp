@@ -1377,6 +1377,8 @@ bool Conexion::iniciarTransaccion()
 bool Conexion::terminarPrestada(bool confirmando)
 {
     const bool ok = confirmando ? prestada_->confirmar() : prestada_->deshacer();
+    pidConfirmando_ = prestada_->pidConfirmando_;
+    perdidaAlConfirmar_ = prestada_->perdidaAlConfirmar_;
     error_ = prestada_->error_;
     estado_ = prestada_->estado_;
     duplicada_ = prestada_->duplicada_;
@@ -1389,7 +1391,8 @@ bool Conexion::terminarPrestada(bool confirmando)
 bool Conexion::confirmar()
 {
     const Terminando fin;
-    const bool ok = confirmarEn();
+    perdidaAlConfirmar_ = incierta_ = false;
+    const bool ok = confirmarEn() || seGraboSinRespuesta();
     avisarFin(ok);
     return ok;
 }
@@ -1404,6 +1407,7 @@ bool Conexion::deshacer()
 
 void Conexion::avisarFin(bool guardada)
 {
+    chequeos_.clear();
     std::vector<std::function<void()>> avisos;
     avisos.swap(alDeshacer_);
     if (guardada) return;
@@ -1423,10 +1427,12 @@ bool Conexion::confirmarEn()
             QSqlQuery(db_).exec("ROLLBACK");
         }
     } else {
+        pidConfirmando_ = pg_ ? PQbackendPID(pg_) : 0;   // known to the client library: no round trip
         ok = db_.commit();
         if (!ok) {
             tomarError(db_.lastError());
             verSiSeRompio();
+            perdidaAlConfirmar_ = !abierta();
         }
     }
     enTransaccion_ = false;
