@@ -71,13 +71,14 @@ bool cargarOtro(const bd::RS& rs, clsPagos* otro)
 // only; without a look the lock is still taken, as every writer of the company's numbers does.
 // True when stored; *hallado when repetido found one (nothing stored then).
 bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps, QString* falta, bool* hallado,
-                   const std::function<bd::RS(bd::Conexion&, qint64)>& repetido, qint64* clave)
+                   const std::function<bd::RS(bd::Conexion&, qint64)>& repetido, qint64* clave = nullptr)
 {
     static const QString sql = pagos_registro::textoInsert();
     bd::Transaccion t(c);   // SQLite: the write lock is taken here
     if (!t.ok()) return false;
     if (!pagos_registro::referidasVigentes(c, ps, falta)) return false;
-    qint64& id = *clave;
+    qint64 propia = 0;
+    qint64& id = clave ? *clave : propia;   // the key written, for a caller that keeps a doubt
     if (!c.insertar(sql, ps, "Pag_Id", &id)) return false;
     c.alPerderseLaRespuesta(pagos_registro::guardado(id));
     if (!clsNegocios::BloquearNumeros(c, empresa)) return false;

@@ -74,7 +74,7 @@ TEST_F(ConfirmacionPerdida, ElChequeoSoloCorreSinRespuestaYLaDudaSeResuelvePorLa
         EXPECT_EQ(d.resolver(), c.esperado);
     }
     // without a check nothing can be told
-    EXPECT_EQ(bd::Duda{cn().cadena(), 0, {}}.resolver(), std::nullopt);
+    EXPECT_FALSE((bd::Duda{cn().cadena(), 0, {}}.resolver()).has_value());
 }
 
 // PostgreSQL, the connection cut at the COMMIT: after the server stored it (confirmar true, the
