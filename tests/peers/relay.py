@@ -12,12 +12,13 @@ Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plai
 A cut prints "cortado".
 usage: relay.py TARGET_PORT DROP [LISTEN_HOST [LISTEN_PORT]]  (any 127.x.y.z address is loopback)"""
 import os
+import re
 import socket
 import sys
 import threading
 
-# the simple-query message of a COMMIT (libpq's PQexec("COMMIT"))
-COMMIT = b"Q\x00\x00\x00\x0bCOMMIT\x00"
+# the simple-query message of a COMMIT (libpq's PQexec("COMMIT"), or psql's "COMMIT;")
+COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
 
 lock = threading.Lock()
 state = {"mode": None, "fall": False, "down": False}
@@ -52,7 +53,7 @@ def from_client(pair, swallow):
             if not data:
                 break
             with lock:
-                mode = state["mode"] if COMMIT in data else None
+                mode = state["mode"] if COMMIT.search(data) else None
                 if mode:
                     state["mode"] = None
                 if mode == "antes":
