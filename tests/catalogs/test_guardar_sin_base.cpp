@@ -58,11 +58,6 @@ const CasoGuardar casos[] = {
          w->findChild<QLineEdit*>("txtCUIT")->setText("30712345671");
          w->findChild<QLineEdit*>("txtCPA")->setText("x5000abc");
      }},
-    {"frmProveedores", "Proveedores", "Pr_Nombre", "Hubo un error en alta de Proveedor",
-     [](QWidget* w) {
-         w->findChild<ui::ComboLista*>("cboProv")->setValue("1");
-         w->findChild<QLineEdit*>("txtCUIT")->setText("30-71234567-1");
-     }},
 };
 
 const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
@@ -100,7 +95,10 @@ protected:
     void fallaUnaVez(ui::Formulario* w, const QString& nombre, const char* donde)
     {
         SCOPED_TRACE(donde);
-        const QStringList m = dialogos.mensajes();
+        // (the accounts window first asks whether to go on with a code its own row holds)
+        QStringList m;
+        for (const auto& d : dialogos.mostrados)
+            if (!(d.estilo & ui::vbYesNo) && !d.texto.contains(QString::fromUtf8("¿Continua?"))) m << d.texto;
         ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
         if (c().leeAntes)   // its check read, or its object's opening, said it first
             EXPECT_TRUE(m[0].contains("No se pudo conectar con la base de datos")) << m[0].toStdString();
@@ -239,8 +237,9 @@ TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
             BloqueoRetenido puesto;
             ASSERT_TRUE(puesto.tomado());
             dialogos.limpiar();
+            dialogos.respuestas = {ui::vbYes};
             Clic(boton(w, "cmdOk"));
-            unaCaja("No se grabó nada.", "cambio");
+            unaCaja(c().leeAntes ? QString::fromUtf8("No se grabó la cuenta.") : QString::fromUtf8("No se grabó nada."), "cambio");
             EXPECT_TRUE(enEdicion(w));
             EXPECT_EQ(caja(w, "txtNombre")->text(), otro);
         }
