@@ -3,7 +3,7 @@
 // on its own, since its cost is deliberate. ArranqueProceso_* time what a user waits for: a
 // fresh process (this program run again with --hijo) from its launch to its main window;
 // Arranque_* time the same login inside this warm process.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (127.0.0.1, port QEL_TEST_PG_PORT or 55432,
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (127.0.0.1, port QEL_TEST_PG_PORT or 25432,
 // user postgres).
 // The large database is built once and kept while the schema it was built with is the current
 // one (rebuilt otherwise): SQLite in QEL_BENCH_DIR (default /tmp/qel_bench_arranque),
@@ -45,7 +45,7 @@ bool postgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgres"
 
 QString cadenaPg(const QString& base)
 {
-    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "25432")
            + ";User Id=postgres;Initial Catalog=" + base;
 }
 

@@ -6,7 +6,7 @@
 // over 500,000 customers named as an office types them: each opening of the picker window with
 // the typed text, until it shows its rows (or picks the only one).
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
-// QEL_TEST_PG_PORT or 55432; QEL_BENCH_PG_LOCALE for a database in another locale).
+// QEL_TEST_PG_PORT or 25432; QEL_BENCH_PG_LOCALE for a database in another locale).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"

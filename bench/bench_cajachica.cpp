@@ -2,7 +2,7 @@
 // computes them) beside one raw grouped SUM of the same figures on plain Qt SQL: 200 accounts,
 // 50,000 movements over two years, the later one analysed. Before timing, every cell of the
 // window is checked against the account balance of its period.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

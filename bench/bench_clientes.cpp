@@ -1,7 +1,7 @@
 // The customer display query over 10,000 customers and 20,000 billing lines, beside a raw Qt
 // SQL loop over the same joins whose subscription column comes from one grouped pass over the
 // billing lines instead of a lookup per customer. Every row's 52 values are read on both sides.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"

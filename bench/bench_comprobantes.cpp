@@ -1,7 +1,7 @@
 // Issuing vouchers: 1,000 vouchers of five lines through the store (one transaction each, the
 // number drawn inside it under the sequence's lock) beside the same rows written with raw Qt
 // SQL, one transaction each, the number given.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"

@@ -3,7 +3,7 @@
 // 10,000 pending; QEL_BENCH_ESCALA=10 ten times as many), with renewals and billing lines for
 // the expiry and line-count columns.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
-// QEL_TEST_PG_PORT or 55432).
+// QEL_TEST_PG_PORT or 25432).
 // Both sides run on the same pooled connection, the one that loaded the data: a PostgreSQL
 // backend that has not yet grown its memory pays page faults for every hash table and runs
 // these queries about twice as slow, so a fresh connection on one side only would measure

@@ -8,7 +8,7 @@
 //       [--pausa=50] [--ventanas=programa|escritura] [--historia=20000] [--saldos=viejos] [--desde=5]
 //       [--caliente]
 //
-// The tests' server keeps its commits off the disk; QEL_TEST_PG_PORT=55440 runs on the stock one
+// The tests' server keeps its commits off the disk; QEL_TEST_PG_PORT=25440 runs on the stock one
 // `tests/peers/pg.sh stock start` starts, whose commits wait for their flush as an office's do.
 // N: workstations of each run (default 1 8 32), each run on a fresh database. Every
 // workstation first runs the main window's start-up recomputation, all at once, then loops.
@@ -493,7 +493,7 @@ int correrN(int n, const Opciones& o, const QString& carpeta)
     if (!banco::abrir(c, [&] { return poblar(c, o.historia, o.saldosAlDia); })) return 1;
     const qint64 ventaPrevia = c.valor("SELECT MAX(FVen_Id) FROM Ventas").toLongLong();
     const qint64 pagoPrevio = c.valor("SELECT MAX(Pag_Id) FROM Pagos").toLongLong();
-    const int puertoServidor = env("QEL_TEST_PG_PORT", "55432").toInt();
+    const int puertoServidor = env("QEL_TEST_PG_PORT", "25432").toInt();
 
     QTemporaryDir dir;
     std::vector<std::unique_ptr<QProcess>> ps;

@@ -1,7 +1,7 @@
 // The automatic invoicing run over 10,000 families of three recurring lines each (companies,
 // classes, proforma accounts and discounts mixed), beside a raw baseline that writes the same
 // headers, lines and family rows with prepared Qt SQL, one transaction per family.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "billing/CorridaFacturacion.h"
 #include "comun.h"
 #include "platform/db/sqltexto.h"

@@ -26,7 +26,7 @@ bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgr
 
 QString cadenaAdminPg()
 {
-    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "25432")
            + ";User Id=postgres;Initial Catalog=postgres";
 }
 
@@ -38,7 +38,7 @@ void prepararBase(const QString& carpeta)
         admin.abrir();
         admin.ejecutar("DROP DATABASE IF EXISTS " + basePg + " WITH (FORCE)");
         admin.ejecutar("CREATE DATABASE " + basePg + " TEMPLATE template0 ENCODING 'UTF8'" + banco::localeBasePg());
-        cadenaBench = "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+        cadenaBench = "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "25432")
                       + ";User Id=postgres;Initial Catalog=" + basePg;
     } else {
         cadenaBench = "Provider=SQLite;Data Source=" + carpeta + ";Initial Catalog=grilla";

@@ -1,7 +1,7 @@
 // The VAT book export of one company-month of 50,000 vouchers (LibroIVA2 and ExportarExcel)
 // beside the same statement run through plain Qt SQL and the same cells written straight with
 // libxlsxwriter.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

@@ -11,7 +11,7 @@
 //   frmConsulFac  a voucher of 50,000 lines              vs its lines query (frmConsulFac::ConsultaLineas)
 // A window's figure over its query's is the cost of the fill.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
-// QEL_TEST_PG_PORT or 55432; QEL_BENCH_PG_SUFIJO keeps one developer's database apart).
+// QEL_TEST_PG_PORT or 25432; QEL_BENCH_PG_SUFIJO keeps one developer's database apart).
 // Runs interleaved and repeated (banco::correr); compare medians.
 #include "comun.h"
 #include "customers/CondicionClientes.h"

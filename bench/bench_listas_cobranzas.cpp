@@ -10,7 +10,7 @@
 // frmLDeudores is a report: once its list is full it writes each debtor's documents to its
 // work tables, one statement each; Ventana_frmLDeudores_Lista times the list alone.
 // QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port
-// QEL_TEST_PG_PORT or 55432); QEL_BENCH_PG_SUFIJO keeps a developer's database apart.
+// QEL_TEST_PG_PORT or 25432); QEL_BENCH_PG_SUFIJO keeps a developer's database apart.
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
 #include "shell/clsNegocios.h"

@@ -6,7 +6,7 @@
 // each window is checked to show every row of its query.
 //   calls desk (frmLlamadoConsulta), calls query (frmLlamaAnalisis), cases (frmCasos),
 //   petty cash (frmCajaChica), supplier account (frmCuentaProv), renewals (frmRenovaciones)
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/db/conexion.h"
 #include "platform/db/pool.h"

@@ -2,7 +2,7 @@
 // MisLlamados by areas and by addressee, and ConsultarLlamados with a date range and areas,
 // over 100,000 calls and 300,000 steps. Before timing, each pair is checked to return the same
 // calls.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

@@ -1,7 +1,7 @@
 // The data-class frame beside the same work on raw Qt SQL: inserts, updates by key, single-row
 // gets by key and a large get. The large get has two baselines: a hand-written streaming loop
 // that reads the same columns, and a loop that also copies every row into memory first.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 // Run with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true (the
 // defaults here) and compare medians.
 #include "comun.h"

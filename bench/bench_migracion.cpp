@@ -3,7 +3,7 @@
 // The "Clientes" run over a 100,000-record clientes.txt of an office's customers, with the
 // letters of the names kept as the schema keeps them, without them, and without them until the
 // run ends and then made for every customer at once.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/ui/dialogos.h"
 #include "shell/globales.h"

@@ -3,7 +3,7 @@
 // voucher, the company's template drawn, each voucher marked) beside a raw baseline that reads
 // the same selection for all of them in one query and draws the same pages with QPdfWriter and
 // QPainter, marking them in one statement.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 // Run with --benchmark_repetitions and random interleaving (the defaults here); compare medians.
 #include "comun.h"
 #include "platform/db/sqltexto.h"

@@ -2,7 +2,7 @@
 // duplicate test under the network's lock and one receipt per line) beside a raw baseline that
 // parses the same file and inserts its rows with one prepared statement in one transaction.
 // Before each timed run the receipts are emptied, so both sides write every line.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "collections/ImportoRapipago.h"
 #include "collections/clsPagos.h"

@@ -5,7 +5,7 @@
 // settle, every customer marked, as after the schema upgrade) through the connection that then
 // runs. Frame_RecalculoSaldos_SinCambios is the start-up's usual case, nothing marked;
 // Frame_RecalculoSaldos_Dia settles what a working day leaves: 500 vouchers and 300 receipts.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"

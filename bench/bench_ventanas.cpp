@@ -1,7 +1,7 @@
 // The time to open the customer query and the voucher query windows, as a user meets it: the
 // window made, loaded (its lists filled from the catalogs) and shown, then closed; the pool
 // keeps what the program keeps between two openings.
-// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 55432).
+// QEL_BENCH_BACKEND=sqlite (default) or postgres (the test server on 127.0.0.1, port QEL_TEST_PG_PORT or 25432).
 #include "comun.h"
 #include "customers/frmConsul.h"
 #include "platform/db/conexion.h"

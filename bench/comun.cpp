@@ -24,7 +24,7 @@ bool usaPostgres() { return qEnvironmentVariable("QEL_BENCH_BACKEND") == "postgr
 
 QString cadenaPg(const QString& base)
 {
-    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "55432")
+    return "Provider=PostgreSQL;Data Source=127.0.0.1," + qEnvironmentVariable("QEL_TEST_PG_PORT", "25432")
            + ";User Id=postgres;Initial Catalog=" + base;
 }
 

@@ -32,7 +32,7 @@ private:
 // QEL_BENCH_BACKEND=postgres runs on the test server, anything else on SQLite.
 bool usaPostgres();
 // The test server's connection string for a database, user postgres on 127.0.0.1 and the
-// port the tests use (QEL_TEST_PG_PORT, 55432 by default).
+// port the tests use (QEL_TEST_PG_PORT, 25432 by default).
 QString cadenaPg(const QString& base);
 // The locale clause of a new PostgreSQL database: ICU es-AR, as an office's database is made,
 // or the one QEL_BENCH_PG_LOCALE names ("C", "es_AR.UTF-8", "icu:es-AR").

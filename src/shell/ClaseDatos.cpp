@@ -1,6 +1,7 @@
 #include "shell/ClaseDatos.h"
 #include "platform/db/pool.h"
 #include "platform/db/versionesquema.h"
+#include "platform/db/vida.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/formulario.h"
 #include "shell/Todo.h"
@@ -258,6 +259,11 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
         marco::decir(queNo + "\n" + e.descripcion, ui::vbExclamation);
         return;
     }
+    // the database's words for it ("database is locked") tell the user nothing more
+    if (c.ultimaEsperoAOtroPuesto()) {
+        marco::decir(queNo + "\n" + textoOtroPuestoGraba, ui::vbExclamation);
+        return;
+    }
     marco::decir(queNo + (detalle.isEmpty() ? QString() : "\n" + QString::number(e.numero) + " " + detalle), ui::vbExclamation);
 }
 
@@ -295,6 +301,11 @@ bool ClaseDatos::escribirUnaFila(const QString& sql, const QList<bd::Parametro>&
     return !*ninguna;
 }
 
+void ClaseDatos::decirSiOtroPuestoGraba(const QString& queNo)
+{
+    if (cn_->ultimaEsperoAOtroPuesto() && !bd::correraDeNuevo(*cn_)) marco::decirFallaDeEscritura(*cn_, queNo);
+}
+
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
 {
     if (enUso) enUso->clear();
@@ -313,6 +324,7 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
         });
     }
     // told once the delete's own transaction has ended, so no box holds the row
+    if (!ok && negativa.isEmpty() && !enUso) decirSiOtroPuestoGraba("No se borró nada.");
     if (!ok && !negativa.isEmpty()) {
         if (enUso) {
             *enUso = negativa;
@@ -330,7 +342,7 @@ bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qin
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
     // a writer that holds the row or a users' table for long makes this fail, as SQLite's busy
     // wait does, instead of freezing the window
-    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '15s'")) return false;
+    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '" + QString::number(bd::esperaOtroPuesto()) + "ms'")) return false;
     const QList<bd::Parametro> pClave{bd::pEntero(clave, valor)};
     const QString codigo = u.colCodigo ? QString(u.colCodigo) : clave;
     // PostgreSQL locks, in the order every writer of the users' tables follows:
@@ -419,9 +431,8 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
         porque = veces > 1 ? QString("La base de datos lo canceló %1 veces por un cruce con lo que grababa otro puesto; vuelva a intentarlo.")
                                  .arg(veces)
                            : QString("La base de datos lo canceló por un cruce con lo que grababa otro puesto; vuelva a intentarlo.");
-    // PostgreSQL's lock_timeout; SQLite's busy wait (SQLITE_BUSY, SQLITE_LOCKED)
-    else if (c.estado() == "55P03" || (c.motor() == bd::Motor::SQLite && (c.estado() == "5" || c.estado() == "6")))
-        porque = "Otro puesto tiene tomados estos datos desde hace rato; vuelva a intentarlo en unos minutos.";
+    else if (c.ultimaEsperoAOtroPuesto())
+        return textoOtroPuestoGraba;
     else
         porque = "La base de datos no lo permitió.";
     if (!e.descripcion.trimmed().isEmpty()) porque += "\nDetalle: " + e.descripcion.trimmed();
@@ -664,6 +675,11 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
     // a transaction the server cancelled runs again: only the last run's failure is told
     if (bd::correraDeNuevo(*cn_)) return;
     if (faltaLaBaseDicha()) return;
+    // one box in words, never the statement: the save may be tried again as it stands
+    if (cn_->ultimaEsperoAOtroPuesto()) {
+        marco::decirFallaDeEscritura(*cn_, "No se grabó nada.");
+        return;
+    }
     const bd::ErrorBD& e = cn_->error();
     if (cajas == marco::Cajas::DosBlancosSinSql || cajas == marco::Cajas::TresBlancosSinSql) {
         marco::decir(QString::number(e.numero) + (cajas == marco::Cajas::DosBlancosSinSql ? "  " : "   ") + e.descripcion);

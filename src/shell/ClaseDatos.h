@@ -272,12 +272,19 @@ private:
 // would hold them until the user answers.
 void decir(const QString& texto, int estilo = 0, const QString& titulo = QString());
 
+// A write that gave up waiting for another workstation's write (bd::Conexion::
+// ultimaEsperoAOtroPuesto), in the user's words; nothing of it was stored, and the same save
+// tried again once the other ends goes through.
+inline constexpr const char* textoOtroPuestoGraba =
+    "Otro puesto está grabando en la base de datos. Espere un momento y vuelva a intentar.";
+
 // A refusal a class tells in a box of its own (a deleted row a save names): shown and counted
 // as the frame's.
 void decirNegativa(const QString& texto);
 // A write that failed on c, said in one box: the database's absence as the frame says it (once
 // in the action), any other failure as queNo ("No se grabó el recibo.") with the database's
-// words on a line of their own; never the statement. Counted as told.
+// words on a line of their own; never the statement; a wait for another workstation that ran
+// out as textoOtroPuestoGraba, without the database's words. Counted as told.
 void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
 // The database lost under c's last statement or commit, said once in the action: nothing was
 // written, or, when a commit's answer was lost and nobody could tell, that it is not known.
@@ -412,6 +419,9 @@ protected:
     // ended); a failure of the statement is shown through fallo.
     bool escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
                          bool* ninguna);
+    // After a failed delete: a wait for another workstation that ran out is told in one box
+    // (queNo, then textoOtroPuestoGraba); any other failure is left to the caller.
+    void decirSiOtroPuestoGraba(const QString& queNo);
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box
     // names what uses it, and the answer is false. A row already gone is refused too, in words
@@ -908,7 +918,8 @@ bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
     if (t.hechos.textoDelete.isEmpty()) t.hechos.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
     bool ninguna = false;
-    const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))}, [] {}, &ninguna);
+    const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))},
+                                    [this] { decirSiOtroPuestoGraba("No se borró nada."); }, &ninguna);
     if (ninguna) marco::decirQueYaNoExiste(true);
     if (ok) yaNoAbierta(t.nombre, o.*(t.miembroClave));
     return ok;

@@ -370,10 +370,10 @@ void frmMantenimiento::cmdBorrar_Click()
     if (!hayFilaMostrada()) return;
     int r = ui::MsgBox(t_.pregunta + nombreFila() + "'", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
     if (r != ui::vbYes) return;
-    const int negadas = marco::negativasMostradas();
+    const marco::YaDicho dicho;
     if (baja()) recargarTrasBorrar();
-    // a refusal the data class already explained needs no second box
-    else if (marco::negativasMostradas() == negadas) info(t_.errBorrar);
+    // a refusal or failure the data class already explained needs no second box
+    else if (!dicho()) info(t_.errBorrar);
 }
 
 void frmMantenimiento::cmdVolver_Click() { Unload(); }

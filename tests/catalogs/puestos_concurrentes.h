@@ -3,6 +3,7 @@
 // each thread shows, and the wait until the other workstation is held by a lock.
 #include "common/bdprueba.h"
 #include "platform/db/conexion.h"
+#include "platform/db/vida.h"
 #include "shell/globales.h"
 #include <QElapsedTimer>
 #include <QThread>
@@ -38,11 +39,10 @@ public:
 
 // SQLite shows no waiter to ask about: every connection the test program opens gets a busy
 // handler that notes it while it waits for the write lock. It waits as the connection layer's
-// QSQLITE_BUSY_TIMEOUT does (the same steps, up to 15 s) and gives up alike. A connection is
+// QSQLITE_BUSY_TIMEOUT does (the same steps, up to bd::esperaOtroPuesto()) and gives up alike. A connection is
 // waiting from its handler's first call until its statement ends or the next one starts.
 namespace esperasqlite {
 
-constexpr int Plazo = 15000;   // the connection layer's busy timeout, in milliseconds
 
 inline std::mutex m;
 inline std::set<sqlite3*> esperando;
@@ -58,8 +58,10 @@ inline int ocupado(void* db, int veces)
     int hecho = 0;
     for (int i = 0; i < std::min(veces, n); ++i) hecho += pasos[i];
     if (veces > n) hecho += pasos[n - 1] * (veces - n);
-    if (hecho >= Plazo) return 0;
-    sqlite3_sleep(std::min(pasos[std::min(veces, n - 1)], Plazo - hecho));
+    // the connection layer's busy timeout, in milliseconds
+    const int plazo = bd::esperaOtroPuesto();
+    if (hecho >= plazo) return 0;
+    sqlite3_sleep(std::min(pasos[std::min(veces, n - 1)], plazo - hecho));
     return 1;
 }
 

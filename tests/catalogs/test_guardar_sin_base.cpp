@@ -1,13 +1,17 @@
 // A save in a maintenance window when the database cannot be reached (its sessions ended by a
-// restart, the server gone): one box says so and that nothing was stored, what was typed stays
-// in its mode to be saved again, and the save sent once the database is back stores one row. A
-// save the server refuses for a reason of its own keeps its own messages.
+// restart, the server gone) or another workstation's write holds it past the wait: one box says
+// so and that nothing was stored, what was typed stays in its mode to be saved again, and the
+// save sent once the database is back stores one row. A save the server refuses for a reason of
+// its own keeps its own messages.
+#include "common/bloqueoretenido.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
+#include "platform/db/sqltexto.h"
 #include <functional>
 #include <ostream>
 
@@ -48,6 +52,12 @@ const CasoGuardar casos[] = {
      }},
     {"frmCuentas", "Cuentas", "Cue_Nombre", "Hubo un error en alta de Cuenta",
      [](QWidget* w) { w->findChild<QLineEdit*>("txtCodigo")->setText("4110"); }, true},
+    {"frmEmpresa", "Empresa", "Emp_Nombre", "Hubo un error en alta de Empresa",
+     [](QWidget* w) {
+         w->findChild<ui::ComboLista*>("cboProv")->setValue("1");
+         w->findChild<QLineEdit*>("txtCUIT")->setText("30712345671");
+         w->findChild<QLineEdit*>("txtCPA")->setText("x5000abc");
+     }},
 };
 
 const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
@@ -85,7 +95,10 @@ protected:
     void fallaUnaVez(ui::Formulario* w, const QString& nombre, const char* donde)
     {
         SCOPED_TRACE(donde);
-        const QStringList m = dialogos.mensajes();
+        // (the accounts window first asks whether to go on with a code its own row holds)
+        QStringList m;
+        for (const auto& d : dialogos.mostrados)
+            if (!(d.estilo & ui::vbYesNo) && !d.texto.contains(QString::fromUtf8("¿Continua?"))) m << d.texto;
         ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
         if (c().leeAntes)   // its check read, or its object's opening, said it first
             EXPECT_TRUE(m[0].contains("No se pudo conectar con la base de datos")) << m[0].toStdString();
@@ -182,6 +195,73 @@ TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
     EXPECT_EQ(m.last(), c().errAlta);
     for (const QString& t : m) EXPECT_FALSE(t.startsWith(SIN_BASE)) << t.toStdString();
     EXPECT_EQ(conNombre(nombre), 1);
+    EXPECT_TRUE(enConsulta(w));
+}
+
+// Another workstation writing past the wait (SQLite: its write lock; PostgreSQL: the row the
+// delete must take): one box says so in words, never the statement; the add and the change
+// keep what was typed in their mode, the delete keeps the row, and each goes through once the
+// other has ended. (PostgreSQL's add and change wait for the other's write, which never waits
+// on a person.)
+TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
+{
+    const EsperaCorta corta(300);
+    ui::Formulario* w = abrir(c().ventana);
+    const QString nombre = "Córdoba Centro", otro = "Rosario Norte";
+    const QString ocupado = QString::fromUtf8(marco::textoOtroPuestoGraba);
+    auto unaCaja = [&](const QString& primera, const char* donde) {
+        SCOPED_TRACE(donde);
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        EXPECT_EQ(m[0], primera + "\n" + ocupado);
+    };
+    agregar(w, nombre);
+    if (!usaPostgres()) {
+        {
+            BloqueoRetenido puesto;
+            ASSERT_TRUE(puesto.tomado());
+            dialogos.limpiar();
+            Clic(boton(w, "cmdOk"));
+            unaCaja("No se grabó nada.", "alta");
+            EXPECT_TRUE(enEdicion(w));
+            EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
+        }
+        EXPECT_EQ(conNombre(nombre), 0);
+    }
+    guardarDeNuevo(w, nombre);
+    if (!usaPostgres()) {
+        Clic(boton(w, "cmdEditar"));
+        ASSERT_TRUE(enEdicion(w));
+        caja(w, "txtNombre")->setText(otro);
+        {
+            BloqueoRetenido puesto;
+            ASSERT_TRUE(puesto.tomado());
+            dialogos.limpiar();
+            dialogos.respuestas = {ui::vbYes};
+            Clic(boton(w, "cmdOk"));
+            unaCaja(c().leeAntes ? QString::fromUtf8("No se grabó la cuenta.") : QString::fromUtf8("No se grabó nada."), "cambio");
+            EXPECT_TRUE(enEdicion(w));
+            EXPECT_EQ(caja(w, "txtNombre")->text(), otro);
+        }
+        EXPECT_EQ(conNombre(nombre), 1);
+        guardarDeNuevo(w, otro);
+    }
+    const QString guardado = caja(w, "txtNombre")->text().trimmed();
+    {
+        BloqueoRetenido puesto(usaPostgres() ? QStringList{"SELECT 1 FROM " + QString(c().tabla) + " WHERE RTRIM(" + c().colDesc
+                                                            + ") = " + bd::Texto(guardado) + " FOR UPDATE"}
+                                             : QStringList{});
+        ASSERT_TRUE(puesto.tomado());
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        Clic(boton(w, "cmdBorrar"));
+        // the question, then the one box
+        ASSERT_FALSE(dialogos.mostrados.isEmpty());
+        EXPECT_TRUE(dialogos.mostrados[0].estilo & ui::vbYesNo);
+        dialogos.mostrados.removeFirst();
+        unaCaja("No se borró nada.", "baja");
+    }
+    EXPECT_EQ(conNombre(guardado), 1);
     EXPECT_TRUE(enConsulta(w));
 }
 

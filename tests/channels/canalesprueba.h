@@ -14,7 +14,7 @@ namespace canalesprueba_ {
 // the port tests/peers/pg.sh scram listens on
 inline const int PUERTO_SCRAM = [] {
     const int p = qEnvironmentVariableIntValue("QEL_TEST_PG_SCRAM_PORT");
-    return p > 0 ? p : 55434;
+    return p > 0 ? p : 25434;
 }();
 
 // tests/peers/relay.py in front of a port: drops the first n connections and counts them all.

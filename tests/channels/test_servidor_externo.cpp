@@ -23,7 +23,7 @@ namespace {
 // The TLS server of tests/peers/pg.sh tls and its authority's certificate.
 const int PUERTO_TLS = [] {
     const int p = qEnvironmentVariableIntValue("QEL_TEST_PG_TLS_PORT");
-    return p > 0 ? p : 55441;
+    return p > 0 ? p : 25441;
 }();
 QString caDePrueba()
 {

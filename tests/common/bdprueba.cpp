@@ -310,7 +310,7 @@ QString otroProgramaEjecuta(const bd::Conexion& cn, const QString& sentencias)
 
 bool usaPostgres() { return qEnvironmentVariable("QEL_TEST_BACKEND").compare("postgres", Qt::CaseInsensitive) == 0; }
 QString pgHost() { return env("QEL_TEST_PG_HOST", "127.0.0.1"); }
-int pgPuerto() { return env("QEL_TEST_PG_PORT", "55432").toInt(); }
+int pgPuerto() { return env("QEL_TEST_PG_PORT", "25432").toInt(); }
 QString pgUsuario() { return env("QEL_TEST_PG_USER", "postgres"); }
 QString pgClave() { return env("QEL_TEST_PG_PASSWORD", ""); }
 

@@ -6,6 +6,7 @@
 #include "common/bdprueba.h"
 #include "common/bloqueoretenido.h"
 #include "common/servidorcaido.h"
+#include "shell/ClaseDatos.h"
 #include <memory>
 
 namespace prueba {
@@ -34,8 +35,9 @@ public:
         bloqueo_ = std::make_unique<BloqueoRetenido>();
         return bloqueo_->tomado();
     }
-    // What the window said: once, in the database's words. propio: the window's own first line,
-    // which SQLite's refusal follows; an unreachable server is told in the program's common words.
+    // What the window said: once. propio: the window's own first line, which the other
+    // workstation's write follows in words; an unreachable server is told in the program's
+    // common words.
     // The other workstation then lets its lock go.
     void comprobar(const QStringList& m, const QString& propio)
     {
@@ -45,8 +47,7 @@ public:
             EXPECT_TRUE(m[0].startsWith(QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")))
                 << m[0].toStdString();
         } else {
-            EXPECT_TRUE(m[0].startsWith(propio + "\n")) << m[0].toStdString();
-            EXPECT_TRUE(m[0].contains("database is locked")) << m[0].toStdString();
+            EXPECT_EQ(m[0], propio + "\n" + marco::textoOtroPuestoGraba);
         }
     }
     void terminar()

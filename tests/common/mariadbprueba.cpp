@@ -117,7 +117,7 @@ const QString& motivoSinServidor()
 } // namespace mariadbprueba
 
 QString mariaHost() { return mariadbprueba::env("QEL_TEST_MARIADB_HOST", "127.0.0.1"); }
-int mariaPuerto() { return mariadbprueba::env("QEL_TEST_MARIADB_PORT", "55433").toInt(); }
+int mariaPuerto() { return mariadbprueba::env("QEL_TEST_MARIADB_PORT", "25433").toInt(); }
 QString mariaUsuario() { return mariadbprueba::env("QEL_TEST_MARIADB_USER", "root"); }
 QString mariaClave() { return mariadbprueba::env("QEL_TEST_MARIADB_PASSWORD", ""); }
 bool mariaObligatorio() { return !qEnvironmentVariableIsEmpty("QEL_TEST_MARIADB_REQUIRED"); }

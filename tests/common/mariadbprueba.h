@@ -3,7 +3,7 @@
 // database: a fresh database per test, files of statements run through the `mariadb`
 // command-line client as the web site runs them, and rows read back as text.
 //
-// The server: QEL_TEST_MARIADB_HOST (127.0.0.1), _PORT (55433), _USER (root), _PASSWORD (none).
+// The server: QEL_TEST_MARIADB_HOST (127.0.0.1), _PORT (25433), _USER (root), _PASSWORD (none).
 // A test that needs it starts with QEL_MARIADB_O_SALTAR(base): without the server the test is
 // skipped with the reason, unless QEL_TEST_MARIADB_REQUIRED is set (CI), where it fails.
 #include <QList>

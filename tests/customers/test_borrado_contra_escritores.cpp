@@ -6,6 +6,7 @@
 #include "billing/clsPrefacturas.h"
 #include "collections/clsPagos.h"
 #include "common/bdprueba.h"
+#include "common/bloqueoretenido.h"
 #include "customers/clsClientes.h"
 #include "customers/espera_de_puestos.h"
 
@@ -124,6 +125,7 @@ class BorradoQueNoEspera : public prueba::BdPrueba {};
 TEST_F(BorradoQueNoEspera, DiceQueOtroPuestoTieneElCliente)
 {
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_CUIT) VALUES (12, 'Ferretería Ñandú SRL', '30-71234567-1')");
+    const prueba::EsperaCorta corta(400);
     bd::Conexion puesto(CadenaConexion);
     ASSERT_TRUE(puesto.abrir() && puesto.iniciarTransaccion());
     // a save naming the customer holds its row (SQLite: the write lock)
@@ -133,8 +135,7 @@ TEST_F(BorradoQueNoEspera, DiceQueOtroPuestoTieneElCliente)
     clsClientes c;
     c.Cod = 12;
     EXPECT_FALSE(c.deleteClientes());
-    EXPECT_TRUE(c.MotivoDelError.startsWith("Otro puesto tiene tomados estos datos")) << c.MotivoDelError.toStdString();
-    EXPECT_TRUE(c.MotivoDelError.contains("\nDetalle: ")) << c.MotivoDelError.toStdString();
+    EXPECT_EQ(c.MotivoDelError, marco::textoOtroPuestoGraba);
     EXPECT_TRUE(puesto.deshacer());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 12").toInt(), 1);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Bajas").toInt(), 0);

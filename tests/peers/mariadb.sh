@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Starts, stops or checks a MariaDB server of the tests (the customer web site's database) on
-# 127.0.0.1:${QEL_TEST_MARIADB_PORT:-55433}, user root without a password, in a folder of its
+# 127.0.0.1:${QEL_TEST_MARIADB_PORT:-25433}, user root without a password, in a folder of its
 # own (${QEL_TEST_MARIADB_DIR:-/tmp/qel-test-mariadb}). Run as root, the server runs as the
 # mysql user; run as anyone else, as that user. "status" exits 0 when that server runs.
 # The server's temporary files go to a folder of its own inside that one: the caller's TMPDIR
 # may be a private folder the mysql user cannot write.
 set -euo pipefail
-port=${QEL_TEST_MARIADB_PORT:-55433}
+port=${QEL_TEST_MARIADB_PORT:-25433}
 dir=${QEL_TEST_MARIADB_DIR:-/tmp/qel-test-mariadb}
 case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
 # the server binaries live in sbin, which a plain user's PATH may lack
@@ -24,13 +24,24 @@ runas=()
 [ "$(id -u)" = 0 ] && runas=(--user=mysql)
 
 ping() { "$admin" --no-defaults --socket="$sock" -uroot --connect-timeout=2 ping >/dev/null 2>&1; }
+# The server of that folder answers on the port asked for; one running on another port (started
+# before the ports moved) is said so, and left alone.
+en_su_puerto() {
+  ping || return 1
+  "$admin" --no-defaults --protocol=TCP --host=127.0.0.1 --port="$port" -uroot --connect-timeout=2 ping >/dev/null 2>&1 && return 0
+  echo "The MariaDB test server of $dir does not answer on port $port: stop it first ($0 stop)" >&2
+  return 2
+}
 
 case "${1:-start}" in
 status)
-  ping
+  en_su_puerto
   ;;
 start)
-  if ping; then exit 0; fi
+  estado=0
+  en_su_puerto || estado=$?
+  if [ "$estado" = 0 ]; then exit 0; fi
+  if [ "$estado" = 2 ]; then exit 1; fi
   mkdir -p "$dir/tmp"
   [ "$(id -u)" = 0 ] && chown mysql:mysql "$dir" "$dir/tmp"
   export TMPDIR=$dir/tmp

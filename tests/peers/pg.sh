@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Starts, stops or checks a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-55432},
+# Starts, stops or checks a PostgreSQL server of the tests on 127.0.0.1:${QEL_TEST_PG_PORT:-25432},
 # trusting loopback connections, in a folder of its own (${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}).
 # "status" exits 0 when that server runs. Its sessions run on UTC whatever this machine's zone,
 # while the PostgreSQL pass of the tests runs in the office's zone: a date that travels through
 # a zone is caught.
-# "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-55434}
+# "scram start|stop|status": a second server on 127.0.0.1:${QEL_TEST_PG_SCRAM_PORT:-25434}
 # (${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}) that asks every login for its
 # scram-sha-256 password (postgres: "qelprueba"), standing for the servers outside the office.
-# "stock start|stop|status": a third server on 127.0.0.1:${QEL_TEST_PG_STOCK_PORT:-55440}
+# "stock start|stop|status": a third server on 127.0.0.1:${QEL_TEST_PG_STOCK_PORT:-25440}
 # (${QEL_TEST_PG_STOCK_DIR:-/tmp/qel-test-pg-stock}) with PostgreSQL's own durability (fsync,
 # synchronous commit and full page writes on), as an office's server runs, for benchmarks whose
 # figures the commit's flush changes; the tests' servers keep them off for speed.
-# "tls start|stop|status": a fourth server on 127.0.0.1:${QEL_TEST_PG_TLS_PORT:-55441}
+# "tls start|stop|status": a fourth server on 127.0.0.1:${QEL_TEST_PG_TLS_PORT:-25441}
 # (${QEL_TEST_PG_TLS_DIR:-/tmp/qel-test-pg-tls}) that admits logins only over TLS, with the
 # scram-sha-256 password (postgres: "qelprueba"), standing for a server outside the office:
 # its certificate names 127.0.0.1 only and is signed by an authority of its own, whose
@@ -31,16 +31,16 @@ if [ "${1:-}" = scram ]; then scram=1; shift; fi
 if [ "${1:-}" = stock ]; then stock=1; shift; fi
 if [ "${1:-}" = tls ]; then tls=1; scram=1; shift; fi
 if [ -n "$tls" ]; then
-  port=${QEL_TEST_PG_TLS_PORT:-55441}
+  port=${QEL_TEST_PG_TLS_PORT:-25441}
   dir=${QEL_TEST_PG_TLS_DIR:-/tmp/qel-test-pg-tls}
 elif [ -n "$scram" ]; then
-  port=${QEL_TEST_PG_SCRAM_PORT:-55434}
+  port=${QEL_TEST_PG_SCRAM_PORT:-25434}
   dir=${QEL_TEST_PG_SCRAM_DIR:-/tmp/qel-test-pg-scram}
 elif [ -n "$stock" ]; then
-  port=${QEL_TEST_PG_STOCK_PORT:-55440}
+  port=${QEL_TEST_PG_STOCK_PORT:-25440}
   dir=${QEL_TEST_PG_STOCK_DIR:-/tmp/qel-test-pg-stock}
 else
-  port=${QEL_TEST_PG_PORT:-55432}
+  port=${QEL_TEST_PG_PORT:-25432}
   dir=${QEL_TEST_PG_DIR:-/tmp/qel-test-pg}
 fi
 case $dir in /*) ;; *) dir=$PWD/$dir ;; esac
@@ -54,12 +54,25 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset LANGUAGE
 as_pg() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 tmp=${dir%/}-tmp
+# The server of that folder runs and listens on the port asked for; one running on another port
+# (started before the ports moved) is said so, and left alone.
+en_su_puerto() {
+  as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1 || return 1
+  local otro
+  otro=$(as_pg sed -n 4p "$dir/postmaster.pid" 2>/dev/null || true)
+  [ "$otro" = "$port" ] && return 0
+  echo "The PostgreSQL test server of $dir runs on port ${otro:-?}, not $port: stop it first ($0 ${scram:+scram }${stock:+stock }stop)" >&2
+  return 2
+}
 case "${1:-start}" in
 status)
-  as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1
+  en_su_puerto
   ;;
 start)
-  if as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1; then exit 0; fi
+  estado=0
+  en_su_puerto || estado=$?
+  if [ "$estado" = 0 ]; then exit 0; fi
+  if [ "$estado" = 2 ]; then exit 1; fi
   mkdir -p "$tmp"
   chmod 700 "$tmp"
   if [ "$(id -u)" = 0 ]; then chown postgres:postgres "$tmp"; fi

@@ -10,12 +10,16 @@ Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plai
   caer       with the cut of the order above, every connection is closed and new ones refused
   volver     new connections pass again
 A cut prints "cortado".
-usage: relay.py TARGET_PORT DROP [LISTEN_HOST [LISTEN_PORT]]  (any 127.x.y.z address is loopback)"""
+usage: relay.py TARGET_PORT DROP [LISTEN_HOST [LISTEN_PORT]]  (any 127.x.y.z address is loopback;
+LISTEN_PORT 0 or none: a free port outside the kernel's range for outgoing connections)"""
 import os
 import re
 import socket
 import sys
 import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import puertos  # noqa: E402
 
 # the simple-query message of a COMMIT (libpq's PQexec("COMMIT"), or psql's "COMMIT;")
 COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
@@ -107,10 +111,15 @@ def main():
     drop = int(sys.argv[2])
     host = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
     listen = int(sys.argv[4]) if len(sys.argv) > 4 else 0
-    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    srv.bind((host, listen))
-    srv.listen(64)
+    if listen:
+        srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        srv.bind((host, listen))
+        srv.listen(64)
+    else:
+        # a port a test may start the relay on again after stopping it: none the kernel hands
+        # to outgoing connections meanwhile
+        srv = puertos.escuchar(host)
     threading.Thread(target=orders, daemon=True).start()
     print(srv.getsockname()[1], flush=True)
     seen = 0

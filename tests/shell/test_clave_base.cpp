@@ -13,7 +13,7 @@ namespace test_clave_base {
 int puertoScram()
 {
     const int p = qEnvironmentVariableIntValue("QEL_TEST_PG_SCRAM_PORT");
-    return p > 0 ? p : 55434;
+    return p > 0 ? p : 25434;
 }
 
 class PuroClaveDeLaBase : public CarpetaPrueba {

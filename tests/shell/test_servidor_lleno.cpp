@@ -9,7 +9,6 @@
 #include "shell/frmLogin.h"
 #include "shell/globales.h"
 #include <QProcess>
-#include <QTcpServer>
 #include <QPushButton>
 
 using namespace prueba;
@@ -23,13 +22,13 @@ class ServidorEspanol {
 public:
     ServidorEspanol()
     {
-        {
-            QTcpServer libre;
-            if (!libre.listen(QHostAddress::LocalHost)) return;
-            puerto = libre.serverPort();
-        }
-        listo = correr({"start", QString::number(puerto), "4", "2"});
-        if (listo) carpeta_ = salida.trimmed().section('\n', -1);
+        // the script takes a free port, outside those the kernel hands to outgoing connections
+        listo = correr({"start", "0", "4", "2"});
+        if (!listo) return;
+        const QString fin = salida.trimmed();
+        carpeta_ = fin.section('\n', -1);
+        puerto = fin.section('\n', -2, -2).section(' ', 1).toInt();
+        listo = puerto > 0;
     }
     ~ServidorEspanol()
     {

@@ -146,6 +146,7 @@ QString estadoDelRechazo(const DatosConexion& d, const TlsPedido& tls, const QSt
 }
 
 std::atomic<int> transaccionOciosa{TRANSACCION_OCIOSA_MS};
+std::atomic<int> esperaOtro{ESPERA_OTRO_PUESTO_MS};
 
 // A value of the client library's connection options, quoted: nothing in it starts another
 // option.
@@ -451,6 +452,10 @@ void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso) { elAviso() = std
 
 void fijarTransaccionOciosa(int ms) { transaccionOciosa = ms > 0 ? ms : TRANSACCION_OCIOSA_MS; }
 
+int esperaOtroPuesto() { return esperaOtro.load(); }
+
+void fijarEsperaOtroPuesto(int ms) { esperaOtro = ms > 0 ? ms : ESPERA_OTRO_PUESTO_MS; }
+
 void alQuedarSinTransaccion(std::function<void()> f)
 {
     std::lock_guard<std::mutex> l(mAvisosFin);
@@ -615,7 +620,7 @@ bool Conexion::abrir()
             }
         }
         db_.setDatabaseName(datos_.archivo);
-        db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+        db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(esperaOtro.load()));
     }
     // statements kept from an earlier session are not this one's
     olvidarPreparadas();
@@ -813,6 +818,15 @@ void Conexion::tomarError(const QSqlError& e)
     duplicada_ = code == "23505" || code == "2067" || code == "1555"
         || d.contains("UNIQUE constraint failed", Qt::CaseInsensitive)
         || d.contains("duplicate key", Qt::CaseInsensitive);
+}
+
+bool Conexion::ultimaEsperoAOtroPuesto() const
+{
+    if (datos_.motor == Motor::PostgreSQL) return estado_ == QLatin1String("55P03");
+    // an extended code keeps the primary one in its low byte
+    bool ok = false;
+    const int codigo = estado_.toInt(&ok) & 0xff;
+    return ok && (codigo == 5 || codigo == 6);
 }
 
 namespace {

@@ -182,6 +182,9 @@ public:
     bool ultimaFueCancelada() const { return cancelada_; }
     // The database's code of the last error (PostgreSQL: its SQLSTATE; SQLite: its number).
     const QString& estado() const { return estado_; }
+    // The last error was a wait for another workstation's write that ran out (esperaOtroPuesto):
+    // SQLite's busy wait (SQLITE_BUSY, SQLITE_LOCKED) or PostgreSQL's lock_timeout (55P03).
+    bool ultimaEsperoAOtroPuesto() const;
 
     // The driver's connection the next statement runs on (a handle's current one).
     QSqlDatabase& db();

@@ -19,6 +19,14 @@ constexpr int VIDA_SIN_ACUSE_MS = 120000;
 constexpr int TRANSACCION_OCIOSA_MS = 5 * 60 * 1000;
 // The limit for the connections opened from now on (tests; 0 puts the default back).
 void fijarTransaccionOciosa(int ms);
+// How long a statement waits for another workstation's write before it gives up, so that the
+// user is told instead of left waiting: SQLite's busy wait for the write lock, and PostgreSQL's
+// lock wait where a statement sets one.
+constexpr int ESPERA_OTRO_PUESTO_MS = 15000;
+int esperaOtroPuesto();
+// The wait for the connections opened from now on, and for the PostgreSQL statements that set
+// theirs (tests; 0 puts the default back).
+void fijarEsperaOtroPuesto(int ms);
 
 // A server that must be reached over TLS ("SSL Mode=verify-full" in the connection string,
 // the authorities' file in "Root Certificate") offers no TLS, or its certificate is not trusted
