@@ -360,7 +360,7 @@ TEST_F(VentasListados, ImputacionDeFacturasDelMostrador)
     }
     // as stored: the balance at each date plus the invoice
     EXPECT_EQ(listadosprueba::columnaRs(cn().consultar("SELECT FVen_Saldo FROM Ventas ORDER BY FVen_Fecha"), "FVen_Saldo"),
-              (QStringList{"1210.0000", "2420.0000", "2541.0000"}));
+              (QStringList{"1210", "2420", "2541"}));
 
     auto* f = ventana<frmImpu>("frmImpu");
     f->txtCli->setText("106");
