@@ -1,4 +1,5 @@
 #include "catalogs/clsCuentas.h"
+#include "platform/config.h"
 #include "platform/db/conexion.h"
 #include <optional>
 
@@ -63,19 +64,28 @@ bool clsCuentas::updateCuenta()
         // this save moves the code, from the one stored (a code both changed is refused by the save)
         const bool mueve = codCargado ? Cod != *codCargado && antes == *codCargado : true;
         if (mueve && antes != Cod) {
-            bool ok = false;
-            const qint64 n = c.valor("SELECT count(*) FROM CajaChica WHERE CC_Cod = ? AND NOT EXISTS "
-                                     "(SELECT 1 FROM Cuentas WHERE Cue_Cod = ? AND Cue_Id <> ?)",
-                                     {bd::pEntero("CC_Cod", antes), bd::pEntero("Cue_Cod", antes), bd::pEntero("Cue_Id", Id)}, &ok)
-                                  .toLongLong();
-            if (!ok) {
+            bd::RS usos = c.consultar("SELECT (SELECT count(*) FROM CajaChica WHERE CC_Cod = ?), "
+                                      "(SELECT count(*) FROM Cuentas WHERE Cue_Cod = ? AND Cue_Id <> ?)",
+                                      {bd::pEntero("CC_Cod", antes), bd::pEntero("Cue_Cod", antes), bd::pEntero("Cue_Id", Id)});
+            if (!usos || usos->RecordCount() == 0) {
                 fallaLeyendo = true;
                 return false;
             }
-            if (n > 0) {
+            const qint64 n = usos->campo(0).largo();
+            const bool otraLoTiene = usos->campo(1).largo() > 0;
+            const QString cuenta = fila->campo(1).texto().trimmed();
+            if (!otraLoTiene && n > 0) {
                 negativa = QString("No se puede cambiar el código de la Cuenta '%1': %2 %3 de caja chica con el código %4.")
-                               .arg(fila->campo(1).texto().trimmed(), n == 1 ? "hay 1" : "hay " + QString::number(n),
+                               .arg(cuenta, n == 1 ? "hay 1" : "hay " + QString::number(n),
                                     n == 1 ? "movimiento" : "movimientos", QString::number(antes));
+                return false;
+            }
+            // the daily collection books its cash under this code: moved, that cash would
+            // go to a code no account lists
+            if (!otraLoTiene && antes == CuentaCajaChica()) {
+                negativa = QString("No se puede cambiar el código de la Cuenta '%1': la cobranza anota el efectivo de caja "
+                                   "chica con el código %2.")
+                               .arg(cuenta, QString::number(antes));
                 return false;
             }
         }
@@ -106,17 +116,36 @@ bool clsCuentas::updateCuenta()
     return ok;
 }
 
-// The movements hold the account's code, not its key.
+// The movements hold the account's code, not its key, and codes may repeat: while another
+// account keeps the code, the movements stay with it and this one goes.
 bool clsCuentas::deleteCuenta()
 {
     static const marco::Usos usos{"la Cuenta", "Cue_Nombre",
                                   {{"CajaChica", "CC_Cod", "movimiento de caja chica", "movimientos de caja chica"}}, "Cue_Cod"};
-    return borrar(*this, tabla(), usos);
+    bd::Conexion& c = conexion();
+    const bool pg = c.motor() == bd::Motor::PostgreSQL;
+    auto borrarla = [&] {
+        // this account and the others of its code, for update: none leaves the code meanwhile
+        bd::RS delCodigo = c.consultar("SELECT Cue_Id FROM Cuentas WHERE Cue_Cod = "
+                                       "(SELECT Cue_Cod FROM Cuentas WHERE Cue_Id = ?)" + QString(pg ? " FOR UPDATE" : ""),
+                                       {bd::pEntero("Cue_Id", Id)});
+        if (!delCodigo) return false;
+        return delCodigo->RecordCount() > 1 ? borrar(*this, tabla()) : borrar(*this, tabla(), usos);
+    };
+    if (c.enTransaccion()) return borrarla();
+    return bd::conReintento(c, [&] {
+        if (!c.iniciarTransaccion()) return false;
+        if (borrarla()) return c.confirmar();
+        c.deshacer();
+        return false;
+    });
 }
 
 bd::RS clsCuentas::getCuenta(const QString& condicion, const QString& orden)
 {
     return obtener(*this, tabla(), condicion, orden);
 }
+
+int clsCuentas::CuentaCajaChica() { return config::entero("Cobranza/CuentaCajaChica", 103); }
 
 int clsCuentas::PrimerCuenta() { return primeraClave("SELECT min(Cue_Id) FROM Cuentas"); }

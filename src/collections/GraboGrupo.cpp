@@ -1,4 +1,5 @@
 #include "collections/GraboGrupo.h"
+#include "catalogs/clsCuentas.h"
 #include "collections/RecibosImputados.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
@@ -33,7 +34,7 @@ QList<CuentaPropia> CuentasPropias()
     return filas;
 }
 
-int CuentaCajaChica() { return config::entero("Cobranza/CuentaCajaChica", 103); }
+int CuentaCajaChica() { return clsCuentas::CuentaCajaChica(); }
 
 bool EmpresaSoloClaseC(int empresa)
 {

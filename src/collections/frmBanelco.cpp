@@ -38,6 +38,26 @@ QLabel* Dato(QWidget* padre, const char* nombre)
 
 QString Fecha(const QDate& d) { return d.toString("dd/MM/yyyy"); }
 
+// The grid's rows for the print, each amount also under its currency ("Pesos" or "Dolares"),
+// so the print totals each currency apart and never sums pesos with dollars.
+bd::RS PorMoneda(const bd::RS& rs)
+{
+    QStringList campos;
+    for (int c = 0; c < rs->cantidadCampos(); ++c) campos << rs->nombreCampo(c);
+    const int moneda = rs->indiceCampo("Moneda"), importe = rs->indiceCampo("Importe");
+    std::vector<QVector<QVariant>> filas;
+    filas.reserve(size_t(rs->RecordCount()));
+    for (int f = 0; f < rs->RecordCount(); ++f) {
+        QVector<QVariant> fila;
+        for (int c = 0; c < rs->cantidadCampos(); ++c) fila << rs->en(f, c).variant();
+        const bool dolar = rs->en(f, moneda).texto() == "Dolar";
+        const QVariant monto = rs->en(f, importe).variant();
+        fila << (dolar ? QVariant() : monto) << (dolar ? monto : QVariant());
+        filas.push_back(std::move(fila));
+    }
+    return std::make_shared<bd::Recordset>(campos << "Pesos" << "Dolares", filas);
+}
+
 } // namespace ventana_banelco
 
 frmBanelco::frmBanelco()
@@ -293,8 +313,8 @@ void frmBanelco::cmdImprimir_Click()
         return;
     }
     // text, text, text, date, currency, date, text
-    const bd::RS rs = RecordsetDeGrilla(*grd1, {8, 8, 8, 7, 6, 7, 8});
-    const int columnas = grd1->Cols();
+    const bd::RS rs = ventana_banelco::PorMoneda(RecordsetDeGrilla(*grd1, {8, 8, 8, 7, 6, 7, 8}));
+    const int columnas = rs->cantidadCampos();
     clsImprimoGrillas tabla;
     if (!tabla.AddTabla99("TempBanelco", columnas, rs, 50)) return;
     if (tabla.addCampos99("TempBanelco", columnas, rs, 50)) {

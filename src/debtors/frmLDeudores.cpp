@@ -541,15 +541,27 @@ bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
     // the rows are the last run's: its company, whatever the combo shows now
     const int empresa = empresa_;
     bd::Conexion& cn = deuda2().conexion();
+    // each customer's row, then the vouchers the run found unpaid for it (es_documento 1), so
+    // the print names what makes up each balance
+    const bd::Parametro nombre = bd::pTexto("NombreEmpre", 100, NombreListado(empresa));
+    const bd::Parametro corrida = bd::pTexto("BD2_Corrida", 40, corrida_);
     bd::RS rs = cn.consultar(
         "select bd2_cli as d2_cli, cli_facnombre as cli_nombre, bd2_saldofin as d2_saldofin, \r\n"
         "COALESCE((select min (bdeu_id) from baldeuda where bd2_cli=bdeu_cliente and bdeu_corrida = bd2_corrida),0) as esta, \r\n"
-        "CAST(? AS VARCHAR(100)) as NombreEmpre, 0 as pp \r\n"
+        "CAST(? AS VARCHAR(100)) as NombreEmpre, 0 as pp, \r\n"
+        "1 as es_cliente, 0 as es_documento, 0 as bdeu_id, NULL as bdeu_tipo, NULL as bdeu_nro, NULL as bdeu_fecha, \r\n"
+        "NULL as bdeu_importe, NULL as bdeu_saldo \r\n"
         "From balDeuda2 \r\n"
         "inner join clientes on bd2_cli = cli_cod \r\n"
         "where bd2_corrida = ? \r\n"
-        "order by bd2_cli",
-        {bd::pTexto("NombreEmpre", 100, NombreListado(empresa)), bd::pTexto("BD2_Corrida", 40, corrida_)});
+        "union all \r\n"
+        "select bd2_cli, NULL, 0, 0, CAST(? AS VARCHAR(100)), 0, 0, 1, bdeu_id, bdeu_tipo, bdeu_nro, bdeu_fecha, bdeu_importe, bdeu_saldo \r\n"
+        "From balDeuda2 \r\n"
+        "inner join clientes on bd2_cli = cli_cod \r\n"
+        "inner join baldeuda on bdeu_cliente = bd2_cli and bdeu_corrida = bd2_corrida \r\n"
+        "where bd2_corrida = ? \r\n"
+        "order by d2_cli, es_documento, bdeu_fecha, bdeu_id",
+        {nombre, corrida, nombre, corrida});
     if (!rs) {
         if (numero) *numero = cn.error().numero;
         if (descripcion) *descripcion = cn.error().descripcion;

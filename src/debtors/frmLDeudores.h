@@ -65,7 +65,8 @@ public:
 
     // The company's name as the listing prints it ("" when none is configured).
     static QString NombreListado(int empresa);
-    // The rows the print reads: this window's balance rows.
+    // The rows the print reads: this window's balance rows, each followed by the vouchers the
+    // run left unpaid for that customer (es_documento 1).
     bd::RS FilasInforme(int* numero = nullptr, QString* descripcion = nullptr);
     // The key of this window's rows in the work tables.
     const QString& Corrida() const { return corrida_; }

@@ -7,6 +7,7 @@
 #include "sales/clsVentas.h"
 #include "shell/Todo.h"
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,13 +37,17 @@ frmImpu::frmImpu()
         auto* gr = new ui::Grilla(this);
         gr->setObjectName(nombre);
         gr->setCaption(caption);
-        gr->definirColumnas({{"Id", {}, 900}, {"Fecha", {}, 1100}, {"Importe", {}, 1400}, {"Saldo", {}, 1400}});
+        // amounts of up to $ 99.999.999,99 whole
+        gr->definirColumnas({{"Id", {}, 900}, {"Fecha", {}, 1100}, {"Importe", {}, 1800}, {"Saldo", {}, 1800}});
         return gr;
     };
     grd1 = grilla("grd1", "Cptes Deudores");
     grd2 = grilla("grd2", "Cptes Acreedores");
-    g->addWidget(grd1, 1, 0, 1, 2);
-    g->addWidget(grd2, 1, 2, 1, 2);
+    // the two lists share the width alike
+    auto* listas = new QHBoxLayout;
+    listas->addWidget(grd1, 1);
+    listas->addWidget(grd2, 1);
+    g->addLayout(listas, 1, 0, 1, 4);
     cmdImputar = Boton(this, "cmdImputar", "Imputar");
     cmdVolver = Boton(this, "cmdVolver", "&Volver");
     g->addWidget(cmdImputar, 2, 2);
@@ -56,6 +61,8 @@ frmImpu::frmImpu()
 
 void frmImpu::Form_Load()
 {
+    // room for both lists' four columns (5600 twips each, with their row numbers and scroll bar)
+    marco()->resize(ui::Pixeles(13200, logicalDpiX()), ui::Pixeles(6600, logicalDpiY()));
     CentrarForm(this);
     txtCli->clear();
     lblCliente->setText("Cliente");
@@ -89,10 +96,12 @@ void frmImpu::cmdBuscar_Click()
     if (!deb) return;
     ui::Relleno relleno(this);
     for (deb->MoveFirst(); !deb->Eof(); deb->MoveNext()) {
-        const Moneda saldo = deb->campo("FVen_Saldo").moneda();
+        // what the voucher itself owes before any credit is set against it: the stored balance
+        // of an invoice typed at the counter is the customer's whole balance at its date
+        const Moneda total = deb->campo("FVen_Total").moneda();
         grd1->agregarFila({deb->campo("FVen_Id").texto(), deb->campo("FVen_Fecha").fecha().toString("dd/MM/yyyy"),
-                           deb->campo("FVen_Total").moneda().formatoMoneda(), saldo.formatoMoneda()});
-        saldos_.push_back(saldo);
+                           total.formatoMoneda(), total.formatoMoneda()});
+        saldos_.push_back(total);
         if (!relleno.seguir()) return;
     }
     grd1->setCaption(QString::number(grd1->Rows()) + " Cptes. Deudores");
@@ -135,9 +144,10 @@ std::vector<Moneda> frmImpu::Imputar(std::vector<Moneda> saldos, const std::vect
 void frmImpu::cmdImputar_Click()
 {
     if (grd1->Rows() == 0 || grd2->Rows() == 0) return;
-    // each press goes on from what the left grid shows
-    saldos_ = Imputar(saldos_, creditos_);
-    for (int r = 0; r < grd1->Rows() && r < int(saldos_.size()); ++r)
-        grd1->setCelda(r, "Saldo", saldos_[size_t(r)].formatoMoneda());
+    // every press sets the same credits against what the vouchers owed when listed, so a
+    // credit is never applied twice
+    const std::vector<Moneda> quedan = Imputar(saldos_, creditos_);
+    for (int r = 0; r < grd1->Rows() && r < int(quedan.size()); ++r)
+        grd1->setCelda(r, "Saldo", quedan[size_t(r)].formatoMoneda());
     ui::DoEvents();
 }

@@ -88,9 +88,9 @@ bd::RS clsCajaChica::TraerMovimiento(const QDate& pDesde, const QDate& pHasta, c
 {
     if (!conectado() || orden.trimmed().isEmpty()) return nullptr;
     QString sql = "SELECT CC_Id, CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_Detalle\r\n"
-                  ",Cue_Nombre, cc_comprobante \r\n"
+                  ",COALESCE(Cue_Nombre, '') AS Cue_Nombre, cc_comprobante \r\n"
                   "FROM CajaChica\r\n"
-                  "INNER JOIN " + CuentasPorCodigo() + " Cuentas ON Cue_Cod = CC_Cod\r\n"
+                  "LEFT JOIN " + CuentasPorCodigo() + " Cuentas ON Cue_Cod = CC_Cod\r\n"
                   "WHERE CC_Fecha >= " + bd::Fecha(pDesde) + " AND CC_Fecha < " + bd::Fecha(pHasta.addDays(1)) + "\r\n";
     if (!condicion.trimmed().isEmpty()) sql += "And " + condicion + "\r\n";
     sql += "ORDER BY " + orden + "\r\n";

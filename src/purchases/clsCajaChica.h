@@ -38,8 +38,8 @@ public:
     bd::RS getMovimiento(const QString& condicion, const QString& orden);
     // CC_Id, CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_Detalle, Cue_Nombre, cc_comprobante of
     // the movements dated from pDesde to pHasta (bare days: a movement carrying a time of day on
-    // pHasta falls outside) whose code has an account, each movement once even when two
-    // accounts share its code. condicion is extra SQL (may be empty); orden is required.
+    // pHasta falls outside), each once even when two accounts share its code; a code no account
+    // holds is listed with an empty name, as the balances count it. condicion is extra SQL (may be empty); orden is required.
     bd::RS TraerMovimiento(const QDate& pDesde, const QDate& pHasta, const QString& condicion, const QString& orden);
     // Balance of the whole cash box before that day, every account and direction; 0 on failure.
     Moneda SaldoAnterior(const QDate& pFecha);

@@ -356,9 +356,10 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& 
 {
     clsNegocios negocios;
     // recorded from the first day's start to the last day's end
-    const QString sql = "select CC_FechaIng, CC_Cod, Cue_Nombre, CC_EoS, CC_Importe, cc_fecha, CC_User, CC_PC, CC_Detalle, cc_comprobante\r\n"
+    const QString sql = "select CC_FechaIng, CC_Cod, COALESCE(Cue_Nombre, '') AS Cue_Nombre, CC_EoS, CC_Importe, cc_fecha, CC_User, CC_PC, "
+                        "CC_Detalle, cc_comprobante\r\n"
                         "From CajaChica\r\n"
-                        "inner join " + clsCajaChica::CuentasPorCodigo() + " cuentas on cc_cod=Cue_Cod\r\n"
+                        "left join " + clsCajaChica::CuentasPorCodigo() + " cuentas on cc_cod=Cue_Cod\r\n"
                         "Where CC_FechaIng >= " + bd::Fecha(FDesde->date()) + " And CC_FechaIng < " + bd::Fecha(FHasta->date().addDays(1)) + " \r\n"
                         "order by cc_fechaing, cc_fecha, CC_Id";
     bd::RS rs = negocios.RsSQL(sql);

@@ -482,7 +482,25 @@ TEST_F(Banelco, ImprimeLaLista)
     EXPECT_TRUE(t.contains("05/11/2024"));
     EXPECT_TRUE(t.contains("400,00"));
     EXPECT_TRUE(t.contains("Home Banking"));
-    EXPECT_TRUE(t.contains("Total 1.000,00")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total pesos $ 1.000,00")) << t.toStdString();
     // the scratch table went with the print
     EXPECT_FALSE(puesto_->conexion()->consultar("SELECT * FROM TempBanelco"));
+}
+
+// Pesos and dollars are told apart on screen and on paper: three payments in pesos of
+// 1.250.000,00, 2.000.000,00 and 501.501,50 make 3.751.501,50; one of US$ 1.500,00 stays apart.
+TEST_F(Banelco, ImprimeCadaMonedaConSuTotal)
+{
+    frmBanelco* f = abrirBanelco(1);
+    leer(f, "COB9012monedas.008");
+    EXPECT_EQ(etiquetas(f), "3 1 $ 3.751.501,50 $ 1.500,00");
+    const QString pdf = carpeta() + "/banelco.pdf";
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    f->cmdImprimir->click();
+    const QString t = prueba::textoPdf(pdf);
+    EXPECT_TRUE(t.contains("Total pesos $ 3.751.501,50")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total dólares US$ 1.500,00")) << t.toStdString();
+    EXPECT_FALSE(t.contains("3.753.001,50")) << t.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
+#include "purchases/frmCajaChica.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -479,4 +480,68 @@ TEST_F(CobranzaDiaria, DosPuestosGrabanElMismoNumeroALaVez)
                       + valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(),
                   1);
     }
+}
+
+// The cash of a collection goes to the petty-cash account of code 103, which keeps that code
+// while it is the only one holding it. The petty-cash list shows every movement its balances
+// count, those of a code no account holds too; a duplicate of 103 goes while "Caja Chica" keeps
+// the code and its movements.
+TEST_F(CobranzaDiaria, ElEfectivoDeCajaChicaSeListaDondeSeCuenta)
+{
+    sql("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (103, 'Caja Chica', 0)");
+    clsCuentas caja;
+    ASSERT_TRUE(caja.getCuenta("Cue_Cod = 103", ""));
+    caja.Cod = 110;
+    dialogos.limpiar();
+    EXPECT_FALSE(caja.updateCuenta());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No se puede cambiar el código de la Cuenta 'Caja Chica': la cobranza anota "
+                                               "el efectivo de caja chica con el código 103."});
+    EXPECT_EQ(valor("SELECT Cue_Cod FROM Cuentas WHERE Cue_Nombre = 'Caja Chica'").toInt(), 103);
+
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 9, "2500,40");
+    valor(f, 2, "97499,60", 2);
+    recibo(f, 55, "100000");
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click());
+    // movements of a code no account holds (typed before the chart had it): 10.000,00 in
+    // yesterday, 300,00 out today
+    const QDate hoy = reloj::hoy();
+    sql("INSERT INTO CajaChica (CC_Fecha, CC_Cod, CC_EoS, CC_Importe, CC_Detalle, CC_User, CC_PC, CC_Comprobante) VALUES ("
+        + bd::Fecha(hoy.addDays(-1)) + ", 150, 1, 10000, 'Fondo inicial', 'ana', 'PUESTO1', ''), ("
+        + bd::Fecha(hoy) + ", 150, 2, 300, 'Cadetería', 'ana', 'PUESTO1', '')");
+
+    auto* lista = requerir(dynamic_cast<frmCajaChica*>(abrir("frmCajaChica")), "frmCajaChica");
+    lista->chkTipo->setChecked(true);
+    lista->chkCuenta->setChecked(true);
+    auto buscar = [&](const QDate& desde, const QDate& hasta) {
+        lista->fecDesde->setDate(desde);
+        lista->fecHasta->setDate(hasta);
+        dialogos.limpiar();
+        lista->cmdBuscar->click();
+    };
+    // 10.000,00 + 2.500,40 - 300,00 = 12.200,40, all of it listed
+    buscar(hoy.addDays(-1), hoy);
+    EXPECT_EQ(lista->grd1->Rows(), 3);
+    EXPECT_EQ(lista->lblSaldoAnt->text(), "$ 0,00");
+    EXPECT_EQ(lista->lblEntradas->text(), "$ 12.500,40");
+    EXPECT_EQ(lista->lblSalidas->text(), "$ 300,00");
+    EXPECT_EQ(lista->lblSaldo->text(), "$ 12.200,40");
+    buscar(hoy.addDays(1), hoy.addDays(1));
+    EXPECT_EQ(lista->lblSaldoAnt->text(), "$ 12.200,40");
+
+    // a duplicate of 103 goes, and "Caja Chica" keeps the cash; the last one holding 103 stays
+    sql("INSERT INTO Cuentas (Cue_Cod, Cue_Nombre, Cue_Baja) VALUES (103, 'Caja Chica copia', 0)");
+    clsCuentas copia;
+    ASSERT_TRUE(copia.getCuenta("Cue_Nombre = 'Caja Chica copia'", ""));
+    dialogos.limpiar();
+    EXPECT_TRUE(copia.deleteCuenta()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Cuentas WHERE Cue_Cod = 103").toInt(), 1);
+    dialogos.limpiar();
+    EXPECT_FALSE(caja.deleteCuenta());
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{"No se puede borrar la Cuenta 'Caja Chica': la usa 1 movimiento de caja chica."});
+    buscar(hoy, hoy);
+    EXPECT_EQ(lista->grd1->Rows(), 2);
+    EXPECT_EQ(lista->grd1->celda(0, "Cuenta"), "Caja Chica");
 }

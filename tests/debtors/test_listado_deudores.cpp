@@ -123,9 +123,10 @@ TEST_F(ListadoDeudores, DosListadosNoSeMezclanYElInformeLeeElPropio)
     EXPECT_EQ(balances(b->Corrida()), QStringList{"2 0,00 200,00"});
     EXPECT_EQ(documentos(a->Corrida()), QStringList{"1 A 1 100,00 100,00"});
 
+    // the customer's row and its unpaid invoice
     bd::RS rs = a->FilasInforme();
     ASSERT_TRUE(rs);
-    ASSERT_EQ(rs->RecordCount(), 1);
+    ASSERT_EQ(rs->RecordCount(), 2);
     rs->MoveFirst();
     EXPECT_EQ(rs->campo("cli_nombre").texto(), "Alfa SA");
     EXPECT_EQ(rs->campo("NombreEmpre").texto(), "QEL DOS S.A. 'la empresa'");
@@ -241,7 +242,7 @@ TEST_F(ListadoDeudores, ReciboPendienteSeDescuentaUnaVezYSeImprimeLaEmpresaDeLaC
     w->cboEmpresa->setValue("4");
     bd::RS rs = w->FilasInforme();
     ASSERT_TRUE(rs);
-    ASSERT_EQ(rs->RecordCount(), 1);
+    ASSERT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->campo("NombreEmpre").texto(), "QEL DOS");
     const QString pdf = carpeta() + "/ldeuda.pdf";
     dialogos.respuestas.push_back(ui::vbNo);
@@ -250,4 +251,36 @@ TEST_F(ListadoDeudores, ReciboPendienteSeDescuentaUnaVezYSeImprimeLaEmpresaDeLaC
     const QString texto = prueba::textoPdf(pdf);
     EXPECT_TRUE(texto.contains("QEL DOS") && !texto.contains("QEL CUATRO")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Empresa 2") && !texto.contains("Empresa 4")) << texto.toStdString();
+}
+
+// The print names what makes up each balance: A 1234 of 45.678,90 less a receipt of 7.654,33,
+// then X 88 of 8.264,46, owe 46.289,03: X 88 whole and 38.024,57 of A 1234. A customer whose
+// debt comes from before the period prints its balance alone; the total adds each balance once.
+TEST_F(ListadoDeudores, ElInformeDetallaLosComprobantesImpagos)
+{
+    config::escribir("ListadoDeudores/Empresa6", "QEL NORTE");
+    cliente(77, "Ferretería Alvear", 1, 6);
+    venta(77, QDate(2026, 3, 3), "A", 1234, "45678.90", 6);
+    pago(77, QDate(2026, 3, 12), "7654.33", 6, "A", 2, QDate(), 15);
+    venta(77, QDate(2026, 3, 20), "X", 88, "8264.46", 6);
+    cliente(78, "Librería Sur", 1, 6);
+    venta(78, QDate(2026, 2, 10), "A", 5, "1500.50", 6);
+    frmLDeudores* w = abrirListado(6, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    w->cmdProcesar->click();
+    const QString pdf = carpeta() + "/ldeuda.pdf";
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    QStringList lineas;
+    for (const QString& l : prueba::textoPdf(pdf).split('\n'))
+        if (!l.simplified().isEmpty()) lineas << l.simplified();
+    const QStringList esperadas = {"77 Ferretería Alvear SA $ 46.289,03", "A 1234 03/03/2026 45.678,90 38.024,57",
+                                   "X 88 20/03/2026 8.264,46 8.264,46", "78 Librería Sur SA $ 1.500,50",
+                                   "Total: $ 47.789,53"};
+    qsizetype desde = 0;
+    for (const QString& e : esperadas) {
+        const qsizetype i = lineas.indexOf(e, desde);
+        EXPECT_GE(i, 0) << e.toStdString() << "\n" << lineas.join("\n").toStdString();
+        if (i >= 0) desde = i + 1;
+    }
 }

@@ -1,4 +1,6 @@
+#include "common/factuprueba.h"
 #include "common/pdfprueba.h"
+#include "customers/clsClientes.h"
 #include "listadosprueba.h"
 #include "mgmtreports/frmFacturasVendedor.h"
 #include "mgmtreports/frmImpu.h"
@@ -314,11 +316,70 @@ TEST_F(VentasListados, ImputacionEnPantalla)
     EXPECT_EQ(f->grd2->Caption(), "2 Cptes. Acreedores");
     f->cmdImputar->click();
     EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 50,00"}));
-    // a second press applies the same credits again to what is left
+    // a second press sets the same credits once, not twice
     f->cmdImputar->click();
-    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 0,00"}));
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 50,00"}));
     f->cmdBuscar->click();
     EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 100,00", "$ 50,00", "$ 80,00"}));
+}
+
+// Invoices typed at the counter store the customer's running balance as their balance; the
+// window shows what each voucher owes: 1.210,00 + 1.210,00 + 1.331,00 against two receipts of
+// 1.210,00 leave 0,00 | 0,00 | 1.331,00, at every press and after a new search.
+TEST_F(VentasListados, ImputacionDeFacturasDelMostrador)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (6, 'Qel Norte SRL', '30-70000000-1')");
+    clsClientes k;
+    k.Cod = 106;
+    k.Nombre = "Estudio Paz";
+    k.FacNombre = "Estudio Paz SRL";
+    k.FacDomicilio = "San Martín 80";
+    k.FacLocalidad = "Córdoba";
+    k.FacCPA = "5000";
+    k.FacProv = 1;
+    k.CUIT = "30711111112";
+    k.TipoIva = 1;
+    k.Empresa = 6;
+    k.CondiPago = 1;
+    k.Vendedor = 1;
+    k.Imputacion = 10;
+    ASSERT_TRUE(k.addCliente());
+    pago({QDate(2026, 4, 10), 106, 501, "A", 1210, 1, 6});
+    pago({QDate(2026, 5, 11), 106, 502, "A", 1210, 1, 6});
+    // 10 x 100,00 + 21 % = 1.210,00; 10 x 110,00 + 21 % = 1.331,00
+    struct Factura { QDate fecha; const char* precio; };
+    for (const Factura& fc : {Factura{QDate(2026, 3, 1), "100,00"}, Factura{QDate(2026, 4, 1), "100,00"},
+                              Factura{QDate(2026, 5, 4), "110,00"}}) {
+        auto* w = ventana<frmFactu>("frmFactu");
+        w->fecFactura->setDate(fc.fecha);
+        ASSERT_TRUE(prueba::clienteFactura(w, 106));
+        prueba::tipearLineas(w, {{"Abono mensual", "10", fc.precio}});
+        prueba::facturar(dialogos, w);
+        ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        prueba::cerrarVentanas();
+    }
+    // as stored: the balance at each date plus the invoice
+    EXPECT_EQ(listadosprueba::columnaRs(cn().consultar("SELECT FVen_Saldo FROM Ventas ORDER BY FVen_Fecha"), "FVen_Saldo"),
+              (QStringList{"1210", "2420", "2541"}));
+
+    auto* f = ventana<frmImpu>("frmImpu");
+    f->txtCli->setText("106");
+    f->cmdBuscar->click();
+    QCoreApplication::processEvents();
+    // the Saldo column is whole at the opening size
+    QTableView* t = f->grd1->tabla();
+    const int saldo = f->grd1->indiceColumna("Saldo");
+    EXPECT_LE(t->horizontalHeader()->sectionViewportPosition(saldo) + t->horizontalHeader()->sectionSize(saldo),
+              t->viewport()->width());
+    EXPECT_EQ(columnaGrilla(f->grd1, "Importe"), (QStringList{"$ 1.210,00", "$ 1.210,00", "$ 1.331,00"}));
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 1.210,00", "$ 1.210,00", "$ 1.331,00"}));
+    for (const char* vez : {"primera", "segunda"}) {
+        f->cmdImputar->click();
+        EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 1.331,00"})) << vez;
+    }
+    f->cmdBuscar->click();
+    f->cmdImputar->click();
+    EXPECT_EQ(columnaGrilla(f->grd1, "Saldo"), (QStringList{"$ 0,00", "$ 0,00", "$ 1.331,00"}));
 }
 
 TEST_F(VentasListados, VentasPorEmpresaYSuArchivo)
