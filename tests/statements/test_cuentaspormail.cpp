@@ -209,7 +209,7 @@ TEST_F(CuentasPorMail, CorridaDeDeuda)
     EXPECT_EQ(l.first(), "----- Deuda por mail: <ahora>");
     EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
-              (QStringList{"    Cliente: (1) Oficial: uno@cli.test ", "    Cliente: (2) Negro: dos@cli.test",
+              (QStringList{"    Cliente: (1) Oficial: uno@cli.test, copia@cli.test", "    Cliente: (2) Negro: dos@cli.test",
                            "    Cliente: (4) Rechazado: malo@cli.test"}));
     const int malo = l.indexOf("    Cliente: (4) Rechazado: malo@cli.test");
     EXPECT_FALSE(l.mid(malo).filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << l.join("|").toStdString();

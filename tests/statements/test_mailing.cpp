@@ -524,6 +524,34 @@ TEST_F(Mailing, UnaCopiaRechazadaNoDetieneElMail)
         << l.join("|").toStdString();
 }
 
+// The customer's first address refused and the copy taken, and an accented domain the server
+// takes in its xn-- form: each mail counts, and the log's "Mail a:" line names the address that
+// took it as typed; the refused one is named by its own status line.
+TEST_F(Mailing, ElLogNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "admnistracion@nandu.test"}));
+    cliente(1, QString::fromUtf8("Ñandú SRL"), "admnistracion@nandu.test;contador@nandu.test");
+    cliente(2, QString::fromUtf8("Estudio Martínez"), QString::fromUtf8("estudio@martínez.com.ar"));
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    for (int i = 0; i < w->grd1->Rows(); ++i)
+        w->grd1->setCelda(i, "Enviar", w->grd1->celda(i, "Codigo").trimmed().toInt() > 0 ? "1" : "0");
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(srv.recibidos(), 2);
+    const QStringList l = log();
+    QStringList a = l.filter(QRegularExpression("^    Mail a:"));
+    a.sort();
+    EXPECT_EQ(a, (QStringList{"    Mail a:contador@nandu.test", QString::fromUtf8("    Mail a:estudio@martínez.com.ar")}))
+        << l.join("|").toStdString();
+    EXPECT_TRUE(l.contains("Destinatario rechazado por el servidor: admnistracion@nandu.test (550 5.1.1 mailbox unavailable)"))
+        << l.join("|").toStdString();
+    EXPECT_FALSE(l.join("|").contains("xn--")) << l.join("|").toStdString();
+    EXPECT_FALSE(marcas(w).contains("1"));
+}
+
 // Without the folder of the mail log neither route sends: each says so before the first mail,
 // as the statement mailing does.
 TEST_F(Mailing, SinCarpetaDelLogNingunaRutaEnvia)
