@@ -356,7 +356,7 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_EQ(notas(), 2);
     const QStringList l = log();
     EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
-              (QStringList{"    Cliente: (1) Uno: uno@cli.test", "    Cliente: (2) Dos: nueva@cli.test",
+              (QStringList{"    Cliente: (1) Uno: uno@cli.test", "    Cliente: (2) Dos: nueva@cli.test, copia@cli.test",
                            "    Cliente: (3) Tres: sin dirección de e-mail, no se envió",
                            "    Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"}));
     EXPECT_TRUE(w->txtStatus->toPlainText().contains("Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"));

@@ -192,7 +192,7 @@ TEST_F(Mailing, EnvioSMTPCuentaSoloLoAceptado)
     EXPECT_EQ(l.first(), "----- Envio 'Novedades': <ahora>");
     EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")),
-              (QStringList{"    Mail a:uno@cli.test", "    Mail a:malo@cli.test", "    Mail a:tres@cli.test"}));
+              (QStringList{"    Mail a:uno@cli.test,copia@cli.test", "    Mail a:malo@cli.test", "    Mail a:tres@cli.test"}));
     const int malo = l.indexOf("    Mail a:malo@cli.test");
     const QStringList bloque = l.mid(malo + 1, l.indexOf("    Mail a:tres@cli.test") - malo - 1);
     EXPECT_FALSE(bloque.filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << bloque.join("|").toStdString();
@@ -495,7 +495,7 @@ TEST_F(Mailing, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3 (C Tres): sin dirección de e-mail, no se envió"))
         << w->txtEstado->toPlainText().toStdString();
     EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")),
-              (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test"}));
+              (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test,copia@cli.test"}));
 }
 
 // A copy the server refuses (its mailbox gone) leaves the mail to the recipient: unticked and
