@@ -44,11 +44,12 @@ bool Enviar(OSSMTP& oSMTP, const QString& mailVisitante, const QString& asunto, 
     oSMTP.MessageSubject = asunto;
     oSMTP.MessageText = texto;
     oSMTP.UseSSL = true;
-    // the notice is the visitor's: the office's copy alone is no notice
-    oSMTP.TodosODeNinguno = true;
+    // the notice is the visitor's: one of the visitor's mailboxes taking it is enough, whatever
+    // the office's copy did, and the office's copy alone is no notice
+    oSMTP.Necesarios = mailVisitante;
     ui::DoEvents();
     oSMTP.SendEmail();
-    return !oSMTP.Status().startsWith("Error");
+    return !oSMTP.AceptadosDe(mailVisitante).isEmpty();
 }
 
 } // namespace correovisitas

@@ -877,8 +877,10 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
     QPointer<frmDeudores> yo(this);
     oSMTP->SendEmail();
     if (!yo) return;
-    const bool aceptado = oSMTP->Status() == "Message sent";
-    deudamail::Escribir({quien + " -- Mail a:" + para, estadoMail_});
+    // the log names the addresses that took it; a refused one has its own status line
+    const QStringList tomaron = oSMTP->AceptadosDe(para);
+    const bool aceptado = !tomaron.isEmpty();
+    deudamail::Escribir({quien + " -- Mail a:" + (aceptado ? tomaron.join(",") : para), estadoMail_});
     if (!aceptado) {
         ++rechazados_;
         return;

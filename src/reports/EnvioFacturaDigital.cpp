@@ -201,7 +201,9 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
                 oSMTP.MessageText = Cuerpo(cliente.Nombre, *nombre);
                 oSMTP.SendTo = prueba ? ConfiguracionSMTP::CasillaPrueba() : destinatario;
                 oSMTP.SendEmail();
-                const bool salio = oSMTP.Status() == "Message sent";
+                // sent when one of the customer's addresses took it; the note names those alone
+                const QStringList tomaron = oSMTP.AceptadosDe(oSMTP.SendTo);
+                const bool salio = !tomaron.isEmpty();
                 QString borrado;
                 if (salio) {
                     ++r.enviados;
@@ -219,7 +221,7 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
                     nota.Cliente = cliente.Cod;
                     nota.Fecha = reloj::ahora();
                     nota.UserAlta = IdUsuario;
-                    nota.Detalle = notas::FacturaEnviada(destinatario);
+                    nota.Detalle = notas::FacturaEnviada(tomaron.join(","));
                     nota.addDetalle();
                 }
             }

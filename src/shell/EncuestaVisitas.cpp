@@ -41,18 +41,11 @@ QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlai
     oSMTP.MessageSubject = Asunto();
     oSMTP.MessageText = texto;
     oSMTP.SendTo = destinatarios;
+    // the survey is the customer's: the office's blind copy alone is none, and the visit stays
+    // to be surveyed at the next login
+    oSMTP.Necesarios = destinatarios;
     ui::DoEvents();
     oSMTP.SendEmail();
-    // the survey is the visitor's: the office's blind copy alone is none, and the visit stays
-    // to be surveyed at the next login
-    const QStringList visitante = smtp::lista(destinatarios);
-    if (!oSMTP.Status().startsWith("Error") && !visitante.isEmpty()) {
-        for (const QString& d : visitante)
-            if (oSMTP.Aceptados().contains(smtp::direccion(d))) return oSMTP.Status();
-        return OSSMTP::LineaError(55, "El servidor de correo rechazó la dirección del cliente: " + destinatarios.trimmed()
-                                          + "; solo salió la copia oculta")
-            .trimmed();
-    }
     return oSMTP.Status();
 }
 

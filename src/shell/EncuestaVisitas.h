@@ -12,7 +12,7 @@ QString Asunto();
 QString TextoEncuesta(const QDate& fecha, const QString& hora);
 // Sends one survey to the recipients through the hosting provider's mail profile, logging
 // the session's status and errors into the box; returns the final status text (it begins
-// with "Error" when the mail did not go out).
+// with "Error" when none of the customer's addresses took it).
 QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlainTextEdit* estado);
 
 } // namespace encuesta

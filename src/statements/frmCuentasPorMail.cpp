@@ -508,12 +508,12 @@ frmCuentasPorMail::Envio frmCuentasPorMail::EnviarMail(int fila)
     oSMTP->UseSSL = true;
     oSMTP->SendEmail();
     const QString status = oSMTP->Status();
-    // the mail went to whoever the server took: the recipient, or the copy alone when the
-    // recipient's mailbox was refused; the status lines name each refused address
-    const QStringList tomados = oSMTP->Aceptados();
-    const QString destino = tomados.isEmpty() || tomados.contains(smtp::direccion(para)) ? para : tomados.join(", ");
+    // the mail went to the customer's addresses that took it, and the log names those; the
+    // status lines name each refused address
+    const QStringList tomados = oSMTP->AceptadosDe(oSMTP->SendTo + "," + oSMTP->CC);
+    const QString destino = tomados.isEmpty() ? para : tomados.join(", ");
     mandomail::Escribir({"    Cliente: (" + QString::number(cliente_) + ") " + nombre_ + ": " + destino, estadoMail_});
-    if (status == "Message sent") {
+    if (!tomados.isEmpty()) {
         // only a mail the server took is unticked and noted, so that a rerun skips it
         grd1->setCelda(fila, "Mandar", "0");
         clsDetalle det;

@@ -172,7 +172,7 @@ void frmEnviarMail::proponerDirecciones()
     txtCopia->setText(copia);
 }
 
-bool frmEnviarMail::enviar()
+QStringList frmEnviarMail::enviar()
 {
     OSSMTP& s = *oSMTP;
     ConfiguracionSMTP::ProveedorPublico().aplicar(s);
@@ -194,7 +194,7 @@ bool frmEnviarMail::enviar()
     s.UseSSL = true;
     s.SendEmail();
     cmdEnvioMail->setEnabled(true);
-    return s.Status() == "Message sent";
+    return s.AceptadosDe(s.SendTo + "," + s.CC);
 }
 
 void frmEnviarMail::anotar(int cliente, const QDateTime& fecha, const QString& texto)
@@ -257,7 +257,7 @@ void frmEnviarCC::cmdEnvioMail_Click()
     }
     txtMail->setText(txtMail->text().replace(';', ','));
     txtCopia->setText(txtCopia->text().replace(';', ','));
-    if (!enviar()) return; // the status box tells why; the fields stay for another try
+    if (enviar().isEmpty()) return; // the status box tells why; the fields stay for another try
     if (!prueba) anotar(*cliente, reloj::ahora(), notas::DeudaEnviadaPor(NombreUsuario));
     vaciarCampos();
 }

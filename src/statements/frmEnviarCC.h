@@ -50,9 +50,9 @@ protected:
     // Reads the customer of the statement window and proposes its addresses; the message
     // "No tengo direccion de mail" when it has none or is not found.
     void proponerDirecciones();
-    // Hands the message to the session in the order of the public provider's profile; true when
-    // the server accepted it.
-    bool enviar();
+    // Hands the message to the session in the order of the public provider's profile; the
+    // addresses of the recipient and copy boxes that took it, as typed (none: not sent).
+    QStringList enviar();
     // Stores a history note for the customer; the message "Error actualizando DETALLE" when it
     // cannot.
     void anotar(int cliente, const QDateTime& fecha, const QString& texto);

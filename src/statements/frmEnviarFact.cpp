@@ -99,9 +99,11 @@ void frmEnviarFact::cmdEnvioMail_Click()
         ui::MsgBox("El código de cliente de la cuenta no es válido.", ui::vbExclamation);
         return;
     }
-    const QString para = txtMail->text();
-    if (!enviar()) return; // the status box tells why; the fields stay for another try
+    // the note names the addresses that took the mail; the status box names those refused
+    const QStringList tomaron = enviar();
+    if (tomaron.isEmpty()) return; // the status box tells why; the fields stay for another try
     if (!prueba) {
+        const QString para = tomaron.join(",");
         const QString texto = esRecibo() ? notas::ReciboEnviado(para) : notas::FacturaReenviada(para);
         anotar(*cliente, QDateTime(reloj::hoy(), QTime(0, 0)), texto);
     }

@@ -753,7 +753,7 @@ CorridaMail::Resultado frmMailing::enviarEscritorio(int f)
         if (!adjunto.isEmpty()) oSMTP->Attachments << adjunto;
         oSMTP->UseSSL = true;
         oSMTP->SendEmail();
-        ok = oSMTP->Status() == "Message sent";
+        ok = !oSMTP->AceptadosDe(para).isEmpty();
     } else {
         ok = ui::EnviarPorEscritorio(para, asunto, cuerpo_, adjunto);
         if (!ok) estado("El programa de correo no tomó el mail a " + para);
@@ -813,9 +813,11 @@ CorridaMail::Resultado frmMailing::enviarSMTP(int f)
     if (!txtArchivo->text().trimmed().isEmpty()) oSMTP->Attachments << txtArchivo->text().trimmed();
     oSMTP->UseSSL = true;
     oSMTP->SendEmail();
-    mandomail::Escribir({"    Mail a:" + para, estadoMail_});
-    // Only a mail the server took counts, and is unticked so that a rerun skips it.
-    const bool ok = oSMTP->Status() == "Message sent";
+    // Only a mail one of the customer's addresses took counts, and is unticked so that a rerun
+    // skips it; the log names those addresses, and a refused one has its own status line.
+    const QStringList tomaron = oSMTP->AceptadosDe(oSMTP->SendTo + "," + oSMTP->CC);
+    const bool ok = !tomaron.isEmpty();
+    mandomail::Escribir({"    Mail a:" + (ok ? tomaron.join(",") : para), estadoMail_});
     if (prueba_) corrida_->acabar();
     if (!ok) return CorridaMail::Resultado::Rechazada;
     if (!prueba_) grd1->setCelda(f, "Enviar", "0");

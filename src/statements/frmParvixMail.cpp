@@ -344,7 +344,10 @@ CorridaMail::Resultado frmParvixMail::enviarFila(int f)
         oSMTP->Attachments.clear();
         oSMTP->UseSSL = true;
         oSMTP->SendEmail();
-        ok = oSMTP->Status() == "Message sent";
+        // the log names the addresses that took it; a refused one has its own status line
+        const QStringList tomaron = oSMTP->AceptadosDe(oSMTP->SendTo + "," + oSMTP->CC);
+        ok = !tomaron.isEmpty();
+        if (ok) paraActual_ = tomaron.join(",");
     } else {
         ok = ui::EnviarPorEscritorio(para, asunto, cuerpo_);
         if (!ok) txtEstado->appendPlainText("El programa de correo no tomó el mail a " + para);

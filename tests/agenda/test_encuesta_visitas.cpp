@@ -117,8 +117,8 @@ TEST_F(EncuestaVisitas, UnMailRechazadoQuedaSinMarcarYCortaLaCorrida)
 }
 
 // The office's blind copy alone is no survey: a visitor whose mailbox the server refuses stays
-// unmarked and the run stops, though the copy went; a visitor with two mailboxes, one of them
-// gone, gets it at the other and is marked.
+// unmarked and the run stops, and the copy does not get a survey nobody else got; a visitor with
+// two mailboxes, one of them gone, gets it at the other and is marked.
 TEST_F(EncuestaVisitas, LaCopiaOcultaSolaNoEsEncuesta)
 {
     ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
@@ -142,9 +142,26 @@ TEST_F(EncuestaVisitas, LaCopiaOcultaSolaNoEsEncuesta)
     const int rechazada = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
     ASSERT_NE(rechazada, dos);
     ingresar();
-    ASSERT_EQ(srv.recibidos(), 2);
-    EXPECT_EQ(rcpt(2), QStringList{"calidad@qel.test"});
+    EXPECT_EQ(srv.recibidos(), 1);
     EXPECT_EQ(marcadas(), QList<int>{dos});
     EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
     EXPECT_TRUE(dialogos.ultimo().contains("rechazo@x.test")) << dialogos.ultimo().toStdString();
+}
+
+// A customer's accented domain, which the server takes in its xn-- form: the survey the customer
+// received counts, the visit is marked and the next login does not send it again.
+TEST_F(EncuestaVisitas, UnDominioConAcentoCuentaComoEnviada)
+{
+    ASSERT_TRUE(iniciar());
+    sql(agendaprueba::InsertCliente(11, QString::fromUtf8("Estudio Martínez"), "", QString::fromUtf8("estudio@martínez.com.ar")));
+    agregarVisita(11, false);
+    const int visita = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    dialogos.limpiar();
+    ingresar();
+    ASSERT_EQ(srv.recibidos(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().first().toString(), "estudio@xn--martnez-bza.com.ar");
+    EXPECT_EQ(marcadas(), QList<int>{visita});
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    ingresar();
+    EXPECT_EQ(srv.recibidos(), 1);
 }

@@ -396,6 +396,39 @@ TEST_F(ListaVisitas, MailDeAgenda)
     EXPECT_EQ(srv.recibidos(), 1);
 }
 
+// The schedule is the visitor's: it goes when one of the visitor's mailboxes takes it, whatever
+// the office's copy or an old mailbox of the visitor did, and the caption names the refused one.
+TEST_F(ListaVisitas, MailDelVisitanteConUnaCasillaRechazada)
+{
+    struct Caso {
+        const char* nombre;
+        QString mailAna, rechazada;
+        QStringList sobre;
+    } casos[] = {
+        {"la copia de la oficina rechazada", "ana@qel.test", "oficina@qel.test", {"ana@qel.test"}},
+        {"una casilla vieja de Ana rechazada", "ana.vieja@qel.test;ana@qel.test", "ana.vieja@qel.test",
+         {"ana@qel.test", "oficina@qel.test"}},
+    };
+    visita(5, 1, 1, "20");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::ServidorSmtp srv;
+        ASSERT_TRUE(agendaprueba::IniciarSmtp(srv, {"--reject", c.rechazada}));
+        sql("UPDATE Usuarios SET User_Mail = '" + c.mailAna + "' WHERE User_Id = 20");
+        auto* w = dynamic_cast<frmVisita*>(abrir("frmVisita"));
+        ASSERT_NE(w, nullptr);
+        w->chkVis->setChecked(false);
+        dialogos.limpiar();
+        w->cmdMail->click();
+        EXPECT_TRUE(dialogos.mensajes().contains("mail ok")) << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_EQ(srv.recibidos(), 1);
+        QStringList rcpt;
+        for (const auto& v : srv.mensaje(1)["rcpt_tos"].toArray()) rcpt << v.toString();
+        EXPECT_EQ(rcpt, c.sobre);
+        prueba::cerrarVentanas();
+    }
+}
+
 TEST_F(ListaVisitas, MailRechazado)
 {
     prueba::ServidorSmtp srv;
@@ -408,5 +441,6 @@ TEST_F(ListaVisitas, MailRechazado)
     w->cmdMail->click();
     EXPECT_FALSE(dialogos.mensajes().contains("mail ok"));
     EXPECT_TRUE(w->Caption().startsWith("Error ")) << w->Caption().toStdString();
+    EXPECT_TRUE(w->Caption().contains("ana@qel.test (550 5.1.1 mailbox unavailable)")) << w->Caption().toStdString();
     EXPECT_EQ(srv.recibidos(), 0);
 }

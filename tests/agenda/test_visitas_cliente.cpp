@@ -261,6 +261,26 @@ TEST_F(VisitasCliente, AvisosQueNoSalen)
     EXPECT_EQ(srv.recibidos(), 0);
 }
 
+// The notice is Ana's: with the office's copy refused it still goes to her, and the caption
+// names the refused copy.
+TEST_F(VisitasCliente, AvisoConLaCopiaDeLaOficinaRechazada)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(agendaprueba::IniciarSmtp(srv, {"--reject", "oficina@qel.test"}));
+    QString titulo;
+    abrir(5, [&](frmVisita1* w) {
+        w->cmdAgrego->click();
+        w->fecFecha->setDate(QDate(2026, 9, 14));
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdOk->click();
+        titulo = w->Caption();
+    });
+    ASSERT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().first().toString(), "ana@qel.test");
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().size(), 1);
+    EXPECT_FALSE(titulo.startsWith("Error")) << titulo.toStdString();
+}
+
 // Every change but the confirmation offers its notice: the subject and the opening words of the
 // operation, the visitor's name, the customer's block and the observation written.
 TEST_F(VisitasCliente, CuatroAvisos)

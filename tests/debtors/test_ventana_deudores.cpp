@@ -326,6 +326,36 @@ TEST_F(VentanaDeudores, EnvioDeMailsCuentaSoloLosAceptados)
     EXPECT_TRUE(w->cmdProcesar->isEnabled());
 }
 
+// The debtor's first address refused and the second taken: the mail counts as sent and is
+// noted, and the log's "Mail a:" names only the address that took it; the refused one has its
+// own status line.
+TEST_F(VentanaDeudores, ElLogNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "admnistracion@nandu.test"}));
+    const QDate d(2026, 3, 31);
+    cliente(1, "Nandu SRL", 1, 5, false, "admnistracion@nandu.test;contador@nandu.test");
+    venta(1, d, "A", 1, "1250000.40"); venta(1, d, "A", 2, "845.25");
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    w->cmdMail->click();
+    w->txtEspera->setText("2");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+
+    EXPECT_EQ(w->mailsEnviados(), 1);
+    EXPECT_EQ(w->mailsRechazados(), 0);
+    ASSERT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().first().toString(), "contador@nandu.test");
+    EXPECT_EQ(notas(), QStringList{"1 *** Mail automatico (Deudores) *** 1"});
+    const QString todo = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_TRUE(todo.contains("  (1) Nandu SRL -- Mail a:contador@nandu.test\n")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("Destinatario rechazado por el servidor: admnistracion@nandu.test (550 5.1.1 mailbox unavailable)"))
+        << todo.toStdString();
+}
+
 // Receipts booked from another workstation after "Procesar": the run decides each debtor by
 // the balance its mail would state, not by the grid's.
 TEST_F(VentanaDeudores, ElEnvioDecideConElSaldoGuardadoAlArmarElMail)

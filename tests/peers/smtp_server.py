@@ -28,16 +28,27 @@ import warnings
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
+def casilla(direccion):
+    """A mailbox as a real server tells it: its domain without regard to case and the same in
+    its Unicode and its ASCII (xn--, IDNA) forms."""
+    local, _, dominio = direccion.rpartition("@")
+    try:
+        dominio = dominio.encode("idna").decode("ascii")
+    except UnicodeError:
+        pass
+    return local + "@" + dominio.lower()
+
+
 class Guardar:
     def __init__(self, carpeta, rechazar=(), demorar=(), rechazar_datos=()):
         self.carpeta = carpeta
-        self.rechazar = set(rechazar)
+        self.rechazar = {casilla(d) for d in rechazar}
         self.demorar = set(demorar)
         self.rechazar_datos = set(rechazar_datos)
         self.n = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address in self.rechazar:
+        if casilla(address) in self.rechazar:
             return "550 5.1.1 mailbox unavailable"
         if address in self.demorar:
             return "450 4.2.1 mailbox busy, try again later"
@@ -94,7 +105,8 @@ def main():
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--auth", help="user:password required to send")
-    p.add_argument("--reject", action="append", default=[], help="a recipient refused at RCPT")
+    p.add_argument("--reject", action="append", default=[],
+                   help="a recipient refused at RCPT (an accented domain in either form)")
     p.add_argument("--defer", action="append", default=[], help="a recipient refused for now (450) at RCPT")
     p.add_argument("--refuse-data", action="append", default=[],
                    help="a recipient whose message is refused at the end of DATA")

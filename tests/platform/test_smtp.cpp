@@ -232,35 +232,57 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         EXPECT_TRUE(monitor.contains(sesion.Status() + "\r\n")) << monitor.toStdString();
         EXPECT_FALSE(monitor.contains(c.clave)) << monitor.toStdString();
         EXPECT_TRUE(sesion.Attachments.isEmpty());
-        if (c.numero == 55) EXPECT_TRUE(sesion.Status().contains("rechazó un destinatario")) << sesion.Status().toStdString();
+        if (c.numero == 55)
+            EXPECT_EQ(sesion.Status(), "Error 55: El servidor de correo rechazó el destinatario baja@ejemplo.test "
+                                       "(550 5.1.1 mailbox unavailable)");
     }
     EXPECT_EQ(srv.recibidos(), 0);
 }
 
 // A mailbox the server refuses (550, as a real server answers for a mailbox gone) does not stop
 // the mail: it goes to the addresses the server took, the refusal is a status line of its own
-// naming the address and the server's words, and only when every address is refused is nothing
-// sent (an error, as before).
+// naming the address as typed and the server's words, and only when every address is refused is
+// nothing sent (an error naming each one). An accented domain goes on the wire in its xn-- form
+// and is told back as typed. The addresses a mail is for (Necesarios): when the server refuses
+// all of them, not even the copy it took gets the text.
 TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
 {
     prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "contador@viejo.test",
-                                                           "--reject", "baja@nandu.test"}));
+                                                           "--reject", "baja@nandu.test", "--reject",
+                                                           QString::fromUtf8("socio@peña.com.ar")}));
+    const QString martinez = QString::fromUtf8("estudio@martínez.com.ar");
+    const QString pena = QString::fromUtf8("socio@peña.com.ar");
+    const QString motivo = " (550 5.1.1 mailbox unavailable)";
     struct Caso {
         const char* nombre;
         QString para, copia;
-        QStringList recibe, rechazados;   // recibe empty: nothing sent, error 55
-        bool todosODeNinguno = false;
+        QStringList aceptados, rechazados;   // aceptados empty: nothing sent, error 55
+        QStringList sobre;                   // the envelope the server stored
+        QString necesarios;
+        QString error;                       // the error's description
     } casos[] = {
         {"la copia rechazada", "administracion@nandu.test", "contador@viejo.test", {"administracion@nandu.test"},
-         {"contador@viejo.test"}},
+         {"contador@viejo.test"}, {"administracion@nandu.test"}},
         {"el destinatario rechazado", "contador@viejo.test", " administracion@nandu.test ", {"administracion@nandu.test"},
-         {"contador@viejo.test"}},
+         {"contador@viejo.test"}, {"administracion@nandu.test"}},
         {"dos destinatarios y uno rechazado", "administracion@nandu.test;contador@viejo.test", "",
-         {"administracion@nandu.test"}, {"contador@viejo.test"}},
-        {"todos rechazados", "contador@viejo.test", "baja@nandu.test", {}, {"contador@viejo.test", "baja@nandu.test"}},
-        // a notice whose copy means nothing without its recipient: the first refusal stops it
-        {"todos o ninguno", "contador@viejo.test", "administracion@nandu.test", {}, {"contador@viejo.test"}, true},
+         {"administracion@nandu.test"}, {"contador@viejo.test"}, {"administracion@nandu.test"}},
+        {"todos rechazados", "contador@viejo.test", "baja@nandu.test", {}, {"contador@viejo.test", "baja@nandu.test"}, {}, "",
+         "El servidor de correo rechazó todos los destinatarios: contador@viejo.test" + motivo + ", baja@nandu.test" + motivo},
+        {"uno solo y rechazado", "Contador Viejo <contador@viejo.test>", "", {}, {"contador@viejo.test"}, {}, "",
+         "El servidor de correo rechazó el destinatario contador@viejo.test" + motivo},
+        {"dominio con acento tomado", martinez, "contador@viejo.test", {martinez}, {"contador@viejo.test"},
+         {"estudio@xn--martnez-bza.com.ar"}},
+        {"dominio con acento rechazado", pena + ";" + martinez, "", {martinez}, {pena}, {"estudio@xn--martnez-bza.com.ar"}},
+        {"el suyo tomado, la copia rechazada", "ana@qel.test", "contador@viejo.test", {"ana@qel.test"},
+         {"contador@viejo.test"}, {"ana@qel.test"}, "ana@qel.test"},
+        {"una casilla vieja del suyo rechazada", "baja@nandu.test;ana@qel.test", "oficina@qel.test",
+         {"ana@qel.test", "oficina@qel.test"}, {"baja@nandu.test"}, {"ana@qel.test", "oficina@qel.test"},
+         "baja@nandu.test;ana@qel.test"},
+        // the office's copy alone is no notice: its text never goes
+        {"el suyo rechazado, la copia tomada", "baja@nandu.test", "oficina@qel.test", {}, {"baja@nandu.test"}, {},
+         "baja@nandu.test", "El servidor de correo rechazó al destinatario, no se envió el mail: baja@nandu.test" + motivo},
     };
     int recibidos = 0;
     for (const Caso& c : casos) {
@@ -276,30 +298,30 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         sesion.MailFrom = "cobranzas@qel.test";
         sesion.SendTo = c.para;
         sesion.CC = c.copia;
-        sesion.TodosODeNinguno = c.todosODeNinguno;
+        sesion.Necesarios = c.necesarios;
         sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
         sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
         sesion.SendEmail();
 
         EXPECT_EQ(sesion.Rechazados(), c.rechazados);
-        EXPECT_EQ(sesion.Aceptados(), c.recibe);
+        EXPECT_EQ(sesion.Aceptados(), c.aceptados);
+        EXPECT_TRUE(sesion.Necesarios.isEmpty());
         for (const QString& r : c.rechazados)
-            EXPECT_TRUE(monitor.contains("Destinatario rechazado por el servidor: " + r + " (550 5.1.1 mailbox unavailable)\r\n"))
-                << monitor.toStdString();
-        if (c.recibe.isEmpty()) {
+            EXPECT_TRUE(monitor.contains("Destinatario rechazado por el servidor: " + r + motivo + "\r\n")) << monitor.toStdString();
+        EXPECT_FALSE(monitor.contains("xn--")) << monitor.toStdString();
+        if (c.aceptados.isEmpty()) {
             EXPECT_EQ(errores, QList<int>{55}) << monitor.toStdString();
-            EXPECT_TRUE(sesion.Status().startsWith(c.todosODeNinguno ? "Error 55: El servidor de correo rechazó un destinatario"
-                                                                     : "Error 55: El servidor de correo rechazó todos los destinatarios"))
-                << sesion.Status().toStdString();
+            EXPECT_EQ(sesion.Status(), "Error 55: " + c.error);
             EXPECT_EQ(srv.recibidos(), recibidos);
             continue;
         }
         EXPECT_EQ(sesion.Status(), "Message sent");
         EXPECT_TRUE(errores.isEmpty()) << monitor.toStdString();
+        EXPECT_EQ(sesion.AceptadosDe(c.para + "," + c.copia), c.aceptados);
         ASSERT_EQ(srv.recibidos(), ++recibidos);
         QStringList rcpt;
         for (const auto& v : srv.mensaje(recibidos)["rcpt_tos"].toArray()) rcpt.append(v.toString());
-        EXPECT_EQ(rcpt, c.recibe);
+        EXPECT_EQ(rcpt, c.sobre);
     }
 }
 
@@ -340,5 +362,6 @@ TEST_F(PuroSmtp, UnaCasillaDemoradaYUnMensajeRechazado)
     EXPECT_TRUE(sesion.Status().startsWith("Error ")) << sesion.Status().toStdString();
     EXPECT_EQ(errores.size(), 1) << monitor.toStdString();
     EXPECT_FALSE(monitor.contains("Message sent")) << monitor.toStdString();
+    EXPECT_TRUE(sesion.Aceptados().isEmpty());
     EXPECT_EQ(srv.recibidos(), 1);
 }

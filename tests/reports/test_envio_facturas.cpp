@@ -284,7 +284,8 @@ TEST_F(EnvioFacturas, LoQueNoSaleQuedaEnLaBandeja)
     EXPECT_EQ(lineas[i + 3], "Destinatario rechazado por el servidor: rechazada@cliente.test (550 5.1.1 mailbox unavailable)")
         << log.toStdString();
     EXPECT_TRUE(lineas[i + 4].startsWith("Error ")) << log.toStdString();
-    EXPECT_TRUE(lineas[i + 4].contains("rechazó un destinatario")) << log.toStdString();
+    EXPECT_TRUE(lineas[i + 4].contains("rechazó el destinatario rechazada@cliente.test (550 5.1.1 mailbox unavailable)"))
+        << log.toStdString();
     EXPECT_EQ(log.count("Resumen_marzo.pdf"), 1);
     EXPECT_EQ(log.count("FC_A_0003000123_0030202603.pdf"), 1);
     EXPECT_EQ(log.count("Message sent"), 1);
@@ -295,6 +296,26 @@ TEST_F(EnvioFacturas, LoQueNoSaleQuedaEnLaBandeja)
     EXPECT_TRUE(dialogos.mensajes()[0].contains("Resumen_marzo.pdf"));
     EXPECT_TRUE(dialogos.mensajes()[0].contains("FC_A_0003000123_0030202603.pdf"));
     EXPECT_EQ(dialogos.mensajes()[1], "Proceso finalizado!!!");
+}
+
+// A customer's second address refused: the voucher reaches the first, counts as sent and leaves
+// the outbox, and the note names only the address that took it; the log names the refused one.
+TEST_F(EnvioFacturas, LaNotaNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "contador@viejo.test"}));
+    cliente(77, "Nandu SRL", "administracion@nandu.test;contador@viejo.test", "");
+    const QString factura = pdf("FC_A_000400001534_0077202603.pdf");
+
+    const auto r = envio::EnviarFacturasDigitales(false);
+
+    EXPECT_EQ(r.enviados, 1);
+    EXPECT_EQ(r.noEnviados, 0);
+    EXPECT_FALSE(QFile::exists(factura));
+    ASSERT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(lista(srv.mensaje(1)["rcpt_tos"]), QStringList{"administracion@nandu.test"});
+    EXPECT_EQ(notasDe(77), QStringList{"*** Factura Electronica enviada a administracion@nandu.test *** / 7"});
+    EXPECT_TRUE(codif::leerTexto(envio::ArchivoLog())
+                    .contains("Destinatario rechazado por el servidor: contador@viejo.test (550 5.1.1 mailbox unavailable)"));
 }
 
 // Test mode: the mail goes to the test mailbox, the file goes as sent, no note. The pause

@@ -209,7 +209,7 @@ TEST_F(CuentasPorMail, CorridaDeDeuda)
     EXPECT_EQ(l.first(), "----- Deuda por mail: <ahora>");
     EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
-              (QStringList{"    Cliente: (1) Oficial: uno@cli.test ", "    Cliente: (2) Negro: dos@cli.test",
+              (QStringList{"    Cliente: (1) Oficial: uno@cli.test, copia@cli.test", "    Cliente: (2) Negro: dos@cli.test",
                            "    Cliente: (4) Rechazado: malo@cli.test"}));
     const int malo = l.indexOf("    Cliente: (4) Rechazado: malo@cli.test");
     EXPECT_FALSE(l.mid(malo).filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << l.join("|").toStdString();
@@ -356,7 +356,7 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_EQ(notas(), 2);
     const QStringList l = log();
     EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
-              (QStringList{"    Cliente: (1) Uno: uno@cli.test", "    Cliente: (2) Dos: nueva@cli.test",
+              (QStringList{"    Cliente: (1) Uno: uno@cli.test", "    Cliente: (2) Dos: nueva@cli.test, copia@cli.test",
                            "    Cliente: (3) Tres: sin dirección de e-mail, no se envió",
                            "    Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"}));
     EXPECT_TRUE(w->txtStatus->toPlainText().contains("Cliente: (4) Cuatro: sin dirección de e-mail, no se envió"));

@@ -348,3 +348,42 @@ TEST_F(EnviarMail, FacturaYReciboCadaUnoConSuAdjunto)
     ASSERT_EQ(fechas.size(), 3);
     for (const QDateTime& f : fechas) EXPECT_EQ(f, QDateTime(reloj::hoy(), QTime(0, 0)));
 }
+
+// The customer's first address refused (a typo the server does not know), the second taken: the
+// mail reaches the second, the status box names the refused one, and the history notes name
+// only the address that took it, for the voucher and for the receipt.
+TEST_F(EnviarMail, LaNotaNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "admnistracion@estudiorivas.test"}));
+    cliente(42, "admnistracion@estudiorivas.test;contador@estudiorivas.test", "");
+    cuenta->txtCodigo->setText("42");
+    cuenta->grdCC->agregarFila({"15/03/2024", "FC", "Empresa", "A", "2", "1534", "1250000,40", "0", "1250000,40", "8"});
+    cuenta->grdCC->setRow(0);
+    const QString factura = archivo("factura.pdf");
+    const QString rechazo = "Destinatario rechazado por el servidor: admnistracion@estudiorivas.test "
+                            "(550 5.1.1 mailbox unavailable)";
+    abrirModal<frmEnviarFact>("frmEnviarFact", [&](frmEnviarFact* w) {
+        EXPECT_EQ(w->txtMail->text(), "admnistracion@estudiorivas.test");
+        EXPECT_EQ(w->txtCopia->text(), "contador@estudiorivas.test");
+        w->txtAdjunto->setText(factura);
+        w->cmdEnvioMail->click();
+        EXPECT_TRUE(w->txtStatus->toPlainText().contains(rechazo)) << w->txtStatus->toPlainText().toStdString();
+        EXPECT_TRUE(w->txtStatus->toPlainText().contains("Message sent"));
+    });
+    bool mostrada = false;
+    ui::fijarGuionModal([&](ui::Formulario* f) {
+        auto* w = dynamic_cast<frmEnviarFact*>(f);
+        ASSERT_NE(w, nullptr);
+        mostrada = true;
+        EXPECT_EQ(w->txtMail->text(), "admnistracion@estudiorivas.test");
+        w->cmdEnvioMail->click();
+    });
+    frmEnviarFact::EnviarRecibo(archivo("RecDig_202403_00000012.pdf"));
+    ui::fijarGuionModal(nullptr);
+    EXPECT_TRUE(mostrada);
+
+    ASSERT_EQ(srv.recibidos(), 2);
+    for (int n : {1, 2}) EXPECT_EQ(lista(srv.mensaje(n)["rcpt_tos"]), QStringList{"contador@estudiorivas.test"});
+    EXPECT_EQ(notasDe(42), (QStringList{"***** Reenvio de factura electronica a contador@estudiorivas.test ***** / 7",
+                                        "***** Envio de recibo a contador@estudiorivas.test ***** / 7"}));
+}

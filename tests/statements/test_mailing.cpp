@@ -192,7 +192,7 @@ TEST_F(Mailing, EnvioSMTPCuentaSoloLoAceptado)
     EXPECT_EQ(l.first(), "----- Envio 'Novedades': <ahora>");
     EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")),
-              (QStringList{"    Mail a:uno@cli.test", "    Mail a:malo@cli.test", "    Mail a:tres@cli.test"}));
+              (QStringList{"    Mail a:uno@cli.test,copia@cli.test", "    Mail a:malo@cli.test", "    Mail a:tres@cli.test"}));
     const int malo = l.indexOf("    Mail a:malo@cli.test");
     const QStringList bloque = l.mid(malo + 1, l.indexOf("    Mail a:tres@cli.test") - malo - 1);
     EXPECT_FALSE(bloque.filter(QRegularExpression("^Error \\d+: ")).isEmpty()) << bloque.join("|").toStdString();
@@ -495,7 +495,7 @@ TEST_F(Mailing, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_TRUE(w->txtEstado->toPlainText().contains("Fila 3 (C Tres): sin dirección de e-mail, no se envió"))
         << w->txtEstado->toPlainText().toStdString();
     EXPECT_EQ(log().filter(QRegularExpression("^    Mail a:")),
-              (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test"}));
+              (QStringList{"    Mail a:uno@cli.test", "    Mail a:nueva@cli.test,copia@cli.test"}));
 }
 
 // A copy the server refuses (its mailbox gone) leaves the mail to the recipient: unticked and
@@ -522,6 +522,34 @@ TEST_F(Mailing, UnaCopiaRechazadaNoDetieneElMail)
     ASSERT_GE(i, 0) << l.join("|").toStdString();
     EXPECT_TRUE(l.mid(i).contains("Destinatario rechazado por el servidor: contador@viejo.test (550 5.1.1 mailbox unavailable)"))
         << l.join("|").toStdString();
+}
+
+// The customer's first address refused and the copy taken, and an accented domain the server
+// takes in its xn-- form: each mail counts, and the log's "Mail a:" line names the address that
+// took it as typed; the refused one is named by its own status line.
+TEST_F(Mailing, ElLogNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(iniciarServidor({"--reject", "admnistracion@nandu.test"}));
+    cliente(1, QString::fromUtf8("Ñandú SRL"), "admnistracion@nandu.test;contador@nandu.test");
+    cliente(2, QString::fromUtf8("Estudio Martínez"), QString::fromUtf8("estudio@martínez.com.ar"));
+    frmMailing* w = abrirMailing();
+    buscarTodos(w);
+    for (int i = 0; i < w->grd1->Rows(); ++i)
+        w->grd1->setCelda(i, "Enviar", w->grd1->celda(i, "Codigo").trimmed().toInt() > 0 ? "1" : "0");
+    w->txtMiTexto->setPlainText("Texto");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(srv.recibidos(), 2);
+    const QStringList l = log();
+    QStringList a = l.filter(QRegularExpression("^    Mail a:"));
+    a.sort();
+    EXPECT_EQ(a, (QStringList{"    Mail a:contador@nandu.test", QString::fromUtf8("    Mail a:estudio@martínez.com.ar")}))
+        << l.join("|").toStdString();
+    EXPECT_TRUE(l.contains("Destinatario rechazado por el servidor: admnistracion@nandu.test (550 5.1.1 mailbox unavailable)"))
+        << l.join("|").toStdString();
+    EXPECT_FALSE(l.join("|").contains("xn--")) << l.join("|").toStdString();
+    EXPECT_FALSE(marcas(w).contains("1"));
 }
 
 // Without the folder of the mail log neither route sends: each says so before the first mail,

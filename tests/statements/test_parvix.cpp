@@ -157,6 +157,30 @@ TEST_F(ParvixMail, EnvioSMTPPausaTrasOnce)
     EXPECT_EQ(w->grd1->Caption(), "12 clientes encontrados - 12 mails enviados");
 }
 
+// The customer's first address refused and the copy taken: the notice counts and the log's
+// "Mail a:" names the address that took it; the refused one has its own status line.
+TEST_F(ParvixMail, ElLogNombraSoloLaCasillaQueLoTomo)
+{
+    ASSERT_TRUE(srv.iniciar(prueba::OpcionesTls("implicit")
+                            + QStringList{"--auth", "noreply@qel.test:cl4ve-nr", "--reject", "admnistracion@nandu.test"}));
+    config::escribir("SMTP/PuertoPredeterminado", srv.puerto);
+    cliente(1, "Nandu SRL", "admnistracion@nandu.test;contador@nandu.test");
+    frmParvixMail* w = abrirParvix();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    w->txtVersion->setText("5.2");
+    dialogos.respuestas = {ui::vbYes};
+    w->cmdSMTP->click();
+    ASSERT_TRUE(esperar([w] { return !w->enCurso(); }));
+    ASSERT_EQ(srv.recibidos(), 2);
+    const QStringList l = log();
+    EXPECT_EQ(l.filter(QRegularExpression("^    Mail a:")),
+              (QStringList{"    Mail a:contador@nandu.test", "    Mail a:soporte@qel.test"}))
+        << l.join("|").toStdString();
+    EXPECT_TRUE(l.contains("Destinatario rechazado por el servidor: admnistracion@nandu.test (550 5.1.1 mailbox unavailable)"))
+        << l.join("|").toStdString();
+    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados - 2 mails enviados");
+}
+
 // The pause box is read as every typed number, on both routes.
 TEST_F(ParvixMail, LaDemoraEsLaQueAceptoLaCaja)
 {

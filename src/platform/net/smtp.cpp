@@ -199,9 +199,16 @@ struct SmtpDialogo {
             const QByteArray linea(datos, qsizetype(std::min<size_t>(tam, 600)));
             if (linea.startsWith("MAIL FROM") && s->estado_ != "Sending message") s->cambiarEstado("Sending message");
             if (linea.startsWith("RCPT TO:")) {
-                const qsizetype abre = linea.indexOf('<'), cierra = linea.indexOf('>', abre + 1);
-                s->rcptEnCurso_ = abre >= 0 && cierra > abre ? QString::fromUtf8(linea.mid(abre + 1, cierra - abre - 1))
-                                                             : QString::fromUtf8(linea.mid(8)).trimmed();
+                // the library names them in the list's order, an accented domain in its xn--
+                // form: the answer belongs to the address as the fields wrote it
+                if (s->nombrados_ < s->destinos_.size()) {
+                    s->rcptEnCurso_ = s->destinos_[s->nombrados_];
+                } else {
+                    const qsizetype abre = linea.indexOf('<'), cierra = linea.indexOf('>', abre + 1);
+                    s->rcptEnCurso_ = abre >= 0 && cierra > abre ? QString::fromUtf8(linea.mid(abre + 1, cierra - abre - 1))
+                                                                 : QString::fromUtf8(linea.mid(8)).trimmed();
+                }
+                ++s->nombrados_;
                 s->esperaRcpt_ = true;
             }
             return 0;
@@ -215,13 +222,52 @@ struct SmtpDialogo {
             s->aceptados_ << s->rcptEnCurso_;
         } else {
             s->rechazados_ << s->rcptEnCurso_;
+            s->motivos_ << linea;
             s->cambiarEstado("Destinatario rechazado por el servidor: " + s->rcptEnCurso_ + " (" + linea + ")");
         }
         return 0;
     }
+
+    // The text of the message, handed over only once the server has answered every recipient:
+    // when none of the addresses the mail is for took it, the send stops before a byte of it,
+    // and without its end the server delivers nothing, not even to the copies it took.
+    struct Texto {
+        OSSMTP* s;
+        QByteArray datos;
+        qsizetype leido = 0;
+    };
+    static size_t leerTexto(char* buf, size_t tam, size_t n, void* arg)
+    {
+        auto* t = static_cast<Texto*>(arg);
+        if (t->leido == 0 && !t->s->Necesarios.trimmed().isEmpty() && t->s->AceptadosDe(t->s->Necesarios).isEmpty()) {
+            t->s->retenido_ = true;
+            return CURL_READFUNC_ABORT;
+        }
+        const size_t cuanto = std::min(tam * n, size_t(t->datos.size() - t->leido));
+        memcpy(buf, t->datos.constData() + t->leido, cuanto);
+        t->leido += qsizetype(cuanto);
+        return cuanto;
+    }
 };
 
 OSSMTP::OSSMTP(QObject* padre) : QObject(padre) {}
+
+QString OSSMTP::Rechazos() const
+{
+    QStringList r;
+    for (qsizetype i = 0; i < rechazados_.size(); ++i) r << rechazados_[i] + " (" + motivos_.value(i) + ")";
+    return r.join(", ");
+}
+
+QStringList OSSMTP::AceptadosDe(const QString& lista) const
+{
+    QStringList r;
+    for (const QString& pieza : smtp::lista(lista)) {
+        const QString d = smtp::direccion(pieza);
+        if (!d.isEmpty() && aceptados_.contains(d, Qt::CaseInsensitive) && !r.contains(d, Qt::CaseInsensitive)) r << d;
+    }
+    return r;
+}
 
 QString OSSMTP::LineaError(int numero, const QString& descripcion)
 {
@@ -257,10 +303,14 @@ void OSSMTP::SendEmail()
     enviando_ = true;
     aceptados_.clear();
     rechazados_.clear();
+    motivos_.clear();
+    destinos_.clear();
+    nombrados_ = 0;
     esperaRcpt_ = false;
+    retenido_ = false;
     struct Fin {
         OSSMTP* s;
-        ~Fin() { s->enviando_ = false; s->Attachments.clear(); }
+        ~Fin() { s->enviando_ = false; s->Attachments.clear(); s->Necesarios.clear(); }
     } fin{this};
 
     // what the mail needs before the server is reached
@@ -313,6 +363,12 @@ void OSSMTP::SendEmail()
         fallar(kSmtpSinDestinatarios, "El mail no tiene destinatarios");
         return;
     }
+    for (const QString& d : smtp::lista(Necesarios))
+        if (smtp::direccion(d).isEmpty()) {
+            fallar(kSmtpDestino, "La dirección de destino no es válida: " + d);
+            return;
+        }
+    destinos_ = para + copia + oculta;
     QStringList adjuntos;
     for (const QString& a : Attachments) {
         QString ruta = rutas::Mapear(a.trimmed());
@@ -368,12 +424,11 @@ void OSSMTP::SendEmail()
     QByteArray de = ("<" + remitente + ">").toUtf8();
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
     std::unique_ptr<curl_slist, SmtpCurlFin> rcpt;
-    for (const QStringList* l : {&para, &copia, &oculta})
-        for (const QString& a : *l) rcpt.reset(curl_slist_append(rcpt.release(), ("<" + a + ">").toUtf8().constData()));
+    for (const QString& a : destinos_) rcpt.reset(curl_slist_append(rcpt.release(), ("<" + a + ">").toUtf8().constData()));
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.get());
     // the mail goes to the recipients the server takes: one it refuses (a mailbox gone) is
     // named in the status and left out, and only when it takes none is nothing sent
-    curl_easy_setopt(h, kRcptPermiteRechazos, TodosODeNinguno ? 0L : 1L);
+    curl_easy_setopt(h, kRcptPermiteRechazos, 1L);
 
     // the message: headers, the text, the attachments
     QStringList encab;
@@ -391,9 +446,9 @@ void OSSMTP::SendEmail()
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.get());
 
     std::unique_ptr<curl_mime, SmtpCurlFin> mime(curl_mime_init(h));
-    QByteArray texto = codif::conCRLF(MessageText).toUtf8();
+    SmtpDialogo::Texto texto{this, codif::conCRLF(MessageText).toUtf8()};
     curl_mimepart* parte = curl_mime_addpart(mime.get());
-    curl_mime_data(parte, texto.constData(), size_t(texto.size()));
+    curl_mime_data_cb(parte, curl_off_t(texto.datos.size()), &SmtpDialogo::leerTexto, nullptr, nullptr, &texto);
     curl_mime_type(parte, "text/plain; charset=UTF-8");
     curl_mime_encoder(parte, "quoted-printable");
     QMimeDatabase tipos;
@@ -415,13 +470,21 @@ void OSSMTP::SendEmail()
     // drop the copies of the password as soon as the dialogue is over
     clave.fill('\0');
     if (r != CURLE_OK) {
+        // a mail that did not go out went to nobody, whoever took its envelope
+        aceptados_.clear();
         QString detalle = QString::fromUtf8(errbuf).trimmed();
         QString d = smtpDescripcion(r, destinoTexto);
-        // the server's refusal of every address comes back as a send error
-        if (detalle.startsWith("RCPT failed"))
-            d = rechazados_.size() > 1 ? QString("El servidor de correo rechazó todos los destinatarios")
-                                       : QString("El servidor de correo rechazó un destinatario");
-        else if (detalle.startsWith("MAIL failed")) d = "El servidor de correo rechazó el remitente";
+        // the server's refusal of every address comes back as a send error; so does a text
+        // held back because none of the addresses it is for took it
+        if (retenido_ || (detalle.startsWith("RCPT failed") && !rechazados_.isEmpty())) {
+            d = retenido_                ? "El servidor de correo rechazó al destinatario, no se envió el mail: " + Rechazos()
+                : rechazados_.size() > 1 ? "El servidor de correo rechazó todos los destinatarios: " + Rechazos()
+                                         : "El servidor de correo rechazó el destinatario " + Rechazos();
+            // one number for a mail its recipients refused, however the library ended it
+            fallar(int(CURLE_SEND_ERROR), d);
+            return;
+        }
+        if (detalle.startsWith("MAIL failed")) d = "El servidor de correo rechazó el remitente";
         if (!detalle.isEmpty()) d += " (" + detalle + ")";
         fallar(int(r), d);
         return;

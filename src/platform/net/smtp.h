@@ -44,9 +44,11 @@ public:
     bool UseSSL = false;
     int Port = 0;                       // 0: the default (see above)
     QString Seguridad;                  // "tls", "starttls", "ninguna"; empty: by UseSSL and port
-    // A mail goes to the addresses the server takes, unless this is set: then one refused address
-    // stops the whole mail (a notice whose copies mean nothing without its recipient).
-    bool TodosODeNinguno = false;
+    // A mail goes to the addresses the server takes. These (a list as SendTo takes it) are the
+    // ones it is for: when the server refuses every one of them its text is never sent, even to
+    // a copy the server took, and the send is an error (a notice whose copies mean nothing
+    // without its recipient). Emptied after every send.
+    QString Necesarios;
 
     // Sends the mail described by the fields. Blocks until the server has answered.
     void SendEmail();
@@ -54,11 +56,18 @@ public:
     // por el servidor: <address> (<the server's reply>)", "Message sent", or
     // "Error <number>: <description>".
     QString Status() const { return estado_; }
-    // The addresses (recipients, copies and blind copies) the server took and those it refused,
-    // at the last send. A mail goes to those it took: a refused one gets a status of its own
-    // and does not stop the others; when it takes none, nothing is sent.
+    // The addresses (recipients, copies and blind copies) that took the mail and those the server
+    // refused, at the last send, as the fields write them (never the form sent on the wire, such
+    // as the xn-- form of an accented domain). A mail goes to those it took: a refused one gets a
+    // status of its own and does not stop the others; when it takes none, nothing is sent. A send
+    // that failed (an error status) went to nobody: Aceptados() is empty.
     const QStringList& Aceptados() const { return aceptados_; }
     const QStringList& Rechazados() const { return rechazados_; }
+    // The refused addresses each with the server's answer: "a@b (550 5.1.1 ...), c@d (...)".
+    QString Rechazos() const;
+    // Those of a list (as SendTo takes it: "," or ";", names in angle brackets) that took the
+    // mail at the last send, as the server was given them.
+    QStringList AceptadosDe(const QString& lista) const;
 
     // The text a window appends to its status box for each event.
     static QString LineaError(int numero, const QString& descripcion);
@@ -75,9 +84,12 @@ private:
     void fallar(int numero, const QString& descripcion);
     QString estado_;
     bool enviando_ = false;
-    QStringList aceptados_, rechazados_;
+    QStringList aceptados_, rechazados_, motivos_;   // motivos_: the answer to each refused one
+    QStringList destinos_;     // every address of the mail, in the order they are named to the server
+    int nombrados_ = 0;        // how many of them were named so far
     QString rcptEnCurso_;      // the recipient just named, waiting for the server's answer
     bool esperaRcpt_ = false;
+    bool retenido_ = false;    // the text was held back: none of Necesarios took it
 
     friend struct SmtpDialogo;
 };
