@@ -595,9 +595,24 @@ void frmDeudores::cmdImprimir_Click()
         if (!rs) {
             *numero = ventas().conexion().error().numero;
             *d = ventas().conexion().error().descripcion;
+            return rs;
         }
-        return rs;
+        return VtoComoEnLaGrilla(*rs);
     });
+}
+
+bd::RS frmDeudores::VtoComoEnLaGrilla(const bd::Recordset& rs)
+{
+    const int vto = rs.indiceCampo("Vto");
+    std::vector<QVector<QVariant>> filas;
+    filas.reserve(size_t(rs.RecordCount()));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        QVector<QVariant> v(rs.cantidadCampos());
+        for (int i = 0; i < v.size(); ++i) v[i] = rs.en(f, i).variant();
+        if (vto >= 0) v[vto] = FormatoVto(rs.en(f, vto).texto());
+        filas.push_back(std::move(v));
+    }
+    return std::make_shared<bd::Recordset>(rs.campos(), filas);
 }
 
 void frmDeudores::cmdExcel_Click()

@@ -65,6 +65,8 @@ public:
     static QString LimpiarCorreo(const QString& correo);
     // Vto as the grid shows it.
     static QString FormatoVto(const QString& vto);
+    // The print's rows with Vto as the grid shows it ("032026", never the number 32026).
+    static bd::RS VtoComoEnLaGrilla(const bd::Recordset& rs);
 
     // One debtor's statement and text, from a row of the grid (by index). False, with why,
     // when its balance could not be read.

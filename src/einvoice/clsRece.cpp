@@ -60,7 +60,8 @@ bd::RS clsRece::getFacturas(const QString&, const QString&, const QDate& pDesde)
 }
 
 bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, const QString& pTipo, const QString& pPV,
-                           const QString& pNdoc, const QString& pCUIT, const QString& pCAE, const QString& pVtoCAE)
+                           const QString& pNdoc, const QString& pTipoDoc, const QString& pCUIT, const QString& pCAE,
+                           const QString& pVtoCAE)
 {
     const QDate fecha = QDate::fromString(pFDoc, "yyyyMMdd");
     const QDate vto = QDate::fromString(pVtoCAE, "yyyyMMdd");
@@ -83,8 +84,6 @@ bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, con
     for (const TipoComprobante& t : TipoComprobante::todos())
         if (t.fiscal() && t.CodigoAFIP == codigo) letra = QString(t.Letra);
     if (letra.isEmpty()) return false;
-    const QString cuit = rece::DocumentoComoCUIT(pCUIT);
-    if (cuit.isEmpty()) return false;
     // a voucher reads as authorised once it has a CAE: a blank or garbled one is not stored
     if (pCAE.isEmpty()) return false;
     for (QChar c : pCAE)
@@ -107,14 +106,24 @@ bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, con
 
     // the reply's values reach the database only as parameters; the companies are numbers read above
     const QString coincide = "FVen_Empresa IN (" + empresas.join(',') + ") And FVen_PV = ? And FVen_Tipo = ? \r\n"
-                             "And FVen_Nro = ? And FVen_Fecha >= ? And FVen_Fecha < ? And FVen_CUIT = ? \r\n";
+                             "And FVen_Nro = ? And FVen_Fecha >= ? And FVen_Fecha < ? \r\n";
     const QList<bd::Parametro> serie{bd::pEntero("FVen_PV", int(pv)), bd::pTexto("FVen_Tipo", 1, letra),
                                      bd::pEntero("FVen_Nro", nro), bd::pFecha("Desde", fecha.startOfDay()),
-                                     bd::pFecha("Hasta", fecha.addDays(1).startOfDay()), bd::pTexto("FVen_CUIT", 0, cuit)};
-    bd::RS rs = consultaONada("SELECT FVen_Id, FVen_CAE FROM Ventas WHERE " + coincide, serie);
-    if (!rs || rs->RecordCount() != 1) return false;
-    const int id = rs->campo("FVen_Id").entero();
-    const QString tenia = rs->campo("FVen_CAE").texto().trimmed();
+                                     bd::pFecha("Hasta", fecha.addDays(1).startOfDay())};
+    bd::RS rs = consultaONada("SELECT FVen_Id, FVen_CAE, FVen_CUIT FROM Ventas WHERE " + coincide, serie);
+    if (!rs) return false;
+    // the buyer compared as the request line wrote it, whatever form the CUIT was typed in
+    const QString documento = pTipoDoc + pCUIT;
+    int id = 0, hallados = 0;
+    QString cuit, tenia;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        if (rece::DocumentoSolicitud(rs->campo("FVen_CUIT").texto()) != documento) continue;
+        ++hallados;
+        id = rs->campo("FVen_Id").entero();
+        cuit = rs->campo("FVen_CUIT").texto();
+        tenia = rs->campo("FVen_CAE").texto().trimmed();
+    }
+    if (hallados != 1) return false;
     // the same reply read again has nothing to change; another CAE is never replaced
     if (!tenia.isEmpty()) return tenia == pCAE;
 
@@ -122,10 +131,11 @@ bool clsRece::ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, con
     QList<bd::Parametro> ps{bd::pTexto("FVen_CAE", 20, pCAE), bd::pFecha("FVen_CAEVto", vto.startOfDay()),
                             bd::pTexto("FVen_AFIPCB", 42, codigoBarras), bd::pTexto("FVen_AFIPNW", 255, CodigoBarras(codigoBarras)),
                             bd::pEntero("FVen_Id", id)};
-    ps << serie;
+    ps << serie << bd::pTexto("FVen_CUIT", 0, cuit);
     int filas = 0;
     if (!conexion().ejecutar("UPDATE Ventas SET FVen_CAE = ?, FVen_CAEVto = ?, FVen_AFIPCB = ?, FVen_AFIPNW = ? \r\n"
-                             "WHERE FVen_Id = ? And " + coincide + "And COALESCE(TRIM(FVen_CAE), '') = ''",
+                             "WHERE FVen_Id = ? And " + coincide + "And COALESCE(FVen_CUIT, '') = COALESCE(?, '') \r\n"
+                             "And COALESCE(TRIM(FVen_CAE), '') = ''",
                              ps, &filas))
         return false;
     if (filas == 1) return true;

@@ -28,11 +28,13 @@ public:
     // Stores the CAE of the reply's line, with its expiry (YYYYMMDD) and the authority's
     // barcode, on the one voucher of the company whose CUIT heads the reply (pCUITEmisor), of
     // that authority voucher code (pTipo), point of sale, number, date (YYYYMMDD) and buyer's
-    // document. Only those four columns are written. False when no voucher or more than one
-    // matched, the voucher already holds another CAE, a value is malformed (the CAE must be
-    // digits) or the store failed; true, changing nothing, when it already holds this CAE.
+    // document (type and number as the request line wrote them, rece::DocumentoSolicitud).
+    // Only those four columns are written. False when no voucher or more than one matched, the
+    // voucher already holds another CAE, a value is malformed (the CAE must be digits) or the
+    // store failed; true, changing nothing, when it already holds this CAE.
     bool ActualizoCAE(const QString& pCUITEmisor, const QString& pFDoc, const QString& pTipo, const QString& pPV,
-                      const QString& pNdoc, const QString& pCUIT, const QString& pCAE, const QString& pVtoCAE);
+                      const QString& pNdoc, const QString& pTipoDoc, const QString& pCUIT, const QString& pCAE,
+                      const QString& pVtoCAE);
     // Rewrites the barcode-font text of voucher pId from its stored barcode digits, nothing
     // else. False when no voucher has that id or the update failed.
     bool RehagoCodigoBarras(int pId);
@@ -78,9 +80,9 @@ QString ImporteCSV(const QString& centavos, const QString& separador);
 QString CSVCabecera(const QStringList& h);
 QString CSVDetalle(const QStringList& d, const QString& separador);
 QString CSVCierre(const QStringList& t, const QString& separador);
-// The document number as FVen_CUIT keeps it: unchanged below 9 characters, else the digits
-// laid into "##-########-#" from the right. Empty when it is no number.
-QString DocumentoComoCUIT(const QString& documento);
+// The buyer's document as a request line writes it and the reply echoes it: the type (2) and
+// number (11, zero-filled) the web service is sent for that stored CUIT, DNI or blank.
+QString DocumentoSolicitud(const QString& cuitGuardado);
 
 // ---- web export ----
 // Blanks trimmed, quotes and apostrophes to the acute accent, commas to semicolons.

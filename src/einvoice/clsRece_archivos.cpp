@@ -1,6 +1,7 @@
 #include "einvoice/clsRece.h"
 #include "platform/config.h"
 #include "platform/net/codificacion.h"
+#include "shell/CodigosPago.h"
 #include "shell/Todo.h"
 #include <QRandomGenerator>
 
@@ -115,8 +116,7 @@ QString LineaTipo1(const Solicitud& s, const QDate& primeraFecha)
     l += relleno(s.nro, 8);
     l += relleno(s.nro, 8);
     l += blancos(3);
-    l += "80";
-    l += cuit11(s.cuit);
+    l += DocumentoSolicitud(s.cuit);
     l += CompletarDerecha(s.razonSocial, 30);
     l += centavos15(s.total);
     l += ceros(15);
@@ -247,23 +247,11 @@ QString CSVCierre(const QStringList& t, const QString& separador)
     return l;
 }
 
-QString DocumentoComoCUIT(const QString& documento)
+QString DocumentoSolicitud(const QString& cuitGuardado)
 {
-    if (documento.size() < 9) return documento;
-    QString d = documento.trimmed();
-    if (!soloDigitos(d)) return QString();
-    while (d.startsWith('0')) d.remove(0, 1);
-    // "##-########-#" filled from the right; digits left over go in front
-    const QString mascara = "##-########-#";
-    QString r;
-    int k = int(d.size()) - 1;
-    for (int i = int(mascara.size()) - 1; i >= 0; --i) {
-        if (mascara[i] == '#') {
-            if (k >= 0) r.prepend(d[k--]);
-        } else r.prepend(mascara[i]);
-    }
-    if (k >= 0) r.prepend(d.left(k + 1));
-    return r;
+    // the document the web service would be sent, so a reply matches whatever form was typed
+    const DocumentoAFIP d = DocumentoReceptorAFIP(cuitGuardado);
+    return relleno(d.tipo, 2) + relleno(d.numero.toLongLong(), 11);
 }
 
 QString LimpiarC(const QString& s)

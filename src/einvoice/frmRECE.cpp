@@ -400,7 +400,7 @@ void frmRECE::LeerArchivo(const QString& ruta)
         const QStringList& d = r.detalles[i];
         if (d[14] == "A") {
             // the header names the issuer: the line's voucher is that company's
-            if (!rece().ActualizoCAE(r.cabecera[1], d[1], d[2], d[3], d[4], d[7], d[15], d[16]))
+            if (!rece().ActualizoCAE(r.cabecera[1], d[1], d[2], d[3], d[4], d[6], d[7], d[15], d[16]))
                 ui::MsgBox("No actualizo", ui::vbExclamation);
         } else {
             rechazados << d[2] + " " + d[3] + "-" + d[4] + " (" + (d[14].trimmed().isEmpty() ? QString("sin resultado") : d[14]) + ")";

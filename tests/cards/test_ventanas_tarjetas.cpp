@@ -951,6 +951,47 @@ TEST_F(VentanasTarjetas, LiquidacionImpresaConCadaDebitoDelArchivo)
     impreso(carpeta() + "/liquidacion.pdf");
 }
 
+// A liquidation that runs onto a second page: every page names the company and the
+// liquidation, the title opens the first page above the column captions, and an imputation's
+// rows that go on to the next page go on under its heading.
+TEST_F(VentanasTarjetas, CadaHojaDeLaLiquidacionNombraEmpresaLiquidacionEImputacion)
+{
+    sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) SELECT 11, 'Sucursal Norte' WHERE NOT EXISTS (SELECT 1 FROM Imputacion WHERE Impu_Id = 11)");
+    sql("UPDATE Imputacion SET Impu_Desc = 'Sucursal Norte' WHERE Impu_Id = 11");
+    // 30 debits of imputation 10, then 34 of imputation 11: about a dozen of these fit on the
+    // first page after the first imputation's total
+    QStringList filas;
+    for (int i = 1; i <= 64; ++i) {
+        const int cod = 2000 + i;
+        cliente(cod, "Cliente " + QString::number(cod), i <= 30 ? 10 : 11);
+        filas << QString("(%1, 1, %2.%3, 0, %4, 1, 57, '4111000%1', 0)")
+                     .arg(cod).arg(1000 + 137 * i).arg(i % 100, 2, 10, QChar('0')).arg(bd::Fecha(QDate(2024, 5, 6)));
+    }
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES " + filas.join(", "));
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->txtNroLiq->setText("57");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 64) << dialogos.mensajes().join("|").toStdString();
+    const QString pdf = carpeta() + "/liq57.pdf";
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    const QStringList paginas = prueba::textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2) << prueba::textoPdf(pdf).toStdString();
+    const QString liquidacion = QString::fromUtf8("Débitos con tarjeta Visa - Liquidación Nro. 57");
+    for (const QString& p : paginas) {
+        EXPECT_TRUE(p.contains("Velmo SA")) << p.toStdString();
+        EXPECT_TRUE(p.contains(liquidacion)) << p.toStdString();
+        EXPECT_LT(p.indexOf("Velmo SA"), p.indexOf(QString::fromUtf8("Código"))) << p.toStdString();
+    }
+    // imputation 11 starts on page 1 and goes on, under its heading, on page 2
+    EXPECT_TRUE(paginas[0].contains(QString::fromUtf8("Imputación: Sucursal Norte")) && paginas[0].contains("Cliente 2031"));
+    EXPECT_FALSE(paginas[1].contains(QString::fromUtf8("Imputación: General"))) << paginas[1].toStdString();
+    EXPECT_TRUE(paginas[1].contains(QString::fromUtf8("Imputación: Sucursal Norte")) && paginas[1].contains("Cliente 2064"))
+        << paginas[1].toStdString();
+    EXPECT_LT(paginas[1].indexOf(QString::fromUtf8("Imputación: Sucursal Norte")), paginas[1].indexOf("Cliente 20"));
+}
+
 // The same vouchers are presented once: "Procesar" and "Armar Diskette" again for the same
 // customers, brand, account and date are refused in words, naming the customers and the
 // liquidation that holds them; nothing is stored and the file sent stays as it was. Another

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -156,6 +157,15 @@ TEST_F(VentanaDeudores, ProcesarLlenaLaGrillaConSusColumnasYTotales)
     EXPECT_EQ(w->lblTotCD2->text(), "$ 700,00");
     EXPECT_EQ(w->lblGranTotal->text(), "$ 2.750,00");
     EXPECT_TRUE(w->cmdImprimir->isEnabled());
+    // the print shows the expiry as the list does
+    const QString pdf = carpeta() + "/cuentas.pdf";
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    const QString texto = prueba::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QRegularExpression("Abonado CD1 .* 032026 ")) && texto.contains(" 122026 ")
+                && texto.contains(" pis "))
+        << texto.toStdString();
 
     // the invoice count filter; none with the count leaves an empty grid and the buttons on
     procesar(w, d, "2");

@@ -7,6 +7,7 @@
 #include "sales/clsVentas.h"
 #include "shell/CodigosPago.h"
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,7 +17,7 @@
 
 namespace test_rece_respuesta {
 
-int venta(const QString& tipo, int nro, const QDate& fecha, const QString& cuit, int empresa = 9)
+int venta(const QString& tipo, int nro, const QDate& fecha, const QString& cuit, int empresa = 9, qint64 total = 121000)
 {
     clsVentas v;
     v.Tipo = tipo;
@@ -25,7 +26,7 @@ int venta(const QString& tipo, int nro, const QDate& fecha, const QString& cuit,
     v.Cliente = 1;
     v.CUIT = cuit;
     v.RazSocial = "Cliente";
-    v.Total = Moneda::desdeCentavos(121000);
+    v.Total = Moneda::desdeCentavos(total);
     v.Empresa = empresa;
     v.PV = 1;
     v.CAEVto = FechaNula();
@@ -46,6 +47,34 @@ bool escribir(const QString& ruta, const QByteArray& datos)
 }
 
 QByteArray fixture(const QString& nombre) { return leer(QString(QEL_TEST_FIXTURES) + "/rece/" + nombre); }
+
+// The authority's reply to a request file, as its program writes it: each voucher line echoes
+// the request's date, code, point of sale, numbers and buyer's document, then the amounts, the
+// result, the CAE and its expiry; a header with the issuer and the count, and a closing line.
+struct Resultado {
+    char codigo;                 // 'A' approved, 'R' rejected
+    const char* cae;
+    QByteArray documento = {};   // type and number to echo instead of the request's
+};
+QByteArray respuestaDe(const QByteArray& solicitud, const QList<Resultado>& resultados)
+{
+    QList<QByteArray> lineas = solicitud.split('\n');
+    QByteArray detalles;
+    int n = 0;
+    for (const QByteArray& crudo : lineas) {
+        const QByteArray l = crudo.trimmed().isEmpty() ? QByteArray() : crudo.left(290);
+        if (!l.startsWith('1')) continue;
+        const Resultado& r = resultados.at(n++);
+        const QByteArray doc = r.documento.isEmpty() ? l.mid(35, 13) : r.documento;
+        detalles += "1" + l.mid(1, 8) + l.mid(9, 2) + l.mid(12, 4) + l.mid(16, 8) + l.mid(24, 8) + doc + l.mid(78, 15)
+                    + QByteArray(15, '0') + l.mid(108, 15) + l.mid(123, 15) + QByteArray(30, '0') + r.codigo
+                    + (r.codigo == 'A' ? QByteArray(r.cae) + "20240410" : QByteArray(22, ' ')) + QByteArray(32, '0') + "\n";
+    }
+    EXPECT_EQ(n, resultados.size()) << "one result per request line";
+    const QByteArray cantidad = QByteArray::number(n).rightJustified(6, '0');
+    return "0" "30712345678" "06" "000000000001" "0001" "001" "000000000000000" "2024" "0331" + cantidad + "S01A\n" + detalles
+           + "9" + QByteArray(37, 'X') + cantidad + QByteArray(90, '0') + "\n";
+}
 
 } // namespace test_rece_respuesta
 
@@ -202,7 +231,7 @@ TEST_F(ReceRespuesta, ActualizoCAEBuscaPorEmpresaPuntoDeVentaLetraYNumero)
         {"an authority code no letter has", "30712345678", "20240315", "99", "0001", "00000123", "20123456786", "20240325", 0},
         {"point of sale 3", "30712345678", "20240315", "51", "0003", "00000123", "20123456786", "20240325", 0},
         {"two vouchers Q 0001-300", "30712345678", "20240318", "52", "0001", "00000300", "30700000001", "20240328", 0},
-        {"CUIT stored without dashes", "30712345678", "20240305", "02", "0001", "00000060", "20123456786", "20240401", 0},
+        {"CUIT stored without dashes", "30712345678", "20240305", "02", "0001", "00000060", "20123456786", "20240401", sinGuiones},
         {"other date", "30712345678", "20240316", "51", "0001", "00000123", "20123456786", "20240325", 0},
         {"expiry of zeros", "30712345678", "20240315", "51", "0001", "00000123", "20123456786", "00000000", 0},
         {"number that is no number", "30712345678", "20240315", "51", "0001", "0000012X", "20123456786", "20240325", 0},
@@ -214,7 +243,7 @@ TEST_F(ReceRespuesta, ActualizoCAEBuscaPorEmpresaPuntoDeVentaLetraYNumero)
         SCOPED_TRACE(c.caso);
         sql("UPDATE Ventas SET FVen_CAE = '', FVen_AFIPCB = ''");
         clsRece r;
-        EXPECT_EQ(r.ActualizoCAE(c.emisor, c.fecha, c.tipo, c.pv, c.nro, c.doc, "74123456789012", c.vto), c.id != 0);
+        EXPECT_EQ(r.ActualizoCAE(c.emisor, c.fecha, c.tipo, c.pv, c.nro, "80", c.doc, "74123456789012", c.vto), c.id != 0);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), c.id != 0 ? 1 : 0);
         if (c.id) EXPECT_EQ(cae(c.id), "74123456789012");
     }
@@ -222,14 +251,13 @@ TEST_F(ReceRespuesta, ActualizoCAEBuscaPorEmpresaPuntoDeVentaLetraYNumero)
     // stored: 20111111112 007 00001 74123456789012 20240401; the digits in odd places add 44, those
     // in even places 48, 3 x 44 + 48 = 180: check digit 0
     sql("UPDATE Ventas SET FVen_CAE = '', FVen_AFIPCB = ''");
-    ASSERT_TRUE(clsRece().ActualizoCAE("20111111112", "20240305", "07", "0001", "00000055", "27876543210", "74123456789012",
+    ASSERT_TRUE(clsRece().ActualizoCAE("20111111112", "20240305", "07", "0001", "00000055", "80", "27876543210", "74123456789012",
                                        "20240401"));
     EXPECT_EQ(campo(y55, "FVen_AFIPCB"), "201111111120070000174123456789012202404010");
-    EXPECT_EQ(cae(sinGuiones), "");
     EXPECT_EQ(cae(q1) + cae(q2), "");
     sql("UPDATE Ventas SET FVen_CAE = ''");
     for (const char* garbled : {"", "              ", "7412345678901X"})
-        EXPECT_FALSE(clsRece().ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "20123456786", garbled,
+        EXPECT_FALSE(clsRece().ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "80", "20123456786", garbled,
                                             "20240325"))
             << garbled;
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_CAE <> ''").toInt(), 0);
@@ -274,7 +302,7 @@ TEST_F(ReceRespuesta, OtroPuestoGrabaElCAEMientrasSeLeeLaRespuesta)
     bool grabado = true;
     std::thread puesto([&] {
         clsRece r;
-        grabado = r.ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "20123456786", "72999999999999",
+        grabado = r.ActualizoCAE("30712345678", "20240315", "51", "0001", "00000123", "80", "20123456786", "72999999999999",
                                  "20240325");
     });
     EXPECT_TRUE(prueba::otroPuestoEspera(cn())) << "la respuesta no esperó al otro puesto";
@@ -283,6 +311,52 @@ TEST_F(ReceRespuesta, OtroPuestoGrabaElCAEMientrasSeLeeLaRespuesta)
     EXPECT_FALSE(grabado);
     EXPECT_EQ(cae(p123), "71000000000001");
     EXPECT_EQ(campo(p123, "FVen_AFIPCB"), "");
+}
+
+// Step 1 writes the buyer's document as the web service would send it, whatever form it was
+// typed in, and step 2 finds each voucher by that same document: every CAE granted is stored.
+TEST_F(ReceRespuesta, CadaCAEDelPaso1SeGuardaEnSuComprobanteComoSeEscribioElDocumento)
+{
+    using test_rece_respuesta::venta;
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Estado, Cli_Nombre) VALUES (1, 1, 'Uno')");
+    const struct { const char* tipo; int nro; QDate fecha; const char* cuit; qint64 total; const char* documento; } ventas[] = {
+        {"X", 101, QDate(2024, 3, 4), "27-28033514-8", 184525050, "8027280335148"},
+        {"X", 102, QDate(2024, 3, 11), "20123456786", 3457899, "8020123456786"},   // typed without dashes
+        {"X", 103, QDate(2024, 3, 18), "", 1999999, "9900000000000"},               // final consumer
+        {"X", 104, QDate(2024, 3, 25), "30-70000000-8", 12500000, "8030700000008"},
+        {"Z", 12, QDate(2024, 3, 27), "23456789", -1815000, "9600023456789"},       // DNI, credit note
+    };
+    QList<int> ids;
+    for (const auto& v : ventas) ids << venta(v.tipo, v.nro, v.fecha, v.cuit, 9, v.total);
+
+    auto* f = static_cast<frmRECE*>(abrir("frmRECE"));
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->optTipo[2]->click();   // "Solo B"
+    f->cmdProcesar->click();
+    const QByteArray solicitud = test_rece_respuesta::leer(QDir(carpeta()).filePath("ReceB.txt"));
+    const QList<QByteArray> lineas = solicitud.split('\n');
+    // X 55 of the fixture first, then the batch by letter and number
+    ASSERT_EQ(lineas.size(), 8) << solicitud.constData();
+    EXPECT_EQ(lineas[0].mid(35, 13), "8027876543210");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lineas[i + 1].mid(35, 13), ventas[i].documento) << ventas[i].nro;
+    prueba::cerrarVentanas();
+
+    // X 55's CUIT fails its check digit: the authority rejects it; X 104's line comes back with
+    // another buyer's document, so it names no voucher of the request
+    dialogos.limpiar();
+    leerRespuesta(test_rece_respuesta::respuestaDe(
+        solicitud, {{'R', ""}, {'A', "74100000000101"}, {'A', "74100000000102"}, {'A', "74100000000103"},
+                    {'A', "74100000000104", "8020123456786"}, {'A', "74100000000012"}}));
+    const char* esperados[] = {"74100000000101", "74100000000102", "74100000000103", "", "74100000000012"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cae(ids[i]), esperados[i]) << ventas[i].nro;
+    EXPECT_EQ(cae(x55), "");
+    EXPECT_EQ(vto(ids[4]), QDate(2024, 4, 10));
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 3) << m.join(" | ").toStdString();
+    EXPECT_EQ(m[0], "No actualizo");
+    EXPECT_TRUE(m[1].contains("06 0001-00000055 (R)")) << m[1].toStdString();
+    EXPECT_EQ(m[2], "Listo");
 }
 
 TEST(PuroRece, NombreDeLaCopiaCSV)

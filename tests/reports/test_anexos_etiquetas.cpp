@@ -190,6 +190,41 @@ TEST_F(AnexosEtiquetas, AnexosBuscaEImprimeOriginalYDuplicado)
     EXPECT_EQ(ui::Instancia("frmImpreFacturaAnexo"), nullptr);
 }
 
+// "Imprime Todos" prints many vouchers in one run: each voucher's annex numbers its own pages,
+// in the original and in the duplicate.
+TEST_F(AnexosEtiquetas, CadaAnexoNumeraSusPropiasHojas)
+{
+    venta(1, "A", 200, 10, 1, 1);
+    venta(2, "B", 201, 14, 2, 1);
+    // 60 lines take the first voucher to a second page; the second has 3
+    auto lineas = [&](int factura, int cuantas) {
+        for (int i = 1; i <= cuantas; ++i)
+            sql(QString("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, "
+                        "Item_Cantidad) VALUES (%1, 1, 'Licencia puesto %2', 1234.56, 259.26, 14938.20, 10)")
+                    .arg(factura).arg(i));
+    };
+    lineas(1, 60);
+    lineas(2, 3);
+    ui::Formulario* w = abrir("frmImpreFacturaAnexo");
+    de<QDateEdit>(w, "fecDesde")->setDate(QDate(2024, 5, 1));
+    de<QDateEdit>(w, "fecHasta")->setDate(QDate(2024, 5, 31));
+    boton(w, "cmdBuscar")->click();
+    ASSERT_EQ(grilla(w)->Rows(), 2);
+    const QString original = siguientePdf(), duplicado = siguientePdf();
+    dialogos.archivosVistaPrevia = {original, duplicado};
+    boton(w, "cmdImpreTodos")->click();
+    for (const QString& pdf : {original, duplicado}) {
+        const QStringList paginas = prueba::textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+        ASSERT_EQ(paginas.size(), 3) << prueba::textoPdf(pdf).toStdString();
+        const struct { const char* numero; const char* pie; } esperadas[] = {
+            {"200", "Página 1 de 2"}, {"200", "Página 2 de 2"}, {"201", "Página 1 de 1"}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(paginas[i].contains(QString("Número: ") + esperadas[i].numero)) << paginas[i].toStdString();
+            EXPECT_TRUE(paginas[i].contains(QString::fromUtf8(esperadas[i].pie))) << paginas[i].toStdString();
+        }
+    }
+}
+
 // The annex names the receiver as the voucher does: a CUIT with its dashes however it was typed,
 // a DNI as such, and no document for the final consumer's placeholder of zeros.
 TEST_F(AnexosEtiquetas, ElAnexoNombraAlReceptorComoElComprobante)

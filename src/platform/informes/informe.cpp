@@ -48,6 +48,9 @@ struct Grupo {
     // its header is drawn again at the top of every page the group goes on to (a voucher's
     // number and customer above its lines and totals that a long voucher takes to a new page)
     bool repetir = false;
+    // it starts on a page of its own and its pages are numbered apart ({pagina} of {paginas}
+    // counts the group's): each voucher of a run numbers its own pages
+    bool numerarPaginas = false;
     Banda encabezado, pie;
 };
 
@@ -168,6 +171,7 @@ struct Colocada {
 
 struct Informe::Disposicion {
     std::vector<std::vector<Colocada>> paginas;
+    std::vector<int> primeraDeSuNumeracion;   // per page: the page its numbering starts on
 };
 
 namespace {
@@ -321,6 +325,8 @@ bool Informe::cargar(const QString& ruta)
         gr.campo = g.value("campo").toString();
         gr.saltoPagina = g.value("saltoPagina").toBool();
         gr.repetir = g.value("repetir").toBool();
+        gr.numerarPaginas = g.value("numerarPaginas").toBool();
+        if (gr.numerarPaginas) gr.saltoPagina = true;
         if (gr.campo.isEmpty()) { error = "Un grupo no nombra su campo."; ok = false; break; }
         ok = leerBanda(g.value("encabezado"), "encabezado de " + gr.campo, carpeta_, gr.encabezado, &error)
             && leerBanda(g.value("pie"), "pie de " + gr.campo, carpeta_, gr.pie, &error);
@@ -506,7 +512,9 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
             avisos_ << QString(a).replace(MARCA_PAGINA, QString::number(d.paginas.size()));
         d.paginas.back().push_back(std::move(c));
     };
-    auto nuevaPagina = [&](int fila) {
+    auto nuevaPagina = [&](int fila, bool numeracionNueva = false) {
+        d.primeraDeSuNumeracion.push_back(d.paginas.empty() || numeracionNueva ? int(d.paginas.size())
+                                                                               : d.primeraDeSuNumeracion.back());
         d.paginas.emplace_back();
         y = p.sup;
         filaPagina = fila;
@@ -566,10 +574,12 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
                 niveles[size_t(g)].clear();
                 filasNivel[size_t(g)] = 0;
             }
+            bool numeracionNueva = false;
+            for (int g = corte; g < nGrupos; ++g) numeracionNueva = numeracionNueva || p.grupos[size_t(g)].numerarPaginas;
             for (int g = corte; g < nGrupos; ++g)
                 if (p.grupos[size_t(g)].saltoPagina) {
                     cerrarPagina(i - 1);
-                    nuevaPagina(i);
+                    nuevaPagina(i, numeracionNueva);
                     repetirEncabezados(i, corte);
                     break;
                 }
@@ -612,12 +622,15 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
     if (!pintor.begin(&dispositivo)) return fallar(ERR_SALIDA, "No se puede escribir en la impresora o el archivo.");
     pintor.setRenderHint(QPainter::Antialiasing, false);
     const double kx = dispositivo.logicalDpiX() / 25.4, ky = dispositivo.logicalDpiY() / 25.4;
-    const QString total = QString::number(paginas_);
     bool primera = true;
     for (int copia = 0; copia < std::max(1, copias); ++copia) {
         for (int np = 0; np < paginas_; ++np) {
             if (!primera && !dispositivo.newPage()) { pintor.end(); return fallar(ERR_SALIDA, "No se pudo agregar una página."); }
             primera = false;
+            const int desde = d.primeraDeSuNumeracion[size_t(np)];
+            int hasta = np + 1;
+            while (hasta < paginas_ && d.primeraDeSuNumeracion[size_t(hasta)] == desde) ++hasta;
+            const QString pagina = QString::number(np - desde + 1), total = QString::number(hasta - desde);
             for (const Colocada& c : d.paginas[size_t(np)]) {
                 for (size_t k = 0; k < c.banda->elementos.size(); ++k) {
                     if (!c.visibles[k]) continue;
@@ -628,7 +641,7 @@ bool Informe::dibujar(QPagedPaintDevice& dispositivo, int copias)
                     switch (e.tipo) {
                     case Elemento::Texto: case Elemento::Campo: case Elemento::Total: {
                         QString t = c.textos[k];
-                        t.replace("{pagina}", QString::number(np + 1)).replace("{paginas}", total);
+                        t.replace("{pagina}", pagina).replace("{paginas}", total);
                         pintor.setFont(fuenteTexto(p, e, l.puntos));
                         pintor.setPen(Qt::black);
                         if (e.ancho <= 0) pintor.drawText(QPointF(x * kx, y * ky + pintor.fontMetrics().ascent()), t);

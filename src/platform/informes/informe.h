@@ -9,8 +9,10 @@
 //                "margenes": {"izquierdo": 10, "superior": 10, "derecho": 10, "inferior": 10}},
 //     "fuente": {"familia": "DejaVu Sans", "puntos": 9},
 //     "encabezadoInforme": banda, "encabezadoPagina": banda,
-//     "grupos": [{"campo": "Zona", "saltoPagina": false, "repetir": false, "encabezado": banda, "pie": banda}],
+//     "grupos": [{"campo": "Zona", "saltoPagina": false, "repetir": false, "numerarPaginas": false,
+//                  "encabezado": banda, "pie": banda}],
 //     (repetir: the group's header is drawn again at the top of each page the group goes on to)
+//     (numerarPaginas: the group starts a new page and {pagina}/{paginas} count its own pages)
 //     "detalle": banda, "pieInforme": banda, "piePagina": banda }
 //   banda: {"alto": 6, "elementos": [elemento, ...]}
 //   elemento: {"tipo": "texto"|"campo"|"total"|"linea"|"caja"|"imagen"|"barras"|"qr",
