@@ -93,6 +93,7 @@ const QStringList CIFRAS{"99.876.543,21", "-1.234.567,89", TOTAL, TOTALES, "1000
 struct Campos {
     QStringList nombres;
     QList<Clase> clases;
+    QStringList condiciones;   // fields an element is drawn on (siCampo): one kind of row each
     void poner(const QString& campo, Clase c, bool manda)
     {
         // a field's first format names its class; the record set finds names in any case
@@ -127,7 +128,10 @@ void juntar(const QJsonValue& banda, Campos& cs)
             const Clase c = clasePorNombre(campo);
             cs.poner(campo, c == Clase::Nombre ? Clase::Codigo : c, true);
         } else cs.poner(campo, clasePorNombre(campo), false);
-        if (!e.value("siCampo").toString().isEmpty()) cs.poner(e.value("siCampo").toString(), Clase::Marca, false);
+        if (const QString si = e.value("siCampo").toString(); !si.isEmpty()) {
+            cs.poner(si, Clase::Marca, false);
+            if (!cs.condiciones.contains(si, Qt::CaseInsensitive)) cs.condiciones << si;
+        }
     }
 }
 
@@ -170,7 +174,11 @@ TEST_F(PuroCifrasImpresas, CadaPlantillaImprimeSusCifrasEnterasYDentroDeLaHoja)
         std::vector<QVector<QVariant>> filas;
         for (int i = 0; i < 4; ++i) {
             QVector<QVariant> fila;
-            for (Clase c : cs.clases) fila << valor(c, i);
+            for (qsizetype j = 0; j < cs.clases.size(); ++j) {
+                // a row is of one kind: the elements of two kinds share the line's room
+                const qsizetype k = cs.condiciones.indexOf(cs.nombres[j], 0);
+                fila << (k >= 0 ? QVariant(i % cs.condiciones.size() == k ? 1 : 0) : valor(cs.clases[j], i));
+            }
             filas.push_back(fila);
         }
         informes::Informe inf;

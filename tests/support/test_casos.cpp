@@ -426,7 +426,9 @@ TEST_F(Casos, EditarNoReabreUnCasoCerradoNiCambiaSuTelefonoNiSuCliente)
     EXPECT_EQ(c.Cliente, 60);
     EXPECT_EQ(c.UserAlta, "ana") << "the case's creator is never overwritten by its editor";
 
-    // "Buscar Cliente" in Editar re-reads the case's own customer and takes its telephone
+    // "Buscar Cliente" in Editar re-reads the case's own customer and takes its telephone; the
+    // case is handed over again, as its list does at every Editar
+    ClienteActual = id;
     ui::fijarGuionModal([&](ui::Formulario* f) {
         auto* d = dynamic_cast<frmDCaso*>(f);
         d->txtNombre->setText("Gamma otra");
