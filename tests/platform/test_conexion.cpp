@@ -181,6 +181,7 @@ TEST_F(Conexion, SentenciaGuardadaConTodasLasColumnasLeeLasQueOtroProgramaAgrego
               "");
     tres = "cuit=30-71234567-1 domicilio=Sarmiento 845 id=3 nombre=Qel SA";
     EXPECT_EQ(leer(*h, 3), tres);
+    EXPECT_EQ(leer(propia, 3), tres);
 
     // inside a transaction, after one more column
     EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE t_empresas ADD COLUMN Nota VARCHAR(20);"), "");

@@ -360,9 +360,9 @@ TEST_F(Empresas, LecturaFallidaNoDejaGrabarHastaLeerDeNuevo)
     ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(cuatro), ""));
     for (const QString& condicion : {"Emp_Id = " + QString::number(tres), QString("Emp_Nombre = 'Qel SA'")}) {
         SCOPED_TRACE(condicion.toStdString());
-        ASSERT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE empresa RENAME TO empresa_aparte;"), "");
+        sql("ALTER TABLE empresa RENAME TO empresa_aparte");
         EXPECT_FALSE(e.getEmpresa(condicion, ""));
-        ASSERT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE empresa_aparte RENAME TO empresa;"), "");
+        sql("ALTER TABLE empresa_aparte RENAME TO empresa");
         dialogos.limpiar();
         e.Domicilio = "Sarmiento 845";
         EXPECT_FALSE(e.updateEmpresa());   // the object still holds company 4's key
@@ -393,9 +393,9 @@ TEST_F(Empresas, EditarConLecturaFallidaNoGrabaYConservaLoTecleado)
     ASSERT_TRUE(w);
     w->grd1->setRow(1);
     ASSERT_EQ(caja(w, "txtCodigo")->text(), QString::number(cuatro));
-    ASSERT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE empresa RENAME TO empresa_aparte;"), "");
+    sql("ALTER TABLE empresa RENAME TO empresa_aparte");
     boton(w, "cmdEditar")->click();
-    ASSERT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE empresa_aparte RENAME TO empresa;"), "");
+    sql("ALTER TABLE empresa_aparte RENAME TO empresa");
     ASSERT_TRUE(enEdicion(w));
     caja(w, "txtDomicilio")->setText("Sarmiento 845");
     dialogos.limpiar();
