@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <utility>
 
 QEL_VENTANA(frmVisita1);
 
@@ -519,11 +518,9 @@ void frmVisita1::cmdCambioCli_Click()
     ClienteBuscado = 0;
     TextoBuscado.clear();
     ui::Mostrar("frmQueCli", ui::Modo::Modal, this);
-    const int elegido = std::exchange(ClienteBuscado, 0);
-    TextoBuscado.clear();
     // a dialog closed without a choice keeps the customer
-    if (elegido <= 0 || elegido == cliente_) return;
-    cliente_ = elegido;
+    if (ClienteBuscado <= 0 || ClienteBuscado == cliente_) return;
+    cliente_ = ClienteBuscado;
     // another customer's visits: none of them was chosen yet
     grd1->olvidarElegida();
     if (!leerCliente()) return;

@@ -22,7 +22,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <utility>
 
 QEL_VENTANA(frmCobranzaDiaria);
 
@@ -387,8 +386,7 @@ void frmCobranzaDiaria::txtNombre_LostFocus()
     chkNegro->setChecked(false);
     TextoBuscado = txtNombre->text().trimmed();
     ui::Mostrar("frmBuscoCli", ui::Modo::Modal, this);
-    const int elegido = std::exchange(ClienteBuscado, 0);
-    if (elegido > 0 && mostrarCliente(elegido)) {
+    if (ClienteBuscado > 0 && mostrarCliente(ClienteBuscado)) {
         mskImporte->setText("0");
         return;
     }

@@ -589,7 +589,8 @@ void frmConsul::cmdRenovaciones_Click()
 
 void frmConsul::cmdCaso_Click()
 {
-    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this, QString("Alta Consul"));
+    NombreCliente = "Alta Consul";
+    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this);
 }
 
 void frmConsul::cmdCuenta_Click()

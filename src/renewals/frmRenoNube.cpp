@@ -65,7 +65,6 @@ frmRenoNube::~frmRenoNube() = default;
 
 void frmRenoNube::Form_Load()
 {
-    entregado_ = ClienteActual;
     marco()->resize(ui::Pixeles(6015, logicalDpiX()), ui::Pixeles(3150, logicalDpiY()));
     chkTodos->setChecked(true);
     txtCliente->setReadOnly(true);
@@ -75,8 +74,8 @@ void frmRenoNube::Form_Load()
 
 void frmRenoNube::Form_Activate()
 {
-    if (entregado_ <= 0 || corrio_) return;
-    txtCliente->setText(QString::number(entregado_));
+    if (ClienteActual <= 0 || corrio_) return;
+    txtCliente->setText(QString::number(ClienteActual));
     chkTodos->setChecked(false);
     chkTodos_Click();
     cmdProcesar_Click();

@@ -79,7 +79,6 @@ class frmConsulCasos : public ui::Formulario {
 public:
     frmConsulCasos();
     ~frmConsulCasos() override;
-    void Form_Load() override;
     void Form_Activate() override;
 
     QLabel* lblCliente;
@@ -89,5 +88,4 @@ public:
 private:
     std::unique_ptr<clsCasos> casos_;
     std::unique_ptr<clsClientes> clientes_;
-    int cliente_ = 0;
 };

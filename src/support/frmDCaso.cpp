@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <utility>
 
 QEL_VENTANA(frmDCaso);
 
@@ -110,8 +109,6 @@ clsClientes& frmDCaso::clientes()
 
 void frmDCaso::Form_Load()
 {
-    // a customer code or a case number, as the mode in the Tag says
-    entregado_ = ClienteActual;
     marco()->resize(ui::Pixeles(9500, logicalDpiX()), ui::Pixeles(5500, logicalDpiY()));
     CentrarForm(this);
     for (QLabel* l : {lblCodigo, lblNombre, lblDomicilio, lblCPA, lblLocalidad}) l->clear();
@@ -149,7 +146,7 @@ void frmDCaso::Form_Activate()
     (ver ? cmdVolver : cmdOk)->setDefault(true);
     vinculado_ = 0;
     if (modo_ == "Alta Consul") {
-        bd::RS rs = clientes().getClientes("Cli_Cod = " + QString::number(entregado_), "");
+        bd::RS rs = clientes().getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
         const bool uno = rs && rs->RecordCount() == 1;
         clsClientes vacio;
         const clsClientes& c = uno ? clientes() : vacio;
@@ -163,7 +160,7 @@ void frmDCaso::Form_Activate()
         vinculado_ = uno ? c.Cod : 0;
     }
     else if (!nuevo_) {
-        cargarCaso(entregado_);
+        cargarCaso(ClienteActual);
     }
     if (!ver) txtNombre->setFocus();
 }
@@ -206,9 +203,8 @@ void frmDCaso::buscarCliente(const QString& condicion, bool telefono)
     if (rs->RecordCount() > 1) {
         ClienteActual = 0;
         ui::MostrarConTag("frmCliMulti", condicion, ui::Modo::Modal, this);
-        const int elegido = std::exchange(ClienteActual, 0);
-        if (elegido == 0) return;
-        rs = clientes().getClientes("Cli_Cod = " + QString::number(elegido), "");
+        if (ClienteActual == 0) return;
+        rs = clientes().getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
     }
     if (!rs || rs->RecordCount() != 1) return;
     mostrarCliente();

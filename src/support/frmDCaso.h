@@ -49,5 +49,4 @@ private:
     bool preparado_ = false;
     bool hayTipos_ = false;
     int vinculado_ = 0;
-    int entregado_ = 0;
 };
