@@ -323,13 +323,9 @@ void frmConsulFac::cmdBuscar_Click()
         txtNro->setFocus();
         return;
     }
-    clsVentas ventas;
-    const marco::YaDicho dicho;
-    bd::RS rs = ventas.BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
+    bd::RS rs = clsVentas().BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
     if (!rs) {
-        // a search that failed is not a voucher that does not exist
-        if (!ventas.conexion().error().hay()) ui::MsgBox("No existe ese Comprobante", ui::vbExclamation);
-        else if (!dicho()) marco::decirFallaDeEscritura(ventas.conexion(), "No se pudo buscar el comprobante.");
+        ui::MsgBox("No existe ese Comprobante", ui::vbExclamation);
         return;
     }
     rs->MoveFirst();
