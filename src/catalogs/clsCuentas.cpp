@@ -134,7 +134,11 @@ bool clsCuentas::deleteCuenta()
     };
     if (c.enTransaccion()) return borrarla();
     return bd::conReintento(c, [&] {
-        if (!c.iniciarTransaccion()) return false;
+        if (!c.iniciarTransaccion()) {
+            // another workstation writing: said as any delete of the frame says it
+            decirSiOtroPuestoGraba("No se borró nada.");
+            return false;
+        }
         if (borrarla()) return c.confirmar();
         c.deshacer();
         return false;

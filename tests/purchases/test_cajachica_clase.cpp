@@ -82,14 +82,14 @@ TEST_F(CajaChicaClase, TraerMovimientoListaCadaMovimientoUnaVez)
     mov(dia(9), 101, 1, "1");
     mov(dia(10), 101, 1, "100");
     mov(dia(10), 102, 2, "30");
-    mov(dia(10), 555, 1, "5");     // no account: not listed
+    mov(dia(10), 555, 1, "5");     // no account: listed, as the balance counts it
     mov(dia(10, 9), 101, 1, "10"); // a time of day on the last day: inside
     mov(dia(11), 101, 1, "2");
     clsCajaChica c;
 
     struct Caso { QString condicion; QStringList filas; };
     const QList<Caso> casos{
-        {"", {"101 1 100 Librería", "102 2 30 Limpieza", "101 1 10 Librería"}},
+        {"", {"101 1 100 Librería", "102 2 30 Limpieza", "555 1 5 ", "101 1 10 Librería"}},
         {"CC_EoS = 2", {"102 2 30 Limpieza"}},
         {"(CC_Cod = 101)", {"101 1 100 Librería", "101 1 10 Librería"}},
     };
