@@ -34,8 +34,6 @@ QList<CuentaPropia> CuentasPropias()
     return filas;
 }
 
-int CuentaCajaChica() { return clsCuentas::CuentaCajaChica(); }
-
 bool EmpresaSoloClaseC(int empresa)
 {
     const QStringList lista = config::texto("Cobranza/EmpresasClaseC", "2,3,7,8").split(',', Qt::SkipEmptyParts);
@@ -92,12 +90,13 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
     bool conCaja = false;
     for (const ValorGrupo& v : g.valores) conCaja = conCaja || v.CFP == kCajaChica;
     bool anotarCaja = conCaja;
+    const int cajaChica = clsCuentas::CuentaCajaChica();
     if (conCaja) {
         QString borrada;
-        anotarCaja = marco::referidasExisten(cn, {kCuentaCaja}, {bd::pEntero("CC_Cod", CuentaCajaChica())}, &borrada);
-        if (!anotarCaja && cn.error().hay()) return falla("No se pudo leer la cuenta de caja chica " + QString::number(CuentaCajaChica()));
+        anotarCaja = marco::referidasExisten(cn, {kCuentaCaja}, {bd::pEntero("CC_Cod", cajaChica)}, &borrada);
+        if (!anotarCaja && cn.error().hay()) return falla("No se pudo leer la cuenta de caja chica " + QString::number(cajaChica));
         if (!anotarCaja)
-            *aviso = QString("El efectivo no se anotó en la caja chica: la cuenta %1 ya no existe.").arg(CuentaCajaChica());
+            *aviso = QString("El efectivo no se anotó en la caja chica: la cuenta %1 ya no existe.").arg(cajaChica);
     }
 
     clsValores valor(cn);
@@ -120,7 +119,7 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
         if (v.CFP == kCajaChica && anotarCaja) {
             clsCajaChica caja(cn);
             caja.Fecha = dia(reloj::hoy());
-            caja.Cod = CuentaCajaChica();
+            caja.Cod = cajaChica;
             caja.EoS = 1;
             caja.Importe = v.Importe;
             caja.User = g.Usuario;

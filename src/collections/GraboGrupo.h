@@ -24,8 +24,6 @@ struct CuentaPropia {
 // ("CuentaPropia/Nombre<cod>", "CuentaPropia/Cuenta<cod>", "CuentaPropia/CBU<cod>"), the labels
 // defaulting to the accounts the office uses.
 QList<CuentaPropia> CuentasPropias();
-// Petty-cash account the cash of kind 9 enters ("Cobranza/CuentaCajaChica", 103).
-int CuentaCajaChica();
 // Companies that issue class C only, whose receipt numbers are not checked
 // ("Cobranza/EmpresasClaseC", "2,3,7,8").
 bool EmpresaSoloClaseC(int empresa);
