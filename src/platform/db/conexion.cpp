@@ -410,6 +410,17 @@ Conexion::Conexion(std::shared_ptr<Compartida> s)
 int Conexion::abiertasAhora() { return vivas; }
 
 namespace {
+// The schema's version of an SQLite session (-1 when it cannot be read).
+qint64 versionDe(sqlite3* b)
+{
+    sqlite3_stmt* v = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(b, "PRAGMA schema_version", -1, &v, nullptr) == SQLITE_OK && sqlite3_step(v) == SQLITE_ROW)
+        version = sqlite3_column_int64(v, 0);
+    sqlite3_finalize(v);
+    return version;
+}
+
 // The SQLite session under an open driver, or nullptr.
 sqlite3* sqliteDe(const QSqlDatabase& db)
 {
@@ -676,6 +687,7 @@ bool Conexion::abrir()
     if (sqlite3* b = sqliteDe(db_)) {
         guardia_ = {};
         sqlite3_set_authorizer(b, autorizarCompilacion, &guardia_);
+        versionVista_ = versionDe(b);
     }
     if (datos_.motor == Motor::PostgreSQL && db_.driver()) {
         const QVariant h = db_.driver()->handle();
@@ -986,7 +998,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
         if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
         return &*directa;
     }
-    for (bool otraVez = true;; otraVez = false) {
+    for (int vez = 0;; ++vez) {
         QSqlQuery* q = preparada(sql);
         if (!q) {
             verSiSeRompio();
@@ -1000,26 +1012,41 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
             q->bindValue(i, v);
             ligados[size_t(i)] = std::move(v);
         }
-        guardia_.corriendo = true;
+        Preparada& p = usadas_.back();
+        guardia_.corriendo = !p.sinGuardia;
         const bool ok = q->exec();
         guardia_.corriendo = false;
         if (ok) return q;
+        if (std::exchange(guardia_.negada, false) && vez < 2) {
+            // a schema another program changed: every statement made anew reads it as it stands
+            if (esquemaCambiado()) continue;
+            // the same schema: SQLite plans this statement again for the values bound (a value a
+            // partial index or a pattern depends on), which never changes its columns
+            p.sinGuardia = true;
+            continue;
+        }
         tomarError(q->lastError());
         olvidar(sql);
         // the statement made again reads its tables as they stand now
-        if (formaCambiada() && otraVez) continue;
+        if (formaCambiada() && vez == 0) continue;
         verSiSeRompio();
         return nullptr;
     }
 }
 
+bool Conexion::esquemaCambiado()
+{
+    sqlite3* b = sqliteDe(db_);
+    const qint64 v = b ? versionDe(b) : -1;
+    if (v == versionVista_) return false;
+    versionVista_ = v;
+    cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 bool Conexion::formaCambiada()
 {
-    if (datos_.motor == Motor::SQLite) {
-        if (!std::exchange(guardia_.negada, false)) return false;
-        cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
-        return true;
-    }
+    if (datos_.motor != Motor::PostgreSQL) return false;
     // "cached plan must not change result type": the server read nothing and wrote nothing
     if (estado_ != QLatin1String("0A000")) return false;
     formasCambiadasPG.fetch_add(1, std::memory_order_relaxed);
@@ -1031,16 +1058,7 @@ bool Conexion::formaCambiada()
 
 namespace {
 // The schema's version as the statement st, running, sees it (-1 when it cannot be read).
-qint64 versionDelEsquema(sqlite3_stmt* st)
-{
-    sqlite3_stmt* v = nullptr;
-    qint64 version = -1;
-    if (sqlite3_prepare_v2(sqlite3_db_handle(st), "PRAGMA schema_version", -1, &v, nullptr) == SQLITE_OK
-        && sqlite3_step(v) == SQLITE_ROW)
-        version = sqlite3_column_int64(v, 0);
-    sqlite3_finalize(v);
-    return version;
-}
+qint64 versionDelEsquema(sqlite3_stmt* st) { return versionDe(sqlite3_db_handle(st)); }
 
 sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q)
 {

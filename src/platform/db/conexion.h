@@ -244,6 +244,7 @@ private:
         // bound again
         std::vector<QVariant> ligados;
         std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
+        bool sinGuardia = false;  // SQLite plans it again for its values: run without the guard
     };
     // st: the SQLite statement of q, when the caller has it already
     QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr, sqlite3_stmt* st = nullptr);
@@ -284,10 +285,13 @@ private:
     };
     Guardia guardia_;
     friend int autorizarCompilacion(void*, int, const char*, const char*, const char*, const char*);
-    // The kept statement that just failed met a changed shape of its tables (SQLite: the
-    // guard refused its compile; PostgreSQL: its plan's result changed): every kept statement
-    // is forgotten, and true when the caller may prepare it and run it once more (on
-    // PostgreSQL not inside a transaction, which the server cancelled; it is told as cancelled).
+    // SQLite: the schema's version when the session last looked; esquemaCambiado reads it again
+    // after a refused compile, and true (every kept statement then forgotten) when it moved.
+    qint64 versionVista_ = -1;
+    bool esquemaCambiado();
+    // PostgreSQL: the kept statement that just failed met a changed result of its tables:
+    // every kept statement is forgotten, and true when the caller may prepare it and run it
+    // once more (not inside a transaction, which the server cancelled; told as cancelled).
     bool formaCambiada();
     QHash<QString, bool> unicas_;              // claveUnica's answers, by table and column
     quint64 unicasDe_ = 0;                     // the esquemaVisto they were asked under
