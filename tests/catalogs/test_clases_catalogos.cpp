@@ -89,6 +89,7 @@ struct CasoCatalogo {
     const char* noHay;         // the lookup of a key no row has
     const char* falla;         // the lookup of key 7 when the query fails
     std::function<std::unique_ptr<CatalogoVisto>()> crear;
+    bool bajaEnTransaccion = false;  // the delete opens a transaction of its own before the row
 };
 
 template <class C>
@@ -158,10 +159,11 @@ const std::vector<CasoCatalogo>& casosCatalogo()
         {"TipoEvento", "Even_Id", "Even_Descripcion", 30, Largo::Corta, "  ", false, false, true, 0, "", "",
          fabrica<clsTipoEvento>({&clsTipoEvento::Descripcion, &clsTipoEvento::Id, &clsTipoEvento::addTipoEvento,
              &clsTipoEvento::updateTipoEvento, &clsTipoEvento::deleteTipoEvento, &clsTipoEvento::getTipoEvento, {}, {}})},
-        // petty-cash accounts: the name is cut and written back; no lookup
+        // petty-cash accounts: the name is cut and written back; no lookup; the delete locks the
+        // accounts of its code in a transaction first
         {"Cuentas", "Cue_Id", "Cue_Nombre", 30, Largo::CortaYDevuelve, " ", true, true, true, 0, "", "",
          fabrica<clsCuentas>({&clsCuentas::Nombre, &clsCuentas::Id, &clsCuentas::addCuenta, &clsCuentas::updateCuenta,
-             &clsCuentas::deleteCuenta, &clsCuentas::getCuenta, primerDe(&clsCuentas::PrimerCuenta), {}})},
+             &clsCuentas::deleteCuenta, &clsCuentas::getCuenta, primerDe(&clsCuentas::PrimerCuenta), {}}), true},
     };
     return v;
 }
@@ -322,12 +324,21 @@ TEST_P(ClasesCatalogo, ConLaConexionCaida)
     c->poner(7, "algo");
     if (c->tieneResolver()) EXPECT_EQ(c->resolver(), caso().falla);
     if (c->tienePrimer()) EXPECT_EQ(c->primer(), caso().primerSinFilas);
-    EXPECT_FALSE(c->get("", ""));
     EXPECT_FALSE(c->baja());
+    EXPECT_FALSE(c->get("", ""));
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << "delete, get and the lookups fail silently";
+    // the get that failed left the object on no row: a delete after it writes nothing and says
+    // why (one whose transaction cannot begin fails silently there, before the row)
+    EXPECT_FALSE(c->baja());
+    const int negadas = caso().bajaEnTransaccion ? 0 : 1;
+    ASSERT_EQ(dialogos.mostrados.size(), negadas);
+    if (negadas)
+        EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("No se grabó nada: no se pudo leer el registro"))
+            << dialogos.mostrados[0].texto.toStdString();
+    // an add holds no row it read: it is tried, and fails with its boxes
     EXPECT_FALSE(c->alta());
-    ASSERT_EQ(dialogos.mostrados.size(), caso().sentenciaAlta ? 2 : 1);
-    EXPECT_EQ(dialogos.mostrados[0].texto, caja(bd::ERR_CONEXION, "La conexión con la base de datos no está abierta"));
+    ASSERT_EQ(dialogos.mostrados.size(), negadas + (caso().sentenciaAlta ? 2 : 1));
+    EXPECT_EQ(dialogos.mostrados[negadas].texto, caja(bd::ERR_CONEXION, "La conexión con la base de datos no está abierta"));
     EXPECT_EQ(c->clave(), 7);
     EXPECT_EQ(c->desc(), "algo");
 }

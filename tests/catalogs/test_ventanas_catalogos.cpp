@@ -231,23 +231,26 @@ TEST_P(VentanasCatalogo, CambioYBorradoFallidosAvisanYDejanLaGrilla)
     ASSERT_EQ(g->Rows(), 2);
     sql("DROP TABLE " + tabla());
 
+    // Editar's read of the row fails: the save after it writes nothing, says why in the
+    // class's one box, and keeps what was typed in its mode
+    const QString negativa = "No se grabó nada: no se pudo leer el registro";
     boton(w, "cmdEditar")->click();
     caja(w, "txtNombre")->setText("Cambiado");
     boton(w, "cmdOk")->click();
     QStringList m = dialogos.mensajes();
-    ASSERT_GE(m.size(), 2) << "the data class's boxes come first";
-    EXPECT_EQ(m.last(), c().errActualizar);
-    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbInformation);
-    EXPECT_TRUE(enConsulta(w));
+    ASSERT_EQ(m.size(), 1) << m.join("|").toStdString();
+    EXPECT_TRUE(m.first().startsWith(negativa)) << m.first().toStdString();
+    EXPECT_TRUE(enEdicion(w));
     EXPECT_EQ(g->celda(0, c().gridDesc), "Alfa") << "the grid keeps the stored name";
-    EXPECT_EQ(caja(w, "txtNombre")->text(), "Cambiado") << "the typed name stays until a row is chosen";
+    EXPECT_EQ(caja(w, "txtNombre")->text(), "Cambiado");
+    boton(w, "cmdCancelar")->click();
 
     dialogos.limpiar();
     dialogos.respuestas = {ui::vbYes};
     boton(w, "cmdBorrar")->click();
     m = dialogos.mensajes();
-    ASSERT_EQ(m.size(), 2) << "a failed delete has only the window's message";
-    EXPECT_EQ(m.last(), c().errBorrar);
+    ASSERT_EQ(m.size(), 2) << "after the question, only the class's refusal: " << m.join("|").toStdString();
+    EXPECT_TRUE(m.last().startsWith(negativa)) << m.last().toStdString();
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_TRUE(enConsulta(w));
 }

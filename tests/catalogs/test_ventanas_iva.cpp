@@ -138,9 +138,11 @@ TEST_F(VentanaIva, TablaVaciaYCambioFallido)
     boton(w, "cmdEditar")->click();
     w->txtNombre->setText("Otro");
     boton(w, "cmdOk")->click();
-    ASSERT_GE(dialogos.mensajes().size(), 2);
-    EXPECT_EQ(dialogos.mensajes().last(), "Hubo un error actualizando el Iva");
-    EXPECT_TRUE(enConsulta(w));
+    // Editar's read failed: nothing written, said once, what was typed kept
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().first().startsWith("No se grabó nada: no se pudo leer el registro"));
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(w->txtNombre->text(), "Otro");
     EXPECT_EQ(w->grd1->celda(0, "Nombre"), "Exento");
 }
 

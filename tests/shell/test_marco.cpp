@@ -56,10 +56,13 @@ TEST_F(Marco, ServidorInalcanzableUnaCajaYLuegoFallasSinExcepcion)
         EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
             << dialogos.ultimo().toStdString();
         EXPECT_FALSE(dialogos.ultimo().contains("INSERT"));
+        // the get that failed left the object on no row: the delete writes nothing and says why
         EXPECT_FALSE(e.deleteEmpresa());
+        ASSERT_EQ(dialogos.mensajes().size(), 3);
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se grabó nada: no se pudo leer el registro")) << dialogos.ultimo().toStdString();
         EXPECT_EQ(e.ultimaEmpresa(), 0);
     }
-    EXPECT_EQ(dialogos.mensajes().size(), 2); // releasing shows nothing
+    EXPECT_EQ(dialogos.mensajes().size(), 3); // releasing shows nothing
     CadenaConexion = buena;
 }
 
@@ -82,7 +85,16 @@ TEST_F(Marco, GetCargaSoloConUnaFilaYUpdateSinFilaSeRehusa)
     EXPECT_EQ(e.NRE, 7);
     EXPECT_EQ(e.getEmpresa("Emp_Nombre = ", ""), nullptr); // a bad condition: nothing, no box
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
-    // a key no row has: another workstation deleted it, and the update is refused in one box
+    // a get that failed leaves the object on no row: an update writes nothing and says why
+    e.Domicilio = "Sarmiento 845";
+    EXPECT_FALSE(e.updateEmpresa());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se grabó nada: no se pudo leer el registro")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa WHERE Emp_Domicilio = 'Sarmiento 845'").toInt(), 0);
+    dialogos.limpiar();
+    // read again (no row is a read), a key no row has: another workstation deleted it, and the
+    // update is refused in one box
+    EXPECT_EQ(e.getEmpresa("Emp_Nombre = 'Nadie'", ""), nullptr);
     e.Id = 999;
     EXPECT_FALSE(e.updateEmpresa());
     EXPECT_EQ(dialogos.mensajes(), QStringList{"El registro que modificaba ya no existe: otro puesto lo borró. No se grabó el cambio."});

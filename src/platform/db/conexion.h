@@ -244,6 +244,7 @@ private:
         // bound again
         std::vector<QVariant> ligados;
         std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
+        bool sinGuardia = false;  // SQLite plans it again for its values: run without the guard
     };
     // st: the SQLite statement of q, when the caller has it already
     QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr, sqlite3_stmt* st = nullptr);
@@ -274,6 +275,24 @@ private:
     // The transaction ended, stored or not: its alDeshacer callbacks run when it was not.
     void avisarFin(bool guardada);
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
+    // SQLite: set while a kept statement runs. A compile meanwhile is SQLite preparing the
+    // statement again for a schema another program changed, which the driver would read into
+    // the room it made for the old columns: the compile is refused (negada) and the statement
+    // made anew.
+    struct Guardia {
+        bool corriendo = false;
+        bool negada = false;
+    };
+    Guardia guardia_;
+    friend int autorizarCompilacion(void*, int, const char*, const char*, const char*, const char*);
+    // SQLite: the schema's version when the session last looked; esquemaCambiado reads it again
+    // after a refused compile, and true (every kept statement then forgotten) when it moved.
+    qint64 versionVista_ = -1;
+    bool esquemaCambiado();
+    // PostgreSQL: the kept statement that just failed met a changed result of its tables:
+    // every kept statement is forgotten, and true when the caller may prepare it and run it
+    // once more (not inside a transaction, which the server cancelled; told as cancelled).
+    bool formaCambiada();
     QHash<QString, bool> unicas_;              // claveUnica's answers, by table and column
     quint64 unicasDe_ = 0;                     // the esquemaVisto they were asked under
     qint64 versionDeUnicas_ = -1;              // and the database's schema version then
