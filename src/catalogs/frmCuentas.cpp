@@ -188,9 +188,11 @@ bool frmCuentas::validar()
         return false;
     }
     if (!busqueda_) busqueda_ = std::make_unique<clsCuentas>();
-    bd::RS rs = busqueda_->getCuenta("Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
-                                      + bd::ConComodines(txtNombre->text().trimmed()) + " ",
-                                  "");
+    QString repetida = "Cue_Cod=" + QString::number(codigo_) + " or Cue_Nombre like "
+                       + bd::ConComodines(txtNombre->text().trimmed()) + " ";
+    // the account being edited is no repeat of itself
+    if (modo_ == Modo::Edicion) repetida = "(" + repetida + ") and Cue_Id <> " + QString::number(clave());
+    bd::RS rs = busqueda_->getCuenta(repetida, "");
     if (rs && rs->RecordCount() > 0) {
         rs->MoveFirst();
         const QString texto = "Existe Cuenta: " + rs->campo("Cue_Id").texto() + "¿Continua?\n"

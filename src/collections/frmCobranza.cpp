@@ -184,11 +184,17 @@ void frmCobranza::Form_Load()
 
 void frmCobranza::Form_Activate()
 {
+    // A return from another window keeps the receipt being typed and its customer: only the
+    // first showing and a customer handed over (the statement's button, taken once) start anew.
+    const QString entregado = Tag.trimmed();
+    if (activada_ && entregado.isEmpty()) return;
+    activada_ = true;
+    Tag.clear();
     txtCodigo->setReadOnly(false);
     fraFPago->setEnabled(true);
     lblNombre->clear();
-    if (!Tag.trimmed().isEmpty()) {
-        codigoTag_ = EnteroDeTexto(Tag).value_or(0);
+    if (!entregado.isEmpty()) {
+        codigoTag_ = EnteroDeTexto(entregado).value_or(0);
         txtCodigo->setReadOnly(true);
         txtCodigo->setText(QString::number(codigoTag_));
         if (CargoCliente()) {
@@ -235,11 +241,12 @@ bool frmCobranza::CargoCliente()
     }
     clienteHallado_ = true;
     lblNombre->setText(clientes().FacNombre);
-    // the balance of the company chosen before the customer's own is selected
-    const std::optional<Moneda> saldo = ventas().SaldoGlobal(clientes().Cod, empresaElegida());
-    lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
     mskImporte->setText("0");
     cboEmpresa->setValue(QString::number(clientes().Empresa));
+    // the balance with the company shown beside it, the customer's own once selected, whether
+    // the code was typed or handed over
+    const std::optional<Moneda> saldo = ventas().SaldoGlobal(clientes().Cod, empresaElegida());
+    lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());
     chkNegro->setChecked(clientes().Negro);
     return true;
 }

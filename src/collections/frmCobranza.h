@@ -79,5 +79,6 @@ private:
     bool clienteHallado_ = false;
     bool sinBase_ = false;   // CargoCliente could not reach the database (told already)
     int codigoTag_ = 0;
+    bool activada_ = false;  // shown once already
     bool validando_ = false;
 };

@@ -95,13 +95,15 @@ void frmCliAcre::Form_Load()
         }
     }
     fecHasta->setDate(reloj::hoy());
+    // set once: a return to the window (from the statement it opened) keeps the filter and the
+    // total of the list it still shows
+    mskFiltro->setText("0");
+    lblTotal->setText(Moneda().formatoMoneda());
 }
 
 void frmCliAcre::Form_Activate()
 {
     marco()->resize(ui::Pixeles(7470, logicalDpiX()), ui::Pixeles(6780, logicalDpiY()));
-    mskFiltro->setText("0");
-    lblTotal->setText(Moneda().formatoMoneda());
 }
 
 void frmCliAcre::Form_Unload() { cerrando_ = true; }

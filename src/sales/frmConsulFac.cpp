@@ -229,6 +229,8 @@ void frmConsulFac::Limpiar()
     grd1->RemoveAll();
     grd1->setCaption("Detalle de Comprobante");
     lblCpte->clear();
+    // the mark belongs to the voucher shown, like the labels
+    chkAutomatica->setChecked(false);
     // nothing shown, nothing to void
     idMostrado_ = 0;
     cpteMostrado_.clear();

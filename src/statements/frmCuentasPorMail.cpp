@@ -319,9 +319,10 @@ void frmCuentasPorMail::enCorrida(bool si)
     cmdDetener->setEnabled(si);
 }
 
-void frmCuentasPorMail::contar()
+void frmCuentasPorMail::contar(bool enviado)
 {
-    ++contador_;
+    // the caption counts the mails a server took, not the customers walked
+    if (enviado) ++contador_;
     grd1->setCaption(QString::number(grd1->Rows()) + " clientes encontrados - " + QString::number(contador_)
                      + " mails enviados");
 }
@@ -347,7 +348,7 @@ void frmCuentasPorMail::cmdProcesar_Click()
     corrida_->enviar = [this](int f) {
         grd1->setRow(f);
         const Envio e = ProcesarCliente(f);
-        contar();
+        contar(e == Envio::Aceptado);
         switch (e) {
         case Envio::Aceptado: return CorridaMail::Resultado::Aceptada;
         case Envio::Rechazado: return CorridaMail::Resultado::Rechazada;

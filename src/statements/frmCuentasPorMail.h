@@ -59,7 +59,7 @@ private:
     void ArmarTextoCuenta();
     Envio EnviarMail(int fila);
     void enCorrida(bool si);
-    void contar();
+    void contar(bool enviado);
 
     QDate desde_, hasta_;
     int indiceAbono_ = 2, indiceOrden_ = 0;

@@ -134,12 +134,22 @@ TEST_F(VentanaCuentas, CambiaElNombreYBorra)
     boton(w, "cmdEditar")->click();
     EXPECT_TRUE(w->txtCodigo->isEnabled() && !w->txtCodigo->isReadOnly()) << "the code stays editable";
     w->txtNombre->setText("Viáticos y traslados");
-    dialogos.respuestas = {ui::vbYes};
+    dialogos.limpiar();
     boton(w, "cmdOk")->click();
-    ASSERT_EQ(dialogos.mostrados.size(), 1) << "the account matches itself by its code";
-    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("Desc.:Viaticos"));
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << "the account edited is no repeat of itself";
+    EXPECT_TRUE(enConsulta(w));
     EXPECT_EQ(valor("SELECT Cue_Nombre FROM Cuentas WHERE Cue_Cod = 30").toString(), "Viáticos y traslados");
     EXPECT_EQ(w->grd1->celda(0, "Nombre"), "Viáticos y traslados");
+    // another account's code still asks, and names that account
+    boton(w, "cmdEditar")->click();
+    w->txtCodigo->setText("10");
+    dialogos.respuestas = {ui::vbNo};
+    boton(w, "cmdOk")->click();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("\nCod:  10\nDesc.:Caja chica\n")) << dialogos.mostrados[0].texto.toStdString();
+    EXPECT_TRUE(enEdicion(w));
+    boton(w, "cmdCancelar")->click();
+    EXPECT_EQ(valor("SELECT Cue_Cod FROM Cuentas WHERE Cue_Nombre = 'Viáticos y traslados'").toInt(), 30);
 
     dialogos.limpiar();
     dialogos.respuestas = {ui::vbNo};

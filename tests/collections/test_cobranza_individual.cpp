@@ -307,6 +307,61 @@ TEST_F(CobranzaIndividual, AbiertaConElClienteDeLaCuenta)
     EXPECT_EQ(f->txtCodigo->text(), "555");
 }
 
+// Coming back to the window (from the statement, from any other window) keeps the receipt
+// being typed and its customer, whether the customer was handed over or typed; a customer
+// handed over again starts the window for that one.
+TEST_F(CobranzaIndividual, VolverALaVentanaConservaElReciboTipeado)
+{
+    auto* f = dynamic_cast<frmCobranza*>(ui::MostrarConTag("frmCobranza", "7"));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->lblNombre->text(), "Siete SA");
+    f->cboEmpresa->setValue("1");
+    f->txtRecibo->setText("4815");
+    f->mskDescuento->setText("12,75");
+    f->mskImporte->setText("$1.234.567,89");
+    f->fecRecibo->setDate(QDate(2024, 3, 5));
+    f->fecPago->setDate(QDate(2024, 3, 5));
+    f->activar();
+    f->activar();
+    EXPECT_EQ(f->txtCodigo->text(), "7");
+    EXPECT_TRUE(f->txtCodigo->isReadOnly());
+    EXPECT_EQ(f->lblNombre->text(), "Siete SA");
+    EXPECT_EQ(f->cboEmpresa->Value(), "1");
+    EXPECT_EQ(f->txtRecibo->text(), "4815");
+    EXPECT_EQ(f->mskImporte->text(), "$1.234.567,89");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    aplicar(f);
+    ASSERT_EQ(dialogos.mensajes(), QStringList{"Pago guardado"});
+    bd::RS rs = cn().consultar("SELECT Pag_Cliente, Pag_Empresa, Pag_Recibo, Pag_Importe, Pag_Descuento FROM Pagos");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Pag_Cliente").entero(), 7);
+    EXPECT_EQ(rs->campo("Pag_Empresa").entero(), 1);
+    EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 4815);
+    EXPECT_EQ(rs->campo("Pag_Importe").moneda(), Moneda::desdeCentavos(123456789));
+    EXPECT_EQ(rs->campo("Pag_Descuento").moneda(), Moneda::desdeCentavos(1275));
+
+    // the statement hands over another customer: the window starts for that one
+    f->mskImporte->setText("500");
+    ASSERT_EQ(ui::MostrarConTag("frmCobranza", "8"), f);
+    f->activar(); // the switch from the statement's window
+    EXPECT_EQ(f->txtCodigo->text(), "8");
+    EXPECT_TRUE(f->txtCodigo->isReadOnly());
+    EXPECT_EQ(f->lblNombre->text(), "Ocho SRL");
+    EXPECT_EQ(f->mskImporte->text(), "0");
+    EXPECT_TRUE(f->chkNegro->isChecked());
+    cerrarVentanas();
+
+    // typed by hand: the name stays beside its code
+    f = abrirCobranza();
+    cliente(f, 7);
+    f->mskImporte->setText("250,50");
+    f->activar();
+    EXPECT_EQ(f->txtCodigo->text(), "7");
+    EXPECT_EQ(f->lblNombre->text(), "Siete SA");
+    EXPECT_EQ(f->mskImporte->text(), "250,50");
+    EXPECT_EQ(f->cboEmpresa->Value(), "2");
+}
+
 TEST(PuroCobranzaIndividual, ImportesLeidos)
 {
     struct { const char* texto; bool ok; int64_t centavos; } casos[] = {
@@ -345,4 +400,31 @@ TEST_F(CobranzaIndividual, ElSaldoDelClienteSeMuestraComoLosDemasImportes)
     cliente(f, 9);
     // 1.250.000,50 - 2.500.000,75
     EXPECT_EQ(f->lblSaldo->text(), "-$ 1.250.000,25");
+}
+
+// The balance is that of the company the window shows beside it once the customer is found
+// (the customer's own), on every road to the customer: handed over by the statement or typed.
+TEST_F(CobranzaIndividual, ElSaldoEsDeLaEmpresaQueSeMuestra)
+{
+    const QString fecha = bd::Fecha(QDate(2024, 3, 5));
+    // customer 7 belongs to company 2: 2.420,50 - 605,25 = 1.815,25 there; 1.000,00 with company 1
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(1, 3, 'A', 51, 7, 1000.00, " + fecha + "), (2, 4, 'C', 52, 7, 2420.50, " + fecha + ")");
+    pago(2, "A", 601, QDate(2024, 3, 6), 7);
+    sql("UPDATE Pagos SET Pag_Importe = 605.25 WHERE Pag_Recibo = 601");
+    for (const bool entregado : {true, false}) {
+        SCOPED_TRACE(entregado ? "handed over" : "typed");
+        frmCobranza* f = nullptr;
+        if (entregado) {
+            f = dynamic_cast<frmCobranza*>(ui::MostrarConTag("frmCobranza", "7"));
+            ASSERT_TRUE(f);
+        } else {
+            f = abrirCobranza();
+            ASSERT_EQ(f->cboEmpresa->Value(), "1");
+            cliente(f, 7);
+        }
+        EXPECT_EQ(f->cboEmpresa->Value(), "2");
+        EXPECT_EQ(f->lblSaldo->text(), "$ 1.815,25");
+        cerrarVentanas();
+    }
 }

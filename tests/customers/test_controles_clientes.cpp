@@ -406,6 +406,11 @@ TEST_F(ControlesClientes, VentanaCuentasAcreedoras)
         ui::Instancia("frmCuenta")->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // back from the statement: the total is still that of the list shown, under its filter
+    w->activar();
+    EXPECT_EQ(columna(g, "Cliente"), QString("10 11 12 14 16").split(' '));
+    EXPECT_EQ(filtro->text(), "");
+    EXPECT_EQ(total->text(), "-$ 257,01");
     {
         VentanaTemporal sinCuenta("frmCuenta");
         dialogos.limpiar();
@@ -425,10 +430,11 @@ TEST_F(ControlesClientes, VentanaCuentasAcreedoras)
     EXPECT_EQ(total->text(), "$ 0,00");
     EXPECT_TRUE(boton(w, "cmdProcesar")->isEnabled());
 
-    // coming back to the window resets the filter and the total, the list stays
+    // a filter typed and not yet run stays through a return to the window
     filtro->setText("55");
     w->activar();
-    EXPECT_EQ(filtro->text(), "0");
+    EXPECT_EQ(filtro->text(), "55");
+    EXPECT_EQ(total->text(), "$ 0,00");
 }
 
 TEST_F(ControlesClientes, LlenadoDeAcreedoresIgnoraBotonesYTerminaAlCerrar)

@@ -280,10 +280,12 @@ TEST_F(ConsultaFactura, UnaBusquedaVaciaDeshabilitaAnular)
     frmConsulFac* f = abrirConsulta();
     buscar(f, 1, 1, "3", "15");
     ASSERT_TRUE(f->cmdAnular->isEnabled());
+    ASSERT_TRUE(f->chkAutomatica->isChecked());
     buscar(f, 1, 1, "3", "16");
     EXPECT_EQ(dialogos.ultimo(), "No existe ese Comprobante");
     EXPECT_FALSE(f->cmdAnular->isEnabled());
     EXPECT_TRUE(f->lblFacNombre->text().isEmpty());
+    EXPECT_FALSE(f->chkAutomatica->isChecked()) << "no voucher shown, none marked automatic";
     // a refused search clears the display too
     buscar(f, 1, 1, "3", "15");
     ASSERT_TRUE(f->cmdAnular->isEnabled());

@@ -166,8 +166,9 @@ TEST_F(CuentasPorMail, BusquedaYCondicion)
 }
 
 // A run: those who owe get their statement (first address, copy to the second), are unticked
-// and noted; a customer who owes nothing is counted but not mailed; a refused recipient stays
-// ticked and the run goes on; the log holds each mail with its status lines.
+// and noted; a customer who owes nothing is not mailed; a refused recipient stays ticked and
+// the run goes on; the log holds each mail with its status lines. The caption counts the two
+// mails that went, not the five customers walked.
 TEST_F(CuentasPorMail, CorridaDeDeuda)
 {
     ASSERT_TRUE(iniciarServidor({"--reject", "malo@cli.test"}));
@@ -188,7 +189,7 @@ TEST_F(CuentasPorMail, CorridaDeDeuda)
     EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Reply-To"), "cobranzas@qel.test");
     EXPECT_EQ(prueba::Cabecera(srv.mensaje(1), "Subject"), "Estado de Cuenta al " + w->Hasta().toString("dd/MM/yyyy"));
     EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1", "1", "1"}));
-    EXPECT_EQ(w->grd1->Caption(), "5 clientes encontrados - 5 mails enviados");
+    EXPECT_EQ(w->grd1->Caption(), "5 clientes encontrados - 2 mails enviados");
     EXPECT_EQ(notas(), 2);
 
     const QString oficial = srv.mensaje(1)["text"].toString().replace("\r\n", "\n");
@@ -295,7 +296,7 @@ TEST_F(CuentasPorMail, FallaDeConexionDetiene)
     EXPECT_TRUE(dialogos.ultimo().startsWith("Error "));
     EXPECT_TRUE(dialogos.ultimo().endsWith("\r\n\r\nProceso abortado"));
     EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1"}));
-    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados - 1 mails enviados");
+    EXPECT_EQ(w->grd1->Caption(), "2 clientes encontrados - 0 mails enviados");
     EXPECT_EQ(notas(), 0);
     EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(srv.recibidos(), 0);
@@ -352,7 +353,7 @@ TEST_F(CuentasPorMail, CadaTurnoTomaLaDireccionGuardada)
     EXPECT_EQ(prueba::Cabecera(srv.mensaje(2), "Cc"), "copia@cli.test");
     EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "0", "1", "1"}));
     EXPECT_EQ(columna(w, "Mail"), (QStringList{"uno@cli.test", "nueva@cli.test; copia@cli.test", "", ""}));
-    EXPECT_EQ(w->grd1->Caption(), "4 clientes encontrados - 4 mails enviados");
+    EXPECT_EQ(w->grd1->Caption(), "4 clientes encontrados - 2 mails enviados");
     EXPECT_EQ(notas(), 2);
     const QStringList l = log();
     EXPECT_EQ(l.filter(QRegularExpression("^    Cliente: ")),
