@@ -27,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <map>
 #include <optional>
 
 QEL_VENTANA(frmPrefa);
@@ -325,13 +326,16 @@ Moneda frmPrefa::PrecioConIva(Moneda precio, double tasa) { return precio * (1 +
 
 Moneda frmPrefa::TotalFactura(const std::vector<LineaTotal>& lineas)
 {
-    Moneda total;
-    bool descuento = false;
+    struct Factura { Moneda total; bool descuento = false; };
+    std::map<int, Factura> facturas;
     for (const LineaTotal& l : lineas) {
-        if (l.articulo > 22) total += (l.precioConIva.redondeoCentavosBancario() * int64_t(l.cuantos)).redondeoCentavosBancario();
-        if (l.articulo == 20) descuento = true;
+        Factura& f = facturas[l.familia];
+        if (l.articulo > 22) f.total += (l.precioConIva.redondeoCentavosBancario() * int64_t(l.cuantos)).redondeoCentavosBancario();
+        if (l.articulo == 20) f.descuento = true;
     }
-    return descuento ? total * 0.95 : total;
+    Moneda total;
+    for (const auto& [familia, f] : facturas) total += f.descuento ? f.total * 0.95 : f.total;
+    return total;
 }
 
 void frmPrefa::mostrarTotal(Moneda total) { lblTotFac->setText(total.formatoMoneda()); }
@@ -595,7 +599,8 @@ void frmPrefa::ListarPrefacturas()
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         grd1->agregarFila(celdasDe(*rs));
         lineas.push_back({rs->campo("Pre_Articulo").entero(), rs->campo("Pre_Cuantos").entero(),
-                          PrecioConIva(rs->campo("Art_Importe").moneda(), rs->campo("IVA_Tasa").doble())});
+                          PrecioConIva(rs->campo("Art_Importe").moneda(), rs->campo("IVA_Tasa").doble()),
+                          rs->campo("Pre_Familia").entero()});
         if (!relleno.seguir()) return;
         if (cerrarAlTerminar_) break;
     }
@@ -652,7 +657,8 @@ void frmPrefa::CalcularTotalFactura()
     for (int i = 0; i < grd1->Rows(); ++i)
         lineas.push_back({EnteroDeTexto(grd1->celda(i, "Cod")).value_or(0),
                           EnteroDeTexto(grd1->celda(i, "Cuantos")).value_or(0),
-                          frmprefa_::monedaDeTexto(grd1->celda(i, "Importe CON IVA"))});
+                          frmprefa_::monedaDeTexto(grd1->celda(i, "Importe CON IVA")),
+                          EnteroDeTexto(grd1->celda(i, "Familia")).value_or(0)});
     mostrarTotal(TotalFactura(lineas));
 }
 

@@ -53,10 +53,11 @@ public:
         int articulo = 0;
         int cuantos = 0;
         Moneda precioConIva;   // unrounded, four decimals
+        int familia = 0;       // the customer billed for the line
     };
     // Lines of articles above 22 count, each its price with VAT rounded to cents (half to even)
-    // times the quantity, rounded again; 95 % of the sum when any line is the prompt-payment
-    // discount (article 20).
+    // times the quantity, rounded again; a family's sum is 95 % when one of its lines is the
+    // prompt-payment discount (article 20), which lowers no other family's invoice.
     static Moneda TotalFactura(const std::vector<LineaTotal>& lineas);
     // The list price with the VAT rate (percent) added, kept to four decimals.
     static Moneda PrecioConIva(Moneda precio, double tasa);

@@ -434,8 +434,14 @@ void frmModiVenT::grd1_CeldaEditada(int fila, int col)
                 v.Importe = nuevo;
                 hecho = v.updateVenT();
             }
-            if (hecho) importes_[fila] = nuevo;
-            else grd1->setCelda(fila, frmmodivent_::cImporte, antes.formatoMoneda());
+            if (hecho) {
+                // the total is the debits' as they now stand
+                importes_[fila] = nuevo;
+                total_ += nuevo - antes;
+                mostrarTotal();
+            } else {
+                grd1->setCelda(fila, frmmodivent_::cImporte, antes.formatoMoneda());
+            }
         }
     }
     editando_ = false;

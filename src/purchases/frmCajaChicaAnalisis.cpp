@@ -228,6 +228,7 @@ bool frmCajaChicaAnalisis::analizarAno(bool avisar)
         const QList<Moneda>& v = s.contains(grd1->celda(f, 0).toInt()) ? s[grd1->celda(f, 0).toInt()] : ceros;
         for (int i = 0; i < 13; ++i) grd1->setCelda(f, 2 + i, v[i].formatoMoneda());
     }
+    anoGrilla_ = ano;
     if (grd1->Rows() > 0) grd1->MoveFirst();
     return true;
 }
@@ -289,14 +290,14 @@ void frmCajaChicaAnalisis::cmdExpoX_Click()
     ui::Grilla* g = grd2;
     QString archivo = "Analisis_caja_multi.csv", titulo = "S";
     if (opt0->isChecked()) {
-        // the name comes from the year as a number, never from the box's raw text
-        const int ano = AnoValido(txtAno->text());
-        if (ano == 0) {
+        // the file is named after the year whose figures the grid holds, not the box's text,
+        // which may have changed since the grid was analysed
+        if (anoGrilla_ == 0) {
             ui::MsgBox("Debe ingresar el año");
             txtAno->setFocus();
             return;
         }
-        archivo = "Analisis_caja_" + QString::number(ano) + ".csv";
+        archivo = "Analisis_caja_" + QString::number(anoGrilla_) + ".csv";
         titulo.clear();
         g = grd1;
     }
@@ -392,6 +393,8 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& 
     return ruta;
 }
 
-void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(reloj::ahora(), inicioMes_); }
+// The heading and the opening balance start where the listed period does, so each line's
+// balance is the cash box's after that movement.
+void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(reloj::ahora(), FDesde->date()); }
 
 void frmCajaChicaAnalisis::cmdVolver_Click() { Unload(); }

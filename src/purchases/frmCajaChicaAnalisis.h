@@ -42,8 +42,9 @@ public:
     void cmdControlMes_Click();
     void cmdVolver_Click();
 
-    // The control listing as of the moment `ahora` (its stamp and heading), its opening balance
-    // that before pInicioMes; the file's path, or empty when none was written.
+    // The control listing as of the moment `ahora` (its stamp and heading), from pInicioMes (the
+    // heading's start and the opening balance, that before it); the file's path, or empty when
+    // none was written.
     QString ListaControl(const QDateTime& ahora, const QDate& pInicioMes);
     // The lines of the listing from its rows (the movement query's fields) and its balances;
     // without conSaldo the closing records are left out.
@@ -64,4 +65,5 @@ private:
     void analizarAnos();
 
     QDate inicioMes_, finMes_;
+    int anoGrilla_ = 0;   // the year whose figures the single-year grid holds; 0 before any
 };

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 QEL_VENTANA(frmCuentaProv);
 
@@ -163,8 +164,13 @@ void frmCuentaProv::Form_Load()
 void frmCuentaProv::Form_Activate()
 {
     restaurar();
+    // a supplier handed over is shown once; a later activation reads again the account on show,
+    // never putting back over a supplier the user chose since
     if (entregado_ > 0) {
-        txtCodigo->setText(QString::number(entregado_));
+        entregada_ = true;
+        txtCodigo->setText(QString::number(std::exchange(entregado_, 0)));
+        cmdProcesar_Click();
+    } else if (entregada_ && mostrado_ > 0 && txtCodigo->text().trimmed() == QString::number(mostrado_)) {
         cmdProcesar_Click();
     }
 }
@@ -194,6 +200,7 @@ void frmCuentaProv::cmdProcesar_Click()
         return;
     }
     const int id = proveedores_->Id;
+    mostrado_ = id;
     lblNombre->setText(proveedores_->Nombre);
     grdCC->RemoveAll();
     // a close asked before the reading ends the run here

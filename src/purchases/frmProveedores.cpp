@@ -3,6 +3,7 @@
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
 #include "purchases/clsProveedores.h"
+#include "purchases/frmCuentaProv.h"
 #include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QFormLayout>
@@ -393,6 +394,8 @@ void frmProveedores::cmdCuenta_Click()
 {
     if (!cmdCuenta->isEnabled() || grd1->Row() < 0) return;
     ClienteActual = grd1->texto("Codigo").toInt();
+    // an account window already open only comes forward: it is handed this supplier itself
+    if (auto* abierta = dynamic_cast<frmCuentaProv*>(ui::Instancia("frmCuentaProv"))) abierta->Entregar(ClienteActual);
     ui::Mostrar("frmCuentaProv");
     ClienteActual = 0;
 }

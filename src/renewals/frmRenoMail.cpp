@@ -554,6 +554,12 @@ frmRenoMail::Fin frmRenoMail::ProcesarSolicitud(const QString& ruta)
     EmpresaReno = 0;
     bool varias = false, deBaja = false;
     Solicitud = SolicitudReno();
+    // the customer on show is this request's or nobody's, never the one of the request before
+    ClienteReno = 0;
+    lblCliente->clear();
+    lblSaldo->setText(Moneda().formatoMoneda());
+    lblCuantas->setText("0");
+    grdFacturas->RemoveAll();
     const QFileInfo fi(ruta);
     const QString nombre = fi.fileName();
     bool ok = false;
@@ -604,10 +610,6 @@ frmRenoMail::Fin frmRenoMail::ProcesarSolicitud(const QString& ruta)
 
     if (hallado) {
         EmpresaReno = hallado->Empresa;
-        lblCliente->clear();
-        lblSaldo->setText(Moneda().formatoMoneda());
-        lblCuantas->setText("0");
-        grdFacturas->RemoveAll();
         ClienteReno = hallado->Cod;
         lblCliente->setText(hallado->Nombre);
         if (!CalcularReno()) {

@@ -143,8 +143,9 @@ void frmRenoNube::cmdProcesar_Click()
             else fallidos_ << cliente;
         }
     }
-    // what the customers the run did not reach showed is blanked, as a reset first would have
-    if (listado) renoqel_->ReseteoSalvo(codigo, tocados);
+    // what the customers the run did not reach showed is blanked, as a reset first would have;
+    // with Todos every such row, whatever code was left in the locked box
+    if (listado) renoqel_->ReseteoSalvo(soloUno, tocados);
     PunteroNormal();
     if (!lista) {
         ui::MsgBox("No se pudo leer la lista de clientes: " + negocios_->conexion().error().descripcion, ui::vbExclamation);

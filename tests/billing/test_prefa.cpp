@@ -31,6 +31,9 @@ TEST(PuroPrefaTotal, CuentaDesdeEl23RedondeaAlParYDescuentaCincoPorCiento)
         {"10.125 is 10.12 before the quantity", {{23, 2, diez125}}, Moneda::desdeCentavos(2024)},
         {"10.135 is 10.14", {{30, 1, Moneda::desdeCrudo(101350)}}, Moneda::desdeCentavos(1014)},
         {"95 % held to four decimals", {{23, 2, diez125}, {20, 1, Moneda()}}, Moneda::desdeCrudo(192280)},
+        // 41's 20.24 x 0.95 = 19.228; 57 has no discount line and keeps its 100 whole
+        {"the discount is its own family's", {{23, 2, diez125, 41}, {20, 1, Moneda(), 41}, {23, 1, Moneda::desdeEntero(100), 57}},
+         Moneda::desdeCrudo(1192280)},
         {"nothing counted", {{5, 4, Moneda::desdeEntero(7)}}, Moneda()},
         {"no lines", {}, Moneda()},
     };
@@ -146,8 +149,9 @@ TEST_F(VentanaPrefa, CondicionDelFiltroYTotalDeLoListado)
         {"all ten checked", [&] { todos(); }, "",
          {"41/41/20/1", "41/41/23/2", "41/42/5/1", "42/42/22/1", "43/43/30/1", "43/57/23/1", "44/44/23/1", "57/42/30/3"},
          // 41's 23 at 10.125 is 10.12 x 2; 30 at 21 % is 1493.745, 1493.74 (half to even); 23 at
-         // 21 % is 10.89: (20.24 + 1493.74 + 10.89 + 10.89 + 1493.74 x 3) x 0.95
-         "$ 5.716,13"},
+         // 21 % is 10.89: only 41 has a discount line, so 20.24 x 0.95 = 19.228, and the others
+         // 1493.74 + 10.89 + 10.89 + 1493.74 x 3 = 5996.74 whole: 6015.968
+         "$ 6.015,97"},
         {"family and card", [&] {
              todos();
              w->chkFamilia->setChecked(false);

@@ -334,13 +334,18 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     auto editar = [&](int fila, const QString& v) {
         g->modelo()->setData(g->modelo()->index(fila, g->indiceColumna("Importe")), v, Qt::EditRole);
     };
+    // the total follows what is stored: 100 + 20 + 30 + 40, then 100,50 for 100, then 20 gone
+    EXPECT_EQ(w->lblTotal->text(), "$ 190,00");
     editar(0, "100.50");
     EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7").toString().toDouble(), 100.5);
     EXPECT_EQ(g->celda(0, "Importe"), "$ 100,50");
+    EXPECT_EQ(w->lblTotal->text(), "$ 190,50");
     editar(1, "x");
     EXPECT_EQ(g->celda(1, "Importe"), "$ 20,00");
+    EXPECT_EQ(w->lblTotal->text(), "$ 190,50");
     editar(1, "0");
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123"), 0);
+    EXPECT_EQ(w->lblTotal->text(), "$ 170,50");
 
     // a debit added to the liquidation takes its stored brand, date and company, and its key
     guionManual("123", "15", "cmdAgregar");
@@ -348,6 +353,7 @@ TEST_F(VentanasTarjetas, LiquidacionCorregidaReescritaYCobrada)
     w->cmdAgregar->click();
     ASSERT_EQ(g->Rows(), 5);
     EXPECT_EQ(g->celda(4, "Cod"), "90123");
+    EXPECT_EQ(w->lblTotal->text(), "$ 185,50");
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 123 AND VenT_NroLiq = 57 AND VenT_Tarjeta = 1 "
                       "AND VenT_Empresa = 1 AND VenT_Cobrada = 1 AND VenT_Id = " + g->celda(4, "Id")), 1);
 
@@ -429,6 +435,8 @@ TEST_F(VentanasTarjetas, LoCobradoNoSeCambiaYElArchivoEsLoGuardado)
         EXPECT_EQ(dialogos.mensajes(), QStringList{cobrado});
         EXPECT_EQ(g->celda(0, "Importe"), "$ 1.250,40");
         EXPECT_EQ(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_Cliente = 7").toString().toDouble(), 1250.4);
+        // 1250,40 + 820,15 + 640,10, as stored
+        EXPECT_EQ(w->lblTotal->text(), "$ 2.710,65");
     }
     dialogos.limpiar();
     g->setCelda(0, "Cobrada", "0");

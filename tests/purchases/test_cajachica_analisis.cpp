@@ -105,11 +105,22 @@ TEST_F(CajaChicaAnalisis, ArchivosDeLaGrillaVisible)
     mov(d(2020, 12, 31), 101, 1, "1000");   // before the five years
     frmCajaChicaAnalisis* f = ventana();
 
-    // a raw text never names the file
-    f->txtAno->setText("../2023");
-    f->cmdExpoX_Click();
-    EXPECT_EQ(mensajes(), QStringList{"Debe ingresar el año"});
-    EXPECT_TRUE(archivos().isEmpty());
+    // the file is named after the year the grid holds (2026, analysed when the window became
+    // active), never after the box's text: neither a raw text nor a year typed and not analysed
+    const QString seis = QDir(carpeta()).filePath("Analisis_caja_2026.csv");
+    for (const char* ano : {"../2023", "2023"}) {
+        dialogos.mostrados.clear();
+        f->txtAno->setText(ano);
+        f->cmdExpoX_Click();
+        EXPECT_EQ(mensajes(), QStringList{"archivo generado \n" + QDir::toNativeSeparators(seis)}) << ano;
+        EXPECT_EQ(archivos(), QStringList{"Analisis_caja_2026.csv"}) << ano;
+        // 2026 holds only 102's exit of 3 on 2 January
+        const QStringList l = codif::leerLineas(seis);
+        ASSERT_EQ(l.size(), 3) << ano;
+        EXPECT_EQ(l[1], "101;Caja, chica;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;") << ano;
+        EXPECT_EQ(l[2], "102;Limpieza;-$ 3,00;-$ 3,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;$ 0,00;") << ano;
+    }
+    QFile::remove(seis);
 
     dialogos.mostrados.clear();
     f->txtAno->setText("2023");
@@ -190,6 +201,27 @@ TEST_F(CajaChicaAnalisis, ListaDeControlComoSuDisenio)
     ASSERT_TRUE(hecho.open(QIODevice::ReadOnly) && esperado.open(QIODevice::ReadOnly));
     const QByteArray h = hecho.readAll(), e = esperado.readAll();
     EXPECT_EQ(h, e) << h.toStdString();
+}
+
+TEST_F(CajaChicaAnalisis, ListaDeControlEmpiezaDondeEmpiezaLoListado)
+{
+    // the window opens on 1 to 31 March; the user lists from the 15th: the heading and the
+    // opening balance start there, so the line after the exit shows the cash box's 1000 - 250,50
+    reloj::fijar(QDateTime(QDate(2024, 3, 20), QTime(14, 5, 30)));
+    cuenta(101, "Caja");
+    mov(d(2024, 3, 10), 101, 1, "1000", d(2024, 3, 10, 9));
+    mov(d(2024, 3, 16), 101, 2, "250,5", d(2024, 3, 16, 10));
+    frmCajaChicaAnalisis* f = ventana();
+    ASSERT_EQ(f->FDesde->date(), QDate(2024, 3, 1));
+    f->FDesde->setDate(QDate(2024, 3, 15));
+    f->FHasta->setDate(QDate(2024, 3, 20));
+    f->cmdControlMes->click();
+    EXPECT_TRUE(mensajes().isEmpty());
+    const QStringList l = codif::leerLineas(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
+    ASSERT_GE(l.size(), 7);
+    EXPECT_EQ(l[2], "-- CAJA CHICA DESDE 15/03/2024 HASTA 20/03/2024 14:05:30");
+    EXPECT_EQ(l[5], "          000 Saldo Anterior   15/03/24" + QString(20, ' ') + "   1000,00");
+    EXPECT_EQ(l[6].mid(59, 10), "    749,50");
 }
 
 TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)

@@ -135,21 +135,34 @@ TEST_F(VentanaCuentaProv, ProveedorEntregadoSeMuestraDeNuevo)
     EXPECT_EQ(w->txtCodigo->text(), QString::number(papelera));
     EXPECT_EQ(w->lblNombre->text(), "Papelera Ñandú");
 
-    // the user looks at another supplier; the window shows the handed-over one when active again
+    // the user looks at another supplier: active again, the window reads the account on show
+    // (a voucher stored meanwhile shows), not the supplier handed over at its opening
     procesar(w, otro, QDate(2024, 1, 1), QDate(2024, 1, 31));
     EXPECT_EQ(w->lblNombre->text(), "Otro");
+    EXPECT_EQ(w->lblSaldoFin->text(), "$ 0,00");
+    factura(otro, "1", "0001-00000050", QDate(2024, 1, 10), 250, 1);
+    w->Form_Activate();
+    EXPECT_EQ(w->txtCodigo->text(), QString::number(otro));
+    EXPECT_EQ(w->lblNombre->text(), "Otro");
+    EXPECT_EQ(w->lblSaldoFin->text(), "$ 250,00");
+    // a code typed and not processed yet is left as typed, and read by nothing
+    dialogos.limpiar();
+    w->txtCodigo->setText("999");
+    w->Form_Activate();
+    EXPECT_EQ(w->txtCodigo->text(), "999");
+    EXPECT_EQ(w->lblNombre->text(), "Otro");
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+
+    // a second hand-over while it is open brings it forward on the supplier chosen there
+    prov->txtFNom->setText("papelera");
+    prov->cmdFiltro->click();
+    prov->cmdCuenta->click();
+    EXPECT_EQ(ui::Instancia("frmCuentaProv"), w);
+    EXPECT_EQ(ClienteActual, 0);
     w->Form_Activate();
     EXPECT_EQ(w->txtCodigo->text(), QString::number(papelera));
     EXPECT_EQ(w->lblNombre->text(), "Papelera Ñandú");
     EXPECT_EQ(w->lblSaldoFin->text(), "$ 1.400,00");
-
-    // a second hand-over while it is open only brings it forward
-    prov->txtFNom->setText("otro");
-    prov->cmdFiltro->click();
-    prov->cmdCuenta->click();
-    EXPECT_EQ(ui::Instancia("frmCuentaProv"), w);
-    w->Form_Activate();
-    EXPECT_EQ(w->lblNombre->text(), "Papelera Ñandú");
 
     // Enter in the code box starts the export, not Procesar
     dialogos.limpiar();

@@ -172,6 +172,37 @@ TEST_F(MesaReno, IdentificaAlClientePorLicenciaDomicilioOBaja)
     EXPECT_EQ(log(), antes);
 }
 
+TEST_F(MesaReno, UnPedidoSinClienteNoMuestraElDelPedidoAnterior)
+{
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 1500);
+    frmRenoMail* m = mesa();
+    escribir(d("renoBAJADOS/a.txt"), pedido("Juan Perez"));
+    ASSERT_NE(m->ProcesarSolicitud(d("renoBAJADOS/a.txt")), frmRenoMail::Fin::Error);
+    EXPECT_FALSE(m->lblCliente->text().isEmpty());
+    EXPECT_EQ(m->lblCuantas->text(), "1");
+    EXPECT_EQ(m->lblSaldo->text(), "$ 1.500,00");
+    EXPECT_EQ(m->grdFacturas->Rows(), 1);
+
+    // a request nobody is found for is filed with its line, and shows no customer's debt
+    for (const char* nombre : {"b.txt", "c.txt"}) {
+        escribir(d("renoBAJADOS/") + nombre, nombre == QString("b.txt") ? pedido("Nadie Conocido")
+                                                                          : pedido("Juan Perez", "Cliente: 121\r\n"));
+        const QString antes = log();
+        ASSERT_EQ(m->ProcesarSolicitud(d("renoBAJADOS/") + nombre), frmRenoMail::Fin::Archivada) << nombre;
+        EXPECT_TRUE(log().mid(antes.size()).startsWith("***No puedo saber quien es: ")) << nombre;
+        EXPECT_EQ(m->lblCliente->text(), "") << nombre;
+        EXPECT_EQ(m->lblCuantas->text(), "0") << nombre;
+        EXPECT_EQ(m->lblSaldo->text(), "$ 0,00") << nombre;
+        EXPECT_EQ(m->grdFacturas->Rows(), 0) << nombre;
+        // and the next request found shows its own customer again
+        const QString otra = d("renoBAJADOS/otra-") + nombre;
+        escribir(otra, pedido("Juan Perez"));
+        ASSERT_NE(m->ProcesarSolicitud(otra), frmRenoMail::Fin::Error);
+        EXPECT_EQ(m->lblCuantas->text(), "1") << nombre;
+    }
+}
+
 TEST_F(MesaReno, UnPedidoDeIdaYVueltaPorFtp)
 {
     conFtp();

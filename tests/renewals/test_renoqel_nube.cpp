@@ -150,6 +150,28 @@ TEST_F(NubeReno, ElCodigoSeLeeComoNumeroEntero)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM RenoQel").toInt(), 1);
 }
 
+TEST_F(NubeReno, TodosConUnCodigoEnLaCajaBlanqueaALosQueYaNoEstanActivos)
+{
+    // a code typed, then Todos ticked again: the box keeps it, locked, and the run is every
+    // active customer's; the row of 9, no longer active, is blanked as with the box empty
+    cliente(12, 0);
+    cliente(9, 0, 2);
+    filaPrevia(9);
+    auto* w = static_cast<frmRenoNube*>(abrir("frmRenoNube"));
+    w->chkTodos->click();
+    w->txtCliente->setText("12");
+    w->chkTodos->click();
+    EXPECT_TRUE(w->txtCliente->isReadOnly());
+    w->cmdProcesar->click();
+    EXPECT_TRUE(cerrada());
+    EXPECT_TRUE(fila(12).renueva);
+    const Fila baja = fila(9);
+    EXPECT_FALSE(baja.renueva);
+    EXPECT_EQ(baja.hasta, QDate(1900, 1, 1));
+    EXPECT_EQ(baja.texto, "");
+    EXPECT_DOUBLE_EQ(baja.saldo, 0);
+}
+
 TEST_F(NubeReno, CerrarLaVentanaDuranteLaCorridaDevuelveElPuntero)
 {
     for (int c = 1; c <= 6; ++c) cliente(c, 1);
