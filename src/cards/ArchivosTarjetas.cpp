@@ -57,12 +57,18 @@ QString Blancos(int n) { return QString(n, u' '); }
 
 QString Ceros(qint64 v, int ancho) { return CerosIzquierda(v, ancho); }
 
-QString ComercioValido(const QString& nombre, int empresa, const QString& comercio, int digitos)
+// The merchant number is a setting: a refusal says where it is written.
+QString ComercioValido(const QString& marca, int cuenta, int empresa, const QString& comercio, int digitos)
 {
-    if (comercio.size() != digitos || !SoloDigitos(comercio))
-        return "El número de comercio " + nombre + " de la empresa " + QString::number(empresa) + " debe tener "
-               + QString::number(digitos) + " dígitos (tiene \"" + comercio + "\")";
-    return {};
+    if (comercio.size() == digitos && SoloDigitos(comercio)) return {};
+    const QString clave = "NroComercio" + marca + QString::number(cuenta);
+    QString texto = comercio.isEmpty() ? "Falta el número de comercio de " + marca + " de la empresa " + QString::number(cuenta)
+                                       : "El número de comercio de " + marca + " de la empresa " + QString::number(cuenta) + " (\""
+                                             + comercio + "\") no es válido";
+    if (empresa != cuenta) texto += ", con el que presenta la empresa " + QString::number(empresa);
+    return texto + ": debe tener " + QString::number(digitos) + " dígitos." + kCRLF + "Escríbalo en "
+           + QDir::toNativeSeparators(config::archivo()) + ", en el grupo [ParametrosEmpresa], como " + clave + "=, y vuelva a "
+           + "iniciar el programa.";
 }
 
 QByteArray Registros(const QStringList& registros)
@@ -248,7 +254,7 @@ QString ComercioPresentacion(int marca, int empresa, QString* error)
 {
     const Formato f = FormatoPresentacion(marca, empresa);
     const QString comercio = marca == kVisa ? NroComercioVisa(empresa) : NroComercioMaster(empresa);
-    const QString e = ComercioValido(marca == kVisa ? "NroComercioVisa" : "NroComercioMaster", CuentaComercio(marca, empresa), comercio,
+    const QString e = ComercioValido(marca == kVisa ? "Visa" : "Master", CuentaComercio(marca, empresa), empresa, comercio,
                                      f == Formato::CientoVeintiocho ? 8 : 10);
     if (error) *error = e;
     return e.isEmpty() ? comercio : QString();

@@ -138,15 +138,16 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, const QS
 }
 
 // A debit presented twice (the same customer, brand, merchant account, presentation date and
-// amount under another liquidation, not made of another company's vouchers) was charged once:
-// *pagId and *nroLiq name the copy already settled, 0 when none is.
+// amount under another liquidation, the same debit by CopiaDelDebito) was charged once: *pagId
+// and *nroLiq name the copy already settled, 0 when none is.
 bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
 {
     *pagId = 0;
     *nroLiq = 0;
     static const QString mismaCuenta = CuentaComercioSql("o.VenT_Tarjeta", "o.VenT_Empresa") + " = "
                                        + CuentaComercioSql("d.VenT_Tarjeta", "d.VenT_Empresa");
-    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq, o.VenT_Empresas, d.VenT_Empresas AS Propias FROM VenTarjetas d "
+    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq, o.VenT_Empresas, o.VenT_Empresa, d.VenT_Empresas AS Propias, "
+                             "d.VenT_Empresa AS Presenta FROM VenTarjetas d "
                              "INNER JOIN VenTarjetas o ON o.VenT_NroLiq <> d.VenT_NroLiq AND o.VenT_Tarjeta = d.VenT_Tarjeta "
                              "AND " + mismaCuenta + " AND o.VenT_Fecha = d.VenT_Fecha AND o.VenT_Importe = d.VenT_Importe "
                              "AND CASE WHEN o.VenT_Cliente > 90000 THEN o.VenT_Cliente - 90000 ELSE o.VenT_Cliente END "
@@ -156,8 +157,9 @@ bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
     if (!rs) return false;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         // the amounts are equal: the companies decide
-        if (!MismoDebito(EmpresasDelDebito(rs->campo("VenT_Empresas").texto()), Moneda(),
-                         EmpresasDelDebito(rs->campo("Propias").texto()), Moneda()))
+        if (CopiaDelDebito(EmpresasDelDebito(rs->campo("VenT_Empresas").texto()), Moneda(), rs->campo("VenT_Empresa").entero(),
+                           EmpresasDelDebito(rs->campo("Propias").texto()), Moneda(), rs->campo("Presenta").entero())
+            == Copia::No)
             continue;
         *pagId = rs->campo("VenT_PagId").entero();
         *nroLiq = rs->campo("VenT_NroLiq").entero();

@@ -117,8 +117,9 @@ struct ResultadoCobranza {
 // One receipt per row marked collected whose debit is stored, not marked rejected (unless the
 // user ticked it here after reading it rejected: the tick is stored with the receipt) and not yet
 // settled, here or as a copy under another liquidation (the same customer, brand, account,
-// date and amount), for the customer and amount stored now; each debit records its receipt. One
-// transaction, run again when the server cancels it: a refused receipt books nothing.
+// date and amount, and the same debit by CopiaDelDebito), for the customer and amount stored
+// now; each debit records its receipt. One transaction, run again when the server cancels it: a
+// refused receipt books nothing.
 ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
                                  const std::function<void()>& cadaFila = {});
 

@@ -39,12 +39,14 @@ QList<int> EmpresasDelDebito(const QString& guardadas)
     return empresas;
 }
 
-bool MismoDebito(const QList<int>& empresasA, const Moneda& importeA, const QList<int>& empresasB, const Moneda& importeB)
+Copia CopiaDelDebito(const QList<int>& empresasA, const Moneda& importeA, int presentaA, const QList<int>& empresasB,
+                     const Moneda& importeB, int presentaB)
 {
-    if (empresasA.isEmpty() || empresasB.isEmpty()) return importeA == importeB;
+    if (empresasA.isEmpty() || empresasB.isEmpty())
+        return importeA == importeB && presentaA == presentaB ? Copia::MismoImporte : Copia::No;
     for (int e : empresasA)
-        if (empresasB.contains(e)) return true;
-    return false;
+        if (empresasB.contains(e)) return Copia::MismosComprobantes;
+    return Copia::No;
 }
 
 bool clsVenTarjetas::addVenT()
@@ -225,12 +227,13 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
     // the same debit presented again would be charged twice: a debit already stored with this
     // brand, merchant account (either company of a pair that presents with one) and date for the
     // same customer made of vouchers of a company this one's vouchers come from too (or of the
-    // same amount, when either one's companies are unknown). A debit of the vouchers of another
-    // company is another debit, whatever its amount. Checked under the number's lock, so a second
-    // workstation presenting them at the same time sees the first one's rows
+    // same amount presented by the same company, when either one's vouchers are unknown). A debit
+    // of the vouchers of another company is another debit, whatever its amount. Checked under the
+    // number's lock, so a second workstation presenting them at the same time sees the first one's rows
     const QDateTime fecha = pFecha.startOfDay();
     bd::RS previas = cn.consultar("SELECT CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 ELSE v.VenT_Cliente END "
-                                  "AS Cod, v.VenT_Importe, v.VenT_NroLiq, v.VenT_Empresas, c.Cli_Nombre FROM VenTarjetas v "
+                                  "AS Cod, v.VenT_Importe, v.VenT_NroLiq, v.VenT_Empresas, v.VenT_Empresa, COALESCE(v.VenT_Cobrada, 1) "
+                                  "AS Cobrada, COALESCE(v.VenT_Representada, 0) AS Representada, c.Cli_Nombre FROM VenTarjetas v "
                                   "LEFT JOIN Clientes c ON c.Cli_Cod = CASE WHEN v.VenT_Cliente > 90000 THEN v.VenT_Cliente - 90000 "
                                   "ELSE v.VenT_Cliente END "
                                   "WHERE v.VenT_Tarjeta = ? AND " + tarjetas::CuentaComercioSql("v.VenT_Tarjeta", "v.VenT_Empresa")
@@ -238,26 +241,42 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
                                   {bd::pEntero("VenT_Tarjeta", pTarjeta), bd::pEntero("VenT_Empresa", tarjetas::CuentaComercio(pTarjeta, pEmpresa)),
                                    bd::pFecha("Desde", fecha), bd::pFecha("Hasta", pFecha.addDays(1).startOfDay())});
     if (!previas) return falla("No se pudieron leer las presentaciones de esa fecha");
-    auto repetido = [&](int cod, const Moneda& importe, const QList<int>& empresas) {
-        for (const Debito& d : debitos)
-            if (CodigoPlano(d.Cliente) == cod && MismoDebito(d.Empresas, d.Importe.redondeoCentavosBancario(), empresas, importe))
-                return true;
-        return false;
+    // the surest way a stored debit is one of these: by their vouchers where both are known
+    auto copia = [&](int cod, const Moneda& importe, const QList<int>& empresas, int presenta) {
+        Copia c = Copia::No;
+        for (const Debito& d : debitos) {
+            if (CodigoPlano(d.Cliente) != cod) continue;
+            const Copia e = CopiaDelDebito(d.Empresas, d.Importe.redondeoCentavosBancario(), pEmpresa, empresas, importe, presenta);
+            if (e == Copia::MismosComprobantes) return e;
+            if (e != Copia::No) c = e;
+        }
+        return c;
     };
-    QStringList repetidos;
+    // each one is told what is known of it
+    QStringList mismos, quizas, rechazados;
     for (previas->MoveFirst(); !previas->Eof(); previas->MoveNext()) {
         const int cod = previas->campo("Cod").entero();
         const Moneda importe = previas->campo("VenT_Importe").moneda();
-        const QList<int> empresas = EmpresasDelDebito(previas->campo("VenT_Empresas").texto());
+        const Copia c = copia(cod, importe, EmpresasDelDebito(previas->campo("VenT_Empresas").texto()), previas->campo("VenT_Empresa").entero());
+        if (c == Copia::No) continue;
+        // refused and not written again since: the processor charged nothing for it
+        const bool rechazado = previas->campo("Cobrada").entero() == 0 && previas->campo("Representada").entero() == 0;
+        QStringList& lista = rechazado ? rechazados : c == Copia::MismosComprobantes ? mismos : quizas;
         const QString linea = QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
                               + previas->campo("VenT_NroLiq").texto() + "): " + importe.formatoMoneda();
-        if (repetido(cod, importe, empresas) && !repetidos.contains(linea)) repetidos << linea;
+        if (!lista.contains(linea)) lista << linea;
     }
-    if (!repetidos.isEmpty()) {
-        if (error)
-            *error = "estos débitos ya se presentaron el " + pFecha.toString("dd/MM/yyyy")
-                     + " con la misma tarjeta y cuenta, con los mismos comprobantes, y se cobrarían dos veces:\r\n"
-                     + repetidos.join("\r\n");
+    if (!mismos.isEmpty() || !quizas.isEmpty() || !rechazados.isEmpty()) {
+        QString texto = "estos débitos ya se presentaron el " + pFecha.toString("dd/MM/yyyy") + " con la misma tarjeta y cuenta.";
+        auto parte = [&](const QStringList& lista, const QString& que) {
+            if (!lista.isEmpty()) texto += "\r\n" + que + "\r\n" + lista.join("\r\n");
+        };
+        parte(mismos, "Con los mismos comprobantes; se cobrarían dos veces:");
+        parte(quizas, "Con el mismo importe y por la misma empresa; no se sabe de qué comprobantes son (uno se cargó a mano o antes "
+                      "de que el programa los guardara), así que podrían ser los mismos y cobrarse dos veces:");
+        parte(rechazados, "El procesador los rechazó; para presentarlos otra vez, búsquelos con \"Rechazados\" en Consultar "
+                          "Presentación y arme de nuevo el archivo de su liquidación:");
+        if (error) *error = texto;
         return 0;
     }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "

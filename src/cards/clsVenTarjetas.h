@@ -56,8 +56,9 @@ public:
     // Stores the debits as a new liquidation of one brand, company and date, every one
     // collected: the number (highest stored plus one) is drawn under the liquidation lock in
     // the same transaction that stores the rows, so two presentations never share one. A debit
-    // already stored for that customer, brand, company and date (the same debit, MismoDebito)
-    // refuses the whole presentation, named.
+    // already stored for that customer, brand, account and date (the same debit, CopiaDelDebito)
+    // refuses the whole presentation, named with what is known of it: the same vouchers, the same
+    // amount of vouchers unknown, or refused by the processor.
     // The number stored, or 0 when nothing was stored (error says why).
     int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error);
 
@@ -76,6 +77,10 @@ inline int CodigoPlano(qint64 codigo) { return int(codigo > 90000 ? codigo - 900
 // before they were kept.
 QList<int> EmpresasDelDebito(const QString& guardadas);
 
-// Whether two debits of one customer can be the same debit: made of vouchers of a company they
-// share; when either one's companies are unknown, the same amount decides.
-bool MismoDebito(const QList<int>& empresasA, const Moneda& importeA, const QList<int>& empresasB, const Moneda& importeB);
+// Whether two debits of one customer, presented with one brand, merchant account and date, can be
+// the same debit, and how that is known: made of vouchers of a company they share; when either
+// one's companies are unknown (typed by hand, or stored before they were kept), of the same amount
+// presented by the same company (the other company of a pair presents its own vouchers).
+enum class Copia { No, MismosComprobantes, MismoImporte };
+Copia CopiaDelDebito(const QList<int>& empresasA, const Moneda& importeA, int presentaA, const QList<int>& empresasB,
+                     const Moneda& importeB, int presentaB);

@@ -96,10 +96,12 @@ void frmVisaRetorno::limpiar()
     lectura_ = {};
 }
 
+void frmVisaRetorno::mostrarCantidad() { grd1->setCaption(QString::number(grd1->Rows()) + " Registros "); }
+
 void frmVisaRetorno::cmdBuscar_Click()
 {
     limpiar();
-    const QString ruta = ui::AbrirArchivo("", rutas::Mapear("T:\\KRD\\"), "Todos los archivos de Visa (RD*.txt) (RD*.txt)");
+    const QString ruta = ui::AbrirArchivo("", rutas::Mapear("T:\\KRD\\"), "Todos los archivos de Visa (RD*.txt)");
     if (ruta.isEmpty()) return;
     lblArchivo->setText(QDir::toNativeSeparators(ruta));
     PunteroEspera();
@@ -146,7 +148,7 @@ void frmVisaRetorno::cmdBuscar_Click()
     }
     lectura_ = l;
     archivo_ = ruta;
-    grd1->setCaption(QString::number(grd1->Rows()) + " Registros ");
+    mostrarCantidad();
     cmdProcesar->setEnabled(true);
     lblAprobado->setText(QString::number(canAprobado) + " registros por un total de " + aprobado.formatoMoneda());
     lblRecha->setText(QString::number(canRechazado) + " registros por un total de " + rechazado.formatoMoneda());
@@ -178,6 +180,7 @@ void frmVisaRetorno::cmdProcesar_Click()
     // booked: the same reading cannot be booked again
     lectura_ = {};
     grd1->RemoveAll();
+    mostrarCantidad();
     QString texto;
     for (const QString& l : r.Log) texto += l + tarjetas::CRLF;
     const QString log = RutaLog();

@@ -39,6 +39,8 @@ public:
 private:
     void armar();
     void limpiar();
+    // The grid's caption: the records it holds.
+    void mostrarCantidad();
 
     std::unique_ptr<clsClientes> clientes_;
     std::unique_ptr<clsPagos> pagos_;

@@ -139,7 +139,7 @@ TEST_F(PuroRearmadoTarjetas, ElSegundoDebitoDeUnClienteVaConNueve)
         {"Master 1 takes any card", tarjetas::kMaster, 1, {{"4111", MA("1"), "1", false}}, "", {"000000000000001"}, 1},
         {"second debit above 9999", tarjetas::kVisa, 1, {{"4111", MA("1"), "12345", false}, {"4111", MA("1"), "12345", false}},
          "no cabe en la forma", {}, 0},
-        {"no merchant number", tarjetas::kMaster, 10, {}, "NroComercioMaster de la empresa 10", {}, 0},
+        {"no merchant number", tarjetas::kMaster, 10, {}, "como NroComercioMaster10=", {}, 0},
     };
     for (const Caso& c : casos) {
         const tarjetas::Rearmado r = tarjetas::RearmarPresentacion(c.marca, c.empresa, QDate(2024, 6, 1), c.filas);

@@ -1237,23 +1237,24 @@ TEST_F(LiquidacionesTarjetas, LaOtraEmpresaDelMismoComercioEsLaMismaCuenta)
     EXPECT_TRUE(error.contains(QString::fromUtf8("1501 - González (liquidación 1)"))) << error.toStdString();
     struct Caso { const char* que; int marca, cuenta; QList<clsVenTarjetas::Debito> debitos; int liquidacion; const char* nombra; };
     const QList<Caso> casos{
-        {"a debit typed by hand of the same amount through company 7", 1, 7, {{1502, ML("5445.00"), "45401502", {}}}, 0,
-         "1502 - Pereyra (liquidación 1)"},
-        {"company 7's own vouchers are another debit", 1, 7, {{1502, ML("7260.35"), "45401502", {7}}}, 2, nullptr},
-        {"Master through company 6", 2, 6, {{7, ML("12505.10"), "5540007", {6}}}, 3, nullptr},
-        {"the same vouchers through company 4", 2, 4, {{7, ML("12505.10"), "5540007", {6}}}, 0, "7 - Cliente 7 (liquidación 3)"},
-        {"Visa through company 6", 1, 6, {{7, ML("1250.50"), "4540007", {6}}}, 4, nullptr},
-        {"the same vouchers through company 4 on Visa", 1, 4, {{7, ML("1250.50"), "4540007", {6}}}, 0, "7 - Cliente 7 (liquidación 4)"},
-        {"Velmo's account is another", 1, 1, {{1501, ML("18150.00"), "45401501", {2}}}, 5, nullptr},
+        // its vouchers unknown, a debit typed by hand is only a copy of the same company's
+        {"a debit typed by hand of the same amount through company 7", 1, 7, {{1502, ML("5445.00"), "45401502", {}}}, 2, nullptr},
+        {"the same typed through company 7 again", 1, 7, {{1502, ML("5445.00"), "45401502", {}}}, 0, "1502 - Pereyra (liquidación 2)"},
+        {"company 7's own vouchers are another debit", 1, 7, {{1502, ML("7260.35"), "45401502", {7}}}, 3, nullptr},
+        {"Master through company 6", 2, 6, {{7, ML("12505.10"), "5540007", {6}}}, 4, nullptr},
+        {"the same vouchers through company 4", 2, 4, {{7, ML("12505.10"), "5540007", {6}}}, 0, "7 - Cliente 7 (liquidación 4)"},
+        {"Visa through company 6", 1, 6, {{7, ML("1250.50"), "4540007", {6}}}, 5, nullptr},
+        {"the same vouchers through company 4 on Visa", 1, 4, {{7, ML("1250.50"), "4540007", {6}}}, 0, "7 - Cliente 7 (liquidación 5)"},
+        {"Velmo's account is another", 1, 1, {{1501, ML("18150.00"), "45401501", {2}}}, 6, nullptr},
     };
     for (const Caso& c : casos) {
         error.clear();
         EXPECT_EQ(v.addLiquidacion(c.marca, c.cuenta, dia, c.debitos, &error), c.liquidacion) << c.que << ": " << error.toStdString();
         if (c.nombra) EXPECT_TRUE(error.contains(QString::fromUtf8(c.nombra))) << c.que << ": " << error.toStdString();
     }
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 6);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 7);
 
-    // stored through both companies by an earlier version: the one charged counts for the other
+    // stored through both companies by an earlier version, vouchers unknown: each company's own
     for (const auto& [liq, cuenta] : {std::pair{20, 2}, std::pair{21, 7}})
         sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
                     "VenT_NroLiq, VenT_NroTarj, VenT_PagId) VALUES (1502, 1, 9680.45, 1, %1, %2, %3, '45401502', 0)")
@@ -1263,10 +1264,81 @@ TEST_F(LiquidacionesTarjetas, LaOtraEmpresaDelMismoComercioEsLaMismaCuenta)
         const int id = valor("SELECT VenT_Id FROM VenTarjetas WHERE VenT_NroLiq = " + QString::number(liq)).toInt();
         const tarjetas::ResultadoCobranza r = tarjetas::GeneroCobranza({{id, 1502, ML("9680.45"), liq == 20 ? 2 : 7, true}}, QDate(2025, 6, 12), p);
         ASSERT_TRUE(r.Ok) << r.Error.toStdString();
-        EXPECT_EQ(r.Grabados, liq == 20 ? 1 : 0) << liq;
+        EXPECT_EQ(r.Grabados, 1) << liq;
+        EXPECT_TRUE(r.EnOtraLiquidacion.isEmpty()) << r.EnOtraLiquidacion.join("|").toStdString();
     }
-    EXPECT_EQ(pagos("Pag_Cliente = 1502"), 1);
-    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1502")).formatoMoneda(), "$ 9.680,45");
+    // 9.680,45 + 9.680,45 = 19.360,90
+    EXPECT_EQ(pagos("Pag_Cliente = 1502"), 2);
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1502")).formatoMoneda(), "$ 19.360,90");
+}
+
+// González owes Ruvelo's Visa account 12.505,00 through company 2 and 12.505,00 through company 7,
+// presented on 01/05/2025 as liquidations 40 and 41 by the previous version, which kept no
+// companies (NULL; empty as a debit typed by hand is): two debits, each charged and settled on its
+// own by any road. Presented twice by company 2 they are one debit, charged once.
+TEST_F(LiquidacionesTarjetas, DebitosSinComprobantesDeDosEmpresasSonDosDebitos)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1501, 2);
+    sql(QString::fromUtf8("UPDATE Clientes SET Cli_Nombre = 'González' WHERE Cli_Cod = 1501"));
+    const QByteArray cobrado = LineaL("01501", "1250500", "00"),
+                     rehusado = LineaL("01501", "1250500", "51", "0000000000000000", "FONDOS INSUFICIENTES");
+    enum Paso { Cobrado, Rehusado, Cobranza40, Cobranza41, CobranzaMes };
+    struct Caso {
+        const char* que; int empresa41; QList<Paso> pasos; int recibos; const char* total;
+        QStringList yaCobrados; int rechazados;
+    };
+    const QList<Caso> casos{
+        {"the return charges both", 7, {Cobrado}, 2, "$ 25.010,00", {}, 0},
+        {"Generar Cobranza on 40, then on 41", 7, {Cobranza40, Cobranza41}, 2, "$ 25.010,00", {}, 0},
+        {"Generar Cobranza on the month", 7, {CobranzaMes}, 2, "$ 25.010,00", {}, 0},
+        {"Generar Cobranza on 40, then the return", 7, {Cobranza40, Cobrado}, 2, "$ 25.010,00", {"1501"}, 0},
+        {"the return refuses the second charge", 7, {Rehusado}, 1, "$ 12.505,00", {}, 1},
+        {"both presented by company 2", 2, {Cobrado}, 1, "$ 12.505,00", {"1501"}, 0},
+    };
+    int dia = 9;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1501, 1, 12505.00, 1, %1, 2, 40, '45401501', 0, NULL), "
+                    "(1501, 1, 12505.00, 1, %1, %2, 41, '45401501', 0, '')")
+                .arg(bd::Fecha(QDate(2025, 5, 1))).arg(k.empresa41));
+        clsPagos p;
+        tarjetas::ResultadoRetorno r;
+        tarjetas::ResultadoCobranza c;
+        for (Paso paso : k.pasos) {
+            ++dia;
+            if (paso == Cobrado || paso == Rehusado) {
+                r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + cobrado + "\r\n" + (paso == Cobrado ? cobrado : rehusado) + "\r\n"),
+                                               "RD05" + QString::number(dia) + ".txt", QDate(2025, 5, dia), p);
+                ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+                EXPECT_EQ(r.YaCobrados, k.yaCobrados);
+                EXPECT_TRUE(r.RechazadosCobrados.isEmpty()) << r.RechazadosCobrados.join("|").toStdString();
+                EXPECT_EQ(r.Rechazados, k.rechazados);
+                continue;
+            }
+            clsVenTarjetas v;
+            bd::RS rs = paso == CobranzaMes
+                            ? v.leoVenT("VenT_Fecha >= ? AND VenT_Fecha < ?", {bd::pFecha("Desde", QDate(2025, 5, 1).startOfDay()),
+                                                                                bd::pFecha("Hasta", QDate(2025, 6, 1).startOfDay())})
+                            : v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", paso == Cobranza40 ? 40 : 41)});
+            ASSERT_TRUE(rs);
+            QList<tarjetas::DebitoCobranza> filas;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                                  rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+            c = tarjetas::GeneroCobranza(filas, QDate(2025, 5, dia), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados, filas.size());
+            EXPECT_TRUE(c.EnOtraLiquidacion.isEmpty()) << c.EnOtraLiquidacion.join("|").toStdString();
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1501"), k.recibos);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1501")).formatoMoneda(), k.total);
+        // the refused charge marks its own debit, still to collect, and no receipt is to be voided
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0 AND COALESCE(VenT_PagId, 0) = 0").toInt(), k.rechazados);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_PagId, 0) <> 0").toInt(), k.recibos);
+    }
 }
 
 // Pereyra pays 36.300,00 in two halves of 18.150,00, one on each of his Visa cards (the second

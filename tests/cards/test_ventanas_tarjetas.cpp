@@ -17,9 +17,11 @@
 #include "platform/net/codificacion.h"
 #include "shell/MenuPrincipal.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -53,6 +55,17 @@ QByteArray LineaV(const char* cod, const char* centavos, const char* ce)
     poner(209, "0000000000000000");
     return l;
 }
+
+// The scripted dialogs, keeping the filter each file dialog was given.
+class DialogosConFiltro : public ui::DialogosGuionados {
+public:
+    QStringList filtros;
+    QString abrirArchivo(const QString& t, const QString& c, const QString& f) override
+    {
+        filtros << f;
+        return DialogosGuionados::abrirArchivo(t, c, f);
+    }
+};
 
 } // namespace test_ventanas_tarjetas_
 
@@ -719,9 +732,13 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
     ASSERT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(columna(w->grd1, "Cod"), (QStringList{"123", "1234"}));
     EXPECT_EQ(w->lblAprobado->text(), "1 registros por un total de $ 25,00");
+    EXPECT_EQ(w->grd1->Caption().trimmed(), "2 Registros");
     w->fecPago->setDate(QDate(2024, 6, 10));
     w->cmdProcesar->click();
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 25 AND Pag_FPago = 3"), 1);
+    // the grid booked is emptied, and its caption counts what it holds
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_EQ(w->grd1->Caption().trimmed(), "0 Registros");
     EXPECT_EQ(LeerV(frmVisaRetorno::RutaLog()), QByteArray("1234 - Cliente 1234: TARJETA VENCIDA\r\n"));
     EXPECT_EQ(dialogos.abiertos, QStringList{frmVisaRetorno::RutaLog()});
 
@@ -741,6 +758,139 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
     EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("Línea 2"))) << dialogos.ultimo().toStdString();
     EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_FALSE(w->cmdProcesar->isEnabled());
+}
+
+// The return's file dialog lists the processor's files once, by their pattern.
+TEST_F(VentanasTarjetas, ElDialogoDelRetornoListaSusArchivosUnaVez)
+{
+    auto* w = dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno"));
+    requerir(w, "frmVisaRetorno");
+    DialogosConFiltro conFiltro;
+    w->cmdBuscar->click();
+    ui::instalarResponder(&dialogos);
+    ASSERT_EQ(conFiltro.filtros.size(), 1);
+    // what the dialog lists, as Qt shows it
+    QFileDialog d(nullptr, QString(), carpeta(), conFiltro.filtros[0]);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    auto* tipos = d.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(tipos);
+    QStringList listados;
+    for (int i = 0; i < tipos->count(); ++i) listados << tipos->itemText(i);
+    EXPECT_EQ(listados, QStringList{"Todos los archivos de Visa (RD*.txt)"});
+    EXPECT_EQ(d.nameFilters(), QStringList{"Todos los archivos de Visa (RD*.txt)"});
+    // cancelled: the window stays cleared
+    EXPECT_EQ(w->grd1->Rows(), 0);
+    EXPECT_FALSE(w->cmdProcesar->isEnabled());
+}
+
+// A new office's first presentation, or a liquidation's file written again, without the merchant
+// number (or with one that is not its digits) is refused, saying where the number is written.
+TEST_F(VentanasTarjetas, ElNumeroDeComercioQueFaltaDiceDondeSeEscribe)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    venta(123, "1815.50");
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (123, 1, 1815.50, 0, " + bd::Fecha(QDate(2024, 5, 1)) + ", 1, 57, '4111000000000123', 0)");
+    const QString ini = QDir::toNativeSeparators(config::archivo());
+    struct Caso { const char* que; const char* ventana; const char* clave; const char* valor; int empresa; QStringList dice; };
+    const QList<Caso> casos{
+        {"first presentation", "frmPreTarjeta", "NroComercioVisa1", "", 1,
+         {QString::fromUtf8("Falta el número de comercio de Visa de la empresa 1: debe tener 10 dígitos."),
+          "Escríbalo en " + ini + ", en el grupo [ParametrosEmpresa], como NroComercioVisa1=, y vuelva a iniciar el programa."}},
+        {"a number too short", "frmPreTarjeta", "NroComercioVisa1", "12345", 1,
+         {QString::fromUtf8("El número de comercio de Visa de la empresa 1 (\"12345\") no es válido: debe tener 10 dígitos."),
+          "como NroComercioVisa1="}},
+        {"company 7 presents with company 2's", "frmPreTarjeta", "NroComercioVisa2", "", 7,
+         {QString::fromUtf8("Falta el número de comercio de Visa de la empresa 2, con el que presenta la empresa 7"), "como NroComercioVisa2="}},
+        {"the liquidation's file written again", "frmModiVenT", "NroComercioVisa1", "", 1,
+         {QString::fromUtf8("Falta el número de comercio de Visa de la empresa 1"), "como NroComercioVisa1="}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        config::escribir("ParametrosEmpresa/NroComercioVisa1", "0012345678");
+        config::escribir("ParametrosEmpresa/NroComercioVisa2", "0000000002");
+        config::escribir(QString("ParametrosEmpresa/") + c.clave, c.valor);
+        dialogos.limpiar();
+        if (QString(c.ventana) == "frmPreTarjeta") {
+            frmPreTarjeta* w = presentacion();
+            w->cboTarjeta->setValue("1");
+            w->cboEmpresa->setValue(QString::number(c.empresa));
+            w->cmdFiltrar->click();
+            ASSERT_EQ(w->grd1->Rows(), 1);
+            w->cmdDiskette->click();
+            EXPECT_EQ(w->NroLiq, 0);
+        } else {
+            auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+            w->txtNroLiq->setText("57");
+            w->cmdBuscar->click();
+            ASSERT_EQ(w->grd1->Rows(), 1);
+            w->cboEmpresa2->setValue(QString::number(c.empresa));
+            w->cmdVisa->click();
+            EXPECT_FALSE(QFile::exists(carpeta() + "/D/krd/Velmo/DEBLIQC.txt"));
+        }
+        const QString dicho = dialogos.ultimo();
+        for (const QString& d : c.dice) EXPECT_TRUE(dicho.contains(d)) << d.toStdString() << " in " << dicho.toStdString();
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 1);
+        EXPECT_TRUE(QDir(carpeta() + "/T/KRD/Velmo").entryList(QDir::Files | QDir::Hidden).isEmpty());
+        prueba::cerrarVentanas();
+    }
+}
+
+// Visa, Velmo, 01/05/2025: González's 18.150,00 of company 1 went out as liquidation 1. Presenting
+// him again is refused, and the box says what is known: the same vouchers; the same amount when
+// the vouchers of either are unknown (typed by hand, or stored by the previous version); or a
+// debit the processor refused, presented again by writing its liquidation's file again.
+TEST_F(VentanasTarjetas, PresentarDosVecesDiceLoQueSeSabe)
+{
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    w->cmdFiltrar->click();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/mayo.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QString mismos = QString::fromUtf8("Con los mismos comprobantes; se cobrarían dos veces:"),
+                  quizas = QString::fromUtf8("Con el mismo importe y por la misma empresa; no se sabe de qué comprobantes son (uno se "
+                                             "cargó a mano o antes de que el programa los guardara), así que podrían ser los mismos y "
+                                             "cobrarse dos veces:"),
+                  rechazado = QString::fromUtf8("El procesador los rechazó; para presentarlos otra vez, búsquelos con \"Rechazados\" "
+                                                "en Consultar Presentación y arme de nuevo el archivo de su liquidación:");
+    struct Caso { const char* que; const char* antes; bool aMano; QString dice; };
+    const QList<Caso> casos{
+        {"the same vouchers", nullptr, false, mismos},
+        {"stored by the previous version", "UPDATE VenTarjetas SET VenT_Empresas = NULL", false, quizas},
+        {"typed by hand", nullptr, true, quizas},
+        {"refused by the processor", "UPDATE VenTarjetas SET VenT_Cobrada = 0", false, rechazado},
+        {"refused and written again, awaiting its answer", "UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Representada = 1", false, mismos},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        sql("UPDATE VenTarjetas SET VenT_Empresas = '1', VenT_Cobrada = 1, VenT_Representada = 0");
+        if (c.antes) sql(c.antes);
+        if (c.aMano) {
+            w->cmdLimpiar->click();
+            guionManual("1501", "18150,00", "cmdAceptar");
+            w->cmdAgregar->click();
+        } else {
+            w->lstEmp->item(0)->setSelected(true);
+            w->cmdFiltrar->click();
+        }
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        dialogos.limpiar();
+        w->cmdDiskette->click();
+        const QString dicho = dialogos.ultimo();
+        EXPECT_TRUE(dicho.startsWith(QString::fromUtf8("No se guardó la presentación: estos débitos ya se presentaron el 01/05/2025 con "
+                                                       "la misma tarjeta y cuenta.")))
+            << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(c.dice + "\r\n" + QString::fromUtf8("1501 - González Hnos (liquidación 1): $ 18.150,00")))
+            << dicho.toStdString();
+        for (const QString& otro : {mismos, quizas, rechazado})
+            if (otro != c.dice) EXPECT_FALSE(dicho.contains(otro)) << dicho.toStdString();
+        if (c.dice == rechazado) EXPECT_FALSE(dicho.contains("dos veces")) << dicho.toStdString();
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 1);
+        EXPECT_EQ(w->NroLiq, 1);
+    }
 }
 
 TEST_F(VentanasTarjetas, LasHerramientasDelMenuAbrenSusVentanas)
