@@ -489,7 +489,8 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
     }
     f->cargar();
     if (g.isNull()) return;
-    if (f->isWindow()) caberEnPantalla(f);
+    // the login keeps itself on the screen, its own way
+    if (f->isWindow() && f->ventanaPropia()) caberEnPantalla(f);
     f->show();
     f->raise();
     f->activateWindow();
