@@ -54,6 +54,14 @@ QString detCeldaFecha(const bd::Valor& v)
     return d.isValid() ? frmDetalle::TextoFecha(d) : v.texto();
 }
 
+// A note never edited holds the null date as its modification: it was never modified, and
+// shows no date.
+QString detCeldaModificacion(const bd::Valor& v)
+{
+    if (!v.esNulo() && detFecha(v).date() == FechaNula().date()) return {};
+    return detCeldaFecha(v);
+}
+
 // A column of the notes alone: a support call has no such date or user, and its row leaves the
 // cell empty.
 ui::ColumnaGrilla detDeNota(const QString& nombre, const QString& campo, std::function<QString(const bd::Valor&)> formato = {})
@@ -169,7 +177,7 @@ void frmDetalle::armar()
     grd1->definirColumnas({columnaDeCampo("Id", 0, "Det_Id"), columnaDeCampo("Fecha", 0, "Det_Fecha", detCeldaFecha),
                            columnaDeCampo("Detalle", 3300, "Detalle"),
                            detDeNota("Fecha Alta", "Det_FechaAlta", detCeldaFecha), columnaDeCampo("Usuario", 0, "UAlta"),
-                           detDeNota("Modificacion", "Det_FechaModi", detCeldaFecha), detDeNota("User Modi", "UModi"),
+                           detDeNota("Modificacion", "Det_FechaModi", detCeldaModificacion), detDeNota("User Modi", "UModi"),
                            columnaDeCampo("Tabla", 0, "Tabla")});
     grd1->setCaption("Detalle");
     izq->addWidget(grd1, 1);

@@ -41,7 +41,7 @@ frmUsuarios::frmUsuarios()
 {
     setTabulacionVisible(true);
     setCaption("Usuarios");
-    setMinimumSize(usuPx(12180), usuPx(6825));
+    setSinMaximizar(true);
     auto* raiz = new QVBoxLayout(this);
 
     // filter buttons

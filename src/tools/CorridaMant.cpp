@@ -11,6 +11,14 @@ QString Conteo::texto() const
         .arg(leidos).arg(escritos).arg(omitidos).arg(fallidos);
 }
 
+QString Conteo::textoDeshecho() const
+{
+    QString que = QStringLiteral("No se grabó nada");
+    if (deshechos == 1) que += QStringLiteral(": se deshizo el registro ya escrito");
+    else if (deshechos > 1) que += QStringLiteral(": se deshicieron los %1 registros ya escritos").arg(deshechos);
+    return que + ".\n" + texto();
+}
+
 QString CorridaMant::textoNadaLeido() const
 {
     QString que;
@@ -132,6 +140,8 @@ bool CorridaMant::terminar(bool ok, const QString& mensaje)
         ok = false;
     }
     cn_->deshacer();
+    conteo.deshechos += conteo.escritos;
+    conteo.escritos = 0;
     if (conteo.fallidos == 0)
         conteo.fallidos = 1;
     escribirCabecera(*cn_, "F", mensaje);

@@ -10,8 +10,12 @@
 namespace mant {
 
 struct Conteo {
-    int leidos = 0, escritos = 0, omitidos = 0, fallidos = 0;
+    // escritos counts what the database keeps: a run undone moves them to deshechos
+    int leidos = 0, escritos = 0, omitidos = 0, fallidos = 0, deshechos = 0;
     QString texto() const;   // "Leídos: n - Escritos: n - Omitidos: n - Fallidos: n"
+    // The closing words of a run undone, with its counts: "No se grabó nada: se deshicieron
+    // los n registros ya escritos.\nLeídos: ..."
+    QString textoDeshecho() const;
 };
 
 // A row the run cannot take: the run stops and everything it wrote is undone.
@@ -51,7 +55,8 @@ public:
     void cambio(const QString& tabla, const QString& clave, const QString& columna,
                 const QString& antes, const QString& despues);
     // Commits (ok) or rolls back; the header keeps the outcome either way. False when the
-    // commit itself failed (then the run is marked failed).
+    // commit itself failed (then the run is marked failed). A run rolled back wrote nothing:
+    // its count of written rows moves to deshechos.
     bool terminar(bool ok, const QString& mensaje);
 
     // The last successful run of a command, for the refusal text; empty when none, and when

@@ -239,11 +239,9 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
     try {
         fin = cuerpo(corrida, r);
     } catch (const Fallo& f) {
-        r.conteo = corrida.conteo;
-        r.conteo.fallidos = std::max(1, r.conteo.fallidos);
-        corrida.conteo = r.conteo;
         corrida.terminar(false, f.mensaje);
-        r.mensaje = f.mensaje + QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
+        r.conteo = corrida.conteo;
+        r.mensaje = f.mensaje + "\n" + r.conteo.textoDeshecho();
         return r;
     }
     // an empty file (nothing, or only the end mark), or one of which nothing was written, does
@@ -254,7 +252,7 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
             r.mensaje += QStringLiteral("\nRevisar:\n") + r.listados.join("\n");
         corrida.terminar(false, r.mensaje);
         r.conteo = corrida.conteo;
-        r.mensaje += QStringLiteral("\nNo se grabó nada.\n") + r.conteo.texto();
+        r.mensaje += "\n" + r.conteo.textoDeshecho();
         return r;
     }
     if (!r.listados.isEmpty())
@@ -262,8 +260,8 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
     r.ok = corrida.terminar(true, fin);
     r.conteo = corrida.conteo;
     r.mensaje = r.ok ? fin + "\n" + r.conteo.texto()
-                     : QStringLiteral("No se pudo confirmar la corrida: ") + corrida.cn().error().descripcion
-                           + QStringLiteral("\nNo se grabó nada.");
+                     : QStringLiteral("No se pudo confirmar la corrida: ") + corrida.cn().error().descripcion + "\n"
+                           + r.conteo.textoDeshecho();
     return r;
 }
 

@@ -445,8 +445,7 @@ void frmControles::cmdRenovaciones_Click()
     }
     ok = run.terminar(ok, mensaje) && ok;
     habilitar(true);
-    ui::MsgBox(ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada."),
-               ok ? ui::vbOKOnly : ui::vbExclamation);
+    ui::MsgBox(mensaje + "\n" + (ok ? run.conteo.texto() : run.conteo.textoDeshecho()), ok ? ui::vbOKOnly : ui::vbExclamation);
 }
 
 QString frmControles::LimpiarTelefono(const QString& tel)
@@ -519,7 +518,7 @@ bool frmControles::correr(const QString& pregunta, const QString& comando, const
             mensaje = run.textoNadaLeido() + (revisar >= 0 ? "\n" + mensaje.mid(revisar) : QString());
         }
         ok = run.terminar(ok, mensaje) && ok;
-        mensaje = ok ? mensaje + "\n" + run.conteo.texto() : mensaje + QStringLiteral("\nNo se grabó nada.");
+        mensaje += "\n" + (ok ? run.conteo.texto() : run.conteo.textoDeshecho());
     }
     habilitar(true);
     ui::MsgBox(mensaje, ok ? ui::vbOKOnly : ui::vbExclamation);

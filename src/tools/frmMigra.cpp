@@ -5,6 +5,7 @@
 #include "tools/Herramientas.h"
 #include "tools/LectorMigra.h"
 #include "tools/MigraDatos.h"
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -28,7 +29,6 @@ frmMigra::frmMigra()
     setObjectName("frmMigra");
     setCaption("Migracion de Datos");
     setVentanaPropia(true);
-    resize(560, 420);
 
     cmdClientes = boton(this, "cmdClientes", "Clientes");
     cmdCli2 = boton(this, "cmdCli2", "Completo Clientes");
@@ -42,32 +42,44 @@ frmMigra::frmMigra()
     for (int i = 1; i <= 20; ++i) {
         auto* l = new QLabel(this);
         l->setObjectName(QString("Label%1").arg(i));
-        l->setMinimumWidth(90);
-        // a long text (a customer's whole name, a note) wraps onto more lines: the window keeps
-        // its width and stays on the screen
-        l->setWordWrap(true);
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         Label << l;
     }
 
-    // each button's progress labels beside it
+    // Each button's progress beside it: the record's text (a name, a note) takes the row's
+    // room and wraps only past it; a code, a date, an amount and the count keep a column each,
+    // wide enough for their largest values.
     auto* g = new QGridLayout(this);
-    const QList<QPair<QPushButton*, QList<int>>> filas = {
-        {cmdClientes, {1, 2, 3}}, {cmdCli2, {4}}, {cmdRenov, {7, 6, 5}}, {cmdDeta, {9, 10}},
-        {cmdPrefa, {11}}, {Command1, {14, 13, 12}}, {cmsPagos, {15, 16, 17}}, {cmdtarje, {20, 19, 18}}};
+    const QFontMetrics fm(font());
+    const int ancho = fm.horizontalAdvance(QStringLiteral("$ -999.999.999,99")) + 8;
+    const int cuenta = fm.horizontalAdvance(QStringLiteral("9999999")) + 8;
+    g->setColumnMinimumWidth(1, 25 * fm.averageCharWidth());
+    g->setColumnMinimumWidth(2, ancho);
+    g->setColumnMinimumWidth(3, cuenta);
+    g->setColumnStretch(1, 1);
+    g->setHorizontalSpacing(12);
+    // label numbers in the columns text, value, count (0: none); a text with no value after it
+    // spans both columns
+    struct Fila { QPushButton* boton; int texto, valor, conteo; };
+    const Fila filas[] = {{cmdClientes, 1, 2, 3}, {cmdCli2, 4, 0, 0},   {cmdRenov, 7, 6, 5},   {cmdDeta, 9, 0, 10},
+                          {cmdPrefa, 11, 0, 0},  {Command1, 14, 13, 12}, {cmsPagos, 15, 16, 17}, {cmdtarje, 20, 19, 18}};
     int fila = 0;
-    for (const auto& f : filas) {
-        g->addWidget(f.first, fila, 0);
-        int col = 1;
-        for (int n : f.second)
-            g->addWidget(Label[n - 1], fila, col++);
+    for (const Fila& f : filas) {
+        g->addWidget(f.boton, fila, 0, Qt::AlignTop);
+        QLabel* texto = Label[f.texto - 1];
+        texto->setWordWrap(true);
+        g->addWidget(texto, fila, 1, 1, f.valor ? 1 : (f.conteo ? 2 : 3));
+        if (f.valor) g->addWidget(Label[f.valor - 1], fila, 2);
+        if (f.conteo) g->addWidget(Label[f.conteo - 1], fila, 3);
         ++fila;
     }
-    g->addWidget(cmdCreoBase1, 0, 4);
+    for (int n : {2, 3, 5, 6, 10, 12, 13, 16, 17, 18, 19}) Label[n - 1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (int n : {1, 4, 7, 9, 11, 14, 15, 20}) Label[n - 1]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    g->addWidget(cmdCreoBase1, 0, 4, Qt::AlignTop);
     // Label8 is not used by any run
     g->addWidget(Label[7], fila, 1);
     g->setRowStretch(fila, 1);
-    g->setColumnStretch(3, 1);
+    // room for a note of a hundred characters in two lines, where the screen allows
+    resize(900, 360);
 
     QObject::connect(cmdClientes, &QPushButton::clicked, this, [this] { cmdClientes_Click(); });
     QObject::connect(cmdCli2, &QPushButton::clicked, this, [this] { cmdCli2_Click(); });

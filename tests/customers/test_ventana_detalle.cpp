@@ -210,7 +210,7 @@ TEST_F(VentanaDetalle, AbreConSusControlesHistoriaYSaldo)
     EXPECT_EQ(w->fecDeta->date(), haceDias(5).date());
     EXPECT_EQ(w->lblUsuario->text(), "Ana");
     EXPECT_EQ(w->lblFechaAlta->text(), fecha(haceDias(5)));
-    EXPECT_EQ(w->lblFechaModi->text(), "01/01/1900");
+    EXPECT_EQ(w->lblFechaModi->text(), "") << "a note nobody edited";
     EXPECT_TRUE(w->cmdEditar->isEnabled());
     EXPECT_TRUE(w->cmdBorrar->isEnabled());
     EXPECT_TRUE(consultando(w));
@@ -317,6 +317,8 @@ TEST_F(VentanaDetalle, SinHistoriaSeAgregaUnaNotaYLaVaciaSeRechaza)
     EXPECT_EQ(w->grd1->celda(0, "Detalle"), "Pidió\tpresupuesto");
     EXPECT_EQ(w->grd1->celda(0, "Tabla"), "D");
     EXPECT_EQ(w->grd1->celda(0, "Usuario"), "Beto");
+    EXPECT_EQ(w->grd1->celda(0, "Modificacion"), "") << "a note just added was never modified";
+    EXPECT_EQ(w->lblFechaModi->text(), "");
     EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 1");
     EXPECT_TRUE(w->cmdEditar->isEnabled());
 }
@@ -379,23 +381,29 @@ TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
     EXPECT_TRUE(copias().isEmpty());
 }
 
-// A support call has no date of entry, no change and no user who changed it: its row and the
-// frame leave them empty, while a note edited by Beto shows them.
+// A support call has no date of entry, no change and no user who changed it, and a note nobody
+// edited no change either (the null date it is stored with, or NULL in a row typed by hand):
+// their rows and the frame leave them empty, while a note edited by Beto shows them.
 TEST_F(VentanaDetalle, UnLlamadoDejaVaciosLosDatosQueSonDeNotas)
 {
     const int id = nota(123, haceDias(6, QTime(9, 40)), "Pidió visita");
     sql("UPDATE Detalle SET Det_FechaModi = " + bd::FechaHora(haceDias(2, QTime(17, 5, 20))) + ", Det_UserModi = "
         + QString::number(beto) + " WHERE Det_Id = " + QString::number(id));
     llamado(123, haceDias(4, QTime(11, 15)), "No enciende el servidor", beto);
+    nota(123, haceDias(3, QTime(10, 0)), "Pagó la cuota de marzo con transferencia", beto);
+    const int aMano = nota(123, haceDias(1), "Nota cargada a mano");
+    sql("UPDATE Detalle SET Det_FechaModi = NULL WHERE Det_Id = " + QString::number(aMano));
     frmDetalle* w = abrirDetalle();
     ui::Grilla* g = w->grd1;
-    ASSERT_EQ(g->Rows(), 2);
+    ASSERT_EQ(g->Rows(), 4);
     const struct { int fila; const char* tabla; QString alta, modi, usuario, userModi; } filas[] = {
         {0, "D", fecha(haceDias(6)), fecha(haceDias(2)) + " 17:05:20", "Ana", "Beto"},
         {1, "L", "", "", "Beto", ""},
+        {2, "D", fecha(haceDias(3)), "", "Beto", ""},
+        {3, "D", fecha(haceDias(1)), "", "Ana", ""},
     };
     for (const auto& f : filas) {
-        SCOPED_TRACE(f.tabla);
+        SCOPED_TRACE(f.fila);
         EXPECT_EQ(g->celda(f.fila, "Tabla"), f.tabla);
         EXPECT_EQ(g->celda(f.fila, "Fecha Alta"), f.alta);
         EXPECT_EQ(g->celda(f.fila, "Modificacion"), f.modi);

@@ -156,11 +156,13 @@ TEST_F(VentanasHerramientas, MigraPreguntaYSoloAdministradores)
     }
 }
 
+// The progress of a run beside its button: a customer's long name, its code and the count side
+// by side and whole, none over another; a note of a hundred characters across its row, in a
+// line or two. A run that fails says it kept nothing, and its counts say the same.
 TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
 {
-    // one note of the earlier system (Windows-1252), of 79 characters: far longer than the
-    // label's first width
-    const QString texto = QString::fromUtf8("José Ibáñez e Hijos SRL pide visita técnica por la renovación anual del sistema");
+    const QString texto = QString::fromUtf8("José Ibáñez e Hijos SRL pide visita técnica por la renovación anual del sistema "
+                                            "contable y de sueldos");
     QFile f(carpeta() + "/Descri.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QString("0,0,\"cabecera\",0,0\r\n7,0,\"" + texto + "\",20230105,0\r\n").toLatin1());
@@ -173,19 +175,58 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
     }
     const QRect antes = m->frameGeometry();
     const QRect pantalla = m->screen()->availableGeometry();
-    ASSERT_TRUE(pantalla.contains(antes));
+    ASSERT_TRUE(pantalla.contains(antes)) << antes.x() << "," << antes.y() << " " << antes.width() << "x" << antes.height() << " en " << pantalla.width() << "x" << pantalla.height();
     dialogos.respuestas = {ui::vbYes};
     m->cmdDeta_Click();
     QCoreApplication::processEvents();
-    QLabel* progreso = m->Label[8];
-    ASSERT_EQ(progreso->text(), texto) << dialogos.mensajes().join("|").toStdString();
+    QLabel* nota = m->Label[8];
+    ASSERT_EQ(nota->text(), texto) << dialogos.mensajes().join("|").toStdString();
+    // what the customer import shows of a record
+    m->Label[0]->setText(QString::fromUtf8("Distribuidora Mayorista de Repuestos Automotores del Oeste SA"));
+    m->Label[1]->setText("104130");
+    m->Label[2]->setText("12345");
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    // each label whole, in its own room, none over another in its row
+    for (const auto& fila : {QList<int>{1, 2, 3}, QList<int>{9, 10}}) {
+        for (int a : fila) {
+            QLabel* l = m->Label[a - 1];
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_GE(l->width(), std::min(l->fontMetrics().horizontalAdvance(l->text()), 30 * l->fontMetrics().averageCharWidth()));
+            EXPECT_GE(l->height(), l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height());
+            for (int b : fila)
+                if (b != a) EXPECT_FALSE(l->geometry().intersects(m->Label[b - 1]->geometry())) << b;
+        }
+    }
+    EXPECT_LE(nota->heightForWidth(nota->width()), 2 * nota->fontMetrics().lineSpacing() + 2) << nota->width();
+    EXPECT_GT(nota->width(), m->width() / 3);
     // the window keeps its width and stays on the screen, "CreoBase1" in sight
     EXPECT_EQ(m->frameGeometry().width(), antes.width());
     EXPECT_TRUE(pantalla.contains(m->frameGeometry())) << m->x() << "," << m->y() << " " << m->width() << "x" << m->height();
     QPushButton* creo = boton(m, "cmdCreoBase1");
     EXPECT_TRUE(m->rect().contains(QRect(creo->mapTo(m, QPoint(0, 0)), creo->size())));
-    // the note shows whole, over as many lines as it takes
-    EXPECT_TRUE(progreso->wordWrap());
-    EXPECT_GE(progreso->height(), progreso->heightForWidth(progreso->width()))
-        << progreso->width() << "x" << progreso->height();
+
+    // a customer file whose second record cannot be read: the first customer written is undone
+    QFile c(carpeta() + "/clientes.txt");
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("4130,\"Ferreteria del Centro SRL\",\"Mitre 1200\",\"2000\",\"Rosario\",1,\"\",\"30-71234567-1\","
+            "0,0,0,1,0,0,0,0,0,0,0,\"\",0,0,0,\"\",1,0,0,0,0,10,0\r\n"
+            "4131,\"Estudio Gomez\",\"\",\"\",\"\",\"x1\",\"\",\"\",0,0,0,1,0,0,0,0,0,0,0,\"\",0,0,0,\"\",0,0,0,0,0,0,0\r\n");
+    c.close();
+    sql("INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (0, 'Sin vendedor')");
+    sql("INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Correo')");
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Capital')");
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (1, 'Servicios Contables SRL')");
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'Ana')");
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    m->cmdClientes_Click();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes").toInt(), 0);
+    const QString caja = dialogos.ultimo();
+    EXPECT_TRUE(caja.contains("clientes.txt, registro 2, campo 6 (provincia)")) << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QString::fromUtf8("No se grabó nada: se deshizo el registro ya escrito.\n"
+                                                "Leídos: 2 - Escritos: 0 - Omitidos: 0 - Fallidos: 1")))
+        << caja.toStdString();
+    EXPECT_EQ(valor("SELECT Log_Escritos FROM LogMantenimiento WHERE Log_Comando = 'Clientes'").toInt(), 0);
 }

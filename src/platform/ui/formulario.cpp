@@ -4,6 +4,7 @@
 #include "platform/ui/temporizador.h"
 #include "platform/db/conexion.h"
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -50,6 +51,8 @@ void vigilarFoco();
 
 // Set on a window that agreed to close or is being destroyed.
 const char* const kCerrando = "qelCerrando";
+// Set on a window of its own whose controls scroll inside it.
+const char* const kDesplaza = "qelDesplaza";
 
 // A box that is only read shows the window's colour behind its text, not the white of one that
 // is typed in; the colour it had comes back when it opens again.
@@ -135,9 +138,85 @@ private:
     QPointer<Formulario> f_;
 };
 
+// The frame the desktop draws around a window of its own: known once it is shown, else a
+// title bar's and borders' worth.
+QMargins marcoDeVentana(const QWidget* v)
+{
+    if (v->isVisible()) {
+        const QRect g = v->geometry(), m = v->frameGeometry();
+        if (m != g) return QMargins(g.left() - m.left(), g.top() - m.top(), m.right() - g.right(), m.bottom() - g.bottom());
+    }
+    return QMargins(4, 30, 4, 4);
+}
+
+// Where a window of its own may lie, its frame left out: the screen of the main window (else
+// the primary screen) without its panels.
+QRect espacioLibre(const QWidget* v)
+{
+    const QWidget* p = ventanaPrincipal();
+    QScreen* s = p && p->screen() ? p->screen() : QGuiApplication::primaryScreen();
+    if (!s) return {};
+    return s->availableGeometry().marginsRemoved(marcoDeVentana(v));
+}
+
+bool dentroDe(const QRect& libre, const QSize& t) { return t.width() <= libre.width() && t.height() <= libre.height(); }
+
+// As large as the window asks within the screen, centred over the main window and wholly on
+// the screen, its title bar first.
+void ubicar(QWidget* v, const QSize& pide)
+{
+    const QRect libre = espacioLibre(v);
+    v->resize(pide.boundedTo(libre.size()));
+    const QWidget* p = ventanaPrincipal();
+    const QRect sobre = p && p != v && p->isVisible() ? p->geometry() : libre;
+    QPoint esquina = sobre.center() - QPoint(v->width() / 2, v->height() / 2);
+    esquina.setX(std::max(libre.left(), std::min(esquina.x(), libre.right() + 1 - v->width())));
+    esquina.setY(std::max(libre.top(), std::min(esquina.y(), libre.bottom() + 1 - v->height())));
+    const QMargins m = marcoDeVentana(v);
+    // a window's position is its frame's
+    v->move(esquina - QPoint(m.left(), m.top()));
+}
+
+// A window of its own on the desktop never reaches past the screen: as large as it asks while
+// that fits, smaller where its controls allow, and moved wholly onto the screen. Where it
+// placed itself on loading stays, when it is on the screen.
+void caberEnPantalla(QWidget* v)
+{
+    const QRect libre = espacioLibre(v);
+    if (libre.isEmpty()) return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize pide = (v->testAttribute(Qt::WA_Resized) ? v->size() : v->sizeHint()).expandedTo(v->minimumSizeHint());
+    const QMargins m = marcoDeVentana(v);
+    const QRect enPantalla = libre.marginsAdded(m);
+    if (dentroDe(libre, pide) && (!v->testAttribute(Qt::WA_Moved) || enPantalla.contains(QRect(v->pos(), pide.grownBy(m))))) {
+        v->resize(pide);
+        return;
+    }
+    if (!dentroDe(libre, v->minimumSizeHint()) && v->layout() && !v->property(kDesplaza).toBool()) {
+        // its controls cannot be that small: they move, with their layout, into a part that
+        // scrolls inside the window (before it is first shown, so none shows or hides by it)
+        auto* contenido = new QWidget;
+        contenido->setLayout(v->layout());
+        auto* sa = new QScrollArea;
+        sa->setFrameShape(QFrame::NoFrame);
+        sa->setWidgetResizable(true);
+        sa->setWidget(contenido);
+        auto* l = new QVBoxLayout(v);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(sa);
+        v->setProperty(kDesplaza, true);
+    }
+    ubicar(v, pide);
+}
+
 class DialogoModal : public QDialog {
 public:
-    DialogoModal(Formulario* f, QWidget* parent) : QDialog(parent), f_(f)
+    DialogoModal(Formulario* f, QWidget* parent)
+        // a modal window is neither minimised nor maximised: the desktop is told so in as many
+        // words, also for the first start's window, which has no main window to belong to
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowCloseButtonHint),
+          f_(f)
     {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +225,25 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
     }
     void reject() override { close(); }
+    // As large as the window asks, within the screen; a window that cannot be that small
+    // scrolls inside the dialog.
+    void caber()
+    {
+        if (!f_) return;
+        const QRect libre = espacioLibre(this);
+        if (libre.isEmpty()) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QSize pide = sizeHint().expandedTo(minimumSizeHint()).expandedTo(f_->minimumSize());
+        if (!dentroDe(libre, pide) && !qobject_cast<QScrollArea*>(layout()->itemAt(0)->widget())) {
+            auto* sa = new QScrollArea(this);
+            sa->setFrameShape(QFrame::NoFrame);
+            sa->setWidgetResizable(true);
+            layout()->removeWidget(f_);
+            layout()->addWidget(sa);
+            sa->setWidget(f_);
+        }
+        ubicar(this, pide);
+    }
 protected:
     void closeEvent(QCloseEvent* e) override
     {
@@ -178,10 +276,12 @@ QWidget* Formulario::marco() const
 {
     QWidget* p = parentWidget();
     if (p && (qobject_cast<QMdiSubWindow*>(p) || qobject_cast<QDialog*>(p))) return p;
-    // a child window larger than the area scrolls inside its frame: frame, scroll area, viewport
+    // a window larger than its room scrolls inside its frame: frame, scroll area, viewport
     if (p && p->parentWidget())
-        if (auto* sa = qobject_cast<QScrollArea*>(p->parentWidget()); sa && sa->widget() == this)
+        if (auto* sa = qobject_cast<QScrollArea*>(p->parentWidget()); sa && sa->widget() == this) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(sa->parentWidget())) return sub;
+            if (auto* d = qobject_cast<QDialog*>(sa->parentWidget())) return d;
+        }
     return const_cast<Formulario*>(this);
 }
 
@@ -354,6 +454,7 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
                 if (d) d->close();
             }
         }, Qt::QueuedConnection);
+        dlg->caber();
         // the window in use as it opened, and its control that had the keys
         QPointer<QWidget> previa = QApplication::activeWindow();
         QPointer<QWidget> foco = QApplication::focusWidget();
@@ -388,6 +489,8 @@ void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor)
     }
     f->cargar();
     if (g.isNull()) return;
+    // the login keeps itself on the screen, its own way
+    if (f->isWindow() && f->ventanaPropia()) caberEnPantalla(f);
     f->show();
     f->raise();
     f->activateWindow();

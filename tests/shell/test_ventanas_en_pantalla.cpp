@@ -1,0 +1,170 @@
+// The windows of their own (every window opened as a dialog, and those that live beside the
+// main window) on the screens the program is used on, 1366x768 and 1024x600: each lies wholly on
+// the screen with every button in reach (in sight, or in a part that scrolls), its boxes at
+// their full height, and a dialog without minimise and maximise buttons. The screen is the
+// test's own: a process of this program started on an offscreen screen of that size.
+#include "common/bdprueba.h"
+#include "common/pares.h"
+#include "common/rolhijo.h"
+#include "common/ventanaprueba.h"
+#include "platform/db/sqltexto.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
+#include "shell/globales.h"
+#include "shell/mdiMenu.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace test_ventanas_en_pantalla {
+
+// What is wrong with a window of its own on this screen; empty when nothing.
+QStringList fallas(QWidget* v)
+{
+    QStringList r;
+    const QRect pantalla = v->screen()->availableGeometry();
+    const QRect marco = v->frameGeometry();
+    if (!pantalla.contains(marco))
+        r << QString("fuera de la pantalla (%1,%2 %3x%4)").arg(marco.x()).arg(marco.y()).arg(marco.width()).arg(marco.height());
+    // the desktop is told the buttons in as many words (no hint left to its defaults)
+    if (qobject_cast<QDialog*>(v)
+        && ((v->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            || !(v->windowFlags() & Qt::CustomizeWindowHint)))
+        r << "con botones de minimizar o maximizar";
+    const auto* desplaza = v->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QAbstractButton* b : v->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(v) || !b->isEnabled() || qobject_cast<QScrollArea*>(b->parentWidget())) continue;
+        const QRect donde(b->mapTo(v, QPoint(0, 0)), b->size());
+        if (!desplaza && !v->rect().contains(donde))
+            r << QString("%1 \"%2\" fuera de la ventana").arg(b->objectName(), b->text());
+    }
+    for (QWidget* c : v->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(v) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c))) continue;
+        // the box inside a combo or a date box is the size of its own
+        if (qobject_cast<QComboBox*>(c->parentWidget()) || qobject_cast<QAbstractSpinBox*>(c->parentWidget())) continue;
+        if (c->height() < c->minimumSizeHint().height())
+            r << QString("%1 de %2 px de alto").arg(c->objectName()).arg(c->height());
+    }
+    return r;
+}
+
+void anotar(QStringList& todas, const QString& nombre, QWidget* v)
+{
+    if (const QStringList f = fallas(v); !f.isEmpty()) todas << nombre + ": " + f.join("; ");
+}
+
+// The child: the first start's users window, then (with the main window) every window as a
+// dialog and the windows of their own beside the main window.
+void Hijo()
+{
+    CadenaConexion = qEnvironmentVariable("QEL_HIJO_CADENA");
+    ClienteActual = qEnvironmentVariableIntValue("QEL_HIJO_CLIENTE");
+    NombreCliente = qEnvironmentVariable("QEL_HIJO_NOMBRE");
+    ui::DialogosGuionados dialogos;
+    ui::fijarTerminar([](int) {});
+    QStringList todas;
+    int medidas = 0;
+    auto medir = [&](ui::Formulario* f) {
+        QCoreApplication::processEvents();
+        if (!f || f->descargado()) return;
+        ++medidas;
+        anotar(todas, f->objectName(), f->window());
+    };
+    if (qEnvironmentVariable("QEL_HIJO_MODO") == "primer") {
+        ui::fijarGuionModal(medir);
+        ui::Mostrar("frmUsuarios", ui::Modo::Modal, nullptr);
+    } else {
+        IdUsuario = 1;
+        mdiMenu* m = mdiMenu::Abrir();
+        ASSERT_TRUE(m);
+        ui::DescargarTodas();
+        m->showMaximized();
+        QCoreApplication::processEvents();
+        for (const QString& nombre : ui::ventanasRegistradas()) {
+            if (nombre == "frmLogin") continue;
+            dialogos.limpiar();
+            ui::fijarGuionModal([&](ui::Formulario* f) {
+                // the first dialog is the window; any other it opens on loading is left as it comes
+                if (f->objectName() == nombre) medir(f);
+            });
+            ui::Mostrar(nombre, ui::Modo::Modal);
+            ui::fijarGuionModal([](ui::Formulario*) {});
+            QPointer<ui::Formulario> f = ui::Mostrar(nombre);
+            QCoreApplication::processEvents();
+            if (f && f->isVisible() && f->isWindow()) {
+                ++medidas;
+                anotar(todas, nombre + " (propia)", f);
+            }
+            ui::fijarGuionModal(nullptr);
+            ui::DescargarTodas();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        delete m;
+    }
+    std::printf("medidas %d\n%s\n", medidas, qPrintable(todas.join("\n")));
+    std::fflush(stdout);
+    EXPECT_TRUE(todas.isEmpty());
+}
+
+const prueba::RolHijo rolHijo("ventanas_en_pantalla", Hijo);
+
+class VentanasEnPantalla : public prueba::BdPrueba {
+protected:
+    // Runs the child on a screen of that size; its report, with the number of windows measured.
+    void enPantalla(const QSize& tam, const char* modo, int minimo)
+    {
+        SCOPED_TRACE(QString("%1x%2 %3").arg(tam.width()).arg(tam.height()).arg(modo).toStdString());
+        const QString config = QDir(carpeta()).filePath(QString("pantalla-%1.json").arg(tam.width()));
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString(R"({"screens": [{"name": "Pantalla", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96}]})")
+                    .arg(tam.width()).arg(tam.height()).toUtf8());
+        f.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QEL_HIJO_CADENA", CadenaConexion);
+        env.insert("QEL_HIJO_MODO", modo);
+        env.insert("QEL_HIJO_CLIENTE", "1201");
+        env.insert("QEL_HIJO_NOMBRE", "Distribuidora Mayorista de Repuestos Automotores del Oeste SA");
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), prueba::argumentosRol("ventanas_en_pantalla"));
+        ASSERT_TRUE(p.waitForStarted(prueba::PlazoPares));
+        ASSERT_TRUE(prueba::Terminado(p));
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0) << salida.toStdString() << p.readAllStandardError().toStdString();
+        const int medidas = salida.section("medidas ", 1).section('\n', 0, 0).toInt();
+        EXPECT_GE(medidas, minimo) << salida.toStdString();
+    }
+};
+
+TEST_F(VentanasEnPantalla, CadaVentanaPropiaCabeEnLaPantallaOSeDesplaza)
+{
+    // the first start: no user yet
+    for (const QSize tam : {QSize(1366, 768), QSize(1024, 600)}) enPantalla(tam, "primer", 1);
+    // an office's catalogs, a customer with a long name and its follow-up
+    for (const char* fila :
+         {"INSERT INTO Usuarios (User_Id, User_Nombre, User_Pwd, User_Activo, User_Tipo, User_Mail) VALUES "
+          "(1, 'María Fernanda Etcheverry', 'clave', 1, 1, 'mfetcheverry@estudiocontable.com.ar')",
+          "INSERT INTO Vendedor (Ven_Id, Ven_Desc) VALUES (1, 'Oficina Central')",
+          "INSERT INTO Despacho (Desp_Id, Desp_Desc) VALUES (1, 'Retira en oficina')",
+          "INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (1, 'Zona Norte')",
+          "INSERT INTO Empresa (Emp_Id, Emp_Nombre, Emp_CUIT) VALUES (1, 'Servicios Informáticos del Litoral SRL', "
+          "'30-71234567-9')",
+          "INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_FacNombre, Cli_CUIT, Cli_Estado, Cli_Version, Cli_Empresa, "
+          "Cli_Negro, Cli_CondiPago, Cli_Vendedor) VALUES (1201, 'Distribuidora Mayorista de Repuestos Automotores del "
+          "Oeste SA', 'Distribuidora Mayorista de Repuestos Automotores del Oeste SA', '30-70912345-1', 1, 1, 1, 0, 1, 1)"})
+        sql(fila);
+    for (const QSize tam : {QSize(1366, 768), QSize(1024, 600)}) enPantalla(tam, "todas", 80);
+}
+
+} // namespace test_ventanas_en_pantalla
