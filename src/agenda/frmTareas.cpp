@@ -87,7 +87,13 @@ void frmTareas::armar()
     });
     QObject::connect(cmdBuscar, &QPushButton::clicked, this, [this] { Recargar(); });
     QObject::connect(cmdMarcar, &QPushButton::clicked, this, [this] {
-        if (const auto id = EnteroDeTexto(grd1->texto("Id"))) tareas_.MarcarCompletada(*id);
+        // a reload keeps no row once the user's has left the list: he picks the next himself
+        const auto id = grd1->Row() < 0 ? std::nullopt : EnteroDeTexto(grd1->texto("Id"));
+        if (!id) {
+            ui::MsgBox("Elija en la lista la tarea que quiere marcar como completada.", ui::vbExclamation);
+            return;
+        }
+        tareas_.MarcarCompletada(*id);
         Recargar();
     });
     QObject::connect(cmdAgregar, &QPushButton::clicked, this, [this] {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 static frmMantenimiento::Textos textosCuentas()
 {
@@ -38,29 +39,39 @@ frmCuentas::frmCuentas() : frmMantenimiento(textosCuentas())
     Frame3 = new QGroupBox("Filtro", this);
     Frame3->setObjectName("Frame3");
     Frame3->setStyleSheet("QGroupBox#Frame3 { font-weight: bold; } QGroupBox#Frame3 * { font-weight: normal; }");
-    auto* filtro = new QHBoxLayout(Frame3);
+    // the boxes on a row of their own, the order and the button under them: on one row the
+    // options left the boxes a few pixels wide
+    auto* filas = new QVBoxLayout(Frame3);
+    auto* cajas = new QHBoxLayout;
+    auto* orden = new QHBoxLayout;
+    filas->addLayout(cajas);
+    filas->addLayout(orden);
     txtFCod = new QLineEdit(Frame3);
     txtFCod->setObjectName("txtFCod");
     etiquetar(txtFCod, "TBOX");
+    // a code's five digits, with room to spare
+    txtFCod->setMinimumWidth(txtFCod->fontMetrics().horizontalAdvance("000000") + 16);
     txtFNom = new QLineEdit(Frame3);
     txtFNom->setObjectName("txtFNom");
     ui::LimitarCaracteres(txtFNom, 50);
     etiquetar(txtFNom, "TBOX");
-    filtro->addWidget(new QLabel("Código:", Frame3));
-    filtro->addWidget(txtFCod);
-    filtro->addWidget(new QLabel("Nombre:", Frame3));
-    filtro->addWidget(txtFNom, 1);
+    txtFNom->setMinimumWidth(txtFNom->fontMetrics().horizontalAdvance(QString(20, u'M')));
+    cajas->addWidget(new QLabel("Código:", Frame3));
+    cajas->addWidget(txtFCod);
+    cajas->addWidget(new QLabel("Nombre:", Frame3));
+    cajas->addWidget(txtFNom, 1);
     const char* opciones[3] = {"Por Nombre", "Por Código", "Por ID"};
     for (int i = 0; i < 3; ++i) {
         optOrd[i] = new QRadioButton(QString::fromUtf8(opciones[i]), Frame3);
         optOrd[i]->setObjectName(QString("optOrd_%1").arg(i));
-        filtro->addWidget(optOrd[i]);
+        orden->addWidget(optOrd[i]);
     }
     optOrd[0]->setChecked(true);
+    orden->addStretch(1);
     cmdFiltro = new QPushButton("&Filtro", Frame3);
     cmdFiltro->setObjectName("cmdFiltro");
     cmdFiltro->setDefault(true);
-    filtro->addWidget(cmdFiltro);
+    orden->addWidget(cmdFiltro);
     arriba->addWidget(Frame3);
     QObject::connect(cmdFiltro, &QPushButton::clicked, this, [this] { cmdFiltro_Click(); });
     // Enter in a filter field runs the filter (the window's default button)

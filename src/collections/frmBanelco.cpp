@@ -146,7 +146,7 @@ QString frmBanelco::RutaDiario()
     return QDir(carpeta).filePath("CGBanelco.txt");
 }
 
-QString frmBanelco::CarpetaBanelco() { return rutas::Mapear("T:\\KRD\\Banelco"); }
+QString frmBanelco::CarpetaBanelco() { return rutas::CarpetaCompartida("Banelco"); }
 
 void frmBanelco::Form_Load()
 {

@@ -94,7 +94,7 @@ QString frmRapiPDesc::DirGireINN()
     // The import window's receiving folder when it is open; the setting it reads otherwise.
     QString dir;
     if (ui::Formulario* f = ui::Instancia("frmRapipago")) dir = f->property("DirGireINN").toString();
-    if (dir.isEmpty()) dir = config::texto("RapiPago/DirGireINN", "t:\\krd\\RAPIPAGO\\recibe\\");
+    if (dir.isEmpty()) dir = config::texto("RapiPago/DirGireINN", rutas::kCarpetaCompartida + "RAPIPAGO\\recibe\\");
     QString r = rutas::Mapear(dir);
     if (!r.endsWith('/')) r += '/';
     return r;

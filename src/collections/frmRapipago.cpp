@@ -154,8 +154,8 @@ QString frmRapipago::carpetaProceso() const { return rutaCarpeta(DirGirePRO); }
 void frmRapipago::Form_Load()
 {
     // the download window stores into the same receiving folder (same setting)
-    DirGireINN = config::texto("RapiPago/DirGireINN", "t:\\krd\\RAPIPAGO\\recibe\\");
-    DirGirePRO = "t:\\krd\\RAPIPAGO\\proceso\\";
+    DirGireINN = config::texto("RapiPago/DirGireINN", rutas::kCarpetaCompartida + "RAPIPAGO\\recibe\\");
+    DirGirePRO = rutas::kCarpetaCompartida + "RAPIPAGO\\proceso\\";
     setProperty("DirGireINN", DirGireINN);
     lblCanPeso->setText("0");
     lblCanDolar->setText("0");

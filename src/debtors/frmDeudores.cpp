@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -370,10 +371,25 @@ void frmDeudores::botonesFilas(bool habilitar)
 
 void frmDeudores::bloquearSeleccion(bool bloquear)
 {
+    // A focused control that goes dark hands the focus to the next one, down to Volver: Enter
+    // would close the window. The focus is let go instead, and comes back where the user goes
+    // next: the rows, or Procesar when there are none.
+    QWidget* foco = focusWidget();
+    if (bloquear && foco)
+        for (QWidget* w : std::initializer_list<QWidget*>{cmdProcesar, cmdBorrar, cmdEnvioMail, grd1})
+            if (w == foco || w->isAncestorOf(foco)) {
+                foco->clearFocus();
+                focoSuelto_ = true;
+            }
     cmdProcesar->setEnabled(!bloquear);
     cmdBorrar->setEnabled(!bloquear);
     cmdEnvioMail->setEnabled(!bloquear);
     grd1->setEnabled(!bloquear);
+    if (!bloquear && (focoSuelto_ || !foco || foco == cmdVolver)) {
+        focoSuelto_ = false;
+        if (grd1->Rows() > 0) grd1->tabla()->setFocus();
+        else cmdProcesar->setFocus();
+    }
 }
 
 void frmDeudores::mostrarTotales(const Moneda& cd, const Moneda& cd2)

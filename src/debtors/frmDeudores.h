@@ -134,6 +134,7 @@ private:
     int empresaCorrida_ = 0;      // the company argument of the last run
     bool procesando_ = false;
     bool cerrada_ = false;
+    bool focoSuelto_ = false;   // a run let go the focus of one of its own controls
     // the mail run
     std::vector<FilaMail> filas_;
     size_t filaMail_ = 0;

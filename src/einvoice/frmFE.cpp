@@ -281,7 +281,8 @@ void frmFE::cmdWS_Click()
 
     int n = 0;
     // the vouchers a check keeps from being sent, named at the end with what to do
-    QStringList sinEnviar;
+    struct SinEnviar { int id; QString tipo; int nro; QString cliente, porque; };
+    QList<SinEnviar> sinEnviar;
     // The authority numbers each series in order and refuses a date before the last one it
     // authorised: the older vouchers of a series that wait outside the range go first. Per
     // letter, once: empty when none is left waiting, else the words that name the one that
@@ -312,13 +313,7 @@ void frmFE::cmdWS_Click()
         }
         const QString cliente = QString::number(c.v.Cliente);
         Label3->setText(cliente);
-        const auto sinEnviarPorque = [&](const QString& porque) {
-            sinEnviar << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
-                             .arg(c.v.Tipo.toUpper())
-                             .arg(c.v.Nro)
-                             .arg(id)
-                             .arg(cliente, porque);
-        };
+        const auto sinEnviarPorque = [&](const QString& porque) { sinEnviar.append({id, c.v.Tipo, c.v.Nro, cliente, porque}); };
         const QString serie = c.v.Tipo.trimmed().toUpper();
         if (i < total && seriesDiferidas.contains(serie)) {
             diferidas.insert(id);
@@ -420,14 +415,31 @@ void frmFE::cmdWS_Click()
     }
 
     if (QFile::exists(log)) ui::AbrirConEscritorio(log);
-    if (sinEnviar.isEmpty()) {
+    // each named as it stands now: a waiting voucher whose provisional number the authority gave
+    // to another one of the run has moved to a free number, and one authorised meanwhile at
+    // another workstation waits no longer
+    QStringList lineas;
+    for (SinEnviar s : sinEnviar) {
+        // a failed read names it as it was read in the run
+        if (clsVentas ahora; ahora.getFactura("FVen_Id = " + QString::number(s.id), "")) {
+            if (!ahora.CAE.trimmed().isEmpty()) continue;
+            s.tipo = ahora.Tipo;
+            s.nro = ahora.Nro;
+        }
+        lineas << QStringLiteral("%1 %2 (ID Factura: %3, cliente %4): %5")
+                      .arg(s.tipo.toUpper())
+                      .arg(s.nro)
+                      .arg(s.id)
+                      .arg(s.cliente, s.porque);
+    }
+    if (lineas.isEmpty()) {
         ui::MsgBox("Termine", ui::vbInformation);
         return;
     }
-    ui::MsgBox((sinEnviar.size() == 1 ? QStringLiteral("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")
-                                      : QStringLiteral("Termine. No se enviaron a la AFIP %1 comprobantes, que siguen sin CAE:")
-                                            .arg(sinEnviar.size()))
-                   + "\r\n\r\n" + sinEnviar.join("\r\n"),
+    ui::MsgBox((lineas.size() == 1 ? QStringLiteral("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")
+                                   : QStringLiteral("Termine. No se enviaron a la AFIP %1 comprobantes, que siguen sin CAE:")
+                                         .arg(lineas.size()))
+                   + "\r\n\r\n" + lineas.join("\r\n"),
                ui::vbExclamation);
 }
 

@@ -346,7 +346,7 @@ void frmRECE::cmdPruebaAFIP_Click()
 void frmRECE::cmdBuscar_Click()
 {
     if (corriendo_) return;
-    const QString ruta = ui::AbrirArchivo("Buscar Archivo AFIP", rutas::Mapear("T:\\KRD\\RECE\\"),
+    const QString ruta = ui::AbrirArchivo("Buscar Archivo AFIP", rutas::CarpetaCompartida("RECE"),
                                           "Todos los Archivos de AFIP (F136*);;Todos los archivos (*)");
     if (ruta.isEmpty()) return;
     archivo_ = ruta;

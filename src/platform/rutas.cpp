@@ -32,6 +32,12 @@ QString CarpetaUnidad(QChar letra)
     return QDir::cleanPath(c);
 }
 
+QString CarpetaCompartida(const QString& dentro, const QString& raiz)
+{
+    const QString carpeta = kCarpetaCompartida.mid(2);   // what follows the drive letter
+    return Mapear(raiz + carpeta + dentro);
+}
+
 QString Mapear(const QString& rutaWindows)
 {
     QString r = rutaWindows;

@@ -15,4 +15,11 @@ QString Mapear(const QString& rutaWindows);
 // same letter beside the program).
 QString CarpetaUnidad(QChar letra);
 
+// The office's shared folder on drive T:, as the windows name it. One spelling for all of them:
+// on a case-sensitive disk "krd" and "KRD" are two folders.
+inline const QString kCarpetaCompartida = QStringLiteral("T:\\KRD\\");
+// A path inside the shared folder ("Banelco", "RenoIN\x.txt"), mapped; raiz names the share
+// another way (a network path the workstations map as T:).
+QString CarpetaCompartida(const QString& dentro = {}, const QString& raiz = QStringLiteral("T:"));
+
 } // namespace rutas

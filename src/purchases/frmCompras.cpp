@@ -130,6 +130,10 @@ void frmCompras::construir()
                            {"Base Exento", "Base Exento", 1300}, {"IVA", "IVA", 1200},
                            {"Retencion IVA", "Retencion IVA", 1300}, {"IIBB", "IIBB", 1100},
                            {"Ret. Gan.", "Ret. Gan.", 1100}, {"Total", "Total", 1400}});
+    for (const char* c : {"Id", "Cod", "Tasa IVA"}) grd1->alinearColumna(c, Qt::AlignRight);
+    grd1->alinearColumna("Fecha", Qt::AlignHCenter);
+    for (const char* c : {"Base Imponible", "Base Exento", "IVA", "Retencion IVA", "IIBB", "Ret. Gan.", "Total"})
+        grd1->columnaMoneda(c);
     grd1->setCaption("Compras");
     raiz->addWidget(grd1, 1);
 

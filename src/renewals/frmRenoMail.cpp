@@ -176,7 +176,7 @@ void frmRenoMail::Form_Load()
     ponerContadores();
     lblProceso->clear();
 
-    RutaRedCompartida = config::texto("Renovaciones/RutaRedCompartida", "t:");
+    RutaRedCompartida = config::texto("Renovaciones/RutaRedCompartida", "T:");
     clsDriveUNC unidad;
     unidad.setDrive("T:");
     ServidorIN = ServidorOUT = config::texto("Renovaciones/FtpServidor");
@@ -244,7 +244,7 @@ void frmRenoMail::Timer1_Timer()
 bool frmRenoMail::SelloVencido()
 {
     bool ok = false;
-    const QStringList lineas = codif::leerLineas(rutas::Mapear(RutaRedCompartida + "\\krd\\FTP"), &ok);
+    const QStringList lineas = codif::leerLineas(rutas::CarpetaCompartida("FTP", RutaRedCompartida), &ok);
     if (!ok || lineas.isEmpty()) return true;
     const QString t = lineas.first().trimmed();
     QDateTime sello;
@@ -291,7 +291,7 @@ void frmRenoMail::correrFtp()
     ponerContadores();
     lblProceso->setText("Ultimo proceso: " + ahora().toString("dd/MM/yyyy HH:mm:ss"));
     ui::DoEvents();
-    if (!codif::escribirTexto(rutas::Mapear("T:\\krd\\www.txt"), "XX\r\n")) return;
+    if (!codif::escribirTexto(rutas::CarpetaCompartida("www.txt"), "XX\r\n")) return;
     listados_.clear();
     bajados_.clear();
     ListarFTP();
@@ -481,7 +481,7 @@ bool frmRenoMail::SubirRespuestas()
     PunteroEspera();
     PB1->setRange(0, nombres.size());
     PB1->show();
-    const QString copias = carpeta("t:\\krd\\RenoOUT");
+    const QString copias = rutas::CarpetaCompartida("RenoOUT");
     bool sigue = true;
     if (conectar(false)) {
         for (const QString& nombre : nombres) {
@@ -533,7 +533,7 @@ void frmRenoMail::archivar(const QString& ruta)
 {
     PunteroEspera();
     const QFileInfo fi(ruta);
-    if (frmrenomail_::copiarReemplazando(ruta, carpeta("t:\\krd\\RenoIN") + "/" + fi.fileName())) QFile::remove(ruta);
+    if (frmrenomail_::copiarReemplazando(ruta, rutas::CarpetaCompartida("RenoIN") + "/" + fi.fileName())) QFile::remove(ruta);
     PunteroNormal();
     ui::DoEvents();
 }

@@ -41,7 +41,7 @@ const std::vector<Herramienta>& MenuPrincipal()
         comandoHerr("ID_IVA", "&IVA", "ID_TablasGenerales", "frmIva", MenuSinModal, Todos),
         comandoHerr("ID_TipoCaso", "Tipos de Caso", "ID_TablasGenerales", "frmTipoCaso", MenuSinModal, Todos),
         comandoHerr("ID_Zonas", "&Zonas", "ID_TablasGenerales", "frmZonas", MenuSinModal, Todos),
-        comandoHerr("ID_Tareas", "Tareas", "ID_Archivos", "frmTareas", MenuSinModal, Todos),
+        comandoHerr("ID_Tareas", "&Tareas", "ID_Archivos", "frmTareas", MenuSinModal, Todos),
         separadorHerr("ID_Archivos"),
         comandoHerr("ID_RenoMail", "Renovaciones por Mail", "ID_Archivos", "frmRenoMail", MenuSinModal, Todos),
         comandoHerr("ID_RenovacionNube", "Renovacion Nube", "ID_Archivos", "frmRenoNube", MenuSinModal, Todos),

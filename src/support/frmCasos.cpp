@@ -306,7 +306,10 @@ void frmCasos::abrir(const QString& ventana, const QString& tag, bool conCaso, b
     if (llenando_) return;
     QString caso;
     if (conCaso) {
-        if (grd1->Rows() == 0 || grd1->Row() < 0) return;
+        if (grd1->Rows() == 0 || grd1->Row() < 0) {
+            ui::MsgBox("Elija un caso de la lista.", ui::vbExclamation);
+            return;
+        }
         caso = grd1->texto("Id");
     }
     if (ventana == "frmDCaso") {

@@ -303,7 +303,7 @@ void frmControles::cmdCuit_Click()
     if (IdUsuario >= 3)
         return;
     habilitar(false);
-    const QString ruta = rutas::Mapear("T:\\KRD\\MalCuit.txt");
+    const QString ruta = rutas::CarpetaCompartida("MalCuit.txt");
     QFile::remove(ruta);
     clsClientes cli;
     bd::RS rs = cli.LeoClientes("Cli_Estado = 1 And Cli_Negro = 0", "Cli_Cod", 1, 0);
@@ -398,7 +398,7 @@ void frmControles::cmdPaso_Click()
     }
     habilitar(true);
     // the file carries card numbers: readable by its owner only
-    const QString ruta = rutas::Mapear("t:\\krd\\krdclientes.txt");
+    const QString ruta = rutas::CarpetaCompartida("krdclientes.txt");
     if (!escribir(ruta, codif::aWindows1252(texto), true)) {
         ui::MsgBox("No se pudo escribir el archivo " + ruta + ".", ui::vbExclamation);
         return;

@@ -19,6 +19,10 @@
 #include <QRadioButton>
 #include <QTableView>
 
+namespace {
+const QString kElegirTarea = QStringLiteral("Elija en la lista la tarea que quiere marcar como completada.");
+} // namespace
+
 class TareasVentana : public prueba::VentanaPrueba {
 protected:
     void SetUp() override
@@ -208,7 +212,8 @@ TEST_F(TareasVentana, LaRecargaConservaLaTareaElegida)
 
 // The task the user chose leaves the list before he presses "Marcar Completada": another
 // workstation completed it and the minute tick read the list again, or his own press completed it
-// and he presses again. No other task is chosen for him, so the press marks none.
+// and he presses again. No other task is chosen for him, so the press marks none and asks him to
+// pick one.
 TEST_F(TareasVentana, LaTareaElegidaQueSeFueNoDejaOtraElegida)
 {
     frmTareas* w = conRenovarElegida();
@@ -219,14 +224,19 @@ TEST_F(TareasVentana, LaTareaElegidaQueSeFueNoDejaOtraElegida)
     w->Timer1_Timer();
     ASSERT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(w->grd1->Row(), -1);
+    dialogos.limpiar();
     w->cmdMarcar->click();
     EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{kElegirTarea});
 
-    // he chooses one and presses twice: the second press marks nothing more
+    // he chooses one and presses twice: the second press marks nothing more, and says so
     w->grd1->setRow(1);
     ASSERT_EQ(w->grd1->texto("Tarea"), "Enviar presupuesto a Lumbra");
+    dialogos.limpiar();
     w->cmdMarcar->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
     w->cmdMarcar->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{kElegirTarea});
     EXPECT_EQ(valor("SELECT Tar_Desc FROM Tareas WHERE Tar_Estado = 0").toString(), "Llamar a Estudio Paz");
     EXPECT_EQ(w->grd1->Rows(), 1);
 }
@@ -258,8 +268,10 @@ TEST_F(TareasVentana, NingunaRecargaEligeOtraTareaPorLaQueSeFue)
     w->Timer1_Timer();
     ASSERT_EQ(w->grd1->Rows(), 2);
     EXPECT_EQ(w->grd1->Row(), -1);
+    dialogos.limpiar();
     w->cmdMarcar->click();
     EXPECT_EQ(valor("SELECT count(*) FROM Tareas WHERE Tar_Estado = 1").toInt(), 1) << "nothing more marked";
+    EXPECT_EQ(dialogos.mensajes(), QStringList{kElegirTarea});
 
     // his pick stays chosen through a failed tick, and is the one marked
     w->grd1->setRow(1);

@@ -3,6 +3,8 @@
 #include "catalogs/frmCuentas.h"
 #include "purchases/clsCajaChica.h"
 #include "platform/ui/dialogos.h"
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace prueba;
@@ -76,6 +78,26 @@ TEST_F(VentanaCuentas, AbreVaciaYFiltra)
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay datos para esa selección"});
     EXPECT_EQ(w->grd1->Rows(), 0);
     EXPECT_FALSE(boton(w, "cmdBorrar")->isEnabled());
+}
+
+// The filter boxes show what is typed in them whole: a code of five digits, a name as long as
+// an account's (30 characters).
+TEST_F(VentanaCuentas, LasCajasDelFiltroMuestranLoQueSeEscribe)
+{
+    frmCuentas* w = abrirCuentas();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    const struct { QLineEdit* caja; QString texto; } casos[] = {
+        {w->txtFCod, "32767"},
+        {w->txtFNom, QString::fromUtf8("Gastos de librería y papeles 3")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        c.caja->setText(c.texto);
+        const int texto = c.caja->fontMetrics().horizontalAdvance(c.texto);
+        EXPECT_GE(c.caja->width(), texto + 8) << "ancho " << c.caja->width() << " para " << texto;
+        EXPECT_TRUE(c.caja->isVisible());
+    }
 }
 
 TEST_F(VentanaCuentas, AgregaConCodigoRepetidoYValidaciones)

@@ -173,8 +173,11 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
     EXPECT_EQ(w->Caption(), "Cobranza Rapipago");
     EXPECT_EQ(w->lblCanPeso->text(), "0");
     EXPECT_EQ(w->lblTotDolar->text(), "$ 0,00");
-    // the download window stores where this one reads
+    // the download window stores where this one reads, in the shared folder as every window
+    // spells it
     EXPECT_EQ(frmRapiPDesc::DirGireINN(), recibe);
+    EXPECT_EQ(recibe, carpeta() + "/T/KRD/RAPIPAGO/recibe/");
+    EXPECT_EQ(proceso, carpeta() + "/T/KRD/RAPIPAGO/proceso/");
 
     ASSERT_TRUE(crearZip(recibe + "RP0510001.zip", {{"cobros.txt", fixture("cobros_20240510.txt")}}));
     procesar();

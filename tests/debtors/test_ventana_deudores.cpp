@@ -18,7 +18,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
@@ -493,6 +495,55 @@ TEST_F(VentanaDeudores, CerrarDuranteElEnvioTerminaElRegistro)
     const QStringList log = codif::leerLineas(deudamail::Ruta());
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith("----- Fin Envio: "));
+}
+
+// Procesar and the mail run, started with Enter, leave the focus where the user goes next (the
+// rows, or Procesar when no debtor is listed), never on Volver: a second Enter closes nothing.
+TEST_F(VentanaDeudores, TrasLaCorridaElFocoNoQuedaEnVolver)
+{
+    const QDate d(2026, 3, 31);
+    frmDeudores* w = abrirDeudores();
+    QApplication::setActiveWindow(w->window());
+    QPointer<frmDeudores> viva(w);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    const auto pulsarEnter = [&] { QApplication::sendEvent(w->focusWidget(), &enter); };
+    w->chkEmpre->setChecked(true);
+    w->fecHasta->setDate(d);
+
+    // no debtor: the box, and the focus back on Procesar
+    w->cmdProcesar->setFocus();
+    pulsarEnter();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No hay DEUDAS para esa selección"});
+    EXPECT_EQ(w->focusWidget(), w->cmdProcesar);
+
+    // two debtors: the rows
+    cliente(1, "Estudio Rivas", 1, 1, false, "pagos@rivas.test");
+    venta(1, d, "A", 1, "1234567.89");
+    cliente(2, "Nandu SRL", 1, 1, false, "admin@nandu.test");
+    venta(2, d, "A", 2, "-350.50");
+    venta(2, d, "A", 3, "15820.40");
+    pulsarEnter();
+    ASSERT_TRUE(viva);
+    EXPECT_EQ(w->grd1->Rows(), 2);
+    EXPECT_EQ(w->focusWidget(), w->grd1->tabla());
+    pulsarEnter();
+    ASSERT_TRUE(viva) << "Enter closed the window";
+
+    // the mail run, a test send to the reports mailbox
+    ASSERT_TRUE(iniciarServidor());
+    w->cmdMail->click();
+    w->chkPrueba->setChecked(true);
+    w->mskIgnoro->setText("");
+    w->msPorSegundo = 1;
+    w->cmdEnvioMail->setFocus();
+    dialogos.respuestas.push_back(ui::vbNo);
+    pulsarEnter();
+    ASSERT_TRUE(esperarHasta([&] { return !viva || !w->enviando(); }));
+    EXPECT_EQ(srv.recibidos(), 2);
+    ASSERT_TRUE(viva);
+    EXPECT_EQ(w->focusWidget(), w->grd1->tabla());
+    pulsarEnter();
+    EXPECT_TRUE(viva) << "Enter closed the window";
 }
 
 TEST_F(VentanaDeudores, LimpiezaDeCorreoYVencimiento)

@@ -498,6 +498,47 @@ TEST_F(VentanaFE, IvaQueNoEsLaTasaDelNetoSeNombraAlTerminar)
     EXPECT_FALSE(fin.contains("A 4 ")) << fin.toStdString();
 }
 
+// The end names each voucher left without its CAE as it stands then: A 1 (its VAT is not its
+// rate applied to the net) gave its number to A 3, which the authority numbered 1, and moved to
+// 3; A 2, left out for the same reason, was authorised at another workstation before the end.
+TEST_F(VentanaFE, AlTerminarNombraCadaComprobanteComoQuedo)
+{
+    const auto ivaMal = [&](int nro, int cliente) {
+        const int id = venta({.nro = nro, .cliente = cliente});
+        // 1.000,00 at 21 % is 210,00 of VAT, not 200,00
+        sql("UPDATE Ventas SET FVen_BaseImponible = 1000, FVen_Iva = 200, FVen_Total = 1200 WHERE FVen_Id = "
+            + QString::number(id));
+        return id;
+    };
+    const int movida = ivaMal(1, 7);
+    const int ajena = ivaMal(2, 8);
+    const int buena = venta({.nro = 3, .cliente = 9});
+    // the other workstation stores its CAE while this one opens the log, before the end box
+    struct OtroPuesto : ui::DialogosGuionados {
+        std::function<void()> alAbrirLog;
+        bool abrirConEscritorio(const QString& destino) override
+        {
+            if (alAbrirLog) alAbrirLog();
+            return DialogosGuionados::abrirConEscritorio(destino);
+        }
+    } respuestas;
+    respuestas.alAbrirLog = [&] {
+        sql("UPDATE Ventas SET FVen_CAE = '71234567890123' WHERE FVen_Id = " + QString::number(ajena));
+    };
+    frmFE* w = abrirFE();
+    w->cmdWS->click();
+    ui::instalarResponder(&dialogos);
+    EXPECT_EQ(campo(buena, "FVen_Nro").toInt(), 1);
+    EXPECT_EQ(campo(movida, "FVen_Nro").toInt(), 3);
+    EXPECT_TRUE(campo(movida, "FVen_CAE").isEmpty());
+    ASSERT_FALSE(respuestas.mostrados.isEmpty());
+    const QString fin = respuestas.ultimo();
+    EXPECT_TRUE(fin.startsWith("Termine. No se envió a la AFIP 1 comprobante, que sigue sin CAE:")) << fin.toStdString();
+    EXPECT_TRUE(fin.contains("A 3 (ID Factura: " + QString::number(movida) + ", cliente 7): ")) << fin.toStdString();
+    EXPECT_FALSE(fin.contains("A 1 ")) << fin.toStdString();
+    EXPECT_FALSE(fin.contains("cliente 8")) << fin.toStdString();
+}
+
 // The test run sends a customer without a CUIT as the authorisation does: document 99, number
 // 0 (an empty number is refused by the service's schema); a DNI as 96.
 TEST_F(VentanaFE, PruebaConClienteSinCuit)

@@ -48,7 +48,7 @@ protected:
     {
         prueba::VentanaPrueba::SetUp();
         relojreno::fijar([] { return QDateTime(QDate(2024, 7, 15), QTime(10, 31, 5)); });
-        for (const char* d : {"D/renoBAJADOS", "D/renoSUBIR", "T/krd/RenoIN", "T/krd/RenoOUT", "C"}) QDir().mkpath(carpeta() + "/" + d);
+        for (const char* d : {"D/renoBAJADOS", "D/renoSUBIR", "T/KRD/RenoIN", "T/KRD/RenoOUT", "C"}) QDir().mkpath(carpeta() + "/" + d);
         config::escribir("Cobranza/Casilla", "cobranzas@qel.test");
         config::escribir("Renovaciones/RutaRedCompartida", "t:");
         sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (3, 'ana')");
@@ -105,7 +105,8 @@ protected:
 
     frmRenoMail* mesa() { return static_cast<frmRenoMail*>(abrir("frmRenoMail")); }
     QString d(const QString& r) const { return carpeta() + "/D/" + r; }
-    QString t(const QString& r) const { return carpeta() + "/T/krd/" + r; }
+    // the shared folder, spelt as every window spells it
+    QString t(const QString& r) const { return carpeta() + "/T/KRD/" + r; }
     QString entrada(const QString& n) const { return ftp.home.path() + "/" + n; }
     QStringList contadores(frmRenoMail* m)
     {

@@ -1,6 +1,6 @@
 // Amounts sit right in the grids: a column declared as money, a cell showing money, and the
-// column tables of the statement, collections, receipts, supplier account and petty-cash
-// analysis windows; every grid column typed as currency in every window.
+// column tables of the statement, collections, receipts, supplier account, purchases and
+// petty-cash analysis windows; every grid column typed as currency in every window.
 #include "common/cadaventana.h"
 #include "menuprueba.h"
 #include "platform/ui/grilla.h"
@@ -73,6 +73,10 @@ TEST_F(AlineacionImportes, LasVentanasAlineanComoSusTablasDeColumnas)
         {"frmCuentaProv", "grdCC", false,
          {{"Fecha", Centro}, {"Cpte.", Izq}, {"Tipo", Centro}, {"Nro.", Der}, {"Debe", Der}, {"Haber", Der},
           {"Saldo", Der}, {"Id", Izq}}},
+        {"frmCompras", "grd1", false,
+         {{"Id", Der}, {"Tipo", Izq}, {"Nro", Izq}, {"Cod", Der}, {"Proveedor", Izq}, {"CUIT", Izq}, {"Fecha", Centro},
+          {"Tasa IVA", Der}, {"Base Imponible", Der}, {"Base Exento", Der}, {"IVA", Der}, {"Retencion IVA", Der},
+          {"IIBB", Der}, {"Ret. Gan.", Der}, {"Total", Der}}},
         {"frmCajaChicaAnalisis", "grd1", false,
          {{"Cod", Der}, {"Cuenta", Izq}, {"Total", Der}, {"Enero", Der}, {"Junio", Der}, {"Diciembre", Der}}},
         {"frmCajaChicaAnalisis", "grd2", true, {{"Cod", Der}, {"Cuenta", Izq}}},

@@ -84,7 +84,7 @@ const MenuFilaEsperada kMenuEsperado[] = {
         {"ID_IVA", "&IVA", "ID_TablasGenerales", 'C', "frmIva", "modeless", "todos", ""},
         {"ID_TipoCaso", "Tipos de Caso", "ID_TablasGenerales", 'C', "frmTipoCaso", "modeless", "todos", ""},
         {"ID_Zonas", "&Zonas", "ID_TablasGenerales", 'C', "frmZonas", "modeless", "todos", ""},
-        {"ID_Tareas", "Tareas", "ID_Archivos", 'C', "frmTareas", "modeless", "todos", ""},
+        {"ID_Tareas", "&Tareas", "ID_Archivos", 'C', "frmTareas", "modeless", "todos", ""},
         {"", "", "ID_Archivos", '-', "", "", "", ""},
         {"ID_RenoMail", "Renovaciones por Mail", "ID_Archivos", 'C', "frmRenoMail", "modeless", "todos", ""},
         {"ID_RenovacionNube", "Renovacion Nube", "ID_Archivos", 'C', "frmRenoNube", "modeless", "todos", ""},
@@ -228,9 +228,18 @@ TEST(PuroMdiMenu, BarraHerramientasYOrden)
                                      "ID_PresentaciónTarjetas ID_ConsultarPresentación ID_VisaRe - ID_FE "
                                      "ID_ImprimirFacturasDigital").split(' '));
     QStringList archivos;
-    for (QAction* a : requerir(m->findChild<QMenu*>("ID_Archivos"), "ID_Archivos")->actions()) archivos << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(archivos, QString::fromUtf8("&Configuración|-|Tablas &Principales|Tablas &Generales|Tareas|-|"
+    // the tasks open with Alt+T, a letter no other entry of the menu takes
+    QSet<QKeySequence> letrasArchivos;
+    for (QAction* a : requerir(m->findChild<QMenu*>("ID_Archivos"), "ID_Archivos")->actions()) {
+        archivos << (a->isSeparator() ? "-" : a->text());
+        const QKeySequence letra = QKeySequence::mnemonic(a->text());
+        if (letra.isEmpty()) continue;
+        EXPECT_FALSE(letrasArchivos.contains(letra)) << a->text().toStdString();
+        letrasArchivos << letra;
+    }
+    EXPECT_EQ(archivos, QString::fromUtf8("&Configuración|-|Tablas &Principales|Tablas &Generales|&Tareas|-|"
                                           "Renovaciones por Mail|Renovacion Nube|-|Exportacion Archivos para Web").split('|'));
+    EXPECT_TRUE(letrasArchivos.contains(QKeySequence(Qt::ALT | Qt::Key_T)));
 
     QSet<QString> vistos;
     int conId = 0;

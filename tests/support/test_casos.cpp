@@ -702,7 +702,7 @@ TEST_F(Casos, ListaNombraElTipoDeCadaCaso)
 
 // Hugo chooses Farmacia Sol's case. A tick whose read fails lists nothing, and the next one
 // chooses his case again; once Rita closes it at her workstation no tick chooses another case for
-// him, so "Cerrar" opens nothing and closes nothing, until he picks one. The closing window names
+// him, so "Cerrar" opens nothing and closes nothing, and asks him to pick one. The closing window names
 // the case and its customer (a case of no customer, its office).
 TEST_F(Casos, ElCasoElegidoQueOtroPuestoCierraNoDejaOtroElegido)
 {
@@ -755,6 +755,9 @@ TEST_F(Casos, ElCasoElegidoQueOtroPuestoCierraNoDejaOtroElegido)
     w->cmdDetalle->click();
     w->cmdEditar->click();
     EXPECT_TRUE(cierres.isEmpty()) << "no window opened";
+    // each press says what is missing
+    EXPECT_EQ(dialogos.mensajes(), QStringList(3, "Elija un caso de la lista."));
+    dialogos.limpiar();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Casos WHERE Caso_Estado = 2").toInt(), 1);
     EXPECT_TRUE(notas().isEmpty());

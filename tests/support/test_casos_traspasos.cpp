@@ -134,7 +134,8 @@ TEST_F(CasosTraspasos, CadaBotonEntregaLoSuyoYBuscaSoloCuandoCorresponde)
     EXPECT_EQ(vistos, (QList<Apertura>{{"frmCasoDetalle", QString::number(uno), 0, true}}));
 }
 
-// Without a current row the buttons that need a case open nothing; "Nuevo" still opens.
+// Without a current row the buttons that need a case open nothing and ask for one; "Nuevo"
+// still opens.
 TEST_F(CasosTraspasos, SinFilaSoloNuevoAbre)
 {
     frmCasos* w = desk();
@@ -143,6 +144,8 @@ TEST_F(CasosTraspasos, SinFilaSoloNuevoAbre)
     ui::fijarGuionModal([&](ui::Formulario* f) { abiertas << f->objectName() + ":" + f->Tag; });
     for (const char* b : {"cmdVer", "cmdEditar", "cmdDetalle", "cmdCerrar", "cmdAlta"}) boton(w, b)->click();
     EXPECT_EQ(abiertas, QStringList{"frmDCaso:Alta"});
+    // Ver, Detalle and Cerrar wait disabled for a search; Editar asks for a case
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Elija un caso de la lista."});
     EXPECT_EQ(ClienteActual, 0);
 }
 

@@ -55,7 +55,7 @@ TEST_F(ControlesPrueba, ControlDeCuit)
     cliente(5, "Negro", "1", 1, 1);
     cliente(6, "Baja", "1", 2);
     cliente(7, "Sin abono", "1", 1, 0, false);
-    const QString ruta = rutas::Mapear("T:\\KRD\\MalCuit.txt");
+    const QString ruta = carpeta() + "/T/KRD/MalCuit.txt";
     frmControles* f = panel();
     f->cmdCuit_Click();
     EXPECT_EQ(leer(ruta), QByteArray("2 Digitos\r\n3 Incorrecto\r\n4 Digitos\r\n"));
@@ -73,7 +73,8 @@ TEST_F(ControlesPrueba, PasoDeClientes)
                               {bd::pTexto("o", 0, QString::fromUtf8("línea 1\r\nlínea \"2\"; fin"))}));
     frmControles* f = panel();
     f->cmdPaso_Click();
-    const QString ruta = rutas::Mapear("t:\\krd\\krdclientes.txt");
+    // in the shared folder, spelt as the other windows spell it
+    const QString ruta = carpeta() + "/T/KRD/krdclientes.txt";
     const QByteArray b = leer(ruta);
     ASSERT_TRUE(b.endsWith("\r\n")) << b.toStdString() << dialogos.ultimo().toStdString();
     const QList<QByteArray> c = b.chopped(2).split(';');
@@ -109,7 +110,7 @@ TEST_F(ControlesPrueba, PasoUnRenglonPorClienteConCualquierSalto)
     frmControles* f = panel();
     f->cmdPaso_Click();
     ASSERT_EQ(dialogos.ultimo(), "Termine");
-    const QString b = codif::desdeWindows1252(leer(rutas::Mapear("t:\\krd\\krdclientes.txt")));
+    const QString b = codif::desdeWindows1252(leer(carpeta() + "/T/KRD/krdclientes.txt"));
     ASSERT_TRUE(b.endsWith("\r\n")) << b.toStdString();
     const QStringList lineas = b.chopped(2).split("\r\n");
     ASSERT_EQ(lineas.size(), 2) << b.toStdString();
@@ -141,7 +142,7 @@ TEST_F(ControlesPrueba, PasoListaLosNombresEnOrdenAlfabetico)
     }
     EXPECT_EQ(nombres, QString::fromUtf8("alba seguros|Álvarez y Cía|Ana Brokers|nora Pérez|Nuñez Hnos|Ñandú Viajes|Zoe Insumos SA").split('|'));
     EXPECT_EQ(codigos, (QList<int>{2, 5, 6, 7, 4, 3, 1}));
-    QList<QByteArray> lineas = leer(rutas::Mapear("t:\\krd\\krdclientes.txt")).split('\n');
+    QList<QByteArray> lineas = leer(carpeta() + "/T/KRD/krdclientes.txt").split('\n');
     ASSERT_EQ(lineas.size(), 8);
     for (int i = 0; i < 7; ++i) EXPECT_TRUE(lineas[i].startsWith("0;" + QByteArray::number(i + 1) + ";")) << lineas[i].toStdString();
 }

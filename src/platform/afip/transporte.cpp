@@ -120,7 +120,8 @@ RespuestaSoap EnviarSoap(const PedidoSoap& p)
         QMetaObject::invokeMethod(&espera, "quit", Qt::QueuedConnection);
     });
     // a request sent under the company's turn (or inside a transaction) takes no clicks or keys
-    // while it waits: they are delivered when the answer is in
+    // while it waits: the window system keeps them queued, and they reach the windows at the
+    // first event loop that serves them again, once the turn and the transaction are let go
     if (!listo) espera.exec(bd::retieneAOtrosPuestos() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     trabajo.join();
     return r;
