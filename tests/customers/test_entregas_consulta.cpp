@@ -182,3 +182,36 @@ TEST_F(EntregasConsulta, DesdeElMenuCorreParaTodos)
     EXPECT_EQ(grilla(llamados)->Rows(), 2);
     EXPECT_EQ(grilla(llamados)->Caption(), "2 Llamados");
 }
+
+// The handed window reads its customer again at every activation (a return from a window it
+// opened), long after the hand-over was spent; a second hand-over brings the next window the
+// next customer.
+TEST_F(EntregasConsulta, LaVentanaEntregadaReleeSuClienteYCadaEntregaEsLaSuya)
+{
+    struct Caso { const char* boton; const char* ventana; const char* rotulo; };
+    const Caso casos[] = {
+        {"cmdConsulCasos", "frmConsulCasos", "lblCliente"},
+        {"cmdRenovaciones", "frmRenovaciones", "lblCliente"},
+    };
+    auto* w = consulta("o");   // 1 O'Brien, 3 Peña, 4 Juan Perez, ...
+    ui::Grilla* g = grilla(w);
+    for (const Caso& c : casos) {
+        for (const auto& [fila, esperado] : {std::pair{1, QString::fromUtf8("3 - Peña Hermanos")},
+                                             std::pair{2, QString("4 - Juan Perez")}}) {
+            SCOPED_TRACE(std::string(c.ventana) + " " + esperado.toStdString());
+            g->setRow(fila);
+            QStringList vistos;
+            ui::fijarGuionModal([&](ui::Formulario* f) {
+                if (f->objectName() != c.ventana) return;
+                auto* rotulo = f->findChild<QLabel*>(c.rotulo);
+                if (!rotulo) return;
+                vistos << rotulo->text();
+                EXPECT_EQ(ClienteActual, 0) << "spent once the window loaded";
+                f->Form_Activate();
+                vistos << rotulo->text();
+            });
+            boton(w, c.boton)->click();
+            EXPECT_EQ(vistos, (QStringList{esperado, esperado}));
+        }
+    }
+}
