@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 QEL_VENTANA(frmVisita1);
 
@@ -518,9 +519,11 @@ void frmVisita1::cmdCambioCli_Click()
     ClienteBuscado = 0;
     TextoBuscado.clear();
     ui::Mostrar("frmQueCli", ui::Modo::Modal, this);
+    const int elegido = std::exchange(ClienteBuscado, 0);
+    TextoBuscado.clear();
     // a dialog closed without a choice keeps the customer
-    if (ClienteBuscado <= 0 || ClienteBuscado == cliente_) return;
-    cliente_ = ClienteBuscado;
+    if (elegido <= 0 || elegido == cliente_) return;
+    cliente_ = elegido;
     // another customer's visits: none of them was chosen yet
     grd1->olvidarElegida();
     if (!leerCliente()) return;

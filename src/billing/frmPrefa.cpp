@@ -352,6 +352,8 @@ void frmPrefa::mostrarPrecios(Moneda sinIva, Moneda conIva)
 
 void frmPrefa::Form_Load()
 {
+    // the customer handed over, listed at once when the Tag asks for it
+    clienteDetalle_ = ClienteActual;
     marco()->resize(ui::Pixeles(15000, logicalDpiX()), ui::Pixeles(9500, logicalDpiY()));
     cmdBorrar->setEnabled(false);
     cmdEditar->setEnabled(false);
@@ -459,10 +461,6 @@ void frmPrefa::Form_Activate()
         return;
     }
     chkFamilia->setFocus();
-    if (!clienteLeido_) {
-        clienteLeido_ = true;
-        clienteDetalle_ = ClienteActual;
-    }
     relistarCliente();
 }
 

@@ -174,6 +174,5 @@ private:
     bool editando_ = false;
     bool relistarAlTerminar_ = false;
     // the customer whose lines the window opened with the Tag "*" lists
-    bool clienteLeido_ = false;
     int clienteDetalle_ = 0;
 };

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 QEL_VENTANA(frmCobranzaDiaria);
 
@@ -386,7 +387,8 @@ void frmCobranzaDiaria::txtNombre_LostFocus()
     chkNegro->setChecked(false);
     TextoBuscado = txtNombre->text().trimmed();
     ui::Mostrar("frmBuscoCli", ui::Modo::Modal, this);
-    if (ClienteBuscado > 0 && mostrarCliente(ClienteBuscado)) {
+    const int elegido = std::exchange(ClienteBuscado, 0);
+    if (elegido > 0 && mostrarCliente(elegido)) {
         mskImporte->setText("0");
         return;
     }

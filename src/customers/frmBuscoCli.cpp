@@ -56,6 +56,7 @@ clsClientes& frmBuscoCli::clientes()
 
 void frmBuscoCli::Form_Load()
 {
+    texto_ = TextoBuscado;
     marco()->resize(ui::Pixeles(9945, logicalDpiX()), ui::Pixeles(3015, logicalDpiY()));
 }
 
@@ -63,7 +64,7 @@ void frmBuscoCli::Form_Unload() { descargado_ = true; }
 
 void frmBuscoCli::Form_Activate()
 {
-    if (llenando_ || TextoBuscado.isEmpty()) return;
+    if (llenando_ || texto_.isEmpty()) return;
     // the typed text matches itself in the three names, an apostrophe or a % included
     llenando_ = true;
     cmdSeleccionar->setEnabled(false);
@@ -94,7 +95,7 @@ frmBuscoCli::Pagina frmBuscoCli::traerPagina(int filas, bool primera)
     bd::Conexion& cn = clientes().conexion();
     while (filas > 0 && !completa_) {
         const int faltas = marco::faltasDeLaBase();
-        bd::RS rs = condcli::LeerPaginaNombres(cn, TextoBuscado, posicion_, filas);
+        bd::RS rs = condcli::LeerPaginaNombres(cn, texto_, posicion_, filas);
         if (!rs) {
             // a search that failed is said, never shown as fewer customers than there are
             if (marco::faltasDeLaBase() == faltas)

@@ -37,4 +37,5 @@ private:
     bool descargado_ = false;
     condcli::PosicionNombres posicion_;   // where the next page starts
     bool completa_ = false;               // every match is in the list
+    QString texto_;                       // the text handed over when the window loaded
 };

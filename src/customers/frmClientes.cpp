@@ -235,6 +235,8 @@ void frmClientes::armar()
 
 void frmClientes::Form_Load()
 {
+    // taken before the lists fill: their pauses may let another window open
+    CodigoRecibido = ClienteActual;
     const int dpi = logicalDpiY();
     marco()->resize(ui::Pixeles(12810, dpi), ui::Pixeles(7800, dpi));
     if (QWidget* principal = ui::ventanaPrincipal()) {
@@ -253,7 +255,6 @@ void frmClientes::Form_Load()
     cboFEstado->setEnabled(false);
     cboEmpresa->setEnabled(false);
     LlenarListas();
-    CodigoRecibido = ClienteActual;
 }
 
 void frmClientes::LlenarListas()
@@ -574,9 +575,7 @@ void frmClientes::cmdRenovaciones_Click()
 
 void frmClientes::cmdCaso_Click()
 {
-    // the code stays handed over until the list closes
-    ClienteActual = codigoFila();
-    ui::MostrarConTag("frmDCaso", "Alta Consul", ui::Modo::Modal, this);
+    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this);
 }
 
 void frmClientes::cmdCuenta_Click()

@@ -589,8 +589,7 @@ void frmConsul::cmdRenovaciones_Click()
 
 void frmConsul::cmdCaso_Click()
 {
-    NombreCliente = "Alta Consul";
-    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this);
+    MostrarConCliente("frmDCaso", "Alta Consul", codigoFila(), this, QString("Alta Consul"));
 }
 
 void frmConsul::cmdCuenta_Click()

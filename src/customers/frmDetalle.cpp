@@ -373,6 +373,7 @@ void frmDetalle::Form_Load()
 {
     grd1->ocultarColumna("Id");
     cliente_ = ClienteActual;
+    nombre_ = NombreCliente;
     idUsuario_ = IdUsuario;
 
     clientes().getClientes("Cli_Cod = " + QString::number(cliente_), "");
@@ -410,7 +411,7 @@ void frmDetalle::escriboEncabezado()
     QString nombre;
     bool conNombre = false;
     if (Tag == "Cliente" || Tag == "Consul") {
-        nombre = NombreCliente;
+        nombre = nombre_;
         conNombre = true;
     } else if (Tag == "Deudores" || Tag == "ConsulParvix") {
         // the opener's grid keeps its current row while this window is open

@@ -139,6 +139,7 @@ private:
     std::unique_ptr<clsUsuario> usuario_;
 
     int cliente_ = 0;
+    QString nombre_;
     int idUsuario_ = 0;
     Modo modo_ = Modo::Consulta;
     int notaEditada_ = 0;

@@ -137,6 +137,8 @@ frmCuentaProv::~frmCuentaProv() = default;
 
 void frmCuentaProv::Form_Load()
 {
+    // taken before the companies fill: its pauses may let another window open
+    entregado_ = ClienteActual;
     const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), 1, 1));
     fecHasta->setDate(QDate(hoy.year(), hoy.month(), 1).addMonths(1).addDays(-1));
@@ -158,7 +160,6 @@ void frmCuentaProv::Form_Load()
     lblNombre->clear();
     lblSaldoIni->setText(Moneda().formatoMoneda());
     lblSaldoFin->setText(Moneda().formatoMoneda());
-    entregado_ = ClienteActual;
 }
 
 void frmCuentaProv::Form_Activate()

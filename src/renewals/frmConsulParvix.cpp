@@ -204,7 +204,7 @@ void frmConsulParvix::cmdDetFactu_Click()
 void frmConsulParvix::grd1_DblClick()
 {
     if (grd1->Rows() == 0 || grd1->Row() < 0) return;
-    // the code stays handed over: the record opens beside this list
+    // the record opens beside this list; the code is spent once it has loaded
     ClienteActual = codigoFila();
     ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modeless, this);
 }

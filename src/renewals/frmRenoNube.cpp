@@ -65,6 +65,7 @@ frmRenoNube::~frmRenoNube() = default;
 
 void frmRenoNube::Form_Load()
 {
+    entregado_ = ClienteActual;
     marco()->resize(ui::Pixeles(6015, logicalDpiX()), ui::Pixeles(3150, logicalDpiY()));
     chkTodos->setChecked(true);
     txtCliente->setReadOnly(true);
@@ -74,8 +75,8 @@ void frmRenoNube::Form_Load()
 
 void frmRenoNube::Form_Activate()
 {
-    if (ClienteActual <= 0 || corrio_) return;
-    txtCliente->setText(QString::number(ClienteActual));
+    if (entregado_ <= 0 || corrio_) return;
+    txtCliente->setText(QString::number(entregado_));
     chkTodos->setChecked(false);
     chkTodos_Click();
     cmdProcesar_Click();

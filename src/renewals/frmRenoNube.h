@@ -50,6 +50,7 @@ public:
 private:
     bool procesar(int cliente, int vendedor);
 
+    int entregado_ = 0;   // the customer handed over when the window loaded: run for it alone
     bool corrio_ = false;
     int escritos_ = 0;
     QList<int> fallidos_;

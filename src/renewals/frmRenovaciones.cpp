@@ -163,6 +163,7 @@ void frmRenovaciones::Form_Load()
     for (QLabel* l : {lblFechaAlta, lblFechaModi, lblUserAlta, lblUserModi, lblFecha}) l->clear();
     grd1->ocultarColumna("Id");
     cliente_ = ClienteActual;
+    nombre_ = NombreCliente;
     usuario_ = IdUsuario;
     pendiente_ = false;
     comentarioDefecto_.clear();
@@ -197,7 +198,7 @@ void frmRenovaciones::Form_Activate()
     lblCliente->clear();
     lblSaldo->clear();
     if (cliente_ > 0) {
-        lblCliente->setText(QString::number(cliente_) + " - " + NombreCliente);
+        lblCliente->setText(QString::number(cliente_) + " - " + nombre_);
         clsVentas ventas;
         const std::optional<Moneda> saldo = ventas.SaldoFecha(cliente_, ultimo, 0, 0, false);
         lblSaldo->setText(saldo ? saldo->formatoMoneda() : QString());

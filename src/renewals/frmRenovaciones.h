@@ -58,6 +58,7 @@ private:
     void navegar();
 
     int cliente_ = 0;
+    QString nombre_;
     int usuario_ = 0;
     bool vencimiento_ = false;
     bool agregando_ = false;

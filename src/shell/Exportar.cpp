@@ -145,7 +145,8 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
     for (int c = 0; c < cols; ++c) cab += campo(exportarCaption(grilla, c));
     if (!f.linea(cab)) return false;
 
-    // the rows are read by number; the current row ends on the last one, as it always has
+    // the rows are read by number: the row the user chose stays chosen, for the buttons that
+    // act on it
     ui::Relleno relleno(&grilla);
     for (int r = 0; r < grilla.Rows(); ++r) {
         QString l;
@@ -178,7 +179,6 @@ bool GrillaATexto(ui::Grilla& grilla, const QString& ruta)
         // a grid gone with its window ends the export unfinished
         if (!relleno.seguir()) return false;
     }
-    grilla.MoveLast();
     return f.cerrar();
 }
 
@@ -248,7 +248,6 @@ bool GrillaACSV(ui::Grilla& grilla, const QString& ruta, const QString& titulo)
         if (!f.linea(l)) return false;
         if (!relleno.seguir()) return false;
     }
-    grilla.MoveLast();
     return f.cerrar();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Exports of what a window shows or has queried: a grid to a tab-separated text file or to a
 // ";"-separated file, a record set to a spreadsheet workbook (.xlsx). Files for outside readers
-// are written in Windows-1252 with CR LF line ends.
+// are written in Windows-1252 with CR LF line ends. A grid export leaves the grid's current row
+// where the user had it.
 #include "platform/db/recordset.h"
 #include <QList>
 #include <QString>

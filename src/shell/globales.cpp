@@ -1,4 +1,5 @@
 #include "shell/globales.h"
+#include "platform/ui/formulario.h"
 #include <QUuid>
 
 QString CadenaConexion;
@@ -20,4 +21,15 @@ QString NombreCliente;
 int ClienteBuscado = 0;
 QString TextoBuscado;
 int IdDetalleActual = 0;
+
+void OlvidarEntregas()
+{
+    ClienteActual = 0;
+    NombreCliente.clear();
+    ClienteBuscado = 0;
+    TextoBuscado.clear();
+    IdDetalleActual = 0;
+}
+
+static const bool entregasGastadas = (ui::fijarTrasAbrir(&OlvidarEntregas), true);
 const QString ClaveSesion = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -429,15 +429,17 @@ frmConsulCasos::frmConsulCasos()
 
 frmConsulCasos::~frmConsulCasos() = default;
 
+void frmConsulCasos::Form_Load() { cliente_ = ClienteActual; }
+
 void frmConsulCasos::Form_Activate()
 {
     if (!casos_) casos_ = std::make_unique<clsCasos>();
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
     grd1->RemoveAll();
-    bd::RS c = clientes_->getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
+    bd::RS c = clientes_->getClientes("Cli_Cod = " + QString::number(cliente_), "");
     lblCliente->setText(c && c->RecordCount() == 1 ? QString::number(clientes_->Cod) + " - " + clientes_->Nombre
-                                                   : QString::number(ClienteActual) + " - ");
-    bd::RS rs = casos_->getCaso("Caso_Cliente = " + QString::number(ClienteActual), "Caso_FechaAlta, Caso_Id");
+                                                   : QString::number(cliente_) + " - ");
+    bd::RS rs = casos_->getCaso("Caso_Cliente = " + QString::number(cliente_), "Caso_FechaAlta, Caso_Id");
     if (!rs) {
         ui::MsgBox("No tiene casos registrados", ui::vbInformation);
         return;

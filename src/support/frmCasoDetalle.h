@@ -79,6 +79,7 @@ class frmConsulCasos : public ui::Formulario {
 public:
     frmConsulCasos();
     ~frmConsulCasos() override;
+    void Form_Load() override;
     void Form_Activate() override;
 
     QLabel* lblCliente;
@@ -88,4 +89,5 @@ public:
 private:
     std::unique_ptr<clsCasos> casos_;
     std::unique_ptr<clsClientes> clientes_;
+    int cliente_ = 0;
 };

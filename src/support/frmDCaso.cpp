@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 QEL_VENTANA(frmDCaso);
 
@@ -109,6 +110,8 @@ clsClientes& frmDCaso::clientes()
 
 void frmDCaso::Form_Load()
 {
+    // a customer code or a case number, as the mode in the Tag says
+    entregado_ = ClienteActual;
     marco()->resize(ui::Pixeles(9500, logicalDpiX()), ui::Pixeles(5500, logicalDpiY()));
     CentrarForm(this);
     for (QLabel* l : {lblCodigo, lblNombre, lblDomicilio, lblCPA, lblLocalidad}) l->clear();
@@ -146,7 +149,7 @@ void frmDCaso::Form_Activate()
     (ver ? cmdVolver : cmdOk)->setDefault(true);
     vinculado_ = 0;
     if (modo_ == "Alta Consul") {
-        bd::RS rs = clientes().getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
+        bd::RS rs = clientes().getClientes("Cli_Cod = " + QString::number(entregado_), "");
         const bool uno = rs && rs->RecordCount() == 1;
         clsClientes vacio;
         const clsClientes& c = uno ? clientes() : vacio;
@@ -160,7 +163,7 @@ void frmDCaso::Form_Activate()
         vinculado_ = uno ? c.Cod : 0;
     }
     else if (!nuevo_) {
-        cargarCaso(ClienteActual);
+        cargarCaso(entregado_);
     }
     if (!ver) txtNombre->setFocus();
 }
@@ -203,8 +206,9 @@ void frmDCaso::buscarCliente(const QString& condicion, bool telefono)
     if (rs->RecordCount() > 1) {
         ClienteActual = 0;
         ui::MostrarConTag("frmCliMulti", condicion, ui::Modo::Modal, this);
-        if (ClienteActual == 0) return;
-        rs = clientes().getClientes("Cli_Cod = " + QString::number(ClienteActual), "");
+        const int elegido = std::exchange(ClienteActual, 0);
+        if (elegido == 0) return;
+        rs = clientes().getClientes("Cli_Cod = " + QString::number(elegido), "");
     }
     if (!rs || rs->RecordCount() != 1) return;
     mostrarCliente();

@@ -49,4 +49,5 @@ private:
     bool preparado_ = false;
     bool hayTipos_ = false;
     int vinculado_ = 0;
+    int entregado_ = 0;
 };

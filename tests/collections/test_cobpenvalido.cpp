@@ -8,10 +8,10 @@ using namespace prueba;
 
 namespace test_cobpenvalido {
 // Stands in for the account statement: what it saw when it was shown.
-class CuentaVista : public ui::Formulario {
+class CuentaVista : public prueba::Receptora<> {
 public:
     explicit CuentaVista(QStringList* visto) : visto_(visto) { setObjectName("frmCuenta"); }
-    void Form_Activate() override { *visto_ << Tag + "|" + NombreCliente; }
+    void Form_Activate() override { *visto_ << Tag + "|" + entrega.nombre; }
 private:
     QStringList* visto_;
 };

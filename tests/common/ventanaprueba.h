@@ -49,6 +49,34 @@ private:
     ui::Fabrica previa_;
 };
 
+// What a window was handed, as it took it when it loaded (-1: it noted nothing).
+struct Entrega {
+    int cliente = -1;
+    QString nombre;
+    int idDetalle = -1;
+};
+class EntregaAnotada {
+public:
+    virtual ~EntregaAnotada() = default;
+    Entrega entrega;
+};
+// A window (a bare stand-in unless another is named) that notes the hand-over values as it
+// loads: that is when a window takes them, since they are spent once it has loaded.
+template <class V = ui::Formulario>
+class Receptora : public V, public EntregaAnotada {
+public:
+    void Form_Load() override
+    {
+        entrega = {ClienteActual, NombreCliente, IdDetalleActual};
+        V::Form_Load();
+    }
+};
+inline Entrega entregaDe(ui::Formulario* f)
+{
+    auto* a = dynamic_cast<EntregaAnotada*>(f);
+    return a ? a->entrega : Entrega{};
+}
+
 // What the user does at a pause of a run (the run yielding to the event loop): f runs from the
 // event loop the first time listo() holds with no dialog up, as nothing behind a box can be
 // clicked or typed into.

@@ -115,8 +115,8 @@ protected:
     static ui::ComboLista* cbo(QWidget* w, const char* n) { return de<ui::ComboLista>(w, n); }
 };
 
-// A window standing in for one of a later area: it notes what it was handed when it became
-// active.
+// A window standing in for one of a later area: it notes what it was handed as it loaded, and
+// its Tag when it became active.
 struct Visto {
     QString ventana;
     int cliente = -1;
@@ -127,9 +127,16 @@ struct Visto {
 class Suplente : public ui::Formulario {
 public:
     Suplente(const QString& nombre, std::vector<Visto>* vistos) : nombre_(nombre), vistos_(vistos) {}
-    void Form_Activate() override { vistos_->push_back({nombre_, ClienteActual, NombreCliente, Tag}); }
+    void Form_Load() override
+    {
+        cliente_ = ClienteActual;
+        nombreCliente_ = NombreCliente;
+    }
+    void Form_Activate() override { vistos_->push_back({nombre_, cliente_, nombreCliente_, Tag}); }
 private:
     QString nombre_;
+    int cliente_ = -1;
+    QString nombreCliente_;
     std::vector<Visto>* vistos_;
 };
 

@@ -174,22 +174,23 @@ TEST_F(ConsultaClientesVentana, CadaAccionEntregaYLimpiaLoQueCorresponde)
         QString nombreDespues;
     };
     const QString obrien = "O'Brien Hnos";
+    // whatever was handed over is spent once the window has loaded: nothing is left for the next
     const Caso casos[] = {
         {"cmdDetalle", "frmDetalle", 1, obrien, "Consul", 0, ""},
         {"cmdRenovaciones", "frmRenovaciones", 1, obrien, "Consul", 0, ""},
-        {"cmdCaso", "frmDCaso", 1, "Alta Consul", "Alta Consul", 0, "Alta Consul"},
-        {"cmdCuenta", "frmCuenta", 77, "previo", "1", 77, "previo"},
-        {"cmdDetFactu", "frmPrefa", 1, "previo", "*", 0, "previo"},
-        {"cmdVer", "frmDCliente", 1, "previo", "Consulta", 0, "previo"},
-        {"cmdEditar", "frmDCliente", 1, "previo", "Editar", 0, "previo"},
-        {"cmdConsulCasos", "frmConsulCasos", 1, "previo", "", 0, "previo"},
-        {"cmdProducto", "frmProdCli", 1, "previo", "", 0, "previo"},
-        {"cmdVisita", "frmVisita1", 1, "previo", "", 0, "previo"},
-        {"cmdNube", "frmNube", 1, "previo", "", 0, "previo"},
-        {"cmdRenoNube", "frmRenoNube", 1, "previo", "", 0, "previo"},
-        {"cmdCanalQn", "frmQnCliProco", 77, "previo", "", 77, "previo"},
-        {"cmdBrevia", "frmBvCliProco", 77, "previo", "1", 77, "previo"},
-        {"cmdCanalDv", "frmCanalDv", 77, "previo", "", 77, "previo"},
+        {"cmdCaso", "frmDCaso", 1, "Alta Consul", "Alta Consul", 0, ""},
+        {"cmdCuenta", "frmCuenta", 77, "previo", "1", 0, ""},
+        {"cmdDetFactu", "frmPrefa", 1, "previo", "*", 0, ""},
+        {"cmdVer", "frmDCliente", 1, "previo", "Consulta", 0, ""},
+        {"cmdEditar", "frmDCliente", 1, "previo", "Editar", 0, ""},
+        {"cmdConsulCasos", "frmConsulCasos", 1, "previo", "", 0, ""},
+        {"cmdProducto", "frmProdCli", 1, "previo", "", 0, ""},
+        {"cmdVisita", "frmVisita1", 1, "previo", "", 0, ""},
+        {"cmdNube", "frmNube", 1, "previo", "", 0, ""},
+        {"cmdRenoNube", "frmRenoNube", 1, "previo", "", 0, ""},
+        {"cmdCanalQn", "frmQnCliProco", 77, "previo", "", 0, ""},
+        {"cmdBrevia", "frmBvCliProco", 77, "previo", "1", 0, ""},
+        {"cmdCanalDv", "frmCanalDv", 77, "previo", "", 0, ""},
     };
     auto* w = buscar("O'Brien");
     ASSERT_EQ(grilla(w)->Rows(), 1);
@@ -241,7 +242,7 @@ TEST_F(ConsultaClientesVentana, DobleClickAbreLaListaEnEseCliente)
     ASSERT_EQ(grilla(w)->Rows(), 1);
     grilla(w)->setRow(0);
     dynamic_cast<frmConsul*>(w)->grd1_DblClick();
-    EXPECT_EQ(ClienteActual, 4) << "the code stays handed over";
+    EXPECT_EQ(ClienteActual, 0) << "the code is spent once the list has loaded";
     ui::Formulario* lista = ui::Instancia("frmClientes");
     ASSERT_TRUE(lista);
     EXPECT_EQ(caja(lista, "txtFCodigo")->text(), "4");

@@ -340,7 +340,8 @@ TEST_F(ControlesClientes, VentanaControlDeMigraciones)
     EXPECT_EQ(g->Rows(), 0);
 }
 
-// A stand-in account statement that notes what its opener handed over when it became active.
+// A stand-in account statement that notes what its opener handed over: the name as it loaded,
+// the Tag when it became active.
 struct Entrega {
     int cargas = 0;
     QString tag, nombre;
@@ -348,12 +349,12 @@ struct Entrega {
 class CuentaDePrueba : public ui::Formulario {
 public:
     explicit CuentaDePrueba(Entrega* e) : e_(e) {}
-    void Form_Load() override { ++e_->cargas; }
-    void Form_Activate() override
+    void Form_Load() override
     {
-        e_->tag = Tag;
+        ++e_->cargas;
         e_->nombre = NombreCliente;
     }
+    void Form_Activate() override { e_->tag = Tag; }
 private:
     Entrega* e_;
 };

@@ -1105,10 +1105,10 @@ TEST_F(FichaCliente, VolverDeProductosReleeElRegistroYOtraActivacionNo)
 {
     cliente(95, "Guardado");
     int entregado = -1;
-    VentanaTemporal productos("frmProdCli", [] { return new ui::Formulario; });
+    VentanaTemporal productos("frmProdCli", [] { return new prueba::Receptora<>; });
     ui::fijarGuionModal([&](ui::Formulario* f) {
         if (f->objectName() != "frmProdCli") return;
-        entregado = ClienteActual;
+        entregado = prueba::entregaDe(f).cliente;
         // the products window changed the stored record meanwhile
         sql("UPDATE Clientes SET Cli_Nombre = 'Cambiado' WHERE Cli_Cod = 95");
     });

@@ -119,14 +119,15 @@ TEST_F(ListaClientes, CadaBotonEntregaYLimpiaLoQueCorresponde)
         QString nombreDespues;
     };
     const QString juan = "Juan Perez";
+    // whatever was handed over is spent once the window has loaded: nothing is left for the next
     const Caso casos[] = {
-        {"cmdAgregar", "frmDCliente", 0, "previo", "Agregar", 0, "previo"},
-        {"cmdEditar", "frmDCliente", 4, "previo", "Editar", 0, "previo"},
+        {"cmdAgregar", "frmDCliente", 0, "previo", "Agregar", 0, ""},
+        {"cmdEditar", "frmDCliente", 4, "previo", "Editar", 0, ""},
         {"cmdDetalle", "frmDetalle", 4, juan, "Cliente", 0, ""},
         {"cmdRenovaciones", "frmRenovaciones", 4, juan, "Cliente", 0, ""},
-        {"cmdCaso", "frmDCaso", 4, "previo", "Alta Consul", 4, "previo"},
+        {"cmdCaso", "frmDCaso", 4, "previo", "Alta Consul", 0, ""},
         {"cmdCuenta", "frmCuenta", 77, juan, "4", 0, ""},
-        {"cmdDetFactu", "frmPrefa", 4, "previo", "*", 0, "previo"},
+        {"cmdDetFactu", "frmPrefa", 4, "previo", "*", 0, ""},
     };
     ui::Formulario* w = filtrar("Perez");
     ASSERT_EQ(codigos(grilla(w)), std::vector<int>{4});
@@ -282,14 +283,14 @@ TEST_F(ListaClientes, LoGuardadoEnLaFichaSeVeEnLaLista)
     g->setRow(fila);
     // the record window saves a new name, as its Ok does
     QString nuevo;
-    struct Ficha : ui::Formulario {
+    struct Ficha : prueba::Receptora<> {
         QString* nombre = nullptr;
         void Form_Activate() override
         {
             bd::Conexion c(CadenaConexion);
             if (c.abrir())
                 c.ejecutar("UPDATE Clientes SET Cli_Nombre = ? WHERE Cli_Cod = ?",
-                           {bd::pTexto("Cli_Nombre", 50, *nombre), bd::pEntero("Cli_Cod", ClienteActual)});
+                           {bd::pTexto("Cli_Nombre", 50, *nombre), bd::pEntero("Cli_Cod", entrega.cliente)});
         }
     };
     prueba::VentanaTemporal ficha("frmDCliente", [&nuevo] {
@@ -398,13 +399,13 @@ TEST_F(ListaClientes, MientrasLaListaSeLeeDeNuevoLosBotonesDeFilaNoEntreganANadi
     std::vector<Visto> vistos;
     prueba::VentanaTemporal prefa("frmPrefa", [&vistos] { return new Suplente("frmPrefa", &vistos); });
     // the record window's Ok, as another workstation's save: a real second connection
-    struct Ficha : ui::Formulario {
+    struct Ficha : prueba::Receptora<> {
         void Form_Activate() override
         {
             bd::Conexion c(CadenaConexion);
             if (c.abrir())
                 c.ejecutar("UPDATE Clientes SET Cli_Nombre = ? WHERE Cli_Cod = ?",
-                           {bd::pTexto("Cli_Nombre", 50, "Juan Perez Otero"), bd::pEntero("Cli_Cod", ClienteActual)});
+                           {bd::pTexto("Cli_Nombre", 50, "Juan Perez Otero"), bd::pEntero("Cli_Cod", entrega.cliente)});
         }
     };
     prueba::VentanaTemporal ficha("frmDCliente", [] { return static_cast<ui::Formulario*>(new Ficha); });

@@ -226,12 +226,17 @@ TEST_F(SelectoresClientes, QueCliCajasYAvisos)
     EXPECT_EQ(ClienteBuscado, 7);
     EXPECT_EQ(TextoBuscado, "Seguros 1000");
 
+    // the close box over a listed search hands back no customer: neither a row nor the text the
+    // opener handed over, which the picker alone used
     TextoBuscado = "seguros";
     ClienteBuscado = 0;
-    modal("frmQueCli", [](ui::Formulario* f) { f->marco()->close(); });
+    modal("frmQueCli", [](ui::Formulario* f) {
+        EXPECT_EQ(static_cast<frmQueCli*>(f)->grdCli->Rows(), 5);
+        f->marco()->close();
+    });
     EXPECT_TRUE(abiertaTrasActivar);
     EXPECT_EQ(ClienteBuscado, 0);
-    EXPECT_EQ(TextoBuscado, "seguros");
+    EXPECT_EQ(TextoBuscado, "");
 }
 
 // The Tag's condition lists by name; a tab inside a name stays in its cell; the chosen code

@@ -129,11 +129,11 @@ protected:
         w->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Every modal window is recorded and closed.
+    // Every modal window is recorded, with the key it took as it loaded, and closed.
     void anotarModales()
     {
         ui::fijarGuionModal([this](ui::Formulario* f) {
-            Abierta a{f->objectName(), f->Tag, IdDetalleActual};
+            Abierta a{f->objectName(), f->Tag, prueba::entregaDe(f).idDetalle};
             if (auto* e = dynamic_cast<frmDExpan*>(f)) a.texto = e->Text1->toPlainText();
             a.visible = f->marco()->isVisible();
             abiertas << a;
@@ -347,7 +347,7 @@ TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)
     // a double-click opens the call's window with its key
     anotarModales();
     {
-        VentanaTemporal llama("frmLlama", [] { return new ui::Formulario; });
+        VentanaTemporal llama("frmLlama", [] { return new prueba::Receptora<>; });
         emit w->grd1->tabla()->doubleClicked(w->grd1->modelo()->index(w->grd1->Row(), 1));
     }
     ASSERT_EQ(abiertas.size(), 1);
@@ -925,6 +925,7 @@ TEST_F(VentanaDetalle, ElDobleClicMuestraLaNotaEntera)
     const int id = nota(123, haceDias(1), larga);
     frmDetalle* w = abrirDetalle();
     anotarModales();
+    VentanaTemporal expandida("frmDExpan", [] { return new prueba::Receptora<frmDExpan>; });
     w->grd1_DblClick();
     ASSERT_EQ(abiertas.size(), 1);
     EXPECT_EQ(abiertas[0].nombre, "frmDExpan");

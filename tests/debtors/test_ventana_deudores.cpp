@@ -563,12 +563,12 @@ TEST_F(VentanaDeudores, LimpiezaDeCorreoYVencimiento)
 namespace test_ventana_deudores {
 
 // A stand-in of a window the debtor list opens: what it saw when it loaded and activated.
-class VentanaVista : public ui::Formulario {
+class VentanaVista : public prueba::Receptora<> {
 public:
     explicit VentanaVista(QStringList* visto) : visto_(visto) {}
     void Form_Activate() override
     {
-        *visto_ << objectName() + " tag=" + Tag + " cliente=" + QString::number(ClienteActual) + " nombre=" + NombreCliente
+        *visto_ << objectName() + " tag=" + Tag + " cliente=" + QString::number(entrega.cliente) + " nombre=" + entrega.nombre
                        + (esModal() ? " modal" : " modeless");
     }
 

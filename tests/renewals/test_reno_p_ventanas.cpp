@@ -65,13 +65,14 @@ protected:
         for (const char* n : nombres) {
             const QString nombre = n;
             temporales_.push_back(std::make_unique<prueba::VentanaTemporal>(nombre, [this, nombre] {
-                auto* f = new ui::Formulario;
+                auto* f = new prueba::Receptora<>;
                 f->setObjectName(nombre);
                 return f;
             }));
         }
         ui::fijarGuionModal([this](ui::Formulario* f) {
-            abiertas.push_back({f->objectName(), f->Tag, NombreCliente, ClienteActual});
+            const prueba::Entrega e = prueba::entregaDe(f);
+            abiertas.push_back({f->objectName(), f->Tag, e.nombre, e.cliente});
         });
     }
     QList<Abierta> abiertas;
@@ -248,9 +249,10 @@ TEST_F(RenoPVentanas, ConsulParvix)
     EXPECT_EQ(ClienteActual, 0);
     EXPECT_EQ(NombreCliente, "");
     w->grd1_DblClick();
-    EXPECT_TRUE(ui::Instancia("frmDCliente"));
-    EXPECT_EQ(ClienteActual, 3);  // the record opens beside the list with the code handed over
-    ClienteActual = 0;
+    ui::Formulario* ficha = ui::Instancia("frmDCliente");
+    ASSERT_TRUE(ficha);
+    EXPECT_EQ(prueba::entregaDe(ficha).cliente, 3) << "the record opens beside the list with the code handed over";
+    EXPECT_EQ(ClienteActual, 0) << "and nothing is left for a later window";
 
     // only the chosen state; then an inverted range
     w->chkEstado->click();

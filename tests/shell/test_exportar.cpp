@@ -116,6 +116,7 @@ TEST_F(PuroExportarGrilla, TextoConComillasYTabuladores)
 {
     g.agregarFila({"12", QString::fromUtf8("Peña \"La\"\tRoja €"), "1234,5", "2024-03-09", "1", "oculto", "x", "1"});
     g.agregarFila({"13", "linea1\r\nlinea2", "-5", "09/03/2024", "0", "", "y", "0"});
+    g.setRow(0);
     ASSERT_TRUE(GrillaATexto(g, ruta("g.txt")));
     const QByteArray b = expoLeerArchivo(ruta("g.txt"));
     EXPECT_TRUE(b.contains(QByteArray("Pe\xF1" "a")));
@@ -130,7 +131,7 @@ TEST_F(PuroExportarGrilla, TextoConComillasYTabuladores)
                         .replace(QChar(0x20AC), QChar(0x80)));
     // CR becomes a blank and LF goes: one blank in all
     EXPECT_EQ(l[2], "\"13\"\t\"linea1 linea2\"\t\"$ -5,00\"\t\"09/03/2024\"\t\"0\"\t\"\"\t\"\"\t\"0\"\t");
-    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Row(), 0) << "the user's row stays chosen";
 }
 
 TEST_F(PuroExportarGrilla, CSVConTituloYColumnasVisibles)
@@ -138,6 +139,7 @@ TEST_F(PuroExportarGrilla, CSVConTituloYColumnasVisibles)
     g.agregarFila({"12", "a;b\r\nc", "1234,5", "2024-03-09 10:20:00", "1", "oculto", "x", "1"});
     g.agregarFila({"13", "", "-5", "", "", "", "y", "0"});
     ASSERT_TRUE(GrillaACSV(g, ruta("g.csv"), "  Caja chica  "));
+    EXPECT_EQ(g.Row(), -1) << "no row was chosen and none is";
     bool crlf = false;
     const QStringList l = expoLineas1252(expoLeerArchivo(ruta("g.csv")), &crlf);
     EXPECT_TRUE(crlf);

@@ -250,7 +250,7 @@ TEST_F(GrillaRecordset, ExportacionesDesdeElRecordset)
                   "\"1\"\t\"Pe\xF1" "a Hnos\"\t\"$ 1.234,50\"\t\"09/03/2024\"\t\"1\"\t\"tiene tab\"\t\r\n"
                   "\"2\"\t\"\xC1guila \"\"La\"\"\"\t\"$ -5,00\"\t\"31/12/2023\"\t\"0\"\t\"\"\t\r\n"
                   "\"3\"\t\"Sin datos\"\t\"\"\t\"\"\t\"1\"\t\"\"\t\r\n");
-        EXPECT_EQ(g.Row(), 2);
+        EXPECT_EQ(g.Row(), -1) << "the export chooses no row";
         ASSERT_TRUE(GrillaACSV(g, csv, "Lista"));
         EXPECT_EQ(grillaLeer(csv),
                   "Lista\r\n"

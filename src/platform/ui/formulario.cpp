@@ -306,6 +306,20 @@ void Formulario::centrar()
     m->move(std::max(0, x), std::max(0, y - 27));
 }
 
+namespace {
+std::function<void()>& trasAbrir()
+{
+    static std::function<void()> f;
+    return f;
+}
+void avisarAbierta()
+{
+    if (trasAbrir()) trasAbrir()();
+}
+} // namespace
+
+void fijarTrasAbrir(std::function<void()> f) { trasAbrir() = std::move(f); }
+
 void Formulario::cargar()
 {
     if (cargado_) return;
@@ -314,6 +328,7 @@ void Formulario::cargar()
     QPointer<Formulario> yo(this);
     Form_Load();
     if (yo && hayTagAlCargar_) { Tag = tagAlCargar_; hayTagAlCargar_ = false; }
+    avisarAbierta();
     // the window's own controls are all in place once it has loaded
     if (yo && tabVisible_) OrdenarTabulacion(this);
 }
@@ -549,6 +564,7 @@ Formulario* Mostrar(const QString& nombre, Modo modo, Formulario* abridor) { ret
 static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag)
 {
     if (Formulario* f = Instancia(nombre)) {
+        avisarAbierta();
         if (f->esModal()) return f;
         if (modo == Modo::Modeless) f->restaurar();
         QWidget* m = f->marco();
@@ -560,6 +576,7 @@ static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* a
     }
     Formulario* f = crearVentana(nombre);
     if (!f) {
+        avisarAbierta();
         MsgBox("La ventana \"" + nombre + "\" todavía no está disponible en esta versión del sistema.", vbInformation);
         return nullptr;
     }

@@ -121,6 +121,10 @@ Formulario* MostrarConTag(const QString& nombre, const QString& tag, Modo modo =
 void MostrarVentana(Formulario* f, Modo modo, Formulario* abridor = nullptr);
 // Tests: each modal window, once shown, is handed to the script, then closed.
 void fijarGuionModal(std::function<void(Formulario*)> guion);
+// Runs once a window has loaded, and once an open one was brought forward by name (or a name
+// had no window): whatever was handed to that window is spent by then, so a window opened later
+// finds nothing left for it.
+void fijarTrasAbrir(std::function<void()> f);
 // The open single instance of a name, or nullptr.
 Formulario* Instancia(const QString& nombre);
 // Every loaded window, in the order they were loaded.
