@@ -323,9 +323,13 @@ void frmConsulFac::cmdBuscar_Click()
         txtNro->setFocus();
         return;
     }
-    bd::RS rs = clsVentas().BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
+    clsVentas ventas;
+    const marco::YaDicho dicho;
+    bd::RS rs = ventas.BuscoFactura(cboTipo->Value().toInt(), *pv, *nro, cboEmpresa->Value().toInt());
     if (!rs) {
-        ui::MsgBox("No existe ese Comprobante", ui::vbExclamation);
+        // a search that failed is not a voucher that does not exist
+        if (!ventas.conexion().error().hay()) ui::MsgBox("No existe ese Comprobante", ui::vbExclamation);
+        else if (!dicho()) marco::decirFallaDeEscritura(ventas.conexion(), "No se pudo buscar el comprobante.");
         return;
     }
     rs->MoveFirst();

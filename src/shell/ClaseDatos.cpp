@@ -998,6 +998,29 @@ const QList<bd::Parametro>& ClaseDatos::parametroClave(const QString& clave, qin
     return parametroClave_;
 }
 
+void ClaseDatos::lecturaTerminada(const QString& tabla, bool leyo)
+{
+    auto f = std::find_if(fallidas_.begin(), fallidas_.end(), [&](const auto& p) { return p.first == tabla; });
+    // a read that found no row read all the same
+    if (leyo || !cn_->error().hay()) {
+        if (f != fallidas_.end()) fallidas_.erase(f);
+        return;
+    }
+    const QString porque = detalleDelServidor(cn_->error().descripcion);
+    if (f != fallidas_.end()) f->second = porque;
+    else fallidas_.emplace_back(tabla, porque);
+}
+
+bool ClaseDatos::lecturaFallidaDicha(const QString& tabla)
+{
+    auto f = std::find_if(fallidas_.begin(), fallidas_.end(), [&](const auto& p) { return p.first == tabla; });
+    if (f == fallidas_.end()) return false;
+    marco::decirNegativa("No se grabó nada: no se pudo leer el registro, así que no se sabe qué tiene guardado. Vuelva a "
+                         "abrirlo."
+                         + (f->second.isEmpty() ? QString() : "\nDetalle: " + f->second));
+    return true;
+}
+
 bd::RS ClaseDatos::consultaONada(const QString& sql, const QList<bd::Parametro>& params, bd::RS* reusar, bool unaFila)
 {
     bd::RS rs = cn_->consultar(sql, params, reusar, unaFila);

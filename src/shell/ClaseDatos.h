@@ -429,6 +429,7 @@ protected:
     // With enUso, the text of a refusal is left there instead of being shown.
     template <class C> bool borrar(C& o, const marco::Tabla<C>& t, const marco::Usos& u, QString* enUso = nullptr)
     {
+        if (!fallidas_.empty() && lecturaFallidaDicha(t.nombre)) return false;
         const bool ok = borrarSinUsos(t.nombre, t.clave, o.*(t.miembroClave), u, enUso);
         if (ok) yaNoAbierta(t.nombre, o.*(t.miembroClave));
         return ok;
@@ -449,7 +450,9 @@ protected:
                            const std::function<bool()>& escribir, const std::function<void()>& fallo,
                            const std::function<bd::SiSeGrabo()>& escrita = {});
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
-    // the properties.
+    // the properties. A get that failed leaves the object on no row of the table: until one of
+    // its gets reads (rows or none) or it adds a row, its update and delete of that table write
+    // nothing and say why.
     template <class C> bd::RS obtener(C& o, const marco::Tabla<C>& t, const QString& condicion, const QString& orden);
     // The same for the row whose key is clave, the key bound.
     template <class C> bd::RS obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave, const QString& orden = QString());
@@ -582,6 +585,12 @@ private:
     void desenlazar(int i);
     // The transaction numbered transaccion was undone: every row it wrote is remembered as before.
     void ponerAntes(quint64 transaccion);
+    // The tables whose last get failed, and the database's words then (see obtener).
+    std::vector<std::pair<QString, QString>> fallidas_;
+    // The get of tabla that just ran gave rs: a failure is noted, a read forgets one noted before.
+    void lecturaTerminada(const QString& tabla, bool leyo);
+    // A write of tabla's row after its get failed: refused in words, true.
+    bool lecturaFallidaDicha(const QString& tabla);
     QStringList rellenos_;
     std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };
@@ -643,6 +652,7 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
         : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); },
                             conChequeo ? std::function<bd::SiSeGrabo()>(escrita) : std::function<bd::SiSeGrabo()>());
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
+    if (ok && !fallidas_.empty()) lecturaTerminada(t.nombre, true);
     if (ok && (t.leerClave || t.claveEscrita)) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
         recordarCargada(o, t);
@@ -680,6 +690,7 @@ bool ClaseDatos::insertarApartadas(const marco::Tabla<C>& t)
 template <class C>
 bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
 {
+    if (!fallidas_.empty() && lecturaFallidaDicha(t.nombre)) return false;
     if (const int i = lugarDe(t.nombre, o.*(t.miembroClave)); i >= 0) return actualizarCambiadas(o, t, i, cajas);
     // a row never loaded is written as the object holds it, filled in or not
     rellenos_.clear();
@@ -916,6 +927,7 @@ bool ClaseDatos::mismoTextoLeido(const C& o, const marco::Col<C>& c, const bd::V
 template <class C>
 bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
+    if (!fallidas_.empty() && lecturaFallidaDicha(t.nombre)) return false;
     if (t.hechos.textoDelete.isEmpty()) t.hechos.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
     bool ninguna = false;
     const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))},
@@ -1073,6 +1085,7 @@ bd::RS ClaseDatos::obtener(C& o, const marco::Tabla<C>& t, const QString& condic
     if (t.miembroClave && marco::condicionDeClave(condicion, t.clave, &clave)) return obtenerPorClave(o, t, clave, orden);
     bd::RS rs = consultaONada(textoSelect(t.nombre, condicion, orden));
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
+    if (!rs || !fallidas_.empty()) lecturaTerminada(t.nombre, rs != nullptr);
     return rs;
 }
 
@@ -1083,6 +1096,7 @@ bd::RS ClaseDatos::obtenerPorClave(C& o, const marco::Tabla<C>& t, qint64 clave,
     const QString sql = orden.isEmpty() || orden.trimmed().isEmpty() ? t.hechos.textoPorClave : t.hechos.textoPorClave + " ORDER BY " + orden;
     bd::RS rs = consultaONada(sql, parametroClave(t.clave, clave), &leidaPorClave_, claveUnica(t));
     if (rs && rs->RecordCount() == 1) cargar(o, t, *rs);
+    if (!rs || !fallidas_.empty()) lecturaTerminada(t.nombre, rs != nullptr);
     return rs;
 }
 

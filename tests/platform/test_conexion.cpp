@@ -129,6 +129,80 @@ TEST_F(Conexion, SentenciasPreparadasSeReusanSinVaciarse)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_prep").toInt(), 200);
 }
 
+// A kept "SELECT *" by key, on the workstation's handle and on a connection of its own, while
+// another program adds a column to its table three times in a row (an upgrade run at another
+// workstation) and then makes the table again with one more: each read gives the row as it then
+// stands, on the first try. Inside a transaction the read goes through too: at once on SQLite;
+// on PostgreSQL the server cancels the transaction at that read, and its second run goes through.
+TEST_F(Conexion, SentenciaGuardadaConTodasLasColumnasLeeLasQueOtroProgramaAgrego)
+{
+    sql("CREATE TABLE t_empresas (Id INTEGER PRIMARY KEY, Nombre VARCHAR(40), Domicilio VARCHAR(40))");
+    sql("INSERT INTO t_empresas (Id, Nombre, Domicilio) VALUES (3, 'Qel SA', 'Sarmiento 845'), "
+        "(4, 'Qel Norte SRL', 'Belgrano 1210')");
+    std::unique_ptr<bd::Conexion> h = bd::pool::deLaEstacion(cn().cadena());
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(h->abierta());
+    ASSERT_TRUE(propia.abrir());
+    // "column=value" of each column, or the error
+    auto leer = [](bd::Conexion& c, int id) -> QString {
+        bd::RS rs = c.consultar("SELECT * FROM t_empresas WHERE Id = ?", {bd::pEntero("Id", id)});
+        if (!rs) return "error: " + c.error().descripcion;
+        if (rs->RecordCount() != 1) return QString("filas: %1").arg(rs->RecordCount());
+        QStringList v;
+        for (int i = 0; i < rs->campos().size(); ++i) v << rs->campos()[i].toLower() + "=" + rs->en(0, i).texto();
+        return v.join(' ');
+    };
+    QString tres = "id=3 nombre=Qel SA domicilio=Sarmiento 845", cuatro = "id=4 nombre=Qel Norte SRL domicilio=Belgrano 1210";
+    for (bd::Conexion* c : {h.get(), &propia, h.get(), &propia}) {
+        EXPECT_EQ(leer(*c, 3), tres);
+        EXPECT_EQ(leer(*c, 4), cuatro);
+    }
+    for (int vez = 1; vez <= 3; ++vez) {
+        EXPECT_EQ(otroProgramaEjecuta(cn(), QString("ALTER TABLE t_empresas ADD COLUMN Extra%1 VARCHAR(20); "
+                                                    "UPDATE t_empresas SET Extra%1 = 'vez %1' WHERE Id = 3;")
+                                                .arg(vez)),
+                  "");
+        tres += QString(" extra%1=vez %1").arg(vez);
+        cuatro += QString(" extra%1=").arg(vez);
+        for (bd::Conexion* c : {h.get(), &propia}) {
+            EXPECT_EQ(leer(*c, 3), tres) << vez;
+            EXPECT_EQ(leer(*c, 4), cuatro) << vez;
+        }
+    }
+
+    // the table made again, its columns in another order and one more
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "CREATE TEMP TABLE t_copia AS SELECT Id, Nombre, Domicilio FROM t_empresas; "
+                                        "DROP TABLE t_empresas; "
+                                        "CREATE TABLE t_empresas (Cuit VARCHAR(13), Domicilio VARCHAR(40), Id INTEGER PRIMARY KEY, "
+                                        "Nombre VARCHAR(40)); "
+                                        "INSERT INTO t_empresas (Id, Nombre, Domicilio, Cuit) SELECT Id, Nombre, Domicilio, "
+                                        "'30-71234567-1' FROM t_copia; "
+                                        "DROP TABLE t_copia;"),
+              "");
+    tres = "cuit=30-71234567-1 domicilio=Sarmiento 845 id=3 nombre=Qel SA";
+    EXPECT_EQ(leer(*h, 3), tres);
+    EXPECT_EQ(leer(propia, 3), tres);
+
+    // inside a transaction, after one more column
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE t_empresas ADD COLUMN Nota VARCHAR(20);"), "");
+    tres += " nota=";
+    for (bd::Conexion* c : {&propia, h.get()}) {
+        QString leido;
+        int veces = 0;
+        EXPECT_TRUE(bd::conReintento(*c, [&] {
+            bd::Transaccion t(*c);
+            if (!t.ok()) return false;
+            leido = leer(*c, 3);
+            return !leido.startsWith("error: ") && t.confirmar();
+        }, &veces));
+        EXPECT_EQ(leido, tres);
+        // the workstation's handle reads on a connection the pool lends, which may not have kept it
+        if (c == &propia) EXPECT_EQ(veces, usaPostgres() ? 2 : 1);
+        else EXPECT_LE(veces, usaPostgres() ? 2 : 1);
+    }
+    bd::pool::devolver(std::move(h));
+}
+
 TEST(PuroConexion, ServidorInalcanzableExplicaEnCastellanoConElDetalle)
 {
     bd::Conexion c("Provider=PostgreSQL;Data Source=127.0.0.1,1;User Id=nadie;Initial Catalog=nada");

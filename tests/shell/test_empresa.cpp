@@ -313,3 +313,97 @@ TEST_F(Empresas, BorrarUnaEmpresaConRecibosYComprasLaConserva)
     EXPECT_EQ(filas(), 1);
     EXPECT_EQ(w->grd1->Rows(), 1);
 }
+
+// Another program's upgrade adds a column to the companies three times while this workstation
+// reads them by key: each get gives the company as it then stands, on the first try.
+TEST_F(Empresas, ClaseLeeLaEmpresaAunqueOtroProgramaLeAgregueColumnas)
+{
+    const int ba = provincia("Buenos Aires");
+    const int tres = alta("Qel SA", ba), cuatro = alta("Qel Norte SRL", ba);
+    clsEmpresa e;
+    auto leer = [&](int id) {
+        e.Id = 0;
+        e.Domicilio.clear();
+        bd::RS rs = e.getEmpresa("Emp_Id = " + QString::number(id), "");
+        return rs && rs->RecordCount() == 1 ? QString("%1 %2").arg(e.Id).arg(e.Domicilio) : "error: " + e.conexion().error().descripcion;
+    };
+    EXPECT_EQ(leer(tres), QString("%1 Calle 1").arg(tres));
+    for (int vez = 1; vez <= 3; ++vez) {
+        EXPECT_EQ(otroProgramaEjecuta(cn(), QString("ALTER TABLE empresa ADD COLUMN Emp_Nueva%1 VARCHAR(20); "
+                                                    "UPDATE empresa SET Emp_Domicilio = 'Sarmiento 84%1' WHERE Emp_Id = %2;")
+                                                .arg(vez)
+                                                .arg(tres)),
+                  "");
+        EXPECT_EQ(leer(tres), QString("%1 Sarmiento 84%2").arg(tres).arg(vez));
+        EXPECT_EQ(leer(cuatro), QString("%1 Calle 1").arg(cuatro));
+    }
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+}
+
+// A get that fails (the table out of reach a moment) leaves the object on no row: a save or a
+// delete after it, of the row it held before or of the one asked for, writes nothing and says
+// why; a get by a condition that fails does the same; a get that reads again lets it save.
+TEST_F(Empresas, LecturaFallidaNoDejaGrabarHastaLeerDeNuevo)
+{
+    const int ba = provincia("Buenos Aires");
+    const int tres = alta("Qel SA", ba), cuatro = alta("Qel Norte SRL", ba);
+    auto filas = [&] {
+        QStringList f;
+        for (int id : {tres, cuatro})
+            f << valor("SELECT Emp_Nombre || ' ' || Emp_Domicilio FROM empresa WHERE Emp_Id = " + QString::number(id)).toString();
+        return f.join(" | ");
+    };
+    const QString guardadas = filas();
+    ASSERT_EQ(guardadas, "Qel SA Calle 1 | Qel Norte SRL Calle 1");
+    const QString negativa = "No se grabó nada: no se pudo leer el registro";
+    clsEmpresa e;
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(cuatro), ""));
+    for (const QString& condicion : {"Emp_Id = " + QString::number(tres), QString("Emp_Nombre = 'Qel SA'")}) {
+        SCOPED_TRACE(condicion.toStdString());
+        sql("ALTER TABLE empresa RENAME TO empresa_aparte");
+        EXPECT_FALSE(e.getEmpresa(condicion, ""));
+        sql("ALTER TABLE empresa_aparte RENAME TO empresa");
+        dialogos.limpiar();
+        e.Domicilio = "Sarmiento 845";
+        EXPECT_FALSE(e.updateEmpresa());   // the object still holds company 4's key
+        e.Id = tres;                       // as the window sets the key it opened
+        EXPECT_FALSE(e.updateDatosEmpresa());
+        EXPECT_FALSE(e.deleteEmpresa());
+        ASSERT_EQ(dialogos.mensajes().size(), 3) << dialogos.mensajes().join("|").toStdString();
+        for (const QString& m : dialogos.mensajes()) EXPECT_TRUE(m.startsWith(negativa)) << m.toStdString();
+        EXPECT_EQ(filas(), guardadas);
+    }
+    // read again: the save goes through
+    ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(tres), ""));
+    e.Domicilio = "Sarmiento 845";
+    dialogos.limpiar();
+    EXPECT_TRUE(e.updateEmpresa());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(filas(), "Qel SA Sarmiento 845 | Qel Norte SRL Calle 1");
+}
+
+// Editar whose fresh read of the row fails: the row is edited as listed, and Ok writes nothing,
+// says why and keeps what was typed.
+TEST_F(Empresas, EditarConLecturaFallidaNoGrabaYConservaLoTecleado)
+{
+    const int ba = provincia("Buenos Aires");
+    alta("Qel SA", ba);
+    const int cuatro = alta("Qel Norte SRL", ba);
+    frmEmpresa* w = abrirEmpresa();
+    ASSERT_TRUE(w);
+    w->grd1->setRow(1);
+    ASSERT_EQ(caja(w, "txtCodigo")->text(), QString::number(cuatro));
+    sql("ALTER TABLE empresa RENAME TO empresa_aparte");
+    boton(w, "cmdEditar")->click();
+    sql("ALTER TABLE empresa_aparte RENAME TO empresa");
+    ASSERT_TRUE(enEdicion(w));
+    caja(w, "txtDomicilio")->setText("Sarmiento 845");
+    dialogos.limpiar();
+    boton(w, "cmdOk")->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().first().startsWith("No se grabó nada: no se pudo leer el registro"))
+        << dialogos.mensajes().first().toStdString();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(caja(w, "txtDomicilio")->text(), "Sarmiento 845");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM empresa WHERE Emp_Domicilio = 'Sarmiento 845'").toInt(), 0);
+}

@@ -409,6 +409,27 @@ Conexion::Conexion(std::shared_ptr<Compartida> s)
 
 int Conexion::abiertasAhora() { return vivas; }
 
+namespace {
+// The SQLite session under an open driver, or nullptr.
+sqlite3* sqliteDe(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+} // namespace
+
+// SQLite's authorizer: a compile while a kept statement runs is refused (see Conexion::Guardia);
+// any other compile goes on.
+int autorizarCompilacion(void* guardia, int, const char*, const char*, const char*, const char*)
+{
+    auto* g = static_cast<Conexion::Guardia*>(guardia);
+    if (!g->corriendo) return SQLITE_OK;
+    g->negada = true;
+    return SQLITE_DENY;
+}
+
 bool Conexion::dentroDeTransaccion() const
 {
     if (enTransaccion_) return true;
@@ -418,9 +439,7 @@ bool Conexion::dentroDeTransaccion() const
         const PGTransactionStatusType t = PQtransactionStatus(pg_);
         return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
     }
-    const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        if (sqlite3* b = *static_cast<sqlite3* const*>(h.constData())) return sqlite3_get_autocommit(b) == 0;
+    if (sqlite3* b = sqliteDe(db_)) return sqlite3_get_autocommit(b) == 0;
     return false;
 }
 
@@ -654,6 +673,10 @@ bool Conexion::abrir()
         return false;
     }
     if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
+    if (sqlite3* b = sqliteDe(db_)) {
+        guardia_ = {};
+        sqlite3_set_authorizer(b, autorizarCompilacion, &guardia_);
+    }
     if (datos_.motor == Motor::PostgreSQL && db_.driver()) {
         const QVariant h = db_.driver()->handle();
         if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
@@ -836,6 +859,10 @@ namespace {
 // forgets its statements once the count moves. (PostgreSQL refuses such a statement instead,
 // and it is made again.)
 std::atomic<quint64> cambiosDeEsquema{0};
+// Results of a PostgreSQL kept statement that changed shape (another program's column added, a
+// table made again): the server refuses such a statement, and the others whose tables changed
+// would meet the same, so every PostgreSQL connection forgets its statements once this moves.
+std::atomic<quint64> formasCambiadasPG{0};
 
 bool cambiaEsquema(const QString& sql)
 {
@@ -848,10 +875,13 @@ bool cambiaEsquema(const QString& sql)
 
 QSqlQuery* Conexion::preparada(const QString& sql)
 {
-    if (const quint64 visto = cambiosDeEsquema.load(std::memory_order_relaxed);
-        visto != esquemaVisto_ && datos_.motor == Motor::SQLite) {
-        olvidarPreparadas();
-        esquemaVisto_ = visto;
+    if (const quint64 visto = (pg_ ? formasCambiadasPG : cambiosDeEsquema).load(std::memory_order_relaxed);
+        visto != esquemaVisto_) {
+        // a session whose transaction the server cancelled frees nothing until it ends
+        if (!pg_ || PQtransactionStatus(pg_) != PQTRANS_INERROR) {
+            olvidarPreparadas();
+            esquemaVisto_ = visto;
+        }
     }
     // a run of the same statement (the rows of one table) skips the lookup; ultima_ is
     // always the most recently used entry
@@ -956,26 +986,47 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
         if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
         return &*directa;
     }
-    QSqlQuery* q = preparada(sql);
-    if (!q) {
-        verSiSeRompio();
-        return nullptr;
-    }
-    std::vector<QVariant>& ligados = usadas_.back().ligados;   // q is the most recently used
-    if (ligados.size() < size_t(params.size())) ligados.resize(size_t(params.size()));
-    for (int i = 0; i < params.size(); ++i) {
-        QVariant v = valorParaMotor(params[i], datos_.motor);
-        if (mismoLigado(ligados[size_t(i)], v)) continue;
-        q->bindValue(i, v);
-        ligados[size_t(i)] = std::move(v);
-    }
-    if (!q->exec()) {
+    for (bool otraVez = true;; otraVez = false) {
+        QSqlQuery* q = preparada(sql);
+        if (!q) {
+            verSiSeRompio();
+            return nullptr;
+        }
+        std::vector<QVariant>& ligados = usadas_.back().ligados;   // q is the most recently used
+        if (ligados.size() < size_t(params.size())) ligados.resize(size_t(params.size()));
+        for (int i = 0; i < params.size(); ++i) {
+            QVariant v = valorParaMotor(params[i], datos_.motor);
+            if (mismoLigado(ligados[size_t(i)], v)) continue;
+            q->bindValue(i, v);
+            ligados[size_t(i)] = std::move(v);
+        }
+        guardia_.corriendo = true;
+        const bool ok = q->exec();
+        guardia_.corriendo = false;
+        if (ok) return q;
         tomarError(q->lastError());
         olvidar(sql);
+        // the statement made again reads its tables as they stand now
+        if (formaCambiada() && otraVez) continue;
         verSiSeRompio();
         return nullptr;
     }
-    return q;
+}
+
+bool Conexion::formaCambiada()
+{
+    if (datos_.motor == Motor::SQLite) {
+        if (!std::exchange(guardia_.negada, false)) return false;
+        cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    // "cached plan must not change result type": the server read nothing and wrote nothing
+    if (estado_ != QLatin1String("0A000")) return false;
+    formasCambiadasPG.fetch_add(1, std::memory_order_relaxed);
+    if (!dentroDeTransaccion()) return true;
+    // the transaction is lost: the same work run again from its start meets the new shape
+    cancelada_ = true;
+    return false;
 }
 
 namespace {

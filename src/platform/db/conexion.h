@@ -293,6 +293,21 @@ private:
     bool perdidaAlConfirmar_ = false;   // the last COMMIT failed with the connection lost
     bool incierta_ = false;
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
+    // SQLite: set while a kept statement runs. A compile meanwhile is SQLite preparing the
+    // statement again for a schema another program changed, which the driver would read into
+    // the room it made for the old columns: the compile is refused (negada) and the statement
+    // made anew.
+    struct Guardia {
+        bool corriendo = false;
+        bool negada = false;
+    };
+    Guardia guardia_;
+    friend int autorizarCompilacion(void*, int, const char*, const char*, const char*, const char*);
+    // The kept statement that just failed met a changed shape of its tables (SQLite: the
+    // guard refused its compile; PostgreSQL: its plan's result changed): every kept statement
+    // is forgotten, and true when the caller may prepare it and run it once more (on
+    // PostgreSQL not inside a transaction, which the server cancelled; it is told as cancelled).
+    bool formaCambiada();
     QHash<QString, bool> unicas_;              // claveUnica's answers, by table and column
     quint64 unicasDe_ = 0;                     // the esquemaVisto they were asked under
     qint64 versionDeUnicas_ = -1;              // and the database's schema version then
