@@ -1320,6 +1320,8 @@ TEST_F(LiquidacionesTarjetas, CorteEnElCommitDiceSiSeIncorporo)
     struct Caso { const char* nombre; bool llega; };
     for (const Caso c : {Caso{"respuesta perdida", true}, Caso{"cortado antes", false}}) {
         SCOPED_TRACE(c.nombre);
+        // the earlier case's booking gone whole: its records would tell the payment booked
+        sql("DELETE FROM TarjetasRetornosRegistros");
         sql("DELETE FROM TarjetasRetornos");
         sql("DELETE FROM Pagos");
         prueba::CorteAlConfirmar corte;

@@ -53,6 +53,9 @@ TEST_F(ClienteRespuestaPerdida, AltaYCambioDicenSiSeGrabaron)
         EXPECT_EQ(valor(fila).toInt(), 1);
 
         k.Nombre = "Ferretería Los Andes del Sur";
+        // the change is another action of the user's: its failure is news again
+        QWidget otraAccion;
+        Clic(&otraAccion);
         dialogos.limpiar();
         ASSERT_TRUE(corte.cortar(c.llega));
         EXPECT_EQ(k.updateClientes(), c.llega);
