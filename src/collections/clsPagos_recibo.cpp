@@ -125,8 +125,11 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     if (controlar && Recibo > 0)
         repetido = [&](bd::Conexion& c, qint64 id) { return rs = buscarOficial(c, Recibo, Empresa, id, true, 0); };
     qint64 id = 0;
-    const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido, &id);
-    if (!hecho && conectado()) anotarDuda(conexion(), id, Recibo);
+    // asked once: asked again after the save, it would open another connection and forget how
+    // the save's was lost
+    const bool conectada = conectado();
+    const bool hecho = conectada && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido, &id);
+    if (!hecho && conectada) anotarDuda(conexion(), id, Recibo);
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);
