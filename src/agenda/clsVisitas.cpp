@@ -31,6 +31,8 @@ bool clsVisitas::deleteVisita() { return borrar(*this, tabla()); }
 
 clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estado)>& admite)
 {
+    // the visit's read failed: its state is not asked of a row the object may not hold
+    if (lecturaFallidaDicha(tabla().nombre)) return Cambio::Fallo;
     bd::Conexion& c = conexion();
     const QList<bd::Parametro> clave{bd::pEntero("Vis_Id", Id)};
     const QString bloqueo = c.motor() == bd::Motor::PostgreSQL ? " FOR UPDATE" : "";
@@ -77,6 +79,7 @@ bd::RS clsVisitas::getVisita(const QString& Condicion, const QString& orden)
 bd::RS clsVisitas::UnaVisita(int nId)
 {
     bd::RS rs = consultaONada("SELECT * FROM Visitas WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", nId)});
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs) return rs;
     rs->MoveFirst();
     cargar(*this, tabla(), *rs);

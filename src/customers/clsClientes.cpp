@@ -258,6 +258,7 @@ bool clsClientes::deleteClientes()
         guardadaPorLaFila({"VenTarjetas", "VenT_Cliente", "débito de tarjeta", "débitos de tarjeta", 90000}),
         guardadaPorLaFila({"Renovaciones", "Ren_Cli", "renovación", "renovaciones"})}};
     MotivoDelError.clear();
+    if (lecturaFallidaDicha(tabla().nombre)) return false;
     bd::Conexion& cn = conexion();
     // counted under the row's lock, which every save naming the customer takes first: a save
     // under way is waited for and counted, a later one finds the customer gone. The window
@@ -297,6 +298,7 @@ bd::RS clsClientes::getClientes(const QString& Condicion, const QString& orden)
     } else {
         rs = consultaONada(textoSelect("Clientes", Condicion, orden));
     }
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs || rs->RecordCount() != 1) return rs;
     // a row the record cannot stand for changes nothing: the previous customer stays whole
     if (!clientes_registro::filaCargable(*rs)) return nullptr;

@@ -542,7 +542,10 @@ void frmClientes::cmdBorrar_Click()
         return;
     if (!clientes_) clientes_ = std::make_unique<clsClientes>();
     clientes_->Cod = codigoFila();
+    const marco::YaDicho dicho;
     if (!clientes_->deleteClientes()) {
+        // refused and told by the class already
+        if (dicho()) return;
         // the class keeps a customer that other records still name
         const QString motivo = clientes_->DatosQueImpidenBorrar();
         if (!motivo.isEmpty())

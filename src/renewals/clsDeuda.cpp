@@ -53,6 +53,7 @@ bool clsDeuda::addDeuda() { return insertarEnTransaccion(*this, tabla()); }
 bd::RS clsDeuda::getDeuda(const QString& condicion, const QString& orden)
 {
     bd::RS rs = consultaVigilada(textoDeLaCorrida(condicion, orden), {parametroCorrida()});
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs || rs->RecordCount() == 0) return nullptr;
     if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;
@@ -85,6 +86,7 @@ bool clsDeuda2::addDeuda() { return insertarEnTransaccion(*this, tabla()); }
 bd::RS clsDeuda2::getDeuda(const QString& condicion, const QString& orden)
 {
     bd::RS rs = consultaVigilada(textoDeLaCorrida(condicion, orden), {parametroCorrida()});
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs || rs->RecordCount() == 0) return nullptr;
     if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;

@@ -161,6 +161,7 @@ bool clsNube::updateNube()
 
 bool clsNube::deleteNube()
 {
+    if (lecturaFallidaDicha(tabla().nombre)) return false;
     return conexion().ejecutar("DELETE FROM Nube WHERE Nube_Id = ?", {bd::pEntero("Nube_Id", Id)});
 }
 
@@ -171,6 +172,7 @@ bd::RS clsNube::getNube(const QString& condicion, const QString& orden)
     if (!orden.trimmed().isEmpty()) sql += " ORDER BY " + orden + "\r\n";
     bd::RS rs = conexion().consultar(sql);
     fallo_ = !rs;
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs || rs->RecordCount() == 0) return nullptr;
     rs->MoveFirst();
     if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);

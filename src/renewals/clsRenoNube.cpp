@@ -32,6 +32,7 @@ bd::RS clsRenoNube::getRenovaciones(const QString& condicion, const QString& ord
     if (!condicion.trimmed().isEmpty()) sql += "WHERE " + condicion + "\r\n";
     if (!orden.trimmed().isEmpty()) sql += "ORDER BY " + orden + "\r\n";
     bd::RS rs = consultaONada(sql);
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (rs && rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;
 }

@@ -72,6 +72,7 @@ bool clsRenovaciones::updateRenovaciones()
 bd::RS clsRenovaciones::getRenovaciones(const QString& condicion, const QString& orden)
 {
     bd::RS rs = consultaVigilada(textoSelect("Renovaciones", condicion, orden));
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (!rs || rs->RecordCount() == 0) return nullptr;
     if (rs->RecordCount() == 1) cargar(*this, tabla(), *rs);
     return rs;

@@ -38,6 +38,7 @@ bd::RS clsVentas::getFactura(const QString& Condicion, const QString& Orden)
     } else {
         rs = consultaONada(textoSelect("Ventas", Condicion, Orden));
     }
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (rs && rs->RecordCount() == 1 && !clsVentas_registro::cargar(*this, *rs)) return nullptr;
     return rs;
 }

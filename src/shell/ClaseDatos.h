@@ -477,6 +477,12 @@ protected:
     // rows, with no box and no key read back, and forgets them either way.
     template <class C> void apartar(const C& o, const marco::Tabla<C>& t);
     template <class C> bool insertarApartadas(const marco::Tabla<C>& t);
+    // The read of tabla's row that just ran (the frame's get, or a class's own) read (leyo), or
+    // failed: a failure is noted, a read forgets one noted before. A read that found no row read.
+    void lecturaTerminada(const QString& tabla, bool leyo);
+    // A write of tabla's row after its read failed: refused in words, true. A class that writes
+    // the row by its own statement asks here first.
+    bool lecturaFallidaDicha(const QString& tabla);
 
 private:
     template <class C> static marco::ValorCol valorDe(const C& o, const marco::Col<C>& c);
@@ -587,10 +593,6 @@ private:
     void ponerAntes(quint64 transaccion);
     // The tables whose last get failed, and the database's words then (see obtener).
     std::vector<std::pair<QString, QString>> fallidas_;
-    // The get of tabla that just ran gave rs: a failure is noted, a read forgets one noted before.
-    void lecturaTerminada(const QString& tabla, bool leyo);
-    // A write of tabla's row after its get failed: refused in words, true.
-    bool lecturaFallidaDicha(const QString& tabla);
     QStringList rellenos_;
     std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };

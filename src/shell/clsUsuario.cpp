@@ -110,6 +110,7 @@ bd::RS clsUsuario::getUsuarios(const QString& Condicion, const QString& orden)
     if (!Condicion.trimmed().isEmpty()) sql += "WHERE " + Condicion + "\r\n";
     if (!orden.trimmed().isEmpty()) sql += "ORDER BY " + orden + "\r\n";
     bd::RS rs = consultaONada(sql);
+    lecturaTerminada(tabla().nombre, rs != nullptr);
     if (rs && rs->RecordCount() == 1) {
         QString pw = Password;
         cargar(*this, tablaSinClave(), *rs);

@@ -566,6 +566,7 @@ void frmUsuarios::cmdBorrar_Click()
     const int id = txtCodigo->text().toInt();
     u.Id = id;
     QString enUso;
+    const marco::YaDicho borradoDicho;
     if (u.deleteUsuario(&enUso)) {
         CargoGrilla(FiltroActual);
         if (grdUsuarios->Rows() > 0) {
@@ -575,7 +576,7 @@ void frmUsuarios::cmdBorrar_Click()
         return;
     }
     if (enUso.isEmpty()) {
-        ui::MsgBox("Hubo un error borrando el Usuario", ui::vbOKOnly);
+        if (!borradoDicho()) ui::MsgBox("Hubo un error borrando el Usuario", ui::vbOKOnly);
         return;
     }
     // the rows the user made keep their author; the user can still be kept from logging in

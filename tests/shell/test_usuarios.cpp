@@ -550,3 +550,50 @@ TEST_F(VentanaUsuarios, LosFiltrosNoReemplazanLoQueSeEscribe)
     b("cmdUsuario_2")->click();
     EXPECT_EQ(grilla()->Rows(), 3);
 }
+
+// Editar whose fresh read of the user fails edits the user as listed: Ok writes nothing, neither
+// to that user nor to the one edited before, says why in one box and keeps what was typed in its
+// mode; a delete then is refused in one box too. Editar that reads again saves.
+TEST_F(VentanaUsuarios, EditarConLecturaFallidaNoGrabaYConservaLoTecleado)
+{
+    const int ana = usuAlta("Ana", "a", false, "ana@qel.com.ar");
+    const int beto = usuAlta("Beto", "b", false, "beto@qel.com.ar");
+    auto mails = [&] {
+        return valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(ana)).toString() + " | "
+            + valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(beto)).toString();
+    };
+    const QString negativa = "No se grabó nada: no se pudo leer el registro";
+    abrir();
+    ASSERT_NO_FATAL_FAILURE(irA("Ana"));
+    b("cmdEditar")->click();
+    b("cmdCancelar")->click();
+    ASSERT_NO_FATAL_FAILURE(irA("Beto"));
+    sql("ALTER TABLE Usuarios RENAME TO Usuarios_aparte");
+    b("cmdEditar")->click();
+    sql("ALTER TABLE Usuarios_aparte RENAME TO Usuarios");
+    ASSERT_FALSE(b("cmdOk")->isHidden());
+    c<QLineEdit>("txtMail")->setText("beto.gomez@qel.com.ar");
+    dialogos.limpiar();
+    b("cmdOk")->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().first().startsWith(negativa)) << dialogos.mensajes().first().toStdString();
+    EXPECT_FALSE(b("cmdOk")->isHidden()) << "what was typed stays in its mode";
+    EXPECT_EQ(c<QLineEdit>("txtMail")->text(), "beto.gomez@qel.com.ar");
+    EXPECT_EQ(mails(), "ana@qel.com.ar | beto@qel.com.ar");
+
+    b("cmdCancelar")->click();
+    dialogos.limpiar();
+    dialogos.respuestas.push_back(ui::vbYes);
+    b("cmdBorrar")->click();
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(dialogos.mensajes().last().startsWith(negativa)) << dialogos.mensajes().last().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Usuarios").toInt(), 2);
+
+    b("cmdEditar")->click();
+    c<QLineEdit>("txtMail")->setText("beto.gomez@qel.com.ar");
+    dialogos.limpiar();
+    b("cmdOk")->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_TRUE(b("cmdOk")->isHidden());
+    EXPECT_EQ(mails(), "ana@qel.com.ar | beto.gomez@qel.com.ar");
+}
