@@ -106,6 +106,7 @@ void frmVisita1::armar()
     txtDetalle->setObjectName("txtDetalle");
     cmdOk = ui::Boton(Frame2, "cmdOk", "&Ok");
     cmdCance = ui::Boton(Frame2, "cmdCance", "Cancelar");
+    cmdOk->setEnabled(false);   // no operation yet
     lv->addWidget(lblQue, 0, 0, 1, 4);
     lv->addWidget(new QLabel("Fecha:", Frame2), 1, 0);
     lv->addWidget(fecFecha, 1, 1);
@@ -222,7 +223,8 @@ void frmVisita1::Form_Activate()
     Contadores();
     LlenarGrilla();
     if (grd1->Rows() > 0) MostrarFila();
-    Frame2->setEnabled(false);
+    // back from the customer picker closed without a choice: an operation under way goes on
+    if (!operacionAbierta()) Frame2->setEnabled(false);
 }
 
 void frmVisita1::LlenarGrilla(bool nueva)
@@ -263,9 +265,24 @@ void frmVisita1::LlenarGrilla(bool nueva)
         if (const int fila = ui::buscarFila(*grd1, "Id", QString::number(visita_.Id)); fila >= 0) grd1->setRow(fila);
 }
 
+bool frmVisita1::operacionAbierta() const
+{
+    return cmdOk->isEnabledTo(this);
+}
+
+void frmVisita1::cerrarOperacion()
+{
+    Frame2->setEnabled(false);
+    cmdOk->setEnabled(false);
+    lblQue->clear();
+    frmBoton->setEnabled(true);
+}
+
 void frmVisita1::MostrarFila()
 {
-    if (grd1->Row() < 0) return;
+    // the boxes belong to the operation under way until it ends: another row chosen meanwhile
+    // neither replaces what was typed nor becomes the visit its Ok writes
+    if (operacionAbierta() || grd1->Row() < 0) return;
     const QDate f = QDate::fromString(grd1->texto("Fecha"), FormatoFechaCorta());
     if (f.isValid()) fecFecha->setDate(f);
     cboHora->setText(grd1->texto("Hora"));
@@ -396,18 +413,14 @@ void frmVisita1::cmdVisCance_Click()
             }
         }
     }
-    Frame2->setEnabled(false);
-    lblQue->clear();
+    cerrarOperacion();
     LlenarGrilla();
-    frmBoton->setEnabled(true);
     MostrarFila();
 }
 
 void frmVisita1::cmdCance_Click()
 {
-    Frame2->setEnabled(false);
-    lblQue->clear();
-    frmBoton->setEnabled(true);
+    cerrarOperacion();
     MostrarFila();
 }
 
@@ -429,7 +442,13 @@ void frmVisita1::cmdOk_Click()
     cmdOk->setEnabled(false);
     lblQue->clear();
     const marco::YaDicho dicho;
-    bool agregada = false;
+    // a refusal ends the operation: the boxes show the chosen row again, the one a next mode
+    // works on
+    auto rehusada = [this] {
+        frmBoton->setEnabled(true);
+        MostrarFila();
+    };
+    bool grabada = false;
     switch (modo_) {
     case frmvisita1_::Confirmo:
     case frmvisita1_::Reprogramo:
@@ -437,7 +456,7 @@ void frmVisita1::cmdOk_Click()
         const bool modifica = modo_ == frmvisita1_::Modifico;
         if (visita_.Id <= 0) {
             ui::MsgBox("La visita ya no existe", ui::vbInformation);
-            frmBoton->setEnabled(true);
+            rehusada();
             return;
         }
         if (modo_ == frmvisita1_::Confirmo) {
@@ -456,10 +475,10 @@ void frmVisita1::cmdOk_Click()
             if (r == clsVisitas::Cambio::NoExiste) ui::MsgBox("La visita ya no existe", ui::vbInformation);
             else if (modifica) ui::MsgBox("No se puede modificar la visita", ui::vbInformation);
             else ui::MsgBox("Solo para visitas programadas");
-            frmBoton->setEnabled(true);
+            rehusada();
             return;
         }
-        const bool ok = r == clsVisitas::Cambio::Hecho;
+        const bool ok = grabada = r == clsVisitas::Cambio::Hecho;
         if (modo_ == frmvisita1_::Confirmo) {
             if (!ok && !dicho()) ui::MsgBox("Hubo un error en confirmacion de la Visita", ui::vbInformation);
         } else if (modo_ == frmvisita1_::Reprogramo) {
@@ -468,11 +487,6 @@ void frmVisita1::cmdOk_Click()
         } else {
             if (ok) ofrecerAviso("Visita modificada", "Se modificó la visita de ");
             else if (!dicho()) ui::MsgBox("Hubo un error en la modificación de la Visita", ui::vbInformation);
-        }
-        if (!ok && dicho()) {
-            // changed or deleted meanwhile (told): what was typed stays, to be cancelled
-            cmdOk->setEnabled(true);
-            return;
         }
         break;
     }
@@ -487,7 +501,7 @@ void frmVisita1::cmdOk_Click()
         visita_.Cliente = cliente_;
         visita_.Detalle.clear();
         if (visita_.addVisita()) {
-            agregada = true;
+            grabada = true;
             ofrecerAviso("Visita Nueva", "Se programo la visita de ");
         }
         else if (!dicho()) ui::MsgBox("Hubo un error en alta de Visita", ui::vbInformation);
@@ -495,7 +509,12 @@ void frmVisita1::cmdOk_Click()
     default:
         return;
     }
-    LlenarGrilla(agregada);
+    if (!grabada) {
+        // nothing stored (told): what was typed stays, to be tried again or cancelled
+        cmdOk->setEnabled(true);
+        return;
+    }
+    LlenarGrilla(modo_ == frmvisita1_::Agrego);
     MostrarFila();
     frmBoton->setEnabled(true);
 }
@@ -524,11 +543,11 @@ void frmVisita1::cmdCambioCli_Click()
     // a dialog closed without a choice keeps the customer
     if (elegido <= 0 || elegido == cliente_) return;
     cliente_ = elegido;
-    // another customer's visits: none of them was chosen yet
+    // another customer's visits: none of them was chosen yet, and an operation under way ends
     grd1->olvidarElegida();
+    cerrarOperacion();
     if (!leerCliente()) return;
     Contadores();
     LlenarGrilla();
     if (grd1->Rows() > 0) MostrarFila();
-    Frame2->setEnabled(false);
 }

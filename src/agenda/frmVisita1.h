@@ -66,6 +66,10 @@ private:
     // added is chosen instead.
     void LlenarGrilla(bool nueva = false);
     void MostrarFila();
+    // An operation is under way from its mode button until its Ok stores it, its Ok refuses
+    // it for good, "Cancelar" or another customer.
+    bool operacionAbierta() const;
+    void cerrarOperacion();
     // The Id of the current row, when there is a row and its Id is a number.
     std::optional<int> idFila() const;
     void empezar(int modo, const QString& palabra, const QList<QWidget*>& editables, QWidget* foco);

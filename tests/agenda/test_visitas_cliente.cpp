@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QTableView>
 
 class VisitasCliente : public prueba::VentanaPrueba {
 protected:
@@ -70,6 +72,57 @@ protected:
     {
         for (int r = 0; r < w->grd1->Rows(); ++r)
             if (w->grd1->celda(r, "Id") == QString::number(id)) w->grd1->setRow(r);
+    }
+    // The user clicks the visit's row in the list.
+    static void clicEn(frmVisita1* w, int id)
+    {
+        QTableView* t = w->grd1->tabla();
+        for (int r = 0; r < w->grd1->Rows(); ++r)
+            if (w->grd1->celda(r, "Id") == QString::number(id)) {
+                const QRect celda = t->visualRect(t->model()->index(r, 0));
+                ASSERT_TRUE(celda.isValid());
+                for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent e(tipo, QPointF(celda.center()), t->viewport()->mapToGlobal(QPointF(celda.center())),
+                                  Qt::LeftButton, tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                    QCoreApplication::sendEvent(t->viewport(), &e);
+                }
+                return;
+            }
+        FAIL() << "no hay fila para la visita " << id;
+    }
+    // What the visit holds: visitor|reason|state|observation|hour|duration|detail|date.
+    QString guardada(int id)
+    {
+        const QString donde = " FROM Visitas WHERE Vis_Id = " + QString::number(id);
+        return valor("SELECT Vis_Visitante || '|' || Vis_Motivo || '|' || CAST(Vis_Estado AS VARCHAR(5)) || '|' || Vis_EstMotivo "
+                     "|| '|' || Vis_Hora || '|' || CAST(Vis_Duracion AS VARCHAR(5)) || '|' || COALESCE(Vis_Detalle, '')" + donde)
+                   .toString()
+            + "|" + valor("SELECT Vis_Fecha" + donde).toDate().toString(Qt::ISODate);
+    }
+    // Types a visit of 14/09/2026 at 10:30 into the boxes the operation leaves editable.
+    static void tipear(frmVisita1* w)
+    {
+        for (QWidget* c : QList<QWidget*>{w->fecFecha, w->cboHora, w->txtEstMotivo, w->txtMotivo, w->txtDetalle})
+            if (!c->isEnabled()) continue;
+            else if (c == w->fecFecha) w->fecFecha->setDate(QDate(2026, 9, 14));
+            else if (c == w->cboHora) w->cboHora->setValue("4");
+            else if (c == w->txtEstMotivo) w->txtEstMotivo->setText("llevar manual");
+            else if (c == w->txtMotivo) w->txtMotivo->setText(QString::fromUtf8("Capacitación"));
+            else w->txtDetalle->setPlainText("hecho");
+    }
+    static QStringList cajasDe(frmVisita1* w)
+    {
+        return {w->fecFecha->date().toString(Qt::ISODate), w->cboVisitante->Value(), w->cboHora->Value(),
+                w->cboDuracion->Value(), w->txtMotivo->text(), w->txtEstMotivo->text(), w->txtDetalle->toPlainText()};
+    }
+    // The boxes still hold what tipear wrote.
+    static void tipeado(frmVisita1* w)
+    {
+        EXPECT_EQ(w->fecFecha->date(), QDate(2026, 9, 14));
+        EXPECT_EQ(w->cboHora->Value(), "4");
+        EXPECT_EQ(w->txtEstMotivo->text(), "llevar manual");
+        EXPECT_EQ(w->txtMotivo->text(), QString::fromUtf8("Capacitación"));
     }
     static QStringList contadores(frmVisita1* w)
     {
@@ -576,4 +629,148 @@ TEST_F(VisitasCliente, LaVisitaElegidaSigueAlVolverYNingunaOcupaSuLugar)
     EXPECT_EQ(estadoDe(primera), "1");
     EXPECT_EQ(estadoDe(tercera), "4");
     EXPECT_EQ(valor("SELECT count(*) FROM Visitas WHERE Vis_Estado = 4").toInt(), 1);
+}
+
+// Another visit clicked while an operation is open: the boxes keep what was typed, the mode
+// buttons stay off, and Ok writes the visit the operation began on (a new one when adding).
+TEST_F(VisitasCliente, OtraFilaElegidaConUnaOperacionAbierta)
+{
+    struct Caso {
+        const char* boton;
+        const char* quedaA;   // the visit the operation began on, afterwards
+    } casos[] = {
+        {"cmdAgrego", "24|Motivo|1|obs|3|2|detalle A|2026-07-01"},
+        {"cmdModifico", "24|Capacitación|1|llevar manual|4|2|detalle A|2026-09-14"},
+        {"cmdRepro", "24|Motivo|1|llevar manual|4|2|detalle A|2026-09-14"},
+        {"cmdConfirmo", "24|Motivo|2|obs|3|2|hecho|2026-07-01"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.boton);
+        sql("DELETE FROM Visitas");
+        const int a = visita(5, 1, QDate(2026, 7, 1), "detalle A");
+        const int b = visita(5, 1, QDate(2026, 7, 8));
+        sql("UPDATE Visitas SET Vis_Motivo = 'Instalar', Vis_Hora = '6', Vis_EstMotivo = '' WHERE Vis_Id = " + QString::number(b));
+        const bool agrega = QString(c.boton) == "cmdAgrego";
+        abrir(5, [&](frmVisita1* w) {
+            clicEn(w, a);
+            // "Desea modificar la visita ?", then no mail
+            dialogos.respuestas = QString(c.boton) == "cmdModifico" ? std::deque<int>{ui::vbYes, ui::vbNo}
+                                                                    : std::deque<int>{ui::vbNo};
+            prueba::VentanaPrueba::boton(w, c.boton)->click();
+            ASSERT_TRUE(w->cmdOk->isEnabled());
+            tipear(w);
+            const QStringList cajas = cajasDe(w);
+            clicEn(w, b);
+            EXPECT_EQ(w->grd1->texto("Id"), QString::number(b));
+            EXPECT_EQ(cajasDe(w), cajas);
+            EXPECT_FALSE(w->frmBoton->isEnabled());
+            EXPECT_TRUE(w->cmdOk->isEnabled());
+            w->cmdOk->click();
+            EXPECT_TRUE(w->frmBoton->isEnabled());
+        });
+        EXPECT_EQ(guardada(a), QString::fromUtf8(c.quedaA));
+        EXPECT_EQ(guardada(b), "24|Instalar|1||6|2||2026-07-08");
+        EXPECT_EQ(valor("SELECT count(*) FROM Visitas").toInt(), agrega ? 3 : 2);
+        if (agrega)
+            EXPECT_EQ(guardada(valor("SELECT max(Vis_Id) FROM Visitas").toInt()),
+                      QString::fromUtf8("20|Capacitación|1|llevar manual|4|1||2026-09-14"));
+    }
+}
+
+// Every way out of an open operation leaves the list usable: a refused Ok keeps the operation
+// and what was typed until "Cancelar"; a save that cannot begin keeps them too, to be
+// cancelled; afterwards a click shows its visit and the mode buttons work on it.
+TEST_F(VisitasCliente, SalidasDeUnaOperacionAbierta)
+{
+    const int a = visita(5, 1, QDate(2026, 7, 1));
+    const int b = visita(5, 1, QDate(2026, 7, 8));
+    auto usable = [&](frmVisita1* w) {
+        clicEn(w, b);
+        EXPECT_EQ(w->fecFecha->date(), QDate(2026, 7, 8));
+        EXPECT_EQ(w->txtMotivo->text(), "Motivo");
+        EXPECT_TRUE(w->frmBoton->isEnabled());
+        EXPECT_FALSE(w->Frame2->isEnabled());
+        clicEn(w, a);
+        EXPECT_EQ(w->fecFecha->date(), QDate(2026, 7, 1));
+    };
+    abrir(5, [&](frmVisita1* w) {
+        // a blank reason refused: the operation stays, a click changes nothing
+        w->cmdAgrego->click();
+        tipear(w);
+        w->txtMotivo->setText("  ");
+        dialogos.limpiar();
+        w->cmdOk->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Falta ingresar el motivo de la visita"});
+        clicEn(w, b);
+        EXPECT_EQ(w->fecFecha->date(), QDate(2026, 9, 14));
+        EXPECT_EQ(w->txtMotivo->text(), "  ");
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        w->cmdCance->click();
+        usable(w);
+    });
+    // a save that cannot begin, adding and modifying alike
+    // the store's first line: an insert stores nothing, an update not the visit
+    const std::pair<const char*, const char*> casos[] = {{"cmdAgrego", "No se grabó nada."},
+                                                         {"cmdModifico", "No se grabó la visita."}};
+    for (const auto& [boton, propio] : casos) {
+        SCOPED_TRACE(boton);
+        prueba::GrabacionImposible imposible;
+        ASSERT_TRUE(imposible.preparada());
+        abrir(5, [&](frmVisita1* w) {
+            clicEn(w, a);
+            dialogos.respuestas = {ui::vbYes};   // "Desea modificar la visita ?"
+            prueba::VentanaPrueba::boton(w, boton)->click();
+            tipear(w);
+            ASSERT_TRUE(imposible.impedir());
+            dialogos.limpiar();
+            w->cmdOk->click();
+            imposible.comprobar(dialogos.mensajes(), QString::fromUtf8(propio));
+            tipeado(w);
+            EXPECT_TRUE(w->cmdOk->isEnabled());
+            clicEn(w, b);
+            tipeado(w);
+            w->cmdCance->click();
+            usable(w);
+        });
+    }
+    EXPECT_EQ(guardada(a), "24|Motivo|1|obs|3|2||2026-07-01");
+    EXPECT_EQ(guardada(b), "24|Motivo|1|obs|3|2||2026-07-08");
+    EXPECT_EQ(valor("SELECT count(*) FROM Visitas").toInt(), 2);
+}
+
+// The customer picker during an operation: closed without a choice, the operation goes on with
+// what was typed; another customer, even one without visits, ends it and the mode buttons work.
+TEST_F(VisitasCliente, ElBuscadorDeClientesConUnaOperacionAbierta)
+{
+    const int a = visita(5, 1, QDate(2026, 7, 1));
+    abrir(5, [&](frmVisita1* w) {
+        clicEn(w, a);
+        w->cmdAgrego->click();
+        tipear(w);
+        ui::fijarGuionModal([](ui::Formulario* f) { if (f->objectName() == "frmQueCli") ClienteBuscado = 0; });
+        w->cmdCambioCli->click();
+        tipeado(w);
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        EXPECT_FALSE(w->frmBoton->isEnabled());
+        dialogos.respuestas = {ui::vbNo};   // no mail
+        w->cmdOk->click();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+
+        dialogos.respuestas = {ui::vbYes};
+        w->cmdModifico->click();
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        w->txtEstMotivo->setText("otro texto");
+        ui::fijarGuionModal([](ui::Formulario* f) { if (f->objectName() == "frmQueCli") ClienteBuscado = 6; });
+        w->cmdCambioCli->click();   // "No hay visitas"
+        ui::fijarGuionModal(nullptr);
+        EXPECT_EQ(w->grd1->Rows(), 0);
+        EXPECT_FALSE(w->Frame2->isEnabled());
+        EXPECT_TRUE(w->frmBoton->isEnabled());
+        w->cmdAgrego->click();
+        EXPECT_EQ(w->lblQue->text(), "Agrego");
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+    });
+    EXPECT_EQ(guardada(a), "24|Motivo|1|obs|3|2||2026-07-01");
+    EXPECT_EQ(guardada(valor("SELECT max(Vis_Id) FROM Visitas").toInt()),
+              QString::fromUtf8("20|Capacitación|1|llevar manual|4|1||2026-09-14"));
 }
