@@ -13,7 +13,7 @@ const marco::Tabla<clsArticulos>& clsArticulos::tabla()
         {"Art_Importe", &clsArticulos::Importe},
         {"Art_Dto", &clsArticulos::Dto},
         {"Art_Leyenda", &clsArticulos::Leyenda, 50},
-        {"Art_Activo", &clsArticulos::Activo}}};
+        {"Art_Activo", &clsArticulos::Activo}}, true};
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsCondiPago>& clsCondiPago::tabla()
 {
-    static const marco::Tabla<clsCondiPago> t{"CondiPago", "CP_Id", &clsCondiPago::Id, {{"CP_Desc", &clsCondiPago::Desc, 25}}};
+    static const marco::Tabla<clsCondiPago> t{"CondiPago", "CP_Id", &clsCondiPago::Id, {{"CP_Desc", &clsCondiPago::Desc, 25}}, true};
     return t;
 }
 

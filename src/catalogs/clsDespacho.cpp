@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsDespacho>& clsDespacho::tabla()
 {
-    static const marco::Tabla<clsDespacho> t{"Despacho", "Desp_Id", &clsDespacho::Id, {{"Desp_Desc", &clsDespacho::Desc, 20}}};
+    static const marco::Tabla<clsDespacho> t{"Despacho", "Desp_Id", &clsDespacho::Id, {{"Desp_Desc", &clsDespacho::Desc, 20}}, true};
     return t;
 }
 

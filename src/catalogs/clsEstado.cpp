@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsEstado>& clsEstado::tabla()
 {
-    static const marco::Tabla<clsEstado> t{"Estado", "Est_Id", &clsEstado::Id, {{"Est_Desc", &clsEstado::Desc, 25}}};
+    static const marco::Tabla<clsEstado> t{"Estado", "Est_Id", &clsEstado::Id, {{"Est_Desc", &clsEstado::Desc, 25}}, true};
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsImputacion>& clsImputacion::tabla()
 {
-    static const marco::Tabla<clsImputacion> t{"Imputacion", "Impu_Id", &clsImputacion::Id, {{"Impu_Desc", &clsImputacion::Desc, 25}}};
+    static const marco::Tabla<clsImputacion> t{"Imputacion", "Impu_Id", &clsImputacion::Id, {{"Impu_Desc", &clsImputacion::Desc, 25}}, true};
     return t;
 }
 

@@ -6,7 +6,7 @@ const marco::Tabla<clsIva>& clsIva::tabla()
         {"Iva_Desc", &clsIva::Desc, 25},
         {"Iva_Tasa", &clsIva::Tasa},
         {"Iva_TipoFac", &clsIva::TipoFac, 1},
-        {"Iva_Desc2", &clsIva::Desc2, 4}}};
+        {"Iva_Desc2", &clsIva::Desc2, 4}}, true};
     return t;
 }
 

@@ -12,7 +12,11 @@ const marco::Tabla<clsProvincias>& clsProvincias::tabla()
 bool clsProvincias::addProvincia()
 {
     const QString sql = "INSERT INTO Provincias (Prov_Nombre) VALUES (?)";
-    if (conexion().ejecutar(sql, {bd::pTexto("Prov_Nombre", 25, Nombre)})) return true;
+    qint64 id = 0;
+    if (conexion().insertar(sql, {bd::pTexto("Prov_Nombre", 25, Nombre)}, "Prov_Id", &id)) {
+        Cod = int(id);
+        return true;
+    }
     ui::MsgBox(QString::number(conexion().error().numero) + "  " + conexion().error().descripcion);
     ui::MsgBox(sql);
     return false;

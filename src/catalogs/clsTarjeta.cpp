@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsTarjeta>& clsTarjeta::tabla()
 {
-    static const marco::Tabla<clsTarjeta> t{"Tarjetas", "Tarj_Id", &clsTarjeta::Id, {{"Tarj_Desc", &clsTarjeta::Desc, 25}}};
+    static const marco::Tabla<clsTarjeta> t{"Tarjetas", "Tarj_Id", &clsTarjeta::Id, {{"Tarj_Desc", &clsTarjeta::Desc, 25}}, true};
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsVendedor>& clsVendedor::tabla()
 {
-    static const marco::Tabla<clsVendedor> t{"Vendedor", "Ven_Id", &clsVendedor::Id, {{"Ven_Desc", &clsVendedor::Desc, 25}}};
+    static const marco::Tabla<clsVendedor> t{"Vendedor", "Ven_Id", &clsVendedor::Id, {{"Ven_Desc", &clsVendedor::Desc, 25}}, true};
     return t;
 }
 

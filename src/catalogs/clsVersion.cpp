@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsVersion>& clsVersion::tabla()
 {
-    static const marco::Tabla<clsVersion> t{"Version", "Ver_Id", &clsVersion::Id, {{"Ver_Desc", &clsVersion::Desc, 20}}};
+    static const marco::Tabla<clsVersion> t{"Version", "Ver_Id", &clsVersion::Id, {{"Ver_Desc", &clsVersion::Desc, 20}}, true};
     return t;
 }
 

@@ -2,7 +2,7 @@
 
 const marco::Tabla<clsZonas>& clsZonas::tabla()
 {
-    static const marco::Tabla<clsZonas> t{"Zonas", "Zona_Id", &clsZonas::Id, {{"Zona_Desc", &clsZonas::Desc, 20}}};
+    static const marco::Tabla<clsZonas> t{"Zonas", "Zona_Id", &clsZonas::Id, {{"Zona_Desc", &clsZonas::Desc, 20}}, true};
     return t;
 }
 

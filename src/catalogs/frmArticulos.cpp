@@ -21,6 +21,7 @@ static frmMantenimiento::Textos textosArticulos()
     t.etiquetaNombre = "Descripción:";
     t.largoNombre = 30;
     t.columnas = {"Activo", "Codigo", "Descripción", "Importe", "Descuento (%)", "Leyenda"};
+    t.columnaClave = "Codigo";
     t.captionInicial = "Articulos";
     t.vacia = "Tabla de Artículos vacía";
     t.pregunta = "Esta seguro de borrar el Articulo '";
@@ -242,6 +243,12 @@ void frmArticulos::cmdAgregar_Click()
     lblImpoMasIva->clear();
 }
 
+void frmArticulos::LimpioDetalle()
+{
+    LimpioCampos();
+    lblImpoMasIva->clear();
+}
+
 void frmArticulos::cmdEditar_Click()
 {
     frmMantenimiento::cmdEditar_Click();
@@ -311,6 +318,8 @@ bool frmArticulos::alta()
     pasarDatos();
     return articulos().addArticulos();
 }
+
+int frmArticulos::claveAlta() { return articulos().Cod; }
 
 bool frmArticulos::cargarParaEditar()
 {

@@ -47,6 +47,8 @@ protected:
     QStringList celdasDe(const bd::Recordset& rs) override;
     bool validar() override;
     bool alta() override;
+    void LimpioDetalle() override;
+    int claveAlta() override;
     bool cambio() override;
     bool baja() override;
     bool cargarParaEditar() override;

@@ -39,6 +39,7 @@ protected:
         datos().Desc = txtNombre->text();
         return (datos().*op_.add)();
     }
+    int claveAlta() override { return datos().Id; }
     bool cargarParaEditar() override
     {
         bd::RS rs = (datos().*op_.get)(op_.colClave + " = " + QString::number(clave()), "");

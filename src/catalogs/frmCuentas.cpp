@@ -237,6 +237,8 @@ bool frmCuentas::alta()
     return true;
 }
 
+int frmCuentas::claveAlta() { return datos().Id; }
+
 QStringList frmCuentas::celdasAlta() { return {txtId->text(), txtCodigo->text(), txtNombre->text()}; }
 
 bool frmCuentas::cargarParaEditar()

@@ -33,6 +33,7 @@ protected:
     QStringList celdasDe(const bd::Recordset& rs) override;
     bool validar() override;
     bool alta() override;
+    int claveAlta() override;
     bool cambio() override;
     bool baja() override;
     QStringList celdasAlta() override;

@@ -174,6 +174,8 @@ bool frmIva::alta()
     return datos().addIva();
 }
 
+int frmIva::claveAlta() { return datos().Id; }
+
 bool frmIva::cargarParaEditar()
 {
     clsIva& d = datos();

@@ -557,6 +557,11 @@ void frmDCliente::Form_Activate()
         Unload();
         return;
     }
+    // coming back (from the products window, which does not write the customer) reads the
+    // record again only for consultation: while adding or editing, the boxes keep what the
+    // user typed
+    if (enModo_ && modo_ != Modo::Consulta) return;
+    enModo_ = true;
     agregando_ = true;
     webNombre_.clear();
     webFacNombre_.clear();

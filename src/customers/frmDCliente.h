@@ -158,6 +158,7 @@ private:
     Modo modo_ = Modo::Alta;
     bool agregando_ = false;
     bool catalogosCargados_ = false;
+    bool enModo_ = false;   // the first activation set the window up in its mode
     int codigo_ = 0;        // the customer to load, as the opener handed it
     int usuario_ = 0;       // the logged-in user at load
     int tipoAbo_ = 0;

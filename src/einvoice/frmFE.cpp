@@ -192,6 +192,13 @@ void frmFE::cboEmpresa_Click() { cuit_ = cboEmpresa->columna(2); }
 
 int frmFE::empresaElegida() const { return cboEmpresa->Value().trimmed().toInt(); }
 
+bool frmFE::leerEmpresa(clsEmpresa& empresa, int id)
+{
+    if (empresa.getEmpresa("Emp_Id = " + QString::number(id), "")) return true;
+    DetenerCorrida(QStringLiteral("No encuentro la empresa %1").arg(id));
+    return false;
+}
+
 void frmFE::habilitar(bool si)
 {
     for (QPushButton* b : {cmdWS, cmdCorre, cmdArreglo, Command1, cmdVolver}) b->setEnabled(si);
@@ -225,10 +232,7 @@ void frmFE::cmdWS_Click()
         return;
     }
     clsEmpresa empresa;
-    if (!empresa.getEmpresa("Emp_Id = " + QString::number(idEmpresa), "")) {
-        DetenerCorrida(QStringLiteral("No encuentro la empresa %1").arg(idEmpresa));
-        return;
-    }
+    if (!leerEmpresa(empresa, idEmpresa)) return;
     QString motivoCuit;
     const QString cuit = comun::CuitEmpresa(empresa.CUIT, &motivoCuit);
     if (cuit.isEmpty()) {
@@ -535,8 +539,11 @@ void frmFE::Command1_Click()
     if (corriendo_) return;
     Ocupado ocupado(corriendo_, [this](bool si) { habilitar(si); });
     const int idEmpresa = empresaElegida();
+    // the chosen company's own tax number: a company that cannot be read stops the run, rather
+    // than send under the tax number of the row picked last
     clsEmpresa empresa;
-    const QString cuit = DigitosCuit(empresa.getEmpresa("Emp_Id = " + QString::number(idEmpresa), "") ? empresa.CUIT : cuit_);
+    if (!leerEmpresa(empresa, idEmpresa)) return;
+    const QString cuit = DigitosCuit(empresa.CUIT);
     const QString certificado = QDir(RutaAplicacion).filePath(config::texto("AFIP/CertificadoPrueba", "homo.crt"));
     const QString clave = QDir(RutaAplicacion).filePath(config::texto("AFIP/ClavePrueba", "homo.key"));
     const QString ca = QDir(RutaAplicacion).filePath(config::texto("AFIP/CAPrueba", "conf/afip_ca_info.crt"));

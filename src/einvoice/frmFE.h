@@ -14,6 +14,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class clsEmpresa;
 class clsNegocios;
 namespace ui { class ComboLista; }
 
@@ -52,6 +53,8 @@ private:
     class Corrida;
     void habilitar(bool si);
     int empresaElegida() const;
+    // The company's row into the object; false, told and noted, when it cannot be read.
+    static bool leerEmpresa(clsEmpresa& empresa, int id);
     clsNegocios& negocios();
 
     QString cuit_;

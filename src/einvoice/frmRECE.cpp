@@ -437,6 +437,8 @@ void frmRECE::cmdPaso3_Click()
         const QString casilla = rece::CasillaInformes();
         const errorctrl::Etiqueta donde = errorctrl::FormularioAntiguo("frmRECE", "cmdPaso3_Click");
         clsRece datos;
+        // each label tells this run's count: one it does not reach shows none
+        for (QLabel* l : {lblCli, lblFac, lblBaja}) l->setText(".");
 
         // Each file is written under a temporary name and all three take their names only once
         // every one is complete: a failed query or write leaves nothing the page could read.
@@ -473,7 +475,10 @@ void frmRECE::cmdPaso3_Click()
                     return false;
                 }
                 f.close();
-                return f.error() == QFile::NoError;
+                if (f.error() != QFile::NoError) return false;
+                // nothing to write: the label says so for this run
+                etiqueta->setText(final(0));
+                return true;
             }
             rs->MoveFirst();
             pb3->setRange(1, rs->RecordCount() + 1);

@@ -322,6 +322,8 @@ bool frmProveedores::alta()
     return altaHecha_;
 }
 
+int frmProveedores::claveAlta() { return proveedores().Id; }
+
 bool frmProveedores::cargarParaEditar()
 {
     clsProveedores& p = proveedores();

@@ -40,6 +40,7 @@ protected:
     QStringList celdasAlta() override;
     bool validar() override;
     bool alta() override;
+    int claveAlta() override;
     bool cambio() override;
     bool baja() override;
     bool cargarParaEditar() override;

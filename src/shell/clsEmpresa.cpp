@@ -10,7 +10,7 @@ const marco::Tabla<clsEmpresa>& clsEmpresa::tabla()
         {"Emp_CPA", &clsEmpresa::CPA, 8},
         {"Emp_CUIT", &clsEmpresa::CUIT, 13},
         {"Emp_NRE", &clsEmpresa::NRE},
-    }};
+    }, true};
     return t;
 }
 

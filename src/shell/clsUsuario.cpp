@@ -25,7 +25,7 @@ const marco::Tabla<clsUsuario>& clsUsuario::tabla()
         {"User_Comer", &clsUsuario::Comer, true},
         {"User_Recep", &clsUsuario::Recep, true},
         {"User_Mail", &clsUsuario::Mail, LARGO_MAIL, true},
-    }};
+    }, true};
     return t;
 }
 
@@ -60,10 +60,8 @@ bool clsUsuario::addUsuario()
     Activo = true;
     Mail = bd::primeros(Mail, LARGO_MAIL);
     if (!claveValida() || !hashDeClave()) return false;
-    // the key the database gives is not read back
-    int id = Id;
+    // Id gets the key the database gave the new user
     bool ok = insertar(*this, tabla(), marco::Cajas::DosBlancosSinSql);
-    Id = id;
     pwdHash_.clear();
     return ok;
 }

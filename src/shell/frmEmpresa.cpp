@@ -197,6 +197,8 @@ bool frmEmpresa::alta()
     return empresa().addEmpresa();
 }
 
+int frmEmpresa::claveAlta() { return empresa().Id; }
+
 bool frmEmpresa::cargarParaEditar()
 {
     clsEmpresa& e = empresa();

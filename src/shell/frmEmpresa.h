@@ -27,6 +27,7 @@ protected:
     QStringList celdasDe(const bd::Recordset& rs) override;
     bool validar() override;
     bool alta() override;
+    int claveAlta() override;
     bool cambio() override;
     bool baja() override;
     bool cargarParaEditar() override;

@@ -2,6 +2,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/db/conexion.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/filarecordada.h"
 #include "shell/ClaseDatos.h"
 #include "shell/Todo.h"
 #include <QCoreApplication>
@@ -300,6 +301,8 @@ void frmMantenimiento::cmdOk_Click()
     const marco::YaDicho dicho;
     const int yaNoExisten = marco::filasQueYaNoExisten();
     const bool guardado = modo_ == Modo::Edicion ? cambio() : alta();
+    // taken at once: a reload that finds one row loads it into the data object
+    const int nueva = guardado && modo_ == Modo::Alta ? claveAlta() : 0;
     // the frame told why (the database could not be reached, the row was deleted or changed
     // meanwhile, a row it names is gone): nothing was stored, and what was typed stays in its
     // mode, to be saved with Ok or dropped with Cancelar
@@ -321,10 +324,7 @@ void frmMantenimiento::cmdOk_Click()
             } else {
                 CargoGrilla();
             }
-            if (grd1->Rows() > 0) {
-                grd1->MoveLast();
-                MuestroFila();
-            }
+            mostrarAlta(nueva);
         } else {
             info(t_.errAlta);
         }
@@ -342,10 +342,22 @@ frmMantenimiento::Releida frmMantenimiento::releerFila(ClaseDatos& d, const bd::
     return Releida::Cargada;
 }
 
+void frmMantenimiento::mostrarAlta(int nueva)
+{
+    const int fila = ui::buscarFila(*grd1, columnaClave(), QString::number(nueva));
+    if (fila >= 0) {
+        grd1->setRow(fila);
+        MuestroFila();
+        return;
+    }
+    grd1->sinFila();
+    LimpioDetalle();
+}
+
 void frmMantenimiento::quitarFilaMostrada()
 {
     const int fila = grd1->Row();
-    if (fila < 0 || clave() <= 0 || grd1->texto(t_.columnas.value(0)).trimmed() != cajaClave()->text().trimmed()) return;
+    if (fila < 0 || clave() <= 0 || grd1->texto(columnaClave()).trimmed() != cajaClave()->text().trimmed()) return;
     grd1->eliminarFila(fila);
     grd1->setCaption(captionCuenta(grd1->Rows()));
 }

@@ -32,6 +32,7 @@ public:
         QString etiquetaNombre = "Nombre:";
         int largoNombre = 25;
         QStringList columnas{"Codigo", "Nombre"};
+        QString columnaClave;         // the grid column of the stored key; the first when empty
         QString captionInicial;       // the grid's caption before any fill
         QString captionCarga;         // set when a fill starts; empty leaves it
         QString prefijoCuenta = "Cantidad de Registros: ";
@@ -111,6 +112,8 @@ protected:
     virtual bool alta() = 0;
     virtual bool cambio() = 0;
     virtual bool baja() = 0;
+    // The key the database gave the row the last successful alta() stored.
+    virtual int claveAlta() = 0;
     // The checks of Ok before anything is saved; false keeps the mode.
     virtual bool validar();
     // Editar loads the shown row afresh through the window's data object and shows it, so that
@@ -125,6 +128,8 @@ protected:
     virtual QWidget* primerCampo() const;
     // The name the delete question quotes.
     virtual QString nombreFila() const;
+    // The detail of no row: the list does not show the row just added.
+    virtual void LimpioDetalle() { LimpioCampos(); }
     // Run after a successful delete.
     virtual void recargarTrasBorrar();
     // A fill that found no row says so (t_.vacia); a window may keep quiet where the empty
@@ -137,6 +142,11 @@ protected:
     bool hayFilaMostrada();
     // The shown row, deleted at another workstation, leaves the list.
     void quitarFilaMostrada();
+    // After an add, the row just added is chosen by the key the database gave it, wherever
+    // the list puts it; when the list leaves it out (a filter), no row is chosen and the detail
+    // shows none, so that Editar and Borrar act on nothing the user did not choose.
+    void mostrarAlta(int nueva);
+    QString columnaClave() const { return t_.columnaClave.isEmpty() ? t_.columnas.value(0) : t_.columnaClave; }
     // Editar's fresh read rs of the shown row, a get by key through the window's data object d:
     // Cargada, to be shown; SinLeer when the read failed (the row is edited as listed and its
     // save tells the failure); Borrada, told, when another workstation deleted it.

@@ -1,6 +1,7 @@
 #include "shell/frmUsuarios.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/filarecordada.h"
 #include "platform/ui/grilla.h"
 #include "shell/ClaseDatos.h"
 #include "shell/clsUsuario.h"
@@ -233,10 +234,10 @@ bool frmUsuarios::filaPropia() const
     return grdUsuarios->Row() >= 0 && grdUsuarios->texto("Código").toInt() == IdUsuario;
 }
 
-// Editar and Borrar follow the listing and the rights: everybody else edits only their own row.
+// Editar and Borrar follow the shown row and the rights: everybody else edits only their own row.
 void frmUsuarios::habilitarEdicion()
 {
-    bool hay = grdUsuarios->Rows() > 0;
+    bool hay = grdUsuarios->Row() >= 0;
     bool admin = esAdministrador();
     cmdAgregar->setEnabled(admin);
     cmdBorrar->setEnabled(hay && admin);
@@ -525,18 +526,27 @@ void frmUsuarios::cmdOk_Click()
             ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
         }
     } else {
-        if (u.addUsuario()) {
+        if (alta(u)) {
+            // taken before the reload, whose one row would load another user into u
+            const int nuevo = u.Id;
             // the database has users now: the first-start notice no longer holds
             lblPrimerDia->hide();
             CargoGrilla(FiltroActual);
-            grdUsuarios->MoveLast();
+            // the new user's own row, wherever the list puts it; none when the filter leaves
+            // it out, so that Editar and Borrar act on nobody else
+            const int fila = ui::buscarFila(*grdUsuarios, "Código", QString::number(nuevo));
+            if (fila >= 0) grdUsuarios->setRow(fila);
+            else grdUsuarios->sinFila();
             MuestroFila();
+
         } else {
             ui::MsgBox("Hubo un error en alta de Usuario", ui::vbExclamation);
         }
     }
     volver();
 }
+
+bool frmUsuarios::alta(clsUsuario& u) { return u.addUsuario(); }
 
 void frmUsuarios::cmdCancelar_Click()
 {

@@ -41,6 +41,10 @@ public:
     // The logged-in user may manage users (and the first user may be created).
     static bool esAdministrador();
 
+protected:
+    // Stores the new user; its key comes back in u.Id.
+    virtual bool alta(clsUsuario& u);
+
 private:
     clsUsuario& usuario();
     static QString nombreTipo(int tipo);

@@ -84,7 +84,6 @@ struct CasoCatalogo {
     const char* blancos;       // between the error's number and its description in the boxes
     bool sentenciaAlta;        // a failed add shows the statement in a second box
     bool sentenciaCambio;      // and so does a failed update
-    bool leeClave;             // the add reads the new key back into the object
     int primerSinFilas;        // the first key of an empty table, or when the query fails
     const char* noHay;         // the lookup of a key no row has
     const char* falla;         // the lookup of key 7 when the query fails
@@ -109,59 +108,59 @@ std::ostream& operator<<(std::ostream& os, const CasoCatalogo& c) { return os <<
 const std::vector<CasoCatalogo>& casosCatalogo()
 {
     static const std::vector<CasoCatalogo> v{
-        {"Vendedor", "Ven_Id", "Ven_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Vendedor", "Ven_Id", "Ven_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsVendedor>({&clsVendedor::Desc, &clsVendedor::Id, &clsVendedor::addVendedor, &clsVendedor::updateVendedor,
              &clsVendedor::deleteVendedor, &clsVendedor::getVendedor, primerDe(&clsVendedor::GetPrimerVendedor),
              resolverDe(&clsVendedor::ResolverVendedor)})},
         // the provinces: two blanks in their boxes, no statement after a failed update, one answer
-        {"Provincias", "Prov_Id", "Prov_Nombre", 25, Largo::Rechaza, "  ", true, false, false, 0, "No Encontrada", "No Encontrada",
+        {"Provincias", "Prov_Id", "Prov_Nombre", 25, Largo::Rechaza, "  ", true, false, 0, "No Encontrada", "No Encontrada",
          fabrica<clsProvincias>({&clsProvincias::Nombre, &clsProvincias::Cod, &clsProvincias::addProvincia,
              &clsProvincias::updateProvincia, &clsProvincias::deleteProvincia, &clsProvincias::getProvincias,
              primerDe(&clsProvincias::getPrimerProvincia), resolverDe(&clsProvincias::resolverPvcia)})},
-        {"CondiPago", "CP_Id", "CP_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"CondiPago", "CP_Id", "CP_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsCondiPago>({&clsCondiPago::Desc, &clsCondiPago::Id, &clsCondiPago::addCondiPago,
              &clsCondiPago::updateCondiPago, &clsCondiPago::deleteCondiPago, &clsCondiPago::getCondiPago,
              primerDe(&clsCondiPago::GetPrimerCP), resolverDe(&clsCondiPago::ResolverCP)})},
-        {"Despacho", "Desp_Id", "Desp_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Despacho", "Desp_Id", "Desp_Desc", 20, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsDespacho>({&clsDespacho::Desc, &clsDespacho::Id, &clsDespacho::addDespacho, &clsDespacho::updateDespacho,
              &clsDespacho::deleteDespacho, &clsDespacho::getDespacho, primerDe(&clsDespacho::GetPrimerDespacho),
              resolverDe(&clsDespacho::ResolverDespacho)})},
-        {"Imputacion", "Impu_Id", "Impu_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Imputacion", "Impu_Id", "Impu_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsImputacion>({&clsImputacion::Desc, &clsImputacion::Id, &clsImputacion::addImputacion,
              &clsImputacion::updateImputacion, &clsImputacion::deleteImputacion, &clsImputacion::getImputacion,
              primerDe(&clsImputacion::GetPrimerImputacion), resolverDe(&clsImputacion::ResolverImputacion)})},
-        {"Zonas", "Zona_Id", "Zona_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Zonas", "Zona_Id", "Zona_Desc", 20, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsZonas>({&clsZonas::Desc, &clsZonas::Id, &clsZonas::addZonas, &clsZonas::updateZonas,
              &clsZonas::deleteZonas, &clsZonas::getZonas, primerDe(&clsZonas::GetPrimerZonas),
              resolverDe(&clsZonas::ResolverZonas)})},
-        {"Version", "Ver_Id", "Ver_Desc", 20, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Version", "Ver_Id", "Ver_Desc", 20, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsVersion>({&clsVersion::Desc, &clsVersion::Id, &clsVersion::addVersion, &clsVersion::updateVersion,
              &clsVersion::deleteVersion, &clsVersion::getVersion, primerDe(&clsVersion::GetPrimerVersion),
              resolverDe(&clsVersion::ResolverVersion)})},
-        {"Estado", "Est_Id", "Est_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Estado", "Est_Id", "Est_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsEstado>({&clsEstado::Desc, &clsEstado::Id, &clsEstado::addEstado, &clsEstado::updateEstado,
              &clsEstado::deleteEstado, &clsEstado::getEstado, primerDe(&clsEstado::GetPrimerEstado),
              resolverDe(&clsEstado::ResolverEstado)})},
-        {"Tarjetas", "Tarj_Id", "Tarj_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Tarjetas", "Tarj_Id", "Tarj_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsTarjeta>({&clsTarjeta::Desc, &clsTarjeta::Id, &clsTarjeta::addTarjetas, &clsTarjeta::updateTarjetas,
              &clsTarjeta::deleteTarjetas, &clsTarjeta::getTarjetas, primerDe(&clsTarjeta::GetPrimerTarjetas),
              resolverDe(&clsTarjeta::ResolverTarjetas)})},
         // the VAT situations look a key up by argument
-        {"Iva", "Iva_Id", "Iva_Desc", 25, Largo::Rechaza, " ", true, true, false, 0, "*", "7 - Desconocido",
+        {"Iva", "Iva_Id", "Iva_Desc", 25, Largo::Rechaza, " ", true, true, 0, "*", "7 - Desconocido",
          fabrica<clsIva>({&clsIva::Desc, &clsIva::Id, &clsIva::addIva, &clsIva::updateIva, &clsIva::deleteIva, &clsIva::getIva,
              primerDe(&clsIva::GetPrimerIva), [](clsIva& o) { return o.ResolverIva(o.Id); }})},
         // case types: cut to the column, one box with three blanks, 1 as the first key of none
-        {"TipoCaso", "TC_Id", "TC_Desc", 30, Largo::Corta, "   ", false, false, true, 1, "No encontrado", "Desconocido",
+        {"TipoCaso", "TC_Id", "TC_Desc", 30, Largo::Corta, "   ", false, false, 1, "No encontrado", "Desconocido",
          fabrica<clsTipoCaso>({&clsTipoCaso::Desc, &clsTipoCaso::Id, &clsTipoCaso::addTipoCaso, &clsTipoCaso::updateTipoCaso,
              &clsTipoCaso::deleteTipoCaso, &clsTipoCaso::getTipoCaso, primerDe(&clsTipoCaso::primerTipo),
              [](clsTipoCaso& o) { return o.QueCaso(o.Id); }})},
         // event types: cut to the column, one box with two blanks, no first key nor lookup
-        {"TipoEvento", "Even_Id", "Even_Descripcion", 30, Largo::Corta, "  ", false, false, true, 0, "", "",
+        {"TipoEvento", "Even_Id", "Even_Descripcion", 30, Largo::Corta, "  ", false, false, 0, "", "",
          fabrica<clsTipoEvento>({&clsTipoEvento::Descripcion, &clsTipoEvento::Id, &clsTipoEvento::addTipoEvento,
              &clsTipoEvento::updateTipoEvento, &clsTipoEvento::deleteTipoEvento, &clsTipoEvento::getTipoEvento, {}, {}})},
         // petty-cash accounts: the name is cut and written back; no lookup; the delete locks the
         // accounts of its code in a transaction first
-        {"Cuentas", "Cue_Id", "Cue_Nombre", 30, Largo::CortaYDevuelve, " ", true, true, true, 0, "", "",
+        {"Cuentas", "Cue_Id", "Cue_Nombre", 30, Largo::CortaYDevuelve, " ", true, true, 0, "", "",
          fabrica<clsCuentas>({&clsCuentas::Nombre, &clsCuentas::Id, &clsCuentas::addCuenta, &clsCuentas::updateCuenta,
              &clsCuentas::deleteCuenta, &clsCuentas::getCuenta, primerDe(&clsCuentas::PrimerCuenta), {}}), true},
     };
@@ -191,8 +190,7 @@ TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
 
     c->poner(0, "Primero");
     ASSERT_TRUE(c->alta());
-    if (caso().leeClave) EXPECT_GT(c->clave(), previo) << "the new key is read back";
-    else EXPECT_EQ(c->clave(), 0) << "the new key is not read back";
+    const int leida = c->clave();
     c->poner(0, "Segundo");
     ASSERT_TRUE(c->alta());
 
@@ -202,6 +200,7 @@ TEST_P(ClasesCatalogo, AltaCambioBajaYLectura)
     const int k1 = c->clave();
     EXPECT_EQ(c->desc(), "Primero");
     EXPECT_GT(k1, previo);
+    EXPECT_EQ(leida, k1) << "the add reads back the key the database gave the row";
 
     // Several rows: the set, in the order asked, and the properties untouched.
     bd::RS todos = c->get("   ", colClave() + " DESC");

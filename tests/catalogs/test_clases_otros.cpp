@@ -58,9 +58,9 @@ TEST_F(ClasesFijas, IvaGuardaTasaTipoYNombreCorto)
     iva.TipoFac = "1";
     iva.Desc2 = "RI";
     ASSERT_TRUE(iva.addIva());
-    EXPECT_EQ(iva.Id, 99) << "the key given is left as it was";
     const int k = valor("SELECT max(Iva_Id) FROM Iva").toInt();
     EXPECT_NE(k, 99);
+    EXPECT_EQ(iva.Id, k) << "the key the database gave is read back";
 
     clsIva otro;
     ASSERT_TRUE(otro.getIva("Iva_Id = " + QString::number(k), ""));
@@ -95,7 +95,7 @@ TEST_F(ClasesFijas, ArticulosRellenanYQuedanActivos)
     a.Dto = 10;
     a.Activo = false;
     ASSERT_TRUE(a.addArticulos());
-    EXPECT_EQ(a.Cod, 77);
+    EXPECT_EQ(a.Cod, valor("SELECT max(Art_Cod) FROM Articulos").toInt()) << "the key the database gave is read back";
     EXPECT_TRUE(a.Activo);
     EXPECT_EQ(a.Desc, "Abono" + QString(25, ' '));
     EXPECT_EQ(a.Leyenda.size(), 50);

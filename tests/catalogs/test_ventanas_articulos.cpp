@@ -3,10 +3,12 @@
 #include "catalogs/frmArticulos.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
+#include "shell/globales.h"
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <memory>
 
 using namespace prueba;
 
@@ -131,9 +133,63 @@ TEST_F(VentanaArticulos, AgregaConBlancosEnCeroYValida)
     EXPECT_TRUE(rs->campo("Art_Importe").moneda().esCero());
     EXPECT_DOUBLE_EQ(rs->campo("Art_Dto").doble(), 0.0);
     EXPECT_TRUE(rs->campo("Art_Activo").booleano()) << "a new article is always active";
-    // the reload keeps the search (inactive only): the new one is not listed
+    // the reload keeps the search (inactive only): the new one is not listed, so no row is
+    // chosen and Editar acts on none
     EXPECT_EQ(descripciones(w), QStringList{"Cable comun"});
-    EXPECT_EQ(w->txtNombre->text().trimmed(), "Cable comun") << "the last row of the search is shown";
+    EXPECT_EQ(w->grd1->Row(), -1);
+    EXPECT_TRUE(w->txtCodigo->text().isEmpty());
+    EXPECT_TRUE(w->txtNombre->text().isEmpty());
+    EXPECT_TRUE(w->lblImpoMasIva->text().isEmpty());
+    boton(w, "cmdEditar")->click();
+    EXPECT_TRUE(enConsulta(w));
+}
+
+namespace {
+
+// The articles window with another workstation that adds an article of its own right after this
+// one's add, before the list is read again.
+class ArticulosConOtroPuesto : public frmArticulos {
+protected:
+    bool alta() override
+    {
+        const bool ok = frmArticulos::alta();
+        bd::Conexion otro(CadenaConexion);
+        EXPECT_TRUE(otro.abrir());
+        EXPECT_TRUE(otro.ejecutar("INSERT INTO Articulos (Art_Desc, Art_Importe, Art_Dto, Art_Leyenda, Art_Activo) "
+                                  "VALUES ('Cable del otro puesto', 1250.75, 0, 'Otro', 1)"));
+        return ok;
+    }
+};
+
+} // namespace
+
+// The row shown after an add is the new one, by the key the database gave it, wherever the
+// reload lists it: not the row another workstation added meanwhile.
+TEST_F(VentanaArticulos, AltaMuestraLaFilaNuevaAunqueOtroPuestoAgregueOtra)
+{
+    auto w = std::make_unique<ArticulosConOtroPuesto>();
+    w->cargar();
+    buscar(w.get(), "", "1");
+    boton(w.get(), "cmdAgregar")->click();
+    w->txtNombre->setText("Soporte mensual");
+    w->txtLeyenda->setText("Abono");
+    w->mskImporte->setText("15000,50");
+    boton(w.get(), "cmdOk")->click();
+    const int nuevo = cod("Soporte mensual");
+    ASSERT_GT(nuevo, 0);
+    ASSERT_EQ(descripciones(w.get()).size(), 5);
+    EXPECT_EQ(descripciones(w.get()).last(), "Cable del otro puesto");
+    EXPECT_EQ(w->txtCodigo->text().toInt(), nuevo);
+    EXPECT_EQ(w->txtNombre->text().trimmed(), "Soporte mensual");
+    EXPECT_EQ(w->grd1->texto("Codigo").toInt(), nuevo);
+
+    // Editar changes the new article, not the other workstation's
+    boton(w.get(), "cmdEditar")->click();
+    w->txtLeyenda->setText("Abono mensual");
+    boton(w.get(), "cmdOk")->click();
+    EXPECT_EQ(valor("SELECT Art_Leyenda FROM Articulos WHERE Art_Cod = " + QString::number(nuevo)).toString().trimmed(),
+              "Abono mensual");
+    EXPECT_EQ(valor("SELECT Art_Leyenda FROM Articulos WHERE Art_Desc LIKE 'Cable del otro%'").toString().trimmed(), "Otro");
 }
 
 TEST_F(VentanaArticulos, DesactivarUnArticuloUsadoPreguntaYBorrarloSeRechaza)

@@ -1101,34 +1101,46 @@ TEST_F(FichaCliente, FacturacionSeCopiaSoloAlAgregar)
 // ---------------------------------------------------------------------------------------------
 // Activation
 
-TEST_F(FichaCliente, VolverDeProductosReleeElRegistroYOtraActivacionNo)
+// The products window does not write the customer: coming back reads the record again for
+// consultation, and while editing the typed values stay.
+TEST_F(FichaCliente, VolverDeProductosReleeSoloEnConsulta)
 {
-    cliente(95, "Guardado");
-    int entregado = -1;
-    VentanaTemporal productos("frmProdCli", [] { return new prueba::Receptora<>; });
-    ui::fijarGuionModal([&](ui::Formulario* f) {
-        if (f->objectName() != "frmProdCli") return;
-        entregado = prueba::entregaDe(f).cliente;
-        // the products window changed the stored record meanwhile
-        sql("UPDATE Clientes SET Cli_Nombre = 'Cambiado' WHERE Cli_Cod = 95");
-    });
-    QPointer<frmDCliente> w = ficha("Editar", 95);
-    w->activateWindow();
-    w->txtNombre->setText("Sin grabar");
+    const struct { int cod; const char* modo; const char* nombre; const char* caption; } casos[] = {
+        {95, "Editar", "Sin grabar", "Datos del Cliente [Edición]"},
+        {98, "Consulta", "Cambiado", "Datos del Cliente [Consulta]"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modo);
+        cliente(caso.cod, "Guardado");
+        int entregado = -1;
+        VentanaTemporal productos("frmProdCli", [] { return new prueba::Receptora<>; });
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            if (f->objectName() != "frmProdCli") return;
+            entregado = prueba::entregaDe(f).cliente;
+            // another workstation changed the stored record meanwhile
+            sql("UPDATE Clientes SET Cli_Nombre = 'Cambiado' WHERE Cli_Cod = " + QString::number(caso.cod));
+        });
+        QPointer<frmDCliente> w = ficha(caso.modo, caso.cod);
+        w->activateWindow();
+        if (!w->txtNombre->isReadOnly()) w->txtNombre->setText("Sin grabar");
+        const QString antes = w->txtNombre->text();
 
-    // the desktop giving the window back the focus is no activation
-    QEvent activa(QEvent::WindowActivate);
-    QApplication::sendEvent(w, &activa);
-    w->activateWindow();
-    QApplication::processEvents();
-    EXPECT_EQ(w->txtNombre->text(), "Sin grabar");
+        // the desktop giving the window back the focus is no activation
+        QEvent activa(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &activa);
+        w->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(w->txtNombre->text(), antes);
 
-    w->cmdProducto->click();
-    EXPECT_EQ(entregado, 95);
-    EXPECT_EQ(ClienteActual, 0);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->txtNombre->text(), "Cambiado") << "the record is read again";
-    EXPECT_EQ(w->Caption(), QString::fromUtf8("Datos del Cliente [Edición]"));
+        w->cmdProducto->click();
+        EXPECT_EQ(entregado, caso.cod);
+        EXPECT_EQ(ClienteActual, 0);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->txtNombre->text(), caso.nombre);
+        EXPECT_EQ(w->Caption(), QString::fromUtf8(caso.caption));
+        EXPECT_EQ(w->txtNombre->isReadOnly(), QString(caso.modo) == "Consulta");
+        ui::fijarGuionModal({});
+    }
 }
 
 TEST_F(FichaCliente, ProductosSinVentanaAvisa)

@@ -845,3 +845,20 @@ TEST_F(VentanaFE, NotaQueSigueEsperandoRetieneLasSiguientesDeSuSerieEnCadaPasada
         EXPECT_EQ(notas["2"].toObject()["total"].toString(), "242.00");
     }
 }
+
+// The test run sends under the chosen company's own tax number: a company whose row cannot be
+// read stops it, rather than take the tax number of the company listed or picked last.
+TEST_F(VentanaFE, PruebaConLaEmpresaIlegibleNoEnviaNada)
+{
+    venta({.nro = 1});
+    venta({.letra = "B", .nro = 2, .total = 250075});
+    frmFE* w = abrirFE(1);
+    EXPECT_EQ(w->CuitElegida(), "30-11111111-1") << "the company listed last";
+    sql("DELETE FROM empresa WHERE Emp_Id = 1");
+    dialogos.limpiar();
+    w->Command1->click();
+    EXPECT_TRUE(mostrado("No encuentro la empresa 1")) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(srv.estado()["pedidos_cae"].toArray().isEmpty());
+    EXPECT_FALSE(mostrado("Resultado:"));
+    EXPECT_TRUE(w->Command1->isEnabled());
+}

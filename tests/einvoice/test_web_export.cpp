@@ -171,7 +171,7 @@ TEST_F(WebExport, SinCarpetaWebExAnotaElErrorYNoEscribeNada)
     EXPECT_TRUE(f->cmdPaso3->isEnabled()) << "a failed run may be repeated";
 }
 
-TEST_F(WebExport, SinDatosTresArchivosVaciosYLasEtiquetasQuedan)
+TEST_F(WebExport, SinDatosTresArchivosVaciosYLasEtiquetasDicenCero)
 {
     ASSERT_TRUE(QDir().mkpath(webex()));
     frmRECE* f = correr();
@@ -179,8 +179,36 @@ TEST_F(WebExport, SinDatosTresArchivosVaciosYLasEtiquetasQuedan)
     const QStringList archivos = QDir(webex()).entryList(QDir::Files);
     ASSERT_EQ(archivos.size(), 3);
     for (const QString& a : archivos) EXPECT_EQ(QFileInfo(QDir(webex()).filePath(a)).size(), 0) << a.toStdString();
-    EXPECT_EQ(f->lblCli->text(), ".");
-    EXPECT_EQ(f->lblBaja->text(), ".");
+    EXPECT_EQ(f->lblCli->text(), "Clientes procesados: 0");
+    EXPECT_EQ(f->lblFac->text(), "Facturas Procesadas: 0");
+    EXPECT_EQ(f->lblBaja->text(), "Bajas Procesadas: 0 entre: '" + hoy.addDays(-40).toString("yyyyMMdd") + "' and '"
+                                      + hoy.toString("yyyyMMdd") + "' ");
+}
+
+// A run that failed after counting its cancellations leaves no count for the next run: each
+// label tells the run that just ended.
+TEST_F(WebExport, CadaCorridaMuestraSusPropiasCuentas)
+{
+    datos();
+    ASSERT_TRUE(QDir().mkpath(webex()));
+    const QDateTime ahora(hoy, QTime(10, 0));
+    reloj::fijar(ahora);
+    // a folder where the customers' file must go: the files cannot take their names
+    const QString estorbo = QDir(webex()).filePath(ahora.toString("yyyyMMddHHmmss") + "Clientes.csv");
+    ASSERT_TRUE(QDir().mkpath(estorbo + "/dentro"));
+    frmRECE* f = correr();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Error: 75\r\n")) << dialogos.ultimo().toStdString();
+    const QString rango = "'" + hoy.addDays(-40).toString("yyyyMMdd") + "' and '" + hoy.toString("yyyyMMdd") + "' ";
+    EXPECT_EQ(f->lblBaja->text(), "Bajas Procesadas: 2 entre: " + rango);
+    ASSERT_TRUE(f->cmdPaso3->isEnabled()) << "a failed run may be repeated";
+
+    // meanwhile the cancelled customers are active again and the folder is gone
+    sql("UPDATE Clientes SET Cli_Estado = 1 WHERE Cli_Estado = 2");
+    ASSERT_TRUE(QDir(estorbo).removeRecursively());
+    dialogos.limpiar();
+    f->cmdPaso3->click();
+    EXPECT_EQ(dialogos.ultimo(), "Proceso finalizado");
+    EXPECT_EQ(f->lblBaja->text(), "Bajas Procesadas: 0 entre: " + rango);
 }
 
 TEST(PuroWeb, LimpiezaCorreoUsuarioYClave)

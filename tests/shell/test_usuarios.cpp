@@ -597,3 +597,66 @@ TEST_F(VentanaUsuarios, EditarConLecturaFallidaNoGrabaYConservaLoTecleado)
     EXPECT_TRUE(b("cmdOk")->isHidden());
     EXPECT_EQ(mails(), "ana@qel.com.ar | beto.gomez@qel.com.ar");
 }
+
+namespace {
+
+// The users window with another workstation that adds a user of its own right after this one's
+// add, before the list is read again.
+class UsuariosConOtroPuesto : public frmUsuarios {
+public:
+    QString otro;   // the user the other workstation adds; none when empty
+
+protected:
+    bool alta(clsUsuario& u) override
+    {
+        const bool ok = frmUsuarios::alta(u);
+        if (ok && !otro.isEmpty()) usuAlta(otro, "x");
+        return ok;
+    }
+};
+
+} // namespace
+
+// After an add the user shown is the new one, by the key the database gave it: none when the
+// filter leaves it out, and never a user another workstation added meanwhile.
+TEST_F(VentanaUsuarios, AltaMuestraElUsuarioNuevoONinguno)
+{
+    const int ana = usuAlta("Ana", "a");
+    sql("UPDATE Usuarios SET User_Activo = 0 WHERE User_Id = " + QString::number(ana));
+    auto* w = new UsuariosConOtroPuesto;
+    f = w;
+    f->cargar();
+    auto nuevo = [&](const QString& nombre) {
+        b("cmdAgregar")->click();
+        c<QLineEdit>("txtNombre")->setText(nombre);
+        c<QLineEdit>("txtPwd")->setText("clave1");
+        b("cmdOk")->click();
+        return valor("SELECT User_Id FROM Usuarios WHERE User_Nombre = " + bd::Texto(nombre)).toInt();
+    };
+
+    // " NO Activos": the new user is stored active, so it is not listed
+    b("cmdUsuario_0")->click();
+    ASSERT_NO_FATAL_FAILURE(irA("Ana"));
+    ASSERT_GT(nuevo("Carla"), 0);
+    ASSERT_EQ(grilla()->Rows(), 1);
+    EXPECT_EQ(grilla()->Row(), -1);
+    EXPECT_TRUE(c<QLineEdit>("txtCodigo")->text().isEmpty());
+    EXPECT_TRUE(c<QLineEdit>("txtNombre")->text().isEmpty());
+    EXPECT_FALSE(b("cmdEditar")->isEnabled());
+    EXPECT_FALSE(b("cmdBorrar")->isEnabled());
+
+    // "Todos", with Dario added at another workstation between the add and the reload
+    b("cmdUsuario_2")->click();
+    w->otro = "Dario";
+    const int elena = nuevo("Elena");
+    w->otro.clear();
+    ASSERT_EQ(grilla()->Rows(), 4);
+    EXPECT_EQ(grilla()->celda(3, "Nombre"), "Dario") << "the other workstation's user is listed last";
+    EXPECT_EQ(c<QLineEdit>("txtCodigo")->text().toInt(), elena);
+    EXPECT_EQ(c<QLineEdit>("txtNombre")->text(), "Elena");
+    b("cmdEditar")->click();
+    c<QLineEdit>("txtMail")->setText("elena@qel.com.ar");
+    b("cmdOk")->click();
+    EXPECT_EQ(valor("SELECT User_Mail FROM Usuarios WHERE User_Id = " + QString::number(elena)).toString(), "elena@qel.com.ar");
+    EXPECT_EQ(valor("SELECT COALESCE(User_Mail, '') FROM Usuarios WHERE User_Nombre = 'Dario'").toString(), "");
+}

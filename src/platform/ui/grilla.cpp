@@ -373,6 +373,8 @@ void Grilla::setRow(int fila)
 
 void Grilla::sinFila()
 {
+    // rows not yet shown would come in after, and the view's focus would make the first current
+    publicar();
     moviendo_ = true;
     // set through the view, which so gives no row of its own when it takes the focus
     tabla_->setCurrentIndex(QModelIndex());
