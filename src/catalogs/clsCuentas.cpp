@@ -125,6 +125,7 @@ bool clsCuentas::deleteCuenta()
     bd::Conexion& c = conexion();
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
     auto borrarla = [&] {
+        if (!marco::esperaCortaAOtroPuesto(c)) return false;
         // this account and the others of its code, for update: none leaves the code meanwhile
         bd::RS delCodigo = c.consultar("SELECT Cue_Id FROM Cuentas WHERE Cue_Cod = "
                                        "(SELECT Cue_Cod FROM Cuentas WHERE Cue_Id = ?)" + QString(pg ? " FOR UPDATE" : ""),
@@ -141,6 +142,8 @@ bool clsCuentas::deleteCuenta()
         }
         if (borrarla()) return c.confirmar();
         c.deshacer();
+        // a wait for another workstation that ran out, said once the row is let go
+        decirSiOtroPuestoGraba("No se borró nada.");
         return false;
     });
 }

@@ -245,6 +245,12 @@ void marco::decirFaltaDeLaBase(const bd::Conexion& c)
                 ui::vbCritical);
 }
 
+bool marco::esperaCortaAOtroPuesto(bd::Conexion& c)
+{
+    if (c.motor() != bd::Motor::PostgreSQL) return true;
+    return c.ejecutar("SET LOCAL lock_timeout = '" + QString::number(bd::esperaOtroPuesto()) + "ms'");
+}
+
 void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
 {
     const bd::ErrorBD& e = c.error();
@@ -340,9 +346,7 @@ bool ClaseDatos::borrarSinUsosEn(const QString& tabla, const QString& clave, qin
 {
     bd::Conexion& c = conexion();
     const bool pg = c.motor() == bd::Motor::PostgreSQL;
-    // a writer that holds the row or a users' table for long makes this fail, as SQLite's busy
-    // wait does, instead of freezing the window
-    if (pg && !c.ejecutar("SET LOCAL lock_timeout = '" + QString::number(bd::esperaOtroPuesto()) + "ms'")) return false;
+    if (!marco::esperaCortaAOtroPuesto(c)) return false;
     const QList<bd::Parametro> pClave{bd::pEntero(clave, valor)};
     const QString codigo = u.colCodigo ? QString(u.colCodigo) : clave;
     // PostgreSQL locks, in the order every writer of the users' tables follows:

@@ -286,6 +286,10 @@ void decirNegativa(const QString& texto);
 // words on a line of their own; never the statement; a wait for another workstation that ran
 // out as textoOtroPuestoGraba, without the database's words. Counted as told.
 void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
+// Inside a transaction on PostgreSQL: a row or table another workstation holds is waited for no
+// longer than SQLite's busy wait, so the write fails in words instead of freezing the window.
+// False when the server refused the setting.
+bool esperaCortaAOtroPuesto(bd::Conexion& c);
 // The database lost under c's last statement or commit, said once in the action: nothing was
 // written, or, when a commit's answer was lost and nobody could tell, that it is not known.
 void decirFaltaDeLaBase(const bd::Conexion& c);

@@ -205,8 +205,6 @@ TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
 // on a person.)
 TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
 {
-    // the accounts window's delete takes its code's rows first and asks its own question: not yet
-    if (QString(c().ventana) == "frmCuentas") GTEST_SKIP() << "frmCuentas: its delete behind another workstation";
     const EsperaCorta corta(300);
     ui::Formulario* w = abrir(c().ventana);
     const QString nombre = "Córdoba Centro", otro = "Rosario Norte";
