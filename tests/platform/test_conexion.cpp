@@ -278,3 +278,85 @@ TEST_F(Conexion, SentenciaGuardadaLeeLaTablaComoEstaTrasFallarOCambiar)
     bd::pool::devolver(std::move(h));
     bd::pool::vaciar();
 }
+
+// A kept search by a typed pattern: SQLite plans it again for each pattern bound (the index on
+// the name serves a prefix), so it runs without the guard. Another program then makes its table
+// again, its columns in another order and one more: the search still gives each value under its
+// own column.
+TEST_F(Conexion, BusquedaPorPatronGuardadaLeeLaTablaHechaDeNuevoPorOtroPrograma)
+{
+    sql("CREATE TABLE t_articulos (Id INTEGER PRIMARY KEY, Nombre " + QString(usaPostgres() ? "citext" : "TEXT COLLATE NOCASE")
+        + ", Precio NUMERIC(19,4))");
+    sql("CREATE INDEX t_articulos_nombre ON t_articulos (Nombre)");
+    sql("INSERT INTO t_articulos (Id, Nombre, Precio) VALUES (10, 'Tornillo 3/8', 12.5), (11, 'Tuerca 3/8', 4.75), "
+        "(12, 'Arandela', 0.99)");
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    auto buscar = [&](const QString& patron) -> QString {
+        bd::RS rs = propia.consultar("SELECT * FROM t_articulos WHERE Nombre LIKE ? ORDER BY Id", {bd::pTexto("p", 40, patron)});
+        if (!rs) return "error: " + propia.error().descripcion;
+        QStringList filas;
+        for (int f = 0; f < rs->RecordCount(); ++f) {
+            QStringList v;
+            for (int i = 0; i < rs->campos().size(); ++i) v << rs->campos()[i].toLower() + "=" + rs->en(f, i).texto();
+            filas << v.join(' ');
+        }
+        return filas.join(" | ");
+    };
+    EXPECT_EQ(buscar("T%"), "id=10 nombre=Tornillo 3/8 precio=12.5 | id=11 nombre=Tuerca 3/8 precio=4.75");
+    EXPECT_EQ(buscar("a%"), "id=12 nombre=Arandela precio=0.99");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "CREATE TEMP TABLE t_copia AS SELECT Id, Nombre, Precio FROM t_articulos; "
+                                        "DROP TABLE t_articulos; "
+                                        "CREATE TABLE t_articulos (Precio NUMERIC(19,4), Codigo VARCHAR(13), Nombre "
+                                        + QString(usaPostgres() ? "citext" : "TEXT COLLATE NOCASE")
+                                        + ", Id INTEGER PRIMARY KEY); "
+                                        "CREATE INDEX t_articulos_nombre ON t_articulos (Nombre); "
+                                        "INSERT INTO t_articulos (Id, Nombre, Precio, Codigo) SELECT Id, Nombre, Precio, "
+                                        "'779' || Id FROM t_copia; "
+                                        "DROP TABLE t_copia;"),
+              "");
+    EXPECT_EQ(buscar("tu%"), "precio=4.75 codigo=77911 nombre=Tuerca 3/8 id=11");
+    EXPECT_EQ(buscar("A%"), "precio=0.99 codigo=77912 nombre=Arandela id=12");
+}
+
+// This program adds a column inside a transaction, reads the row with it by a kept statement,
+// and undoes the transaction: the column goes with it, and the kept statement, made while it
+// stood, reads the row as the table is again. Then another program adds a column of its own.
+TEST_F(Conexion, SentenciaGuardadaTrasDeshacerUnCambioDeTablaPropio)
+{
+    sql("CREATE TABLE t_cuentas (Id INTEGER PRIMARY KEY, Titular VARCHAR(40), Saldo NUMERIC(19,4))");
+    sql("INSERT INTO t_cuentas (Id, Titular, Saldo) VALUES (7, 'Estudio Peña', -1250000.75), (8, 'Kiosco Sur', 98075.5)");
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    auto leer = [&](int id) -> QString {
+        bd::RS rs = propia.consultar("SELECT * FROM t_cuentas WHERE Id = ?", {bd::pEntero("Id", id)});
+        if (!rs) return "error: " + propia.error().descripcion;
+        if (rs->RecordCount() != 1) return QString("filas: %1").arg(rs->RecordCount());
+        QStringList v;
+        for (int i = 0; i < rs->campos().size(); ++i) v << rs->campos()[i].toLower() + "=" + rs->en(0, i).texto();
+        return v.join(' ');
+    };
+    EXPECT_EQ(leer(7), "id=7 titular=Estudio Peña saldo=-1250000.75");
+    // PostgreSQL cancels the transaction at the kept statement's first read, as for another
+    // program's change, and its second run goes through
+    QString ocho, siete;
+    EXPECT_TRUE(bd::conReintento(propia, [&] {
+        bd::Transaccion t(propia);
+        if (!t.ok() || !propia.ejecutar("ALTER TABLE t_cuentas ADD COLUMN Limite NUMERIC(19,4)")
+            || !propia.ejecutar("UPDATE t_cuentas SET Limite = ? WHERE Id = ?",
+                                {bd::pMoneda("Limite", Moneda::desdeTexto("5000000.5")), bd::pEntero("Id", 8)}))
+            return false;
+        ocho = leer(8);
+        siete = leer(7);
+        return !ocho.startsWith("error: ") && !siete.startsWith("error: ");
+    }));   // then undone
+    EXPECT_EQ(ocho, "id=8 titular=Kiosco Sur saldo=98075.5 limite=5000000.5");
+    EXPECT_EQ(siete, "id=7 titular=Estudio Peña saldo=-1250000.75 limite=");
+    EXPECT_EQ(leer(8), "id=8 titular=Kiosco Sur saldo=98075.5");
+    EXPECT_EQ(leer(7), "id=7 titular=Estudio Peña saldo=-1250000.75");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE t_cuentas ADD COLUMN Nota VARCHAR(20); "
+                                        "UPDATE t_cuentas SET Nota = 'mora' WHERE Id = 7;"),
+              "");
+    EXPECT_EQ(leer(7), "id=7 titular=Estudio Peña saldo=-1250000.75 nota=mora");
+    EXPECT_EQ(leer(8), "id=8 titular=Kiosco Sur saldo=98075.5 nota=");
+}
