@@ -995,7 +995,11 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
             verSiSeRompio();
             return nullptr;
         }
-        if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+        if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) {
+            cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+            // its own version too: a rollback that takes the change back then shows as a change
+            if (sqlite3* b = sqliteDe(db_)) versionVista_ = versionDe(b);
+        }
         return &*directa;
     }
     for (int vez = 0;; ++vez) {
