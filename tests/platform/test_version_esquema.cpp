@@ -134,3 +134,31 @@ TEST_F(VersionEsquema, ActualizacionTrasUnaTransaccionAbiertaLoDiceYLuegoSigue)
     EXPECT_TRUE(hayColumnaNueva(*actualiza));
     EXPECT_EQ(empresas(), 1);
 }
+
+// On a database a newer version upgraded, a write outside a transaction is refused whatever
+// word its text starts with: a common table expression before it (a numbers table filled), a
+// note before it.
+TEST_F(VersionEsquema, EscrituraQueNoEmpiezaPorSuVerboTambienSeRechaza)
+{
+    auto estacion = abrir();
+    ASSERT_TRUE(estacion->ejecutar(ALTA)) << estacion->error().descripcion.toStdString();
+    {
+        bd::Conexion otraVersion(cn().cadena());
+        ASSERT_TRUE(otraVersion.abrir());
+        QString err;
+        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, conjuntoNuevo(990002), &err)) << err.toStdString();
+    }
+    const char* const escrituras[] = {
+        "WITH n(i) AS (SELECT 1) INSERT INTO empresa (Emp_Nombre, Emp_CUIT, Emp_NRE) SELECT 'Qel Sur SA', '30-71234567-1', i FROM n",
+        "WITH n(i) AS (SELECT 9) UPDATE empresa SET Emp_NRE = (SELECT i FROM n)",
+        "-- cierre del mes\nUPDATE empresa SET Emp_NRE = 5",
+        "/* alta */ INSERT INTO empresa (Emp_Nombre, Emp_CUIT, Emp_NRE) VALUES ('Qel Oeste SA', '30712345671', 3)",
+    };
+    for (const char* sql : escrituras) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(estacion->ejecutar(sql));
+        EXPECT_EQ(estacion->error().numero, bd::ERR_BASE_MAS_NUEVA);
+    }
+    EXPECT_EQ(empresas(), 1);
+    EXPECT_EQ(valor("SELECT MAX(Emp_NRE) FROM empresa").toInt(), 0);
+}
