@@ -148,6 +148,8 @@ TEST_F(VersionEsquema, EscrituraQueNoEmpiezaPorSuVerboTambienSeRechaza)
         QString err;
         ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, conjuntoNuevo(990002), &err)) << err.toStdString();
     }
+    // a read after the upgrade: PostgreSQL's notice of it has reached this workstation
+    ASSERT_TRUE(estacion->ejecutar("SELECT COUNT(*) FROM empresa"));
     const char* const escrituras[] = {
         "WITH n(i) AS (SELECT 1) INSERT INTO empresa (Emp_Nombre, Emp_CUIT, Emp_NRE) SELECT 'Qel Sur SA', '30-71234567-1', i FROM n",
         "WITH n(i) AS (SELECT 9) UPDATE empresa SET Emp_NRE = (SELECT i FROM n)",

@@ -1,5 +1,6 @@
 #include "platform/db/versionesquema.h"
 #include "platform/db/migraciones.h"
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <atomic>
 
@@ -96,10 +97,16 @@ bool versionPermiteEscribir(Conexion& c)
 
 bool escribeDatos(const QString& sql)
 {
-    const QStringView t = QStringView(sql).trimmed();
+    // the statement's first word, past the notes that may open it
+    static const QRegularExpression notas(R"(^(\s+|--[^\n]*(\n|$)|/\*.*?\*/)*)",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QStringView t = QStringView(sql).mid(notas.match(sql).capturedLength());
     for (const char* orden : {"UPDATE", "INSERT", "DELETE", "REPLACE", "CREATE", "ALTER", "DROP", "TRUNCATE"})
         if (t.startsWith(QLatin1String(orden), Qt::CaseInsensitive)) return true;
-    return false;
+    // a common table expression writes when a write follows it (a read taken for one is refused too)
+    static const QRegularExpression escritura(R"(\b(INSERT|UPDATE|DELETE|REPLACE)\b)",
+                                              QRegularExpression::CaseInsensitiveOption);
+    return t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) && escritura.match(t).hasMatch();
 }
 
 void versionMigrando(Conexion& c, bool migrando)
