@@ -365,3 +365,57 @@ TEST_F(PuroSmtp, UnaCasillaDemoradaYUnMensajeRechazado)
     EXPECT_TRUE(sesion.Aceptados().isEmpty());
     EXPECT_EQ(srv.recibidos(), 1);
 }
+
+// A notice held back because its recipient refused it stays held back whatever its text: with
+// no text (a mail that is only its attachment) the office's copy, taken, gets nothing either.
+TEST_F(PuroSmtp, ElSuyoRechazadoRetieneElMailAunSinTexto)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "baja@nandu.test"}));
+    for (const QString& texto : {QString("Saldo adeudado: $ 1.234.567,89"), QString()}) {
+        SCOPED_TRACE(texto.isEmpty() ? "sin texto" : "con texto");
+        errores.clear();
+        sesion.SMTPServer = "localhost";
+        sesion.Port = srv.puerto;
+        sesion.UseSSL = true;
+        sesion.AuthenticationType = 2;
+        sesion.Username = "cuenta@qel.test";
+        sesion.Password = "buena";
+        sesion.MailFrom = "cobranzas@qel.test";
+        sesion.SendTo = "baja@nandu.test";
+        sesion.CC = "oficina@qel.test";
+        sesion.Necesarios = "baja@nandu.test";
+        sesion.MessageSubject = "Visita del 30/06/2026";
+        sesion.MessageText = texto;
+        sesion.Attachments = {adjunto("visita.pdf")};
+        sesion.SendEmail();
+        EXPECT_TRUE(sesion.Status().startsWith("Error ")) << sesion.Status().toStdString();
+        EXPECT_TRUE(sesion.Aceptados().isEmpty());
+        EXPECT_EQ(srv.recibidos(), 0);
+    }
+}
+
+// A server may tell mailboxes apart by the case of their local part (RFC 5321 leaves it to
+// the server): the form it refused is not taken because another spelling of it was.
+TEST_F(PuroSmtp, LaFormaRechazadaNoCuentaPorOtraMayuscula)
+{
+    prueba::ServidorSmtp srv;
+    ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "ana@qel.test"}));
+    sesion.SMTPServer = "localhost";
+    sesion.Port = srv.puerto;
+    sesion.UseSSL = true;
+    sesion.AuthenticationType = 2;
+    sesion.Username = "cuenta@qel.test";
+    sesion.Password = "buena";
+    sesion.MailFrom = "cobranzas@qel.test";
+    sesion.SendTo = "ana@qel.test";
+    sesion.CC = "Ana@qel.test";
+    sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
+    sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
+    sesion.SendEmail();
+    ASSERT_EQ(sesion.Status(), "Message sent");
+    EXPECT_EQ(sesion.Rechazados(), QStringList{"ana@qel.test"});
+    EXPECT_EQ(sesion.Aceptados(), QStringList{"Ana@qel.test"});
+    EXPECT_TRUE(sesion.AceptadosDe("ana@qel.test").isEmpty());
+    EXPECT_EQ(sesion.AceptadosDe("ana@qel.test, Ana@qel.test"), QStringList{"Ana@qel.test"});
+}

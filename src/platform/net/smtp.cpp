@@ -13,6 +13,7 @@
 #include <QTimeZone>
 #include <QUuid>
 #include <curl/curl.h>
+#include <algorithm>
 #include <memory>
 
 // Numbers of the failures found before the server is reached (the library's own numbers,
@@ -259,12 +260,23 @@ QString OSSMTP::Rechazos() const
     return r.join(", ");
 }
 
+// The same mailbox: the domain without regard to case, the local part as written (a server
+// may tell "Ana" from "ana", and refuse one while it takes the other).
+static bool mismaCasilla(const QString& a, const QString& b)
+{
+    const qsizetype i = a.lastIndexOf('@'), j = b.lastIndexOf('@');
+    return a.left(i) == b.left(j) && a.mid(i).compare(b.mid(j), Qt::CaseInsensitive) == 0;
+}
+
 QStringList OSSMTP::AceptadosDe(const QString& lista) const
 {
+    const auto en = [](const QStringList& l, const QString& d) {
+        return std::any_of(l.begin(), l.end(), [&](const QString& x) { return mismaCasilla(x, d); });
+    };
     QStringList r;
     for (const QString& pieza : smtp::lista(lista)) {
         const QString d = smtp::direccion(pieza);
-        if (!d.isEmpty() && aceptados_.contains(d, Qt::CaseInsensitive) && !r.contains(d, Qt::CaseInsensitive)) r << d;
+        if (!d.isEmpty() && en(aceptados_, d) && !en(r, d)) r << d;
     }
     return r;
 }
@@ -448,7 +460,9 @@ void OSSMTP::SendEmail()
     std::unique_ptr<curl_mime, SmtpCurlFin> mime(curl_mime_init(h));
     SmtpDialogo::Texto texto{this, codif::conCRLF(MessageText).toUtf8()};
     curl_mimepart* parte = curl_mime_addpart(mime.get());
-    curl_mime_data_cb(parte, curl_off_t(texto.datos.size()), &SmtpDialogo::leerTexto, nullptr, nullptr, &texto);
+    // size unknown: with a known size of 0 the library never asks for the text, and the check
+    // of the recipients it is for would never run
+    curl_mime_data_cb(parte, -1, &SmtpDialogo::leerTexto, nullptr, nullptr, &texto);
     curl_mime_type(parte, "text/plain; charset=UTF-8");
     curl_mime_encoder(parte, "quoted-printable");
     QMimeDatabase tipos;
