@@ -39,6 +39,18 @@ protected:
     static QString clave() { return prueba::ClaveCertificadoPrueba(); }
     QStringList tls(const QString& modo) { return prueba::OpcionesTls(modo); }
 
+    // The collections account on the tests' server, over implicit TLS with its password.
+    void cuentaDeCobranzas(int puerto)
+    {
+        sesion.SMTPServer = "localhost";
+        sesion.Port = puerto;
+        sesion.UseSSL = true;
+        sesion.AuthenticationType = 2;
+        sesion.Username = "cuenta@qel.test";
+        sesion.Password = "buena";
+        sesion.MailFrom = "cobranzas@qel.test";
+    }
+
     // A small file with every byte value, as a voucher PDF would be attached.
     QString adjunto(const QString& nombre)
     {
@@ -289,13 +301,7 @@ TEST_F(PuroSmtp, UnaCasillaRechazadaNoDetieneALasDemas)
         SCOPED_TRACE(c.nombre);
         monitor.clear();
         errores.clear();
-        sesion.SMTPServer = "localhost";
-        sesion.Port = srv.puerto;
-        sesion.UseSSL = true;
-        sesion.AuthenticationType = 2;
-        sesion.Username = "cuenta@qel.test";
-        sesion.Password = "buena";
-        sesion.MailFrom = "cobranzas@qel.test";
+        cuentaDeCobranzas(srv.puerto);
         sesion.SendTo = c.para;
         sesion.CC = c.copia;
         sesion.Necesarios = c.necesarios;
@@ -337,13 +343,7 @@ TEST_F(PuroSmtp, UnaCasillaDemoradaYUnMensajeRechazado)
     const auto enviar = [&](const QString& para) {
         monitor.clear();
         errores.clear();
-        sesion.SMTPServer = "localhost";
-        sesion.Port = srv.puerto;
-        sesion.UseSSL = true;
-        sesion.AuthenticationType = 2;
-        sesion.Username = "cuenta@qel.test";
-        sesion.Password = "buena";
-        sesion.MailFrom = "cobranzas@qel.test";
+        cuentaDeCobranzas(srv.puerto);
         sesion.SendTo = para;
         sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
         sesion.MessageText = "Saldo adeudado: $ 1.234.567,89";
@@ -375,13 +375,7 @@ TEST_F(PuroSmtp, ElSuyoRechazadoRetieneElMailAunSinTexto)
     for (const QString& texto : {QString("Saldo adeudado: $ 1.234.567,89"), QString()}) {
         SCOPED_TRACE(texto.isEmpty() ? "sin texto" : "con texto");
         errores.clear();
-        sesion.SMTPServer = "localhost";
-        sesion.Port = srv.puerto;
-        sesion.UseSSL = true;
-        sesion.AuthenticationType = 2;
-        sesion.Username = "cuenta@qel.test";
-        sesion.Password = "buena";
-        sesion.MailFrom = "cobranzas@qel.test";
+        cuentaDeCobranzas(srv.puerto);
         sesion.SendTo = "baja@nandu.test";
         sesion.CC = "oficina@qel.test";
         sesion.Necesarios = "baja@nandu.test";
@@ -401,13 +395,7 @@ TEST_F(PuroSmtp, LaFormaRechazadaNoCuentaPorOtraMayuscula)
 {
     prueba::ServidorSmtp srv;
     ASSERT_TRUE(srv.iniciar(tls("implicit") + QStringList{"--auth", "cuenta@qel.test:buena", "--reject", "ana@qel.test"}));
-    sesion.SMTPServer = "localhost";
-    sesion.Port = srv.puerto;
-    sesion.UseSSL = true;
-    sesion.AuthenticationType = 2;
-    sesion.Username = "cuenta@qel.test";
-    sesion.Password = "buena";
-    sesion.MailFrom = "cobranzas@qel.test";
+    cuentaDeCobranzas(srv.puerto);
     sesion.SendTo = "ana@qel.test";
     sesion.CC = "Ana@qel.test";
     sesion.MessageSubject = "Estado de Cuenta al 30/06/2026";
