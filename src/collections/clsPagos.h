@@ -20,6 +20,9 @@ public:
     int Empresa = 0;
     QDateTime FechaPago = FechaCero();
     int FPago = 0;                   // payment form
+    // Payment forms added after the first ones: money taken in through the office's
+    // MercadoPago account and through its QR code.
+    static constexpr int FPagoMercadoPago = 10, FPagoQR = 11;
     Moneda Descuento;
     Moneda Importe;
     QString Tipo;                    // "A" official, "F" non-fiscal

@@ -1,6 +1,8 @@
 #include "mgmtreports/frmControlIngreso.h"
 #include "collections/clsPagos.h"
 #include "collections/clsPagosPendientes.h"
+#include "collections/ImportoBanelco.h"
+#include "collections/ImportoRapipago.h"
 #include "mgmtreports/listados_comun.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -212,10 +214,13 @@ void frmControlIngreso::cmdBuscar_Click()
         for (int fila = 0; fila < rs->RecordCount(); ++fila) {
             int destino = 3;
             if (rs->en(fila, tipo).texto().compare("A", Qt::CaseInsensitive) == 0) {
+                // MercadoPago and QR come into the office's account like a transfer; a card
+                // debit (and any form without a channel) is left out: the card liquidation
+                // takes that money in, and counting it here would count it twice
                 switch (rs->en(fila, fPago).entero()) {
-                case 0: case 1: case 2: case 4: destino = 0; break;
-                case 5: destino = 1; break;
-                case 6: destino = 2; break;
+                case 0: case 1: case 2: case 4: case clsPagos::FPagoMercadoPago: case clsPagos::FPagoQR: destino = 0; break;
+                case banelco::kMedioPagoBanelco: destino = 1; break;
+                case rapipago::kFormaPago: destino = 2; break;
                 default: destino = -1; break;
                 }
             }

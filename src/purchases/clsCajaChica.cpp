@@ -97,9 +97,19 @@ bd::RS clsCajaChica::TraerMovimiento(const QDate& pDesde, const QDate& pHasta, c
     return consultaONada(sql);
 }
 
-Moneda clsCajaChica::SaldoAnterior(const QDate& pFecha)
+QString clsCajaChica::ExpresionIngreso() { return "COALESCE(CC_FechaIng, CC_Fecha)"; }
+
+Moneda clsCajaChica::saldoDonde(const QString& condicion, bool* ok)
 {
-    if (!conectado()) return Moneda();
-    bd::RS rs = consultaONada("SELECT " + ExpresionSaldo() + "\r\nFROM CajaChica\r\nWHERE CC_Fecha < " + bd::Fecha(pFecha));
+    // the sums always give a row: none means the read failed
+    bd::RS rs = conectado() ? consultaONada("SELECT " + ExpresionSaldo() + "\r\nFROM CajaChica\r\nWHERE " + condicion) : nullptr;
+    if (ok) *ok = rs != nullptr;
     return rs ? rs->campo(0).moneda() : Moneda();
+}
+
+Moneda clsCajaChica::SaldoAnterior(const QDate& pFecha) { return saldoDonde("CC_Fecha < " + bd::Fecha(pFecha), nullptr); }
+
+Moneda clsCajaChica::SaldoIngresadoAntes(const QDate& pFecha, bool* ok)
+{
+    return saldoDonde(ExpresionIngreso() + " < " + bd::Fecha(pFecha), ok);
 }

@@ -43,15 +43,22 @@ public:
     bd::RS TraerMovimiento(const QDate& pDesde, const QDate& pHasta, const QString& condicion, const QString& orden);
     // Balance of the whole cash box before that day, every account and direction; 0 on failure.
     Moneda SaldoAnterior(const QDate& pFecha);
+    // Balance of the whole cash box over the movements recorded (ExpresionIngreso) before that
+    // day; *ok false when it could not be read.
+    Moneda SaldoIngresadoAntes(const QDate& pFecha, bool* ok);
 
     // The accounts joined to the movements: one row per code, the name of its lowest key.
     static QString CuentasPorCodigo();
     // The SQL sum of entries less exits over the rows a query selects.
     static QString ExpresionSaldo();
+    // When a movement was recorded, in SQL: its entry moment; a row stored without one (typed
+    // by hand) counts as recorded at the start of its date.
+    static QString ExpresionIngreso();
 
     static const marco::Tabla<clsCajaChica>& tabla();
 
 private:
+    Moneda saldoDonde(const QString& condicion, bool* ok);
     static const marco::Tabla<clsCajaChica>& tablaCambio();
     void completarTextos();
 };

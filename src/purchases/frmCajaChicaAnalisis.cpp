@@ -307,17 +307,17 @@ void frmCajaChicaAnalisis::cmdExpoX_Click()
     else ui::MsgBox("error al generar archvio de salida", ui::vbCritical);
 }
 
-QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const QDate& inicioMes, const QDateTime& ahora,
+QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const QDate& desde, const QDateTime& ahora,
                                                 Moneda saldoAnterior, bool conSaldo, Moneda saldo)
 {
     auto& rs = const_cast<bd::Recordset&>(rsc);
     QStringList l;
     l << QString(73, '-');
     l << "-- C O N T R O L   D E   C A J A   C H I C A ";
-    l << "-- CAJA CHICA DESDE " + inicioMes.toString("dd/MM/yyyy") + " HASTA " + ahora.toString("dd/MM/yyyy HH:mm:ss");
+    l << "-- CAJA CHICA DESDE " + desde.toString("dd/MM/yyyy") + " HASTA " + ahora.toString("dd/MM/yyyy HH:mm:ss");
     l << QString(73, '=');
     l << "Ingreso  Mov      Cuenta                 Entrada   Salida     Saldo   Detalles";
-    l << "          000 Saldo Anterior   " + inicioMes.toString("dd/MM/yy") + QString(20, ' ')
+    l << "          000 Saldo Anterior   " + desde.toString("dd/MM/yy") + QString(20, ' ')
              + importeControlCajaChica(saldoAnterior, 10);
     Moneda entradas, salidas, corriente = saldoAnterior;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -353,27 +353,36 @@ QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const 
     return l;
 }
 
-QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& pInicioMes)
+QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora)
 {
     clsNegocios negocios;
-    // recorded from the first day's start to the last day's end
-    const QString sql = "select CC_FechaIng, CC_Cod, COALESCE(Cue_Nombre, '') AS Cue_Nombre, CC_EoS, CC_Importe, cc_fecha, CC_User, CC_PC, "
-                        "CC_Detalle, cc_comprobante\r\n"
+    // recorded from the first day's start to the last day's end; the opening balance takes
+    // every movement recorded before that start, so each one counts once, on its line or in it
+    const QDate desde = FDesde->date(), hasta = FHasta->date();
+    const QString ingreso = clsCajaChica::ExpresionIngreso();
+    const QString sql = "select " + ingreso + " AS CC_FechaIng, CC_Cod, COALESCE(Cue_Nombre, '') AS Cue_Nombre, CC_EoS, "
+                        "CC_Importe, cc_fecha, CC_User, CC_PC, CC_Detalle, cc_comprobante\r\n"
                         "From CajaChica\r\n"
                         "left join " + clsCajaChica::CuentasPorCodigo() + " cuentas on cc_cod=Cue_Cod\r\n"
-                        "Where CC_FechaIng >= " + bd::Fecha(FDesde->date()) + " And CC_FechaIng < " + bd::Fecha(FHasta->date().addDays(1)) + " \r\n"
-                        "order by cc_fechaing, cc_fecha, CC_Id";
+                        "Where " + ingreso + " >= " + bd::Fecha(desde) + " And " + ingreso + " < " + bd::Fecha(hasta.addDays(1)) + " \r\n"
+                        "order by " + ingreso + ", cc_fecha, CC_Id";
     bd::RS rs = negocios.RsSQL(sql);
     if (!rs) {
         ui::MsgBox("No hay informacion para la seleccion de fechas");
         return QString();
     }
     clsCajaChica caja;
-    const Moneda saldoAnterior = caja.SaldoAnterior(pInicioMes);
+    bool leido = false;
+    const Moneda saldoAnterior = caja.SaldoIngresadoAntes(desde, &leido);
+    if (!leido) {
+        // a balance that could not be read is not a balance of 0
+        ui::MsgBox("No se pudo leer el saldo anterior de la caja chica. Intente nuevamente.", ui::vbCritical);
+        return QString();
+    }
     // a side without movements counts as 0
     bd::RS rsSaldo = negocios.RsSQL("select (select COALESCE(sum(CC_Importe),0) from CajaChica Where CC_EoS=1 )"
                                     "-(select COALESCE(sum(CC_Importe),0) from CajaChica Where CC_EoS=2 ) as Saldo");
-    const QStringList lineas = LineasControl(*rs, pInicioMes, ahora, saldoAnterior, bool(rsSaldo),
+    const QStringList lineas = LineasControl(*rs, desde, ahora, saldoAnterior, bool(rsSaldo),
                                              rsSaldo ? rsSaldo->campo("saldo").moneda() : Moneda());
 
     const QString ruta = QDir(RutaAplicacion).filePath("CajaChica_" + ahora.toString("yyMMddHHmmss") + ".txt");
@@ -393,8 +402,6 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora, const QDate& 
     return ruta;
 }
 
-// The heading and the opening balance start where the listed period does, so each line's
-// balance is the cash box's after that movement.
-void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(reloj::ahora(), FDesde->date()); }
+void frmCajaChicaAnalisis::cmdControlMes_Click() { ListaControl(reloj::ahora()); }
 
 void frmCajaChicaAnalisis::cmdVolver_Click() { Unload(); }

@@ -42,13 +42,13 @@ public:
     void cmdControlMes_Click();
     void cmdVolver_Click();
 
-    // The control listing as of the moment `ahora` (its stamp and heading), from pInicioMes (the
-    // heading's start and the opening balance, that before it); the file's path, or empty when
-    // none was written.
-    QString ListaControl(const QDateTime& ahora, const QDate& pInicioMes);
+    // The control listing as of the moment `ahora` (its stamp and heading) of the movements
+    // recorded from FDesde to FHasta, whole days; it starts from the balance of those recorded
+    // before FDesde. The file's path, or empty when none was written.
+    QString ListaControl(const QDateTime& ahora);
     // The lines of the listing from its rows (the movement query's fields) and its balances;
     // without conSaldo the closing records are left out.
-    static QStringList LineasControl(const bd::Recordset& rs, const QDate& inicioMes, const QDateTime& ahora,
+    static QStringList LineasControl(const bd::Recordset& rs, const QDate& desde, const QDateTime& ahora,
                                      Moneda saldoAnterior, bool conSaldo, Moneda saldo);
 
     // The year typed in txtAno: a whole number from 1 to 9999, or 0.

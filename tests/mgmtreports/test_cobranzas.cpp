@@ -337,8 +337,8 @@ TEST_F(ListadoCobranzas, IngresosPorCanal)
     alta(2, "A", 50, 5, QTime(9, 0));
     alta(3, "A", 30, 6, QTime(9, 0));
     alta(4, "A", 20, 3, QTime(9, 0));          // card debit: in no list
-    alta(5, "A", 10, 10, QTime(9, 0));         // MercadoPago: in no list
-    alta(6, "A", 11, 11, QTime(9, 0));         // QR: in no list
+    alta(5, "A", 10, 10, QTime(9, 0));         // MercadoPago: taken in like a transfer
+    alta(6, "A", 11, 11, QTime(9, 0));         // QR: likewise
     alta(7, "f", 40, 5, QTime(9, 0));          // non-fiscal through Banelco: Recibos N
     alta(8, "A", 7, 0, QTime(0, 0), 1);        // the next day
     pendiente(d, 1, 9, false, 25.5555, 0, 1);
@@ -348,24 +348,66 @@ TEST_F(ListadoCobranzas, IngresosPorCanal)
     f->fecDesde->setDate(d);
     f->fecHasta->setDate(d);
     f->cmdBuscar->click();
-    EXPECT_EQ(columna(f->grd1, "Recibo"), QStringList{"1"});
+    EXPECT_EQ(columna(f->grd1, "Recibo"), (QStringList{"1", "5", "6"}));
     EXPECT_EQ(columna(f->grd2, "Recibo"), QStringList{"2"});
     EXPECT_EQ(columna(f->grd3, "Recibo"), QStringList{"3"});
     EXPECT_EQ(columna(f->grd4, "Recibo"), QStringList{"7"});
     EXPECT_EQ(columna(f->grd5, "Recibo"), QStringList{"9"});
     EXPECT_EQ(f->grd2->Caption(), "1 Cobranzas por Banelco");
     EXPECT_EQ(f->grd4->Caption(), "1 Recibos N");
-    EXPECT_EQ(f->lblTotal->text(), "$ 100,00");
+    // 100 + 10 + 11
+    EXPECT_EQ(f->lblTotal->text(), "$ 121,00");
     EXPECT_EQ(f->lblTotalPendiente->text(), "$ 25,56");
-    // 100 + 50 + 30 + 40 + 25.5555
-    EXPECT_EQ(f->lblGT->text(), "$ 245,56");
+    // 121 + 50 + 30 + 40 + 25.5555
+    EXPECT_EQ(f->lblGT->text(), "$ 266,56");
 
     // by receipt date the last day counts from its first instant only
     sql("UPDATE Pagos SET Pag_Fecha = " + bd::FechaHora(QDateTime(d, QTime(10, 0))) + " WHERE Pag_Recibo = 2");
     f->optFecha0->setChecked(true);
     f->cmdBuscar->click();
     EXPECT_EQ(f->grd2->Rows(), 0);
-    EXPECT_EQ(columna(f->grd1, "Recibo"), QStringList{"1"});
+    EXPECT_EQ(columna(f->grd1, "Recibo"), (QStringList{"1", "5", "6"}));
+}
+
+// The grand total is the money taken in: MercadoPago and QR receipts count in "Recibos" like a
+// transfer, while a card debit stays out (its money comes in through the card liquidation).
+TEST_F(ListadoCobranzas, MercadoPagoYQREnElTotalDeIngresos)
+{
+    sql("DELETE FROM Pagos");
+    cliente(4, "Estudio Contable Ruiz");
+    pago({QDate(2024, 3, 4), 1, 101, "A", 12505.00, 0, 1});       // cash
+    pago({QDate(2024, 3, 5), 3, 102, "A", 48300.50, 10, 1});      // MercadoPago
+    pago({QDate(2024, 3, 6), 4, 103, "A", 1250000.00, 11, 2});    // QR, another company
+    pago({QDate(2024, 3, 7), 4, 104, "A", 8420.35, 3, 2});        // card debit
+    pago({QDate(2024, 3, 8), 1, 105, "A", 3150.75, 5, 1});        // Banelco
+    pago({QDate(2024, 3, 9), 3, 106, "a", 999.99, 6, 1});         // RapiPago
+    pago({QDate(2024, 3, 11), 4, 107, "F", 7000.00, 11, 1});      // non-fiscal by QR
+    pendiente(QDate(2024, 3, 12), 3, 108, false, 2500.10, 0, 1);
+    auto* f = ventana<frmControlIngreso>("frmControlIngreso");
+    f->optFecha0->setChecked(true);
+    f->fecDesde->setDate(QDate(2024, 3, 1));
+    f->fecHasta->setDate(QDate(2024, 3, 31));
+    f->cmdBuscar->click();
+    EXPECT_TRUE(dialogos.mostrados.isEmpty());
+
+    struct Caso { const char* canal; ui::Grilla* grilla; QLabel* total; QStringList recibos, importes; const char* suma; };
+    const Caso casos[] = {
+        {"Recibos", f->grd1, f->lblTotal, {"101", "102", "103"}, {"$ 12.505,00", "$ 48.300,50", "$ 1.250.000,00"},
+         "$ 1.310.805,50"},
+        {"Banelco", f->grd2, f->lblTotalBanelco, {"105"}, {"$ 3.150,75"}, "$ 3.150,75"},
+        {"Rapipago", f->grd3, f->lblTotalGire, {"106"}, {"$ 999,99"}, "$ 999,99"},
+        {"Recibos N", f->grd4, f->lblTotalN, {"107"}, {"$ 7.000,00"}, "$ 7.000,00"},
+        {"Pendientes", f->grd5, f->lblTotalPendiente, {"108"}, {"$ 2.500,10"}, "$ 2.500,10"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.canal);
+        EXPECT_EQ(columna(c.grilla, "Recibo"), c.recibos);
+        EXPECT_EQ(columna(c.grilla, "Importe"), c.importes);
+        EXPECT_EQ(c.total->text(), c.suma);
+    }
+    EXPECT_EQ(f->grd1->Caption(), "3 Recibos");
+    // 1.310.805,50 + 3.150,75 + 999,99 + 7.000,00 + 2.500,10; the card debit's 8.420,35 nowhere
+    EXPECT_EQ(f->lblGT->text(), "$ 1.324.456,34");
 }
 
 // Every cell of each channel's grid, as the user reads it: amounts as money, both dates short,

@@ -194,7 +194,7 @@ TEST_F(CajaChicaAnalisis, ListaDeControlComoSuDisenio)
     f->FDesde->setDate(QDate(2024, 3, 1));
     f->FHasta->setDate(QDate(2024, 3, 20));
 
-    const QString ruta = f->ListaControl(d(2024, 3, 20, 14, 5).addSecs(30), QDate(2024, 3, 1));
+    const QString ruta = f->ListaControl(d(2024, 3, 20, 14, 5).addSecs(30));
     EXPECT_EQ(ruta, QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
     EXPECT_TRUE(mensajes().isEmpty());
     QFile hecho(ruta), esperado(QString(QEL_TEST_FIXTURES) + "/cajachica/control.txt");
@@ -224,6 +224,74 @@ TEST_F(CajaChicaAnalisis, ListaDeControlEmpiezaDondeEmpiezaLoListado)
     EXPECT_EQ(l[6].mid(59, 10), "    749,50");
 }
 
+// Each movement counts once: in the opening balance when it was recorded before FDesde, else on
+// its line, whatever its own date says; so opening + entries - exits is the last line's balance.
+TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
+{
+    reloj::fijar(QDateTime(QDate(2024, 3, 20), QTime(14, 5, 30)));
+    cuenta(101, "Caja");
+    cuenta(102, "Librería");
+    mov(d(2024, 1, 20), 101, 1, "1250000", d(2024, 1, 20, 9));       // the fund
+    mov(d(2024, 2, 5), 102, 2, "48300,5", d(2024, 2, 12, 10, 15));   // recorded a week late
+    mov(d(2024, 2, 28), 101, 1, "12505", d(2024, 3, 1));             // recorded at 00:00 of the 1st
+    mov(d(2024, 3, 1), 102, 2, "8420,35", d(2024, 3, 1, 23, 59));
+    mov(d(2024, 3, 5), 102, 2, "100", d(2024, 3, 5, 12));            // typed by hand: no entry moment
+    ASSERT_TRUE(cn().ejecutar("UPDATE CajaChica SET CC_FechaIng = NULL WHERE CC_Importe = 100"));
+    mov(d(2024, 3, 16), 102, 2, "3150,75", d(2024, 3, 14, 17, 30));  // dated ahead of its recording
+    mov(d(2024, 3, 15), 101, 1, "500", d(2024, 3, 15));
+    mov(d(2024, 3, 15), 102, 2, "1234,56", d(2024, 3, 15, 23, 59));
+    mov(d(2024, 3, 31), 101, 1, "999,99", d(2024, 3, 31, 23, 59));
+    mov(d(2024, 4, 2), 102, 2, "2000", d(2024, 4, 2, 10));           // after every period
+    frmCajaChicaAnalisis* f = ventana();
+    ASSERT_EQ(f->FDesde->date(), QDate(2024, 3, 1));
+
+    struct Linea { const char* ingreso; const char* saldo; };
+    struct Caso {
+        const char* nombre;
+        QDate desde, hasta;
+        const char* anterior;
+        QList<Linea> lineas;
+        const char* ingresos;
+        const char* egresos;
+    };
+    const Caso casos[] = {
+        {"desde el primero del mes", QDate(2024, 3, 1), QDate(2024, 3, 31), "1201699,50",
+         {{"01/03/24", "1214204,50"}, {"01/03/24", "1205784,15"}, {"05/03/24", "1205684,15"}, {"14/03/24", "1202533,40"},
+          {"15/03/24", "1203033,40"}, {"15/03/24", "1201798,84"}, {"31/03/24", "1202798,83"}},
+         "14004,99", "12905,66"},
+        {"desde la mitad del mes", QDate(2024, 3, 15), QDate(2024, 3, 31), "1202533,40",
+         {{"15/03/24", "1203033,40"}, {"15/03/24", "1201798,84"}, {"31/03/24", "1202798,83"}},
+         "1499,99", "1234,56"},
+        {"desde el mes anterior", QDate(2024, 2, 10), QDate(2024, 3, 15), "1250000,00",
+         {{"12/02/24", "1201699,50"}, {"01/03/24", "1214204,50"}, {"01/03/24", "1205784,15"}, {"05/03/24", "1205684,15"},
+          {"14/03/24", "1202533,40"}, {"15/03/24", "1203033,40"}, {"15/03/24", "1201798,84"}},
+         "13005,00", "61206,16"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        f->FDesde->setDate(c.desde);
+        f->FHasta->setDate(c.hasta);
+        f->cmdControlMes->click();
+        EXPECT_TRUE(mensajes().isEmpty());
+        const QStringList l = codif::leerLineas(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
+        ASSERT_GE(l.size(), 6);
+        EXPECT_EQ(l[5], "          000 Saldo Anterior   " + c.desde.toString("dd/MM/yy") + QString(20, ' ')
+                            + QString(c.anterior).rightJustified(10));
+        EXPECT_EQ(l.size(), 6 + c.lineas.size() + 5);
+        if (l.size() != 6 + c.lineas.size() + 5) continue;
+        EXPECT_EQ(l[2], "-- CAJA CHICA DESDE " + c.desde.toString("dd/MM/yyyy") + " HASTA 20/03/2024 14:05:30");
+        for (int i = 0; i < c.lineas.size(); ++i) {
+            EXPECT_EQ(l[6 + i].left(8), c.lineas[i].ingreso) << i;
+            EXPECT_EQ(l[6 + i].mid(59, 10), QString(c.lineas[i].saldo).rightJustified(10)) << i;
+        }
+        const int fin = 6 + c.lineas.size();
+        EXPECT_EQ(l[fin + 1], QString(47, ' ') + "Ingresos: " + QString(c.ingresos).rightJustified(14));
+        EXPECT_EQ(l[fin + 2], QString(48, ' ') + "Egresos: " + QString(c.egresos).rightJustified(14));
+        // the whole cash box, April's exit included
+        EXPECT_EQ(l[fin + 3], QString(50, ' ') + "Saldo: " + QString("1200798,83").rightJustified(14));
+    }
+}
+
 TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
 {
     cuenta(101, "Caja");
@@ -231,7 +299,7 @@ TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
     frmCajaChicaAnalisis* f = ventana();
     f->FDesde->setDate(QDate(2024, 4, 1));
     f->FHasta->setDate(QDate(2024, 4, 30));
-    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 10), QDate(2024, 4, 1)).isEmpty());
+    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 10)).isEmpty());
     EXPECT_EQ(mensajes(), QStringList{"No hay informacion para la seleccion de fechas"});
     EXPECT_TRUE(archivos().isEmpty());
 
@@ -239,7 +307,7 @@ TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
     dialogos.mostrados.clear();
     f->FDesde->setDate(QDate(2024, 3, 1));
     f->FHasta->setDate(QDate(2024, 3, 31));
-    const QString ruta = f->ListaControl(d(2024, 4, 30, 10), QDate(2024, 3, 1));
+    const QString ruta = f->ListaControl(d(2024, 4, 30, 10));
     const QStringList l = codif::leerLineas(ruta);
     ASSERT_GE(l.size(), 3);
     EXPECT_EQ(l[l.size() - 2], QString(50, ' ') + "Saldo: " + "         10,00");
@@ -248,7 +316,7 @@ TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
     const QString antes = RutaAplicacion;
     RutaAplicacion = QDir(carpeta()).filePath("no/existe");
     dialogos.mostrados.clear();
-    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 11), QDate(2024, 3, 1)).isEmpty());
+    EXPECT_TRUE(f->ListaControl(d(2024, 4, 30, 11)).isEmpty());
     RutaAplicacion = antes;
     ASSERT_EQ(dialogos.mostrados.size(), 1);
     EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("No se pudo escribir el archivo "));
