@@ -1380,3 +1380,51 @@ TEST_F(LiquidacionesTarjetas, ClienteConDosTarjetasCadaRespuestaEsDeSuTarjeta)
         EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 123")).formatoMoneda(), "$ 18.150,00");
     }
 }
+
+// Sosa's 8.420,35 of 03/06/2025 went out three times: as liquidation 50 by the previous version
+// (no companies kept), then as 51 with company 2's vouchers and 52 with company 7's, both
+// presented by company 2. The old one can be a copy of one of them only: whatever the road that
+// settles them, two debits are charged, and the third charge is the one told as already charged.
+TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeUnoSoloDeLosNuevos)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    const QByteArray cobrado = LineaL("01620", "842035", "00");
+    struct Caso { const char* que; QList<int> liquidaciones; };
+    const QList<Caso> casos{
+        {"the return charges the three", {}},
+        {"Generar Cobranza on 50, 51 and 52", {50, 51, 52}},
+        {"Generar Cobranza on 51, 52, then 50", {51, 52, 50}},
+    };
+    int dia = 9;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql(QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, %1, 2, 50, '45401620', 0, NULL), "
+                    "(1620, 1, 8420.35, 1, %1, 2, 51, '45401620', 0, '2'), (1620, 1, 8420.35, 1, %1, 2, 52, '45401620', 0, '7')")
+                .arg(bd::Fecha(QDate(2025, 6, 3))));
+        clsPagos p;
+        ++dia;
+        if (k.liquidaciones.isEmpty()) {
+            const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                tarjetas::LeoRetorno("CAB\r\n" + cobrado + "\r\n" + cobrado + "\r\n" + cobrado + "\r\n"),
+                "RD06" + QString::number(dia) + ".txt", QDate(2025, 6, dia), p);
+            ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        }
+        for (int liq : k.liquidaciones) {
+            clsVenTarjetas v;
+            bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liq)});
+            ASSERT_TRUE(rs);
+            QList<tarjetas::DebitoCobranza> filas;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                                  rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 6, dia), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1620"), 2);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(),
+                  "$ 16.840,70");
+    }
+}
