@@ -56,7 +56,7 @@ public:
     // Stores the debits as a new liquidation of one brand, company and date, every one
     // collected: the number (highest stored plus one) is drawn under the liquidation lock in
     // the same transaction that stores the rows, so two presentations never share one. A debit
-    // already stored for that customer, brand, account and date (the same debit, CopiaDelDebito)
+    // already stored for that customer, brand, account and date (the same debit, CopiasDelDebito)
     // refuses the whole presentation, named with what is known of it: the same vouchers, the same
     // amount of vouchers unknown, or refused by the processor.
     // The number stored, or 0 when nothing was stored (error says why).

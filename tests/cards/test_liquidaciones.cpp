@@ -38,14 +38,15 @@ QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const c
 
 // Sosa's 8.420,35 of 03/06/2025 presented by company 2 as liquidation 50 with the companies
 // given (NULL: the previous version kept none; '': typed by hand), then as 51 with company 2's
-// vouchers and, unless solo51, as 52 with company 7's.
-QString SosaPresentado(const char* empresas50, bool solo51 = false)
+// vouchers and, unless empresas52 is null, as 52 with those companies.
+QString SosaPresentado(const char* empresas50, const char* empresas52 = "'7'")
 {
     return QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
                    "VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, %1, 2, 50, '45401620', 0, %2), "
                    "(1620, 1, 8420.35, 1, %1, 2, 51, '45401620', 0, '2')%3")
         .arg(bd::Fecha(QDate(2025, 6, 3)), empresas50,
-             solo51 ? QString() : ", (1620, 1, 8420.35, 1, " + bd::Fecha(QDate(2025, 6, 3)) + ", 2, 52, '45401620', 0, '7')");
+             empresas52 ? ", (1620, 1, 8420.35, 1, " + bd::Fecha(QDate(2025, 6, 3)) + ", 2, 52, '45401620', 0, " + empresas52 + ")"
+                        : QString());
 }
 
 } // namespace test_liquidaciones_
@@ -117,6 +118,18 @@ protected:
         }
     }
     int pagos(const QString& donde = "1=1") { return valor("SELECT COUNT(*) FROM Pagos WHERE " + donde).toInt(); }
+    // The rows of a liquidation as its search shows them, every one ticked collected.
+    QList<tarjetas::DebitoCobranza> filasDe(int liquidacion)
+    {
+        clsVenTarjetas v;
+        bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liquidacion)});
+        QList<tarjetas::DebitoCobranza> filas;
+        if (!rs) return filas;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                              rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+        return filas;
+    }
 };
 
 TEST_F(LiquidacionesTarjetas, AltaLecturaYBorrado)
@@ -1422,13 +1435,8 @@ TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeUnoSoloDeLosNuevos)
             ASSERT_TRUE(r.Ok) << r.Error.toStdString();
         }
         for (int liq : k.liquidaciones) {
-            clsVenTarjetas v;
-            bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liq)});
-            ASSERT_TRUE(rs);
-            QList<tarjetas::DebitoCobranza> filas;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
-                                                  rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+            const QList<tarjetas::DebitoCobranza> filas = filasDe(liq);
+            ASSERT_EQ(filas.size(), 1);
             const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 6, dia), p);
             ASSERT_TRUE(c.Ok) << c.Error.toStdString();
         }
@@ -1483,7 +1491,7 @@ TEST_F(LiquidacionesTarjetas, UnDebitoViejoNoImpidePresentarOtro)
     sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
     cliente(1620, 2);
     sql("UPDATE Clientes SET Cli_Nombre = 'Sosa' WHERE Cli_Cod = 1620");
-    sql(SosaPresentado("NULL", true));
+    sql(SosaPresentado("NULL", nullptr));
     struct Caso { const char* que; clsVenTarjetas::Debito debito; int liquidacion; const char* nombra; };
     const QList<Caso> casos{
         {"company 7's vouchers", {1620, ML("8420.35"), "45401620", {7}}, 52, nullptr},
@@ -1497,4 +1505,25 @@ TEST_F(LiquidacionesTarjetas, UnDebitoViejoNoImpidePresentarOtro)
         if (c.nombra) EXPECT_TRUE(error.contains(QString::fromUtf8(c.nombra))) << c.que << ": " << error.toStdString();
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 3);
+}
+
+// 52 holds company 2's vouchers with company 7's, so it is 51's debit again, and 50, which stands
+// for 51, is that one debit too: whichever liquidation is settled first, one receipt.
+TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeLoQueCopiaElSuyo)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    for (const QList<int>& orden : {QList<int>{52, 50, 51}, QList<int>{50, 52, 51}}) {
+        SCOPED_TRACE(QString::number(orden[0]).toStdString() + " first");
+        for (const char* t : {"Pagos", "VenTarjetas"}) sql(QString("DELETE FROM ") + t);
+        sql(SosaPresentado("NULL", "'2,7'"));
+        clsPagos p;
+        for (int liq : orden) {
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filasDe(liq), QDate(2025, 6, 12), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados + c.EnOtraLiquidacion.size(), 1) << liq;
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(), "$ 8.420,35");
+    }
 }
