@@ -138,33 +138,47 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, const QS
 }
 
 // A debit presented twice (the same customer, brand, merchant account, presentation date and
-// amount under another liquidation, the same debit by CopiaDelDebito) was charged once: *pagId
-// and *nroLiq name the copy already settled, 0 when none is.
-bool CopiaCobrada(bd::Conexion& cn, int id, int* pagId, int* nroLiq)
+// amount under another liquidation, the same debit by CopiasDelDebito) was charged once: the copy
+// already settled, Id 0 when none is.
+struct CopiaSaldada {
+    int PagId = 0;
+    int NroLiq = 0;
+    bool DelProcesador = false;  // its receipt was booked from a return: the processor charged it
+};
+
+bool CopiaCobrada(bd::Conexion& cn, int id, CopiaSaldada* copia)
 {
-    *pagId = 0;
-    *nroLiq = 0;
+    *copia = CopiaSaldada();
     static const QString mismaCuenta = CuentaComercioSql("o.VenT_Tarjeta", "o.VenT_Empresa") + " = "
                                        + CuentaComercioSql("d.VenT_Tarjeta", "d.VenT_Empresa");
-    bd::RS rs = cn.consultar("SELECT o.VenT_PagId, o.VenT_NroLiq, o.VenT_Empresas, o.VenT_Empresa, d.VenT_Empresas AS Propias, "
-                             "d.VenT_Empresa AS Presenta FROM VenTarjetas d "
-                             "INNER JOIN VenTarjetas o ON o.VenT_NroLiq <> d.VenT_NroLiq AND o.VenT_Tarjeta = d.VenT_Tarjeta "
+    // every debit of the group, its own liquidation's too: which one an old debit stands for
+    // depends on all of them
+    bd::RS rs = cn.consultar("SELECT o.VenT_Id, COALESCE(o.VenT_PagId, 0) AS PagId, o.VenT_NroLiq, o.VenT_Empresas, o.VenT_Empresa, "
+                             "o.VenT_Importe, COALESCE(p.Pag_Lote, 0) AS Lote FROM VenTarjetas d "
+                             "INNER JOIN VenTarjetas o ON o.VenT_Tarjeta = d.VenT_Tarjeta "
                              "AND " + mismaCuenta + " AND o.VenT_Fecha = d.VenT_Fecha AND o.VenT_Importe = d.VenT_Importe "
                              "AND CASE WHEN o.VenT_Cliente > 90000 THEN o.VenT_Cliente - 90000 ELSE o.VenT_Cliente END "
                              "= CASE WHEN d.VenT_Cliente > 90000 THEN d.VenT_Cliente - 90000 ELSE d.VenT_Cliente END "
-                             "WHERE d.VenT_Id = ? AND COALESCE(o.VenT_PagId, 0) <> 0 ORDER BY o.VenT_NroLiq, o.VenT_Id",
+                             "LEFT JOIN Pagos p ON p.Pag_Id = o.VenT_PagId "
+                             "WHERE d.VenT_Id = ? ORDER BY o.VenT_NroLiq, o.VenT_Id",
                              {bd::pEntero("VenT_Id", id)});
     if (!rs) return false;
+    QList<CopiasDelDebito::Debito> grupo;
+    QList<CopiaSaldada> saldadas;
+    int propio = -1;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        // the amounts are equal: the companies decide
-        if (CopiaDelDebito(EmpresasDelDebito(rs->campo("VenT_Empresas").texto()), Moneda(), rs->campo("VenT_Empresa").entero(),
-                           EmpresasDelDebito(rs->campo("Propias").texto()), Moneda(), rs->campo("Presenta").entero())
-            == Copia::No)
-            continue;
-        *pagId = rs->campo("VenT_PagId").entero();
-        *nroLiq = rs->campo("VenT_NroLiq").entero();
-        break;
+        if (rs->campo("VenT_Id").entero() == id) propio = int(grupo.size());
+        grupo << CopiasDelDebito::Debito{rs->campo("VenT_NroLiq").entero(), EmpresasDelDebito(rs->campo("VenT_Empresas").texto()),
+                                         rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero()};
+        saldadas << CopiaSaldada{rs->campo("PagId").entero(), rs->campo("VenT_NroLiq").entero(), rs->campo("Lote").entero() > 0};
     }
+    if (propio < 0) return true;
+    const CopiasDelDebito copias(grupo);
+    for (int i = 0; i < grupo.size(); ++i)
+        if (saldadas[i].PagId != 0 && copias.copia(propio, i) != Copia::No) {
+            *copia = saldadas[i];
+            break;
+        }
     return true;
 }
 
@@ -309,9 +323,9 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                 bool cobrado = deb.Id > 0 && (deb.PagId > 0 || deb.Repetido);
                 if (deb.Id > 0 && !cobrado) {
                     // the same debit presented again under another liquidation and settled there
-                    int pagCopia = 0, liqCopia = 0;
-                    if (!CopiaCobrada(cn, deb.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
-                    cobrado = pagCopia > 0;
+                    CopiaSaldada copia;
+                    if (!CopiaCobrada(cn, deb.Id, &copia)) return falla(ErrorBase(cn));
+                    cobrado = copia.PagId > 0;
                 }
                 if (existe && deb.Id == 0) {
                     // no debit to mark: the record itself tells whether another file booked it
@@ -349,9 +363,12 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                 }
             } else {
                 // a copy of this debit under another liquidation settled by a receipt counts as settled
-                int pagCopia = 0, liqCopia = 0;
-                if (deb.Id > 0 && deb.PagId == 0 && !CopiaCobrada(cn, deb.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
-                if (deb.Id > 0 && (deb.PagId > 0 || pagCopia > 0)) {
+                CopiaSaldada copia;
+                if (deb.Id > 0 && deb.PagId == 0 && !CopiaCobrada(cn, deb.Id, &copia)) return falla(ErrorBase(cn));
+                if (copia.DelProcesador) {
+                    // the processor charged the copy: refusing this presentation of it undoes nothing
+                    if (!marcarContestado()) return falla(ErrorBase(cn));
+                } else if (deb.Id > 0 && (deb.PagId > 0 || copia.PagId > 0)) {
                     // the processor refused a debit a receipt already settled: the receipt stands
                     // until the office undoes it
                     r.RechazadosCobrados << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Importe.formatoMoneda() + " (" + g.Error + ")";
@@ -435,11 +452,11 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                 const bool existe = BuscoCliente(cn, cliente, &d, &ok);
                 if (!ok) return falla(ErrorBase(cn));
                 // the same debit presented again under another liquidation and settled there
-                int pagCopia = 0, liqCopia = 0;
-                if (!CopiaCobrada(cn, f.Id, &pagCopia, &liqCopia)) return falla(ErrorBase(cn));
-                if (pagCopia > 0) {
+                CopiaSaldada copia;
+                if (!CopiaCobrada(cn, f.Id, &copia)) return falla(ErrorBase(cn));
+                if (copia.PagId > 0) {
                     r.EnOtraLiquidacion << QString::number(cliente) + " - " + d.Nombre.trimmed() + ": " + importe.formatoMoneda()
-                                               + " (liquidación " + QString::number(liqCopia) + ")";
+                                               + " (liquidación " + QString::number(copia.NroLiq) + ")";
                     if (cadaFila) cadaFila();
                     continue;
                 }

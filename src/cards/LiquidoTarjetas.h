@@ -82,7 +82,8 @@ QString TextoCobroEnCurso();
 // any liquidation; one whose copy under
 // another liquidation was settled is reported as settled), marks
 // rejected the debit each refused record answers (a refused debit a receipt settled is
-// reported, not changed), stores the new card numbers and records the file, all in one
+// reported, not changed; one whose copy the processor charged, by a return's receipt, is only
+// answered), stores the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
 // whose detail records were booked before (by any name, header or workstation) books nothing,
 // a record whose debit is already settled is reported and skipped, and a record that matches
@@ -117,7 +118,7 @@ struct ResultadoCobranza {
 // One receipt per row marked collected whose debit is stored, not marked rejected (unless the
 // user ticked it here after reading it rejected: the tick is stored with the receipt) and not yet
 // settled, here or as a copy under another liquidation (the same customer, brand, account,
-// date and amount, and the same debit by CopiaDelDebito), for the customer and amount stored
+// date and amount, and the same debit by CopiasDelDebito), for the customer and amount stored
 // now; each debit records its receipt. One transaction, run again when the server cancels it: a
 // refused receipt books nothing.
 ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,

@@ -49,6 +49,34 @@ Copia CopiaDelDebito(const QList<int>& empresasA, const Moneda& importeA, int pr
     return Copia::No;
 }
 
+CopiasDelDebito::CopiasDelDebito(const QList<Debito>& debitos) : debitos_(debitos), par_(debitos.size(), -1)
+{
+    for (int i = 0; i < debitos_.size(); ++i) {
+        if (!debitos_[i].Empresas.isEmpty() || par_[i] >= 0) continue;
+        for (int j = 0; j < debitos_.size(); ++j) {
+            if (j == i || par_[j] >= 0 || debitos_[j].NroLiq == debitos_[i].NroLiq) continue;
+            const Debito &a = debitos_[i], &b = debitos_[j];
+            if (CopiaDelDebito(a.Empresas, a.Importe, a.Presenta, b.Empresas, b.Importe, b.Presenta) == Copia::No) continue;
+            par_[i] = j;
+            par_[j] = i;
+            break;
+        }
+    }
+}
+
+Copia CopiasDelDebito::copia(int a, int b) const
+{
+    // one liquidation never holds a debit twice
+    if (a == b || debitos_[a].NroLiq == debitos_[b].NroLiq) return Copia::No;
+    if (par_[a] == b) return Copia::MismoImporte;
+    const bool conocidaA = !debitos_[a].Empresas.isEmpty(), conocidaB = !debitos_[b].Empresas.isEmpty();
+    const int A = conocidaA ? a : par_[a], B = conocidaB ? b : par_[b];
+    if (A < 0 || B < 0 || debitos_[A].Empresas.isEmpty() || debitos_[B].Empresas.isEmpty()) return Copia::No;
+    if (A == B || debitos_[A].NroLiq == debitos_[B].NroLiq) return Copia::No;
+    if (CopiaDelDebito(debitos_[A].Empresas, Moneda(), 0, debitos_[B].Empresas, Moneda(), 0) == Copia::No) return Copia::No;
+    return conocidaA && conocidaB ? Copia::MismosComprobantes : Copia::MismoImporte;
+}
+
 bool clsVenTarjetas::addVenT()
 {
     return escribirReferidas(ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente), [&] { return insertar(*this, tabla()); },
@@ -241,30 +269,44 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
                                   {bd::pEntero("VenT_Tarjeta", pTarjeta), bd::pEntero("VenT_Empresa", tarjetas::CuentaComercio(pTarjeta, pEmpresa)),
                                    bd::pFecha("Desde", fecha), bd::pFecha("Hasta", pFecha.addDays(1).startOfDay())});
     if (!previas) return falla("No se pudieron leer las presentaciones de esa fecha");
-    // the surest way a stored debit is one of these: by their vouchers where both are known
-    auto copia = [&](int cod, const Moneda& importe, const QList<int>& empresas, int presenta) {
-        Copia c = Copia::No;
-        for (const Debito& d : debitos) {
-            if (CodigoPlano(d.Cliente) != cod) continue;
-            const Copia e = CopiaDelDebito(d.Empresas, d.Importe.redondeoCentavosBancario(), pEmpresa, empresas, importe, presenta);
-            if (e == Copia::MismosComprobantes) return e;
-            if (e != Copia::No) c = e;
-        }
-        return c;
+    struct Previa {
+        int Cod = 0;
+        QString Linea;
+        bool Rechazado = false;
+        CopiasDelDebito::Debito Debito;
     };
-    // each one is told what is known of it
-    QStringList mismos, quizas, rechazados;
+    QList<Previa> guardadas;
     for (previas->MoveFirst(); !previas->Eof(); previas->MoveNext()) {
-        const int cod = previas->campo("Cod").entero();
-        const Moneda importe = previas->campo("VenT_Importe").moneda();
-        const Copia c = copia(cod, importe, EmpresasDelDebito(previas->campo("VenT_Empresas").texto()), previas->campo("VenT_Empresa").entero());
-        if (c == Copia::No) continue;
+        Previa g;
+        g.Cod = previas->campo("Cod").entero();
+        g.Debito = {previas->campo("VenT_NroLiq").entero(), EmpresasDelDebito(previas->campo("VenT_Empresas").texto()),
+                    previas->campo("VenT_Importe").moneda(), previas->campo("VenT_Empresa").entero()};
         // refused and not written again since: the processor charged nothing for it
-        const bool rechazado = previas->campo("Cobrada").entero() == 0 && previas->campo("Representada").entero() == 0;
-        QStringList& lista = rechazado ? rechazados : c == Copia::MismosComprobantes ? mismos : quizas;
-        const QString linea = QString::number(cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
-                              + previas->campo("VenT_NroLiq").texto() + "): " + importe.formatoMoneda();
-        if (!lista.contains(linea)) lista << linea;
+        g.Rechazado = previas->campo("Cobrada").entero() == 0 && previas->campo("Representada").entero() == 0;
+        g.Linea = QString::number(g.Cod) + " - " + previas->campo("Cli_Nombre").texto().trimmed() + " (liquidación "
+                  + previas->campo("VenT_NroLiq").texto() + "): " + g.Debito.Importe.formatoMoneda();
+        guardadas << g;
+    }
+    // each one is told what is known of it, the surest first: by their vouchers where both are known
+    QStringList mismos, quizas, rechazados;
+    for (int desde = 0; desde < guardadas.size();) {
+        const int cod = guardadas[desde].Cod;
+        int hasta = desde;
+        QList<CopiasDelDebito::Debito> del;
+        for (; hasta < guardadas.size() && guardadas[hasta].Cod == cod; ++hasta) del << guardadas[hasta].Debito;
+        const int primeraNueva = int(del.size());
+        for (const Debito& d : debitos)
+            if (CodigoPlano(d.Cliente) == cod) del << CopiasDelDebito::Debito{numero, d.Empresas, d.Importe.redondeoCentavosBancario(), pEmpresa};
+        const CopiasDelDebito copias(del);
+        for (int i = desde; i < hasta; ++i) {
+            Copia c = Copia::No;
+            for (int n = primeraNueva; n < del.size() && c != Copia::MismosComprobantes; ++n)
+                if (const Copia e = copias.copia(i - desde, n); e != Copia::No) c = e;
+            if (c == Copia::No) continue;
+            QStringList& lista = guardadas[i].Rechazado ? rechazados : c == Copia::MismosComprobantes ? mismos : quizas;
+            if (!lista.contains(guardadas[i].Linea)) lista << guardadas[i].Linea;
+        }
+        desde = hasta;
     }
     if (!mismos.isEmpty() || !quizas.isEmpty() || !rechazados.isEmpty()) {
         QString texto = "estos débitos ya se presentaron el " + pFecha.toString("dd/MM/yyyy") + " con la misma tarjeta y cuenta.";

@@ -56,7 +56,7 @@ public:
     // Stores the debits as a new liquidation of one brand, company and date, every one
     // collected: the number (highest stored plus one) is drawn under the liquidation lock in
     // the same transaction that stores the rows, so two presentations never share one. A debit
-    // already stored for that customer, brand, account and date (the same debit, CopiaDelDebito)
+    // already stored for that customer, brand, account and date (the same debit, CopiasDelDebito)
     // refuses the whole presentation, named with what is known of it: the same vouchers, the same
     // amount of vouchers unknown, or refused by the processor.
     // The number stored, or 0 when nothing was stored (error says why).
@@ -84,3 +84,27 @@ QList<int> EmpresasDelDebito(const QString& guardadas);
 enum class Copia { No, MismosComprobantes, MismoImporte };
 Copia CopiaDelDebito(const QList<int>& empresasA, const Moneda& importeA, int presentaA, const QList<int>& empresasB,
                      const Moneda& importeB, int presentaB);
+
+// The debits of one customer presented with one brand, merchant account and date, in the order
+// they were presented (liquidation, then id). A debit whose companies are unknown stands for one
+// other debit at most: the first one of another liquidation that CopiaDelDebito finds of the same
+// amount and company and that no earlier one stands for. So one old debit is never the copy of
+// two new ones, whichever of them is settled first.
+class CopiasDelDebito {
+public:
+    struct Debito {
+        int NroLiq = 0;
+        QList<int> Empresas;
+        Moneda Importe;
+        int Presenta = 0;        // VenT_Empresa
+    };
+    explicit CopiasDelDebito(const QList<Debito>& debitos);
+    // Whether the debits at positions a and b are the same debit, and how that is known: one
+    // whose companies are unknown is the debit it stands for, and the copy of what that one's
+    // vouchers are a copy of.
+    Copia copia(int a, int b) const;
+
+private:
+    QList<Debito> debitos_;
+    QList<int> par_;             // the position each one stands for or is stood for by; -1 none
+};

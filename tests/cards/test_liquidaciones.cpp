@@ -36,6 +36,19 @@ QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const c
     return l;
 }
 
+// Sosa's 8.420,35 of 03/06/2025 presented by company 2 as liquidation 50 with the companies
+// given (NULL: the previous version kept none; '': typed by hand), then as 51 with company 2's
+// vouchers and, unless empresas52 is null, as 52 with those companies.
+QString SosaPresentado(const char* empresas50, const char* empresas52 = "'7'")
+{
+    return QString("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, "
+                   "VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, %1, 2, 50, '45401620', 0, %2), "
+                   "(1620, 1, 8420.35, 1, %1, 2, 51, '45401620', 0, '2')%3")
+        .arg(bd::Fecha(QDate(2025, 6, 3)), empresas50,
+             empresas52 ? ", (1620, 1, 8420.35, 1, " + bd::Fecha(QDate(2025, 6, 3)) + ", 2, 52, '45401620', 0, " + empresas52 + ")"
+                        : QString());
+}
+
 } // namespace test_liquidaciones_
 
 using namespace test_liquidaciones_;
@@ -105,6 +118,18 @@ protected:
         }
     }
     int pagos(const QString& donde = "1=1") { return valor("SELECT COUNT(*) FROM Pagos WHERE " + donde).toInt(); }
+    // The rows of a liquidation as its search shows them, every one ticked collected.
+    QList<tarjetas::DebitoCobranza> filasDe(int liquidacion)
+    {
+        clsVenTarjetas v;
+        bd::RS rs = v.leoVenT("VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", liquidacion)});
+        QList<tarjetas::DebitoCobranza> filas;
+        if (!rs) return filas;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            filas << tarjetas::DebitoCobranza{rs->campo("VenT_Id").entero(), rs->campo("VenT_Cliente").entero(),
+                                              rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero(), true};
+        return filas;
+    }
 };
 
 TEST_F(LiquidacionesTarjetas, AltaLecturaYBorrado)
@@ -1378,5 +1403,127 @@ TEST_F(LiquidacionesTarjetas, ClienteConDosTarjetasCadaRespuestaEsDeSuTarjeta)
         EXPECT_EQ(valor("SELECT VenT_NroTarj FROM VenTarjetas WHERE VenT_PagId > 0").toString(),
                   QString::fromLatin1(c.rechazada == primera ? segunda : primera));
         EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 123")).formatoMoneda(), "$ 18.150,00");
+    }
+}
+
+// Sosa's 8.420,35 of 03/06/2025 went out three times: as liquidation 50 by the previous version
+// (no companies kept), then as 51 with company 2's vouchers and 52 with company 7's, both
+// presented by company 2. The old one can be a copy of one of them only: whatever the road that
+// settles them, two debits are charged, and the third charge is the one told as already charged.
+TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeUnoSoloDeLosNuevos)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    const QByteArray cobrado = LineaL("01620", "842035", "00");
+    struct Caso { const char* que; QList<int> liquidaciones; };
+    const QList<Caso> casos{
+        {"the return charges the three", {}},
+        {"Generar Cobranza on 50, 51 and 52", {50, 51, 52}},
+        {"Generar Cobranza on 51, 52, then 50", {51, 52, 50}},
+    };
+    int dia = 9;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        sql(SosaPresentado("NULL"));
+        clsPagos p;
+        ++dia;
+        if (k.liquidaciones.isEmpty()) {
+            const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                tarjetas::LeoRetorno("CAB\r\n" + cobrado + "\r\n" + cobrado + "\r\n" + cobrado + "\r\n"),
+                "RD06" + QString::number(dia) + ".txt", QDate(2025, 6, dia), p);
+            ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+        }
+        for (int liq : k.liquidaciones) {
+            const QList<tarjetas::DebitoCobranza> filas = filasDe(liq);
+            ASSERT_EQ(filas.size(), 1);
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 6, dia), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1620"), 2);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(),
+                  "$ 16.840,70");
+    }
+}
+
+// The return answers Sosa's three presentations (50 first) charging two and refusing one, 50
+// stored by the previous version or typed by hand. 50 stands for 51 alone: a refusal that answers
+// 52 is company 7's own debit refused, still to collect; one that answers 51 refuses the second
+// presentation of the debit the processor charged on 50. No receipt of a charge is named for the
+// office to undo.
+TEST_F(LiquidacionesTarjetas, UnRechazoEntreLasCopiasContestaSuPropioDebito)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    const QByteArray cobrado = LineaL("01620", "842035", "00"), rehusado = LineaL("01620", "842035", "51");
+    struct Caso { const char* que; QByteArray archivo; int recibos; const char* total; QStringList yaCobrados; int rechazada; };
+    const QList<Caso> casos{
+        {"the third refused", cobrado + "\r\n" + cobrado + "\r\n" + rehusado, 1, "$ 8.420,35", {"1620"}, 52},
+        {"the second refused", cobrado + "\r\n" + rehusado + "\r\n" + cobrado, 2, "$ 16.840,70", {}, 0},
+    };
+    int dia = 9;
+    for (const char* empresas50 : {"NULL", "''"})
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.que) + ", 50 with " + empresas50);
+            for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+            sql(SosaPresentado(empresas50));
+            clsPagos p;
+            ++dia;
+            const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("CAB\r\n" + k.archivo + "\r\n"),
+                                                                            "RD06" + QString::number(dia) + ".txt", QDate(2025, 6, dia), p);
+            ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+            EXPECT_EQ(r.Rechazados, 1);
+            EXPECT_EQ(r.YaCobrados, k.yaCobrados);
+            EXPECT_TRUE(r.RechazadosCobrados.isEmpty()) << r.RechazadosCobrados.join("|").toStdString();
+            EXPECT_EQ(pagos("Pag_Cliente = 1620"), k.recibos);
+            EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(), k.total);
+            // the refused debit left to collect, if any, is the one the refusal answered
+            EXPECT_EQ(valor("SELECT COALESCE(MAX(VenT_NroLiq), 0) FROM VenTarjetas WHERE VenT_Cobrada = 0 AND COALESCE(VenT_PagId, 0) = 0").toInt(),
+                      k.rechazada);
+        }
+}
+
+// With Sosa's 50 standing for 51, company 7's vouchers presented through company 2 that day are
+// a debit of their own and are stored; then nothing stands for them yet, so the same amount typed
+// by hand may be their copy and is refused naming them, and company 2's vouchers again are 51's.
+TEST_F(LiquidacionesTarjetas, UnDebitoViejoNoImpidePresentarOtro)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    sql("UPDATE Clientes SET Cli_Nombre = 'Sosa' WHERE Cli_Cod = 1620");
+    sql(SosaPresentado("NULL", nullptr));
+    struct Caso { const char* que; clsVenTarjetas::Debito debito; int liquidacion; const char* nombra; };
+    const QList<Caso> casos{
+        {"company 7's vouchers", {1620, ML("8420.35"), "45401620", {7}}, 52, nullptr},
+        {"typed by hand", {91620, ML("8420.35"), "45401620", {}}, 0, "1620 - Sosa (liquidación 52): $ 8.420,35"},
+        {"company 2's vouchers again", {1620, ML("8420.35"), "45401620", {2}}, 0, "1620 - Sosa (liquidación 51): $ 8.420,35"},
+    };
+    clsVenTarjetas v;
+    for (const Caso& c : casos) {
+        QString error;
+        EXPECT_EQ(v.addLiquidacion(1, 2, QDate(2025, 6, 3), {c.debito}, &error), c.liquidacion) << c.que << ": " << error.toStdString();
+        if (c.nombra) EXPECT_TRUE(error.contains(QString::fromUtf8(c.nombra))) << c.que << ": " << error.toStdString();
+    }
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 3);
+}
+
+// 52 holds company 2's vouchers with company 7's, so it is 51's debit again, and 50, which stands
+// for 51, is that one debit too: whichever liquidation is settled first, one receipt.
+TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeLoQueCopiaElSuyo)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    for (const QList<int>& orden : {QList<int>{52, 50, 51}, QList<int>{50, 52, 51}}) {
+        SCOPED_TRACE(QString::number(orden[0]).toStdString() + " first");
+        for (const char* t : {"Pagos", "VenTarjetas"}) sql(QString("DELETE FROM ") + t);
+        sql(SosaPresentado("NULL", "'2,7'"));
+        clsPagos p;
+        for (int liq : orden) {
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filasDe(liq), QDate(2025, 6, 12), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados + c.EnOtraLiquidacion.size(), 1) << liq;
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+        EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(), "$ 8.420,35");
     }
 }
