@@ -399,15 +399,15 @@ static QString siguiente(std::deque<QString>& q)
     return s;
 }
 
-QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&)
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString& filtro)
 {
-    mostrados.append({"abrir", t, 0, t});
+    mostrados.append({"abrir", t, 0, t, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
-QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&)
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString& filtro)
 {
-    mostrados.append({"guardar", t, 0, t});
+    mostrados.append({"guardar", t, 0, t, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }

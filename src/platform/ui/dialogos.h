@@ -75,7 +75,8 @@ Responder* responderActual();
 // active again afterwards.
 class DialogosGuionados : public Responder {
 public:
-    struct Mostrado { QString tipo; QString texto; int estilo = 0; QString titulo; };
+    // filtro: what a file dialog was given to offer
+    struct Mostrado { QString tipo; QString texto; int estilo = 0; QString titulo; QString filtro = {}; };
 
     DialogosGuionados() { instalarResponder(this); }
     ~DialogosGuionados() override { if (responderActual() == this) instalarResponder(nullptr); }
