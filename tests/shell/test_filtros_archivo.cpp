@@ -1,33 +1,39 @@
-// The file dialogs' filters in the form Qt's dialog reads: "Name (patterns)" entries joined by
-// ";;". A filter written as Windows lists them ("Name|pattern|...") is one entry to Qt, which
-// shows it garbled and matches no file.
+// The file dialogs' filters as Qt's own dialog reads them: each kind of file listed under its
+// name. A filter written the Windows way ("Name|pattern|...") is one garbled entry to Qt, which
+// matches no file.
 #include "common/ventanaprueba.h"
-#include <QRegularExpression>
+#include <QComboBox>
+#include <QFileDialog>
 
 namespace {
 
-// One entry of Qt's form: a name, then its patterns in brackets, nothing after them.
-bool entradaDeQt(const QString& e)
+// The kinds of file Qt's dialog lists for a filter.
+QStringList listados(const QString& filtro)
 {
-    static const QRegularExpression forma(R"(^[^|();]+ \([^|();]+\)$)");
-    return forma.match(e).hasMatch();
+    QFileDialog d(nullptr, QString(), QString(), filtro);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList r;
+    if (auto* tipos = d.findChild<QComboBox*>("fileTypeCombo"))
+        for (int i = 0; i < tipos->count(); ++i) r << tipos->itemText(i);
+    return r;
 }
 
 class FiltrosArchivo : public prueba::VentanaPrueba {};
 
-TEST_F(FiltrosArchivo, CadaDialogoDeArchivoRecibeElFiltroDeQt)
+TEST_F(FiltrosArchivo, CadaDialogoDeArchivoListaSusTiposPorNombre)
 {
+    const QString texto = "Documento de texto (*.txt)", todos = "Todos los archivos (*.*)";
     const struct {
         const char* ventana;
         const char* boton;
         const char* tipo;
-        QString filtro;
+        QStringList tipos;
     } casos[] = {
-        {"frmMailing", "cmdCargar", "abrir", "Documento de texto (*.txt);;Todos los archivos (*.*)"},
-        {"frmMailing", "cmdExcel", "guardar", "Documento de texto (*.txt);;Todos los archivos (*.*)"},
-        {"frmMailing", "cmdAdjuntar", "abrir", "Todos los archivos (*.*)"},
-        {"frmDeudores", "cmdExcel", "guardar", "Libro de Microsoft Office Excel (*.xls);;Todos los archivos (*.*)"},
-        {"frmModiPrefa", "cmdExcel", "guardar", "Todos los archivos de Excel (*.xl*);;Todos los archivos (*.*)"},
+        {"frmMailing", "cmdCargar", "abrir", {texto, todos}},
+        {"frmMailing", "cmdExcel", "guardar", {texto, todos}},
+        {"frmMailing", "cmdAdjuntar", "abrir", {todos}},
+        {"frmDeudores", "cmdExcel", "guardar", {"Libro de Microsoft Office Excel (*.xls)", todos}},
+        {"frmModiPrefa", "cmdExcel", "guardar", {"Todos los archivos de Excel (*.xl*)", todos}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.ventana) + "." + c.boton);
@@ -39,8 +45,7 @@ TEST_F(FiltrosArchivo, CadaDialogoDeArchivoRecibeElFiltroDeQt)
         ASSERT_FALSE(dialogos.mostrados.isEmpty());
         const auto& d = dialogos.mostrados.last();
         EXPECT_EQ(d.tipo, c.tipo);
-        EXPECT_EQ(d.filtro, c.filtro);
-        for (const QString& e : d.filtro.split(";;")) EXPECT_TRUE(entradaDeQt(e)) << e.toStdString();
+        EXPECT_EQ(listados(d.filtro), c.tipos) << d.filtro.toStdString();
         ui::DescargarTodas();
     }
 }

@@ -399,21 +399,21 @@ static QString siguiente(std::deque<QString>& q)
     return s;
 }
 
-QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString& filtro)
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString& carpeta, const QString& filtro)
 {
-    mostrados.append({"abrir", t, 0, t, filtro});
+    mostrados.append({"abrir", t, 0, t, carpeta, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
-QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString& filtro)
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString& archivo, const QString& filtro)
 {
-    mostrados.append({"guardar", t, 0, t, filtro});
+    mostrados.append({"guardar", t, 0, t, archivo, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
-QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&)
+QString DialogosGuionados::elegirCarpeta(const QString& t, const QString& carpeta)
 {
-    mostrados.append({"carpeta", t, 0, t});
+    mostrados.append({"carpeta", t, 0, t, carpeta});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
