@@ -1,4 +1,5 @@
 #include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
 #include "platform/config.h"
 #include "platform/ui/temporizador.h"
 #include <QApplication>
@@ -190,7 +191,8 @@ void Responder::vistaPrevia(QPrinter& impresora, const QString& titulo, const st
     QPrintPreviewDialog d(&impresora, sobre.padre());
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d, [&pintar](QPrinter* p) { pintar(p); });
-    d.resize(900, 700);
+    // room for a page, within a small screen
+    UbicarEnPantalla(&d, QSize(900, 700));
     d.exec();
 }
 
