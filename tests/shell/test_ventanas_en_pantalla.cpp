@@ -121,6 +121,19 @@ void medirDialogosReales(QStringList& todas, int& medidas, QWidget* debajo)
     for (const auto& [que, mostrar] : dialogos) medirDialogoReal(todas, medidas, que, debajo, mostrar);
 }
 
+// The main window as the user has it, with no window open.
+mdiMenu* principal()
+{
+    IdUsuario = 1;
+    mdiMenu* m = mdiMenu::Abrir();
+    EXPECT_TRUE(m);
+    if (!m) return nullptr;
+    ui::DescargarTodas();
+    m->showMaximized();
+    QCoreApplication::processEvents();
+    return m;
+}
+
 // The child: the first start's users window, then (with the main window) every window as a
 // dialog and the windows of their own beside the main window.
 void Hijo()
@@ -145,12 +158,8 @@ void Hijo()
     } else if (modo == "anidadas") {
         // every window opened as a dialog from a record window that is a dialog itself, and
         // the program's own dialogs over it
-        IdUsuario = 1;
-        mdiMenu* m = mdiMenu::Abrir();
-        ASSERT_TRUE(m);
-        ui::DescargarTodas();
-        m->showMaximized();
-        QCoreApplication::processEvents();
+        mdiMenu* m = principal();
+        if (!m) return;
         const QString abridor = "frmDCliente";
         QPointer<ui::Formulario> exterior;
         QString medida;
@@ -183,12 +192,8 @@ void Hijo()
         ui::DescargarTodas();
         delete m;
     } else {
-        IdUsuario = 1;
-        mdiMenu* m = mdiMenu::Abrir();
-        ASSERT_TRUE(m);
-        ui::DescargarTodas();
-        m->showMaximized();
-        QCoreApplication::processEvents();
+        mdiMenu* m = principal();
+        if (!m) return;
         for (const QString& nombre : ui::ventanasRegistradas()) {
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
