@@ -234,7 +234,7 @@ void frmModiPrefa::cmdExcel_Click()
 {
     if (ocupada_) return;
     const QString ruta = ui::GuardarArchivo(QString(), "Prefa",
-                                            "Todos los archivos de Excel (*.xl*) |*.xl*|Todos los archivos (*.*) |*.*|");
+                                            "Todos los archivos de Excel (*.xl*);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     if (GrillaATexto(*grd1, ruta))
         ui::MsgBox(QString::fromUtf8("Se generó correctamente el Archivo: \r\n\r\n") + ruta, ui::vbInformation);

@@ -238,7 +238,7 @@ QString RutaPresentacion(int marca, int empresa)
     const QString carpeta = CarpetaTarjetas(empresa);
     // these three stay on the shared drive wherever the program runs from
     const bool compartida = (marca == kVisa && (empresa == 1 || empresa == 9)) || (marca == kMaster && empresa == 1);
-    if (compartida) return rutas::Mapear("T:\\KRD\\" + carpeta + "\\" + nombre);
+    if (compartida) return rutas::CarpetaCompartida(carpeta + "/" + nombre);
     return QDir::cleanPath(CarpetaPrograma() + "/" + carpeta + "/" + nombre);
 }
 

@@ -101,7 +101,7 @@ void frmVisaRetorno::mostrarCantidad() { grd1->setCaption(QString::number(grd1->
 void frmVisaRetorno::cmdBuscar_Click()
 {
     limpiar();
-    const QString ruta = ui::AbrirArchivo("", rutas::Mapear("T:\\KRD\\"), "Todos los archivos de Visa (RD*.txt)");
+    const QString ruta = ui::AbrirArchivo("", rutas::CarpetaCompartida(), "Todos los archivos de Visa (RD*.txt)");
     if (ruta.isEmpty()) return;
     lblArchivo->setText(QDir::toNativeSeparators(ruta));
     PunteroEspera();

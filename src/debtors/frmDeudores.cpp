@@ -634,7 +634,7 @@ bd::RS frmDeudores::VtoComoEnLaGrilla(const bd::Recordset& rs)
 void frmDeudores::cmdExcel_Click()
 {
     const QString ruta = ui::GuardarArchivo("", "Cuentas Deudoras",
-                                            "Libro de Microsoft Office Excel (*.xls) |*.xls|Todos los archivos (*.*) |*.*|");
+                                            "Libro de Microsoft Office Excel (*.xls);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     if (GrillaATexto(*grd1, ruta))
         ui::MsgBox("Archivo '" + ruta + "' generado", ui::vbInformation);

@@ -551,7 +551,7 @@ void frmMailing::cmdCargar_Click()
     if (corrida_->enCurso()) return;
     vaciarLista();
     const QString ruta = ui::AbrirArchivo("Abrir", QString(),
-                                          "Documento de texto (*.txt) |*.txt|Todos los archivos (*.*) |*.*|");
+                                          "Documento de texto (*.txt);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return;
@@ -604,7 +604,7 @@ void frmMailing::cmdExcel_Click()
 {
     if (corrida_->enCurso()) return;
     const QString ruta = ui::GuardarArchivo("Guardar", "Mailing",
-                                            "Documento de texto (*.txt) |*.txt|Todos los archivos (*.*) |*.*|");
+                                            "Documento de texto (*.txt);;Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     if (GrillaATexto(*grd1, ruta))
         ui::MsgBox("Se generó correctamente el Archivo: \r\n\r\n" + ruta, ui::vbInformation);
@@ -612,7 +612,7 @@ void frmMailing::cmdExcel_Click()
 
 void frmMailing::cmdAdjuntar_Click()
 {
-    const QString ruta = ui::AbrirArchivo("Adjuntar", QString(), "Todos los archivos (*.*) |*.*|");
+    const QString ruta = ui::AbrirArchivo("Adjuntar", QString(), "Todos los archivos (*.*)");
     if (ruta.isEmpty()) return;
     rutaAdjunto_ = ruta;
     nombreAdjunto_ = QFileInfo(ruta).fileName();

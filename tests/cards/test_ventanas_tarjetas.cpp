@@ -760,6 +760,39 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
     EXPECT_FALSE(w->cmdProcesar->isEnabled());
 }
 
+// The office's shared folder is wherever the settings put drive T: the presentation is written
+// in its card folder there, and the return is looked for there.
+TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
+{
+    const QString oficina = carpeta() + "/oficina";
+    config::escribir("Unidades/T", oficina);
+    ASSERT_TRUE(QDir(oficina).mkpath("KRD/Velmo"));
+    venta(123, "1210.50");
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    const QByteArray escrito = LeerV(oficina + "/KRD/Velmo/DEBLIQC.txt");
+    EXPECT_TRUE(escrito.startsWith("0DEBLIQC 0012345678")) << escrito.constData();
+    EXPECT_TRUE(escrito.contains("000000000121050000000000000123")) << escrito.constData();
+    EXPECT_FALSE(QFile::exists(carpeta() + "/T/KRD/Velmo/DEBLIQC.txt"));
+
+    const QString ruta = oficina + "/KRD/RD0601.txt";
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("CABECERA\r\n" + LineaV("00123", "121050", "00") + "\r\n9\r\n");
+    f.close();
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    dialogos.limpiar();
+    dialogos.archivos.push_back(ruta);
+    r->cmdBuscar->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados[0].carpeta, oficina + "/KRD");
+    ASSERT_EQ(r->grd1->Rows(), 1) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(r->lblAprobado->text(), "1 registros por un total de $ 1.210,50");
+}
+
 // The return's file dialog lists the processor's files once, by their pattern.
 TEST_F(VentanasTarjetas, ElDialogoDelRetornoListaSusArchivosUnaVez)
 {

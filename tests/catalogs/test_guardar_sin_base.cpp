@@ -28,12 +28,22 @@ struct CasoGuardar {
     std::function<void(QWidget*)> completar;
     // Ok reads the table before it saves: a read meets the ended session and opens a new one
     bool leeAntes = false;
+    // a row stored before the window opens, and how the window lists it (a window that lists
+    // only what its filter finds keeps Editar and Borrar off until a list shows rows)
+    const char* filaPrevia = nullptr;
+    std::function<void(QWidget*)> listar = nada;
 };
 
 // A failing case names its window, not the bytes and addresses of its fields.
 void PrintTo(const CasoGuardar& c, std::ostream* os) { *os << c.ventana; }
 
 void nada(QWidget*) {}
+
+void listarPapelera(QWidget* w)
+{
+    w->findChild<QLineEdit*>("txtFNom")->setText("Papelera");
+    Clic(w->findChild<QPushButton*>("cmdFiltro"));
+}
 
 const CasoGuardar casos[] = {
     {"frmCondiPago", "CondiPago", "CP_Desc", "Hubo un error en alta de Condicion de Pago", nada},
@@ -58,6 +68,15 @@ const CasoGuardar casos[] = {
          w->findChild<QLineEdit*>("txtCUIT")->setText("30712345671");
          w->findChild<QLineEdit*>("txtCPA")->setText("x5000abc");
      }},
+    {"frmProveedores", "Proveedores", "Pr_Nombre", "Hubo un error en alta de Proveedor",
+     [](QWidget* w) {
+         w->findChild<ui::ComboLista*>("cboProv")->setValue("1");
+         w->findChild<QLineEdit*>("txtCUIT")->setText("30-71234567-1");
+     },
+     false,
+     "INSERT INTO Proveedores (Pr_Nombre, Pr_Provincia, Pr_CUIT, Pr_TeCompro) VALUES "
+     "('Papelera del Centro SRL', 1, '30712345671', 'Resmas A4 y toner')",
+     listarPapelera},
 };
 
 const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
@@ -65,6 +84,14 @@ const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nad
 class GuardarSinBase : public VentanaConOtroServidor, public ::testing::WithParamInterface<CasoGuardar> {
 protected:
     const CasoGuardar& c() const { return GetParam(); }
+    // The case's window, listing the row stored before it opened.
+    ui::Formulario* abrirVentana()
+    {
+        if (c().filaPrevia) sql(c().filaPrevia);
+        ui::Formulario* w = abrir(c().ventana);
+        c().listar(w);
+        return w;
+    }
     int conNombre(const QString& nombre)
     {
         // (articles keep their names filled with blanks)
@@ -119,7 +146,7 @@ using namespace test_guardar_sin_base;
 TEST_P(GuardarSinBase, SesionCortadaUnaCajaYLoEscritoQueda)
 {
     if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
-    ui::Formulario* w = abrir(c().ventana);
+    ui::Formulario* w = abrirVentana();
     const int antes = grilla(w)->Rows();
     const QString nombre = "Córdoba Centro";
     agregar(w, nombre);
@@ -149,7 +176,7 @@ TEST_P(GuardarSinBase, ServidorCaidoAltaYCambioQuedanParaReintentar)
     ASSERT_GT(relevo->puerto, 0);
     const int puerto = relevo->puerto;
     CadenaConexion = relevo->cadena(cadena_);
-    ui::Formulario* w = abrir(c().ventana);
+    ui::Formulario* w = abrirVentana();
     const QString nombre = "Córdoba Centro";
     agregar(w, nombre);
     relevo->detener();
@@ -183,7 +210,7 @@ TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
 {
     const QString nombre = "Mendoza Sur";
     sql("CREATE UNIQUE INDEX prueba_nombre_unico ON " + QString(c().tabla) + " (" + c().colDesc + ")");
-    ui::Formulario* w = abrir(c().ventana);
+    ui::Formulario* w = abrirVentana();
     agregar(w, nombre);
     guardarDeNuevo(w, nombre);
     agregar(w, nombre);
@@ -206,7 +233,7 @@ TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
 TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
 {
     const EsperaCorta corta(300);
-    ui::Formulario* w = abrir(c().ventana);
+    ui::Formulario* w = abrirVentana();
     const QString nombre = "Córdoba Centro", otro = "Rosario Norte";
     const QString ocupado = QString::fromUtf8(marco::textoOtroPuestoGraba);
     auto unaCaja = [&](const QString& primera, const char* donde) {

@@ -1,4 +1,5 @@
-// The windows of their own (every window opened as a dialog, and those that live beside the
+// The windows of their own (every window opened as a dialog, also from a window that is a dialog
+// itself, the program's boxes and file and preview dialogs, and the windows that live beside the
 // main window) on the screens the program is used on, 1366x768 and 1024x600: each lies wholly on
 // the screen with every button in reach (in sight, or in a part that scrolls), its boxes at
 // their full height, and a dialog without minimise and maximise buttons. The screen is the
@@ -23,12 +24,16 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace test_ventanas_en_pantalla {
 
-// What is wrong with a window of its own on this screen; empty when nothing.
-QStringList fallas(QWidget* v)
+// What is wrong with a window of its own on this screen; empty when nothing. Qt's own dialogs
+// (a message box, a file dialog) keep the frame Qt gives them.
+QStringList fallas(QWidget* v, bool deQt = false)
 {
     QStringList r;
     const QRect pantalla = v->screen()->availableGeometry();
@@ -36,7 +41,7 @@ QStringList fallas(QWidget* v)
     if (!pantalla.contains(marco))
         r << QString("fuera de la pantalla (%1,%2 %3x%4)").arg(marco.x()).arg(marco.y()).arg(marco.width()).arg(marco.height());
     // the desktop is told the buttons in as many words (no hint left to its defaults)
-    if (qobject_cast<QDialog*>(v)
+    if (qobject_cast<QDialog*>(v) && !deQt
         && ((v->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
             || !(v->windowFlags() & Qt::CustomizeWindowHint)))
         r << "con botones de minimizar o maximizar";
@@ -57,9 +62,76 @@ QStringList fallas(QWidget* v)
     return r;
 }
 
-void anotar(QStringList& todas, const QString& nombre, QWidget* v)
+void anotar(QStringList& todas, const QString& nombre, QWidget* v, bool deQt = false)
 {
-    if (const QStringList f = fallas(v); !f.isEmpty()) todas << nombre + ": " + f.join("; ");
+    if (const QStringList f = fallas(v, deQt); !f.isEmpty()) todas << nombre + ": " + f.join("; ");
+}
+
+// The real dialog that mostrar puts up over the window in use, measured once it is shown and
+// then cancelled.
+void medirDialogoReal(QStringList& todas, int& medidas, const QString& que, QWidget* debajo,
+                      const std::function<void()>& mostrar)
+{
+    ui::Responder* guion = ui::responderActual();
+    ui::instalarResponder(nullptr);
+    bool visto = false;
+    QTimer t;
+    t.setInterval(10);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || d == debajo || !d->isVisible()) return;
+        t.stop();
+        QCoreApplication::processEvents();
+        visto = true;
+        ++medidas;
+        anotar(todas, que, d, true);
+        if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
+        else d->close();
+    });
+    t.start();
+    mostrar();
+    t.stop();
+    ui::instalarResponder(guion);
+    if (!visto) todas << que + ": no se mostró";
+}
+
+// The dialogs the program puts up over a window of its own: the boxes, the file and folder
+// dialogs and the print preview, with an office's texts and pages.
+void medirDialogosReales(QStringList& todas, int& medidas, QWidget* debajo)
+{
+    const QString motivo = QString("ERROR:  no se pudo serializar el acceso debido a un update concurrente; "
+                                   "la factura A 0003-00012345 de Distribuidora Mayorista de Repuestos Automotores "
+                                   "del Oeste SA por $ 1.234.567,89 no se grabó. ").repeated(40);
+    const std::pair<QString, std::function<void()>> dialogos[] = {
+        {"caja de mensaje", [&] { ui::MsgBox(motivo, ui::vbYesNoCancel | ui::vbExclamation); }},
+        {"caja de texto", [] { ui::InputBox("Ingrese el número de comprobante a anular (punto de venta 0003)", "Anular", "0003-00012345"); }},
+        {"abrir archivo", [] { ui::AbrirArchivo("Abrir", QDir::tempPath(), "Documento de texto (*.txt);;Todos los archivos (*.*)"); }},
+        {"guardar archivo", [] { ui::GuardarArchivo("Guardar", QDir::tempPath() + "/Cuentas Deudoras.xls",
+                                                    "Libro de Microsoft Office Excel (*.xls);;Todos los archivos (*.*)"); }},
+        {"elegir carpeta", [] { ui::ElegirCarpeta("Carpeta", QDir::tempPath()); }},
+        {"vista previa", [] {
+             QPrinter impresora;
+             ui::VistaPrevia(impresora, "Liquidación de tarjetas", [](QPrinter* p) {
+                 QPainter pintor(p);
+                 for (int i = 0; i < 60; ++i)
+                     pintor.drawText(40, 40 + i * 16, QString("%1  Cliente %2  $ %3").arg(i + 1).arg(1200 + i).arg("1.210,50"));
+             });
+         }},
+    };
+    for (const auto& [que, mostrar] : dialogos) medirDialogoReal(todas, medidas, que, debajo, mostrar);
+}
+
+// The main window as the user has it, with no window open.
+mdiMenu* principal()
+{
+    IdUsuario = 1;
+    mdiMenu* m = mdiMenu::Abrir();
+    EXPECT_TRUE(m);
+    if (!m) return nullptr;
+    ui::DescargarTodas();
+    m->showMaximized();
+    QCoreApplication::processEvents();
+    return m;
 }
 
 // The child: the first start's users window, then (with the main window) every window as a
@@ -79,16 +151,49 @@ void Hijo()
         ++medidas;
         anotar(todas, f->objectName(), f->window());
     };
-    if (qEnvironmentVariable("QEL_HIJO_MODO") == "primer") {
+    const QString modo = qEnvironmentVariable("QEL_HIJO_MODO");
+    if (modo == "primer") {
         ui::fijarGuionModal(medir);
         ui::Mostrar("frmUsuarios", ui::Modo::Modal, nullptr);
-    } else {
-        IdUsuario = 1;
-        mdiMenu* m = mdiMenu::Abrir();
-        ASSERT_TRUE(m);
+    } else if (modo == "anidadas") {
+        // every window opened as a dialog from a record window that is a dialog itself, and
+        // the program's own dialogs over it
+        mdiMenu* m = principal();
+        if (!m) return;
+        const QString abridor = "frmDCliente";
+        QPointer<ui::Formulario> exterior;
+        QString medida;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            if (!exterior && f->objectName() == abridor) {
+                exterior = f;
+                for (const QString& nombre : ui::ventanasRegistradas()) {
+                    if (nombre == "frmLogin" || nombre == abridor || !exterior) continue;
+                    dialogos.limpiar();
+                    medida = nombre;
+                    ui::Mostrar(nombre, ui::Modo::Modal, exterior);
+                    medida.clear();
+                    // what the window left open beside the main window goes with it
+                    for (ui::Formulario* otra : ui::VentanasCargadas())
+                        if (otra != exterior) otra->Unload();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+                if (exterior) medirDialogosReales(todas, medidas, exterior->window());
+                return;
+            }
+            // the first dialog is the window; any other it opens on loading is left as it comes
+            if (medida.isEmpty() || f->objectName() != medida) return;
+            QCoreApplication::processEvents();
+            if (f->descargado()) return;
+            ++medidas;
+            anotar(todas, medida + " (sobre " + abridor + ")", f->window());
+        });
+        ui::MostrarConTag(abridor, "Agregar", ui::Modo::Modal);
+        ui::fijarGuionModal(nullptr);
         ui::DescargarTodas();
-        m->showMaximized();
-        QCoreApplication::processEvents();
+        delete m;
+    } else {
+        mdiMenu* m = principal();
+        if (!m) return;
         for (const QString& nombre : ui::ventanasRegistradas()) {
             if (nombre == "frmLogin") continue;
             dialogos.limpiar();
@@ -165,6 +270,7 @@ TEST_F(VentanasEnPantalla, CadaVentanaPropiaCabeEnLaPantallaOSeDesplaza)
           "Oeste SA', 'Distribuidora Mayorista de Repuestos Automotores del Oeste SA', '30-70912345-1', 1, 1, 1, 0, 1, 1)"})
         sql(fila);
     for (const QSize tam : {QSize(1366, 768), QSize(1024, 600)}) enPantalla(tam, "todas", 80);
+    for (const QSize tam : {QSize(1366, 768), QSize(1024, 600)}) enPantalla(tam, "anidadas", 80);
 }
 
 } // namespace test_ventanas_en_pantalla

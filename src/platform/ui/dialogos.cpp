@@ -1,4 +1,5 @@
 #include "platform/ui/dialogos.h"
+#include "platform/ui/formulario.h"
 #include "platform/config.h"
 #include "platform/ui/temporizador.h"
 #include <QApplication>
@@ -190,7 +191,8 @@ void Responder::vistaPrevia(QPrinter& impresora, const QString& titulo, const st
     QPrintPreviewDialog d(&impresora, sobre.padre());
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &d, [&pintar](QPrinter* p) { pintar(p); });
-    d.resize(900, 700);
+    // room for a page, within a small screen
+    UbicarEnPantalla(&d, QSize(900, 700));
     d.exec();
 }
 
@@ -399,21 +401,21 @@ static QString siguiente(std::deque<QString>& q)
     return s;
 }
 
-QString DialogosGuionados::abrirArchivo(const QString& t, const QString&, const QString&)
+QString DialogosGuionados::abrirArchivo(const QString& t, const QString& carpeta, const QString& filtro)
 {
-    mostrados.append({"abrir", t, 0, t});
+    mostrados.append({"abrir", t, 0, t, carpeta, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
-QString DialogosGuionados::guardarArchivo(const QString& t, const QString&, const QString&)
+QString DialogosGuionados::guardarArchivo(const QString& t, const QString& archivo, const QString& filtro)
 {
-    mostrados.append({"guardar", t, 0, t});
+    mostrados.append({"guardar", t, 0, t, archivo, filtro});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }
-QString DialogosGuionados::elegirCarpeta(const QString& t, const QString&)
+QString DialogosGuionados::elegirCarpeta(const QString& t, const QString& carpeta)
 {
-    mostrados.append({"carpeta", t, 0, t});
+    mostrados.append({"carpeta", t, 0, t, carpeta});
     CajaGuionada caja(t, t);
     return siguiente(archivos);
 }

@@ -75,7 +75,8 @@ Responder* responderActual();
 // active again afterwards.
 class DialogosGuionados : public Responder {
 public:
-    struct Mostrado { QString tipo; QString texto; int estilo = 0; QString titulo; };
+    // A file dialog's starting folder (or proposed file) and the filter it was given.
+    struct Mostrado { QString tipo; QString texto; int estilo = 0; QString titulo; QString carpeta = {}; QString filtro = {}; };
 
     DialogosGuionados() { instalarResponder(this); }
     ~DialogosGuionados() override { if (responderActual() == this) instalarResponder(nullptr); }

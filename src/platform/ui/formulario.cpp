@@ -161,11 +161,12 @@ QRect espacioLibre(const QWidget* v)
 
 bool dentroDe(const QRect& libre, const QSize& t) { return t.width() <= libre.width() && t.height() <= libre.height(); }
 
-// As large as the window asks within the screen, centred over the main window and wholly on
-// the screen, its title bar first.
-void ubicar(QWidget* v, const QSize& pide)
+} // namespace
+
+void UbicarEnPantalla(QWidget* v, const QSize& pide)
 {
     const QRect libre = espacioLibre(v);
+    if (libre.isEmpty()) { v->resize(pide); return; }   // no screen to measure
     v->resize(pide.boundedTo(libre.size()));
     const QWidget* p = ventanaPrincipal();
     const QRect sobre = p && p != v && p->isVisible() ? p->geometry() : libre;
@@ -176,6 +177,8 @@ void ubicar(QWidget* v, const QSize& pide)
     // a window's position is its frame's
     v->move(esquina - QPoint(m.left(), m.top()));
 }
+
+namespace {
 
 // A window of its own on the desktop never reaches past the screen: as large as it asks while
 // that fits, smaller where its controls allow, and moved wholly onto the screen. Where it
@@ -206,7 +209,7 @@ void caberEnPantalla(QWidget* v)
         l->addWidget(sa);
         v->setProperty(kDesplaza, true);
     }
-    ubicar(v, pide);
+    UbicarEnPantalla(v, pide);
 }
 
 class DialogoModal : public QDialog {
@@ -242,7 +245,7 @@ public:
             layout()->addWidget(sa);
             sa->setWidget(f_);
         }
-        ubicar(this, pide);
+        UbicarEnPantalla(this, pide);
     }
 protected:
     void closeEvent(QCloseEvent* e) override

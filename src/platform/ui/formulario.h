@@ -141,6 +141,9 @@ Formulario* FormularioDe(QMdiSubWindow* sub);
 void DentroDelArea(QMdiSubWindow* sub);
 QMdiArea* areaMdi();
 QWidget* ventanaPrincipal();
+// A window of its own as large as it asks within the screen, centred over the main window and
+// wholly on the screen, its title bar first.
+void UbicarEnPantalla(QWidget* v, const QSize& pide);
 
 // The window's first control, in Tab order, that takes input: its first open box to type in,
 // else its first shown, open list, option or button; nullptr when none.
