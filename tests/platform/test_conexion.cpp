@@ -360,3 +360,40 @@ TEST_F(Conexion, SentenciaGuardadaTrasDeshacerUnCambioDeTablaPropio)
     EXPECT_EQ(leer(7), "id=7 titular=Estudio Peña saldo=-1250000.75 nota=mora");
     EXPECT_EQ(leer(8), "id=8 titular=Kiosco Sur saldo=98075.5 nota=");
 }
+
+// A kept read that SQLite plans again for the values bound (an index only over the active
+// rows): another program then adds a column, and makes the table again with its columns in
+// another order; each read gives every value under its own column.
+TEST_F(Conexion, LecturaPlaneadaPorSusValoresLeeLaTablaQueOtroProgramaCambio)
+{
+    sql("CREATE TABLE t_vendedores (Id INTEGER PRIMARY KEY, Nombre VARCHAR(40), Baja INTEGER)");
+    sql("CREATE INDEX t_vendedores_activos ON t_vendedores (Nombre) WHERE Baja = 0");
+    sql("INSERT INTO t_vendedores (Id, Nombre, Baja) VALUES (21, 'Núñez', 0), (22, 'Peña', 1)");
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    auto leer = [&](const QString& nombre, int baja) -> QString {
+        bd::RS rs = propia.consultar("SELECT * FROM t_vendedores WHERE Nombre = ? AND Baja = ?",
+                                     {bd::pTexto("Nombre", 40, nombre), bd::pEntero("Baja", baja)});
+        if (!rs) return "error: " + propia.error().descripcion;
+        if (rs->RecordCount() != 1) return QString("filas: %1").arg(rs->RecordCount());
+        QStringList v;
+        for (int i = 0; i < rs->campos().size(); ++i) v << rs->campos()[i].toLower() + "=" + rs->en(0, i).texto();
+        return v.join(' ');
+    };
+    EXPECT_EQ(leer("Núñez", 0), "id=21 nombre=Núñez baja=0");
+    EXPECT_EQ(leer("Peña", 1), "id=22 nombre=Peña baja=1");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE t_vendedores ADD COLUMN Zona VARCHAR(20); "
+                                        "UPDATE t_vendedores SET Zona = 'Norte';"),
+              "");
+    EXPECT_EQ(leer("Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
+    EXPECT_EQ(leer("Peña", 1), "id=22 nombre=Peña baja=1 zona=Norte");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "CREATE TEMP TABLE t_copia AS SELECT * FROM t_vendedores; DROP TABLE t_vendedores; "
+                                        "CREATE TABLE t_vendedores (Zona VARCHAR(20), Baja INTEGER, Nombre VARCHAR(40), "
+                                        "Id INTEGER PRIMARY KEY); "
+                                        "CREATE INDEX t_vendedores_activos ON t_vendedores (Nombre) WHERE Baja = 0; "
+                                        "INSERT INTO t_vendedores (Id, Nombre, Baja, Zona) SELECT Id, Nombre, Baja, 'Sur' "
+                                        "FROM t_copia; DROP TABLE t_copia;"),
+              "");
+    EXPECT_EQ(leer("Peña", 1), "zona=Sur baja=1 nombre=Peña id=22");
+    EXPECT_EQ(leer("Núñez", 0), "zona=Sur baja=0 nombre=Núñez id=21");
+}
