@@ -1043,20 +1043,21 @@ QSqlQuery* Conexion::correrDirecta(const QString& sql, std::optional<QSqlQuery>&
         if (!sqlite) {
             ok = directa->exec(sql);
         } else {
-            // made, then run under the guard as a kept statement is: made under a schema another
-            // program has changed since, SQLite would make it again inside the driver's run
+            // a read is made, then run under the guard as a kept statement is: made under a
+            // schema another program has changed since, SQLite would make it again inside the
+            // driver's run
             ok = directa->prepare(sql);
             if (ok) {
-                guardia_.corriendo = vez == 0;
+                guardia_.corriendo = vez == 0 && daFilas(sentenciaSQLite(*directa));
                 ok = directa->exec();
                 guardia_.corriendo = false;
             }
         }
         if (ok) break;
         if (std::exchange(guardia_.negada, false) && vez == 0) {
-            // once more without the guard, which also refuses what compiles at its run (a
-            // pragma's table); a read is made again under the schema as it stands
-            if (daFilas(sentenciaSQLite(*directa)) && lecturaAlDia() < 0) {
+            // once more without the guard (which also refuses what compiles at its run, a
+            // pragma's table), made again inside a read under the schema as it stands
+            if (lecturaAlDia() < 0) {
                 directa.reset();
                 return nullptr;
             }
