@@ -1,10 +1,44 @@
 #include "common/bdprueba.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 using namespace prueba;
 
-class Conexion : public BdPrueba {};
+class Conexion : public BdPrueba {
+protected:
+    // Sellers with an index over the active ones only: SQLite plans a read by "Baja = ?" again
+    // for each value bound.
+    void crearVendedores()
+    {
+        sql("CREATE TABLE t_vendedores (Id INTEGER PRIMARY KEY, Nombre VARCHAR(40), Baja INTEGER)");
+        sql("CREATE INDEX t_vendedores_activos ON t_vendedores (Nombre) WHERE Baja = 0");
+        sql("INSERT INTO t_vendedores (Id, Nombre, Baja) VALUES (21, 'Núñez', 0), (22, 'Peña', 1)");
+    }
+};
+
+namespace {
+// "column=value" of each column of the one row a read gives, or what went wrong.
+QString filaLeida(bd::Conexion& c, const QString& sql, const QList<bd::Parametro>& params = {})
+{
+    bd::RS rs = c.consultar(sql, params);
+    if (!rs) return "error: " + c.error().descripcion;
+    if (rs->RecordCount() != 1) return QString("filas: %1").arg(rs->RecordCount());
+    QStringList v;
+    for (int i = 0; i < rs->campos().size(); ++i) v << rs->campos()[i].toLower() + "=" + rs->en(0, i).texto();
+    return v.join(' ');
+}
+
+// A seller by name and state, by the kept read SQLite plans again for its values.
+QString vendedor(bd::Conexion& c, const QString& nombre, int baja)
+{
+    return filaLeida(c, "SELECT * FROM t_vendedores WHERE Nombre = ? AND Baja = ?",
+                     {bd::pTexto("Nombre", 40, nombre), bd::pEntero("Baja", baja)});
+}
+
+const char* const AGREGAR_ZONA = "ALTER TABLE t_vendedores ADD COLUMN Zona VARCHAR(20); UPDATE t_vendedores SET Zona = 'Norte';";
+} // namespace
 
 TEST_F(Conexion, TextoComparaSinMayusculasYDevuelveClave)
 {
@@ -359,4 +393,158 @@ TEST_F(Conexion, SentenciaGuardadaTrasDeshacerUnCambioDeTablaPropio)
               "");
     EXPECT_EQ(leer(7), "id=7 titular=Estudio Peña saldo=-1250000.75 nota=mora");
     EXPECT_EQ(leer(8), "id=8 titular=Kiosco Sur saldo=98075.5 nota=");
+}
+
+// A kept read that SQLite plans again for the values bound (an index only over the active
+// rows): another program then adds a column, and makes the table again with its columns in
+// another order; each read gives every value under its own column. So do a read without
+// parameters and a write planned for its values.
+TEST_F(Conexion, LecturaPlaneadaPorSusValoresLeeLaTablaQueOtroProgramaCambio)
+{
+    crearVendedores();
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    const QString activos = "SELECT * FROM t_vendedores WHERE Baja = 0";
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1");
+    EXPECT_EQ(filaLeida(propia, activos), "id=21 nombre=Núñez baja=0");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), AGREGAR_ZONA), "");
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1 zona=Norte");
+    EXPECT_EQ(filaLeida(propia, activos), "id=21 nombre=Núñez baja=0 zona=Norte");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "CREATE TEMP TABLE t_copia AS SELECT * FROM t_vendedores; DROP TABLE t_vendedores; "
+                                        "CREATE TABLE t_vendedores (Zona VARCHAR(20), Baja INTEGER, Nombre VARCHAR(40), "
+                                        "Id INTEGER PRIMARY KEY); "
+                                        "CREATE INDEX t_vendedores_activos ON t_vendedores (Nombre) WHERE Baja = 0; "
+                                        "INSERT INTO t_vendedores (Id, Nombre, Baja, Zona) SELECT Id, Nombre, Baja, 'Sur' "
+                                        "FROM t_copia; DROP TABLE t_copia;"),
+              "");
+    EXPECT_EQ(filaLeida(propia, activos), "zona=Sur baja=0 nombre=Núñez id=21");
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "zona=Sur baja=1 nombre=Peña id=22");
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "zona=Sur baja=0 nombre=Núñez id=21");
+    int filas = 0;
+    EXPECT_TRUE(propia.ejecutar("UPDATE t_vendedores SET Zona = ? WHERE Nombre = ? AND Baja = ?",
+                                {bd::pTexto("Zona", 20, "Centro"), bd::pTexto("Nombre", 40, "Núñez"), bd::pEntero("Baja", 0)},
+                                &filas));
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE t_vendedores ADD COLUMN Cuit VARCHAR(13);"), "");
+    EXPECT_EQ(filaLeida(propia, activos), "zona=Centro baja=0 nombre=Núñez id=21 cuit=");
+    EXPECT_TRUE(propia.ejecutar("UPDATE t_vendedores SET Cuit = ? WHERE Nombre = ? AND Baja = ?",
+                                {bd::pTexto("Cuit", 13, "20-12345678-6"), bd::pTexto("Nombre", 40, "Núñez"),
+                                 bd::pEntero("Baja", 0)},
+                                &filas));
+    EXPECT_EQ(filas, 1);
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "zona=Centro baja=0 nombre=Núñez id=21 cuit=20-12345678-6");
+}
+
+namespace {
+// SQLite: runs another program's change from inside the first statement of c over t_vendedores
+// that starts running after armar (once the driver has made room for its columns).
+struct CambioAlEmpezar {
+    const bd::Conexion* base = nullptr;
+    QString sentencias, error;
+    bool armado = false;
+    static int alEmpezar(unsigned, void* yo, void* sentencia, void*)
+    {
+        auto* c = static_cast<CambioAlEmpezar*>(yo);
+        if (c->armado && QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(sentencia))).contains("t_vendedores")) {
+            c->armado = false;
+            c->error = otroProgramaEjecuta(*c->base, c->sentencias);
+        }
+        return 0;
+    }
+    void instalar(bd::Conexion& c)
+    {
+        const QVariant h = c.db().driver()->handle();
+        sqlite3_trace_v2(*static_cast<sqlite3* const*>(h.constData()), SQLITE_TRACE_STMT, alEmpezar, this);
+    }
+};
+} // namespace
+
+// Another program's change that lands as a read of ours starts (SQLite: inside the read, once the
+// driver made room for its columns; PostgreSQL: just before it). A kept read planned for its
+// values reads the table as it stood when it began, whole, and the next one the new columns; a
+// read without parameters gives the new columns at once.
+TEST_F(Conexion, CambioDeOtroProgramaAlEmpezarUnaLecturaLaDejaEntera)
+{
+    crearVendedores();
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    CambioAlEmpezar cambio{&cn()};
+    if (!usaPostgres()) cambio.instalar(propia);
+    auto cambiar = [&](const QString& sentencias) {
+        if (usaPostgres()) {
+            EXPECT_EQ(otroProgramaEjecuta(cn(), sentencias), "");
+            return;
+        }
+        cambio.sentencias = sentencias;
+        cambio.armado = true;
+    };
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
+    cambiar(AGREGAR_ZONA);
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), usaPostgres() ? "id=21 nombre=Núñez baja=0 zona=Norte" : "id=21 nombre=Núñez baja=0");
+    EXPECT_FALSE(cambio.armado);
+    EXPECT_EQ(cambio.error, "");
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
+
+    cambiar("ALTER TABLE t_vendedores ADD COLUMN Cuit VARCHAR(13); UPDATE t_vendedores SET Cuit = '20-12345678-6';");
+    EXPECT_EQ(filaLeida(propia, "SELECT * FROM t_vendedores WHERE Baja = 0"),
+              "id=21 nombre=Núñez baja=0 zona=Norte cuit=20-12345678-6");
+    EXPECT_FALSE(cambio.armado);
+    EXPECT_EQ(cambio.error, "");
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1 zona=Norte cuit=20-12345678-6");
+}
+
+// Inside a transaction of ours, another program's change waits for its end: SQLite refuses it
+// (the transaction holds the write lock); PostgreSQL lands it before the transaction reads the
+// table, and the read, refused by the server, runs again with the whole transaction. After it
+// the read gives the new column.
+TEST_F(Conexion, LecturaPlaneadaDentroDeUnaTransaccionPropiaMientrasOtroProgramaCambiaLaTabla)
+{
+    crearVendedores();
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
+    QString leido, error;
+    int corridas = 0;
+    EXPECT_TRUE(bd::conReintento(propia, [&] {
+        bd::Transaccion t(propia);
+        if (!t.ok()) return false;
+        if (++corridas == 1) error = otroProgramaEjecuta(cn(), AGREGAR_ZONA);
+        leido = vendedor(propia, "Núñez", 0);
+        return !leido.startsWith("error: ") && t.confirmar();
+    }));
+    if (usaPostgres()) {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(corridas, 2);
+        EXPECT_EQ(leido, "id=21 nombre=Núñez baja=0 zona=Norte");
+    } else {
+        EXPECT_EQ(error, "database is locked");
+        EXPECT_EQ(corridas, 1);
+        EXPECT_EQ(leido, "id=21 nombre=Núñez baja=0");
+        EXPECT_EQ(otroProgramaEjecuta(cn(), AGREGAR_ZONA), "");
+    }
+    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
+}
+
+// This program drops a column inside a transaction, reads by the kept read planned for its
+// values, and undoes it all; another program then adds a column, which takes the schema to the
+// version the undone change had. The read gives every column as the table now stands.
+TEST_F(Conexion, LecturaPlaneadaTrasDeshacerUnCambioPropioYOtroDeOtroPrograma)
+{
+    crearVendedores();
+    sql("ALTER TABLE t_vendedores ADD COLUMN Nota VARCHAR(20)");
+    bd::Conexion propia(cn().cadena());
+    ASSERT_TRUE(propia.abrir());
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1 nota=");
+    QString dentro;
+    EXPECT_FALSE(bd::conReintento(propia, [&] {
+        bd::Transaccion t(propia);
+        if (!t.ok() || !propia.ejecutar("ALTER TABLE t_vendedores DROP COLUMN Nota")) return false;
+        dentro = vendedor(propia, "Peña", 1);
+        return false;   // undone
+    }));
+    EXPECT_EQ(dentro, "id=22 nombre=Peña baja=1");
+    EXPECT_EQ(otroProgramaEjecuta(cn(), AGREGAR_ZONA), "");
+    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1 nota= zona=Norte");
 }

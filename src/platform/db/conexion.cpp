@@ -421,6 +421,12 @@ qint64 versionDe(sqlite3* b)
     return version;
 }
 
+sqlite3_stmt* sentenciaSQLite(const QSqlQuery& q);
+
+// The driver reads the rows of st into room it made for its columns before the run: a read
+// that gives rows.
+bool daFilas(sqlite3_stmt* st) { return st && sqlite3_stmt_readonly(st) && sqlite3_column_count(st) > 0; }
+
 // The SQLite session under an open driver, or nullptr.
 sqlite3* sqliteDe(const QSqlDatabase& db)
 {
@@ -756,21 +762,23 @@ void Conexion::olvidarPreparadas()
     usadas_.clear();
     comenzarSQLite_.reset();
     confirmarSQLite_.reset();
+    comenzarLectura_.reset();
+    versionAlDia_.reset();
     version_.leerMarca.reset();
 }
 
-bool Conexion::correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql)
+bool Conexion::correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql, bool conError)
 {
     if (!q) {
         auto nueva = std::make_unique<QSqlQuery>(db_);
         if (!nueva->prepare(QString::fromLatin1(sql))) {
-            tomarError(nueva->lastError());
+            if (conError) tomarError(nueva->lastError());
             return false;
         }
         q = std::move(nueva);
     }
     const bool ok = q->exec();
-    if (!ok) tomarError(q->lastError());
+    if (!ok && conError) tomarError(q->lastError());
     q->finish();
     return ok;
 }
@@ -809,6 +817,7 @@ void Conexion::cerrar()
     }
     pg_ = nullptr;
     enTransaccion_ = false;
+    lecturaPropia_ = false;
     // the driver goes before the prepared statements: they die with the session, and freeing
     // them one by one would cost a round trip each (or a warning each on a lost connection)
     if (db_.isValid()) {
@@ -986,24 +995,10 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
 {
     error_ = {};
     if (!validar(params)) return nullptr;
-    if (params.isEmpty()) {
-        directa.emplace(db_);
-        directa->setForwardOnly(true);
-        if (!directa->exec(sql)) {
-            tomarError(directa->lastError());
-            directa.reset();
-            verSiSeRompio();
-            return nullptr;
-        }
-        if (datos_.motor == Motor::SQLite && cambiaEsquema(sql)) {
-            cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
-            // its own version too: a rollback that takes the change back then shows as a change
-            if (sqlite3* b = sqliteDe(db_)) versionVista_ = versionDe(b);
-        }
-        return &*directa;
-    }
+    if (params.isEmpty()) return correrDirecta(sql, directa);
     for (int vez = 0;; ++vez) {
         QSqlQuery* q = preparada(sql);
+        if (q && usadas_.back().sinGuardia && daFilas(sentenciaSQLite(*q))) q = preparadaAlDia(sql);
         if (!q) {
             verSiSeRompio();
             return nullptr;
@@ -1036,6 +1031,100 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
         verSiSeRompio();
         return nullptr;
     }
+}
+
+QSqlQuery* Conexion::correrDirecta(const QString& sql, std::optional<QSqlQuery>& directa)
+{
+    const bool sqlite = datos_.motor == Motor::SQLite;
+    for (int vez = 0;; ++vez) {
+        directa.emplace(db_);
+        directa->setForwardOnly(true);
+        bool ok;
+        if (!sqlite) {
+            ok = directa->exec(sql);
+        } else {
+            // a read is made, then run under the guard as a kept statement is: made under a
+            // schema another program has changed since, SQLite would make it again inside the
+            // driver's run
+            ok = directa->prepare(sql);
+            if (ok) {
+                guardia_.corriendo = vez == 0 && daFilas(sentenciaSQLite(*directa));
+                ok = directa->exec();
+                guardia_.corriendo = false;
+            }
+        }
+        if (ok) break;
+        if (std::exchange(guardia_.negada, false) && vez == 0) {
+            // once more without the guard (which also refuses what compiles at its run, a
+            // pragma's table), made again inside a read under the schema as it stands
+            if (lecturaAlDia() < 0) {
+                directa.reset();
+                return nullptr;
+            }
+            continue;
+        }
+        tomarError(directa->lastError());
+        directa.reset();
+        verSiSeRompio();
+        return nullptr;
+    }
+    if (sqlite && cambiaEsquema(sql)) {
+        cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+        // its own version too: a rollback that takes the change back then shows as a change
+        if (sqlite3* b = sqliteDe(db_)) versionVista_ = versionDe(b);
+    }
+    return &*directa;
+}
+
+qint64 Conexion::lecturaAlDia()
+{
+    sqlite3* b = sqliteDe(db_);
+    if (!b) return -1;
+    // inside a transaction its own read holds the schema already
+    if (!lecturaPropia_ && sqlite3_get_autocommit(b)) {
+        if (!correrFija(comenzarLectura_, "BEGIN")) return -1;
+        lecturaPropia_ = true;
+    }
+    // a read of the schema's table finds the session's schema behind the file's and loads it
+    if (!versionAlDia_) {
+        auto q = std::make_unique<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        if (!q->prepare(QStringLiteral(
+                "SELECT schema_version, (SELECT 1 FROM sqlite_master LIMIT 1) FROM pragma_schema_version"))) {
+            tomarError(q->lastError());
+            return -1;
+        }
+        versionAlDia_ = std::move(q);
+    }
+    qint64 v = -1;
+    if (versionAlDia_->exec() && versionAlDia_->next()) v = versionAlDia_->value(0).toLongLong();
+    else tomarError(versionAlDia_->lastError());
+    versionAlDia_->finish();
+    if (v >= 0 && v != versionVista_) {
+        versionVista_ = v;
+        cambiosDeEsquema.fetch_add(1, std::memory_order_relaxed);
+    }
+    return v;
+}
+
+QSqlQuery* Conexion::preparadaAlDia(const QString& sql)
+{
+    const qint64 v = lecturaAlDia();
+    if (v < 0) return nullptr;
+    if (usadas_.back().version == v) return usadas_.back().q.get();
+    olvidar(sql);
+    QSqlQuery* q = preparada(sql);
+    if (!q) return nullptr;
+    usadas_.back().sinGuardia = true;
+    usadas_.back().version = v;
+    return q;
+}
+
+void Conexion::terminarLectura()
+{
+    if (!std::exchange(lecturaPropia_, false) || !db_.isOpen()) return;
+    // it wrote nothing: its end fails only beside a statement still running, and is then undone
+    if (!correrFija(confirmarSQLite_, "COMMIT", false)) QSqlQuery(db_).exec("ROLLBACK");
 }
 
 bool Conexion::esquemaCambiado()
@@ -1223,6 +1312,7 @@ RS Conexion::consultar(const QString& sql, const QList<Parametro>& params, RS* r
         if (!rs && faltoLaBase_ && elAviso()) elAviso()(error_);
         return rs;
     }
+    const FinDeLectura fin{*this};   // after the rows are read
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     const qint64 preparadasAntes = vecesPreparadas_;
     QSqlQuery* pq = correr(sql, params, directa);
@@ -1342,6 +1432,7 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 {
     if (compartida_) return reenviar([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
     if (!permiteEscribir(sql)) return false;
+    const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
     if (!q) return false;
@@ -1356,6 +1447,7 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
     if (!permiteEscribir(sql)) return false;
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
+    const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(texto, params, directa);
     if (!q) return false;
@@ -1381,6 +1473,7 @@ QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, boo
 std::optional<bool> Conexion::leerFila(const QString& sql, const QList<Parametro>& params, std::vector<Valor>& fila)
 {
     if (compartida_) return reenviar([&](Conexion& s) { return s.leerFila(sql, params, fila); });
+    const FinDeLectura fin{*this};   // after the row is read
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* pq = correr(sql, params, directa);
     if (!pq) return std::nullopt;
@@ -1537,6 +1630,7 @@ bool Conexion::confirmarEn()
             // a refused COMMIT (a busy reader) leaves SQLite inside the transaction; end it as
             // PostgreSQL does, so the connection never carries it into its next statement
             QSqlQuery(db_).exec("ROLLBACK");
+            esquemaCambiado();
         }
     } else {
         ok = db_.commit();
@@ -1556,6 +1650,9 @@ bool Conexion::deshacerEn()
     if (datos_.motor == Motor::SQLite) {
         QSqlQuery q(db_);
         ok = q.exec("ROLLBACK");
+        // a change of its own tables undone takes the schema back to an earlier version, which
+        // another program's change may reach again: what was made under it is made anew
+        esquemaCambiado();
     } else {
         ok = db_.rollback();
     }

@@ -217,6 +217,22 @@ private:
     void rechazarPorVersion();
     QSqlQuery* preparada(const QString& sql);
     QSqlQuery* correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa);
+    QSqlQuery* correrDirecta(const QString& sql, std::optional<QSqlQuery>& directa);
+    // SQLite: a statement run without the guard is planned again at its run against the schema
+    // the session holds, and the driver has made room for the columns it had before: outside a
+    // transaction a read of its own begins (no other program's change lands until it ends), and
+    // the session's schema is brought up to the file's. The schema's version then, or -1 when
+    // the read could not begin (error_ says why).
+    qint64 lecturaAlDia();
+    // The kept statement of sql (the most recently used) as made under the schema lecturaAlDia
+    // read: made again when it was made under another.
+    QSqlQuery* preparadaAlDia(const QString& sql);
+    // Ends the read lecturaAlDia began, once its rows were read.
+    void terminarLectura();
+    struct FinDeLectura {
+        Conexion& c;
+        ~FinDeLectura() { c.terminarLectura(); }
+    };
     void tomarError(const QSqlError& e);
     void olvidar(const QString& sql);
 
@@ -224,8 +240,12 @@ private:
     // SQLite's BEGIN IMMEDIATE and COMMIT, prepared once for the session: a save runs both, and
     // preparing them again for each one cost about as much as the save's own statements
     std::unique_ptr<QSqlQuery> comenzarSQLite_, confirmarSQLite_;
-    // Runs the kept statement q of sql (prepared the first time), the error taken on failure.
-    bool correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql);
+    // lecturaAlDia's BEGIN and its read of the schema's version, kept as those
+    std::unique_ptr<QSqlQuery> comenzarLectura_, versionAlDia_;
+    bool lecturaPropia_ = false;   // lecturaAlDia began a read that is not over yet
+    // Runs the kept statement q of sql (prepared the first time), the error taken on failure
+    // unless conError is false.
+    bool correrFija(std::unique_ptr<QSqlQuery>& q, const char* sql, bool conError = true);
     // Least recently used first; a run of the same text skips the lookup.
     // A query's field names are kept with its statement (on SQLite, while the statement has
     // not been prepared again, so that a change of the table's columns is seen; PostgreSQL
@@ -245,6 +265,7 @@ private:
         std::vector<QVariant> ligados;
         std::vector<int> tipos;   // PostgreSQL: the type the driver reads each field as
         bool sinGuardia = false;  // SQLite plans it again for its values: run without the guard
+        qint64 version = -1;      // unguarded: the schema's version it was last made under
     };
     // st: the SQLite statement of q, when the caller has it already
     QStringList camposDe(QSqlQuery& q, bool preparada, std::vector<int>* tipos = nullptr, sqlite3_stmt* st = nullptr);
