@@ -25,8 +25,18 @@ import puertos  # noqa: E402
 COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
 
 lock = threading.Lock()
+salida = threading.Lock()
 state = {"mode": None, "fall": False, "down": False}
 pairs = set()
+
+
+def decir(linea):
+    # one write per line under a lock of its own: print() writes its parts one by one, so a cut
+    # told while a new connection is told came out as "conexioncortado" and " 2", and the test
+    # waiting for "cortado" never saw it
+    with salida:
+        sys.stdout.write(linea + "\n")
+        sys.stdout.flush()
 
 
 def close_pair(pair):
@@ -46,7 +56,7 @@ def cut(pair):
         state["down"] = True
         for p in list(pairs):
             close_pair(p)
-    print("cortado", flush=True)
+    decir("cortado")
 
 
 def from_client(pair, swallow):
@@ -102,7 +112,7 @@ def orders():
                 state["fall"] = True
             elif word == "volver":
                 state["down"] = False
-        print("ok", flush=True)
+        decir("ok")
     os._exit(0)
 
 
@@ -121,12 +131,12 @@ def main():
         # to outgoing connections meanwhile
         srv = puertos.escuchar(host)
     threading.Thread(target=orders, daemon=True).start()
-    print(srv.getsockname()[1], flush=True)
+    decir(str(srv.getsockname()[1]))
     seen = 0
     while True:
         c, _ = srv.accept()
         seen += 1
-        print("conexion", seen, flush=True)
+        decir("conexion %d" % seen)
         with lock:
             down = state["down"]
         if seen <= drop or down:
