@@ -397,6 +397,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                           bd::pEntero("TRet_Lote", r.Lote), bd::pEntero("TRet_Aprobados", r.Registrados),
                           bd::pEntero("TRet_Rechazados", r.Rechazados)}))
             return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
+        // a commit whose answer is lost: the file's mark with this batch tells whether it was booked
+        cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
+                                                 {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)),
+                                                  bd::pEntero("TRet_Lote", r.Lote)}));
         if (!t.confirmar()) return falla(ErrorBase(cn));
         return true;
     };
@@ -478,6 +482,9 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
             }
             if (cadaFila) cadaFila();
         }
+        // a commit whose answer is lost: the last receipt written tells whether all were stored
+        if (r.Grabados > 0)
+            cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pagos.Id)}));
         if (!t.confirmar()) return falla(ErrorBase(cn));
         return true;
     };

@@ -28,6 +28,11 @@ bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString*
 {
     return marco::referidasExisten(c, referencias(), ps, falta);
 }
+
+bd::SiSeGrabo guardado(qint64 id)
+{
+    return bd::filaGrabada("SELECT COUNT(*) FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", id)});
+}
 } // namespace pagos_registro
 
 const marco::Tabla<clsPagos>& clsPagos::tabla()
@@ -87,8 +92,39 @@ bool clsPagos::addPago()
                              [&] { mostrarError(sql, marco::Cajas::DosCajas); });
 }
 
+std::optional<bool> clsPagos::grabadoAntes()
+{
+    if (!dudoso_.hay()) return false;
+    const std::optional<bool> r = dudoso_.preguntar();
+    if (!r) {
+        marco::decirNegativa("Todavía no se puede saber si quedó grabado el recibo anterior, cuya grabación perdió la "
+                             "conexión con la base de datos: no se grabó nada más. Intente otra vez en unos momentos.");
+        return r;
+    }
+    if (*r) {
+        Id = int(dudoso_.clave);
+        Recibo = dudoso_.numero;
+    }
+    return r;
+}
+
+void clsPagos::anotarDuda(const bd::Conexion& c, qint64 id, int recibo)
+{
+    if (!c.faltoLaBase()) return;
+    if (c.sinSaberSiSeGrabo()) {
+        dudoso_ = c.duda();
+        dudoso_.clave = id;
+        dudoso_.numero = recibo;
+    }
+    marco::decirFaltaDeLaBase(c);
+}
+
 bool clsPagos::addPagoNegro()
 {
+    if (const std::optional<bool> antes = grabadoAntes(); !antes || *antes) {
+        if (antes) Tipo = "F";
+        return antes.value_or(false);
+    }
     FechaAlta = reloj::ahora();
     calcularLetras();
     const QString tipoAntes = Tipo;
@@ -99,18 +135,28 @@ bool clsPagos::addPagoNegro()
     QString sql = pagos_registro::textoInsert();
     clsNegocios negocios;
     QString falta;
+    qint64 id = 0;
+    int tomado = 0;
     const int numero = negocios.TomarReciboN([&](bd::Conexion& c, const QString& n) {
         if (!pagos_registro::referidasVigentes(c, ps, &falta)) return 0;
-        sql = pagos_registro::textoInsert().replace("VALUES (?,?,?,", "VALUES (?,?," + n + ",") + " RETURNING Pag_Recibo";
-        bool ok = false;
-        const QVariant v = c.valor(sql, ps, &ok);
-        return ok ? v.toInt() : 0;
+        sql = pagos_registro::textoInsert().replace("VALUES (?,?,?,", "VALUES (?,?," + n + ",")
+            + " RETURNING Pag_Recibo, Pag_Id";
+        const bd::RS rs = c.consultar(sql, ps);
+        if (!rs || rs->RecordCount() != 1) return 0;
+        tomado = rs->en(0, 0).entero();
+        id = rs->en(0, 1).entero();
+        c.alPerderseLaRespuesta(pagos_registro::guardado(id));
+        return tomado;
     });
     if (numero > 0) {
         Recibo = numero;
         return true;
     }
     Tipo = tipoAntes;
+    if (negocios.conexion().faltoLaBase()) {
+        anotarDuda(negocios.conexion(), id, tomado);
+        return false;
+    }
     // the draw's connection holds the reason; a lost connection fails the check of the rows too
     if (!falta.isEmpty() && !negocios.conexion().faltoLaBase()) marco::decirNegativa(falta);
     else marco::decirFallaDeEscritura(negocios.conexion(), "No se grabó el recibo.");

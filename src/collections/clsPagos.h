@@ -66,6 +66,9 @@ public:
     // controlar): a receipt of the same company and book numbered alike, booked and dated after
     // 2005-07-01 or pending in the daily batch, refuses it (duplicado true, *otro holds its
     // customer and date). On any other failure, false and nothing stored.
+    // Here and in addPagoNegro a commit whose answer was lost is asked on a new connection;
+    // when it cannot be, the next call of the object asks first and stores nothing more when
+    // that receipt is stored (true, with its Id and Recibo).
     bool addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro = nullptr);
     // updatePago of a booked receipt whose number, company or book may have changed: when
     // controlar and the receipt now carries a number another receipt of that company and book
@@ -119,6 +122,15 @@ private:
     // A query of the family: the rows, or nothing (ok false on failure).
     bd::RS consulta(const QString& sql, bool* ok);
     bd::RS controlAcotado(const QString& fijas, const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok);
+    // The receipt of a save whose commit's answer was lost (its key and number), until it is
+    // known whether it is stored; asked before this object stores another.
+    bd::Duda dudoso_;
+    // Whether the receipt of that save is stored: true (Id and Recibo are its own), false (none
+    // pending, or not stored), nothing while still unknown (said).
+    std::optional<bool> grabadoAntes();
+    // After a save on c that failed with the database lost: said, and its doubt kept when c
+    // could not tell whether it stored.
+    void anotarDuda(const bd::Conexion& c, qint64 id, int recibo);
 };
 
 // Cheques of a receipt (table Cheques). Cheques are recorded as instruments (clsValores); this

@@ -11,6 +11,8 @@ QString textoInsert();
 // Inside c's transaction: the company and the customer the receipt names exist and are held
 // from a delete until the commit; false with *falta saying why not.
 bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta);
+// Whether the receipt of key id is stored (its key comes from a sequence, never given twice).
+bd::SiSeGrabo guardado(qint64 id);
 }
 
 namespace {
@@ -69,14 +71,16 @@ bool cargarOtro(const bd::RS& rs, clsPagos* otro)
 // only; without a look the lock is still taken, as every writer of the company's numbers does.
 // True when stored; *hallado when repetido found one (nothing stored then).
 bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps, QString* falta, bool* hallado,
-                   const std::function<bd::RS(bd::Conexion&, qint64)>& repetido)
+                   const std::function<bd::RS(bd::Conexion&, qint64)>& repetido, qint64* clave = nullptr)
 {
     static const QString sql = pagos_registro::textoInsert();
     bd::Transaccion t(c);   // SQLite: the write lock is taken here
     if (!t.ok()) return false;
     if (!pagos_registro::referidasVigentes(c, ps, falta)) return false;
-    qint64 id = 0;
+    qint64 propia = 0;
+    qint64& id = clave ? *clave : propia;   // the key written, for a caller that keeps a doubt
     if (!c.insertar(sql, ps, "Pag_Id", &id)) return false;
+    c.alPerderseLaRespuesta(pagos_registro::guardado(id));
     if (!clsNegocios::BloquearNumeros(c, empresa)) return false;
     if (repetido) {
         const bd::RS rs = repetido(c, id);
@@ -109,6 +113,7 @@ bool clsPagos::OficialEnUso(bd::Conexion& cn, int pNumero, int pEmpresa, bool co
 bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
 {
     if (duplicado) *duplicado = false;
+    if (const std::optional<bool> antes = grabadoAntes(); !antes || *antes) return antes.value_or(false);
     FechaAlta = reloj::ahora();
     calcularLetras();
     Tipo = "A";
@@ -119,7 +124,12 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     std::function<bd::RS(bd::Conexion&, qint64)> repetido;
     if (controlar && Recibo > 0)
         repetido = [&](bd::Conexion& c, qint64 id) { return rs = buscarOficial(c, Recibo, Empresa, id, true, 0); };
-    const bool hecho = conectado() && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido);
+    qint64 id = 0;
+    // asked once: asked again after the save, it would open another connection and forget how
+    // the save's was lost
+    const bool conectada = conectado();
+    const bool hecho = conectada && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido, &id);
+    if (!hecho && conectada) anotarDuda(conexion(), id, Recibo);
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);

@@ -90,6 +90,8 @@ public:
         ErrorBase,         // the database refused a step: nothing stored
         SinReferida,       // a company or catalog row it names no longer exists: nothing stored
         AsociadoAnulado,   // the voucher a note refers to is voided: nothing stored
+        SinSaber,          // the commit's answer was lost and the database could not be asked
+                           // whether it stored; the next save of this object asks first
     };
     struct Grabacion {
         ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;
@@ -117,6 +119,9 @@ public:
     // authorisation may later write the authority's own number.
     // The letter is stored in upper case. On success Id, Nro and the row's values are the stored ones. On any failure everything is
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
+    // A commit whose answer was lost is asked on a new connection: stored, it is a success;
+    // when that cannot be asked (SinSaber), the next call asks again before anything else and,
+    // stored, stores nothing more and answers with that voucher.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
     // alGrabar, when given, runs inside that transaction once the voucher and its lines are
@@ -355,4 +360,11 @@ public:
     bd::RS TraigoCli();
     // Per customer the official debt before Desde and up to Hasta, for those owing at Hasta.
     bd::RS LDeudores(const QDate& Desde, const QDate& Hasta);
+
+private:
+    // The voucher of a save whose commit's answer was lost (its key and number), until it is
+    // known whether it is stored; and the sale it was (company, letter, customer, total): a
+    // save of another sale by the same object (a billing run's next family) is not that one.
+    bd::Duda dudoso_;
+    QString ventaDudosa_;
 };

@@ -40,6 +40,12 @@ const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc
                                 "VALUES (?,?,?,?,?)";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
 
+// Whether the voucher of key id is stored: its key comes from a sequence, never given twice.
+bd::SiSeGrabo guardado(qint64 id)
+{
+    return bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)});
+}
+
 } // namespace clsVentas_comprobante
 
 QString clsVentas::BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra)
@@ -99,6 +105,32 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.resultado = ResultadoGrabacion::ErrorBase;
         g.mensaje = "Error al grabar factura: la conexión ya está dentro de otra operación.\nNo se grabó nada.";
         return g;
+    }
+    // told when a commit's answer was lost and the database could not be asked about it
+    auto sinSaber = [&](QChar letra) {
+        g.resultado = ResultadoGrabacion::SinSaber;
+        g.error = cn.error();
+        g.mensaje = QString("Se perdió la conexión con la base de datos al grabar el comprobante %1 %2-%3 y no se pudo "
+                            "saber si quedó grabado.\nAl grabar otra vez se verificará primero: no se grabará dos veces.")
+                        .arg(letra)
+                        .arg(PV, 4, 10, QChar(u'0'))
+                        .arg(dudoso_.numero, 8, 10, QChar(u'0'));
+        return g;
+    };
+    // the save before this one whose answer was lost: known first, so the sale is stored once
+    const QString venta = QString("%1 %2 %3 %4").arg(Empresa).arg(tipo->Letra).arg(Cliente).arg(Total.formatoMoneda());
+    if (dudoso_.hay() && venta != ventaDudosa_) dudoso_ = {};
+    if (dudoso_.hay()) {
+        const std::optional<bool> antes = dudoso_.preguntar();
+        if (!antes) return sinSaber(tipo->Letra);
+        if (*antes) {
+            Id = int(dudoso_.clave);
+            Nro = dudoso_.numero;
+            g.resultado = ResultadoGrabacion::Grabado;
+            g.numero = Nro;
+            g.numeroCambio = Modo == Numeracion::Sorteado && Nro != nroAnterior;
+            return g;
+        }
     }
     const QList<bd::Parametro> secuencia{bd::pEntero("FVen_Empresa", Empresa), bd::pEntero("FVen_PV", PV),
                                          bd::pTexto("FVen_Tipo", 1, QString(tipo->Letra))};
@@ -201,9 +233,18 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                              {bd::pEntero("FVen_Nro", nro), bd::pEntero("FVen_Id", id)}))
                 return fallo("Error al grabar factura");
         }
+        cn.alPerderseLaRespuesta(guardado(id));
         QElapsedTimer serie;
         serie.start();
         if (!t.confirmar()) {
+            if (cn.sinSaberSiSeGrabo()) {
+                dudoso_ = cn.duda();
+                ventaDudosa_ = venta;
+                dudoso_.clave = id;
+                dudoso_.numero = nro;
+                sinSaber(tipo->Letra);
+                return false;
+            }
             return fallo("Error al grabar factura");
         }
         g.microsSerie = serie.nsecsElapsed() / 1000;

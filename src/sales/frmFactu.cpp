@@ -1447,8 +1447,9 @@ bool frmFactu::emitir()
                                                                              : clsVentas::Numeracion::Tipeado);
     if (!yo) return false;
     if (!g.ok()) {
-        // a connection lost under the store took its transaction with it: nothing was stored,
-        // and nothing is sent again until the user says so
+        // a connection lost under the store took its transaction with it (a lost commit was
+        // asked on a new connection): nothing was stored, and nothing is sent again until the
+        // user says so
         const bool perdida = g.resultado == clsVentas::ResultadoGrabacion::ErrorBase && c.conexion().faltoLaBase();
         ui::MsgBox((perdida ? "Se perdió la conexión con la base de datos mientras se grababa: no se grabó el comprobante."
                               + CRLF + "Los datos quedan en la ventana; ingréselo otra vez."

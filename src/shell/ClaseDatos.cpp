@@ -233,6 +233,18 @@ void marco::decirNegativa(const QString& texto)
     ++negativas;
 }
 
+void marco::decirFaltaDeLaBase(const bd::Conexion& c)
+{
+    const bd::ErrorBD& e = c.error();
+    // a commit whose answer was lost may have stored: never told as not written
+    decirUnaVez(e.descripcion,
+                (c.sinSaberSiSeGrabo() ? QString("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                                 "quedó grabado: verifíquelo antes de grabar otra vez.\n")
+                                       : QString("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+                    + detalleDelServidor(e.descripcion),
+                ui::vbCritical);
+}
+
 bool marco::esperaCortaAOtroPuesto(bd::Conexion& c)
 {
     if (c.motor() != bd::Motor::PostgreSQL) return true;
@@ -244,7 +256,7 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
     const bd::ErrorBD& e = c.error();
     const QString detalle = detalleDelServidor(e.descripcion);
     if (c.faltoLaBase()) {
-        decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + detalle, ui::vbCritical);
+        decirFaltaDeLaBase(c);
         return;
     }
     ++fallasDichas;
@@ -414,7 +426,10 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
 {
     const bd::ErrorBD& e = c.error();
     QString porque;
-    if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
+    if (c.sinSaberSiSeGrabo())
+        porque = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: verifíquelo "
+                 "antes de grabar otra vez.";
+    else if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
         porque = "No se pudo llegar a la base de datos.";
     else if (c.ultimaFueCancelada())
         porque = veces > 1 ? QString("La base de datos lo canceló %1 veces por un cruce con lo que grababa otro puesto; vuelva a intentarlo.")
@@ -480,20 +495,21 @@ bool marco::referidasExisten(bd::Conexion& c, const std::vector<Referencia>& ref
 }
 
 bool ClaseDatos::escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
-                                   const std::function<bool()>& escribir, const std::function<void()>& fallo)
+                                   const std::function<bool()>& escribir, const std::function<void()>& fallo,
+                                   const std::function<bd::SiSeGrabo()>& escrita)
 {
     bd::Conexion& c = conexion();
     // inside the caller's transaction when it has one, which the caller runs again when the
     // server cancels it; a transaction of its own runs again here (its boxes wait for the last run)
     const bool propia = !c.enTransaccion();
-    if (!propia) return escribirReferidasUnaVez(false, refs, valores, escribir, fallo);
-    auto unaVez = [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo); };
+    if (!propia) return escribirReferidasUnaVez(false, refs, valores, escribir, fallo, {});
+    auto unaVez = [&] { return escribirReferidasUnaVez(true, refs, valores, escribir, fallo, escrita); };
     return bd::conReintento(c, std::cref(unaVez));   // referred to, not copied to the heap
 }
 
 bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs,
                                          const QList<bd::Parametro>& valores, const std::function<bool()>& escribir,
-                                         const std::function<void()>& fallo)
+                                         const std::function<void()>& fallo, const std::function<bd::SiSeGrabo()>& escrita)
 {
     bd::Conexion& c = conexion();
     if (propia && !c.iniciarTransaccion()) {
@@ -515,11 +531,33 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
         if (propia) c.deshacer();
         return false;
     }
+    if (propia && escrita) c.alPerderseLaRespuesta(escrita());
     if (propia && !c.confirmar()) {
         fallo();
         return false;
     }
     return true;
+}
+
+bd::SiSeGrabo marco::filaConClave(const QString& tabla, const QString& clave, qint64 valor)
+{
+    return bd::filaGrabada("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});
+}
+
+bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametro>& ps)
+{
+    // the frame's own text: "UPDATE t SET a = ?, b = ? WHERE k = ?", its key's value last; asked
+    // only on PostgreSQL, where a commit's answer can be lost
+    const qsizetype set = update.indexOf(" SET "), where = update.lastIndexOf(" WHERE ");
+    const QString tabla = update.mid(7, set - 7);
+    const QStringList columnas = update.mid(set + 5, where - set - 5).split(", ");
+    QString sql = "SELECT COUNT(*) FROM " + tabla + " WHERE " + update.mid(where + 7);
+    QList<bd::Parametro> valores{ps.last()};
+    for (qsizetype i = 0; i < columnas.size() && i + 1 < ps.size(); ++i) {
+        sql += " AND " + columnas[i].section(' ', 0, 0) + " IS NOT DISTINCT FROM ?";
+        valores << ps[i];
+    }
+    return bd::filaGrabada(sql, valores);
 }
 
 const std::vector<int>& marco::indicesDe(const void* tabla, const bd::Recordset& rs,
@@ -632,9 +670,7 @@ bool ClaseDatos::faltaLaBaseDicha()
 {
     // instead of the driver's text and the statement
     if (!cn_->faltoLaBase()) return false;
-    const bd::ErrorBD& e = cn_->error();
-    decirUnaVez(e.descripcion, "No se pudo llegar a la base de datos: no se grabó nada.\n" + detalleDelServidor(e.descripcion),
-                ui::vbCritical);
+    marco::decirFaltaDeLaBase(*cn_);
     return true;
 }
 

@@ -290,6 +290,14 @@ void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
 // longer than SQLite's busy wait, so the write fails in words instead of freezing the window.
 // False when the server refused the setting.
 bool esperaCortaAOtroPuesto(bd::Conexion& c);
+// The database lost under c's last statement or commit, said once in the action: nothing was
+// written, or, when a commit's answer was lost and nobody could tell, that it is not known.
+void decirFaltaDeLaBase(const bd::Conexion& c);
+// Whether a commit whose answer was lost stored a write: the row of key valor in tabla is there
+// (an insert), or the row of an update "UPDATE t SET a = ?, ... WHERE k = ?" holds the values ps
+// it wrote.
+bd::SiSeGrabo filaConClave(const QString& tabla, const QString& clave, qint64 valor);
+bd::SiSeGrabo filaEscrita(const QString& update, const QList<bd::Parametro>& ps);
 
 // An update or delete by key that found no row (another workstation deleted it meanwhile):
 // nothing was written, and the user is told so as the frame's refusal, in one box. borrando
@@ -440,8 +448,11 @@ protected:
     // nothing is written. fallo shows a failure of the database, as escribir would.
     // A transaction of its own that the server cancels (a deadlock) runs again, up to
     // bd::VECES_TRANSACCION times, before a box says it failed.
+    // escrita, when given, makes after the write the check that tells whether a transaction of
+    // its own stored it when the commit's answer is lost.
     bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
-                           const std::function<bool()>& escribir, const std::function<void()>& fallo);
+                           const std::function<bool()>& escribir, const std::function<void()>& fallo,
+                           const std::function<bd::SiSeGrabo()>& escrita = {});
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties. A get that failed leaves the object on no row of the table: until one of
     // its gets reads (rows or none) or it adds a row, its update and delete of that table write
@@ -491,7 +502,8 @@ private:
     // lugar: the loaded row's remembered place
     template <class C> bool actualizarCambiadas(C& o, const marco::Tabla<C>& t, int lugar, marco::Cajas cajas);
     bool escribirReferidasUnaVez(bool propia, const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
-                                 const std::function<bool()>& escribir, const std::function<void()>& fallo);
+                                 const std::function<bool()>& escribir, const std::function<void()>& fallo,
+                                 const std::function<bd::SiSeGrabo()>& escrita);
     template <class C> static void parametro(bd::Parametro& p, const C& o, const marco::Col<C>& c);
     // p becomes the key's parameter (its name kept when it already is the key's).
     static void parametroDeClave(bd::Parametro& p, const QString& clave, qint64 valor);
@@ -639,8 +651,12 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
         return ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
                                  t.duplicadaEnSilencio);
     };
-    const bool ok = t.referencias.empty() ? escribir()
-                                          : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); });
+    auto escrita = [&] { return marco::filaConClave(t.nombre, t.clave, t.leerClave ? id : o.*(t.miembroClave)); };
+    const bool conChequeo = t.leerClave || conClave;
+    const bool ok = t.referencias.empty()
+        ? escribir()
+        : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); },
+                            conChequeo ? std::function<bd::SiSeGrabo()>(escrita) : std::function<bd::SiSeGrabo()>());
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
     if (ok && !fallidas_.empty()) lecturaTerminada(t.nombre, true);
     if (ok && (t.leerClave || t.claveEscrita)) {
@@ -699,8 +715,10 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     bool ninguna = false;
     // the function objects passed on refer to these lambdas, so none is copied to the heap
     auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna); };
-    const bool ok = t.referencias.empty() ? escribir()
-                                          : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
+    auto escrita = [&] { return marco::filaEscrita(t.hechos.textoUpdate, ps); };
+    const bool ok = t.referencias.empty()
+        ? escribir()
+        : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     if (ok) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
@@ -851,7 +869,10 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, int lugar, 
     };
     bool ok;
     if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos)) ok = escribir();
-    else ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo));
+    else {
+        auto escrita = [&] { return marco::filaEscrita(sql, ps); };
+        ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));
+    }
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {

@@ -1,6 +1,7 @@
 // The automatic invoicing run: letters and headers, failures listed, cancel, lost connection and
 // a killed program, each resumed without a half voucher or a family billed twice.
 #include "billing/CorridaFacturacion.h"
+#include "common/corteconfirmar.h"
 #include "common/pares.h"
 #include "common/rolhijo.h"
 #include "factuauto_fixture.h"
@@ -453,4 +454,26 @@ TEST_F(FactuAutoCorrida, FamiliaQueSumaCeroOMenosSeListaSinFacturar)
     EXPECT_TRUE(r.Fallas[0].Motivo.contains("0 o menos")) << r.Fallas[0].Motivo.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Ventas WHERE FVen_Cliente = 1101").toInt(), 0);
     unaVezCadaUna(3);
+}
+
+// One voucher of the run whose COMMIT's answer is lost after the server stored it: the run counts
+// it billed and goes on, and every family is billed once.
+TEST_F(FactuAutoCorrida, RespuestaPerdidaDeUnComprobanteLoCuentaFacturado)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    familias(6);
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    CorridaFacturacion c;
+    CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+    ASSERT_TRUE(c.Iniciar(d));
+    const CorridaFacturacion::Resultado r = c.Facturar(d, [&](const CorridaFacturacion::Paso& p) {
+        if (p.n == 2) EXPECT_TRUE(corte.cortar(true));
+        return true;
+    });
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_FALSE(r.ConexionPerdida) << r.Error.toStdString();
+    EXPECT_EQ(r.Facturadas, 6);
+    EXPECT_TRUE(r.Fallas.isEmpty()) << r.Fallas.value(0).Motivo.toStdString();
+    unaVezCadaUna(6);
 }

@@ -8,6 +8,7 @@
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "common/bdprueba.h"
+#include "common/corteconfirmar.h"
 #include "common/escrituraretenida.h"
 #include <QFile>
 #include <QProcess>
@@ -1525,5 +1526,39 @@ TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeLoQueCopiaElSuyo)
         }
         EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
         EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(), "$ 8.420,35");
+    }
+}
+
+// The booking of a return file whose COMMIT meets its connection cut: after the server stored
+// it, its answer lost (told booked; the same file again is found booked, nothing more stored);
+// before the COMMIT reached it (told not booked in the program's words; booked again, once).
+TEST_F(LiquidacionesTarjetas, CorteEnElCommitDiceSiSeIncorporo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const QByteArray contenido = "CAB\r\n" + LineaL("90123", "123456789", "00") + "\r\n9\r\n";
+    struct Caso { const char* nombre; bool llega; };
+    for (const Caso c : {Caso{"respuesta perdida", true}, Caso{"cortado antes", false}}) {
+        SCOPED_TRACE(c.nombre);
+        // the earlier case's booking gone whole: its records would tell the payment booked
+        sql("DELETE FROM TarjetasRetornosRegistros");
+        sql("DELETE FROM TarjetasRetornos");
+        sql("DELETE FROM Pagos");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        clsPagos p;
+        ASSERT_TRUE(corte.cortar(c.llega));
+        tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(contenido), "RD0101.txt", QDate(2024, 2, 1), p);
+        EXPECT_EQ(r.Ok, c.llega) << r.Error.toStdString();
+        EXPECT_TRUE(corte.cortado());
+        if (!c.llega) {
+            EXPECT_TRUE(r.Error.startsWith("No se pudo llegar a la base de datos.")) << r.Error.toStdString();
+            EXPECT_EQ(pagos(), 0);
+            r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(contenido), "RD0101.txt", QDate(2024, 2, 1), p);
+            EXPECT_TRUE(r.Ok) << r.Error.toStdString();
+        }
+        EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_FPago = 3"), 1);
+        r = tarjetas::IncorporoRetorno(tarjetas::LeoRetorno(contenido), "RD0101.txt", QDate(2024, 2, 1), p);
+        EXPECT_TRUE(r.YaIncorporado);
+        EXPECT_EQ(pagos(), 1);
     }
 }

@@ -5,6 +5,8 @@
 #include "collections/frmRapiPDesc.h"
 #include "collections/frmRapipago.h"
 #include "customers/clsClientes.h"
+#include "common/bloqueoretenido.h"
+#include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "common/pares.h"
 #include "common/pdfprueba.h"
@@ -591,4 +593,66 @@ TEST_F(Rapipago, DosPuestosALaVezGrabanCadaCobroUnaVez)
     }
     EXPECT_EQ(grabados, 300);
     EXPECT_EQ(pagos(), 300);
+}
+
+// The booking cut halfway (PostgreSQL: the server ends its sessions, as a restart does, after
+// the first payment was written; SQLite: another workstation keeps the write lock past the
+// wait) books nothing and says so; the first run after that books every payment, once.
+TEST_F(Rapipago, ImputacionCortadaSeReintentaUnaVezYGrabaTodo)
+{
+    const QList<rapipago::Cobro> cobros{{101, "", QDate(2024, 5, 10), Moneda::desdeCentavos(123450), "a"},
+                                        {12345, "", QDate(2024, 5, 10), Moneda::desdeCentavos(5000075), "a"},
+                                        {101, "", QDate(2024, 5, 11), Moneda::desdeCentavos(-1250), "a"}};
+    clsPagos p;   // the window's own, kept from one press to the next
+    // the statements a run keeps are made on the workstation's connections first
+    ASSERT_EQ(rapipago::Imputar(p, cobros.mid(0, 1)).estado, rapipago::Imputacion::Hecho);
+    sql("DELETE FROM Pagos");
+    dialogos.limpiar();
+    rapipago::Imputacion r;
+    if (usaPostgres()) {
+        // the workstation reaches the server through a relay: stopped, the server is gone;
+        // started again on the same port, it is back
+        const QString cadena = CadenaConexion;
+        bd::pool::vaciar();
+        auto relevo = std::make_unique<Relevo>(pgPuerto());
+        const int puerto = relevo->puerto;
+        CadenaConexion = relevo->cadena(cadena);
+        clsPagos q;
+        ASSERT_EQ(rapipago::Imputar(q, cobros.mid(0, 1)).estado, rapipago::Imputacion::Hecho);
+        sql("DELETE FROM Pagos");
+        int pasos = 0;
+        r = rapipago::Imputar(q, cobros, [&] {
+            if (++pasos == 2) relevo->detener();
+        });
+        EXPECT_NE(r.estado, rapipago::Imputacion::Hecho);
+        EXPECT_EQ(pagos(), 0);
+        relevo = std::make_unique<Relevo>(pgPuerto(), puerto);
+        r = rapipago::Imputar(q, cobros);
+        EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+        EXPECT_EQ(pagos(), 3);
+        sql("DELETE FROM Pagos");
+        relevo.reset();
+        CadenaConexion = cadena;
+        bd::pool::vaciar();
+        int pasos2 = 0;
+        r = rapipago::Imputar(p, cobros, [&] {
+            if (++pasos2 == 2) ASSERT_TRUE(CortarSesiones(cn()));
+        });
+    } else {
+        EsperaCorta corta(300);
+        BloqueoRetenido otro;
+        ASSERT_TRUE(otro.tomado());
+        r = rapipago::Imputar(p, cobros);
+    }
+    EXPECT_NE(r.estado, rapipago::Imputacion::Hecho);
+    EXPECT_EQ(r.Grabados, 0);
+    EXPECT_EQ(pagos(), 0);
+
+    dialogos.limpiar();
+    r = rapipago::Imputar(p, cobros);
+    EXPECT_EQ(r.estado, rapipago::Imputacion::Hecho) << r.Error.toStdString();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(r.Grabados, 3);
+    EXPECT_EQ(pagos(), 3);
+    EXPECT_EQ(pagos("Pag_Cliente = 12345 AND Pag_Importe = 50000.75 AND Pag_FPago = 6"), 1);
 }

@@ -2,6 +2,7 @@
 // waits) says so in one box, with no statement in it: nothing was stored, the receipt stays
 // typed, and the next press stores it once.
 #include "collections/frmCobranza.h"
+#include "common/corteconfirmar.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
@@ -88,4 +89,60 @@ TEST_F(ReciboConexionPerdida, UnaCajaSinSentenciaNadaGrabadoYElReintentoGrabaUna
     f->cmdAplicar->click();
     EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT count(*) FROM Pagos WHERE Pag_Tipo = 'F' AND Pag_Recibo = 88 AND Pag_Importe = 1234567.89").toInt(), 1);
+}
+
+// The store's COMMIT meets its connection cut, in the official book (a typed number) and the
+// non-fiscal one (a drawn number): after the server stored the receipt, its answer lost (told
+// stored); before the COMMIT reached it (told not stored, kept, stored once when pressed
+// again); the answer lost with the server then out of reach (told it cannot be known; pressed
+// again once it is back, the receipt is found stored and nothing more is stored).
+TEST_F(ReciboConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
+{
+    struct Caso { const char* nombre; bool negro, llega, caer; };
+    const Caso casos[] = {
+        {"oficial, respuesta perdida", false, true, false},
+        {"oficial, cortado antes", false, false, false},
+        {"oficial, respuesta perdida y base caída", false, true, true},
+        {"no fiscal, respuesta perdida", true, true, false},
+        {"no fiscal, respuesta perdida y base caída", true, true, true},
+    };
+    const QString nuevo = "SELECT count(*) FROM Pagos WHERE Pag_Cliente = 1520 AND Pag_Importe = 1234567.89";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos WHERE Pag_Importe = 1234567.89");
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
+        f->txtCodigo->setText("1520");
+        emit f->txtCodigo->editingFinished();
+        f->cboEmpresa->setValue("2");
+        f->chkNegro->setChecked(c.negro);
+        f->txtRecibo->setText(c.negro ? "0" : "4501");
+        f->mskImporte->setText("1.234.567,89");
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        dialogos.limpiar();
+        f->cmdAplicar->click();
+        EXPECT_TRUE(corte.cortado());
+        const QString dicho = dialogos.ultimo();
+        if (c.llega && !c.caer) {
+            EXPECT_EQ(dicho, "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(dicho.startsWith(c.caer ? "Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                                  "quedó grabado: verifíquelo antes de grabar otra vez.\n"
+                                                : "No se pudo llegar a la base de datos: no se grabó nada.\n"))
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(valor(nuevo).toInt(), c.llega ? 1 : 0);
+            EXPECT_EQ(f->mskImporte->text(), "1.234.567,89");
+            ASSERT_TRUE(corte.volver());
+            dialogos.limpiar();
+            f->cmdAplicar->click();
+            EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();
+        }
+        EXPECT_EQ(valor(nuevo).toInt(), 1);
+        EXPECT_EQ(valor(nuevo + (c.negro ? " AND Pag_Tipo = 'F' AND Pag_Recibo = 88" : " AND Pag_Tipo = 'A' AND Pag_Recibo = 4501"))
+                      .toInt(),
+                  1);
+        f->close();
+        QCoreApplication::processEvents();
+    }
 }

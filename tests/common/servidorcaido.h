@@ -40,6 +40,14 @@ public:
         p_.kill();
         p_.waitForFinished(PlazoPares);
     }
+    // An order of relay.py's ("respuesta", "antes", "caer", "volver"), in force once this returns.
+    bool ordenar(const char* orden)
+    {
+        p_.write(QByteArray(orden) + "\n");
+        return p_.waitForBytesWritten(PlazoPares) && !LineaDe(p_, "ok", PlazoPares).isEmpty();
+    }
+    // Whether relay.py cut a connection at a COMMIT since the last time it was asked.
+    bool cortado() { return !LineaDe(p_, "cortado", PlazoPares).isEmpty(); }
     // The connection string cadena with the relay as its server.
     QString cadena(const QString& cadena) const
     {

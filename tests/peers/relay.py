@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
 """A TCP relay on loopback in front of a server: it closes the first N connections at once and
 passes every later one through. Prints the port it listens on, then a line per connection
-("conexion N"), and serves until killed.
+("conexion N"), and serves until killed or until its stdin ends.
+
+Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plain protocol):
+  respuesta  the next COMMIT a client sends goes to the server; the server's answer is not
+             passed back: once it arrives, both sides of that connection are closed
+  antes      the next COMMIT a client sends is not passed on: both sides are closed
+  caer       with the cut of the order above, every connection is closed and new ones refused
+  volver     new connections pass again
+A cut prints "cortado".
 usage: relay.py TARGET_PORT DROP [LISTEN_HOST [LISTEN_PORT]]  (any 127.x.y.z address is loopback;
 LISTEN_PORT 0 or none: a free port outside the kernel's range for outgoing connections)"""
 import os
+import re
 import socket
 import sys
 import threading
@@ -12,27 +21,98 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import puertos  # noqa: E402
 
+# the simple-query message of a COMMIT (libpq's PQexec("COMMIT"), or psql's "COMMIT;")
+COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
 
-def pipe(a, b):
+lock = threading.Lock()
+salida = threading.Lock()
+state = {"mode": None, "fall": False, "down": False}
+pairs = set()
+
+
+def decir(linea):
+    # one write per line under a lock of its own: print() writes its parts one by one, so a cut
+    # told while a new connection is told came out as "conexioncortado" and " 2", and the test
+    # waiting for "cortado" never saw it
+    with salida:
+        sys.stdout.write(linea + "\n")
+        sys.stdout.flush()
+
+
+def close_pair(pair):
+    for s in pair:
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+    pairs.discard(pair)
+
+
+def cut(pair):
+    # under lock
+    close_pair(pair)
+    if state["fall"]:
+        state["fall"] = False
+        state["down"] = True
+        for p in list(pairs):
+            close_pair(p)
+    decir("cortado")
+
+
+def from_client(pair, swallow):
+    c, up = pair
     try:
         while True:
-            data = a.recv(65536)
+            data = c.recv(65536)
             if not data:
                 break
-            b.sendall(data)
+            with lock:
+                mode = state["mode"] if COMMIT.search(data) else None
+                if mode:
+                    state["mode"] = None
+                if mode == "antes":
+                    cut(pair)
+                    return
+                if mode == "respuesta":
+                    swallow.set()
+            up.sendall(data)
     except OSError:
         pass
-    finally:
-        for s in (a, b):
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+    with lock:
+        close_pair(pair)
 
 
-def stop_with_parent():
+def from_server(pair, swallow):
+    c, up = pair
+    try:
+        while True:
+            data = up.recv(65536)
+            if not data:
+                break
+            if swallow.is_set():
+                # the answer to the COMMIT arrived: it is dropped with the connection
+                with lock:
+                    cut(pair)
+                return
+            c.sendall(data)
+    except OSError:
+        pass
+    with lock:
+        close_pair(pair)
+
+
+def orders():
     # the parent holds our stdin: its end, however it ends, ends the relay
-    sys.stdin.read()
+    for line in sys.stdin:
+        word = line.strip()
+        with lock:
+            if word in ("respuesta", "antes"):
+                state["mode"] = word
+            elif word == "caer":
+                state["fall"] = True
+            elif word == "volver":
+                state["down"] = False
+        decir("ok")
     os._exit(0)
 
 
@@ -50,14 +130,16 @@ def main():
         # a port a test may start the relay on again after stopping it: none the kernel hands
         # to outgoing connections meanwhile
         srv = puertos.escuchar(host)
-    threading.Thread(target=stop_with_parent, daemon=True).start()
-    print(srv.getsockname()[1], flush=True)
+    threading.Thread(target=orders, daemon=True).start()
+    decir(str(srv.getsockname()[1]))
     seen = 0
     while True:
         c, _ = srv.accept()
         seen += 1
-        print("conexion", seen, flush=True)
-        if seen <= drop:
+        decir("conexion %d" % seen)
+        with lock:
+            down = state["down"]
+        if seen <= drop or down:
             c.close()
             continue
         try:
@@ -65,8 +147,12 @@ def main():
         except OSError:
             c.close()
             continue
-        threading.Thread(target=pipe, args=(c, up), daemon=True).start()
-        threading.Thread(target=pipe, args=(up, c), daemon=True).start()
+        pair = (c, up)
+        swallow = threading.Event()
+        with lock:
+            pairs.add(pair)
+        threading.Thread(target=from_client, args=(pair, swallow), daemon=True).start()
+        threading.Thread(target=from_server, args=(pair, swallow), daemon=True).start()
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // anchors refresh of an activation runs again on a new connection and says nothing; a store
 // that loses its connection halfway says, in one box, that nothing was stored, keeps the
 // voucher in the window and sends nothing again until the user does.
+#include "common/corteconfirmar.h"
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
@@ -132,4 +133,71 @@ TEST_F(FacturaConexionPerdida, GrabacionQuePierdeLaConexionNoGrabaNadaYLoDiceUna
     bd::RS v = cn().consultar("SELECT FVen_Total FROM Ventas");
     ASSERT_TRUE(v);
     EXPECT_EQ(v->campo(0).moneda().aTextoSQL(), "14654.3600");
+}
+
+// The store's COMMIT meets its connection cut: after the server stored the voucher, its answer
+// lost (the window tells it stored and clears, as after any store); before the COMMIT reached
+// the server (told not stored, the voucher kept, stored once when pressed again).
+TEST_F(FacturaConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
+{
+    struct Caso { const char* nombre; bool llega; };
+    for (const Caso c : {Caso{"respuesta perdida", true}, Caso{"cortado antes", false}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmFactu* w = abrirFactu();
+        comprobante(w);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corte.cortar(c.llega));
+        emitir(w);
+        EXPECT_TRUE(corte.cortado());
+        if (c.llega) {
+            EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(w->FilasLineas(), 0);
+        } else {
+            EXPECT_EQ(dialogos.ultimo(), "Se perdió la conexión con la base de datos mientras se grababa: no se grabó el "
+                                         "comprobante." + CRLF + "Los datos quedan en la ventana; ingréselo otra vez.");
+            EXPECT_EQ(cuantas("Ventas"), 0);
+            EXPECT_EQ(w->txtCliente->text(), "1520");
+            EXPECT_EQ(w->FilasLineas(), 2);
+            emitir(w);
+            EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        }
+        EXPECT_EQ(cuantas("Ventas WHERE FVen_Cliente = 1520 AND FVen_Nro = 1 AND FVen_Tipo = 'A'"), 1);
+        EXPECT_EQ(cuantas("Ventas"), 1);
+        EXPECT_EQ(cuantas("Items"), 2);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The answer lost and the server then out of reach: the window says it cannot tell, keeps the
+// voucher, and pressed again once the server is back finds the voucher stored and stores
+// nothing more.
+TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
+{
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmFactu* w = abrirFactu();
+    comprobante(w);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(corte.cortar(true, true));
+    emitir(w);
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar el comprobante A "
+                                             "0001-00000001 y no se pudo saber si quedó grabado."))
+        << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(w->txtCliente->text(), "1520");
+    EXPECT_EQ(w->FilasLineas(), 2);
+    // stored by the server all the same
+    EXPECT_EQ(cuantas("Ventas"), 1);
+
+    ASSERT_TRUE(corte.volver());
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+    EXPECT_EQ(w->FilasLineas(), 0);
 }

@@ -1586,6 +1586,8 @@ bool Conexion::permiteEscribir(const QString& sql)
 bool Conexion::terminarPrestada(bool confirmando)
 {
     const bool ok = confirmando ? prestada_->confirmar() : prestada_->deshacer();
+    pidConfirmando_ = prestada_->pidConfirmando_;
+    perdidaAlConfirmar_ = prestada_->perdidaAlConfirmar_;
     error_ = prestada_->error_;
     estado_ = prestada_->estado_;
     duplicada_ = prestada_->duplicada_;
@@ -1598,7 +1600,8 @@ bool Conexion::terminarPrestada(bool confirmando)
 bool Conexion::confirmar()
 {
     const Terminando fin;
-    const bool ok = confirmarEn();
+    perdidaAlConfirmar_ = incierta_ = false;
+    const bool ok = confirmarEn() || seGraboSinRespuesta();
     avisarFin(ok);
     return ok;
 }
@@ -1613,6 +1616,7 @@ bool Conexion::deshacer()
 
 void Conexion::avisarFin(bool guardada)
 {
+    chequeos_.clear();
     std::vector<std::function<void()>> avisos;
     avisos.swap(alDeshacer_);
     if (guardada) return;
@@ -1633,10 +1637,12 @@ bool Conexion::confirmarEn()
             esquemaCambiado();
         }
     } else {
+        pidConfirmando_ = pg_ ? PQbackendPID(pg_) : 0;   // known to the client library: no round trip
         ok = db_.commit();
         if (!ok) {
             tomarError(db_.lastError());
             verSiSeRompio();
+            perdidaAlConfirmar_ = !abierta();
         }
     }
     enTransaccion_ = false;

@@ -2,6 +2,7 @@
 // One database connection made from a connection string "Provider=...;Data Source=...;...".
 // The provider picks the backend: "PostgreSQL" or "SQLite" (for SQLite the data source is the
 // folder and the initial catalog the file name).
+#include "platform/db/duda.h"
 #include "platform/db/recordset.h"
 #include <QList>
 #include <QSqlDatabase>
@@ -161,6 +162,17 @@ public:
     // confirmar that failed); dropped when it is stored. What an object remembered of a write
     // made inside the transaction is put back with it.
     void alDeshacer(std::function<void()> f) { alDeshacer_.push_back(std::move(f)); }
+    // Registers, inside the open transaction, how to tell whether it was stored when its
+    // COMMIT's answer is lost with the connection (PostgreSQL; an SQLite COMMIT returns its
+    // outcome or the process is gone). confirmar then asks it on a new connection, once the
+    // server process that ran the transaction has ended: stored, confirmar is true; not stored,
+    // false with faltoLaBase; unknown, false with sinSaberSiSeGrabo and duda() to ask again
+    // before the same work is saved once more. Costs nothing while the answer arrives.
+    void alPerderseLaRespuesta(SiSeGrabo chequeo) { chequeos_.push_back(std::move(chequeo)); }
+    // The last confirmar lost its answer and could not tell whether it stored (no check was
+    // registered, or the database could not be asked).
+    bool sinSaberSiSeGrabo() const { return incierta_; }
+    const Duda& duda() const { return duda_; }
 
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
@@ -295,6 +307,13 @@ private:
     bool deshacerEn();
     // The transaction ended, stored or not: its alDeshacer callbacks run when it was not.
     void avisarFin(bool guardada);
+    // After a failed COMMIT: when its answer was lost with the connection, whether it stored.
+    bool seGraboSinRespuesta();
+    std::vector<SiSeGrabo> chequeos_;
+    Duda duda_;
+    int pidConfirmando_ = 0;          // PostgreSQL: the server process of the last COMMIT sent
+    bool perdidaAlConfirmar_ = false;   // the last COMMIT failed with the connection lost
+    bool incierta_ = false;
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     // SQLite: set while a kept statement runs. A compile meanwhile is SQLite preparing the
     // statement again for a schema another program changed, which the driver would read into

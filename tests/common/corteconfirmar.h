@@ -1,0 +1,48 @@
+#pragma once
+// A save whose COMMIT meets its connection cut (PostgreSQL: tests/peers/relay.py between the
+// workstation and the server): after the server stored it, its answer lost; or before the COMMIT
+// reached the server. An SQLite COMMIT returns its outcome: nothing is cut there, and the save
+// runs as it always does. Made before the windows and objects that save open; the workstation
+// points at its server again when it ends.
+#include "common/bdprueba.h"
+#include "common/servidorcaido.h"
+#include <memory>
+
+namespace prueba {
+
+class CorteAlConfirmar {
+public:
+    CorteAlConfirmar() : cadena_(CadenaConexion)
+    {
+        if (!usaPostgres()) return;
+        bd::pool::vaciar();
+        relevo_ = std::make_unique<Relevo>(pgPuerto());
+        CadenaConexion = relevo_->cadena(cadena_);
+    }
+    ~CorteAlConfirmar()
+    {
+        if (!relevo_) return;
+        relevo_.reset();
+        CadenaConexion = cadena_;
+        bd::pool::vaciar();
+    }
+    CorteAlConfirmar(const CorteAlConfirmar&) = delete;
+    CorteAlConfirmar& operator=(const CorteAlConfirmar&) = delete;
+
+    bool corta() const { return relevo_ && relevo_->puerto > 0; }
+    // The next COMMIT: reaches the server and its answer is lost (llega), or is cut before it
+    // reaches it; with caer, the server is out of reach from that cut on, until volver.
+    bool cortar(bool llega, bool caer = false)
+    {
+        return corta() && (!caer || relevo_->ordenar("caer")) && relevo_->ordenar(llega ? "respuesta" : "antes");
+    }
+    bool volver() { return corta() && relevo_->ordenar("volver"); }
+    // The COMMIT ordered was met and cut.
+    bool cortado() { return corta() && relevo_->cortado(); }
+
+private:
+    QString cadena_;
+    std::unique_ptr<Relevo> relevo_;
+};
+
+} // namespace prueba
