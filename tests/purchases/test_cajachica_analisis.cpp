@@ -292,6 +292,43 @@ TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
     }
 }
 
+// A movement whose direction is neither entry nor exit (an old row: NULL, or a code typed by
+// hand) is written as an exit on its line; the next period's opening balance and the closing
+// balance must count it the same way, so March's last balance is April's opening one and April's
+// last is the whole cash box's.
+TEST_F(CajaChicaAnalisis, ListaDeControlDeUnPeriodoAlSiguiente)
+{
+    cuenta(101, "Caja");
+    cuenta(102, "Librería");
+    frmCajaChicaAnalisis* f = ventana();
+    int segundo = 0;
+    auto listar = [&](const QDate& desde, const QDate& hasta) {
+        f->FDesde->setDate(desde);
+        f->FHasta->setDate(hasta);
+        return codif::leerLineas(f->ListaControl(d(2024, 4, 30, 18).addSecs(++segundo)));
+    };
+    for (const char* eos : {"NULL", "0", "3"}) {
+        SCOPED_TRACE(eos);
+        ASSERT_TRUE(cn().ejecutar("DELETE FROM CajaChica"));
+        mov(d(2024, 1, 20), 101, 1, "1250000", d(2024, 1, 20, 9));
+        mov(d(2024, 3, 5), 102, 2, "48300,5", d(2024, 3, 5, 10));
+        mov(d(2024, 3, 10), 102, 2, "8420,35", d(2024, 3, 10, 11));
+        mov(d(2024, 4, 2), 101, 1, "12505", d(2024, 4, 2, 9));
+        ASSERT_TRUE(cn().ejecutar(QString("UPDATE CajaChica SET CC_EoS = %1 WHERE CC_Importe = 8420.35").arg(eos)));
+
+        const QStringList marzo = listar(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_EQ(marzo.size(), 6 + 2 + 5);
+        // 1.250.000 - 48.300,50 - 8.420,35
+        EXPECT_EQ(marzo[7].mid(48, 10), "   8420,35");
+        EXPECT_EQ(marzo[7].mid(59, 10), "1193279,15");
+        const QStringList abril = listar(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        ASSERT_EQ(abril.size(), 6 + 1 + 5);
+        EXPECT_EQ(abril[5].right(10), "1193279,15");
+        EXPECT_EQ(abril[6].mid(59, 10), "1205784,15");
+        EXPECT_EQ(abril[10], QString(50, ' ') + "Saldo: " + QString("1205784,15").rightJustified(14));
+    }
+}
+
 TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
 {
     cuenta(101, "Caja");
