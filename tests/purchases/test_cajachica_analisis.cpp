@@ -274,6 +274,8 @@ TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
         f->cmdControlMes->click();
         EXPECT_TRUE(mensajes().isEmpty());
         const QStringList l = codif::leerLineas(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
+        // the next run of the same second takes this name again
+        QFile::remove(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
         ASSERT_GE(l.size(), 6);
         EXPECT_EQ(l[5], "          000 Saldo Anterior   " + c.desde.toString("dd/MM/yy") + QString(20, ' ')
                             + QString(c.anterior).rightJustified(10));
@@ -327,6 +329,37 @@ TEST_F(CajaChicaAnalisis, ListaDeControlDeUnPeriodoAlSiguiente)
         EXPECT_EQ(abril[6].mid(59, 10), "1205784,15");
         EXPECT_EQ(abril[10], QString(50, ' ') + "Saldo: " + QString("1205784,15").rightJustified(14));
     }
+}
+
+// Two listings of the same second (two workstations on one program folder, or one after the
+// other): the second never replaces the first.
+TEST_F(CajaChicaAnalisis, ListaDeControlNoReemplazaOtraDelMismoSegundo)
+{
+    cuenta(101, "Caja");
+    mov(d(2024, 3, 4), 101, 1, "12505", d(2024, 3, 4, 9));
+    mov(d(2024, 4, 8), 101, 2, "3150,75", d(2024, 4, 8, 10));
+    frmCajaChicaAnalisis* f = ventana();
+    const QDateTime ahora = d(2024, 4, 30, 18, 20).addSecs(45);
+    struct Caso { QDate desde, hasta; const char* archivo; const char* linea; };
+    const Caso casos[] = {
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), "CajaChica_240430182045.txt", "04/03/24"},
+        {QDate(2024, 4, 1), QDate(2024, 4, 30), "CajaChica_240430182045_2.txt", "08/04/24"},
+        {QDate(2024, 3, 1), QDate(2024, 4, 30), "CajaChica_240430182045_3.txt", "04/03/24"},
+    };
+    for (const Caso& c : casos) {
+        f->FDesde->setDate(c.desde);
+        f->FHasta->setDate(c.hasta);
+        EXPECT_EQ(f->ListaControl(ahora), QDir(carpeta()).filePath(c.archivo));
+    }
+    EXPECT_TRUE(mensajes().isEmpty());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QStringList l = codif::leerLineas(QDir(carpeta()).filePath(c.archivo));
+        ASSERT_GE(l.size(), 7);
+        EXPECT_EQ(l[5].mid(31, 8), c.desde.toString("dd/MM/yy"));
+        EXPECT_EQ(l[6].left(8), c.linea);
+    }
+    EXPECT_EQ(archivos().size(), 3);
 }
 
 TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)
