@@ -324,11 +324,13 @@ QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const 
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const Moneda importe = rs.campo("CC_Importe").moneda();
         QString entrada(10, ' '), salida(10, ' ');
-        if (rs.campo("CC_EoS").entero() == 1) {
+        // a direction neither entry nor exit moves no balance of the cash box, so none here either
+        const int eos = rs.campo("CC_EoS").entero();
+        if (eos == 1) {
             entrada = importeControlCajaChica(importe, 10);
             entradas += importe;
             corriente += importe;
-        } else {
+        } else if (eos == 2) {
             salida = importeControlCajaChica(importe, 10);
             salidas += importe;
             corriente -= importe;

@@ -295,9 +295,9 @@ TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
 }
 
 // A movement whose direction is neither entry nor exit (an old row: NULL, or a code typed by
-// hand) is written as an exit on its line; the next period's opening balance and the closing
-// balance must count it the same way, so March's last balance is April's opening one and April's
-// last is the whole cash box's.
+// hand) moves no balance of the cash box: its line shows neither amount and leaves the running
+// balance as it was, so March's last balance is April's opening one and April's last is the whole
+// cash box's.
 TEST_F(CajaChicaAnalisis, ListaDeControlDeUnPeriodoAlSiguiente)
 {
     cuenta(101, "Caja");
@@ -320,14 +320,17 @@ TEST_F(CajaChicaAnalisis, ListaDeControlDeUnPeriodoAlSiguiente)
 
         const QStringList marzo = listar(QDate(2024, 3, 1), QDate(2024, 3, 31));
         ASSERT_EQ(marzo.size(), 6 + 2 + 5);
-        // 1.250.000 - 48.300,50 - 8.420,35
-        EXPECT_EQ(marzo[7].mid(48, 10), "   8420,35");
-        EXPECT_EQ(marzo[7].mid(59, 10), "1193279,15");
+        // 1.250.000 - 48.300,50; the 8.420,35 moves nothing
+        EXPECT_EQ(marzo[7].mid(38, 20), QString(20, ' '));
+        EXPECT_EQ(marzo[7].mid(59, 10), "1201699,50");
+        EXPECT_EQ(marzo[9].right(14), QString("0,00").rightJustified(14));
+        EXPECT_EQ(marzo[10].right(14), QString("48300,50").rightJustified(14));
         const QStringList abril = listar(QDate(2024, 4, 1), QDate(2024, 4, 30));
         ASSERT_EQ(abril.size(), 6 + 1 + 5);
-        EXPECT_EQ(abril[5].right(10), "1193279,15");
-        EXPECT_EQ(abril[6].mid(59, 10), "1205784,15");
-        EXPECT_EQ(abril[10], QString(50, ' ') + "Saldo: " + QString("1205784,15").rightJustified(14));
+        EXPECT_EQ(abril[5].right(10), "1201699,50");
+        // + 12.505
+        EXPECT_EQ(abril[6].mid(59, 10), "1214204,50");
+        EXPECT_EQ(abril[10], QString(50, ' ') + "Saldo: " + QString("1214204,50").rightJustified(14));
     }
 }
 
