@@ -389,10 +389,11 @@ void frmCajaChica::cmdBuscar_Click()
     saldos_.reserve(size_t(filas));
     for (int f = 0; f < filas; ++f) {
         const Moneda importe = rs->en(f, cImporte_).moneda();
-        if (rs->en(f, cEoS_).entero() == 1) {
+        const int eos = rs->en(f, cEoS_).entero();
+        if (eos == 1) {
             entradas += importe;
             saldo += importe;
-        } else {
+        } else if (eos == 2) {
             salidas += importe;
             saldo -= importe;
         }
@@ -409,9 +410,8 @@ void frmCajaChica::cmdBuscar_Click()
 
 QString frmCajaChica::importeDe(const bd::Recordset& rs, int fila, int eos) const
 {
-    // a movement of any other kind counts as an exit, as the balance takes it
-    const int suyo = rs.en(fila, cEoS_).entero() == 1 ? 1 : 2;
-    return suyo == eos ? rs.en(fila, cImporte_).moneda().formatoMoneda() : QString();
+    // a movement of any other kind is neither: the balance before the period does not count it
+    return rs.en(fila, cEoS_).entero() == eos ? rs.en(fila, cImporte_).moneda().formatoMoneda() : QString();
 }
 
 void frmCajaChica::mostrarFila()

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFile>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
@@ -323,11 +324,13 @@ QStringList frmCajaChicaAnalisis::LineasControl(const bd::Recordset& rsc, const 
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const Moneda importe = rs.campo("CC_Importe").moneda();
         QString entrada(10, ' '), salida(10, ' ');
-        if (rs.campo("CC_EoS").entero() == 1) {
+        // a direction neither entry nor exit moves no balance of the cash box, so none here either
+        const int eos = rs.campo("CC_EoS").entero();
+        if (eos == 1) {
             entrada = importeControlCajaChica(importe, 10);
             entradas += importe;
             corriente += importe;
-        } else {
+        } else if (eos == 2) {
             salida = importeControlCajaChica(importe, 10);
             salidas += importe;
             corriente -= importe;
@@ -385,10 +388,22 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora)
     const QStringList lineas = LineasControl(*rs, desde, ahora, saldoAnterior, bool(rsSaldo),
                                              rsSaldo ? rsSaldo->campo("saldo").moneda() : Moneda());
 
-    const QString ruta = QDir(RutaAplicacion).filePath("CajaChica_" + ahora.toString("yyMMddHHmmss") + ".txt");
+    // a listing of the same second (another workstation's, on a shared folder) is never
+    // replaced: the name is taken by creating it, else the next one
+    const QDir carpeta(RutaAplicacion);
+    const QString sello = "CajaChica_" + ahora.toString("yyMMddHHmmss");
+    QString ruta = carpeta.filePath(sello + ".txt");
+    bool ok = false;
+    for (int n = 2; !ok && n < 1000; ++n) {
+        QFile reserva(ruta);
+        ok = reserva.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!ok && !reserva.exists()) break;
+        if (!ok) ruta = carpeta.filePath(sello + "_" + QString::number(n) + ".txt");
+    }
     // written whole or not at all
     QSaveFile f(ruta);
-    bool ok = f.open(QIODevice::WriteOnly);
+    const bool reservado = ok;
+    ok = ok && f.open(QIODevice::WriteOnly);
     for (const QString& l : lineas) {
         if (!ok) break;
         const QByteArray b = codif::aWindows1252(l) + "\r\n";
@@ -396,6 +411,7 @@ QString frmCajaChicaAnalisis::ListaControl(const QDateTime& ahora)
     }
     if (!ok || !f.commit()) {
         f.cancelWriting();
+        if (reservado) QFile::remove(ruta);
         ui::MsgBox("No se pudo escribir el archivo " + QDir::toNativeSeparators(ruta), ui::vbCritical);
         return QString();
     }

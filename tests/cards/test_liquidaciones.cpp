@@ -1562,3 +1562,30 @@ TEST_F(LiquidacionesTarjetas, CorteEnElCommitDiceSiSeIncorporo)
         EXPECT_EQ(pagos(), 1);
     }
 }
+
+// Another workstation is settling 51 by its return (its receipt written, not yet committed) while
+// this one runs "Generar Cobranza" on 50, stored by the previous version and standing for 51:
+// this one waits for that receipt and names it instead of booking a second one.
+TEST_F(LiquidacionesTarjetas, DosPuestosSaldanLasDosCopiasALaVez)
+{
+    sql("INSERT INTO empresa (Emp_Id, Emp_Nombre) VALUES (7, 'Ruvelo Sur')");
+    cliente(1620, 2);
+    sql(SosaPresentado("NULL", nullptr));
+    const QList<tarjetas::DebitoCobranza> filas = filasDe(50);
+    ASSERT_EQ(filas.size(), 1);
+    prueba::EscrituraRetenida otro([&](bd::Conexion& cn) {
+        return (cn.motor() != bd::Motor::PostgreSQL || cn.consultar("SELECT pg_advisory_xact_lock(4310, 1)"))
+               && cn.ejecutar("INSERT INTO Pagos (Pag_Cliente, Pag_Importe, Pag_FPago, Pag_Fecha, Pag_FechaPago, Pag_Tipo, Pag_Empresa, "
+                              "Pag_Lote) VALUES (1620, 8420.35, 3, " + bd::Fecha(QDate(2025, 6, 12)) + ", " + bd::Fecha(QDate(2025, 6, 12))
+                              + ", 'A', 2, 41)")
+               && cn.ejecutar("UPDATE VenTarjetas SET VenT_PagId = (SELECT MAX(Pag_Id) FROM Pagos), VenT_Retorno = 41 WHERE VenT_NroLiq = 51");
+    });
+    ASSERT_TRUE(otro.escrita()) << otro.error().toStdString();
+    clsPagos p;
+    const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 6, 12), p);
+    EXPECT_TRUE(otro.terminar()) << "the settlement did not wait for the other workstation's";
+    ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+    EXPECT_EQ(c.Grabados, 0);
+    EXPECT_EQ(c.EnOtraLiquidacion, QStringList{"1620 - Cliente 1620: $ 8.420,35 (liquidación 51)"});
+    EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+}

@@ -274,6 +274,8 @@ TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
         f->cmdControlMes->click();
         EXPECT_TRUE(mensajes().isEmpty());
         const QStringList l = codif::leerLineas(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
+        // the next run of the same second takes this name again
+        QFile::remove(QDir(carpeta()).filePath("CajaChica_240320140530.txt"));
         ASSERT_GE(l.size(), 6);
         EXPECT_EQ(l[5], "          000 Saldo Anterior   " + c.desde.toString("dd/MM/yy") + QString(20, ' ')
                             + QString(c.anterior).rightJustified(10));
@@ -290,6 +292,77 @@ TEST_F(CajaChicaAnalisis, ListaDeControlCuentaCadaMovimientoUnaVez)
         // the whole cash box, April's exit included
         EXPECT_EQ(l[fin + 3], QString(50, ' ') + "Saldo: " + QString("1200798,83").rightJustified(14));
     }
+}
+
+// A movement whose direction is neither entry nor exit (an old row: NULL, or a code typed by
+// hand) moves no balance of the cash box: its line shows neither amount and leaves the running
+// balance as it was, so March's last balance is April's opening one and April's last is the whole
+// cash box's.
+TEST_F(CajaChicaAnalisis, ListaDeControlDeUnPeriodoAlSiguiente)
+{
+    cuenta(101, "Caja");
+    cuenta(102, "Librería");
+    frmCajaChicaAnalisis* f = ventana();
+    int segundo = 0;
+    auto listar = [&](const QDate& desde, const QDate& hasta) {
+        f->FDesde->setDate(desde);
+        f->FHasta->setDate(hasta);
+        return codif::leerLineas(f->ListaControl(d(2024, 4, 30, 18).addSecs(++segundo)));
+    };
+    for (const char* eos : {"NULL", "0", "3"}) {
+        SCOPED_TRACE(eos);
+        ASSERT_TRUE(cn().ejecutar("DELETE FROM CajaChica"));
+        mov(d(2024, 1, 20), 101, 1, "1250000", d(2024, 1, 20, 9));
+        mov(d(2024, 3, 5), 102, 2, "48300,5", d(2024, 3, 5, 10));
+        mov(d(2024, 3, 10), 102, 2, "8420,35", d(2024, 3, 10, 11));
+        mov(d(2024, 4, 2), 101, 1, "12505", d(2024, 4, 2, 9));
+        ASSERT_TRUE(cn().ejecutar(QString("UPDATE CajaChica SET CC_EoS = %1 WHERE CC_Importe = 8420.35").arg(eos)));
+
+        const QStringList marzo = listar(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        ASSERT_EQ(marzo.size(), 6 + 2 + 5);
+        // 1.250.000 - 48.300,50; the 8.420,35 moves nothing
+        EXPECT_EQ(marzo[7].mid(38, 20), QString(20, ' '));
+        EXPECT_EQ(marzo[7].mid(59, 10), "1201699,50");
+        EXPECT_EQ(marzo[9].right(14), QString("0,00").rightJustified(14));
+        EXPECT_EQ(marzo[10].right(14), QString("48300,50").rightJustified(14));
+        const QStringList abril = listar(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        ASSERT_EQ(abril.size(), 6 + 1 + 5);
+        EXPECT_EQ(abril[5].right(10), "1201699,50");
+        // + 12.505
+        EXPECT_EQ(abril[6].mid(59, 10), "1214204,50");
+        EXPECT_EQ(abril[10], QString(50, ' ') + "Saldo: " + QString("1214204,50").rightJustified(14));
+    }
+}
+
+// Two listings of the same second (two workstations on one program folder, or one after the
+// other): the second never replaces the first.
+TEST_F(CajaChicaAnalisis, ListaDeControlNoReemplazaOtraDelMismoSegundo)
+{
+    cuenta(101, "Caja");
+    mov(d(2024, 3, 4), 101, 1, "12505", d(2024, 3, 4, 9));
+    mov(d(2024, 4, 8), 101, 2, "3150,75", d(2024, 4, 8, 10));
+    frmCajaChicaAnalisis* f = ventana();
+    const QDateTime ahora = d(2024, 4, 30, 18, 20).addSecs(45);
+    struct Caso { QDate desde, hasta; const char* archivo; const char* linea; };
+    const Caso casos[] = {
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), "CajaChica_240430182045.txt", "04/03/24"},
+        {QDate(2024, 4, 1), QDate(2024, 4, 30), "CajaChica_240430182045_2.txt", "08/04/24"},
+        {QDate(2024, 3, 1), QDate(2024, 4, 30), "CajaChica_240430182045_3.txt", "04/03/24"},
+    };
+    for (const Caso& c : casos) {
+        f->FDesde->setDate(c.desde);
+        f->FHasta->setDate(c.hasta);
+        EXPECT_EQ(f->ListaControl(ahora), QDir(carpeta()).filePath(c.archivo));
+    }
+    EXPECT_TRUE(mensajes().isEmpty());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        const QStringList l = codif::leerLineas(QDir(carpeta()).filePath(c.archivo));
+        ASSERT_GE(l.size(), 7);
+        EXPECT_EQ(l[5].mid(31, 8), c.desde.toString("dd/MM/yy"));
+        EXPECT_EQ(l[6].left(8), c.linea);
+    }
+    EXPECT_EQ(archivos().size(), 3);
 }
 
 TEST_F(CajaChicaAnalisis, ListaDeControlSinDatosOSinCarpeta)

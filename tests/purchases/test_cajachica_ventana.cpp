@@ -90,6 +90,32 @@ TEST_F(CajaChicaVentana, SaldoCorridoDesdeElSaldoAnterior)
     EXPECT_EQ(f->lblSaldo->text(), "$ 1.150,00");
 }
 
+// A movement neither entry nor exit (a row not written by this program) moves no balance: the
+// next period's opening balance is this one's closing one.
+TEST_F(CajaChicaVentana, MovimientoNiEntradaNiSalidaNoMueveElSaldo)
+{
+    cuenta(101, "Caja");
+    mov(QDate(2024, 4, 20), 101, 1, 1000);
+    mov(QDate(2024, 5, 2), 101, 1, 200);
+    mov(QDate(2024, 5, 3), 101, 3, 300);
+    mov(QDate(2024, 5, 4), 101, 2, 50);
+    frmCajaChica* f = ventana();
+    f->fecDesde->setDate(QDate(2024, 5, 1));
+    f->fecHasta->setDate(QDate(2024, 5, 31));
+    f->cmdBuscar_Click();
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    EXPECT_EQ(f->grd1->celda(1, "ENTRADA"), "");
+    EXPECT_EQ(f->grd1->celda(1, "SALIDA"), "");
+    EXPECT_EQ(f->grd1->celda(1, "SALDO"), "$ 1.200,00");
+    EXPECT_EQ(f->grd1->celda(2, "SALDO"), "$ 1.150,00");
+    EXPECT_EQ(f->lblSalidas->text(), "$ 50,00");
+    EXPECT_EQ(f->lblSaldo->text(), "$ 1.150,00");
+    f->fecDesde->setDate(QDate(2024, 6, 1));
+    f->fecHasta->setDate(QDate(2024, 6, 30));
+    f->cmdBuscar_Click();
+    EXPECT_EQ(f->lblSaldoAnt->text(), "$ 1.150,00");
+}
+
 TEST_F(CajaChicaVentana, AltaRechazaLoQueFaltaYGuardaLoDemas)
 {
     cuenta(300, "Inactiva", 1);
