@@ -201,3 +201,37 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
     EXPECT_EQ(cuantas("Items"), 2);
     EXPECT_EQ(w->FilasLineas(), 0);
 }
+
+// The answer lost and the server out of reach for a while: pressed again before it is back, the
+// window says the database cannot be reached, stores nothing and keeps the voucher; once it is back,
+// the voucher is found stored, once, and the window clears.
+TEST_F(FacturaConexionPerdida, PresionadoOtraVezConLaBaseCaidaNoGrabaNiPierdeLoTipeado)
+{
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmFactu* w = abrirFactu();
+    comprobante(w);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(corte.cortar(true, true));
+    emitir(w);
+    EXPECT_TRUE(corte.cortado());
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        // each press is an action of the user's of its own, told again
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        prueba::Clic(w->cmdFacturar);
+        ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains("base de datos")) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(w->txtCliente->text(), "1520");
+        EXPECT_EQ(w->FilasLineas(), 2);
+    }
+    EXPECT_EQ(cuantas("Ventas"), 1);
+
+    ASSERT_TRUE(corte.volver());
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+    EXPECT_EQ(w->FilasLineas(), 0);
+}
