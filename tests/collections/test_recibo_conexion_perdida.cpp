@@ -41,6 +41,16 @@ protected:
         VentanaPrueba::TearDown();
         bd::pool::vaciar();
     }
+    // A receipt of customer 1520 to company 2, typed in f.
+    static void tipear(frmCobranza* f, bool negro, const char* recibo, const char* importe)
+    {
+        f->txtCodigo->setText("1520");
+        emit f->txtCodigo->editingFinished();
+        f->cboEmpresa->setValue("2");
+        f->chkNegro->setChecked(negro);
+        f->txtRecibo->setText(recibo);
+        f->mskImporte->setText(importe);
+    }
 };
 
 TEST_F(ReciboConexionPerdida, UnaCajaSinSentenciaNadaGrabadoYElReintentoGrabaUnaVez)
@@ -113,12 +123,7 @@ TEST_F(ReciboConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
         auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
-        f->txtCodigo->setText("1520");
-        emit f->txtCodigo->editingFinished();
-        f->cboEmpresa->setValue("2");
-        f->chkNegro->setChecked(c.negro);
-        f->txtRecibo->setText(c.negro ? "0" : "4501");
-        f->mskImporte->setText("1.234.567,89");
+        tipear(f, c.negro, c.negro ? "0" : "4501", "1.234.567,89");
         ASSERT_TRUE(corte.cortar(c.llega, c.caer));
         dialogos.limpiar();
         f->cmdAplicar->click();
@@ -165,15 +170,7 @@ TEST_F(ReciboConexionPerdida, OtroReciboTrasLaDudaSeGrabaAparte)
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
         auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
-        auto tipear = [&](const char* recibo, const char* importe) {
-            f->txtCodigo->setText("1520");
-            emit f->txtCodigo->editingFinished();
-            f->cboEmpresa->setValue("2");
-            f->chkNegro->setChecked(c.negro);
-            f->txtRecibo->setText(recibo);
-            f->mskImporte->setText(importe);
-        };
-        tipear(c.recibo1, "1.234.567,89");
+        tipear(f, c.negro, c.recibo1, "1.234.567,89");
         ASSERT_TRUE(corte.cortar(true, true));
         dialogos.limpiar();
         f->cmdAplicar->click();
@@ -183,7 +180,7 @@ TEST_F(ReciboConexionPerdida, OtroReciboTrasLaDudaSeGrabaAparte)
         ASSERT_TRUE(corte.volver());
 
         f->cmdLimpiar->click();
-        tipear(c.recibo2, "98.765,43");
+        tipear(f, c.negro, c.recibo2, "98.765,43");
         dialogos.limpiar();
         f->cmdAplicar->click();
         EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();

@@ -173,9 +173,9 @@ TEST_F(FacturaConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
     }
 }
 
-// The answer lost and the server then out of reach: the window says it cannot tell, keeps the
-// voucher, and pressed again once the server is back finds the voucher stored and stores
-// nothing more.
+// The answer lost and the server then out of reach: the window says it cannot tell and keeps the
+// voucher; pressed again before the server is back, it says so again and stores nothing; pressed
+// again once the server is back, it finds the voucher stored and stores nothing more.
 TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
 {
     prueba::CorteAlConfirmar corte;
@@ -191,30 +191,8 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
         << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(w->txtCliente->text(), "1520");
     EXPECT_EQ(w->FilasLineas(), 2);
-    // stored by the server all the same
-    EXPECT_EQ(cuantas("Ventas"), 1);
-
-    ASSERT_TRUE(corte.volver());
-    emitir(w);
-    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_EQ(cuantas("Ventas"), 1);
-    EXPECT_EQ(cuantas("Items"), 2);
-    EXPECT_EQ(w->FilasLineas(), 0);
-}
-
-// The answer lost and the server out of reach for a while: pressed again before it is back, the
-// window says the database cannot be reached, stores nothing and keeps the voucher; once it is back,
-// the voucher is found stored, once, and the window clears.
-TEST_F(FacturaConexionPerdida, PresionadoOtraVezConLaBaseCaidaNoGrabaNiPierdeLoTipeado)
-{
-    prueba::CorteAlConfirmar corte;
-    ASSERT_TRUE(corte.corta());
-    frmFactu* w = abrirFactu();
-    comprobante(w);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(corte.cortar(true, true));
-    emitir(w);
-    EXPECT_TRUE(corte.cortado());
+    // pressed again while the server is still out of reach: told again, nothing more stored,
+    // the voucher kept
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         // each press is an action of the user's of its own, told again
@@ -226,6 +204,7 @@ TEST_F(FacturaConexionPerdida, PresionadoOtraVezConLaBaseCaidaNoGrabaNiPierdeLoT
         EXPECT_EQ(w->txtCliente->text(), "1520");
         EXPECT_EQ(w->FilasLineas(), 2);
     }
+    // stored by the server all the same
     EXPECT_EQ(cuantas("Ventas"), 1);
 
     ASSERT_TRUE(corte.volver());
