@@ -92,8 +92,17 @@ bool clsPagos::addPago()
                              [&] { mostrarError(sql, marco::Cajas::DosCajas); });
 }
 
-std::optional<bool> clsPagos::grabadoAntes()
+QString clsPagos::esteRecibo(QChar libro) const
 {
+    return QStringList{QString(libro), QString::number(Empresa), QString::number(Cliente), Importe.aTextoSQL(),
+                       Descuento.aTextoSQL(), QString::number(FPago), QString::number(Recibo),
+                       Fecha.toString(Qt::ISODate), FechaPago.toString(Qt::ISODate)}
+        .join(' ');
+}
+
+std::optional<bool> clsPagos::grabadoAntes(const QString& recibo)
+{
+    if (dudoso_.hay() && recibo != reciboDudoso_) dudoso_ = {};
     if (!dudoso_.hay()) return false;
     const std::optional<bool> r = dudoso_.preguntar();
     if (!r) {
@@ -108,20 +117,22 @@ std::optional<bool> clsPagos::grabadoAntes()
     return r;
 }
 
-void clsPagos::anotarDuda(const bd::Conexion& c, qint64 id, int recibo)
+void clsPagos::anotarDuda(const bd::Conexion& c, qint64 id, int numero, const QString& recibo)
 {
     if (!c.faltoLaBase()) return;
     if (c.sinSaberSiSeGrabo()) {
         dudoso_ = c.duda();
         dudoso_.clave = id;
-        dudoso_.numero = recibo;
+        dudoso_.numero = numero;
+        reciboDudoso_ = recibo;
     }
     marco::decirFaltaDeLaBase(c);
 }
 
 bool clsPagos::addPagoNegro()
 {
-    if (const std::optional<bool> antes = grabadoAntes(); !antes || *antes) {
+    const QString recibo = esteRecibo('F');
+    if (const std::optional<bool> antes = grabadoAntes(recibo); !antes || *antes) {
         if (antes) Tipo = "F";
         return antes.value_or(false);
     }
@@ -154,7 +165,7 @@ bool clsPagos::addPagoNegro()
     }
     Tipo = tipoAntes;
     if (negocios.conexion().faltoLaBase()) {
-        anotarDuda(negocios.conexion(), id, tomado);
+        anotarDuda(negocios.conexion(), id, tomado, recibo);
         return false;
     }
     // the draw's connection holds the reason; a lost connection fails the check of the rows too

@@ -123,14 +123,20 @@ private:
     bd::RS consulta(const QString& sql, bool* ok);
     bd::RS controlAcotado(const QString& fijas, const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok);
     // The receipt of a save whose commit's answer was lost (its key and number), until it is
-    // known whether it is stored; asked before this object stores another.
+    // known whether it is stored; asked before this object stores it again. And the receipt it
+    // was (book, company, customer, amounts, number, dates): another receipt saved by the same
+    // object (the window cleared and typed again) is not that one.
     bd::Duda dudoso_;
-    // Whether the receipt of that save is stored: true (Id and Recibo are its own), false (none
-    // pending, or not stored), nothing while still unknown (said).
-    std::optional<bool> grabadoAntes();
-    // After a save on c that failed with the database lost: said, and its doubt kept when c
-    // could not tell whether it stored.
-    void anotarDuda(const bd::Conexion& c, qint64 id, int recibo);
+    QString reciboDudoso_;
+    // The receipt about to be saved in book libro, as a doubt tells it apart.
+    QString esteRecibo(QChar libro) const;
+    // Whether the receipt of that save, when recibo is that one, is stored: true (Id and Recibo
+    // are its own), false (none pending, another receipt, or not stored), nothing while still
+    // unknown (said).
+    std::optional<bool> grabadoAntes(const QString& recibo);
+    // After a save of recibo on c that failed with the database lost: said, and its doubt kept
+    // when c could not tell whether it stored.
+    void anotarDuda(const bd::Conexion& c, qint64 id, int numero, const QString& recibo);
 };
 
 // Cheques of a receipt (table Cheques). Cheques are recorded as instruments (clsValores); this

@@ -113,7 +113,8 @@ bool clsPagos::OficialEnUso(bd::Conexion& cn, int pNumero, int pEmpresa, bool co
 bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
 {
     if (duplicado) *duplicado = false;
-    if (const std::optional<bool> antes = grabadoAntes(); !antes || *antes) return antes.value_or(false);
+    const QString recibo = esteRecibo('A');
+    if (const std::optional<bool> antes = grabadoAntes(recibo); !antes || *antes) return antes.value_or(false);
     FechaAlta = reloj::ahora();
     calcularLetras();
     Tipo = "A";
@@ -129,7 +130,7 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     // the save's was lost
     const bool conectada = conectado();
     const bool hecho = conectada && grabarOficial(conexion(), Empresa, ps, &falta, &hallado, repetido, &id);
-    if (!hecho && conectada) anotarDuda(conexion(), id, Recibo);
+    if (!hecho && conectada) anotarDuda(conexion(), id, Recibo, recibo);
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);

@@ -477,3 +477,39 @@ TEST_F(FactuAutoCorrida, RespuestaPerdidaDeUnComprobanteLoCuentaFacturado)
     EXPECT_TRUE(r.Fallas.isEmpty()) << r.Fallas.value(0).Motivo.toStdString();
     unaVezCadaUna(6);
 }
+
+// The third voucher's answer lost with the server then out of reach: the run stops saying it
+// cannot tell whether that voucher is stored; resumed once the server is back, the voucher the
+// server stored is not billed again and the rest are billed once.
+TEST_F(FactuAutoCorrida, RespuestaPerdidaConLaBaseCaidaSeReanudaSinFacturarDosVeces)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    familias(6);
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    {
+        CorridaFacturacion c;
+        ASSERT_TRUE(c.Tomar(nullptr));
+        CorridaFacturacion::Datos d = factuautocorrida_::datos(fecha);
+        ASSERT_TRUE(c.Iniciar(d));
+        const CorridaFacturacion::Resultado r = c.Facturar(d, [&](const CorridaFacturacion::Paso& p) {
+            if (p.n == 2) EXPECT_TRUE(corte.cortar(true, true));
+            return true;
+        });
+        EXPECT_TRUE(corte.cortado());
+        EXPECT_TRUE(r.ConexionPerdida);
+        EXPECT_EQ(r.Facturadas, 2);
+        EXPECT_TRUE(r.Error.contains("no se pudo saber si quedó grabado")) << r.Error.toStdString();
+        ASSERT_TRUE(corte.volver());
+    }
+    unaVezCadaUna(3);
+    CorridaFacturacion c;
+    ASSERT_TRUE(c.Tomar(nullptr));
+    std::optional<CorridaFacturacion::Datos> p = c.Pendiente();
+    ASSERT_TRUE(p.has_value());
+    ASSERT_TRUE(c.Reanudar(*p));
+    const CorridaFacturacion::Resultado r = c.Facturar(*p);
+    EXPECT_FALSE(r.ConexionPerdida) << r.Error.toStdString();
+    EXPECT_EQ(r.Facturadas, 3);
+    unaVezCadaUna(6);
+}

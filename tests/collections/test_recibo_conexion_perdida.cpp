@@ -41,6 +41,16 @@ protected:
         VentanaPrueba::TearDown();
         bd::pool::vaciar();
     }
+    // A receipt of customer 1520 to company 2, typed in f.
+    static void tipear(frmCobranza* f, bool negro, const char* recibo, const char* importe)
+    {
+        f->txtCodigo->setText("1520");
+        emit f->txtCodigo->editingFinished();
+        f->cboEmpresa->setValue("2");
+        f->chkNegro->setChecked(negro);
+        f->txtRecibo->setText(recibo);
+        f->mskImporte->setText(importe);
+    }
 };
 
 TEST_F(ReciboConexionPerdida, UnaCajaSinSentenciaNadaGrabadoYElReintentoGrabaUnaVez)
@@ -113,12 +123,7 @@ TEST_F(ReciboConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
         auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
-        f->txtCodigo->setText("1520");
-        emit f->txtCodigo->editingFinished();
-        f->cboEmpresa->setValue("2");
-        f->chkNegro->setChecked(c.negro);
-        f->txtRecibo->setText(c.negro ? "0" : "4501");
-        f->mskImporte->setText("1.234.567,89");
+        tipear(f, c.negro, c.negro ? "0" : "4501", "1.234.567,89");
         ASSERT_TRUE(corte.cortar(c.llega, c.caer));
         dialogos.limpiar();
         f->cmdAplicar->click();
@@ -140,6 +145,47 @@ TEST_F(ReciboConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
         }
         EXPECT_EQ(valor(nuevo).toInt(), 1);
         EXPECT_EQ(valor(nuevo + (c.negro ? " AND Pag_Tipo = 'F' AND Pag_Recibo = 88" : " AND Pag_Tipo = 'A' AND Pag_Recibo = 4501"))
+                      .toInt(),
+                  1);
+        f->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A receipt whose save could not be told stored or not, left behind: the window cleared and
+// another receipt typed (another amount; in the official book, another number) is that one,
+// stored, once the server is back; the first is there once, as the server stored it.
+TEST_F(ReciboConexionPerdida, OtroReciboTrasLaDudaSeGrabaAparte)
+{
+    struct Caso { const char* nombre; bool negro; const char* recibo1; const char* recibo2; };
+    const Caso casos[] = {
+        {"no fiscal", true, "0", "0"},
+        {"oficial", false, "4501", "4502"},
+    };
+    const QString primero = "SELECT count(*) FROM Pagos WHERE Pag_Cliente = 1520 AND Pag_Importe = 1234567.89";
+    const QString segundo = "SELECT count(*) FROM Pagos WHERE Pag_Cliente = 1520 AND Pag_Importe = 98765.43";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos WHERE Pag_Importe IN (1234567.89, 98765.43)");
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        auto* f = requerir(dynamic_cast<frmCobranza*>(abrir("frmCobranza")), "frmCobranza");
+        tipear(f, c.negro, c.recibo1, "1.234.567,89");
+        ASSERT_TRUE(corte.cortar(true, true));
+        dialogos.limpiar();
+        f->cmdAplicar->click();
+        EXPECT_TRUE(corte.cortado());
+        EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber"))
+            << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_TRUE(corte.volver());
+
+        f->cmdLimpiar->click();
+        tipear(f, c.negro, c.recibo2, "98.765,43");
+        dialogos.limpiar();
+        f->cmdAplicar->click();
+        EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(valor(primero).toInt(), 1);
+        EXPECT_EQ(valor(segundo + (c.negro ? " AND Pag_Tipo = 'F' AND Pag_Recibo = 89" : " AND Pag_Tipo = 'A' AND Pag_Recibo = 4502"))
                       .toInt(),
                   1);
         f->close();

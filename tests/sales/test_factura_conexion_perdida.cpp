@@ -173,9 +173,9 @@ TEST_F(FacturaConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
     }
 }
 
-// The answer lost and the server then out of reach: the window says it cannot tell, keeps the
-// voucher, and pressed again once the server is back finds the voucher stored and stores
-// nothing more.
+// The answer lost and the server then out of reach: the window says it cannot tell and keeps the
+// voucher; pressed again before the server is back, it says so again and stores nothing; pressed
+// again once the server is back, it finds the voucher stored and stores nothing more.
 TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
 {
     prueba::CorteAlConfirmar corte;
@@ -191,6 +191,19 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
         << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(w->txtCliente->text(), "1520");
     EXPECT_EQ(w->FilasLineas(), 2);
+    // pressed again while the server is still out of reach: told again, nothing more stored,
+    // the voucher kept
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        // each press is an action of the user's of its own, told again
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        prueba::Clic(w->cmdFacturar);
+        ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains("base de datos")) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(w->txtCliente->text(), "1520");
+        EXPECT_EQ(w->FilasLineas(), 2);
+    }
     // stored by the server all the same
     EXPECT_EQ(cuantas("Ventas"), 1);
 
