@@ -38,6 +38,16 @@ QString vendedor(bd::Conexion& c, const QString& nombre, int baja)
                      {bd::pTexto("Nombre", 40, nombre), bd::pEntero("Baja", baja)});
 }
 
+// Opens c on the sellers and reads them once by each kept read over them: the statements
+// another program's change then meets.
+void abrirYLeerVendedores(bd::Conexion& c)
+{
+    ASSERT_TRUE(c.abrir());
+    EXPECT_EQ(vendedor(c, "Núñez", 0), "id=21 nombre=Núñez baja=0");
+    EXPECT_EQ(vendedor(c, "Peña", 1), "id=22 nombre=Peña baja=1");
+    EXPECT_EQ(filaLeida(c, "SELECT * FROM t_vendedores WHERE Baja = 0"), "id=21 nombre=Núñez baja=0");
+}
+
 const char* const AGREGAR_ZONA = "ALTER TABLE t_vendedores ADD COLUMN Zona VARCHAR(20); UPDATE t_vendedores SET Zona = 'Norte';";
 } // namespace
 
@@ -404,11 +414,8 @@ TEST_F(Conexion, LecturaPlaneadaPorSusValoresLeeLaTablaQueOtroProgramaCambio)
 {
     crearVendedores();
     bd::Conexion propia(cn().cadena());
-    ASSERT_TRUE(propia.abrir());
+    abrirYLeerVendedores(propia);
     const QString activos = "SELECT * FROM t_vendedores WHERE Baja = 0";
-    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
-    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1");
-    EXPECT_EQ(filaLeida(propia, activos), "id=21 nombre=Núñez baja=0");
     EXPECT_EQ(otroProgramaEjecuta(cn(), AGREGAR_ZONA), "");
     EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
     EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1 zona=Norte");
@@ -557,10 +564,8 @@ TEST_F(Conexion, LecturaPlaneadaEnTransaccionDiferidaAntesYDespuesDeOtroCambio)
 {
     crearVendedores();
     bd::Conexion propia(cn().cadena());
-    ASSERT_TRUE(propia.abrir());
+    abrirYLeerVendedores(propia);
     const QString activos = "SELECT * FROM t_vendedores WHERE Baja = 0";
-    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
-    EXPECT_EQ(filaLeida(propia, activos), "id=21 nombre=Núñez baja=0");
     // PostgreSQL refuses a kept read whose columns changed inside a transaction (the
     // transaction is then run again): there the change lands, and is read, before it
     if (usaPostgres()) {
@@ -590,11 +595,8 @@ TEST_F(Conexion, LecturaDeUnaTablaQueOtroProgramaBorroDiceElError)
 {
     crearVendedores();
     bd::Conexion propia(cn().cadena());
-    ASSERT_TRUE(propia.abrir());
+    abrirYLeerVendedores(propia);
     const QString activos = "SELECT * FROM t_vendedores WHERE Baja = 0";
-    EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0");
-    EXPECT_EQ(vendedor(propia, "Peña", 1), "id=22 nombre=Peña baja=1");
-    EXPECT_EQ(filaLeida(propia, activos), "id=21 nombre=Núñez baja=0");
     EXPECT_EQ(otroProgramaEjecuta(cn(), "DROP TABLE t_vendedores;"), "");
     for (int vez = 0; vez < 2; ++vez) {
         EXPECT_TRUE(vendedor(propia, "Núñez", 0).contains("t_vendedores")) << vendedor(propia, "Núñez", 0).toStdString();
