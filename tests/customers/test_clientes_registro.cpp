@@ -392,3 +392,39 @@ TEST_F(RegistroClientes, ComprobacionFallidaImpideBorrar)
     EXPECT_EQ(cuenta("Clientes", "Cli_Cod = 60"), 1);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
+
+// Another program's upgrade adds columns to the customers while this workstation reads them, by
+// key and by a condition of its own text (a read made and run at once): each read gives the
+// customer as stored, every property in place, and the one after the save gives it saved.
+TEST_F(RegistroClientes, LeeElClienteAunqueOtroProgramaLeAgregueColumnas)
+{
+    clsClientes a;
+    llenar(a, 10, "Estudio Peña");
+    a.Saldo = Moneda::desdeVariant(QVariant(-1250000.75));
+    ASSERT_TRUE(a.addCliente());
+    agregar(11, "Kiosco Núñez");
+    clsClientes b;
+    auto leer = [&](const QString& condicion) {
+        b.Texto = "x";
+        bd::RS rs = b.getClientes(condicion, "");
+        return rs && rs->RecordCount() == 1 ? instantanea(b) : "error: " + b.conexion().error().descripcion.toStdString();
+    };
+    a.Texto = "x";
+    const std::string diez = instantanea(a);
+    EXPECT_EQ(leer("Cli_Cod = 10"), diez);
+    EXPECT_EQ(leer("Cli_Nombre = 'Estudio Peña' AND Cli_CUIT = '20-12345678-6'"), diez);
+    for (int vez = 1; vez <= 2; ++vez) {
+        EXPECT_EQ(otroProgramaEjecuta(cn(), QString("ALTER TABLE Clientes ADD COLUMN Cli_Nueva%1 VARCHAR(20); "
+                                                    "UPDATE Clientes SET Cli_Nueva%1 = 'x';").arg(vez)),
+                  "");
+        EXPECT_EQ(leer("Cli_Nombre = 'Estudio Peña' AND Cli_CUIT = '20-12345678-6'"), diez);
+        EXPECT_EQ(leer("Cli_Cod = 10"), diez);
+    }
+    b.Domicilio = "Sarmiento 840";
+    ASSERT_TRUE(b.updateClientes());
+    EXPECT_EQ(otroProgramaEjecuta(cn(), "ALTER TABLE Clientes ADD COLUMN Cli_Nueva3 VARCHAR(20);"), "");
+    const std::string guardado = leer("Cli_Nombre = 'Estudio Peña'");
+    EXPECT_NE(guardado.find("Sarmiento 840"), std::string::npos) << guardado;
+    EXPECT_EQ(leer("Cli_Cod = 10"), guardado);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
