@@ -102,13 +102,21 @@ QString clsPagos::esteRecibo(QChar libro) const
 
 std::optional<bool> clsPagos::grabadoAntes(const QString& recibo)
 {
-    if (dudoso_.hay() && recibo != reciboDudoso_) dudoso_ = {};
     if (!dudoso_.hay()) return false;
+    const bool otro = recibo != reciboDudoso_;
     const std::optional<bool> r = dudoso_.preguntar();
     if (!r) {
         marco::decirNegativa("Todavía no se puede saber si quedó grabado el recibo anterior, cuya grabación perdió la "
                              "conexión con la base de datos: no se grabó nada más. Intente otra vez en unos momentos.");
         return r;
+    }
+    // another receipt typed since: the earlier one, if stored, is told before anything more is
+    if (otro) {
+        if (!*r) return false;
+        marco::decirNegativa(QString("El recibo anterior número %1, cuya grabación perdió la conexión con la base de datos, "
+                                     "quedó grabado.\nNo se grabó éste: revise aquel recibo antes de grabarlo.")
+                                 .arg(dudoso_.numero));
+        return std::nullopt;
     }
     if (*r) {
         Id = int(dudoso_.clave);

@@ -92,6 +92,8 @@ public:
         AsociadoAnulado,   // the voucher a note refers to is voided: nothing stored
         SinSaber,          // the commit's answer was lost and the database could not be asked
                            // whether it stored; the next save of this object asks first
+        AnteriorGrabado,   // another sale typed after such a loss: the earlier one turned out
+                           // stored, and is told; nothing stored this time
     };
     struct Grabacion {
         ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;
@@ -367,4 +369,5 @@ private:
     // save of another sale by the same object (a billing run's next family) is not that one.
     bd::Duda dudoso_;
     QString ventaDudosa_;
+    QString comprobanteDudoso_;   // "A 0003-00000101", as told
 };

@@ -119,7 +119,28 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
     };
     // the save before this one whose answer was lost: known first, so the sale is stored once
     const QString venta = QString("%1 %2 %3 %4").arg(Empresa).arg(tipo->Letra).arg(Cliente).arg(Total.formatoMoneda());
-    if (dudoso_.hay() && venta != ventaDudosa_) dudoso_ = {};
+    // the billing run keeps in its own table which families it billed: its next sale goes on
+    if (dudoso_.hay() && venta != ventaDudosa_ && Automatica) dudoso_ = {};
+    if (dudoso_.hay() && venta != ventaDudosa_) {
+        // another sale typed since (edited, or a new one): the earlier one, if stored, is told
+        // before anything more is stored, so a corrected sale is not stored beside it unseen
+        const std::optional<bool> antes = dudoso_.preguntar();
+        if (!antes) {
+            g.resultado = ResultadoGrabacion::SinSaber;
+            g.error = cn.error();
+            g.mensaje = "Todavía no se puede saber si quedó grabado el comprobante " + comprobanteDudoso_
+                + ", cuya grabación perdió la conexión con la base de datos: no se grabó nada más.\n"
+                  "Intente otra vez en unos momentos.";
+            return g;
+        }
+        if (*antes) {
+            g.resultado = ResultadoGrabacion::AnteriorGrabado;
+            g.mensaje = "El comprobante " + comprobanteDudoso_
+                + ", cuya grabación perdió la conexión con la base de datos, quedó grabado con los datos de entonces.\n"
+                  "No se grabó éste: revise aquel comprobante antes de grabar otro.";
+            return g;
+        }
+    }
     if (dudoso_.hay()) {
         const std::optional<bool> antes = dudoso_.preguntar();
         if (!antes) return sinSaber(tipo->Letra);
@@ -242,6 +263,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                 ventaDudosa_ = venta;
                 dudoso_.clave = id;
                 dudoso_.numero = nro;
+                comprobanteDudoso_ = QString("%1 %2-%3").arg(tipo->Letra).arg(PV, 4, 10, QChar(u'0')).arg(nro, 8, 10, QChar(u'0'));
                 sinSaber(tipo->Letra);
                 return false;
             }

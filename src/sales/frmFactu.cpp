@@ -1457,6 +1457,9 @@ bool frmFactu::emitir()
                    ui::vbExclamation);
         if (g.resultado == clsVentas::ResultadoGrabacion::NumeroOcupado) enfocar(txtFactura);
         if (g.resultado == clsVentas::ResultadoGrabacion::AsociadoAnulado) enfocar(txtNro2);
+        // the number proposed went to that earlier voucher: the next free one is proposed
+        if (g.resultado == clsVentas::ResultadoGrabacion::AnteriorGrabado && sortear)
+            if (const std::optional<int> pv = EnteroDeTexto(txtPV->text())) proponerNumero(valorCombo(cboEmpresa), *pv, letraActual());
         return false;
     }
     const int id = c.Id;

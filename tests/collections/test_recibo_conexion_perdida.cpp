@@ -153,8 +153,9 @@ TEST_F(ReciboConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
 }
 
 // A receipt whose save could not be told stored or not, left behind: the window cleared and
-// another receipt typed (another amount; in the official book, another number) is that one,
-// stored, once the server is back; the first is there once, as the server stored it.
+// another receipt typed (another amount; in the official book, another number), once the server
+// is back the first press tells that the first one was stored, and the next stores the other; the
+// first is there once, as the server stored it.
 TEST_F(ReciboConexionPerdida, OtroReciboTrasLaDudaSeGrabaAparte)
 {
     struct Caso { const char* nombre; bool negro; const char* recibo1; const char* recibo2; };
@@ -181,6 +182,13 @@ TEST_F(ReciboConexionPerdida, OtroReciboTrasLaDudaSeGrabaAparte)
 
         f->cmdLimpiar->click();
         tipear(f, c.negro, c.recibo2, "98.765,43");
+        // the first press tells that the earlier receipt was stored, and stores nothing more
+        dialogos.limpiar();
+        f->cmdAplicar->click();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(QString("El recibo anterior número ") + (c.negro ? "88" : "4501")
+                                                 + ", cuya grabación perdió la conexión con la base de datos, quedó grabado."))
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(valor(segundo).toInt(), 0);
         dialogos.limpiar();
         f->cmdAplicar->click();
         EXPECT_EQ(dialogos.ultimo(), "Pago guardado") << dialogos.mensajes().join(" | ").toStdString();

@@ -214,3 +214,45 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
     EXPECT_EQ(cuantas("Items"), 2);
     EXPECT_EQ(w->FilasLineas(), 0);
 }
+
+// The answer lost and the server then out of reach, and the sale corrected (12 servers, not 10)
+// before it is pressed again once the server is back: when the first was stored, that is told and
+// nothing more is stored until the next press; when it was not, the corrected sale is stored at once.
+TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrabada)
+{
+    struct Caso { const char* nombre; bool llega; };
+    for (const Caso c : {Caso{"la primera grabada", true}, Caso{"la primera no llegó", false}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmFactu* w = abrirFactu();
+        comprobante(w);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corte.cortar(c.llega, true));
+        emitir(w);
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
+        emitir(w);
+        if (c.llega) {
+            EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
+                                         "quedó grabado con los datos de entonces.\n"
+                                             "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
+                                             + "Los datos quedan en la ventana.")
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 1);
+            EXPECT_EQ(cuantas("Items"), 2);
+            EXPECT_EQ(w->FilasLineas(), 2);
+            EXPECT_EQ(w->txtFactura->text(), "2");
+            emitir(w);
+        }
+        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(cuantas("Ventas"), c.llega ? 2 : 1);
+        EXPECT_EQ(cuantas("Items"), c.llega ? 4 : 2);
+        EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
