@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -79,6 +80,14 @@ QString parteQueCabe(const QString& texto, const QFontMetrics& fm, const QRect& 
     return parte.trimmed() + QStringLiteral(" …");
 }
 
+// A filter as Qt's dialog reads it: "*.*" is every file to the office's desktop, a name without
+// a dot too, and only a name with a dot to Qt.
+QString filtroDeQt(const QString& filtro)
+{
+    static const QRegularExpression todos(QStringLiteral(R"((?<=[(\s])\*\.\*(?=[)\s]))"));
+    return QString(filtro).replace(todos, QStringLiteral("*"));
+}
+
 class DialogosReales : public Responder {
 public:
     int msgBox(const QString& texto, int estilo, const QString& titulo) override
@@ -138,12 +147,12 @@ public:
     QString abrirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro) override
     {
         SobreLaVentana sobre;
-        return QFileDialog::getOpenFileName(sobre.padre(), titulo, carpeta, filtro);
+        return QFileDialog::getOpenFileName(sobre.padre(), titulo, carpeta, filtroDeQt(filtro));
     }
     QString guardarArchivo(const QString& titulo, const QString& archivo, const QString& filtro) override
     {
         SobreLaVentana sobre;
-        return QFileDialog::getSaveFileName(sobre.padre(), titulo, archivo, filtro);
+        return QFileDialog::getSaveFileName(sobre.padre(), titulo, archivo, filtroDeQt(filtro));
     }
     QString elegirCarpeta(const QString& titulo, const QString& carpeta) override
     {
