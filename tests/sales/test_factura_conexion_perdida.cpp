@@ -55,6 +55,17 @@ protected:
         prueba::tipearLineas(w, {{"Servidor en sucursal", "10", "1.234,56"}, {"Bonificación por pago", "1", "234,56"}});
     }
     void emitir(frmFactu* w) { prueba::facturar(dialogos, w); }
+    // Customer 1520's invoice pressed with its COMMIT cut: after the server stored it (llega) or
+    // before; with caer the server then stays out of reach. Nothing when it could not be had.
+    frmFactu* emitirCortada(prueba::CorteAlConfirmar& corte, bool llega, bool caer)
+    {
+        frmFactu* w = abrirFactu();
+        comprobante(w);
+        if (HasFatalFailure() || !corte.cortar(llega, caer)) return nullptr;
+        emitir(w);
+        EXPECT_TRUE(corte.cortado());
+        return w;
+    }
     // Ends every session of the test's database but the test's own, as a restart does.
     void cortarSesiones()
     {
@@ -147,12 +158,8 @@ TEST_F(FacturaConexionPerdida, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
         sql("DELETE FROM Ventas");
         prueba::CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
-        frmFactu* w = abrirFactu();
-        comprobante(w);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(corte.cortar(c.llega));
-        emitir(w);
-        EXPECT_TRUE(corte.cortado());
+        frmFactu* w = emitirCortada(corte, c.llega, false);
+        ASSERT_TRUE(w);
         if (c.llega) {
             EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
             EXPECT_EQ(w->FilasLineas(), 0);
@@ -180,12 +187,8 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
 {
     prueba::CorteAlConfirmar corte;
     ASSERT_TRUE(corte.corta());
-    frmFactu* w = abrirFactu();
-    comprobante(w);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(corte.cortar(true, true));
-    emitir(w);
-    EXPECT_TRUE(corte.cortado());
+    frmFactu* w = emitirCortada(corte, true, true);
+    ASSERT_TRUE(w);
     EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar el comprobante A "
                                              "0001-00000001 y no se pudo saber si quedó grabado."))
         << dialogos.mensajes().join(" | ").toStdString();
@@ -227,12 +230,8 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         sql("DELETE FROM Ventas");
         prueba::CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
-        frmFactu* w = abrirFactu();
-        comprobante(w);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(corte.cortar(c.llega, true));
-        emitir(w);
-        EXPECT_TRUE(corte.cortado());
+        frmFactu* w = emitirCortada(corte, c.llega, true);
+        ASSERT_TRUE(w);
         ASSERT_TRUE(corte.volver());
         ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
         emitir(w);
