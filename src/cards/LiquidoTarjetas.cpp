@@ -484,7 +484,7 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
         }
         // a commit whose answer is lost: the last receipt written tells whether all were stored
         if (r.Grabados > 0)
-            cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pagos.Id)}));
+            cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
         if (!t.confirmar()) return falla(ErrorBase(cn));
         return true;
     };

@@ -28,11 +28,6 @@ bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString*
 {
     return marco::referidasExisten(c, referencias(), ps, falta);
 }
-
-bd::SiSeGrabo guardado(qint64 id)
-{
-    return bd::filaGrabada("SELECT COUNT(*) FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", id)});
-}
 } // namespace pagos_registro
 
 const marco::Tabla<clsPagos>& clsPagos::tabla()
@@ -164,7 +159,7 @@ bool clsPagos::addPagoNegro()
         if (!rs || rs->RecordCount() != 1) return 0;
         tomado = rs->en(0, 0).entero();
         id = rs->en(0, 1).entero();
-        c.alPerderseLaRespuesta(pagos_registro::guardado(id));
+        c.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", id));
         return tomado;
     });
     if (numero > 0) {

@@ -11,8 +11,6 @@ QString textoInsert();
 // Inside c's transaction: the company and the customer the receipt names exist and are held
 // from a delete until the commit; false with *falta saying why not.
 bool referidasVigentes(bd::Conexion& c, const QList<bd::Parametro>& ps, QString* falta);
-// Whether the receipt of key id is stored (its key comes from a sequence, never given twice).
-bd::SiSeGrabo guardado(qint64 id);
 }
 
 namespace {
@@ -80,7 +78,8 @@ bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps,
     qint64 propia = 0;
     qint64& id = clave ? *clave : propia;   // the key written, for a caller that keeps a doubt
     if (!c.insertar(sql, ps, "Pag_Id", &id)) return false;
-    c.alPerderseLaRespuesta(pagos_registro::guardado(id));
+    // its key comes from a sequence, never given twice: it tells whether the receipt is stored
+    c.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", id));
     if (!clsNegocios::BloquearNumeros(c, empresa)) return false;
     if (repetido) {
         const bd::RS rs = repetido(c, id);

@@ -40,11 +40,6 @@ const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc
                                 "VALUES (?,?,?,?,?)";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
 
-// Whether the voucher of key id is stored: its key comes from a sequence, never given twice.
-bd::SiSeGrabo guardado(qint64 id)
-{
-    return bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ?", {bd::pEntero("FVen_Id", id)});
-}
 
 } // namespace clsVentas_comprobante
 
@@ -254,7 +249,8 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                              {bd::pEntero("FVen_Nro", nro), bd::pEntero("FVen_Id", id)}))
                 return fallo("Error al grabar factura");
         }
-        cn.alPerderseLaRespuesta(guardado(id));
+        // its key comes from a sequence, never given twice: it tells whether the voucher is stored
+        cn.alPerderseLaRespuesta(marco::filaConClave("Ventas", "FVen_Id", id));
         QElapsedTimer serie;
         serie.start();
         if (!t.confirmar()) {
