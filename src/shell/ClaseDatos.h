@@ -453,6 +453,11 @@ protected:
     bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                            const std::function<bool()>& escribir, const std::function<void()>& fallo,
                            const std::function<bd::SiSeGrabo()>& escrita = {});
+    // A write outside a transaction on PostgreSQL is stored as it runs, and its answer may be
+    // lost with the connection: it goes inside a transaction of its own, so that a lost answer
+    // is asked by the key it wrote (escribirReferidas) and a session found ended at its start
+    // is taken again.
+    bool propiaPorSiSePierde() { return cn_->motor() == bd::Motor::PostgreSQL && !cn_->enTransaccion(); }
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties. A get that failed leaves the object on no row of the table: until one of
     // its gets reads (rows or none) or it adds a row, its update and delete of that table write
@@ -653,7 +658,7 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     };
     auto escrita = [&] { return marco::filaConClave(t.nombre, t.clave, t.leerClave ? id : o.*(t.miembroClave)); };
     const bool conChequeo = t.leerClave || conClave;
-    const bool ok = t.referencias.empty()
+    const bool ok = t.referencias.empty() && !(conChequeo && propiaPorSiSePierde())
         ? escribir()
         : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); },
                             conChequeo ? std::function<bd::SiSeGrabo()>(escrita) : std::function<bd::SiSeGrabo()>());
@@ -716,7 +721,7 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     // the function objects passed on refer to these lambdas, so none is copied to the heap
     auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna); };
     auto escrita = [&] { return marco::filaEscrita(t.hechos.textoUpdate, ps); };
-    const bool ok = t.referencias.empty()
+    const bool ok = t.referencias.empty() && !propiaPorSiSePierde()
         ? escribir()
         : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
@@ -868,7 +873,8 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, int lugar, 
         return escribirUnaFila(sql, ps, std::cref(fallo), &ninguna);
     };
     bool ok;
-    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos)) ok = escribir();
+    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos && !propiaPorSiSePierde()))
+        ok = escribir();
     else {
         auto escrita = [&] { return marco::filaEscrita(sql, ps); };
         ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));

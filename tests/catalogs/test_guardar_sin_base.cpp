@@ -142,28 +142,24 @@ protected:
 
 using namespace test_guardar_sin_base;
 
-// The server restarted while the window was open: the first save meets the ended session.
-TEST_P(GuardarSinBase, SesionCortadaUnaCajaYLoEscritoQueda)
+// The server restarted while the window was open: the first save meets the ended session, which
+// is taken again before anything is written, and the save is stored at that press.
+TEST_P(GuardarSinBase, SesionCortadaSeGrabaAlPrimerIntento)
 {
     if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
     ui::Formulario* w = abrirVentana();
-    const int antes = grilla(w)->Rows();
     const QString nombre = "Córdoba Centro";
     agregar(w, nombre);
     ASSERT_TRUE(CortarSesiones(cn()));
     dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
     Clic(boton(w, "cmdOk"));
-    if (c().leeAntes) {
-        // its check read the table on a new session first, and the save went on it
-        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-        EXPECT_EQ(conNombre(nombre), 1);
-        EXPECT_TRUE(enConsulta(w));
-        return;
-    }
-    fallaUnaVez(w, nombre, "sesión cortada");
-    EXPECT_EQ(conNombre(nombre), 0);
-    EXPECT_EQ(grilla(w)->Rows(), antes);
-    guardarDeNuevo(w, nombre);
+    QStringList m;
+    for (const auto& d : dialogos.mostrados)
+        if (!(d.estilo & ui::vbYesNo)) m << d.texto;
+    EXPECT_TRUE(m.isEmpty()) << m.join(" | ").toStdString();
+    EXPECT_EQ(conNombre(nombre), 1);
+    EXPECT_TRUE(enConsulta(w));
     EXPECT_FALSE(caja(w, "txtCodigo")->text().isEmpty()) << "the new row's key";
 }
 

@@ -36,6 +36,9 @@ public:
     {
         return corta() && (!caer || relevo_->ordenar("caer")) && relevo_->ordenar(llega ? "respuesta" : "antes");
     }
+    // The next INSERT, UPDATE or DELETE, in a transaction or not: reaches the server, its
+    // answer lost.
+    bool cortarEscritura() { return corta() && relevo_->ordenar("escritura"); }
     bool volver() { return corta() && relevo_->ordenar("volver"); }
     // The COMMIT ordered was met and cut.
     bool cortado() { return corta() && relevo_->cortado(); }

@@ -40,7 +40,8 @@ public:
         p_.kill();
         p_.waitForFinished(PlazoPares);
     }
-    // An order of relay.py's ("respuesta", "antes", "caer", "volver"), in force once this returns.
+    // An order of relay.py's ("respuesta", "antes", "escritura", "caer", "volver"), in force once
+    // this returns.
     bool ordenar(const char* orden)
     {
         p_.write(QByteArray(orden) + "\n");

@@ -7,6 +7,8 @@ Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plai
   respuesta  the next COMMIT a client sends goes to the server; the server's answer is not
              passed back: once it arrives, both sides of that connection are closed
   antes      the next COMMIT a client sends is not passed on: both sides are closed
+  escritura  as respuesta, for the next INSERT, UPDATE or DELETE a client sends (run straight, or
+             run by EXECUTE of a statement its connection prepared as one)
   caer       with the cut of the order above, every connection is closed and new ones refused
   volver     new connections pass again
 A cut prints "cortado".
@@ -23,6 +25,10 @@ import puertos  # noqa: E402
 
 # the simple-query message of a COMMIT (libpq's PQexec("COMMIT"), or psql's "COMMIT;")
 COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
+# a write in a simple query: the statement itself, the PREPARE that names it, an EXECUTE
+ESCRIBE = re.compile(rb"Q....\s*(?:INSERT|UPDATE|DELETE)\b", re.I | re.S)
+PREPARA = re.compile(rb"Q....\s*PREPARE\s+(\w+)\s+AS\s+(?:(INSERT|UPDATE|DELETE)\b)?", re.I | re.S)
+EJECUTA = re.compile(rb"Q....\s*EXECUTE\s+(\w+)", re.I | re.S)
 
 lock = threading.Lock()
 salida = threading.Lock()
@@ -59,15 +65,32 @@ def cut(pair):
     decir("cortado")
 
 
+def es_escritura(data, escritas):
+    for m in PREPARA.finditer(data):
+        if m.group(2):
+            escritas.add(m.group(1))
+        else:
+            escritas.discard(m.group(1))
+    if ESCRIBE.search(data):
+        return True
+    return any(m.group(1) in escritas for m in EJECUTA.finditer(data))
+
+
 def from_client(pair, swallow):
     c, up = pair
+    escritas = set()   # the names of the statements this connection prepared as writes
     try:
         while True:
             data = c.recv(65536)
             if not data:
                 break
+            escribe = es_escritura(data, escritas)
             with lock:
-                mode = state["mode"] if COMMIT.search(data) else None
+                mode = state["mode"]
+                if mode == "escritura":
+                    mode = "respuesta" if escribe else None
+                elif not COMMIT.search(data):
+                    mode = None
                 if mode:
                     state["mode"] = None
                 if mode == "antes":
@@ -106,7 +129,7 @@ def orders():
     for line in sys.stdin:
         word = line.strip()
         with lock:
-            if word in ("respuesta", "antes"):
+            if word in ("respuesta", "antes", "escritura"):
                 state["mode"] = word
             elif word == "caer":
                 state["fall"] = True

@@ -120,3 +120,67 @@ TEST_F(ConfirmacionPerdida, ElCorteEnElCommitDiceSiSeGrabo)
     EXPECT_TRUE(h->sinSaberSiSeGrabo());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_cobros WHERE id = 205").toInt(), 1);
 }
+
+// PostgreSQL, a write outside a transaction (stored as it runs) whose answer is lost with the
+// connection: never told as not stored, whether the statement was kept or run straight. A write
+// on a session the server ended while it was idle never went out: told as not stored. Inside a
+// transaction the lost connection takes the write back.
+TEST_F(ConfirmacionPerdida, UnaEscrituraSueltaSinRespuestaNoSeDaPorNoGrabada)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "una sentencia de SQLite devuelve su resultado";
+    sql(TABLA);
+    sql("INSERT INTO t_cobros (id, importe) VALUES (300, 18150), (301, 4210.35)");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    auto h = bd::pool::deLaEstacion(CadenaConexion);
+    auto filas = [&](const char* donde) { return valor(QString("SELECT COUNT(*) FROM t_cobros WHERE ") + donde).toInt(); };
+    struct Caso { const char* nombre; QString sql; QList<bd::Parametro> ps; const char* fila; int filas; };
+    const Caso casos[] = {
+        {"alta guardada", "INSERT INTO t_cobros (id, importe) VALUES (?, 1250000.75)", {bd::pEntero("id", 310)}, "id = 310", 1},
+        {"alta directa", "INSERT INTO t_cobros (id, importe) VALUES (311, -3500.5)", {}, "id = 311", 1},
+        {"cambio", "UPDATE t_cobros SET importe = ? WHERE id = 300", {bd::pDoble("importe", 36300)},
+         "id = 300 AND importe = 36300", 1},
+        {"baja", "DELETE FROM t_cobros WHERE id = ?", {bd::pEntero("id", 301)}, "id = 301", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // the statement kept once already, so that its run is an EXECUTE of a prepared one
+        if (!c.ps.isEmpty()) h->consultar("SELECT COUNT(*) FROM t_cobros WHERE id = ?", {bd::pEntero("id", 0)});
+        ASSERT_TRUE(corte.cortarEscritura());
+        EXPECT_FALSE(h->ejecutar(c.sql, c.ps));
+        EXPECT_TRUE(corte.cortado());
+        EXPECT_TRUE(h->faltoLaBase());
+        EXPECT_TRUE(h->sinSaberSiSeGrabo());
+        EXPECT_EQ(filas(c.fila), c.filas);
+    }
+
+    // an insert that reads its key back is the same
+    ASSERT_TRUE(corte.cortarEscritura());
+    qint64 id = 0;
+    EXPECT_FALSE(h->insertar("INSERT INTO t_cobros (id, importe) VALUES (320, 999.99)", {}, "id", &id));
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(h->sinSaberSiSeGrabo());
+    EXPECT_EQ(filas("id = 320"), 1);
+
+    // the sessions ended by the server while idle: the write never went out
+    ASSERT_TRUE(h->ejecutar("UPDATE t_cobros SET importe = 1 WHERE id = 0"));
+    ASSERT_TRUE(CortarSesiones(cn()));
+    EXPECT_FALSE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (?, 73.1)", {bd::pEntero("id", 330)}));
+    EXPECT_TRUE(h->faltoLaBase());
+    EXPECT_FALSE(h->sinSaberSiSeGrabo());
+    EXPECT_EQ(filas("id = 330"), 0);
+
+    // inside a transaction: taken back with the connection
+    ASSERT_TRUE(h->iniciarTransaccion());
+    ASSERT_TRUE(corte.cortarEscritura());
+    EXPECT_FALSE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (?, 73.1)", {bd::pEntero("id", 340)}));
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_FALSE(h->sinSaberSiSeGrabo());
+    h->deshacer();
+    EXPECT_EQ(filas("id = 340"), 0);
+
+    // and the next write is stored as usual
+    EXPECT_TRUE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (?, 73.1)", {bd::pEntero("id", 350)}))
+        << h->error().descripcion.toStdString();
+    EXPECT_EQ(filas("id = 350"), 1);
+}

@@ -994,6 +994,7 @@ bool mismoLigado(const QVariant& antes, const QVariant& v)
 QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, std::optional<QSqlQuery>& directa)
 {
     error_ = {};
+    enviada_ = false;
     if (!validar(params)) return nullptr;
     if (params.isEmpty()) return correrDirecta(sql, directa);
     for (int vez = 0;; ++vez) {
@@ -1013,6 +1014,7 @@ QSqlQuery* Conexion::correr(const QString& sql, const QList<Parametro>& params, 
         }
         Preparada& p = usadas_.back();
         guardia_.corriendo = !p.sinGuardia;
+        enviada_ = true;
         const bool ok = q->exec();
         guardia_.corriendo = false;
         if (ok) return q;
@@ -1041,6 +1043,7 @@ QSqlQuery* Conexion::correrDirecta(const QString& sql, std::optional<QSqlQuery>&
         directa->setForwardOnly(true);
         bool ok;
         if (!sqlite) {
+            enviada_ = true;
             ok = directa->exec(sql);
         } else {
             // a read is made, then run under the guard as a kept statement is: made under a
@@ -1430,12 +1433,27 @@ bool Conexion::claveUnica(const QString& tabla, const QString& columna)
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
-    if (compartida_) return reenviar([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
+    if (compartida_) {
+        bool incierta = false;
+        const bool ok = reenviar([&](Conexion& s) {
+            const bool r = s.ejecutar(sql, params, filas);
+            incierta = s.incierta_;
+            return r;
+        });
+        incierta_ = incierta;
+        return ok;
+    }
+    incierta_ = false;
     if (!permiteEscribir(sql)) return false;
+    const bool enTransaccion = enTransaccion_;
+    if (!enTransaccion && !sesionSigue()) return false;
     const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(sql, params, directa);
-    if (!q) return false;
+    if (!q) {
+        verSiQuedoIncierta(sql, enTransaccion);
+        return false;
+    }
     if (filas) *filas = q->numRowsAffected();
     q->finish();
     return true;
@@ -1443,14 +1461,29 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 
 bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
 {
-    if (compartida_) return reenviar([&](Conexion& s) { return s.insertar(sql, params, col, clave); });
+    if (compartida_) {
+        bool incierta = false;
+        const bool ok = reenviar([&](Conexion& s) {
+            const bool r = s.insertar(sql, params, col, clave);
+            incierta = s.incierta_;
+            return r;
+        });
+        incierta_ = incierta;
+        return ok;
+    }
+    incierta_ = false;
     if (!permiteEscribir(sql)) return false;
+    const bool enTransaccion = enTransaccion_;
+    if (!enTransaccion && !sesionSigue()) return false;
     QString texto = sql;
     if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
     const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
     QSqlQuery* q = correr(texto, params, directa);
-    if (!q) return false;
+    if (!q) {
+        verSiQuedoIncierta(sql, enTransaccion);
+        return false;
+    }
     qint64 id = 0;
     if (datos_.motor == Motor::PostgreSQL) {
         if (q->next()) id = q->value(0).toLongLong();
@@ -1460,6 +1493,29 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
     q->finish();
     if (clave) *clave = id;
     return true;
+}
+
+bool Conexion::sesionSigue()
+{
+    if (!pg_) return true;
+    // an ended session left its last word and its close in the socket: read without waiting
+    if (PQconsumeInput(pg_) == 1 && PQstatus(pg_) == CONNECTION_OK) return true;
+    error_ = {ERR_CONEXION, QString::fromUtf8(PQerrorMessage(pg_)).trimmed()};
+    if (error_.descripcion.isEmpty()) error_.descripcion = "Se perdió la conexión con la base de datos";
+    estado_.clear();
+    duplicada_ = cancelada_ = false;
+    const ErrorBD e = error_;
+    cerrar();
+    error_ = e;
+    return false;
+}
+
+void Conexion::verSiQuedoIncierta(const QString& sql, bool enTransaccion)
+{
+    // a session the server ended (57P01 and its kin) ran nothing more; inside a transaction
+    // the lost connection took it back
+    incierta_ = datos_.motor == Motor::PostgreSQL && !enTransaccion && enviada_ && !abierta()
+        && !estado_.startsWith(QLatin1String("57P")) && escribeDatos(sql);
 }
 
 QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, bool* ok)

@@ -170,7 +170,8 @@ public:
     // before the same work is saved once more. Costs nothing while the answer arrives.
     void alPerderseLaRespuesta(SiSeGrabo chequeo) { chequeos_.push_back(std::move(chequeo)); }
     // The last confirmar lost its answer and could not tell whether it stored (no check was
-    // registered, or the database could not be asked).
+    // registered, or the database could not be asked); or the last write outside a transaction
+    // (PostgreSQL, stored as it runs) went out and its connection was lost before its answer.
     bool sinSaberSiSeGrabo() const { return incierta_; }
     const Duda& duda() const { return duda_; }
 
@@ -314,6 +315,13 @@ private:
     int pidConfirmando_ = 0;          // PostgreSQL: the server process of the last COMMIT sent
     bool perdidaAlConfirmar_ = false;   // the last COMMIT failed with the connection lost
     bool incierta_ = false;
+    bool enviada_ = false;   // the last statement run went to the server
+    // Before a write outside a transaction (PostgreSQL): whether the session is still there by
+    // what already arrived from the server, without a round trip; false, closed, when not.
+    bool sesionSigue();
+    // After a failed write: outside a transaction it was stored as it ran, so one that went
+    // out and met the connection lost without the server's word may be stored.
+    void verSiQuedoIncierta(const QString& sql, bool enTransaccion);
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     // SQLite: set while a kept statement runs. A compile meanwhile is SQLite preparing the
     // statement again for a schema another program changed, which the driver would read into

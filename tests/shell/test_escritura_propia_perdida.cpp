@@ -1,0 +1,116 @@
+// A record's add or change that is a single statement (no other row to check first) whose
+// connection is cut: at its COMMIT after the server stored it (a success), before the COMMIT
+// reached the server, or at the write itself (told not stored, and done once when repeated); and
+// a session the server ended while idle, which the save takes again without a word.
+#include "catalogs/clsZonas.h"
+#include "common/corteconfirmar.h"
+#include "platform/db/pool.h"
+#include "support/clsCasos.h"
+
+using namespace prueba;
+
+class EscrituraPropiaPerdida : public BdPrueba {
+protected:
+    void TearDown() override
+    {
+        bd::pool::vaciar();
+        BdPrueba::TearDown();
+    }
+    // the change is another action of the user's: its failure is news again
+    void otraAccion()
+    {
+        QWidget w;
+        Clic(&w);
+        dialogos.limpiar();
+    }
+};
+
+TEST_F(EscrituraPropiaPerdida, AltaYCambioDicenSiSeGrabaron)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "una escritura de SQLite devuelve su resultado";
+    sql("INSERT INTO Casos (Caso_Id, Caso_Cliente, Caso_Asunto, Caso_Estado) VALUES (4501, 1520, 'Reinstalación', 1)");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
+    enum Corte { Respuesta, Antes, Escritura };
+    struct Caso { const char* nombre; Corte corte; bool ok; };
+    for (const Caso c : {Caso{"respuesta perdida", Respuesta, true}, Caso{"cortado antes", Antes, false},
+                         Caso{"escritura cortada", Escritura, false}}) {
+        SCOPED_TRACE(c.nombre);
+        auto cortar = [&] { return c.corte == Escritura ? corte.cortarEscritura() : corte.cortar(c.corte == Respuesta); };
+        clsCasoDetalle d;
+        d.Caso = 4501;
+        d.Fecha = QDateTime(QDate(2026, 12, 16), QTime(10, 30));
+        d.Desc = "Reinstalación del sistema en la PC de caja; se pasan 1.250 pólizas";
+        d.UserAlta = "mgarcia";
+        const QString detalles = "SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Caso = 4501 AND CDet_Desc = ";
+        const int antes = valor(detalles + "CDet_Desc").toInt();
+        otraAccion();
+        ASSERT_TRUE(cortar());
+        EXPECT_EQ(d.addDetalle(), c.ok);
+        EXPECT_TRUE(corte.cortado());
+        if (!c.ok) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith(noSeGrabo)) << dialogos.ultimo().toStdString();
+            EXPECT_EQ(valor(detalles + "CDet_Desc").toInt(), antes);
+            EXPECT_TRUE(d.addDetalle());
+        } else {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        }
+        EXPECT_GT(d.Id, 0);
+        EXPECT_EQ(valor(detalles + "CDet_Desc").toInt(), antes + 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Id = " + QString::number(d.Id)).toInt(), 1);
+
+        d.Desc = "Reinstalación terminada: 1.250 pólizas y 37 siniestros pasados";
+        otraAccion();
+        ASSERT_TRUE(cortar());
+        EXPECT_EQ(d.updateDetalle(), c.ok);
+        EXPECT_TRUE(corte.cortado());
+        const QString cambiado = "SELECT COUNT(*) FROM CasoDetalle WHERE CDet_Id = " + QString::number(d.Id)
+            + " AND CDet_Desc LIKE 'Reinstalación terminada%'";
+        if (!c.ok) {
+            EXPECT_TRUE(dialogos.ultimo().startsWith(noSeGrabo)) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(valor(cambiado).toInt(), 0);
+            EXPECT_TRUE(d.updateDetalle());
+        } else {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        }
+        EXPECT_EQ(valor(cambiado).toInt(), 1);
+        sql("DELETE FROM CasoDetalle");
+    }
+
+    // a catalog's row, its code read back, the same way
+    clsZonas z;
+    z.Desc = "Cuyo";
+    otraAccion();
+    ASSERT_TRUE(corte.cortar(true));
+    EXPECT_TRUE(z.addZonas());
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc = 'Cuyo' AND Zona_Id = " + QString::number(z.Id)).toInt(), 1);
+}
+
+// The server ended every session while the workstation sat idle (a restart): the next save is
+// stored at the first press, once.
+TEST_F(EscrituraPropiaPerdida, TrasUnReinicioLaPrimeraGrabacionVale)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "SQLite no tiene sesiones que el servidor termine";
+    clsZonas z;
+    z.Desc = "Patagonia";
+    ASSERT_TRUE(z.addZonas());
+    for (const char* cambio : {"alta", "cambio"}) {
+        SCOPED_TRACE(cambio);
+        ASSERT_TRUE(CortarSesiones(cn()));
+        otraAccion();
+        if (cambio[0] == 'a') {
+            clsZonas n;
+            n.Desc = "NOA";
+            EXPECT_TRUE(n.addZonas());
+        } else {
+            z.Desc = "Patagonia Norte";
+            EXPECT_TRUE(z.updateZonas());
+        }
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc IN ('Patagonia Norte', 'NOA')").toInt(), 2);
+}
