@@ -4,6 +4,7 @@
 // save sent once the database is back stores one row. A save the server refuses for a reason of
 // its own keeps its own messages.
 #include "common/bloqueoretenido.h"
+#include "common/corteconfirmar.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/pool.h"
@@ -80,6 +81,7 @@ const CasoGuardar casos[] = {
 };
 
 const QString SIN_BASE = "No se pudo llegar a la base de datos: no se grabó nada.";
+const QString INCIERTA = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado";
 
 class GuardarSinBase : public VentanaConOtroServidor, public ::testing::WithParamInterface<CasoGuardar> {
 protected:
@@ -161,6 +163,59 @@ TEST_P(GuardarSinBase, SesionCortadaSeGrabaAlPrimerIntento)
     EXPECT_EQ(conNombre(nombre), 1);
     EXPECT_TRUE(enConsulta(w));
     EXPECT_FALSE(caja(w, "txtCodigo")->text().isEmpty()) << "the new row's key";
+}
+
+// The connection cut at the save's COMMIT after the server stored it (its answer lost), before
+// the COMMIT reached it, or at the write itself: an add and a change are stored once, with no
+// box when stored, and with one box and what was typed kept in its mode when not.
+TEST_P(GuardarSinBase, CorteAlGrabarUnaCajaYUnaSolaFila)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    ui::Formulario* w = abrirVentana();
+    enum Corte { Respuesta, Antes, Escritura };
+    struct Caso { const char* nombre; Corte corte; const char* alta; const char* cambio; };
+    const Caso cortes[] = {{"respuesta perdida", Respuesta, "Córdoba Centro", "Córdoba Cerro"},
+                           {"cortado antes", Antes, "Rosario Norte", "Rosario Sur"},
+                           {"escritura cortada", Escritura, "Mendoza Oeste", "Mendoza Este"}};
+    for (const Caso& k : cortes) {
+        SCOPED_TRACE(k.nombre);
+        auto guardar = [&](const QString& nombre, const QString& antes) {
+            SCOPED_TRACE(antes.isEmpty() ? "alta" : "cambio");
+            dialogos.limpiar();
+            dialogos.respuestas = {ui::vbYes, ui::vbYes};
+            ASSERT_TRUE(k.corte == Escritura ? corte.cortarEscritura() : corte.cortar(k.corte == Respuesta));
+            Clic(boton(w, "cmdOk"));
+            EXPECT_TRUE(corte.cortado());
+            QStringList m;
+            for (const auto& d : dialogos.mostrados)
+                if (!(d.estilo & ui::vbYesNo)) m << d.texto;
+            // the accounts' change runs in a transaction of the account's own, which asks no key
+            // when its COMMIT's answer is lost: told that it is not known
+            const bool incierta = c().leeAntes && !antes.isEmpty() && k.corte != Escritura;
+            if (k.corte == Respuesta && !incierta) {
+                EXPECT_TRUE(m.isEmpty()) << m.join(" | ").toStdString();
+                EXPECT_TRUE(enConsulta(w));
+            } else {
+                ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+                EXPECT_TRUE(m[0].startsWith(incierta ? INCIERTA : SIN_BASE)) << m[0].toStdString();
+                EXPECT_TRUE(enEdicion(w));
+                EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
+                EXPECT_EQ(conNombre(nombre), k.corte == Respuesta ? 1 : 0);
+                if (!antes.isEmpty()) EXPECT_EQ(conNombre(antes), k.corte == Respuesta ? 0 : 1);
+                guardarDeNuevo(w, nombre);
+            }
+            EXPECT_EQ(conNombre(nombre), 1);
+        };
+        agregar(w, k.alta);
+        guardar(k.alta, {});
+        Clic(boton(w, "cmdEditar"));
+        ASSERT_TRUE(enEdicion(w));
+        caja(w, "txtNombre")->setText(k.cambio);
+        guardar(k.cambio, k.alta);
+        EXPECT_EQ(conNombre(k.alta), 0);
+    }
 }
 
 // The server gone: an add and a change each say it once per press of Ok, keep what was typed,

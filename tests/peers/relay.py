@@ -25,10 +25,11 @@ import puertos  # noqa: E402
 
 # the simple-query message of a COMMIT (libpq's PQexec("COMMIT"), or psql's "COMMIT;")
 COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
-# a write in a simple query: the statement itself, the PREPARE that names it, an EXECUTE
-ESCRIBE = re.compile(rb"Q....\s*(?:INSERT|UPDATE|DELETE)\b", re.I | re.S)
-PREPARA = re.compile(rb"Q....\s*PREPARE\s+(\w+)\s+AS\s+(?:(INSERT|UPDATE|DELETE)\b)?", re.I | re.S)
-EJECUTA = re.compile(rb"Q....\s*EXECUTE\s+(\w+)", re.I | re.S)
+# a write, read at the start of a simple query's text: the statement itself, the PREPARE that
+# names it, an EXECUTE (a read whose text or values hold "update" is no write)
+ESCRIBE = re.compile(rb"\s*(?:INSERT|UPDATE|DELETE)\b", re.I)
+PREPARA = re.compile(rb"\s*PREPARE\s+(\w+)\s+AS\s+(?:(INSERT|UPDATE|DELETE)\b)?", re.I)
+EJECUTA = re.compile(rb"\s*EXECUTE\s+(\w+)", re.I)
 
 lock = threading.Lock()
 salida = threading.Lock()
@@ -66,14 +67,22 @@ def cut(pair):
 
 
 def es_escritura(data, escritas):
-    for m in PREPARA.finditer(data):
+    # a client of the plain protocol sends one query and waits for its answer: the message opens
+    # what was read ("Q", its length, its text)
+    if len(data) < 5 or data[:1] != b"Q":
+        return False
+    texto = data[5:]
+    m = PREPARA.match(texto)
+    if m:
         if m.group(2):
             escritas.add(m.group(1))
         else:
             escritas.discard(m.group(1))
-    if ESCRIBE.search(data):
+        return False
+    if ESCRIBE.match(texto):
         return True
-    return any(m.group(1) in escritas for m in EJECUTA.finditer(data))
+    m = EJECUTA.match(texto)
+    return bool(m) and m.group(1) in escritas
 
 
 def from_client(pair, swallow):

@@ -184,3 +184,32 @@ TEST_F(ConfirmacionPerdida, UnaEscrituraSueltaSinRespuestaNoSeDaPorNoGrabada)
         << h->error().descripcion.toStdString();
     EXPECT_EQ(filas("id = 350"), 1);
 }
+
+// The cut ordered for the next write passes over reads that name a write in their text or values
+// (a case's note, a common table expression), straight or kept: the write after them is the one
+// cut.
+TEST_F(ConfirmacionPerdida, ElCorteDeUnaEscrituraNoTomaUnaLectura)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
+    sql("CREATE TABLE t_notas (id INTEGER PRIMARY KEY, nota VARCHAR(80))");
+    sql("INSERT INTO t_notas (id, nota) VALUES (1, 'Vázquez: update de QEL 4.2'), (2, 'Quiroga delete de duplicados')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    auto h = bd::pool::deLaEstacion(CadenaConexion);
+    ASSERT_TRUE(corte.cortarEscritura());
+    struct Caso { const char* nombre; QString sql; QList<bd::Parametro> ps; };
+    const Caso lecturas[] = {
+        {"directa", "SELECT COUNT(*) FROM t_notas WHERE nota = 'Vázquez: update de QEL 4.2'", {}},
+        {"guardada", "SELECT COUNT(*) FROM t_notas WHERE nota = ?", {bd::pTexto("nota", 80, "Quiroga delete de duplicados")}},
+        {"con tabla común", "WITH q AS (SELECT id FROM t_notas WHERE nota LIKE '%update%') SELECT COUNT(*) FROM q", {}},
+    };
+    for (const Caso& c : lecturas) {
+        SCOPED_TRACE(c.nombre);
+        bool ok = false;
+        EXPECT_EQ(h->valor(c.sql, c.ps, &ok).toInt(), 1);
+        EXPECT_TRUE(ok) << h->error().descripcion.toStdString();
+    }
+    EXPECT_FALSE(h->ejecutar("UPDATE t_notas SET nota = ? WHERE id = 1", {bd::pTexto("nota", 80, "Hecho")}));
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(h->sinSaberSiSeGrabo());
+}
