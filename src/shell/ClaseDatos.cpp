@@ -554,7 +554,10 @@ bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametr
     QString sql = "SELECT COUNT(*) FROM " + tabla + " WHERE " + update.mid(where + 7);
     QList<bd::Parametro> valores{ps.last()};
     for (qsizetype i = 0; i < columnas.size() && i + 1 < ps.size(); ++i) {
-        sql += " AND " + columnas[i].section(' ', 0, 0) + " IS NOT DISTINCT FROM ?";
+        // a text column compares without case: as text, a change of case alone is told apart
+        const QString columna = columnas[i].section(' ', 0, 0);
+        sql += " AND " + (ps[i].tipo == bd::TipoParam::Texto ? "CAST(" + columna + " AS TEXT)" : columna)
+            + " IS NOT DISTINCT FROM ?";
         valores << ps[i];
     }
     return bd::filaGrabada(sql, valores);

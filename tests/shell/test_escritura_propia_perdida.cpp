@@ -114,3 +114,35 @@ TEST_F(EscrituraPropiaPerdida, TrasUnReinicioLaPrimeraGrabacionVale)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc IN ('Patagonia Norte', 'NOA')").toInt(), 2);
 }
+
+// A change of letter case alone ("CUYO" to "Cuyo"), its COMMIT cut before it reached the
+// server: the text columns compare without case, yet what is stored is still the old writing,
+// so the save is told as not stored and stores at the next press; through a row as loaded and
+// through one written whole.
+TEST_F(EscrituraPropiaPerdida, UnCambioDeMayusculasCortadoNoSeDaPorGrabado)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (41, 'CUYO'), (42, 'PATAGONIA NORTE')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
+    struct Caso { const char* nombre; int id; const char* nuevo; bool cargada; };
+    for (const Caso& c : {Caso{"entera", 42, "Patagonia Norte", false}, Caso{"cargada", 41, "Cuyo", true}}) {
+        SCOPED_TRACE(c.nombre);
+        clsZonas z;
+        if (c.cargada) ASSERT_TRUE(z.getZonas("Zona_Id = " + QString::number(c.id), ""));
+        z.Id = c.id;
+        z.Desc = c.nuevo;
+        const QString guardada = "SELECT Zona_Desc FROM Zonas WHERE Zona_Id = " + QString::number(c.id);
+        otraAccion();
+        ASSERT_TRUE(corte.cortar(false));
+        EXPECT_FALSE(z.updateZonas());
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(noSeGrabo)) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(valor(guardada).toString(), QString(c.nuevo).toUpper());
+        otraAccion();
+        EXPECT_TRUE(z.updateZonas());
+        EXPECT_EQ(valor(guardada).toString(), c.nuevo);
+    }
+}
