@@ -146,3 +146,39 @@ TEST_F(EscrituraPropiaPerdida, UnCambioDeMayusculasCortadoNoSeDaPorGrabado)
         EXPECT_EQ(valor(guardada).toString(), c.nuevo);
     }
 }
+
+// A change whose COMMIT's answer is lost while the server falls is told as not known; the next
+// save of the same window, with the server still out of reach, never went out: told as not
+// stored, not as the change before it.
+TEST_F(EscrituraPropiaPerdida, LaDudaDeUnaGrabacionNoPasaALaSiguiente)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (51, 'Litoral')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    clsZonas z;
+    z.Id = 51;
+    z.Desc = "Litoral Norte";
+    otraAccion();
+    ASSERT_TRUE(corte.cortar(true, true));
+    EXPECT_FALSE(z.updateZonas());
+    EXPECT_TRUE(corte.cortado());
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber"))
+        << dialogos.ultimo().toStdString();
+
+    z.Id = 0;
+    z.Desc = "NOA";
+    otraAccion();
+    EXPECT_FALSE(z.addZonas());
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+        << dialogos.ultimo().toStdString();
+
+    ASSERT_TRUE(corte.volver());
+    z.Id = 0;
+    otraAccion();
+    EXPECT_TRUE(z.addZonas());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc IN ('Litoral Norte', 'NOA')").toInt(), 2);
+}

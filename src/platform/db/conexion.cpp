@@ -1576,6 +1576,8 @@ bool Conexion::iniciarTransaccion()
     error_ = {};
     cancelada_ = false;
     faltoLaBase_ = false;
+    // the doubt of an earlier save was told with it: a failure from here on is this one's
+    incierta_ = false;
     if (compartida_) {
         if (prestada_) return reenviar([](Conexion& s) { return s.iniciarTransaccion(); });
         duplicada_ = false;
