@@ -1,6 +1,6 @@
 // A customer's add and change whose COMMIT meets its connection cut: after the server stored it,
-// its answer lost (a success); before the COMMIT reached it (told not stored, and done once when
-// repeated).
+// its answer lost (a success); before the COMMIT reached it, or at the write itself (told not
+// stored, and done once when repeated).
 #include "common/corteconfirmar.h"
 #include "customers/clsClientes.h"
 #include "platform/db/pool.h"
@@ -24,9 +24,12 @@ TEST_F(ClienteRespuestaPerdida, AltaYCambioDicenSiSeGrabaron)
     sql("INSERT INTO Imputacion (Impu_Id, Impu_Desc) VALUES (1, 'Abonos')");
     CorteAlConfirmar corte;
     ASSERT_TRUE(corte.corta());
-    struct Caso { const char* nombre; bool llega; int cod; };
-    for (const Caso c : {Caso{"respuesta perdida", true, 1520}, Caso{"cortado antes", false, 1521}}) {
+    // the change writes only its columns, the last writer winning: a single statement, cut too
+    struct Caso { const char* nombre; bool llega; int cod; bool escritura; };
+    for (const Caso c : {Caso{"respuesta perdida", true, 1520, false}, Caso{"cortado antes", false, 1521, false},
+                         Caso{"escritura cortada", false, 1522, true}}) {
         SCOPED_TRACE(c.nombre);
+        auto cortar = [&] { return c.escritura ? corte.cortarEscritura() : corte.cortar(c.llega); };
         clsClientes k;
         k.Cod = c.cod;
         k.Nombre = "Ferretería Los Andes";
@@ -39,7 +42,7 @@ TEST_F(ClienteRespuestaPerdida, AltaYCambioDicenSiSeGrabaron)
         k.Imputacion = 1;
         const QString fila = "SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = " + QString::number(c.cod);
         dialogos.limpiar();
-        ASSERT_TRUE(corte.cortar(c.llega));
+        ASSERT_TRUE(cortar());
         EXPECT_EQ(k.addCliente(), c.llega);
         EXPECT_TRUE(corte.cortado());
         if (!c.llega) {
@@ -57,7 +60,7 @@ TEST_F(ClienteRespuestaPerdida, AltaYCambioDicenSiSeGrabaron)
         QWidget otraAccion;
         Clic(&otraAccion);
         dialogos.limpiar();
-        ASSERT_TRUE(corte.cortar(c.llega));
+        ASSERT_TRUE(cortar());
         EXPECT_EQ(k.updateClientes(), c.llega);
         EXPECT_TRUE(corte.cortado());
         if (!c.llega) {
