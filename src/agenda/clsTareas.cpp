@@ -25,14 +25,16 @@ bool clsTareas::addTarea()
                                   bd::pBool("Tar_Estado", Estado), bd::pEntero("Tar_Propietario", Propietario)};
     auto fallo = [&] {
         // a save the server cancelled runs again: only its last run's failure is told
-        if (bd::correraDeNuevo(conexion())) return;
+        if (bd::correraDeNuevo(conexion()) || faltaLaBaseDicha()) return;
         marco::decir(QString::number(conexion().error().numero) + "   " + conexion().error().descripcion);
     };
+    // the key read back tells, when the commit's answer is lost, whether the task was stored
+    qint64 id = 0;
     return escribirReferidas(tabla().referencias, ps, [&] {
-        if (conexion().ejecutar(sql, ps)) return true;
+        if (conexion().insertar(sql, ps, "Tar_Id", &id)) return true;
         fallo();
         return false;
-    }, fallo);
+    }, fallo, [&] { return marco::filaConClave("Tareas", "Tar_Id", id); });
 }
 
 bool clsTareas::updateTarea() { return actualizar(*this, tabla()); }

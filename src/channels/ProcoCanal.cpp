@@ -31,8 +31,7 @@ bool ProcoCanal::agregar()
         bd::pTexto(cols[8], 50, UModi),    bd::pTexto(cols[9], 50, XModi)};
     qint64 clave = 0;
     if (!conexion().insertar(sql, p, col("Id"), &clave)) {
-        ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
-        ui::MsgBox(sql);
+        decirFallo(sql);
         return false;
     }
     Id = int(clave);
@@ -43,10 +42,22 @@ bool ProcoCanal::agregar()
 bool ProcoCanal::escribir(const QString& sql, const QList<bd::Parametro>& p, int* filas)
 {
     if (!conexion().ejecutar(sql, p, filas)) {
-        ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
+        decirFallo();
         return false;
     }
     return true;
+}
+
+bool ProcoCanal::faltoLaBase() { return !conexion().abierta() || conexion().sinSaberSiSeGrabo(); }
+
+void ProcoCanal::decirFallo(const QString& sql)
+{
+    if (faltoLaBase()) {
+        marco::decirFaltaDeLaBase(conexion());
+        return;
+    }
+    ui::MsgBox(QString::number(conexion().error().numero) + " " + conexion().error().descripcion);
+    if (!sql.isEmpty()) ui::MsgBox(sql);
 }
 
 void ProcoCanal::fijarCargado(int qelCod, const QString& qelNom, const QString& proco)

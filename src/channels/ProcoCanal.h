@@ -44,6 +44,9 @@ public:
 
     // The add, update and get of either store.
     bool agregar();
+    // The last write failed with the database out of reach (or its answer lost with the
+    // connection), which was told in the frame's own words.
+    bool faltoLaBase();
     bool modificar() { return cambiar() == Escritura::Hecha; }   // false when nothing was written
     bd::RS get(const QString& condicion, const QString& orden);
     QString col(const char* nombre) const { return prefijo_ + nombre; }
@@ -54,6 +57,9 @@ protected:
 
 private:
     bool escribir(const QString& sql, const QList<bd::Parametro>& p, int* filas);
+    // The failed write's boxes: the database's error and, when given, the statement; the
+    // database out of reach in one box, which says whether the write may be stored.
+    void decirFallo(const QString& sql = QString());
     // Why a conditional write of row Id matched nothing.
     Escritura porQueNo(Escritura siExiste);
     struct Cargado {

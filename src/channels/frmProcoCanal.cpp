@@ -129,6 +129,11 @@ frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool forma
     grd2->alCambiarFila([this] { SeleccionarCodigo(); });
 }
 
+void frmProcoCanal::reabrirSiSePerdio()
+{
+    if (store_ && !store_->conexion().abierta()) store_.reset();
+}
+
 ProcoCanal* frmProcoCanal::store()
 {
     if (!store_) {
@@ -334,14 +339,22 @@ void frmProcoCanal::cmdOk_Click()
         return;
     }
     if (!confirmarGuardado()) return;
+    // a connection lost at the last save is opened anew for this one
+    reabrirSiSePerdio();
     ProcoCanal& s = *store();
     s.QelCod = txtNroCli->text().trimmed().toInt();
     s.QelNom = grd1->texto("Nombre");
     s.Proco = txtCodigo->text();
+    // a save that failed keeps what was typed, to be saved again; one whose outcome could not be
+    // known goes back to the list, which shows whether it was stored
+    const auto guardarDeNuevo = [&] { return !s.conexion().sinSaberSiSeGrabo(); };
     if (Modo == 1) {
         s.Ualta = selloUsuario();
         s.XAlta = selloEquipo();
-        if (!s.agregar()) ui::MsgBox("Error en alta de codigo en nube");
+        if (!s.agregar() && guardarDeNuevo()) {
+            if (!s.faltoLaBase()) ui::MsgBox("Error en alta de codigo en nube");
+            return;
+        }
     } else if (Modo == 2) {
         s.Id = grd2->texto("ID").trimmed().toInt();
         s.UModi = selloUsuario();
@@ -350,8 +363,10 @@ void frmProcoCanal::cmdOk_Click()
         s.fijarCargado(grd2->texto("QelCod").trimmed().toInt(), grd2->texto("Nombre"), grd2->texto("Proco"));
         using E = ProcoCanal::Escritura;
         switch (s.cambiar()) {
-        case E::Hecha:
-        case E::Fallo: break;   // a failure was shown
+        case E::Hecha: break;
+        case E::Fallo:   // shown already
+            if (guardarDeNuevo()) return;
+            break;
         case E::NoExiste: ui::MsgBox("El código ya no existe: otro puesto lo borró. No se grabó el cambio.", ui::vbExclamation); break;
         case E::DeBaja:
             ui::MsgBox("El código '" + grd2->texto("Proco") + "' fue dado de baja en otro puesto mientras estaba abierto: "
@@ -365,6 +380,7 @@ void frmProcoCanal::cmdOk_Click()
         }
     }
     ModoConsulta();
+    reabrirSiSePerdio();   // the list read again shows what the lost save left
     CargarCodigos();
     Modo = 0;
 }

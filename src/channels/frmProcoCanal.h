@@ -62,6 +62,8 @@ protected:
     frmProcoCanal(const QString& caption, int largoCodigo, bool formato);
     // The window's store, opened on first use.
     ProcoCanal* store();
+    // The store made again at its next use when its connection was lost (a save that met it).
+    void reabrirSiSePerdio();
     virtual std::unique_ptr<ProcoCanal> crearStore() = 0;
     // Before a save: false stops it (the Quenta duplicate warning).
     virtual bool confirmarGuardado() { return true; }

@@ -1,5 +1,6 @@
 // The channel registration windows and the producer codes windows, through their controls.
 #include "canalesprueba.h"
+#include "common/servidorcaido.h"
 #include "channels/AltaCanal.h"
 #include "channels/frmCanalDv.h"
 #include "channels/frmCanalQn.h"
@@ -519,6 +520,81 @@ TEST_F(CanalesProcos, BreviaCodigoDeBajaOCambiadoEnOtroPuesto)
     w->cmdOk->click();
     EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.ultimo().toStdString();
     EXPECT_EQ(fila("00021"), "10:O'Brien Seguros SA:00021:2:ana#PC1#OFI#aperez");
+}
+
+// The server ended the window's session while it sat idle: an add and a change each fail at Ok
+// with the database's absence told once, keep what was typed in edit mode, and Ok again stores
+// each once.
+TEST_F(CanalesProcos, GrabacionFallidaConservaLoEscrito)
+{
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga) VALUES (10, 'O''Brien Seguros', '00001', 1)");
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    const auto cortar = [&] {
+        cortarSesiones();
+        ASSERT_TRUE(prueba::Esperar([&] {
+            return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
+        }));
+    };
+    struct Caso { const char* nombre; int modo; const char* codigo; };
+    for (const Caso c : {Caso{"alta", 1, "00002"}, Caso{"cambio", 2, "00003"}}) {
+        SCOPED_TRACE(c.nombre);
+        if (c.modo == 1) {
+            w->cmdAgregar->click();
+        } else {
+            w->grd2->setRow(0);
+            w->SeleccionarCodigo();
+            w->cmdEditar->click();
+        }
+        ASSERT_EQ(w->Modo, c.modo);
+        w->txtCodigo->setText(c.codigo);
+        cortar();
+        dialogos.limpiar();
+        prueba::Clic(w->cmdOk);   // each press is news: the same failure is told again
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+            << dialogos.ultimo().toStdString();
+        EXPECT_EQ(w->Modo, c.modo) << "still editing";
+        EXPECT_EQ(w->txtCodigo->text(), c.codigo) << "the typed code stays";
+        EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel WHERE BvCli_Proco = '" + QString(c.codigo) + "'").toInt(), 0);
+
+        dialogos.limpiar();
+        prueba::Clic(w->cmdOk);
+        EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(w->Modo, 0);
+        EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel WHERE BvCli_Proco = '" + QString(c.codigo) + "'").toInt(), 1);
+    }
+    EXPECT_EQ(valorNube("SELECT string_agg(BvCli_QelCod || ':' || BvCli_Proco || ':' || BvCli_EsOrga, ',' ORDER BY BvCli_Id) "
+                        "FROM BvCliQel"),
+              "10:00003:2,10:00002:1");
+}
+
+// The add's answer lost with the connection after the server stored it: one box says it is not
+// known whether it was stored, and the window goes back to the list, which shows it stored once
+// (Ok again would have stored it twice).
+TEST_F(CanalesProcos, AltaSinRespuestaVuelveALaLista)
+{
+    prueba::Relevo relevo(canalesprueba_::PUERTO_SCRAM);
+    ASSERT_GT(relevo.puerto, 0);
+    CadenaConexionNube = cadenaNube(relevo.puerto);
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd2->Rows(), 0);
+    w->cmdAgregar->click();
+    w->txtCodigo->setText("00002");
+    ASSERT_TRUE(relevo.ordenar("escritura"));
+    dialogos.limpiar();
+    prueba::Clic(w->cmdOk);
+    EXPECT_TRUE(relevo.cortado());
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->Modo, 0);
+    EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel WHERE BvCli_Proco = '00002'").toInt(), 1);
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    EXPECT_EQ(w->grd2->celda(0, "Proco"), "00002");
 }
 
 TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)

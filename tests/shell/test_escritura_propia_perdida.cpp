@@ -2,9 +2,11 @@
 // connection is cut: at its COMMIT after the server stored it (a success), before the COMMIT
 // reached the server, or at the write itself (told not stored, and done once when repeated); and
 // a session the server ended while idle, which the save takes again without a word.
+#include "agenda/clsTareas.h"
 #include "catalogs/clsZonas.h"
 #include "common/corteconfirmar.h"
 #include "platform/db/pool.h"
+#include "platform/db/sqltexto.h"
 #include "support/clsCasos.h"
 
 using namespace prueba;
@@ -181,4 +183,34 @@ TEST_F(EscrituraPropiaPerdida, LaDudaDeUnaGrabacionNoPasaALaSiguiente)
     EXPECT_TRUE(z.addZonas());
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc IN ('Litoral Norte', 'NOA')").toInt(), 2);
+}
+
+// A task's add cut at its COMMIT: asked by the key it wrote, stored or not as the server left
+// it, and told in the program's words, never the driver's text.
+TEST_F(EscrituraPropiaPerdida, TareaCortadaDiceSiSeGrabo)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    sql("INSERT INTO Usuarios (User_Id, User_Nombre) VALUES (1, 'ana')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    for (const bool llega : {false, true}) {
+        SCOPED_TRACE(llega ? "respuesta perdida" : "cortado antes");
+        clsTareas t;
+        t.Propietario = 1;
+        t.Vence = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+        t.Alta = QDateTime(QDate(2026, 12, 16), QTime(9, 15));
+        t.Desc = QString("Renovar 1.250 pólizas de Seguros del Sur (%1)").arg(llega);
+        otraAccion();
+        ASSERT_TRUE(corte.cortar(llega));
+        EXPECT_EQ(t.addTarea(), llega);
+        EXPECT_TRUE(corte.cortado());
+        if (llega) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+                << dialogos.ultimo().toStdString();
+        }
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Tareas WHERE Tar_Desc = " + bd::Texto(t.Desc)).toInt(), llega ? 1 : 0);
+    }
 }
