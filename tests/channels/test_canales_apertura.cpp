@@ -63,7 +63,7 @@ TEST_F(CanalesPrueba, UnaCaidaRegistraFuenteYAliasUnaVez)
 }
 
 // A server that never answers: five opens, no box, and the operations answer their failures
-// (an add shows the statement with its markers, never a password).
+// (an add says in one box that the database is out of reach, never a password).
 TEST_F(CanalesPrueba, ServidorInalcanzableCincoIntentosEnSilencio)
 {
     const prueba::PuertoCerrado cerrado;
@@ -78,9 +78,10 @@ TEST_F(CanalesPrueba, ServidorInalcanzableCincoIntentosEnSilencio)
     EXPECT_FALSE(b.deleteCodigo());
     b.Proco = "777";
     EXPECT_FALSE(b.addCliQel());
-    ASSERT_EQ(dialogos.mensajes().size(), 2);
-    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(QString::number(bd::ERR_CONEXION) + " "));
-    EXPECT_TRUE(dialogos.mensajes()[1].contains("?,?,?")) << "the statement with its markers";
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(dialogos.ultimo().contains(clave)) << "never the password";
 
     dialogos.limpiar();
     CadenaConexionNube = cadenaNube(cerrado.puerto());
