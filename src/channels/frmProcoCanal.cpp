@@ -129,13 +129,10 @@ frmProcoCanal::frmProcoCanal(const QString& caption, int largoCodigo, bool forma
     grd2->alCambiarFila([this] { SeleccionarCodigo(); });
 }
 
-void frmProcoCanal::reabrirSiSePerdio()
-{
-    if (store_ && !store_->conexion().abierta()) store_.reset();
-}
-
 ProcoCanal* frmProcoCanal::store()
 {
+    // a connection lost at the last statement is opened anew for this one
+    if (store_ && !store_->conexion().abierta()) store_.reset();
     if (!store_) {
         // the open may retry, letting events run: the window ignores its buttons and its close
         abriendo_ = true;
@@ -143,6 +140,15 @@ ProcoCanal* frmProcoCanal::store()
         abriendo_ = false;
     }
     return store_.get();
+}
+
+bd::RS frmProcoCanal::leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida)
+{
+    bd::RS rs = lectura(*store());
+    // a session the server ended while the window sat idle: a read is safe to run again
+    if (!rs && !store_->conexion().abierta()) rs = lectura(*store());
+    if (perdida && (*perdida = !rs && !store_->conexion().abierta())) marco::decirFaltaDeLaBase(store_->conexion());
+    return rs;
 }
 
 clsClientes& frmProcoCanal::clientes()
@@ -253,9 +259,9 @@ void frmProcoCanal::CargarCodigos()
     if (grd1->Rows() == 0 || grd1->Row() < 0) return;
     const std::optional<int> cliente = EnteroDeTexto(grd1->texto("Codigo").trimmed());
     if (!cliente) return;
-    ProcoCanal& s = *store();
-    bd::RS rs = s.get(s.condicionCliente(*cliente), "");
+    bd::RS rs = leer([&](ProcoCanal& s) { return s.get(s.condicionCliente(*cliente), ""); });
     if (rs) {
+        const ProcoCanal& s = *store_;
         static const char* const estados[] = {"", " Alta", " Modi", " Baja"};
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             const bd::Recordset& r = *rs;
@@ -339,8 +345,6 @@ void frmProcoCanal::cmdOk_Click()
         return;
     }
     if (!confirmarGuardado()) return;
-    // a connection lost at the last save is opened anew for this one
-    reabrirSiSePerdio();
     ProcoCanal& s = *store();
     s.QelCod = txtNroCli->text().trimmed().toInt();
     s.QelNom = grd1->texto("Nombre");
@@ -380,8 +384,7 @@ void frmProcoCanal::cmdOk_Click()
         }
     }
     ModoConsulta();
-    reabrirSiSePerdio();   // the list read again shows what the lost save left
-    CargarCodigos();
+    CargarCodigos();   // on a lost save, what it left
     Modo = 0;
 }
 
@@ -417,8 +420,10 @@ void frmProcoCanal::cmdBorrar_Click()
         CargarCodigos();
         txtNroOrden->clear();
         break;
-    case E::Cambiada:
-    case E::Fallo: ui::MsgBox("Hubo un error borrando el Codigo", ui::vbInformation); break;
+    case E::Fallo:
+        if (s.faltoLaBase()) break;   // told in its own box
+        [[fallthrough]];
+    case E::Cambiada: ui::MsgBox("Hubo un error borrando el Codigo", ui::vbInformation); break;
     }
 }
 
@@ -527,8 +532,11 @@ std::unique_ptr<ProcoCanal> frmQnCliProco::crearStore() { return std::make_uniqu
 
 bool frmQnCliProco::confirmarGuardado()
 {
-    bd::RS rs = static_cast<clsQnProcoN*>(store())->getQuentaProcoCli(txtCodigo->text());
-    if (!rs) return true;
+    bool perdida = false;
+    bd::RS rs = leer([&](ProcoCanal& s) { return static_cast<clsQnProcoN&>(s).getQuentaProcoCli(txtCodigo->text()); },
+                     &perdida);
+    // the warning unread is never taken as no other holder: nothing is stored, the code stays typed
+    if (!rs) return !perdida;
     QString m = "El código que desea ingresar se encuentra cargado para: \r\n";
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         m += QString("%1").arg((*rs)["QnP_QelCod"].entero(), 6, 10, QChar('0')) + " - " + (*rs)["QnP_QelNom"].texto() + "\r\n";

@@ -5,6 +5,7 @@
 #include "channels/ProcoCanal.h"
 #include "customers/clsClientes.h"
 #include "platform/ui/formulario.h"
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -60,10 +61,13 @@ public:
 
 protected:
     frmProcoCanal(const QString& caption, int largoCodigo, bool formato);
-    // The window's store, opened on first use.
+    // The window's store, opened on first use and again when its connection was lost (a
+    // statement that met it).
     ProcoCanal* store();
-    // The store made again at its next use when its connection was lost (a save that met it).
-    void reabrirSiSePerdio();
+    // A read of the store; one that met its connection lost runs once more on the store opened
+    // anew. With perdida, one that failed so again stops a save: told as nothing stored, and
+    // *perdida true.
+    bd::RS leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida = nullptr);
     virtual std::unique_ptr<ProcoCanal> crearStore() = 0;
     // Before a save: false stops it (the Quenta duplicate warning).
     virtual bool confirmarGuardado() { return true; }

@@ -597,6 +597,163 @@ TEST_F(CanalesProcos, AltaSinRespuestaVuelveALaLista)
     EXPECT_EQ(w->grd2->celda(0, "Proco"), "00002");
 }
 
+// The sessions ended while the window sat idle: choosing another customer lists its codes, and
+// Borrar tells the database's absence in one box, drops nothing, and drops the code at the next
+// press; each through the connection opened anew.
+TEST_F(CanalesProcos, CorteAntesDeListarOBorrar)
+{
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga) VALUES "
+            "(10, 'O''Brien Seguros', '00001', 1), (11, 'O''Brien Hnos', '00002', 2), (11, 'O''Brien Hnos', '00003', 1)");
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteNombre->setText("O'Brien");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    const auto cortar = [&] {
+        cortarSesiones();
+        ASSERT_TRUE(prueba::Esperar([&] {
+            return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
+        }));
+    };
+    cortar();
+    dialogos.limpiar();
+    w->grd1->setRow(1);
+    EXPECT_EQ(w->txtNroCli->text(), "11");
+    ASSERT_EQ(w->grd2->Rows(), 2) << "the other customer's codes, not an empty list";
+    EXPECT_EQ(w->grd2->celda(1, "Proco"), "00003");
+
+    w->grd2->setRow(1);
+    cortar();
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    prueba::Clic(w->cmdBorrar);
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_EQ(procos(), "10:00001:1,11:00002:2,11:00003:1");
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    prueba::Clic(w->cmdBorrar);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Esta seguro de borrar ElCodigo '00003'"});
+    EXPECT_EQ(procos(), "10:00001:1,11:00002:2,11:00003:3");
+    EXPECT_EQ(w->grd2->Rows(), 1);
+}
+
+// A change whose answer is lost with the connection after the server stored it: one box says it
+// is not known, the window goes back to the list, and the list shows the change stored.
+TEST_F(CanalesProcos, CambioSinRespuestaVuelveALaLista)
+{
+    prueba::Relevo relevo(canalesprueba_::PUERTO_SCRAM);
+    ASSERT_GT(relevo.puerto, 0);
+    CadenaConexionNube = cadenaNube(relevo.puerto);
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga) VALUES (10, 'O''Brien Seguros', '00001', 1)");
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    w->grd2->setRow(0);
+    w->SeleccionarCodigo();
+    w->cmdEditar->click();
+    ASSERT_EQ(w->Modo, 2);
+    w->txtCodigo->setText("00009");
+    ASSERT_TRUE(relevo.ordenar("escritura"));
+    dialogos.limpiar();
+    prueba::Clic(w->cmdOk);
+    EXPECT_TRUE(relevo.cortado());
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(w->Modo, 0);
+    EXPECT_TRUE(w->cmdOk->isHidden());
+    EXPECT_EQ(procos(), "10:00009:2");
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    EXPECT_EQ(w->grd2->celda(0, "Proco"), "00009");
+}
+
+// The server still out of reach at the second Ok: the open is tried again in silence, one box
+// tells it, and the window keeps editing with the code typed; Cancelar leaves edit mode with
+// nothing stored; with the server back the add is stored once, and the window closes.
+TEST_F(CanalesProcos, ServidorCaidoAlSegundoOkYCancelar)
+{
+    auto relevo = std::make_unique<prueba::Relevo>(canalesprueba_::PUERTO_SCRAM);
+    const int puerto = relevo->puerto;
+    ASSERT_GT(puerto, 0);
+    CadenaConexionNube = cadenaNube(puerto);
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    w->cmdAgregar->click();
+    w->txtCodigo->setText("00002");
+    cortarSesiones();
+    ASSERT_TRUE(prueba::Esperar([&] {
+        return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
+    }));
+    relevo.reset();   // nothing listens there any more
+    for (const char* vez : {"primer Ok", "segundo Ok"}) {
+        SCOPED_TRACE(vez);
+        dialogos.limpiar();
+        prueba::Clic(w->cmdOk);
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+            << dialogos.ultimo().toStdString();
+        EXPECT_EQ(w->Modo, 1);
+        EXPECT_FALSE(w->cmdOk->isHidden());
+        EXPECT_EQ(w->txtCodigo->text(), "00002");
+    }
+    dialogos.limpiar();
+    prueba::Clic(w->cmdCancelar);
+    EXPECT_EQ(w->Modo, 0);
+    EXPECT_TRUE(w->cmdOk->isHidden());
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel").toInt(), 0);
+
+    prueba::Relevo vuelto(canalesprueba_::PUERTO_SCRAM, puerto);
+    ASSERT_EQ(vuelto.puerto, puerto);
+    w->grd1->setRow(0);
+    w->SeleccionarCliente();
+    w->cmdAgregar->click();
+    w->txtCodigo->setText("00002");
+    prueba::Clic(w->cmdOk);
+    EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(w->Modo, 0);
+    EXPECT_EQ(procos(), "10:00002:1");
+    w->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui::Instancia("frmBvCliProco"), nullptr);
+}
+
+// The Quenta window with its sessions ended while idle: the duplicate warning is read again on a
+// connection opened anew and asked at that very Ok, never skipped; no stores nothing and keeps
+// the code typed, yes stores it once.
+TEST_F(CanalesProcos, QuentaCorteNoSaltaElAviso)
+{
+    sqlQuenta("INSERT INTO QuentaProco (QnP_QelCod, QnP_QelNom, QnP_Proco, QnP_EsOrga) VALUES (11, 'O''Brien Hnos', '77', 1)");
+    auto* w = abrirVentana<frmQnCliProco>("frmQnCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    w->cmdAgregar->click();
+    w->txtCodigo->setText("77");
+    cortarSesiones();
+    ASSERT_TRUE(prueba::Esperar([&] {
+        return valorQuenta("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
+    }));
+    const QString aviso = "El código que desea ingresar se encuentra cargado para: \r\n000011 - O'Brien Hnos\r\n\r\n\r\n"
+                          "¿Continúa con la acción?";
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo};
+    prueba::Clic(w->cmdOk);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{aviso});
+    EXPECT_EQ(w->Modo, 1);
+    EXPECT_EQ(w->txtCodigo->text(), "77");
+    EXPECT_EQ(valorQuenta("SELECT COUNT(*) FROM QuentaProco").toInt(), 1);
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    prueba::Clic(w->cmdOk);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{aviso});
+    EXPECT_EQ(w->Modo, 0);
+    EXPECT_EQ(valorQuenta("SELECT COUNT(*) FROM QuentaProco WHERE QnP_QelCod = 10 AND QnP_Proco = '77'").toInt(), 1);
+}
+
 TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
 {
     const prueba::PuertoCerrado caida;
