@@ -363,6 +363,29 @@ protected:
                 .arg(estado)
                 .arg(f));
     }
+    // Ends the window's sessions and waits until the server has only the fixture's own left.
+    void cortarEnReposo()
+    {
+        cortarSesiones();
+        ASSERT_TRUE(prueba::Esperar([&] {
+            return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
+        }));
+    }
+    // Ok with the write's answer lost after the server stored it: one box says it is not known,
+    // and the window is back on the list, which shows the code stored as its only row.
+    void okSinRespuesta(frmBvCliProco* w, prueba::Relevo& relevo, const QString& codigo)
+    {
+        ASSERT_TRUE(relevo.ordenar("escritura"));
+        dialogos.limpiar();
+        prueba::Clic(w->cmdOk);
+        EXPECT_TRUE(relevo.cortado());
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(w->Modo, 0);
+        EXPECT_TRUE(w->cmdOk->isHidden());
+        ASSERT_EQ(w->grd2->Rows(), 1);
+        EXPECT_EQ(w->grd2->celda(0, "Proco"), codigo);
+    }
     QString procos(const char* tabla = "BvCliQel", const char* p = "BvCli_")
     {
         return valorNube(QString("SELECT string_agg(%2QelCod || ':' || %2Proco || ':' || %2EsOrga, ',' ORDER BY %2Id) FROM %1")
@@ -585,16 +608,8 @@ TEST_F(CanalesProcos, AltaSinRespuestaVuelveALaLista)
     ASSERT_EQ(w->grd2->Rows(), 0);
     w->cmdAgregar->click();
     w->txtCodigo->setText("00002");
-    ASSERT_TRUE(relevo.ordenar("escritura"));
-    dialogos.limpiar();
-    prueba::Clic(w->cmdOk);
-    EXPECT_TRUE(relevo.cortado());
-    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
-    EXPECT_EQ(w->Modo, 0);
+    okSinRespuesta(w, relevo, "00002");
     EXPECT_EQ(valorNube("SELECT COUNT(*) FROM BvCliQel WHERE BvCli_Proco = '00002'").toInt(), 1);
-    ASSERT_EQ(w->grd2->Rows(), 1);
-    EXPECT_EQ(w->grd2->celda(0, "Proco"), "00002");
 }
 
 // The sessions ended while the window sat idle: choosing another customer lists its codes, and
@@ -609,13 +624,7 @@ TEST_F(CanalesProcos, CorteAntesDeListarOBorrar)
     w->cmdBuscar->click();
     ASSERT_EQ(w->grd1->Rows(), 2);
     ASSERT_EQ(w->grd2->Rows(), 1);
-    const auto cortar = [&] {
-        cortarSesiones();
-        ASSERT_TRUE(prueba::Esperar([&] {
-            return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
-        }));
-    };
-    cortar();
+    cortarEnReposo();
     dialogos.limpiar();
     w->grd1->setRow(1);
     EXPECT_EQ(w->txtNroCli->text(), "11");
@@ -623,7 +632,7 @@ TEST_F(CanalesProcos, CorteAntesDeListarOBorrar)
     EXPECT_EQ(w->grd2->celda(1, "Proco"), "00003");
 
     w->grd2->setRow(1);
-    cortar();
+    cortarEnReposo();
     dialogos.limpiar();
     dialogos.respuestas = {ui::vbYes};
     prueba::Clic(w->cmdBorrar);
@@ -657,17 +666,8 @@ TEST_F(CanalesProcos, CambioSinRespuestaVuelveALaLista)
     w->cmdEditar->click();
     ASSERT_EQ(w->Modo, 2);
     w->txtCodigo->setText("00009");
-    ASSERT_TRUE(relevo.ordenar("escritura"));
-    dialogos.limpiar();
-    prueba::Clic(w->cmdOk);
-    EXPECT_TRUE(relevo.cortado());
-    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
-    EXPECT_EQ(w->Modo, 0);
-    EXPECT_TRUE(w->cmdOk->isHidden());
+    okSinRespuesta(w, relevo, "00009");
     EXPECT_EQ(procos(), "10:00009:2");
-    ASSERT_EQ(w->grd2->Rows(), 1);
-    EXPECT_EQ(w->grd2->celda(0, "Proco"), "00009");
 }
 
 // The server still out of reach at the second Ok: the open is tried again in silence, one box
@@ -684,10 +684,7 @@ TEST_F(CanalesProcos, ServidorCaidoAlSegundoOkYCancelar)
     w->cmdBuscar->click();
     w->cmdAgregar->click();
     w->txtCodigo->setText("00002");
-    cortarSesiones();
-    ASSERT_TRUE(prueba::Esperar([&] {
-        return valorNube("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
-    }));
+    cortarEnReposo();
     relevo.reset();   // nothing listens there any more
     for (const char* vez : {"primer Ok", "segundo Ok"}) {
         SCOPED_TRACE(vez);
@@ -733,10 +730,7 @@ TEST_F(CanalesProcos, QuentaCorteNoSaltaElAviso)
     w->cmdBuscar->click();
     w->cmdAgregar->click();
     w->txtCodigo->setText("77");
-    cortarSesiones();
-    ASSERT_TRUE(prueba::Esperar([&] {
-        return valorQuenta("SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '" + rol + "'").toInt() <= 2;
-    }));
+    cortarEnReposo();
     const QString aviso = "El código que desea ingresar se encuentra cargado para: \r\n000011 - O'Brien Hnos\r\n\r\n\r\n"
                           "¿Continúa con la acción?";
     dialogos.limpiar();
