@@ -421,7 +421,14 @@ void frmProcoCanal::cmdBorrar_Click()
         txtNroOrden->clear();
         break;
     case E::Fallo:
-        if (s.faltoLaBase()) break;   // told in its own box
+        if (s.faltoLaBase()) {   // told in its own box
+            // an outcome not known: the list read again shows what it left
+            if (s.conexion().sinSaberSiSeGrabo()) {
+                CargarCodigos();
+                txtNroOrden->clear();
+            }
+            break;
+        }
         [[fallthrough]];
     case E::Cambiada: ui::MsgBox("Hubo un error borrando el Codigo", ui::vbInformation); break;
     }

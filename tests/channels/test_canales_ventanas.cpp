@@ -670,6 +670,33 @@ TEST_F(CanalesProcos, CambioSinRespuestaVuelveALaLista)
     EXPECT_EQ(procos(), "10:00009:2");
 }
 
+// Borrar whose answer is lost after the server dropped the code: one box says it is not known,
+// and the list read again no longer shows it, so a second Borrar is not asked of a dropped code.
+TEST_F(CanalesProcos, BorrarSinRespuestaReleeLaLista)
+{
+    prueba::Relevo relevo(canalesprueba_::PUERTO_SCRAM);
+    ASSERT_GT(relevo.puerto, 0);
+    CadenaConexionNube = cadenaNube(relevo.puerto);
+    sqlNube("INSERT INTO BvCliQel (BvCli_QelCod, BvCli_QelNom, BvCli_Proco, BvCli_EsOrga) VALUES "
+            "(10, 'O''Brien Seguros', '00001', 1), (10, 'O''Brien Seguros', '00004', 1)");
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd2->Rows(), 2);
+    w->grd2->setRow(1);
+    w->SeleccionarCodigo();
+    ASSERT_TRUE(relevo.ordenar("escritura"));
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    prueba::Clic(w->cmdBorrar);
+    EXPECT_TRUE(relevo.cortado());
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(procos(), "10:00001:1,10:00004:3");
+    ASSERT_EQ(w->grd2->Rows(), 1);
+    EXPECT_EQ(w->grd2->celda(0, "Proco"), "00001");
+}
+
 // The server still out of reach at the second Ok: the open is tried again in silence, one box
 // tells it, and the window keeps editing with the code typed; Cancelar leaves edit mode with
 // nothing stored; with the server back the add is stored once, and the window closes.
