@@ -553,6 +553,19 @@ auto Conexion::reenviar(F&& f)
     return r;
 }
 
+template <class F>
+bool Conexion::reenviarEscritura(F&& f)
+{
+    bool incierta = false;
+    const bool ok = reenviar([&](Conexion& s) {
+        const bool r = f(s);
+        incierta = s.incierta_;
+        return r;
+    });
+    incierta_ = incierta;
+    return ok;
+}
+
 QSqlDatabase& Conexion::db()
 {
     Conexion* s = sesion();
@@ -1433,16 +1446,7 @@ bool Conexion::claveUnica(const QString& tabla, const QString& columna)
 
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
-    if (compartida_) {
-        bool incierta = false;
-        const bool ok = reenviar([&](Conexion& s) {
-            const bool r = s.ejecutar(sql, params, filas);
-            incierta = s.incierta_;
-            return r;
-        });
-        incierta_ = incierta;
-        return ok;
-    }
+    if (compartida_) return reenviarEscritura([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
     incierta_ = false;
     if (!permiteEscribir(sql)) return false;
     const bool enTransaccion = enTransaccion_;
@@ -1461,16 +1465,7 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 
 bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
 {
-    if (compartida_) {
-        bool incierta = false;
-        const bool ok = reenviar([&](Conexion& s) {
-            const bool r = s.insertar(sql, params, col, clave);
-            incierta = s.incierta_;
-            return r;
-        });
-        incierta_ = incierta;
-        return ok;
-    }
+    if (compartida_) return reenviarEscritura([&](Conexion& s) { return s.insertar(sql, params, col, clave); });
     incierta_ = false;
     if (!permiteEscribir(sql)) return false;
     const bool enTransaccion = enTransaccion_;

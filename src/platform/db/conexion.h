@@ -219,6 +219,8 @@ private:
     Conexion* sesion();
     const Conexion* sesionActual() const;
     template <class F> auto reenviar(F&& f);
+    // reenviar of a write, whose outcome may be unknown on the connection it ran on
+    template <class F> bool reenviarEscritura(F&& f);
     // After a failed statement: a PostgreSQL connection that no longer answers is closed, so
     // that what runs next does not land on it (a handle's shared one is then opened anew).
     void verSiSeRompio();
