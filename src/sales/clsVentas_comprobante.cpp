@@ -40,7 +40,6 @@ const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc
                                 "VALUES (?,?,?,?,?)";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
 
-
 } // namespace clsVentas_comprobante
 
 QString clsVentas::BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra)

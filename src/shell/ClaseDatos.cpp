@@ -233,14 +233,18 @@ void marco::decirNegativa(const QString& texto)
     ++negativas;
 }
 
+namespace {
+// A commit or a write whose answer was lost, which nobody could ask about: never told as not
+// written.
+const char* const textoSinSaber = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó "
+                                  "grabado: verifíquelo antes de grabar otra vez.";
+} // namespace
+
 void marco::decirFaltaDeLaBase(const bd::Conexion& c)
 {
     const bd::ErrorBD& e = c.error();
-    // a commit whose answer was lost may have stored: never told as not written
     decirUnaVez(e.descripcion,
-                (c.sinSaberSiSeGrabo() ? QString("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
-                                                 "quedó grabado: verifíquelo antes de grabar otra vez.\n")
-                                       : QString("No se pudo llegar a la base de datos: no se grabó nada.\n"))
+                QString(c.sinSaberSiSeGrabo() ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
                     + detalleDelServidor(e.descripcion),
                 ui::vbCritical);
 }
@@ -427,8 +431,7 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
     const bd::ErrorBD& e = c.error();
     QString porque;
     if (c.sinSaberSiSeGrabo())
-        porque = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: verifíquelo "
-                 "antes de grabar otra vez.";
+        porque = textoSinSaber;
     else if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
         porque = "No se pudo llegar a la base de datos.";
     else if (c.ultimaFueCancelada())

@@ -1447,17 +1447,10 @@ bool Conexion::claveUnica(const QString& tabla, const QString& columna)
 bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int* filas)
 {
     if (compartida_) return reenviarEscritura([&](Conexion& s) { return s.ejecutar(sql, params, filas); });
-    incierta_ = false;
-    if (!permiteEscribir(sql)) return false;
-    const bool enTransaccion = enTransaccion_;
-    if (!enTransaccion && !sesionSigue()) return false;
     const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
-    QSqlQuery* q = correr(sql, params, directa);
-    if (!q) {
-        verSiQuedoIncierta(sql, enTransaccion);
-        return false;
-    }
+    QSqlQuery* q = correrEscritura(sql, sql, params, directa);
+    if (!q) return false;
     if (filas) *filas = q->numRowsAffected();
     q->finish();
     return true;
@@ -1466,21 +1459,13 @@ bool Conexion::ejecutar(const QString& sql, const QList<Parametro>& params, int*
 bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, const QString& col, qint64* clave)
 {
     if (compartida_) return reenviarEscritura([&](Conexion& s) { return s.insertar(sql, params, col, clave); });
-    incierta_ = false;
-    if (!permiteEscribir(sql)) return false;
-    const bool enTransaccion = enTransaccion_;
-    if (!enTransaccion && !sesionSigue()) return false;
-    QString texto = sql;
-    if (datos_.motor == Motor::PostgreSQL) texto += " RETURNING " + col;
+    const bool pg = datos_.motor == Motor::PostgreSQL;
     const FinDeLectura fin{*this};
     std::optional<QSqlQuery> directa;   // made only for a statement without parameters
-    QSqlQuery* q = correr(texto, params, directa);
-    if (!q) {
-        verSiQuedoIncierta(sql, enTransaccion);
-        return false;
-    }
+    QSqlQuery* q = correrEscritura(sql, pg ? sql + " RETURNING " + col : sql, params, directa);
+    if (!q) return false;
     qint64 id = 0;
-    if (datos_.motor == Motor::PostgreSQL) {
+    if (pg) {
         if (q->next()) id = q->value(0).toLongLong();
     } else {
         id = q->lastInsertId().toLongLong();
@@ -1505,12 +1490,20 @@ bool Conexion::sesionSigue()
     return false;
 }
 
-void Conexion::verSiQuedoIncierta(const QString& sql, bool enTransaccion)
+QSqlQuery* Conexion::correrEscritura(const QString& sql, const QString& texto, const QList<Parametro>& params,
+                                     std::optional<QSqlQuery>& directa)
 {
+    incierta_ = false;
+    if (!permiteEscribir(sql)) return nullptr;
+    const bool enTransaccion = enTransaccion_;
+    if (!enTransaccion && !sesionSigue()) return nullptr;
+    QSqlQuery* q = correr(texto, params, directa);
     // a session the server ended (57P01 and its kin) ran nothing more; inside a transaction
     // the lost connection took it back
-    incierta_ = datos_.motor == Motor::PostgreSQL && !enTransaccion && enviada_ && !abierta()
-        && !estado_.startsWith(QLatin1String("57P")) && escribeDatos(sql);
+    if (!q)
+        incierta_ = datos_.motor == Motor::PostgreSQL && !enTransaccion && enviada_ && !abierta()
+            && !estado_.startsWith(QLatin1String("57P")) && escribeDatos(sql);
+    return q;
 }
 
 QVariant Conexion::valor(const QString& sql, const QList<Parametro>& params, bool* ok)

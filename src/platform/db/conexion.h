@@ -321,9 +321,11 @@ private:
     // Before a write outside a transaction (PostgreSQL): whether the session is still there by
     // what already arrived from the server, without a round trip; false, closed, when not.
     bool sesionSigue();
-    // After a failed write: outside a transaction it was stored as it ran, so one that went
-    // out and met the connection lost without the server's word may be stored.
-    void verSiQuedoIncierta(const QString& sql, bool enTransaccion);
+    // A write sql, run as texto: refused on a database newer than the program, not sent on a
+    // session the server ended; outside a transaction it is stored as it runs, so one that went
+    // out and met the connection lost without the server's word is of unknown outcome.
+    QSqlQuery* correrEscritura(const QString& sql, const QString& texto, const QList<Parametro>& params,
+                               std::optional<QSqlQuery>& directa);
     bool cerrada_ = false;                     // a handle closed by cerrar, until abrir
     // SQLite: set while a kept statement runs. A compile meanwhile is SQLite preparing the
     // statement again for a schema another program changed, which the driver would read into
