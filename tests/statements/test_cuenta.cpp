@@ -82,6 +82,27 @@ protected:
         auto* f = requerir(dynamic_cast<frmCuenta*>(ui::MostrarConTag("frmCuenta", QString::number(cod))), "frmCuenta");
         return f;
     }
+    // A stand-in for the mail window that keeps the text it would send, read from CC as the
+    // real one reads it.
+    static std::unique_ptr<VentanaTemporal> suplenteMail(QString* texto)
+    {
+        return std::make_unique<VentanaTemporal>("frmEnviarCC", [texto] {
+            struct Suplente : ui::Formulario {
+                QString* texto;
+                void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
+            };
+            auto* s = new Suplente;
+            s->texto = texto;
+            return static_cast<ui::Formulario*>(s);
+        });
+    }
+    // The window opened from the toolbar with the customer's code typed.
+    frmCuenta* tecleada(int cod)
+    {
+        auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+        f->txtCodigo->setText(QString::number(cod));
+        return f;
+    }
     static QStringList fila(frmCuenta* f, int i, const QStringList& cols)
     {
         QStringList r;
@@ -662,18 +683,9 @@ TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFec
     factura(7, "A", 1234, "849.50", QDate(2026, 3, 10));
     factura(7, "C", 77, "-215.25", QDate(2026, 3, 15));
     QString textoMail;
-    VentanaTemporal enviar("frmEnviarCC", [&textoMail] {
-        struct Suplente : ui::Formulario {
-            QString* texto;
-            void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
-        };
-        auto* s = new Suplente;
-        s->texto = &textoMail;
-        return static_cast<ui::Formulario*>(s);
-    });
+    const auto enviar = suplenteMail(&textoMail);
     ui::fijarGuionModal([](ui::Formulario*) {});
-    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
-    f->txtCodigo->setText("7");
+    frmCuenta* f = tecleada(7);
     f->fecDesde->setDate(QDate(2026, 1, 1));
     f->fecHasta->setDate(QDate(2026, 12, 31));
     f->cmdProcesar->click();
@@ -738,18 +750,9 @@ TEST_F(CuentaVentana, ElTextoDeUnaCuentaDaLosSaldosDeEsaCuenta)
     factura(7, "A", 1201, "605", QDate(2026, 3, 10));
     factura(7, "F", 311, "300", QDate(2026, 3, 12));
     QString textoMail;
-    VentanaTemporal enviar("frmEnviarCC", [&textoMail] {
-        struct Suplente : ui::Formulario {
-            QString* texto;
-            void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
-        };
-        auto* s = new Suplente;
-        s->texto = &textoMail;
-        return static_cast<ui::Formulario*>(s);
-    });
+    const auto enviar = suplenteMail(&textoMail);
     ui::fijarGuionModal([](ui::Formulario*) {});
-    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
-    f->txtCodigo->setText("7");
+    frmCuenta* f = tecleada(7);
     f->fecDesde->setDate(QDate(2026, 3, 1));
     f->fecHasta->setDate(QDate(2026, 3, 31));
     auto anterior = [](const QString& importe) {
