@@ -140,7 +140,7 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
         pendiente.Cli = r.Cli;
         pendiente.NroRec = r.NroRec;
         pendiente.Presup = r.Presup;
-        pendiente.FechaRec = dia(g.FechaRec);
+        pendiente.FechaRec = dia(r.FechaRec);
         pendiente.FechaPag = FechaCero();
         pendiente.Dto = r.Dto;
         pendiente.Importe = r.Importe;

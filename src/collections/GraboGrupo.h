@@ -46,12 +46,12 @@ struct ReciboGrupo {
     Moneda Importe;
     int Empresa = 0;
     bool Auto = true;
+    QDate FechaRec;       // the receipt date its row showed
 };
 
 struct Grupo {
     QList<ValorGrupo> valores;
     QList<ReciboGrupo> recibos;
-    QDate FechaRec;          // of every receipt of the group
     QString Usuario, PC;     // written into the petty-cash entries
     QString DetalleCaja;     // detail of the petty-cash entries
 };

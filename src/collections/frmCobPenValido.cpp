@@ -349,7 +349,7 @@ void frmCobPenValido::llenarValores()
     if (!cob_pen_valido::entero(grd1->texto(cob_pen_valido::cValores), &grupo)) return;
     bd::RS rs = valores().QueValores(grupo);
     if (!rs) return;
-    struct Fila { int id; QStringList celdas; Moneda importe; clsValores::Leido leido; };
+    struct Fila { int id; QStringList celdas; clsValores::Leido leido; };
     std::vector<Fila> filas;
     const QStringList& formas = grd2->modelo()->columnas()[cob_pen_valido::vForma].lista;
     const QStringList& bancos = grd2->modelo()->columnas()[cob_pen_valido::vBanco].lista;
@@ -369,19 +369,25 @@ void frmCobPenValido::llenarValores()
                           cheque ? rs->campo("Val_NroCheque").texto().trimmed() : QString(),
                           cheque ? cob_pen_valido::textoFecha(rs->campo("Val_FecCheque").fechaHora()) : QString(),
                           cheque && banco ? deLista(bancos, banco, rs->campo("BancoNombre").texto()) : QString()},
-                         m, clsValores::leer(*rs)});
+                         clsValores::leer(*rs)});
     }
     // in the order they were entered
     std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) { return a.id < b.id; });
-    Moneda total;
     int orden = 0;
     for (Fila& f : filas) {
         f.celdas[cob_pen_valido::vOrden] = QString::number(++orden);
         grd2->agregarFila(f.celdas);
         previo2_ << f.celdas;
         leidos2_ << f.leido;
-        total += f.importe;
     }
+    mostrarTotalValores();
+}
+
+void frmCobPenValido::mostrarTotalValores()
+{
+    // what the store holds of the group, as every write left it
+    Moneda total;
+    for (const clsValores::Leido& l : leidos2_) total += l.Importe;
     lblTotValores->setText(total.formatoMoneda());
 }
 
@@ -499,7 +505,10 @@ void frmCobPenValido::celda2(int fila, int col)
             if (!dicho())
                 ui::MsgBox("No se pudo borrar el valor." + cob_pen_valido::CRLF + v.conexion().error().descripcion, ui::vbExclamation);
             restaurar();
+            return;
         }
+        leidos2_[fila].Importe = Moneda();   // gone from the store: it adds nothing
+        mostrarTotalValores();
         return;
     }
     // the instrument as shown, and over it only the cell edited: what another workstation
@@ -533,6 +542,7 @@ void frmCobPenValido::celda2(int fila, int col)
         return;
     }
     leidos2_[fila] = v.leido();
+    mostrarTotalValores();
 }
 
 bool frmCobPenValido::cmdAplicarCambios_Click()

@@ -51,6 +51,7 @@ private:
     void llenarListas();
     void cargarGrilla();
     void llenarValores();
+    void mostrarTotalValores();
     // The pending-changes question; false when the caller must not go on.
     bool preguntarCambios(bool seguirConNo);
     void celda1(int fila, int col);

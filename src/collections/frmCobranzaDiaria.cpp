@@ -572,9 +572,10 @@ bool frmCobranzaDiaria::cmdAgregarRecibo_Click()
         r.Importe = cobranza_diaria::deCelda(grd1->celda(i, "Importe"));
         r.Empresa = grd1->celda(i, "Empresa").toInt();
         r.Auto = grd1->celda(i, "Auto") == "1";
+        // each receipt as its row shows it: the date box may have moved since
+        r.FechaRec = cobranza_diaria::fecha(grd1->celda(i, "Fecha"));
         g.recibos << r;
     }
-    g.FechaRec = fecRecibo->date();
     g.Usuario = NombreUsuario;
     g.PC = equipo_;
     const int actual = grd1->Row() < 0 ? 0 : grd1->Row();

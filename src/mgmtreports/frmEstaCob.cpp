@@ -110,7 +110,10 @@ void frmEstaCob::Form_Load()
 
 void frmEstaCob::cmdBuscar2_Click()
 {
+    // the totals are those of the grid: a search refused or finding nothing leaves them at 0
     grd1->RemoveAll();
+    lblCuantas->setText("0");
+    lblTotal->setText(Moneda().formatoMoneda());
     if (fecDesde->date() > fecHasta->date()) {
         ui::MsgBox("Rango de fechas inválido", ui::vbExclamation);
         return;

@@ -140,10 +140,8 @@ void frmFacturasVendedor::Form_Load()
     chkVendedor->setChecked(true);
     cboFVendedor->setEnabled(false);
     CentrarForm(this);
-    lblTotales->clear();
-    grd1->RemoveAll();
+    vaciarResultados();
     llenarVendedores();
-    cmdImprimir->setEnabled(false);
 }
 
 int frmFacturasVendedor::orden() const
@@ -151,13 +149,20 @@ int frmFacturasVendedor::orden() const
     return optOrden1->isChecked() ? 1 : optOrden2->isChecked() ? 2 : optOrden3->isChecked() ? 3 : 0;
 }
 
-void frmFacturasVendedor::cmdBuscar_Click()
+void frmFacturasVendedor::vaciarResultados()
 {
-    // the print follows only the search that succeeded last
+    // the print, the caption and the totals line follow only the search that succeeded last
     sql_.clear();
     titulo_.clear();
     cmdImprimir->setEnabled(false);
     grd1->RemoveAll();
+    grd1->setCaption(QString());
+    lblTotales->clear();
+}
+
+void frmFacturasVendedor::cmdBuscar_Click()
+{
+    vaciarResultados();
     QString condicion = "Fven_fecha between " + bd::Fecha(fecDesde->date()) + " and " + bd::Fecha(fecHasta->date()) + " ";
     QString titulo = "Listado de Facturas por Vendedor\r\nFecha Desde: " + fecDesde->date().toString("dd/MM/yyyy")
                      + " Fecha Hasta: " + fecHasta->date().toString("dd/MM/yyyy");
@@ -198,9 +203,7 @@ void frmFacturasVendedor::cmdBuscar_Click()
 
 void frmFacturasVendedor::cmdBorrar_Click()
 {
-    cmdImprimir->setEnabled(false);
-    sql_.clear();
-    grd1->RemoveAll();
+    vaciarResultados();
     optOrden0->setChecked(true);
     periodoInicial();
     chkVendedor->setChecked(true);

@@ -38,6 +38,8 @@ public:
 private:
     void llenarVendedores();
     void periodoInicial();
+    // No rows, no caption, no totals line and nothing to print.
+    void vaciarResultados();
     int orden() const;
     clsListados* listados_ = nullptr;
     QDate apertura_;

@@ -109,6 +109,11 @@ Moneda clsCajaChica::saldoDonde(const QString& condicion, bool* ok)
 
 Moneda clsCajaChica::SaldoAnterior(const QDate& pFecha) { return saldoDonde("CC_Fecha < " + bd::Fecha(pFecha), nullptr); }
 
+Moneda clsCajaChica::SaldoAnteriorCuenta(const QDate& pFecha, int pCod)
+{
+    return saldoDonde("CC_Fecha < " + bd::Fecha(pFecha) + " AND CC_Cod = " + QString::number(pCod), nullptr);
+}
+
 Moneda clsCajaChica::SaldoIngresadoAntes(const QDate& pFecha, bool* ok)
 {
     return saldoDonde(ExpresionIngreso() + " < " + bd::Fecha(pFecha), ok);

@@ -43,6 +43,8 @@ public:
     bd::RS TraerMovimiento(const QDate& pDesde, const QDate& pHasta, const QString& condicion, const QString& orden);
     // Balance of the whole cash box before that day, every account and direction; 0 on failure.
     Moneda SaldoAnterior(const QDate& pFecha);
+    // Balance of one account (CC_Cod) before that day, both directions; 0 on failure.
+    Moneda SaldoAnteriorCuenta(const QDate& pFecha, int pCod);
     // Balance of the whole cash box over the movements recorded (ExpresionIngreso) before that
     // day; *ok false when it could not be read.
     Moneda SaldoIngresadoAntes(const QDate& pFecha, bool* ok);

@@ -354,10 +354,17 @@ void frmCajaChica::cmdBuscar_Click()
     grd1->RemoveAll();
     Moneda entradas, salidas;
     const QDate desde = fecDesde->date(), hasta = fecHasta->date();
-    const Moneda saldoAnt = movimiento().SaldoAnterior(desde);
+    // With one account chosen every balance is that account's, so that the running balance and
+    // "Saldo a" add up the movements listed; else they are the whole cash box's. The labels say
+    // which.
+    const bool unaCuenta = !chkCuenta->isChecked();
+    // the list values are codes the window itself loaded: whole numbers
+    const int cod = cboFCuenta->Value().toInt();
+    const Moneda saldoAnt = unaCuenta ? movimiento().SaldoAnteriorCuenta(desde, cod) : movimiento().SaldoAnterior(desde);
     Moneda saldo = saldoAnt;
-    Label1_3->setText("Saldo anterior a " + fechaCortaCajaChica(desde) + ":");
-    Label1_4->setText("Saldo a " + fechaCortaCajaChica(hasta) + ":");
+    const QString deQue = unaCuenta ? " de la cuenta" : QString();
+    Label1_3->setText("Saldo anterior" + deQue + " a " + fechaCortaCajaChica(desde) + ":");
+    Label1_4->setText("Saldo" + deQue + " a " + fechaCortaCajaChica(hasta) + ":");
     lblSaldoAnt->setText(saldoAnt.formatoMoneda());
     lblSaldo->setText(saldoAnt.formatoMoneda());
     lblEntradas->setText(Moneda().formatoMoneda());
@@ -365,12 +372,10 @@ void frmCajaChica::cmdBuscar_Click()
     ui::DoEvents();
     if (!sigue()) return terminar();
 
-    // the list values are codes the window itself loaded: whole numbers
-    const QString tipo = chkTipo->isChecked() ? QString() : "CC_EoS = " + QString::number(cboFTipo->Value().toInt());
-    const QString cuenta = chkCuenta->isChecked() ? QString() : "CC_Cod = " + QString::number(cboFCuenta->Value().toInt());
-    QString condicion;
-    if (!tipo.isEmpty() && !cuenta.isEmpty()) condicion = "(" + tipo + ") And (" + cuenta + ")";
-    else if (!tipo.isEmpty() || !cuenta.isEmpty()) condicion = "(" + tipo + cuenta + ")";
+    // The direction chosen picks only the rows listed: the balances and the sums count both
+    // directions, as a balance of the entries alone is no balance.
+    const int listada = chkTipo->isChecked() ? 0 : cboFTipo->Value().toInt();
+    const QString condicion = unaCuenta ? "(CC_Cod = " + QString::number(cod) + ")" : QString();
     // the key breaks ties, so that equal dates come in the order they were stored
     const QString orden = optOrden1->isChecked() ? "CC_FechaIng, CC_Id" : "CC_Fecha, CC_Id";
 
@@ -386,7 +391,8 @@ void frmCajaChica::cmdBuscar_Click()
     cEoS_ = rs->indiceCampo("CC_EoS");
     saldos_.clear();
     const int filas = rs->RecordCount();
-    saldos_.reserve(size_t(filas));
+    std::vector<qint32> listadas;
+    listadas.reserve(size_t(filas));
     for (int f = 0; f < filas; ++f) {
         const Moneda importe = rs->en(f, cImporte_).moneda();
         const int eos = rs->en(f, cEoS_).entero();
@@ -398,11 +404,17 @@ void frmCajaChica::cmdBuscar_Click()
             saldo -= importe;
         }
         saldos_.push_back(saldo);
+        if (listada == 0 || eos == listada) listadas.push_back(f);
     }
-    grd1->cargar(rs);
     lblEntradas->setText(entradas.formatoMoneda());
     lblSalidas->setText(salidas.formatoMoneda());
     lblSaldo->setText((saldoAnt + entradas - salidas).formatoMoneda());
+    if (listadas.empty()) {
+        ui::MsgBox("No hay movimientos", ui::vbExclamation);
+        return terminar();
+    }
+    if (int(listadas.size()) == filas) grd1->cargar(rs);
+    else grd1->cargar(rs, std::move(listadas));
     grd1->MoveLast();
     mostrarFila();
     terminar();

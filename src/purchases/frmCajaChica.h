@@ -90,6 +90,6 @@ private:
     QString equipo_;
     bool buscando_ = false;
     bool cerrando_ = false;
-    std::vector<Moneda> saldos_;   // the balance after each listed movement
+    std::vector<Moneda> saldos_;   // the balance after each movement read, by its row of the set
     int cImporte_ = -1, cEoS_ = -1;
 };

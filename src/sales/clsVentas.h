@@ -306,6 +306,7 @@ public:
     // Familia is accepted and changes nothing.
     bd::RS LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta, int Cuenta, int Empresa, bool Familia);
     // Debtor and renewal rows; Cuenta 2 means both accounts, any other value the official one.
+    // In the statement's order: by date, a day's invoices before its credit notes and receipts.
     bd::RS Movimientos(int Cliente, const QDate& Desde, const QDate& Hasta, int Empresa, int Cuenta);
     // Class A and B invoices and debit notes before Fecha, oldest first.
     bd::RS FacCli(int Cliente, const QDate& Fecha);

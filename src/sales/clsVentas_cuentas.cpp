@@ -34,6 +34,18 @@ QString recibosDeCuenta(int Cuenta)
     return Cuenta == 1 ? " And (Pag_Tipo = 'A') " : Cuenta == 2 ? " And (Pag_Tipo = 'F') " : " ";
 }
 
+// The order of a union of vouchers (those of tabla) and receipts, as one result named Cuenta:
+// by date and number, except that on one day the invoices and debit notes come before the
+// credit notes and receipts against them (whose series run apart), so a running balance never
+// shows a credit the customer does not have.
+QString ordenDeCuenta(const QString& tabla)
+{
+    return "ORDER BY FVen_Fecha, "
+           "CASE WHEN Tabla = '" + tabla + "' And UPPER(FVen_Tipo) IN ('C','Z','M','R','H') THEN 1 "
+           "WHEN Tabla = '" + tabla + "' THEN 0 ELSE 1 END, "
+           "FVen_Nro";
+}
+
 } // namespace clsVentas_cuentas
 
 using clsVentas_cuentas::lineas;
@@ -141,9 +153,6 @@ bd::RS clsVentas::LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta,
 {
     (void)Familia;   // the statement always shows the customer's own rows
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
-    // by date and number, except that on one day the invoices and debit notes come before the
-    // credit notes and receipts against them (whose series run apart): a running balance never
-    // shows a credit the customer does not have
     const QString sql = lineas({
         "SELECT * FROM (",
         "SELECT 'F' as Tabla, ",
@@ -185,9 +194,7 @@ bd::RS clsVentas::LeoCuenta(int Cliente, const QDate& Desde, const QDate& Hasta,
         "And PagP_FechaRec BETWEEN " + desde + " And " + hasta,
         Empresa > 0 ? "And PagP_Empresa = " + n(Empresa) : QString(),
         ") Cuenta",
-        "ORDER BY FVen_Fecha, "
-        "CASE WHEN Tabla = 'F' And UPPER(FVen_Tipo) IN ('C','Z','M','R','H') THEN 1 WHEN Tabla = 'F' THEN 0 ELSE 1 END, "
-        "FVen_Nro",
+        clsVentas_cuentas::ordenDeCuenta("F"),
     });
     return consultaONada(sql);
 }
@@ -196,6 +203,7 @@ bd::RS clsVentas::Movimientos(int Cliente, const QDate& Desde, const QDate& Hast
 {
     const QString desde = bd::Fecha(Desde), hasta = bd::Fecha(Hasta);
     const QString sql = lineas({
+        "SELECT * FROM (",
         "SELECT 'V' as Tabla, FVen_Tipo, FVen_Nro, FVen_Fecha, FVen_Total, FVen_Saldo ",
         "FROM Ventas ",
         "WHERE FVen_Fecha between " + desde + " And " + hasta + " ",
@@ -214,7 +222,8 @@ bd::RS clsVentas::Movimientos(int Cliente, const QDate& Desde, const QDate& Hast
         "From PagosPendientes",
         "Where pagp_cli = " + n(Cliente),
         Empresa > 0 ? "AND Pagp_Empresa = " + n(Empresa) + " " : QString(),
-        "ORDER BY FVen_Fecha",
+        ") Cuenta",
+        clsVentas_cuentas::ordenDeCuenta("V"),
     });
     return consultaONada(sql);
 }

@@ -555,13 +555,9 @@ void frmCuenta::cmdProcesar_Click()
     lblSaldoFin->setText(final_.formatoMoneda());
     SaldoAcumulado = inicial;
     LlenarGrillaCuenta();
-    // the text states both accounts whatever account the grid shows; the consolidated grid's
-    // own balances are those
+    // the text states the balances of the account the grid shows, as the window does: its
+    // rows run from that opening to that close
     procesada_ = {true, desde, hasta, inicial, final_};
-    if (CuentaFiltro != 3) {
-        procesada_.saldoAnterior = ventas().SaldoFecha(CodCliente, desde.addDays(-1), 3, EmpresaFiltro, individual).value_or(Moneda());
-        procesada_.saldoFinal = ventas().SaldoFecha(CodCliente, hasta, 3, EmpresaFiltro, individual).value_or(Moneda());
-    }
     // a query that could not reach the database leaves no balance of 0 nor a part of the rows
     if (marco::faltasDeLaBase() != faltas) sinCuenta();
     grdCC->MoveLast();

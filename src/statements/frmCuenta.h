@@ -147,8 +147,8 @@ private:
         int tipo = -1, total = -1, pv = -1, nro = -1, nre = -1, fecha2 = -1, fpago = -1, valores = -1;
     } campos_;
     // The statement on display as its text states it: the dates of the last "Procesar" and
-    // the balances over both accounts read with its rows, so that the text adds up with its
-    // lines whatever was booked, or typed into the date boxes, since.
+    // the balances of the account it shows, read with its rows, so that the text adds up with
+    // its lines whatever was booked, or typed into the date boxes, since.
     struct Procesada {
         bool vigente = false;
         QDate desde, hasta;

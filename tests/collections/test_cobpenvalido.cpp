@@ -182,6 +182,35 @@ TEST_F(CobPenValido, InstrumentosSeEscribenAlInstante)
     EXPECT_FALSE(f->hayCambios());
 }
 
+// "Total Valores" is the group as stored after each instrument edit: a corrected amount counts
+// at its new value, a deleted instrument no more; an edit the store refused changes nothing.
+TEST_F(CobPenValido, TotalValoresSigueALosValoresCorregidos)
+{
+    pendiente(10, 1, "18150", 4410);
+    instrumento(1, 1, "12100");   // the transfer
+    instrumento(1, 8, "6050");    // the cheque
+    frmCobPenValido* f = abrirVentana();
+    ui::Grilla* g = f->grd2;
+    ASSERT_EQ(g->Rows(), 2);
+    EXPECT_EQ(f->lblTotValores->text(), "$ 18.150,00");
+    editar(g, 1, col(g, "Importe"), "6500");
+    EXPECT_EQ(valor("SELECT SUM(Val_Importe) FROM Valores").toDouble(), 18600.0);
+    EXPECT_EQ(f->lblTotValores->text(), "$ 18.600,00");   // 12.100,00 + 6.500,00
+    editar(g, 0, col(g, "FecPago"), "03/06/2024");        // not an amount: the total stays
+    EXPECT_EQ(f->lblTotValores->text(), "$ 18.600,00");
+    editar(g, 0, col(g, "Importe"), "0");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 1);
+    EXPECT_EQ(f->lblTotValores->text(), "$ 6.500,00");
+    // refused by the store: the cell and the total keep what is stored
+    sql("DELETE FROM Valores");   // another workstation, meanwhile
+    editar(g, 1, col(g, "Importe"), "6600");
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Cagamos Valores"});
+    EXPECT_EQ(f->lblTotValores->text(), "$ 6.500,00");
+    // the next refill reads the group again
+    f->cmdRecargar->click();
+    EXPECT_EQ(f->lblTotValores->text(), "$ 0,00");
+}
+
 // An instrument the store refuses to change or delete: said, and the cell shows the stored value.
 TEST_F(CobPenValido, UnInstrumentoQueNoSeGrabaVuelveASuValor)
 {
@@ -211,6 +240,7 @@ TEST_F(CobPenValido, UnInstrumentoQueNoSeGrabaVuelveASuValor)
         EXPECT_TRUE(dialogos.mensajes().join(" | ").contains("rechazado")) << dialogos.mensajes().join(" | ").toStdString();
         EXPECT_TRUE(dialogos.ultimo().startsWith(c.mensaje)) << dialogos.ultimo().toStdString();
         EXPECT_EQ(g->celda(c.fila, "Importe"), antes) << c.tecleado;
+        EXPECT_EQ(f->lblTotValores->text(), "$ 50,00") << c.tecleado;
     }
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 2);
     EXPECT_EQ(valor("SELECT Val_Importe FROM Valores WHERE Val_Id = " + QString::number(a)).toDouble(), 20.0);

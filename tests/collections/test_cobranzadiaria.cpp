@@ -115,6 +115,33 @@ TEST_F(CobranzaDiaria, ElGrupoSeGrabaSoloCuandoCuadraAlCentavo)
 }
 
 // Each kind of instrument as stored; only cash handed to petty cash enters it.
+// Each receipt is stored with the receipt date its row shows: Pérez's added on 15/12, the box
+// then moved to 16/12 for Gómez's. A transfer of 1.452.000,50 pays 1.250.000,00 and 202.000,50.
+TEST_F(CobranzaDiaria, CadaReciboSeGrabaConLaFechaQueMuestraSuFila)
+{
+    frmCobranzaDiaria* f = ventana();
+    valor(f, 2, "1452000,50", 1);
+    f->fecRecibo->setDate(QDate(2026, 12, 15));
+    recibo(f, 55, "1250000");
+    f->fecRecibo->setDate(QDate(2026, 12, 16));
+    recibo(f, 66, "202000,50");
+    ASSERT_EQ(f->grd1->Rows(), 2);
+    EXPECT_EQ(f->grd1->celda(0, "Fecha"), "15/12/2026");
+    EXPECT_EQ(f->grd1->celda(1, "Fecha"), "16/12/2026");
+    f->fecRecibo->setDate(QDate(2026, 12, 17));   // moved again before saving: no row shows it
+    dialogos.limpiar();
+    ASSERT_TRUE(f->cmdAgregarRecibo_Click()) << dialogos.mensajes().join(" | ").toStdString();
+    bd::RS rs = cn().consultar("SELECT PagP_Cli, PagP_FechaRec, PagP_Importe FROM PagosPendientes ORDER BY PagP_Id");
+    ASSERT_TRUE(rs && rs->RecordCount() == 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 55);
+    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), QDate(2026, 12, 15));
+    EXPECT_EQ(rs->campo("PagP_Importe").moneda(), Moneda::desdeEntero(1250000));
+    rs->MoveNext();
+    EXPECT_EQ(rs->campo("PagP_Cli").entero(), 66);
+    EXPECT_EQ(rs->campo("PagP_FechaRec").fechaHora().date(), QDate(2026, 12, 16));
+}
+
 TEST_F(CobranzaDiaria, CadaTipoDeValorSeGuardaComoCorresponde)
 {
     frmCobranzaDiaria* f = ventana();
@@ -324,9 +351,8 @@ TEST_F(CobranzaDiaria, GruposSimultaneosTomanNumerosDistintos)
         if (!c.abrir()) return;
         for (int k = 0; k < porPuesto; ++k) {
             cobranza::Grupo g;
-            g.FechaRec = QDate(2026, 12, 1);
             g.valores << cobranza::ValorGrupo{7, QDate(2026, 12, 1), Moneda::desdeEntero(10 + i)};
-            g.recibos << cobranza::ReciboGrupo{55, 0, false, Moneda(), Moneda::desdeEntero(10 + i), 1, true};
+            g.recibos << cobranza::ReciboGrupo{55, 0, false, Moneda(), Moneda::desdeEntero(10 + i), 1, true, QDate(2026, 12, 1)};
             QString error;
             numeros[i].push_back(cobranza::GrabarGrupo(c, g, &error));
         }
@@ -351,10 +377,10 @@ namespace test_cobranzadiaria {
 cobranza::Grupo grupo(const QList<int>& numeros, int empresa, bool presup = false, int cliente = 55)
 {
     cobranza::Grupo g;
-    g.FechaRec = QDate(2026, 12, 1);
     for (int n : numeros) {
         g.valores << cobranza::ValorGrupo{7, QDate(2026, 12, 1), Moneda::desdeCentavos(150000025)};
-        g.recibos << cobranza::ReciboGrupo{cliente, n, presup, Moneda(), Moneda::desdeCentavos(150000025), empresa, false};
+        g.recibos << cobranza::ReciboGrupo{cliente, n, presup, Moneda(), Moneda::desdeCentavos(150000025), empresa, false,
+                                           QDate(2026, 12, 1)};
     }
     return g;
 }

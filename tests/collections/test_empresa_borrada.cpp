@@ -218,10 +218,10 @@ const std::vector<Escritor>& escritores()
              bd::Conexion c(CadenaConexion);
              if (!c.abrir()) return QString("sin conexión");
              cobranza::Grupo g;
-             g.FechaRec = QDate(2026, 12, 14);
-             g.valores << cobranza::ValorGrupo{cobranza::kTransferencia, QDate(2026, 12, 14), Moneda::desdeTexto("1452000.50"), "Galicia"};
-             g.recibos << cobranza::ReciboGrupo{4130, 0, false, Moneda(), Moneda::desdeTexto("1250000.00"), 900, true}
-                       << cobranza::ReciboGrupo{4131, 0, false, Moneda::desdeTexto("-1250.00"), Moneda::desdeTexto("203250.50"), 901, true};
+             const QDate dia(2026, 12, 14);
+             g.valores << cobranza::ValorGrupo{cobranza::kTransferencia, dia, Moneda::desdeTexto("1452000.50"), "Galicia"};
+             g.recibos << cobranza::ReciboGrupo{4130, 0, false, Moneda(), Moneda::desdeTexto("1250000.00"), 900, true, dia}
+                       << cobranza::ReciboGrupo{4131, 0, false, Moneda::desdeTexto("-1250.00"), Moneda::desdeTexto("203250.50"), 901, true, dia};
              QString error;
              return cobranza::GrabarGrupo(c, g, &error) > 0 ? QString() : error;
          }},

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <functional>
 
 using namespace listadosprueba;
 
@@ -518,6 +519,44 @@ TEST_F(ListadoCobranzas, EstadisticaPorInstrumento)
     f->cmdBuscar2->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Rango de fechas inválido"});
     EXPECT_EQ(f->grd1->Rows(), 0);
+}
+
+// "Cantidad:" and "Total:" are those of the grid: a search refused for its range or whose read
+// fails shows 0 and $ 0,00, never the previous search's figures. Worked by hand: a cheque of
+// 1.250.000,55 and a transfer of 48.300,45 pay one receipt: 2 instruments, 1.298.301,00.
+TEST_F(ListadoCobranzas, EstadisticaSinFilasNoQuedaElTotalAnterior)
+{
+    sql("DELETE FROM Pagos");
+    pago({QDate(2024, 3, 4), 1, 30, "A", 1298301, 1, 1, {}, 7});
+    sql("INSERT INTO Valores (Val_CFP, Val_Importe, Val_NumValor, Val_Banco) VALUES (8, 1250000.55, 7, 0)");
+    sql("INSERT INTO Valores (Val_CFP, Val_Importe, Val_NumValor, Val_Banco) VALUES (2, 48300.45, 7, 0)");
+    auto* f = ventana<frmEstaCob>("frmEstaCob");
+    struct Camino { const char* nombre; std::function<void()> hacer; const char* mensaje; };
+    const Camino caminos[] = {
+        {"rango invertido", [&] { f->fecDesde->setDate(QDate(2024, 4, 1)); f->cmdBuscar2->click(); }, "Rango de fechas inválido"},
+        // last: the table is gone for good
+        {"lectura fallida",
+         [&] {
+             sql("DROP TABLE Valores");
+             f->cmdBuscar2->click();
+         },
+         "No se pudieron leer las cobranzas. Intente nuevamente."},
+    };
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        f->fecDesde->setDate(QDate(2024, 3, 1));
+        f->fecHasta->setDate(QDate(2024, 3, 31));
+        f->cmdBuscar2->click();
+        ASSERT_EQ(f->grd1->Rows(), 3);
+        EXPECT_EQ(f->lblCuantas->text(), "2");
+        EXPECT_EQ(f->lblTotal->text(), "$ 1.298.301,00");
+        dialogos.limpiar();
+        c.hacer();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(f->grd1->Rows(), 0);
+        EXPECT_EQ(f->lblCuantas->text(), "0");
+        EXPECT_EQ(f->lblTotal->text(), "$ 0,00");
+    }
 }
 
 TEST_F(ListadoCobranzas, DobleClicAbreLaCuentaDelCliente)

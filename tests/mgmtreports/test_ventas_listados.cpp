@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace listadosprueba;
 
@@ -106,6 +107,49 @@ TEST_F(VentasListados, FacturasPorVendedor)
     f->cmdBorrar->click();
     EXPECT_EQ(f->fecDesde->date(), QDate(hoy.year(), hoy.month(), 1));
     EXPECT_TRUE(f->optOrden0->isChecked());
+}
+
+// The totals line and the grid's caption are those of the rows shown: a search that finds
+// nothing, one whose read fails and Borrar leave neither the previous count nor its amount.
+// Worked by hand: 121,00 - 21,00 + 50,00 = 150,00 over 3 vouchers.
+TEST_F(VentasListados, FacturasPorVendedorSinFilasNoQuedaElTotalAnterior)
+{
+    ventasDeMarzo();
+    auto* f = ventana<frmFacturasVendedor>("frmFacturasVendedor");
+    struct Camino { const char* nombre; std::function<void()> hacer; const char* mensaje; };
+    const Camino caminos[] = {
+        {"nada encontrado",
+         [&] {
+             f->fecDesde->setDate(QDate(2024, 5, 1));
+             f->fecHasta->setDate(QDate(2024, 5, 31));
+             f->cmdBuscar->click();
+         },
+         "No hay nada con esa condicion"},
+        {"borrar", [&] { f->cmdBorrar->click(); }, nullptr},
+        // last: the table is gone for good
+        {"lectura fallida",
+         [&] {
+             sql("DROP TABLE Ventas");
+             f->cmdBuscar->click();
+         },
+         "No se pudieron leer las facturas. Intente nuevamente."},
+    };
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        f->fecDesde->setDate(QDate(2024, 3, 1));
+        f->fecHasta->setDate(QDate(2024, 3, 31));
+        f->cmdBuscar->click();
+        ASSERT_EQ(f->grd1->Rows(), 3);
+        EXPECT_EQ(f->lblTotales->text(), QString::fromUtf8("Cantidad de Facturas: 3 Monto Total de Facturas: $\u00a0150,00"));
+        EXPECT_EQ(f->grd1->Caption(), "Vendedor: Todos");
+        dialogos.limpiar();
+        c.hacer();
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje ? QStringList{c.mensaje} : QStringList());
+        EXPECT_EQ(f->grd1->Rows(), 0);
+        EXPECT_EQ(f->lblTotales->text(), "");
+        EXPECT_EQ(f->grd1->Caption(), "");
+        EXPECT_FALSE(f->cmdImprimir->isEnabled());
+    }
 }
 
 TEST_F(VentasListados, FacturasPorVendedorMuestraElTotalEnteroAlAbrir)

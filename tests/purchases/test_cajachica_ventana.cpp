@@ -72,7 +72,8 @@ TEST_F(CajaChicaVentana, SaldoCorridoDesdeElSaldoAnterior)
     EXPECT_EQ(f->mskImporte->text(), "$50,00");
     EXPECT_EQ(f->fecMovim->date(), QDate(2024, 5, 3));
 
-    // one account: its rows, the balance still from the whole cash box
+    // one account's exits: its rows, its own balance (nothing before May, the entry of 200,00
+    // unlisted but counted)
     f->chkCuenta->click();
     EXPECT_TRUE(f->cboFCuenta->isEnabled());
     f->cboFCuenta->setValue("101");
@@ -80,14 +81,81 @@ TEST_F(CajaChicaVentana, SaldoCorridoDesdeElSaldoAnterior)
     f->cboFTipo->setValue("2");
     f->cmdBuscar_Click();
     ASSERT_EQ(f->grd1->Rows(), 1);
-    EXPECT_EQ(f->grd1->celda(0, "SALDO"), "$ 950,00");
+    EXPECT_EQ(f->grd1->celda(0, "SALDO"), "$ 150,00");
 
     f->fecDesde->setDate(QDate(2024, 6, 1));
     f->fecHasta->setDate(QDate(2024, 6, 30));
     f->cmdBuscar_Click();
     EXPECT_EQ(f->grd1->Rows(), 0);
     EXPECT_EQ(mensajes(), QStringList{"No hay movimientos"});
-    EXPECT_EQ(f->lblSaldo->text(), "$ 1.150,00");
+    EXPECT_EQ(f->lblSaldo->text(), "$ 150,00");
+}
+
+// The running balance, the sums and "Saldo a" are of one set of movements: the whole cash box,
+// or with one account chosen that account's own, said in the labels; a direction chosen lists
+// its rows but the balances count both. Worked by hand: April, 101 in 200.000,00 and 510 out
+// 10.000,00 (box 190.000,00, account 510 -10.000,00); May, 510 out 12.500,00, 101 in
+// 35.000,00, 510 out 10.000,00: box 202.500,00, account 510 -32.500,00.
+TEST_F(CajaChicaVentana, LosSaldosSonDeLaCajaODeLaCuentaElegida)
+{
+    cuenta(101, "Caja");
+    cuenta(510, "Librería");
+    mov(QDate(2026, 4, 10), 101, 1, 200000);
+    mov(QDate(2026, 4, 15), 510, 2, 10000);
+    mov(QDate(2026, 5, 5), 510, 2, 12500);
+    mov(QDate(2026, 5, 10), 101, 1, 35000);
+    mov(QDate(2026, 5, 20), 510, 2, 10000);
+    frmCajaChica* f = ventana();
+    f->fecDesde->setDate(QDate(2026, 5, 1));
+    f->fecHasta->setDate(QDate(2026, 5, 31));
+    struct Caso {
+        const char* cuenta;   // empty: every account
+        const char* tipo;     // empty: both directions
+        QStringList saldos;   // SALDO of the rows listed
+        const char *anterior, *entradas, *salidas, *saldo, *rotuloAnterior, *rotulo;
+    };
+    const Caso casos[] = {
+        {"", "", {"$ 177.500,00", "$ 212.500,00", "$ 202.500,00"}, "$ 190.000,00", "$ 35.000,00", "$ 22.500,00",
+         "$ 202.500,00", "Saldo anterior a 01/05/2026:", "Saldo a 31/05/2026:"},
+        {"510", "", {"-$ 22.500,00", "-$ 32.500,00"}, "-$ 10.000,00", "$ 0,00", "$ 22.500,00", "-$ 32.500,00",
+         "Saldo anterior de la cuenta a 01/05/2026:", "Saldo de la cuenta a 31/05/2026:"},
+        {"", "2", {"$ 177.500,00", "$ 202.500,00"}, "$ 190.000,00", "$ 35.000,00", "$ 22.500,00", "$ 202.500,00",
+         "Saldo anterior a 01/05/2026:", "Saldo a 31/05/2026:"},
+        {"101", "1", {"$ 235.000,00"}, "$ 200.000,00", "$ 35.000,00", "$ 0,00", "$ 235.000,00",
+         "Saldo anterior de la cuenta a 01/05/2026:", "Saldo de la cuenta a 31/05/2026:"},
+        // none of that direction: nothing listed, the account's balances all the same
+        {"510", "1", {}, "-$ 10.000,00", "$ 0,00", "$ 22.500,00", "-$ 32.500,00",
+         "Saldo anterior de la cuenta a 01/05/2026:", "Saldo de la cuenta a 31/05/2026:"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.cuenta) + "/" + c.tipo);
+        dialogos.mostrados.clear();
+        f->chkCuenta->setChecked(!*c.cuenta);
+        if (*c.cuenta) f->cboFCuenta->setValue(c.cuenta);
+        f->chkTipo->setChecked(!*c.tipo);
+        if (*c.tipo) f->cboFTipo->setValue(c.tipo);
+        f->cmdBuscar_Click();
+        QStringList saldos;
+        for (int i = 0; i < f->grd1->Rows(); ++i) saldos << f->grd1->celda(i, "SALDO");
+        EXPECT_EQ(saldos, c.saldos);
+        EXPECT_EQ(mensajes(), c.saldos.isEmpty() ? QStringList{"No hay movimientos"} : QStringList());
+        EXPECT_EQ(f->lblSaldoAnt->text(), c.anterior);
+        EXPECT_EQ(f->lblEntradas->text(), c.entradas);
+        EXPECT_EQ(f->lblSalidas->text(), c.salidas);
+        EXPECT_EQ(f->lblSaldo->text(), c.saldo);
+        EXPECT_EQ(f->Label1_3->text(), c.rotuloAnterior);
+        EXPECT_EQ(f->Label1_4->text(), c.rotulo);
+        if (!c.saldos.isEmpty()) EXPECT_EQ(f->grd1->celda(f->grd1->Rows() - 1, "SALDO"), c.saldo);
+    }
+    // listed with the direction of each row: the exit's amount under SALIDA
+    f->chkCuenta->setChecked(true);
+    f->chkTipo->setChecked(false);
+    f->cboFTipo->setValue("2");
+    f->cmdBuscar_Click();
+    ASSERT_EQ(f->grd1->Rows(), 2);
+    EXPECT_EQ(f->grd1->celda(1, "SALIDA"), "$ 10.000,00");
+    EXPECT_EQ(f->grd1->celda(1, "ENTRADA"), "");
+    EXPECT_EQ(f->grd1->celda(1, "Fecha"), "20/05/2026");
 }
 
 // A movement neither entry nor exit (a row not written by this program) moves no balance: the

@@ -276,6 +276,33 @@ TEST_F(MesaReno, TresFacturasDanAvisoDeDeudaYNota)
     EXPECT_EQ(log(), "0120,p.txt,No renovado por deuda,300.00\r\n");
 }
 
+// On one day the invoices come before the credit note and the receipt against them, whatever
+// the order they were stored in: the running balance never shows a credit the customer does not
+// have. Worked by hand from 0: 48.400,00 and 96.800,00, less the credit note 48.400,00, less
+// the receipt 0,00 (in the order stored: -48.400,00, 0,00, 48.400,00, 0,00).
+TEST_F(MesaReno, EnUnDiaLasFacturasVanAntesQueSuNotaDeCreditoYElRecibo)
+{
+    cliente(120, "Juan Perez");
+    const QDate dia(2024, 6, 10);
+    factura(120, "C", 5, dia, -48400);   // stored first
+    factura(120, "A", 4410, dia, 48400);
+    factura(120, "A", 4411, dia, 48400);
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Fecha, Pag_Importe, Pag_Empresa, Pag_Tipo, Pag_FPago, Pag_FechaPago, Pag_Recibo, "
+        "Pag_Descuento) VALUES (120, " + bd::Fecha(dia) + ", 48400, 1, 'A', 2, " + bd::Fecha(dia) + ", 4521, 0)");
+    factura(120, "C", 3, QDate(2024, 6, 3), -100);   // an earlier day's credit note comes before them all
+    factura(120, "A", 4300, QDate(2024, 6, 3), 100);
+    escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
+    frmRenoMail* m = mesa();
+    ASSERT_NE(m->ProcesarSolicitud(d("renoBAJADOS/p.txt")), frmRenoMail::Fin::Error);
+    QStringList filas;
+    for (int i = 0; i < m->grdFacturas->Rows(); ++i)
+        filas << m->grdFacturas->celda(i, "Tipo") + " " + m->grdFacturas->celda(i, "Nro") + " " + m->grdFacturas->celda(i, "Saldo");
+    EXPECT_EQ(filas, (QStringList{"A 4300 $ 100,00", "C 3 $ 0,00", "A 4410 $ 48.400,00", "A 4411 $ 96.800,00",
+                                  "C 5 $ 48.400,00", "A 4521 $ 0,00"}));
+    EXPECT_EQ(m->lblSaldo->text(), "$ 0,00");
+    EXPECT_EQ(m->lblCuantas->text(), "0");
+}
+
 TEST_F(MesaReno, UnFalloDeLaBaseNoContestaYElProximoContestaUnaVez)
 {
     conFtp();

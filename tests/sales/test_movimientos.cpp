@@ -192,6 +192,16 @@ TEST_F(MovimientosCuenta, MovimientosYComprobantes)
     EXPECT_EQ(filas(acreedor, {"Pag_Fecha", "Pag_Importe"}),
               dia(-5) + "/40 " + dia(-1) + "/60 " + dia(-1) + "/121 " + dia(-1) + "/-20 " + dia(0) + "/0");
     EXPECT_EQ(filas(v.cpteAcreedor(30), {"Pag_Id"}), "nada");
+
+    // on one day the invoices come first, then the credit notes (of any letter case) and
+    // receipts, each by number, whatever the order they were stored in; pending receipts of any
+    // date by theirs
+    venta("c", 120, "-48400", 1, -7);
+    venta("A", 4410, "48400", 1, -7);
+    venta("B", 4411, "48400", 1, -7);
+    pago("A", 4521, "48400", 1, -7, -7, 1, 0, 0);
+    EXPECT_EQ(filas(v.Movimientos(10, D.addDays(-7), D.addDays(-7), 0, 2), {"Tabla", "FVen_Tipo", "FVen_Nro", "FVen_Total"}),
+              "P/Q/1/7 V/A/4410/48400 V/B/4411/48400 V/C/120/-48400 P/A/4521/48400 P/Q/1/0");
 }
 
 TEST_F(MovimientosCuenta, UnaConsultaFallidaNoDaFilas)

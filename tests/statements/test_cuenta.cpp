@@ -82,6 +82,27 @@ protected:
         auto* f = requerir(dynamic_cast<frmCuenta*>(ui::MostrarConTag("frmCuenta", QString::number(cod))), "frmCuenta");
         return f;
     }
+    // A stand-in for the mail window that keeps the text it would send, read from CC as the
+    // real one reads it.
+    static std::unique_ptr<VentanaTemporal> suplenteMail(QString* texto)
+    {
+        return std::make_unique<VentanaTemporal>("frmEnviarCC", [texto] {
+            struct Suplente : ui::Formulario {
+                QString* texto;
+                void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
+            };
+            auto* s = new Suplente;
+            s->texto = texto;
+            return static_cast<ui::Formulario*>(s);
+        });
+    }
+    // The window opened from the toolbar with the customer's code typed.
+    frmCuenta* tecleada(int cod)
+    {
+        auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
+        f->txtCodigo->setText(QString::number(cod));
+        return f;
+    }
     static QStringList fila(frmCuenta* f, int i, const QStringList& cols)
     {
         QStringList r;
@@ -662,18 +683,9 @@ TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFec
     factura(7, "A", 1234, "849.50", QDate(2026, 3, 10));
     factura(7, "C", 77, "-215.25", QDate(2026, 3, 15));
     QString textoMail;
-    VentanaTemporal enviar("frmEnviarCC", [&textoMail] {
-        struct Suplente : ui::Formulario {
-            QString* texto;
-            void Form_Activate() override { clsClientes c; *texto = c.LeoCC(); }
-        };
-        auto* s = new Suplente;
-        s->texto = &textoMail;
-        return static_cast<ui::Formulario*>(s);
-    });
+    const auto enviar = suplenteMail(&textoMail);
     ui::fijarGuionModal([](ui::Formulario*) {});
-    auto* f = requerir(dynamic_cast<frmCuenta*>(ui::Mostrar("frmCuenta")), "frmCuenta");
-    f->txtCodigo->setText("7");
+    frmCuenta* f = tecleada(7);
     f->fecDesde->setDate(QDate(2026, 1, 1));
     f->fecHasta->setDate(QDate(2026, 12, 31));
     f->cmdProcesar->click();
@@ -724,6 +736,61 @@ TEST_F(CuentaVentana, ElTextoSumaConSusLineasAunqueOtroPuestoCobreOCambienLasFec
         << f->TextoCuenta.toStdString();
     EXPECT_TRUE(f->TextoCuenta.contains(QString(36, u' ') + "Saldo al 31/03/2026" + b6 + "$ 384,75 (S.E.U.O.)\r\n"))
         << f->TextoCuenta.toStdString();
+    ui::fijarGuionModal(nullptr);
+}
+
+// With one account chosen the printed and mailed statement states that account's own balances,
+// those the window shows and its rows run between. Worked by hand: before March FC A 1.210,00
+// (account 1) and F 500,00 (account 2); in March FC A 605,00 and F 300,00. Account 1: 1.210,00
+// then 1.815,00; account 2: 500,00 then 800,00; both: 1.710,00 then 2.615,00.
+TEST_F(CuentaVentana, ElTextoDeUnaCuentaDaLosSaldosDeEsaCuenta)
+{
+    factura(7, "A", 1200, "1210", QDate(2026, 2, 10));
+    factura(7, "F", 310, "500", QDate(2026, 2, 15));
+    factura(7, "A", 1201, "605", QDate(2026, 3, 10));
+    factura(7, "F", 311, "300", QDate(2026, 3, 12));
+    QString textoMail;
+    const auto enviar = suplenteMail(&textoMail);
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmCuenta* f = tecleada(7);
+    f->fecDesde->setDate(QDate(2026, 3, 1));
+    f->fecHasta->setDate(QDate(2026, 3, 31));
+    auto anterior = [](const QString& importe) {
+        return QString(27, u' ') + "Saldo anterior al 01/03/2026 " + importe.rightJustified(13) + "\r\n";
+    };
+    auto cierre = [](const QString& importe) {
+        return QString(36, u' ') + "Saldo al 31/03/2026 " + importe.rightJustified(13) + " (S.E.U.O.)\r\n";
+    };
+    const struct { int opcion; int filas; const char* anterior; const char* ultimaFila; const char* cierre; } casos[] = {
+        {1, 1, "$ 1.210,00", "1.815,00", "$ 1.815,00"},
+        {2, 1, "$ 500,00", "800,00", "$ 800,00"},
+        {0, 2, "$ 1.710,00", "2.615,00", "$ 2.615,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcion);
+        f->optCuenta[c.opcion]->click();
+        f->cmdProcesar->click();
+        ASSERT_EQ(f->grdCC->Rows(), c.filas);
+        EXPECT_EQ(f->lblSaldoIni->text(), c.anterior);
+        EXPECT_EQ(f->grdCC->celda(c.filas - 1, "Saldo"), c.ultimaFila);
+        EXPECT_EQ(f->lblSaldoFin->text(), c.cierre);
+        textoMail.clear();
+        f->cmdMailCC->click();
+        for (const QString& t : {f->TextoCuenta, textoMail}) {
+            EXPECT_TRUE(t.contains(anterior(c.anterior))) << t.toStdString();
+            EXPECT_TRUE(t.contains(cierre(c.cierre))) << t.toStdString();
+        }
+    }
+    // and on paper: account 2 processed again, printed
+    f->optCuenta[2]->click();
+    f->cmdProcesar->click();
+    const QString salida = carpeta() + "/cuenta2.pdf";
+    dialogos.respuestas = {ui::vbNo};
+    dialogos.archivosVistaPrevia = {salida};
+    f->cmdImprimir->click();
+    const QString impreso = textoPdf(salida);
+    EXPECT_TRUE(impreso.contains("800,00 (S.E.U.O.)")) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains("1.710,00") || impreso.contains("2.615,00")) << impreso.toStdString();
     ui::fijarGuionModal(nullptr);
 }
 
