@@ -1556,13 +1556,6 @@ TEST_F(VentanasTarjetas, CorteAlGuardarLaLiquidacionConservaSuArchivo)
     venta(1501, "18150.00", QDate(2025, 5, 2));
     const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
     const QByteArray abril = "0DEBLIQC liquidación de abril\r\n";
-    struct Caso { const char* nombre; bool llega, caer; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        {"cortado antes y base caída", false, true},
-    };
     auto armar = [&](frmPreTarjeta* w) {
         w->fecProceso->setDate(QDate(2025, 5, 1));
         w->cmdFiltrar->click();
@@ -1577,7 +1570,7 @@ TEST_F(VentanasTarjetas, CorteAlGuardarLaLiquidacionConservaSuArchivo)
         EXPECT_EQ(w->NroLiq, valor("SELECT MAX(VenT_NroLiq) FROM VenTarjetas").toInt());
         EXPECT_TRUE(LeerV(ruta).startsWith("0DEBLIQC 0012345678900000")) << LeerV(ruta).toStdString();
     };
-    for (const Caso& c : casos) {
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM VenTarjetas");
         QFile::remove(ruta);
@@ -1667,8 +1660,7 @@ TEST_F(VentanasTarjetas, RetornoConCorteEnElCommitDiceLoQueSeSabeYEscribeLosRech
         EXPECT_TRUE(corte.cortado());
         if (c.caer) {
             ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-            EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó "
-                                                     "grabado"))
+            EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
                 << dialogos.ultimo().toStdString();
             EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
             EXPECT_FALSE(QFile::exists(frmVisaRetorno::RutaLog()));
@@ -1721,7 +1713,7 @@ TEST_F(VentanasTarjetas, CobranzaConCorteEnElCommitNoDiceQueNoGrabo)
         w->cmdCobranza->click();
         EXPECT_TRUE(corte.cortado());
         ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-        EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado"))
+        EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
             << dialogos.ultimo().toStdString();
         EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
         ASSERT_TRUE(corte.volver());

@@ -61,6 +61,13 @@ protected:
         f->mskImporte->setText(importe);
         f->cmdAgregarImputacion_Click();
     }
+    // The window opened on a database without groups, as a case of a table begins.
+    frmCobranzaDiaria* sinGrupos()
+    {
+        sql("DELETE FROM PagosPendientes");
+        sql("DELETE FROM Valores");
+        return ventana();
+    }
     // A transfer into account 1 paying customer 55's receipt of the same amount.
     void transferencia(frmCobranzaDiaria* f, const QString& importe = "18.150,00")
     {
@@ -563,22 +570,11 @@ TEST_F(CobranzaDiaria, ElEfectivoDeCajaChicaSeListaDondeSeCuenta)
 TEST_F(CobranzaDiaria, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
 {
     if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
-    struct Caso { const char* nombre; bool llega, caer; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        {"cortado antes y base caída", false, true},
-    };
-    const QString sinSaber = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: "
-                             "verifíquelo antes de grabar otra vez.\n";
-    for (const Caso& c : casos) {
+    for (const Corte& c : cortesDelCommit) {
         SCOPED_TRACE(c.nombre);
-        sql("DELETE FROM PagosPendientes");
-        sql("DELETE FROM Valores");
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
-        frmCobranzaDiaria* f = ventana();
+        frmCobranzaDiaria* f = sinGrupos();
         transferencia(f);
         ASSERT_TRUE(corte.cortar(c.llega, c.caer));
         dialogos.limpiar();
@@ -592,7 +588,7 @@ TEST_F(CobranzaDiaria, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
         } else {
             EXPECT_FALSE(grabado);
             ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caer ? sinSaber : "No se pudo llegar a la base de datos: no se grabó nada.\n"))
+            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caer ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.\n"))
                 << dialogos.ultimo().toStdString();
             EXPECT_FALSE(dialogos.ultimo().contains("No se grabó el grupo")) << dialogos.ultimo().toStdString();
             EXPECT_EQ(filas("PagosPendientes"), c.llega ? 1 : 0);
@@ -623,11 +619,9 @@ TEST_F(CobranzaDiaria, LaDudaDeUnGrupoSigueAlCerrarLaVentana)
     struct Caso { const char* nombre; const char* importe; };
     for (const Caso c : {Caso{"el mismo grupo", "18.150,00"}, Caso{"otro grupo", "9.875,35"}}) {
         SCOPED_TRACE(c.nombre);
-        sql("DELETE FROM PagosPendientes");
-        sql("DELETE FROM Valores");
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
-        frmCobranzaDiaria* f = ventana();
+        frmCobranzaDiaria* f = sinGrupos();
         transferencia(f);
         ASSERT_TRUE(corte.cortar(true, true));
         EXPECT_FALSE(f->cmdAgregarRecibo_Click());

@@ -302,14 +302,7 @@ TEST_F(ListadoDeudores, CorteEnElCommitDelLoteNoGrabaDosVeces)
     const QStringList docs{"101 A 5001 18.150,00 18.150,00", "102 A 5002 2.345.678,91 2.345.678,91", "103 A 5003 999,99 999,99",
                            "104 A 5004 45.678,90 45.678,90"};
     const QStringList bals{"101 0,00 18.150,00", "102 0,00 2.345.678,91", "103 0,00 999,99", "104 0,00 45.678,90"};
-    struct Caso { const char* nombre; bool llega, caer; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        {"cortado antes y base caída", false, true},
-    };
-    for (const Caso& c : casos) {
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
         SCOPED_TRACE(c.nombre);
         prueba::CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
@@ -320,8 +313,7 @@ TEST_F(ListadoDeudores, CorteEnElCommitDelLoteNoGrabaDosVeces)
         EXPECT_TRUE(corte.cortado());
         if (c.caer) {
             EXPECT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-            EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
-                                                     "quedó grabado"))
+            EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
                 << dialogos.ultimo().toStdString();
             EXPECT_FALSE(w->cmdImprimir->isEnabled());
             EXPECT_TRUE(w->cmdProcesar->isEnabled());

@@ -719,14 +719,7 @@ TEST_F(MesaReno, CorteAlRegistrarLaRespuestaNoPierdeLaRespuesta)
 {
     if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
     cliente(120, "Juan Perez");
-    struct Caso { const char* nombre; bool llega, caer; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        {"cortado antes y base caída", false, true},
-    };
-    for (const Caso& c : casos) {
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Renovaciones");
         sql("DELETE FROM RenoSolicitudes");
