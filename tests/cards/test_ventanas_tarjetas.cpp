@@ -1610,6 +1610,46 @@ TEST_F(VentanasTarjetas, CorteAlGuardarLaLiquidacionConservaSuArchivo)
     }
 }
 
+// A liquidation of unknown outcome, and another presentation (another date) armed once the
+// server is back: the stored one is named with its file put in place, nothing else is stored
+// or written; the next press stores the other, with its own file.
+TEST_F(VentanasTarjetas, OtraPresentacionTrasLaDudaNombraLaGuardada)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    w->cmdFiltrar->click();
+    ASSERT_TRUE(corte.cortar(true, true));
+    w->cmdDiskette->click();
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_FALSE(QFile::exists(ruta));
+    ASSERT_TRUE(corte.volver());
+
+    w->fecProceso->setDate(QDate(2025, 5, 2));
+    w->cmdFiltrar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{"La liquidación 1, cuya grabación perdió la conexión con la base de datos, quedó guardada, y su archivo "
+                          "está en " + QDir::toNativeSeparators(ruta) + ".\r\nNo se armó ésta: revise aquella antes de armarla."});
+    EXPECT_TRUE(LeerV(ruta).contains("20250501")) << LeerV(ruta).toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 1);
+
+    dialogos.limpiar();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/mayo2.pdf");
+    w->cmdDiskette->click();
+    EXPECT_EQ(w->NroLiq, 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(LeerV(ruta).contains("20250502")) << LeerV(ruta).toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 2 AND VenT_Fecha >= " + bd::Fecha(QDate(2025, 5, 2))), 1);
+    EXPECT_EQ(QDir(carpeta() + "/T/KRD/Velmo").entryList(QDir::Files | QDir::Hidden), QStringList{"DEBLIQC.txt"});
+}
+
 // "Incorporar Pagos" whose COMMIT meets its connection cut: after the server stored it, its
 // answer lost (told booked, the rejection log written); with the server then out of reach (told
 // it cannot be known, never "no se grabó ningún pago"; pressed again once it is back, in the same
