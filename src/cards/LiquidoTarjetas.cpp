@@ -401,7 +401,13 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
                                                  {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)),
                                                   bd::pEntero("TRet_Lote", r.Lote)}));
-        if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!t.confirmar()) {
+            if (!cn.sinSaberSiSeGrabo()) return falla(ErrorBase(cn));
+            // maybe booked: what this run booked stays, to be told once it is known
+            r.SinSaber = true;
+            r.Error = ErrorBase(cn);
+            return false;
+        }
         return true;
     };
     if (!bd::conReintento(cn, correr)) return r;
@@ -485,7 +491,13 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
         // a commit whose answer is lost: the last receipt written tells whether all were stored
         if (r.Grabados > 0)
             cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
-        if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!t.confirmar()) {
+            if (!cn.sinSaberSiSeGrabo()) return falla(ErrorBase(cn));
+            r = ResultadoCobranza();
+            r.SinSaber = true;
+            r.Error = ErrorBase(cn);
+            return false;
+        }
         return true;
     };
     if (!bd::conReintento(cn, correr)) return r;

@@ -55,6 +55,9 @@ struct ResultadoRetorno {
     QString Error;
     bool ErrorAlta = false;
     bool YaIncorporado = false;  // the same content was booked before
+    // The commit's answer was lost and it could not be told whether the booking was stored: the
+    // run's batch, counts and log are kept; the same file booked again names that batch when it was
+    bool SinSaber = false;
     QDateTime FechaPrevia;       // ... on this date
     int LotePrevio = 0;          // ... under this batch
     int Lote = 0;
@@ -113,6 +116,9 @@ struct ResultadoCobranza {
     int Rechazados = 0;          // debits marked rejected since the rows were read, skipped
     int Corregidos = 0;          // booked at a stored amount other than the row's
     QStringList EnOtraLiquidacion; // the same debit settled under another liquidation, skipped ("cod - name: amount (liquidación n)")
+    // The commit's answer was lost and it could not be told whether the receipts were stored; a
+    // second run finds the debits stored settled and books them no more.
+    bool SinSaber = false;
 };
 
 // One receipt per row marked collected whose debit is stored, not marked rejected (unless the

@@ -220,7 +220,8 @@ int clsVenTarjetas::ProxLiqui()
     return ok ? int(v.toLongLong()) + 1 : 0;
 }
 
-int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error)
+int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error,
+                                   bd::Duda* duda)
 {
     auto falla = [&](const QString& que) {
         if (error) *error = que + (conexion().error().hay() ? "\r\n" + conexion().error().descripcion : QString());
@@ -323,19 +324,31 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
     }
     static const QString sql = "INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, "
                                "VenT_Empresa, VenT_NroLiq, VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (?,?,?,?,?,?,?,?,0,?)";
+    qint64 id = 0;
     for (const Debito& d : debitos) {
         QStringList empresas;
         for (int e : d.Empresas) empresas << QString::number(e);
-        if (!cn.ejecutar(sql, {bd::pEntero("VenT_Cliente", d.Cliente), bd::pEntero("VenT_Tarjeta", pTarjeta),
+        if (!cn.insertar(sql, {bd::pEntero("VenT_Cliente", d.Cliente), bd::pEntero("VenT_Tarjeta", pTarjeta),
                                bd::pMoneda("VenT_Importe", d.Importe.redondeoCentavosBancario()), bd::pBool("VenT_Cobrada", true),
                                bd::pFecha("VenT_Fecha", fecha), bd::pEntero("VenT_Empresa", pEmpresa),
                                bd::pEntero("VenT_NroLiq", numero), bd::pTexto("VenT_NroTarj", 16, bd::primeros(d.NroTarj, 16)),
-                               bd::pTexto("VenT_Empresas", 0, empresas.join(','))}))
+                               bd::pTexto("VenT_Empresas", 0, empresas.join(','))},
+                         "VenT_Id", &id))
             return falla("Error en alta de VenTarjetas (cliente " + QString::number(d.Cliente) + ")");
     }
     if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = ? WHERE Num_Nombre = 'Liquidacion'", {bd::pEntero("Num_Ultimo", numero)}))
         return falla("No se pudo tomar el número de liquidación");
-    if (!t.confirmar()) return falla("No se pudo confirmar la liquidación");
+    // a commit whose answer is lost: the last debit written tells whether the liquidation was stored
+    cn.alPerderseLaRespuesta(marco::filaConClave("VenTarjetas", "VenT_Id", id));
+    if (!t.confirmar()) {
+        if (duda && cn.sinSaberSiSeGrabo()) {
+            *duda = cn.duda();
+            duda->clave = id;
+            duda->numero = numero;
+        }
+        if (error) *error = "No se pudo confirmar la liquidación " + QString::number(numero) + ".\r\n" + marco::porQueFallo(cn);
+        return 0;
+    }
     return numero;
 }
 

@@ -59,8 +59,11 @@ public:
     // already stored for that customer, brand, account and date (the same debit, CopiasDelDebito)
     // refuses the whole presentation, named with what is known of it: the same vouchers, the same
     // amount of vouchers unknown, or refused by the processor.
-    // The number stored, or 0 when nothing was stored (error says why).
-    int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error);
+    // The number stored, or 0 when nothing was stored (error says why). A commit whose answer
+    // was lost is asked by the last debit written: found stored, the number comes back; when it
+    // cannot be told, *duda (when given) holds what asks it later (numero: the liquidation's).
+    int addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFecha, const QList<Debito>& debitos, QString* error,
+                       bd::Duda* duda = nullptr);
 
     // Gives the n-th distinct (date, company, brand), in that order, the liquidation number n;
     // all or nothing.

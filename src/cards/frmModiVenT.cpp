@@ -531,6 +531,12 @@ void frmModiVenT::cmdCobranza_Click()
     PunteroNormal();
     cmdCobranza->setEnabled(true);
     ocupada_ = false;
+    if (r.SinSaber) {
+        ui::MsgBox(r.Error + tarjetas::CRLF + tarjetas::CRLF + "Presione otra vez \"Generar Cobranza\" cuando vuelva la conexión: los "
+                       "débitos que quedaron cobrados no se cobran de nuevo.",
+                   ui::vbExclamation);
+        return;
+    }
     if (!r.Ok) {
         const QString motivo = r.Error.isEmpty() ? QString() : tarjetas::CRLF + r.Error;
         ui::MsgBox((r.ErrorAlta ? QString("Error en alta de pago") : QString("No se pudo generar la cobranza")) + motivo + tarjetas::CRLF + tarjetas::CRLF

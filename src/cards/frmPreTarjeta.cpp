@@ -28,6 +28,30 @@
 
 QEL_VENTANA(frmPreTarjeta);
 
+namespace {
+// A presentation whose liquidation lost its commit's answer and could not be told stored or
+// not: what asks it, its new file waiting under the temporary name, the file it replaces, and
+// the presentation it was (brand, account, date and debits).
+struct PresentacionEnDuda {
+    bd::Duda duda;
+    QString temporal, ruta, presentacion;
+};
+// The workstation's one open doubt per database (connection string), until it is asked: a new
+// window asks it too.
+thread_local QHash<QString, PresentacionEnDuda> dudasDePresentaciones;
+
+QString huellaDeLaPresentacion(int marca, int empresa, const QDate& fecha, const QList<clsVenTarjetas::Debito>& debitos)
+{
+    QStringList partes{QString::number(marca), QString::number(empresa), fecha.toString(Qt::ISODate)};
+    for (const clsVenTarjetas::Debito& d : debitos) {
+        QStringList empresas;
+        for (int e : d.Empresas) empresas << QString::number(e);
+        partes << QString::number(d.Cliente) + " " + d.Importe.aTextoSQL() + " " + d.NroTarj + " " + empresas.join(',');
+    }
+    return partes.join('\n');
+}
+} // namespace
+
 frmPreTarjeta::frmPreTarjeta()
 {
     setObjectName("frmPreTarjeta");
@@ -266,6 +290,40 @@ bool frmPreTarjeta::presentar(QString* error)
         guardar << clsVenTarjetas::Debito{d.Cliente, d.fila.Importe, d.fila.Tarjeta, d.Empresas};
     }
     const QDate fecha = fecProceso->date();
+    if (!ventarjetas_) ventarjetas_ = std::make_unique<clsVenTarjetas>();
+    const QString cadena = ventarjetas_->conexion().cadena();
+    const QString esta = huellaDeLaPresentacion(marca, empresa, fecha, guardar);
+    // an earlier presentation whose liquidation may be stored is asked before anything else is
+    if (const auto d = dudasDePresentaciones.find(cadena); d != dudasDePresentaciones.end()) {
+        const std::optional<bool> guardada = d->duda.preguntar();
+        const QString numero = QString::number(d->duda.numero);
+        if (!guardada) {
+            *error = "Todavía no se puede saber si quedó guardada la liquidación " + numero
+                     + ", cuya grabación perdió la conexión con la base de datos: no se armó nada. Intente otra vez en unos momentos.";
+            return false;
+        }
+        const PresentacionEnDuda antes = *d;
+        dudasDePresentaciones.erase(d);
+        if (!*guardada) {
+            QFile::remove(antes.temporal);
+        } else {
+            // stored: its file goes where the processor takes it, as after any stored liquidation
+            if (!tarjetas::Reemplazar(antes.temporal, antes.ruta, error)) {
+                ventarjetas_->borroLiquidacion(antes.duda.numero);
+                *error += tarjetas::CRLF + "La liquidación " + numero + " no se guardó.";
+                return false;
+            }
+            if (antes.presentacion == esta) {
+                NroLiq = antes.duda.numero;
+                *error = QDir::toNativeSeparators(antes.ruta);
+                return true;
+            }
+            *error = "La liquidación " + numero + ", cuya grabación perdió la conexión con la base de datos, quedó guardada, "
+                     "y su archivo está en " + QDir::toNativeSeparators(antes.ruta) + "." + tarjetas::CRLF
+                     + "No se armó ésta: revise aquella antes de armarla.";
+            return false;
+        }
+    }
     const tarjetas::Armado a = tarjetas::FormatoPresentacion(marca, empresa) == tarjetas::Formato::CientoVeintiocho
                                    ? tarjetas::ArmarArchivoMaster(comercio, fecha, filas)
                                    : tarjetas::ArmarPresentacion(marca, comercio, fecha, filas);
@@ -277,10 +335,17 @@ bool frmPreTarjeta::presentar(QString* error)
     // old one only once the liquidation is stored
     QString temporal;
     if (!tarjetas::GrabarTemporal(ruta, a.Contenido, &temporal, error)) return false;
-    if (!ventarjetas_) ventarjetas_ = std::make_unique<clsVenTarjetas>();
     QString motivo;
-    const int numero = ventarjetas_->addLiquidacion(marca, empresa, fecha, guardar, &motivo);
+    bd::Duda duda;
+    const int numero = ventarjetas_->addLiquidacion(marca, empresa, fecha, guardar, &motivo, &duda);
     if (numero <= 0) {
+        if (duda.hay()) {
+            // maybe stored: the new file waits apart, neither sent nor lost, until it is known
+            dudasDePresentaciones.insert(cadena, {duda, temporal, ruta, esta});
+            *error = motivo + tarjetas::CRLF + "El archivo nuevo queda aparte hasta saberlo: presione otra vez \"Armar Diskette\" "
+                     "cuando vuelva la conexión.";
+            return false;
+        }
         QFile::remove(temporal);
         *error = "No se guardó la presentación: " + motivo;
         return false;

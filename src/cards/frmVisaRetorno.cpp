@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +70,14 @@ void frmVisaRetorno::armar()
     QObject::connect(cmdProcesar, &QPushButton::clicked, this, [this] { cmdProcesar_Click(); });
     QObject::connect(cmdVolver, &QPushButton::clicked, this, [this] { cmdVolver_Click(); });
 }
+
+namespace {
+// Bookings whose commit lost its answer, not known to be stored: the run's outcome (batch,
+// counts, log lines), by database (connection string) and file content, until the same file
+// is pressed again in any window of the workstation and found booked under that batch.
+thread_local QHash<QString, tarjetas::ResultadoRetorno> dudasDelRetorno;
+QString claveDudaDelRetorno(const QString& cadena, const QByteArray& huella) { return cadena + '\n' + QString::fromLatin1(huella); }
+} // namespace
 
 QString frmVisaRetorno::RutaLog()
 {
@@ -163,11 +172,28 @@ void frmVisaRetorno::cmdProcesar_Click()
     PunteroEspera();
     // the window refuses to close while the payments are written
     ui::Relleno relleno(this);
-    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(lectura_, QFileInfo(archivo_).fileName(), fecPago->date(), *pagos_,
-                                                                    [&relleno] { relleno.seguir(); });
+    tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(lectura_, QFileInfo(archivo_).fileName(), fecPago->date(), *pagos_,
+                                                              [&relleno] { relleno.seguir(); });
     PunteroNormal();
     for (QPushButton* b : {cmdBuscar, cmdVolver}) b->setEnabled(true);
     ocupada_ = false;
+    const QString duda = claveDudaDelRetorno(pagos_->conexion().cadena(), lectura_.Huella);
+    if (r.SinSaber) {
+        dudasDelRetorno.insert(duda, r);
+        cmdProcesar->setEnabled(true);
+        ui::MsgBox(r.Error + tarjetas::CRLF + tarjetas::CRLF + "Presione otra vez \"Incorporar Pagos\" cuando vuelva la conexión: si los "
+                       "pagos quedaron grabados se informan, y no se graban de nuevo.",
+                   ui::vbExclamation);
+        return;
+    }
+    if (const auto d = dudasDelRetorno.find(duda); d != dudasDelRetorno.end() && (r.Ok || r.YaIncorporado)) {
+        // the press whose answer was lost: booked under its batch, it is told as that booking now
+        if (r.YaIncorporado && r.LotePrevio == d->Lote) {
+            r = *d;
+            r.Ok = true;
+        }
+        dudasDelRetorno.erase(d);
+    }
     if (!r.Ok) {
         cmdProcesar->setEnabled(!r.YaIncorporado);
         if (r.YaIncorporado) ui::MsgBox(r.Error + tarjetas::CRLF + "No se grabó ningún pago.", ui::vbExclamation);

@@ -6,6 +6,7 @@
 #include "collections/clsValores.h"
 #include "platform/config.h"
 #include "platform/db/conexion.h"
+#include "platform/db/duda.h"
 #include "platform/fechas.h"
 #include "platform/reloj.h"
 #include "purchases/clsCajaChica.h"
@@ -61,17 +62,49 @@ namespace {
 // The account the cash of kind 9 enters, named as a petty-cash movement names it.
 const marco::Referencia kCuentaCaja{"CC_Cod", "Cuentas", "Cue_Cod", "La Cuenta"};
 
+// The group as typed: instruments and receipts in order, and the receipts' date.
+QString huellaDelGrupo(const Grupo& g)
+{
+    QStringList partes{g.FechaRec.toString(Qt::ISODate)};
+    for (const ValorGrupo& v : g.valores)
+        partes << QStringList{"V", QString::number(v.CFP), v.FecPago.toString(Qt::ISODate), v.Importe.aTextoSQL(), v.EnBanco,
+                              QString::number(v.Banco), v.NroCheque, v.FecCheque.toString(Qt::ISODate)}
+                      .join('\t');
+    for (const ReciboGrupo& r : g.recibos)
+        partes << QStringList{"R", QString::number(r.Cli), QString::number(r.NroRec), r.Presup ? "1" : "0", r.Dto.aTextoSQL(),
+                              r.Importe.aTextoSQL(), QString::number(r.Empresa), r.Auto ? "1" : "0"}
+                      .join('\t');
+    return partes.join('\n');
+}
+
+// A save whose commit's answer was lost, not known to be stored or not: its doubt (clave: the
+// last pending receipt it wrote, numero: the group's number), the group it was and what it
+// told beside the number.
+struct GrupoEnDuda {
+    bd::Duda duda;
+    QString grupo;
+    QString aviso;
+};
+// The workstation's one open doubt per database (connection string), until it is asked.
+thread_local QHash<QString, GrupoEnDuda> dudasDeGrupos;
+
 // One run of the save in its own transaction; 0 when nothing was stored, *error then saying
-// what failed.
-int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso)
+// what failed and *deLaBase whether the database failed under it.
+int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso, bool* deLaBase)
 {
     auto falla = [&](const QString& que) {
         *error = que;
+        // read right after the failed statement: an earlier failure's code is not this one's
+        *deLaBase = cn.faltoLaBase() || (cn.error().hay() && cn.ultimaEsperoAOtroPuesto());
         return 0;
     };
+    *deLaBase = false;
     // Nothing below yields: the counter stays locked only for the few inserts of one group.
     bd::Transaccion t(cn);
     if (!t.ok()) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
+    // another workstation's group holds the counter only for its few inserts: a longer wait is
+    // one that is not ending, told in words instead of a window that freezes
+    if (!marco::esperaCortaAOtroPuesto(cn)) return falla("No se pudo iniciar la grabación: " + cn.error().descripcion);
 
     // The companies and customers the receipts name are taken before anything is written, as a
     // delete takes its row before the tables that use it: a delete waits for this group, or
@@ -164,37 +197,85 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
     for (const auto& [r, id] : tipeados) {
         bool ok = false;
         clsPagos otro;
-        if (clsPagos::OficialEnUso(cn, r->NroRec, r->Empresa, true, id, &otro, &ok))
-            return falla("el NUMERO DE RECIBO " + QString::number(r->NroRec) + " de la empresa " + QString::number(r->Empresa)
-                         + " está cargado (Cliente: " + QString::number(otro.Cliente) + ", Fecha: "
-                         + otro.Fecha.date().toString("dd/MM/yyyy") + ")");
+        if (clsPagos::OficialEnUso(cn, r->NroRec, r->Empresa, true, id, &otro, &ok)) {
+            // a refusal, not a failure of the database
+            *error = "el NUMERO DE RECIBO " + QString::number(r->NroRec) + " de la empresa " + QString::number(r->Empresa)
+                     + " está cargado (Cliente: " + QString::number(otro.Cliente) + ", Fecha: "
+                     + otro.Fecha.date().toString("dd/MM/yyyy") + ")";
+            return 0;
+        }
         if (!ok) return falla("No se pudo controlar el NRO. RECIBO " + QString::number(r->NroRec) + ": " + cn.error().descripcion);
     }
 
-    if (!t.confirmar()) return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
+    // the group's last pending receipt tells, when the commit's answer is lost, whether the
+    // whole group was stored
+    cn.alPerderseLaRespuesta(marco::filaConClave("PagosPendientes", "PagP_Id", pendiente.Id));
+    const qint64 ultimo = pendiente.Id;
+    if (!t.confirmar()) {
+        if (cn.sinSaberSiSeGrabo()) {
+            GrupoEnDuda d{cn.duda(), huellaDelGrupo(g), *aviso};
+            d.duda.clave = ultimo;
+            d.duda.numero = numero;
+            dudasDeGrupos.insert(cn.cadena(), std::move(d));
+        }
+        return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
+    }
     return numero;
+}
+
+// Before a save on cn: the doubt of an earlier one on the same database asked. 0 when the save
+// may go on; the earlier group's number when it was this very group, stored; -1 when nothing
+// may be stored now (*error says why).
+int grupoGrabadoAntes(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso)
+{
+    const auto d = dudasDeGrupos.find(cn.cadena());
+    if (d == dudasDeGrupos.end()) return 0;
+    const std::optional<bool> guardado = d->duda.preguntar();
+    const int numero = d->duda.numero;
+    if (!guardado) {
+        *error = QString("todavía no se puede saber si quedó grabado el grupo Nro. %1, cuya grabación perdió la conexión con "
+                         "la base de datos; intente otra vez en unos momentos")
+                     .arg(numero);
+        return -1;
+    }
+    const GrupoEnDuda antes = *d;
+    dudasDeGrupos.erase(d);
+    if (!*guardado) return 0;
+    if (antes.grupo == huellaDelGrupo(g)) {
+        *aviso = antes.aviso;
+        return numero;
+    }
+    *error = QString("el grupo anterior Nro. %1, cuya grabación perdió la conexión con la base de datos, quedó grabado; "
+                     "revise aquel grupo antes de grabar éste")
+                 .arg(numero);
+    return -1;
 }
 
 } // namespace
 
-int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso)
+int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso, bool* deLaBase)
 {
     QString que, nota;
     int numero = 0;
+    bool base = false;
     if (g.valores.isEmpty() || g.recibos.isEmpty()) que = "El grupo no tiene valores o recibos";
     else if (!Balancea(g)) que = "Los recibos no suman lo mismo que los valores";
+    else if (const int antes = grupoGrabadoAntes(cn, g, &que, &nota); antes != 0) numero = std::max(antes, 0);
     // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
     else if (!bd::conReintento(cn, [&] {
                  nota.clear();
-                 numero = grabarUnaVez(cn, g, &que, &nota);
+                 numero = grabarUnaVez(cn, g, &que, &nota, &base);
                  return numero > 0;
              })
-             && cn.ultimaFueCancelada())
+             && cn.ultimaFueCancelada()) {
+        base = false;
         que = QString("la base de datos la canceló %1 veces por un cruce con lo que grababa otro puesto; "
                       "vuelva a intentarlo")
                   .arg(bd::VECES_TRANSACCION);
+    }
     if (error) *error = numero > 0 ? QString() : que;
     if (aviso) *aviso = numero > 0 ? nota : QString();
+    if (deLaBase) *deLaBase = numero <= 0 && base;
     return numero;
 }
 

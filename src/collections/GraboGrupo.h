@@ -68,6 +68,13 @@ bool Balancea(const Grupo& g);
 // (NumeroControlado) already booked or pending, also in this group, refuses the group. Returns
 // the number; 0 when nothing was stored, *error then saying what failed. A petty-cash account
 // deleted meanwhile does not stop the group: its cash goes unrecorded there and *aviso says so.
-int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso = nullptr);
+// *deLaBase, when given, tells a failure of the database under the save (out of reach, a wait
+// for another workstation that ran out, a commit whose answer was lost): the caller says it with
+// marco::decirFallaDeEscritura on cn, not with *error.
+// A save whose commit's answer was lost and that could not be told stored or not is kept for
+// the workstation's database, and the next save on it asks first: while still unknown nothing
+// is stored; stored, the same group is told stored under its number (nothing written again) and
+// another group is refused once, naming the stored one; not stored, the group is saved.
+int GrabarGrupo(bd::Conexion& cn, const Grupo& g, QString* error, QString* aviso = nullptr, bool* deLaBase = nullptr);
 
 } // namespace cobranza

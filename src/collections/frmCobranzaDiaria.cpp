@@ -584,16 +584,20 @@ bool frmCobranzaDiaria::cmdAgregarRecibo_Click()
     grabando_ = true;
     cmdAgregarRecibo->setEnabled(false);
     QString error, aviso;
+    bool deLaBase = false;
     const marco::YaDicho dicho;
-    const int numero = cobranza::GrabarGrupo(negocios().conexion(), g, &error, &aviso);
+    const int numero = cobranza::GrabarGrupo(negocios().conexion(), g, &error, &aviso, &deLaBase);
     grabando_ = false;
     if (numero <= 0) {
         habilitarGrabar();
-        // a refusal the store told (a customer deleted meanwhile) is the one box
-        if (!dicho())
-            ui::MsgBox("No se grabó el grupo de valores: " + error + "." + cobranza_diaria::CRLF
-                           + "Los datos siguen cargados para intentar de nuevo.",
-                       ui::vbExclamation);
+        // a refusal the store told (a customer deleted meanwhile) is the one box; the database's
+        // failure in the frame's words (a lost answer is never told as nothing stored)
+        if (dicho()) return false;
+        const QString siguen = "Los datos siguen cargados para intentar de nuevo.";
+        if (deLaBase)
+            marco::decirFallaDeEscritura(negocios().conexion(), "No se grabó el grupo de valores. " + siguen);
+        else
+            ui::MsgBox("No se grabó el grupo de valores: " + error + "." + cobranza_diaria::CRLF + siguen, ui::vbExclamation);
         return false;
     }
     ui::MsgBox("Nro.: " + QString::number(numero) + (aviso.isEmpty() ? QString() : cobranza_diaria::CRLF + cobranza_diaria::CRLF + aviso),

@@ -287,6 +287,8 @@ void frmLDeudores::cmdProcesar_Click()
     // rows of a run left half-way are not written
     deudas_.clear();
     balances_.clear();
+    guardadas_ = 0;
+    sinSaber_ = false;
     procesando_ = true;
     cmdImprimir->setEnabled(false);
     cmdProcesar->setEnabled(false);
@@ -367,6 +369,7 @@ void frmLDeudores::cmdProcesar_Click()
             return;
         }
         if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
+        if (sinSaber_) break;
     }
     const bool grabado = grabarLote();
     if (!vivo()) return;
@@ -375,6 +378,12 @@ void frmLDeudores::cmdProcesar_Click()
 
 bool frmLDeudores::grabarLote()
 {
+    if (sinSaber_) {
+        // the run stops: what it still builds is not written
+        deudas_.clear();
+        balances_.clear();
+        return false;
+    }
     if (deudas_.empty() && balances_.empty()) return true;
     clsBalDeuda& d = deuda();
     clsBalDeuda2& d2 = deuda2();
@@ -393,9 +402,11 @@ bool frmLDeudores::grabarLote()
             d.Fecha = r.fecha;
         }
     };
-    bool ok = false;
+    bd::Conexion& cn = d.conexion();
+    const qint64 lote = qint64(balances_.size() + deudas_.size());
+    bool ok = false, confirmando = false;
     {
-        bd::Transaccion t(d.conexion());
+        bd::Transaccion t(cn);
         if (t.ok()) {
             for (const BalancePorGrabar& b : balances_) {
                 poner(b);
@@ -408,26 +419,57 @@ bool frmLDeudores::grabarLote()
             // both write, so that neither keeps rows for the next batch
             const bool balances = d2.grabarApartadas();
             const bool deudas = d.grabarApartadas();
-            ok = balances && deudas && t.confirmar();
+            if (balances && deudas) {
+                // a commit whose answer is lost: the run holds more rows than it had stored
+                // before this batch only when the batch was stored
+                cn.alPerderseLaRespuesta([corrida = corrida_, antes = guardadas_](bd::Conexion& c) -> std::optional<bool> {
+                    bool leido = false;
+                    const QVariant n = c.valor("SELECT (SELECT COUNT(*) FROM BalDeuda WHERE BDeu_Corrida = ?) "
+                                               "+ (SELECT COUNT(*) FROM BalDeuda2 WHERE BD2_Corrida = ?)",
+                                               {bd::pTexto("BDeu_Corrida", 40, corrida), bd::pTexto("BD2_Corrida", 40, corrida)},
+                                               &leido);
+                    if (!leido) return std::nullopt;
+                    return n.toLongLong() > antes;
+                });
+                confirmando = true;
+                ok = t.confirmar();
+            }
         }
     }
     std::vector<BalancePorGrabar> balances;
     std::vector<DeudaPorGrabar> deudas;
     balances.swap(balances_);
     deudas.swap(deudas_);
-    if (ok) return true;
+    if (ok) {
+        guardadas_ += lote;
+        return true;
+    }
+    if (confirmando && cn.sinSaberSiSeGrabo()) {
+        // the batch may be stored: written again its rows could be there twice, and the listing
+        // would print them so. The run stops unprintable; "Procesar" starts it anew from
+        // empty tables
+        incompleto_ = sinSaber_ = true;
+        marco::decirFaltaDeLaBase(cn);
+        return false;
+    }
     // the boxes below let the user close the window
     QPointer<frmLDeudores> yo(this);
     for (const BalancePorGrabar& b : balances) {
         poner(b);
-        if (d2.addDeuda()) continue;
+        if (d2.addDeuda()) {
+            ++guardadas_;
+            continue;
+        }
         incompleto_ = true;
         ui::MsgBox("Error en alta de deuda anterior");
         if (!yo) return false;
     }
     for (const DeudaPorGrabar& m : deudas) {
         poner(m);
-        if (d.addDeuda()) continue;
+        if (d.addDeuda()) {
+            ++guardadas_;
+            continue;
+        }
         incompleto_ = true;
         ui::MsgBox(m.error);
         if (!yo) return false;

@@ -97,7 +97,9 @@ private:
     // The work rows are kept and written a batch at a time, in one transaction and a few
     // statements, before every yield and at the end: a statement and a commit per row cost more
     // than all the listing's reading. A batch the database refuses is written again row by row,
-    // each refused row said as it always was. False when a row was not stored.
+    // each refused row said as it always was; one whose commit's answer was lost is asked, and
+    // when it cannot be told it is not written again: the run is then incomplete. False when a
+    // row was not stored or may not be.
     bool grabarLote();
     struct DeudaPorGrabar {
         int cliente;
@@ -126,4 +128,6 @@ private:
     bool procesando_ = false;
     bool cerrada_ = false;
     bool incompleto_ = false;   // a work row was not stored: the listing cannot be printed
+    qint64 guardadas_ = 0;      // the run's rows stored so far, in both tables
+    bool sinSaber_ = false;     // a batch may be stored or not: the run stops, nothing more written
 };

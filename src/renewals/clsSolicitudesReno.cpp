@@ -24,12 +24,14 @@ std::optional<QString> clsSolicitudesReno::Resultado(const IdentidadSolicitud& s
 bool clsSolicitudesReno::Registrar(const IdentidadSolicitud& s, int cliente, const QString& resultado)
 {
     duplicada_ = false;
-    const bool ok = conexion().ejecutar(
+    id_ = 0;
+    const bool ok = conexion().insertar(
         "INSERT INTO RenoSolicitudes (Sol_Nombre, Sol_FechaServidor, Sol_Tamano, Sol_Hash, Sol_Cliente, Sol_Resultado, Sol_FechaAlta) "
         "VALUES (?,?,?,?,?,?,?)",
         {bd::pTexto("Sol_Nombre", 0, s.nombre), bd::pFecha("Sol_FechaServidor", s.fechaServidor), bd::pEntero("Sol_Tamano", s.tamano),
          bd::pTexto("Sol_Hash", 64, s.hash), bd::pEntero("Sol_Cliente", cliente), bd::pTexto("Sol_Resultado", 1, resultado),
-         bd::pFecha("Sol_FechaAlta", reloj::ahora())});
+         bd::pFecha("Sol_FechaAlta", reloj::ahora())},
+        "Sol_Id", &id_);
     if (!ok) duplicada_ = conexion().ultimoFueClaveDuplicada();
     return ok;
 }

@@ -34,6 +34,9 @@ public:
     // one is open). False on failure; Duplicada() then tells whether another desk had it.
     bool Registrar(const IdentidadSolicitud& s, int cliente, const QString& resultado);
     bool Duplicada() const { return duplicada_; }
+    // The key of the request Registrar wrote last (0 when it wrote none): a commit whose answer
+    // is lost asks by it.
+    qint64 Registrada() const { return id_; }
 
     // Customers of the product (Cli_Version 2) in the state whose column (Cli_Licencia or
     // Cli_Domicilio) contains the value. The value is bound: % and _ in it still act as
@@ -42,4 +45,5 @@ public:
 
 private:
     bool duplicada_ = false;
+    qint64 id_ = 0;
 };

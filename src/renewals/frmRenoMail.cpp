@@ -755,8 +755,17 @@ frmRenoMail::Fin frmRenoMail::ResponderSolicitud(const QString& ruta)
         if (!solicitudes_->Registrar(identidad_, ClienteReno, "R")) {
             if (!solicitudes_->Duplicada()) return deshacer(cn.error().descripcion);
             otraMesa = true;   // another desk answered it meanwhile: its record stays alone
-        } else if (!tr.confirmar()) {
-            return deshacer(cn.error().descripcion);
+        } else {
+            // a commit whose answer is lost: the request's record tells whether all was stored
+            cn.alPerderseLaRespuesta(marco::filaConClave("RenoSolicitudes", "Sol_Id", solicitudes_->Registrada()));
+            if (!tr.confirmar()) {
+                if (!cn.sinSaberSiSeGrabo()) return deshacer(cn.error().descripcion);
+                // maybe stored: the reply waits under its partial name, and the next run finds
+                // the request recorded and sends it (terminar), or answers it again
+                anotar("***Error en " + nombre + ": se perdió la conexión con la base de datos al registrar la respuesta y no "
+                       "se pudo saber si quedó registrada; el próximo proceso la envía o la responde de nuevo");
+                return Fin::Error;
+            }
         }
     }
     if (otraMesa) {

@@ -8,6 +8,7 @@
 #include "cards/LiquidoTarjetas.h"
 #include "cards/clsVenTarjetas.h"
 #include "collections/clsPagos.h"
+#include "common/corteconfirmar.h"
 #include "common/pares.h"
 #include "common/pdfprueba.h"
 #include "common/rellenoprueba.h"
@@ -1539,4 +1540,229 @@ TEST_F(VentanasTarjetas, EmpresaMarcadaSinComprobantesDelClienteNoLosPresento)
     EXPECT_TRUE(dialogos.mensajes().join("|").contains(QString::fromUtf8("1501 - González Hnos (liquidación 1)")))
         << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 2);
+}
+
+// The liquidation's COMMIT meets its connection cut while last month's file waits in the folder:
+// after the server stored it, its answer lost (asked, told stored, the new file in place);
+// before the COMMIT reached it (told not stored, the old file kept, no stray; stored with its
+// file at the next press); either one with the server then out of reach (told it cannot be
+// known, the new file kept apart; once the server is back the next press in a new window puts
+// the stored liquidation's file in place, or stores the one that was not). One liquidation,
+// its own file.
+TEST_F(VentanasTarjetas, CorteAlGuardarLaLiquidacionConservaSuArchivo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    const QByteArray abril = "0DEBLIQC liquidación de abril\r\n";
+    auto armar = [&](frmPreTarjeta* w) {
+        w->fecProceso->setDate(QDate(2025, 5, 1));
+        w->cmdFiltrar->click();
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        dialogos.limpiar();
+        dialogos.archivosVistaPrevia.push_back(carpeta() + "/mayo.pdf");
+        w->cmdDiskette->click();
+    };
+    auto guardada = [&](frmPreTarjeta* w) {
+        EXPECT_TRUE(dialogos.mensajes().join("|").contains("Archivo generado correctamente"))
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(w->NroLiq, valor("SELECT MAX(VenT_NroLiq) FROM VenTarjetas").toInt());
+        EXPECT_TRUE(LeerV(ruta).startsWith("0DEBLIQC 0012345678900000")) << LeerV(ruta).toStdString();
+    };
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM VenTarjetas");
+        QFile::remove(ruta);
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(abril);
+        }
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmPreTarjeta* w = presentacion();
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        armar(w);
+        EXPECT_TRUE(corte.cortado());
+        if (c.llega && !c.caer) {
+            guardada(w);
+        } else {
+            const QString dicho = dialogos.ultimo();
+            EXPECT_TRUE(dicho.contains(c.caer ? "no se pudo saber si quedó grabado" : "No se guardó la presentación"))
+                << dicho.toStdString();
+            EXPECT_FALSE(dicho.contains(c.caer ? "No se guardó" : "no se pudo saber")) << dicho.toStdString();
+            EXPECT_EQ(LeerV(ruta), abril);
+            EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), c.llega ? 1 : 0);
+            ASSERT_TRUE(corte.volver());
+            if (c.caer) {
+                w->close();
+                QCoreApplication::processEvents();
+                w = presentacion();
+            }
+            armar(w);
+            guardada(w);
+        }
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cliente = 1501 AND VenT_Importe = 18150"), 1);
+        EXPECT_EQ(QDir(carpeta() + "/T/KRD/Velmo").entryList(QDir::Files | QDir::Hidden), QStringList{"DEBLIQC.txt"});
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A liquidation of unknown outcome, and another presentation (another date) armed once the
+// server is back: the stored one is named with its file put in place, nothing else is stored
+// or written; the next press stores the other, with its own file.
+TEST_F(VentanasTarjetas, OtraPresentacionTrasLaDudaNombraLaGuardada)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(1501, QString::fromUtf8("González Hnos"));
+    venta(1501, "18150.00", QDate(2025, 5, 2));
+    const QString ruta = carpeta() + "/T/KRD/Velmo/DEBLIQC.txt";
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmPreTarjeta* w = presentacion();
+    w->fecProceso->setDate(QDate(2025, 5, 1));
+    w->cmdFiltrar->click();
+    ASSERT_TRUE(corte.cortar(true, true));
+    w->cmdDiskette->click();
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_FALSE(QFile::exists(ruta));
+    ASSERT_TRUE(corte.volver());
+
+    w->fecProceso->setDate(QDate(2025, 5, 2));
+    w->cmdFiltrar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{"La liquidación 1, cuya grabación perdió la conexión con la base de datos, quedó guardada, y su archivo "
+                          "está en " + QDir::toNativeSeparators(ruta) + ".\r\nNo se armó ésta: revise aquella antes de armarla."});
+    EXPECT_TRUE(LeerV(ruta).contains("20250501")) << LeerV(ruta).toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas"), 1);
+
+    dialogos.limpiar();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/mayo2.pdf");
+    w->cmdDiskette->click();
+    EXPECT_EQ(w->NroLiq, 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(LeerV(ruta).contains("20250502")) << LeerV(ruta).toStdString();
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 2 AND VenT_Fecha >= " + bd::Fecha(QDate(2025, 5, 2))), 1);
+    EXPECT_EQ(QDir(carpeta() + "/T/KRD/Velmo").entryList(QDir::Files | QDir::Hidden), QStringList{"DEBLIQC.txt"});
+}
+
+// "Incorporar Pagos" whose COMMIT meets its connection cut: after the server stored it, its
+// answer lost (told booked, the rejection log written); with the server then out of reach (told
+// it cannot be known, never "no se grabó ningún pago"; pressed again once it is back, in the same
+// window or in a new one that read the file again, the stored booking is told with its batch and
+// its rejection log written, and one not stored is booked). One receipt for the approved debit.
+TEST_F(VentanasTarjetas, RetornoConCorteEnElCommitDiceLoQueSeSabeYEscribeLosRechazos)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const QString ruta = carpeta() + "/RD0601.txt";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CABECERA\r\n" + LineaV("00123", "1815000", "00") + "\r\n" + LineaV("91234", "987535", "05") + "\r\n9\r\n");
+    }
+    struct Caso { const char* nombre; bool llega, caer, otraVentana; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false, false},
+        {"respuesta perdida y base caída", true, true, false},
+        {"respuesta perdida y base caída, otra ventana", true, true, true},
+        {"cortado antes y base caída", false, true, false},
+    };
+    auto leer = [&](frmVisaRetorno* w) {
+        dialogos.archivos.push_back(ruta);
+        w->cmdBuscar->click();
+        ASSERT_EQ(w->grd1->Rows(), 2);
+        w->fecPago->setDate(QDate(2024, 6, 10));
+        dialogos.limpiar();
+    };
+    auto incorporado = [&] {
+        const QString lote = valor("SELECT MAX(Pag_Lote) FROM Pagos").toString();
+        EXPECT_TRUE(dialogos.mensajes().join("|").startsWith("Proceso finalizado\r\n\r\n1 pagos registrados\r\n1 pagos rechazados\r\n\r\n"
+                                                             "Lote de Pagos: " + lote))
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(LeerV(frmVisaRetorno::RutaLog()), QByteArray("1234 - Cliente 1234: TARJETA VENCIDA\r\n"));
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM TarjetasRetornosRegistros");
+        sql("DELETE FROM TarjetasRetornos");
+        sql("DELETE FROM Pagos");
+        QFile::remove(frmVisaRetorno::RutaLog());
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        auto* w = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+        leer(w);
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        w->cmdProcesar->click();
+        EXPECT_TRUE(corte.cortado());
+        if (c.caer) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
+                << dialogos.ultimo().toStdString();
+            EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
+            EXPECT_FALSE(QFile::exists(frmVisaRetorno::RutaLog()));
+            EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), c.llega ? 1 : 0);
+            ASSERT_TRUE(corte.volver());
+            if (c.otraVentana) {
+                w->close();
+                QCoreApplication::processEvents();
+                w = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+                leer(w);
+            }
+            dialogos.limpiar();
+            w->cmdProcesar->click();
+        }
+        incorporado();
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 123 AND Pag_Importe = 18150 AND Pag_FPago = 3"), 1);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), 1);
+        EXPECT_EQ(w->grd1->Rows(), 0);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// "Generar Cobranza" whose COMMIT's answer is lost with the server then out of reach: told it
+// cannot be known, never "no se grabó ningún pago"; pressed again once the server is back, a
+// receipt stored is told already settled and not booked again, one not stored is booked.
+TEST_F(VentanasTarjetas, CobranzaConCorteEnElCommitNoDiceQueNoGrabo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    struct Caso { const char* nombre; bool llega; const char* despues; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, "0 Pagos grabados\r\n1 débitos ya estaban cobrados y no se grabaron de nuevo"},
+        {"cortado antes", false, "1 Pagos grabados"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM VenTarjetas");
+        sql("DELETE FROM Pagos");
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId) VALUES (7, 1, 1250000.50, 1, " + bd::Fecha(QDate(2024, 12, 2)) + ", 1, 57, '4111222233334444', 0)");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+        w->txtNroLiq->setText("57");
+        w->cmdBuscar->click();
+        ASSERT_EQ(w->grd1->Rows(), 1) << dialogos.mensajes().join("|").toStdString();
+        w->fecPago->setDate(QDate(2024, 12, 20));
+        ASSERT_TRUE(corte.cortar(c.llega, true));
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
+            << dialogos.ultimo().toStdString();
+        EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
+        ASSERT_TRUE(corte.volver());
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8(c.despues));
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 7 AND Pag_Importe = 1250000.50 AND Pag_FPago = 3"), 1);
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos"), 1);
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }

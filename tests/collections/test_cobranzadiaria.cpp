@@ -2,6 +2,8 @@
 #include "collections/GraboGrupo.h"
 #include "collections/clsPagos.h"
 #include "collections/frmCobranzaDiaria.h"
+#include "common/bloqueoretenido.h"
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "customers/espera_de_puestos.h"
 #include "platform/db/sqltexto.h"
@@ -58,6 +60,19 @@ protected:
         f->txtNroRecibo_LostFocus();
         f->mskImporte->setText(importe);
         f->cmdAgregarImputacion_Click();
+    }
+    // The window opened on a database without groups, as a case of a table begins.
+    frmCobranzaDiaria* sinGrupos()
+    {
+        sql("DELETE FROM PagosPendientes");
+        sql("DELETE FROM Valores");
+        return ventana();
+    }
+    // A transfer into account 1 paying customer 55's receipt of the same amount.
+    void transferencia(frmCobranzaDiaria* f, const QString& importe = "18.150,00")
+    {
+        valor(f, 2, importe, 1);
+        recibo(f, 55, importe);
     }
     QVariant valor(const QString& s) { return BdPrueba::valor(s); }
     int filas(const QString& tabla) { return valor("SELECT COUNT(*) FROM " + tabla).toInt(); }
@@ -570,4 +585,134 @@ TEST_F(CobranzaDiaria, ElEfectivoDeCajaChicaSeListaDondeSeCuenta)
     buscar(hoy, hoy);
     EXPECT_EQ(lista->grd1->Rows(), 2);
     EXPECT_EQ(lista->grd1->celda(0, "Cuenta"), "Caja Chica");
+}
+
+
+// The group's COMMIT meets its connection cut: after the server stored it, its answer lost (told
+// stored under its number); before the COMMIT reached it (told not stored, kept, stored once when
+// pressed again); either one with the server then out of reach (told it cannot be known, kept;
+// pressed again once it is back, the group stored before is told stored, and one not stored is
+// stored). Never two groups for one payment.
+TEST_F(CobranzaDiaria, CorteEnElCommitDiceSiSeGraboYNoGrabaDosVeces)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    for (const Corte& c : cortesDelCommit) {
+        SCOPED_TRACE(c.nombre);
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmCobranzaDiaria* f = sinGrupos();
+        transferencia(f);
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        dialogos.limpiar();
+        const bool grabado = f->cmdAgregarRecibo_Click();
+        EXPECT_TRUE(corte.cortado());
+        const int numero = valor("SELECT COALESCE(MAX(Val_NumValor), 0) FROM Valores").toInt();
+        if (c.llega && !c.caer) {
+            EXPECT_TRUE(grabado);
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Nro.: " + QString::number(numero)});
+            EXPECT_EQ(f->grd1->Rows() + f->grd2->Rows(), 0);
+        } else {
+            EXPECT_FALSE(grabado);
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caer ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.\n"))
+                << dialogos.ultimo().toStdString();
+            EXPECT_FALSE(dialogos.ultimo().contains("No se grabó el grupo")) << dialogos.ultimo().toStdString();
+            EXPECT_EQ(filas("PagosPendientes"), c.llega ? 1 : 0);
+            EXPECT_EQ(f->grd2->Rows(), 1);
+            EXPECT_EQ(f->grd1->Rows(), 1);
+            ASSERT_TRUE(corte.volver());
+            dialogos.limpiar();
+            EXPECT_TRUE(f->cmdAgregarRecibo_Click());
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Nro.: " + QString::number(valor("SELECT MAX(Val_NumValor) FROM Valores").toInt())});
+            EXPECT_EQ(f->grd1->Rows() + f->grd2->Rows(), 0);
+        }
+        EXPECT_EQ(filas("Valores WHERE Val_CFP = 2 AND Val_Importe = 18150 AND Val_EnBanco = 'Galicia'"), 1);
+        EXPECT_EQ(filas("Valores"), 1);
+        EXPECT_EQ(filas("PagosPendientes WHERE PagP_Cli = 55 AND PagP_Importe = 18150"), 1);
+        EXPECT_EQ(filas("PagosPendientes"), 1);
+        f->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A group whose save could not be told stored or not, the window closed: once the server is
+// back, the same group typed in a new window is told stored under its number and nothing more
+// is written; another group is refused once, naming the stored one, kept, and stored at the
+// next press. While the server is still away nothing is stored.
+TEST_F(CobranzaDiaria, LaDudaDeUnGrupoSigueAlCerrarLaVentana)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    struct Caso { const char* nombre; const char* importe; };
+    for (const Caso c : {Caso{"el mismo grupo", "18.150,00"}, Caso{"otro grupo", "9.875,35"}}) {
+        SCOPED_TRACE(c.nombre);
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmCobranzaDiaria* f = sinGrupos();
+        transferencia(f);
+        ASSERT_TRUE(corte.cortar(true, true));
+        EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+        EXPECT_TRUE(corte.cortado());
+        const int primero = valor("SELECT MAX(Val_NumValor) FROM Valores").toInt();
+        // still out of reach: it cannot be told, and nothing is written
+        dialogos.limpiar();
+        EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se grabó el grupo de valores: todavía no se puede saber si quedó grabado "
+                                                 "el grupo Nro. " + QString::number(primero)))
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(filas("PagosPendientes"), 1);
+        f->close();
+        QCoreApplication::processEvents();
+
+        ASSERT_TRUE(corte.volver());
+        f = ventana();
+        transferencia(f, c.importe);
+        dialogos.limpiar();
+        if (QString(c.importe) == "18.150,00") {
+            EXPECT_TRUE(f->cmdAgregarRecibo_Click());
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Nro.: " + QString::number(primero)});
+        } else {
+            EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+            EXPECT_EQ(dialogos.mensajes(),
+                      QStringList{"No se grabó el grupo de valores: el grupo anterior Nro. " + QString::number(primero)
+                                  + ", cuya grabación perdió la conexión con la base de datos, quedó grabado; revise aquel grupo "
+                                    "antes de grabar éste.\r\nLos datos siguen cargados para intentar de nuevo."});
+            EXPECT_EQ(filas("PagosPendientes"), 1);
+            EXPECT_EQ(f->grd1->Rows(), 1);
+            dialogos.limpiar();
+            EXPECT_TRUE(f->cmdAgregarRecibo_Click());
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Nro.: " + QString::number(primero + 1)});
+            EXPECT_EQ(filas("PagosPendientes WHERE PagP_Importe = 9875.35 AND PagP_Valores = " + QString::number(primero + 1)), 1);
+        }
+        EXPECT_EQ(filas("PagosPendientes WHERE PagP_Importe = 18150 AND PagP_Valores = " + QString::number(primero)), 1);
+        EXPECT_EQ(filas("Valores WHERE Val_Importe = 18150"), 1);
+        f->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Another workstation writing (SQLite's write lock; on PostgreSQL the group counter it holds)
+// past the wait: one box in the program's words, nothing stored, the group kept, and the first
+// press once the other is done stores it.
+TEST_F(CobranzaDiaria, OtroPuestoGrabandoSeDiceEnPalabrasYElReintentoGraba)
+{
+    EsperaCorta corta(300);
+    frmCobranzaDiaria* f = ventana();
+    transferencia(f);
+    {
+        BloqueoRetenido otro(usaPostgres() ? QStringList{"UPDATE Numeradores SET Num_Ultimo = Num_Ultimo WHERE Num_Nombre = 'Valores'"}
+                                           : QStringList{});
+        ASSERT_TRUE(otro.tomado());
+        dialogos.limpiar();
+        EXPECT_FALSE(f->cmdAgregarRecibo_Click());
+    }
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"No se grabó el grupo de valores. Los datos siguen cargados para intentar de nuevo.\n"
+                                               + QString(marco::textoOtroPuestoGraba)});
+    EXPECT_EQ(filas("Valores") + filas("PagosPendientes"), 0);
+    EXPECT_EQ(f->grd2->Rows(), 1);
+    EXPECT_EQ(f->grd1->Rows(), 1);
+    EXPECT_TRUE(f->cmdAgregarRecibo->isEnabled());
+    dialogos.limpiar();
+    EXPECT_TRUE(f->cmdAgregarRecibo_Click());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Nro.: 1"});
+    EXPECT_EQ(filas("PagosPendientes WHERE PagP_Importe = 18150 AND PagP_Valores = 1"), 1);
 }

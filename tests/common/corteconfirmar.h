@@ -10,6 +10,23 @@
 
 namespace prueba {
 
+// The ways a save's COMMIT meets its cut, for a table of cases: its answer lost after the
+// server stored it (llega), or cut before it reached it; with caer, the server then out of
+// reach, so that nobody can tell which until it is back.
+struct Corte {
+    const char* nombre;
+    bool llega, caer;
+};
+inline constexpr Corte cortesDelCommit[] = {
+    {"respuesta perdida", true, false},
+    {"cortado antes", false, false},
+    {"respuesta perdida y base caída", true, true},
+    {"cortado antes y base caída", false, true},
+};
+// How the frame begins to tell a save whose outcome nobody could tell.
+inline constexpr const char* textoSinSaber =
+    "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado";
+
 class CorteAlConfirmar {
 public:
     CorteAlConfirmar() : cadena_(CadenaConexion)

@@ -1,3 +1,4 @@
+#include "common/corteconfirmar.h"
 #include "common/pdfprueba.h"
 #include "debtors/clsBalDeuda.h"
 #include "debtors/clsBalDeuda2.h"
@@ -282,5 +283,54 @@ TEST_F(ListadoDeudores, ElInformeDetallaLosComprobantesImpagos)
         const qsizetype i = lineas.indexOf(e, desde);
         EXPECT_GE(i, 0) << e.toStdString() << "\n" << lineas.join("\n").toStdString();
         if (i >= 0) desde = i + 1;
+    }
+}
+
+// The batch of work rows whose COMMIT meets its connection cut: after the server stored it, its
+// answer lost (asked, found stored, not written again); before the COMMIT reached it (written
+// again, once); either one with the server then out of reach (the run stops in one box saying it
+// cannot be known, nothing written again and nothing to print; run again once the server is back,
+// each row is there once). The print never lists a debtor twice.
+TEST_F(ListadoDeudores, CorteEnElCommitDelLoteNoGrabaDosVeces)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const char* importes[] = {"18150.00", "2345678.91", "999.99", "45678.90"};
+    for (int i = 0; i < 4; ++i) {
+        cliente(101 + i, "Deudor " + QString::number(101 + i), 1, 2);
+        venta(101 + i, QDate(2026, 3, 5 + i), "A", 5001 + i, importes[i], 2);
+    }
+    const QStringList docs{"101 A 5001 18.150,00 18.150,00", "102 A 5002 2.345.678,91 2.345.678,91", "103 A 5003 999,99 999,99",
+                           "104 A 5004 45.678,90 45.678,90"};
+    const QStringList bals{"101 0,00 18.150,00", "102 0,00 2.345.678,91", "103 0,00 999,99", "104 0,00 45.678,90"};
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
+        SCOPED_TRACE(c.nombre);
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmLDeudores* w = abrirListado(2, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        dialogos.limpiar();
+        w->cmdProcesar->click();
+        EXPECT_TRUE(corte.cortado());
+        if (c.caer) {
+            EXPECT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith(prueba::textoSinSaber))
+                << dialogos.ultimo().toStdString();
+            EXPECT_FALSE(w->cmdImprimir->isEnabled());
+            EXPECT_TRUE(w->cmdProcesar->isEnabled());
+            ASSERT_TRUE(corte.volver());
+            // what the server stored is there once at most
+            EXPECT_EQ(balances(w->Corrida()), c.llega ? bals : QStringList());
+            dialogos.limpiar();
+            w->cmdProcesar->click();
+        }
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(w->cmdImprimir->isEnabled());
+        EXPECT_EQ(balances(w->Corrida()), bals);
+        EXPECT_EQ(documentos(w->Corrida()), docs);
+        bd::RS rs = w->FilasInforme();
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->RecordCount(), 8);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

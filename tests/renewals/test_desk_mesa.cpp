@@ -1,5 +1,6 @@
 // The renewal desk against a real database, the FTP test server (an incoming and an outgoing
 // account) and real folders behind the drive letters.
+#include "common/corteconfirmar.h"
 #include "common/ftpprueba.h"
 #include "common/llenadoentransaccion.h"
 #include "common/turnoajeno.h"
@@ -733,4 +734,49 @@ TEST_F(MesaReno, ElTicDelModoAutomaticoEsperaQueElPuestoSuelteElTurnoDeLaAfip)
     EXPECT_FALSE(QFile::exists(entrada("pedido1.txt")));
     EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
     EXPECT_TRUE(cajas.mostrados.isEmpty()) << cajas.mensajes().join("|").toStdString();
+}
+
+// The record of a reply whose COMMIT meets its connection cut: after the server stored it, its
+// answer lost (asked, found stored, the reply goes); before the COMMIT reached it (nothing
+// stored, no reply, the next run answers once); either one with the server then out of reach
+// (the log says it cannot be known and the reply waits under its partial name; once the server
+// is back, the next run sends the reply of the stored record, or answers the request again).
+// Never a request recorded without its reply, nor answered twice.
+TEST_F(MesaReno, CorteAlRegistrarLaRespuestaNoPierdeLaRespuesta)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(120, "Juan Perez");
+    for (const prueba::Corte& c : prueba::cortesDelCommit) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Renovaciones");
+        sql("DELETE FROM RenoSolicitudes");
+        QFile::remove(d("RenoFTP.log"));
+        QFile::remove(d("renoSUBIR/Rp.txt"));
+        QFile::remove(t("RenoIN/p.txt"));
+        escribir(d("renoBAJADOS/p.txt"), pedido("Juan Perez"));
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmRenoMail* m = mesa();
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        m->cmdSinFTP->click();
+        EXPECT_TRUE(corte.cortado());
+        if (!c.llega || c.caer) {
+            EXPECT_EQ(cuenta("Renovaciones"), c.llega ? 1 : 0);
+            EXPECT_FALSE(QFile::exists(d("renoSUBIR/Rp.txt")));
+            EXPECT_EQ(QFile::exists(d("renoSUBIR/Rp.txt.parcial")), c.caer);
+            EXPECT_TRUE(QFile::exists(d("renoBAJADOS/p.txt")));
+            EXPECT_EQ(log().contains("no se pudo saber si quedó registrada"), c.caer) << log().toStdString();
+            EXPECT_EQ(log().contains("la solicitud queda para el próximo proceso"), !c.caer) << log().toStdString();
+            ASSERT_TRUE(corte.volver());
+            m->cmdSinFTP->click();
+        }
+        EXPECT_EQ(cuenta("Renovaciones"), 1);
+        EXPECT_EQ(cuenta("RenoSolicitudes"), 1);
+        EXPECT_TRUE(leer(d("renoSUBIR/Rp.txt")).size() > 0);
+        EXPECT_FALSE(QFile::exists(d("renoSUBIR/Rp.txt.parcial")));
+        EXPECT_FALSE(QFile::exists(d("renoBAJADOS/p.txt")));
+        EXPECT_TRUE(QFile::exists(t("RenoIN/p.txt")));
+        m->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
