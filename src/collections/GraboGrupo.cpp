@@ -62,17 +62,18 @@ namespace {
 // The account the cash of kind 9 enters, named as a petty-cash movement names it.
 const marco::Referencia kCuentaCaja{"CC_Cod", "Cuentas", "Cue_Cod", "La Cuenta"};
 
-// The group as typed: instruments and receipts in order, and the receipts' date.
+// The group as typed: instruments and receipts in order, each receipt with its date.
 QString huellaDelGrupo(const Grupo& g)
 {
-    QStringList partes{g.FechaRec.toString(Qt::ISODate)};
+    QStringList partes;
     for (const ValorGrupo& v : g.valores)
         partes << QStringList{"V", QString::number(v.CFP), v.FecPago.toString(Qt::ISODate), v.Importe.aTextoSQL(), v.EnBanco,
                               QString::number(v.Banco), v.NroCheque, v.FecCheque.toString(Qt::ISODate)}
                       .join('\t');
     for (const ReciboGrupo& r : g.recibos)
         partes << QStringList{"R", QString::number(r.Cli), QString::number(r.NroRec), r.Presup ? "1" : "0", r.Dto.aTextoSQL(),
-                              r.Importe.aTextoSQL(), QString::number(r.Empresa), r.Auto ? "1" : "0"}
+                              r.Importe.aTextoSQL(), QString::number(r.Empresa), r.Auto ? "1" : "0",
+                              r.FechaRec.toString(Qt::ISODate)}
                       .join('\t');
     return partes.join('\n');
 }
