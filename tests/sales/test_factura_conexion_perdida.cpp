@@ -1,7 +1,8 @@
 // The invoice window when the server ends its sessions (a restart, an administrator): the
 // anchors refresh of an activation runs again on a new connection and says nothing; a store
 // that loses its connection halfway says, in one box, that nothing was stored, keeps the
-// voucher in the window and sends nothing again until the user does.
+// voucher in the window and sends nothing again until the user does; a store whose answer is
+// lost is asked before the same sale, typed again here or in another window, is stored.
 #include "common/corteconfirmar.h"
 #include "common/factuprueba.h"
 #include "common/pares.h"
@@ -9,8 +10,10 @@
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "sales/frmFactu.h"
+#include <QDateEdit>
 #include <QLabel>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class FacturaConexionPerdida : public prueba::VentanaPrueba {
@@ -251,6 +254,118 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         EXPECT_EQ(cuantas("Ventas"), c.llega ? 2 : 1);
         EXPECT_EQ(cuantas("Items"), c.llega ? 4 : 2);
         EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The answer lost and the server then out of reach, and the sale corrected before it is pressed
+// again once the server is back, its total kept: a line's legend, its quantity and price (20 x
+// 617,28 for 10 x 1.234,56) or the date. The first, stored, is told with its own data and the
+// corrected sale is not taken for it; the corrected one is stored at the next press.
+TEST_F(FacturaConexionPerdida, VentaCorregidaConElMismoTotalNoSeTomaPorLaAnterior)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmFactu*)> corregir;
+        const char* corregidas;   // the corrected lines, once stored
+    };
+    const Caso casos[] = {
+        {"leyenda", [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Leyenda", "Servidor en casa central")); },
+         "Item_Desc = 'Servidor en casa central'"},
+        {"cantidad y precio",
+         [](frmFactu* w) {
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "20"));
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "617,28"));
+         },
+         "Item_Cantidad = 20 AND Item_Precio = 617.28"},
+        {"fecha", [](frmFactu* w) { w->fecFactura->setDate(w->fecFactura->date().addDays(-1)); }, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmFactu* w = emitirCortada(corte, true, true);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(corte.volver());
+        const QString total = w->lblTotFactura->text();
+        c.corregir(w);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(w->lblTotFactura->text(), total) << "the correction keeps the total";
+        emitir(w);
+        EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
+                                     "quedó grabado con los datos de entonces.\n"
+                                     "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
+                                         + "Los datos quedan en la ventana.")
+            << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(cuantas("Ventas"), 1);
+        EXPECT_EQ(cuantas("Items WHERE Item_Desc = 'Servidor en sucursal' AND Item_Cantidad = 10 AND Item_Precio = 1234.56"), 1);
+        EXPECT_EQ(w->FilasLineas(), 2);
+
+        emitir(w);
+        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(cuantas("Ventas"), 2);
+        EXPECT_EQ(cuantas("Items"), 4);
+        EXPECT_EQ(cuantas("Ventas WHERE FVen_Total = 14654.36"), 2);
+        if (c.corregidas) EXPECT_EQ(cuantas("Items i JOIN Ventas v ON v.FVen_Id = i.Item_Factura WHERE v.FVen_Nro = 2 AND "
+                                            + QString(c.corregidas)), 1);
+        else EXPECT_EQ(cuantas("Ventas WHERE FVen_Nro = 2 AND FVen_Fecha < (SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 1)"), 1);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The answer lost and the server then out of reach, and the window closed: the doubt stays with
+// the workstation. The same sale typed in a new window once the server is back is the one stored
+// then (told with its number) or, when the first never arrived, stored now; once. Another sale
+// typed there, when the first was stored, tells it before anything more is stored.
+TEST_F(FacturaConexionPerdida, LaDudaQuedaEnElPuestoAlCerrarLaVentana)
+{
+    struct Caso { const char* nombre; bool llega; bool otra; };
+    for (const Caso c : {Caso{"la primera grabada", true, false}, Caso{"la primera no llegó", false, false},
+                         Caso{"otra venta", true, true}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmFactu* primera = emitirCortada(corte, c.llega, true);
+        ASSERT_TRUE(primera);
+        EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.mensajes().join(" | ").toStdString();
+        primera->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(corte.volver());
+
+        frmFactu* w = abrirFactu();
+        comprobante(w);
+        if (HasFatalFailure()) return;
+        if (c.otra) ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
+        EXPECT_EQ(w->txtFactura->text(), c.llega ? "2" : "1");
+        emitir(w);
+        if (c.otra) {
+            EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
+                                         "quedó grabado con los datos de entonces.\n"
+                                         "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
+                                             + "Los datos quedan en la ventana.")
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 1);
+            emitir(w);
+            EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 2);
+            EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
+        } else {
+            EXPECT_EQ(dialogos.ultimo(), c.llega ? "Comprobante ingresado" + CRLF + CRLF
+                                                       + "Quedó grabado con el número 1 en lugar del 2: es el que se grababa "
+                                                         "cuando se perdió la conexión."
+                                                 : QString("Comprobante ingresado"))
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 1);
+            EXPECT_EQ(cuantas("Items"), 2);
+            EXPECT_EQ(w->FilasLineas(), 0);
+        }
+        EXPECT_EQ(cuantas("Ventas WHERE FVen_Nro = 1 AND FVen_Cliente = 1520"), 1);
         w->close();
         QCoreApplication::processEvents();
     }
