@@ -153,12 +153,14 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                         .arg(duda.duda.numero, 8, 10, QChar(u'0'));
         return g;
     };
-    // the save before this one whose answer was lost: known first, so the sale is stored once
-    const QString venta = clsVentas_comprobante::venta(*this, tipo->Letra, Lineas, Asociado, Modo);
+    // the save before this one whose answer was lost: known first, so the sale is stored once;
+    // the sale told apart only where there is one to tell it from
+    auto venta = [&] { return clsVentas_comprobante::venta(*this, tipo->Letra, Lineas, Asociado, Modo); };
+    const bool otraVenta = duda.duda.hay() && venta() != duda.venta;
     // the billing run keeps in its own table which families it billed, and a placeholder's
     // number is its own: the next one goes on
-    if (duda.duda.hay() && venta != duda.venta && Automatica) duda = {};
-    if (duda.duda.hay() && venta != duda.venta) {
+    if (otraVenta && Automatica) duda = {};
+    if (otraVenta && duda.duda.hay()) {
         // another sale typed since (edited, or a new one): the earlier one, if stored, is told
         // before anything more is stored, so a corrected sale is not stored beside it unseen
         const std::optional<bool> antes = duda.duda.preguntar();
@@ -303,7 +305,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         if (!t.confirmar()) {
             if (cn.sinSaberSiSeGrabo()) {
                 duda.duda = cn.duda();
-                duda.venta = venta;
+                duda.venta = venta();
                 duda.duda.clave = id;
                 duda.duda.numero = nro;
                 duda.comprobante = QString("%1 %2-%3").arg(tipo->Letra).arg(PV, 4, 10, QChar(u'0')).arg(nro, 8, 10, QChar(u'0'));
