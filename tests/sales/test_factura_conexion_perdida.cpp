@@ -19,6 +19,10 @@
 class FacturaConexionPerdida : public prueba::VentanaPrueba {
 protected:
     const QString CRLF = "\r\n";
+    // the earlier sale, stored, told before another is stored
+    const QString ANTERIOR_GRABADO = "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
+                                     "quedó grabado con los datos de entonces.\nNo se grabó éste: revise aquel comprobante "
+                                     "antes de grabar otro.";
     // the sessions of the test's database but the test's own
     const QString OTRAS = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
 
@@ -221,13 +225,37 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
     EXPECT_EQ(w->FilasLineas(), 0);
 }
 
-// The answer lost and the server then out of reach, and the sale corrected (12 servers, not 10)
-// before it is pressed again once the server is back: when the first was stored, that is told and
-// nothing more is stored until the next press; when it was not, the corrected sale is stored at once.
+// The answer lost and the server then out of reach, and the sale corrected before it is pressed
+// again once the server is back: 12 servers for 10, or with its total kept, a line's legend, its
+// quantity and price (20 x 617,28 for 10 x 1.234,56) or the date. When the first was stored, that
+// is told with its own data, the corrected sale is not taken for it and nothing more is stored until
+// the next press; when it was not, the corrected sale is stored at once.
 TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrabada)
 {
-    struct Caso { const char* nombre; bool llega; };
-    for (const Caso c : {Caso{"la primera grabada", true}, Caso{"la primera no llegó", false}}) {
+    struct Caso {
+        const char* nombre;
+        bool llega;
+        std::function<void(frmFactu*)> corregir;
+        const char* corregida;   // what only the corrected voucher holds
+        bool mismoTotal = true;
+    };
+    auto cantidad = [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12")); };
+    const Caso casos[] = {
+        {"la primera grabada", true, cantidad, "Items WHERE Item_Cantidad = 12", false},
+        {"la primera no llegó", false, cantidad, "Items WHERE Item_Cantidad = 12", false},
+        {"otra leyenda", true,
+         [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Leyenda", "Servidor en casa central")); },
+         "Items WHERE Item_Desc = 'Servidor en casa central'"},
+        {"otra cantidad y precio, el mismo total", true,
+         [](frmFactu* w) {
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "20"));
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "617,28"));
+         },
+         "Items WHERE Item_Cantidad = 20 AND Item_Precio = 617.28"},
+        {"otra fecha", true, [](frmFactu* w) { w->fecFactura->setDate(w->fecFactura->date().addDays(-1)); },
+         "Ventas WHERE FVen_Nro = 2 AND FVen_Fecha < (SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 1)"},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Items");
         sql("DELETE FROM Ventas");
@@ -236,15 +264,14 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         frmFactu* w = emitirCortada(corte, c.llega, true);
         ASSERT_TRUE(w);
         ASSERT_TRUE(corte.volver());
-        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
+        c.corregir(w);
+        if (HasFatalFailure()) return;
         emitir(w);
         if (c.llega) {
-            EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
-                                         "quedó grabado con los datos de entonces.\n"
-                                             "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
-                                             + "Los datos quedan en la ventana.")
+            EXPECT_EQ(dialogos.ultimo(), ANTERIOR_GRABADO + CRLF + "Los datos quedan en la ventana.")
                 << dialogos.mensajes().join(" | ").toStdString();
             EXPECT_EQ(cuantas("Ventas"), 1);
+            EXPECT_EQ(cuantas("Items WHERE Item_Desc = 'Servidor en sucursal' AND Item_Cantidad = 10 AND Item_Precio = 1234.56"), 1);
             EXPECT_EQ(cuantas("Items"), 2);
             EXPECT_EQ(w->FilasLineas(), 2);
             EXPECT_EQ(w->txtFactura->text(), "2");
@@ -253,65 +280,9 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
         EXPECT_EQ(cuantas("Ventas"), c.llega ? 2 : 1);
         EXPECT_EQ(cuantas("Items"), c.llega ? 4 : 2);
-        EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
-        w->close();
-        QCoreApplication::processEvents();
-    }
-}
-
-// The answer lost and the server then out of reach, and the sale corrected before it is pressed
-// again once the server is back, its total kept: a line's legend, its quantity and price (20 x
-// 617,28 for 10 x 1.234,56) or the date. The first, stored, is told with its own data and the
-// corrected sale is not taken for it; the corrected one is stored at the next press.
-TEST_F(FacturaConexionPerdida, VentaCorregidaConElMismoTotalNoSeTomaPorLaAnterior)
-{
-    struct Caso {
-        const char* nombre;
-        std::function<void(frmFactu*)> corregir;
-        const char* corregidas;   // the corrected lines, once stored
-    };
-    const Caso casos[] = {
-        {"leyenda", [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Leyenda", "Servidor en casa central")); },
-         "Item_Desc = 'Servidor en casa central'"},
-        {"cantidad y precio",
-         [](frmFactu* w) {
-             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "20"));
-             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "617,28"));
-         },
-         "Item_Cantidad = 20 AND Item_Precio = 617.28"},
-        {"fecha", [](frmFactu* w) { w->fecFactura->setDate(w->fecFactura->date().addDays(-1)); }, nullptr},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        sql("DELETE FROM Items");
-        sql("DELETE FROM Ventas");
-        prueba::CorteAlConfirmar corte;
-        ASSERT_TRUE(corte.corta());
-        frmFactu* w = emitirCortada(corte, true, true);
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(corte.volver());
-        const QString total = w->lblTotFactura->text();
-        c.corregir(w);
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(w->lblTotFactura->text(), total) << "the correction keeps the total";
-        emitir(w);
-        EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
-                                     "quedó grabado con los datos de entonces.\n"
-                                     "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
-                                         + "Los datos quedan en la ventana.")
-            << dialogos.mensajes().join(" | ").toStdString();
-        EXPECT_EQ(cuantas("Ventas"), 1);
-        EXPECT_EQ(cuantas("Items WHERE Item_Desc = 'Servidor en sucursal' AND Item_Cantidad = 10 AND Item_Precio = 1234.56"), 1);
-        EXPECT_EQ(w->FilasLineas(), 2);
-
-        emitir(w);
-        EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
-        EXPECT_EQ(cuantas("Ventas"), 2);
-        EXPECT_EQ(cuantas("Items"), 4);
-        EXPECT_EQ(cuantas("Ventas WHERE FVen_Total = 14654.36"), 2);
-        if (c.corregidas) EXPECT_EQ(cuantas("Items i JOIN Ventas v ON v.FVen_Id = i.Item_Factura WHERE v.FVen_Nro = 2 AND "
-                                            + QString(c.corregidas)), 1);
-        else EXPECT_EQ(cuantas("Ventas WHERE FVen_Nro = 2 AND FVen_Fecha < (SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 1)"), 1);
+        EXPECT_EQ(cuantas(c.corregida), 1);
+        // 10 x 1.234,56 - 234,56 = 12.111,04 net and 21 %, as the first
+        if (c.mismoTotal) EXPECT_EQ(cuantas("Ventas WHERE FVen_Total = 14654.36"), 2);
         w->close();
         QCoreApplication::processEvents();
     }
@@ -345,10 +316,7 @@ TEST_F(FacturaConexionPerdida, LaDudaQuedaEnElPuestoAlCerrarLaVentana)
         EXPECT_EQ(w->txtFactura->text(), c.llega ? "2" : "1");
         emitir(w);
         if (c.otra) {
-            EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
-                                         "quedó grabado con los datos de entonces.\n"
-                                         "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
-                                             + "Los datos quedan en la ventana.")
+            EXPECT_EQ(dialogos.ultimo(), ANTERIOR_GRABADO + CRLF + "Los datos quedan en la ventana.")
                 << dialogos.mensajes().join(" | ").toStdString();
             EXPECT_EQ(cuantas("Ventas"), 1);
             emitir(w);
