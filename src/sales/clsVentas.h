@@ -99,6 +99,7 @@ public:
         ResultadoGrabacion resultado = ResultadoGrabacion::ErrorBase;
         int numero = 0;          // the number stored (0 when nothing was)
         bool numeroCambio = false; // Sorteado: the drawn number differs from the Nro the caller proposed
+        bool anterior = false;   // Grabado: it is the earlier save of this sale whose answer was lost
         bd::ErrorBD error;       // ErrorBase: what the database said
         QString mensaje;         // a Spanish sentence for the user, empty when stored
         // Stored: how long the series was held, in microseconds, from the return of the
@@ -122,8 +123,10 @@ public:
     // The letter is stored in upper case. On success Id, Nro and the row's values are the stored ones. On any failure everything is
     // rolled back, Id and Nro keep their values and the result says why; no message is shown.
     // A commit whose answer was lost is asked on a new connection: stored, it is a success;
-    // when that cannot be asked (SinSaber), the next call asks again before anything else and,
-    // stored, stores nothing more and answers with that voucher.
+    // when that cannot be asked (SinSaber), the next store asks again before anything else and,
+    // stored, stores nothing more and answers with that voucher when it is the same sale (told
+    // as AnteriorGrabado when another). The next store is this object's for an automatic voucher,
+    // any object's of this workstation and database for a typed one.
     // The individual invoicing, the missing-number filler and the automatic billing issue
     // through here.
     // alGrabar, when given, runs inside that transaction once the voucher and its lines are
@@ -366,9 +369,17 @@ public:
 
 private:
     // The voucher of a save whose commit's answer was lost (its key and number), until it is
-    // known whether it is stored; and the sale it was (company, letter, customer, total): a
-    // save of another sale by the same object (a billing run's next family) is not that one.
-    bd::Duda dudoso_;
-    QString ventaDudosa_;
-    QString comprobanteDudoso_;   // "A 0003-00000101", as told
+    // known whether it is stored; and the sale it was: every column and line the store writes
+    // but the balances (which that voucher, stored, moves) and a drawn number, so that only the
+    // same sale typed again is answered with it.
+    struct DudaVenta {
+        bd::Duda duda;
+        QString venta;
+        QString comprobante;   // "A 0003-00000101", as told
+    };
+    // An automatic voucher's doubt stays with its object: its run keeps in its own table what
+    // it billed. A typed one's stays with the workstation (this thread) and its database, so
+    // that the same sale typed in another window is not stored beside it.
+    DudaVenta propia_;
+    DudaVenta& dudaDe(bool automatica);
 };

@@ -40,7 +40,48 @@ const char* const INSERT_ASOC = "INSERT INTO CompAsociados (CAsoc_Factura, CAsoc
                                 "VALUES (?,?,?,?,?)";
 const char* const OCUPADO = "SELECT FVen_Id FROM Ventas WHERE FVen_Empresa = ? AND FVen_PV = ? AND FVen_Tipo = ? AND FVen_Nro = ? LIMIT 1";
 
+// One written value as the sale's description holds it (a text as its column keeps it).
+QString texto(const QString& x, const marco::Col<clsVentas>& c)
+{
+    return c.cortar && c.tam > 0 && x.size() > c.tam ? bd::primeros(x, c.tam) : x;
+}
+QString texto(int x, const marco::Col<clsVentas>&) { return QString::number(x); }
+QString texto(qint64 x, const marco::Col<clsVentas>&) { return QString::number(x); }
+QString texto(bool x, const marco::Col<clsVentas>&) { return x ? "1" : "0"; }
+QString texto(double x, const marco::Col<clsVentas>&) { return QString::number(x, 'g', 17); }
+QString texto(const Moneda& x, const marco::Col<clsVentas>&) { return x.aTextoSQL(); }
+QString texto(const QDateTime& x, const marco::Col<clsVentas>&) { return x.isValid() ? x.toString(Qt::ISODate) : QString(); }
+
+// The sale a store writes, as a doubt tells it apart: every column of the header but the
+// balances (the earlier save, stored, moves them) and a number still to be drawn; its lines;
+// the voucher a note refers to.
+QString venta(const clsVentas& v, QChar letra, const std::vector<clsVentas::LineaComprobante>& lineas,
+              const std::optional<clsVentas::AsociadoComprobante>& asociado, clsVentas::Numeracion modo)
+{
+    QStringList s;
+    for (const auto& c : clsVentas::tabla().columnas) {
+        if (c.columna == "FVen_Saldo" || c.columna == "FVen_SaldoCli") continue;
+        if (c.columna == "FVen_Nro" && modo == clsVentas::Numeracion::Sorteado) continue;
+        if (c.columna == "FVen_Tipo") s << QString(letra);
+        else std::visit([&](auto m) { s << texto(v.*m, c); }, c.miembro);
+    }
+    for (const clsVentas::LineaComprobante& l : lineas)
+        s << QString::number(l.Cliente) + '\x1e' + l.Desc + '\x1e' + l.Precio.aTextoSQL() + '\x1e' + l.IVA.aTextoSQL() + '\x1e'
+                + l.Total.aTextoSQL() + '\x1e' + QString::number(l.Cantidad == 0 ? 1 : l.Cantidad);
+    if (asociado)
+        s << QString("%1 %2 %3 %4").arg(asociado->Tipo).arg(asociado->PV).arg(asociado->Nro).arg(asociado->AsocID);
+    return s.join(QChar(0x1f));
+}
+
 } // namespace clsVentas_comprobante
+
+clsVentas::DudaVenta& clsVentas::dudaDe(bool automatica)
+{
+    if (automatica) return propia_;
+    // per database, for this workstation: its thread (each of a test's threads plays one)
+    thread_local QHash<QString, DudaVenta> dudas;
+    return dudas[conexion().cadena()];
+}
 
 QString clsVentas::BloqueoNumeracion(int pEmpresa, int pPV, QChar pLetra)
 {
@@ -100,6 +141,7 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.mensaje = "Error al grabar factura: la conexión ya está dentro de otra operación.\nNo se grabó nada.";
         return g;
     }
+    DudaVenta& duda = dudaDe(Automatica);
     // told when a commit's answer was lost and the database could not be asked about it
     auto sinSaber = [&](QChar letra) {
         g.resultado = ResultadoGrabacion::SinSaber;
@@ -108,44 +150,52 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                             "saber si quedó grabado.\nAl grabar otra vez se verificará primero: no se grabará dos veces.")
                         .arg(letra)
                         .arg(PV, 4, 10, QChar(u'0'))
-                        .arg(dudoso_.numero, 8, 10, QChar(u'0'));
+                        .arg(duda.duda.numero, 8, 10, QChar(u'0'));
         return g;
     };
-    // the save before this one whose answer was lost: known first, so the sale is stored once
-    const QString venta = QString("%1 %2 %3 %4").arg(Empresa).arg(tipo->Letra).arg(Cliente).arg(Total.formatoMoneda());
-    // the billing run keeps in its own table which families it billed: its next sale goes on
-    if (dudoso_.hay() && venta != ventaDudosa_ && Automatica) dudoso_ = {};
-    if (dudoso_.hay() && venta != ventaDudosa_) {
+    // the save before this one whose answer was lost: known first, so the sale is stored once;
+    // the sale told apart only where there is one to tell it from
+    auto venta = [&] { return clsVentas_comprobante::venta(*this, tipo->Letra, Lineas, Asociado, Modo); };
+    const bool otraVenta = duda.duda.hay() && venta() != duda.venta;
+    // the billing run keeps in its own table which families it billed, and a placeholder's
+    // number is its own: the next one goes on
+    if (otraVenta && Automatica) duda = {};
+    if (otraVenta && duda.duda.hay()) {
         // another sale typed since (edited, or a new one): the earlier one, if stored, is told
         // before anything more is stored, so a corrected sale is not stored beside it unseen
-        const std::optional<bool> antes = dudoso_.preguntar();
+        const std::optional<bool> antes = duda.duda.preguntar();
         if (!antes) {
             g.resultado = ResultadoGrabacion::SinSaber;
             g.error = cn.error();
-            g.mensaje = "Todavía no se puede saber si quedó grabado el comprobante " + comprobanteDudoso_
+            g.mensaje = "Todavía no se puede saber si quedó grabado el comprobante " + duda.comprobante
                 + ", cuya grabación perdió la conexión con la base de datos: no se grabó nada más.\n"
                   "Intente otra vez en unos momentos.";
             return g;
         }
         if (*antes) {
             g.resultado = ResultadoGrabacion::AnteriorGrabado;
-            g.mensaje = "El comprobante " + comprobanteDudoso_
+            g.mensaje = "El comprobante " + duda.comprobante
                 + ", cuya grabación perdió la conexión con la base de datos, quedó grabado con los datos de entonces.\n"
                   "No se grabó éste: revise aquel comprobante antes de grabar otro.";
+            duda = {};
             return g;
         }
+        duda = {};
     }
-    if (dudoso_.hay()) {
-        const std::optional<bool> antes = dudoso_.preguntar();
+    if (duda.duda.hay()) {
+        const std::optional<bool> antes = duda.duda.preguntar();
         if (!antes) return sinSaber(tipo->Letra);
         if (*antes) {
-            Id = int(dudoso_.clave);
-            Nro = dudoso_.numero;
+            Id = int(duda.duda.clave);
+            Nro = duda.duda.numero;
+            duda = {};
             g.resultado = ResultadoGrabacion::Grabado;
             g.numero = Nro;
             g.numeroCambio = Modo == Numeracion::Sorteado && Nro != nroAnterior;
+            g.anterior = true;
             return g;
         }
+        duda = {};
     }
     const QList<bd::Parametro> secuencia{bd::pEntero("FVen_Empresa", Empresa), bd::pEntero("FVen_PV", PV),
                                          bd::pTexto("FVen_Tipo", 1, QString(tipo->Letra))};
@@ -254,11 +304,11 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         serie.start();
         if (!t.confirmar()) {
             if (cn.sinSaberSiSeGrabo()) {
-                dudoso_ = cn.duda();
-                ventaDudosa_ = venta;
-                dudoso_.clave = id;
-                dudoso_.numero = nro;
-                comprobanteDudoso_ = QString("%1 %2-%3").arg(tipo->Letra).arg(PV, 4, 10, QChar(u'0')).arg(nro, 8, 10, QChar(u'0'));
+                duda.duda = cn.duda();
+                duda.venta = venta();
+                duda.duda.clave = id;
+                duda.duda.numero = nro;
+                duda.comprobante = QString("%1 %2-%3").arg(tipo->Letra).arg(PV, 4, 10, QChar(u'0')).arg(nro, 8, 10, QChar(u'0'));
                 sinSaber(tipo->Letra);
                 return false;
             }

@@ -1463,10 +1463,12 @@ bool frmFactu::emitir()
         return false;
     }
     const int id = c.Id;
-    QString cambio = g.numeroCambio
-        ? CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " en lugar del " + propuesta
-              + ", que otro puesto tomó entretanto."
-        : QString();
+    // the sale whose earlier save lost its answer (in this window or another) kept that number
+    QString cambio = !g.numeroCambio ? QString()
+        : g.anterior ? CRLF + CRLF + "Quedó grabado con el número " + QString::number(g.numero) + " en lugar del " + propuesta
+                           + ": es el que se grababa cuando se perdió la conexión."
+                     : CRLF + CRLF + "Se grabó con el número " + QString::number(g.numero) + " en lugar del " + propuesta
+                           + ", que otro puesto tomó entretanto.";
 
     // 12. amounts of every voucher to cents; its result is not the issue's
     negocios().AjustarCentavos();

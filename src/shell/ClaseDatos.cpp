@@ -542,6 +542,37 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
     return true;
 }
 
+void ClaseDatos::anotarAltaDudosa(const QString& tabla, qint64 clave, std::vector<marco::ValorCol> valores)
+{
+    altaDudosa_ = std::make_unique<AltaDudosa>(AltaDudosa{tabla, std::move(valores), conexion().duda()});
+    altaDudosa_->duda.clave = clave;
+}
+
+std::optional<qint64> ClaseDatos::altaAnterior(const QString& tabla, const std::vector<marco::ValorCol>& valores)
+{
+    if (!altaDudosa_ || altaDudosa_->tabla != tabla) return 0;
+    const std::optional<bool> grabada = altaDudosa_->duda.preguntar();
+    if (!grabada) {
+        // a database out of reach already said in this action (a read before the save) is said once
+        if (enElHiloDeLaVentana() && !dicho().isEmpty()) ++negativas;
+        else
+            marco::decirNegativa("Todavía no se puede saber si quedó grabado el registro que se agregaba cuando se perdió la "
+                                 "conexión con la base de datos: no se grabó nada más. Intente otra vez en unos momentos.");
+        return std::nullopt;
+    }
+    const std::unique_ptr<AltaDudosa> antes = std::move(altaDudosa_);
+    if (!*grabada) return 0;
+    bool mismos = antes->valores.size() == valores.size();
+    for (size_t i = 0; mismos && i < valores.size(); ++i) mismos = marco::mismoValor(antes->valores[i], valores[i]);
+    if (mismos) return antes->duda.clave;
+    // something typed since (a correction, another row): the stored one is told before this is
+    // stored beside it unseen; the next add goes on
+    marco::decirNegativa(QString("El registro que se agregaba cuando se perdió la conexión con la base de datos quedó grabado "
+                                 "(código %1) con los datos de entonces. No se grabó éste: revise aquel antes de volver a grabar.")
+                             .arg(antes->duda.clave));
+    return std::nullopt;
+}
+
 bd::SiSeGrabo marco::filaConClave(const QString& tabla, const QString& clave, qint64 valor)
 {
     return bd::filaGrabada("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});

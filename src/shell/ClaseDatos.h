@@ -603,6 +603,21 @@ private:
     // The tables whose last get failed, and the database's words then (see obtener).
     std::vector<std::pair<QString, QString>> fallidas_;
     QStringList rellenos_;
+    // An add of the object's whose commit lost its answer and nobody could tell whether it was
+    // stored: its table, the key the server gave it, what it wrote and how to ask. The object's
+    // next add to that table asks it first, so that the same row typed again is not stored twice.
+    struct AltaDudosa {
+        QString tabla;
+        std::vector<marco::ValorCol> valores;
+        bd::Duda duda;
+    };
+    std::unique_ptr<AltaDudosa> altaDudosa_;
+    // After an add to tabla whose commit lost its answer: its doubt kept when nobody could tell.
+    void anotarAltaDudosa(const QString& tabla, qint64 clave, std::vector<marco::ValorCol> valores);
+    // Before an add to tabla with valores: 0 when it may go on (no earlier add of the table in
+    // doubt, or that one not stored); the key of that one when it is stored and wrote these
+    // same values; nothing, told in words, while it cannot be known or when it stored others.
+    std::optional<qint64> altaAnterior(const QString& tabla, const std::vector<marco::ValorCol>& valores);
     std::shared_ptr<char> vivo_ = std::make_shared<char>();
 };
 
@@ -651,17 +666,44 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
         t.hechos.textoInsert = "INSERT INTO " + t.nombre + " (" + cols.join(", ") + ") VALUES (" + marcas.join(",") + ")";
     }
     const QString& sql = t.hechos.textoInsert;
+    // a key the server gives: read back also by a class that does not keep it wherever the add
+    // commits in a transaction of its own on PostgreSQL, so a lost answer is asked by it
+    const bool claveDelServidor = !conClave && t.miembroClave;
+    const bool leer = t.leerClave || (claveDelServidor && !t.referencias.empty() && propiaPorSiSePierde());
+    // what the add writes, as a doubt tells it apart: made only where there is one
+    auto escritos = [&] {
+        std::vector<marco::ValorCol> v;
+        v.reserve(t.columnas.size());
+        for (const auto& c : t.columnas) v.push_back(valorDe(o, c));
+        return v;
+    };
+    // the same row added again after its earlier add's answer was lost: that one asked first
+    if (altaDudosa_ && claveDelServidor) {
+        const std::optional<qint64> antes = altaAnterior(t.nombre, escritos());
+        if (!antes) return false;
+        if (*antes > 0) {
+            if (t.leerClave) {
+                o.*(t.miembroClave) = int(*antes);
+                recordarCargada(o, t);
+            }
+            return true;
+        }
+    }
     qint64 id = 0;
     auto escribir = [&] {
-        return ejecutarEscritura(sql, ps, cajas, t.leerClave ? t.clave : QString(), t.leerClave ? &id : nullptr,
-                                 t.duplicadaEnSilencio);
+        return ejecutarEscritura(sql, ps, cajas, leer ? t.clave : QString(), leer ? &id : nullptr, t.duplicadaEnSilencio);
     };
-    auto escrita = [&] { return marco::filaConClave(t.nombre, t.clave, t.leerClave ? id : o.*(t.miembroClave)); };
-    const bool conChequeo = t.leerClave || conClave;
+    auto escrita = [&]() -> bd::SiSeGrabo {
+        // a key column the insert did not fill (no sequence behind it) tells nothing
+        if (leer && id <= 0) return [](bd::Conexion&) -> std::optional<bool> { return std::nullopt; };
+        return marco::filaConClave(t.nombre, t.clave, leer ? id : o.*(t.miembroClave));
+    };
+    const bool conChequeo = leer || conClave;
     const bool ok = t.referencias.empty() && !(conChequeo && propiaPorSiSePierde())
         ? escribir()
         : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); },
                             conChequeo ? std::function<bd::SiSeGrabo()>(escrita) : std::function<bd::SiSeGrabo()>());
+    if (!ok && leer && id > 0 && conexion().sinSaberSiSeGrabo()) anotarAltaDudosa(t.nombre, id, escritos());
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
     if (ok && !fallidas_.empty()) lecturaTerminada(t.nombre, true);
     if (ok && (t.leerClave || t.claveEscrita)) {

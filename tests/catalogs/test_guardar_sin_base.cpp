@@ -218,6 +218,47 @@ TEST_P(GuardarSinBase, CorteAlGrabarUnaCajaYUnaSolaFila)
     }
 }
 
+// The add's answer lost and the server then out of reach, so nobody can tell whether it was
+// stored: said in one box, what was typed kept. Ok pressed again while the server is still out
+// of reach stores nothing; pressed once it is back, the row stored then is the add: one row.
+TEST_P(GuardarSinBase, AltaSinSaberSiSeGraboNoSeGrabaDosVeces)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    ui::Formulario* w = abrirVentana();
+    const QString nombre = "Córdoba Centro";
+    agregar(w, nombre);
+    auto mensajes = [&] {
+        QStringList m;
+        for (const auto& d : dialogos.mostrados)
+            if (!(d.estilo & ui::vbYesNo)) m << d.texto;
+        return m;
+    };
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    ASSERT_TRUE(corte.cortar(true, true));
+    Clic(boton(w, "cmdOk"));
+    EXPECT_TRUE(corte.cortado());
+    QStringList m = mensajes();
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[0].startsWith(INCIERTA)) << m[0].toStdString();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
+    EXPECT_EQ(conNombre(nombre), 1) << "stored by the server all the same";
+
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    Clic(boton(w, "cmdOk"));
+    m = mensajes();
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(enEdicion(w));
+    EXPECT_EQ(conNombre(nombre), 1);
+
+    ASSERT_TRUE(corte.volver());
+    guardarDeNuevo(w, nombre);
+}
+
 // The server gone: an add and a change each say it once per press of Ok, keep what was typed,
 // and are stored once the server is back.
 TEST_P(GuardarSinBase, ServidorCaidoAltaYCambioQuedanParaReintentar)

@@ -1,6 +1,7 @@
 // The follow-up history window and the note window: header, history and visits, the notes'
 // add, edit and delete with their audit copies, and the windows it opens.
 #include "testigo_filas.h"
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "common/rellenoprueba.h"
 #include "customers/frmDExpan.h"
@@ -321,6 +322,43 @@ TEST_F(VentanaDetalle, SinHistoriaSeAgregaUnaNotaYLaVaciaSeRechaza)
     EXPECT_EQ(w->lblFechaModi->text(), "");
     EXPECT_EQ(w->grd1->Caption(), "Cantidad de Registros: 1");
     EXPECT_TRUE(w->cmdEditar->isEnabled());
+}
+
+// A note's add whose COMMIT's answer is lost is asked by the key its insert took: told stored at
+// once while the server answers; with the server then out of reach, said once, the note kept in
+// editing, and Ok pressed again once it is back finds it stored: one note.
+TEST_F(VentanaDetalle, UnaNotaCuyaRespuestaSePierdeSeAgregaUnaVez)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    struct Caso { const char* nombre; bool caer; };
+    for (const Caso c : {Caso{"servidor presente", false}, Caso{"servidor fuera de alcance", true}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Detalle");
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmDetalle* w = abrirDetalle();
+        w->cmdAgregar->click();
+        w->txtDetalle->setPlainText("Pidió presupuesto de 12 licencias a $ 18.150,00");
+        dialogos.limpiar();
+        ASSERT_TRUE(corte.cortar(true, c.caer));
+        w->cmdOk->click();
+        EXPECT_TRUE(corte.cortado());
+        if (c.caer) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber"))
+                << dialogos.ultimo().toStdString();
+            EXPECT_TRUE(editando(w));
+            EXPECT_EQ(notas(), 1);
+            ASSERT_TRUE(corte.volver());
+            dialogos.limpiar();
+            w->cmdOk->click();
+        }
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(consultando(w));
+        EXPECT_EQ(notas(), 1);
+        EXPECT_EQ(w->grd1->Rows(), 1);
+        cerrar(w);
+    }
 }
 
 TEST_F(VentanaDetalle, UnLlamadoNoSeEditaNiSeBorra)

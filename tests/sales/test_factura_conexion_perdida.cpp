@@ -1,7 +1,8 @@
 // The invoice window when the server ends its sessions (a restart, an administrator): the
 // anchors refresh of an activation runs again on a new connection and says nothing; a store
 // that loses its connection halfway says, in one box, that nothing was stored, keeps the
-// voucher in the window and sends nothing again until the user does.
+// voucher in the window and sends nothing again until the user does; a store whose answer is
+// lost is asked before the same sale, typed again here or in another window, is stored.
 #include "common/corteconfirmar.h"
 #include "common/factuprueba.h"
 #include "common/pares.h"
@@ -9,13 +10,19 @@
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "sales/frmFactu.h"
+#include <QDateEdit>
 #include <QLabel>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class FacturaConexionPerdida : public prueba::VentanaPrueba {
 protected:
     const QString CRLF = "\r\n";
+    // the earlier sale, stored, told before another is stored
+    const QString ANTERIOR_GRABADO = "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
+                                     "quedó grabado con los datos de entonces.\nNo se grabó éste: revise aquel comprobante "
+                                     "antes de grabar otro.";
     // the sessions of the test's database but the test's own
     const QString OTRAS = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
 
@@ -218,13 +225,37 @@ TEST_F(FacturaConexionPerdida, SinSaberSiSeGraboPreguntaAntesDeGrabarOtraVez)
     EXPECT_EQ(w->FilasLineas(), 0);
 }
 
-// The answer lost and the server then out of reach, and the sale corrected (12 servers, not 10)
-// before it is pressed again once the server is back: when the first was stored, that is told and
-// nothing more is stored until the next press; when it was not, the corrected sale is stored at once.
+// The answer lost and the server then out of reach, and the sale corrected before it is pressed
+// again once the server is back: 12 servers for 10, or with its total kept, a line's legend, its
+// quantity and price (20 x 617,28 for 10 x 1.234,56) or the date. When the first was stored, that
+// is told with its own data, the corrected sale is not taken for it and nothing more is stored until
+// the next press; when it was not, the corrected sale is stored at once.
 TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrabada)
 {
-    struct Caso { const char* nombre; bool llega; };
-    for (const Caso c : {Caso{"la primera grabada", true}, Caso{"la primera no llegó", false}}) {
+    struct Caso {
+        const char* nombre;
+        bool llega;
+        std::function<void(frmFactu*)> corregir;
+        const char* corregida;   // what only the corrected voucher holds
+        bool mismoTotal = true;
+    };
+    auto cantidad = [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12")); };
+    const Caso casos[] = {
+        {"la primera grabada", true, cantidad, "Items WHERE Item_Cantidad = 12", false},
+        {"la primera no llegó", false, cantidad, "Items WHERE Item_Cantidad = 12", false},
+        {"otra leyenda", true,
+         [](frmFactu* w) { ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Leyenda", "Servidor en casa central")); },
+         "Items WHERE Item_Desc = 'Servidor en casa central'"},
+        {"otra cantidad y precio, el mismo total", true,
+         [](frmFactu* w) {
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "20"));
+             ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Precio", "617,28"));
+         },
+         "Items WHERE Item_Cantidad = 20 AND Item_Precio = 617.28"},
+        {"otra fecha", true, [](frmFactu* w) { w->fecFactura->setDate(w->fecFactura->date().addDays(-1)); },
+         "Ventas WHERE FVen_Nro = 2 AND FVen_Fecha < (SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 1)"},
+    };
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Items");
         sql("DELETE FROM Ventas");
@@ -233,15 +264,14 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         frmFactu* w = emitirCortada(corte, c.llega, true);
         ASSERT_TRUE(w);
         ASSERT_TRUE(corte.volver());
-        ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
+        c.corregir(w);
+        if (HasFatalFailure()) return;
         emitir(w);
         if (c.llega) {
-            EXPECT_EQ(dialogos.ultimo(), "El comprobante A 0001-00000001, cuya grabación perdió la conexión con la base de datos, "
-                                         "quedó grabado con los datos de entonces.\n"
-                                             "No se grabó éste: revise aquel comprobante antes de grabar otro." + CRLF
-                                             + "Los datos quedan en la ventana.")
+            EXPECT_EQ(dialogos.ultimo(), ANTERIOR_GRABADO + CRLF + "Los datos quedan en la ventana.")
                 << dialogos.mensajes().join(" | ").toStdString();
             EXPECT_EQ(cuantas("Ventas"), 1);
+            EXPECT_EQ(cuantas("Items WHERE Item_Desc = 'Servidor en sucursal' AND Item_Cantidad = 10 AND Item_Precio = 1234.56"), 1);
             EXPECT_EQ(cuantas("Items"), 2);
             EXPECT_EQ(w->FilasLineas(), 2);
             EXPECT_EQ(w->txtFactura->text(), "2");
@@ -250,7 +280,60 @@ TEST_F(FacturaConexionPerdida, VentaCorregidaTrasLaDudaDiceSiLaAnteriorQuedoGrab
         EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
         EXPECT_EQ(cuantas("Ventas"), c.llega ? 2 : 1);
         EXPECT_EQ(cuantas("Items"), c.llega ? 4 : 2);
-        EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
+        EXPECT_EQ(cuantas(c.corregida), 1);
+        // 10 x 1.234,56 - 234,56 = 12.111,04 net and 21 %, as the first
+        if (c.mismoTotal) EXPECT_EQ(cuantas("Ventas WHERE FVen_Total = 14654.36"), 2);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The answer lost and the server then out of reach, and the window closed: the doubt stays with
+// the workstation. The same sale typed in a new window once the server is back is the one stored
+// then (told with its number) or, when the first never arrived, stored now; once. Another sale
+// typed there, when the first was stored, tells it before anything more is stored.
+TEST_F(FacturaConexionPerdida, LaDudaQuedaEnElPuestoAlCerrarLaVentana)
+{
+    struct Caso { const char* nombre; bool llega; bool otra; };
+    for (const Caso c : {Caso{"la primera grabada", true, false}, Caso{"la primera no llegó", false, false},
+                         Caso{"otra venta", true, true}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        prueba::CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmFactu* primera = emitirCortada(corte, c.llega, true);
+        ASSERT_TRUE(primera);
+        EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.mensajes().join(" | ").toStdString();
+        primera->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(corte.volver());
+
+        frmFactu* w = abrirFactu();
+        comprobante(w);
+        if (HasFatalFailure()) return;
+        if (c.otra) ASSERT_TRUE(prueba::editarCeldaFactura(w, 0, "Cant", "12"));
+        EXPECT_EQ(w->txtFactura->text(), c.llega ? "2" : "1");
+        emitir(w);
+        if (c.otra) {
+            EXPECT_EQ(dialogos.ultimo(), ANTERIOR_GRABADO + CRLF + "Los datos quedan en la ventana.")
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 1);
+            emitir(w);
+            EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 2);
+            EXPECT_EQ(cuantas("Items WHERE Item_Cantidad = 12"), 1);
+        } else {
+            EXPECT_EQ(dialogos.ultimo(), c.llega ? "Comprobante ingresado" + CRLF + CRLF
+                                                       + "Quedó grabado con el número 1 en lugar del 2: es el que se grababa "
+                                                         "cuando se perdió la conexión."
+                                                 : QString("Comprobante ingresado"))
+                << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(cuantas("Ventas"), 1);
+            EXPECT_EQ(cuantas("Items"), 2);
+            EXPECT_EQ(w->FilasLineas(), 0);
+        }
+        EXPECT_EQ(cuantas("Ventas WHERE FVen_Nro = 1 AND FVen_Cliente = 1520"), 1);
         w->close();
         QCoreApplication::processEvents();
     }

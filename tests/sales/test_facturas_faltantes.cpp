@@ -1,6 +1,7 @@
 // The missing-number filler through its controls: the last numbers read for the company and
 // year shown, the gaps after the year's last number filled with voided placeholders (header
 // and line together), dated from the company's own voucher below.
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/dialogos.h"
@@ -264,4 +265,44 @@ TEST_F(FacturasFaltantes, AnoDeDosCifrasEsDeEsteSigloYNoInventaComprobantes)
     EXPECT_EQ(valor("SELECT count(*) FROM Ventas").toInt(), 10);
     EXPECT_EQ(valor("SELECT count(*) FROM Items WHERE Item_Desc = 'Factura Anulada'").toInt(), 1);
     EXPECT_EQ(valor("SELECT FVen_Fecha FROM Ventas WHERE FVen_Nro = 108").toDateTime().date(), QDate(2025, 12, 7));
+}
+
+// The commit of the placeholder C 5 meets its connection cut and the server then out of reach:
+// the run stops there, unable to tell whether C 5 was stored. Run again once the server is back,
+// C 5 is found stored (or, never arrived, filled then) and C 6 is filled in its own right: never
+// taken for the C 5 in doubt, so never listed while still missing.
+TEST_F(FacturasFaltantes, UnaRespuestaPerdidaNoDaPorCompletaLaSiguiente)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    using test_facturas_faltantes::lista;
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmFacturaFaltante* f = abrirFaltantes();
+    struct Caso { const char* nombre; bool llega; const char* listados; };
+    for (const Caso c : {Caso{"C 5 grabada", true, "6"}, Caso{"C 5 no llegó", false, "5,6"}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Items");
+        sql("DELETE FROM Ventas");
+        for (int n = 1; n <= 4; ++n) venta(2, "K", n, QDate(2025, 11, n));
+        venta(2, "K", 7, QDate(2026, 1, 7));
+        f->txtAno->setText("2025");
+        f->cboEmpresa->setValue("2");
+        f->cmdBuscar->click();
+        dialogos.limpiar();
+        ASSERT_TRUE(corte.cortar(c.llega, true));
+        f->cmdVerificar->click();
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("No se pudo completar la factura C 5: ")) << dialogos.ultimo().toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8("no se pudo saber si quedó grabado"))) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(numeros(2, "K"), c.llega ? "1,2,3,4,5,7" : "1,2,3,4,7");
+
+        ASSERT_TRUE(corte.volver());
+        correr(f, 2, "2025");
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Listo"});
+        EXPECT_EQ(lista(f->List1).join(','), c.listados);
+        EXPECT_EQ(numeros(2, "K"), "1,2,3,4,5,6,7");
+        EXPECT_EQ(valor("SELECT count(*) FROM Items i JOIN Ventas v ON v.FVen_Id = i.Item_Factura WHERE v.FVen_Nro IN (5, 6) "
+                        "AND i.Item_Desc = 'Factura Anulada'").toInt(), 2);
+    }
 }

@@ -1,7 +1,8 @@
 // A record's add or change that is a single statement (no other row to check first) whose
 // connection is cut: at its COMMIT after the server stored it (a success), before the COMMIT
-// reached the server, or at the write itself (told not stored, and done once when repeated); and
-// a session the server ended while idle, which the save takes again without a word.
+// reached the server, or at the write itself (told not stored, and done once when repeated); an
+// add nobody could tell about, asked before it is repeated; and a session the server ended while
+// idle, which the save takes again without a word.
 #include "agenda/clsTareas.h"
 #include "catalogs/clsZonas.h"
 #include "common/corteconfirmar.h"
@@ -90,6 +91,60 @@ TEST_F(EscrituraPropiaPerdida, AltaYCambioDicenSiSeGrabaron)
     EXPECT_TRUE(corte.cortado());
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc = 'Cuyo' AND Zona_Id = " + QString::number(z.Id)).toInt(), 1);
+}
+
+// An add whose answer was lost and nobody could tell (the server then out of reach) is asked
+// before the object adds to that table again: while the server is still out of reach nothing is
+// written and that is said; once it is back, the same row is the one stored then (its key, no
+// second row) or, never arrived, stored now; a row typed otherwise since is not stored beside the
+// one stored then before that is told.
+TEST_F(EscrituraPropiaPerdida, AltaQueNoSeSupoSiSeGraboSePreguntaAntesDeRepetirse)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    struct Caso { const char* nombre; bool llega; const char* corregida; };
+    for (const Caso c : {Caso{"grabada", true, nullptr}, Caso{"no llegó", false, nullptr}, Caso{"corregida", true, "Cuyo Sur"}}) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Zonas");
+        clsZonas z;
+        z.Desc = "Cuyo";
+        otraAccion();
+        ASSERT_TRUE(corte.cortar(c.llega, true));
+        EXPECT_FALSE(z.addZonas());
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber"))
+            << dialogos.ultimo().toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas").toInt(), c.llega ? 1 : 0);
+
+        otraAccion();
+        EXPECT_FALSE(z.addZonas());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"Todavía no se puede saber si quedó grabado el registro que se agregaba "
+                                                   "cuando se perdió la conexión con la base de datos: no se grabó nada más. "
+                                                   "Intente otra vez en unos momentos."});
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas").toInt(), c.llega ? 1 : 0);
+
+        ASSERT_TRUE(corte.volver());
+        const int guardada = valor("SELECT COALESCE(MAX(Zona_Id), 0) FROM Zonas").toInt();
+        if (c.corregida) {
+            z.Desc = c.corregida;
+            otraAccion();
+            EXPECT_FALSE(z.addZonas());
+            EXPECT_EQ(dialogos.mensajes(),
+                      QStringList{QString("El registro que se agregaba cuando se perdió la conexión con la base de datos quedó "
+                                          "grabado (código %1) con los datos de entonces. No se grabó éste: revise aquel antes "
+                                          "de volver a grabar.").arg(guardada)});
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas").toInt(), 1);
+        }
+        otraAccion();
+        EXPECT_TRUE(z.addZonas());
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas").toInt(), c.corregida ? 2 : 1);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Id = " + QString::number(z.Id) + " AND Zona_Desc = "
+                        + bd::Texto(z.Desc)).toInt(), 1);
+        if (c.llega && !c.corregida) EXPECT_EQ(z.Id, guardada);
+    }
 }
 
 // The server ended every session while the workstation sat idle (a restart): the next save is
