@@ -364,6 +364,8 @@ public:
     bd::RS LDeudores(const QDate& Desde, const QDate& Hasta);
 
 private:
+    // The print flag columna of voucher Id set to valor (updateFacturaImpre, updateFacturaImpreD).
+    bool marcarImpresion(const char* columna, bool valor);
     // The voucher of a save whose commit's answer was lost (its key and number), until it is
     // known whether it is stored; and the sale it was (company, letter, customer, total): a
     // save of another sale by the same object (a billing run's next family) is not that one.
