@@ -12,10 +12,13 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 QEL_VENTANA(frmModiPrefa);
 
@@ -67,6 +70,38 @@ public:
 private:
     frmModiPrefa* f_;
 };
+
+// The lines of one article moved to another (the same one: re-priced).
+struct Movimiento {
+    std::optional<int> viejo, nuevo;
+};
+
+// The count of the lines that tell a run of moves (old article, new article) as not stored:
+// a line still at an article the run emptied (one it moved from and into which none moved), or
+// a line of an article re-priced in place that is not at its price. Nothing when the moves
+// leave no such sign (each article moved from is also moved into).
+std::optional<QString> LineasSinMover(const QList<Movimiento>& hechos)
+{
+    QSet<int> hacia;
+    for (const Movimiento& m : hechos) hacia << *m.nuevo;
+    QStringList vaciados, reprecios;
+    for (const Movimiento& m : hechos) {
+        const QString cod = QString::number(*m.viejo);
+        if (!hacia.contains(*m.viejo) && !vaciados.contains(cod)) vaciados << cod;
+        // a re-pricing in place that no other move touches
+        const bool soloSuyo = std::count_if(hechos.begin(), hechos.end(), [&](const Movimiento& o) {
+                                  return *o.viejo == *m.viejo || *o.nuevo == *m.viejo;
+                              }) == 1;
+        if (*m.viejo == *m.nuevo && soloSuyo) reprecios << cod;
+    }
+    QStringList quedan;
+    if (!vaciados.isEmpty()) quedan << "Pre_Articulo IN (" + vaciados.join(", ") + ")";
+    if (!reprecios.isEmpty())
+        quedan << "(Pre_Articulo IN (" + reprecios.join(", ") + ") AND Pre_Precio IS DISTINCT FROM "
+                  "(SELECT Art_Importe FROM Articulos WHERE Art_Cod = Pre_Articulo))";
+    if (quedan.isEmpty()) return std::nullopt;
+    return "SELECT COUNT(*) FROM Prefacturas WHERE " + quedan.join(" OR ");
+}
 
 } // namespace frmmodiprefa_
 
@@ -193,7 +228,7 @@ void frmModiPrefa::cmdActualizar_Click()
     // without yielding, so the lines (and SQLite's write lock) are held only while they move. A
     // move that fails goes back alone (to its savepoint) and the others stand. Messages wait
     // until the transaction has ended, so that no box holds the lines locked.
-    struct Movimiento { std::optional<int> viejo, nuevo; };
+    using frmmodiprefa_::Movimiento;
     QList<Movimiento> movimientos;
     for (int r = 0; r < grd1->Rows(); ++r) {
         const QString cod1 = grd1->celda(r, frmmodiprefa_::cCod1).trimmed();
@@ -210,19 +245,28 @@ void frmModiPrefa::cmdActualizar_Click()
             ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
             return;
         }
+        QList<Movimiento> hechos;
         for (const Movimiento& m : movimientos) {
             bool ok = false;
             if (m.viejo && m.nuevo && cn.ejecutar("SAVEPOINT modiprefa")) {
                 ok = negocios_->ActualizarPrefa(*m.viejo, *m.nuevo);
                 cn.ejecutar(ok ? "RELEASE SAVEPOINT modiprefa" : "ROLLBACK TO SAVEPOINT modiprefa");
             }
-            if (!ok) ++fallidas;
+            if (ok) hechos << m;
+            else ++fallidas;
         }
+        if (const std::optional<QString> quedan = frmmodiprefa_::LineasSinMover(hechos))
+            cn.alPerderseLaRespuesta(bd::filasGrabadas(*quedan, {}, 0));
         if (!t.confirmar()) {
-            // nothing was moved
             ocupada_ = false;
-            ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
             fallidas = 0;
+            // a lost connection is told as what is known of the moves: not stored, or not known
+            if (cn.faltoLaBase())
+                marco::decirFallaDeEscritura(cn, QString::fromUtf8("No se movió ninguna línea."),
+                                             QString::fromUtf8("Abra otra vez la ventana: si los artículos elegidos ya no "
+                                                               "figuran, sus líneas quedaron movidas."));
+            // nothing was moved
+            else ui::MsgBox("Error actualizando prefa", ui::vbExclamation);
         }
     }
     ocupada_ = false;

@@ -52,16 +52,17 @@ bool TomarTurno(bd::Conexion& cn)
     return cn.motor() != bd::Motor::PostgreSQL || cn.consultar("SELECT pg_advisory_xact_lock(11007, 0)");
 }
 
-bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad)
+bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad, qint64* id)
 {
     if (!cn.ejecutar("DELETE FROM DescuentosMes WHERE DMes_Ano = ? AND DMes_Mes = ?",
                      {bd::pEntero("DMes_Ano", ano), bd::pEntero("DMes_Mes", mes)}))
         return false;
-    return cn.ejecutar("INSERT INTO DescuentosMes (DMes_Ano, DMes_Mes, DMes_Fecha, DMes_Usuario, DMes_Cantidad) "
+    return cn.insertar("INSERT INTO DescuentosMes (DMes_Ano, DMes_Mes, DMes_Fecha, DMes_Usuario, DMes_Cantidad) "
                        "VALUES (?, ?, ?, ?, ?)",
                        {bd::pEntero("DMes_Ano", ano), bd::pEntero("DMes_Mes", mes),
                         bd::pFecha("DMes_Fecha", reloj::ahora()), bd::pEntero("DMes_Usuario", usuario),
-                        bd::pEntero("DMes_Cantidad", cantidad)});
+                        bd::pEntero("DMes_Cantidad", cantidad)},
+                       "DMes_Id", id);
 }
 
 bool OlvidarUltimo(bd::Conexion& cn)

@@ -31,8 +31,9 @@ std::optional<QDateTime> MesGenerado(bd::Conexion& cn, int ano, int mes, qint64*
 // workstation's until it ends (PostgreSQL: a lock every writer of them takes first; SQLite:
 // the transaction's write lock holds them already).
 bool TomarTurno(bd::Conexion& cn);
-// Records the month (replacing its earlier record) inside the caller's transaction.
-bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad);
+// Records the month (replacing its earlier record) inside the caller's transaction; *id, when
+// given, receives the new record's key.
+bool RegistrarMes(bd::Conexion& cn, int ano, int mes, int usuario, int cantidad, qint64* id = nullptr);
 // Forgets the month recorded last (its lines were deleted).
 bool OlvidarUltimo(bd::Conexion& cn);
 

@@ -328,9 +328,21 @@ void frmDescuento::cmdGenerar_Click()
             }
             ++cuenta;
         }
-        if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta))
+        qint64 registro = 0;
+        if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta, &registro))
             return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
-        if (!tx.confirmar()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
+        // the month's new record, written with the lines, tells whether they are stored when the
+        // commit's answer is lost
+        cn.alPerderseLaRespuesta(marco::filaConClave("DescuentosMes", "DMes_Id", registro));
+        if (!tx.confirmar()) {
+            if (!cn.faltoLaBase()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
+            // a lost connection is told as what is known of the lines: not stored, or not known
+            ocupada_ = false;
+            marco::decirFallaDeEscritura(cn, "No se generaron los descuentos de " + nombre + ".",
+                                         "Pulse otra vez \"Generar Descuentos\": si quedaron generados, se le "
+                                         "preguntará si desea reemplazarlos.");
+            return;
+        }
         lblConDescuento->setText(QString::number(cuenta));
         ocupada_ = false;
         ui::MsgBox("Se generaron " + QString::number(cuenta) + " Descuentos", ui::vbInformation);
@@ -368,6 +380,14 @@ void frmDescuento::cmdBorrar_Click()
     }
     if (!pre.BorrarDescuentos()) return error();
     if (u.hay && hayLineas && !descuentos::OlvidarUltimo(cn)) return error();
-    if (!tx.confirmar()) return error();
+    // no discount line left tells whether the delete is stored when the commit's answer is lost
+    cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 20", {}, 0));
+    if (!tx.confirmar()) {
+        if (!cn.faltoLaBase()) return error();
+        // a lost connection is told as what is known of the delete: not stored, or not known
+        marco::decirFallaDeEscritura(cn, "No se borraron los descuentos.",
+                                     "Pulse otra vez \"Borrar Descuentos\": borrar lo ya borrado no cambia nada.");
+        return;
+    }
     ui::MsgBox("Descuentos Borrados!", ui::vbInformation);
 }

@@ -923,9 +923,13 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
         det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = "*** Mail automatico (Deudores) ***";
+        // a note whose answer was lost and could not be asked is told as not known, never as not noted
         if (!det.addDetalle())
             deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
-                                 + " -- Mail enviado, pero no se pudo anotar en la historia del cliente: "
+                                 + (det.conexion().sinSaberSiSeGrabo()
+                                        ? " -- Mail enviado; se perdió la conexión con la base de datos al anotarlo y no "
+                                          "se pudo saber si quedó anotado en la historia del cliente (verifíquelo allí): "
+                                        : " -- Mail enviado, pero no se pudo anotar en la historia del cliente: ")
                                  + det.conexion().error().descripcion});
     }
 }

@@ -479,13 +479,27 @@ void frmFE::cmdArreglo_Click()
                       + bd::Fecha(QDate(2019, 10, 1))
                       + " AND FVen_CAE = '' AND Cli_Negro = 0 AND FVen_Empresa = 8 ORDER BY FVen_Fecha, FVen_Cliente, FVen_Id");
     if (!rs) return fallo(QStringLiteral("No se pudieron leer los comprobantes pendientes"));
+    // the vouchers holding their new numbers tell whether the renumbering is stored when the
+    // commit's answer is lost
+    QStringList nuevos;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         ++numero;
         const int id = rs->campo("FVen_Id").entero();
         if (!cn.ejecutar(QStringLiteral("UPDATE Ventas SET FVen_Nro = %1 WHERE FVen_Id = %2").arg(numero).arg(id)))
             return fallo(QStringLiteral("No se pudo renumerar el comprobante %1").arg(id));
+        nuevos << QStringLiteral("(FVen_Id = %1 AND FVen_Nro = %2)").arg(id).arg(numero);
     }
-    if (!t.confirmar()) return fallo(QStringLiteral("No se pudieron grabar los números"));
+    cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + (nuevos.isEmpty() ? "1 = 0" : nuevos.join(" OR ")),
+                                               {}, nuevos.size()));
+    if (!t.confirmar()) {
+        // a lost connection is told as what is known of the numbers: not stored, or not known
+        if (!cn.faltoLaBase()) return fallo(QStringLiteral("No se pudieron grabar los números"));
+        cerrojo.soltar();
+        marco::decirFallaDeEscritura(cn, QStringLiteral("No se renumeró ningún comprobante."),
+                                     QStringLiteral("Verifique los números de los comprobantes sin CAE de la empresa 8 antes de "
+                                                    "renumerar otra vez."));
+        return;
+    }
     // the other workstations' requests go on while the box is up
     cerrojo.soltar();
     ui::MsgBox("termine2");

@@ -238,8 +238,10 @@ ExportoFacturaPDF::Resultado ExportoFacturaPDF::Exportar(const QList<Fila>& fila
 
         ventas_.Id = int(f.id);
         ventas_.Impresa = true;
+        // a lost connection the frame told already, as what is known of the mark
+        const marco::YaDicho dicho;
         if (ventas_.updateFacturaImpre()) r.exportados << f.id;
-        else ui::MsgBox("Error en update de factura impresa.", ui::vbCritical);
+        else if (!dicho()) ui::MsgBox("Error en update de factura impresa.", ui::vbCritical);
         if (eventos) eventos();
     }
     if (!r.sinFilas.isEmpty())

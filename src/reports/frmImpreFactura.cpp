@@ -315,10 +315,24 @@ void frmImpreFactura::cmdImprimo_Click()
             sinFilas << impre_facturas::NombreComprobante(rs->campo("FVen_Tipo").texto(), rs->campo("FVen_Pv").entero(),
                                                           rs->campo("FVen_Nro").largo());
     }
-    if (!impresas.isEmpty()
-        && !ventas_->conexion().ejecutar("Update ventas set fven_impresa = 1, fven_impresa2 = 1 " + donde
-                                             + " And " + impre_facturas::CondicionEn("FVen_Id", impresas),
-                                         ps))
-        ui::MsgBox("Error Actualizando Impresa en Ventas", ui::vbCritical);
+    if (!impresas.isEmpty()) {
+        bd::Conexion& cn = ventas_->conexion();
+        const QString estas = donde + " And " + impre_facturas::CondicionEn("FVen_Id", impresas);
+        const bool marcadas = bd::conReintento(cn, [&] {
+            bd::Transaccion t(cn);
+            if (!t.ok() || !cn.ejecutar("Update ventas set fven_impresa = 1, fven_impresa2 = 1 " + estas, ps)) return false;
+            // none of them left unmarked tells whether it is stored when the commit's answer is lost
+            cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas " + estas
+                                                           + " And (COALESCE(fven_impresa, 0) = 0 Or COALESCE(fven_impresa2, 0) = 0)",
+                                                       ps, 0));
+            return t.confirmar();
+        });
+        // a lost connection is told as what is known of the marks: not stored, or not known
+        if (!marcadas && cn.faltoLaBase())
+            marco::decirFallaDeEscritura(cn, "No se marcaron las facturas como impresas.",
+                                         "Las facturas que sigan en la lista de Impresión de Facturas (originales o duplicados) no "
+                                         "quedaron marcadas como impresas.");
+        else if (!marcadas) ui::MsgBox("Error Actualizando Impresa en Ventas", ui::vbCritical);
+    }
     if (!sinFilas.isEmpty()) ui::MsgBox(sinDatos + sinFilas.join("\r\n"), ui::vbExclamation);
 }

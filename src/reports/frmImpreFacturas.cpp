@@ -346,10 +346,13 @@ void frmImpreFacturas::Correr(bool duplicados)
         }
         QStringList sinFilas, yaImpresas;
         int marcadas = 0;
+        QList<qint64> marcadasIds;
+        const QString bandera = duplicados ? "FVen_Impresa2" : "FVen_Impresa";
         // the batch is marked whole or not at all; the box comes once the marks are undone
         bool marcado = false;
+        bd::Conexion& cn = ventas_->conexion();
         {
-            bd::Transaccion t(ventas_->conexion());
+            bd::Transaccion t(cn);
             marcado = t.ok();
             for (int i = 0; marcado && i < cuantas_; ++i) {
                 const int f = filas[i];
@@ -367,12 +370,25 @@ void frmImpreFacturas::Correr(bool duplicados)
                     ventas_->Impresa = true;
                     marcado = ventas_->updateFacturaImpre();
                 }
-                if (marcado) ++marcadas;
+                if (marcado) {
+                    ++marcadas;
+                    marcadasIds << id;
+                }
             }
+            // the lot's vouchers all marked tell whether it is stored when the commit's answer is lost
+            if (marcado)
+                cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + bandera + " <> 0 AND "
+                                                               + impre_facturas::CondicionEn("FVen_Id", marcadasIds),
+                                                           {}, marcadasIds.size()));
             marcado = marcado && t.confirmar();
         }
         if (!marcado) {
-            ui::MsgBox("Error actualizando Impre Facturas", ui::vbExclamation);
+            // a lost connection is told as what is known of the marks: not stored, or not known
+            if (cn.faltoLaBase())
+                marco::decirFallaDeEscritura(cn, "No se marcaron las facturas del lote como impresas.",
+                                             "Busque otra vez: las facturas del lote que sigan en la lista no quedaron "
+                                             "marcadas como impresas.");
+            else ui::MsgBox("Error actualizando Impre Facturas", ui::vbExclamation);
             return;
         }
         if (!sinFilas.isEmpty())

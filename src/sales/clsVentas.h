@@ -368,6 +368,8 @@ public:
     bd::RS LDeudores(const QDate& Desde, const QDate& Hasta);
 
 private:
+    // The print flag columna of voucher Id set to valor (updateFacturaImpre, updateFacturaImpreD).
+    bool marcarImpresion(const char* columna, bool valor);
     // The voucher of a save whose commit's answer was lost (its key and number), until it is
     // known whether it is stored; and the sale it was: every column and line the store writes
     // but the balances (which that voucher, stored, moves) and a drawn number, so that only the

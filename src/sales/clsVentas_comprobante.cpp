@@ -132,8 +132,10 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.error = cn.error();
         g.numero = 0;
         g.numeroCambio = false;
-        g.mensaje = paso + ": " + QString::number(g.error.numero) + " " + g.error.descripcion
-            + "\nNo se grabó nada.";
+        // another workstation's write that outlasted the wait: in words, without the database's
+        g.mensaje = cn.ultimaEsperoAOtroPuesto()
+            ? "No se grabó el comprobante.\n" + marco::porQueFallo(cn)
+            : paso + ": " + QString::number(g.error.numero) + " " + g.error.descripcion + "\nNo se grabó nada.";
         return false;
     };
     if (cn.enTransaccion()) {

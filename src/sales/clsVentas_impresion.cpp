@@ -144,14 +144,22 @@ bd::RS clsVentas::REImprimirFacturasDigital(const QString& Condicion, int Empres
     return clsVentas_impresion::seleccion(conexion(), SqlListado, sql);
 }
 
-bool clsVentas::updateFacturaImpre()
+bool clsVentas::marcarImpresion(const char* columna, bool valor)
 {
-    const QString sql = "UPDATE Ventas SET FVen_Impresa =?  WHERE FVen_Id = " + QString::number(Id);
-    return ejecutarEscritura(sql, {bd::pBool("FVen_Impresa", Impresa)});
+    const QString sql = "UPDATE Ventas SET " + QString(columna) + " =?  WHERE FVen_Id = " + QString::number(Id);
+    const QList<bd::Parametro> ps{bd::pBool(columna, valor)};
+    auto escribir = [&] { return ejecutarEscritura(sql, ps); };
+    if (!propiaPorSiSePierde()) return escribir();
+    // PostgreSQL, outside a transaction: its answer may be lost with the connection, and then
+    // the voucher's flag tells whether it is stored (an Id that names no voucher changes nothing
+    // either way)
+    auto escrita = [&] {
+        return bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ? AND " + QString(columna) + " IS DISTINCT FROM ?",
+                                 {bd::pEntero("FVen_Id", Id), ps[0]}, 0);
+    };
+    return escribirReferidas({}, ps, escribir, [&] { mostrarError(sql, marco::Cajas::DosCajas); }, escrita);
 }
 
-bool clsVentas::updateFacturaImpreD()
-{
-    const QString sql = "UPDATE Ventas SET FVen_Impresa2 =?  WHERE FVen_Id = " + QString::number(Id);
-    return ejecutarEscritura(sql, {bd::pBool("FVen_Impresa2", ImpresaD)});
-}
+bool clsVentas::updateFacturaImpre() { return marcarImpresion("FVen_Impresa", Impresa); }
+
+bool clsVentas::updateFacturaImpreD() { return marcarImpresion("FVen_Impresa2", ImpresaD); }

@@ -424,8 +424,13 @@ void frmConsulFac::cmdAnular_Click()
                    ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes)
         return;
     const marco::YaDicho dicho;
-    if (clsVentas().AnuloFactura(idMostrado_)) ui::MsgBox("Factura Anulada", ui::vbInformation);
-    else if (!dicho()) ui::MsgBox("Hubo un error al anular la factura", ui::vbExclamation);
+    if (ventas.AnuloFactura(idMostrado_)) ui::MsgBox("Factura Anulada", ui::vbInformation);
+    else if (dicho()) return;
+    // a lost connection is told as what is known of the void: not done, or not known
+    else if (ventas.conexion().faltoLaBase())
+        marco::decirFallaDeEscritura(ventas.conexion(), "No se anuló el comprobante.",
+                                     "Busque el comprobante " + cpteMostrado_ + ": si muestra total $ 0,00, quedó anulado.");
+    else ui::MsgBox("Hubo un error al anular la factura", ui::vbExclamation);
 }
 
 void frmConsulFac::cmdVolver_Click() { Unload(); }

@@ -240,12 +240,13 @@ const char* const textoSinSaber = "Se perdió la conexión con la base de datos 
                                   "grabado: verifíquelo antes de grabar otra vez.";
 } // namespace
 
-void marco::decirFaltaDeLaBase(const bd::Conexion& c)
+void marco::decirFaltaDeLaBase(const bd::Conexion& c, const QString& siNoSeSabe)
 {
     const bd::ErrorBD& e = c.error();
+    const bool sinSaber = c.sinSaberSiSeGrabo();
     decirUnaVez(e.descripcion,
-                QString(c.sinSaberSiSeGrabo() ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
-                    + detalleDelServidor(e.descripcion),
+                QString(sinSaber ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
+                    + (sinSaber && !siNoSeSabe.isEmpty() ? siNoSeSabe + "\n" : QString()) + detalleDelServidor(e.descripcion),
                 ui::vbCritical);
 }
 
@@ -255,12 +256,12 @@ bool marco::esperaCortaAOtroPuesto(bd::Conexion& c)
     return c.ejecutar("SET LOCAL lock_timeout = '" + QString::number(bd::esperaOtroPuesto()) + "ms'");
 }
 
-void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
+void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo, const QString& siNoSeSabe)
 {
     const bd::ErrorBD& e = c.error();
     const QString detalle = detalleDelServidor(e.descripcion);
     if (c.faltoLaBase()) {
-        decirFaltaDeLaBase(c);
+        decirFaltaDeLaBase(c, siNoSeSabe);
         return;
     }
     ++fallasDichas;

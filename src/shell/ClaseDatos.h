@@ -285,14 +285,17 @@ void decirNegativa(const QString& texto);
 // in the action), any other failure as queNo ("No se grabó el recibo.") with the database's
 // words on a line of their own; never the statement; a wait for another workstation that ran
 // out as textoOtroPuestoGraba, without the database's words. Counted as told.
-void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo);
+// siNoSeSabe: what the user looks at before doing it again, said when a commit's answer was
+// lost and nobody could tell whether it was stored.
+void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo, const QString& siNoSeSabe = {});
 // Inside a transaction on PostgreSQL: a row or table another workstation holds is waited for no
 // longer than SQLite's busy wait, so the write fails in words instead of freezing the window.
 // False when the server refused the setting.
 bool esperaCortaAOtroPuesto(bd::Conexion& c);
 // The database lost under c's last statement or commit, said once in the action: nothing was
-// written, or, when a commit's answer was lost and nobody could tell, that it is not known.
-void decirFaltaDeLaBase(const bd::Conexion& c);
+// written, or, when a commit's answer was lost and nobody could tell, that it is not known
+// (and then siNoSeSabe, when given).
+void decirFaltaDeLaBase(const bd::Conexion& c, const QString& siNoSeSabe = {});
 // Whether a commit whose answer was lost stored a write: the row of key valor in tabla is there
 // (an insert), or the row of an update "UPDATE t SET a = ?, ... WHERE k = ?" holds the values ps
 // it wrote.

@@ -45,8 +45,16 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
         marco::decir("Error registrando el detalle del cliente", ui::vbExclamation);
         return false;
     }
+    // the closing entry's key, from a sequence, tells whether the three are stored when the
+    // commit's answer is lost
+    cn.alPerderseLaRespuesta(marco::filaConClave("CasoDetalle", "CDet_Id", e.Id));
     if (!tr.confirmar()) {
-        marco::decir("Error cerrando el caso", ui::vbExclamation);
+        // a lost connection is told as what is known of the close: not stored, or not known
+        if (cn.faltoLaBase())
+            marco::decirFallaDeEscritura(cn, "No se cerró el caso.",
+                                         "Vuelva a abrir el caso " + QString::number(e.Caso)
+                                             + ": si figura cerrado con esta entrada, quedó grabado.");
+        else marco::decir("Error cerrando el caso", ui::vbExclamation);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Re-pricing recurring lines by article: the list of articles in use, the moves in grid order in
 // one transaction, a failed move told and left alone, and the export of the list.
 #include "billing/frmModiPrefa.h"
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "platform/ui/dialogos.h"
 #include <QComboBox>
@@ -194,4 +195,74 @@ TEST_F(ModiPrefa, ExportaLaListaOCancela)
     EXPECT_EQ(lineasArchivo[0], "\"Codigo\"\t\"Articulo\"\t\"Importe\"\t\"Importe 2\"\t\"Cantidad\"\t\"Cod1\"\t\"Nuevo Articulo\"\t");
     EXPECT_TRUE(lineasArchivo.contains("\"8\"\t\"Soporte\"\t\"$ 80,00\"\t\"$ 96,80\"\t\"1\"\t\"9\"\t\"Nuevo\"\t"))
         << lineasArchivo.join(" | ").toStdString();
+}
+
+// PostgreSQL, the moves' COMMIT cut: after the server stored them, the lines read again tell so
+// (an article emptied, or one re-priced in place at its price) and nothing is said; cut before
+// it reached the server, one box says nothing was moved; stored with the server then out of
+// reach, one box says it is not known and where to look. Never "Error actualizando prefa" for
+// moves stored.
+TEST_F(ModiPrefa, ConLaRespuestaPerdidaDiceLoQueSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    sql("UPDATE Articulos SET Art_Importe = 85 WHERE Art_Cod = 8");
+    const QStringList antes{"7:1", "7:1", "7:1", "8:1", "12:1"};
+    const QStringList movidas{"7:1", "7:1", "7:1", "8:85", "9:150"};
+    const QString sinSaber = QString::fromUtf8("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                               "quedó grabado: verifíquelo antes de grabar otra vez.\n"
+                                               "Abra otra vez la ventana: si los artículos elegidos ya no figuran, sus líneas "
+                                               "quedaron movidas.\n");
+    const QString noLlego = QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n");
+    struct Caso {
+        const char* nombre;
+        QList<std::pair<const char*, const char*>> elegidos;
+        bool llega, caer;
+        QString dicho;   // empty: nothing said
+        QStringList estado;
+    };
+    const Caso casos[] = {
+        {"movida y re-precio, respuesta perdida", {{"12", "9"}, {"8", "8"}}, true, false, {}, movidas},
+        {"movida y re-precio, cortado antes", {{"12", "9"}, {"8", "8"}}, false, false, noLlego, antes},
+        {"movida y re-precio, base caída", {{"12", "9"}, {"8", "8"}}, true, true, sinSaber, movidas},
+        {"solo re-precio, respuesta perdida", {{"8", "8"}}, true, false, {}, {"7:1", "7:1", "7:1", "8:85", "12:1"}},
+    };
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        lineas();
+        frmModiPrefa* w = abrirModi();
+        ASSERT_TRUE(w);
+        for (const auto& [de, a] : c.elegidos) elegir(w, fila(w, de), a);
+        dialogos.limpiar();
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        prueba::Clic(boton(w, "cmdActualizar"));
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        const QStringList m = dialogos.mensajes();
+        if (c.dicho.isEmpty()) {
+            EXPECT_TRUE(m.isEmpty()) << m.join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+            EXPECT_TRUE(m[0].startsWith(c.dicho)) << m[0].toStdString();
+        }
+        EXPECT_EQ(estado(), c.estado);
+        w->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // in a chain, the grid's first article to the second and the second to 9: the first, emptied,
+    // tells the moves stored
+    lineas();
+    frmModiPrefa* w = abrirModi();
+    const QString a = w->grd1->celda(0, "Codigo"), b = w->grd1->celda(1, "Codigo");
+    const int deAB = valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo IN (" + a + ", " + b + ")").toInt();
+    elegir(w, 0, b);
+    elegir(w, 1, "9");
+    dialogos.limpiar();
+    ASSERT_TRUE(corte.cortar(true));
+    prueba::Clic(boton(w, "cmdActualizar"));
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 9 AND Pre_Precio = 150").toInt(), deAB);
 }

@@ -2,6 +2,7 @@
 #include "debtors/frmDescuento.h"
 #include "deudores_prueba.h"
 #include "common/cajasinbloqueo.h"
+#include "common/corteconfirmar.h"
 #include "common/escrituraretenida.h"
 #include "platform/ui/grilla.h"
 #include <QDateEdit>
@@ -311,4 +312,66 @@ TEST_F(Descuentos, GenerarMientrasOtroPuestoGeneraElMes)
         prueba::cerrarVentanas();
         IdUsuario = 3;
     }
+}
+
+// PostgreSQL, the COMMIT of "Generar Descuentos" and of "Borrar Descuentos" cut: after the server
+// stored it, the month's new record (the generation) or no line left (the delete) tells so and
+// the run ends as stored; cut before it reached the server, one box says nothing was stored and
+// the lines stay; stored with the server then out of reach, one box says it is not known and
+// what to do. Never "Los descuentos anteriores quedan como estaban" for lines stored.
+TEST_F(Descuentos, ConLaRespuestaPerdidaDiceLoQueSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const QString sinSaber = QString::fromUtf8("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                               "quedó grabado: verifíquelo antes de grabar otra vez.\n");
+    const QString noLlego = QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n");
+    const QStringList tres{"1/1/1/0/0/0,00", "2/2/1/0/0/0,00", "4/4/1/0/0/0,00"};
+    const QStringList dos{"1/1/1/0/0/0,00", "2/2/1/0/0/0,00"};
+    prefa(9, 9, 20);
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmDescuento* w = abrirDescuento();
+    w->cmdAnalizar->click();
+    ASSERT_TRUE(w->cmdGenerar->isEnabled());
+    struct Caso {
+        const char* nombre;
+        bool generar;   // else "Borrar Descuentos"
+        bool familia4;  // family 4's payment still applies
+        bool llega, caer;
+        QString dicho;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        {"generar, respuesta perdida", true, true, true, false, "Se generaron 3 Descuentos", tres},
+        {"generar otra vez, cortado antes", true, false, false, false, noLlego, tres},
+        {"generar otra vez, base caída", true, false, true, true,
+         sinSaber + QString::fromUtf8("Pulse otra vez \"Generar Descuentos\": si quedaron generados, se le preguntará si "
+                                      "desea reemplazarlos.\n"),
+         dos},
+        {"borrar, cortado antes", false, false, false, false, noLlego, dos},
+        {"borrar, base caída", false, false, true, true,
+         sinSaber + QString::fromUtf8("Pulse otra vez \"Borrar Descuentos\": borrar lo ya borrado no cambia nada.\n"), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        w->grd1->setCelda(0, "Aplica", c.familia4 ? "1" : "0");   // family 4
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};   // replace the month generated before
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        prueba::Clic(c.generar ? w->cmdGenerar : w->cmdBorrar);
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        const QStringList m = dialogos.mensajes();
+        ASSERT_FALSE(m.isEmpty());
+        EXPECT_TRUE(m.last().startsWith(c.dicho)) << m.join(" | ").toStdString();
+        EXPECT_EQ(lineas(), c.lineas);
+    }
+    // the delete whose answer is lost after the server stored it is told done
+    prefa(9, 9, 20);
+    dialogos.limpiar();
+    ASSERT_TRUE(corte.cortar(true));
+    prueba::Clic(w->cmdBorrar);
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Descuentos Borrados!"});
+    EXPECT_TRUE(lineas().isEmpty());
 }

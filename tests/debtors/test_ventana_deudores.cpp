@@ -1,3 +1,4 @@
+#include "common/corteconfirmar.h"
 #include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
 #include "common/turnoajeno.h"
@@ -661,6 +662,55 @@ TEST_F(VentanaDeudores, SinDireccionesYNotaRechazadaQuedanEnElRegistro)
     EXPECT_TRUE(todo.contains("(1) Sin direcciones -- Sin direcciones de mail válidas")) << todo.toStdString();
     EXPECT_TRUE(todo.contains("(2) Uno -- Mail enviado, pero no se pudo anotar en la historia del cliente"))
         << todo.toStdString();
+}
+
+// PostgreSQL, the COMMIT of the note of a mail sent cut: after the server stored it, before it
+// reached the server, and after it stored it with the server then out of reach. A note stored is
+// never logged as "no se pudo anotar": asked, it is not logged at all; not known, the log says so
+// and where to look. (A note the history cannot ask by its key is not known either way.)
+TEST_F(VentanaDeudores, LaNotaDelMailConLaRespuestaPerdidaSeAnotaComoSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(2, "Uno", 1, 5, false, "uno@cliente.test");
+    venta(2, d, "A", 2, "1815000.50");
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    const QString sinSaber = QString::fromUtf8("(2) Uno -- Mail enviado; se perdió la conexión con la base de datos al anotarlo "
+                                               "y no se pudo saber si quedó anotado en la historia del cliente (verifíquelo allí)");
+    struct Caso { const char* nombre; bool llega, caer; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false},
+        {"cortado antes", false, false},
+        {"respuesta perdida y base caída", true, true},
+    };
+    int enviados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Detalle");
+        QFile::remove(deudamail::Ruta());
+        frmDeudores* w = abrirDeudores();
+        procesar(w, d);
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        w->cmdMail->click();
+        w->mskIgnoro->setText("0");
+        w->msPorSegundo = 1;
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbNo};
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        w->cmdEnvioMail->click();
+        ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        EXPECT_EQ(srv.recibidos(), ++enviados);
+        EXPECT_EQ(w->mailsEnviados(), 1);
+        EXPECT_EQ(notas().size(), c.llega ? 1 : 0) << notas().join(" | ").toStdString();
+        const QString todo = codif::leerLineas(deudamail::Ruta()).join("\n");
+        if (c.llega) EXPECT_FALSE(todo.contains("no se pudo anotar")) << todo.toStdString();
+        if (c.caer) EXPECT_TRUE(todo.contains(sinSaber)) << todo.toStdString();
+        prueba::cerrarVentanas();
+    }
 }
 
 // The mail frame names the log the run writes: the file of the D: folder the settings map.

@@ -1,5 +1,6 @@
 // The batch window's numbering repairs: all of a renumbering or none of it, under the
 // company's turn, and a failed query that says so.
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/AutorizacionComun.h"
 #include "einvoice/frmFE.h"
@@ -89,6 +90,51 @@ TEST_F(NumeracionFE, ArregloEsTodoONadaYBajoElTurnoDeLaEmpresa)
     EXPECT_EQ(nro(segunda), 42);
     autorizacion::comun::Cerrojo despues(autorizacion::comun::Cerrojo::DeEmpresa(8, 4));
     EXPECT_TRUE(despues.intentar());
+}
+
+// PostgreSQL, the renumbering's COMMIT cut: after the server stored it, the vouchers holding
+// their new numbers tell so and "termine2" is said; cut before it reached the server, one box
+// says nothing was renumbered; stored with the server then out of reach, one box says it is not
+// known and what to look at. Never "No se renumeró ningún comprobante" for numbers stored.
+TEST_F(NumeracionFE, ArregloConLaRespuestaPerdidaDiceLoQueSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Negro) VALUES (1, 'Uno', 0)");
+    const int hecha = venta("K", 40, 8, 4, 1, QDate(2026, 11, 10));
+    sql("UPDATE Ventas SET FVen_CAE = '71000000000001' WHERE FVen_Id = " + QString::number(hecha));
+    const int primera = venta("M", 3, 8, 4, 1, QDate(2026, 11, 11));
+    const int segunda = venta("K", 7, 8, 4, 1, QDate(2026, 11, 12));
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmFE* w = abrirFE(8);
+    const QString sinSaber = QString::fromUtf8("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                               "quedó grabado: verifíquelo antes de grabar otra vez.\n");
+    struct Caso { const char* nombre; bool llega, caer; QString dicho; int tercera; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false, "termine2", 0},
+        {"cortado antes", false, false, QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n"), 9},
+        {"respuesta perdida y base caída", true, true,
+         sinSaber + QString::fromUtf8("Verifique los números de los comprobantes sin CAE de la empresa 8 antes de renumerar "
+                                      "otra vez.\n"),
+         43},
+    };
+    int tercera = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // a third voucher after the first run: the second run's cut leaves it as it was
+        if (c.tercera) tercera = tercera ? tercera : venta("K", 9, 8, 4, 1, QDate(2026, 11, 13));
+        dialogos.limpiar();
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        prueba::Clic(w->cmdArreglo);
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        EXPECT_TRUE(m[0].startsWith(c.dicho)) << m[0].toStdString();
+        EXPECT_EQ(nro(primera), 41);
+        EXPECT_EQ(nro(segunda), 42);
+        if (tercera) EXPECT_EQ(nro(tercera), c.tercera);
+    }
 }
 
 TEST_F(NumeracionFE, CorrelatividadConLaConsultaFallidaLoDiceYNoInventaUnFaltante)

@@ -1,6 +1,7 @@
 // The voucher lookup and voiding window through its controls: search by company, class,
 // point of sale and number, the hand-over by Tag, the display of header and lines, and the
 // voiding that asks first and changes nothing but the voucher's customer, texts and amounts.
+#include "common/corteconfirmar.h"
 #include "common/turnoajeno.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/AutorizacionComun.h"
@@ -495,3 +496,50 @@ TEST_F(ConsultaFactura, LasHerramientasAbrenLasVentanas)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
 }
 
+
+// PostgreSQL, the void's COMMIT cut: after the server stored it, the voucher read again tells so
+// and "Factura Anulada" is said; cut before it reached the server, one box says nothing was
+// stored and the voucher keeps its customer; stored with the server then out of reach, one box
+// says it is not known and how to see it. Never "Hubo un error al anular la factura" for a void
+// that may be stored.
+TEST_F(ConsultaFactura, AnularConLaRespuestaPerdidaDiceLoQueSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const QString sinSaber = QString::fromUtf8("Se perdió la conexión con la base de datos al grabar y no se pudo saber si "
+                                               "quedó grabado: verifíquelo antes de grabar otra vez.\n");
+    struct Caso { const char* nombre; int nro; bool llega, caer; QString dicho; bool anulada; };
+    const Caso casos[] = {
+        {"respuesta perdida", 15, true, false, "Factura Anulada", true},
+        {"cortado antes", 16, false, false, QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n"), false},
+        {"respuesta perdida y base caída", 17, true, true,
+         sinSaber + "Busque el comprobante FAC A 0003-00000017: si muestra total $ 0,00, quedó anulado.\n", true},
+    };
+    for (const Caso& c : casos) {
+        const int id = venta(1, "A", 3, c.nro, 10, "1452000.55");
+        linea(id, "Abono mensual", 12, "100000.04", "21000.01", "1452000.55");
+    }
+    sql("UPDATE Ventas SET FVen_CAE = ''");
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmConsulFac* f = abrirConsulta();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        buscar(f, 1, 1, "3", QString::number(c.nro));
+        ASSERT_TRUE(f->cmdAnular->isEnabled());
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        prueba::Clic(f->cmdAnular);
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        const QStringList m = dialogos.mensajes();
+        ASSERT_EQ(m.size(), 2) << m.join(" | ").toStdString();
+        EXPECT_TRUE(m[1].startsWith(c.dicho)) << m[1].toStdString();
+        const QString donde = " WHERE FVen_Nro = " + QString::number(c.nro);
+        EXPECT_EQ(valor("SELECT FVen_Cliente || '|' || FVen_Total FROM Ventas" + donde).toString(),
+                  c.anulada ? "0|0.0000" : "10|1452000.5500");
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Items INNER JOIN Ventas ON FVen_Id = Item_Factura" + donde
+                        + " AND Item_Total = 0 AND Item_Desc = ''").toInt(),
+                  c.anulada ? 1 : 0);
+    }
+}

@@ -1,6 +1,7 @@
 // The individual invoicing window: class and letter by company, VAT status and proforma; the
 // lines' arithmetic with its cents; the issue stored whole, its refusals, and the messages of
 // the authorisation asked afterwards.
+#include "common/bloqueoretenido.h"
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
@@ -704,6 +705,47 @@ TEST_F(FacturaIndividual, FallaDeUnaLineaNoDejaNadaYConservaLosDatos)
     EXPECT_EQ(cuantas("Ventas"), 1);
     EXPECT_EQ(cuantas("Items"), 2);
     EXPECT_EQ(pedidos, 1);
+}
+
+// SQLite: another workstation holds the write lock past the wait while the voucher is stored:
+// one box says so in the program's words (never "database is locked"), nothing is stored, the
+// voucher stays typed, and the first press once the other ends stores it once.
+TEST_F(FacturaIndividual, OtroPuestoGrabandoSeDiceEnPalabrasYElComprobanteQueda)
+{
+    if (prueba::usaPostgres()) GTEST_SKIP() << "el comprobante de PostgreSQL espera la numeración de otro puesto";
+    int pedidos = 0;
+    cae::SolicitanteTemporal s([&](int) { ++pedidos; return QString("1"); });
+    const prueba::EsperaCorta corta(300);
+    frmFactu* w = abrirFactu();
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
+    prueba::tipearLineas(w, {{"Servidor en sucursal", "10", "1.234,56"}, {"Bonificación por pago", "1", "234,56"}});
+    if (HasFatalFailure()) return;
+    const QString numero = w->txtFactura->text();
+    {
+        prueba::BloqueoRetenido otro;
+        ASSERT_TRUE(otro.tomado());
+        emitir(w);
+    }
+    ASSERT_EQ(dialogos.mensajes().size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("No se grabó el comprobante.\n") + marco::textoOtroPuestoGraba + CRLF
+                                     + "Los datos quedan en la ventana.");
+    EXPECT_EQ(dialogos.mostrados.last().estilo, ui::vbExclamation);
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(cuantas("Items"), 0);
+    EXPECT_EQ(pedidos, 0);
+    EXPECT_EQ(w->txtCliente->text(), "101");
+    EXPECT_EQ(w->txtFactura->text(), numero);
+    EXPECT_EQ(w->FilasLineas(), 2);
+    EXPECT_EQ(w->grd1->celda(1, "Precio"), "-$ 234,56");
+    EXPECT_TRUE(w->cmdFacturar->isEnabled());
+
+    emitir(w);
+    EXPECT_EQ(cuantas("Ventas"), 1);
+    EXPECT_EQ(cuantas("Items"), 2);
+    EXPECT_EQ(pedidos, 1);
+    // 10 x 1.234,56 less 234,56: 12.111,04 and its VAT
+    EXPECT_EQ(valor("SELECT FVen_BaseImponible FROM Ventas").toString().left(8), "12111.04");
+    EXPECT_EQ(w->FilasLineas(), 0);
 }
 
 TEST_F(FacturaIndividual, NumeroPropuestoSeSorteaYElEscritoDebeEstarLibre)

@@ -2,12 +2,14 @@
 // refused write leaves none of them and keeps the window with what was typed, so the next Ok
 // stores one entry and one note.
 #include "soporteprueba.h"
+#include "common/corteconfirmar.h"
 #include "customers/clsClientes.h"
 #include "support/clsCasos.h"
 #include "support/frmCasoDetalle.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace test_casos_cierre_atomico {
 
@@ -160,6 +162,80 @@ TEST_F(CierreAtomico, CasoDeUnClienteBorradoSeCierraIgual)
     EXPECT_EQ(notas(60), antes + 2) << "one closing note each, for code 60";
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Detalle WHERE Det_Cliente = 60 AND Det_Detalle LIKE '*** Caso Nro. "
                     + QString::number(enCierre) + " Cerrado %'").toInt(), 1);
+}
+
+// PostgreSQL, the close's COMMIT cut, from either window: after the server stored it, the closing
+// entry's key tells so and the close ends as stored; cut before it reached the server, one box
+// says nothing was stored and the window keeps what was typed; stored with the server then out
+// of reach, one box says it is not known and what to look at. Never "Error cerrando el caso"
+// for a close stored.
+TEST_F(CierreAtomico, ConLaRespuestaPerdidaDiceLoQueSeSabe)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(70, "Delta Servicios");
+    struct Corte { const char* nombre; bool llega, caer; bool guardado; };
+    const Corte cortes[] = {
+        {"respuesta perdida", true, false, true},
+        {"cortado antes", false, false, false},
+        {"respuesta perdida y base caída", true, true, true},
+    };
+    std::vector<std::pair<int, Corte>> casos;
+    for (const bool detalle : {true, false})
+        for (const Corte& c : cortes) casos.emplace_back(detalle ? 1 : 0, c);
+    std::vector<int> ids;
+    for (size_t i = 0; i < casos.size(); ++i) ids.push_back(caso(70));
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    int notasAntes = notas(70);
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const bool detalle = casos[i].first;
+        const Corte& c = casos[i].second;
+        const int id = ids[i];
+        SCOPED_TRACE(std::string(c.nombre) + (detalle ? ", Detalle" : ", Cerrar Caso"));
+        const QString dicho = !c.llega ? QString::fromUtf8("No se pudo llegar a la base de datos: no se grabó nada.\n")
+                            : c.caer   ? QString::fromUtf8("Se perdió la conexión con la base de datos al grabar y no se pudo "
+                                                           "saber si quedó grabado: verifíquelo antes de grabar otra vez.\n"
+                                                           "Vuelva a abrir el caso ")
+                                             + QString::number(id) + ": si figura cerrado con esta entrada, quedó grabado.\n"
+                                       : detalle ? QString("Caso Cerrado") : QString();
+        bool sigueEditando = false;
+        ui::fijarGuionModal([&](ui::Formulario* f) {
+            QPlainTextEdit* texto = nullptr;
+            QPushButton* ok = nullptr;
+            if (auto* d = dynamic_cast<frmCasoDetalle*>(f)) {
+                d->cmdAgregar->click();
+                d->chkCerrado->setChecked(true);
+                texto = d->txtDesc;
+                ok = d->cmdOk;
+            } else if (auto* w = dynamic_cast<frmCerrarCaso*>(f)) {
+                texto = w->txtDesc;
+                ok = w->cmdOk;
+            }
+            ASSERT_TRUE(texto && ok);
+            texto->setPlainText("Se reinstaló el servidor; cierro");
+            dialogos.limpiar();
+            ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+            prueba::Clic(ok);
+            EXPECT_TRUE(corte.cortado());
+            EXPECT_TRUE(corte.volver());
+            const QStringList m = dialogos.mensajes();
+            if (dicho.isEmpty()) {
+                EXPECT_TRUE(m.isEmpty()) << m.join(" | ").toStdString();
+            } else {
+                ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+                EXPECT_TRUE(m[0].startsWith(dicho)) << m[0].toStdString();
+            }
+            // what was typed stays to be stored again when the close is not stored
+            sigueEditando = ok->isVisible() && ok->isEnabled() && texto->toPlainText() == "Se reinstaló el servidor; cierro";
+            if (f->marco()->isVisible()) f->Unload();
+        });
+        ui::MostrarConTag(detalle ? "frmCasoDetalle" : "frmCerrarCaso", QString::number(id), ui::Modo::Modal);
+        EXPECT_EQ(sigueEditando, !(c.llega && !c.caer)) << "the window after the close";
+        EXPECT_EQ(entradas(id), c.guardado ? 1 : 0);
+        EXPECT_EQ(estado(id), c.guardado ? clsCasos::Cerrado : clsCasos::Abierto);
+        if (c.guardado) ++notasAntes;
+        EXPECT_EQ(notas(70), notasAntes);
+    }
 }
 
 } // namespace test_casos_cierre_atomico

@@ -23,13 +23,34 @@ bool Conexion::seGraboSinRespuesta()
     return true;
 }
 
+namespace {
+
+// The count sql reads, or nothing when the read failed.
+std::optional<qint64> contar(Conexion& c, const QString& sql, const QList<Parametro>& ps)
+{
+    bool ok = false;
+    const QVariant n = c.valor(sql, ps, &ok);
+    if (!ok) return std::nullopt;
+    return n.toLongLong();
+}
+
+} // namespace
+
 SiSeGrabo filaGrabada(const QString& sql, const QList<Parametro>& ps)
 {
     return [sql, ps](Conexion& c) -> std::optional<bool> {
-        bool ok = false;
-        const QVariant n = c.valor(sql, ps, &ok);
-        if (!ok) return std::nullopt;
-        return n.toLongLong() > 0;
+        const std::optional<qint64> n = contar(c, sql, ps);
+        if (!n) return std::nullopt;
+        return *n > 0;
+    };
+}
+
+SiSeGrabo filasGrabadas(const QString& sql, const QList<Parametro>& ps, qint64 cuantas)
+{
+    return [sql, ps, cuantas](Conexion& c) -> std::optional<bool> {
+        const std::optional<qint64> n = contar(c, sql, ps);
+        if (!n) return std::nullopt;
+        return *n == cuantas;
     };
 }
 

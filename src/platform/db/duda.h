@@ -20,6 +20,9 @@ using SiSeGrabo = std::function<std::optional<bool>(Conexion&)>;
 // A check that runs sql, a count of the rows holding the key written, with its values ps: the
 // write is stored when it finds one.
 SiSeGrabo filaGrabada(const QString& sql, const QList<Parametro>& ps);
+// A check that runs sql, a count of the rows as the transaction left them: the write is stored
+// when it finds exactly cuantas (0: the rows it deleted are gone).
+SiSeGrabo filasGrabadas(const QString& sql, const QList<Parametro>& ps, qint64 cuantas);
 
 struct Duda {
     QString cadena;
