@@ -1,4 +1,5 @@
 #include "shell/ClaseDatos.h"
+#include "shell/RespuestaPerdida.h"
 #include "platform/db/pool.h"
 #include "platform/db/versionesquema.h"
 #include "platform/db/vida.h"
@@ -240,14 +241,20 @@ const char* const textoSinSaber = "Se perdió la conexión con la base de datos 
                                   "grabado: verifíquelo antes de grabar otra vez.";
 } // namespace
 
-void marco::decirFaltaDeLaBase(const bd::Conexion& c)
+namespace {
+// decirFaltaDeLaBase, with what to look at when it is not known whether it was stored
+void decirFalta(const bd::Conexion& c, const QString& queVerificar)
 {
     const bd::ErrorBD& e = c.error();
+    const QString sinSaber = queVerificar.isEmpty() ? QString(textoSinSaber) : textoSinSaber + QString("\n") + queVerificar;
     decirUnaVez(e.descripcion,
-                QString(c.sinSaberSiSeGrabo() ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
+                (c.sinSaberSiSeGrabo() ? sinSaber : QString("No se pudo llegar a la base de datos: no se grabó nada.")) + "\n"
                     + detalleDelServidor(e.descripcion),
                 ui::vbCritical);
 }
+} // namespace
+
+void marco::decirFaltaDeLaBase(const bd::Conexion& c) { decirFalta(c, QString()); }
 
 bool marco::esperaCortaAOtroPuesto(bd::Conexion& c)
 {
@@ -255,12 +262,14 @@ bool marco::esperaCortaAOtroPuesto(bd::Conexion& c)
     return c.ejecutar("SET LOCAL lock_timeout = '" + QString::number(bd::esperaOtroPuesto()) + "ms'");
 }
 
-void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo)
+void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo) { decirFallaDeEscritura(c, queNo, QString()); }
+
+void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo, const QString& queVerificar)
 {
     const bd::ErrorBD& e = c.error();
     const QString detalle = detalleDelServidor(e.descripcion);
     if (c.faltoLaBase()) {
-        decirFaltaDeLaBase(c);
+        decirFalta(c, queVerificar);
         return;
     }
     ++fallasDichas;
@@ -545,6 +554,31 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
 bd::SiSeGrabo marco::filaConClave(const QString& tabla, const QString& clave, qint64 valor)
 {
     return bd::filaGrabada("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});
+}
+
+bd::SiSeGrabo marco::sinFilas(const QString& tabla, const QString& columna, qint64 valor)
+{
+    const bd::SiSeGrabo hay = filaConClave(tabla, columna, valor);
+    return [hay](bd::Conexion& c) -> std::optional<bool> {
+        const std::optional<bool> r = hay(c);
+        if (!r) return r;
+        return !*r;
+    };
+}
+
+bool marco::borrarFilas(bd::Conexion& c, const QString& tabla, const QString& columna, qint64 valor, int* filas)
+{
+    const QString sql = "DELETE FROM " + tabla + " WHERE " + columna + " = ?";
+    const QList<bd::Parametro> ps{bd::pEntero(columna, valor)};
+    *filas = 0;
+    if (c.motor() != bd::Motor::PostgreSQL || c.enTransaccion()) return c.ejecutar(sql, ps, filas);
+    bd::Transaccion t(c);
+    // a row another workstation holds is waited for as a delete of the frame waits
+    if (!t.ok() || !esperaCortaAOtroPuesto(c) || !c.ejecutar(sql, ps, filas)) return false;
+    // nothing deleted: nothing to store, the transaction ends undone
+    if (*filas == 0) return true;
+    c.alPerderseLaRespuesta(sinFilas(tabla, columna, valor));
+    return t.confirmar();
 }
 
 bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametro>& ps)
