@@ -2,6 +2,7 @@
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
+#include "shell/RespuestaPerdida.h"
 #include "shell/clsNumLetra.h"
 
 namespace pagos_registro {
@@ -83,8 +84,14 @@ bool clsPagos::addPago()
     calcularLetras();
     static const QString sql = pagos_registro::textoInsert();
     const QList<bd::Parametro> ps = valores(true);
-    return escribirReferidas(pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps); },
-                             [&] { mostrarError(sql, marco::Cajas::DosCajas); });
+    // the key the database gives tells, when a commit's answer is lost, whether the receipt is
+    // stored: asked by the transaction of its own, or by the caller's
+    qint64 id = 0;
+    const bool ok = escribirReferidas(
+        pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps, marco::Cajas::DosCajas, "Pag_Id", &id); },
+        [&] { mostrarError(sql, marco::Cajas::DosCajas); }, [&] { return marco::filaConClave("Pagos", "Pag_Id", id); });
+    if (ok) Id = int(id);
+    return ok;
 }
 
 QString clsPagos::esteRecibo(QChar libro) const
