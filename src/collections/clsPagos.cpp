@@ -245,7 +245,11 @@ bool clsPagos::BorroPagoXValor(int pnum)
     // group 0 is every receipt without instruments, never one group
     if (!conectado() || pnum <= 0) return false;
     int filas = 0;
-    if (!conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Valores = ?", {bd::pEntero("Pag_Valores", pnum)}, &filas)) return false;
+    if (!marco::borrarFilas(conexion(), "Pagos", "Pag_Valores", pnum, &filas)) {
+        marco::decirFallaDeEscritura(conexion(), "No se eliminó el recibo.",
+                                     "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.");
+        return false;
+    }
     if (filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
     return filas > 0;
 }
