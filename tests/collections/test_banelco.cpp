@@ -4,7 +4,7 @@
 #include "collections/clsPagos.h"
 #include "collections/frmBanelco.h"
 #include "common/bloqueoretenido.h"
-#include "common/corteconfirmar.h"
+#include "common/cortesdegrabacion.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
@@ -516,15 +516,7 @@ TEST_F(Banelco, ImprimeCadaMonedaConSuTotal)
 TEST_F(Banelco, CorteEnElCommitDiceSiSeImputo)
 {
     if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
-    struct Caso { const char* nombre; bool llega, caer, escritura = false; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        // an insert's answer lost inside the transaction: it went with the connection
-        {"alta cortada", false, false, true},
-    };
-    for (const Caso& c : casos) {
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Pagos");
         CorteAlConfirmar corte;
@@ -532,29 +524,20 @@ TEST_F(Banelco, CorteEnElCommitDiceSiSeImputo)
         frmBanelco* f = abrirBanelco(1);
         leer(f, "COB1234.001");
         ASSERT_EQ(f->grd1->Rows(), 3);
-        ASSERT_TRUE(c.escritura ? corte.cortarEscritura() : corte.cortar(c.llega, c.caer));
+        ASSERT_TRUE(c.ordenar(corte));
         imputar(f);
         EXPECT_TRUE(corte.cortado());
         ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
         const QString dicho = dialogos.ultimo();
         EXPECT_EQ(pagos(), c.llega ? 3 : 0);
-        if (c.llega && !c.caer) {
+        if (c.sabido()) {
             EXPECT_EQ(dicho, "Pagos grabados correctamente ");
             EXPECT_FALSE(f->cmdCobranza->isEnabled());
         } else {
-            if (c.caer) {
-                EXPECT_TRUE(dicho.startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado"))
-                    << dicho.toStdString();
-                EXPECT_TRUE(dicho.endsWith("vuelva a imputar el archivo: los pagos que hayan quedado grabados se reconocen y no se "
-                                           "graban otra vez."))
-                    << dicho.toStdString();
-                EXPECT_FALSE(dicho.contains("No se grabó")) << dicho.toStdString();
-            } else if (c.escritura) {
-                EXPECT_TRUE(dicho.startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n")) << dicho.toStdString();
-            } else {
-                EXPECT_TRUE(dicho.startsWith("No se pudo imputar la cobranza\r\nNo se pudo llegar a la base de datos.")) << dicho.toStdString();
-                EXPECT_TRUE(dicho.endsWith("No se grabó ningún pago del archivo.")) << dicho.toStdString();
-            }
+            EXPECT_TRUE(dichoSinHacer(c, dicho, "No se pudo imputar la cobranza\r\n",
+                                      "vuelva a imputar el archivo: los pagos que hayan quedado grabados se reconocen y no se "
+                                      "graban otra vez.",
+                                      "No se grabó ningún pago del archivo."));
             // the reading stays, to be booked again
             EXPECT_EQ(f->grd1->Rows(), 3);
             EXPECT_TRUE(f->cmdCobranza->isEnabled());

@@ -2,7 +2,7 @@
 #include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
 #include "common/bloqueoretenido.h"
-#include "common/corteconfirmar.h"
+#include "common/cortesdegrabacion.h"
 #include "customers/espera_de_puestos.h"
 #include "shell/ClaseDatos.h"
 #include <atomic>
@@ -327,31 +327,26 @@ TEST_F(ConfirmoPendientes, DosPuestosConfirmanElMismoNumeroALaVez)
 // confirmed); cut before it reached the server (told nothing was stored, every receipt still
 // pending and booked by the next run with the numbers this one would have taken); the answer
 // lost with the server then out of reach (told it cannot be known and what to look at; once
-// back, the next run is refused as no longer pending and nothing is booked twice).
+// back, the next run is refused as no longer pending and nothing is booked twice); a delete's
+// answer lost inside the run (told nothing was stored).
 TEST_F(ConfirmoPendientes, CorteEnElCommitDiceSiSeConfirmo)
 {
     if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
     pagoPrevio(1, "A", 0, 41);
     valor_(1, 7);
-    struct Caso { const char* nombre; bool llega, caer; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-    };
-    for (const Caso& c : casos) {
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Pagos WHERE Pag_Cliente <> 1");
         sql("DELETE FROM PagosPendientes");
         const QList<ReciboPendiente> marcados{pendiente(30, 1, 1, false, true), pendiente(31, 1, 1, false, false, 8842)};
         CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
-        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        ASSERT_TRUE(c.ordenar(corte));
         const ResultadoConfirmo r = ConfirmoPagos(marcados);
         EXPECT_TRUE(corte.cortado());
         EXPECT_EQ(pagos(), c.llega ? 2 : 0);
         EXPECT_EQ(pendientes(), c.llega ? 0 : 2);
-        if (c.llega && !c.caer) {
+        if (c.sabido()) {
             EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
             EXPECT_EQ(r.mensaje, "Pagos confirmados");
         } else {

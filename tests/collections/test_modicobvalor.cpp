@@ -1,6 +1,6 @@
 #include "collections/frmModiCob.h"
 #include "collections/frmModiCobValor.h"
-#include "common/corteconfirmar.h"
+#include "common/cortesdegrabacion.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -434,7 +434,6 @@ TEST_F(ModiCobValor, CeldaDeValorSobreLoQueOtroPuestoCambio)
 TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
 {
     if (!usaPostgres()) GTEST_SKIP() << "an SQLite statement returns its outcome";
-    enum Corte { Respuesta, Antes, Caida, Escritura };
     struct Camino {
         const char* nombre;
         // the receipt of group g made, the window opened on it and the change typed
@@ -494,18 +493,17 @@ TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
          "SELECT COUNT(*) FROM Pagos WHERE Pag_Valores = {g} AND Pag_Importe = 1452000.50", "Pago modificado",
          "Vuelva a abrir el recibo para ver si tiene el cambio.", "Pago modificado"},
     };
-    const char* const cortes[] = {"respuesta perdida", "cortado antes", "respuesta perdida y base caída", "sentencia cortada"};
     int g = 600;
     for (const Camino& k : caminos) {
-        for (int c = Respuesta; c <= Escritura; ++c) {
-            SCOPED_TRACE(std::string(k.nombre) + ", " + cortes[c]);
+        for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
+            SCOPED_TRACE(std::string(k.nombre) + ", " + c.nombre);
             ++g;
             const QString hecho = QString(k.hecho).replace("{g}", QString::number(g));
             CorteAlConfirmar corte;
             ASSERT_TRUE(corte.corta());
             const QPointer<QWidget> w = k.abrir(g);
             const QString importe = w->findChild<QLineEdit*>("mskImporte")->text();
-            ASSERT_TRUE(c == Escritura ? corte.cortarEscritura() : corte.cortar(c != Antes, c == Caida));
+            ASSERT_TRUE(c.ordenar(corte));
             auto pulsar = [&] {
                 dialogos.limpiar();
                 if (k.pregunta) dialogos.respuestas.push_back(ui::vbYes);
@@ -517,11 +515,11 @@ TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
             const QStringList m = pulsar();
             EXPECT_TRUE(corte.cortado());
             ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
-            EXPECT_EQ(valor(hecho).toInt(), c == Respuesta || c == Caida ? 1 : 0);
-            if (c == Respuesta) {
+            EXPECT_EQ(valor(hecho).toInt(), c.llega ? 1 : 0);
+            if (c.sabido()) {
                 EXPECT_EQ(m[0], k.dicho);
             } else {
-                if (c == Caida) {
+                if (c.caer) {
                     EXPECT_TRUE(m[0].startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: "
                                                 "verifíquelo antes de grabar otra vez.\n" + QString(k.verificar)))
                         << m[0].toStdString();
@@ -534,7 +532,7 @@ TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
                 EXPECT_EQ(static_cast<QWidget*>(ui::Instancia(w->objectName())), w.data());
                 EXPECT_EQ(w->findChild<QLineEdit*>("mskImporte")->text(), importe);
                 ASSERT_TRUE(corte.volver());
-                EXPECT_EQ(pulsar(), QStringList{c == Caida ? k.otraVez : k.dicho});
+                EXPECT_EQ(pulsar(), QStringList{c.caer ? k.otraVez : k.dicho});
                 EXPECT_EQ(valor(hecho).toInt(), 1);
             }
             cerrarVentanas();

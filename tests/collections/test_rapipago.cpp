@@ -6,7 +6,7 @@
 #include "collections/frmRapipago.h"
 #include "customers/clsClientes.h"
 #include "common/bloqueoretenido.h"
-#include "common/corteconfirmar.h"
+#include "common/cortesdegrabacion.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "common/pares.h"
@@ -669,15 +669,7 @@ TEST_F(Rapipago, CorteEnElCommitDiceSiSeImputo)
 {
     if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
     sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre) VALUES (555, 'Otro')");
-    struct Caso { const char* nombre; bool llega, caer, escritura = false; };
-    const Caso casos[] = {
-        {"respuesta perdida", true, false},
-        {"cortado antes", false, false},
-        {"respuesta perdida y base caída", true, true},
-        // an insert's answer lost inside the transaction: it went with the connection
-        {"alta cortada", false, false, true},
-    };
-    for (const Caso& c : casos) {
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
         SCOPED_TRACE(c.nombre);
         sql("DELETE FROM Pagos");
         // the window opened through the cut, its objects with it
@@ -688,7 +680,7 @@ TEST_F(Rapipago, CorteEnElCommitDiceSiSeImputo)
         ASSERT_TRUE(crearZip(recibe + "RP0510001.zip", {{"cobros.txt", fixture("cobros_20240510.txt")}}));
         procesar();
         ASSERT_EQ(w->grd1->Rows(), 3) << dialogos.mensajes().join(" | ").toStdString();
-        ASSERT_TRUE(c.escritura ? corte.cortarEscritura() : corte.cortar(c.llega, c.caer));
+        ASSERT_TRUE(c.ordenar(corte));
         dialogos.limpiar();
         w->cmdCobranza->click();
         EXPECT_TRUE(corte.cortado());
@@ -696,23 +688,14 @@ TEST_F(Rapipago, CorteEnElCommitDiceSiSeImputo)
         EXPECT_NE(dialogos.mostrados[0].titulo, "Ruv Izivu");
         const QString dicho = dialogos.ultimo();
         EXPECT_EQ(pagos(), c.llega ? 3 : 0);
-        if (c.llega && !c.caer) {
+        if (c.sabido()) {
             EXPECT_EQ(dicho, "Pagos grabados correctamente ");
             EXPECT_EQ(archivosBajo(proceso), QStringList{});
             continue;
         }
-        if (c.caer) {
-            EXPECT_TRUE(dicho.startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado"))
-                << dicho.toStdString();
-            EXPECT_TRUE(dicho.endsWith("vuelva a imputar: los pagos que hayan quedado grabados se reconocen y no se graban otra vez."))
-                << dicho.toStdString();
-            EXPECT_FALSE(dicho.contains("No se grabó")) << dicho.toStdString();
-        } else if (c.escritura) {
-            EXPECT_TRUE(dicho.startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n")) << dicho.toStdString();
-        } else {
-            EXPECT_TRUE(dicho.startsWith("No se pudo imputar la cobranza\r\nNo se pudo llegar a la base de datos.")) << dicho.toStdString();
-            EXPECT_TRUE(dicho.endsWith("No se grabó ningún pago.")) << dicho.toStdString();
-        }
+        EXPECT_TRUE(dichoSinHacer(c, dicho, "No se pudo imputar la cobranza\r\n",
+                                  "vuelva a imputar: los pagos que hayan quedado grabados se reconocen y no se graban otra vez.",
+                                  "No se grabó ningún pago."));
         // the grid and its files stay, to be booked again
         EXPECT_EQ(w->grd1->Rows(), 3);
         EXPECT_TRUE(w->cmdCobranza->isEnabled());
