@@ -86,10 +86,9 @@ ResultadoConfirmo fallo(const QString& porque)
     return r;
 }
 
-QString errorBase(const bd::Conexion& cn)
-{
-    return QString::number(cn.error().numero) + " " + cn.error().descripcion;
-}
+// Why a statement or the commit failed, in the user's words: never the database's number and
+// text alone (a wait for another workstation is said as such).
+QString porque(const bd::Conexion& cn) { return marco::porQueFallo(cn, 1); }
 } // namespace confirmo
 
 ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const std::function<void()>& ceder)
@@ -113,7 +112,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             // the group's first instrument is the one entered first
             bd::RS rs = cn.consultar("SELECT Val_CFP, Val_FecPago FROM Valores WHERE Val_NumValor = ? ORDER BY Val_Id",
                                      {bd::pEntero("Val_NumValor", r.Valores)});
-            if (!rs) return fallo(nombrar(r) + ": no pude leer sus valores (" + confirmo::errorBase(cn) + ").");
+            if (!rs) return fallo(nombrar(r) + ": no pude leer sus valores.\r\n" + confirmo::porque(cn));
             if (rs->RecordCount() == 0) return fallo(nombrar(r) + ": su grupo no tiene valores.");
             rs->MoveFirst();
             confirmo::PrimerValor v;
@@ -133,8 +132,8 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
     auto grabar = [&]() -> bool {
         res = ResultadoConfirmo();
         bd::Transaccion t(cn);
-        if (!t.ok()) {
-            res = fallo("No pude iniciar la transacción (" + confirmo::errorBase(cn) + ").");
+        if (!t.ok() || !marco::esperaCortaAOtroPuesto(cn)) {
+            res = fallo(confirmo::porque(cn));
             return false;
         }
         // Locks in the order the other writers follow: the numbering first (ascending, so two
@@ -147,14 +146,14 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             else if (confirmo::tipeadoOficial(r)) cerrojos.insert(r.Empresa);
         for (int c : cerrojos)
             if (!clsNegocios::BloquearNumeros(cn, c)) {
-                res = fallo("No pude reservar la numeración (" + confirmo::errorBase(cn) + ").");
+                res = fallo("No pude reservar la numeración.\r\n" + confirmo::porque(cn));
                 return false;
             }
         static const std::vector<marco::Referencia> cliente{marco::clienteDe("Pag_Cliente")};
         for (const ReciboPendiente& r : marcados) {
             QString borrado;
             if (!marco::referidasExisten(cn, cliente, {bd::pEntero("Pag_Cliente", r.Cliente)}, &borrado)) {
-                res = fallo(nombrar(r) + ": " + (cn.error().hay() ? confirmo::errorBase(cn) : borrado));
+                res = fallo(nombrar(r) + ": " + (cn.error().hay() ? confirmo::porque(cn) : borrado));
                 return false;
             }
             // the row as stored, held until the commit: what the grid showed is booked only while
@@ -163,7 +162,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
                                                + QString(cn.motor() == bd::Motor::PostgreSQL ? " FOR UPDATE" : ""),
                                            {bd::pEntero("PagP_Id", r.Id)});
             if (!guardado) {
-                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                res = fallo(nombrar(r) + ": " + confirmo::porque(cn));
                 return false;
             }
             if (guardado->RecordCount() == 0) {
@@ -179,7 +178,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             }
             int filas = 0;
             if (!cn.ejecutar("DELETE FROM PagosPendientes WHERE PagP_Id = ?", {bd::pEntero("PagP_Id", r.Id)}, &filas)) {
-                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                res = fallo(nombrar(r) + ": " + confirmo::porque(cn));
                 return false;
             }
             if (filas == 0) {
@@ -198,7 +197,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
                     return false;
                 }
                 if (!ok) {
-                    res = fallo(nombrar(r) + ": no pude controlar su número (" + confirmo::errorBase(cn) + ").");
+                    res = fallo(nombrar(r) + ": no pude controlar su número.\r\n" + confirmo::porque(cn));
                     return false;
                 }
             }
@@ -219,31 +218,36 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             if (r.Auto) {
                 const int n = r.Presup ? clsNegocios::SiguienteReciboN(cn) : clsNegocios::SiguienteNRE(cn, r.Empresa);
                 if (n <= 0) {
-                    res = fallo(nombrar(r) + ": no pude obtener su número (" + confirmo::errorBase(cn) + ").");
+                    res = fallo(nombrar(r) + ": no pude obtener su número.\r\n" + confirmo::porque(cn));
                     return false;
                 }
                 if (r.Presup) pago.Recibo = n;
                 else pago.NRE = n;
             }
             if (!pago.addPagoEn(cn)) {
-                res = fallo(nombrar(r) + ": " + confirmo::errorBase(cn));
+                res = fallo(nombrar(r) + ": " + confirmo::porque(cn));
                 return false;
             }
             ++res.grabados;
         }
+        // the keys come from a sequence: the last receipt stored means the whole run is
+        cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pago.Id));
         if (!t.confirmar()) {
-            res = fallo("No pude confirmar la transacción (" + confirmo::errorBase(cn) + ").");
+            if (!cn.sinSaberSiSeGrabo()) {
+                res = fallo(confirmo::porque(cn));
+                return false;
+            }
+            res = ResultadoConfirmo();
+            res.mensaje = "Hubo un error al grabar pagos\r\n\r\n" + confirmo::porque(cn)
+                          + "\r\n\r\nCuando la base de datos responda, recargue la grilla: los recibos confirmados ya no "
+                            "figuran como pendientes, y los que siguen pendientes se pueden confirmar otra vez.";
             return false;
         }
         return true;
     };
-    if (!bd::conReintento(cn, grabar)) {
-        // the server's text alone tells the user nothing: why, and that nothing was stored
-        if (cn.ultimaFueCancelada())
-            res = fallo(QString("La base de datos canceló la grabación %1 veces por un cruce con lo que grababa otro puesto; "
-                                "vuelva a confirmar.\r\nDetalle: %2")
-                            .arg(bd::VECES_TRANSACCION)
-                            .arg(confirmo::errorBase(cn)));
+    int veces = 1;
+    if (!bd::conReintento(cn, grabar, &veces)) {
+        if (cn.ultimaFueCancelada()) res = fallo(marco::porQueFallo(cn, veces));
         return res;
     }
     res.ok = true;

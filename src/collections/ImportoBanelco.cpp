@@ -230,11 +230,11 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
     r.SumaGrabada = Moneda();
     r.Inexistentes.clear();
     r.Error.clear();
-    r.ErrorAlta = false;
+    r.ErrorAlta = r.SinSaber = false;
     bd::Conexion& cn = pagos.conexion();
     auto fallo = [&](bool alta) {
         r.ErrorAlta = alta;
-        r.Error = cn.error().descripcion;
+        r.Error = marco::porQueFallo(cn, 1);
         // the transaction is rolled back: nothing of the run stays
         r.Grabados = 0;
         r.SumaGrabada = Moneda();
@@ -242,7 +242,7 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
         return false;
     };
     bd::Transaccion t(cn);
-    if (!t.ok()) return fallo(false);
+    if (!t.ok() || !marco::esperaCortaAOtroPuesto(cn)) return fallo(false);
     if (cn.motor() == bd::Motor::PostgreSQL
         && !cn.consultar(QString("SELECT pg_advisory_xact_lock(%1, %2)").arg(kLlaveRedes).arg(kLlaveBanelco)))
         return fallo(false);
@@ -295,7 +295,15 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
         }
         if (cadaFila) cadaFila();
     }
-    if (!t.confirmar()) return fallo(false);
+    // nothing written: the run is whole without a commit, whose answer could be lost
+    if (r.Grabados == 0) return true;
+    // the keys come from a sequence: the last receipt stored means the whole run is
+    cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
+    if (!t.confirmar()) {
+        fallo(false);
+        r.SinSaber = cn.sinSaberSiSeGrabo();
+        return false;
+    }
     return true;
 }
 
@@ -312,10 +320,9 @@ Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos
     }
     bd::Conexion& cn = pagos.conexion();
     // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
-    r.Ok = bd::conReintento(cn, [&] { return imputarUnaVez(registros, empresa, pagos, cadaFila, r); });
-    if (!r.Ok && cn.ultimaFueCancelada())
-        r.Error = QString("La base de datos canceló la imputación %1 veces por un cruce con lo que grababa otro puesto.")
-                      .arg(bd::VECES_TRANSACCION);
+    int veces = 1;
+    r.Ok = bd::conReintento(cn, [&] { return imputarUnaVez(registros, empresa, pagos, cadaFila, r); }, &veces);
+    if (!r.Ok && cn.ultimaFueCancelada()) r.Error = marco::porQueFallo(cn, veces);
     return r;
 }
 

@@ -73,9 +73,11 @@ bool GraboDiario(const QString& ruta, const QString& diario, QString* error);
 
 // The outcome of a booking run.
 struct Imputacion {
-    bool Ok = false;             // false: nothing was booked (Error says why)
+    bool Ok = false;             // false: nothing was booked (Error says why), unless SinSaber
     bool ErrorAlta = false;      // the failure was a refused insert of a receipt
-    QString Error;
+    // The commit's answer was lost and nobody could tell whether the run was stored.
+    bool SinSaber = false;
+    QString Error;               // why, in the user's words (marco::porQueFallo)
     int Leidos = 0, Grabados = 0;
     Moneda SumaLeida, SumaGrabada;
     int YaImputados = 0;
@@ -90,7 +92,8 @@ struct Imputacion {
 // transaction, under the network's lock, holds the duplicate tests and the inserts: a file
 // booked twice, or by two workstations at once, books each payment once; a refused insert
 // books nothing. The receipt's company is the customer's, else empresa. cadaFila runs after
-// every row.
+// every row. A wait for another workstation's write gives up as SQLite's busy wait does, and a
+// commit whose answer is lost is asked by the key of the last receipt written.
 Imputacion ImputoBanelco(const QList<Registro>& registros, int empresa, clsPagos& pagos,
                          const std::function<void()>& cadaFila = {});
 

@@ -229,10 +229,12 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
     r.Inexistentes.clear();
     r.ArchivosConInexistentes.clear();
     bd::Conexion& cn = pagos.conexion();
+    r.SinSaber = false;
     auto falla = [&](Imputacion::Estado estado) {
         r.estado = estado;
         r.ErrorNumero = cn.error().numero;
         r.Error = cn.error().descripcion;
+        r.Porque = marco::porQueFallo(cn, 1);
         r.Grabados = r.YaImputados = 0;
         r.ImporteGrabado = Moneda();
         r.Inexistentes.clear();
@@ -240,7 +242,7 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         return false;
     };
     bd::Transaccion t(cn);   // SQLite: the write lock is taken here
-    if (!t.ok()) return falla(Imputacion::Fallo);
+    if (!t.ok() || !marco::esperaCortaAOtroPuesto(cn)) return falla(Imputacion::Fallo);
     // PostgreSQL: booking runs of this network queue here; the next one's duplicate test sees
     // what the previous one stored.
     if (cn.motor() == bd::Motor::PostgreSQL
@@ -307,8 +309,16 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         ++r.Grabados;
         r.ImporteGrabado = r.ImporteGrabado + c.Importe;
     }
-    if (!t.confirmar()) return falla(Imputacion::Fallo);
     r.estado = Imputacion::Hecho;
+    // nothing written: the run is whole without a commit, whose answer could be lost
+    if (r.Grabados == 0) return true;
+    // the keys come from a sequence: the last receipt stored means the whole run is
+    cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
+    if (!t.confirmar()) {
+        falla(Imputacion::Fallo);
+        r.SinSaber = cn.sinSaberSiSeGrabo();
+        return false;
+    }
     return true;
 }
 
@@ -322,11 +332,10 @@ Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
     if (cobros.isEmpty()) return r;
     bd::Conexion& cn = pagos.conexion();
     // a run the server cancelled (a deadlock with another workstation) stored nothing: it runs again
-    if (!bd::conReintento(cn, [&] { return imputarUnaVez(pagos, cobros, pausa, r); }) && cn.ultimaFueCancelada()) {
+    int veces = 1;
+    if (!bd::conReintento(cn, [&] { return imputarUnaVez(pagos, cobros, pausa, r); }, &veces) && cn.ultimaFueCancelada()) {
         r.estado = Imputacion::Fallo;
-        r.Error = QString("La base de datos canceló la imputación %1 veces por un cruce con lo que grababa otro puesto; "
-                          "no se grabó ningún pago. Vuelva a imputar.")
-                      .arg(bd::VECES_TRANSACCION);
+        r.Porque = marco::porQueFallo(cn, veces);
     }
     return r;
 }

@@ -91,7 +91,10 @@ struct Imputacion {
     QSet<QString> ArchivosConInexistentes;
     enum Estado { Hecho, FalloAlta, Fallo } estado = Hecho;
     int ErrorNumero = 0;
-    QString Error;
+    QString Error;                 // the database's words, for the error log
+    QString Porque;                // why, in the user's words (marco::porQueFallo)
+    // The commit's answer was lost and nobody could tell whether the run was stored.
+    bool SinSaber = false;
 };
 
 // Books the payments as official receipts of payment form 6 in one transaction that holds the
@@ -100,7 +103,8 @@ struct Imputacion {
 // the payments before it: a file read again books nothing, a second payment of the day is
 // booked. A payment whose customer was deleted is left out and named in Inexistentes. A
 // failed insert or query rolls the whole run back (Grabados 0); a run the server cancels runs
-// again.
+// again. A wait for another workstation's write gives up as SQLite's busy wait does, and a
+// commit whose answer is lost is asked by the key of the last receipt written.
 Imputacion Imputar(clsPagos& pagos, const QList<Cobro>& cobros, const std::function<void()>& pausa = {});
 
 } // namespace rapipago

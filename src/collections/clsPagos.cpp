@@ -2,6 +2,7 @@
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
+#include "shell/RespuestaPerdida.h"
 #include "shell/clsNumLetra.h"
 
 namespace pagos_registro {
@@ -83,8 +84,14 @@ bool clsPagos::addPago()
     calcularLetras();
     static const QString sql = pagos_registro::textoInsert();
     const QList<bd::Parametro> ps = valores(true);
-    return escribirReferidas(pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps); },
-                             [&] { mostrarError(sql, marco::Cajas::DosCajas); });
+    // the key the database gives tells, when a commit's answer is lost, whether the receipt is
+    // stored: asked by the transaction of its own, or by the caller's
+    qint64 id = 0;
+    const bool ok = escribirReferidas(
+        pagos_registro::referencias(), ps, [&] { return ejecutarEscritura(sql, ps, marco::Cajas::DosCajas, "Pag_Id", &id); },
+        [&] { mostrarError(sql, marco::Cajas::DosCajas); }, [&] { return marco::filaConClave("Pagos", "Pag_Id", id); });
+    if (ok) Id = int(id);
+    return ok;
 }
 
 QString clsPagos::esteRecibo(QChar libro) const
@@ -238,7 +245,11 @@ bool clsPagos::BorroPagoXValor(int pnum)
     // group 0 is every receipt without instruments, never one group
     if (!conectado() || pnum <= 0) return false;
     int filas = 0;
-    if (!conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Valores = ?", {bd::pEntero("Pag_Valores", pnum)}, &filas)) return false;
+    if (!marco::borrarFilas(conexion(), "Pagos", "Pag_Valores", pnum, &filas)) {
+        marco::decirFallaDeEscritura(conexion(), "No se eliminó el recibo.",
+                                     "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.");
+        return false;
+    }
     if (filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
     return filas > 0;
 }

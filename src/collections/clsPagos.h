@@ -32,7 +32,7 @@ public:
     int Id = 0;
 
     // ---- store ----
-    // Inserts the receipt (FechaAlta now, LImpo computed); Id is not read back.
+    // Inserts the receipt (FechaAlta now, LImpo computed); Id becomes the key the database gave.
     bool addPago();
     // Writes the columns changed since the row was loaded (getPago); Pag_FechaAlta is kept.
     // What this user changed is written whatever another workstation stored in it meanwhile;

@@ -1,5 +1,6 @@
 #include "collections/clsPagosPendientes.h"
 #include "platform/db/sqltexto.h"
+#include "shell/RespuestaPerdida.h"
 
 namespace pendientes_consultas {
 QString lineas(std::initializer_list<QString> ls)
@@ -103,8 +104,11 @@ bool clsPagosPendientes::BorrarRecibo(int pNumValor)
 {
     if (pNumValor == 0) return false;
     int filas = 0;
-    if (!conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)}, &filas))
+    if (!marco::borrarFilas(conexion(), "PagosPendientes", "PagP_Valores", pNumValor, &filas)) {
+        marco::decirFallaDeEscritura(conexion(), "No se eliminó el recibo.",
+                                     "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue pendiente.");
         return false;
+    }
     // confirmed (booked and taken off the pending list) or deleted by another workstation meanwhile
     if (filas == 0) marco::decirNegativa("El recibo ya no está pendiente: otro puesto lo confirmó o lo borró.");
     return filas > 0;

@@ -1,6 +1,7 @@
 // Receipts typed one by one: the number the user typed is checked and stored under the same
 // lock the drawn numbers take, taken only once the receipt is written, as the save's last step.
 #include "collections/clsPagos.h"
+#include "shell/RespuestaPerdida.h"
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -49,6 +50,20 @@ bd::RS buscarOficial(bd::Conexion& c, int numero, int empresa, qint64 propio, bo
         ps << bd::pEntero("PagP_NroRec", numero) << bd::pEntero("PagP_Empresa", empresa) << bd::pEntero("PagP_Id", pendiente);
     }
     return c.consultar(sql + " ORDER BY Origen, Clave", ps);
+}
+
+// PostgreSQL: a change leaves no new key to look for when the commit's answer is lost; the
+// server keeps the fate of each transaction by its number, read here once the row is written.
+// False when it could not be read (c says why).
+bool preguntablePorSuNumero(bd::Conexion& c)
+{
+    if (c.motor() != bd::Motor::PostgreSQL) return true;
+    bool ok = false;
+    const QString numero = c.valor("SELECT pg_current_xact_id()::text", {}, &ok).toString();
+    if (!ok) return false;
+    c.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) WHERE pg_xact_status(CAST(? AS xid8)) = 'committed'",
+                                            {bd::pTexto("xid", 0, numero)}));
+    return true;
 }
 
 bool cargarOtro(const bd::RS& rs, clsPagos* otro)
@@ -142,11 +157,12 @@ bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     if (!conectado()) return updatePago();
     bd::Conexion& cn = conexion();
     const bool negro = Tipo.compare("F", Qt::CaseInsensitive) == 0;
-    bool hallado = false, leido = true;
+    bool hallado = false, leido = true, confirmando = false;
     bd::RS rs;
     const bool hecho = bd::conReintento(cn, [&] {
         hallado = false;
         leido = true;
+        confirmando = false;
         bd::Transaccion t(cn);
         if (!t.ok()) return leido = false;
         // the lock first, as the entry windows take it, then what is stored now
@@ -179,11 +195,16 @@ bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
                 return false;
             }
         }
-        return updatePago() && t.confirmar();
+        // a failed update is told by the frame
+        if (!updatePago()) return false;
+        if (!preguntablePorSuNumero(cn)) return leido = false;
+        confirmando = true;
+        return t.confirmar();
     });
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
-    if (!hecho && !hallado && !leido) marco::decirFallaDeEscritura(cn, "No se modificó el recibo.");
+    if (!hecho && !hallado && (!leido || confirmando))
+        marco::decirFallaDeEscritura(cn, "No se modificó el recibo.", "Vuelva a abrir el recibo para ver si tiene el cambio.");
     return hecho;
 }
 

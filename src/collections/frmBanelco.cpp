@@ -277,6 +277,7 @@ void frmBanelco::cmdCobranza_Click()
     PunteroEspera();
     // the window refuses to close until the run ends
     ui::Relleno relleno(this);
+    const marco::YaDicho dicho;
     const banelco::Imputacion r = banelco::ImputoBanelco(registros_, empresa(), pagos(), [&relleno] { relleno.seguir(); });
     PunteroNormal();
     imputando_ = false;
@@ -285,11 +286,20 @@ void frmBanelco::cmdCobranza_Click()
     cmdVolver->setEnabled(true);
 
     if (!r.Ok) {
-        // nothing of the run stayed: the same reading can be booked again
+        // nothing of the run stayed, or it is not known: the same reading can be booked again,
+        // since a payment a receipt stands for is not booked twice
         cmdCobranza->setEnabled(true);
         const QString motivo = r.Error.isEmpty() ? QString() : CRLF + r.Error;
-        if (r.ErrorAlta)
-            ui::MsgBox("Error en alta de pago" + motivo + CRLF + CRLF + "No se grabó ningún pago del archivo.", ui::vbExclamation);
+        if (r.SinSaber)
+            ui::MsgBox(r.Error + CRLF + CRLF
+                           + "Cuando la base de datos responda, vuelva a imputar el archivo: los pagos que hayan quedado "
+                             "grabados se reconocen y no se graban otra vez.",
+                       ui::vbExclamation);
+        else if (r.ErrorAlta) {
+            // the database lost, or another workstation's write, was told by the receipt's store
+            if (!dicho())
+                ui::MsgBox("Error en alta de pago" + motivo + CRLF + CRLF + "No se grabó ningún pago del archivo.", ui::vbExclamation);
+        }
         else
             ui::MsgBox("No se pudo imputar la cobranza" + motivo + CRLF + CRLF + "No se grabó ningún pago del archivo.", ui::vbCritical);
         return;

@@ -370,18 +370,28 @@ void frmRapipago::cmdCobranza_Click()
     cmdCobranza->setEnabled(false);
     cmdImprimir->setEnabled(false);
     ui::Relleno relleno(this);
+    const marco::YaDicho dicho;
     const rapipago::Imputacion r = rapipago::Imputar(pagos(), cobros, [&relleno] { relleno.seguir(); });
     ocupar(false);
     cmdImprimir->setEnabled(true);
     if (r.estado == rapipago::Imputacion::FalloAlta) {
         // nothing of the run stays booked; the files stay for another run
         cmdCobranza->setEnabled(true);
-        ui::MsgBox("Error en alta de pago", ui::vbExclamation);
+        // the database lost, or another workstation's write, was told by the receipt's store
+        if (!dicho()) ui::MsgBox("Error en alta de pago", ui::vbExclamation);
         return;
     }
     if (r.estado == rapipago::Imputacion::Fallo) {
+        // nothing of the run stayed, or it is not known: the grid can be booked again, since a
+        // payment a receipt stands for is not booked twice; the files stay for that run
         cmdCobranza->setEnabled(true);
-        errorctrl::ReportoError(r.ErrorNumero, r.Error, etiqueta);
+        errorctrl::AnotoError(r.ErrorNumero, r.Error, etiqueta);
+        if (r.SinSaber)
+            ui::MsgBox(r.Porque + "\r\n\r\nCuando la base de datos responda, vuelva a imputar: los pagos que hayan quedado "
+                                  "grabados se reconocen y no se graban otra vez.",
+                       ui::vbExclamation);
+        else
+            ui::MsgBox("No se pudo imputar la cobranza\r\n" + r.Porque + "\r\n\r\nNo se grabó ningún pago.", ui::vbCritical);
         return;
     }
     const QString yaImputados = "\r\n\r\nYa imputados: " + QString::number(r.YaImputados);

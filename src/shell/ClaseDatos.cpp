@@ -1,4 +1,5 @@
 #include "shell/ClaseDatos.h"
+#include "shell/RespuestaPerdida.h"
 #include "platform/db/pool.h"
 #include "platform/db/versionesquema.h"
 #include "platform/db/vida.h"
@@ -577,6 +578,31 @@ std::optional<qint64> ClaseDatos::altaAnterior(const QString& tabla, const std::
 bd::SiSeGrabo marco::filaConClave(const QString& tabla, const QString& clave, qint64 valor)
 {
     return bd::filaGrabada("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});
+}
+
+bd::SiSeGrabo marco::sinFilas(const QString& tabla, const QString& columna, qint64 valor)
+{
+    const bd::SiSeGrabo hay = filaConClave(tabla, columna, valor);
+    return [hay](bd::Conexion& c) -> std::optional<bool> {
+        const std::optional<bool> r = hay(c);
+        if (!r) return r;
+        return !*r;
+    };
+}
+
+bool marco::borrarFilas(bd::Conexion& c, const QString& tabla, const QString& columna, qint64 valor, int* filas)
+{
+    const QString sql = "DELETE FROM " + tabla + " WHERE " + columna + " = ?";
+    const QList<bd::Parametro> ps{bd::pEntero(columna, valor)};
+    *filas = 0;
+    if (c.motor() != bd::Motor::PostgreSQL || c.enTransaccion()) return c.ejecutar(sql, ps, filas);
+    bd::Transaccion t(c);
+    // a row another workstation holds is waited for as a delete of the frame waits
+    if (!t.ok() || !esperaCortaAOtroPuesto(c) || !c.ejecutar(sql, ps, filas)) return false;
+    // nothing deleted: nothing to store, the transaction ends undone
+    if (*filas == 0) return true;
+    c.alPerderseLaRespuesta(sinFilas(tabla, columna, valor));
+    return t.confirmar();
 }
 
 bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametro>& ps)

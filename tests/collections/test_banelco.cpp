@@ -3,12 +3,15 @@
 #include "collections/ImportoBanelco.h"
 #include "collections/clsPagos.h"
 #include "collections/frmBanelco.h"
+#include "common/bloqueoretenido.h"
+#include "common/cortesdegrabacion.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
 #include "reports/SesionInformes.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QDir>
 #include <QFile>
@@ -503,4 +506,75 @@ TEST_F(Banelco, ImprimeCadaMonedaConSuTotal)
     EXPECT_TRUE(t.contains("Total pesos $ 3.751.501,50")) << t.toStdString();
     EXPECT_TRUE(t.contains("Total dólares US$ 1.500,00")) << t.toStdString();
     EXPECT_FALSE(t.contains("3.753.001,50")) << t.toStdString();
+}
+
+// The booking's COMMIT meets its connection cut: stored and its answer lost (told booked, as
+// any run); cut before it reached the server (told nothing was stored, the reading kept, the
+// next press books it); the answer lost with the server then out of reach (told it cannot be
+// known and what to do; once back, the next press finds every payment booked); an insert's
+// answer lost inside the run (one box: nothing was stored).
+TEST_F(Banelco, CorteEnElCommitDiceSiSeImputo)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        frmBanelco* f = abrirBanelco(1);
+        leer(f, "COB1234.001");
+        ASSERT_EQ(f->grd1->Rows(), 3);
+        ASSERT_TRUE(c.ordenar(corte));
+        imputar(f);
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        const QString dicho = dialogos.ultimo();
+        EXPECT_EQ(pagos(), c.llega ? 3 : 0);
+        if (c.sabido()) {
+            EXPECT_EQ(dicho, "Pagos grabados correctamente ");
+            EXPECT_FALSE(f->cmdCobranza->isEnabled());
+        } else {
+            EXPECT_TRUE(dichoSinHacer(c, dicho, "No se pudo imputar la cobranza\r\n",
+                                      "vuelva a imputar el archivo: los pagos que hayan quedado grabados se reconocen y no se "
+                                      "graban otra vez.",
+                                      "No se grabó ningún pago del archivo."));
+            // the reading stays, to be booked again
+            EXPECT_EQ(f->grd1->Rows(), 3);
+            EXPECT_TRUE(f->cmdCobranza->isEnabled());
+            ASSERT_TRUE(corte.volver());
+            imputar(f);
+            if (c.caer)
+                EXPECT_TRUE(dialogos.ultimo().endsWith("Ya imputados: 3")) << dialogos.mensajes().join(" | ").toStdString();
+            else
+                EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+        }
+        EXPECT_EQ(pagos(), 3);
+        EXPECT_EQ(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_FPago = 5").toDouble(), 1000.0);
+        f->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Another workstation writing (SQLite: it holds the write lock past the wait; PostgreSQL: it
+// books a file of this network, holding its turn): one box in words, not the database's; the
+// reading kept; the first press once the other ends books the file.
+TEST_F(Banelco, OtroPuestoGrabandoLoDiceYElReintentoImputa)
+{
+    frmBanelco* f = abrirBanelco(1);
+    leer(f, "COB1234.001");
+    ASSERT_EQ(f->grd1->Rows(), 3);
+    {
+        EsperaCorta corta(300);
+        BloqueoRetenido otro(usaPostgres() ? QStringList{"SELECT pg_advisory_xact_lock(4250, 1)"} : QStringList{});
+        ASSERT_TRUE(otro.tomado());
+        imputar(f);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{"No se pudo imputar la cobranza\r\n" + QString(marco::textoOtroPuestoGraba)
+                                                   + "\r\n\r\nNo se grabó ningún pago del archivo."});
+        EXPECT_EQ(pagos(), 0);
+        EXPECT_EQ(f->grd1->Rows(), 3);
+        EXPECT_TRUE(f->cmdCobranza->isEnabled());
+    }
+    imputar(f);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos(), 3);
 }

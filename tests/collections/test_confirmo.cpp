@@ -1,7 +1,10 @@
 #include "collections/ConfirmoPagos.h"
 #include "catalogs/puestos_concurrentes.h"
 #include "common/bdprueba.h"
+#include "common/bloqueoretenido.h"
+#include "common/cortesdegrabacion.h"
 #include "customers/espera_de_puestos.h"
+#include "shell/ClaseDatos.h"
 #include <atomic>
 #include <thread>
 
@@ -318,4 +321,83 @@ TEST_F(ConfirmoPendientes, DosPuestosConfirmanElMismoNumeroALaVez)
         << res[rehusado].mensaje.toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos WHERE Pag_Recibo = 8842").toInt(), 1);
     EXPECT_EQ(pendientes(), 1);
+}
+
+// The confirmation's COMMIT meets its connection cut: stored and its answer lost (told
+// confirmed); cut before it reached the server (told nothing was stored, every receipt still
+// pending and booked by the next run with the numbers this one would have taken); the answer
+// lost with the server then out of reach (told it cannot be known and what to look at; once
+// back, the next run is refused as no longer pending and nothing is booked twice); a delete's
+// answer lost inside the run (told nothing was stored).
+TEST_F(ConfirmoPendientes, CorteEnElCommitDiceSiSeConfirmo)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
+    pagoPrevio(1, "A", 0, 41);
+    valor_(1, 7);
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos WHERE Pag_Cliente <> 1");
+        sql("DELETE FROM PagosPendientes");
+        const QList<ReciboPendiente> marcados{pendiente(30, 1, 1, false, true), pendiente(31, 1, 1, false, false, 8842)};
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        ASSERT_TRUE(c.ordenar(corte));
+        const ResultadoConfirmo r = ConfirmoPagos(marcados);
+        EXPECT_TRUE(corte.cortado());
+        EXPECT_EQ(pagos(), c.llega ? 2 : 0);
+        EXPECT_EQ(pendientes(), c.llega ? 0 : 2);
+        if (c.sabido()) {
+            EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+            EXPECT_EQ(r.mensaje, "Pagos confirmados");
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.mensaje.startsWith("Hubo un error al grabar pagos\r\n\r\n")) << r.mensaje.toStdString();
+            if (c.caer) {
+                EXPECT_TRUE(r.mensaje.contains("no se pudo saber si quedó grabado")) << r.mensaje.toStdString();
+                EXPECT_TRUE(r.mensaje.endsWith("recargue la grilla: los recibos confirmados ya no figuran como pendientes, y los que "
+                                               "siguen pendientes se pueden confirmar otra vez."))
+                    << r.mensaje.toStdString();
+                EXPECT_FALSE(r.mensaje.contains("No se grabó")) << r.mensaje.toStdString();
+            } else {
+                EXPECT_TRUE(r.mensaje.contains("No se pudo llegar a la base de datos.")) << r.mensaje.toStdString();
+                EXPECT_TRUE(r.mensaje.endsWith("No se grabó ningún pago.")) << r.mensaje.toStdString();
+            }
+            ASSERT_TRUE(corte.volver());
+            const ResultadoConfirmo otra = ConfirmoPagos(marcados);
+            EXPECT_EQ(otra.ok, !c.caer) << otra.mensaje.toStdString();
+            if (c.caer) EXPECT_TRUE(otra.mensaje.contains("ya no está pendiente")) << otra.mensaje.toStdString();
+        }
+        EXPECT_EQ(pagos(), 2);
+        EXPECT_EQ(pendientes(), 0);
+        EXPECT_EQ(numeros(30), "A0/42");
+        EXPECT_EQ(numeros(31), "A8842/0");
+    }
+}
+
+// Another workstation writing (SQLite: it holds the write lock past the wait; PostgreSQL: it
+// holds the company's receipt numbers): one box in words, not the database's; nothing booked,
+// every receipt pending; the first run once the other ends confirms them.
+TEST_F(ConfirmoPendientes, OtroPuestoGrabandoLoDiceYElReintentoConfirma)
+{
+    pagoPrevio(1, "A", 0, 41);
+    valor_(1, 7);
+    const QList<ReciboPendiente> marcados{pendiente(30, 1, 1, false, true), pendiente(31, 1, 1, true, true)};
+    {
+        EsperaCorta corta(300);
+        BloqueoRetenido otro(usaPostgres() ? QStringList{"SELECT pg_advisory_xact_lock(4243, 1)"} : QStringList{});
+        ASSERT_TRUE(otro.tomado());
+        const ResultadoConfirmo r = ConfirmoPagos(marcados);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.startsWith("Hubo un error al grabar pagos\r\n\r\n")) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.endsWith(QString(marco::textoOtroPuestoGraba) + "\r\n\r\nNo se grabó ningún pago."))
+            << r.mensaje.toStdString();
+        for (const char* palabras : {"lock", "locked", "55P03", "(5"}) EXPECT_FALSE(r.mensaje.contains(palabras)) << r.mensaje.toStdString();
+        EXPECT_EQ(pagos(), 0);
+        EXPECT_EQ(pendientes(), 2);
+    }
+    const ResultadoConfirmo r = ConfirmoPagos(marcados);
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(numeros(30), "A0/42");
+    EXPECT_EQ(numeros(31), "F1/0");
+    EXPECT_EQ(pendientes(), 0);
 }

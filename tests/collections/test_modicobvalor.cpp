@@ -1,4 +1,6 @@
+#include "collections/frmModiCob.h"
 #include "collections/frmModiCobValor.h"
+#include "common/cortesdegrabacion.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
 #include "platform/ui/grilla.h"
@@ -8,6 +10,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace prueba;
@@ -419,5 +422,120 @@ TEST_F(ModiCobValor, CeldaDeValorSobreLoQueOtroPuestoCambio)
                       + rs->campo("Val_NroCheque").texto().trimmed(),
                   QString(c.queda));
         cerrarVentanas();
+    }
+}
+
+// A receipt's change or delete whose answer is lost with the connection (PostgreSQL, through
+// the tests' relay), on every road of the correction windows: stored and its answer lost (told
+// done); cut before it reached the server, or the statement's own answer lost inside the
+// transaction (one box: nothing was stored; the window kept as typed; the next press does it);
+// the answer lost with the server then out of reach (one box: not known, and what to look at;
+// the window kept; once back, the next press does nothing twice).
+TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "an SQLite statement returns its outcome";
+    struct Camino {
+        const char* nombre;
+        // the receipt of group g made, the window opened on it and the change typed
+        std::function<QWidget*(int g)> abrir;
+        std::function<void(QWidget*)> pulsar;
+        bool pregunta;            // the press asks "Esta seguro...?" first
+        const char* hecho;        // 1 once stored ({g}: the group)
+        const char* dicho;        // the box once stored
+        const char* verificar;    // what the box of an unknown outcome tells to look at
+        const char* otraVez;      // the box of the press after an unknown outcome that stored
+    };
+    const auto conValor = [this](int g) {
+        instrumento(g, 8, "1452000.50", "00123456");
+        return pago(g, "A", 4500 + g, 0, "1250000.00");
+    };
+    const auto tipear = [](QWidget* w) {
+        auto* f = static_cast<frmModiCobValor*>(w);
+        f->mskImporte->setText("1.452.000,50");
+        return w;
+    };
+    const Camino caminos[] = {
+        {"cambio de un recibo cobrado",
+         [&](int g) { return tipear(abrirCon("P;" + QString::number(conValor(g)))); },
+         [](QWidget* w) { static_cast<frmModiCobValor*>(w)->cmdGrabar_Click(); }, false,
+         "SELECT COUNT(*) FROM Pagos WHERE Pag_Valores = {g} AND Pag_Importe = 1452000.50", "Pago modificado con exito",
+         "Vuelva a abrir el recibo para ver si tiene el cambio.", "Pago modificado con exito"},
+        {"cambio de un recibo pendiente",
+         [&](int g) {
+             instrumento(g, 8, "1452000.50", "00123456");
+             return tipear(abrirCon("Q;" + QString::number(g) + ";" + QString::number(pendiente(g, 55, 4500 + g, "1250000.00"))));
+         },
+         [](QWidget* w) { static_cast<frmModiCobValor*>(w)->cmdGrabar_Click(); }, false,
+         "SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Valores = {g} AND PagP_Importe = 1452000.50", "Pago modificado con exito",
+         "", "Pago modificado con exito"},
+        {"baja de un recibo cobrado", [&](int g) { return abrirCon("P;" + QString::number(conValor(g))); },
+         [](QWidget* w) { static_cast<frmModiCobValor*>(w)->cmdEliminarRecibo_Click(); }, true,
+         "SELECT 1 - COUNT(*) FROM Pagos WHERE Pag_Valores = {g}", "Pago eliminado",
+         "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.",
+         "El recibo ya no existe: otro puesto lo borró antes."},
+        {"baja de un recibo pendiente",
+         [&](int g) {
+             instrumento(g, 7, "1452000.50");
+             return abrirCon("Q;" + QString::number(g) + ";" + QString::number(pendiente(g, 55, 4500 + g, "1452000.50")));
+         },
+         [](QWidget* w) { static_cast<frmModiCobValor*>(w)->cmdEliminarRecibo_Click(); }, true,
+         "SELECT 1 - COUNT(*) FROM PagosPendientes WHERE PagP_Valores = {g}", "Pago eliminado",
+         "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue pendiente.",
+         "El recibo ya no está pendiente: otro puesto lo confirmó o lo borró."},
+        // the single receipt's correction shares the booked receipt's change
+        {"corrección de un recibo",
+         [&](int g) {
+             auto* f = requerir(dynamic_cast<frmModiCob*>(ui::MostrarConTag("frmModiCob", QString::number(conValor(g)))), "frmModiCob");
+             f->mskImporte->setText("1.452.000,50");
+             return static_cast<QWidget*>(f);
+         },
+         [](QWidget* w) { static_cast<frmModiCob*>(w)->cmdModificar->click(); }, false,
+         "SELECT COUNT(*) FROM Pagos WHERE Pag_Valores = {g} AND Pag_Importe = 1452000.50", "Pago modificado",
+         "Vuelva a abrir el recibo para ver si tiene el cambio.", "Pago modificado"},
+    };
+    int g = 600;
+    for (const Camino& k : caminos) {
+        for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
+            SCOPED_TRACE(std::string(k.nombre) + ", " + c.nombre);
+            ++g;
+            const QString hecho = QString(k.hecho).replace("{g}", QString::number(g));
+            CorteAlConfirmar corte;
+            ASSERT_TRUE(corte.corta());
+            const QPointer<QWidget> w = k.abrir(g);
+            const QString importe = w->findChild<QLineEdit*>("mskImporte")->text();
+            ASSERT_TRUE(c.ordenar(corte));
+            auto pulsar = [&] {
+                dialogos.limpiar();
+                if (k.pregunta) dialogos.respuestas.push_back(ui::vbYes);
+                k.pulsar(w);
+                QStringList m = dialogos.mensajes();
+                if (k.pregunta && !m.isEmpty() && m.first() == "Esta seguro de eliminar el recibo?") m.removeFirst();
+                return m;
+            };
+            const QStringList m = pulsar();
+            EXPECT_TRUE(corte.cortado());
+            ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+            EXPECT_EQ(valor(hecho).toInt(), c.llega ? 1 : 0);
+            if (c.sabido()) {
+                EXPECT_EQ(m[0], k.dicho);
+            } else {
+                if (c.caer) {
+                    EXPECT_TRUE(m[0].startsWith("Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: "
+                                                "verifíquelo antes de grabar otra vez.\n" + QString(k.verificar)))
+                        << m[0].toStdString();
+                } else {
+                    EXPECT_TRUE(m[0].startsWith("No se pudo llegar a la base de datos: no se grabó nada.\n")) << m[0].toStdString();
+                }
+                // the window stays, as typed
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_TRUE(w) << "the window closed";
+                EXPECT_EQ(static_cast<QWidget*>(ui::Instancia(w->objectName())), w.data());
+                EXPECT_EQ(w->findChild<QLineEdit*>("mskImporte")->text(), importe);
+                ASSERT_TRUE(corte.volver());
+                EXPECT_EQ(pulsar(), QStringList{c.caer ? k.otraVez : k.dicho});
+                EXPECT_EQ(valor(hecho).toInt(), 1);
+            }
+            cerrarVentanas();
+        }
     }
 }

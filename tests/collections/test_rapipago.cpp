@@ -6,6 +6,7 @@
 #include "collections/frmRapipago.h"
 #include "customers/clsClientes.h"
 #include "common/bloqueoretenido.h"
+#include "common/cortesdegrabacion.h"
 #include "common/servidorcaido.h"
 #include "common/ventanaprueba.h"
 #include "common/pares.h"
@@ -15,6 +16,7 @@
 #include "platform/rutas.h"
 #include "reports/ErrorCtrl.h"
 #include "reports/SesionInformes.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QDir>
 #include <QDirIterator>
@@ -655,4 +657,87 @@ TEST_F(Rapipago, ImputacionCortadaSeReintentaUnaVezYGrabaTodo)
     EXPECT_EQ(r.Grabados, 3);
     EXPECT_EQ(pagos(), 3);
     EXPECT_EQ(pagos("Pag_Cliente = 12345 AND Pag_Importe = 50000.75 AND Pag_FPago = 6"), 1);
+}
+
+// The booking's COMMIT meets its connection cut: stored and its answer lost (told booked, its
+// files gone); cut before it reached the server (told nothing was stored, in words, never the
+// driver's number; the grid and the files kept; the next press books them); the answer lost
+// with the server then out of reach (told it cannot be known and what to do; once back, the
+// next press finds every payment booked); an insert's answer lost inside the run (one box:
+// nothing was stored).
+TEST_F(Rapipago, CorteEnElCommitDiceSiSeImputo)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "an SQLite COMMIT returns its outcome";
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre) VALUES (555, 'Otro')");
+    for (const CorteDeGrabacion& c : kCortesDeGrabacion) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Pagos");
+        // the window opened through the cut, its objects with it
+        cerrarVentanas();
+        CorteAlConfirmar corte;
+        ASSERT_TRUE(corte.corta());
+        w = static_cast<frmRapipago*>(abrir("frmRapipago"));
+        ASSERT_TRUE(crearZip(recibe + "RP0510001.zip", {{"cobros.txt", fixture("cobros_20240510.txt")}}));
+        procesar();
+        ASSERT_EQ(w->grd1->Rows(), 3) << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_TRUE(c.ordenar(corte));
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_NE(dialogos.mostrados[0].titulo, "Ruv Izivu");
+        const QString dicho = dialogos.ultimo();
+        EXPECT_EQ(pagos(), c.llega ? 3 : 0);
+        if (c.sabido()) {
+            EXPECT_EQ(dicho, "Pagos grabados correctamente ");
+            EXPECT_EQ(archivosBajo(proceso), QStringList{});
+            continue;
+        }
+        EXPECT_TRUE(dichoSinHacer(c, dicho, "No se pudo imputar la cobranza\r\n",
+                                  "vuelva a imputar: los pagos que hayan quedado grabados se reconocen y no se graban otra vez.",
+                                  "No se grabó ningún pago."));
+        // the grid and its files stay, to be booked again
+        EXPECT_EQ(w->grd1->Rows(), 3);
+        EXPECT_TRUE(w->cmdCobranza->isEnabled());
+        EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/cobros.txt"});
+        ASSERT_TRUE(corte.volver());
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        if (c.caer)
+            EXPECT_TRUE(dialogos.mensajes().value(0).endsWith("Ya imputados: 3")) << dialogos.mensajes().join(" | ").toStdString();
+        else
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+        EXPECT_EQ(pagos(), 3);
+        EXPECT_EQ(archivosBajo(proceso), QStringList{});
+    }
+}
+
+// Another workstation writing (SQLite: it holds the write lock past the wait; PostgreSQL: it
+// books a file of this network, holding its turn): one box in words, not the driver's number
+// and text; the grid and the files kept; the first press once the other ends books them.
+TEST_F(Rapipago, OtroPuestoGrabandoLoDiceYElReintentoImputa)
+{
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre) VALUES (555, 'Otro')");
+    ASSERT_TRUE(crearZip(recibe + "RP0510001.zip", {{"cobros.txt", fixture("cobros_20240510.txt")}}));
+    procesar();
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    {
+        EsperaCorta corta(300);
+        BloqueoRetenido otro(usaPostgres() ? QStringList{"SELECT pg_advisory_xact_lock(7001, 2)"} : QStringList{});
+        ASSERT_TRUE(otro.tomado());
+        dialogos.limpiar();
+        w->cmdCobranza->click();
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(dialogos.ultimo(), "No se pudo imputar la cobranza\r\n" + QString(marco::textoOtroPuestoGraba)
+                                         + "\r\n\r\nNo se grabó ningún pago.");
+        EXPECT_NE(dialogos.mostrados[0].titulo, "Ruv Izivu");
+        EXPECT_EQ(pagos(), 0);
+        EXPECT_TRUE(w->cmdCobranza->isEnabled());
+        EXPECT_EQ(archivosBajo(proceso), QStringList{"RP0510001/cobros.txt"});
+    }
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos(), 3);
+    EXPECT_EQ(archivosBajo(proceso), QStringList{});
 }
