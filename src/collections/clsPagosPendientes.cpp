@@ -99,11 +99,15 @@ bd::RS clsPagosPendientes::KRD2CG() { return consultaONada("Select distinct PagP
 
 bool clsPagosPendientes::BorrarPendientes() { return conexion().ejecutar("DELETE FROM PagosPendientes"); }
 
-bool clsPagosPendientes::BorrarRecibo(int pNumValor)
+bool clsPagosPendientes::BorrarRecibo(int pNumValor) { return pNumValor != 0 && borrarPendientesDonde("PagP_Valores", pNumValor); }
+
+bool clsPagosPendientes::BorrarUnRecibo(int pId) { return pId > 0 && borrarPendientesDonde("PagP_Id", pId); }
+
+bool clsPagosPendientes::borrarPendientesDonde(const char* columna, int valor)
 {
-    if (pNumValor == 0) return false;
     int filas = 0;
-    if (!conexion().ejecutar("DELETE FROM PagosPendientes WHERE PagP_Valores = ?", {bd::pEntero("PagP_Valores", pNumValor)}, &filas))
+    if (!conexion().ejecutar(QStringLiteral("DELETE FROM PagosPendientes WHERE %1 = ?").arg(QLatin1String(columna)),
+                             {bd::pEntero(columna, valor)}, &filas))
         return false;
     // confirmed (booked and taken off the pending list) or deleted by another workstation meanwhile
     if (filas == 0) marco::decirNegativa("El recibo ya no está pendiente: otro puesto lo confirmó o lo borró.");
