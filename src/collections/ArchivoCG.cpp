@@ -228,6 +228,9 @@ Resultado Escribir(const QString& ruta, int* cantidad, QString* detalle)
         return Resultado::ErrorLectura;
     }
     if (grupos.isEmpty()) return Resultado::SinGrupos;   // unmarked in between
+    // the payments counted are the entries written: a group left without instruments writes none
+    if (cantidad)
+        *cantidad = int(std::count_if(grupos.cbegin(), grupos.cend(), [](const Grupo& g) { return !g.instrumentos.isEmpty(); }));
     // every account is checked before a byte is written: a bad one leaves no file behind
     error = SinCuenta(grupos);
     if (!error.isEmpty()) {

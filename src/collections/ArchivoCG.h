@@ -69,7 +69,8 @@ bool LeerGrupos(QVector<Grupo>* grupos, QString* error);
 enum class Resultado { Escrito, SinGrupos, SinCuenta, ErrorLectura, ErrorEscritura };
 // Writes the journal of the marked groups to ruta. Nothing is created or changed unless the
 // whole journal can be written: it goes to a temporary name and replaces ruta when complete.
-// Messages are left to the caller; detalle tells what failed, cantidad the marked groups.
+// Messages are left to the caller; detalle tells what failed, cantidad the payments written
+// (the marked groups that wrote an entry).
 Resultado Escribir(const QString& ruta, int* cantidad = nullptr, QString* detalle = nullptr);
 
 // The "Archivo CG" action after the validation window applied its changes and reloaded: the

@@ -254,6 +254,18 @@ bool clsPagos::BorroPagoXValor(int pnum)
     return filas > 0;
 }
 
+bool clsPagos::BorroRecibo(int pId)
+{
+    if (!conectado() || pId <= 0) return false;
+    int filas = 0;
+    const bool ok = escribirReferidas({}, {}, [&] {
+        return conexion().ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", pId)})
+               && conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pId)}, &filas);
+    }, [] {});
+    if (ok && filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
+    return ok && filas > 0;
+}
+
 int clsPagos::NuevoLote()
 {
     if (!conectado()) return 0;

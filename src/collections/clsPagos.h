@@ -57,6 +57,9 @@ public:
     bool addPagoEn(bd::Conexion& cn, QString* motivo = nullptr);
     // Deletes every receipt paid by the instrument group pnum (> 0).
     bool BorroPagoXValor(int pnum);
+    // Deletes the receipt pId alone: another receipt its instruments paid keeps them. A card
+    // debit it settled is open again.
+    bool BorroRecibo(int pId);
     // A new batch number, reserved for the caller (1 for the first batch); 0 on failure.
     int NuevoLote();
 

@@ -100,11 +100,14 @@ bd::RS clsPagosPendientes::KRD2CG() { return consultaONada("Select distinct PagP
 
 bool clsPagosPendientes::BorrarPendientes() { return conexion().ejecutar("DELETE FROM PagosPendientes"); }
 
-bool clsPagosPendientes::BorrarRecibo(int pNumValor)
+bool clsPagosPendientes::BorrarRecibo(int pNumValor) { return pNumValor != 0 && borrarPendientesDonde("PagP_Valores", pNumValor); }
+
+bool clsPagosPendientes::BorrarUnRecibo(int pId) { return pId > 0 && borrarPendientesDonde("PagP_Id", pId); }
+
+bool clsPagosPendientes::borrarPendientesDonde(const char* columna, int valor)
 {
-    if (pNumValor == 0) return false;
     int filas = 0;
-    if (!marco::borrarFilas(conexion(), "PagosPendientes", "PagP_Valores", pNumValor, &filas)) {
+    if (!marco::borrarFilas(conexion(), "PagosPendientes", columna, valor, &filas)) {
         marco::decirFallaDeEscritura(conexion(), "No se eliminó el recibo.",
                                      "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue pendiente.");
         return false;

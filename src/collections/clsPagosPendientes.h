@@ -52,6 +52,8 @@ public:
     bool BorrarPendientes();
     // Deletes every pending receipt of the group (> 0); its instruments stay.
     bool BorrarRecibo(int pNumValor);
+    // Deletes the pending receipt pId alone: another receipt of its group keeps the instruments.
+    bool BorrarUnRecibo(int pId);
     // Pending receipts of a period for the income control. QueFecha: 0 receipt date, 1
     // payment date, 2 entry (the receipt date, the last day included to 23:59). pEmpresa 0:
     // every company.
@@ -59,4 +61,8 @@ public:
     bd::RS ControlIngreso(const QDate& pDesde, const QDate& pHasta, int QueFecha, int pEmpresa, bool* ok = nullptr);
 
     static const marco::Tabla<clsPagosPendientes>& tabla();
+
+private:
+    // The pending receipts whose column equals valor (> 0) are deleted; none left is told.
+    bool borrarPendientesDonde(const char* columna, int valor);
 };

@@ -500,10 +500,13 @@ void frmCobranzaDiaria::cmdAgregarImputacion_Click()
 
     const bool negro = chkNegro->isChecked();
     if (*recibo == 0 && !negro) lblRE->setVisible(true);
+    // a receipt without a number is numbered at confirmation, whatever was typed before it in
+    // the group: stored neither typed nor automatic, the whole batch would be refused
+    const bool automatico = auto_ || *recibo == 0;
     ++contRecibos_;
     grd1->agregarFila({QString::number(contRecibos_), QString::number(*codigo), txtNombre->text(), QString::number(*recibo),
                        negro ? "1" : "0", cobranza_diaria::celda(*descuento), cobranza_diaria::celda(*importe), cboEmpresa->Value(), cboEmpresa->Text(),
-                       QString::number(tipoIva_), cuit_, cobranza_diaria::fecha(fecRecibo->date()), auto_ ? "1" : "0"});
+                       QString::number(tipoIva_), cuit_, cobranza_diaria::fecha(fecRecibo->date()), automatico ? "1" : "0"});
     const int n = grd1->Rows();
     grd1->setCaption(QString::number(n) + (n == 1 ? " Recibo a Imputar" : " Recibos a Imputar"));
     cmdEliminarGrd1->setEnabled(true);

@@ -476,7 +476,9 @@ void frmModiCobValor::cmdEliminarRecibo_Click()
     if (!valido_) return;
     if (ui::MsgBox("Esta seguro de eliminar el recibo?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) != ui::vbYes) return;
     const marco::YaDicho dicho;
-    const bool ok = tipo_ == "Q" ? pendientes().BorrarRecibo(grupo_) : pagos().BorroPagoXValor(grupo_);
+    // the receipt on show alone: another receipt the same instruments paid (another customer's,
+    // as one cheque may pay two) keeps them and stays, so nobody owes again what he paid
+    const bool ok = tipo_ == "Q" ? pendientes().BorrarUnRecibo(idPendiente_) : pagos().BorroRecibo(numero_);
     if (!ok) {
         if (!dicho()) ui::MsgBox("El pago no fue eliminado", ui::vbCritical);
         return;

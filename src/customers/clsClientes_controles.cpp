@@ -22,16 +22,17 @@ bd::RS clsClientes::SinCUIT()
     // "Without a tax number" is a CUIT that sorts before '1' character by character: none,
     // empty, blank, or opening with a character below the digit 1 ("0", "-", ...). Comparing
     // with '1' would follow the column's collation, and a linguistic one passes over the dash,
-    // so the first character is matched against those characters themselves.
+    // so the first character is matched against those characters themselves. A family billed
+    // by several lines is one customer to mend: listed once.
     return consultaONada(
         "SELECT "
         "cli_cod , cli_nombre, cli_email, cli_tel "
-        "From Prefacturas "
-        "inner join clientes on pre_familia = cli_cod "
-        "where SUBSTR(COALESCE(cli_cuit, ''), 1, 1) IN "
+        "From clientes "
+        "where EXISTS (SELECT 1 FROM Prefacturas WHERE pre_familia = cli_cod) "
+        "and SUBSTR(COALESCE(cli_cuit, ''), 1, 1) IN "
         "('', ' ', '!', '\"', '#', '$', '%', '&', '''', '(', ')', '*', '+', ',', '-', '.', '/', '0') "
         "and cli_negro=0 and cli_estado = 1 "
-        "order by pre_familia,pre_cliente,pre_id ");
+        "order by cli_cod ");
 }
 
 bd::RS clsClientes::ConsulMigra(const QDate& pfecha, const QString& pOrden)

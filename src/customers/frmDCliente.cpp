@@ -35,11 +35,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 QEL_VENTANA(frmDCliente);
 
@@ -557,10 +560,25 @@ void frmDCliente::Form_Activate()
         Unload();
         return;
     }
+    const bool entrega = std::exchange(hayEntrega_, false);
+    const QString modo = Tag.toUpper();
+    const Modo pedido = modo == "AGREGAR" ? Modo::Alta : modo == "EDITAR" ? Modo::Edicion : Modo::Consulta;
     // coming back (from the products window, which does not write the customer) reads the
     // record again only for consultation: while adding or editing, the boxes keep what the
-    // user typed
-    if (enModo_ && modo_ != Modo::Consulta) return;
+    // user typed, also when another customer is asked for meanwhile
+    if (enModo_ && modo_ != Modo::Consulta) {
+        const bool otro = pedido == Modo::Alta ? modo_ != Modo::Alta : modo_ == Modo::Alta || (entregado_ > 0 && entregado_ != codigo_);
+        Tag = modo_ == Modo::Alta ? QStringLiteral("Agregar") : QStringLiteral("Editar");
+        if (entrega && otro)
+            ui::MsgBox(QString::fromUtf8(modo_ == Modo::Alta ? "La ficha está dando de alta un cliente"
+                                                             : "La ficha está editando el cliente %1")
+                               .arg(codigo_)
+                           + QString::fromUtf8(": grabe o cancele los cambios antes de abrir otro cliente."),
+                       ui::vbExclamation);
+        return;
+    }
+    // a request by name that hands no customer shows the one on show
+    if (entrega && entregado_ > 0) codigo_ = entregado_;
     enModo_ = true;
     agregando_ = true;
     webNombre_.clear();
@@ -570,8 +588,7 @@ void frmDCliente::Form_Activate()
     webIva_ = 1;
     rechazado_ = nullptr;
 
-    const QString modo = Tag.toUpper();
-    modo_ = modo == "AGREGAR" ? Modo::Alta : modo == "EDITAR" ? Modo::Edicion : Modo::Consulta;
+    modo_ = pedido;
     if (modo_ != Modo::Alta) {
         agregando_ = false;
         if (!CargoRegistro()) return;
@@ -795,6 +812,16 @@ void frmDCliente::MuestroAbonado()
 }
 
 void frmDCliente::Form_Unload() { Tag.clear(); }
+
+void frmDCliente::Form_Entregar()
+{
+    hayEntrega_ = true;
+    entregado_ = ClienteActual;
+    // brought forward in the area, the window is activated and takes it then; otherwise (a
+    // window of its own, or the child already active) no activation comes
+    auto* sub = qobject_cast<QMdiSubWindow*>(marco());
+    if (!sub || !ui::areaMdi() || ui::areaMdi()->activeSubWindow() == sub) Form_Activate();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Checks on leaving a field

@@ -39,6 +39,9 @@ public:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload() override;
+    // Asked for again while open: the customer and mode handed over are shown at once, unless
+    // a customer is being added or edited here (its typed work stays, and the user is told).
+    void Form_Entregar() override;
 
     // The card-number check: Luhn over the digits of the text, the check digit last.
     static bool EsTarjetaValida(const QString& numero);
@@ -160,6 +163,9 @@ private:
     bool catalogosCargados_ = false;
     bool enModo_ = false;   // the first activation set the window up in its mode
     int codigo_ = 0;        // the customer to load, as the opener handed it
+    // handed over while open, not taken yet: the customer and the opener's tag
+    bool hayEntrega_ = false;
+    int entregado_ = 0;
     int usuario_ = 0;       // the logged-in user at load
     int tipoAbo_ = 0;
     int tipoAboMostrado_ = 0;

@@ -564,27 +564,36 @@ void frmDeudores::altoTwips(int twips)
     m->resize(m->width(), ui::Pixeles(twips, logicalDpiY()));
 }
 
+// The row buttons act on the debtor chosen in the list: with none (an empty list, no row) the
+// user is told so.
+bool frmDeudores::deudorElegido()
+{
+    if (grd1->Rows() > 0 && grd1->Row() >= 0) return true;
+    ui::MsgBox("Elija un deudor de la lista.", ui::vbExclamation);
+    return false;
+}
+
 void frmDeudores::cmdCli_Click()
 {
-    if (grd1->Row() < 0) return;
+    if (!deudorElegido()) return;
     MostrarConCliente("frmDCliente", "Consulta", grd1->texto("Cliente").toInt(), this);
 }
 
 void frmDeudores::cmdRenovaciones_Click()
 {
-    if (grd1->Row() < 0) return;
+    if (!deudorElegido()) return;
     MostrarConCliente("frmRenovaciones", "Deudores", grd1->texto("Cliente").toInt(), this, grd1->texto("Nombre"));
 }
 
 void frmDeudores::cmdDetalle_Click()
 {
-    if (grd1->Row() < 0) return;
+    if (!deudorElegido()) return;
     MostrarConCliente("frmDetalle", "Deudores", grd1->texto("Cliente").toInt(), this, grd1->texto("Nombre"));
 }
 
 void frmDeudores::cmdCuenta_Click()
 {
-    if (grd1->Row() < 0) return;
+    if (!deudorElegido()) return;
     ui::MostrarConTag("frmCuenta", grd1->texto("Cliente"), ui::Modo::Modeless, this);
     ClienteActual = 0;
     NombreCliente.clear();

@@ -117,6 +117,7 @@ private:
     void armar();
     clsVentas& ventas();
     void botonesFilas(bool habilitar);
+    bool deudorElegido();
     void mostrarTotales(const Moneda& cd, const Moneda& cd2);
     void bloquearSeleccion(bool bloquear);
     FilaMail filaMail(int fila) const;

@@ -15,12 +15,13 @@ const std::vector<marco::Referencia>& referencias()
 }
 
 // The columns an update writes: the creation stamp and its user stay as the insert left them.
-// An edit dates the record to its own day, as it stamps its user.
+// The record's date is when it was renewed (a months-based expiry counts from it): written only
+// when the caller changed it, never stamped by an edit.
 const marco::Tabla<clsRenovaciones>& tablaCambio()
 {
     static const marco::Tabla<clsRenovaciones> t{"Renovaciones", "Ren_Id", &clsRenovaciones::Id, {
         {"Ren_Cli", &clsRenovaciones::Cli},
-        {"Ren_Fecha", &clsRenovaciones::Fecha, marco::sello, marco::fechaVacia},
+        {"Ren_Fecha", &clsRenovaciones::Fecha, marco::fechaVacia},
         {"Ren_NroCli", &clsRenovaciones::NroCli, 4},
         {"Ren_Comentario", &clsRenovaciones::Comentario, 50},
         {"Ren_Meses", &clsRenovaciones::Meses},

@@ -408,8 +408,9 @@ void frmRenovaciones::cmdOk_Click()
             MostrarRenovacion();
             return;
         }
+        // the record's date is when it was renewed, which a months-based expiry counts from:
+        // a comment edited later leaves it alone
         e.Comentario = txtComentario->text();
-        e.Fecha = QDateTime(relojreno::ahora().date(), QTime(0, 0));
         e.UserModi = usuario_;
         if (e.updateRenovaciones()) {
             if (!Relistar()) return;

@@ -207,7 +207,8 @@ ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance)
                 QString borrado;
                 if (salio) {
                     ++r.enviados;
-                    if (!QFile::remove(adjunto))
+                    // a test run leaves the outbox as it found it, for the real run to send
+                    if (!prueba && !QFile::remove(adjunto))
                         borrado = "No se pudo borrar " + QDir::toNativeSeparators(adjunto)
                                   + " después de enviarlo: el próximo envío lo mandaría otra vez\r\n";
                 } else {

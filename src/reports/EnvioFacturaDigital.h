@@ -30,8 +30,8 @@ struct ResultadoEnvio {
 };
 
 // The run (the Click of "Enviar Impresas por Mail"); in test mode every mail goes to the test
-// mailbox and no history note is written. Only one run at a time: a second call while one is
-// pausing between mails returns at once with realizado false.
+// mailbox, no history note is written and the files stay in the outbox. Only one run at a
+// time: a second call while one is pausing between mails returns at once with realizado false.
 ResultadoEnvio EnviarFacturasDigitales(bool prueba, const AvanceEnvio& avance = {});
 bool EnvioEnCurso();
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QEL_VENTANA(frmImpreFacturas);
 
@@ -408,8 +409,13 @@ void frmImpreFacturas::Correr(bool duplicados)
             Resumen(true);
             return;
         }
+        // the question names the next batch as it will be: what is left when less than a batch
+        int restantes = 0;
+        for (int f = 0; f < grd1->Rows(); ++f)
+            if (!omitidas.contains(grd1->celda(f, colId).toLongLong())) ++restantes;
+        if (restantes == 0) continue;   // nothing left: the run ends without asking
         const QString fin = "\r\n";
-        if (ui::MsgBox(QString::fromUtf8("Próximas ") + QString::number(cuantas_) + " Facturas?" + fin + fin + "Si = Continua"
+        if (ui::MsgBox(QString::fromUtf8("Próximas ") + QString::number(std::min(cuantas_, restantes)) + " Facturas?" + fin + fin + "Si = Continua"
                            + fin + "NO = Cancela Proceso" + fin,
                        ui::vbYesNo | ui::vbQuestion)
             != ui::vbYes) {

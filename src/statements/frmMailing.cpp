@@ -497,9 +497,9 @@ void frmMailing::vaciarLista()
     listaConFacturacion_ = false;
 }
 
-void frmMailing::listaLlena(const QString& sufijo)
+void frmMailing::listaLlena(int cuantos, const QString& sufijo)
 {
-    grd1->setCaption(QString::number(grd1->Rows()) + sufijo);
+    grd1->setCaption(QString::number(cuantos) + sufijo);
     botonesLista(true);
 }
 
@@ -526,8 +526,10 @@ void frmMailing::cmdBuscar_Click()
                            rs->campo("Cli_Email").texto(), "0"});
         if (!relleno.seguir()) return;
     }
+    // the support mailbox's row is no customer found
+    const int clientes = grd1->Rows();
     agregarSoporte(false);
-    listaLlena(" Clientes encontrados");
+    listaLlena(clientes, " Clientes encontrados");
 }
 
 void frmMailing::cmdBorrar_Click()
@@ -562,7 +564,7 @@ void frmMailing::cmdCargar_Click()
         grd1->agregarFila({"", "", "", l, "1"});
         if (!relleno.seguir()) return;
     }
-    listaLlena(" Clientes encontrados");
+    listaLlena(grd1->Rows(), " Clientes encontrados");
 }
 
 void frmMailing::Command1_Click()
@@ -586,7 +588,7 @@ void frmMailing::Command1_Click()
     }
     listaConFacturacion_ = true;
     agregarSoporte(true);
-    listaLlena(" mails");
+    listaLlena(grd1->Rows(), " mails");
 }
 
 void frmMailing::marcarTodos(bool marca)

@@ -143,7 +143,7 @@ private:
     void armar();
     void CargarCombos();
     void vaciarLista();
-    void listaLlena(const QString& sufijo);
+    void listaLlena(int cuantos, const QString& sufijo);
     void botonesLista(bool habilitar);
     void marcarTodos(bool marca);
     void agregarSoporte(bool marcada);

@@ -163,8 +163,10 @@ void frmParvixMail::cmdBuscar_Click()
                            rs->campo("Cli_Nombre").texto(), rs->campo("Cli_Email").texto()});
         if (!relleno.seguir()) return;
     }
+    // the support mailbox's row is no customer found
+    const int clientes = grd1->Rows();
     grd1->agregarFila({"1", "Soporte", "0", "Soporte", config::texto("SMTP/CasillaSoporte")});
-    grd1->setCaption(QString::number(grd1->Rows()) + " Clientes encontrados");
+    grd1->setCaption(QString::number(clientes) + " Clientes encontrados");
 }
 
 void frmParvixMail::cmdDesmarcar_Click()

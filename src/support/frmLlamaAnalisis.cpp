@@ -243,10 +243,8 @@ void frmLlamaAnalisis::Form_Unload() { descargado_ = true; }
 void frmLlamaAnalisis::Form_Activate()
 {
     if (llenando_) return;
-    if (clienteEntregado_.isEmpty()) {
-        txtCliNombre->clear();
-        return;
-    }
+    // opened with no customer, the box holds what the user typed: an activation leaves it
+    if (clienteEntregado_.isEmpty()) return;
     chkCli->setChecked(false);
     txtCliNombre->setText(clienteEntregado_);
     for (QCheckBox* c : {chkFIngre, chkFCierre, chkTel, chkCrea, chkCierre, chkAsunto}) c->setChecked(true);

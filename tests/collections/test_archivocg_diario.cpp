@@ -102,7 +102,7 @@ TEST_F(DiarioCobranzas, GruposMarcadosConTodosSusRecibos)
     instrumento(5, 1, "1234.56", "Rio");
     pendiente(5, 10, "1000", true);
     pendiente(5, 20, "234.56", false, true, 2);
-    // group 3: every instrument deleted, still counted
+    // group 3: every instrument deleted, no entry: not counted as a payment
     pendiente(3, 30, "50");
     // group 4: not marked, not written
     instrumento(4, 7, "99");
@@ -113,7 +113,7 @@ TEST_F(DiarioCobranzas, GruposMarcadosConTodosSusRecibos)
 
     int cantidad = -1;
     ASSERT_EQ(ArchivoCG::Escribir(ruta(), &cantidad), ArchivoCG::Resultado::Escrito);
-    EXPECT_EQ(cantidad, 3);
+    EXPECT_EQ(cantidad, 2) << "groups 5 and 8 wrote an entry";
     EXPECT_EQ(cgLeer(ruta()), QByteArray("Comienzo\r\n"
                                          "1;05032024;Diez\r\n"
                                          "2;112310;123456;0;\r\n"

@@ -1,4 +1,5 @@
 #include "catalogs/clsCuentas.h"
+#include "collections/ConfirmoPagos.h"
 #include "collections/GraboGrupo.h"
 #include "collections/clsPagos.h"
 #include "collections/frmCobranzaDiaria.h"
@@ -239,21 +240,60 @@ TEST_F(CobranzaDiaria, SinLaCuentaDeCajaChicaElGrupoSeGrabaIgual)
     EXPECT_EQ(f->grd1->Rows() + f->grd2->Rows(), 0);
 }
 
+// A typed number turns the group's automatic numbering off for the receipts typed after it; a
+// receipt with number 0 is automatic whatever came before it in the group (typed after 7, or
+// 1235 typed and 0 put back), so the batch confirms: 7 kept, the others numbered.
 TEST_F(CobranzaDiaria, UnNumeroTipeadoApagaLaNumeracionAutomaticaDelGrupo)
 {
     frmCobranzaDiaria* f = ventana();
-    valor(f, 7, "300");
+    valor(f, 7, "400");
     recibo(f, 55, "100");                  // number 0: automatic
     dialogos.limpiar();
     recibo(f, 55, "100", "7");             // above every number known: asked, yes by default
     EXPECT_EQ(dialogos.mensajes(), QStringList({"El NUMERO DE RECIBO es correcto ?", "El NUMERO DE RECIBO es correcto ?"}));
     EXPECT_FALSE(f->numeracionAutomatica());
-    recibo(f, 55, "100");                  // number 0 again, the flag stays off
-    EXPECT_EQ(f->grd1->celda(0, "Auto") + f->grd1->celda(1, "Auto") + f->grd1->celda(2, "Auto"), "100");
+    recibo(f, 66, "100");                  // number 0 after a typed one
+    f->txtCodigo->setText("66");           // 1235 typed, then 0 put back
+    f->txtCodigo_LostFocus();
+    f->txtNroRecibo->setText("1235");
+    f->txtNroRecibo_LostFocus();
+    f->txtNroRecibo->setText("0");
+    f->txtNroRecibo_LostFocus();
+    f->mskImporte->setText("100");
+    f->cmdAgregarImputacion_Click();
+    ASSERT_EQ(f->grd1->Rows(), 4);
+    EXPECT_EQ(f->grd1->celda(0, "Auto") + f->grd1->celda(1, "Auto") + f->grd1->celda(2, "Auto") + f->grd1->celda(3, "Auto"), "1011");
     ASSERT_TRUE(f->cmdAgregarRecibo_Click());
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Auto = 1").toInt(), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PagosPendientes WHERE PagP_Auto = 1 AND PagP_NroRec = 0").toInt(), 3);
     EXPECT_EQ(valor("SELECT PagP_Auto FROM PagosPendientes WHERE PagP_NroRec = 7").toInt(), 0);
     EXPECT_TRUE(f->numeracionAutomatica());
+
+    // Confirmar Pagos takes the whole batch as stored
+    sql("UPDATE PagosPendientes SET PagP_Ok = 1");
+    QList<ReciboPendiente> marcados;
+    for (bd::RS rs = cn().consultar("SELECT * FROM PagosPendientes ORDER BY PagP_Id"); rs && !rs->Eof(); rs->MoveNext()) {
+        ReciboPendiente r;
+        r.Id = rs->campo("PagP_Id").entero();
+        r.Cliente = rs->campo("PagP_Cli").entero();
+        r.Recibo = rs->campo("PagP_NroRec").entero();
+        r.Fecha = rs->campo("PagP_FechaRec").fechaHora();
+        r.Presup = rs->campo("PagP_Presup").booleano();
+        r.Descuento = rs->campo("PagP_Dto").moneda();
+        r.Importe = rs->campo("PagP_Importe").moneda();
+        r.Empresa = rs->campo("PagP_Empresa").entero();
+        r.Valores = rs->campo("PagP_Valores").entero();
+        r.Auto = rs->campo("PagP_Auto").booleano();
+        marcados << r;
+    }
+    ASSERT_EQ(marcados.size(), 4);
+    const ResultadoConfirmo r = ConfirmoPagos(marcados);
+    ASSERT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(r.grabados, 4);
+    QStringList numeros;
+    for (bd::RS rs = cn().consultar("SELECT Pag_Recibo, Pag_NRE FROM Pagos ORDER BY Pag_Id"); rs && !rs->Eof(); rs->MoveNext())
+        numeros << rs->campo(0).texto() + "/" + rs->campo(1).texto();
+    EXPECT_EQ(numeros, (QStringList{"0/1", "7/0", "0/2", "0/3"}));
+    EXPECT_EQ(filas("PagosPendientes"), 0);
 
     // the number is taken now; companies of class C and the non-fiscal account are not checked
     dialogos.limpiar();

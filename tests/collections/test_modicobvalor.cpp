@@ -259,6 +259,48 @@ TEST_F(ModiCobValor, EliminarUnReciboQueOtroPuestoYaQuitoNoSeDaPorHecho)
     }
 }
 
+// One cheque of $ 30.000,00 paid two receipts of two customers (booked 4521 of customer 55 for
+// $ 18.000,00 and 4522 of customer 61 for $ 12.000,00; pending 4411 and 4412 alike): deleting
+// the one on show takes it alone. The other customer's receipt and the cheque stay as stored,
+// so customer 61 owes nothing again.
+TEST_F(ModiCobValor, EliminarReciboBorraSoloElQueSeMuestra)
+{
+    const int cheque = instrumento(21, 8, "30000.00", "00771234");
+    const int r4521 = pago(21, "A", 4521, 0, "18000.00");
+    const int r4522 = pago(21, "A", 4522, 0, "12000.00");
+    sql("UPDATE Pagos SET Pag_Cliente = 61 WHERE Pag_Id = " + QString::number(r4522));
+    instrumento(22, 8, "30000.00", "00771235");
+    const int p4411 = pendiente(22, 55, 4411, "18000.00");
+    const int p4412 = pendiente(22, 61, 4412, "12000.00");
+    struct Caso { QString tag; const char* tabla; const char* clave; int borrado, queda; };
+    const Caso casos[] = {
+        {"P;" + QString::number(r4521), "Pagos", "Pag_Id", r4521, r4522},
+        {"Q;22;" + QString::number(p4411), "PagosPendientes", "PagP_Id", p4411, p4412},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tag.toStdString());
+        frmModiCobValor* f = abrirCon(c.tag);
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(ui::vbYes);
+        f->cmdEliminarRecibo_Click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList({"Esta seguro de eliminar el recibo?", "Pago eliminado"}));
+        const QString cuenta = QString("SELECT COUNT(*) FROM %1 WHERE %2 = ").arg(c.tabla, c.clave);
+        EXPECT_EQ(valor(cuenta + QString::number(c.borrado)).toInt(), 0);
+        EXPECT_EQ(valor(cuenta + QString::number(c.queda)).toInt(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cerrarVentanas();
+    }
+    bd::RS rs = cn().consultar("SELECT Pag_Cliente, Pag_Recibo, Pag_Importe, Pag_Valores FROM Pagos");
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->campo("Pag_Cliente").entero(), 61);
+    EXPECT_EQ(rs->campo("Pag_Recibo").entero(), 4522);
+    EXPECT_EQ(rs->campo("Pag_Importe").moneda().crudo(), Moneda::desdeCentavos(1200000).crudo());
+    EXPECT_EQ(rs->campo("Pag_Valores").entero(), 21);
+    EXPECT_EQ(valor("SELECT PagP_Cli FROM PagosPendientes").toInt(), 61);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 2) << "the cheques stay recorded";
+    EXPECT_EQ(valor("SELECT Val_NumValor FROM Valores WHERE Val_Id = " + QString::number(cheque)).toInt(), 21);
+}
+
 TEST_F(ModiCobValor, CierreBorradoYPermisos)
 {
     instrumento(8, 7, "100");
@@ -276,7 +318,8 @@ TEST_F(ModiCobValor, CierreBorradoYPermisos)
     dialogos.respuestas.push_back(ui::vbYes);
     f->cmdEliminarRecibo_Click();
     EXPECT_EQ(dialogos.mensajes(), QStringList({"Esta seguro de eliminar el recibo?", "Pago eliminado"}));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Pagos").toInt(), 1);
+    EXPECT_EQ(valor("SELECT Pag_Recibo FROM Pagos").toInt(), 502) << "the group's other receipt stays";
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Valores").toInt(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::Instancia("frmModiCobValor"), nullptr);

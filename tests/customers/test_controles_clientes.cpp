@@ -160,7 +160,7 @@ TEST_F(ControlesClientes, SinCUITListaLosFacturadosSinCUITUnaVezPorLinea)
         cliente({c.cod, "Cliente " + QString::number(c.cod), c.cuit, c.estado, c.negro});
         linea(QString::number(c.cod), QString::number(c.cod));
     }
-    // billed by two lines: listed twice; a customer only served by a line is not the billed one
+    // billed by two lines: listed once; a customer only served by a line is not the billed one
     linea("3", "20");
     cliente({20, "Servido", ""});
     cliente({21, "Sin líneas", ""});
@@ -174,7 +174,7 @@ TEST_F(ControlesClientes, SinCUITListaLosFacturadosSinCUITUnaVezPorLinea)
     clsClientes cli;
     bd::RS rs = cli.SinCUIT();
     ASSERT_TRUE(rs);
-    EXPECT_EQ(columna(rs, "cli_cod"), QString("1 2 3 3 4 5 6 10 14").split(' '));
+    EXPECT_EQ(columna(rs, "cli_cod"), QString("1 2 3 4 5 6 10 14").split(' '));
     rs->MoveFirst();
     EXPECT_EQ(rs->campo("cli_nombre").texto(), "Cliente 1");
     EXPECT_EQ(rs->campo("cli_tel").texto(), "tel 1");
@@ -292,11 +292,11 @@ TEST_F(ControlesClientes, VentanaSinCUIT)
     w = abrir("frmSinCUIT");
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
     ui::Grilla* g = grilla(w);
-    ASSERT_EQ(g->Rows(), 3);
-    EXPECT_EQ(columna(g, "Cod"), QString("2 2 4").split(' '));
-    EXPECT_EQ(g->celda(2, "Nombre"), "Tab\tuno") << "a tab in a value keeps to its cell";
-    EXPECT_EQ(g->celda(2, "Telefono"), "tel 4");
-    EXPECT_EQ(g->celda(2, "Correo"), "4@x.com");
+    ASSERT_EQ(g->Rows(), 2) << "the family billed by two lines is listed once";
+    EXPECT_EQ(columna(g, "Cod"), QString("2 4").split(' '));
+    EXPECT_EQ(g->celda(1, "Nombre"), "Tab\tuno") << "a tab in a value keeps to its cell";
+    EXPECT_EQ(g->celda(1, "Telefono"), "tel 4");
+    EXPECT_EQ(g->celda(1, "Correo"), "4@x.com");
 }
 
 TEST_F(ControlesClientes, VentanaControlDeMigraciones)

@@ -12,6 +12,7 @@
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/grilla.h"
+#include "shell/Todo.h"
 #include "shell/globales.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -1141,6 +1144,90 @@ TEST_F(FichaCliente, VolverDeProductosReleeSoloEnConsulta)
         EXPECT_EQ(w->txtNombre->isReadOnly(), QString(caso.modo) == "Consulta");
         ui::fijarGuionModal({});
     }
+}
+
+// The record open beside a list is asked for again, by the shared roads every opener takes
+// (the Parvix list's double click, "Ver"/"Editar" of the queries, the debtors, the renewals):
+// it shows the customer and mode handed over; while editing, the typed work stays and the user
+// is told.
+TEST_F(FichaCliente, AbiertaJuntoALaListaMuestraElClienteEntregado)
+{
+    cliente(201, "Bonetto");
+    cliente(202, "Rivarola");
+    QMdiArea area;
+    area.resize(1400, 900);
+    area.show();
+    ui::fijarAreaMdi(&area);
+    auto* lista = new ui::Formulario;
+    ui::MostrarVentana(lista, ui::Modo::Modeless);
+    auto volverALaLista = [&] { area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(lista->marco())); };
+    auto dobleClic = [&](int cod) {
+        volverALaLista();
+        ClienteActual = cod;
+        ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modeless, lista);
+    };
+
+    dobleClic(201);
+    QPointer<frmDCliente> w = dynamic_cast<frmDCliente*>(ui::Instancia("frmDCliente"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtNombre->text(), "Bonetto");
+    dobleClic(202);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCodigo->text(), "202");
+    EXPECT_EQ(w->txtNombre->text(), "Rivarola");
+    EXPECT_EQ(w->Caption(), "Datos del Cliente [Consulta]");
+
+    // Editar on Bonetto from a list: Bonetto's record, editable
+    volverALaLista();
+    MostrarConCliente("frmDCliente", "Editar", 201, lista);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txtCodigo->text(), "201");
+    EXPECT_EQ(w->txtNombre->text(), "Bonetto");
+    EXPECT_EQ(w->Caption(), QString::fromUtf8("Datos del Cliente [Edición]"));
+    EXPECT_FALSE(w->txtNombre->isReadOnly());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    // typed work is never dropped for another customer, by either road
+    w->txtNombre->setText("Bonetto Hnos");
+    for (const bool editar : {false, true}) {
+        SCOPED_TRACE(editar ? "Editar" : "doble clic");
+        dialogos.limpiar();
+        if (editar) {
+            volverALaLista();
+            MostrarConCliente("frmDCliente", "Editar", 202, lista);
+        } else {
+            dobleClic(202);
+        }
+        ASSERT_TRUE(w);
+        EXPECT_EQ(dialogos.mensajes(),
+                  QStringList{QString::fromUtf8("La ficha está editando el cliente 201: grabe o cancele los cambios antes de abrir otro cliente.")});
+        EXPECT_EQ(w->txtCodigo->text(), "201");
+        EXPECT_EQ(w->txtNombre->text(), "Bonetto Hnos");
+        EXPECT_EQ(w->Caption(), QString::fromUtf8("Datos del Cliente [Edición]"));
+    }
+    // the same customer asked for again keeps the editing as it is, without a word
+    dialogos.limpiar();
+    dobleClic(201);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(w->txtNombre->text(), "Bonetto Hnos");
+    // its save writes the customer it shows
+    w->txtTelefono->setFocus();
+    w->cmdOk->click();
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 201").toString(), "Bonetto Hnos");
+    EXPECT_EQ(valor("SELECT Cli_Nombre FROM Clientes WHERE Cli_Cod = 202").toString(), "Rivarola");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // asked for while it is the window in use already (no activation comes): it still takes it
+    dobleClic(202);
+    w = dynamic_cast<frmDCliente*>(ui::Instancia("frmDCliente"));
+    ASSERT_TRUE(w);
+    ClienteActual = 201;
+    ui::MostrarConTag("frmDCliente", "Consulta", ui::Modo::Modeless, lista);
+    EXPECT_EQ(w->txtNombre->text(), "Bonetto Hnos");
+    EXPECT_EQ(ClienteActual, 0);
+
+    prueba::cerrarVentanas();
+    ui::fijarAreaMdi(nullptr);
 }
 
 TEST_F(FichaCliente, ProductosSinVentanaAvisa)

@@ -617,6 +617,43 @@ TEST_F(VentanaDeudores, LosBotonesDeFilaEntreganElClienteActual)
     EXPECT_EQ(visto, QStringList{"frmCuenta tag=5 cliente=0 nombre= modeless"});
 }
 
+// With no debtor chosen (a run that lists nobody, or a list with no row current) each row
+// button says so and opens nothing.
+TEST_F(VentanaDeudores, LosBotonesDeFilaSinDeudorElegidoLoDicen)
+{
+    cliente(5, "Beta");
+    venta(5, QDate(2026, 1, 5), "A", 1, "1234.50");
+    QStringList visto;
+    std::vector<std::unique_ptr<prueba::VentanaTemporal>> falsas;
+    for (const char* n : {"frmDCliente", "frmDetalle", "frmRenovaciones", "frmCuenta"})
+        falsas.push_back(std::make_unique<prueba::VentanaTemporal>(n, [n, &visto] {
+            auto* v = new VentanaVista(&visto);
+            v->setObjectName(n);
+            return v;
+        }));
+    ui::fijarGuionModal([](ui::Formulario*) {});
+    frmDeudores* w = abrirDeudores();
+    // Beta owes one invoice: asking for debtors of 5 invoices lists nobody
+    struct Camino { const char* nombre; const char* facturas; int filas; };
+    const Camino caminos[] = {{"lista vacía", "5", 0}, {"sin fila elegida", "0", 1}};
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        procesar(w, QDate(2026, 3, 31), c.facturas);
+        ASSERT_EQ(w->grd1->Rows(), c.filas);
+        w->grd1->tabla()->setCurrentIndex(QModelIndex());
+        ASSERT_EQ(w->grd1->Row(), -1);
+        for (QPushButton* b : {w->cmdCli, w->cmdRenovaciones, w->cmdDetalle, w->cmdCuenta}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            dialogos.limpiar();
+            ASSERT_TRUE(b->isEnabled());
+            b->click();
+            EXPECT_EQ(dialogos.mensajes(), QStringList{"Elija un deudor de la lista."});
+        }
+        EXPECT_TRUE(visto.isEmpty()) << visto.join("|").toStdString();
+        EXPECT_EQ(ClienteActual, 0);
+    }
+}
+
 TEST_F(VentanaDeudores, UnaVentanaCerradaDuranteLaCorridaNoSeLlena)
 {
     for (int c = 1; c <= 30; ++c) {

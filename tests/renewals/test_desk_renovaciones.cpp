@@ -1,6 +1,7 @@
 // The customer renewals window: proposals, checks, records and the question on leaving.
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "renewals/RelojReno.h"
 #include "renewals/frmRenovaciones.h"
 #include <QGroupBox>
@@ -92,9 +93,11 @@ TEST_F(RenovacionesVentana, RenovarYModificar)
     EXPECT_TRUE(w->Unload());
 }
 
-// Changing the comment of a record keeps its number, months and expiry as stored, whatever the
-// shape of the customer's product now: an older-product row under a customer now on expiries,
-// a row the renewal desk wrote, and an expiry row under a customer now on months.
+// Changing the comment of a record keeps its number, months, expiry and date as stored, whatever
+// the shape of the customer's product now: an older-product row under a customer now on expiries,
+// a row the renewal desk wrote, and an expiry row under a customer now on months. A 6-month
+// renewal of 02/03/2025 edited on 11/07/2025 still expires in September 2025: only the comment,
+// the change date and the changing user move.
 TEST_F(RenovacionesVentana, ModificarElComentarioConservaMesesYVencimiento)
 {
     struct Caso {
@@ -103,28 +106,33 @@ TEST_F(RenovacionesVentana, ModificarElComentarioConservaMesesYVencimiento)
         int meses;
         const char* vto;
     };
-    const QList<Caso> casos{{2, "0815", 12, " "}, {2, "", 0, ""}, {1, "4321", 0, "062024"}, {2, "77", 0, "032025"}};
+    const QList<Caso> casos{{2, "0815", 6, " "}, {1, "0815", 6, " "}, {2, "", 0, ""}, {1, "4321", 0, "062024"}, {2, "77", 0, "032025"}};
+    reloj::fijar(QDateTime(QDate(2025, 7, 11), QTime(9, 0)));
     for (const auto& c : casos) {
         SCOPED_TRACE(QString("version %1, vto '%2'").arg(c.version).arg(c.vto).toStdString());
         sql(QString("INSERT INTO Renovaciones (Ren_Cli, Ren_Fecha, Ren_NroCli, Ren_Comentario, Ren_Meses, Ren_FechaAlta, "
                     "Ren_FechaModi, Ren_UserAlta, Ren_UserModi, Ren_Vto) VALUES (77, %1, %2, 'renovó por teléfono', %3, %1, %4, "
                     "3, 0, %5)")
-                .arg(bd::Fecha(QDate(2023, 3, 1)), bd::Texto(c.nroCli)).arg(c.meses)
+                .arg(bd::Fecha(QDate(2025, 3, 2)), bd::Texto(c.nroCli)).arg(c.meses)
                 .arg(bd::Fecha(QDate(1900, 1, 1)), bd::Texto(c.vto)));
-        frmRenovaciones* w = abrirCon(c.version, 1, QDate(2024, 8, 20));
+        frmRenovaciones* w = abrirCon(c.version, 1, QDate(2025, 7, 11));
         ASSERT_EQ(w->grd1->Rows(), 1);
         w->cmdEditar->click();
         w->txtComentario->setText("pagó con transferencia");
         w->cmdOk->click();
         EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-        bd::RS rs = cn().consultar("SELECT Ren_NroCli, Ren_Meses, Ren_Vto, Ren_Comentario, Ren_Fecha, Ren_UserModi FROM Renovaciones");
+        bd::RS rs = cn().consultar(
+            "SELECT Ren_NroCli, Ren_Meses, Ren_Vto, Ren_Comentario, Ren_Fecha, Ren_FechaAlta, Ren_FechaModi, Ren_UserModi FROM Renovaciones");
         ASSERT_TRUE(rs && !rs->Eof());
         EXPECT_EQ((*rs)["Ren_NroCli"].texto(), c.nroCli);
         EXPECT_EQ((*rs)["Ren_Meses"].entero(), c.meses);
         EXPECT_EQ((*rs)["Ren_Vto"].texto(), c.vto);
         EXPECT_EQ((*rs)["Ren_Comentario"].texto(), "pagó con transferencia");
-        EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2024, 8, 20));
+        EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2025, 3, 2));
+        EXPECT_EQ((*rs)["Ren_FechaAlta"].fecha(), QDate(2025, 3, 2));
+        EXPECT_EQ((*rs)["Ren_FechaModi"].fecha(), QDate(2025, 7, 11));
         EXPECT_EQ((*rs)["Ren_UserModi"].entero(), 3);
+        EXPECT_EQ(w->grd1->celda(0, "Fecha").left(10), "02/03/2025");
         EXPECT_TRUE(w->Unload());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sql("DELETE FROM Renovaciones");
@@ -203,7 +211,7 @@ TEST_F(RenovacionesVentana, ElSelloDeOtroPuestoNoImpideGrabarElComentario)
     EXPECT_EQ(columna("Ren_UserModi").toInt(), 3);
     bd::RS rs = cn().consultar("SELECT Ren_Fecha FROM Renovaciones");
     ASSERT_TRUE(rs && !rs->Eof());
-    EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2024, 8, 20));
+    EXPECT_EQ((*rs)["Ren_Fecha"].fecha(), QDate(2024, 8, 19)) << "a comment edit leaves the record's date as stored";
 
     // both change the comment: one box, beto's comment and stamp stay, ana's text stays typed
     w->cmdEditar->click();

@@ -318,7 +318,8 @@ TEST_F(EnvioFacturas, LaNotaNombraSoloLaCasillaQueLoTomo)
                     .contains("Destinatario rechazado por el servidor: contador@viejo.test (550 5.1.1 mailbox unavailable)"));
 }
 
-// Test mode: the mail goes to the test mailbox, the file goes as sent, no note. The pause
+// Test mode: the mail goes to the test mailbox, counted as sent, no note, and the file stays in
+// the outbox for the real run, which mails it to the customer. The pause
 // between mails runs the event loop: a timer set when the mail went out fires before the
 // run writes that mail's log line, and a second run started then is turned away.
 TEST_F(EnvioFacturas, ModoPruebaYPausaQueAtiendeEventos)
@@ -346,12 +347,24 @@ TEST_F(EnvioFacturas, ModoPruebaYPausaQueAtiendeEventos)
     EXPECT_FALSE(logEscrito);
     EXPECT_FALSE(segunda.realizado);
     EXPECT_EQ(r.enviados, 1);
-    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(a)) << "a test run leaves the outbox as it found it";
     ASSERT_EQ(srv.recibidos(), 1);
     const QJsonObject m = srv.mensaje(1);
     EXPECT_EQ(lista(m["rcpt_tos"]), QStringList{"informes@qel.test"});
     EXPECT_EQ(prueba::Cabecera(m, "To"), "informes@qel.test");
     EXPECT_TRUE(notasDe(42).isEmpty());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado!!!"});
+
+    // the real run then finds the file and mails it to the customer
+    config::escribir("SMTP/PausaFacturaDigital", 0);
+    dialogos.limpiar();
+    const auto real = envio::EnviarFacturasDigitales(false);
+    EXPECT_EQ(real.archivos, 1);
+    EXPECT_EQ(real.enviados, 1);
+    EXPECT_FALSE(QFile::exists(a));
+    ASSERT_EQ(srv.recibidos(), 2);
+    EXPECT_EQ(lista(srv.mensaje(2)["rcpt_tos"]), QStringList{"ana@cliente.test"});
+    EXPECT_EQ(notasDe(42).size(), 1);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Proceso finalizado!!!"});
 }
 

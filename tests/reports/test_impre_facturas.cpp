@@ -117,21 +117,40 @@ TEST_F(ImpreFacturas, CuarentaYCincoEnLotesDeTreinta)
     EXPECT_FALSE(f->cmdImpreD->isEnabled());
 
     dialogos.limpiar();
-    // preview, go on; preview, stop
-    dialogos.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo, ui::vbNo};
+    // preview, go on with the 15 left; preview, and nothing is left to ask about
+    dialogos.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo};
     f->Command1->click();
     EXPECT_EQ(marcadas(), 45);
     EXPECT_EQ(impresa(otraClase), 0);
     EXPECT_EQ(marcadas("FVen_Impresa2"), 0);
     const QStringList m = dialogos.mensajes();
-    ASSERT_EQ(m.size(), 5) << m.join("|").toStdString();
-    EXPECT_EQ(m[1], pregunta(30));
-    EXPECT_EQ(m[3], pregunta(15));
-    EXPECT_EQ(m[4], resumen(45, 45, false));
+    ASSERT_EQ(m.size(), 4) << m.join("|").toStdString();
+    EXPECT_EQ(m[1], pregunta(15)) << "45 - 30 are left";
+    EXPECT_EQ(m[3], resumen(45, 45, true));
     ASSERT_EQ(dialogos.vistasPrevias.size(), 2);
     EXPECT_EQ(prueba::textoPdf(dialogos.vistasPrevias[0]).count('\f'), 30);
     EXPECT_EQ(prueba::textoPdf(dialogos.vistasPrevias[1]).count('\f'), 15);
     EXPECT_EQ(f->grd1->Rows(), 0);
+}
+
+// 75 in batches of 30: asked for the next 30, then for the 15 left; "No" there stops the run
+// with 60 printed.
+TEST_F(ImpreFacturas, LaPreguntaNombraLoQueQueda)
+{
+    for (int i = 0; i < 75; ++i) venta(i % 2 == 0 ? "A" : "B", 3000 + i, i % 28);
+    frmImpreFacturas* f = abrirVentana();
+    buscar(f, 30);
+    ASSERT_EQ(f->grd1->Rows(), 75);
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo, ui::vbNo};
+    f->Command1->click();
+    EXPECT_EQ(marcadas(), 60);
+    const QStringList m = dialogos.mensajes();
+    ASSERT_EQ(m.size(), 5) << m.join("|").toStdString();
+    EXPECT_EQ(m[1], pregunta(30));
+    EXPECT_EQ(m[3], pregunta(15));
+    EXPECT_EQ(m[4], resumen(75, 60, false));
+    EXPECT_EQ(f->grd1->Rows(), 15);
     EXPECT_FALSE(f->Command1->isEnabled());
 }
 
@@ -241,7 +260,7 @@ TEST_F(ImpreFacturas, SesionesCortadasEntreLotes)
     buscar(f, 30);
     ASSERT_EQ(f->grd1->Rows(), 45);
     AntesDelProximoLote guion;
-    guion.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo, ui::vbNo};
+    guion.respuestas = {ui::vbNo, ui::vbYes, ui::vbNo};
     const QString otras = "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
     guion.mientras = [&] {
         valor("SELECT COUNT(pg_terminate_backend(pid)) " + otras);
@@ -251,10 +270,9 @@ TEST_F(ImpreFacturas, SesionesCortadasEntreLotes)
     ui::instalarResponder(&dialogos);
     EXPECT_EQ(marcadas(), 45);
     const QStringList m = guion.mensajes();
-    ASSERT_EQ(m.size(), 5) << m.join("|").toStdString();
-    EXPECT_EQ(m[1], pregunta(30));
-    EXPECT_EQ(m[3], pregunta(15));
-    EXPECT_EQ(m[4], resumen(45, 45, false));
+    ASSERT_EQ(m.size(), 4) << m.join("|").toStdString();
+    EXPECT_EQ(m[1], pregunta(15));
+    EXPECT_EQ(m[3], resumen(45, 45, true));
     ASSERT_EQ(guion.vistasPrevias.size(), 2);
     EXPECT_EQ(prueba::textoPdf(guion.vistasPrevias[1]).count('\f'), 15);
     // the workstation is left with one connection, as before the run

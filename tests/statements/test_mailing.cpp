@@ -142,7 +142,7 @@ TEST_F(Mailing, BuscarListaYSoporte)
     ASSERT_EQ(w->grd1->Rows(), 3);
     EXPECT_EQ(w->grd1->filaTexto(0), "Activo\t10\tAlfa\talfa@cli.test\t0");
     EXPECT_EQ(w->grd1->filaTexto(2), "Soporte\t0\tSoporte\tsoporte@qel.test\t0");
-    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+    EXPECT_EQ(w->grd1->Caption(), "2 Clientes encontrados") << "Alfa and Beta; the support row is no customer";
     EXPECT_TRUE(w->cmdSMTP->isEnabled());
 
     const QString ruta = QDir(carpeta()).filePath("Mailing");

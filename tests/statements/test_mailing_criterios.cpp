@@ -124,7 +124,8 @@ TEST_F(MailingCriterios, CadaCriterioEncuentraSusClientes)
             EXPECT_FALSE(w->cmdSMTP->isEnabled());
         } else {
             EXPECT_TRUE(dialogos.mensajes().isEmpty());
-            EXPECT_EQ(w->grd1->Caption(), QString::number(c.esperados.size() + 1) + " Clientes encontrados");
+            EXPECT_EQ(w->grd1->Caption(), QString::number(c.esperados.size()) + " Clientes encontrados")
+                << "the support mailbox's row is no customer";
         }
     }
 }

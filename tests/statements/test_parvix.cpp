@@ -92,7 +92,7 @@ TEST_F(ParvixMail, ListaAlAbrirYSoloConBuscar)
     EXPECT_EQ(columna(w, "Nombre"), (QStringList{"Alfa", "Beta", "Soporte"}));
     EXPECT_EQ(columna(w, "Mandar"), (QStringList{"1", "1", "1"}));
     EXPECT_EQ(w->grd1->filaTexto(2), "1\tSoporte\t0\tSoporte\tsoporte@qel.test");
-    EXPECT_EQ(w->grd1->Caption(), "3 Clientes encontrados");
+    EXPECT_EQ(w->grd1->Caption(), "2 Clientes encontrados") << "Alfa and Beta; the support row is no customer";
     w->grd1->setCelda(0, "Mandar", "0");
     w->Form_Activate();
     QCoreApplication::processEvents();

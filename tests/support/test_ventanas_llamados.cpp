@@ -477,6 +477,38 @@ TEST_F(VentanasLlamados, ConsultaGeneralCondicionesYOrdenes)
     EXPECT_EQ(dialogos.ultimo(), "Cliente en blanco");
 }
 
+// Opened with no customer handed over, the customer typed survives every activation: a
+// switch back from another window and the return from a call's detail.
+TEST_F(VentanasLlamados, ConsultaGeneralSinClienteEntregadoConservaElTecleado)
+{
+    cliente(1, "Gómez Hnos");
+    cliente(2, "Pérez");
+    llamado(hoyA(8), 0, 5, 0, 1, 1, "cobro Gómez");
+    llamado(hoyA(9), 0, 5, 0, 2, 2, "cobro Pérez");
+    auto* w = dynamic_cast<frmLlamaAnalisis*>(abrir("frmLlamaAnalisis"));
+    ASSERT_TRUE(w);
+    w->chkCli->setChecked(false);
+    w->txtCliNombre->setText("Gómez");
+    w->Form_Activate();
+    EXPECT_EQ(w->txtCliNombre->text(), "Gómez");
+    w->cmdBuscar->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(columna(w->grd1, "Asunto"), QStringList{"cobro Gómez"});
+
+    // the call's detail opened and closed: the window is activated again
+    ui::fijarGuionModal([](ui::Formulario* f) { prueba::VentanaPrueba::boton(f, "cmdCerrar")->click(); });
+    dialogos.respuestas = {ui::vbYes};
+    w->grd1->setRow(0);
+    w->grd1_DblClick();
+    ui::fijarGuionModal({});
+    EXPECT_EQ(w->txtCliNombre->text(), "Gómez");
+    EXPECT_FALSE(w->chkCli->isChecked());
+    dialogos.limpiar();
+    w->cmdBuscar->click();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(columna(w->grd1, "Asunto"), QStringList{"cobro Gómez"});
+}
+
 TEST_F(VentanasLlamados, ConsultaGeneralTomaYDevuelveElLlamado)
 {
     const int pend = llamado(hoyA(8), 0, 5, 0, 0, 1, "pendiente");

@@ -567,6 +567,7 @@ Formulario* Mostrar(const QString& nombre, Modo modo, Formulario* abridor) { ret
 static Formulario* mostrarNombre(const QString& nombre, Modo modo, Formulario* abridor, const QString* tag)
 {
     if (Formulario* f = Instancia(nombre)) {
+        if (!f->esModal()) f->Form_Entregar();
         avisarAbierta();
         if (f->esModal()) return f;
         if (modo == Modo::Modeless) f->restaurar();

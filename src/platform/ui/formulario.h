@@ -29,6 +29,9 @@ public:
     // Return false to keep the window open.
     virtual bool Form_QueryUnload() { return true; }
     virtual void Form_Unload() {}
+    // The window, already open, is asked for again by name: what the opener handed over (the
+    // session globals, the Tag) is still there, and is spent right after.
+    virtual void Form_Entregar() {}
 
     QString Caption() const { return windowTitle(); }
     void setCaption(const QString& c) { setWindowTitle(c); }
