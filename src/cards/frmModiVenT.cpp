@@ -37,8 +37,23 @@ namespace frmmodivent_ {
 
 enum Col { cCod, cCliente, cTarjeta, cImporte, cCobrada, cId, cEmpresa, cLiqui, cCodEmp, cNumTarj };
 
-} // namespace frmmodivent_
+// The print's rows with the amount each debit shows on screen (by VenT_Id).
+bd::RS ConImportesEnPantalla(const bd::Recordset& rs, const QHash<int, Moneda>& importes)
+{
+    const int id = rs.indiceCampo("VenT_Id"), importe = rs.indiceCampo("Fven_total");
+    std::vector<QVector<QVariant>> filas;
+    filas.reserve(size_t(rs.RecordCount()));
+    for (int f = 0; f < rs.RecordCount(); ++f) {
+        QVector<QVariant> v(rs.cantidadCampos());
+        for (int i = 0; i < v.size(); ++i) v[i] = rs.en(f, i).variant();
+        const auto it = importes.constFind(rs.en(f, id).entero());
+        if (it != importes.cend()) v[importe] = QVariant::fromValue(*it);
+        filas.push_back(std::move(v));
+    }
+    return std::make_shared<bd::Recordset>(rs.campos(), filas);
+}
 
+} // namespace frmmodivent_
 
 frmModiVenT::frmModiVenT()
 {
@@ -486,19 +501,29 @@ void frmModiVenT::cmdImprimir_Click()
         ui::MsgBox("No Hay Busqueda a imprimir");
         return;
     }
+    // the rows on screen (the rejected alone after a search of the rejected), each with the
+    // amount it shows, so the printed total is the window's
+    QHash<int, Moneda> enPantalla;
+    for (int f = 0; f < grd1->Rows(); ++f)
+        if (const std::optional<int> id = EnteroDeTexto(grd1->celda(f, frmmodivent_::cId)); id && f < importes_.size())
+            enPantalla.insert(*id, importes_[f]);
+    QStringList ids;
+    for (auto it = enPantalla.cbegin(); it != enPantalla.cend(); ++it) ids << QString::number(it.key());
+    if (ids.isEmpty()) ids << "0";
     const QString select = "select vent_cliente as FVen_Cliente, Cli_Nombre, vent_importe as Fven_total, 2 as Fven_CondiPago, \r\n"
-                           "Cli_NroTarjeta , Cli_Tarjeta, Tarj_Desc, cli_imputacion, Impu_Desc, VenT_NroLiq, vent_Tarjeta \r\n"
+                           "Cli_NroTarjeta , Cli_Tarjeta, Tarj_Desc, cli_imputacion, Impu_Desc, VenT_NroLiq, vent_Tarjeta, VenT_Id \r\n"
                            "From VenTarjetas \r\n"
                            "inner join clientes on cli_cod = CASE WHEN vent_cliente > 90000 THEN vent_cliente - 90000 ELSE vent_cliente END \r\n"
                            "INNER JOIN Tarjetas on vent_Tarjeta = Tarj_Id \r\n"
                            // a customer whose imputation has no catalog row is in the file too
                            "left join imputacion on impu_id = cli_imputacion \r\n"
-                           "Where VenT_NroLiq = " + QString::number(*nro) + "\r\n"
+                           "Where VenT_Id in (" + ids.join(",") + ")\r\n"
                            "order by cli_imputacion,vent_cliente \r\n";
     const int fila = grd1->Row() >= 0 ? grd1->Row() : 0;
     const QString TituloReporte = grd1->celda(fila, frmmodivent_::cEmpresa);
     CreoProcedimiento("Rep_ImpreTarjeta", select);
-    LlamoReporte("Tarjetas", TituloReporte, "Tarjetas2", "Rep_ImpreTarjeta", crReportes, "", "", "", 2, 0);
+    LlamoReporte("Tarjetas", TituloReporte, "Tarjetas2", "Rep_ImpreTarjeta", crReportes, "", "", "", 2, 0,
+                 [enPantalla](const bd::RS& rs) { return frmmodivent_::ConImportesEnPantalla(*rs, enPantalla); });
     BorroProcedimiento("Rep_ImpreTarjeta");
 }
 

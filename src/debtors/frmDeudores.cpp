@@ -456,6 +456,8 @@ void frmDeudores::cmdProcesar_Click()
     procesando_ = true;
     bloquearSeleccion(true);
     grd1->RemoveAll();
+    filasCorrida_.reset();
+    listadas_.reset();
     txtStatus->clear();
     grd1->setCaption("Cuentas Deudoras");
     botonesFilas(false);
@@ -465,11 +467,11 @@ void frmDeudores::cmdProcesar_Click()
 
     const QString condicion = Condicion();
     empresaCorrida_ = *empresa;
+    const QString titulo = TituloSeleccion();
     PunteroEspera();
     { clsNegocios neg; neg.AjustarCentavos(); }
     const QDate hasta = fecHasta->date();
     bd::RS rs = ventas().Deudores(condicion, hasta, empresaCorrida_);
-    sqlReporte_ = ventas().SqlListado;
     PunteroNormal();
     ui::DoEvents();
     if (!yo || cerrada_) return;
@@ -503,6 +505,7 @@ void frmDeudores::cmdProcesar_Click()
     struct Cuenta { int facturas; QString abonado; };
     auto cuentas = std::make_shared<QHash<int, Cuenta>>();
     cuentas->reserve(rs->RecordCount());
+    std::vector<int> listadas;   // the rows the count picked
     ui::Relleno relleno(this);
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (!relleno.seguir() || cerrada_) { PunteroNormal(); return; }
@@ -515,13 +518,16 @@ void frmDeudores::cmdProcesar_Click()
         if (*canFac != 0 && *canFac != facturas) continue;
         const bool negro = rs->campo("Cli_Negro").booleano();
         const QString abonado = rs->campo("Prefa").entero() == 0 ? ABONADO_NO : negro ? "CD2" : "CD1";
-        if (*canFac == 0) cuentas->insert(cliente, {facturas, abonado});
-        else
+        if (*canFac == 0) {
+            cuentas->insert(cliente, {facturas, abonado});
+        } else {
+            listadas.push_back(rs->posicion());
             grd1->agregarFila({QString::number(cliente), rs->campo("Cli_Nombre").texto(), saldo.formatoMoneda(),
                                QString::number(facturas), abonado, rs->campo("Est_Desc").texto(),
                                rs->campo("Ver_Desc").texto(), FormatoVto(rs->campo("Vto").texto()),
                                LimpiarCorreo(rs->campo("Cli_Email").texto()), rs->campo("Cli_Empresa").texto(),
                                rs->campo("Cli_MailDeuda").booleano() ? "1" : "0", rs->campo("Cli_CondiPago").texto()});
+        }
         if (abonado == "CD2") cd2 += saldo;
         else cd += saldo;
     }
@@ -531,6 +537,10 @@ void frmDeudores::cmdProcesar_Click()
         m->columna(4).formato = [cuentas](const bd::Valor& v) { return cuentas->value(v.entero()).abonado; };
         grd1->cargar(rs);
     }
+    filasCorrida_ = rs;
+    listadas_.reset();
+    if (*canFac != 0) listadas_ = std::move(listadas);
+    tituloCorrida_ = titulo;
     grd1->setCaption(QString::number(grd1->Rows()) + " Cuentas Deudoras");
     PunteroNormal();
     mostrarTotales(cd, cd2);
@@ -546,6 +556,8 @@ void frmDeudores::cmdBorrar_Click()
     cboEmpresa->setEnabled(true);
     txtCanFac->setText("0");
     grd1->RemoveAll();
+    filasCorrida_.reset();
+    listadas_.reset();
     txtStatus->clear();
     grd1->setCaption("Clientes Deudores");
     optAbono[0]->setChecked(true);
@@ -599,12 +611,8 @@ void frmDeudores::cmdCuenta_Click()
     NombreCliente.clear();
 }
 
-void frmDeudores::cmdImprimir_Click()
+QString frmDeudores::TituloSeleccion() const
 {
-    if (grd1->Rows() == 0) {
-        ui::MsgBox("No hay que imprimir en la grilla.\r\nCorre el proceso primero.. by by", ui::vbOKOnly);
-        return;
-    }
     QString titulo = "C U E N T A S  D E U D O R A S\r\nFecha Hasta: " + fecHasta->text();
     titulo += chkVendedor->isChecked() ? " - Vendedor: Todos " : " - Vendedor: " + cboVendedor->Text().trimmed();
     titulo += chkEstado->isChecked() ? " - Estado: Todos " : " - Estado: " + cboEstado->Text().trimmed();
@@ -613,31 +621,35 @@ void frmDeudores::cmdImprimir_Click()
     titulo += optAbono[1]->isChecked() ? " - Abono: Cob. Directa "
             : optAbono[2]->isChecked() ? " - Abono: Cob. Directa 2 "
                                        : " - Abono: Todos ";
-    // the rows of this window's last run, every debtor of the selection
-    const QString sql = sqlReporte_;
-    informedeudores::Imprimir("Cuentas Deudoras", titulo, "CuotasDeudoras", crReporte, [this, sql](int* numero, QString* d) {
-        bd::RS rs = ventas().conexion().consultar(sql);
-        if (!rs) {
-            *numero = ventas().conexion().error().numero;
-            *d = ventas().conexion().error().descripcion;
-            return rs;
-        }
-        return VtoComoEnLaGrilla(*rs);
-    });
+    return titulo;
 }
 
-bd::RS frmDeudores::VtoComoEnLaGrilla(const bd::Recordset& rs)
+void frmDeudores::cmdImprimir_Click()
+{
+    if (grd1->Rows() == 0 || !filasCorrida_) {
+        ui::MsgBox("No hay que imprimir en la grilla.\r\nCorre el proceso primero.. by by", ui::vbOKOnly);
+        return;
+    }
+    // the debtors the grid lists, as the run read them, under the selection it ran with
+    const bd::RS filas = VtoComoEnLaGrilla(*filasCorrida_, listadas_ ? &*listadas_ : nullptr);
+    informedeudores::Imprimir("Cuentas Deudoras", tituloCorrida_, "CuotasDeudoras", crReporte,
+                              [filas](int*, QString*) { return filas; });
+}
+
+bd::RS frmDeudores::VtoComoEnLaGrilla(const bd::Recordset& rs, const std::vector<int>* filas)
 {
     const int vto = rs.indiceCampo("Vto");
-    std::vector<QVector<QVariant>> filas;
-    filas.reserve(size_t(rs.RecordCount()));
-    for (int f = 0; f < rs.RecordCount(); ++f) {
+    const int cuantas = filas ? int(filas->size()) : rs.RecordCount();
+    std::vector<QVector<QVariant>> copia;
+    copia.reserve(size_t(cuantas));
+    for (int k = 0; k < cuantas; ++k) {
+        const int f = filas ? (*filas)[size_t(k)] : k;
         QVector<QVariant> v(rs.cantidadCampos());
         for (int i = 0; i < v.size(); ++i) v[i] = rs.en(f, i).variant();
         if (vto >= 0) v[vto] = FormatoVto(rs.en(f, vto).texto());
-        filas.push_back(std::move(v));
+        copia.push_back(std::move(v));
     }
-    return std::make_shared<bd::Recordset>(rs.campos(), filas);
+    return std::make_shared<bd::Recordset>(rs.campos(), copia);
 }
 
 void frmDeudores::cmdExcel_Click()

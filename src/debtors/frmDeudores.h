@@ -59,14 +59,17 @@ public:
 
     // The condition the selection gives (terms of whole numbers only).
     QString Condicion() const;
+    // The print's heading for the selection the boxes show.
+    QString TituloSeleccion() const;
     // The company argument of the query; nothing when the company combo holds no code.
     std::optional<int> EmpresaElegida() const;
     // The mail address as the grid shows it.
     static QString LimpiarCorreo(const QString& correo);
     // Vto as the grid shows it.
     static QString FormatoVto(const QString& vto);
-    // The print's rows with Vto as the grid shows it ("032026", never the number 32026).
-    static bd::RS VtoComoEnLaGrilla(const bd::Recordset& rs);
+    // The print's rows (those of rs at the indexes given, every one without them) with Vto as
+    // the grid shows it ("032026", never the number 32026).
+    static bd::RS VtoComoEnLaGrilla(const bd::Recordset& rs, const std::vector<int>* filas = nullptr);
 
     // One debtor's statement and text, from a row of the grid (by index). False, with why,
     // when its balance could not be read.
@@ -131,7 +134,11 @@ private:
 
     std::unique_ptr<clsVentas> ventas_;
     std::unique_ptr<OSSMTP> oSMTP;
-    QString sqlReporte_;          // the statement of this window's last run
+    // the last run as the grid lists it: its rows (the invoice count's choice) and the
+    // selection it ran with, which the print names whatever the boxes show now
+    bd::RS filasCorrida_;
+    std::optional<std::vector<int>> listadas_;   // the rows of filasCorrida_ the count picked
+    QString tituloCorrida_;
     int empresaCorrida_ = 0;      // the company argument of the last run
     bool procesando_ = false;
     bool cerrada_ = false;

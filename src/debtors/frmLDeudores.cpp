@@ -280,7 +280,10 @@ void frmLDeudores::cmdProcesar_Click()
         return;
     }
     empresa_ = *empresa;
-    nombreEmpresa_ = cboEmpresa->Text();
+    // the period is the one the press saw, and the print names it whatever the boxes show later
+    const QDate desde = fecDesde->date(), hasta = fecHasta->date();
+    tituloCorrida_ = "L I S T A D O  D E  D E U D O R E S" + cboEmpresa->Text() + "\r\nFecha Desde: " + fecDesde->text()
+                     + " Hasata: " + fecHasta->text();
     QPointer<frmLDeudores> yo(this);
     auto vivo = [&] { return yo && !cerrada_; };
     incompleto_ = false;
@@ -321,7 +324,6 @@ void frmLDeudores::cmdProcesar_Click()
         grdFacturas->setEnabled(true);
         return;
     }
-    const QDate desde = fecDesde->date(), hasta = fecHasta->date();
     // every customer's balances and period read at once, not a few queries per customer
     PunteroEspera();
     bd::Conexion& cn = ventas().conexion();
@@ -584,7 +586,8 @@ bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
     const int empresa = empresa_;
     bd::Conexion& cn = deuda2().conexion();
     // each customer's row, then the vouchers the run found unpaid for it (es_documento 1), so
-    // the print names what makes up each balance
+    // the print names what makes up each balance; a voucher row carries its customer's name too,
+    // for the line that opens a page its vouchers go on to
     const bd::Parametro nombre = bd::pTexto("NombreEmpre", 100, NombreListado(empresa));
     const bd::Parametro corrida = bd::pTexto("BD2_Corrida", 40, corrida_);
     bd::RS rs = cn.consultar(
@@ -597,7 +600,7 @@ bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
         "inner join clientes on bd2_cli = cli_cod \r\n"
         "where bd2_corrida = ? \r\n"
         "union all \r\n"
-        "select bd2_cli, NULL, 0, 0, CAST(? AS VARCHAR(100)), 0, 0, 1, bdeu_id, bdeu_tipo, bdeu_nro, bdeu_fecha, bdeu_importe, bdeu_saldo \r\n"
+        "select bd2_cli, cli_facnombre, 0, 0, CAST(? AS VARCHAR(100)), 0, 0, 1, bdeu_id, bdeu_tipo, bdeu_nro, bdeu_fecha, bdeu_importe, bdeu_saldo \r\n"
         "From balDeuda2 \r\n"
         "inner join clientes on bd2_cli = cli_cod \r\n"
         "inner join baldeuda on bdeu_cliente = bd2_cli and bdeu_corrida = bd2_corrida \r\n"
@@ -614,8 +617,6 @@ bd::RS frmLDeudores::FilasInforme(int* numero, QString* descripcion)
 void frmLDeudores::cmdImprimir_Click()
 {
     if (procesando_) return;
-    const QString titulo = "L I S T A D O  D E  D E U D O R E S" + nombreEmpresa_ + "\r\nFecha Desde: "
-        + fecDesde->text() + " Hasata: " + fecHasta->text();
-    informedeudores::Imprimir("Deuda", titulo, "LDeuda3", crReportes,
+    informedeudores::Imprimir("Deuda", tituloCorrida_, "LDeuda3", crReportes,
                               [this](int* n, QString* d) { return FilasInforme(n, d); });
 }

@@ -124,7 +124,7 @@ private:
     std::unique_ptr<clsBalDeuda2> deuda2_;
     QString corrida_;
     int empresa_ = 0;
-    QString nombreEmpresa_;
+    QString tituloCorrida_;   // the print's heading: the company and period of the last run
     bool procesando_ = false;
     bool cerrada_ = false;
     bool incompleto_ = false;   // a work row was not stored: the listing cannot be printed

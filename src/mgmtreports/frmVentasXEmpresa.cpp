@@ -67,6 +67,7 @@ void frmVentasXEmpresa::cmdProcesar_Click()
     grd1->RemoveAll();
     Moneda total;
     lblTotal->setText(total.formatoMoneda());
+    empresaProcesada_ = cboEmpresa->Text();
     clsNegocios negocios;
     bd::RS rs = negocios.VentasPorEmpresa(cboEmpresa->Value().toInt(), fecDesde->date());
     if (!rs) return;
@@ -83,7 +84,8 @@ void frmVentasXEmpresa::cmdProcesar_Click()
 void frmVentasXEmpresa::cmdExcel_Click()
 {
     bool ok = false;
-    const QString ruta = GrillaAArchivo(*grd1, RutaAplicacion + "/Ventas " + cboEmpresa->Text(),
+    const QString empresa = empresaProcesada_.isEmpty() ? cboEmpresa->Text() : empresaProcesada_;
+    const QString ruta = GrillaAArchivo(*grd1, RutaAplicacion + "/Ventas " + empresa,
                                         "Documento de Microsoft Excel (*.xls);;Todos los archivos (*.*)", &ok);
     if (!ruta.isEmpty()) ui::MsgBox("Archivo '" + ruta + "' grabado", ui::vbInformation);
 }

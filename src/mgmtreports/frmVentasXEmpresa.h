@@ -20,4 +20,8 @@ public:
     void Form_Load() override;
     void cmdProcesar_Click();
     void cmdExcel_Click();
+
+private:
+    // the company of the figures in the grid: the file is named after it, whatever the combo shows now
+    QString empresaProcesada_;
 };

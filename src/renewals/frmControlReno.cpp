@@ -121,6 +121,7 @@ void frmControlReno::cmdBuscar_Click()
         return;
     }
     const int mes = cboMes->Value().toInt();
+    const QString mesTexto = cboMes->Text();
     clsClientes clientes;
     bd::RS rs = clientes.ControlReno(*ano, mes);
     if (!rs || rs->RecordCount() == 0) {
@@ -138,6 +139,7 @@ void frmControlReno::cmdBuscar_Click()
     ocupada_ = false;
     cmdBuscar->setEnabled(true);
     ultima_ = rs;
+    mesBuscado_ = mesTexto;
     grd1->MoveFirst();
     grd1->setCaption(QString::number(grd1->Rows()) + " Clientes");
     acciones(true);
@@ -167,7 +169,7 @@ void frmControlReno::cmdRenueva_Click()
 void frmControlReno::cmdExcel_Click()
 {
     if (!ultima_) return;
-    const QString ruta = ui::GuardarArchivo(QString(), "Vencimientos Parvix " + cboMes->Text() + ".xlsx",
+    const QString ruta = ui::GuardarArchivo(QString(), "Vencimientos Parvix " + mesBuscado_ + ".xlsx",
                                             "Libro de Microsoft Office Excel (*.xlsx)");
     if (ruta.isEmpty()) return;
     // the export releases what it is handed: it gets a copy, so the next press exports again;

@@ -44,5 +44,6 @@ private:
     QString nombreFila() const;
 
     bd::RS ultima_;   // the rows of the last search, exported whole at every press
+    QString mesBuscado_;   // the month of those rows, which names the export
     bool ocupada_ = false;
 };

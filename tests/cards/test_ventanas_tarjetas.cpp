@@ -1143,6 +1143,58 @@ TEST_F(VentanasTarjetas, LiquidacionImpresaConCadaDebitoDelArchivo)
     impreso(carpeta() + "/liquidacion.pdf");
 }
 
+// The print lists the debits on screen with their own total: liquidation 57 searched with
+// "Rechazados" prints Pereyra's 830.075,50 and Díaz's 415.020,25 (1.245.095,75), not Gómez's
+// collected debit nor one stored in 57 since the search, whatever the number box says now; an
+// amount corrected on screen prints corrected.
+TEST_F(VentanasTarjetas, ImprimirListaLosDebitosDeLaBusqueda)
+{
+    cliente(301, "Pereyra Hnos");
+    cliente(302, QString::fromUtf8("Díaz Construcciones"));
+    cliente(303, QString::fromUtf8("Gómez SA"));
+    cliente(304, "Torres SRL");
+    const QString dia = bd::Fecha(QDate(2025, 6, 3));
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES "
+        "(303, 1, 1210000.00, 1, " + dia + ", 1, 57, '4111222233330303', 0), "
+        "(301, 1, 830075.50, 0, " + dia + ", 1, 57, '4111222233330301', 0), "
+        "(302, 1, 415020.25, 0, " + dia + ", 1, 57, '4111222233330302', 0)");
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    w->txtNroLiq->setText("57");
+    w->optCuales[2]->setChecked(true);
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 2) << dialogos.mensajes().join("|").toStdString();
+    EXPECT_EQ(w->lblTotal->text(), "$ 1.245.095,75");
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId) VALUES (304, 1, 99999.99, 0, " + dia + ", 1, 57, '4111222233330304', 0)");
+    w->optCuales[0]->setChecked(true);
+
+    auto impreso = [&](const QString& nombre) {
+        const QString pdf = carpeta() + "/" + nombre;
+        dialogos.archivosVistaPrevia.push_back(pdf);
+        w->cmdImprimir->click();
+        return prueba::textoPdf(pdf);
+    };
+    QString texto = impreso("rechazados.pdf");
+    EXPECT_TRUE(texto.contains("Pereyra Hnos") && texto.contains(QString::fromUtf8("Díaz Construcciones"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QString::fromUtf8("Gómez")) || texto.contains("Torres")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("830.075,50") && texto.contains("415.020,25")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Cantidad de débitos: 2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Total: $ 1.245.095,75")) << texto.toStdString();
+
+    // Díaz corrected to 415.000,00 on screen, the number box moved to another liquidation:
+    // 830.075,50 + 415.000,00 = 1.245.075,50
+    const int diaz = columna(w->grd1, "Cliente").indexOf(QString::fromUtf8("Díaz Construcciones"));
+    ASSERT_GE(diaz, 0);
+    w->grd1->modelo()->setData(w->grd1->modelo()->index(diaz, w->grd1->indiceColumna("Importe")), "415000,00", Qt::EditRole);
+    ASSERT_EQ(w->lblTotal->text(), "$ 1.245.075,50");
+    w->txtNroLiq->setText("58");
+    texto = impreso("corregido.pdf");
+    EXPECT_TRUE(texto.contains("Total: $ 1.245.075,50")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Liquidación Nro. 57"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Torres")) << texto.toStdString();
+}
+
 // A liquidation that runs onto a second page: every page names the company and the
 // liquidation, the title opens the first page above the column captions, and an imputation's
 // rows that go on to the next page go on under its heading.

@@ -286,6 +286,57 @@ TEST_F(ListadoDeudores, ElInformeDetallaLosComprobantesImpagos)
     }
 }
 
+// The heading names the run's period whatever the boxes show at the press, and a debtor whose
+// vouchers go on to a new page opens it with a line naming the debtor: Alvear's 20 invoices of
+// 1.210,50 and the first 30 of Belgrano's 60 of 605,25 fill the first page (52 lines), the other
+// 30 follow on the second under "102 Belgrano SA (continuación)". Total 24.210,00 + 36.315,00.
+TEST_F(ListadoDeudores, CadaHojaNombraElPeriodoYElDeudorQueSigue)
+{
+    config::escribir("ListadoDeudores/Empresa2", "QEL DOS");
+    cliente(101, "Alvear");
+    for (int i = 1; i <= 20; ++i) venta(101, QDate(2026, 3, i), "A", i, "1210.50", 2);
+    cliente(102, "Belgrano");
+    for (int i = 1; i <= 60; ++i) venta(102, QDate(2026, 3, 1 + (i - 1) / 2), "A", 100 + i, "605.25", 2);
+    frmLDeudores* w = abrirListado(2, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    w->cmdProcesar->click();
+    ASSERT_TRUE(w->cmdImprimir->isEnabled()) << dialogos.mensajes().join("|").toStdString();
+    w->fecDesde->setDate(QDate(2026, 4, 1));
+    w->fecHasta->setDate(QDate(2026, 4, 30));
+
+    const QString pdf = carpeta() + "/ldeuda.pdf";
+    dialogos.respuestas.push_back(ui::vbNo);
+    dialogos.archivosVistaPrevia.push_back(pdf);
+    w->cmdImprimir->click();
+    const QStringList paginas = prueba::textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 2) << prueba::textoPdf(pdf).toStdString();
+    QList<QStringList> lineas;
+    for (const QString& p : paginas) {
+        QStringList l;
+        for (const QString& x : p.split('\n'))
+            if (!x.simplified().isEmpty()) l << x.simplified();
+        lineas << l;
+    }
+    for (const QStringList& l : lineas) {
+        EXPECT_TRUE(l.contains("Fecha Desde: 01/03/2026 Hasata: 31/03/2026")) << l.join("\n").toStdString();
+        EXPECT_FALSE(l.join(" ").contains("/04/2026")) << l.join("\n").toStdString();
+    }
+    // the first page: both debtors' rows, no continuation line
+    EXPECT_TRUE(lineas[0].contains("101 Alvear SA $ 24.210,00")) << lineas[0].join("\n").toStdString();
+    EXPECT_TRUE(lineas[0].contains("102 Belgrano SA $ 36.315,00")) << lineas[0].join("\n").toStdString();
+    EXPECT_FALSE(paginas[0].contains(QString::fromUtf8("continuación")));
+    // the second: under the column captions, whose vouchers these are, then the 30 vouchers left
+    const qsizetype captions = lineas[1].indexOf("Comprobante Fecha Importe Impago");
+    ASSERT_GE(captions, 0) << lineas[1].join("\n").toStdString();
+    ASSERT_GT(lineas[1].size(), captions + 2);
+    EXPECT_EQ(lineas[1][captions + 1], QString::fromUtf8("102 Belgrano SA (continuación)")) << lineas[1].join("\n").toStdString();
+    EXPECT_TRUE(lineas[1][captions + 2].startsWith("A 1")) << lineas[1].join("\n").toStdString();
+    int vouchers = 0;
+    for (const QString& l : lineas[1])
+        if (l.endsWith(" 605,25 605,25")) ++vouchers;
+    EXPECT_EQ(vouchers, 30) << lineas[1].join("\n").toStdString();
+    EXPECT_TRUE(lineas[1].contains("Total: $ 60.525,00")) << lineas[1].join("\n").toStdString();
+}
+
 // The batch of work rows whose COMMIT meets its connection cut: after the server stored it, its
 // answer lost (asked, found stored, not written again); before the COMMIT reached it (written
 // again, once); either one with the server then out of reach (the run stops in one box saying it

@@ -240,6 +240,52 @@ TEST_F(VentanaDeudores, ExportaEImprimeSuPropiaCorrida)
     EXPECT_TRUE(texto.contains("1.234,50")) << texto.toStdString();
 }
 
+// The print lists the debtors the grid shows, under the selection the run took: with "Cant.
+// Facturas" 2 only Alfa (1.210,00 + 605,00 = 1.815,00), headed with the run's date and
+// salesman whatever the boxes show at the press; the next run prints its own.
+TEST_F(VentanaDeudores, ImprimeLaGrillaConLaSeleccionDeSuCorrida)
+{
+    cliente(1, "Alfa", 1, 1, false, QString(), true, 1, 1, 2);
+    venta(1, QDate(2026, 1, 5), "A", 1, "1210.00");
+    venta(1, QDate(2026, 2, 5), "A", 2, "605.00");
+    cliente(2, "Beta", 1, 1, false, QString(), true, 1, 1, 2);
+    venta(2, QDate(2026, 2, 5), "A", 3, "18150.00");
+    cliente(3, "Gamma", 1, 1, false, QString(), true, 1, 1, 1);
+    venta(3, QDate(2026, 2, 5), "A", 4, "500.00");
+    frmDeudores* w = abrirDeudores();
+    w->chkVendedor->setChecked(false);
+    w->cboVendedor->setValue("2");
+    procesar(w, QDate(2026, 3, 31), "2");
+    ASSERT_EQ(columna(w, "Cliente"), QStringList{"1"});
+
+    auto impreso = [&](const QString& nombre) {
+        const QString pdf = carpeta() + "/" + nombre;
+        dialogos.respuestas.push_back(ui::vbNo);
+        dialogos.archivosVistaPrevia.push_back(pdf);
+        w->cmdImprimir->click();
+        return prueba::textoPdf(pdf);
+    };
+    w->fecHasta->setDate(QDate(2026, 4, 30));
+    w->chkVendedor->setChecked(true);
+    QString texto = impreso("corrida.pdf");
+    EXPECT_TRUE(texto.contains("Fecha Hasta: 31/03/2026 - Vendedor: Calle - Estado: Todos")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("30/04/2026")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Alfa")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Beta") || texto.contains("Gamma")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Deudores: 1")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("$ 1.815,00")) << texto.toStdString();
+
+    // the next run, every debtor of every salesman at 30/04
+    procesar(w, QDate(2026, 4, 30), "0");
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    texto = impreso("todos.pdf");
+    EXPECT_TRUE(texto.contains("Fecha Hasta: 30/04/2026 - Vendedor: Todos")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Alfa") && texto.contains("Beta") && texto.contains("Gamma")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Deudores: 3")) << texto.toStdString();
+    // 1.815,00 + 18.150,00 + 500,00
+    EXPECT_TRUE(texto.contains("$ 20.465,00")) << texto.toStdString();
+}
+
 TEST_F(VentanaDeudores, EnvioDeMailsCuentaSoloLosAceptados)
 {
     ASSERT_TRUE(iniciarServidor({"--reject", "rechazado@cliente.test"}));

@@ -449,6 +449,24 @@ TEST_F(VentasListados, VentasPorEmpresaYSuArchivo)
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), QByteArray("\"Ano\"\t\"Mes\"\t\"Total\"\t\r\n\"2024\"\t\"3\"\t\"$ 100,00\"\t\r\n"
                                       "\"2024\"\t\"4\"\t\"$ 0,00\"\t\r\n"));
+    a.close();
+
+    // Beta's figures keep Beta's name with the combo moved to Gama; Gama processed (nothing
+    // since the date) is named Gama
+    f->cboEmpresa->setValue("3");
+    ASSERT_EQ(f->cboEmpresa->Text(), "Gama SA");
+    for (const char* empresa : {"Beta SRL", "Gama SA"}) {
+        SCOPED_TRACE(empresa);
+        if (QString(empresa) == "Gama SA") {
+            f->cmdProcesar->click();
+            EXPECT_EQ(f->grd1->Rows(), 0);
+        }
+        dialogos.limpiar();
+        dialogos.archivos.push_back(QString());
+        f->cmdExcel->click();
+        ASSERT_EQ(dialogos.mostrados.size(), 1);
+        EXPECT_EQ(dialogos.mostrados.first().carpeta, RutaAplicacion + "/Ventas " + empresa);
+    }
 }
 
 TEST_F(VentasListados, CifrasParaOtrasAreas)

@@ -98,6 +98,49 @@ TEST_F(PuroInformes, GruposTotalesYTituloEnElPdf)
     EXPECT_TRUE(textoPdf(pdf).contains("Cobranzas de marzo"));
 }
 
+// A group's continuation line opens each page the group goes on to, never a page the group
+// begins on: 51 lines fit a page (25 mm to 280 mm, 5 mm each); A's 10 lines and B's 41 fill the
+// first, C begins the second and its last 9 lines go on to the third under "C (sigue)".
+TEST_F(PuroInformes, LineaDeContinuacionDelGrupo)
+{
+    const QString plantilla = QDir(carpeta()).filePath("Sigue.json");
+    escribir(plantilla, R"json({
+      "pagina": {"tamano": "A4", "margenes": {"izquierdo": 15, "superior": 15, "derecho": 15, "inferior": 15}},
+      "encabezadoPagina": {"alto": 10, "elementos": [{"tipo": "texto", "x": 0, "y": 0, "ancho": 100, "alto": 6, "texto": "Listado"}]},
+      "grupos": [{"campo": "Cliente",
+         "continuacion": {"alto": 5, "elementos": [{"tipo": "texto", "x": 0, "y": 0, "ancho": 100, "alto": 5, "texto": "{Cliente} (sigue)"}]}}],
+      "detalle": {"alto": 5, "elementos": [
+         {"tipo": "campo", "campo": "Cliente", "x": 0, "y": 0, "ancho": 20, "alto": 5},
+         {"tipo": "campo", "campo": "Linea", "x": 25, "y": 0, "ancho": 30, "alto": 5, "formato": "entero"}]}
+    })json");
+    informes::Informe inf;
+    ASSERT_TRUE(inf.cargar(plantilla)) << inf.errorDescripcion().toStdString();
+    std::vector<QVector<QVariant>> filas;
+    for (const auto& [cliente, cuantas] : {std::pair{"A", 10}, std::pair{"B", 41}, std::pair{"C", 60}})
+        for (int i = 1; i <= cuantas; ++i) filas.push_back({cliente, 1000 + i});
+    inf.fijarFilas({"Cliente", "Linea"}, filas);
+    const QString pdf = QDir(carpeta()).filePath("sigue.pdf");
+    ASSERT_TRUE(inf.exportarPdf(pdf)) << inf.errorDescripcion().toStdString();
+    const QStringList paginas = textoPdf(pdf).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 3) << textoPdf(pdf).toStdString();
+    auto lineas = [](const QString& p) {
+        QStringList l;
+        for (const QString& x : p.split('\n'))
+            if (!x.simplified().isEmpty()) l << x.simplified();
+        return l;
+    };
+    const QStringList p1 = lineas(paginas[0]), p2 = lineas(paginas[1]), p3 = lineas(paginas[2]);
+    EXPECT_FALSE(paginas[0].contains("sigue") || paginas[1].contains("sigue")) << textoPdf(pdf).toStdString();
+    ASSERT_GE(p1.size(), 2);
+    EXPECT_EQ(p1.last(), "B 1041");
+    ASSERT_GE(p2.size(), 2);
+    EXPECT_EQ(p2[1], "C 1001") << paginas[1].toStdString();
+    ASSERT_EQ(p3.size(), 11) << paginas[2].toStdString();
+    EXPECT_EQ(p3[1], "C (sigue)");
+    EXPECT_EQ(p3[2], "C 1052");
+    EXPECT_EQ(p3.last(), "C 1060");
+}
+
 TEST_F(PuroInformes, PlantillasQueNoSirvenSeInforman)
 {
     informes::Informe inf;

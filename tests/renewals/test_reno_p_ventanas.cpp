@@ -157,6 +157,42 @@ TEST_F(RenoPVentanas, ControlRenoExportaDosVeces)
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
 
+// The export is named after the month searched, not the one the box shows at the press: March
+// searched and the box moved to April proposes "Marzo" for March's rows; April searched then
+// proposes "Abril".
+TEST_F(RenoPVentanas, ControlRenoNombraElArchivoPorElMesBuscado)
+{
+    cliente(1, "Ana");
+    reno(1, "032025");
+    cliente(2, "Beto");
+    reno(2, "042025");
+    auto* w = static_cast<frmControlReno*>(abrir("frmControlReno"));
+    w->txtAno->setText("2025");
+    w->cboMes->setValue("3");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    w->cboMes->setValue("4");
+    ASSERT_EQ(w->cboMes->Text(), "Abril");
+    const QString ruta = carpeta() + "/marzo.xlsx";
+    dialogos.archivos.push_back(ruta);
+    dialogos.limpiar();
+    w->cmdExcel->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados.first().tipo, "guardar");
+    EXPECT_EQ(dialogos.mostrados.first().carpeta, "Vencimientos Parvix Marzo.xlsx");
+    const QString cadenas = QString::fromUtf8(delZip(ruta, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(cadenas.contains("Ana") && !cadenas.contains("Beto")) << cadenas.toStdString();
+
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    EXPECT_EQ(w->grd1->celda(0, "Cliente"), "Beto");
+    dialogos.archivos.push_back(QString());
+    dialogos.limpiar();
+    w->cmdExcel->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados.first().carpeta, "Vencimientos Parvix Abril.xlsx");
+}
+
 // The neighbouring windows get the selected customer, and the hand-over is cleared after the
 // modal ones.
 TEST_F(RenoPVentanas, ControlRenoAbreVecinas)

@@ -52,6 +52,9 @@ struct Grupo {
     // counts the group's): each voucher of a run numbers its own pages
     bool numerarPaginas = false;
     Banda encabezado, pie;
+    // drawn instead at the top of every page the group goes on to once it has begun (a
+    // debtor's vouchers that run onto a new page open with a line naming the debtor)
+    Banda continuacion;
 };
 
 struct Plantilla {
@@ -329,7 +332,8 @@ bool Informe::cargar(const QString& ruta)
         if (gr.numerarPaginas) gr.saltoPagina = true;
         if (gr.campo.isEmpty()) { error = "Un grupo no nombra su campo."; ok = false; break; }
         ok = leerBanda(g.value("encabezado"), "encabezado de " + gr.campo, carpeta_, gr.encabezado, &error)
-            && leerBanda(g.value("pie"), "pie de " + gr.campo, carpeta_, gr.pie, &error);
+            && leerBanda(g.value("pie"), "pie de " + gr.campo, carpeta_, gr.pie, &error)
+            && leerBanda(g.value("continuacion"), "continuacion de " + gr.campo, carpeta_, gr.continuacion, &error);
         p->grupos.push_back(std::move(gr));
     }
     if (!ok) return fallar(ERR_PLANTILLA, "El informe " + archivo + " no es válido: " + error);
@@ -339,7 +343,7 @@ bool Informe::cargar(const QString& ruta)
             if (e.tipo == Elemento::Total) totales.insert(e.campo.toLower());
     };
     for (const Banda* b : {&p->encInforme, &p->encPagina, &p->detalle, &p->pieInforme, &p->piePagina}) juntar(*b);
-    for (const Grupo& g : p->grupos) { juntar(g.encabezado); juntar(g.pie); }
+    for (const Grupo& g : p->grupos) { juntar(g.encabezado); juntar(g.pie); juntar(g.continuacion); }
     p->camposTotales = QStringList(totales.begin(), totales.end());
     plantilla_ = std::move(p);
     errorNumero_ = 0;
@@ -531,12 +535,21 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
         c.y = altoPagina - p.inf - c.alto;
         asentar(std::move(c));
     };
-    // the headers of the groups still open (the first abiertos levels) that repeat on a new page
+    std::vector<int> primeraDelGrupo(size_t(nGrupos), 0);   // the row each open group began with
+    // the headers of the groups still open (the first abiertos levels) that repeat on a new page,
+    // or their continuation lines
     auto repetirEncabezados = [&](int fila, int abiertos) {
         for (int g = 0; g < abiertos; ++g) {
             const Grupo& gr = p.grupos[size_t(g)];
-            if (!gr.repetir || !gr.encabezado.hay) continue;
-            Colocada c = colocar(gr.encabezado, fila, g, y);
+            const Banda* b = nullptr;
+            if (gr.continuacion.hay) {
+                // a group whose first row opens the page begins there: nothing of it went before
+                if (fila > primeraDelGrupo[size_t(g)] || gr.encabezado.hay) b = &gr.continuacion;
+            } else if (gr.repetir && gr.encabezado.hay) {
+                b = &gr.encabezado;
+            }
+            if (!b) continue;
+            Colocada c = colocar(*b, fila, g, y);
             y += c.alto;
             asentar(std::move(c));
         }
@@ -584,6 +597,7 @@ void Informe::disponer(Disposicion& d, const QPaintDevice& dispositivo)
                     break;
                 }
         }
+        for (int g = corte; g < nGrupos; ++g) primeraDelGrupo[size_t(g)] = i;
         for (int g = corte; g < nGrupos; ++g) poner(p.grupos[size_t(g)].encabezado, i, g, g);
         for (size_t n = 0; n < niveles.size(); ++n) {
             ++filasNivel[n];
