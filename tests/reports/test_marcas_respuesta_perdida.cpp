@@ -23,12 +23,12 @@ const QString NO_LLEGO = QString::fromUtf8("No se pudo llegar a la base de datos
 
 // A cut of the marks' COMMIT: after the server stored them (llega), or before; with caer the
 // server then stays out of reach until the box is up.
-struct Corte {
+struct CorteMarca {
     const char* nombre;
     bool llega, caer;
     bool marcadas;
 };
-const Corte CORTES[] = {
+const CorteMarca CORTES_MARCA[] = {
     {"respuesta perdida", true, false, true},
     {"cortado antes", false, false, false},
     {"respuesta perdida y base caída", true, true, true},
@@ -55,7 +55,7 @@ protected:
     }
     // The last box: the summary when the marks are known stored (it begins so), else what is
     // known of them.
-    static void comprobarCaja(const Corte& c, const QStringList& m, const QString& siStored, const QString& verificar)
+    static void comprobarCaja(const CorteMarca& c, const QStringList& m, const QString& siStored, const QString& verificar)
     {
         ASSERT_FALSE(m.isEmpty());
         if (!c.llega) EXPECT_TRUE(m.last().startsWith(NO_LLEGO)) << m.join(" | ").toStdString();
@@ -74,7 +74,7 @@ TEST_F(MarcasRespuestaPerdida, ElLoteDiceLoQueSeSabeDeSusMarcas)
     auto* f = prueba::requerir(dynamic_cast<frmImpreFacturas*>(abrir("frmImpreFacturas")), "frmImpreFacturas");
     for (const bool duplicados : {false, true}) {
         const char* bandera = duplicados ? "FVen_Impresa2" : "FVen_Impresa";
-        for (const Corte& c : CORTES) {
+        for (const CorteMarca& c : CORTES_MARCA) {
             SCOPED_TRACE(std::string(c.nombre) + (duplicados ? ", duplicados" : ", originales"));
             // only this lot is listed
             sql(QString("UPDATE Ventas SET %1 = 1").arg(bandera));
@@ -110,7 +110,7 @@ TEST_F(MarcasRespuestaPerdida, LasNombradasPorNumeroDicenLoQueSeSabeDeSusMarcas)
     auto* f = prueba::requerir(dynamic_cast<frmImpreFactura*>(abrir("frmImpreFactura")), "frmImpreFactura");
     f->cboEmpresa->setValue("1");
     f->txtPV->setText("1");
-    for (const Corte& c : CORTES) {
+    for (const CorteMarca& c : CORTES_MARCA) {
         SCOPED_TRACE(c.nombre);
         const qint64 a = venta("A", ++nro, 0, 1);
         const qint64 b = venta("A", ++nro, 1, 1);
@@ -137,7 +137,7 @@ TEST_F(MarcasRespuestaPerdida, LasNombradasPorNumeroDicenLoQueSeSabeDeSusMarcas)
 TEST_F(MarcasRespuestaPerdida, LaMarcaDeUnComprobanteSePreguntaPorElComprobante)
 {
     int nro = 800;
-    for (const Corte& c : CORTES) {
+    for (const CorteMarca& c : CORTES_MARCA) {
         SCOPED_TRACE(c.nombre);
         const qint64 id = venta("A", ++nro, 0, 4, 10, 1, "Cliente Diez SA", "7123456789012" + QString::number(nro % 10));
         clsVentas v;
