@@ -257,13 +257,30 @@ bool clsPagos::BorroPagoXValor(int pnum)
 bool clsPagos::BorroRecibo(int pId)
 {
     if (!conectado() || pId <= 0) return false;
+    bd::Conexion& c = conexion();
     int filas = 0;
-    const bool ok = escribirReferidas({}, {}, [&] {
-        return conexion().ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", pId)})
-               && conexion().ejecutar("DELETE FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pId)}, &filas);
-    }, [] {});
-    if (ok && filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
-    return ok && filas > 0;
+    // the card debit it settled is reopened with it: both, or neither
+    auto borrar = [&] {
+        return c.ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", pId)})
+               && c.ejecutar("DELETE FROM Pagos WHERE Pag_Id = ?", {bd::pEntero("Pag_Id", pId)}, &filas);
+    };
+    bool ok;
+    if (c.enTransaccion()) {
+        ok = borrar();
+    } else {
+        bd::Transaccion t(c);
+        ok = t.ok() && marco::esperaCortaAOtroPuesto(c) && borrar();
+        if (ok && filas > 0) {
+            c.alPerderseLaRespuesta(marco::sinFilas("Pagos", "Pag_Id", pId));
+            ok = t.confirmar();
+        }
+    }
+    if (!ok) {
+        marco::decirFallaDeEscritura(c, "No se eliminó el recibo.", "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.");
+        return false;
+    }
+    if (filas == 0) marco::decirNegativa("El recibo ya no existe: otro puesto lo borró antes.");
+    return filas > 0;
 }
 
 int clsPagos::NuevoLote()
