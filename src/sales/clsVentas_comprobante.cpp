@@ -1,3 +1,4 @@
+#include "platform/db/versionesquema.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
 #include "sales/clsVentas_registro.h"
@@ -91,7 +92,10 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.error = cn.error();
         g.numero = 0;
         g.numeroCambio = false;
-        g.mensaje = paso + ": " + QString::number(g.error.numero) + " " + g.error.descripcion
+        // a database a newer version upgraded is no fault of this step: said in words, once
+        g.mensaje = paso + ": "
+            + (g.error.numero == bd::ERR_BASE_MAS_NUEVA ? marco::porQueFallo(cn)
+                                                         : QString::number(g.error.numero) + " " + g.error.descripcion)
             + "\nNo se grabó nada.";
         return false;
     };

@@ -5,7 +5,9 @@
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "einvoice/SolicitudCAE.h"
+#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
+#include "platform/db/versionesquema.h"
 #include "platform/reloj.h"
 #include "sales/clsVentas.h"
 #include "sales/frmFactu.h"
@@ -579,6 +581,35 @@ TEST_F(FacturaIndividual, NotaContraElComprobanteDelTipoElegido)
         EXPECT_EQ(rs->campo("fven_pv").entero(), 3);
         EXPECT_EQ(rs->campo("fven_nro").entero(), 7);
     }
+}
+
+// A database a newer version of the program upgraded while the invoice was typed: one box says
+// so in words, once, nothing is stored and the invoice stays typed.
+TEST_F(FacturaIndividual, BaseMasNuevaLoDiceUnaVezYQuedaTipeada)
+{
+    frmFactu* w = abrirFactu();
+    prueba::tipoFactura(w, 1);
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
+    linea(w, 0, "Abono mensual del sistema", "1234.56", "12");
+    {
+        QList<bd::Migracion> mas = bd::migracionesRegistradas();
+        mas << bd::Migracion{990401, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
+        bd::Conexion otraVersion(cn().cadena());
+        ASSERT_TRUE(otraVersion.abrir());
+        QString err;
+        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
+    }
+    emitir(w);
+    QStringList m;
+    for (const auto& d : dialogos.mostrados)
+        if ((d.estilo & 0x7) != ui::vbYesNo) m << d.texto;
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[0].contains("actualizada por una versión más nueva del programa")) << m[0].toStdString();
+    EXPECT_EQ(m[0].count("No se grabó nada."), 1) << m[0].toStdString();
+    EXPECT_FALSE(m[0].contains(QString::number(bd::ERR_BASE_MAS_NUEVA))) << m[0].toStdString();
+    EXPECT_TRUE(m[0].endsWith("Los datos quedan en la ventana.")) << m[0].toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(w->FilasLineas(), 1) << "the typed invoice stays";
 }
 
 // Another workstation (the test's own connection) voids the invoice while the question of the
