@@ -5,6 +5,7 @@
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
 #include "platform/config.h"
+#include "platform/db/migraciones.h"
 #include "platform/db/pool.h"
 #include "platform/reloj.h"
 #include "reports/SesionInformes.h"
@@ -242,6 +243,29 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
         EXPECT_TRUE(textoPdf(otro).contains(RapiPagoHoy(k.centavos))) << textoPdf(otro).toStdString();
+    }
+}
+
+// A database a newer version of the program upgraded: the coupon is a print (its row goes to a
+// scratch table of the print's own), so this workstation prints it twice, with no box.
+TEST_F(CuponRapiPago, BaseMasNuevaImprimeElCupon)
+{
+    frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
+    {
+        QList<bd::Migracion> mas = bd::migracionesRegistradas();
+        mas << bd::Migracion{990901, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
+        bd::Conexion otraVersion(cn().cadena());
+        ASSERT_TRUE(otraVersion.abrir());
+        QString err;
+        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
+    }
+    for (const char* importe : {"12345,67", "350,25"}) {
+        SCOPED_TRACE(importe);
+        const int antes = impresiones();
+        const QString pdf = imprimir(f, importe, QString("cupon") + importe);
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(impresiones(), antes + 1);
+        EXPECT_TRUE(textoPdf(pdf).contains("[7] Estudio Siete SRL")) << textoPdf(pdf).toStdString();
     }
 }
 
