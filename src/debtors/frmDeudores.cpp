@@ -923,10 +923,18 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
         det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = "*** Mail automatico (Deudores) ***";
-        if (!det.addDetalle())
+        const marco::YaDicho dicho;
+        if (!det.addDetalle()) {
             deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
                                  + " -- Mail enviado, pero no se pudo anotar en la historia del cliente: "
-                                 + det.conexion().error().descripcion});
+                                 + det.conexion().error().descripcion + "; envío detenido"});
+            // no more mails go without their note: the run stops here, said once
+            detener_ = true;
+            if (!dicho())
+                ui::MsgBox("El mail a " + f.Nombre + " se envió, pero no se pudo anotar en la historia del cliente: "
+                               "se detuvo el envío.",
+                           ui::vbExclamation);
+        }
     }
 }
 
