@@ -1,10 +1,8 @@
 #include "collections/frmCobranza.h"
 #include "common/bloqueoretenido.h"
 #include "common/ventanaprueba.h"
-#include "platform/db/migraciones.h"
-#include "platform/db/pool.h"
+#include "common/versionnueva.h"
 #include "platform/db/sqltexto.h"
-#include "platform/db/versionesquema.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
 #include "shell/ClaseDatos.h"
@@ -312,14 +310,7 @@ TEST_F(CobranzaIndividual, BaseMasNuevaOOtroPuestoLoDiceEnPalabras)
             unaCaja(QString::fromUtf8(marco::textoOtroPuestoGraba));
         }
     }
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990501, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     for (const bool negro : {false, true}) {
         SCOPED_TRACE(negro ? "no fiscal" : "oficial");
         tipear(negro);

@@ -4,8 +4,8 @@
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/pool.h"
 #include "platform/reloj.h"
 #include "reports/SesionInformes.h"
@@ -251,14 +251,7 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
 TEST_F(CuponRapiPago, BaseMasNuevaImprimeElCupon)
 {
     frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990901, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     for (const char* importe : {"12345,67", "350,25"}) {
         SCOPED_TRACE(importe);
         const int antes = impresiones();

@@ -2,11 +2,10 @@
 #include "common/smtpprueba.h"
 #include "common/turnoajeno.h"
 #include "common/pdfprueba.h"
+#include "common/versionnueva.h"
 #include "debtors/frmDeudores.h"
 #include "deudores_prueba.h"
 #include "platform/config.h"
-#include "platform/db/migraciones.h"
-#include "platform/db/versionesquema.h"
 #include "platform/net/codificacion.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
@@ -679,14 +678,7 @@ TEST_F(VentanaDeudores, BaseMasNuevaDetieneElEnvioAlPrimerMailSinNota)
     frmDeudores* w = abrirDeudores();
     procesar(w, d);
     ASSERT_EQ(w->grd1->Rows(), 3);
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990801, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     w->cmdMail->click();
     w->mskIgnoro->setText("0");
     w->msPorSegundo = 1;

@@ -4,9 +4,8 @@
 #include "common/llenadoentransaccion.h"
 #include "common/turnoajeno.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
-#include "platform/db/migraciones.h"
-#include "platform/db/versionesquema.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
@@ -324,14 +323,7 @@ TEST_F(MesaReno, BaseMasNuevaLoDiceUnaVezYDetieneLaMesa)
         frmRenoMail* m = mesa();
         m->cmdHabilitar->click();
         ASSERT_TRUE(m->Timer1->isActive());
-        if (desconocido.isEmpty()) {
-            QList<bd::Migracion> mas = bd::migracionesRegistradas();
-            mas << bd::Migracion{990601, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-            bd::Conexion otraVersion(cn().cadena());
-            ASSERT_TRUE(otraVersion.abrir());
-            QString err;
-            ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-        }
+        if (desconocido.isEmpty()) ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
         dialogos.limpiar();
         m->cmdSinFTP->click();
         const QStringList cajas = dialogos.mensajes();

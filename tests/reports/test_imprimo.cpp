@@ -1,9 +1,8 @@
 #include "common/bdprueba.h"
 #include "common/pares.h"
 #include "common/pdfprueba.h"
-#include "platform/db/migraciones.h"
+#include "common/versionnueva.h"
 #include "platform/db/pool.h"
-#include "platform/db/versionesquema.h"
 #include "platform/informes/ControlInforme.h"
 #include "reports/Imprimo.h"
 #include "reports/SesionInformes.h"
@@ -372,14 +371,7 @@ TEST_F(KitInformes, ImprimeGrillaSobreUnaBaseMasNueva)
 {
     bd::RS filas = cn().consultar("SELECT Id AS \"Nro. Fac\", Nombre AS \"Desc %\" FROM t_cob ORDER BY Id");
     ASSERT_TRUE(filas);
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990201, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         clsImprimoGrillas g;

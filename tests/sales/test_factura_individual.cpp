@@ -4,10 +4,9 @@
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "einvoice/SolicitudCAE.h"
-#include "platform/db/migraciones.h"
 #include "platform/db/sqltexto.h"
-#include "platform/db/versionesquema.h"
 #include "platform/reloj.h"
 #include "sales/clsVentas.h"
 #include "sales/frmFactu.h"
@@ -591,14 +590,7 @@ TEST_F(FacturaIndividual, BaseMasNuevaLoDiceUnaVezYQuedaTipeada)
     prueba::tipoFactura(w, 1);
     ASSERT_TRUE(prueba::clienteFactura(w, 101));
     linea(w, 0, "Abono mensual del sistema", "1234.56", "12");
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990401, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     emitir(w);
     QStringList m;
     for (const auto& d : dialogos.mostrados)

@@ -3,12 +3,11 @@
 // server out of reach, a database a newer version of the program upgraded) is told in one box
 // that says why, and the record stays typed, in its mode; once the database takes it again, the
 // same Ok stores it.
-#include "common/cadaventana.h"
 #include "common/bloqueoretenido.h"
+#include "common/cadaventana.h"
 #include "common/servidorcaido.h"
-#include "platform/db/migraciones.h"
+#include "common/versionnueva.h"
 #include "platform/db/pool.h"
-#include "platform/db/versionesquema.h"
 #include "platform/ui/grilla.h"
 #include "shell/ClaseDatos.h"
 #include "shell/globales.h"
@@ -77,7 +76,8 @@ QStringList cajas(const ui::DialogosGuionados& d)
 }
 
 // How a window's record is typed once Agregar opened it: the boxes an office fills, with the
-// rows the fixture holds. A window not named here gets every empty box filled with a number.
+// rows the fixture holds. A window with no way of its own (especiales) gets every empty box
+// filled with a number, every empty text with a note and every list with its first row.
 using Completar = std::function<void(QWidget*)>;
 
 void rellenar(QWidget* w)
@@ -92,12 +92,6 @@ void rellenar(QWidget* w)
             e->setPlainText("Pidió presupuesto de 12 puestos a $ 1.234,56");
     for (auto* e : w->findChildren<QComboBox*>())
         if (e->isVisible() && e->isEnabled() && e->currentIndex() < 0 && e->count() > 0) e->setCurrentIndex(0);
-}
-
-const std::map<QString, Completar>& completar()
-{
-    static const std::map<QString, Completar> m{};
-    return m;
 }
 
 // How a save is kept from the database: another workstation writing past the wait (SQLite: its
@@ -162,16 +156,6 @@ protected:
                  "('Sr. Gómez', 'No imprime la factura B 0004-00012345', 'Sale en blanco', 40, 1, 'Ana')"})
             sql(QString::fromUtf8(fila));
         caso_ = valor("SELECT MAX(Caso_Id) FROM Casos").toInt();
-    }
-    // Another version of the program upgrades the database, from a connection of its own.
-    void otraVersionActualiza()
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990301, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otra(cadena_);
-        ASSERT_TRUE(otra.abrir()) << otra.error().descripcion.toStdString();
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otra, mas, &err)) << err.toStdString();
     }
     // PostgreSQL: every table of the database, for another workstation to hold.
     QString todasLasTablas()
@@ -276,7 +260,7 @@ TEST_P(RegistroSinGrabar, UnaCajaDiceQueNoYElRegistroQuedaTipeado)
     oficina();
     const EsperaCorta corta(300);
     const QString tablas = usaPostgres() ? todasLasTablas() : QString();
-    if (falla == Falla::MasNueva) ASSERT_NO_FATAL_FAILURE(otraVersionActualiza());
+    if (falla == Falla::MasNueva) ASSERT_NO_FATAL_FAILURE(OtraVersionActualiza(cadena_));
     abrirPrincipal(false);
     ASSERT_TRUE(area);
     IdUsuario = 1;

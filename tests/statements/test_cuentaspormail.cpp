@@ -3,12 +3,11 @@
 #include "common/afipprueba.h"
 #include "common/llenadoentransaccion.h"
 #include "common/smtpprueba.h"
-#include "platform/db/migraciones.h"
-#include "platform/db/versionesquema.h"
 #include "common/turnoajeno.h"
 #include "correo_prueba.h"
 #include "einvoice/SolicitarCAE.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
@@ -316,14 +315,7 @@ TEST_F(CuentasPorMail, BaseMasNuevaDetieneAlPrimerMailSinNota)
     frmCuentasPorMail* w = abrirVentana();
     buscarTodos(w);
     ASSERT_EQ(w->grd1->Rows(), 3);
-    {
-        QList<bd::Migracion> mas = bd::migracionesRegistradas();
-        mas << bd::Migracion{990701, "cuenta de débito por empresa", "ALTER TABLE empresa ADD Emp_CuentaDebito {TEXTO}"};
-        bd::Conexion otraVersion(cn().cadena());
-        ASSERT_TRUE(otraVersion.abrir());
-        QString err;
-        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, mas, &err)) << err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
     dialogos.limpiar();
     w->cmdProcesar->click();
     ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
