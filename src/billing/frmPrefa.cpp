@@ -813,10 +813,12 @@ void frmPrefa::cmdEditar_Click()
 
 bool frmPrefa::buscarCliente(QLineEdit* caja, int* codigo)
 {
-    // a code that is no number (a paste) names no customer either
+    // a code that is no number (a paste) names no customer either; a read that could not reach
+    // the database was told so already, and names no missing customer
     const std::optional<int> n = EnteroDeTexto(caja->text());
+    const marco::YaDicho leido;
     if (!n || !clientes().getClientes("Cli_Cod = " + QString::number(*n), "")) {
-        ui::MsgBox("No existe ese cliente", ui::vbExclamation);
+        if (!leido()) ui::MsgBox("No existe ese cliente", ui::vbExclamation);
         caja->setFocus();
         caja->selectAll();
         return false;
@@ -935,8 +937,12 @@ void frmPrefa::cmdOk_Click()
         p.Alta = chkAlta->isChecked();
         p.Cobrada = false;
         p.Precio = articulos().PreUnitario(*articulo);
+        const marco::YaDicho dicho;
         const bool ok = p.addPrefacturaLeyendoId();
         if (!yo) return;
+        // told why (another workstation writing, the database out of reach or newer than this
+        // program): the line stays typed, to be saved with Ok or dropped with Cancelar
+        if (!ok && dicho()) return;
         if (ok) {
             if (!mostrarGuardada(-1, p.Id)) AgregarFila();
             if (grd1->Rows() > 0) {

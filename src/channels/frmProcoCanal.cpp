@@ -142,12 +142,15 @@ ProcoCanal* frmProcoCanal::store()
     return store_.get();
 }
 
-bd::RS frmProcoCanal::leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida)
+bd::RS frmProcoCanal::leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida, bool guardando)
 {
     bd::RS rs = lectura(*store());
     // a session the server ended while the window sat idle: a read is safe to run again
     if (!rs && !store_->conexion().abierta()) rs = lectura(*store());
-    if (perdida && (*perdida = !rs && !store_->conexion().abierta())) marco::decirFaltaDeLaBase(store_->conexion());
+    if (perdida && (*perdida = !rs && !store_->conexion().abierta())) {
+        if (guardando) marco::decirFaltaDeLaBase(store_->conexion());
+        else ui::MsgBox("No se pudo leer la base de datos: " + store_->conexion().error().descripcion, ui::vbCritical);
+    }
     return rs;
 }
 
@@ -496,7 +499,11 @@ void frmBvCliProco::cbdBusca_Click()
         ui::MsgBox("verifique el nro de poliza");
         return;
     }
-    bd::RS rs = static_cast<clsBvCliqel*>(store())->getPol(txtNPol->text().trimmed());
+    // a session the channel's server ended while the window sat idle is opened anew for it
+    bool perdida = false;
+    const QString numero = txtNPol->text().trimmed();
+    bd::RS rs = leer([&](ProcoCanal& s) { return static_cast<clsBvCliqel&>(s).getPol(numero); }, &perdida, false);
+    if (perdida) return;   // told: no policy is said to be missing on a read that did not run
     if (!rs) {
         ui::MsgBox("No encuentro el nro de poliza");
         return;

@@ -65,9 +65,9 @@ protected:
     // statement that met it).
     ProcoCanal* store();
     // A read of the store; one that met its connection lost runs once more on the store opened
-    // anew. With perdida, one that failed so again stops a save: told as nothing stored, and
-    // *perdida true.
-    bd::RS leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida = nullptr);
+    // anew. With perdida, one that failed so again is told, and *perdida true: before a save
+    // (guardando) as nothing stored, otherwise as a read that could not run.
+    bd::RS leer(const std::function<bd::RS(ProcoCanal&)>& lectura, bool* perdida = nullptr, bool guardando = true);
     virtual std::unique_ptr<ProcoCanal> crearStore() = 0;
     // Before a save: false stops it (the Quenta duplicate warning).
     virtual bool confirmarGuardado() { return true; }

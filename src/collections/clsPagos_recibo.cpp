@@ -2,6 +2,7 @@
 // lock the drawn numbers take, taken only once the receipt is written, as the save's last step.
 #include "collections/clsPagos.h"
 #include "shell/RespuestaPerdida.h"
+#include "platform/db/versionesquema.h"
 #include "shell/clsNegocios.h"
 #include "platform/reloj.h"
 #include "platform/ui/dialogos.h"
@@ -148,6 +149,11 @@ bool clsPagos::addPagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;
     if (!falta.isEmpty()) marco::decirNegativa(falta);
+    // another workstation writing, or a database newer than this program, in words and once
+    // (the database's absence was told with the doubt; any other failure the window tells)
+    else if (!hecho && !hallado && conectada && !conexion().faltoLaBase()
+             && (conexion().ultimaEsperoAOtroPuesto() || conexion().error().numero == bd::ERR_BASE_MAS_NUEVA))
+        marco::decirFallaDeEscritura(conexion(), "No se grabó el recibo.");
     return hecho;
 }
 

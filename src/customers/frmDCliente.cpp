@@ -1196,9 +1196,12 @@ void frmDCliente::Grabar()
     // the lists show a customer only when each of these codes has its row: one stored without
     // would be missing from every list and could not be opened again (a row deleted meanwhile
     // is named by the save itself)
-    const QString falta = c.CodigosSinFila(nullptr, false);
+    const marco::YaDicho verificado;
+    bool sinVerificar = false;
+    const QString falta = c.CodigosSinFila(&sinVerificar, false);
     if (!falta.isEmpty()) {
-        ui::MsgBox("No se puede grabar el cliente: " + falta + ".", ui::vbExclamation);
+        // a check that could not reach the database was told so already, once
+        if (!(sinVerificar && verificado())) ui::MsgBox("No se puede grabar el cliente: " + falta + ".", ui::vbExclamation);
         return;
     }
 
@@ -1214,6 +1217,7 @@ void frmDCliente::Grabar()
     }
     const int negadas = marco::negativasMostradas();
     if (agregando_) {
+        const marco::YaDicho dicho;
         if (!c.addCliente()) {
             // the window stays open with what was typed, so the user can retry or change the code
             if (marco::negativasMostradas() != negadas) {
@@ -1222,7 +1226,9 @@ void frmDCliente::Grabar()
                 // another workstation took the code meanwhile
                 ui::MsgBox("Ese CODIGO ya existe", ui::vbExclamation);
                 txtCodigo->setFocus();
-            } else {
+            } else if (!dicho()) {
+                // (another workstation writing, the database out of reach or newer than this
+                // program were told already, once)
                 ui::MsgBox("Hubo un error en alta de Cliente", ui::vbInformation);
             }
             return;

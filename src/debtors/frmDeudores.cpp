@@ -944,14 +944,24 @@ void frmDeudores::EnviarMailDeudor(const FilaMail& f, const QString& texto)
         det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = "*** Mail automatico (Deudores) ***";
-        // a note whose answer was lost and could not be asked is told as not known, never as not noted
-        if (!det.addDetalle())
+        const marco::YaDicho dicho;
+        if (!det.addDetalle()) {
+            // a note whose answer was lost and could not be asked is told as not known, never as not noted
+            const bool sinSaber = det.conexion().sinSaberSiSeGrabo();
             deudamail::Escribir({deudamail::Sello() + "  (" + QString::number(f.Cliente) + ") " + f.Nombre
-                                 + (det.conexion().sinSaberSiSeGrabo()
-                                        ? " -- Mail enviado; se perdió la conexión con la base de datos al anotarlo y no "
-                                          "se pudo saber si quedó anotado en la historia del cliente (verifíquelo allí): "
-                                        : " -- Mail enviado, pero no se pudo anotar en la historia del cliente: ")
-                                 + det.conexion().error().descripcion});
+                                 + (sinSaber ? " -- Mail enviado; se perdió la conexión con la base de datos al anotarlo y no "
+                                               "se pudo saber si quedó anotado en la historia del cliente (verifíquelo allí): "
+                                             : " -- Mail enviado, pero no se pudo anotar en la historia del cliente: ")
+                                 + det.conexion().error().descripcion + "; envío detenido"});
+            // no more mails go without their note: the run stops here, said once
+            detener_ = true;
+            if (!dicho())
+                ui::MsgBox("El mail a " + f.Nombre
+                               + (sinSaber ? " se envió, pero se perdió la conexión al anotarlo y no se pudo saber si quedó "
+                                             "anotado en la historia del cliente (verifíquelo allí): se detuvo el envío."
+                                           : " se envió, pero no se pudo anotar en la historia del cliente: se detuvo el envío."),
+                           ui::vbExclamation);
+        }
     }
 }
 

@@ -706,8 +706,14 @@ void frmCompras::cmdOk_Click()
     const int proveedor = txtCodPro->text().trimmed().toInt(&ok);
     // the code is looked up again at the save: a code typed or changed without leaving the box
     // would store a voucher of no supplier, lost to the VAT book
+    const marco::YaDicho leido;
     bd::RS prov = ok && proveedor > 0 ? proveedores().getProveedor("Pr_Id = " + QString::number(proveedor), QString()) : nullptr;
-    if (!prov || prov->RecordCount() != 1) { aviso("No encuentro el Proveedor"); adelante(txtCodPro); return; }
+    if (!prov || prov->RecordCount() != 1) {
+        // a read that could not reach the database was told so already: the supplier is not missing
+        if (!leido()) aviso("No encuentro el Proveedor");
+        adelante(txtCodPro);
+        return;
+    }
     txtNombre->setText(proveedores().Nombre);
     lblCuit->setText(proveedores().CUIT);
 
@@ -808,7 +814,11 @@ void frmCompras::cmdOk_Click()
         grd1->MoveLast();
         CargarFila();
         grd1->setCaption(QString::number(grd1->Rows()) + kSufijoCuenta);
-    } else if (!dicho()) {
+    } else if (dicho()) {
+        // told why (another workstation writing, the database out of reach or newer than this
+        // program): what was typed stays in its mode, to be saved with Ok or dropped with Cancelar
+        return;
+    } else {
         aviso("Hubo un error en alta de Factura");
     }
     ModoConsulta();

@@ -1,17 +1,19 @@
 #include "renewals/GrabaDeuda.h"
 #include "platform/ui/dialogos.h"
 #include "renewals/clsDeuda.h"
+#include "shell/ClaseDatos.h"
 
 namespace grabadeuda {
 
 bool Vaciar(clsDeuda& deuda, clsDeuda2& deuda2)
 {
+    // why, in words: another workstation writing, a database a newer version upgraded
     if (!deuda.Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda", ui::vbExclamation);
+        marco::decirFallaDeEscritura(deuda.conexion(), "Error borrando tabla Deuda");
         return false;
     }
     if (!deuda2.Vaciar()) {
-        ui::MsgBox("Error borrando tabla Deuda2", ui::vbExclamation);
+        marco::decirFallaDeEscritura(deuda2.conexion(), "Error borrando tabla Deuda2");
         return false;
     }
     return true;
@@ -23,8 +25,9 @@ bool SaldoSinMovimientos(clsDeuda2& deuda2, int cliente, const Moneda& saldo)
     deuda2.Cli = cliente;
     deuda2.SaldoIni = saldo;
     deuda2.SaldoFin = saldo;
+    const marco::YaDicho dicho;
     if (deuda2.addDeuda()) return true;
-    ui::MsgBox("Error en alta de deuda 2");
+    if (!dicho()) ui::MsgBox("Error en alta de deuda 2");
     return false;
 }
 
@@ -39,8 +42,9 @@ bool Filas(clsDeuda& deuda, int cliente, const std::vector<deudareno::FilaDeuda>
         deuda.Saldo = f.Saldo;
         deuda.Fecha = f.Fecha;
         deuda.Anterior = false;
+        const marco::YaDicho dicho;
         if (!deuda.addDeuda()) {
-            ui::MsgBox("Error en alta de deuda");
+            if (!dicho()) ui::MsgBox("Error en alta de deuda");
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "renewals/frmRenoMail.h"
 #include "customers/clsDetalle.h"
 #include "platform/config.h"
+#include "platform/db/versionesquema.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "platform/ui/dialogos.h"
@@ -443,8 +444,19 @@ bool frmRenoMail::Procesar()
     PB1->setRange(0, n);
     PB1->show();
     QStringList aBorrar;
+    bool detenido = false;
     for (int i = 0; i < n; ++i) {
+        const marco::YaDicho dicho;
         const Fin fin = ProcesarSolicitud(origen + "/" + nombres[i]);
+        if (fin == Fin::Error && baseMasNueva()) {
+            // nothing more can be stored until this workstation runs the newer version: the pass
+            // stops at its first refused request, said once, and no automatic pass follows
+            detenido = true;
+            anotar("***Proceso detenido: " + bd::textoBaseMasNueva());
+            modoAutomatico(false);
+            if (!dicho()) marco::decir("No se procesó la solicitud " + nombres[i] + ".\n" + bd::textoBaseMasNueva(), ui::vbExclamation);
+            break;
+        }
         // the server copy goes only once its own bytes reached an outcome
         if (fin != Fin::Error && fin != Fin::Ilegible && bajados_.contains(nombres[i])) aBorrar << nombres[i];
         PB1->setValue(i);
@@ -455,7 +467,14 @@ bool frmRenoMail::Procesar()
     PB1->hide();
     PunteroNormal();
     borrarEnServidor(aBorrar);
-    return true;
+    return !detenido;
+}
+
+bool frmRenoMail::baseMasNueva()
+{
+    for (ClaseDatos* o : std::initializer_list<ClaseDatos*>{solicitudes_.get(), deuda_.get(), deuda2_.get()})
+        if (o && o->conexion().error().numero == bd::ERR_BASE_MAS_NUEVA) return true;
+    return false;
 }
 
 void frmRenoMail::borrarEnServidor(const QStringList& nombres)

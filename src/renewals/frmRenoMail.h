@@ -85,6 +85,8 @@ private:
     bool ListarCarpeta(const QString& carpeta);
     void Bajar();
     bool Procesar();
+    // The last request was refused by a database a newer version of the program upgraded.
+    bool baseMasNueva();
     bool SubirRespuestas();
     bool conectar(bool entrada);
     void borrarEnServidor(const QStringList& nombres);

@@ -1,3 +1,4 @@
+#include "platform/db/versionesquema.h"
 #include "sales/TipoComprobante.h"
 #include "sales/clsVentas.h"
 #include "sales/clsVentas_registro.h"
@@ -132,10 +133,14 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
         g.error = cn.error();
         g.numero = 0;
         g.numeroCambio = false;
-        // another workstation's write that outlasted the wait: in words, without the database's
+        // another workstation's write that outlasted the wait, or a database a newer version
+        // upgraded: in words, once, without the database's
         g.mensaje = cn.ultimaEsperoAOtroPuesto()
             ? "No se grabó el comprobante.\n" + marco::porQueFallo(cn)
-            : paso + ": " + QString::number(g.error.numero) + " " + g.error.descripcion + "\nNo se grabó nada.";
+            : paso + ": "
+                + (g.error.numero == bd::ERR_BASE_MAS_NUEVA ? marco::porQueFallo(cn)
+                                                             : QString::number(g.error.numero) + " " + g.error.descripcion)
+                + "\nNo se grabó nada.";
         return false;
     };
     if (cn.enTransaccion()) {

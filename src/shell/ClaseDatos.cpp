@@ -266,9 +266,10 @@ void marco::decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo, c
         return;
     }
     ++fallasDichas;
-    // not a fault of this save: said in words, without a server's detail
+    // not a fault of this save: said in words, without a server's detail, and its "nothing
+    // stored" once
     if (e.numero == bd::ERR_BASE_MAS_NUEVA) {
-        marco::decir(queNo + "\n" + e.descripcion, ui::vbExclamation);
+        marco::decir(queNo + "\n" + bd::textoBaseMasNueva(), ui::vbExclamation);
         return;
     }
     // the database's words for it ("database is locked") tell the user nothing more
@@ -315,7 +316,8 @@ bool ClaseDatos::escribirUnaFila(const QString& sql, const QList<bd::Parametro>&
 
 void ClaseDatos::decirSiOtroPuestoGraba(const QString& queNo)
 {
-    if (cn_->ultimaEsperoAOtroPuesto() && !bd::correraDeNuevo(*cn_)) marco::decirFallaDeEscritura(*cn_, queNo);
+    if ((cn_->ultimaEsperoAOtroPuesto() || cn_->error().numero == bd::ERR_BASE_MAS_NUEVA) && !bd::correraDeNuevo(*cn_))
+        marco::decirFallaDeEscritura(*cn_, queNo);
 }
 
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)
@@ -442,6 +444,8 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
                            : QString("La base de datos lo canceló por un cruce con lo que grababa otro puesto; vuelva a intentarlo.");
     else if (c.ultimaEsperoAOtroPuesto())
         return textoOtroPuestoGraba;
+    else if (e.numero == bd::ERR_BASE_MAS_NUEVA)
+        return bd::textoBaseMasNueva();
     else
         porque = "La base de datos no lo permitió.";
     if (!e.descripcion.trimmed().isEmpty()) porque += "\nDetalle: " + e.descripcion.trimmed();
@@ -743,8 +747,9 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
     // a transaction the server cancelled runs again: only the last run's failure is told
     if (bd::correraDeNuevo(*cn_)) return;
     if (faltaLaBaseDicha()) return;
-    // one box in words, never the statement: the save may be tried again as it stands
-    if (cn_->ultimaEsperoAOtroPuesto()) {
+    // one box in words, never the statement: the save may be tried again as it stands (once
+    // the other workstation ends; once this one runs the program's newer version)
+    if (cn_->ultimaEsperoAOtroPuesto() || cn_->error().numero == bd::ERR_BASE_MAS_NUEVA) {
         marco::decirFallaDeEscritura(*cn_, "No se grabó nada.");
         return;
     }

@@ -284,7 +284,8 @@ void decirNegativa(const QString& texto);
 // A write that failed on c, said in one box: the database's absence as the frame says it (once
 // in the action), any other failure as queNo ("No se grabó el recibo.") with the database's
 // words on a line of their own; never the statement; a wait for another workstation that ran
-// out as textoOtroPuestoGraba, without the database's words. Counted as told.
+// out as textoOtroPuestoGraba, without the database's words; a database a newer version
+// upgraded in words (bd::textoBaseMasNueva). Counted as told.
 // siNoSeSabe: what the user looks at before doing it again, said when a commit's answer was
 // lost and nobody could tell whether it was stored.
 void decirFallaDeEscritura(const bd::Conexion& c, const QString& queNo, const QString& siNoSeSabe = {});
@@ -426,8 +427,9 @@ protected:
     // ended); a failure of the statement is shown through fallo.
     bool escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
                          bool* ninguna);
-    // After a failed delete: a wait for another workstation that ran out is told in one box
-    // (queNo, then textoOtroPuestoGraba); any other failure is left to the caller.
+    // After a failed delete: a wait for another workstation that ran out, or a database a newer
+    // version upgraded, is told in one box (queNo, then why); any other failure is left to
+    // the caller.
     void decirSiOtroPuestoGraba(const QString& queNo);
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box

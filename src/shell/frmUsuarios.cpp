@@ -484,15 +484,20 @@ void frmUsuarios::cmdOk_Click()
             return;
         }
         // everything but the password is written back as stored
+        const marco::YaDicho dicho;
         bd::RS rs = u.getUsuarios("User_Id = " + QString::number(IdUsuario), "");
         bool ok = rs && rs->RecordCount() == 1;
-        const marco::YaDicho dicho;
         if (ok) {
             u.Id = IdUsuario;
             u.Password = txtPwd->text();
             ok = u.updateUsuario();
         }
-        if (!ok && !dicho()) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
+        if (!ok && dicho()) {
+            // told why: the new password stays typed, to be saved with Ok or dropped with Cancelar
+            u.Password.clear();
+            return;
+        }
+        if (!ok) ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
         volver();
         MuestroFila();
         return;
@@ -526,6 +531,7 @@ void frmUsuarios::cmdOk_Click()
             ui::MsgBox("Hubo un error actualizando el Usuario", ui::vbExclamation);
         }
     } else {
+        const marco::YaDicho dicho;
         if (alta(u)) {
             // taken before the reload, whose one row would load another user into u
             const int nuevo = u.Id;
@@ -538,7 +544,12 @@ void frmUsuarios::cmdOk_Click()
             if (fila >= 0) grdUsuarios->setRow(fila);
             else grdUsuarios->sinFila();
             MuestroFila();
-
+        } else if (dicho()) {
+            // told why (another workstation writing, the database out of reach or newer than
+            // this program): the new user stays typed, password too, to be saved with Ok or
+            // dropped with Cancelar
+            u.Password.clear();
+            return;
         } else {
             ui::MsgBox("Hubo un error en alta de Usuario", ui::vbExclamation);
         }

@@ -348,9 +348,14 @@ void frmCuentasPorMail::cmdProcesar_Click()
     corrida_->enviar = [this](int f) {
         grd1->setRow(f);
         const Envio e = ProcesarCliente(f);
-        contar(e == Envio::Aceptado);
+        contar(e == Envio::Aceptado || e == Envio::SinNota);
         switch (e) {
         case Envio::Aceptado: return CorridaMail::Resultado::Aceptada;
+        case Envio::SinNota:
+            // no more mails go without their note
+            abortada_ = true;
+            corrida_->detener();
+            return CorridaMail::Resultado::Aceptada;
         case Envio::Rechazado: return CorridaMail::Resultado::Rechazada;
         case Envio::Abortar:
             abortada_ = true;
@@ -522,7 +527,20 @@ frmCuentasPorMail::Envio frmCuentasPorMail::EnviarMail(int fila)
         det.Fecha = reloj::ahora();
         det.UserAlta = IdUsuario;
         det.Detalle = notas::DeudaAutomatica();
-        det.addDetalle();
+        const marco::YaDicho dicho;
+        if (!det.addDetalle()) {
+            // a rerun would mail the customer again unseen: the run stops at the first note it
+            // cannot write, and says so once
+            const QString linea = "    Cliente: (" + QString::number(cliente_) + ") " + nombre_
+                + ": mail enviado, pero no se pudo anotar en la historia del cliente; proceso detenido";
+            txtStatus->appendPlainText(linea.trimmed());
+            mandomail::Escribir({linea});
+            if (!dicho())
+                ui::MsgBox("El mail a " + nombre_ + " se envió, pero no se pudo anotar en la historia del cliente.\r\n\r\n"
+                               "Proceso abortado",
+                           ui::vbCritical, "ERROR !!");
+            return Envio::SinNota;
+        }
         return Envio::Aceptado;
     }
     if (fallaDelDestinatario(ultimoError_, ultimoErrorTexto_)) return Envio::Rechazado;

@@ -50,7 +50,9 @@ public:
     CorridaMail* corrida_;
 
 private:
-    enum class Envio { SinDeuda, SinDireccion, Aceptado, Rechazado, Abortar };
+    // SinNota: the server took the mail and its note could not be written (told once): the
+    // run stops there.
+    enum class Envio { SinDeuda, SinDireccion, Aceptado, Rechazado, Abortar, SinNota };
 
     void armar();
     void CargarEstados();

@@ -30,13 +30,18 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
 {
     bd::Conexion& cn = e.conexion();
     // the boxes are told once the transaction is undone
+    const marco::YaDicho dicho;
     bd::Transaccion tr(cn);
-    if (!tr.ok() || !e.addDetalle()) {
-        marco::decir("Hubo un error en alta de Detalle", ui::vbInformation);
+    if (!tr.ok()) {
+        // why in words: another workstation writing, a database newer than this program
+        marco::decirFallaDeEscritura(cn, "Hubo un error en alta de Detalle");
+        return false;
+    }
+    if (!e.addDetalle()) {
+        if (!dicho()) marco::decir("Hubo un error en alta de Detalle", ui::vbInformation);
         return false;
     }
     clsCasos cierre(cn);
-    const marco::YaDicho dicho;
     if (!cierre.CierroCaso(e.Caso, NombreUsuario, mostradoAbierto)) {
         if (!dicho()) marco::decir("Error cerrando el caso", ui::vbExclamation);
         return false;
@@ -293,7 +298,11 @@ void frmCasoDetalle::cmdOk_Click()
         ui::MsgBox("Caso Cerrado", ui::vbInformation);
     }
     else if (nueva_) {
+        const marco::YaDicho dicho;
         if (!e.addDetalle()) {
+            // told why (another workstation writing, the database out of reach or newer than
+            // this program): the entry stays typed, to be saved with Ok or dropped with Cancelar
+            if (dicho()) return;
             ui::MsgBox("Hubo un error en alta de Detalle", ui::vbInformation);
         }
         else {
@@ -308,7 +317,8 @@ void frmCasoDetalle::cmdOk_Click()
             grd1->setTexto("Desc", txtDesc->toPlainText());
         }
         else {
-            if (!dicho()) ui::MsgBox("Hubo un error actualizando el Detalle", ui::vbInformation);
+            if (dicho()) return;
+            ui::MsgBox("Hubo un error actualizando el Detalle", ui::vbInformation);
         }
     }
     estadoVista();
@@ -386,10 +396,12 @@ void frmCerrarCaso::cmdOk_Click()
     }
     if (!entradas_) entradas_ = std::make_unique<clsCasoDetalle>();
     if (!casos_) casos_ = std::make_unique<clsCasos>();
-    // a tag that names no case closes nothing and leaves no entry behind
+    // a tag that names no case closes nothing and leaves no entry behind; a read that could not
+    // reach the database was told so already, and the closing stays typed
+    const marco::YaDicho dicho;
     bd::RS rs = caso_ > 0 ? casos_->getCaso("Caso_Id = " + QString::number(caso_), "") : nullptr;
     if (!rs || rs->RecordCount() != 1) {
-        ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
+        if (!dicho()) ui::MsgBox("Error cerrando el caso", ui::vbExclamation);
         return;
     }
     clsCasoDetalle& e = *entradas_;

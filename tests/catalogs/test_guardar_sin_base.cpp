@@ -317,11 +317,10 @@ TEST_P(GuardarSinBase, RechazoDelServidorConservaSusMensajes)
     EXPECT_TRUE(enConsulta(w));
 }
 
-// Another workstation writing past the wait (SQLite: its write lock; PostgreSQL: the row the
-// delete must take): one box says so in words, never the statement; the add and the change
-// keep what was typed in their mode, the delete keeps the row, and each goes through once the
-// other has ended. (PostgreSQL's add and change wait for the other's write, which never waits
-// on a person.)
+// Another workstation writing past the wait (SQLite: its write lock; PostgreSQL: the table the
+// add writes, the row the change and the delete must take, held by its open transaction): one
+// box says so in words, never the statement; the add and the change keep what was typed in their
+// mode, the delete keeps the row, and each goes through once the other has ended.
 TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
 {
     const EsperaCorta corta(300);
@@ -334,42 +333,43 @@ TEST_P(GuardarSinBase, OtroPuestoGrabandoUnaCajaYLoEscritoQueda)
         ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
         EXPECT_EQ(m[0], primera + "\n" + ocupado);
     };
+    // what the other workstation's open transaction holds (SQLite: the write lock itself)
+    auto tabla = [&] { return usaPostgres() ? QStringList{"LOCK TABLE " + QString(c().tabla) + " IN SHARE MODE"} : QStringList{}; };
+    auto fila = [&](const QString& n) {
+        return usaPostgres() ? QStringList{"SELECT 1 FROM " + QString(c().tabla) + " WHERE RTRIM(" + c().colDesc + ") = "
+                                           + bd::Texto(n) + " FOR UPDATE"}
+                             : QStringList{};
+    };
     agregar(w, nombre);
-    if (!usaPostgres()) {
-        {
-            BloqueoRetenido puesto;
-            ASSERT_TRUE(puesto.tomado());
-            dialogos.limpiar();
-            Clic(boton(w, "cmdOk"));
-            unaCaja("No se grabó nada.", "alta");
-            EXPECT_TRUE(enEdicion(w));
-            EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
-        }
-        EXPECT_EQ(conNombre(nombre), 0);
+    {
+        BloqueoRetenido puesto(tabla());
+        ASSERT_TRUE(puesto.tomado());
+        dialogos.limpiar();
+        Clic(boton(w, "cmdOk"));
+        unaCaja("No se grabó nada.", "alta");
+        EXPECT_TRUE(enEdicion(w));
+        EXPECT_EQ(caja(w, "txtNombre")->text(), nombre);
     }
+    EXPECT_EQ(conNombre(nombre), 0);
     guardarDeNuevo(w, nombre);
-    if (!usaPostgres()) {
-        Clic(boton(w, "cmdEditar"));
-        ASSERT_TRUE(enEdicion(w));
-        caja(w, "txtNombre")->setText(otro);
-        {
-            BloqueoRetenido puesto;
-            ASSERT_TRUE(puesto.tomado());
-            dialogos.limpiar();
-            dialogos.respuestas = {ui::vbYes};
-            Clic(boton(w, "cmdOk"));
-            unaCaja(c().leeAntes ? QString::fromUtf8("No se grabó la cuenta.") : QString::fromUtf8("No se grabó nada."), "cambio");
-            EXPECT_TRUE(enEdicion(w));
-            EXPECT_EQ(caja(w, "txtNombre")->text(), otro);
-        }
-        EXPECT_EQ(conNombre(nombre), 1);
-        guardarDeNuevo(w, otro);
+    Clic(boton(w, "cmdEditar"));
+    ASSERT_TRUE(enEdicion(w));
+    caja(w, "txtNombre")->setText(otro);
+    {
+        BloqueoRetenido puesto(fila(nombre));
+        ASSERT_TRUE(puesto.tomado());
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        Clic(boton(w, "cmdOk"));
+        unaCaja(c().leeAntes ? QString::fromUtf8("No se grabó la cuenta.") : QString::fromUtf8("No se grabó nada."), "cambio");
+        EXPECT_TRUE(enEdicion(w));
+        EXPECT_EQ(caja(w, "txtNombre")->text(), otro);
     }
+    EXPECT_EQ(conNombre(nombre), 1);
+    guardarDeNuevo(w, otro);
     const QString guardado = caja(w, "txtNombre")->text().trimmed();
     {
-        BloqueoRetenido puesto(usaPostgres() ? QStringList{"SELECT 1 FROM " + QString(c().tabla) + " WHERE RTRIM(" + c().colDesc
-                                                            + ") = " + bd::Texto(guardado) + " FOR UPDATE"}
-                                             : QStringList{});
+        BloqueoRetenido puesto(fila(guardado));
         ASSERT_TRUE(puesto.tomado());
         dialogos.limpiar();
         dialogos.respuestas = {ui::vbYes};

@@ -811,6 +811,40 @@ TEST_F(CanalesProcos, BreviaPolizaYPaginaDeEcoCaida)
     EXPECT_TRUE(w->txtNPol->text().isEmpty());
 }
 
+// The sessions ended while the window sat idle: the first policy lookup finds the policy on a
+// connection opened anew; with the server out of reach it says the database could not be read,
+// never that the policy is missing.
+TEST_F(CanalesProcos, PolizaTrasCorteSeEncuentraAlPrimerIntento)
+{
+    auto relevo = std::make_unique<prueba::Relevo>(canalesprueba_::PUERTO_SCRAM);
+    ASSERT_GT(relevo->puerto, 0);
+    CadenaConexionNube = cadenaNube(relevo->puerto);
+    sqlNube("INSERT INTO BvOperaciones (bvo_proco, bvo_poliza, bvo_endoso, bvo_fecemision) VALUES "
+            "('00001', 4512, 1, '2024-01-02'), ('00001', 4512, 2, '2024-02-03')");
+    auto* w = abrirVentana<frmBvCliProco>("frmBvCliProco");
+    w->txtCteCod->setText("10");
+    w->cmdBuscar->click();
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    cortarEnReposo();
+    dialogos.limpiar();
+    w->txtNPol->setText("4512");
+    prueba::Clic(w->cbdBusca);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(w->grdB->Rows(), 2);
+
+    w->cmdBorra->click();
+    cortarEnReposo();
+    relevo.reset();   // nothing listens there any more
+    dialogos.limpiar();
+    w->txtNPol->setText("4512");
+    prueba::Clic(w->cbdBusca);
+    const QStringList m = dialogos.mensajes();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m.last().startsWith("No se pudo leer la base de datos: ")) << m.join(" | ").toStdString();
+    EXPECT_FALSE(m.contains("No encuentro el nro de poliza")) << m.join(" | ").toStdString();
+    EXPECT_EQ(w->grdB->Rows(), 0);
+}
+
 // An echo page that takes the connection and never answers: the window waits as long as the
 // setting says (longer than its 5-s default here, so the setting is the one in force), then
 // gives the page up and opens.

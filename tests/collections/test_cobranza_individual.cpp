@@ -1,8 +1,11 @@
 #include "collections/frmCobranza.h"
+#include "common/bloqueoretenido.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -270,6 +273,50 @@ TEST_F(CobranzaIndividual, UnaEscrituraFallidaNoGuardaNadaYConservaLosDatos)
     EXPECT_EQ(f->txtRecibo->text(), "30");
     EXPECT_EQ(f->mskImporte->text(), "99,90");
     EXPECT_EQ(f->txtCodigo->text(), "7");
+}
+
+// A database a newer version of the program upgraded, and another workstation writing past the
+// wait: one box says so in words, nothing is stored and the receipt stays typed, official or not.
+TEST_F(CobranzaIndividual, BaseMasNuevaOOtroPuestoLoDiceEnPalabras)
+{
+    frmCobranza* f = abrirCobranza();
+    auto tipear = [&](bool negro) {
+        cliente(f, 7);
+        f->cboEmpresa->setValue("1");
+        f->chkNegro->setChecked(negro);
+        f->txtRecibo->setText(negro ? "0" : "1520");
+        f->mskImporte->setText("1.234.567,89");
+    };
+    // (the questions on the way, a number below earlier years', are answered yes)
+    auto unaCaja = [&](const QString& motivo) {
+        QStringList m;
+        for (const auto& d : dialogos.mostrados)
+            if ((d.estilo & 0x7) != ui::vbYesNo) m << d.texto;
+        ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+        EXPECT_TRUE(m[0].startsWith("No se grabó el recibo.\n")) << m[0].toStdString();
+        EXPECT_TRUE(m[0].contains(motivo)) << m[0].toStdString();
+        EXPECT_EQ(pagos(), 0);
+        EXPECT_EQ(f->txtCodigo->text(), "7");
+        EXPECT_EQ(f->mskImporte->text(), "1.234.567,89");
+    };
+    if (!usaPostgres()) {
+        const EsperaCorta corta(300);
+        for (const bool negro : {false, true}) {
+            SCOPED_TRACE(negro ? "no fiscal" : "oficial");
+            tipear(negro);
+            BloqueoRetenido otroPuesto;
+            ASSERT_TRUE(otroPuesto.tomado());
+            aplicar(f);
+            unaCaja(QString::fromUtf8(marco::textoOtroPuestoGraba));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    for (const bool negro : {false, true}) {
+        SCOPED_TRACE(negro ? "no fiscal" : "oficial");
+        tipear(negro);
+        aplicar(f);
+        unaCaja("actualizada por una versión más nueva del programa");
+    }
 }
 
 TEST_F(CobranzaIndividual, ElPresupuestadoGuardaElProximoNumeroAlGuardar)

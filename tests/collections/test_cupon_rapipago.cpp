@@ -4,6 +4,7 @@
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
 #include "common/pdfprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
 #include "platform/db/pool.h"
 #include "platform/reloj.h"
@@ -242,6 +243,22 @@ TEST_F(CuponRapiPago, ElCuponImpresoLlevaLosCodigosDelDia)
         EXPECT_EQ(f->mskImporte->text(), k.queda);
         EXPECT_EQ(impresiones(), antes + 1);
         EXPECT_TRUE(textoPdf(otro).contains(RapiPagoHoy(k.centavos))) << textoPdf(otro).toStdString();
+    }
+}
+
+// A database a newer version of the program upgraded: the coupon is a print (its row goes to a
+// scratch table of the print's own), so this workstation prints it twice, with no box.
+TEST_F(CuponRapiPago, BaseMasNuevaImprimeElCupon)
+{
+    frmCuponRapiPago* f = cupon("7", "$ 12.345,67");
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    for (const char* importe : {"12345,67", "350,25"}) {
+        SCOPED_TRACE(importe);
+        const int antes = impresiones();
+        const QString pdf = imprimir(f, importe, QString("cupon") + importe);
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+        EXPECT_EQ(impresiones(), antes + 1);
+        EXPECT_TRUE(textoPdf(pdf).contains("[7] Estudio Siete SRL")) << textoPdf(pdf).toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/smtpprueba.h"
 #include "common/turnoajeno.h"
 #include "common/pdfprueba.h"
+#include "common/versionnueva.h"
 #include "debtors/frmDeudores.h"
 #include "deudores_prueba.h"
 #include "platform/config.h"
@@ -794,6 +795,41 @@ TEST_F(VentanaDeudores, LaNotaDelMailConLaRespuestaPerdidaSeAnotaComoSeSabe)
         if (c.caer) EXPECT_TRUE(todo.contains(sinSaber)) << todo.toStdString();
         prueba::cerrarVentanas();
     }
+}
+
+// A database a newer version of the program upgraded once the debtors were listed: the first
+// mail goes, its note is refused, and the run stops there, said once in words; nobody else is
+// mailed.
+TEST_F(VentanaDeudores, BaseMasNuevaDetieneElEnvioAlPrimerMailSinNota)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    for (int c = 1; c <= 3; ++c) {
+        cliente(c, "Cliente " + QString::number(c), 1, 1, false, QString("c%1@cliente.test").arg(c));
+        venta(c, d, "A", c, "1234567.89");
+    }
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    w->cmdMail->click();
+    w->mskIgnoro->setText("0");
+    w->msPorSegundo = 1;
+    dialogos.limpiar();
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(w->mailsEnviados(), 1);
+    QStringList cajas;
+    for (const auto& m : dialogos.mostrados)
+        if ((m.estilo & 0x7) != ui::vbYesNo) cajas << m.texto;
+    ASSERT_EQ(cajas.size(), 1) << cajas.join(" | ").toStdString();
+    EXPECT_TRUE(cajas[0].contains("actualizada por una versión más nueva del programa")) << cajas[0].toStdString();
+    EXPECT_TRUE(notas().isEmpty());
+    const QString todo = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_TRUE(todo.contains("(1) Cliente 1 -- Mail enviado, pero no se pudo anotar en la historia del cliente")) << todo.toStdString();
+    EXPECT_TRUE(todo.contains("envío detenido")) << todo.toStdString();
+    EXPECT_FALSE(todo.contains("(2) Cliente 2")) << todo.toStdString();
 }
 
 // The mail frame names the log the run writes: the file of the D: folder the settings map.

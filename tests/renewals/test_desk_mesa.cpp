@@ -5,6 +5,7 @@
 #include "common/llenadoentransaccion.h"
 #include "common/turnoajeno.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
@@ -332,6 +333,42 @@ TEST_F(MesaReno, UnFalloDeLaBaseNoContestaYElProximoContestaUnaVez)
     EXPECT_EQ(cuenta("Renovaciones"), 1);
     EXPECT_FALSE(QFile::exists(entrada("p.txt")));
     EXPECT_TRUE(QFile::exists(salida.path() + "/Rp.txt"));
+}
+
+// A database a newer version of the program upgraded, with the desk in automatic mode and two
+// requests waiting, of a known customer and of an unknown one: the pass stops at the first, says
+// why in words in one box, leaves both requests for later and answers none, and switches the
+// automatic passes off, so that no pass says it again; the log says why.
+TEST_F(MesaReno, BaseMasNuevaLoDiceUnaVezYDetieneLaMesa)
+{
+    cliente(120, "Juan Perez");
+    factura(120, "A", 7, QDate(2024, 6, 10), 1234567.89);
+    for (const QString& desconocido : {QString(), QString("Nadie Conocido")}) {
+        SCOPED_TRACE(desconocido.isEmpty() ? "cliente conocido" : "cliente desconocido");
+        QDir(d("renoBAJADOS")).removeRecursively();
+        escribir(d("renoBAJADOS/a.txt"), pedido(desconocido.isEmpty() ? "Juan Perez" : desconocido));
+        escribir(d("renoBAJADOS/b.txt"), pedido("Juan Perez"));
+        frmRenoMail* m = mesa();
+        m->cmdHabilitar->click();
+        ASSERT_TRUE(m->Timer1->isActive());
+        if (desconocido.isEmpty()) ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+        dialogos.limpiar();
+        m->cmdSinFTP->click();
+        const QStringList cajas = dialogos.mensajes();
+        ASSERT_EQ(cajas.size(), 1) << cajas.join(" | ").toStdString();
+        EXPECT_TRUE(cajas[0].contains("actualizada por una versión más nueva del programa")) << cajas[0].toStdString();
+        EXPECT_FALSE(cajas[0].contains(QString::number(bd::ERR_BASE_MAS_NUEVA))) << cajas[0].toStdString();
+        EXPECT_FALSE(m->Timer1->isActive());
+        EXPECT_EQ(m->lblEstado->text(), "Detenido");
+        EXPECT_TRUE(QFile::exists(d("renoBAJADOS/a.txt")));
+        EXPECT_TRUE(QFile::exists(d("renoBAJADOS/b.txt")));
+        EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+        EXPECT_EQ(cuenta("Renovaciones"), 0);
+        EXPECT_EQ(cuenta("RenoSolicitudes"), 0);
+        EXPECT_EQ(log().count("***Proceso detenido: La base de datos fue actualizada"), desconocido.isEmpty() ? 1 : 2);
+        m->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MesaReno, SinPedidosSoloEnviaLasRespuestasTerminadas)

@@ -1,6 +1,7 @@
 #include "common/bdprueba.h"
 #include "common/pares.h"
 #include "common/pdfprueba.h"
+#include "common/versionnueva.h"
 #include "platform/db/pool.h"
 #include "platform/informes/ControlInforme.h"
 #include "reports/Imprimo.h"
@@ -361,6 +362,36 @@ TEST_F(KitInformes, ImprimeTrasSesionesCortadasPorElServidor)
         EXPECT_TRUE(g.DelTabla("TempPrueba"));
     }
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+}
+
+// A database a newer version of the program upgraded: this workstation reads on, so it prints
+// a grid through its scratch table (made, filled, read and dropped) with no box; a write to the
+// shared data through the same connection is still refused.
+TEST_F(KitInformes, ImprimeGrillaSobreUnaBaseMasNueva)
+{
+    bd::RS filas = cn().consultar("SELECT Id AS \"Nro. Fac\", Nombre AS \"Desc %\" FROM t_cob ORDER BY Id");
+    ASSERT_TRUE(filas);
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        clsImprimoGrillas g;
+        ASSERT_TRUE(g.AddTabla99("TempPrueba", 2, filas, 50));
+        ASSERT_TRUE(g.addCampos99("TempPrueba", 2, filas, 50));
+        const QString t = vista("Anexo", "");
+        EXPECT_TRUE(t.contains("Filas: 3")) << t.toStdString();
+        EXPECT_TRUE(g.DelTabla("TempPrueba"));
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join("|").toStdString();
+
+    bd::Conexion* c = puesto().conexion();
+    ASSERT_TRUE(c);
+    for (const char* escritura : {"INSERT INTO t_cob VALUES (4, 'Sur', 'Paz', 12.5)", "DELETE FROM t_cob",
+                                  "DROP TABLE IF EXISTS t_cob", "INSERT INTO TempPrueba VALUES (1, 'x')"}) {
+        EXPECT_FALSE(c->ejecutar(escritura)) << escritura;
+        EXPECT_EQ(c->error().numero, bd::ERR_BASE_MAS_NUEVA) << escritura;
+    }
+    puesto().soltar();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_cob").toInt(), 3);
 }
 
 // A print holds no connection of its own once it is over: the workstation keeps the one it had,

@@ -5,6 +5,7 @@
 #include "common/factuprueba.h"
 #include "common/pares.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "einvoice/SolicitudCAE.h"
 #include "platform/db/sqltexto.h"
 #include "platform/reloj.h"
@@ -580,6 +581,28 @@ TEST_F(FacturaIndividual, NotaContraElComprobanteDelTipoElegido)
         EXPECT_EQ(rs->campo("fven_pv").entero(), 3);
         EXPECT_EQ(rs->campo("fven_nro").entero(), 7);
     }
+}
+
+// A database a newer version of the program upgraded while the invoice was typed: one box says
+// so in words, once, nothing is stored and the invoice stays typed.
+TEST_F(FacturaIndividual, BaseMasNuevaLoDiceUnaVezYQuedaTipeada)
+{
+    frmFactu* w = abrirFactu();
+    prueba::tipoFactura(w, 1);
+    ASSERT_TRUE(prueba::clienteFactura(w, 101));
+    linea(w, 0, "Abono mensual del sistema", "1234.56", "12");
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    emitir(w);
+    QStringList m;
+    for (const auto& d : dialogos.mostrados)
+        if ((d.estilo & 0x7) != ui::vbYesNo) m << d.texto;
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[0].contains("actualizada por una versión más nueva del programa")) << m[0].toStdString();
+    EXPECT_EQ(m[0].count("No se grabó nada."), 1) << m[0].toStdString();
+    EXPECT_FALSE(m[0].contains(QString::number(bd::ERR_BASE_MAS_NUEVA))) << m[0].toStdString();
+    EXPECT_TRUE(m[0].endsWith("Los datos quedan en la ventana.")) << m[0].toStdString();
+    EXPECT_EQ(cuantas("Ventas"), 0);
+    EXPECT_EQ(w->FilasLineas(), 1) << "the typed invoice stays";
 }
 
 // Another workstation (the test's own connection) voids the invoice while the question of the

@@ -133,9 +133,9 @@ TEST_F(ConexionesEstacion, LaTransaccionDeUnaVentanaNoTomaLoQueOtraHaceMientras)
     EXPECT_LE(deLaEstacion(), 2);
 }
 
-// A connection the server ends is replaced: the statement that met it broken is reported and
-// not run again; inside a transaction everything after fails up to the rollback, and nothing
-// of it is kept.
+// A connection the server ends is replaced: outside a transaction the statement that finds it
+// ended ran nothing, and runs on the new one, once; inside a transaction everything after fails
+// up to the rollback, and nothing of it is kept.
 TEST_F(ConexionesEstacion, UnaConexionCortadaSeReemplazaSinRepetirLaSentencia)
 {
     if (!usaPostgres()) GTEST_SKIP() << "solo un servidor corta sesiones";
@@ -150,10 +150,10 @@ TEST_F(ConexionesEstacion, UnaConexionCortadaSeReemplazaSinRepetirLaSentencia)
     const int antes = a.conexion().valor("SELECT pg_backend_pid()").toInt();
     EXPECT_EQ(b.conexion().valor("SELECT pg_backend_pid()").toInt(), antes);   // one shared connection
     cortar(a.conexion());
-    EXPECT_FALSE(a.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 1200)}));
-    EXPECT_TRUE(a.conexion().error().hay());
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_corte").toInt(), 0);
-    // the next statement, of any object, runs on a new connection
+    EXPECT_TRUE(a.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 1200)}))
+        << a.conexion().error().descripcion.toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM t_corte").toInt(), 1);
+    // the next statement, of any object, runs on that new connection
     const int despues = b.conexion().valor("SELECT pg_backend_pid()").toInt();
     EXPECT_NE(despues, 0);
     EXPECT_NE(despues, antes);
@@ -169,12 +169,12 @@ TEST_F(ConexionesEstacion, UnaConexionCortadaSeReemplazaSinRepetirLaSentencia)
     EXPECT_TRUE(b.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 2)}));
     EXPECT_FALSE(a.conexion().confirmar());
     EXPECT_FALSE(a.conexion().enTransaccion());
-    EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 1302);
+    EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 2502);
     // and a new transaction works
     ASSERT_TRUE(a.conexion().iniciarTransaccion());
     ASSERT_TRUE(a.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 5000)}));
     ASSERT_TRUE(a.conexion().confirmar());
-    EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 6302);
+    EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 7502);
 }
 
 // A restart ends every session while the workstation rests: its idle connection and its shared

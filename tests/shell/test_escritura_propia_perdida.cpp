@@ -9,6 +9,7 @@
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "support/clsCasos.h"
+#include <functional>
 
 using namespace prueba;
 
@@ -170,6 +171,39 @@ TEST_F(EscrituraPropiaPerdida, TrasUnReinicioLaPrimeraGrabacionVale)
     }
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Zonas WHERE Zona_Desc IN ('Patagonia Norte', 'NOA')").toInt(), 2);
+}
+
+// The server ended every session while the workstation sat idle: the first delete, and a
+// class's own statement outside a transaction (a run's work rows emptied), run at that press on
+// a session taken anew, once, with no box.
+TEST_F(EscrituraPropiaPerdida, TrasUnReinicioElPrimerBorradoVale)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "SQLite no tiene sesiones que el servidor termine";
+    sql("INSERT INTO Casos (Caso_Id, Caso_Cliente, Caso_Asunto, Caso_Estado) VALUES (4501, 1520, 'Reinstalación', 1)");
+    sql("INSERT INTO CasoDetalle (CDet_Id, CDet_Caso, CDet_Desc, CDet_UserAlta) VALUES "
+        "(71, 4501, 'Se pasan 1.250 pólizas', 'mgarcia'), (72, 4501, 'Se pasan 37 siniestros', 'mgarcia')");
+    struct Camino { const char* nombre; std::function<bool()> escribir; const char* quedan; int filas; };
+    clsCasoDetalle d;
+    const Camino caminos[] = {
+        {"baja del marco",
+         [&] {
+             d.Id = 71;
+             return d.deleteDetalle();
+         },
+         "SELECT COUNT(*) FROM CasoDetalle", 1},
+        {"sentencia propia de la clase",
+         [&] { return d.conexion().ejecutar("DELETE FROM CasoDetalle WHERE CDet_Caso = ?", {bd::pEntero("CDet_Caso", 4501)}); },
+         "SELECT COUNT(*) FROM CasoDetalle", 0},
+    };
+    ASSERT_TRUE(d.conectado());
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(CortarSesiones(cn()));
+        otraAccion();
+        EXPECT_TRUE(c.escribir()) << d.conexion().error().descripcion.toStdString();
+        EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(valor(c.quedan).toInt(), c.filas);
+    }
 }
 
 // A change of letter case alone ("CUYO" to "Cuyo"), its COMMIT cut before it reached the

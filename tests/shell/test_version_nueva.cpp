@@ -11,6 +11,7 @@
 #include "shell/frmLogin.h"
 #include "shell/globales.h"
 #include "shell/usuario_rapido.h"
+#include "support/clsCasos.h"
 #include <QLabel>
 
 using namespace prueba;
@@ -76,6 +77,7 @@ TEST_F(VersionNueva, EstacionAnteriorNoArrancaYLoDice)
 
 // A new company typed and a company changed, each saved after the upgrade: one box that says
 // why, nothing stored, the window still editing with what was typed, and closed without a fault.
+// (Every record window is checked so by test_registro_sin_grabar.)
 class VersionNuevaEnUso : public VersionNueva, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VersionNuevaEnUso, NoGrabaYConservaLoEscrito)
@@ -101,11 +103,13 @@ TEST_P(VersionNuevaEnUso, NoGrabaYConservaLoEscrito)
 
     dialogos.limpiar();
     boton(w, "cmdOk")->click();
-    // the company class's own failure path adds the statement and its caption to the words
-    ASSERT_GE(dialogos.mostrados.size(), 1);
-    EXPECT_TRUE(dialogos.mostrados[0].texto.contains("actualizada por una versión más nueva del programa"))
+    // one box, in words: neither the error's number nor the statement, nor the window's own
+    ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.mostrados[0].texto.startsWith("No se grabó nada.\nLa base de datos fue actualizada por una versión "
+                                                       "más nueva del programa"))
         << dialogos.mensajes().join(" | ").toStdString();
-    // (this window leaves its editing state after any failed save; the typed values stay in its boxes)
+    EXPECT_EQ(dialogos.mostrados[0].texto.count("No se grabó nada."), 1);
+    EXPECT_TRUE(enEdicion(w)) << "the record stays in its mode, to be saved once the workstation is updated";
     EXPECT_EQ(caja(w, "txtNombre")->text(), "Qel Norte SRL");
     EXPECT_EQ(caja(w, "txtDomicilio")->text(), "Belgrano 2450");
     EXPECT_EQ(empresas(), 1);
@@ -114,3 +118,32 @@ TEST_P(VersionNuevaEnUso, NoGrabaYConservaLoEscrito)
 }
 
 INSTANTIATE_TEST_SUITE_P(AltaYCambio, VersionNuevaEnUso, ::testing::Values("cmdAgregar", "cmdEditar"));
+
+// A delete after the upgrade, of a row nothing uses (the frame's delete that counts the users)
+// and of a case's entry (the frame's plain delete): one box in words, the row kept.
+TEST_F(VersionNueva, BorrarLoDiceEnPalabrasYNoBorra)
+{
+    sql("INSERT INTO Vendedor (Ven_Desc) VALUES ('Oficina Central')");
+    sql("INSERT INTO CasoDetalle (CDet_Caso, CDet_Desc, CDet_UserAlta) VALUES (4501, 'Se pasan 1.250 pólizas', 'ana')");
+    ASSERT_NO_FATAL_FAILURE(otraVersionActualiza(CadenaConexion));
+    auto* w = abrir("frmVendedor");
+    ASSERT_EQ(grilla(w)->Rows(), 1);
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbYes};
+    boton(w, "cmdBorrar")->click();
+    QStringList m;
+    for (const auto& d : dialogos.mostrados)
+        if (!(d.estilo & ui::vbYesNo)) m << d.texto;
+    ASSERT_EQ(m.size(), 1) << m.join(" | ").toStdString();
+    EXPECT_TRUE(m[0].startsWith("No se borró nada.\nLa base de datos fue actualizada por una versión más nueva")) << m[0].toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM Vendedor").toInt(), 1);
+
+    clsCasoDetalle d;
+    d.Id = valor("SELECT MAX(CDet_Id) FROM CasoDetalle").toInt();
+    dialogos.limpiar();
+    EXPECT_FALSE(d.deleteDetalle());
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se borró nada.\nLa base de datos fue actualizada")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CasoDetalle").toInt(), 1);
+    cerrarVentanas();
+}

@@ -7,6 +7,7 @@
 #include "correo_prueba.h"
 #include "einvoice/SolicitarCAE.h"
 #include "common/ventanaprueba.h"
+#include "common/versionnueva.h"
 #include "platform/config.h"
 #include "platform/db/sqltexto.h"
 #include "platform/net/codificacion.h"
@@ -300,6 +301,36 @@ TEST_F(CuentasPorMail, FallaDeConexionDetiene)
     EXPECT_EQ(notas(), 0);
     EXPECT_EQ(log().last(), "----- Fin Envio: <ahora>");
     EXPECT_EQ(srv.recibidos(), 0);
+}
+
+// A database a newer version of the program upgraded once the list was searched: the first mail
+// goes, its note is refused, and the run stops there, said once; the other customers are neither
+// mailed nor unticked.
+TEST_F(CuentasPorMail, BaseMasNuevaDetieneAlPrimerMailSinNota)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(1, "Librería Del Sur SA", "uno@cli.test", true, "1234567.89");
+    cliente(2, "Ferretería Norte SRL", "dos@cli.test", true, "250.5");
+    cliente(3, "Papelera del Centro", "tres@cli.test", true, "99");
+    frmCuentasPorMail* w = abrirVentana();
+    buscarTodos(w);
+    ASSERT_EQ(w->grd1->Rows(), 3);
+    ASSERT_NO_FATAL_FAILURE(prueba::OtraVersionActualiza(cn().cadena()));
+    dialogos.limpiar();
+    w->cmdProcesar->click();
+    ASSERT_TRUE(esperar([&] { return !w->enCurso(); }));
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(dialogos.ultimo().contains("actualizada por una versión más nueva del programa")) << dialogos.ultimo().toStdString();
+    EXPECT_EQ(srv.recibidos(), 1);
+    EXPECT_EQ(destinatarios(), QStringList{"uno@cli.test"});
+    EXPECT_EQ(notas(), 0);
+    EXPECT_EQ(columna(w, "Mandar"), (QStringList{"0", "1", "1"}));
+    EXPECT_EQ(w->grd1->Caption(), "3 clientes encontrados - 1 mails enviados");
+    const QStringList l = log();
+    EXPECT_TRUE(l.contains("    Cliente: (1) Librería Del Sur SA: mail enviado, pero no se pudo anotar en la historia del "
+                           "cliente; proceso detenido"))
+        << l.join("|").toStdString();
+    EXPECT_EQ(l.last(), "----- Fin Envio: <ahora>");
 }
 
 // The window names the log the run really writes: the file of the D: folder the settings map,

@@ -556,12 +556,18 @@ auto Conexion::reenviar(F&& f)
 template <class F>
 bool Conexion::reenviarEscritura(F&& f)
 {
-    bool incierta = false;
-    const bool ok = reenviar([&](Conexion& s) {
+    bool incierta = false, sinCorrer = false;
+    auto correr = [&](Conexion& s) {
         const bool r = f(s);
         incierta = s.incierta_;
+        sinCorrer = s.sinCorrer_;
         return r;
-    });
+    };
+    servidaAbierta_ = false;
+    bool ok = reenviar(correr);
+    // outside a transaction, on a connection opened before: a session the server ended while it
+    // was idle ran nothing of the write, which goes once more on a new one
+    if (!ok && !prestada_ && sinCorrer && servidaAbierta_) ok = reenviar(correr);
     incierta_ = incierta;
     return ok;
 }
@@ -712,6 +718,11 @@ bool Conexion::abrir()
         const QVariant h = db_.driver()->handle();
         if (h.isValid() && (qstrcmp(h.typeName(), "pg_conn*") == 0 || qstrcmp(h.typeName(), "PGconn*") == 0))
             pg_ = *static_cast<pg_conn* const*>(h.constData());
+        // the server's word that it ends the session (a restart, an administrator) arrives while
+        // the session is idle, before the close: noted, so that the next write knows it runs
+        // nowhere before it goes out
+        terminadaPorElServidor_ = false;
+        if (pg_) PQsetNoticeReceiver(pg_, &Conexion::avisoDelServidor, this);
     }
     QSqlQuery q(db_);
     if (datos_.motor == Motor::SQLite) {
@@ -728,15 +739,19 @@ bool Conexion::abrir()
         // The server drops this session soon after the workstation stops answering (power or
         // network gone), and a session left waiting inside a transaction: neither keeps its
         // locks (a billing run's, a series' numbering) from the other workstations for long.
+        // A statement waits for another workstation's lock as long as SQLite's busy wait, and
+        // is then told as another workstation writing (a save, a delete alike).
         // tcp_user_timeout came with PostgreSQL 12.
         QString vida = QString("SELECT set_config('tcp_keepalives_idle', '%1', false), "
                                "set_config('tcp_keepalives_interval', '%2', false), "
                                "set_config('tcp_keepalives_count', '%3', false), "
-                               "set_config('idle_in_transaction_session_timeout', '%4', false)")
+                               "set_config('idle_in_transaction_session_timeout', '%4', false), "
+                               "set_config('lock_timeout', '%5', false)")
                            .arg(VIDA_INACTIVA_S)
                            .arg(VIDA_INTERVALO_S)
                            .arg(VIDA_SONDEOS)
-                           .arg(transaccionOciosa.load());
+                           .arg(transaccionOciosa.load())
+                           .arg(esperaOtro.load());
         if (pg_ && PQserverVersion(pg_) >= 120000)
             vida += QString(", set_config('tcp_user_timeout', '%1', false)").arg(VIDA_SIN_ACUSE_MS);
         q.exec(vida);
@@ -1478,8 +1493,9 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
 bool Conexion::sesionSigue()
 {
     if (!pg_) return true;
-    // an ended session left its last word and its close in the socket: read without waiting
-    if (PQconsumeInput(pg_) == 1 && PQstatus(pg_) == CONNECTION_OK) return true;
+    // an ended session left its last word (and maybe its close) in the socket: read without
+    // waiting
+    if (PQconsumeInput(pg_) == 1 && !terminadaPorElServidor_ && PQstatus(pg_) == CONNECTION_OK) return true;
     error_ = {ERR_CONEXION, QString::fromUtf8(PQerrorMessage(pg_)).trimmed()};
     if (error_.descripcion.isEmpty()) error_.descripcion = "Se perdió la conexión con la base de datos";
     estado_.clear();
@@ -1490,19 +1506,30 @@ bool Conexion::sesionSigue()
     return false;
 }
 
+void Conexion::avisoDelServidor(void* conexion, const PGresult* aviso)
+{
+    // 57P01 and its kin: the server ends this session; a notice of any other kind is no news
+    const char* estado = PQresultErrorField(aviso, PG_DIAG_SQLSTATE);
+    if (estado && qstrncmp(estado, "57P", 3) == 0) static_cast<Conexion*>(conexion)->terminadaPorElServidor_ = true;
+}
+
 QSqlQuery* Conexion::correrEscritura(const QString& sql, const QString& texto, const QList<Parametro>& params,
                                      std::optional<QSqlQuery>& directa)
 {
-    incierta_ = false;
+    incierta_ = sinCorrer_ = false;
     if (!permiteEscribir(sql)) return nullptr;
     const bool enTransaccion = enTransaccion_;
-    if (!enTransaccion && !sesionSigue()) return nullptr;
+    if (!enTransaccion && !sesionSigue()) {
+        sinCorrer_ = true;
+        return nullptr;
+    }
     QSqlQuery* q = correr(texto, params, directa);
     // a session the server ended (57P01 and its kin) ran nothing more; inside a transaction
     // the lost connection took it back
-    if (!q)
-        incierta_ = datos_.motor == Motor::PostgreSQL && !enTransaccion && enviada_ && !abierta()
-            && !estado_.startsWith(QLatin1String("57P")) && escribeDatos(sql);
+    if (!q && datos_.motor == Motor::PostgreSQL && !enTransaccion && !abierta()) {
+        sinCorrer_ = estado_.startsWith(QLatin1String("57P"));
+        incierta_ = enviada_ && !sinCorrer_ && escribeDatos(sql);
+    }
     return q;
 }
 
@@ -1625,6 +1652,8 @@ void Conexion::rechazarPorVersion()
 bool Conexion::permiteEscribir(const QString& sql)
 {
     if (enTransaccion_ || !escribeDatos(sql) || versionPermiteEscribir(*this)) return true;
+    // a print's own scratch table is no write to the shared data
+    if (escribeSoloTemporales(*this, sql)) return true;
     rechazarPorVersion();
     return false;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct pg_conn;   // the PostgreSQL client library's session
+struct pg_result; // one of its results
 struct sqlite3_stmt;   // an SQLite statement the driver prepared
 
 namespace bd {
@@ -317,10 +318,17 @@ private:
     int pidConfirmando_ = 0;          // PostgreSQL: the server process of the last COMMIT sent
     bool perdidaAlConfirmar_ = false;   // the last COMMIT failed with the connection lost
     bool incierta_ = false;
+    // the last write ran nothing: its session was found ended by the server before it went out,
+    // or the server's end of it answered the write
+    bool sinCorrer_ = false;
     bool enviada_ = false;   // the last statement run went to the server
     // Before a write outside a transaction (PostgreSQL): whether the session is still there by
     // what already arrived from the server, without a round trip; false, closed, when not.
     bool sesionSigue();
+    // PostgreSQL: what the server says outside a statement; its word that it ends the session
+    // is noted (terminadaPorElServidor_).
+    static void avisoDelServidor(void* conexion, const pg_result* aviso);
+    bool terminadaPorElServidor_ = false;
     // A write sql, run as texto: refused on a database newer than the program, not sent on a
     // session the server ended; outside a transaction it is stored as it runs, so one that went
     // out and met the connection lost without the server's word is of unknown outcome.

@@ -109,6 +109,37 @@ bool escribeDatos(const QString& sql)
     return t.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) && escritura.match(t).hasMatch();
 }
 
+bool escribeSoloTemporales(Conexion& c, const QString& sql)
+{
+    static const QRegularExpression notas(R"(^(\s+|--[^\n]*(\n|$)|/\*.*?\*/)*)",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QString t = sql.mid(notas.match(sql).capturedLength());
+    static const QRegularExpression crea(R"(^CREATE\s+(LOCAL\s+|GLOBAL\s+)?TEMP(ORARY)?\s+TABLE\b)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (crea.match(t).hasMatch()) return true;
+    // the one table the statement writes, as written (a schema before it kept)
+    static const QRegularExpression escribe(
+        R"re(^(INSERT\s+(OR\s+\w+\s+)?INTO|DELETE\s+FROM|UPDATE(\s+OR\s+\w+)?|DROP\s+TABLE(\s+IF\s+EXISTS)?)\s+((("[^"]+")|\w+)(\.(("[^"]+")|\w+))?))re",
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = escribe.match(t);
+    if (!m.hasMatch()) return false;
+    const QString tabla = m.captured(5);
+    if (!m.captured(8).isEmpty()) {
+        // qualified: only the session's own schema of scratch tables
+        const QString esquema = m.captured(6).remove(u'"');
+        return esquema.compare(QLatin1String(c.motor() == Motor::PostgreSQL ? "pg_temp" : "temp"), Qt::CaseInsensitive) == 0;
+    }
+    // unqualified, the name is the session's scratch table when it has one of that name (both
+    // databases look there first)
+    bool ok = false;
+    const QVariant v = c.motor() == Motor::PostgreSQL
+        ? c.valor("SELECT COUNT(*) FROM pg_catalog.pg_class WHERE oid = to_regclass(?) AND relpersistence = 't'",
+                  {pTexto("tabla", 0, tabla)}, &ok)
+        : c.valor("SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                  {pTexto("tabla", 0, QString(tabla).remove(u'"'))}, &ok);
+    return ok && v.toLongLong() > 0;
+}
+
 void versionMigrando(Conexion& c, bool migrando)
 {
     VistaVersion& v = c.vistaVersion();

@@ -26,6 +26,10 @@ void versionAlAbrir(Conexion& c);
 bool versionPermiteEscribir(Conexion& c);
 // An autocommit statement that changes rows or tables: such a one is checked, the others not.
 bool escribeDatos(const QString& sql);
+// A write outside a transaction that only touches c's own scratch tables (a TEMP table a print
+// fills and drops): no write to the shared data, so a database newer than the program takes it.
+// Asked only of a write about to be refused.
+bool escribeSoloTemporales(Conexion& c, const QString& sql);
 // A migration run of the program on c: its own writes are the upgrade's, and what it leaves
 // behind is known to c.
 void versionMigrando(Conexion& c, bool migrando);

@@ -21,7 +21,7 @@ constexpr int TRANSACCION_OCIOSA_MS = 5 * 60 * 1000;
 void fijarTransaccionOciosa(int ms);
 // How long a statement waits for another workstation's write before it gives up, so that the
 // user is told instead of left waiting: SQLite's busy wait for the write lock, and PostgreSQL's
-// lock wait where a statement sets one.
+// lock wait of every session (a statement that needs another sets its own).
 constexpr int ESPERA_OTRO_PUESTO_MS = 15000;
 int esperaOtroPuesto();
 // The wait for the connections opened from now on, and for the PostgreSQL statements that set
