@@ -4,7 +4,8 @@
 // bd::Conexion::consultar):
 //   frmConsul     "Buscar" with every customer          vs clsClientes::LeoClientes
 //   frmClientes   "Buscar" with every seller, state, company vs clsClientes::LeoClientes
-//   frmBuscoCli   a name search that every customer meets vs clsClientes::getClientes
+//   frmBuscoCli   a name search that every customer meets: the first page the picker shows at
+//                 once vs that page's query (condcli::LeerPaginaNombres)
 //   frmDetalle    a customer's 50,000 notes              vs clsDetalle::leoDetalle
 //   frmCuenta     "Procesar" over 50,000 movements       vs clsVentas::LeoCuenta, and vs the
 //                 click's three queries (the two balances and the statement)
@@ -124,12 +125,12 @@ bool llenar(bd::Conexion& c)
     return c.ejecutar("ANALYZE");
 }
 
-// The grid has its rows and has shown the first screen of them.
-bool mostrada(ui::Grilla* g)
+// The grid has its filas rows and has shown the first screen of them.
+bool mostrada(ui::Grilla* g, int filas = FILAS)
 {
     g->tabla()->viewport()->repaint();
-    if (g->Rows() != FILAS) fprintf(stderr, "%s: %d rows\n", qPrintable(g->window()->objectName()), g->Rows());
-    return g->Rows() == FILAS;
+    if (g->Rows() != filas) fprintf(stderr, "%s: %d rows\n", qPrintable(g->window()->objectName()), g->Rows());
+    return g->Rows() == filas;
 }
 
 // One window kept open through the run; closed at the end.
@@ -195,6 +196,9 @@ void Consulta_frmClientes(benchmark::State& st)
 }
 
 const QString BUSCADO = "Muñoz";
+// The picker shows the first page of what the name meets at once and reads the next as the list
+// scrolls: its figure is that page's, beside the page's query.
+constexpr int PAGINA_BUSCO = 100;
 
 void Ventana_frmBuscoCli(benchmark::State& st)
 {
@@ -202,17 +206,16 @@ void Ventana_frmBuscoCli(benchmark::State& st)
     auto* w = abierta<frmBuscoCli>("frmBuscoCli");
     for (auto _ : st) {
         w->activar();
-        if (!mostrada(w->grd1)) st.SkipWithError("faltan filas");
+        if (!mostrada(w->grd1, PAGINA_BUSCO)) st.SkipWithError("faltan filas");
     }
 }
 
 void Consulta_frmBuscoCli(benchmark::State& st)
 {
     clsClientes c;
-    const QString cond = condcli::CondicionNombres(BUSCADO, c.conexion().motor());
     for (auto _ : st) {
-        bd::RS rs = c.getClientes(cond, "Cli_Nombre");
-        if (!rs || rs->RecordCount() != FILAS) st.SkipWithError("getClientes");
+        bd::RS rs = condcli::LeerPaginaNombres(c.conexion(), BUSCADO, {}, PAGINA_BUSCO);
+        if (!rs || rs->RecordCount() != PAGINA_BUSCO) st.SkipWithError("LeerPaginaNombres");
     }
 }
 

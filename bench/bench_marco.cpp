@@ -91,9 +91,11 @@ void Frame_Insert10k(benchmark::State& st)
     }
 }
 
+// The key the database gives each row read back, as the frame reads it into the object.
 void Raw_Insert10k(benchmark::State& st)
 {
     vaciarMuertas();
+    const bool pg = usaPostgres();
     QSqlDatabase db = cruda->db();
     for (auto _ : st) {
         st.PauseTiming();
@@ -101,7 +103,9 @@ void Raw_Insert10k(benchmark::State& st)
         st.ResumeTiming();
         db.transaction();
         QSqlQuery q(db);
-        q.prepare(INSERT);
+        q.setForwardOnly(true);
+        q.prepare(QString(INSERT) + (pg ? " RETURNING Emp_Id" : ""));
+        qint64 claves = 0;
         for (int i = 0; i < FILAS; ++i) {
             q.bindValue(0, QString("Empresa %1").arg(i));
             q.bindValue(1, "Calle 123");
@@ -110,8 +114,9 @@ void Raw_Insert10k(benchmark::State& st)
             q.bindValue(4, "C1000");
             q.bindValue(5, "30-12345678-9");
             q.bindValue(6, 0);
-            q.exec();
+            if (q.exec()) claves += banco::idInsertado(q, pg);
         }
+        benchmark::DoNotOptimize(claves);
         db.commit();
     }
 }
@@ -159,7 +164,8 @@ void Raw_Update10k(benchmark::State& st)
             q.bindValue(5, "30-12345678-9");
             q.bindValue(6, vuelta);
             q.bindValue(7, k);
-            q.exec();
+            // a row gone is told, as the frame tells it
+            if (!q.exec() || q.numRowsAffected() != 1) st.SkipWithError("an update failed");
         }
         db.commit();
     }
@@ -184,6 +190,7 @@ void Frame_GetByKey2000(benchmark::State& st)
 void Raw_GetByKey2000(benchmark::State& st)
 {
     const std::vector<int> ks = claves();
+    const bool pg = usaPostgres();
     QSqlQuery q(cruda->db());
     q.setForwardOnly(true);
     q.prepare("SELECT * FROM empresa WHERE Emp_Id = ?");
@@ -204,6 +211,9 @@ void Raw_GetByKey2000(benchmark::State& st)
                 n += q.value(c[0]).toInt() + q.value(c[1]).toString().size() + q.value(c[2]).toString().size()
                      + q.value(c[3]).toString().size() + q.value(c[4]).toInt() + q.value(c[5]).toString().size()
                      + q.value(c[6]).toString().size() + q.value(c[7]).toInt();
+            // one row and no second: PostgreSQL's end of the result read, as the frame reads it
+            // (on SQLite the frame knows the key unique and stops at the row)
+            if (pg && q.next()) st.SkipWithError("two rows");
             q.finish();
         }
         benchmark::DoNotOptimize(n);
@@ -265,6 +275,7 @@ void Raw_LoadAndSave2000(benchmark::State& st)
             int prov = get.value(c[4]).toInt();
             QString cpa = get.value(c[5]).toString(), cuit = get.value(c[6]).toString();
             int nre = get.value(c[7]).toInt();
+            if (pg && get.next()) st.SkipWithError("two rows");
             get.finish();
             benchmark::DoNotOptimize(nombre);
             benchmark::DoNotOptimize(prov);

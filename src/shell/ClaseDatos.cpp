@@ -302,16 +302,35 @@ void marco::decirQueYaNoExiste(bool borrando)
 }
 
 bool ClaseDatos::escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
-                                 bool* ninguna)
+                                 bool* ninguna, const std::function<bd::SiSeGrabo()>* escrita)
 {
     int filas = 0;
     *ninguna = false;
-    if (!conexion().ejecutar(sql, params, &filas)) {
+    auto correr = [&] { return conexion().ejecutar(sql, params, &filas); };
+    bool porChequeo = false;
+    if (!(escrita ? escribirSuelta(std::cref(correr), *escrita, &porChequeo) : correr())) {
         fallo();
         return false;
     }
+    // the check found the row holding what was written
+    if (porChequeo) return true;
     *ninguna = filas == 0;
     return !*ninguna;
+}
+
+bool ClaseDatos::escribirSuelta(const std::function<bool()>& escribir, const std::function<bd::SiSeGrabo()>& escrita,
+                                bool* porChequeo)
+{
+    if (porChequeo) *porChequeo = false;
+    if (escribir()) return true;
+    bd::Conexion& c = conexion();
+    if (c.enTransaccion() || !escrita) return false;
+    // a session the server ended while the workstation sat idle ran nothing: once more on a new one
+    if (c.sesionTerminadaAntes() && escribir()) return true;
+    // stored as it ran, its answer lost: asked by what it wrote
+    if (!c.sinSaberSiSeGrabo() || !c.seGraboLaEscritura(escrita())) return false;
+    if (porChequeo) *porChequeo = true;
+    return true;
 }
 
 void ClaseDatos::decirSiOtroPuestoGraba(const QString& queNo)
@@ -540,7 +559,8 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
         if (propia) c.deshacer();
         return false;
     }
-    if (propia && escrita) c.alPerderseLaRespuesta(escrita());
+    // the check is made only if the commit's answer is lost: never while it arrives, never on SQLite
+    if (propia && escrita && c.motor() != bd::Motor::SQLite) c.alPerderseLaRespuestaArmar(&escrita);
     if (propia && !c.confirmar()) {
         fallo();
         return false;
@@ -763,9 +783,11 @@ void ClaseDatos::mostrarError(const QString& sql, marco::Cajas cajas)
 }
 
 bool ClaseDatos::ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params, marco::Cajas cajas,
-                                   const QString& colClave, qint64* clave, bool duplicadaEnSilencio)
+                                   const QString& colClave, qint64* clave, bool duplicadaEnSilencio,
+                                   const std::function<bd::SiSeGrabo()>* escrita)
 {
-    bool ok = colClave.isEmpty() ? cn_->ejecutar(sql, params) : cn_->insertar(sql, params, colClave, clave);
+    auto correr = [&] { return colClave.isEmpty() ? cn_->ejecutar(sql, params) : cn_->insertar(sql, params, colClave, clave); };
+    const bool ok = escrita ? escribirSuelta(std::cref(correr), *escrita) : correr();
     if (!ok && !(duplicadaEnSilencio && cn_->ultimoFueClaveDuplicada())) mostrarError(sql, cajas);
     return ok;
 }

@@ -398,9 +398,11 @@ protected:
     // Runs a parameterised insert or update; shows the boxes on failure (a database that could
     // not be reached: one box, told once in the user's action).
     // With duplicadaEnSilencio, a duplicate key (ultimaFueDuplicada) shows nothing.
+    // escrita, when given, makes the check of a write outside a transaction (see escribirSuelta).
     bool ejecutarEscritura(const QString& sql, const QList<bd::Parametro>& params,
                            marco::Cajas cajas = marco::Cajas::DosCajas, const QString& colClave = QString(),
-                           qint64* clave = nullptr, bool duplicadaEnSilencio = false);
+                           qint64* clave = nullptr, bool duplicadaEnSilencio = false,
+                           const std::function<bd::SiSeGrabo()>* escrita = nullptr);
     // The last failed statement broke a unique key (either backend).
     bool ultimaFueDuplicada() const { return cn_->ultimoFueClaveDuplicada(); }
     void mostrarError(const QString& sql, marco::Cajas cajas);
@@ -425,8 +427,16 @@ protected:
     // A hand-written update or delete of the one row whose key sql binds: false with *ninguna
     // set when it matched no row (to be told once any transaction of the object's own has
     // ended); a failure of the statement is shown through fallo.
+    // escrita, when given, makes the check of a write outside a transaction (see escribirSuelta).
     bool escribirUnaFila(const QString& sql, const QList<bd::Parametro>& params, const std::function<void()>& fallo,
-                         bool* ninguna);
+                         bool* ninguna, const std::function<bd::SiSeGrabo()>* escrita = nullptr);
+    // Runs escribir, a record's write: outside a transaction one statement, stored as it runs.
+    // One that met the workstation's session ended while it sat idle (nothing of it ran) runs
+    // once more on a new one; one whose answer was lost is asked by the check escrita makes,
+    // made only then: *porChequeo true when that check found it stored. Inside a transaction,
+    // escribir alone (the transaction's commit is the one asked).
+    bool escribirSuelta(const std::function<bool()>& escribir, const std::function<bd::SiSeGrabo()>& escrita,
+                        bool* porChequeo = nullptr);
     // After a failed delete: a wait for another workstation that ran out, or a database a newer
     // version upgraded, is told in one box (queNo, then why); any other failure is left to
     // the caller.
@@ -453,15 +463,16 @@ protected:
     // nothing is written. fallo shows a failure of the database, as escribir would.
     // A transaction of its own that the server cancels (a deadlock) runs again, up to
     // bd::VECES_TRANSACCION times, before a box says it failed.
-    // escrita, when given, makes after the write the check that tells whether a transaction of
-    // its own stored it when the commit's answer is lost.
+    // escrita, when given, makes the check that tells whether a transaction of its own stored
+    // the write when the commit's answer is lost: only then, and never on SQLite, whose COMMIT
+    // returns its outcome.
     bool escribirReferidas(const std::vector<marco::Referencia>& refs, const QList<bd::Parametro>& valores,
                            const std::function<bool()>& escribir, const std::function<void()>& fallo,
                            const std::function<bd::SiSeGrabo()>& escrita = {});
-    // A write outside a transaction on PostgreSQL is stored as it runs, and its answer may be
-    // lost with the connection: it goes inside a transaction of its own, so that a lost answer
-    // is asked by the key it wrote (escribirReferidas) and a session found ended at its start
-    // is taken again.
+    // An add whose key the database gives, outside a transaction on PostgreSQL: the key is known
+    // only once the insert has run, so it goes inside a transaction of its own, whose lost
+    // answer is asked by that key (escribirReferidas). Any other record's write is one
+    // statement (escribirSuelta).
     bool propiaPorSiSePierde() { return cn_->motor() == bd::Motor::PostgreSQL && !cn_->enTransaccion(); }
     // A record set, or nothing when no row matched or the query failed; exactly one row loads
     // the properties. A get that failed leaves the object on no row of the table: until one of
@@ -695,19 +706,23 @@ bool ClaseDatos::insertar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
         }
     }
     qint64 id = 0;
-    auto escribir = [&] {
-        return ejecutarEscritura(sql, ps, cajas, leer ? t.clave : QString(), leer ? &id : nullptr, t.duplicadaEnSilencio);
-    };
-    auto escrita = [&]() -> bd::SiSeGrabo {
+    // the check of a lost answer, made only then: the row of the key written
+    auto chequeo = [&]() -> bd::SiSeGrabo {
         // a key column the insert did not fill (no sequence behind it) tells nothing
         if (leer && id <= 0) return [](bd::Conexion&) -> std::optional<bool> { return std::nullopt; };
         return marco::filaConClave(t.nombre, t.clave, leer ? id : o.*(t.miembroClave));
     };
-    const bool conChequeo = leer || conClave;
-    const bool ok = t.referencias.empty() && !(conChequeo && propiaPorSiSePierde())
+    const std::function<bd::SiSeGrabo()> escrita =
+        leer || conClave ? std::function<bd::SiSeGrabo()>(std::cref(chequeo)) : std::function<bd::SiSeGrabo()>();
+    auto escribir = [&] {
+        return ejecutarEscritura(sql, ps, cajas, leer ? t.clave : QString(), leer ? &id : nullptr, t.duplicadaEnSilencio,
+                                 conClave ? &escrita : nullptr);
+    };
+    // a key the server gives is known only once the insert ran: such an add goes in a transaction
+    // of its own on PostgreSQL; a key the add writes is asked after the one statement
+    const bool ok = t.referencias.empty() && !(leer && propiaPorSiSePierde())
         ? escribir()
-        : escribirReferidas(t.referencias, ps, escribir, [&] { mostrarError(sql, cajas); },
-                            conChequeo ? std::function<bd::SiSeGrabo()>(escrita) : std::function<bd::SiSeGrabo()>());
+        : escribirReferidas(t.referencias, ps, std::cref(escribir), [&] { mostrarError(sql, cajas); }, escrita);
     if (!ok && leer && id > 0 && conexion().sinSaberSiSeGrabo()) anotarAltaDudosa(t.nombre, id, escritos());
     if (ok && t.leerClave && t.miembroClave) o.*(t.miembroClave) = int(id);
     if (ok && !fallidas_.empty()) lecturaTerminada(t.nombre, true);
@@ -765,12 +780,14 @@ bool ClaseDatos::actualizar(C& o, const marco::Tabla<C>& t, marco::Cajas cajas)
     // the box shows the statement as the class reads it, its key written in
     auto fallo = [&] { mostrarError(t.hechos.textoUpdate.chopped(1) + QString::number(o.*(t.miembroClave)), cajas); };
     bool ninguna = false;
-    // the function objects passed on refer to these lambdas, so none is copied to the heap
-    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna); };
-    auto escrita = [&] { return marco::filaEscrita(t.hechos.textoUpdate, ps); };
-    const bool ok = t.referencias.empty() && !propiaPorSiSePierde()
+    // the function objects passed on refer to these lambdas, so none is copied to the heap;
+    // the check of a lost answer is made only then
+    auto chequeo = [&] { return marco::filaEscrita(t.hechos.textoUpdate, ps); };
+    const std::function<bd::SiSeGrabo()> escrita(std::cref(chequeo));
+    auto escribir = [&] { return escribirUnaFila(t.hechos.textoUpdate, ps, std::cref(fallo), &ninguna, &escrita); };
+    const bool ok = t.referencias.empty()
         ? escribir()
-        : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));
+        : escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), escrita);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     if (ok) {
         if (conexion().enTransaccion()) deshacerConLaTransaccion(t.nombre, o.*(t.miembroClave));
@@ -871,6 +888,9 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, int lugar, 
     };
     armar();
     auto fallo = [&] { mostrarError(sql.chopped(1) + QString::number(clave), cajas); };
+    // the check of a lost answer, made only then: the row holding what was written last
+    auto chequeo = [&] { return marco::filaEscrita(sql, ps); };
+    const std::function<bd::SiSeGrabo()> escrita(std::cref(chequeo));
     bool ninguna = false, cambiada = false;
     const bool leer = cambiadas.empty() || !t.ultimoGana || hayRellenos;
     auto escribir = [&] {
@@ -917,15 +937,13 @@ bool ClaseDatos::actualizarCambiadas(C& o, const marco::Tabla<C>& t, int lugar, 
             if ((omitidas > 0 || omitidasEnPs != 0) && !armar()) return true;
             if (cambiadas.empty()) return true;
         }
-        return escribirUnaFila(sql, ps, std::cref(fallo), &ninguna);
+        return escribirUnaFila(sql, ps, std::cref(fallo), &ninguna, &escrita);
     };
     bool ok;
-    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos && !propiaPorSiSePierde()))
+    if (cambiadas.empty() || (t.ultimoGana && t.referencias.empty() && !hayRellenos))
         ok = escribir();
-    else {
-        auto escrita = [&] { return marco::filaEscrita(sql, ps); };
-        ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), std::cref(escrita));
-    }
+    else
+        ok = escribirReferidas(t.referencias, ps, std::cref(escribir), std::cref(fallo), escrita);
     if (!ok && ninguna) marco::decirQueYaNoExiste(false);
     else if (!ok && cambiada) marco::decirQueOtroLaCambio();
     if (ok) {

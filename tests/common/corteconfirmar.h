@@ -47,8 +47,9 @@ public:
     CorteAlConfirmar& operator=(const CorteAlConfirmar&) = delete;
 
     bool corta() const { return relevo_ && relevo_->puerto > 0; }
-    // The next COMMIT: reaches the server and its answer is lost (llega), or is cut before it
-    // reaches it; with caer, the server is out of reach from that cut on, until volver.
+    // The next COMMIT, or the next write outside a transaction (which commits as it runs):
+    // reaches the server and its answer is lost (llega), or is cut before it reaches it; with
+    // caer, the server is out of reach from that cut on, until volver.
     bool cortar(bool llega, bool caer = false)
     {
         return corta() && (!caer || relevo_->ordenar("caer")) && relevo_->ordenar(llega ? "respuesta" : "antes");
@@ -57,6 +58,8 @@ public:
     // answer lost.
     bool cortarEscritura() { return corta() && relevo_->ordenar("escritura"); }
     bool volver() { return corta() && relevo_->ordenar("volver"); }
+    // The queries sent to the server since the last count (each a round trip); -1 without a relay.
+    int consultas() { return corta() ? relevo_->consultas() : -1; }
     // The COMMIT ordered was met and cut.
     bool cortado() { return corta() && relevo_->cortado(); }
 

@@ -47,6 +47,16 @@ public:
         p_.write(QByteArray(orden) + "\n");
         return p_.waitForBytesWritten(PlazoPares) && !LineaDe(p_, "ok", PlazoPares).isEmpty();
     }
+    // The queries the clients sent through relay.py (each a round trip to the server) since the
+    // last count; -1 when it did not say.
+    int consultas()
+    {
+        p_.write("contar\n");
+        if (!p_.waitForBytesWritten(PlazoPares)) return -1;
+        const QByteArray l = LineaDe(p_, "consultas ", PlazoPares).trimmed();
+        if (l.isEmpty() || LineaDe(p_, "ok", PlazoPares).isEmpty()) return -1;
+        return l.mid(10).toInt();
+    }
     // Whether relay.py cut a connection at a COMMIT since the last time it was asked.
     bool cortado() { return !LineaDe(p_, "cortado", PlazoPares).isEmpty(); }
     // The connection string cadena with the relay as its server.

@@ -4,13 +4,16 @@ passes every later one through. Prints the port it listens on, then a line per c
 ("conexion N"), and serves until killed or until its stdin ends.
 
 Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plain protocol):
-  respuesta  the next COMMIT a client sends goes to the server; the server's answer is not
-             passed back: once it arrives, both sides of that connection are closed
-  antes      the next COMMIT a client sends is not passed on: both sides are closed
+  respuesta  the next COMMIT a client sends, or the next INSERT, UPDATE or DELETE it sends outside
+             a transaction (which the server commits as it runs), goes to the server; the
+             server's answer is not passed back: once it arrives, both sides of that connection
+             are closed
+  antes      the next such COMMIT or write is not passed on: both sides are closed
   escritura  as respuesta, for the next INSERT, UPDATE or DELETE a client sends (run straight, or
              run by EXECUTE of a statement its connection prepared as one)
   caer       with the cut of the order above, every connection is closed and new ones refused
   volver     new connections pass again
+  contar     prints "consultas N": the queries clients sent (each a round trip) since the last count
 A cut prints "cortado".
 usage: relay.py TARGET_PORT DROP [LISTEN_HOST [LISTEN_PORT]]  (any 127.x.y.z address is loopback;
 LISTEN_PORT 0 or none: a free port outside the kernel's range for outgoing connections)"""
@@ -30,10 +33,13 @@ COMMIT = re.compile(rb"Q\x00\x00\x00[\x0b\x0c]COMMIT;?\x00")
 ESCRIBE = re.compile(rb"\s*(?:INSERT|UPDATE|DELETE)\b", re.I)
 PREPARA = re.compile(rb"\s*PREPARE\s+(\w+)\s+AS\s+(?:(INSERT|UPDATE|DELETE)\b)?", re.I)
 EJECUTA = re.compile(rb"\s*EXECUTE\s+(\w+)", re.I)
+# what opens and ends a transaction, as the client sends it
+ABRE = re.compile(rb"\s*(?:BEGIN|START\s+TRANSACTION)\b", re.I)
+CIERRA = re.compile(rb"\s*(?:COMMIT|ROLLBACK|END|ABORT)\b", re.I)
 
 lock = threading.Lock()
 salida = threading.Lock()
-state = {"mode": None, "fall": False, "down": False}
+state = {"mode": None, "fall": False, "down": False, "consultas": 0}
 pairs = set()
 
 
@@ -85,20 +91,46 @@ def es_escritura(data, escritas):
     return bool(m) and m.group(1) in escritas
 
 
+def consultas(data):
+    # the simple-query messages in what a client sent: type, length, body, one after another
+    n = 0
+    while len(data) >= 5:
+        if data[:1] == b"Q":
+            n += 1
+        data = data[1 + int.from_bytes(data[1:5], "big"):]
+    return n
+
+
+def transaccion(data, abierta):
+    # whether the connection is inside a transaction once the simple query in data has run
+    if len(data) < 5 or data[:1] != b"Q":
+        return abierta
+    if ABRE.match(data[5:]):
+        return True
+    if CIERRA.match(data[5:]):
+        return False
+    return abierta
+
+
 def from_client(pair, swallow):
     c, up = pair
     escritas = set()   # the names of the statements this connection prepared as writes
+    abierta = False    # inside a transaction the client began
     try:
         while True:
             data = c.recv(65536)
             if not data:
                 break
             escribe = es_escritura(data, escritas)
+            # a write outside a transaction is committed as it runs: it is its own COMMIT
+            confirma = bool(COMMIT.search(data)) or (escribe and not abierta)
+            abierta = transaccion(data, abierta)
             with lock:
+                state["consultas"] += consultas(data)
                 mode = state["mode"]
                 if mode == "escritura":
                     mode = "respuesta" if escribe else None
-                elif not COMMIT.search(data):
+                elif not confirma:
                     mode = None
                 if mode:
                     state["mode"] = None
@@ -144,6 +176,9 @@ def orders():
                 state["fall"] = True
             elif word == "volver":
                 state["down"] = False
+            elif word == "contar":
+                decir("consultas %d" % state["consultas"])
+                state["consultas"] = 0
         decir("ok")
     os._exit(0)
 

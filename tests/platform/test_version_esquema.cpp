@@ -1,13 +1,50 @@
 // A database that a newer version of the program upgraded: this version reads it and writes
-// nothing to it; and the upgrade that meets another workstation's open transaction says so
-// within its wait and leaves nothing half-done.
+// nothing to it, and looks for the upgrade only once the database shows a change another program
+// made; and the upgrade that meets another workstation's open transaction says so within its
+// wait and leaves nothing half-done.
 #include "common/bdprueba.h"
 #include "platform/db/migraciones.h"
+#include "platform/db/pool.h"
 #include "platform/db/versionesquema.h"
+#include <sqlite3.h>
+#include <atomic>
+#include <cstring>
 
 using namespace prueba;
 
 namespace {
+
+// SQLite: the reads of user_version the sessions opened from now on run.
+std::atomic<int> marcasLeidas{0};
+
+int alCorrer(unsigned, void*, void*, void* texto)
+{
+    if (texto && strcasestr(static_cast<const char*>(texto), "user_version")) ++marcasLeidas;
+    return 0;
+}
+
+int alAbrir(sqlite3* b, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(b, SQLITE_TRACE_STMT, alCorrer, nullptr);
+    return SQLITE_OK;
+}
+
+// Every SQLite session opened while it lives counts its reads of user_version; the pool's
+// connections are closed at both ends, so the workstation's are among them.
+class MarcasContadas {
+public:
+    MarcasContadas()
+    {
+        bd::pool::vaciar();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(alAbrir));
+        marcasLeidas = 0;
+    }
+    ~MarcasContadas()
+    {
+        bd::pool::vaciar();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(alAbrir));
+    }
+};
 
 // The newer version's set: this program's migrations and one more.
 QList<bd::Migracion> conjuntoNuevo(int numero)
@@ -163,4 +200,42 @@ TEST_F(VersionEsquema, EscrituraQueNoEmpiezaPorSuVerboTambienSeRechaza)
     }
     EXPECT_EQ(empresas(), 1);
     EXPECT_EQ(valor("SELECT MAX(Emp_NRE) FROM empresa").toInt(), 0);
+}
+
+// SQLite: a workstation's saves in a row, each in a transaction of its own, read user_version only
+// at the session's first one; another program's write to the file has the next save read it once;
+// another version's upgrade has the next save refused, nothing stored.
+TEST_F(VersionEsquema, LaVersionDelArchivoSeLeeSoloTrasUnCambioDeOtro)
+{
+    if (usaPostgres()) GTEST_SKIP() << "PostgreSQL trae el aviso de una actualización sin leer nada";
+    ASSERT_EQ(otroProgramaEjecuta(cn(), QString(ALTA) + ";"), "");
+    MarcasContadas marcas;
+    auto h = bd::pool::deLaEstacion(cn().cadena());
+    auto guardar = [&](int nre) {
+        if (!h->iniciarTransaccion()) return false;
+        if (!h->ejecutar("UPDATE empresa SET Emp_NRE = ?", {bd::pEntero("Emp_NRE", nre)})) {
+            h->deshacer();
+            return false;
+        }
+        return h->confirmar();
+    };
+    ASSERT_TRUE(guardar(1)) << h->error().descripcion.toStdString();
+    marcasLeidas = 0;
+    for (int nre : {2, 3, 4}) EXPECT_TRUE(guardar(nre)) << h->error().descripcion.toStdString();
+    EXPECT_EQ(marcasLeidas.load(), 0) << "only this workstation's saves changed the file";
+
+    ASSERT_EQ(otroProgramaEjecuta(cn(), QString(ALTA) + ";"), "");
+    EXPECT_TRUE(guardar(5)) << h->error().descripcion.toStdString();
+    EXPECT_EQ(marcasLeidas.load(), 1);
+    EXPECT_EQ(valor("SELECT MIN(Emp_NRE) FROM empresa").toInt(), 5);
+
+    {
+        bd::Conexion otraVersion(cn().cadena());
+        ASSERT_TRUE(otraVersion.abrir());
+        QString err;
+        ASSERT_TRUE(bd::aplicarMigraciones(otraVersion, conjuntoNuevo(990003), &err)) << err.toStdString();
+    }
+    EXPECT_FALSE(guardar(6));
+    EXPECT_EQ(h->error().numero, bd::ERR_BASE_MAS_NUEVA);
+    EXPECT_EQ(valor("SELECT MAX(Emp_NRE) FROM empresa").toInt(), 5);
 }

@@ -2,16 +2,33 @@
 // connection is cut: at its COMMIT after the server stored it (a success), before the COMMIT
 // reached the server, or at the write itself (told not stored, and done once when repeated); an
 // add nobody could tell about, asked before it is repeated; and a session the server ended while
-// idle, which the save takes again without a word.
+// idle, which the save takes again without a word. A change written outside a transaction is
+// that one statement alone, its own commit.
 #include "agenda/clsTareas.h"
 #include "catalogs/clsZonas.h"
 #include "common/corteconfirmar.h"
 #include "platform/db/pool.h"
 #include "platform/db/sqltexto.h"
 #include "support/clsCasos.h"
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <poll.h>
 #include <functional>
 
 using namespace prueba;
+
+namespace {
+
+// PostgreSQL: the server's close of the session the handle h runs on has reached the workstation.
+bool cierreLlegado(bd::Conexion& h)
+{
+    const QVariant v = h.db().driver()->handle();
+    if (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0) return false;
+    pollfd p{PQsocket(*static_cast<PGconn* const*>(v.constData())), short(POLLIN | POLLRDHUP), 0};
+    return p.fd < 0 || (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)));
+}
+
+} // namespace
 
 class EscrituraPropiaPerdida : public BdPrueba {
 protected:
@@ -27,6 +44,7 @@ protected:
         Clic(&w);
         dialogos.limpiar();
     }
+    QString zona(int id) { return valor("SELECT Zona_Desc FROM Zonas WHERE Zona_Id = " + QString::number(id)).toString(); }
 };
 
 TEST_F(EscrituraPropiaPerdida, AltaYCambioDicenSiSeGrabaron)
@@ -302,4 +320,92 @@ TEST_F(EscrituraPropiaPerdida, TareaCortadaDiceSiSeGrabo)
         }
         EXPECT_EQ(valor("SELECT COUNT(*) FROM Tareas WHERE Tar_Desc = " + bd::Texto(t.Desc)).toInt(), llega ? 1 : 0);
     }
+}
+
+// PostgreSQL: a row written whole by an object that never loaded it (no other row to check) is
+// one statement, with no BEGIN or COMMIT around it; its lost answer is asked by the row it wrote:
+// stored after the server took it (no box), not stored when cut before (one box, stored at the
+// next press), unknown while the server is out of reach (one box; the doubt, asked once it is
+// back, says stored). A window's load and save takes the get, BEGIN, the locked read, the write
+// and COMMIT, as by hand.
+TEST_F(EscrituraPropiaPerdida, UnCambioSueltoEsUnaSentenciaYSuRespuestaPerdidaSePreguntaPorLaFila)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "una escritura de SQLite no viaja a un servidor";
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (71, 'Litoral'), (72, 'Cuyo'), (73, 'NOA'), (74, 'NEA')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    {
+        // each statement kept once already, so what is counted is what every later save sends
+        clsZonas z;
+        z.Id = 74;
+        z.Desc = "NEA Norte";
+        ASSERT_TRUE(z.updateZonas());
+        ASSERT_TRUE(z.getZonas("Zona_Id = 74", ""));
+        z.Desc = "NEA Sur";
+        ASSERT_TRUE(z.updateZonas());
+    }
+    corte.consultas();
+    {
+        clsZonas z;
+        z.Id = 71;
+        z.Desc = "Litoral Norte";
+        ASSERT_TRUE(z.updateZonas());
+        EXPECT_EQ(corte.consultas(), 1) << "the write alone";
+        ASSERT_TRUE(z.getZonas("Zona_Id = 74", ""));
+        z.Desc = "NEA";
+        ASSERT_TRUE(z.updateZonas());
+        EXPECT_EQ(corte.consultas(), 5) << "the get, BEGIN, the locked read, the write, COMMIT";
+    }
+    EXPECT_EQ(zona(71), "Litoral Norte");
+    EXPECT_EQ(zona(74), "NEA");
+
+    const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
+    const char* const incierta = "Se perdió la conexión con la base de datos al grabar y no se pudo saber";
+    struct Caso { const char* nombre; bool llega, caer; int id; const char* nuevo; bool ok; const char* caja; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false, 72, "Cuyo Sur", true, nullptr},
+        {"cortado antes", false, false, 73, "NOA Oeste", false, noSeGrabo},
+        {"respuesta perdida y base caída", true, true, 72, "Cuyo Centro", false, incierta},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        clsZonas z;
+        z.Id = c.id;
+        z.Desc = c.nuevo;
+        const QString antes = zona(c.id);
+        otraAccion();
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        EXPECT_EQ(z.updateZonas(), c.ok);
+        EXPECT_TRUE(corte.cortado());
+        if (!c.caja) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+        } else {
+            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caja)) << dialogos.ultimo().toStdString();
+        }
+        if (c.caer) {
+            ASSERT_TRUE(corte.volver());
+            EXPECT_EQ(z.conexion().duda().resolver(), std::optional<bool>(true));
+        }
+        EXPECT_EQ(zona(c.id), c.llega ? c.nuevo : antes);
+        if (!c.llega) {
+            otraAccion();
+            EXPECT_TRUE(z.updateZonas());
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+            EXPECT_EQ(zona(c.id), c.nuevo);
+        }
+    }
+
+    // the server ended every session while the workstation sat idle (and the close reached it):
+    // the write never went out, and goes on a new session at the same press
+    clsZonas z;
+    ASSERT_GT(z.conexion().valor("SELECT COUNT(*) FROM Zonas").toInt(), 0);
+    ASSERT_TRUE(CortarSesiones(cn()));
+    ASSERT_TRUE(Esperar([&] { return cierreLlegado(z.conexion()); }));
+    z.Id = 73;
+    z.Desc = "NOA Este";
+    otraAccion();
+    EXPECT_TRUE(z.updateZonas());
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(zona(73), "NOA Este");
 }

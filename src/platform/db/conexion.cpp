@@ -561,6 +561,11 @@ bool Conexion::reenviarEscritura(F&& f)
         const bool r = f(s);
         incierta = s.incierta_;
         sinCorrer = s.sinCorrer_;
+        // what seGraboLaEscritura asks by
+        if (incierta) {
+            pidConfirmando_ = s.pidConfirmando_;
+            perdidaAlConfirmar_ = true;
+        }
         return r;
     };
     servidaAbierta_ = false;
@@ -569,6 +574,7 @@ bool Conexion::reenviarEscritura(F&& f)
     // was idle ran nothing of the write, which goes once more on a new one
     if (!ok && !prestada_ && sinCorrer && servidaAbierta_) ok = reenviar(correr);
     incierta_ = incierta;
+    sinCorrer_ = sinCorrer;
     return ok;
 }
 
@@ -710,6 +716,7 @@ bool Conexion::abrir()
     }
     if (datos_.motor == Motor::SQLite && !prepararSQLite(db_, &error_)) return false;
     if (sqlite3* b = sqliteDe(db_)) {
+        sqlite_ = b;
         guardia_ = {};
         sqlite3_set_authorizer(b, autorizarCompilacion, &guardia_);
         versionVista_ = versionDe(b);
@@ -844,6 +851,7 @@ void Conexion::cerrar()
         db_.close();
     }
     pg_ = nullptr;
+    sqlite_ = nullptr;
     enTransaccion_ = false;
     lecturaPropia_ = false;
     // the driver goes before the prepared statements: they die with the session, and freeing
@@ -1493,9 +1501,14 @@ bool Conexion::insertar(const QString& sql, const QList<Parametro>& params, cons
 bool Conexion::sesionSigue()
 {
     if (!pg_) return true;
-    // an ended session left its last word (and maybe its close) in the socket: read without
-    // waiting
-    if (PQconsumeInput(pg_) == 1 && !terminadaPorElServidor_ && PQstatus(pg_) == CONNECTION_OK) return true;
+    // an ended session left its last word (and maybe its close) in the socket: looked at
+    // without waiting, and read only when something came (the close may follow the last word,
+    // which a read alone would take as all there is)
+    const int fd = PQsocket(pg_);
+    pollfd p{fd, short(POLLIN | POLLRDHUP), 0};
+    if (fd >= 0 && !terminadaPorElServidor_ && ::poll(&p, 1, 0) == 0) return true;
+    const bool cerro = fd < 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+    if (!cerro && PQconsumeInput(pg_) == 1 && !terminadaPorElServidor_ && PQstatus(pg_) == CONNECTION_OK) return true;
     error_ = {ERR_CONEXION, QString::fromUtf8(PQerrorMessage(pg_)).trimmed()};
     if (error_.descripcion.isEmpty()) error_.descripcion = "Se perdió la conexión con la base de datos";
     estado_.clear();
@@ -1519,16 +1532,21 @@ QSqlQuery* Conexion::correrEscritura(const QString& sql, const QString& texto, c
     incierta_ = sinCorrer_ = false;
     if (!permiteEscribir(sql)) return nullptr;
     const bool enTransaccion = enTransaccion_;
-    if (!enTransaccion && !sesionSigue()) {
-        sinCorrer_ = true;
-        return nullptr;
+    if (!enTransaccion) {
+        if (!sesionSigue()) {
+            sinCorrer_ = true;
+            return nullptr;
+        }
+        // the process that commits it as it runs: known to the client library, no round trip
+        if (pg_) pidConfirmando_ = PQbackendPID(pg_);
     }
     QSqlQuery* q = correr(texto, params, directa);
-    // a session the server ended (57P01 and its kin) ran nothing more; inside a transaction
-    // the lost connection took it back
+    // a session the server ended (57P01 and its kin), or found gone before the write itself
+    // went out (its statement's preparing failed), ran nothing of it; inside a transaction the
+    // lost connection took it back
     if (!q && datos_.motor == Motor::PostgreSQL && !enTransaccion && !abierta()) {
-        sinCorrer_ = estado_.startsWith(QLatin1String("57P"));
-        incierta_ = enviada_ && !sinCorrer_ && escribeDatos(sql);
+        sinCorrer_ = !enviada_ || estado_.startsWith(QLatin1String("57P"));
+        incierta_ = perdidaAlConfirmar_ = !sinCorrer_ && escribeDatos(sql);
     }
     return q;
 }
@@ -1692,6 +1710,7 @@ bool Conexion::deshacer()
 void Conexion::avisarFin(bool guardada)
 {
     chequeos_.clear();
+    armados_.clear();
     std::vector<std::function<void()>> avisos;
     avisos.swap(alDeshacer_);
     if (guardada) return;
@@ -1705,6 +1724,7 @@ bool Conexion::confirmarEn()
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         ok = correrFija(confirmarSQLite_, "COMMIT");
+        if (ok) versionConfirmada(*this);
         if (!ok) {
             // a refused COMMIT (a busy reader) leaves SQLite inside the transaction; end it as
             // PostgreSQL does, so the connection never carries it into its next statement

@@ -18,6 +18,7 @@
 struct pg_conn;   // the PostgreSQL client library's session
 struct pg_result; // one of its results
 struct sqlite3_stmt;   // an SQLite statement the driver prepared
+struct sqlite3;        // an SQLite session the driver opened
 
 namespace bd {
 
@@ -82,6 +83,10 @@ void alFaltarLaBase(std::function<void(const ErrorBD&)> aviso);
 // What a connection knows of its database's schema version (versionesquema.cpp keeps it).
 struct VistaVersion {
     qint64 marca = -1;          // SQLite: the user_version read last
+    // SQLite: the file's data version (which moves with every change stored in it) when marca
+    // was last known to hold, kept through this session's own commits; while enDatos
+    quint32 datos = 0;
+    bool enDatos = false;
     bool masNueva = false;      // another program's newer migrations are recorded: no writes
     bool migrando = false;      // the program's own upgrade runs on it
     std::unique_ptr<QSqlQuery> leerMarca;   // SQLite's read of user_version, kept
@@ -170,11 +175,24 @@ public:
     // false with faltoLaBase; unknown, false with sinSaberSiSeGrabo and duda() to ask again
     // before the same work is saved once more. Costs nothing while the answer arrives.
     void alPerderseLaRespuesta(SiSeGrabo chequeo) { chequeos_.push_back(std::move(chequeo)); }
+    // The same, the check made by armar only when the answer is lost (what it costs is paid
+    // then, never while the answer arrives): armar is the caller's, and lives until the
+    // transaction ends.
+    void alPerderseLaRespuestaArmar(const std::function<SiSeGrabo()>* armar) { armados_.push_back(armar); }
     // The last confirmar lost its answer and could not tell whether it stored (no check was
     // registered, or the database could not be asked); or the last write outside a transaction
     // (PostgreSQL, stored as it runs) went out and its connection was lost before its answer.
     bool sinSaberSiSeGrabo() const { return incierta_; }
     const Duda& duda() const { return duda_; }
+    // After a write outside a transaction that is of unknown outcome (sinSaberSiSeGrabo): asks
+    // chequeo, as confirmar asks a transaction's check (on a new connection, once the server
+    // process that ran the write has ended): true when it was stored (the failure forgotten);
+    // false when not (faltoLaBase), or still unknown (sinSaberSiSeGrabo, duda() to ask again).
+    bool seGraboLaEscritura(SiSeGrabo chequeo);
+    // The last write outside a transaction met its session already ended by the server (a
+    // restart while the workstation sat idle) and nothing of it ran: it may run again, on a new
+    // connection.
+    bool sesionTerminadaAntes() const { return sinCorrer_; }
 
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
@@ -193,6 +211,8 @@ public:
     // PostgreSQL: the client library's session under this connection (not a handle's), while
     // it is open; nullptr elsewhere.
     pg_conn* sesionPG() const { return pg_; }
+    // SQLite: the library's session under this connection (not a handle's), while it is open.
+    sqlite3* sesionSQLite() const { return sqlite_; }
 
     // Prepared statements kept for reuse, and how many times a statement was prepared since
     // the connection was made (a run that reuses its statements leaves it unchanged); a
@@ -298,6 +318,7 @@ private:
     DatosConexion datos_;
     QSqlDatabase db_;
     pg_conn* pg_ = nullptr;
+    sqlite3* sqlite_ = nullptr;
     ErrorBD error_;
     QString estado_;   // the driver's code of the last error (PostgreSQL: its SQLSTATE)
     bool enTransaccion_ = false;
@@ -314,9 +335,12 @@ private:
     // After a failed COMMIT: when its answer was lost with the connection, whether it stored.
     bool seGraboSinRespuesta();
     std::vector<SiSeGrabo> chequeos_;
+    std::vector<const std::function<SiSeGrabo()>*> armados_;
     Duda duda_;
-    int pidConfirmando_ = 0;          // PostgreSQL: the server process of the last COMMIT sent
-    bool perdidaAlConfirmar_ = false;   // the last COMMIT failed with the connection lost
+    // PostgreSQL: the server process of the last COMMIT sent, or of the last write sent outside
+    // a transaction (which commits as it runs)
+    int pidConfirmando_ = 0;
+    bool perdidaAlConfirmar_ = false;   // that COMMIT or write failed with the connection lost
     bool incierta_ = false;
     // the last write ran nothing: its session was found ended by the server before it went out,
     // or the server's end of it answered the write

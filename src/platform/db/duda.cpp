@@ -9,6 +9,10 @@ bool Conexion::seGraboSinRespuesta()
     if (!perdidaAlConfirmar_) return false;
     // the connection went with the answer: the database was lost under the save
     faltoLaBase_ = true;
+    // the checks made only now, from what the save wrote
+    for (const std::function<SiSeGrabo()>* armar : armados_)
+        if (*armar) chequeos_.push_back((*armar)());
+    armados_.clear();
     Duda d{cadena_, pidConfirmando_, chequeos_};
     const std::optional<bool> guardada = d.resolver();
     if (!guardada) {
@@ -21,6 +25,16 @@ bool Conexion::seGraboSinRespuesta()
     estado_.clear();
     faltoLaBase_ = false;
     return true;
+}
+
+bool Conexion::seGraboLaEscritura(SiSeGrabo chequeo)
+{
+    if (!incierta_ || enTransaccion_) return false;
+    incierta_ = false;
+    chequeos_.push_back(std::move(chequeo));
+    const bool guardada = seGraboSinRespuesta();
+    chequeos_.clear();
+    return guardada;
 }
 
 namespace {

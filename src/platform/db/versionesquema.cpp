@@ -2,6 +2,7 @@
 #include "platform/db/migraciones.h"
 #include <QRegularExpression>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <atomic>
 
 namespace bd {
@@ -26,14 +27,25 @@ qint64 marcaDelArchivo(Conexion& c)
     return marca;
 }
 
+// SQLite: the file's data version as the session last saw it, from the library (no statement):
+// it moves with each change stored in the file, by this session or another. The session looks
+// at the file when it takes its lock, so inside a transaction it is the file's as it stands.
+std::optional<quint32> datosDelArchivo(Conexion& c)
+{
+    sqlite3* b = c.sesionSQLite();
+    unsigned int v = 0;
+    if (!b || sqlite3_file_control(b, "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK) return std::nullopt;
+    return quint32(v);
+}
+
 // PostgreSQL: whether another session's migration run notified since the last look. What the
 // server sent is read from the socket without waiting; a round trip made since (a BEGIN) has
-// brought in whatever came before it.
+// brought in whatever came before it, so inside a transaction the socket is not read again.
 bool avisoDeEsquema(Conexion& c)
 {
     pg_conn* pg = c.sesionPG();
     if (!pg) return false;
-    PQconsumeInput(pg);
+    if (!c.enTransaccion()) PQconsumeInput(pg);
     const int propia = PQbackendPID(pg);
     bool hay = false;
     while (PGnotify* n = PQnotifies(pg)) {
@@ -73,6 +85,7 @@ void versionAlAbrir(Conexion& c)
     VistaVersion& v = c.vistaVersion();
     v.masNueva = false;
     v.marca = -1;
+    v.enDatos = false;
     v.leerMarca.reset();
     // the signal first, the record after: a run that commits in between is seen at the next write
     if (c.motor() == Motor::PostgreSQL) c.ejecutar(QStringLiteral("LISTEN ") + CANAL_ESQUEMA);
@@ -83,16 +96,36 @@ void versionAlAbrir(Conexion& c)
 bool versionPermiteEscribir(Conexion& c)
 {
     VistaVersion& v = c.vistaVersion();
-    if (v.migrando) return true;
+    if (v.migrando) {
+        v.enDatos = false;
+        return true;
+    }
     if (v.masNueva) return false;
     if (c.motor() == Motor::SQLite) {
+        // under the transaction's lock: while nothing but this session's own commits changed the
+        // file since user_version was read, it has not moved (outside one the session has not
+        // looked at the file yet, and reads it)
+        const std::optional<quint32> datos = c.enTransaccion() ? datosDelArchivo(c) : std::nullopt;
+        if (datos && v.enDatos && *datos == v.datos) return true;
         const qint64 marca = marcaDelArchivo(c);
         // kept unchanged when the record cannot be read, so the next write reads it again
         if (marca >= 0 && marca != v.marca && revisarRegistro(c)) v.marca = marca;
+        v.enDatos = datos && marca >= 0 && marca == v.marca;
+        if (v.enDatos) v.datos = *datos;
     } else if (avisoDeEsquema(c)) {
         revisarRegistro(c);
     }
     return !v.masNueva;
+}
+
+void versionConfirmada(Conexion& c)
+{
+    // the lock was held from the BEGIN's look to this commit: no other program wrote meanwhile
+    VistaVersion& v = c.vistaVersion();
+    if (!v.enDatos) return;
+    const std::optional<quint32> datos = datosDelArchivo(c);
+    v.enDatos = datos.has_value();
+    if (datos) v.datos = *datos;
 }
 
 bool escribeDatos(const QString& sql)

@@ -2,9 +2,10 @@
 // Whether the database holds a schema newer than this program's. A workstation of an older
 // version that goes on writing keeps its older rules on shared data, so every connection finds
 // out: at its open it reads the record of migrations; later, a write asks only whether the
-// record may have changed since (SQLite: the file's user_version, which a migration run moves;
-// PostgreSQL: a notice the run sends on commit, already in the client library's queue), and
-// reads the record again only then. Reads go on untouched.
+// record may have changed since (SQLite: the file's user_version, which a migration run moves,
+// read only once the file's data version shows a change another program stored; PostgreSQL: a
+// notice the run sends on commit, already in the client library's queue), and reads the record
+// again only then. Reads go on untouched.
 #include "platform/db/conexion.h"
 
 namespace bd {
@@ -24,6 +25,8 @@ void versionAlAbrir(Conexion& c);
 // Before a write (right after BEGIN, or an autocommit write): false when the database is
 // newer than the program.
 bool versionPermiteEscribir(Conexion& c);
+// SQLite: c's transaction was stored; what moved the file's data version was this session's own.
+void versionConfirmada(Conexion& c);
 // An autocommit statement that changes rows or tables: such a one is checked, the others not.
 bool escribeDatos(const QString& sql);
 // A write outside a transaction that only touches c's own scratch tables (a TEMP table a print
