@@ -54,6 +54,12 @@ public:
     {
         return corta() && (!caer || relevo_->ordenar("caer")) && relevo_->ordenar(llega ? "respuesta" : "antes");
     }
+    // The same for the next COMMIT only: a run whose writes outside a transaction come before
+    // the transaction cut.
+    bool cortarElCommit(bool llega, bool caer = false)
+    {
+        return corta() && (!caer || relevo_->ordenar("caer")) && relevo_->ordenar(llega ? "respuesta-commit" : "antes-commit");
+    }
     // The next INSERT, UPDATE or DELETE, in a transaction or not: reaches the server, its
     // answer lost.
     bool cortarEscritura() { return corta() && relevo_->ordenar("escritura"); }

@@ -358,7 +358,7 @@ TEST_F(ListadoDeudores, CorteEnElCommitDelLoteNoGrabaDosVeces)
         prueba::CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
         frmLDeudores* w = abrirListado(2, QDate(2026, 3, 1), QDate(2026, 3, 31));
-        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        ASSERT_TRUE(corte.cortarElCommit(c.llega, c.caer));
         dialogos.limpiar();
         w->cmdProcesar->click();
         EXPECT_TRUE(corte.cortado());

@@ -9,6 +9,9 @@ Orders, one a line on stdin, each answered "ok" once in force (PostgreSQL's plai
              server's answer is not passed back: once it arrives, both sides of that connection
              are closed
   antes      the next such COMMIT or write is not passed on: both sides are closed
+  respuesta-commit, antes-commit
+             as respuesta and antes, for the next COMMIT only (writes outside a transaction
+             before it pass)
   escritura  as respuesta, for the next INSERT, UPDATE or DELETE a client sends (run straight, or
              run by EXECUTE of a statement its connection prepared as one)
   caer       with the cut of the order above, every connection is closed and new ones refused
@@ -39,7 +42,7 @@ CIERRA = re.compile(rb"\s*(?:COMMIT|ROLLBACK|END|ABORT)\b", re.I)
 
 lock = threading.Lock()
 salida = threading.Lock()
-state = {"mode": None, "fall": False, "down": False, "consultas": 0}
+state = {"mode": None, "solo_commit": False, "fall": False, "down": False, "consultas": 0}
 pairs = set()
 
 
@@ -122,15 +125,16 @@ def from_client(pair, swallow):
             if not data:
                 break
             escribe = es_escritura(data, escritas)
+            commit = bool(COMMIT.search(data))
             # a write outside a transaction is committed as it runs: it is its own COMMIT
-            confirma = bool(COMMIT.search(data)) or (escribe and not abierta)
+            confirma = commit or (escribe and not abierta)
             abierta = transaccion(data, abierta)
             with lock:
                 state["consultas"] += consultas(data)
                 mode = state["mode"]
                 if mode == "escritura":
                     mode = "respuesta" if escribe else None
-                elif not confirma:
+                elif not (commit if state["solo_commit"] else confirma):
                     mode = None
                 if mode:
                     state["mode"] = None
@@ -170,8 +174,9 @@ def orders():
     for line in sys.stdin:
         word = line.strip()
         with lock:
-            if word in ("respuesta", "antes", "escritura"):
-                state["mode"] = word
+            if word in ("respuesta", "antes", "escritura", "respuesta-commit", "antes-commit"):
+                state["mode"] = word.split("-")[0]
+                state["solo_commit"] = word.endswith("-commit")
             elif word == "caer":
                 state["fall"] = True
             elif word == "volver":

@@ -123,8 +123,8 @@ TEST_F(ConfirmacionPerdida, ElCorteEnElCommitDiceSiSeGrabo)
 
 // PostgreSQL, a write outside a transaction (stored as it runs) whose answer is lost with the
 // connection: never told as not stored, whether the statement was kept or run straight. A write
-// on a session the server ended while it was idle never went out: told as not stored. Inside a
-// transaction the lost connection takes the write back.
+// on a session the server ended while it was idle never went out there: it runs once on a new
+// one. Inside a transaction the lost connection takes the write back.
 TEST_F(ConfirmacionPerdida, UnaEscrituraSueltaSinRespuestaNoSeDaPorNoGrabada)
 {
     if (!usaPostgres()) GTEST_SKIP() << "una sentencia de SQLite devuelve su resultado";
@@ -162,13 +162,15 @@ TEST_F(ConfirmacionPerdida, UnaEscrituraSueltaSinRespuestaNoSeDaPorNoGrabada)
     EXPECT_TRUE(h->sinSaberSiSeGrabo());
     EXPECT_EQ(filas("id = 320"), 1);
 
-    // the sessions ended by the server while idle: the write never went out
+    // the sessions ended by the server while idle: the write never went out on the ended one,
+    // and goes once on a new one
     ASSERT_TRUE(h->ejecutar("UPDATE t_cobros SET importe = 1 WHERE id = 0"));
     ASSERT_TRUE(CortarSesiones(cn()));
-    EXPECT_FALSE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (?, 73.1)", {bd::pEntero("id", 330)}));
-    EXPECT_TRUE(h->faltoLaBase());
+    EXPECT_TRUE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (?, 73.1)", {bd::pEntero("id", 330)}))
+        << h->error().descripcion.toStdString();
+    EXPECT_FALSE(h->faltoLaBase());
     EXPECT_FALSE(h->sinSaberSiSeGrabo());
-    EXPECT_EQ(filas("id = 330"), 0);
+    EXPECT_EQ(filas("id = 330"), 1);
 
     // inside a transaction: taken back with the connection
     ASSERT_TRUE(h->iniciarTransaccion());

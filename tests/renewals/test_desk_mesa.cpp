@@ -794,7 +794,7 @@ TEST_F(MesaReno, CorteAlRegistrarLaRespuestaNoPierdeLaRespuesta)
         prueba::CorteAlConfirmar corte;
         ASSERT_TRUE(corte.corta());
         frmRenoMail* m = mesa();
-        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        ASSERT_TRUE(corte.cortarElCommit(c.llega, c.caer));
         m->cmdSinFTP->click();
         EXPECT_TRUE(corte.cortado());
         if (!c.llega || c.caer) {
