@@ -243,7 +243,9 @@ void frmImpreFacturas::cmdBuscar_Click(int index)
     }
     cuantas_ = n;
     CargoGrilla(index == 1);
+    // each search is a run of its own: its summary counts only what it listed and printed
     seleccionadas_ = grd1->Rows();
+    impresas_ = 0;
     const int empresa = cboEmpresa->Value().toInt();
     lblUltA->setText(QString::number(ventas_->UltA(empresa)));
     lblUltB->setText(QString::number(ventas_->UltB(empresa)));

@@ -152,6 +152,17 @@ TEST_F(ImpreFacturas, LaPreguntaNombraLoQueQueda)
     EXPECT_EQ(m[4], resumen(75, 60, false));
     EXPECT_EQ(f->grd1->Rows(), 15);
     EXPECT_FALSE(f->Command1->isEnabled());
+
+    // a new search counts its own run: the 15 left, all printed, none of the 60 before
+    buscar(f, 30);
+    ASSERT_EQ(f->grd1->Rows(), 15);
+    dialogos.limpiar();
+    dialogos.respuestas = {ui::vbNo, ui::vbNo};
+    f->Command1->click();
+    EXPECT_EQ(marcadas(), 75);
+    const QStringList otra = dialogos.mensajes();
+    ASSERT_FALSE(otra.isEmpty());
+    EXPECT_EQ(otra.last(), resumen(15, 15, true)) << otra.join("|").toStdString();
 }
 
 TEST_F(ImpreFacturas, UnLoteCortoYLoQueNoTieneFilas)
