@@ -210,10 +210,18 @@ bool clsPagos::deletePago()
     if (!conectado()) return borrar(*this, tabla());
     // a card debit this receipt settled is settled no more: "Generar Cobranza" books it again,
     // or the office takes its tick back, in the liquidation window
-    return escribirReferidas({}, {}, [&] {
-        return conexion().ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", Id)})
+    const int id = Id;
+    const std::function<bd::SiSeGrabo()> borrado = [id] { return marco::sinFilas("Pagos", "Pag_Id", id); };
+    const marco::YaDicho dicho;
+    const bool ok = escribirReferidas({}, {}, [&] {
+        return conexion().ejecutar("UPDATE VenTarjetas SET VenT_PagId = 0 WHERE VenT_PagId = ?", {bd::pEntero("VenT_PagId", id)})
                && borrar(*this, tabla());
-    }, [] {});
+    }, [] {}, borrado);
+    // a lost answer is asked by the receipt's key; what is still not known is said as such
+    if (!ok && !dicho())
+        marco::decirFallaDeEscritura(conexion(), "No se dio de baja el pago.",
+                                     "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.");
+    return ok;
 }
 
 bd::RS clsPagos::getPago(const QString& Condicion, const QString& orden)

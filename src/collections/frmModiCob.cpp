@@ -192,8 +192,15 @@ void frmModiCob::cmdModificar_Click()
         }
         p.Id = clave_;
         const marco::YaDicho dicho;
-        if (p.deletePago()) ui::MsgBox("Pago dado de baja correctamente", ui::vbInformation);
-        else if (!dicho()) ui::MsgBox("Hubo un error al dar de baja el pago", ui::vbExclamation);
+        const int yaNoExistian = marco::filasQueYaNoExisten();
+        if (!p.deletePago()) {
+            if (!dicho()) ui::MsgBox("Hubo un error al dar de baja el pago", ui::vbExclamation);
+            // the window stays, to be tried again once the database answers; a receipt another
+            // workstation deleted meanwhile leaves nothing to do here
+            if (marco::filasQueYaNoExisten() != yaNoExistian) Unload();
+            return;
+        }
+        ui::MsgBox("Pago dado de baja correctamente", ui::vbInformation);
         Unload();
         return;
     }

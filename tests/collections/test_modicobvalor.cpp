@@ -535,6 +535,17 @@ TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
          [](QWidget* w) { static_cast<frmModiCob*>(w)->cmdModificar->click(); }, false,
          "SELECT COUNT(*) FROM Pagos WHERE Pag_Valores = {g} AND Pag_Importe = 1452000.50", "Pago modificado",
          "Vuelva a abrir el recibo para ver si tiene el cambio.", "Pago modificado"},
+        // an amount of 0 there deletes it
+        {"baja de un recibo por importe cero",
+         [&](int g) {
+             auto* f = requerir(dynamic_cast<frmModiCob*>(ui::MostrarConTag("frmModiCob", QString::number(conValor(g)))), "frmModiCob");
+             f->mskImporte->setText("0");
+             return static_cast<QWidget*>(f);
+         },
+         [](QWidget* w) { static_cast<frmModiCob*>(w)->cmdModificar->click(); }, true,
+         "SELECT 1 - COUNT(*) FROM Pagos WHERE Pag_Valores = {g}", "Pago dado de baja correctamente",
+         "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.",
+         "El registro que quería borrar ya no existe: otro puesto lo borró antes."},
     };
     int g = 600;
     for (const Camino& k : caminos) {
@@ -552,7 +563,7 @@ TEST_F(ModiCobValor, RespuestaPerdidaAlCorregirOEliminar)
                 if (k.pregunta) dialogos.respuestas.push_back(ui::vbYes);
                 k.pulsar(w);
                 QStringList m = dialogos.mensajes();
-                if (k.pregunta && !m.isEmpty() && m.first() == "Esta seguro de eliminar el recibo?") m.removeFirst();
+                if (k.pregunta && !m.isEmpty() && m.first().startsWith("Esta seguro de")) m.removeFirst();
                 return m;
             };
             const QStringList m = pulsar();
