@@ -64,6 +64,28 @@ QStringList lista(const QString& texto)
     return r;
 }
 
+QString limpiarCasillas(const QString& texto)
+{
+    static const QString conAcento = QStringLiteral("áéíóú"), sinAcento = QStringLiteral("aeiou");
+    const auto limpiar = [](QString casilla) {
+        for (qsizetype i = 0; i < conAcento.size(); ++i) casilla.replace(conAcento[i], sinAcento[i]);
+        return casilla.remove(u'\'');
+    };
+    QString r;
+    r.reserve(texto.size());
+    qsizetype desde = 0;
+    while (desde <= texto.size()) {
+        qsizetype hasta = desde;
+        while (hasta < texto.size() && texto[hasta] != u',' && texto[hasta] != u';') ++hasta;
+        const QString pieza = texto.mid(desde, hasta - desde);
+        const qsizetype arroba = pieza.lastIndexOf(u'@');
+        r += arroba < 0 ? limpiar(pieza) : limpiar(pieza.left(arroba)) + pieza.mid(arroba);
+        if (hasta < texto.size()) r += texto[hasta];
+        desde = hasta + 1;
+    }
+    return r;
+}
+
 bool servidor(const QString& texto, QString* equipo, int* puerto)
 {
     const QString t = texto.trimmed();

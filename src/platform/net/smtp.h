@@ -100,6 +100,11 @@ namespace smtp {
 QString direccion(const QString& texto);
 // The addresses of a list separated by "," or ";", blanks trimmed, empty pieces dropped.
 QStringList lista(const QString& texto);
+// The office's cleaning of a list of addresses typed by hand: in the mailbox part of each one
+// (before its last "@") á é í ó ú become plain vowels and apostrophes go. The domain stays as
+// typed: an accented domain is another domain than its plain spelling, and the session names it
+// in its xn-- form. Separators (",", ";") and blanks stay where they are.
+QString limpiarCasillas(const QString& texto);
 // The host and the port of a server written "host", "host:port", "[IPv6]", "[IPv6]:port" or
 // as a bare IPv6 address; *puerto is 0 when the text names no port. False when the text is
 // none of these or its port is not 1 to 65535.
