@@ -424,10 +424,7 @@ QString frmDeudores::LimpiarCorreo(const QString& correo)
     if (correo.trimmed().isEmpty()) return {};
     QString c = correo;
     c.replace(u';', u',').replace(u'/', u',');
-    const QString con = QString::fromUtf8("áéíóú"), sin = "aeiou";
-    for (int i = 0; i < con.size(); ++i) c.replace(con[i], sin[i]);
-    c.remove(u'\'');
-    return c;
+    return smtp::limpiarCasillas(c);
 }
 
 QString frmDeudores::FormatoVto(const QString& vto)

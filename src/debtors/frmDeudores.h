@@ -63,7 +63,8 @@ public:
     QString TituloSeleccion() const;
     // The company argument of the query; nothing when the company combo holds no code.
     std::optional<int> EmpresaElegida() const;
-    // The mail address as the grid shows it.
+    // The mail address as the grid shows it and the run mails it: ";" and "/" become ",", and
+    // the mailbox part of each address loses accents and apostrophes (the domain stays as typed).
     static QString LimpiarCorreo(const QString& correo);
     // Vto as the grid shows it.
     static QString FormatoVto(const QString& vto);

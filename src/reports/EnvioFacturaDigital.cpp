@@ -25,14 +25,6 @@ bool enCurso = false;
 
 QString Ahora() { return reloj::ahora().toString(FormatoFechaCorta() + " HH:mm:ss"); }
 
-QString Limpiar(QString s)
-{
-    static const QString conAcento = QStringLiteral("áéíóú");
-    static const QString sinAcento = QStringLiteral("aeiou");
-    for (int i = 0; i < conAcento.size(); ++i) s.replace(conAcento[i], sinAcento[i]);
-    return s.remove('\'');
-}
-
 // The pause between mails runs the event loop, so the window repaints and answers meanwhile.
 void Pausa(int ms)
 {
@@ -95,9 +87,9 @@ std::optional<NombreFactura> LeerNombre(const QString& archivo)
 
 QString Destinatarios(const QString& emailFac, const QString& email)
 {
-    const QString factura = Limpiar(QString(emailFac).replace(';', ','));
+    const QString factura = smtp::limpiarCasillas(QString(emailFac).replace(';', ','));
     if (!factura.trimmed().isEmpty()) return factura;
-    const QStringList generales = Limpiar(email).split(QRegularExpression("[,;]"));
+    const QStringList generales = smtp::limpiarCasillas(email).split(QRegularExpression("[,;]"));
     return generales.isEmpty() ? QString() : generales.first().trimmed();
 }
 

@@ -52,7 +52,8 @@ std::optional<NombreFactura> LeerNombre(const QString& archivo);
 
 // The recipients of a voucher mail: the invoice addresses, all of them, separated by commas;
 // when there are none, the first general address. Accented vowels become plain ones and
-// apostrophes go. Empty when the customer has no usable address.
+// apostrophes go in the mailbox part; the domain stays as typed. Empty when the customer has
+// no usable address.
 QString Destinatarios(const QString& emailFac, const QString& email);
 
 QString Asunto();

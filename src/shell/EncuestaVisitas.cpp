@@ -8,6 +8,12 @@
 
 namespace encuesta {
 
+namespace {
+// The number of a survey not tried: the customer's mail names no address (the session's own
+// "no recipients" number).
+constexpr int kSinDireccion = 1004;
+} // namespace
+
 QString Asunto() { return "Qel Rudodove - control de calidad de visitas de capacitación"; }
 
 QString TextoEncuesta(const QDate& fecha, const QString& hora)
@@ -30,11 +36,21 @@ QString TextoEncuesta(const QDate& fecha, const QString& hora)
     return t;
 }
 
-QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlainTextEdit* estado)
+Envio EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlainTextEdit* estado)
 {
+    const auto anotar = [estado](const QString& linea) {
+        if (!estado) return;
+        estado->moveCursor(QTextCursor::End);
+        estado->insertPlainText(linea);
+    };
+    // blanks and separators alone name nobody: the office's blind copy alone is no survey
+    if (smtp::lista(destinatarios).isEmpty()) {
+        const QString e = QStringLiteral("El mail del cliente no tiene ninguna dirección");
+        anotar(OSSMTP::LineaError(kSinDireccion, e));
+        return {"Error " + QString::number(kSinDireccion) + ": " + e, true};
+    }
     OSSMTP oSMTP;
-    if (estado)
-        oSMTP.alMonitor(estado, [estado](const QString& linea) { estado->moveCursor(QTextCursor::End); estado->insertPlainText(linea); });
+    oSMTP.alMonitor(&oSMTP, anotar);
     ConfiguracionSMTP::ProveedorHosting().aplicar(oSMTP);
     oSMTP.BCC = config::texto("Visitas/CopiaOculta");
     oSMTP.CC = "";
@@ -46,7 +62,7 @@ QString EnviarEncuesta(const QString& destinatarios, const QString& texto, QPlai
     oSMTP.Necesarios = destinatarios;
     ui::DoEvents();
     oSMTP.SendEmail();
-    return oSMTP.Status();
+    return {oSMTP.Status(), oSMTP.Status().startsWith("Error") && oSMTP.FalloPorDestinatario()};
 }
 
 } // namespace encuesta

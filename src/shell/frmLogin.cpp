@@ -589,6 +589,7 @@ bool frmLogin::EncuestaVisitas()
     frmMail->show();
     ui::DoEvents();
     int contador = 0;
+    QStringList sinEnviar;   // the visits whose customer's address took no survey
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const int visita = rs->campo("Vis_Id").entero();
         // an hour code outside the table is one bad row: it is skipped and logged, and the
@@ -614,14 +615,21 @@ bool frmLogin::EncuestaVisitas()
         if (marcadas == 0) continue;
         QString texto = encuesta::TextoEncuesta(rs->campo("Vis_Fecha").fecha(), Horas.value(hora));
         txtStatus->clear();
-        QString estado = encuesta::EnviarEncuesta(rs->campo("cli_email").texto().replace(';', ','), texto, txtStatus);
-        if (estado.left(5) == "Error") {
+        const encuesta::Envio envio = encuesta::EnviarEncuesta(rs->campo("cli_email").texto().replace(';', ','), texto, txtStatus);
+        if (envio.estado.left(5) == "Error") {
             // not sent: the mark goes back, so the next login sends it
             if (!visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 0 WHERE Vis_Id = ?", {bd::pEntero("Vis_Id", visita)}))
                 registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita)
                                                                   + ": la encuesta no salió y quedó marcada como enviada ("
                                                                   + visitas().conexion().error().descripcion + ")");
-            ui::MsgBox(estado + "\n\nProceso abortado", ui::vbCritical, "ERROR !!");
+            if (envio.porDestinatario) {
+                // one customer's mailbox, not the server: the other visits still go and the user
+                // gets in; this one waits for the customer's address to be mended
+                sinEnviar << "Cliente " + rs->campo("Vis_Cliente").texto() + " - " + rs->campo("cli_nombre").texto().trimmed()
+                                 + ": " + envio.estado.section(": ", 1, -1);
+                continue;
+            }
+            ui::MsgBox(envio.estado + "\n\nProceso abortado", ui::vbCritical, "ERROR !!");
             return false;
         }
         ++contador;
@@ -631,5 +639,12 @@ bool frmLogin::EncuestaVisitas()
     }
     frmMail->hide();
     ui::DoEvents();
+    if (!sinEnviar.isEmpty())
+        ui::MsgBox(QString(sinEnviar.size() == 1
+                               ? "No se envió la encuesta de esta visita: el mail del cliente no la tomó. Queda sin marcar"
+                               : "No se envió la encuesta de estas visitas: el mail del cliente no la tomó. Quedan sin marcar")
+                       + " y se intentará otra vez en el próximo ingreso (corrija el mail del cliente):\n\n"
+                       + sinEnviar.join("\n"),
+                   ui::vbExclamation);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "shell/ArchivoKRD.h"
 #include "shell/frmLogin.h"
 #include "shell/usuario_rapido.h"
+#include <QApplication>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -63,7 +64,8 @@ protected:
         ui::fijarGuionModal(nullptr);
         ClienteActual = 0;
     }
-    void ingresar()
+    // A login of the reception user; true when it reached the main window.
+    bool ingresar()
     {
         frmLogin login;
         login.Form_Load();
@@ -72,7 +74,10 @@ protected:
             if (login.cboUsuario->columna(i, 0).toInt() == recepcion) login.cboUsuario->setCurrentIndex(i);
         login.txtPassword->setText("r");
         login.cmdAceptar_Click();
+        bool menu = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) menu |= w->objectName() == "mdiMenu" && w->isVisible();
         prueba::cerrarVentanas();
+        return menu;
     }
     QList<int> marcadas()
     {
@@ -106,19 +111,50 @@ TEST_F(EncuestaVisitas, SoloLasVisitasQueCorrespondenYUnaVez)
     EXPECT_EQ(marcadas(), QList<int>{buena});
 }
 
-TEST_F(EncuestaVisitas, UnMailRechazadoQuedaSinMarcarYCortaLaCorrida)
+// A customer's mailbox that takes no survey is not a server down: the mailbox the server refuses
+// (550), one it refuses for now (450), a mail that is no address, and one of separators alone
+// (the office's blind copy alone is no survey). Each is named in one box after the run, its visit
+// stays unmarked, the other visits go and the user gets in; the next login tries them again,
+// once each, and sends no survey twice.
+TEST_F(EncuestaVisitas, UnaCasillaQueNoTomaLaEncuestaSeNombraYElIngresoSigue)
 {
-    ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
-    agregarVisita(9, false);
-    ingresar();
-    EXPECT_EQ(srv.recibidos(), 0);
-    EXPECT_TRUE(marcadas().isEmpty());
-    EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
+    ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test", "--defer", "ocupado@x.test"}));
+    config::escribir("Visitas/CopiaOculta", "calidad@qel.test");
+    sql(agendaprueba::InsertCliente(12, "Sin Arroba", "", "juan.perez"));
+    sql(agendaprueba::InsertCliente(13, "Separadores", "", " ; "));
+    sql(agendaprueba::InsertCliente(14, "Ocupado", "", "ocupado@x.test"));
+    QList<int> quedan;
+    for (int cliente : {9, 12, 13, 14}) {
+        agregarVisita(cliente, false);
+        quedan << valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    }
+    agregarVisita(7, false);
+    const int buena = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
+    dialogos.limpiar();
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos.limpiar();
+        EXPECT_TRUE(ingresar()) << dialogos.mensajes().join(" | ").toStdString();
+        ASSERT_EQ(srv.recibidos(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_EQ(srv.mensaje(1)["rcpt_tos"].toArray().first().toString(), "cliente@x.test");
+        EXPECT_EQ(marcadas(), QList<int>{buena});
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        const QString caja = dialogos.ultimo();
+        EXPECT_FALSE(caja.contains("Proceso abortado")) << caja.toStdString();
+        EXPECT_TRUE(caja.startsWith("No se envió la encuesta de estas visitas")) << caja.toStdString();
+        for (const char* nombrado : {"Cliente 9 - Rechazado: ", "rechazo@x.test (550 5.1.1 mailbox unavailable)",
+                                     "Cliente 12 - Sin Arroba: ", "juan.perez", "Cliente 13 - Separadores: ",
+                                     "Cliente 14 - Ocupado: ", "ocupado@x.test (450 4.2.1"})
+            EXPECT_TRUE(caja.contains(nombrado)) << nombrado << "\n" << caja.toStdString();
+        EXPECT_FALSE(caja.contains("Cliente 7 ")) << caja.toStdString();
+    }
+    for (int v : quedan) EXPECT_EQ(valor("SELECT Vis_Envio FROM Visitas WHERE Vis_Id = " + QString::number(v)).toInt(), 0);
 }
 
 // The office's blind copy alone is no survey: a visitor whose mailbox the server refuses stays
-// unmarked and the run stops, and the copy does not get a survey nobody else got; a visitor with
-// two mailboxes, one of them gone, gets it at the other and is marked.
+// unmarked, is named and the user gets in, and the copy does not get a survey nobody else got; a
+// visitor with two mailboxes, one of them gone, gets it at the other and is marked.
 TEST_F(EncuestaVisitas, LaCopiaOcultaSolaNoEsEncuesta)
 {
     ASSERT_TRUE(iniciar({"--reject", "rechazo@x.test"}));
@@ -141,10 +177,10 @@ TEST_F(EncuestaVisitas, LaCopiaOcultaSolaNoEsEncuesta)
     agregarVisita(9, false);
     const int rechazada = valor("SELECT max(Vis_Id) FROM Visitas").toInt();
     ASSERT_NE(rechazada, dos);
-    ingresar();
+    EXPECT_TRUE(ingresar()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(srv.recibidos(), 1);
     EXPECT_EQ(marcadas(), QList<int>{dos});
-    EXPECT_TRUE(dialogos.ultimo().endsWith("Proceso abortado")) << dialogos.ultimo().toStdString();
+    EXPECT_TRUE(dialogos.ultimo().startsWith("No se envió la encuesta de esta visita")) << dialogos.ultimo().toStdString();
     EXPECT_TRUE(dialogos.ultimo().contains("rechazo@x.test")) << dialogos.ultimo().toStdString();
 }
 

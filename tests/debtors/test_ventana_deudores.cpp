@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMap>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -416,6 +417,54 @@ TEST_F(VentanaDeudores, ElLogNombraSoloLaCasillaQueLoTomo)
         << todo.toStdString();
 }
 
+// An accented domain is mailed as typed, in its xn-- form on the wire, never to its plain
+// spelling (another domain, maybe someone else's); the mailbox part loses its accents. The grid
+// and the log's "Mail a:" name the addresses mailed.
+TEST_F(VentanaDeudores, UnDominioConAcentoSeEnviaAlDominioEscrito)
+{
+    ASSERT_TRUE(iniciarServidor());
+    const QDate d(2026, 3, 31);
+    cliente(1, QString::fromUtf8("Asesoría Andina"), 1, 1, false, QString::fromUtf8("pagos@asesoríaandina.com.ar"));
+    venta(1, d, "A", 1, "1250000.40"); venta(1, d, "A", 2, "845.25");
+    cliente(2, QString::fromUtf8("Estudio Pérez"), 1, 5, false,
+            QString::fromUtf8("josé@estudiopérez.com.ar; o'neil@estudiopérez.com.ar"));
+    venta(2, d, "A", 3, "98765.43", 5);
+    frmDeudores* w = abrirDeudores();
+    procesar(w, d);
+    ASSERT_EQ(w->grd1->Rows(), 2);
+    QStringList correos = columna(w, "Correo");
+    correos.sort();
+    EXPECT_EQ(correos, (QStringList{QString::fromUtf8("jose@estudiopérez.com.ar, oneil@estudiopérez.com.ar"),
+                                    QString::fromUtf8("pagos@asesoríaandina.com.ar")}));
+    w->cmdMail->click();
+    w->txtEspera->setText("2");
+    w->mskIgnoro->setText("0");
+    w->msPorSegundo = 1;
+    dialogos.respuestas.push_back(ui::vbNo);
+    w->cmdEnvioMail->click();
+    ASSERT_TRUE(esperarHasta([&] { return !w->enviando(); }));
+
+    EXPECT_EQ(w->mailsEnviados(), 2);
+    ASSERT_EQ(srv.recibidos(), 2);
+    QMap<QString, QStringList> sobres;   // the subject's customer -> the envelope's recipients
+    for (int i = 1; i <= 2; ++i) {
+        const QJsonObject m = srv.mensaje(i);
+        QStringList rcpt;
+        for (const auto& v : m["rcpt_tos"].toArray()) rcpt << v.toString();
+        sobres[prueba::Cabecera(m, "Subject").section('(', -1)] = rcpt;
+    }
+    EXPECT_EQ(sobres.value("1)"), QStringList{"pagos@xn--asesoraandina-1ib.com.ar"});
+    EXPECT_EQ(sobres.value("2)"), (QStringList{"jose@xn--estudioprez-ibb.com.ar", "oneil@xn--estudioprez-ibb.com.ar"}));
+    EXPECT_EQ(notas(), (QStringList{"1 *** Mail automatico (Deudores) *** 1", "2 *** Mail automatico (Deudores) *** 1"}));
+    const QString todo = codif::leerLineas(deudamail::Ruta()).join("\n");
+    EXPECT_TRUE(todo.contains(QString::fromUtf8("  (1) Asesoría Andina -- Mail a:pagos@asesoríaandina.com.ar\n")))
+        << todo.toStdString();
+    EXPECT_TRUE(todo.contains(
+        QString::fromUtf8("  (2) Estudio Pérez -- Mail a:jose@estudiopérez.com.ar,oneil@estudiopérez.com.ar\n")))
+        << todo.toStdString();
+    EXPECT_FALSE(todo.contains("asesoriaandina")) << todo.toStdString();
+}
+
 // Receipts booked from another workstation after "Procesar": the run decides each debtor by
 // the balance its mail would state, not by the grid's.
 TEST_F(VentanaDeudores, ElEnvioDecideConElSaldoGuardadoAlArmarElMail)
@@ -601,6 +650,11 @@ TEST_F(VentanaDeudores, LimpiezaDeCorreoYVencimiento)
         {"a@x.test;b@x.test", "a@x.test,b@x.test"}, {"a@x.test/b@x.test", "a@x.test,b@x.test"},
         {"josé@x.test", "jose@x.test"}, {"o'neil@x.test", "oneil@x.test"}, {"JOSÉ@x.test", "JOSÉ@x.test"},
         {"   ", ""}, {"a@x.test; b@x.test", "a@x.test, b@x.test"},
+        // the domain is kept as typed: its plain spelling is another domain
+        {"pagos@asesoríaandina.com.ar", "pagos@asesoríaandina.com.ar"},
+        {"josé@estudiopérez.com.ar;o'neil@estudiopérez.com.ar/Ana <maría@x.test>",
+         "jose@estudiopérez.com.ar,oneil@estudiopérez.com.ar,Ana <maria@x.test>"},
+        {"a@o'neil.test", "a@o'neil.test"},
     };
     for (const Caso& c : correos)
         EXPECT_EQ(frmDeudores::LimpiarCorreo(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.salida)) << c.entrada;

@@ -205,16 +205,20 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         QString clave, para, remitente, adjunto;
         bool conCA;
         int numero;
+        QString oculta = {};
+        bool porDestinatario = false;   // the mail's recipients, not the server, the account or a copy
     } casos[] = {
         {"conexión rechazada", "127.0.0.1", cerrado.puerto(), "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 7},
         {"clave equivocada", "localhost", srv.puerto, "mala-clave-9", "x@ejemplo.test", "cuenta@qel.test", "", true, 67},
         {"certificado no confiable", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", false, 60},
         {"sin servidor", "", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 1001},
         {"remitente inválido", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta", "", true, 1002},
-        {"cabecera inyectada", "localhost", srv.puerto, "buena", "x@ejemplo.test\r\nBcc: y@ejemplo.test", "cuenta@qel.test", "", true, 1003},
-        {"sin destinatarios", "localhost", srv.puerto, "buena", " ; , ", "cuenta@qel.test", "", true, 1004},
+        {"cabecera inyectada", "localhost", srv.puerto, "buena", "x@ejemplo.test\r\nBcc: y@ejemplo.test", "cuenta@qel.test", "", true, 1003,
+         "", true},
+        {"copia oculta inválida", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "", true, 1003, "oficina"},
+        {"sin destinatarios", "localhost", srv.puerto, "buena", " ; , ", "cuenta@qel.test", "", true, 1004, "", true},
         {"adjunto inexistente", "localhost", srv.puerto, "buena", "x@ejemplo.test", "cuenta@qel.test", "/no/existe.pdf", true, 1006},
-        {"destinatario rechazado", "localhost", srv.puerto, "buena", "baja@ejemplo.test", "cuenta@qel.test", "", true, 55},
+        {"destinatario rechazado", "localhost", srv.puerto, "buena", "baja@ejemplo.test", "cuenta@qel.test", "", true, 55, "", true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -230,6 +234,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         sesion.Password = c.clave;
         sesion.MailFrom = c.remitente;
         sesion.SendTo = c.para;
+        sesion.BCC = c.oculta;
         sesion.MessageSubject = "Prueba";
         sesion.MessageText = "Texto";
         sesion.Attachments = QStringList{pdf};
@@ -244,6 +249,7 @@ TEST_F(PuroSmtp, FallasDejanEstadoError)
         EXPECT_TRUE(monitor.contains(sesion.Status() + "\r\n")) << monitor.toStdString();
         EXPECT_FALSE(monitor.contains(c.clave)) << monitor.toStdString();
         EXPECT_TRUE(sesion.Attachments.isEmpty());
+        EXPECT_EQ(sesion.FalloPorDestinatario(), c.porDestinatario);
         if (c.numero == 55)
             EXPECT_EQ(sesion.Status(), "Error 55: El servidor de correo rechazó el destinatario baja@ejemplo.test "
                                        "(550 5.1.1 mailbox unavailable)");
@@ -363,6 +369,7 @@ TEST_F(PuroSmtp, UnaCasillaDemoradaYUnMensajeRechazado)
     EXPECT_EQ(errores.size(), 1) << monitor.toStdString();
     EXPECT_FALSE(monitor.contains("Message sent")) << monitor.toStdString();
     EXPECT_TRUE(sesion.Aceptados().isEmpty());
+    EXPECT_FALSE(sesion.FalloPorDestinatario()) << "the recipients took it: the message was refused";
     EXPECT_EQ(srv.recibidos(), 1);
 }
 
@@ -385,6 +392,7 @@ TEST_F(PuroSmtp, ElSuyoRechazadoRetieneElMailAunSinTexto)
         sesion.SendEmail();
         EXPECT_TRUE(sesion.Status().startsWith("Error ")) << sesion.Status().toStdString();
         EXPECT_TRUE(sesion.Aceptados().isEmpty());
+        EXPECT_TRUE(sesion.FalloPorDestinatario());
         EXPECT_EQ(srv.recibidos(), 0);
     }
 }

@@ -318,6 +318,37 @@ TEST_F(EnvioFacturas, LaNotaNombraSoloLaCasillaQueLoTomo)
                     .contains("Destinatario rechazado por el servidor: contador@viejo.test (550 5.1.1 mailbox unavailable)"));
 }
 
+// An accented domain is mailed as typed, in its xn-- form on the wire, never to its plain
+// spelling (another domain, maybe someone else's), from the invoice addresses and from the
+// general one; the mailbox part loses its accents. The note names the addresses mailed and the
+// file leaves the outbox only because it went there.
+TEST_F(EnvioFacturas, UnDominioConAcentoSeEnviaAlDominioEscrito)
+{
+    ASSERT_TRUE(iniciarServidor());
+    cliente(42, QString::fromUtf8("Asesoría Andina"), QString::fromUtf8("pagos@asesoríaandina.com.ar;josé@asesoríaandina.com.ar"),
+            "general@andina.test");
+    cliente(77, QString::fromUtf8("Estudio Pérez"), "", QString::fromUtf8("maría@estudiopérez.com.ar; otro@perez.test"));
+    const QString a1 = pdf("FC_A_000300012345_0042201702.pdf");
+    const QString a2 = pdf("FC_B_000400001534_0077202603.pdf");
+
+    const auto r = envio::EnviarFacturasDigitales(false);
+
+    EXPECT_EQ(r.enviados, 2);
+    EXPECT_EQ(r.noEnviados, 0);
+    ASSERT_EQ(srv.recibidos(), 2);
+    EXPECT_EQ(lista(srv.mensaje(1)["rcpt_tos"]),
+              (QStringList{"pagos@xn--asesoraandina-1ib.com.ar", "jose@xn--asesoraandina-1ib.com.ar"}));
+    EXPECT_EQ(lista(srv.mensaje(2)["rcpt_tos"]), QStringList{"maria@xn--estudioprez-ibb.com.ar"});
+    EXPECT_FALSE(QFile::exists(a1));
+    EXPECT_FALSE(QFile::exists(a2));
+    EXPECT_EQ(notasDe(42), QStringList{QString::fromUtf8(
+                               "*** Factura Electronica enviada a pagos@asesoríaandina.com.ar,jose@asesoríaandina.com.ar *** / 7")});
+    EXPECT_EQ(notasDe(77), QStringList{QString::fromUtf8("*** Factura Electronica enviada a maria@estudiopérez.com.ar *** / 7")});
+    const QString log = codif::leerTexto(envio::ArchivoLog());
+    EXPECT_EQ(log.count("Message sent"), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains("asesoriaandina") || log.contains("estudioperez")) << log.toStdString();
+}
+
 // Test mode: the mail goes to the test mailbox, counted as sent, no note, and the file stays in
 // the outbox for the real run, which mails it to the customer. The pause
 // between mails runs the event loop: a timer set when the mail went out fires before the

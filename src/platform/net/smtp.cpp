@@ -64,6 +64,28 @@ QStringList lista(const QString& texto)
     return r;
 }
 
+QString limpiarCasillas(const QString& texto)
+{
+    static const QString conAcento = QStringLiteral("áéíóú"), sinAcento = QStringLiteral("aeiou");
+    const auto limpiar = [](QString casilla) {
+        for (qsizetype i = 0; i < conAcento.size(); ++i) casilla.replace(conAcento[i], sinAcento[i]);
+        return casilla.remove(u'\'');
+    };
+    QString r;
+    r.reserve(texto.size());
+    qsizetype desde = 0;
+    while (desde <= texto.size()) {
+        qsizetype hasta = desde;
+        while (hasta < texto.size() && texto[hasta] != u',' && texto[hasta] != u';') ++hasta;
+        const QString pieza = texto.mid(desde, hasta - desde);
+        const qsizetype arroba = pieza.lastIndexOf(u'@');
+        r += arroba < 0 ? limpiar(pieza) : limpiar(pieza.left(arroba)) + pieza.mid(arroba);
+        if (hasta < texto.size()) r += texto[hasta];
+        desde = hasta + 1;
+    }
+    return r;
+}
+
 bool servidor(const QString& texto, QString* equipo, int* puerto)
 {
     const QString t = texto.trimmed();
@@ -299,8 +321,9 @@ void OSSMTP::cambiarEstado(const QString& e)
     emit StatusChanged(estado_);
 }
 
-void OSSMTP::fallar(int numero, const QString& descripcion)
+void OSSMTP::fallar(int numero, const QString& descripcion, bool porDestinatario)
 {
+    porDestinatario_ = porDestinatario;
     // the event carries the line; the status keeps it for the caller that reads it after the send
     estado_ = "Error " + QString::number(numero) + ": " + descripcion;
     emit ErrorSMTP(numero, descripcion);
@@ -320,6 +343,7 @@ void OSSMTP::SendEmail()
     nombrados_ = 0;
     esperaRcpt_ = false;
     retenido_ = false;
+    porDestinatario_ = false;
     struct Fin {
         OSSMTP* s;
         ~Fin() { s->enviando_ = false; s->Attachments.clear(); s->Necesarios.clear(); }
@@ -365,19 +389,20 @@ void OSSMTP::SendEmail()
         for (const QString& d : smtp::lista(*g.campo)) {
             QString a = smtp::direccion(d);
             if (a.isEmpty()) {
-                fallar(kSmtpDestino, "La dirección de destino no es válida: " + d);
+                // a bad copy is the sender's own setting; a bad recipient is the mail's
+                fallar(kSmtpDestino, "La dirección de destino no es válida: " + d, g.destino == &para);
                 return;
             }
             g.destino->append(a);
         }
     }
     if (para.isEmpty() && copia.isEmpty() && oculta.isEmpty()) {
-        fallar(kSmtpSinDestinatarios, "El mail no tiene destinatarios");
+        fallar(kSmtpSinDestinatarios, "El mail no tiene destinatarios", true);
         return;
     }
     for (const QString& d : smtp::lista(Necesarios))
         if (smtp::direccion(d).isEmpty()) {
-            fallar(kSmtpDestino, "La dirección de destino no es válida: " + d);
+            fallar(kSmtpDestino, "La dirección de destino no es válida: " + d, true);
             return;
         }
     destinos_ = para + copia + oculta;
@@ -495,7 +520,7 @@ void OSSMTP::SendEmail()
                 : rechazados_.size() > 1 ? "El servidor de correo rechazó todos los destinatarios: " + Rechazos()
                                          : "El servidor de correo rechazó el destinatario " + Rechazos();
             // one number for a mail its recipients refused, however the library ended it
-            fallar(int(CURLE_SEND_ERROR), d);
+            fallar(int(CURLE_SEND_ERROR), d, true);
             return;
         }
         if (detalle.startsWith("MAIL failed")) d = "El servidor de correo rechazó el remitente";

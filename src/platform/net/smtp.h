@@ -65,6 +65,10 @@ public:
     const QStringList& Rechazados() const { return rechazados_; }
     // The refused addresses each with the server's answer: "a@b (550 5.1.1 ...), c@d (...)".
     QString Rechazos() const;
+    // The last send went to nobody for its recipients alone: one in SendTo or Necesarios is not
+    // an address, there is none, or the server refused every one the mail is for (Rechazos()
+    // names them). The server, the account and the copies are not in question: another mail may go.
+    bool FalloPorDestinatario() const { return porDestinatario_; }
     // Those of a list (as SendTo takes it: "," or ";", names in angle brackets) that took the
     // mail at the last send, as the server was given them.
     QStringList AceptadosDe(const QString& lista) const;
@@ -81,7 +85,7 @@ signals:
 
 private:
     void cambiarEstado(const QString& e);
-    void fallar(int numero, const QString& descripcion);
+    void fallar(int numero, const QString& descripcion, bool porDestinatario = false);
     QString estado_;
     bool enviando_ = false;
     QStringList aceptados_, rechazados_, motivos_;   // motivos_: the answer to each refused one
@@ -90,6 +94,7 @@ private:
     QString rcptEnCurso_;      // the recipient just named, waiting for the server's answer
     bool esperaRcpt_ = false;
     bool retenido_ = false;    // the text was held back: none of Necesarios took it
+    bool porDestinatario_ = false;
 
     friend struct SmtpDialogo;
 };
@@ -100,6 +105,11 @@ namespace smtp {
 QString direccion(const QString& texto);
 // The addresses of a list separated by "," or ";", blanks trimmed, empty pieces dropped.
 QStringList lista(const QString& texto);
+// The office's cleaning of a list of addresses typed by hand: in the mailbox part of each one
+// (before its last "@") á é í ó ú become plain vowels and apostrophes go. The domain stays as
+// typed: an accented domain is another domain than its plain spelling, and the session names it
+// in its xn-- form. Separators (",", ";") and blanks stay where they are.
+QString limpiarCasillas(const QString& texto);
 // The host and the port of a server written "host", "host:port", "[IPv6]", "[IPv6]:port" or
 // as a bare IPv6 address; *puerto is 0 when the text names no port. False when the text is
 // none of these or its port is not 1 to 65535.
