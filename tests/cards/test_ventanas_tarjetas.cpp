@@ -119,6 +119,29 @@ protected:
         return r;
     }
     int cuantos(const QString& s) { return valor(s).toInt(); }
+    // The liquidation window searches liquidation nro, which debits (0 all, 2 rejected).
+    void buscarLiquidacion(frmModiVenT* w, int nro, int cuales)
+    {
+        w->txtNroLiq->setText(QString::number(nro));
+        w->optCuales[cuales]->setChecked(true);
+        dialogos.limpiar();
+        w->cmdBuscar->click();
+    }
+    // The return window reads a file of the processor holding the detail records and books it on dia.
+    QString incorporarRetorno(frmVisaRetorno* r, const QByteArray& detalle, const QDate& dia)
+    {
+        const QString ruta = carpeta() + "/RD" + dia.toString("MMdd") + ".txt";
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CABECERA\r\n" + detalle + "\r\n9\r\n");
+        f.close();
+        dialogos.archivos.push_back(ruta);
+        r->cmdBuscar->click();
+        r->fecPago->setDate(dia);
+        dialogos.limpiar();
+        r->cmdProcesar->click();
+        return dialogos.mensajes().join("|");
+    }
     // The next modal dialog gets the code and the amount and presses boton.
     void guionManual(const QString& cod, const QString& importe, const char* cual)
     {
@@ -1508,25 +1531,8 @@ TEST_F(VentanasTarjetas, CobradoEnSuCopiaNoSeOfreceParaPresentarDeNuevo)
         auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
         auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
         w->cboEmpresa2->setValue("1");
-        auto buscar = [&](int cuales) {
-            w->txtNroLiq->setText("50");
-            w->optCuales[cuales]->setChecked(true);
-            dialogos.limpiar();
-            w->cmdBuscar->click();
-        };
-        auto incorporar = [&](const char* ce, const QDate& dia) {
-            const QString ruta = carpeta() + "/RD06" + QString::number(dia.day()) + ".txt";
-            QFile f(ruta);
-            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("CABECERA\r\n" + LineaV("01620", "842035", ce) + "\r\n9\r\n");
-            f.close();
-            dialogos.archivos.push_back(ruta);
-            r->cmdBuscar->click();
-            r->fecPago->setDate(dia);
-            dialogos.limpiar();
-            r->cmdProcesar->click();
-            return dialogos.mensajes().join("|");
-        };
+        auto buscar = [&](int cuales) { buscarLiquidacion(w, 50, cuales); };
+        auto incorporar = [&](const char* ce, const QDate& dia) { return incorporarRetorno(r, LineaV("01620", "842035", ce), dia); };
 
         QString dicho = incorporar("51", QDate(2025, 6, 10));
         EXPECT_TRUE(dicho.contains("1 pagos rechazados")) << dicho.toStdString();
@@ -1587,26 +1593,13 @@ TEST_F(VentanasTarjetas, AManoNadaDeUnDebitoCobradoEnSuCopiaQuedaRechazado)
         "VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, " + junio + ", 1, 50, '411100001620', 0, NULL), "
         "(1620, 1, 8420.35, 1, " + junio + ", 1, 51, '411100001620', 0, '1'), "
         "(1620, 1, 8240.35, 0, " + junio + ", 1, 52, '411100001620', 0, '1')");
-    const QString ruta = carpeta() + "/RD0610.txt";
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("CABECERA\r\n" + LineaV("01620", "842035", "00") + "\r\n9\r\n");
-    f.close();
     auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
-    dialogos.archivos.push_back(ruta);
-    r->cmdBuscar->click();
-    r->fecPago->setDate(QDate(2025, 6, 10));
-    r->cmdProcesar->click();
+    incorporarRetorno(r, LineaV("01620", "842035", "00"), QDate(2025, 6, 10));
     ASSERT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 50 AND VenT_PagId > 0"), 1)
         << dialogos.mensajes().join("|").toStdString();
 
     auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
-    auto buscar = [&](int nro, int cuales) {
-        w->txtNroLiq->setText(QString::number(nro));
-        w->optCuales[cuales]->setChecked(true);
-        dialogos.limpiar();
-        w->cmdBuscar->click();
-    };
+    auto buscar = [&](int nro, int cuales) { buscarLiquidacion(w, nro, cuales); };
     const QStringList rehusado{QString::fromUtf8("Ese débito ya se cobró en su copia de la liquidación 50: no puede quedar rechazado, se "
                                                  "cobraría dos veces al presentarlo de nuevo.")};
     buscar(51, 0);
