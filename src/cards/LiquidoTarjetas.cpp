@@ -371,9 +371,9 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
             };
             if (g.aprobado()) {
                 bool cobrado = deb.Id > 0 && (deb.PagId > 0 || deb.Repetido);
+                // the same debit presented again under another liquidation and settled there
+                OtraCopia copia;
                 if (deb.Id > 0 && !cobrado) {
-                    // the same debit presented again under another liquidation and settled there
-                    OtraCopia copia;
                     if (!CopiaCobrada(cn, deb.Id, &copia)) return falla(ErrorBase(cn));
                     cobrado = copia.PagId > 0;
                 }
@@ -388,6 +388,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     // settled before, by another return or by "Generar Cobranza"
                     r.YaCobrados << QString::number(g.Cod);
                     if (!marcarContestado()) return falla(ErrorBase(cn));
+                    // a presentation still marked refused though its copy was settled (an earlier
+                    // version left it so) was written again and charged: it is collected
+                    QList<int> liberadas;
+                    if (copia.PagId > 0 && !LiberarCopias(cn, copia.Id, &liberadas)) return falla(ErrorBase(cn));
                 } else if (existe) {
                     PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
                     QString motivo;

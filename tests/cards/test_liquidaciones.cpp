@@ -1570,6 +1570,27 @@ TEST_F(LiquidacionesTarjetas, UnDebitoCobradoEnSuCopiaNoQuedaRechazado)
         }
 }
 
+// An earlier version left Sosa's 50 refused after the processor charged 51 (its receipt in batch
+// 41), and the office wrote 50 again; the processor charges it: no second receipt, and 50 is no
+// longer refused, so it is not written a third time.
+TEST_F(LiquidacionesTarjetas, UnaCopiaQueQuedoRechazadaSeCobraPresentadaDeNuevo)
+{
+    cliente(1620, 2);
+    sql(SosaPresentado("NULL", nullptr));
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Importe, Pag_FPago, Pag_Fecha, Pag_FechaPago, Pag_Tipo, Pag_Empresa, Pag_Lote) VALUES "
+        "(1620, 8420.35, 3, " + bd::Fecha(QDate(2025, 6, 12)) + ", " + bd::Fecha(QDate(2025, 6, 12)) + ", 'A', 2, 41)");
+    sql("UPDATE VenTarjetas SET VenT_PagId = (SELECT MAX(Pag_Id) FROM Pagos), VenT_Retorno = 41 WHERE VenT_NroLiq = 51");
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Retorno = 40, VenT_Representada = 1 WHERE VenT_NroLiq = 50");
+    clsPagos p;
+    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("01620", "842035", "00") + "\r\n"), "RD0625.txt", QDate(2025, 6, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 0);
+    EXPECT_EQ(r.YaCobrados, QStringList{"1620"});
+    EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_Cobrada, 1) = 0").toInt(), 0);
+}
+
 // 52 holds company 2's vouchers with company 7's, so it is 51's debit again, and 50, which stands
 // for 51, is that one debit too: whichever liquidation is settled first, one receipt.
 TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeLoQueCopiaElSuyo)
