@@ -95,7 +95,8 @@ bool LiquidacionDeSuCopiaCobrada(bd::Conexion& cn, int id, int* liquidacion);
 // the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
 // whose detail records were booked before (by any name, header or workstation) books nothing,
-// a record whose debit is already settled is reported and skipped, and a record that matches
+// a record whose debit is already settled is reported and skipped (a presentation of it still
+// marked refused is collected), and a record that matches
 // no stored debit is booked once across files.
 // The log's lines come back for the caller to write once the booking is committed.
 ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
