@@ -137,24 +137,27 @@ bool DebitoDelRetorno(bd::Conexion& cn, int cod, const Moneda& importe, const QS
     return true;
 }
 
-// A debit presented twice (the same customer, brand, merchant account, presentation date and
-// amount under another liquidation, the same debit by CopiasDelDebito) was charged once: the copy
-// already settled, Id 0 when none is.
-struct CopiaSaldada {
-    int PagId = 0;
+// The other presentations of one debit: the same customer, brand, merchant account,
+// presentation date and amount under another liquidation, the same debit by CopiasDelDebito.
+struct OtraCopia {
+    int Id = 0;
+    int PagId = 0;               // the receipt that settled it, 0 when open
     int NroLiq = 0;
     bool DelProcesador = false;  // its receipt was booked from a return: the processor charged it
+    bool Rechazada = false;      // marked refused and settled by no receipt
 };
 
-bool CopiaCobrada(bd::Conexion& cn, int id, CopiaSaldada* copia)
+// Every copy of debit id, in presentation order; *liquidacion (when given) is id's own.
+bool OtrasCopias(bd::Conexion& cn, int id, QList<OtraCopia>* copias, int* liquidacion = nullptr)
 {
-    *copia = CopiaSaldada();
+    copias->clear();
+    if (liquidacion) *liquidacion = 0;
     static const QString mismaCuenta = CuentaComercioSql("o.VenT_Tarjeta", "o.VenT_Empresa") + " = "
                                        + CuentaComercioSql("d.VenT_Tarjeta", "d.VenT_Empresa");
     // every debit of the group, its own liquidation's too: which one an old debit stands for
     // depends on all of them
     bd::RS rs = cn.consultar("SELECT o.VenT_Id, COALESCE(o.VenT_PagId, 0) AS PagId, o.VenT_NroLiq, o.VenT_Empresas, o.VenT_Empresa, "
-                             "o.VenT_Importe, COALESCE(p.Pag_Lote, 0) AS Lote FROM VenTarjetas d "
+                             "o.VenT_Importe, COALESCE(o.VenT_Cobrada, 1) AS Cobrada, COALESCE(p.Pag_Lote, 0) AS Lote FROM VenTarjetas d "
                              "INNER JOIN VenTarjetas o ON o.VenT_Tarjeta = d.VenT_Tarjeta "
                              "AND " + mismaCuenta + " AND o.VenT_Fecha = d.VenT_Fecha AND o.VenT_Importe = d.VenT_Importe "
                              "AND CASE WHEN o.VenT_Cliente > 90000 THEN o.VenT_Cliente - 90000 ELSE o.VenT_Cliente END "
@@ -164,29 +167,73 @@ bool CopiaCobrada(bd::Conexion& cn, int id, CopiaSaldada* copia)
                              {bd::pEntero("VenT_Id", id)});
     if (!rs) return false;
     QList<CopiasDelDebito::Debito> grupo;
-    QList<CopiaSaldada> saldadas;
+    QList<OtraCopia> debitos;
     int propio = -1;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         if (rs->campo("VenT_Id").entero() == id) propio = int(grupo.size());
         grupo << CopiasDelDebito::Debito{rs->campo("VenT_NroLiq").entero(), EmpresasDelDebito(rs->campo("VenT_Empresas").texto()),
                                          rs->campo("VenT_Importe").moneda(), rs->campo("VenT_Empresa").entero()};
-        saldadas << CopiaSaldada{rs->campo("PagId").entero(), rs->campo("VenT_NroLiq").entero(), rs->campo("Lote").entero() > 0};
+        const int pagId = rs->campo("PagId").entero();
+        debitos << OtraCopia{rs->campo("VenT_Id").entero(), pagId, rs->campo("VenT_NroLiq").entero(), rs->campo("Lote").entero() > 0,
+                             pagId == 0 && rs->campo("Cobrada").entero() == 0};
     }
     if (propio < 0) return true;
-    const CopiasDelDebito copias(grupo);
+    if (liquidacion) *liquidacion = debitos[propio].NroLiq;
+    const CopiasDelDebito pares(grupo);
     for (int i = 0; i < grupo.size(); ++i)
-        if (saldadas[i].PagId != 0 && copias.copia(propio, i) != Copia::No) {
-            *copia = saldadas[i];
+        if (pares.copia(propio, i) != Copia::No) *copias << debitos[i];
+    return true;
+}
+
+// A debit presented twice was charged once: the copy already settled, Id 0 when none is.
+bool CopiaCobrada(bd::Conexion& cn, int id, OtraCopia* copia)
+{
+    *copia = OtraCopia();
+    QList<OtraCopia> copias;
+    if (!OtrasCopias(cn, id, &copias)) return false;
+    for (const OtraCopia& c : copias)
+        if (c.PagId != 0) {
+            *copia = c;
             break;
         }
     return true;
 }
+
+// Debit id was just settled by a receipt: a copy of it the processor refused is that same debit,
+// collected now, so it is no longer offered to be presented again. *liberadas: those marked so;
+// *liquidacion: id's own.
+bool LiberarCopias(bd::Conexion& cn, int id, QList<int>* liberadas, int* liquidacion = nullptr)
+{
+    liberadas->clear();
+    QList<OtraCopia> copias;
+    if (!OtrasCopias(cn, id, &copias, liquidacion)) return false;
+    for (const OtraCopia& c : copias) {
+        if (!c.Rechazada) continue;
+        if (!cn.ejecutar("UPDATE VenTarjetas SET VenT_Cobrada = 1, VenT_Representada = 0 WHERE VenT_Id = ? "
+                         "AND COALESCE(VenT_Cobrada, 1) = 0 AND COALESCE(VenT_PagId, 0) = 0",
+                         {bd::pEntero("VenT_Id", c.Id)}))
+            return false;
+        *liberadas << c.Id;
+    }
+    return true;
+}
+
+// What a refusal log line adds for a debit the processor charged under another liquidation.
+QString CobradoEnSuCopia(int liquidacion) { return " (cobrado en su copia, liquidación " + QString::number(liquidacion) + ")"; }
 
 } // namespace liquidotarjetas_
 
 using namespace liquidotarjetas_;
 
 bool BloquearCobros(bd::Conexion& cn) { return Bloquear(cn, 1); }
+
+bool LiquidacionDeSuCopiaCobrada(bd::Conexion& cn, int id, int* liquidacion)
+{
+    OtraCopia copia;
+    const bool ok = CopiaCobrada(cn, id, &copia);
+    *liquidacion = copia.PagId != 0 ? copia.NroLiq : 0;
+    return ok;
+}
 
 namespace liquidotarjetas_ {
 thread_local int corridas = 0;
@@ -304,6 +351,9 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
         // drawn in this transaction: a refused file gives its batch number back
         r.Lote = pagos.NuevoLote();
         if (r.Lote <= 0) return falla("No se pudo tomar un número de lote\r\n" + ErrorBase(cn));
+        // the log line of each debit this run marked refused, so a later record that charges its
+        // copy says so there
+        QHash<int, int> lineaDelRechazo;
         for (const Retorno& g : l.Registros) {
             DatosCliente d;
             bool ok = false;
@@ -321,9 +371,9 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
             };
             if (g.aprobado()) {
                 bool cobrado = deb.Id > 0 && (deb.PagId > 0 || deb.Repetido);
+                // the same debit presented again under another liquidation and settled there
+                OtraCopia copia;
                 if (deb.Id > 0 && !cobrado) {
-                    // the same debit presented again under another liquidation and settled there
-                    CopiaSaldada copia;
                     if (!CopiaCobrada(cn, deb.Id, &copia)) return falla(ErrorBase(cn));
                     cobrado = copia.PagId > 0;
                 }
@@ -338,6 +388,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                     // settled before, by another return or by "Generar Cobranza"
                     r.YaCobrados << QString::number(g.Cod);
                     if (!marcarContestado()) return falla(ErrorBase(cn));
+                    // a presentation still marked refused though its copy was settled (an earlier
+                    // version left it so) was written again and charged: it is collected
+                    QList<int> liberadas;
+                    if (copia.PagId > 0 && !LiberarCopias(cn, copia.Id, &liberadas)) return falla(ErrorBase(cn));
                 } else if (existe) {
                     PrepararPago(pagos, fecha, g.Cod, g.Importe, d.Empresa, r.Lote);
                     QString motivo;
@@ -352,6 +406,13 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                                          &marcados)
                             || marcados != 1))
                         return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                    QList<int> liberadas;
+                    int liquidacion = 0;
+                    if (deb.Id > 0 && !LiberarCopias(cn, deb.Id, &liberadas, &liquidacion))
+                        return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                    for (int id : liberadas)
+                        if (const auto linea = lineaDelRechazo.constFind(id); linea != lineaDelRechazo.cend())
+                            r.Log[*linea] += CobradoEnSuCopia(liquidacion);
                     if (deb.Id == 0
                         && !cn.ejecutar("INSERT INTO TarjetasRetornosRegistros (TRR_Huella, TRR_Cliente, TRR_PagId, TRR_Lote) VALUES (?,?,?,?)",
                                         {bd::pTexto("TRR_Huella", 64, QString::fromLatin1(g.Huella)), bd::pEntero("TRR_Cliente", g.Cod),
@@ -363,11 +424,13 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                 }
             } else {
                 // a copy of this debit under another liquidation settled by a receipt counts as settled
-                CopiaSaldada copia;
+                OtraCopia copia;
                 if (deb.Id > 0 && deb.PagId == 0 && !CopiaCobrada(cn, deb.Id, &copia)) return falla(ErrorBase(cn));
+                QString nota;
                 if (copia.DelProcesador) {
                     // the processor charged the copy: refusing this presentation of it undoes nothing
                     if (!marcarContestado()) return falla(ErrorBase(cn));
+                    nota = CobradoEnSuCopia(copia.NroLiq);
                 } else if (deb.Id > 0 && (deb.PagId > 0 || copia.PagId > 0)) {
                     // the processor refused a debit a receipt already settled: the receipt stands
                     // until the office undoes it
@@ -379,8 +442,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                                            {bd::pEntero("VenT_Retorno", r.Lote), bd::pEntero("VenT_Id", deb.Id)})) {
                     // the processor refused it: its debit is no longer one to collect
                     return falla("No se pudo marcar rechazado el débito del cliente " + QString::number(g.Cod) + "\r\n" + ErrorBase(cn));
+                } else if (contesta) {
+                    lineaDelRechazo.insert(deb.Id, int(r.Log.size()));
                 }
-                r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error;
+                r.Log << QString::number(g.Cod) + " - " + d.Nombre + ": " + g.Error + nota;
                 ++r.Rechazados;
             }
             if (!g.TarjetaNueva.isEmpty() && existe) {
@@ -462,7 +527,7 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                 const bool existe = BuscoCliente(cn, cliente, &d, &ok);
                 if (!ok) return falla(ErrorBase(cn));
                 // the same debit presented again under another liquidation and settled there
-                CopiaSaldada copia;
+                OtraCopia copia;
                 if (!CopiaCobrada(cn, f.Id, &copia)) return falla(ErrorBase(cn));
                 if (copia.PagId > 0) {
                     r.EnOtraLiquidacion << QString::number(cliente) + " - " + d.Nombre.trimmed() + ": " + importe.formatoMoneda()
@@ -482,6 +547,9 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
                                  {bd::pEntero("VenT_PagId", pagos.Id), bd::pBool("VenT_Cobrada", true), bd::pEntero("VenT_Id", f.Id)},
                                  &marcados)
                     || marcados != 1)
+                    return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));
+                QList<int> liberadas;
+                if (!LiberarCopias(cn, f.Id, &liberadas))
                     return falla("No se pudo marcar cobrado el débito del cliente " + QString::number(cliente) + "\r\n" + ErrorBase(cn));
                 ++r.Grabados;
                 r.Saldados << f.Id;

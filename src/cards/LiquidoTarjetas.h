@@ -77,6 +77,10 @@ bool BloquearCobros(bd::Conexion& cn);
 // change is refused with TextoCobroEnCurso() instead.
 bool CobroEnCurso();
 QString TextoCobroEnCurso();
+// Inside cn's transaction, under the card settlement lock: the liquidation of a copy of debit
+// id (the same debit presented under another liquidation, CopiasDelDebito) that a receipt
+// settled, in *liquidacion; 0 when none did. False when it could not be read.
+bool LiquidacionDeSuCopiaCobrada(bd::Conexion& cn, int id, int* liquidacion);
 
 // Books the approved records as receipts dated fecha under a new batch, of the amount charged,
 // marks the stored debit each one settles (the customer's Visa debit of that amount not marked
@@ -86,10 +90,13 @@ QString TextoCobroEnCurso();
 // another liquidation was settled is reported as settled), marks
 // rejected the debit each refused record answers (a refused debit a receipt settled is
 // reported, not changed; one whose copy the processor charged, by a return's receipt, is only
-// answered), stores the new card numbers and records the file, all in one
+// answered, and its log line says so), no longer refused a copy of a debit it settles (in this
+// file or an earlier one: that debit is collected, its log line of this file says so), stores
+// the new card numbers and records the file, all in one
 // transaction under the card settlement lock, run again when the server cancels it: a file
 // whose detail records were booked before (by any name, header or workstation) books nothing,
-// a record whose debit is already settled is reported and skipped, and a record that matches
+// a record whose debit is already settled is reported and skipped (a presentation of it still
+// marked refused is collected), and a record that matches
 // no stored debit is booked once across files.
 // The log's lines come back for the caller to write once the booking is committed.
 ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archivo, const QDate& fecha, clsPagos& pagos,
@@ -125,8 +132,9 @@ struct ResultadoCobranza {
 // user ticked it here after reading it rejected: the tick is stored with the receipt) and not yet
 // settled, here or as a copy under another liquidation (the same customer, brand, account,
 // date and amount, and the same debit by CopiasDelDebito), for the customer and amount stored
-// now; each debit records its receipt. One transaction, run again when the server cancels it: a
-// refused receipt books nothing.
+// now; each debit records its receipt, and a refused copy of it is no longer refused (that
+// debit is collected: it is not to be presented again). One transaction, run again when the
+// server cancels it: a refused receipt books nothing.
 ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate& fecha, clsPagos& pagos,
                                  const std::function<void()>& cadaFila = {});
 

@@ -101,6 +101,12 @@ bool Abierto(bd::Conexion& cn, int id, bool* existe, bool* ok)
     rs->MoveFirst();
     return rs->campo("PagId").entero() == 0;
 }
+
+QString CobradoEnSuCopia(int liquidacion)
+{
+    return "Ese débito ya se cobró en su copia de la liquidación " + QString::number(liquidacion)
+           + ": no puede quedar rechazado, se cobraría dos veces al presentarlo de nuevo.";
+}
 } // namespace ventarjetas_
 
 bool clsVenTarjetas::updateVenT()
@@ -109,20 +115,32 @@ bool clsVenTarjetas::updateVenT()
         marco::decirNegativa(tarjetas::TextoCobroEnCurso());
         return false;
     }
-    bool cobrado = false;
+    bool cobrado = false, leida = true;
+    int enCopia = 0;
     const bool hecho = escribirReferidas(
         ventarjetas_::cliente, ventarjetas_::clienteDe(Cliente),
         [&] {
             bool existe = false, ok = false;
+            leida = true;
+            enCopia = 0;
             const bool abierto = ventarjetas_::Abierto(conexion(), Id, &existe, &ok);
             if (!ok) return false;
             cobrado = existe && !abierto;
             // the mark of a file written again stays: while ticked collected the return reader
             // passes it over, and a tick taken back makes the debit await that answer again
-            return !cobrado && actualizar(*this, tabla());
+            if (cobrado || !actualizar(*this, tabla())) return false;
+            // a debit whose copy under another liquidation was collected is collected: left
+            // rejected (its tick taken off, its amount made the copy's) it would be offered to the
+            // processor again
+            const QVariant marca = conexion().valor("SELECT COALESCE(VenT_Cobrada, 1) FROM VenTarjetas WHERE VenT_Id = ?",
+                                                    {bd::pEntero("VenT_Id", Id)}, &leida);
+            if (leida && marca.toLongLong() == 0) leida = tarjetas::LiquidacionDeSuCopiaCobrada(conexion(), Id, &enCopia);
+            return leida && enCopia == 0;
         },
         [&] { mostrarError(QString(), marco::Cajas::DosBlancosSinSql); });
     if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
+    else if (enCopia > 0) marco::decirNegativa(ventarjetas_::CobradoEnSuCopia(enCopia));
+    else if (!leida) marco::decirFallaDeEscritura(conexion(), "No se guardó el débito.");
     return hecho;
 }
 

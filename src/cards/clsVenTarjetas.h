@@ -24,7 +24,8 @@ public:
     // Inserts the row from every property and reads the new VenT_Id back into Id.
     bool addVenT();
     // Rewrites every column of row Id from the properties. A debit settled into a receipt is
-    // not changed: refused in words.
+    // not changed, nor one left rejected while a copy of it (CopiasDelDebito) holds a receipt:
+    // refused in words.
     bool updateVenT();
     // Deletes every debit of that presentation date.
     bool borroPresentacion(const QDate& pFecha);

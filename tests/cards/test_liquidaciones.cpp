@@ -1508,6 +1508,89 @@ TEST_F(LiquidacionesTarjetas, UnDebitoViejoNoImpidePresentarOtro)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 3);
 }
 
+// Sosa's 8.420,35 of 03/06/2025 stands in 50 (previous version, or typed by hand) and in 51: one
+// debit. Whatever the order the processor answers its two presentations (the refusal first or
+// the charge first, in one file or in two, on the 10th and the 12th), or the office settles 51
+// by "Generar Cobranza" after 50 was refused, one receipt is booked and nothing of that debit is
+// left refused to be presented again; the refusal's log line says the copy was charged.
+TEST_F(LiquidacionesTarjetas, UnDebitoCobradoEnSuCopiaNoQuedaRechazado)
+{
+    cliente(1620, 2);
+    sql("UPDATE Clientes SET Cli_Nombre = 'Sosa' WHERE Cli_Cod = 1620");
+    const QByteArray cobrado = LineaL("01620", "842035", "00"), rehusado = LineaL("01620", "842035", "51");
+    const QString rechazo = "1620 - Sosa: FONDOS INSUFICIENTES";
+    struct Caso {
+        const char* que; QList<QByteArray> archivos; bool cobranza51; QList<QStringList> logs;
+    };
+    const QList<Caso> casos{
+        {"one file, the refusal first", {rehusado + "\r\n" + cobrado}, false,
+         {{rechazo + QString::fromUtf8(" (cobrado en su copia, liquidación 51)")}}},
+        {"one file, the charge first", {cobrado + "\r\n" + rehusado}, false,
+         {{rechazo + QString::fromUtf8(" (cobrado en su copia, liquidación 50)")}}},
+        {"refused on the 10th, charged on the 12th", {rehusado, cobrado}, false, {{rechazo}, {}}},
+        {"charged on the 10th, refused on the 12th", {cobrado, rehusado}, false,
+         {{}, {rechazo + QString::fromUtf8(" (cobrado en su copia, liquidación 50)")}}},
+        {"refused on the 10th, 51 settled by Generar Cobranza", {rehusado}, true, {{rechazo}}},
+    };
+    for (const char* empresas50 : {"NULL", "''"})
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.que) + ", 50 with " + empresas50);
+            for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+            sql(SosaPresentado(empresas50, nullptr));
+            clsPagos p;
+            for (int i = 0; i < k.archivos.size(); ++i) {
+                const int dia = 10 + 2 * i;
+                const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+                    tarjetas::LeoRetorno("CAB\r\n" + k.archivos[i] + "\r\n9\r\n"),
+                    "RD06" + QString::number(dia) + ".txt", QDate(2025, 6, dia), p);
+                ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+                EXPECT_EQ(r.Log, k.logs[i]) << r.Log.join("|").toStdString();
+                EXPECT_TRUE(r.YaCobrados.isEmpty()) << r.YaCobrados.join("|").toStdString();
+                EXPECT_TRUE(r.RechazadosCobrados.isEmpty()) << r.RechazadosCobrados.join("|").toStdString();
+            }
+            if (k.cobranza51) {
+                const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filasDe(51), QDate(2025, 6, 12), p);
+                ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+                EXPECT_EQ(c.Grabados, 1);
+            }
+            EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+            EXPECT_EQ(Moneda::desdeVariant(valor("SELECT SUM(Pag_Importe) FROM Pagos WHERE Pag_Cliente = 1620")).formatoMoneda(),
+                      "$ 8.420,35");
+            // nothing of it refused: "Rechazados" finds nothing to write again, and Generar
+            // Cobranza over both liquidations books nothing more
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_Cobrada, 1) = 0").toInt(), 0);
+            clsVenTarjetas v;
+            EXPECT_FALSE(v.leoVenT("VenT_NroLiq IN (50, 51) AND VenT_Cobrada = 0"));
+            QList<tarjetas::DebitoCobranza> filas = filasDe(50);
+            filas << filasDe(51);
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(filas, QDate(2025, 6, 20), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados, 0);
+            EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+        }
+}
+
+// An earlier version left Sosa's 50 refused after the processor charged 51 (its receipt in batch
+// 41), and the office wrote 50 again; the processor charges it: no second receipt, and 50 is no
+// longer refused, so it is not written a third time.
+TEST_F(LiquidacionesTarjetas, UnaCopiaQueQuedoRechazadaSeCobraPresentadaDeNuevo)
+{
+    cliente(1620, 2);
+    sql(SosaPresentado("NULL", nullptr));
+    sql("INSERT INTO Pagos (Pag_Cliente, Pag_Importe, Pag_FPago, Pag_Fecha, Pag_FechaPago, Pag_Tipo, Pag_Empresa, Pag_Lote) VALUES "
+        "(1620, 8420.35, 3, " + bd::Fecha(QDate(2025, 6, 12)) + ", " + bd::Fecha(QDate(2025, 6, 12)) + ", 'A', 2, 41)");
+    sql("UPDATE VenTarjetas SET VenT_PagId = (SELECT MAX(Pag_Id) FROM Pagos), VenT_Retorno = 41 WHERE VenT_NroLiq = 51");
+    sql("UPDATE VenTarjetas SET VenT_Cobrada = 0, VenT_Retorno = 40, VenT_Representada = 1 WHERE VenT_NroLiq = 50");
+    clsPagos p;
+    const tarjetas::ResultadoRetorno r = tarjetas::IncorporoRetorno(
+        tarjetas::LeoRetorno("CAB\r\n" + LineaL("01620", "842035", "00") + "\r\n"), "RD0625.txt", QDate(2025, 6, 25), p);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(r.Registrados, 0);
+    EXPECT_EQ(r.YaCobrados, QStringList{"1620"});
+    EXPECT_EQ(pagos("Pag_Cliente = 1620"), 1);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_Cobrada, 1) = 0").toInt(), 0);
+}
+
 // 52 holds company 2's vouchers with company 7's, so it is 51's debit again, and 50, which stands
 // for 51, is that one debit too: whichever liquidation is settled first, one receipt.
 TEST_F(LiquidacionesTarjetas, UnDebitoViejoEsCopiaDeLoQueCopiaElSuyo)

@@ -119,6 +119,29 @@ protected:
         return r;
     }
     int cuantos(const QString& s) { return valor(s).toInt(); }
+    // The liquidation window searches liquidation nro, which debits (0 all, 2 rejected).
+    void buscarLiquidacion(frmModiVenT* w, int nro, int cuales)
+    {
+        w->txtNroLiq->setText(QString::number(nro));
+        w->optCuales[cuales]->setChecked(true);
+        dialogos.limpiar();
+        w->cmdBuscar->click();
+    }
+    // The return window reads a file of the processor holding the detail records and books it on dia.
+    QString incorporarRetorno(frmVisaRetorno* r, const QByteArray& detalle, const QDate& dia)
+    {
+        const QString ruta = carpeta() + "/RD" + dia.toString("MMdd") + ".txt";
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CABECERA\r\n" + detalle + "\r\n9\r\n");
+        f.close();
+        dialogos.archivos.push_back(ruta);
+        r->cmdBuscar->click();
+        r->fecPago->setDate(dia);
+        dialogos.limpiar();
+        r->cmdProcesar->click();
+        return dialogos.mensajes().join("|");
+    }
     // The next modal dialog gets the code and the amount and presses boton.
     void guionManual(const QString& cod, const QString& importe, const char* cual)
     {
@@ -1485,6 +1508,117 @@ TEST_F(VentanasTarjetas, DebitoSaldadoPorCualquierCaminoNoEsperaRespuesta)
         buscar(2);
         EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
     }
+}
+
+// Sosa's 8.420,35 of 03/06/2025 went out as liquidation 50 (previous version, companies unknown)
+// and 51: one debit. The return of the 10th refuses 50 and the office lists it with "Rechazados";
+// then 51 is charged by the return of the 12th, or settled by "Generar Cobranza" at another
+// workstation. From then on the debit is collected: "Archivo Visa" from the rows read before
+// writes nothing, "Rechazados" lists nothing, 50 shows collected and taking its tick back is
+// refused in words, and "Generar Cobranza" names the copy instead of booking it again.
+TEST_F(VentanasTarjetas, CobradoEnSuCopiaNoSeOfreceParaPresentarDeNuevo)
+{
+    cliente(1620, "Sosa");
+    const QString rearmado = carpeta() + "/D/krd/Velmo/DEBLIQC.txt";
+    for (bool porRetorno : {true, false}) {
+        SCOPED_TRACE(porRetorno ? "51 charged by the return of the 12th" : "51 settled by Generar Cobranza");
+        for (const char* t : {"Pagos", "VenTarjetas", "TarjetasRetornos", "TarjetasRetornosRegistros"}) sql(QString("DELETE FROM ") + t);
+        QFile::remove(rearmado);
+        const QString junio = bd::Fecha(QDate(2025, 6, 3));
+        sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+            "VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, " + junio + ", 1, 50, '411100001620', 0, NULL), "
+            "(1620, 1, 8420.35, 1, " + junio + ", 1, 51, '411100001620', 0, '1')");
+        auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+        auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+        w->cboEmpresa2->setValue("1");
+        auto buscar = [&](int cuales) { buscarLiquidacion(w, 50, cuales); };
+        auto incorporar = [&](const char* ce, const QDate& dia) { return incorporarRetorno(r, LineaV("01620", "842035", ce), dia); };
+
+        QString dicho = incorporar("51", QDate(2025, 6, 10));
+        EXPECT_TRUE(dicho.contains("1 pagos rechazados")) << dicho.toStdString();
+        buscar(2);
+        ASSERT_EQ(w->grd1->Rows(), 1) << dialogos.mensajes().join("|").toStdString();
+        if (porRetorno) {
+            dicho = incorporar("00", QDate(2025, 6, 12));
+            EXPECT_TRUE(dicho.contains("1 pagos registrados")) << dicho.toStdString();
+        } else {
+            clsVenTarjetas v;
+            bd::RS rs = v.leoVenT("VenT_NroLiq = 51");
+            ASSERT_TRUE(rs);
+            clsPagos p;
+            const tarjetas::ResultadoCobranza c = tarjetas::GeneroCobranza(
+                {{rs->campo("VenT_Id").entero(), 1620, MV("8420,35"), 1, true}}, QDate(2025, 6, 12), p);
+            ASSERT_TRUE(c.Ok) << c.Error.toStdString();
+            EXPECT_EQ(c.Grabados, 1);
+        }
+
+        // the refused rows read before: nothing of the debit is written again
+        w->fecha1->setDate(QDate(2025, 6, 20));
+        dialogos.limpiar();
+        w->cmdVisa->click();
+        EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+        EXPECT_FALSE(QFile::exists(rearmado));
+        buscar(2);
+        EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+
+        // collected, and kept so by hand
+        buscar(0);
+        ASSERT_EQ(w->grd1->Rows(), 1);
+        EXPECT_EQ(w->grd1->celda(0, "Cobrada"), "1");
+        w->grd1->setCelda(0, "Cobrada", "0");
+        dialogos.limpiar();
+        w->cmdEliminarRecha->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8("Ese débito ya se cobró en su copia de la liquidación 51: no puede quedar "
+                                                                     "rechazado, se cobraría dos veces al presentarlo de nuevo.")});
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE COALESCE(VenT_Cobrada, 1) = 0"), 0);
+
+        buscar(0);
+        w->fecPago->setDate(QDate(2025, 6, 20));
+        w->cmdCobranza->click();
+        EXPECT_EQ(dialogos.ultimo(), QString::fromUtf8("0 Pagos grabados\r\nEstos débitos ya se cobraron en otra liquidación y no se "
+                                                       "grabaron de nuevo:\r\n1620 - Sosa: $ 8.420,35 (liquidación 51)"));
+        EXPECT_EQ(cuantos("SELECT COUNT(*) FROM Pagos WHERE Pag_Cliente = 1620"), 1);
+    }
+}
+
+// Sosa's 8.420,35 of 03/06/2025 stands in 50 (previous version), 51 and 52 (company 1's vouchers
+// both, 52 refused and stored at 8.240,35 by mistake); the return of the 10th charges 50. Neither
+// a hand tick taken off 51 nor 52's amount corrected to the charged one may leave a presentation
+// of that debit refused, to be written again: both are refused in words and nothing changes.
+TEST_F(VentanasTarjetas, AManoNadaDeUnDebitoCobradoEnSuCopiaQuedaRechazado)
+{
+    cliente(1620, "Sosa");
+    const QString junio = bd::Fecha(QDate(2025, 6, 3));
+    sql("INSERT INTO VenTarjetas (VenT_Cliente, VenT_Tarjeta, VenT_Importe, VenT_Cobrada, VenT_Fecha, VenT_Empresa, VenT_NroLiq, "
+        "VenT_NroTarj, VenT_PagId, VenT_Empresas) VALUES (1620, 1, 8420.35, 1, " + junio + ", 1, 50, '411100001620', 0, NULL), "
+        "(1620, 1, 8420.35, 1, " + junio + ", 1, 51, '411100001620', 0, '1'), "
+        "(1620, 1, 8240.35, 0, " + junio + ", 1, 52, '411100001620', 0, '1')");
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    incorporarRetorno(r, LineaV("01620", "842035", "00"), QDate(2025, 6, 10));
+    ASSERT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = 50 AND VenT_PagId > 0"), 1)
+        << dialogos.mensajes().join("|").toStdString();
+
+    auto* w = requerir(dynamic_cast<frmModiVenT*>(abrir("frmModiVenT")), "frmModiVenT");
+    auto buscar = [&](int nro, int cuales) { buscarLiquidacion(w, nro, cuales); };
+    const QStringList rehusado{QString::fromUtf8("Ese débito ya se cobró en su copia de la liquidación 50: no puede quedar rechazado, se "
+                                                 "cobraría dos veces al presentarlo de nuevo.")};
+    buscar(51, 0);
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    w->grd1->setCelda(0, "Cobrada", "0");
+    dialogos.limpiar();
+    w->cmdEliminarRecha->click();
+    EXPECT_EQ(dialogos.mensajes(), rehusado);
+    buscar(51, 2);
+    EXPECT_EQ(dialogos.ultimo(), "No hay tarjetas presentadas");
+
+    buscar(52, 2);
+    ASSERT_EQ(w->grd1->Rows(), 1);
+    dialogos.limpiar();
+    w->grd1->modelo()->setData(w->grd1->modelo()->index(0, w->grd1->indiceColumna("Importe")), "8420,35", Qt::EditRole);
+    EXPECT_EQ(dialogos.mensajes(), rehusado);
+    EXPECT_EQ(w->grd1->celda(0, "Importe"), "$ 8.240,35");
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT VenT_Importe FROM VenTarjetas WHERE VenT_NroLiq = 52")).formatoMoneda(), "$ 8.240,35");
+    EXPECT_EQ(cuantos("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_Cobrada = 0 AND VenT_Importe = 8420.35"), 0);
 }
 
 // Visa, account Velmo, 01/05/2025: company 1's vouchers go out as liquidation 1; company 2's
