@@ -794,6 +794,40 @@ TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
     EXPECT_EQ(r->lblAprobado->text(), "1 registros por un total de $ 1.210,50");
 }
 
+// The card folder an office's shared disk holds in another case ("krd\velmo") takes the
+// presentation and is where the return's dialog opens; none is made beside it. A card folder
+// found in no case is said, and nothing is stored.
+TEST_F(VentanasTarjetas, LaCarpetaDeTarjetasEnOtraGrafiaSeUsa)
+{
+    const QString oficina = carpeta() + "/oficina";
+    config::escribir("Unidades/T", oficina);
+    ASSERT_TRUE(QDir(oficina).mkpath("krd/velmo"));
+    venta(123, "1210.50");
+    frmPreTarjeta* w = presentacion();
+    w->cmdFiltrar->click();
+    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
+    w->cmdDiskette->click();
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(LeerV(oficina + "/krd/velmo/DEBLIQC.txt").startsWith("0DEBLIQC 0012345678"));
+    EXPECT_EQ(QDir(oficina).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
+    EXPECT_EQ(QDir(oficina + "/krd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"velmo"});
+
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    dialogos.limpiar();
+    r->cmdBuscar->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados[0].carpeta, oficina + "/krd");
+
+    ASSERT_TRUE(QDir(oficina + "/krd/velmo").removeRecursively());
+    sql("DELETE FROM VenTarjetas");
+    w->cmdFiltrar->click();
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_TRUE(dialogos.mensajes().join(" | ").contains("No existe la carpeta " + QDir::toNativeSeparators(oficina + "/krd/Velmo")))
+        << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 0);
+}
+
 // The return's file dialog lists the processor's files once, by their pattern.
 TEST_F(VentanasTarjetas, ElDialogoDelRetornoListaSusArchivosUnaVez)
 {
