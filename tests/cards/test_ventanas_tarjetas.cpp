@@ -112,6 +112,19 @@ protected:
         w->lstEmp->item(0)->setSelected(true);
         return w;
     }
+    // Company 1's Visa presentation of one customer's 1.210,50, with the shared drive T: in
+    // the folder "oficina" (made as the test says).
+    frmPreTarjeta* presentarEnLaOficina(const QString& oficina, const QString& carpetaVelmo)
+    {
+        config::escribir("Unidades/T", oficina);
+        EXPECT_TRUE(QDir(oficina).mkpath(carpetaVelmo));
+        venta(123, "1210.50");
+        frmPreTarjeta* w = presentacion();
+        w->cmdFiltrar->click();
+        dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
+        w->cmdDiskette->click();
+        return w;
+    }
     QStringList columna(ui::Grilla* g, const char* col)
     {
         QStringList r;
@@ -766,13 +779,7 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
 TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
 {
     const QString oficina = carpeta() + "/oficina";
-    config::escribir("Unidades/T", oficina);
-    ASSERT_TRUE(QDir(oficina).mkpath("KRD/Velmo"));
-    venta(123, "1210.50");
-    frmPreTarjeta* w = presentacion();
-    w->cmdFiltrar->click();
-    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
-    w->cmdDiskette->click();
+    frmPreTarjeta* w = presentarEnLaOficina(oficina, "KRD/Velmo");
     ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
     const QByteArray escrito = LeerV(oficina + "/KRD/Velmo/DEBLIQC.txt");
     EXPECT_TRUE(escrito.startsWith("0DEBLIQC 0012345678")) << escrito.constData();
@@ -800,13 +807,7 @@ TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
 TEST_F(VentanasTarjetas, LaCarpetaDeTarjetasEnOtraGrafiaSeUsa)
 {
     const QString oficina = carpeta() + "/oficina";
-    config::escribir("Unidades/T", oficina);
-    ASSERT_TRUE(QDir(oficina).mkpath("krd/velmo"));
-    venta(123, "1210.50");
-    frmPreTarjeta* w = presentacion();
-    w->cmdFiltrar->click();
-    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
-    w->cmdDiskette->click();
+    frmPreTarjeta* w = presentarEnLaOficina(oficina, "krd/velmo");
     ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_TRUE(LeerV(oficina + "/krd/velmo/DEBLIQC.txt").startsWith("0DEBLIQC 0012345678"));
     EXPECT_EQ(QDir(oficina).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
