@@ -105,6 +105,8 @@ void frmRenoMail::armar()
         g->addWidget(*contadores[i].second, fila, 1);
     }
     lblProceso = frmrenomail_::etiqueta(ftp, "lblProceso");
+    // a missing folder is said here too: the label grows down, never the window sideways
+    lblProceso->setWordWrap(true);
     g->addWidget(lblProceso, fila++, 0, 1, 2);
     PB1 = new QProgressBar(ftp);
     PB1->setObjectName("PB1");
@@ -292,7 +294,11 @@ void frmRenoMail::correrFtp()
     ponerContadores();
     lblProceso->setText("Ultimo proceso: " + ahora().toString("dd/MM/yyyy HH:mm:ss"));
     ui::DoEvents();
-    if (!codif::escribirTexto(rutas::CarpetaCompartida("www.txt"), "XX\r\n")) return;
+    const QString www = rutas::CarpetaCompartida("www.txt");
+    if (!codif::escribirTexto(www, "XX\r\n")) {
+        faltaCarpeta(www, "no se buscaron solicitudes en el FTP");
+        return;
+    }
     listados_.clear();
     bajados_.clear();
     ListarFTP();
@@ -521,6 +527,7 @@ bool frmRenoMail::SubirRespuestas()
                 ++ArchivosSubidos;
                 lblFTPSubidos->setText(QString::number(ArchivosSubidos));
                 if (!QDir(copias).exists()) {
+                    faltaCarpeta(copias + "/" + nombre, "la respuesta " + nombre + " quedó enviada y se vuelve a enviar en la próxima corrida");
                     sigue = false;
                     break;
                 }
@@ -543,6 +550,17 @@ void frmRenoMail::anotar(const QString& linea)
     codif::escribirTexto(rutas::Mapear("d:\\RenoFTP.log"), linea + "\r\n", true);
 }
 
+// A shared folder that is not there is said in the run's log and on the desk, naming the
+// outermost folder missing, as this disk spells it.
+void frmRenoMail::faltaCarpeta(const QString& ruta, const QString& que)
+{
+    const QString falta = rutas::CarpetaQueFalta(ruta);
+    if (falta.isEmpty()) return;
+    anotar("***No se encuentra la carpeta " + QDir::toNativeSeparators(falta) + ": " + que);
+    const QString aviso = " - Falta la carpeta " + QFileInfo(falta).fileName();
+    if (!lblProceso->text().contains(aviso)) lblProceso->setText(lblProceso->text() + aviso);
+}
+
 void frmRenoMail::anotarError(const QString& nombre, const QString& que)
 {
     anotar("***Error en " + nombre + ": " + que + "; la solicitud queda para el próximo proceso");
@@ -552,7 +570,9 @@ void frmRenoMail::archivar(const QString& ruta)
 {
     PunteroEspera();
     const QFileInfo fi(ruta);
-    if (frmrenomail_::copiarReemplazando(ruta, rutas::CarpetaCompartida("RenoIN") + "/" + fi.fileName())) QFile::remove(ruta);
+    const QString copia = rutas::CarpetaCompartida("RenoIN") + "/" + fi.fileName();
+    if (frmrenomail_::copiarReemplazando(ruta, copia)) QFile::remove(ruta);
+    else faltaCarpeta(copia, "la solicitud " + fi.fileName() + " queda para el próximo proceso");
     PunteroNormal();
     ui::DoEvents();
 }

@@ -94,6 +94,7 @@ private:
     void terminar(const QString& ruta);
     void anotar(const QString& linea);
     void anotarError(const QString& nombre, const QString& que);
+    void faltaCarpeta(const QString& ruta, const QString& que);
     QString carpeta(const char* rutaWindows) const;
     QDateTime ahora() const;
 

@@ -112,6 +112,19 @@ protected:
         w->lstEmp->item(0)->setSelected(true);
         return w;
     }
+    // Company 1's Visa presentation of one customer's 1.210,50, with the shared drive T: in
+    // the folder "oficina" (made as the test says).
+    frmPreTarjeta* presentarEnLaOficina(const QString& oficina, const QString& carpetaVelmo)
+    {
+        config::escribir("Unidades/T", oficina);
+        EXPECT_TRUE(QDir(oficina).mkpath(carpetaVelmo));
+        venta(123, "1210.50");
+        frmPreTarjeta* w = presentacion();
+        w->cmdFiltrar->click();
+        dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
+        w->cmdDiskette->click();
+        return w;
+    }
     QStringList columna(ui::Grilla* g, const char* col)
     {
         QStringList r;
@@ -789,13 +802,7 @@ TEST_F(VentanasTarjetas, RetornoDeVisa)
 TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
 {
     const QString oficina = carpeta() + "/oficina";
-    config::escribir("Unidades/T", oficina);
-    ASSERT_TRUE(QDir(oficina).mkpath("KRD/Velmo"));
-    venta(123, "1210.50");
-    frmPreTarjeta* w = presentacion();
-    w->cmdFiltrar->click();
-    dialogos.archivosVistaPrevia.push_back(carpeta() + "/liq.pdf");
-    w->cmdDiskette->click();
+    frmPreTarjeta* w = presentarEnLaOficina(oficina, "KRD/Velmo");
     ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
     const QByteArray escrito = LeerV(oficina + "/KRD/Velmo/DEBLIQC.txt");
     EXPECT_TRUE(escrito.startsWith("0DEBLIQC 0012345678")) << escrito.constData();
@@ -815,6 +822,34 @@ TEST_F(VentanasTarjetas, PresentacionYRetornoEnLaCarpetaCompartida)
     EXPECT_EQ(dialogos.mostrados[0].carpeta, oficina + "/KRD");
     ASSERT_EQ(r->grd1->Rows(), 1) << dialogos.mensajes().join("|").toStdString();
     EXPECT_EQ(r->lblAprobado->text(), "1 registros por un total de $ 1.210,50");
+}
+
+// The card folder an office's shared disk holds in another case ("krd\velmo") takes the
+// presentation and is where the return's dialog opens; none is made beside it. A card folder
+// found in no case is said, and nothing is stored.
+TEST_F(VentanasTarjetas, LaCarpetaDeTarjetasEnOtraGrafiaSeUsa)
+{
+    const QString oficina = carpeta() + "/oficina";
+    frmPreTarjeta* w = presentarEnLaOficina(oficina, "krd/velmo");
+    ASSERT_EQ(w->NroLiq, 1) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_TRUE(LeerV(oficina + "/krd/velmo/DEBLIQC.txt").startsWith("0DEBLIQC 0012345678"));
+    EXPECT_EQ(QDir(oficina).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
+    EXPECT_EQ(QDir(oficina + "/krd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"velmo"});
+
+    auto* r = requerir(dynamic_cast<frmVisaRetorno*>(abrir("frmVisaRetorno")), "frmVisaRetorno");
+    dialogos.limpiar();
+    r->cmdBuscar->click();
+    ASSERT_FALSE(dialogos.mostrados.isEmpty());
+    EXPECT_EQ(dialogos.mostrados[0].carpeta, oficina + "/krd");
+
+    ASSERT_TRUE(QDir(oficina + "/krd/velmo").removeRecursively());
+    sql("DELETE FROM VenTarjetas");
+    w->cmdFiltrar->click();
+    dialogos.limpiar();
+    w->cmdDiskette->click();
+    EXPECT_TRUE(dialogos.mensajes().join(" | ").contains("No existe la carpeta " + QDir::toNativeSeparators(oficina + "/krd/Velmo")))
+        << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas").toInt(), 0);
 }
 
 // The return's file dialog lists the processor's files once, by their pattern.

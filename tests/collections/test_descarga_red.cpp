@@ -105,6 +105,23 @@ TEST_F(PuroDescargaRed, BajaCadaArchivoEnteroYLoBorraDelServidor)
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('|').toStdString();
 }
 
+// The receiving folder of the previous version, in its own case, takes the archives; no second
+// one is made in the program's spelling.
+TEST_F(PuroDescargaRed, GuardaEnLaCarpetaDeRecepcionDeOtraGrafia)
+{
+    config::escribir("RapiPago/DirGireINN", "");
+    const QString anterior = carpeta() + "/T/krd/Rapipago/Recibe/";
+    ASSERT_TRUE(QDir().mkpath(anterior));
+    EXPECT_EQ(frmRapiPDesc::DirGireINN(), anterior);
+    frmRapiPDesc* f = ventana();
+    f->cmdFTP_Click();
+    EXPECT_EQ(f->lblFTPBajados->text(), "3");
+    EXPECT_EQ(archivos(anterior), QStringList({"a0001.zip", "b0001.zip", "c0001.zip"}));
+    EXPECT_EQ(leer(anterior + "c0001.zip"), datos["c0001.zip"]);
+    EXPECT_EQ(QDir(carpeta() + "/T").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
+    EXPECT_EQ(QDir(carpeta() + "/T/krd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Rapipago"});
+}
+
 TEST_F(PuroDescargaRed, CuentaRechazadaNoListaNada)
 {
     config::escribir("RapiPago/FtpClave", "equivocada");

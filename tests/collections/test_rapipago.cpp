@@ -235,6 +235,37 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
     EXPECT_EQ(terminado, 0);
 }
 
+// An office that ran the previous version keeps the network's archives in "t:\krd\RAPIPAGO\recibe\":
+// the download stores there, "Proceso Descargas" reads and books what waits there, and its
+// processing folder is made beside it, once; no second shared folder is made.
+TEST_F(Rapipago, LaCarpetaDeRecepcionDeLaVersionAnteriorSeLee)
+{
+    ASSERT_TRUE(QDir(carpeta() + "/T/KRD").removeRecursively());
+    const QString anterior = carpeta() + "/T/krd/RAPIPAGO/recibe/";
+    ASSERT_TRUE(QDir().mkpath(anterior));
+    ASSERT_TRUE(crearZip(anterior + "RP0510001.zip", {{"cobros.txt", fixture("cobros_20240510.txt")}}));
+    EXPECT_EQ(w->carpetaRecibe(), anterior);
+    EXPECT_EQ(frmRapiPDesc::DirGireINN(), anterior);
+    procesar();
+    ASSERT_EQ(w->grd1->Rows(), 2) << dialogos.mensajes().join('|').toStdString();
+    EXPECT_EQ(w->lblTotPeso->text(), "$ 1.734,50");
+    EXPECT_EQ(archivosBajo(anterior), QStringList{"RP0510001.gel"});
+    EXPECT_EQ(archivosBajo(carpeta() + "/T/krd/RAPIPAGO/proceso"), QStringList{"RP0510001/cobros.txt"});
+    EXPECT_EQ(QDir(carpeta() + "/T").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
+    dialogos.limpiar();
+    w->cmdCobranza->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
+    EXPECT_EQ(pagos(), 2);
+
+    // a receiving folder found in no case is said, naming it
+    ASSERT_TRUE(QDir(carpeta() + "/T/krd").removeRecursively());
+    procesar();
+    ASSERT_EQ(dialogos.mostrados.size(), 1);
+    EXPECT_TRUE(dialogos.ultimo().contains("No se encontró la ruta de acceso " + carpeta() + "/T/KRD/RAPIPAGO/recibe/"))
+        << dialogos.ultimo().toStdString();
+    EXPECT_FALSE(QDir(carpeta() + "/T/KRD").exists());
+}
+
 // Customer 777 pays 1.500 and 25 the same day: both are booked. The archive sent again under
 // the same name keeps the earlier copy, and its payments, found booked, leave no file behind.
 TEST_F(Rapipago, DosPagosDelDiaYUnArchivoReenviado)

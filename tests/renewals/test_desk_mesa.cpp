@@ -817,3 +817,88 @@ TEST_F(MesaReno, CorteAlRegistrarLaRespuestaNoPierdeLaRespuesta)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// An office that ran the previous version keeps its shared folder spelt "t:\krd\" (here with
+// "renoout" in its own case): requests are filed there, every reply is copied there, the stamp
+// is read there and "www.txt" written there; no second folder is made beside it.
+TEST_F(MesaReno, LaCarpetaCompartidaDeLaVersionAnteriorSeUsa)
+{
+    ASSERT_TRUE(QDir(carpeta() + "/T/KRD").removeRecursively());
+    for (const char* c : {"T/krd/RenoIN", "T/krd/renoout"}) ASSERT_TRUE(QDir().mkpath(carpeta() + "/" + c));
+    const QString anterior = carpeta() + "/T/krd/";
+    conFtp();
+    cliente(120, "Juan Perez");
+    cliente(121, "Ana Gomez");
+    escribir(entrada("p1.txt"), pedido("Juan Perez"));
+    escribir(entrada("p2.txt"), pedido("Ana Gomez"));
+    frmRenoMail* m = mesa();
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"2", "2", "2", "2"}));
+    EXPECT_EQ(leer(anterior + "RenoIN/p1.txt"), pedido("Juan Perez"));
+    EXPECT_EQ(leer(anterior + "RenoIN/p2.txt"), pedido("Ana Gomez"));
+    EXPECT_EQ(leer(anterior + "renoout/Rp1.txt"), leer(salida.path() + "/Rp1.txt"));
+    EXPECT_EQ(leer(anterior + "renoout/Rp2.txt"), leer(salida.path() + "/Rp2.txt"));
+    EXPECT_EQ(leer(anterior + "www.txt"), "XX\r\n");
+    EXPECT_TRUE(QDir(d("renoSUBIR")).isEmpty());
+    EXPECT_TRUE(QDir(d("renoBAJADOS")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(carpeta() + "/T").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
+    EXPECT_FALSE(log().contains("***")) << log().toStdString();
+
+    // a fresh stamp in the previous version's "ftp" holds the automatic run back
+    escribir(anterior + "ftp", "15/07/2024 10:30:00\r\n");
+    escribir(entrada("p3.txt"), pedido("Juan Perez"));
+    m->Timer1_Timer();
+    EXPECT_TRUE(QFile::exists(entrada("p3.txt")));
+    escribir(anterior + "ftp", "15/07/2024 10:20:00\r\n");
+    m->Timer1_Timer();
+    EXPECT_FALSE(QFile::exists(entrada("p3.txt")));
+    EXPECT_TRUE(QFile::exists(anterior + "RenoIN/p3.txt"));
+}
+
+// A shared folder found in no case is said on the desk and in the run's log, naming the
+// outermost folder missing; what the run could not do waits for the next run.
+TEST_F(MesaReno, LaCarpetaCompartidaQueFaltaSeDice)
+{
+    conFtp();
+    cliente(120, "Juan Perez");
+    frmRenoMail* m = mesa();
+    const QString krd = QDir::toNativeSeparators(carpeta() + "/T/KRD");
+
+    // no shared folder at all: nothing is listed or fetched
+    ASSERT_TRUE(QDir(carpeta() + "/T/KRD").removeRecursively());
+    escribir(entrada("p.txt"), pedido("Juan Perez"));
+    m->cmdFTP->click();
+    EXPECT_TRUE(QFile::exists(entrada("p.txt")));
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05 - Falta la carpeta KRD");
+    EXPECT_EQ(log(), "***No se encuentra la carpeta " + krd + ": no se buscaron solicitudes en el FTP\r\n");
+    EXPECT_FALSE(QDir(carpeta() + "/T/KRD").exists());
+
+    // no RenoOUT: the first reply sent stops the run, and waits to be sent again
+    QFile::remove(d("RenoFTP.log"));
+    ASSERT_TRUE(QDir().mkpath(carpeta() + "/T/KRD/RenoIN"));
+    escribir(d("renoSUBIR/Ra.txt"), "a\r\n");
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "1"}));
+    EXPECT_TRUE(QFile::exists(carpeta() + "/T/KRD/RenoIN/p.txt"));
+    EXPECT_EQ(QDir(d("renoSUBIR")).entryList(QDir::Files), QStringList({"Ra.txt", "Rp.txt"}));
+    const QString l = log().mid(log().indexOf("***"));   // after the request's own line
+    EXPECT_TRUE(l.startsWith("***No se encuentra la carpeta " + krd + QDir::separator() + "RenoOUT: la respuesta R")) << l.toStdString();
+    EXPECT_TRUE(l.endsWith(".txt quedó enviada y se vuelve a enviar en la próxima corrida\r\n")) << l.toStdString();
+    EXPECT_EQ(l.count("\r\n"), 1) << l.toStdString();
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05 - Falta la carpeta RenoOUT");
+
+    // no RenoIN: the request is answered and stays to be filed; the replies all go
+    QFile::remove(d("RenoFTP.log"));
+    ASSERT_TRUE(QDir().mkpath(carpeta() + "/T/KRD/RenoOUT"));
+    ASSERT_TRUE(QDir(carpeta() + "/T/KRD/RenoIN").removeRecursively());
+    cliente(121, "Ana Gomez");
+    escribir(entrada("q.txt"), pedido("Ana Gomez"));
+    m->cmdFTP->click();
+    EXPECT_EQ(contadores(m), QStringList({"1", "1", "1", "3"}));
+    EXPECT_TRUE(QFile::exists(d("renoBAJADOS/q.txt")));
+    EXPECT_TRUE(log().contains("***No se encuentra la carpeta " + krd + QDir::separator()
+                               + "RenoIN: la solicitud q.txt queda para el próximo proceso\r\n"))
+        << log().toStdString();
+    EXPECT_EQ(QDir(carpeta() + "/T/KRD/RenoOUT").entryList(QDir::Files), QStringList({"Ra.txt", "Rp.txt", "Rq.txt"}));
+    EXPECT_EQ(m->lblProceso->text(), "Ultimo proceso: 15/07/2024 10:31:05 - Falta la carpeta RenoIN");
+}

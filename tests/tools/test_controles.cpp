@@ -4,6 +4,7 @@
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
 #include "tools/frmControles.h"
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +64,21 @@ TEST_F(ControlesPrueba, ControlDeCuit)
     sql("UPDATE Clientes SET Cli_CUIT = '20123456786' WHERE Cli_Cod IN (2, 3, 4)");
     f->cmdCuit_Click();
     EXPECT_FALSE(QFile::exists(ruta));
+}
+
+// The shared folder the previous version spelt "t:\krd" takes MalCuit.txt and the customer
+// file; none is made beside it in the program's spelling.
+TEST_F(ControlesPrueba, LaCarpetaCompartidaEnOtraGrafiaSeUsa)
+{
+    cliente(2, "Diez digitos", "2012345678");
+    const QString anterior = carpeta() + "/T/krd/";
+    ASSERT_TRUE(QDir().mkpath(anterior));
+    frmControles* f = panel();
+    f->cmdCuit_Click();
+    EXPECT_EQ(leer(anterior + "MalCuit.txt"), QByteArray("2 Digitos\r\n"));
+    f->cmdPaso_Click();
+    EXPECT_TRUE(leer(anterior + "krdclientes.txt").startsWith("0;2;")) << leer(anterior + "krdclientes.txt").toStdString();
+    EXPECT_EQ(QDir(carpeta() + "/T").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"krd"});
 }
 
 TEST_F(ControlesPrueba, PasoDeClientes)
