@@ -218,7 +218,8 @@ void frmModiPrefa::cmdActualizar_Click()
             }
             if (!ok) ++fallidas;
         }
-        if (!t.confirmar()) {
+        // moved again, nothing is left to move
+        if (!t.confirmar([] { return bd::sinClave("si las líneas de prefacturación quedaron reasignadas"); })) {
             // nothing was moved
             ocupada_ = false;
             ui::MsgBox("Error actualizando prefa", ui::vbExclamation);

@@ -398,10 +398,11 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                           bd::pEntero("TRet_Rechazados", r.Rechazados)}))
             return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
         // a commit whose answer is lost: the file's mark with this batch tells whether it was booked
-        cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
-                                                 {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)),
-                                                  bd::pEntero("TRet_Lote", r.Lote)}));
-        if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!t.confirmar([&] {
+                return bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
+                                       {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pEntero("TRet_Lote", r.Lote)});
+            }))
+            return falla(ErrorBase(cn));
         return true;
     };
     if (!bd::conReintento(cn, correr)) return r;
@@ -483,9 +484,8 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
             if (cadaFila) cadaFila();
         }
         // a commit whose answer is lost: the last receipt written tells whether all were stored
-        if (r.Grabados > 0)
-            cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
-        if (!t.confirmar()) return falla(ErrorBase(cn));
+        if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); }))
+            return falla(ErrorBase(cn));
         return true;
     };
     if (!bd::conReintento(cn, correr)) return r;

@@ -141,7 +141,8 @@ bool clsVenTarjetas::deleteVenT()
         const bool abierto = ventarjetas_::Abierto(cn, Id, &existe, &ok);
         cobrado = ok && existe && !abierto;
         if (!abierto) return false;
-        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", Id)}) && t.confirmar();
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", Id)})
+            && t.confirmar([&] { return marco::filaBorrada("VenTarjetas", "VenT_Id", Id); });
     });
     if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
     else if (ok && !existe) marco::decirQueYaNoExiste(true);
@@ -175,7 +176,9 @@ bool clsVenTarjetas::borroLiquidacion(int pNroLiq, bool* cobrada)
         if (!ok) return false;
         hay = n.toLongLong() > 0;
         if (hay) return false;
-        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)}) && t.confirmar();
+        // deleted again, nothing is left of it
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)})
+            && t.confirmar([] { return bd::sinClave("si la liquidación quedó borrada"); });
     });
     if (cobrada) *cobrada = hay;
     return hecho;
@@ -195,7 +198,7 @@ bool clsVenTarjetas::marcarRepresentados(const QList<int>& ids)
                              "AND COALESCE(VenT_PagId, 0) = 0",
                              {bd::pEntero("VenT_Id", id)}))
                 return false;
-        return t.confirmar();
+        return t.confirmar([] { return bd::sinClave("si los débitos quedaron marcados para presentar de nuevo"); });
     });
 }
 
@@ -335,7 +338,14 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
     }
     if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = ? WHERE Num_Nombre = 'Liquidacion'", {bd::pEntero("Num_Ultimo", numero)}))
         return falla("No se pudo tomar el número de liquidación");
-    if (!t.confirmar()) return falla("No se pudo confirmar la liquidación");
+    // the liquidation's number with its date, company and card: another one of them is refused
+    if (!t.confirmar([&] {
+            return bd::filaGrabada("SELECT COUNT(*) FROM VenTarjetas WHERE VenT_NroLiq = ? AND VenT_Fecha = ? AND VenT_Empresa = ? "
+                                   "AND VenT_Tarjeta = ?",
+                                   {bd::pEntero("VenT_NroLiq", numero), bd::pFecha("VenT_Fecha", fecha),
+                                    bd::pEntero("VenT_Empresa", pEmpresa), bd::pEntero("VenT_Tarjeta", pTarjeta)});
+        }))
+        return falla("No se pudo confirmar la liquidación");
     return numero;
 }
 
@@ -360,5 +370,6 @@ bool clsVenTarjetas::Renumerar(const std::function<void(int)>& cadaUno)
             return false;
         if (cadaUno) cadaUno(n);
     }
-    return t.confirmar();
+    // renumbered again, they take the same numbers
+    return t.confirmar([] { return bd::sinClave("si las liquidaciones quedaron renumeradas"); });
 }

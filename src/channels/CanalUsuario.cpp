@@ -31,7 +31,7 @@ bool CanalUsuario::addCliQel(const QList<int>& reemplazar)
         if (!ok) break;
         ok = cn.ejecutar("DELETE FROM " + QString(forma_.tabla) + " WHERE " + col("ID") + " = ?", {bd::pEntero(col("ID"), id)});
     }
-    if (ok) ok = t.confirmar();
+    if (ok) ok = t.confirmar([] { return bd::sinClave(); });
     if (!ok) {
         // the statement with its markers: the password never shows; told once the transaction
         // is undone

@@ -231,7 +231,8 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             }
             ++res.grabados;
         }
-        if (!t.confirmar()) {
+        // the last receipt written tells whether all were stored
+        if (!t.confirmar([&] { return res.grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pago.Id) : bd::SiSeGrabo(); })) {
             res = fallo("No pude confirmar la transacción (" + confirmo::errorBase(cn) + ").");
             return false;
         }

@@ -171,7 +171,9 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
         if (!ok) return falla("No se pudo controlar el NRO. RECIBO " + QString::number(r->NroRec) + ": " + cn.error().descripcion);
     }
 
-    if (!t.confirmar()) return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
+    // the last value written tells whether the group was stored
+    if (!t.confirmar([&] { return valor.Id > 0 ? marco::filaConClave("Valores", "Val_Id", valor.Id) : bd::SiSeGrabo(); }))
+        return falla("No se pudo confirmar la grabación: " + cn.error().descripcion);
     return numero;
 }
 

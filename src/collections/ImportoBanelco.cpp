@@ -295,7 +295,9 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
         }
         if (cadaFila) cadaFila();
     }
-    if (!t.confirmar()) return fallo(false);
+    // the last receipt written tells whether all were stored
+    if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); }))
+        return fallo(false);
     return true;
 }
 

@@ -307,7 +307,9 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         ++r.Grabados;
         r.ImporteGrabado = r.ImporteGrabado + c.Importe;
     }
-    if (!t.confirmar()) return falla(Imputacion::Fallo);
+    // the last receipt written tells whether all were stored
+    if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); }))
+        return falla(Imputacion::Fallo);
     r.estado = Imputacion::Hecho;
     return true;
 }

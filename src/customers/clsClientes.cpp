@@ -276,7 +276,7 @@ bool clsClientes::deleteClientes()
     } else {
         ok = bd::conReintento(cn, [&] {
             if (!cn.iniciarTransaccion()) return false;
-            if (borrar()) return cn.confirmar();
+            if (borrar()) return cn.confirmar([&] { return marco::filaBorrada("Clientes", "Cli_Cod", Cod); });
             cn.deshacer();
             return false;
         }, &veces);

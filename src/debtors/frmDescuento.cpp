@@ -330,7 +330,13 @@ void frmDescuento::cmdGenerar_Click()
         }
         if (!descuentos::RegistrarMes(cn, periodo.year(), periodo.month(), IdUsuario, cuenta))
             return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
-        if (!tx.confirmar()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
+        // the month recorded with its count tells whether the run was stored
+        if (!tx.confirmar([&] {
+                return bd::filaGrabada("SELECT COUNT(*) FROM DescuentosMes WHERE DMes_Ano = ? AND DMes_Mes = ? AND DMes_Cantidad = ?",
+                                       {bd::pEntero("DMes_Ano", periodo.year()), bd::pEntero("DMes_Mes", periodo.month()),
+                                        bd::pEntero("DMes_Cantidad", cuenta)});
+            }))
+            return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
         lblConDescuento->setText(QString::number(cuenta));
         ocupada_ = false;
         ui::MsgBox("Se generaron " + QString::number(cuenta) + " Descuentos", ui::vbInformation);
@@ -368,6 +374,7 @@ void frmDescuento::cmdBorrar_Click()
     }
     if (!pre.BorrarDescuentos()) return error();
     if (u.hay && hayLineas && !descuentos::OlvidarUltimo(cn)) return error();
-    if (!tx.confirmar()) return error();
+    // deleted again, nothing is left to delete
+    if (!tx.confirmar([] { return bd::sinClave("si los descuentos quedaron borrados"); })) return error();
     ui::MsgBox("Descuentos Borrados!", ui::vbInformation);
 }

@@ -408,7 +408,7 @@ bool frmLDeudores::grabarLote()
             // both write, so that neither keeps rows for the next batch
             const bool balances = d2.grabarApartadas();
             const bool deudas = d.grabarApartadas();
-            ok = balances && deudas && t.confirmar();
+            ok = balances && deudas && t.confirmar([] { return bd::sinClave("si el listado quedó grabado"); });
         }
     }
     std::vector<BalancePorGrabar> balances;

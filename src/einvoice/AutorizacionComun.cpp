@@ -233,7 +233,8 @@ bool Cerrojo::intentar()
                                  .toString();
         ok = leido && (!PuestoMuerto(otro) || tomar("Cer_Puesto = " + bd::Texto(otro)));
     }
-    if (!ok || !t.confirmar()) {
+    // SQLite's: its commit tells its outcome
+    if (!ok || !t.confirmar([] { return bd::sinClave(); })) {
         error = cn_->error().descripcion;
         return false;
     }
@@ -291,7 +292,7 @@ bool AnotarPedido(int id, int empresa, int pv, int codigo, int numero, QString* 
                                        {bd::pEntero("PA_Factura", id), bd::pEntero("PA_Empresa", empresa),
                                         bd::pEntero("PA_PV", pv), bd::pEntero("PA_Tipo", codigo),
                                         bd::pEntero("PA_Numero", numero)})
-                       && t.confirmar();
+                       && t.confirmar([] { return bd::sinClave(); });
     if (!hecho) *error = cn->error().descripcion;
     return hecho;
 }

@@ -485,7 +485,9 @@ void frmFE::cmdArreglo_Click()
         if (!cn.ejecutar(QStringLiteral("UPDATE Ventas SET FVen_Nro = %1 WHERE FVen_Id = %2").arg(numero).arg(id)))
             return fallo(QStringLiteral("No se pudo renumerar el comprobante %1").arg(id));
     }
-    if (!t.confirmar()) return fallo(QStringLiteral("No se pudieron grabar los números"));
+    // renumbered again, they take the same numbers
+    if (!t.confirmar([] { return bd::sinClave("si los comprobantes quedaron renumerados"); }))
+        return fallo(QStringLiteral("No se pudieron grabar los números"));
     // the other workstations' requests go on while the box is up
     cerrojo.soltar();
     ui::MsgBox("termine2");

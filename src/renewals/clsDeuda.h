@@ -89,7 +89,7 @@ bool CorridaDeuda::insertarEnTransaccion(C& o, const marco::Tabla<C>& t)
         return false;
     }
     if (!insertar(o, t)) return false;  // the transaction is rolled back on leaving
-    if (tr.confirmar()) return true;
+    if (tr.confirmar([&] { return marco::filaConClave(t.nombre, t.clave, o.*(t.miembroClave)); })) return true;
     mostrarError(t.hechos.textoInsert, marco::Cajas::DosCajas);
     return false;
 }

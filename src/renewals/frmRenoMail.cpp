@@ -755,7 +755,13 @@ frmRenoMail::Fin frmRenoMail::ResponderSolicitud(const QString& ruta)
         if (!solicitudes_->Registrar(identidad_, ClienteReno, "R")) {
             if (!solicitudes_->Duplicada()) return deshacer(cn.error().descripcion);
             otraMesa = true;   // another desk answered it meanwhile: its record stays alone
-        } else if (!tr.confirmar()) {
+        } else if (!tr.confirmar([&] {
+                       // the request recorded as answered tells whether the answer was stored
+                       return bd::filaGrabada("SELECT COUNT(*) FROM RenoSolicitudes WHERE Sol_Hash = ? AND Sol_Nombre = ? "
+                                              "AND Sol_Cliente = ? AND Sol_Resultado = 'R'",
+                                              {bd::pTexto("Sol_Hash", 64, identidad_.hash), bd::pTexto("Sol_Nombre", 0, identidad_.nombre),
+                                               bd::pEntero("Sol_Cliente", ClienteReno)});
+                   })) {
             return deshacer(cn.error().descripcion);
         }
     }

@@ -369,7 +369,7 @@ void frmImpreFacturas::Correr(bool duplicados)
                 }
                 if (marcado) ++marcadas;
             }
-            marcado = marcado && t.confirmar();
+            marcado = marcado && t.confirmar([] { return bd::sinClave("si las facturas quedaron marcadas impresas"); });
         }
         if (!marcado) {
             ui::MsgBox("Error actualizando Impre Facturas", ui::vbExclamation);

@@ -89,7 +89,10 @@ bool clsVentas::AnuloFactura(int Id)
                          "Item_Total = 0 WHERE Item_Factura = ?",
                          {bd::pEntero("Item_Factura", Id)}))
             return false;
-        return t.confirmar();
+        return t.confirmar([&] {
+            return bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ? AND FVen_Cliente = 0 AND FVen_Total = 0",
+                                   {bd::pEntero("FVen_Id", Id)});
+        });
     });
     // told once the transaction has ended and the turn is let go, so no box holds the voucher
     // nor keeps another workstation's CAE request waiting

@@ -235,16 +235,20 @@ void marco::decirNegativa(const QString& texto)
 
 namespace {
 // A commit or a write whose answer was lost, which nobody could ask about: never told as not
-// written.
-const char* const textoSinSaber = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó "
-                                  "grabado: verifíquelo antes de grabar otra vez.";
+// written, and with what to check when the commit said it.
+QString textoSinSaber(const bd::Conexion& c)
+{
+    const QString verificar = c.queVerificar().isEmpty() ? QStringLiteral("verifíquelo") : "verifique " + c.queVerificar();
+    return "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: " + verificar
+        + " antes de grabar otra vez.";
+}
 } // namespace
 
 void marco::decirFaltaDeLaBase(const bd::Conexion& c)
 {
     const bd::ErrorBD& e = c.error();
     decirUnaVez(e.descripcion,
-                QString(c.sinSaberSiSeGrabo() ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
+                (c.sinSaberSiSeGrabo() ? textoSinSaber(c) : QString("No se pudo llegar a la base de datos: no se grabó nada.")) + "\n"
                     + detalleDelServidor(e.descripcion),
                 ui::vbCritical);
 }
@@ -328,7 +332,8 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
     } else {
         ok = bd::conReintento(c, [&] {
             if (!c.iniciarTransaccion()) return false;
-            if (borrarSinUsosEn(tabla, clave, valor, u, &negativa)) return c.confirmar();
+            if (borrarSinUsosEn(tabla, clave, valor, u, &negativa))
+                return c.confirmar([&] { return marco::filaBorrada(tabla, clave, valor); });
             c.deshacer();
             return false;
         });
@@ -431,7 +436,7 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
     const bd::ErrorBD& e = c.error();
     QString porque;
     if (c.sinSaberSiSeGrabo())
-        porque = textoSinSaber;
+        porque = textoSinSaber(c);
     else if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
         porque = "No se pudo llegar a la base de datos.";
     else if (c.ultimaFueCancelada())
@@ -534,8 +539,7 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
         if (propia) c.deshacer();
         return false;
     }
-    if (propia && escrita) c.alPerderseLaRespuesta(escrita());
-    if (propia && !c.confirmar()) {
+    if (propia && !c.confirmar([&] { return escrita ? escrita() : bd::SiSeGrabo(); })) {
         fallo();
         return false;
     }
@@ -545,6 +549,11 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
 bd::SiSeGrabo marco::filaConClave(const QString& tabla, const QString& clave, qint64 valor)
 {
     return bd::filaGrabada("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});
+}
+
+bd::SiSeGrabo marco::filaBorrada(const QString& tabla, const QString& clave, qint64 valor)
+{
+    return bd::sinFilas("SELECT COUNT(*) FROM " + tabla + " WHERE " + clave + " = ?", {bd::pEntero(clave, valor)});
 }
 
 bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametro>& ps)

@@ -298,6 +298,8 @@ void decirFaltaDeLaBase(const bd::Conexion& c);
 // it wrote.
 bd::SiSeGrabo filaConClave(const QString& tabla, const QString& clave, qint64 valor);
 bd::SiSeGrabo filaEscrita(const QString& update, const QList<bd::Parametro>& ps);
+// Whether a commit whose answer was lost stored a delete: the row of key valor is gone.
+bd::SiSeGrabo filaBorrada(const QString& tabla, const QString& clave, qint64 valor);
 
 // An update or delete by key that found no row (another workstation deleted it meanwhile):
 // nothing was written, and the user is told so as the frame's refusal, in one box. borrando

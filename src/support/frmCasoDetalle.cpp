@@ -45,7 +45,7 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
         marco::decir("Error registrando el detalle del cliente", ui::vbExclamation);
         return false;
     }
-    if (!tr.confirmar()) {
+    if (!tr.confirmar([&] { return marco::filaConClave("CasoDetalle", "CDet_Id", e.Id); })) {
         marco::decir("Error cerrando el caso", ui::vbExclamation);
         return false;
     }

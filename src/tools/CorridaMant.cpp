@@ -135,7 +135,7 @@ bool CorridaMant::terminar(bool ok, const QString& mensaje)
         if (escribirCabecera(*cn_, "OK", mensaje)
             && cn_->ejecutar("UPDATE LogMantenimientoD SET LogD_Log = ? WHERE LogD_Log = 0",
                              {bd::pEntero("l", id_)})
-            && cn_->confirmar())
+            && cn_->confirmar([] { return bd::sinClave(); }))
             return true;
         ok = false;
     }

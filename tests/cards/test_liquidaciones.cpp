@@ -768,7 +768,7 @@ TEST_F(LiquidacionesTarjetas, ClienteBorradoSeNombra)
         return espero || fut.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }, prueba::SinPlazo);
     EXPECT_TRUE(espero) << "the return never waited for the other workstation's delete";
-    ASSERT_TRUE(otro.confirmar());
+    ASSERT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     const tarjetas::ResultadoRetorno r = fut.get();
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.ErrorAlta);
@@ -818,7 +818,7 @@ TEST_F(LiquidacionesTarjetas, InterbloqueoRealSeCorreDeNuevo)
         ASSERT_TRUE(esperando);
         // the customer's row is granted only once the server cancelled the settlement's run
         EXPECT_TRUE(otro.ejecutar("SELECT Cli_Cod FROM Clientes WHERE Cli_Cod = 123 FOR UPDATE")) << otro.error().descripcion.toStdString();
-        EXPECT_TRUE(otro.confirmar());
+        EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
         EXPECT_EQ(fut.get(), QString());
         EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_Importe = 1250000.50"), 1);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);
