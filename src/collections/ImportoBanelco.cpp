@@ -295,9 +295,8 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
         }
         if (cadaFila) cadaFila();
     }
-    // the last receipt written tells whether all were stored
-    if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); }))
-        return fallo(false);
+    // imputed again, the payments booked are found and left out
+    if (!t.confirmar([] { return bd::sinClave("si los pagos de Banelco quedaron imputados"); })) return fallo(false);
     return true;
 }
 

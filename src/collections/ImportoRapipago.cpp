@@ -307,9 +307,8 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
         ++r.Grabados;
         r.ImporteGrabado = r.ImporteGrabado + c.Importe;
     }
-    // the last receipt written tells whether all were stored
-    if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); }))
-        return falla(Imputacion::Fallo);
+    // imported again, the payments booked are found and left out
+    if (!t.confirmar([] { return bd::sinClave("si los pagos de RapiPago quedaron imputados"); })) return falla(Imputacion::Fallo);
     r.estado = Imputacion::Hecho;
     return true;
 }
