@@ -1,5 +1,6 @@
 // The card debit store, its liquidations, and settling debits into receipts.
 #include "cards/LiquidoTarjetas.h"
+#include "cards/linea_retorno.h"
 #include "common/pares.h"
 #include "cards/clsTCVisa.h"
 #include "cards/clsVenTarjetas.h"
@@ -21,21 +22,7 @@ namespace test_liquidaciones_ {
 
 Moneda ML(const char* s) { return Moneda::desdeTexto(QString(s).replace('.', ',')); }
 
-// A return line of the processor's layout (224 characters).
-QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const char* nueva = "0000000000000000",
-                        const char* texto = "FONDOS INSUFICIENTES")
-{
-    QByteArray l = "1" + QByteArray(223, ' ');
-    auto poner = [&](int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
-    poner(27, "4111111111111111");
-    poner(63, QByteArray(centavos).rightJustified(15, '0'));
-    poner(105, cod);
-    poner(130, "A");
-    poner(131, ce);
-    poner(133, QByteArray(texto).leftJustified(29, ' '));
-    poner(209, QByteArray(nueva).leftJustified(16, ' '));
-    return l;
-}
+using prueba::LineaL;
 
 // Sosa's 8.420,35 of 03/06/2025 presented by company 2 as liquidation 50 with the companies
 // given (NULL: the previous version kept none; '': typed by hand), then as 51 with company 2's

@@ -8,6 +8,7 @@
 #include "billing/clstmpFactura.h"
 #include "billing/frmModiPrefa.h"
 #include "cards/LiquidoTarjetas.h"
+#include "cards/linea_retorno.h"
 #include "cards/clsVenTarjetas.h"
 #include "catalogs/clsCuentas.h"
 #include "catalogs/clsVendedor.h"
@@ -92,22 +93,6 @@ QString nombreCorto(QString nombre)
     return nombre.left(nombre.indexOf('(')).replace("{anónimo}", "(anonymous namespace)");
 }
 
-// A line of the card processor's return (224 characters): the customer, the amount in cents and
-// the answer's code.
-QByteArray lineaRetorno(const char* cod, const char* centavos, const char* codigo)
-{
-    QByteArray l = "1" + QByteArray(223, ' ');
-    auto poner = [&](int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
-    poner(27, "4111111111111111");
-    poner(63, QByteArray(centavos).rightJustified(15, '0'));
-    poner(105, cod);
-    poner(130, "A");
-    poner(131, codigo);
-    poner(133, QByteArray("APROBADA").leftJustified(29, ' '));
-    poner(209, QByteArray("0000000000000000"));
-    return l;
-}
-
 } // namespace test_confirmaciones_perdidas
 
 using namespace test_confirmaciones_perdidas;
@@ -130,24 +115,28 @@ protected:
                     .arg(cod));
     }
 
-    // A voucher of customer 4120, company 1, without CAE; its key.
-    int venta(int nro, const char* total = "121000.50")
+    // A class A voucher of company 1, point of sale 3, without CAE, for the customer.
+    static void cabecera(clsVentas& v, int cliente, int nro, const char* base, const char* total)
     {
-        clsVentas v;
         v.Empresa = 1;
         v.PV = 3;
         v.Tipo = "A";
         v.Nro = nro;
-        v.Cliente = 4120;
+        v.Cliente = cliente;
         v.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
         v.CAEVto = FechaNula();
         v.SitIVA = 1;
         v.CUIT = "30-71234567-1";
         v.TasaIva = 21;
-        const Moneda total_ = Moneda::desdeTexto(total);
-        v.Total = total_;
-        v.BaseImponible = Moneda::desdeTexto("100000.00");
-        v.IVA = total_ - v.BaseImponible;
+        v.BaseImponible = Moneda::desdeTexto(base);
+        v.Total = Moneda::desdeTexto(total);
+        v.IVA = v.Total - v.BaseImponible;
+    }
+    // Such a voucher of customer 4120, stored; its key.
+    int venta(int nro, const char* total = "121000.50")
+    {
+        clsVentas v;
+        cabecera(v, 4120, nro, "100000.00", total);
         EXPECT_TRUE(v.addFactura());
         return v.Id;
     }
@@ -243,18 +232,7 @@ std::vector<Conductor> ConfirmacionesPerdidas::conductores()
         {"clsVentas::GrabarComprobante", nada,
          [] {
              clsVentas v;
-             v.Empresa = 1;
-             v.PV = 3;
-             v.Tipo = "A";
-             v.Cliente = 4121;
-             v.Fecha = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-             v.CAEVto = FechaNula();
-             v.SitIVA = 1;
-             v.CUIT = "30-70000000-1";
-             v.TasaIva = 21;
-             v.BaseImponible = Moneda::desdeTexto("15000.00");
-             v.IVA = Moneda::desdeTexto("3150.00");
-             v.Total = Moneda::desdeTexto("18150.00");
+             cabecera(v, 4121, 0, "15000.00", "18150.00");
              clsVentas::LineaComprobante l;
              l.Cliente = 4121;
              l.Desc = "Abono mensual diciembre";
@@ -384,7 +362,7 @@ std::vector<Conductor> ConfirmacionesPerdidas::conductores()
          },
          [] {
              clsPagos p;
-             tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA 20261215\r\n" + lineaRetorno("04126", "181550", "00")
+             tarjetas::IncorporoRetorno(tarjetas::LeoRetorno("0RDVISA 20261215\r\n" + prueba::LineaL("04126", "181550", "00", "0000000000000000", "APROBADA")
                                                              + "\r\n9000001\r\n"),
                                         "RD1215.txt", QDate(2026, 12, 18), p);
          }},
