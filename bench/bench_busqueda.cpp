@@ -45,7 +45,7 @@ bool llenar(bd::Conexion& c, int n)
     const QString sql = pg ? insert + "SELECT " + valores + " FROM generate_series(1, " + QString::number(n) + ") AS n(i)"
                            : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(n)
                                  + ") " + insert + "SELECT " + valores + " FROM n";
-    return c.iniciarTransaccion() && c.ejecutar(sql) && c.confirmar() && c.ejecutar("ANALYZE");
+    return c.iniciarTransaccion() && c.ejecutar(sql) && c.confirmar([] { return bd::sinClave(); }) && c.ejecutar("ANALYZE");
 }
 
 int filas(bd::Conexion& c, const QString& condicion)
@@ -126,7 +126,7 @@ bool llenarOficina(bd::Conexion& c, int n)
                                        return QString::number(i + 1) + ", 1, " + bd::Texto(nombre) + ", " + bd::Texto(fac)
                                               + ", 'LIC-" + QString::number(i + 1) + "'";
                                    })
-           && c.confirmar()
+           && c.confirmar([] { return bd::sinClave(); })
            // PostgreSQL: settled, as autovacuum leaves a table some time after a load
            && c.ejecutar(c.motor() == bd::Motor::PostgreSQL ? "VACUUM ANALYZE" : "ANALYZE");
 }

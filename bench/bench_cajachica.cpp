@@ -47,7 +47,7 @@ bool llenar()
                + QString::number(r.bounded(1, 5000)) + "." + QString::number(r.bounded(100)).rightJustified(2, '0') + ", "
                + bd::Fecha(f);
     });
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }

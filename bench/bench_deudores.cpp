@@ -69,7 +69,7 @@ bool llenar()
                                             "VALUES ", CLIENTES, [&](int i) {
         return QString::number(r.bounded(1, CLIENTES + 1)) + ", " + QString::number(i + 1) + ", 1, 1";
     });
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && usaPostgres()) {
         // an office server's autovacuum has marked the loaded pages all-visible within a
         // minute, which lets the customer indexes answer the sums alone; do now what it would.

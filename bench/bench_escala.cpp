@@ -420,7 +420,7 @@ bool poblar(bd::Conexion& c, int historia, bool saldosAlDia)
     });
     // a year of history under the sequences the workstations draw from
     ok = ok && banco::insertarMovimientos(c, r, CLIENTES, historia, historia * 2 / 5, historia / 10);
-    ok = ok && c.confirmar();
+    ok = ok && c.confirmar([] { return bd::sinClave(); });
     if (ok && saldosAlDia) {
         ui::DialogosGuionados cajas;
         c.ejecutar("ANALYZE");

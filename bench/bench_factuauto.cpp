@@ -44,7 +44,7 @@ bool poblar(bd::Conexion& c)
                                           "Pre_Cobrada, Pre_Precio) VALUES (%1, %1, %2, 1, 1, 0, %3)")
                                       .arg(cod).arg(a).arg(a == 7 ? "100.5" : a == 9 ? "20" : "0"));
     }
-    ok = ok && c.confirmar();
+    ok = ok && c.confirmar([] { return bd::sinClave(); });
     // statistics, as a database in use has them: without them PostgreSQL's generic plans read
     // every customer for each family's lines
     if (ok && banco::usaPostgres()) ok = c.ejecutar("ANALYZE");

@@ -41,7 +41,7 @@ bool llenar()
                + QString::number(neto * 0.21, 'f', 2) + ", " + QString::number(neto * 1.21 + 0.5, 'f', 2)
                + ", 1, '20-12345678-9', 'Razon social', 1, 21";
     });
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }

@@ -90,7 +90,7 @@ bool llenar()
         return QString::number(i % CLIENTES + 1) + ", " + d + ", 0.01, 2, 'a', 0, " + d + ", " + QString::number(2 * (i + 1))
                + ", 0";
     });
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }

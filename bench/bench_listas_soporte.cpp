@@ -106,7 +106,7 @@ bool llenar()
         return "1, " + bd::Fecha(f) + ", '" + QString::number(i) + "', 'Renovación', 12, " + bd::Fecha(f) + ", " + bd::Fecha(f)
                + ", " + QString::number(1 + r.bounded(USUARIOS)) + ", " + QString::number(1 + r.bounded(USUARIOS)) + ", ' '";
     });
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }

@@ -46,7 +46,7 @@ bool llenar()
         ok = cruda->ejecutar("INSERT INTO LlamadosD (LlD_Llamado, LlD_UserAlta, LlD_Fecha, LlD_UserDerivado, LlD_Contacto, "
                              "LlD_Descripcion) VALUES " + v.join(','));
     }
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }

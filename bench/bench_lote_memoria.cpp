@@ -80,7 +80,7 @@ bool llenar(bd::Conexion& c, int clientes)
                 "'Av. Rivadavia 742', 'CABA', 1, 1, 1, 1, '2015-03-01', 1, 'Atiende de 9 a 18, pedir por Marta', "
                 + QString::number(1 + i % 12) + ", 0, 3, 0, 0, 0, " + (i % 7 ? "0" : "-1520.75");
         });
-    return ok ? c.confirmar() : (c.deshacer(), false);
+    return ok ? c.confirmar([] { return bd::sinClave(); }) : (c.deshacer(), false);
 }
 
 } // namespace
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
             sqliteMitad = sqlite3_memory_used();
         }
     }
-    if (completar && !cli.conexion().confirmar()) return 1;
+    if (completar && !cli.conexion().confirmar([] { return bd::sinClave(); })) return 1;
     const size_t asignadoDespues = asignado();
     const sqlite3_int64 sqliteDespues = sqlite3_memory_used();
     const long pico = estadoKb("VmHWM"), despues = estadoKb("VmRSS");

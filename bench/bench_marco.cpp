@@ -87,7 +87,7 @@ void Frame_Insert10k(benchmark::State& st)
             e.CUIT = "30-12345678-9";
             e.addEmpresa();
         }
-        e.conexion().confirmar();
+        e.conexion().confirmar([] { return bd::sinClave(); });
     }
 }
 
@@ -140,7 +140,7 @@ void Frame_Update10k(benchmark::State& st)
             e.NRE = vuelta;
             e.updateEmpresa();
         }
-        e.conexion().confirmar();
+        e.conexion().confirmar([] { return bd::sinClave(); });
     }
 }
 

@@ -179,7 +179,7 @@ int main(int argc, char** argv)
             c.ejecutar("INSERT INTO Items (Item_Factura, Item_Cliente, Item_Desc, Item_Precio, Item_Iva, Item_Total, Item_Cantidad) "
                        "VALUES (" + id + ", " + cli + ", 'Abono mensual " + QString::number(l) + "', 100, 21, 121, 1)");
     }
-    c.confirmar();
+    c.confirmar([] { return bd::sinClave(); });
     cruda = &c;
     banco::correr(argc, argv, 5);
     cruda = nullptr;

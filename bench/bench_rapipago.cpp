@@ -46,7 +46,7 @@ bool llenar()
             return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', " + QString::number(i % 3 + 1);
         }))
         return false;
-    if (!cruda->confirmar()) return false;
+    if (!cruda->confirmar([] { return bd::sinClave(); })) return false;
     if (banco::usaPostgres()) cruda->ejecutar("ANALYZE");
     return escribirArchivo();
 }

@@ -46,7 +46,7 @@ bool llenar()
         return QString::number(i + 1) + ", 'Cliente " + QString::number(i + 1) + "', 0";
     });
     ok = ok && banco::insertarMovimientos(*cruda, r, CLIENTES, VENTAS, PAGOS, PENDIENTES);
-    ok = ok && cruda->confirmar();
+    ok = ok && cruda->confirmar([] { return bd::sinClave(); });
     if (ok && usaPostgres()) cruda->ejecutar("ANALYZE");
     return ok;
 }
@@ -106,7 +106,7 @@ void Frame_RecalculoSaldos_Dia(benchmark::State& st)
         if (usaPostgres()) v.conexion().ejecutar("VACUUM SaldosPendientes");
         cruda->iniciarTransaccion();
         banco::insertarMovimientos(*cruda, r, CLIENTES, 500, 300, 0);
-        cruda->confirmar();
+        cruda->confirmar([] { return bd::sinClave(); });
         st.ResumeTiming();
         if (!v.RecalculoSaldos()) st.SkipWithError("RecalculoSaldos failed");
     }

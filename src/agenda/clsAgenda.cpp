@@ -67,7 +67,7 @@ bool clsAgenda::updateAgenda()
         if (!horario(false, &desde, &hasta)) return false;
         // a row stored crossed before (an old one) and left so is not this save's doing
         cruzados = desde.isValid() && hasta.isValid() && hasta < desde && (desde != antesDesde || hasta != antesHasta);
-        return !cruzados && t.confirmar();
+        return !cruzados && t.confirmar([] { return bd::sinClave("si el evento quedó cambiado"); });
     });
     if (ok) return true;
     if (cruzados) {

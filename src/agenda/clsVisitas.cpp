@@ -58,7 +58,8 @@ clsVisitas::Cambio clsVisitas::updateVisitaSi(const std::function<bool(int estad
         }
         if (!actualizar(*this, tabla())) return false;
         guardada = c.consultar("SELECT * FROM Visitas WHERE Vis_Id = ?", clave);
-        if (!guardada || guardada->RecordCount() != 1 || !t.confirmar()) return false;
+        if (!guardada || guardada->RecordCount() != 1 || !t.confirmar([] { return bd::sinClave("si la visita quedó cambiada"); }))
+            return false;
         r = Cambio::Hecho;
         return true;
     });

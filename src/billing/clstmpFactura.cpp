@@ -183,6 +183,8 @@ int clstmpFactura::preparoFac(const QDate& Fecha)
                          {bd::pEntero("FVen_Nro", ++nro), bd::pEntero("FVen_Id", rs->campo(0).largo())}))
             return error(-1, "No se pudo numerar el comprobante");
     }
-    if (!t.confirmar()) return error(-1, "No se pudo confirmar la operación");
+    // numbered again, they take the same numbers
+    if (!t.confirmar([] { return bd::sinClave("si los comprobantes del día quedaron numerados"); }))
+        return error(-1, "No se pudo confirmar la operación");
     return 0;
 }

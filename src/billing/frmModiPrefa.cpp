@@ -255,9 +255,11 @@ void frmModiPrefa::cmdActualizar_Click()
             if (ok) hechos << m;
             else ++fallidas;
         }
-        if (const std::optional<QString> quedan = frmmodiprefa_::LineasSinMover(hechos))
-            cn.alPerderseLaRespuesta(bd::filasGrabadas(*quedan, {}, 0));
-        if (!t.confirmar()) {
+        // asked by the lines the moves emptied: none left, they were stored
+        if (!t.confirmar([&]() -> bd::SiSeGrabo {
+                const std::optional<QString> quedan = frmmodiprefa_::LineasSinMover(hechos);
+                return quedan ? bd::filasGrabadas(*quedan, {}, 0) : bd::SiSeGrabo();
+            })) {
             ocupada_ = false;
             fallidas = 0;
             // a lost connection is told as what is known of the moves: not stored, or not known

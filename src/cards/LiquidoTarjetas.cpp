@@ -463,10 +463,10 @@ ResultadoRetorno IncorporoRetorno(const LecturaRetorno& l, const QString& archiv
                           bd::pEntero("TRet_Rechazados", r.Rechazados)}))
             return falla(cn.ultimoFueClaveDuplicada() ? QString("Este archivo ya fue incorporado") : ErrorBase(cn));
         // a commit whose answer is lost: the file's mark with this batch tells whether it was booked
-        cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
-                                                 {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)),
-                                                  bd::pEntero("TRet_Lote", r.Lote)}));
-        if (!t.confirmar()) {
+        if (!t.confirmar([&] {
+                return bd::filaGrabada("SELECT COUNT(*) FROM TarjetasRetornos WHERE TRet_Hash = ? AND TRet_Lote = ?",
+                                       {bd::pTexto("TRet_Hash", 64, QString::fromLatin1(l.Huella)), bd::pEntero("TRet_Lote", r.Lote)});
+            })) {
             if (!cn.sinSaberSiSeGrabo()) return falla(ErrorBase(cn));
             // maybe booked: what this run booked stays, to be told once it is known
             r.SinSaber = true;
@@ -557,9 +557,7 @@ ResultadoCobranza GeneroCobranza(const QList<DebitoCobranza>& filas, const QDate
             if (cadaFila) cadaFila();
         }
         // a commit whose answer is lost: the last receipt written tells whether all were stored
-        if (r.Grabados > 0)
-            cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
-        if (!t.confirmar()) {
+        if (!t.confirmar([&] { return r.Grabados > 0 ? marco::filaConClave("Pagos", "Pag_Id", pagos.Id) : bd::SiSeGrabo(); })) {
             if (!cn.sinSaberSiSeGrabo()) return falla(ErrorBase(cn));
             r = ResultadoCobranza();
             r.SinSaber = true;

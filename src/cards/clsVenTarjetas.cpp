@@ -1,6 +1,7 @@
 #include "cards/clsVenTarjetas.h"
 #include "cards/ArchivosTarjetas.h"
 #include "cards/LiquidoTarjetas.h"
+#include "shell/RespuestaPerdida.h"
 #include <functional>
 
 // The rows a debit names: a save stores it only while they exist.
@@ -159,7 +160,8 @@ bool clsVenTarjetas::deleteVenT()
         const bool abierto = ventarjetas_::Abierto(cn, Id, &existe, &ok);
         cobrado = ok && existe && !abierto;
         if (!abierto) return false;
-        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", Id)}) && t.confirmar();
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_Id = ?", {bd::pEntero("VenT_Id", Id)})
+            && t.confirmar([&] { return marco::sinFilas("VenTarjetas", "VenT_Id", Id); });
     });
     if (cobrado) marco::decirNegativa(ventarjetas_::kCobrado);
     else if (ok && !existe) marco::decirQueYaNoExiste(true);
@@ -193,7 +195,9 @@ bool clsVenTarjetas::borroLiquidacion(int pNroLiq, bool* cobrada)
         if (!ok) return false;
         hay = n.toLongLong() > 0;
         if (hay) return false;
-        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)}) && t.confirmar();
+        // deleted again, nothing is left of it
+        return cn.ejecutar("DELETE FROM VenTarjetas WHERE VenT_NroLiq = ?", {bd::pEntero("VenT_NroLiq", pNroLiq)})
+            && t.confirmar([] { return bd::sinClave("si la liquidación quedó borrada"); });
     });
     if (cobrada) *cobrada = hay;
     return hecho;
@@ -213,7 +217,7 @@ bool clsVenTarjetas::marcarRepresentados(const QList<int>& ids)
                              "AND COALESCE(VenT_PagId, 0) = 0",
                              {bd::pEntero("VenT_Id", id)}))
                 return false;
-        return t.confirmar();
+        return t.confirmar([] { return bd::sinClave("si los débitos quedaron marcados para presentar de nuevo"); });
     });
 }
 
@@ -357,8 +361,7 @@ int clsVenTarjetas::addLiquidacion(int pTarjeta, int pEmpresa, const QDate& pFec
     if (!cn.ejecutar("UPDATE Numeradores SET Num_Ultimo = ? WHERE Num_Nombre = 'Liquidacion'", {bd::pEntero("Num_Ultimo", numero)}))
         return falla("No se pudo tomar el número de liquidación");
     // a commit whose answer is lost: the last debit written tells whether the liquidation was stored
-    cn.alPerderseLaRespuesta(marco::filaConClave("VenTarjetas", "VenT_Id", id));
-    if (!t.confirmar()) {
+    if (!t.confirmar([&] { return marco::filaConClave("VenTarjetas", "VenT_Id", id); })) {
         if (duda && cn.sinSaberSiSeGrabo()) {
             *duda = cn.duda();
             duda->clave = id;
@@ -391,5 +394,6 @@ bool clsVenTarjetas::Renumerar(const std::function<void(int)>& cadaUno)
             return false;
         if (cadaUno) cadaUno(n);
     }
-    return t.confirmar();
+    // renumbered again, they take the same numbers
+    return t.confirmar([] { return bd::sinClave("si las liquidaciones quedaron renumeradas"); });
 }

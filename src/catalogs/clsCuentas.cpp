@@ -1,6 +1,7 @@
 #include "catalogs/clsCuentas.h"
 #include "platform/config.h"
 #include "platform/db/conexion.h"
+#include "shell/RespuestaPerdida.h"
 #include <optional>
 
 const marco::Tabla<clsCuentas>& clsCuentas::tabla()
@@ -101,7 +102,7 @@ bool clsCuentas::updateCuenta()
                 return false;
             }
             if (cambiar()) {
-                if (c.confirmar()) return true;
+                if (c.confirmar([] { return bd::sinClave("si la cuenta quedó grabada"); })) return true;
                 fallaLeyendo = true;
                 return false;
             }
@@ -140,7 +141,7 @@ bool clsCuentas::deleteCuenta()
             decirSiOtroPuestoGraba("No se borró nada.");
             return false;
         }
-        if (borrarla()) return c.confirmar();
+        if (borrarla()) return c.confirmar([&] { return marco::sinFilas("Cuentas", "Cue_Id", Id); });
         c.deshacer();
         // a wait for another workstation that ran out, said once the row is let go
         decirSiOtroPuestoGraba("No se borró nada.");

@@ -151,11 +151,11 @@ void canales::VentanaAltaCanal::completarAlta(CanalUsuario& c, int cliente)
     c.Ualta = SelloAlta(*log());
 }
 
-void canales::VentanaAltaCanal::informarAlta(bool bien)
+void canales::VentanaAltaCanal::informarAlta(bool bien, bool dicho)
 {
     if (bien)
         ui::MsgBox("Alta correcta!!!", ui::vbInformation);
-    else
+    else if (!dicho)
         ui::MsgBox("problemas en el alta contacte a su administrador", ui::vbCritical);
 }
 

@@ -69,7 +69,8 @@ protected:
     std::optional<int> codigoCliente(const QString& donde);
     // The customer, channel, password and stamp of the boxes into the registration.
     void completarAlta(CanalUsuario& c, int cliente);
-    void informarAlta(bool bien);
+    // dicho: the failure was told already (the database lost under the save)
+    void informarAlta(bool bien, bool dicho = false);
     // Starts a listing; false (and told) when the store cannot be reached.
     bool empezarListado(const bd::RS& rs);
     void terminarListado(int alto);

@@ -31,7 +31,13 @@ bool CanalUsuario::addCliQel(const QList<int>& reemplazar)
         if (!ok) break;
         ok = cn.ejecutar("DELETE FROM " + QString(forma_.tabla) + " WHERE " + col("ID") + " = ?", {bd::pEntero(col("ID"), id)});
     }
-    if (ok) ok = t.confirmar();
+    // its key comes from a sequence, never given twice: it tells whether the user is stored
+    if (ok) ok = t.confirmar([&] { return marco::filaConClave(forma_.tabla, col("ID"), clave); });
+    if (!ok && cn.faltoLaBase()) {
+        // lost under the save: not stored, or not known, said once as the frame says it
+        marco::decirFaltaDeLaBase(cn);
+        return false;
+    }
     if (!ok) {
         // the statement with its markers: the password never shows; told once the transaction
         // is undone

@@ -96,7 +96,9 @@ void frmCanalDv::cmdAgregar_Click()
     const std::optional<int> cliente = codigoCliente("Formulario - frmCanalDv - Sub - cmdAgregar_Click ");
     if (!cliente) return;
     completarAlta(c, *cliente);
-    informarAlta(c.addCliQel());
+    const marco::YaDicho dicho;
+    const bool bien = c.addCliQel();
+    informarAlta(bien, dicho());
 }
 
 void frmCanalDv::cmdVer_Click()

@@ -68,7 +68,9 @@ void frmCanalQn::cmdAgregar_Click()
 
     cmdAgregar->setEnabled(false);
     completarAlta(c, *cliente);
-    informarAlta(c.addCliQel(reemplazar));
+    const marco::YaDicho dicho;
+    const bool bien = c.addCliQel(reemplazar);
+    informarAlta(bien, dicho());
 }
 
 QList<int> frmCanalQn::ordenPorCanal(const QStringList& usuarios)

@@ -231,8 +231,7 @@ ResultadoConfirmo ConfirmoPagos(const QList<ReciboPendiente>& marcados, const st
             ++res.grabados;
         }
         // the keys come from a sequence: the last receipt stored means the whole run is
-        cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pago.Id));
-        if (!t.confirmar()) {
+        if (!t.confirmar([&] { return marco::filaConClave("Pagos", "Pag_Id", pago.Id); })) {
             if (!cn.sinSaberSiSeGrabo()) {
                 res = fallo(confirmo::porque(cn));
                 return false;

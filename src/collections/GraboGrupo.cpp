@@ -210,9 +210,8 @@ int grabarUnaVez(bd::Conexion& cn, const Grupo& g, QString* error, QString* avis
 
     // the group's last pending receipt tells, when the commit's answer is lost, whether the
     // whole group was stored
-    cn.alPerderseLaRespuesta(marco::filaConClave("PagosPendientes", "PagP_Id", pendiente.Id));
     const qint64 ultimo = pendiente.Id;
-    if (!t.confirmar()) {
+    if (!t.confirmar([&] { return marco::filaConClave("PagosPendientes", "PagP_Id", ultimo); })) {
         if (cn.sinSaberSiSeGrabo()) {
             GrupoEnDuda d{cn.duda(), huellaDelGrupo(g), *aviso};
             d.duda.clave = ultimo;

@@ -298,8 +298,7 @@ bool imputarUnaVez(const QList<Registro>& registros, int empresa, clsPagos& pago
     // nothing written: the run is whole without a commit, whose answer could be lost
     if (r.Grabados == 0) return true;
     // the keys come from a sequence: the last receipt stored means the whole run is
-    cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
-    if (!t.confirmar()) {
+    if (!t.confirmar([&] { return marco::filaConClave("Pagos", "Pag_Id", pagos.Id); })) {
         fallo(false);
         r.SinSaber = cn.sinSaberSiSeGrabo();
         return false;

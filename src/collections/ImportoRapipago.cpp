@@ -313,8 +313,7 @@ bool imputarUnaVez(clsPagos& pagos, const QList<Cobro>& cobros, const std::funct
     // nothing written: the run is whole without a commit, whose answer could be lost
     if (r.Grabados == 0) return true;
     // the keys come from a sequence: the last receipt stored means the whole run is
-    cn.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", pagos.Id));
-    if (!t.confirmar()) {
+    if (!t.confirmar([&] { return marco::filaConClave("Pagos", "Pag_Id", pagos.Id); })) {
         falla(Imputacion::Fallo);
         r.SinSaber = cn.sinSaberSiSeGrabo();
         return false;

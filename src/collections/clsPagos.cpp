@@ -278,10 +278,7 @@ bool clsPagos::BorroRecibo(int pId)
     } else {
         bd::Transaccion t(c);
         ok = t.ok() && marco::esperaCortaAOtroPuesto(c) && borrar();
-        if (ok && filas > 0) {
-            c.alPerderseLaRespuesta(marco::sinFilas("Pagos", "Pag_Id", pId));
-            ok = t.confirmar();
-        }
+        if (ok && filas > 0) ok = t.confirmar([&] { return marco::sinFilas("Pagos", "Pag_Id", pId); });
     }
     if (!ok) {
         marco::decirFallaDeEscritura(c, "No se eliminó el recibo.", "Vuelva a abrir el estado de cuenta del cliente para ver si el recibo sigue.");

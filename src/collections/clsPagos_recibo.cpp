@@ -94,8 +94,6 @@ bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps,
     qint64 propia = 0;
     qint64& id = clave ? *clave : propia;   // the key written, for a caller that keeps a doubt
     if (!c.insertar(sql, ps, "Pag_Id", &id)) return false;
-    // its key comes from a sequence, never given twice: it tells whether the receipt is stored
-    c.alPerderseLaRespuesta(marco::filaConClave("Pagos", "Pag_Id", id));
     if (!clsNegocios::BloquearNumeros(c, empresa)) return false;
     if (repetido) {
         const bd::RS rs = repetido(c, id);
@@ -105,7 +103,8 @@ bool grabarOficial(bd::Conexion& c, int empresa, const QList<bd::Parametro>& ps,
             return false;
         }
     }
-    return t.confirmar();
+    // its key comes from a sequence, never given twice: it tells whether the receipt is stored
+    return t.confirmar([&] { return marco::filaConClave("Pagos", "Pag_Id", id); });
 }
 } // namespace
 
@@ -205,7 +204,7 @@ bool clsPagos::updatePagoRecibo(bool controlar, bool* duplicado, clsPagos* otro)
         if (!updatePago()) return false;
         if (!preguntablePorSuNumero(cn)) return leido = false;
         confirmando = true;
-        return t.confirmar();
+        return t.confirmar([] { return bd::loAnotado; });
     });
     if (hallado) cargarOtro(rs, otro);
     if (duplicado) *duplicado = hallado;

@@ -608,7 +608,7 @@ bool frmCobPenValido::cmdAplicarCambios_Click()
                 if (!t.ok() || !clsNegocios::BloquearNumeros(cn, p.Empresa)) return false;
                 usado = clsPagos::OficialEnUso(cn, p.NroRec, p.Empresa, true, id, &otro, &ok);
                 if (!ok || usado) return false;
-                return p.updatePago() && t.confirmar();
+                return p.updatePago() && t.confirmar([] { return bd::sinClave("si el recibo pendiente quedó cambiado"); });
             });
             if (usado) {
                 ui::MsgBox("Recibo pendiente de " + actual.value(cNombre) + ": ese NUMERO DE RECIBO está cargado. " + CRLF + CRLF

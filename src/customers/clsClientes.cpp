@@ -1,5 +1,6 @@
 #include "customers/clsClientes.h"
 #include "platform/reloj.h"
+#include "shell/RespuestaPerdida.h"
 #include <optional>
 
 // Named, not anonymous: the unity build puts this file beside others with helpers of their own.
@@ -276,7 +277,7 @@ bool clsClientes::deleteClientes()
     } else {
         ok = bd::conReintento(cn, [&] {
             if (!cn.iniciarTransaccion()) return false;
-            if (borrar()) return cn.confirmar();
+            if (borrar()) return cn.confirmar([&] { return marco::sinFilas("Clientes", "Cli_Cod", Cod); });
             cn.deshacer();
             return false;
         }, &veces);

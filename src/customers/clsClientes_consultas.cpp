@@ -79,7 +79,10 @@ bool guardarCC(clsClientes& c, const QString& sesion)
     }
     const int tam = std::max(1, bd::caracteres(c.Texto));
     if (!cn.ejecutar(SQL_INSERTAR_CC, {bd::pTexto("CC_Sesion", 64, sesion), bd::pTexto("cc_texto", tam, c.Texto)})
-        || !t.confirmar()) {
+        || !t.confirmar([&] {
+               return bd::filaGrabada("SELECT COUNT(*) FROM CC WHERE CC_Sesion = ? AND cc_texto = ?",
+                                      {bd::pTexto("CC_Sesion", 64, sesion), bd::pTexto("cc_texto", tam, c.Texto)});
+           })) {
         avisarCC(cn, SQL_INSERTAR_CC);
         return false;
     }

@@ -333,8 +333,7 @@ void frmDescuento::cmdGenerar_Click()
             return falla("No se pudo registrar el mes de los descuentos: " + cn.error().descripcion);
         // the month's new record, written with the lines, tells whether they are stored when the
         // commit's answer is lost
-        cn.alPerderseLaRespuesta(marco::filaConClave("DescuentosMes", "DMes_Id", registro));
-        if (!tx.confirmar()) {
+        if (!tx.confirmar([&] { return marco::filaConClave("DescuentosMes", "DMes_Id", registro); })) {
             if (!cn.faltoLaBase()) return falla("No se pudieron grabar los descuentos: " + cn.error().descripcion);
             // a lost connection is told as what is known of the lines: not stored, or not known
             ocupada_ = false;
@@ -381,8 +380,7 @@ void frmDescuento::cmdBorrar_Click()
     if (!pre.BorrarDescuentos()) return error();
     if (u.hay && hayLineas && !descuentos::OlvidarUltimo(cn)) return error();
     // no discount line left tells whether the delete is stored when the commit's answer is lost
-    cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 20", {}, 0));
-    if (!tx.confirmar()) {
+    if (!tx.confirmar([] { return bd::filasGrabadas("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 20", {}, 0); })) {
         if (!cn.faltoLaBase()) return error();
         // a lost connection is told as what is known of the delete: not stored, or not known
         marco::decirFallaDeEscritura(cn, "No se borraron los descuentos.",

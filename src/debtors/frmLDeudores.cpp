@@ -422,19 +422,20 @@ bool frmLDeudores::grabarLote()
             const bool balances = d2.grabarApartadas();
             const bool deudas = d.grabarApartadas();
             if (balances && deudas) {
-                // a commit whose answer is lost: the run holds more rows than it had stored
-                // before this batch only when the batch was stored
-                cn.alPerderseLaRespuesta([corrida = corrida_, antes = guardadas_](bd::Conexion& c) -> std::optional<bool> {
-                    bool leido = false;
-                    const QVariant n = c.valor("SELECT (SELECT COUNT(*) FROM BalDeuda WHERE BDeu_Corrida = ?) "
-                                               "+ (SELECT COUNT(*) FROM BalDeuda2 WHERE BD2_Corrida = ?)",
-                                               {bd::pTexto("BDeu_Corrida", 40, corrida), bd::pTexto("BD2_Corrida", 40, corrida)},
-                                               &leido);
-                    if (!leido) return std::nullopt;
-                    return n.toLongLong() > antes;
-                });
                 confirmando = true;
-                ok = t.confirmar();
+                // the run holds more rows than it had stored before this batch only when the
+                // batch was stored
+                ok = t.confirmar([corrida = corrida_, antes = guardadas_]() -> bd::SiSeGrabo {
+                    return [corrida, antes](bd::Conexion& c) -> std::optional<bool> {
+                        bool leido = false;
+                        const QVariant n = c.valor("SELECT (SELECT COUNT(*) FROM BalDeuda WHERE BDeu_Corrida = ?) "
+                                                   "+ (SELECT COUNT(*) FROM BalDeuda2 WHERE BD2_Corrida = ?)",
+                                                   {bd::pTexto("BDeu_Corrida", 40, corrida), bd::pTexto("BD2_Corrida", 40, corrida)},
+                                                   &leido);
+                        if (!leido) return std::nullopt;
+                        return n.toLongLong() > antes;
+                    };
+                });
             }
         }
     }

@@ -233,7 +233,8 @@ bool Cerrojo::intentar()
                                  .toString();
         ok = leido && (!PuestoMuerto(otro) || tomar("Cer_Puesto = " + bd::Texto(otro)));
     }
-    if (!ok || !t.confirmar()) {
+    // SQLite's: its commit tells its outcome
+    if (!ok || !t.confirmar([] { return bd::sinClave(); })) {
         error = cn_->error().descripcion;
         return false;
     }
@@ -279,20 +280,28 @@ void Cerrojo::soltar()
 
 namespace {
 
-// The mark of a request about to go out; false (with *error) when it could not be written, and
-// then nothing is sent.
+// The mark of a request about to go out; false (with *error, the whole sentence) when it is not
+// known to be written, and then nothing is sent. A commit whose answer is lost is asked by the
+// mark itself; a mark left when that cannot be told is settled by the next request.
 bool AnotarPedido(int id, int empresa, int pv, int codigo, int numero, QString* error)
 {
     bd::Prestada cn(CadenaConexion);
     bd::Transaccion t(*cn);
+    const QList<bd::Parametro> marca{bd::pEntero("PA_Factura", id), bd::pEntero("PA_Empresa", empresa), bd::pEntero("PA_PV", pv),
+                                     bd::pEntero("PA_Tipo", codigo), bd::pEntero("PA_Numero", numero)};
     const bool hecho = t.ok() && cn->ejecutar("DELETE FROM PedidosAfip WHERE PA_Factura = ?", {bd::pEntero("PA_Factura", id)})
                        && cn->ejecutar("INSERT INTO PedidosAfip (PA_Factura, PA_Empresa, PA_PV, PA_Tipo, PA_Numero) "
                                        "VALUES (?, ?, ?, ?, ?)",
-                                       {bd::pEntero("PA_Factura", id), bd::pEntero("PA_Empresa", empresa),
-                                        bd::pEntero("PA_PV", pv), bd::pEntero("PA_Tipo", codigo),
-                                        bd::pEntero("PA_Numero", numero)})
-                       && t.confirmar();
-    if (!hecho) *error = cn->error().descripcion;
+                                       marca)
+                       && t.confirmar([&] {
+                              return bd::filaGrabada("SELECT COUNT(*) FROM PedidosAfip WHERE PA_Factura = ? AND PA_Empresa = ? "
+                                                     "AND PA_PV = ? AND PA_Tipo = ? AND PA_Numero = ?",
+                                                     marca);
+                          });
+    if (!hecho && cn->sinSaberSiSeGrabo())
+        *error = marco::porQueFallo(*cn);
+    else if (!hecho)
+        *error = "No se pudo anotar el pedido en la base de datos: " + cn->error().descripcion;
     return hecho;
 }
 
@@ -681,7 +690,7 @@ Comprobante::Resultado Comprobante::Pedir(afip::WSFEv1& fe, const QString& carpe
     // marked before it goes out: until the answer is known the voucher is not voided
     if (QString error; !AnotarPedido(id, v.Empresa, pv.toInt(), codigo.toInt(), r.numero, &error)) {
         r.estado = Estado::SinPedir;
-        r.mensaje = "No se pudo anotar el pedido en la base de datos: " + error;
+        r.mensaje = error;
         return r;
     }
 

@@ -51,7 +51,10 @@ public:
             && !cn->ejecutar("INSERT INTO TicketsAcceso (TA_Titular, TA_Servicio, TA_Ticket) VALUES (" + bd::Texto(titular_) + ", "
                              + bd::Texto(servicio_) + ", " + ticket + ")"))
             return falla(*cn, error);
-        if (!t.confirmar()) return falla(*cn, error);
+        if (!t.confirmar([&] {
+                return bd::filaGrabada("SELECT COUNT(*) FROM TicketsAcceso WHERE " + condicion() + " AND TA_Ticket = " + ticket, {});
+            }))
+            return falla(*cn, error);
         return true;
     }
 

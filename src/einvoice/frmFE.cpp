@@ -489,9 +489,11 @@ void frmFE::cmdArreglo_Click()
             return fallo(QStringLiteral("No se pudo renumerar el comprobante %1").arg(id));
         nuevos << QStringLiteral("(FVen_Id = %1 AND FVen_Nro = %2)").arg(id).arg(numero);
     }
-    cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + (nuevos.isEmpty() ? "1 = 0" : nuevos.join(" OR ")),
-                                               {}, nuevos.size()));
-    if (!t.confirmar()) {
+    // the vouchers holding their new numbers tell whether the renumbering is stored
+    if (!t.confirmar([&] {
+            return bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + (nuevos.isEmpty() ? "1 = 0" : nuevos.join(" OR ")), {},
+                                     nuevos.size());
+        })) {
         // a lost connection is told as what is known of the numbers: not stored, or not known
         if (!cn.faltoLaBase()) return fallo(QStringLiteral("No se pudieron grabar los números"));
         cerrojo.soltar();

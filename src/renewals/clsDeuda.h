@@ -89,7 +89,8 @@ bool CorridaDeuda::insertarEnTransaccion(C& o, const marco::Tabla<C>& t)
         return false;
     }
     if (!insertar(o, t)) return false;  // the transaction is rolled back on leaving
-    if (tr.confirmar()) return true;
+    // the run's rows are read back by no key; a run told not known is run again under a new key
+    if (tr.confirmar([] { return bd::sinClave(); })) return true;
     mostrarError(t.hechos.textoInsert, marco::Cajas::DosCajas);
     return false;
 }

@@ -117,7 +117,7 @@ bool clsNube::addNube()
             return false;
         }
         if (enUso) return false;
-        return insertar(*this, tabla()) && t.confirmar();
+        return insertar(*this, tabla()) && t.confirmar([&] { return marco::filaConClave("Nube", "Nube_Id", Id); });
     });
     if (ok) return true;
     Id = antes;
@@ -150,7 +150,7 @@ bool clsNube::updateNube()
             return false;
         }
         if (enUso) return false;
-        return actualizar(*this, tabla()) && t.confirmar();
+        return actualizar(*this, tabla()) && t.confirmar([] { return bd::sinClave("si la cuenta NUBE quedó cambiada"); });
     });
     if (ok) return true;
     loginEnUso_ = enUso;

@@ -796,8 +796,7 @@ frmRenoMail::Fin frmRenoMail::ResponderSolicitud(const QString& ruta)
             otraMesa = true;   // another desk answered it meanwhile: its record stays alone
         } else {
             // a commit whose answer is lost: the request's record tells whether all was stored
-            cn.alPerderseLaRespuesta(marco::filaConClave("RenoSolicitudes", "Sol_Id", solicitudes_->Registrada()));
-            if (!tr.confirmar()) {
+            if (!tr.confirmar([&] { return marco::filaConClave("RenoSolicitudes", "Sol_Id", solicitudes_->Registrada()); })) {
                 if (!cn.sinSaberSiSeGrabo()) return deshacer(cn.error().descripcion);
                 // maybe stored: the reply waits under its partial name, and the next run finds
                 // the request recorded and sends it (terminar), or answers it again

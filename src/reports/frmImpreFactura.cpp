@@ -322,10 +322,11 @@ void frmImpreFactura::cmdImprimo_Click()
             bd::Transaccion t(cn);
             if (!t.ok() || !cn.ejecutar("Update ventas set fven_impresa = 1, fven_impresa2 = 1 " + estas, ps)) return false;
             // none of them left unmarked tells whether it is stored when the commit's answer is lost
-            cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas " + estas
-                                                           + " And (COALESCE(fven_impresa, 0) = 0 Or COALESCE(fven_impresa2, 0) = 0)",
-                                                       ps, 0));
-            return t.confirmar();
+            return t.confirmar([&] {
+                return bd::filasGrabadas("SELECT COUNT(*) FROM Ventas " + estas
+                                             + " And (COALESCE(fven_impresa, 0) = 0 Or COALESCE(fven_impresa2, 0) = 0)",
+                                         ps, 0);
+            });
         });
         // a lost connection is told as what is known of the marks: not stored, or not known
         if (!marcadas && cn.faltoLaBase())

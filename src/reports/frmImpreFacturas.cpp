@@ -379,11 +379,11 @@ void frmImpreFacturas::Correr(bool duplicados)
                 }
             }
             // the lot's vouchers all marked tell whether it is stored when the commit's answer is lost
-            if (marcado)
-                cn.alPerderseLaRespuesta(bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + bandera + " <> 0 AND "
-                                                               + impre_facturas::CondicionEn("FVen_Id", marcadasIds),
-                                                           {}, marcadasIds.size()));
-            marcado = marcado && t.confirmar();
+            marcado = marcado && t.confirmar([&] {
+                          return bd::filasGrabadas("SELECT COUNT(*) FROM Ventas WHERE " + bandera + " <> 0 AND "
+                                                       + impre_facturas::CondicionEn("FVen_Id", marcadasIds),
+                                                   {}, marcadasIds.size());
+                      });
         }
         if (!marcado) {
             // a lost connection is told as what is known of the marks: not stored, or not known

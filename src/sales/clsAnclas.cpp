@@ -125,7 +125,8 @@ bool ponerAlDia(bd::Conexion& cn, int empresa, bool falta)
         return false;
     QList<bd::Parametro> p;
     const QString s = actualizacion(m, empresa, QString(), {}, p);
-    return cn.ejecutar(s, p) && t.confirmar();
+    // brought up to date again, it reads the same vouchers
+    return cn.ejecutar(s, p) && t.confirmar([] { return bd::sinClave(); });
 }
 
 } // namespace clsAnclas_seteo

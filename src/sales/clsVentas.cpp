@@ -83,7 +83,7 @@ bool clsVentas::RecalculoSaldos()
             bd::Transaccion t(cn);
             const bool ok = t.ok() && cn.ejecutar(actualizar)
                 && (pg || cn.ejecutar("DELETE FROM SaldosPendientes"))
-                && t.confirmar();
+                && t.confirmar([] { return bd::sinClave(); });   // settled again, it comes to the same
             if (ok) return true;
         }
         error = cn.error();

@@ -76,7 +76,10 @@ bool clsVentas::GraboCAE(int pId, const QString& pCAE, const QString& pVto, int 
     if (cn.enTransaccion()) return grabar();
     return bd::conReintento(cn, [&] {
         bd::Transaccion t(cn);
-        return t.ok() && grabar() && t.confirmar();
+        return t.ok() && grabar() && t.confirmar([&] {
+            return bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ? AND FVen_CAE = ?",
+                                   {bd::pEntero("FVen_Id", pId), bd::pTexto("FVen_CAE", 20, pCAE)});
+        });
     });
 }
 

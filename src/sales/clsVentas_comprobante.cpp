@@ -305,11 +305,10 @@ clsVentas::Grabacion clsVentas::GrabarComprobante(const std::vector<LineaComprob
                              {bd::pEntero("FVen_Nro", nro), bd::pEntero("FVen_Id", id)}))
                 return fallo("Error al grabar factura");
         }
-        // its key comes from a sequence, never given twice: it tells whether the voucher is stored
-        cn.alPerderseLaRespuesta(marco::filaConClave("Ventas", "FVen_Id", id));
         QElapsedTimer serie;
         serie.start();
-        if (!t.confirmar()) {
+        // its key comes from a sequence, never given twice: it tells whether the voucher is stored
+        if (!t.confirmar([&] { return marco::filaConClave("Ventas", "FVen_Id", id); })) {
             if (cn.sinSaberSiSeGrabo()) {
                 duda.duda = cn.duda();
                 duda.venta = venta();

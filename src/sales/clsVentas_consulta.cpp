@@ -91,11 +91,12 @@ bool clsVentas::AnuloFactura(int Id)
             return false;
         // the voided header tells whether the void is stored when the commit's answer is lost:
         // a voucher that already read so is voided either way
-        cn.alPerderseLaRespuesta(bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ? AND FVen_Cliente = 0 "
-                                                 "AND FVen_Total = 0 AND FVen_BaseImponible = 0 AND FVen_Iva = 0 "
-                                                 "AND FVen_RazSocial = '' AND FVen_CUIT = '' AND FVen_Impresa <> 0",
-                                                 {bd::pEntero("FVen_Id", Id)}));
-        return t.confirmar();
+        return t.confirmar([&] {
+            return bd::filaGrabada("SELECT COUNT(*) FROM Ventas WHERE FVen_Id = ? AND FVen_Cliente = 0 "
+                                   "AND FVen_Total = 0 AND FVen_BaseImponible = 0 AND FVen_Iva = 0 "
+                                   "AND FVen_RazSocial = '' AND FVen_CUIT = '' AND FVen_Impresa <> 0",
+                                   {bd::pEntero("FVen_Id", Id)});
+        });
     });
     // told once the transaction has ended and the turn is let go, so no box holds the voucher
     // nor keeps another workstation's CAE request waiting

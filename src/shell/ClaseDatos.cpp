@@ -236,9 +236,13 @@ void marco::decirNegativa(const QString& texto)
 
 namespace {
 // A commit or a write whose answer was lost, which nobody could ask about: never told as not
-// written.
-const char* const textoSinSaber = "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó "
-                                  "grabado: verifíquelo antes de grabar otra vez.";
+// written, and with what to check when the commit said it.
+QString textoSinSaber(const bd::Conexion& c)
+{
+    const QString verificar = c.queVerificar().isEmpty() ? QStringLiteral("verifíquelo") : "verifique " + c.queVerificar();
+    return "Se perdió la conexión con la base de datos al grabar y no se pudo saber si quedó grabado: " + verificar
+        + " antes de grabar otra vez.";
+}
 } // namespace
 
 void marco::decirFaltaDeLaBase(const bd::Conexion& c, const QString& siNoSeSabe)
@@ -246,7 +250,7 @@ void marco::decirFaltaDeLaBase(const bd::Conexion& c, const QString& siNoSeSabe)
     const bd::ErrorBD& e = c.error();
     const bool sinSaber = c.sinSaberSiSeGrabo();
     decirUnaVez(e.descripcion,
-                QString(sinSaber ? textoSinSaber : "No se pudo llegar a la base de datos: no se grabó nada.") + "\n"
+                (sinSaber ? textoSinSaber(c) : QString("No se pudo llegar a la base de datos: no se grabó nada.")) + "\n"
                     + (sinSaber && !siNoSeSabe.isEmpty() ? siNoSeSabe + "\n" : QString()) + detalleDelServidor(e.descripcion),
                 ui::vbCritical);
 }
@@ -351,7 +355,8 @@ bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint6
     } else {
         ok = bd::conReintento(c, [&] {
             if (!c.iniciarTransaccion()) return false;
-            if (borrarSinUsosEn(tabla, clave, valor, u, &negativa)) return c.confirmar();
+            if (borrarSinUsosEn(tabla, clave, valor, u, &negativa))
+                return c.confirmar([&] { return marco::sinFilas(tabla, clave, valor); });
             c.deshacer();
             return false;
         });
@@ -454,7 +459,7 @@ QString marco::porQueFallo(const bd::Conexion& c, int veces)
     const bd::ErrorBD& e = c.error();
     QString porque;
     if (c.sinSaberSiSeGrabo())
-        porque = textoSinSaber;
+        porque = textoSinSaber(c);
     else if (c.faltoLaBase() || e.numero == bd::ERR_CONEXION)
         porque = "No se pudo llegar a la base de datos.";
     else if (c.ultimaFueCancelada())
@@ -560,8 +565,7 @@ bool ClaseDatos::escribirReferidasUnaVez(bool propia, const std::vector<marco::R
         return false;
     }
     // the check is made only if the commit's answer is lost: never while it arrives, never on SQLite
-    if (propia && escrita && c.motor() != bd::Motor::SQLite) c.alPerderseLaRespuestaArmar(&escrita);
-    if (propia && !c.confirmar()) {
+    if (propia && !c.confirmar([&] { return escrita ? escrita() : bd::SiSeGrabo(); })) {
         fallo();
         return false;
     }
@@ -625,8 +629,7 @@ bool marco::borrarFilas(bd::Conexion& c, const QString& tabla, const QString& co
     if (!t.ok() || !esperaCortaAOtroPuesto(c) || !c.ejecutar(sql, ps, filas)) return false;
     // nothing deleted: nothing to store, the transaction ends undone
     if (*filas == 0) return true;
-    c.alPerderseLaRespuesta(sinFilas(tabla, columna, valor));
-    return t.confirmar();
+    return t.confirmar([&] { return sinFilas(tabla, columna, valor); });
 }
 
 bd::SiSeGrabo marco::filaEscrita(const QString& update, const QList<bd::Parametro>& ps)

@@ -198,7 +198,8 @@ int clsNegocios::NuevoNRE(int pEmpresa)
     bool ok = false;
     QVariant v = cn.valor("SELECT Emp_NRE FROM empresa WHERE Emp_Id = ?", {bd::pEntero("Emp_Id", pEmpresa)}, &ok);
     if (!ok || v.isNull()) return -1;
-    if (!t.confirmar()) return -1;
+    // drawn again after a doubt, a number is skipped at most
+    if (!t.confirmar([] { return bd::sinClave("si se tomó el número electrónico de recibo"); })) return -1;
     return int(v.toLongLong());
 }
 
@@ -233,7 +234,8 @@ bool clsNegocios::CambioCli(int pCliViejo, int pCliNuevo)
     if (!sSQL("update ventas set fven_cliente = " + nuevo + " where fven_cliente = " + viejo)) return false;
     if (!sSQL("update pagos set pag_cliente = " + nuevo + " where pag_cliente = " + viejo)) return false;
     if (!sSQL("update pagospendientes set pagp_cli = " + nuevo + " where pagp_cli = " + viejo)) return false;
-    return t.confirmar();
+    // moved again, nothing is left to move
+    return t.confirmar([] { return bd::sinClave("si los comprobantes y recibos pasaron al cliente nuevo"); });
 }
 
 int clsNegocios::UltimoNRE(int pEmpresa)
@@ -263,7 +265,8 @@ int clsNegocios::tomarNumero(int pEmpresa, const std::function<int(bool*)>& ulti
         bool ok = false;
         const int numero = ultimo(&ok) + 1;
         if (!ok) return 0;
-        if (guardar(cn, numero) && t.confirmar()) return numero;
+        // guardar asks by the key it wrote
+        if (guardar(cn, numero) && t.confirmar([] { return bd::loAnotado; })) return numero;
         // Another workstation stored the number first: draw again.
         if (!cn.ultimoFueClaveDuplicada()) return 0;
     }
@@ -305,7 +308,7 @@ int clsNegocios::TomarReciboN(const GuardarConNumero& guardar)
     bd::Transaccion t(cn);
     if (!t.ok()) return 0;
     const int numero = guardar(cn, NumeroReciboN(cn));
-    if (numero <= 0 || !t.confirmar()) return 0;
+    if (numero <= 0 || !t.confirmar([] { return bd::loAnotado; })) return 0;
     return numero;
 }
 
@@ -359,6 +362,7 @@ int clsNegocios::Reservar(const QString& pContador, const QString& pMaximo)
         return 0;
     bool ok = false;
     QVariant v = cn.valor("SELECT Num_Ultimo FROM Numeradores WHERE Num_Nombre = ?", {bd::pTexto("Num_Nombre", 0, pContador)}, &ok);
-    if (!ok || v.isNull() || (propia && !propia->confirmar())) return 0;
+    // drawn again after a doubt, a number is skipped at most
+    if (!ok || v.isNull() || (propia && !propia->confirmar([] { return bd::sinClave("si se tomó el número"); }))) return 0;
     return int(v.toLongLong());
 }

@@ -604,12 +604,23 @@ bool frmLogin::EncuestaVisitas()
             continue;
         }
         // marked before it goes, and only when no other login took it meanwhile: a mail is
-        // never sent twice; a mark that cannot be written sends nothing and is logged
+        // never sent twice; a mark that cannot be written sends nothing and is logged. A mark
+        // whose answer is lost is asked on the visit: marked, the mail goes.
         int marcadas = 0;
-        if (!visitas().conexion().ejecutar("UPDATE Visitas SET Vis_Envio = 1 WHERE Vis_Id = ? AND Vis_Envio = 0",
-                                           {bd::pEntero("Vis_Id", visita)}, &marcadas)) {
-            registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita) + ": no se pudo marcar la encuesta ("
-                                                              + visitas().conexion().error().descripcion + "); no se envía");
+        bd::Conexion& cn = visitas().conexion();
+        const QList<bd::Parametro> clave{bd::pEntero("Vis_Id", visita)};
+        QString falla;
+        {
+            bd::Transaccion t(cn);
+            if (!t.ok() || !cn.ejecutar("UPDATE Visitas SET Vis_Envio = 1 WHERE Vis_Id = ? AND Vis_Envio = 0", clave, &marcadas)
+                || !t.confirmar([&] {
+                       return bd::filaGrabada("SELECT COUNT(*) FROM Visitas WHERE Vis_Id = ? AND Vis_Envio = 1", clave);
+                   }))
+                falla = cn.sinSaberSiSeGrabo() ? marco::porQueFallo(cn).replace('\n', ' ') + " No se envía la encuesta."
+                                               : "no se pudo marcar la encuesta (" + cn.error().descripcion + "); no se envía";
+        }
+        if (!falla.isEmpty()) {
+            registro::Error("frmLogin - EncuestaVisitas", "Visita " + QString::number(visita) + ": " + falla);
             continue;
         }
         if (marcadas == 0) continue;

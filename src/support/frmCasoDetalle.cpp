@@ -52,8 +52,7 @@ bool entradaYCierre(clsCasoDetalle& e, int cliente, bool mostradoAbierto)
     }
     // the closing entry's key, from a sequence, tells whether the three are stored when the
     // commit's answer is lost
-    cn.alPerderseLaRespuesta(marco::filaConClave("CasoDetalle", "CDet_Id", e.Id));
-    if (!tr.confirmar()) {
+    if (!tr.confirmar([&] { return marco::filaConClave("CasoDetalle", "CDet_Id", e.Id); })) {
         // a lost connection is told as what is known of the close: not stored, or not known
         if (cn.faltoLaBase())
             marco::decirFallaDeEscritura(cn, "No se cerró el caso.",

@@ -1,4 +1,5 @@
 #include "tools/CorridaMant.h"
+#include "shell/ClaseDatos.h"
 #include "shell/globales.h"
 #include <QCryptographicHash>
 #include "platform/reloj.h"
@@ -13,6 +14,7 @@ QString Conteo::texto() const
 
 QString Conteo::textoDeshecho() const
 {
+    if (!sinSaber.isEmpty()) return sinSaber + "\n" + texto();
     QString que = QStringLiteral("No se grabó nada");
     if (deshechos == 1) que += QStringLiteral(": se deshizo el registro ya escrito");
     else if (deshechos > 1) que += QStringLiteral(": se deshicieron los %1 registros ya escritos").arg(deshechos);
@@ -135,8 +137,13 @@ bool CorridaMant::terminar(bool ok, const QString& mensaje)
         if (escribirCabecera(*cn_, "OK", mensaje)
             && cn_->ejecutar("UPDATE LogMantenimientoD SET LogD_Log = ? WHERE LogD_Log = 0",
                              {bd::pEntero("l", id_)})
-            && cn_->confirmar())
+            && cn_->confirmar([this] { return marco::filaConClave("LogMantenimiento", "Log_Id", id_); }))
             return true;
+        if (cn_->sinSaberSiSeGrabo()) {
+            // maybe kept: nothing is counted undone, and no failed header is written over it
+            conteo.sinSaber = marco::porQueFallo(*cn_);
+            return false;
+        }
         ok = false;
     }
     cn_->deshacer();

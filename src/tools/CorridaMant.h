@@ -12,9 +12,13 @@ namespace mant {
 struct Conteo {
     // escritos counts what the database keeps: a run undone moves them to deshechos
     int leidos = 0, escritos = 0, omitidos = 0, fallidos = 0, deshechos = 0;
+    // The commit's answer was lost and nobody could tell whether the run was kept: why, in the
+    // user's words (its written rows stay in escritos).
+    QString sinSaber;
     QString texto() const;   // "Leídos: n - Escritos: n - Omitidos: n - Fallidos: n"
     // The closing words of a run undone, with its counts: "No se grabó nada: se deshicieron
-    // los n registros ya escritos.\nLeídos: ..."
+    // los n registros ya escritos.\nLeídos: ..."; of a run whose outcome is not known, sinSaber
+    // with its counts.
     QString textoDeshecho() const;
 };
 
@@ -56,7 +60,8 @@ public:
                 const QString& antes, const QString& despues);
     // Commits (ok) or rolls back; the header keeps the outcome either way. False when the
     // commit itself failed (then the run is marked failed). A run rolled back wrote nothing:
-    // its count of written rows moves to deshechos.
+    // its count of written rows moves to deshechos. A commit whose answer is lost is asked by
+    // the header's key: stored, true; not known, false with conteo.sinSaber.
     bool terminar(bool ok, const QString& mensaje);
 
     // The last successful run of a command, for the refusal text; empty when none, and when

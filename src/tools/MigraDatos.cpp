@@ -259,9 +259,11 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
         fin += QStringLiteral("\nRevisar:\n") + r.listados.join("\n");
     r.ok = corrida.terminar(true, fin);
     r.conteo = corrida.conteo;
-    r.mensaje = r.ok ? fin + "\n" + r.conteo.texto()
-                     : QStringLiteral("No se pudo confirmar la corrida: ") + corrida.cn().error().descripcion + "\n"
-                           + r.conteo.textoDeshecho();
+    if (r.ok) r.mensaje = fin + "\n" + r.conteo.texto();
+    // maybe kept: told so, never as undone
+    else if (!r.conteo.sinSaber.isEmpty()) r.mensaje = fin + "\n" + r.conteo.textoDeshecho();
+    else r.mensaje = QStringLiteral("No se pudo confirmar la corrida: ") + corrida.cn().error().descripcion + "\n"
+                     + r.conteo.textoDeshecho();
     return r;
 }
 

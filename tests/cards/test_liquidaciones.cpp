@@ -1,5 +1,6 @@
 // The card debit store, its liquidations, and settling debits into receipts.
 #include "cards/LiquidoTarjetas.h"
+#include "cards/linea_retorno.h"
 #include "common/pares.h"
 #include "cards/clsTCVisa.h"
 #include "cards/clsVenTarjetas.h"
@@ -21,21 +22,7 @@ namespace test_liquidaciones_ {
 
 Moneda ML(const char* s) { return Moneda::desdeTexto(QString(s).replace('.', ',')); }
 
-// A return line of the processor's layout (224 characters).
-QByteArray LineaL(const char* cod, const char* centavos, const char* ce, const char* nueva = "0000000000000000",
-                        const char* texto = "FONDOS INSUFICIENTES")
-{
-    QByteArray l = "1" + QByteArray(223, ' ');
-    auto poner = [&](int pos, const QByteArray& v) { l.replace(pos - 1, v.size(), v); };
-    poner(27, "4111111111111111");
-    poner(63, QByteArray(centavos).rightJustified(15, '0'));
-    poner(105, cod);
-    poner(130, "A");
-    poner(131, ce);
-    poner(133, QByteArray(texto).leftJustified(29, ' '));
-    poner(209, QByteArray(nueva).leftJustified(16, ' '));
-    return l;
-}
+using prueba::LineaL;
 
 // Sosa's 8.420,35 of 03/06/2025 presented by company 2 as liquidation 50 with the companies
 // given (NULL: the previous version kept none; '': typed by hand), then as 51 with company 2's
@@ -768,7 +755,7 @@ TEST_F(LiquidacionesTarjetas, ClienteBorradoSeNombra)
         return espero || fut.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }, prueba::SinPlazo);
     EXPECT_TRUE(espero) << "the return never waited for the other workstation's delete";
-    ASSERT_TRUE(otro.confirmar());
+    ASSERT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     const tarjetas::ResultadoRetorno r = fut.get();
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.ErrorAlta);
@@ -818,7 +805,7 @@ TEST_F(LiquidacionesTarjetas, InterbloqueoRealSeCorreDeNuevo)
         ASSERT_TRUE(esperando);
         // the customer's row is granted only once the server cancelled the settlement's run
         EXPECT_TRUE(otro.ejecutar("SELECT Cli_Cod FROM Clientes WHERE Cli_Cod = 123 FOR UPDATE")) << otro.error().descripcion.toStdString();
-        EXPECT_TRUE(otro.confirmar());
+        EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
         EXPECT_EQ(fut.get(), QString());
         EXPECT_EQ(pagos("Pag_Cliente = 123 AND Pag_Importe = 1250000.50"), 1);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM VenTarjetas v JOIN Pagos p ON p.Pag_Id = v.VenT_PagId").toInt(), 1);

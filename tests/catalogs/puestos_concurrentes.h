@@ -152,7 +152,7 @@ inline QString guardarDuranteBorrado(bd::Conexion& cn, ui::DialogosGuionados& di
     auto guardado = std::async(std::launch::async, guardar);
     // PostgreSQL shows the save waiting on the row; SQLite's write lock orders the two all the same
     EXPECT_TRUE(otroPuestoEspera(cn));
-    const bool confirmado = puesto.confirmar();
+    const bool confirmado = puesto.confirmar([] { return bd::sinClave(); });
     EXPECT_TRUE(confirmado) << puesto.error().descripcion.toStdString();
     const QString dicho = guardado.get();
     ui::instalarResponder(&dialogos);

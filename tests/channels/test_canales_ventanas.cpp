@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <unistd.h>
 
 namespace canalesventanas_ {
 
@@ -140,6 +141,44 @@ TEST_F(CanalesVentanas, CanalQuentaBuscaPreguntaYReemplaza)
     // the stamp: the session, then the server's view of the workstation
     const QString sello = valorQuenta("SELECT QnCli_Ualta FROM QuentaCliQel WHERE QnCli_UserQn = '22'").toString();
     EXPECT_TRUE(sello.startsWith("4/ana/Admin/PC1/127.0.0.1/")) << sello.toStdString();
+}
+
+// The Quenta registration with its COMMIT cut by a relay in front of the edition server: its
+// answer lost after the server stored it, asked by its key and told done; with the server then
+// out of reach, one box says it is not known; cut before the server took it, one box says
+// nothing was stored. Never the statement, never a second box that blames the registration.
+TEST_F(CanalesVentanas, CanalQuentaConLaRespuestaPerdida)
+{
+    // a loopback address of this process other than the edition relay's, on the edition port
+    const int pid = int(getpid());
+    const QString host = QString("127.251.%1.%2").arg(pid / 250 % 250).arg(1 + pid % 250);
+    prueba::Relevo relevo(canalesprueba_::PUERTO_SCRAM, 35053, host);
+    ASSERT_GT(relevo.puerto, 0);
+    config::escribir("CanalesEdicion/Servidor", host);
+    consultaEn(5, "Perez");
+    struct Caso { const char* nombre; const char* orden; bool caer; const char* dice; const char* quedan; };
+    const Caso casos[] = {
+        {"guardada", "respuesta", false, "Alta correcta!!!", "5:22"},
+        {"sin poder preguntar", "respuesta", true, "no se pudo saber si quedó grabado", "5:22"},
+        {"cortada antes", "antes", false, "No se pudo llegar a la base de datos: no se grabó nada.", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sqlQuenta("DELETE FROM QuentaCliQel");
+        auto* w = abrirVentana<frmCanalQn>("frmCanalQn");
+        w->txtCanal->setText("22");
+        w->txtPwd->setText("12345678");
+        ASSERT_TRUE(!c.caer || relevo.ordenar("caer"));
+        ASSERT_TRUE(relevo.ordenar(c.orden));
+        dialogos.limpiar();
+        w->cmdAgregar->click();
+        EXPECT_TRUE(relevo.cortado());
+        ASSERT_EQ(dialogos.mostrados.size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8(c.dice))) << dialogos.ultimo().toStdString();
+        ASSERT_TRUE(relevo.ordenar("volver"));
+        EXPECT_EQ(filasQuenta(), c.quedan);
+        cerrar(w);
+    }
 }
 
 TEST_F(CanalesVentanas, CanalQuentaInsercionFallidaConservaLaAnteriorYListaPorNumero)

@@ -112,7 +112,7 @@ TEST_F(ConfirmoContraBorrado, ConElBorradoAbiertoLaConfirmacionTermina)
     auto confirmacion = std::async(std::launch::async, [&] { return ConfirmoPagos(marcados); });
     ASSERT_TRUE(esperarHasta([&] { return terminado(confirmacion) || puestosEsperando(cn()) >= 1; }));
     if (prueba::usaPostgres()) EXPECT_TRUE(terminado(confirmacion)) << "the confirmation waited for the delete of another customer";
-    EXPECT_TRUE(puesto.confirmar());
+    EXPECT_TRUE(puesto.confirmar([] { return bd::sinClave(); }));
 
     ambosCompletos(confirmacion.get(), true);
 }
@@ -141,7 +141,7 @@ TEST_F(ConfirmoContraBorrado, UnReciboDelClienteQueSeBorraNoSeConfirma)
     auto confirmacion = std::async(std::launch::async, [&] { return ConfirmoPagos(marcados); });
     EXPECT_TRUE(esperarHasta([&] { return terminado(confirmacion) || puestosEsperando(cn()) >= 1; }));
     EXPECT_FALSE(terminado(confirmacion)) << "the confirmation did not wait for the delete of its customer";
-    EXPECT_TRUE(puesto.confirmar());
+    EXPECT_TRUE(puesto.confirmar([] { return bd::sinClave(); }));
 
     const ResultadoConfirmo r = confirmacion.get();
     EXPECT_FALSE(r.ok);

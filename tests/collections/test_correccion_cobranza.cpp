@@ -227,7 +227,7 @@ TEST_F(CorreccionCobranza, RenumerarMientrasOtroPuestoCargaElNumero)
     });
     // the other workstation commits only once the renumbering waits for it
     EXPECT_TRUE(prueba::otroPuestoEspera(cn())) << "the renumbering did not wait for the other workstation";
-    ASSERT_TRUE(otroPuesto.confirmar());
+    ASSERT_TRUE(otroPuesto.confirmar([] { return bd::sinClave(); }));
     const auto [hecho, duplicado] = fut.get();
     EXPECT_FALSE(hecho);
     EXPECT_TRUE(duplicado);

@@ -147,7 +147,7 @@ TEST_P(EmpresaBorrada, UnGuardadoDuranteLaBajaEsperaYSeRechaza)
     QString rechazo = "(sin correr)";
     std::thread puesto([&] { rechazo = GetParam().guardar(900, cajas); });
     esperarBloqueado();
-    EXPECT_TRUE(baja.conexion().confirmar());
+    EXPECT_TRUE(baja.conexion().confirmar([] { return bd::sinClave(); }));
     puesto.join();
     EXPECT_EQ(rechazo.toStdString(), "La Empresa 'Qel SA' ya no existe: elija otra y vuelva a grabar.");
     EXPECT_EQ(filas(900), 0);
@@ -185,7 +185,7 @@ TEST_F(EmpresaBorradaEnLote, UnaBajaDuranteElGuardadoEsperaYSeRechaza)
         aviso = cajas.ultimoDelHilo();
     });
     esperarBloqueado();
-    EXPECT_TRUE(lote.confirmar());
+    EXPECT_TRUE(lote.confirmar([] { return bd::sinClave(); }));
     puesto.join();
     ui::instalarResponder(&dialogos);
     EXPECT_FALSE(borrada);
@@ -282,7 +282,7 @@ TEST_P(EscritorContraBaja, ElEscritorAMitadYLaBajaTerminanAmbos)
         bd::Conexion& c = e.conexion();
         if (!c.iniciarTransaccion() || !c.ejecutar("SET LOCAL deadlock_timeout = '5min'")) return true;
         const bool borrada = e.deleteEmpresa();
-        if (borrada) c.confirmar();
+        if (borrada) c.confirmar([] { return bd::sinClave(); });
         else c.deshacer();
         return borrada;
     });
@@ -323,7 +323,7 @@ TEST_P(EscritorContraBaja, CanceladoPorElServidorSeCorreDeNuevo)
     // waits for the writer until the server cancels it
     EXPECT_TRUE(otro.ejecutar(QString("LOCK TABLE %1 IN SHARE MODE").arg(k.tabla)));
     EXPECT_EQ(valor(QString("SELECT count(*) FROM %1").arg(k.tabla)).toInt(), 0);
-    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     EXPECT_TRUE(otro.consultar("SELECT pg_advisory_unlock(4711)"));
 
     EXPECT_EQ(escritor.get().toStdString(), "");

@@ -72,7 +72,7 @@ private:
             }
             QThread::msleep(5);
         }
-        confirmada_ = puesto.confirmar();
+        confirmada_ = puesto.confirmar([] { return bd::sinClave(); });
     }
     // As otroPuestoEspera, once.
     static bool alguienEspera(bd::Conexion* vigia)

@@ -22,10 +22,11 @@ namespace prueba {
 // server is back.
 class Relevo {
 public:
-    explicit Relevo(int destino, int escucha = 0)
+    // host: the loopback address it listens on
+    explicit Relevo(int destino, int escucha = 0, const QString& host = "127.0.0.1") : host_(host)
     {
         p_.setProgram("/usr/bin/python3");
-        p_.setArguments({QStringLiteral(QEL_TEST_PEERS "/relay.py"), QString::number(destino), "0", "127.0.0.1",
+        p_.setArguments({QStringLiteral(QEL_TEST_PEERS "/relay.py"), QString::number(destino), "0", host,
                          QString::number(escucha)});
         p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p_.start();
@@ -63,11 +64,12 @@ public:
     QString cadena(const QString& cadena) const
     {
         const bd::DatosConexion d = bd::interpretarCadena(cadena);
-        return krd::ArmarCadena(d.proveedor, d.usuario, d.clave, "127.0.0.1," + QString::number(puerto), d.catalogo);
+        return krd::ArmarCadena(d.proveedor, d.usuario, d.clave, host_ + "," + QString::number(puerto), d.catalogo);
     }
     int puerto = 0;
 
 private:
+    QString host_;
     QProcess p_;
 };
 

@@ -104,7 +104,7 @@ TEST_P(BorradoContraEscritor, ElBorradoEsperaAlEscritorYCuentaLoQueEscribio)
     });
     ASSERT_TRUE(prueba::esperarHasta([&] { return prueba::terminado(borrado) || prueba::puestosEsperando(cn()) > 0; }));
     EXPECT_FALSE(prueba::terminado(borrado)) << "the delete did not wait for the writer";
-    ASSERT_TRUE(puesto.confirmar()) << puesto.error().descripcion.toStdString();
+    ASSERT_TRUE(puesto.confirmar([] { return bd::sinClave(); })) << puesto.error().descripcion.toStdString();
     EXPECT_FALSE(borrado.get());
 
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Clientes WHERE Cli_Cod = 12").toInt(), 1);

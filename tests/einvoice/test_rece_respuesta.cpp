@@ -306,7 +306,7 @@ TEST_F(ReceRespuesta, OtroPuestoGrabaElCAEMientrasSeLeeLaRespuesta)
                                  "20240325");
     });
     EXPECT_TRUE(prueba::otroPuestoEspera(cn())) << "la respuesta no esperó al otro puesto";
-    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     puesto.join();
     EXPECT_FALSE(grabado);
     EXPECT_EQ(cae(p123), "71000000000001");

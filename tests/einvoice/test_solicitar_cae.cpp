@@ -3,6 +3,7 @@
 #include "common/afipprueba.h"
 #include "common/pares.h"
 #include "common/bdprueba.h"
+#include "common/corteconfirmar.h"
 #include "common/rolhijo.h"
 #include "einvoice/AutorizacionComun.h"
 #include "einvoice/SolicitarCAE.h"
@@ -254,6 +255,41 @@ TEST_F(SolicitudUnCAE, RespuestaPerdidaElSiguientePedidoLoEncuentraSinPedirOtro)
 
 // The authority numbers each point of sale apart: an old invoice A 0001-00000001 with its CAE
 // does not hide the lost grant of A 0003-00000001.
+// PostgreSQL, the mark of a request about to go out cut at its COMMIT by the relay: its answer
+// lost after the server stored it, the mark is asked and the request goes out at once; with the
+// server then out of reach nothing goes out, the words say it is not known (never that the mark
+// was not written), and the next request, the server back, settles the mark and gets the CAE.
+TEST_F(SolicitudUnCAE, MarcaDelPedidoConLaRespuestaPerdida)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const int primera = venta("A"), guardada = venta("A", 1, 21, 8), sinSaber = venta("A", 1, 21, 9);
+    // the access ticket stored by a first request: the mark is the next request's first commit
+    ASSERT_EQ(autorizacion::SolicitarCAE(primera).size(), 14);
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+
+    ASSERT_TRUE(corte.cortar(true));
+    const QString r = autorizacion::SolicitarCAE(guardada);
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_EQ(r.size(), 14) << r.toStdString();
+    EXPECT_EQ(caeGrabado(guardada), r);
+    EXPECT_EQ(pedidos(), 2);
+
+    ASSERT_TRUE(corte.cortar(true, true));
+    const QString r2 = autorizacion::SolicitarCAE(sinSaber);
+    EXPECT_TRUE(corte.cortado());
+    EXPECT_TRUE(r2.startsWith('*')) << r2.toStdString();
+    EXPECT_TRUE(r2.contains("no se pudo saber si quedó grabado")) << r2.toStdString();
+    EXPECT_FALSE(r2.contains("No se pudo anotar")) << r2.toStdString();
+    EXPECT_EQ(pedidos(), 2);
+    ASSERT_TRUE(corte.volver());
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM PedidosAfip WHERE PA_Factura = " + QString::number(sinSaber)).toInt(), 1);
+    const QString r3 = autorizacion::SolicitarCAE(sinSaber);
+    EXPECT_EQ(r3.size(), 14) << r3.toStdString();
+    EXPECT_EQ(caeGrabado(sinSaber), r3);
+    EXPECT_EQ(pedidos(), 3);
+}
+
 TEST_F(SolicitudUnCAE, ElMismoNumeroEnOtroPuntoDeVentaNoEscondeUnaRespuestaPerdida)
 {
     const int vieja = venta("A", 1, 21, 1);

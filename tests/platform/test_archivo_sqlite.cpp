@@ -51,7 +51,7 @@ TEST_F(PuroArchivoSQLite, LaBaseSusCarpetasNuevasYSusArchivosSonSoloDelUsuario)
         const QStringList junto = QDir(carpeta).entryList({"oficina.db-*"}, QDir::Files);
         EXPECT_FALSE(junto.isEmpty());
         for (const QString& a : junto) EXPECT_EQ(modo(carpeta + "/" + a), 0600) << a.toStdString();
-        ASSERT_TRUE(c.confirmar());
+        ASSERT_TRUE(c.confirmar([] { return bd::sinClave(); }));
     }
     EXPECT_EQ(modo(carpeta + "/oficina.db"), 0600);
     EXPECT_EQ(modo(carpeta), 0700);

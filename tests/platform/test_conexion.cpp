@@ -238,7 +238,7 @@ TEST_F(Conexion, SentenciaGuardadaConTodasLasColumnasLeeLasQueOtroProgramaAgrego
             bd::Transaccion t(*c);
             if (!t.ok()) return false;
             leido = leer(*c, 3);
-            return !leido.startsWith("error: ") && t.confirmar();
+            return !leido.startsWith("error: ") && t.confirmar([] { return bd::sinClave(); });
         }, &veces));
         EXPECT_EQ(leido, tres);
         // the workstation's handle reads on a connection the pool lends, which may not have kept it
@@ -520,7 +520,7 @@ TEST_F(Conexion, LecturaPlaneadaDentroDeUnaTransaccionPropiaMientrasOtroPrograma
         if (!t.ok()) return false;
         if (++corridas == 1) error = otroProgramaEjecuta(cn(), AGREGAR_ZONA);
         leido = vendedor(propia, "Núñez", 0);
-        return !leido.startsWith("error: ") && t.confirmar();
+        return !leido.startsWith("error: ") && t.confirmar([] { return bd::sinClave(); });
     }));
     if (usaPostgres()) {
         EXPECT_EQ(error, "");
@@ -609,7 +609,7 @@ TEST_F(Conexion, LecturaDeUnaTablaQueOtroProgramaBorroDiceElError)
     ASSERT_TRUE(propia.iniciarTransaccion());
     EXPECT_TRUE(propia.ejecutar("CREATE TABLE t_vendedores (Id INTEGER PRIMARY KEY, Nombre VARCHAR(40), Baja INTEGER)"));
     EXPECT_TRUE(propia.ejecutar("INSERT INTO t_vendedores (Id, Nombre, Baja) VALUES (31, 'Ibáñez', 0)"));
-    EXPECT_TRUE(propia.confirmar());
+    EXPECT_TRUE(propia.confirmar([] { return bd::sinClave(); }));
     if (!usaPostgres()) EXPECT_TRUE(propia.ejecutar("VACUUM")) << propia.error().descripcion.toStdString();
     EXPECT_EQ(vendedor(propia, "Ibáñez", 0), "id=31 nombre=Ibáñez baja=0");
 }
@@ -659,7 +659,7 @@ TEST_F(Conexion, LecturaPlaneadaMientrasOtroPuestoEscribe)
     ASSERT_TRUE(otro.ejecutar("UPDATE t_vendedores SET Zona = 'Oeste'"));
     EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
     EXPECT_EQ(filaLeida(propia, "SELECT * FROM t_vendedores WHERE Baja = 0"), "id=21 nombre=Núñez baja=0 zona=Norte");
-    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     EXPECT_EQ(vendedor(propia, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Oeste");
 }
 
@@ -711,7 +711,7 @@ TEST_F(Conexion, LecturaPlaneadaPorManijaYDeUnaTablaTemporal)
         EXPECT_EQ(vendedor(*h, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Norte");
         EXPECT_TRUE(h->ejecutar("UPDATE t_vendedores SET Zona = ? WHERE Nombre = ? AND Baja = ?",
             {bd::pTexto("Zona", 20, "Sur"), bd::pTexto("Nombre", 40, "Núñez"), bd::pEntero("Baja", 0)}));
-        EXPECT_TRUE(t.confirmar());
+        EXPECT_TRUE(t.confirmar([] { return bd::sinClave(); }));
     }
     EXPECT_EQ(vendedor(*h, "Núñez", 0), "id=21 nombre=Núñez baja=0 zona=Sur");
     if (usaPostgres()) return;

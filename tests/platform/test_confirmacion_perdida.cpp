@@ -33,7 +33,7 @@ bool grabar(bd::Conexion& h, qint64 id, bool* deshecha, int* chequeos = nullptr)
         h.deshacer();
         return false;
     }
-    return h.confirmar();
+    return h.confirmar([] { return bd::loAnotado; });
 }
 } // namespace
 
@@ -116,7 +116,7 @@ TEST_F(ConfirmacionPerdida, ElCorteEnElCommitDiceSiSeGrabo)
     ASSERT_TRUE(corte.cortar(true));
     ASSERT_TRUE(h->iniciarTransaccion());
     ASSERT_TRUE(h->ejecutar("INSERT INTO t_cobros (id, importe) VALUES (205, -3500.5)"));
-    EXPECT_FALSE(h->confirmar());
+    EXPECT_FALSE(h->confirmar([] { return bd::sinClave(); }));
     EXPECT_TRUE(h->sinSaberSiSeGrabo());
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_cobros WHERE id = 205").toInt(), 1);
 }

@@ -86,7 +86,7 @@ TEST_F(Pool, UnaLecturaLeidaHastaSuUltimaFilaNoCierraLaConexion)
         ASSERT_EQ(rs->RecordCount(), 1);
         ASSERT_TRUE(manija->iniciarTransaccion()) << manija->error().descripcion.toStdString();
         ASSERT_TRUE(manija->ejecutar("UPDATE t_pool SET n = n WHERE n = ?", {bd::pEntero("n", 1 + i % 3)}));
-        ASSERT_TRUE(manija->confirmar());
+        ASSERT_TRUE(manija->confirmar([] { return bd::sinClave(); }));
     }
     // the shared one, lent to the first transaction, and at most one more for the reads meanwhile
     EXPECT_LE(bd::pool::abiertas(), antes + 1);
@@ -117,7 +117,7 @@ TEST_F(Pool, UnaLecturaAMedioLeerNoQuedaDentroDeLaTransaccionSiguiente)
     int mas = 0;
     while (q.next() && mas < 5000) ++mas;
     EXPECT_LT(mas, 5000);
-    ASSERT_TRUE(manija->confirmar()) << manija->error().descripcion.toStdString();
+    ASSERT_TRUE(manija->confirmar([] { return bd::sinClave(); })) << manija->error().descripcion.toStdString();
     q = QSqlQuery();
     EXPECT_EQ(bd::pool::abiertas(), antes);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool").toInt(), 3001);
@@ -125,7 +125,7 @@ TEST_F(Pool, UnaLecturaAMedioLeerNoQuedaDentroDeLaTransaccionSiguiente)
     // and the connection serves on
     ASSERT_TRUE(manija->iniciarTransaccion()) << manija->error().descripcion.toStdString();
     ASSERT_TRUE(manija->ejecutar("DELETE FROM t_pool WHERE n < ?", {bd::pEntero("n", 0)}));
-    ASSERT_TRUE(manija->confirmar());
+    ASSERT_TRUE(manija->confirmar([] { return bd::sinClave(); }));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM t_pool").toInt(), 3000);
 }
 

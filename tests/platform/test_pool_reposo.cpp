@@ -47,7 +47,7 @@ TEST_F(PoolReposo, LaSegundaConexionSeCierraAlDescansar)
         bool ok = false;
         EXPECT_EQ(ventana->valor("SELECT COUNT(*) FROM t_reposo", {}, &ok).toInt(), 0);
         EXPECT_TRUE(ok) << ventana->error().descripcion.toStdString();
-        ASSERT_TRUE(guardado->confirmar());
+        ASSERT_TRUE(guardado->confirmar([] { return bd::sinClave(); }));
     }
     // two while the workstation works: no event has gone through yet
     EXPECT_EQ(bd::pool::abiertas(), antes + 1);

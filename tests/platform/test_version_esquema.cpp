@@ -166,7 +166,7 @@ TEST_F(VersionEsquema, ActualizacionTrasUnaTransaccionAbiertaLoDiceYLuegoSigue)
         ASSERT_TRUE(otraActualizacion->ejecutar("SELECT pg_advisory_unlock(424242)"));
     }
 
-    ASSERT_TRUE(otra->confirmar()) << otra->error().descripcion.toStdString();
+    ASSERT_TRUE(otra->confirmar([] { return bd::sinClave(); })) << otra->error().descripcion.toStdString();
     EXPECT_TRUE(bd::aplicarMigraciones(*actualiza, mas, &err)) << err.toStdString();
     EXPECT_TRUE(hayColumnaNueva(*actualiza));
     EXPECT_EQ(empresas(), 1);
@@ -217,7 +217,7 @@ TEST_F(VersionEsquema, LaVersionDelArchivoSeLeeSoloTrasUnCambioDeOtro)
             h->deshacer();
             return false;
         }
-        return h->confirmar();
+        return h->confirmar([] { return bd::sinClave(); });
     };
     ASSERT_TRUE(guardar(1)) << h->error().descripcion.toStdString();
     marcasLeidas = 0;

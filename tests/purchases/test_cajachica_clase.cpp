@@ -122,7 +122,7 @@ TEST_F(CajaChicaClase, ElAltaEnLaTransaccionDeOtroSeDeshaceConElla)
             m.Detalle = "Cliente (12)";
             ASSERT_TRUE(m.addMovimiento());
             EXPECT_EQ(propia.valor("SELECT COUNT(*) FROM CajaChica").toInt(), 1);
-            if (confirmar) ASSERT_TRUE(t.confirmar());
+            if (confirmar) ASSERT_TRUE(t.confirmar([] { return bd::sinClave(); }));
         }
         EXPECT_EQ(filas(), confirmar ? 1 : 0) << (confirmar ? "confirmada" : "deshecha");
     }

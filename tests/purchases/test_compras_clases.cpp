@@ -211,7 +211,7 @@ TEST_F(ClasesCompras, BorrarProveedorEsperaAlComprobanteEnCursoYLoCuenta)
         return prueba::cajaDelHilo(p.deleteProveedor());
     });
     EXPECT_TRUE(prueba::otroPuestoEspera(cn()));
-    EXPECT_TRUE(puesto.confirmar());
+    EXPECT_TRUE(puesto.confirmar([] { return bd::sinClave(); }));
     const QString dicho = borrado.get();
     ui::instalarResponder(&dialogos);
     EXPECT_EQ(dicho, "No se puede borrar el Proveedor 'Gas del Sur': lo usa 1 comprobante de compra.");

@@ -417,7 +417,7 @@ TEST_F(KitInformes, UnaImpresionDejaUnaConexionEnReposo)
         EXPECT_EQ(ventana->valor("SELECT COUNT(*) FROM t_cob").toInt(), 3);
         ASSERT_TRUE(ventana->iniciarTransaccion());
         ASSERT_TRUE(ventana->ejecutar("INSERT INTO t_cob VALUES (4, 'Sur', 'Paz', 1234567.89)"));
-        EXPECT_TRUE(ventana->confirmar());
+        EXPECT_TRUE(ventana->confirmar([] { return bd::sinClave(); }));
         // (no preview is shown while a transaction is open)
         const QString t = vista("Anexo", "");
         EXPECT_TRUE(t.contains("Filas: 2")) << t.toStdString();

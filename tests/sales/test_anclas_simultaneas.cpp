@@ -122,7 +122,7 @@ TEST_F(AnclasSimultaneas, OtraEmpresaNoEsperaYNadaQuedaAtras)
     // the refresh has written company 1 and waits on the row of company 2 alone
     EXPECT_TRUE(esperoAlTest()) << "the refresh ended without waiting for company 2";
     EXPECT_EQ(ancla("Ancla_FacA", 1), 301) << "company 1 was not refreshed while company 2 was held";
-    ASSERT_TRUE(cn().confirmar());
+    ASSERT_TRUE(cn().confirmar([] { return bd::sinClave(); }));
     ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();
 
@@ -204,7 +204,7 @@ TEST_F(AnclasSimultaneas, LaVentanaNoPisaLoQueOtroGraboDespuesDeLeer)
         << "the refresh took the other row before writing the first";
     sql(QString("UPDATE Anclas SET Ancla_FacN = Ancla_FacN + 1 WHERE Ancla_Empresa = %1").arg(otra));
     sql(venta(otra, "H", n[otra] + 1));
-    ASSERT_TRUE(cn().confirmar());
+    ASSERT_TRUE(cn().confirmar([] { return bd::sinClave(); }));
     sql(QString("SELECT pg_advisory_unlock(4711, %1)").arg(primera));
     ASSERT_TRUE(prueba::Terminado(*hijo_));
     EXPECT_EQ(hijo_->exitCode(), 0) << hijo_->readAllStandardOutput().toStdString();

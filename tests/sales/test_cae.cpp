@@ -169,7 +169,7 @@ TEST_F(AutorizacionCAE, NumeroDeLaAutoridadEsperaAlQueSorteaEnLaSerie)
     });
     const bool espera = prueba::otroPuestoEspera(cn());
     EXPECT_TRUE(espera) << "el número de la autoridad no esperó la serie";
-    EXPECT_TRUE(otro.confirmar());
+    EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
     puesto.join();
     EXPECT_TRUE(grabado);
     EXPECT_EQ(valor("SELECT FVen_Nro FROM Ventas WHERE FVen_Id = " + QString::number(autorizada)).toInt(), 3);

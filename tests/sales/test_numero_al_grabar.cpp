@@ -130,7 +130,7 @@ TEST_F(NumeroAlGrabar, LaSerieSeTomaSoloEnLaUltimaSentencia)
         EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + serie + " AND FVen_Nro IS NULL"), 0);
         EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Ventas WHERE " + delGuardado), 0);
         EXPECT_EQ(leer(tercero, "SELECT COUNT(*) FROM Items WHERE " + susLineas), 0);
-        if (caso.otroConfirma) EXPECT_TRUE(otro.confirmar());
+        if (caso.otroConfirma) EXPECT_TRUE(otro.confirmar([] { return bd::sinClave(); }));
         else EXPECT_TRUE(otro.deshacer());
         puesto.join();
 

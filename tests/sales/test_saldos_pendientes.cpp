@@ -360,7 +360,7 @@ TEST_F(SaldosPendientes, UnaMarcaDuranteElRecalculoQuedaParaElSiguiente)
         prueba::SinPlazo);
     ASSERT_TRUE(esperando) << hijo.readAllStandardError().toStdString();
     sql("INSERT INTO Ventas (FVen_Cliente, FVen_Total) VALUES (1, 5)");   // committed now
-    ASSERT_TRUE(traba.confirmar());
+    ASSERT_TRUE(traba.confirmar([] { return bd::sinClave(); }));
     ASSERT_TRUE(prueba::Terminado(hijo));
     EXPECT_EQ(hijo.exitCode(), 0) << hijo.readAllStandardOutput().toStdString() << hijo.readAllStandardError().toStdString();
     EXPECT_EQ(saldo(1), "100.0000") << "the settle read the movements as they were when it began";

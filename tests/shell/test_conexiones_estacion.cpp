@@ -126,9 +126,9 @@ TEST_F(ConexionesEstacion, LaTransaccionDeUnaVentanaNoTomaLoQueOtraHaceMientras)
         ASSERT_TRUE(b.conexion().ejecutar("INSERT INTO t_tx VALUES (7, 'B')"));
         EXPECT_EQ(b.conexion().valor("SELECT COUNT(*) FROM t_tx WHERE quien = 'A'").toInt(), 0);
         EXPECT_LE(deLaEstacion(3), 3);
-        ASSERT_TRUE(b.conexion().confirmar());
+        ASSERT_TRUE(b.conexion().confirmar([] { return bd::sinClave(); }));
     }
-    ASSERT_TRUE(a.conexion().confirmar());
+    ASSERT_TRUE(a.conexion().confirmar([] { return bd::sinClave(); }));
     EXPECT_EQ(valor("SELECT SUM(n) FROM t_tx").toInt(), usaPostgres() ? 2000 - 250 + 7 : 2000);
     EXPECT_LE(deLaEstacion(), 2);
 }
@@ -167,13 +167,13 @@ TEST_F(ConexionesEstacion, UnaConexionCortadaSeReemplazaSinRepetirLaSentencia)
     EXPECT_FALSE(a.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 66)}));
     // b, outside the transaction, is not touched
     EXPECT_TRUE(b.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 2)}));
-    EXPECT_FALSE(a.conexion().confirmar());
+    EXPECT_FALSE(a.conexion().confirmar([] { return bd::sinClave(); }));
     EXPECT_FALSE(a.conexion().enTransaccion());
     EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 2502);
     // and a new transaction works
     ASSERT_TRUE(a.conexion().iniciarTransaccion());
     ASSERT_TRUE(a.conexion().ejecutar("INSERT INTO t_corte (n) VALUES (?)", {bd::pEntero("n", 5000)}));
-    ASSERT_TRUE(a.conexion().confirmar());
+    ASSERT_TRUE(a.conexion().confirmar([] { return bd::sinClave(); }));
     EXPECT_EQ(valor("SELECT SUM(n) FROM t_corte").toInt(), 7502);
 }
 
@@ -191,8 +191,8 @@ TEST_F(ConexionesEstacion, TrasUnReinicioLaTransaccionEmpiezaEnUnaConexionNueva)
     ASSERT_TRUE(b.conexion().iniciarTransaccion());
     const int pidB = b.conexion().valor("SELECT pg_backend_pid()").toInt();
     ASSERT_NE(pidA, pidB);
-    ASSERT_TRUE(a.conexion().confirmar());
-    ASSERT_TRUE(b.conexion().confirmar());
+    ASSERT_TRUE(a.conexion().confirmar([] { return bd::sinClave(); }));
+    ASSERT_TRUE(b.conexion().confirmar([] { return bd::sinClave(); }));
     ASSERT_EQ(bd::pool::ociosas(a.conexion().cadena()), 1);
     for (int pid : {pidA, pidB}) {
         ASSERT_TRUE(valor("SELECT pg_terminate_backend(" + QString::number(pid) + ")").toBool());
@@ -205,7 +205,7 @@ TEST_F(ConexionesEstacion, TrasUnReinicioLaTransaccionEmpiezaEnUnaConexionNueva)
     EXPECT_NE(pid, pidA);
     EXPECT_NE(pid, pidB);
     ASSERT_TRUE(a.conexion().ejecutar("INSERT INTO t_reinicio (n) VALUES (?)", {bd::pEntero("n", 1250)}));
-    ASSERT_TRUE(a.conexion().confirmar());
+    ASSERT_TRUE(a.conexion().confirmar([] { return bd::sinClave(); }));
     EXPECT_FALSE(a.conexion().error().hay());
     EXPECT_EQ(bd::pool::abiertas(), abiertas + 1);
     EXPECT_EQ(marco::faltasDeLaBase(), faltas);

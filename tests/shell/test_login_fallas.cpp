@@ -1,6 +1,7 @@
 // The login where things go wrong: a database that cannot be reached, a user deactivated
 // after the list was filled, a visit with a bad hour code, a survey whose mark cannot be
 // written.
+#include "common/corteconfirmar.h"
 #include "common/pares.h"
 #include "common/servidorcaido.h"
 #include "common/smtpprueba.h"
@@ -536,6 +537,66 @@ TEST_F(LoginFallas, EncuestaQueNoSePuedeMarcarNoSaleYSeRegistra)
         ASSERT_EQ(lineas.size(), vez);
         EXPECT_TRUE(lineas.last().contains("Visita 81: no se pudo marcar la encuesta (")) << lineas.last().toStdString();
         EXPECT_TRUE(lineas.last().contains("marca rechazada")) << lineas.last().toStdString();
+    }
+}
+
+// PostgreSQL, the survey's mark cut by the relay. Its write's answer lost (the connection gone
+// inside the mark's transaction: nothing stored): not sent, logged, and the next login sends it.
+// Its COMMIT's answer lost after the server stored it: asked on the visit, the mail goes. The
+// server then out of reach: not known, logged so, not sent. Never marked and silently unsent.
+TEST_F(LoginFallas, EncuestaConLaRespuestaPerdidaDeSuMarca)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    ServidorSmtp srv;
+    ASSERT_NO_FATAL_FAILURE(correoEncuesta(srv));
+    const int recep = usuario("Recepcion", "r", true);
+    sql("INSERT INTO Clientes (Cli_Cod, Cli_Nombre, Cli_Email) VALUES (7, 'Cliente', 'a@x.test')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    ASSERT_NO_FATAL_FAILURE(escribirKRD());
+    {
+        // a first login renews the password's hash: the mark is then the login's only write
+        frmLogin login;
+        ASSERT_NO_FATAL_FAILURE(entrar(login, recep, "r"));
+    }
+    struct Caso { const char* nombre; bool escritura, caer; int enviadas, luego; const char* registro; };
+    const Caso casos[] = {
+        {"escritura perdida", true, false, 0, 1, "no se pudo marcar la encuesta"},
+        {"confirmación perdida", false, false, 1, 1, nullptr},
+        {"sin poder preguntar", false, true, 0, 0, "no se pudo saber si quedó grabado"},
+    };
+    int id = 90, recibidos = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("UPDATE Visitas SET Vis_Envio = 1");
+        visita(++id, 2, "3");
+        QFile::remove(registro::RutaErrores());
+        ASSERT_TRUE(c.escritura ? corte.cortarEscritura() : corte.cortar(true, c.caer));
+        {
+            prueba::cerrarVentanas();
+            frmLogin login;
+            ASSERT_NO_FATAL_FAILURE(entrar(login, recep, "r"));
+        }
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_TRUE(corte.volver());
+        EXPECT_EQ(srv.recibidos(), recibidos + c.enviadas);
+        const QStringList lineas = lineasDelRegistro();
+        if (c.registro) {
+            ASSERT_FALSE(lineas.isEmpty());
+            EXPECT_TRUE(lineas.last().contains("Visita " + QString::number(id) + ": ")) << lineas.last().toStdString();
+            EXPECT_TRUE(lineas.last().contains(QString::fromUtf8(c.registro))) << lineas.last().toStdString();
+        } else {
+            EXPECT_TRUE(lineas.isEmpty()) << lineas.join("\n").toStdString();
+        }
+        // the next login sends what is not marked, once
+        {
+            prueba::cerrarVentanas();
+            frmLogin login;
+            ASSERT_NO_FATAL_FAILURE(entrar(login, recep, "r"));
+        }
+        recibidos += c.luego;
+        EXPECT_EQ(srv.recibidos(), recibidos);
+        EXPECT_EQ(marcada(id), 1);
     }
 }
 

@@ -426,7 +426,7 @@ TEST_F(MarcoFilaMostrada, LaFilaAbiertaNoSeOlvidaSiOtrasSeCarganAntesDeDeshacerS
             ASSERT_TRUE(e.updateEmpresa());
         }
         for (int i = 61; i <= 200; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));
-        ASSERT_TRUE(t.confirmar());
+        ASSERT_TRUE(t.confirmar([] { return bd::sinClave(); }));
     }
     EXPECT_EQ(empresa(60), "Sucursal 60 SRL|Lavalle 360|60");
     for (int i = 201; i <= 400; ++i) ASSERT_TRUE(e.getEmpresa("Emp_Id = " + QString::number(i), ""));

@@ -365,7 +365,7 @@ TEST_F(MarcoTipos, CambioRetenidoPorOtroPuestoSeEsperaYSeRespeta)
                 if (o.valor("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            if (!o.confirmar()) fallaOtro = o.error().descripcion;
+            if (!o.confirmar([] { return bd::sinClave(); })) fallaOtro = o.error().descripcion;
             paso = 2;
         });
         while (paso.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -191,7 +191,7 @@ TEST_F(Negocios, ActualizarPrefaNoMueveLineasAUnArticuloBorrado)
     clsNegocios n;
     ASSERT_TRUE(n.conexion().iniciarTransaccion());
     EXPECT_FALSE(n.ActualizarPrefa(100, 101));
-    ASSERT_TRUE(n.conexion().confirmar());
+    ASSERT_TRUE(n.conexion().confirmar([] { return bd::sinClave(); }));
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 101 OR Pre_Precio IS NULL").toInt(), 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Prefacturas WHERE Pre_Articulo = 100").toInt(), 2);
     EXPECT_EQ(valor("SELECT SUM(Pre_Precio) FROM Prefacturas").toInt(), 1250);
@@ -228,10 +228,10 @@ TEST_F(MovimientoDeLineas, LaBajaDelArticuloEnCursoHaceFallarElMovimiento)
         clsNegocios n;
         if (!n.conexion().iniciarTransaccion()) return;
         movidas = n.ActualizarPrefa(100, 101);
-        n.conexion().confirmar();
+        n.conexion().confirmar([] { return bd::sinClave(); });
     });
     esperarBloqueado();
-    EXPECT_TRUE(baja.conexion().confirmar());
+    EXPECT_TRUE(baja.conexion().confirmar([] { return bd::sinClave(); }));
     puesto.join();
     EXPECT_FALSE(movidas);
     EXPECT_EQ(lineas("Pre_Articulo = 100"), 2);
@@ -251,7 +251,7 @@ TEST_F(MovimientoDeLineas, ElMovimientoEnCursoGuardaSuArticuloDeLaBaja)
         borrado = a.deleteArticulos();
     });
     esperarBloqueado();
-    EXPECT_TRUE(n.conexion().confirmar());
+    EXPECT_TRUE(n.conexion().confirmar([] { return bd::sinClave(); }));
     puesto.join();
     EXPECT_FALSE(borrado);
     EXPECT_EQ(dialogos.mensajes(), QStringList{"No se puede borrar el Artículo 'Abono anual': lo usan 2 líneas de abono."});
@@ -791,7 +791,7 @@ TEST_F(Negocios, ElLibroNoFiscalEsperaAlQueLoTieneYNoDejaHuecos)
                 c.ejecutar("INSERT INTO Pagos (Pag_Empresa, Pag_Tipo, Pag_Recibo, Pag_Cliente) VALUES (1, 'F', ?, 7)", {bd::pEntero("n", n)});
                 sacado.set_value(n);
                 soltar.get_future().wait();
-                t.confirmar();
+                t.confirmar([] { return bd::sinClave(); });
             } else {
                 clsNegocios a;
                 a.TomarReciboN([&](bd::Conexion& c, const QString& numero) {

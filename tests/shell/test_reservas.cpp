@@ -54,7 +54,7 @@ TEST_F(Reservas, EnLaTransaccionDelLlamadorUnDeshacerDevuelveElNumero)
     // which commits only once the second is seen waiting, and then draws the next number
     const auto escribir = [](bd::Conexion& c, int numero) {
         return c.ejecutar("INSERT INTO Pagos (Pag_Cliente, Pag_Tipo, Pag_Lote) VALUES (1, 'A', ?)", {bd::pEntero("l", numero)})
-            && c.confirmar();
+            && c.confirmar([] { return bd::sinClave(); });
     };
     bd::Conexion primero(CadenaConexion);
     ASSERT_TRUE(primero.abrir() && primero.iniciarTransaccion());

@@ -55,7 +55,7 @@ TEST_P(TransaccionReintentada, SeCorreDeNuevoSoloSiElServidorLaCancelo)
             EXPECT_FALSE(c.ejecutar("SELECT 1"));
             return false;
         }
-        return t.confirmar();
+        return t.confirmar([] { return bd::sinClave(); });
     }, &veces);
     EXPECT_EQ(ok, k.guardado);
     EXPECT_EQ(veces, k.veces);

@@ -52,7 +52,7 @@ private:
         }
         escrito_ = 1;
         esperado_ = prueba::otroPuestoEspera(vigia);
-        confirmado_ = puesto.confirmar();
+        confirmado_ = puesto.confirmar([] { return bd::sinClave(); });
         if (!confirmado_) error_ = puesto.error().descripcion.toStdString();
     }
 

@@ -1,5 +1,6 @@
 // The maintenance panel's checks and exports: MalCuit.txt, the customer text file and the phone
 // book read back byte for byte, and the empty renewal rows added once.
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "platform/net/codificacion.h"
 #include "platform/rutas.h"
@@ -205,6 +206,45 @@ TEST_F(ControlesPrueba, RenovacionesVaciasUnaSolaVez)
     f->cmdRenovaciones_Click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 2);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM LogMantenimiento WHERE Log_Resultado = 'OK'").toInt(), 2);
+}
+
+// PostgreSQL, the run's COMMIT cut by the relay: its answer lost after the server stored it,
+// the renewals are told added; with the server then out of reach, told not known, never undone,
+// and run again nothing more is added; cut before the server took it, told undone.
+TEST_F(ControlesPrueba, RenovacionesVaciasConLaRespuestaPerdida)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    cliente(1, "Uno", "");
+    cliente(2, "Dos", "");
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmControles* f = panel();
+    struct Caso { const char* nombre; bool llega, caer; const char* dice; int filas; };
+    const Caso casos[] = {
+        {"guardada", true, false, "Listo Renovaciones\nLeídos: 2 - Escritos: 2 - Omitidos: 0 - Fallidos: 0", 2},
+        {"sin poder preguntar", true, true, "no se pudo saber si quedó grabado", 2},
+        {"cortada antes", false, false, "No se grabó nada: se deshicieron los 2 registros ya escritos.", 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Renovaciones");
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        f->cmdRenovaciones_Click();
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8(c.dice))) << dialogos.ultimo().toStdString();
+        if (c.filas > 0) EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
+        ASSERT_TRUE(corte.volver());
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), c.filas);
+        if (c.caer) {
+            dialogos.respuestas = {ui::vbYes};
+            f->cmdRenovaciones_Click();
+            EXPECT_TRUE(dialogos.ultimo().contains("Escritos: 0")) << dialogos.ultimo().toStdString();
+            EXPECT_EQ(valor("SELECT COUNT(*) FROM Renovaciones").toInt(), 2);
+        }
+    }
 }
 
 TEST_F(ControlesPrueba, AgendaDeClientes)

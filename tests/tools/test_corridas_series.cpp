@@ -35,7 +35,7 @@ public:
                                      bd::pEntero("n", nro)});
               escrito_ = ok ? 1 : -1;
               if (ok) esperado_ = prueba::otroPuestoEspera(vigia);
-              if (ok) ok = c.confirmar();
+              if (ok) ok = c.confirmar([] { return bd::sinClave(); });
               bien_ = ok;
           })
     {

@@ -2,6 +2,7 @@
 // quoted commas, records across lines), the rows they write, their log, their refusals, and a
 // failure that leaves nothing behind.
 #include "common/bdprueba.h"
+#include "common/corteconfirmar.h"
 #include "customers/clientes_en_listas.h"
 #include "shell/globales.h"
 #include "tools/LectorMigra.h"
@@ -387,6 +388,47 @@ TEST_F(MigraRuns, UnFalloEnElUltimoRegistroDejaSoloLaCabeceraFallida)
     EXPECT_EQ(logResultados("Clientes"), "F");
     EXPECT_EQ(n("SELECT COUNT(*) FROM LogMantenimientoD"), 0);
     EXPECT_EQ(n("SELECT Log_Fallidos FROM LogMantenimiento"), 1);
+}
+
+// PostgreSQL, the run's COMMIT cut by the relay: its answer lost after the server stored it, the
+// run is asked by its header and told done; with the server then out of reach it is told not
+// known (never undone: its rows are there) and the repeat is refused once the server is back;
+// cut before the server took it, told undone with nothing stored.
+TEST_F(MigraRuns, RespuestaPerdidaDelCommitSeDiceComoQuedo)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    struct Caso { const char* nombre; bool llega, caer, ok; const char* dice; int filas; const char* log; };
+    const Caso casos[] = {
+        {"guardada", true, false, true, "fin renovaciones\nLeídos: 2 - Escritos: 2 - Omitidos: 0 - Fallidos: 0", 2, "OK"},
+        {"sin poder preguntar", true, true, false, "no se pudo saber si quedó grabado", 2, "OK"},
+        {"cortada antes", false, false, false, "No se grabó nada: se deshicieron los 2 registros ya escritos.", 0, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("DELETE FROM Renovaciones");
+        sql("DELETE FROM LogMantenimientoD");
+        sql("DELETE FROM LogMantenimiento");
+        escribir(carpeta() + "/Auxiliar.txt", "101,20230301,\"A12\",0,\"Pérez\",12,0,0\r\n102,20230415,\"B7\",0,\"Ñandú\",6,0,0\r\n");
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        const migra::Resultado r = m.Renovaciones();
+        EXPECT_TRUE(corte.cortado());
+        EXPECT_EQ(r.ok, c.ok) << r.mensaje.toStdString();
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.dice))) << r.mensaje.toStdString();
+        if (c.filas > 0) EXPECT_FALSE(r.mensaje.contains("No se grabó")) << r.mensaje.toStdString();
+        EXPECT_EQ(r.conteo.deshechos, c.filas ? 0 : 2);
+        ASSERT_TRUE(corte.volver());
+        EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), c.filas);
+        EXPECT_EQ(logResultados("Renovaciones"), c.log);
+        if (c.caer) {
+            // stored: the command that runs once is not applied again
+            const migra::Resultado otra = m.Renovaciones();
+            EXPECT_FALSE(otra.ok);
+            EXPECT_TRUE(otra.mensaje.startsWith("Ya se aplicó el Renovaciones")) << otra.mensaje.toStdString();
+            EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 2);
+        }
+    }
 }
 
 TEST_F(MigraRuns, ArchivoFaltanteORegistroCortoDetienenLaCorrida)

@@ -1,6 +1,7 @@
 // The panel's voucher repairs: credit notes renumbered from 3 in key order, barcode texts
 // rebuilt through the database (characters 192 to 241 kept), vouchers with nothing to pay left
 // with their codes, each run asked first and converging on a second run.
+#include "common/corteconfirmar.h"
 #include "common/ventanaprueba.h"
 #include "platform/config.h"
 #include "shell/CodigosPago.h"
@@ -55,6 +56,49 @@ TEST_F(ReparacionesPrueba, NotasDeCreditoDesdeTresDosVeces)
     dialogos.respuestas = {ui::vbYes};
     f->cmdDupli_Click();
     EXPECT_TRUE(dialogos.ultimo().contains("Escritos: 0")) << dialogos.ultimo().toStdString();
+}
+
+// PostgreSQL, the repair's COMMIT cut by the relay: its answer lost after the server stored it,
+// the run is asked by its header and told done; with the server then out of reach it is told
+// not known, never undone, and run again it finds nothing left to renumber; cut before the
+// server took it, told undone with the notes as they were.
+TEST_F(ReparacionesPrueba, NotasDeCreditoConLaRespuestaPerdida)
+{
+    if (!prueba::usaPostgres()) GTEST_SKIP() << "un COMMIT de SQLite devuelve su resultado";
+    const QDate d(2019, 8, 1);
+    const qint64 a = venta("C", 50, d, 9, 2, "-1210.50"), b = venta("C", 77, d, 9, 2, "-18150");
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmControles* f = panel();
+    struct Caso { const char* nombre; bool llega, caer; const char* dice; const char* nroA; const char* nroB; };
+    const Caso casos[] = {
+        {"guardada", true, false, "termine", "3", "4"},
+        {"sin poder preguntar", true, true, "no se pudo saber si quedó grabado", "3", "4"},
+        {"cortada antes", false, false, "No se grabó nada: se deshicieron los 2 registros ya escritos.", "50", "77"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sql("UPDATE Ventas SET FVen_Nro = 50 WHERE FVen_Id = " + QString::number(a));
+        sql("UPDATE Ventas SET FVen_Nro = 77 WHERE FVen_Id = " + QString::number(b));
+        sql("DELETE FROM LogMantenimientoD");
+        sql("DELETE FROM LogMantenimiento");
+        ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+        dialogos.limpiar();
+        dialogos.respuestas = {ui::vbYes};
+        f->cmdDupli_Click();
+        EXPECT_TRUE(corte.cortado());
+        ASSERT_EQ(dialogos.mostrados.size(), 2) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().contains(QString::fromUtf8(c.dice))) << dialogos.ultimo().toStdString();
+        if (QString(c.nroA) == "3") EXPECT_FALSE(dialogos.ultimo().contains("No se grabó")) << dialogos.ultimo().toStdString();
+        ASSERT_TRUE(corte.volver());
+        EXPECT_EQ(col(a, "FVen_Nro"), c.nroA);
+        EXPECT_EQ(col(b, "FVen_Nro"), c.nroB);
+        if (c.caer) {
+            dialogos.respuestas = {ui::vbYes};
+            f->cmdDupli_Click();
+            EXPECT_TRUE(dialogos.ultimo().contains("Escritos: 0")) << dialogos.ultimo().toStdString();
+        }
+    }
 }
 
 TEST_F(ReparacionesPrueba, TextosDeCodigosDeBarras)

@@ -575,6 +575,7 @@ bool Conexion::reenviarEscritura(F&& f)
     if (!ok && !prestada_ && sinCorrer && servidaAbierta_) ok = reenviar(correr);
     incierta_ = incierta;
     sinCorrer_ = sinCorrer;
+    queVerificar_.clear();
     return ok;
 }
 
@@ -1530,6 +1531,7 @@ QSqlQuery* Conexion::correrEscritura(const QString& sql, const QString& texto, c
                                      std::optional<QSqlQuery>& directa)
 {
     incierta_ = sinCorrer_ = false;
+    queVerificar_.clear();
     if (!permiteEscribir(sql)) return nullptr;
     const bool enTransaccion = enTransaccion_;
     if (!enTransaccion) {
@@ -1611,6 +1613,7 @@ bool Conexion::iniciarTransaccion()
     faltoLaBase_ = false;
     // the doubt of an earlier save was told with it: a failure from here on is this one's
     incierta_ = false;
+    queVerificar_.clear();
     if (compartida_) {
         if (prestada_) return reenviar([](Conexion& s) { return s.iniciarTransaccion(); });
         duplicada_ = false;
@@ -1678,7 +1681,7 @@ bool Conexion::permiteEscribir(const QString& sql)
 
 bool Conexion::terminarPrestada(bool confirmando)
 {
-    const bool ok = confirmando ? prestada_->confirmar() : prestada_->deshacer();
+    const bool ok = confirmando ? prestada_->confirmarPorManija() : prestada_->deshacer();
     pidConfirmando_ = prestada_->pidConfirmando_;
     perdidaAlConfirmar_ = prestada_->perdidaAlConfirmar_;
     error_ = prestada_->error_;
@@ -1690,11 +1693,38 @@ bool Conexion::terminarPrestada(bool confirmando)
     return ok;
 }
 
-bool Conexion::confirmar()
+bool Conexion::confirmarSegun(SitioDeConfirmacion& sitio, void (*armar)(const void*, detalle::SiSePierde&), const void* como)
 {
     const Terminando fin;
     perdidaAlConfirmar_ = incierta_ = false;
-    const bool ok = confirmarEn() || seGraboSinRespuesta();
+    queVerificar_.clear();
+    bool ok = confirmarEn();
+    if (!ok && perdidaAlConfirmar_) {
+        // only now, with the answer lost, is the check made
+        detalle::SiSePierde a;
+        armar(como, a);
+        if (a.chequeo) chequeos_.push_back(std::move(a.chequeo));
+        if (sitio.como == ComoSeSabe::PorLoAnotado && chequeos_.empty()) {
+            ++sitio.sinAnotar;
+            qCritical("un COMMIT sin respuesta que debía preguntar lo anotado no anotó nada: %s", qPrintable(sitio.nombre));
+        }
+        ++sitio.perdidas;
+        ok = seGraboSinRespuesta();
+        if (ok) ++sitio.guardadas;
+        else if (incierta_) ++sitio.sinSaber;
+        else ++sitio.noGuardadas;
+        if (incierta_) queVerificar_ = a.queVerificar;
+    }
+    avisarFin(ok);
+    return ok;
+}
+
+bool Conexion::confirmarPorManija()
+{
+    const Terminando fin;
+    perdidaAlConfirmar_ = incierta_ = false;
+    queVerificar_.clear();
+    const bool ok = confirmarEn();
     avisarFin(ok);
     return ok;
 }
@@ -1710,7 +1740,6 @@ bool Conexion::deshacer()
 void Conexion::avisarFin(bool guardada)
 {
     chequeos_.clear();
-    armados_.clear();
     std::vector<std::function<void()>> avisos;
     avisos.swap(alDeshacer_);
     if (guardada) return;
@@ -1720,7 +1749,7 @@ void Conexion::avisarFin(bool guardada)
 
 bool Conexion::confirmarEn()
 {
-    if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmar(); });
+    if (compartida_) return prestada_ ? terminarPrestada(true) : reenviar([](Conexion& s) { return s.confirmarPorManija(); });
     bool ok;
     if (datos_.motor == Motor::SQLite) {
         ok = correrFija(confirmarSQLite_, "COMMIT");

@@ -161,7 +161,13 @@ public:
     std::optional<bool> leerFila(const QString& sql, const QList<Parametro>& params, std::vector<Valor>& fila);
 
     bool iniciarTransaccion();
-    bool confirmar();
+    // Ends the transaction storing it; como says how to tell whether it was stored when the
+    // answer is lost with the connection (see SinClave in duda.h), and runs only then.
+    template <class F>
+    bool confirmar(const F& como)
+    {
+        return confirmarSegun(*detalle::Sitio<F>::lugar, &armar<F>, &como);
+    }
     bool deshacer();
     bool enTransaccion() const { return enTransaccion_; }
     // Run once when the transaction open now ends without being stored (deshacer, or a
@@ -170,15 +176,12 @@ public:
     void alDeshacer(std::function<void()> f) { alDeshacer_.push_back(std::move(f)); }
     // Registers, inside the open transaction, how to tell whether it was stored when its
     // COMMIT's answer is lost with the connection (PostgreSQL; an SQLite COMMIT returns its
-    // outcome or the process is gone). confirmar then asks it on a new connection, once the
-    // server process that ran the transaction has ended: stored, confirmar is true; not stored,
-    // false with faltoLaBase; unknown, false with sinSaberSiSeGrabo and duda() to ask again
-    // before the same work is saved once more. Costs nothing while the answer arrives.
+    // outcome or the process is gone): for a save that learns its key while it writes, whose
+    // commit then says loAnotado. confirmar asks the checks (these and the one its own function
+    // gives) on a new connection, once the server process that ran the transaction has ended:
+    // stored, confirmar is true; not stored, false with faltoLaBase; unknown, false with
+    // sinSaberSiSeGrabo and duda() to ask again before the same work is saved once more.
     void alPerderseLaRespuesta(SiSeGrabo chequeo) { chequeos_.push_back(std::move(chequeo)); }
-    // The same, the check made by armar only when the answer is lost (what it costs is paid
-    // then, never while the answer arrives): armar is the caller's, and lives until the
-    // transaction ends.
-    void alPerderseLaRespuestaArmar(const std::function<SiSeGrabo()>* armar) { armados_.push_back(armar); }
     // The last confirmar lost its answer and could not tell whether it stored (no check was
     // registered, or the database could not be asked); or the last write outside a transaction
     // (PostgreSQL, stored as it runs) went out and its connection was lost before its answer.
@@ -193,6 +196,9 @@ public:
     // restart while the workstation sat idle) and nothing of it ran: it may run again, on a new
     // connection.
     bool sesionTerminadaAntes() const { return sinCorrer_; }
+    // What the user should check when the last commit's outcome could not be told, as its
+    // sinClave said; empty otherwise.
+    const QString& queVerificar() const { return queVerificar_; }
 
     // True when the last error was a unique-key violation.
     bool ultimoFueClaveDuplicada() const { return duplicada_; }
@@ -328,6 +334,14 @@ private:
     std::shared_ptr<Compartida> compartida_;   // a handle's shared connection
     std::unique_ptr<Conexion> prestada_;       // a handle's connection while its transaction lasts
     std::vector<std::function<void()>> alDeshacer_;
+    template <class F>
+    static void armar(const void* como, detalle::SiSePierde& a)
+    {
+        a.tomar((*static_cast<const F*>(como))());
+    }
+    bool confirmarSegun(SitioDeConfirmacion& sitio, void (*armar)(const void*, detalle::SiSePierde&), const void* como);
+    // The commit of a lent or shared connection for a handle, which asks its own checks.
+    bool confirmarPorManija();
     bool confirmarEn();
     bool deshacerEn();
     // The transaction ended, stored or not: its alDeshacer callbacks run when it was not.
@@ -335,8 +349,8 @@ private:
     // After a failed COMMIT: when its answer was lost with the connection, whether it stored.
     bool seGraboSinRespuesta();
     std::vector<SiSeGrabo> chequeos_;
-    std::vector<const std::function<SiSeGrabo()>*> armados_;
     Duda duda_;
+    QString queVerificar_;
     // PostgreSQL: the server process of the last COMMIT sent, or of the last write sent outside
     // a transaction (which commits as it runs)
     int pidConfirmando_ = 0;
@@ -424,7 +438,13 @@ public:
     explicit Transaccion(Conexion& c) : c_(c) { ok_ = c_.iniciarTransaccion(); }
     ~Transaccion() { if (ok_ && !hecha_) c_.deshacer(); }
     bool ok() const { return ok_; }
-    bool confirmar() { hecha_ = true; return ok_ && c_.confirmar(); }
+    // como: as Conexion::confirmar's
+    template <class F>
+    bool confirmar(const F& como)
+    {
+        hecha_ = true;
+        return ok_ && c_.confirmar(como);
+    }
 private:
     Conexion& c_;
     bool ok_ = false, hecha_ = false;

@@ -1,5 +1,10 @@
 #include "platform/db/duda.h"
 #include "platform/db/conexion.h"
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 
 namespace bd {
 
@@ -9,10 +14,6 @@ bool Conexion::seGraboSinRespuesta()
     if (!perdidaAlConfirmar_) return false;
     // the connection went with the answer: the database was lost under the save
     faltoLaBase_ = true;
-    // the checks made only now, from what the save wrote
-    for (const std::function<SiSeGrabo()>* armar : armados_)
-        if (*armar) chequeos_.push_back((*armar)());
-    armados_.clear();
     Duda d{cadena_, pidConfirmando_, chequeos_};
     const std::optional<bool> guardada = d.resolver();
     if (!guardada) {
@@ -48,7 +49,55 @@ std::optional<qint64> contar(Conexion& c, const QString& sql, const QList<Parame
     return n.toLongLong();
 }
 
+struct Sitios {
+    std::mutex m;
+    std::vector<std::unique_ptr<SitioDeConfirmacion>> todos;
+};
+Sitios& sitios()
+{
+    static Sitios s;
+    return s;
+}
+
+// The lambda's type as a reader finds it: "clsNegocios::CambioCli(int, int)::{lambda()#1}".
+QString legible(const char* tipo)
+{
+    int estado = 0;
+    char* d = abi::__cxa_demangle(tipo, nullptr, nullptr, &estado);
+    const QString r = estado == 0 && d ? QString::fromUtf8(d) : QString::fromUtf8(tipo);
+    std::free(d);
+    return r;
+}
+
+// Whether the address is in the same loaded object as this library.
+bool enEstaBiblioteca(const void* donde)
+{
+    Dl_info suyo{}, propio{};
+    return dladdr(donde, &suyo) != 0 && dladdr(reinterpret_cast<const void*>(&sitiosDeConfirmacion), &propio) != 0
+        && suyo.dli_fbase == propio.dli_fbase;
+}
 } // namespace
+
+std::vector<SitioDeConfirmacion*> sitiosDeConfirmacion()
+{
+    Sitios& s = sitios();
+    const std::lock_guard<std::mutex> l(s.m);
+    std::vector<SitioDeConfirmacion*> r;
+    for (const auto& p : s.todos) r.push_back(p.get());
+    return r;
+}
+
+SitioDeConfirmacion* detalle::registrarSitio(const char* tipo, ComoSeSabe como, const void* donde)
+{
+    auto nuevo = std::make_unique<SitioDeConfirmacion>();
+    nuevo->nombre = legible(tipo);
+    nuevo->como = como;
+    nuevo->delPrograma = enEstaBiblioteca(donde);
+    Sitios& s = sitios();
+    const std::lock_guard<std::mutex> l(s.m);
+    s.todos.push_back(std::move(nuevo));
+    return s.todos.back().get();
+}
 
 SiSeGrabo filaGrabada(const QString& sql, const QList<Parametro>& ps)
 {

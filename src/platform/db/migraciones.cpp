@@ -360,7 +360,10 @@ bool aplicarMigraciones(Conexion& c, const QList<Migracion>& conjunto, QString* 
     if (pg ? !c.ejecutar(QStringLiteral("NOTIFY ") + CANAL_ESQUEMA)
            : !c.ejecutar("PRAGMA user_version = " + QString::number(c.valor("PRAGMA user_version").toLongLong() + 1)))
         return falla("No se pudo registrar la actualización del esquema");
-    if (!c.confirmar()) return falla("No se pudo confirmar la actualización del esquema");
+    // the last one recorded tells whether the whole upgrade was stored
+    const int ultima = faltan.back().numero;
+    if (!c.confirmar([&] { return filaGrabada("SELECT COUNT(*) FROM qel_migraciones WHERE Numero = ?", {pEntero("Numero", ultima)}); }))
+        return falla("No se pudo confirmar la actualización del esquema");
     return true;
 }
 
