@@ -1,10 +1,17 @@
 #include "tools/CorridaMant.h"
 #include "shell/ClaseDatos.h"
+#include "platform/db/versionesquema.h"
 #include "shell/globales.h"
 #include <QCryptographicHash>
 #include "platform/reloj.h"
 
 namespace mant {
+
+QString motivo(const bd::Conexion& c)
+{
+    if (c.ultimaEsperoAOtroPuesto() || c.error().numero == bd::ERR_BASE_MAS_NUEVA) return marco::porQueFallo(c, 1);
+    return c.error().descripcion;
+}
 
 QString Conteo::texto() const
 {
@@ -73,18 +80,18 @@ bool CorridaMant::iniciar(QString* mensaje)
     inicio_ = reloj::ahora();
     cn_ = std::make_unique<bd::Conexion>(CadenaConexion);
     if (!cn_->abrir()) {
-        *mensaje = QStringLiteral("No se pudo conectar con la base de datos: ") + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo conectar con la base de datos: ") + motivo(*cn_);
         cn_.reset();
         return false;
     }
     if (!cn_->iniciarTransaccion()) {
-        *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + motivo(*cn_);
         cn_.reset();
         return false;
     }
     // two runs of one command wait for each other here, so the second sees the first's outcome
     if (!bloquear(*cn_, comando_)) {
-        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + motivo(*cn_);
         cn_->deshacer();
         cn_.reset();
         return false;
@@ -95,7 +102,7 @@ bool CorridaMant::iniciar(QString* mensaje)
         if (!leido || !ya.isEmpty()) {
             *mensaje = leido ? ya
                              : QStringLiteral("No se pudo leer el registro de corridas del %1: ").arg(comando_)
-                                   + cn_->error().descripcion;
+                                   + motivo(*cn_);
             cn_->deshacer();
             cn_.reset();
             return false;
@@ -112,7 +119,7 @@ void CorridaMant::cambio(const QString& tabla, const QString& clave, const QStri
                        "LogD_Antes, LogD_Despues) VALUES (0, ?, ?, ?, ?, ?)",
                        {bd::pTexto("t", 0, tabla), bd::pTexto("k", 0, clave), bd::pTexto("c", 0, columna),
                         bd::pTexto("a", 0, antes), bd::pTexto("d", 0, despues)}))
-        throw Fallo(QStringLiteral("No se pudo registrar el cambio en el log: ") + cn_->error().descripcion);
+        throw Fallo(QStringLiteral("No se pudo registrar el cambio en el log: ") + motivo(*cn_));
 }
 
 bool CorridaMant::escribirCabecera(bd::Conexion& c, const QString& resultado, const QString& mensaje)

@@ -22,6 +22,10 @@ struct Conteo {
     QString textoDeshecho() const;
 };
 
+// Why a statement of a run failed, for its message: another workstation writing past the wait,
+// or a database a newer version upgraded, in the user's words; otherwise the database's.
+QString motivo(const bd::Conexion& c);
+
 // A row the run cannot take: the run stops and everything it wrote is undone.
 struct Fallo : std::runtime_error {
     explicit Fallo(const QString& m) : std::runtime_error(m.toStdString()), mensaje(m) {}

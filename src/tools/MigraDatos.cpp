@@ -139,7 +139,7 @@ struct BaseAnterior {
             throw Fallo(QStringLiteral("Falta la conexión a la base del sistema anterior (Migracion/CadenaAnterior)."));
         cn = std::make_unique<bd::Conexion>(cadena);
         if (!cn->abrir())
-            throw Fallo(QStringLiteral("No se pudo abrir la base del sistema anterior: ") + cn->error().descripcion);
+            throw Fallo(QStringLiteral("No se pudo abrir la base del sistema anterior: ") + mant::motivo(*cn));
     }
 };
 
@@ -262,7 +262,7 @@ Resultado MigraDatos::correr(const QString& comando, const QString& seleccion, b
     if (r.ok) r.mensaje = fin + "\n" + r.conteo.texto();
     // maybe kept: told so, never as undone
     else if (!r.conteo.sinSaber.isEmpty()) r.mensaje = fin + "\n" + r.conteo.textoDeshecho();
-    else r.mensaje = QStringLiteral("No se pudo confirmar la corrida: ") + corrida.cn().error().descripcion + "\n"
+    else r.mensaje = QStringLiteral("No se pudo confirmar la corrida: ") + mant::motivo(corrida.cn()) + "\n"
                      + r.conteo.textoDeshecho();
     return r;
 }
@@ -327,7 +327,7 @@ Resultado MigraDatos::Clientes()
             }
             if (!cli.addCliente())
                 throw Fallo(QStringLiteral("clientes.txt, registro %1: no se pudo grabar el cliente %2: %3")
-                                .arg(r.numero).arg(cod).arg(run.cn().error().descripcion));
+                                .arg(r.numero).arg(cod).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(1, cli.Nombre);
             mostrar(2, QString::number(cod));
@@ -343,14 +343,14 @@ Resultado MigraDatos::CompletoClientes()
         BaseAnterior ant(cadenaAnterior);
         bd::RS cods = run.cn().consultar("SELECT Cli_Cod FROM Clientes ORDER BY Cli_Cod");
         if (!cods)
-            throw Fallo(QStringLiteral("No se pudo leer los clientes: ") + run.cn().error().descripcion);
+            throw Fallo(QStringLiteral("No se pudo leer los clientes: ") + mant::motivo(run.cn()));
         clsClientes cli(run.cn());
         for (; !cods->Eof(); cods->MoveNext()) {
             const int cod = cods->campo("Cli_Cod").entero();
             ++run.conteo.leidos;
             bd::RS a = ant.cn->consultar("SELECT * FROM clientes WHERE Cli_cod = ?", {bd::pEntero("c", cod)});
             if (!a)
-                throw Fallo(QStringLiteral("No se pudo leer la base del sistema anterior: ") + ant.cn->error().descripcion);
+                throw Fallo(QStringLiteral("No se pudo leer la base del sistema anterior: ") + mant::motivo(*ant.cn));
             if (a->Eof()) {
                 ++run.conteo.omitidos;
                 continue;
@@ -414,7 +414,7 @@ Resultado MigraDatos::CompletoClientes()
             }
             cli.UserModi = IdUsuario;
             if (!cli.updateClientes())
-                throw Fallo(QStringLiteral("No se pudo completar el cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
+                throw Fallo(QStringLiteral("No se pudo completar el cliente %1: %2").arg(cod).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
         }
         return QStringLiteral("fin completo cli");
@@ -459,7 +459,7 @@ Resultado MigraDatos::Renovaciones()
             }
             if (!ren.addRenovaciones())
                 throw Fallo(QStringLiteral("Auxiliar.txt, registro %1: no se pudo grabar la renovación: %2")
-                                .arg(r.numero).arg(run.cn().error().descripcion));
+                                .arg(r.numero).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(7, r.tx(1));
             mostrar(6, ren.Fecha.toString("dd/MM/yyyy"));
@@ -484,7 +484,7 @@ Resultado MigraDatos::Detalle()
             det.UserAlta = IdUsuario;
             if (!det.addDetalle())
                 throw Fallo(QStringLiteral("Descri.txt, registro %1: no se pudo grabar el historial del cliente %2: %3")
-                                .arg(registro).arg(det.Cliente).arg(run.cn().error().descripcion));
+                                .arg(registro).arg(det.Cliente).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
         };
         Registro r;
@@ -520,7 +520,7 @@ Resultado MigraDatos::Prefacturacion()
         BaseAnterior ant(cadenaAnterior);
         bd::RS a = ant.cn->consultar("SELECT * FROM clientes ORDER BY Cli_Cod");
         if (!a)
-            throw Fallo(QStringLiteral("No se pudo leer la base del sistema anterior: ") + ant.cn->error().descripcion);
+            throw Fallo(QStringLiteral("No se pudo leer la base del sistema anterior: ") + mant::motivo(*ant.cn));
         clsPrefacturas pre(run.cn());
         clsClientes cli(run.cn());
         for (; !a->Eof(); a->MoveNext()) {
@@ -556,7 +556,7 @@ Resultado MigraDatos::Prefacturacion()
             pre.Cobrada = false;
             pre.Precio = Moneda();
             if (!pre.addPrefactura())
-                throw Fallo(QStringLiteral("Error alta: cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
+                throw Fallo(QStringLiteral("Error alta: cliente %1: %2").arg(cod).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(11, QString::number(cod));
             if (tarj == 7 && cli.getClientes("Cli_Cod = " + QString::number(cod), QString()) && cli.Cod == cod
@@ -571,7 +571,7 @@ Resultado MigraDatos::Prefacturacion()
                 // the change is written with who made it, not with the stamp it was loaded with
                 cli.UserModi = IdUsuario;
                 if (!cli.updateClientes())
-                    throw Fallo(QStringLiteral("No se pudo cambiar el vendedor del cliente %1: %2").arg(cod).arg(run.cn().error().descripcion));
+                    throw Fallo(QStringLiteral("No se pudo cambiar el vendedor del cliente %1: %2").arg(cod).arg(mant::motivo(run.cn())));
             }
         }
         return QStringLiteral("Fin Prefa");
@@ -613,7 +613,7 @@ Resultado MigraDatos::Facturas()
             v.Leyenda.clear();
             if (!v.addFactura())
                 throw Fallo(QStringLiteral("Factu.txt, registro %1: no se pudo grabar el comprobante %2 %3: %4")
-                                .arg(r.numero).arg(v.Tipo).arg(v.Nro).arg(run.cn().error().descripcion));
+                                .arg(r.numero).arg(v.Tipo).arg(v.Nro).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(14, v.Tipo);
             mostrar(13, QString::number(v.Nro));
@@ -651,7 +651,7 @@ Resultado MigraDatos::Pagos()
             pag.Tipo = cuenta;
             if (!pag.addPago())
                 throw Fallo(QStringLiteral("Pagos.txt, registro %1: no se pudo grabar el recibo %2: %3")
-                                .arg(registroGrupo).arg(recibo).arg(run.cn().error().descripcion));
+                                .arg(registroGrupo).arg(recibo).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(15, QString::number(recibo));
             mostrar(16, suma.formato());
@@ -716,7 +716,7 @@ Resultado MigraDatos::PagosTarjeta()
             pag.Tipo = cuenta;
             if (!pag.addPago())
                 throw Fallo(QStringLiteral("Factu.txt, registro %1: no se pudo grabar el pago: %2")
-                                .arg(r.numero).arg(run.cn().error().descripcion));
+                                .arg(r.numero).arg(mant::motivo(run.cn())));
             ++run.conteo.escritos;
             mostrar(20, QString::number(pag.Cliente));
             mostrar(19, importe.formato());
@@ -735,7 +735,7 @@ Resultado MigraDatos::CreoBase1()
                                "INSERT INTO base1 (Base_Id) SELECT i FROM n "
                                "WHERE NOT EXISTS (SELECT 1 FROM base1 b WHERE b.Base_Id = n.i)",
                                {}, &n))
-            throw Fallo(QStringLiteral("No se pudo completar Base1: ") + run.cn().error().descripcion);
+            throw Fallo(QStringLiteral("No se pudo completar Base1: ") + mant::motivo(run.cn()));
         run.conteo.escritos = n;
         run.conteo.omitidos = 100001 - n;
         mostrar(11, "100000");

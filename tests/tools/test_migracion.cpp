@@ -2,6 +2,7 @@
 // quoted commas, records across lines), the rows they write, their log, their refusals, and a
 // failure that leaves nothing behind.
 #include "common/bdprueba.h"
+#include "common/bloqueoretenido.h"
 #include "common/corteconfirmar.h"
 #include "customers/clientes_en_listas.h"
 #include "shell/globales.h"
@@ -429,6 +430,28 @@ TEST_F(MigraRuns, RespuestaPerdidaDelCommitSeDiceComoQuedo)
             EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 2);
         }
     }
+}
+
+// Another workstation writing past the wait: the run is told so in words, never in the database's
+// ("database is locked", "lock timeout"), nothing stored; once it lets go, the same run goes.
+TEST_F(MigraRuns, OtroPuestoGrabandoLoDiceEnPalabras)
+{
+    escribir(carpeta() + "/Auxiliar.txt", "101,20230301,\"A12\",0,\"Pérez\",12,0,0\r\n102,20230415,\"B7\",0,\"Ñandú\",6,0,0\r\n");
+    {
+        prueba::EsperaCorta corta(300);
+        prueba::BloqueoRetenido otro(prueba::usaPostgres() ? QStringList{"LOCK TABLE Renovaciones IN EXCLUSIVE MODE"}
+                                                           : QStringList{});
+        ASSERT_TRUE(otro.tomado());
+        const migra::Resultado r = m.Renovaciones();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(marco::textoOtroPuestoGraba))) << r.mensaje.toStdString();
+        for (const char* crudo : {"locked", "lock timeout", "bloqueo"})
+            EXPECT_FALSE(r.mensaje.contains(crudo, Qt::CaseInsensitive)) << r.mensaje.toStdString();
+        EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 0);
+    }
+    const migra::Resultado r = m.Renovaciones();
+    EXPECT_TRUE(r.ok) << r.mensaje.toStdString();
+    EXPECT_EQ(n("SELECT COUNT(*) FROM Renovaciones"), 2);
 }
 
 TEST_F(MigraRuns, ArchivoFaltanteORegistroCortoDetienenLaCorrida)
