@@ -629,9 +629,18 @@ void frmFactu::Form_Load()
 {
     marco()->resize(ui::Pixeles(17040, logicalDpiX()), ui::Pixeles(8340, logicalDpiY()));
     CargarTablas();
-    LimpiarCliente();
+    NuevoComprobante();
+}
+
+void frmFactu::NuevoComprobante()
+{
     LimpiarFormulario();
+    // what LimpiarFormulario keeps belongs to the voucher just issued, not to the next customer's
+    for (ui::ComboLista* c : {cboTipo, cboTipo2}) c->setValue("1");
     Frame3->hide();
+    txtPV2->clear();
+    txtNro2->clear();
+    chkNegro->setChecked(false);
     fecFactura->setDate(reloj::hoy());
 }
 
@@ -1165,7 +1174,7 @@ void frmFactu::cmdFacturar_Click()
         emitiendo_ = false;
         // the next voucher starts at its customer
         if (emitido) {
-            LimpiarFormulario();
+            NuevoComprobante();
             enfocar(txtCliente);
         }
     }
