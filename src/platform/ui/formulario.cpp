@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCursor>
 #include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -751,6 +752,12 @@ public:
                 // otherwise by the mouse (a drop) has none
                 esperaPulsado_ = true;
                 QMetaObject::invokeMethod(this, [this] { esperaPulsado_ = false; }, Qt::QueuedConnection);
+            } else if ((QApplication::mouseButtons() & Qt::LeftButton) && l->rect().contains(l->mapFromGlobal(QCursor::pos()))) {
+                // a click into the box of a window that was not active: its press came first and
+                // the focus follows with the window's activation
+                porClic_ = true;
+                arrastre_ = false;
+                desde_ = QCursor::pos();
             } else {
                 QMetaObject::invokeMethod(l, &QLineEdit::selectAll, Qt::QueuedConnection);
             }
