@@ -630,18 +630,19 @@ void frmFactu::Form_Load()
     marco()->resize(ui::Pixeles(17040, logicalDpiX()), ui::Pixeles(8340, logicalDpiY()));
     CargarTablas();
     NuevoComprobante();
+    fecFactura->setDate(reloj::hoy());
 }
 
 void frmFactu::NuevoComprobante()
 {
     LimpiarFormulario();
-    // what LimpiarFormulario keeps belongs to the voucher just issued, not to the next customer's
+    // the kind and the voucher referred to that LimpiarFormulario keeps belong to the voucher just
+    // issued, not to the next customer's; the date stays for a day's vouchers typed in a row
     for (ui::ComboLista* c : {cboTipo, cboTipo2}) c->setValue("1");
     Frame3->hide();
     txtPV2->clear();
     txtNro2->clear();
     chkNegro->setChecked(false);
-    fecFactura->setDate(reloj::hoy());
 }
 
 void frmFactu::Form_Activate()

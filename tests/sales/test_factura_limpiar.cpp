@@ -236,16 +236,16 @@ protected:
     }
 };
 
-// A credit note stored: the window is back to an invoice with no voucher referred to, dated
-// today, and the next customer's voucher is an invoice of its own.
+// A credit note stored: the window is back to an invoice with no voucher referred to (its date
+// kept for the day's next voucher), and the next customer's voucher is an invoice of its own.
 TEST_F(FacturaTrasNota, TrasGrabarUnaNotaElSiguienteEmpiezaComoAlAbrirse)
 {
     frmFactu* w = notaTipeada();
-    const QString hoy = reloj::hoy().toString("dd/MM/yyyy");
+    const QString fecha = reloj::hoy().addDays(-2).toString("dd/MM/yyyy");
     facturar(w);
     ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
     ASSERT_EQ(cuantas("Ventas WHERE FVen_Tipo = 'C' AND FVen_Cliente = 1520"), 1);
-    EXPECT_EQ(comprobante(w), (QStringList{"1", "oculto", "1", "", "", "", hoy}));
+    EXPECT_EQ(comprobante(w), (QStringList{"1", "oculto", "1", "", "", "", fecha}));
     EXPECT_TRUE(w->txtCliente->text().isEmpty());
     EXPECT_EQ(w->FilasLineas(), 0);
 
