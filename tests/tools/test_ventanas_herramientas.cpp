@@ -235,9 +235,9 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
 // instead of being cut at the label's edge, in the window's own width.
 TEST_F(VentanasHerramientas, MigraParteLaPalabraMasAnchaQueSuLugar)
 {
-    const QString direccion = "https://www.estudiocontablegonzalezyasociados.com.ar/clientes/renovaciones/2026/"
-                              "instructivo-de-migracion-de-datos-del-sistema-contable.pdf";
-    const QString texto = "Ver " + direccion + " antes de renovar";
+    // a host name: no slash or hyphen to wrap at
+    const QString direccion = "www.consejoprofesionaldecienciaseconomicasdelaciudadautonomadebuenosaires.org.ar";
+    const QString texto = "Ver https://" + direccion + "/renovaciones antes de renovar";
     QFile f(carpeta() + "/Descri.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QString("0,0,\"cabecera\",0,0\r\n7,0,\"" + texto + "\",20230105,0\r\n").toLatin1());
@@ -254,8 +254,8 @@ TEST_F(VentanasHerramientas, MigraParteLaPalabraMasAnchaQueSuLugar)
     const int lugar = nota->contentsRect().width() - 2 * nota->margin();
     const int palabra = nota->fontMetrics().horizontalAdvance(direccion);
     ASSERT_GT(palabra, lugar) << "the address must be wider than its room";
-    // what the label says it needs fits where it is, and its height holds the address broken in
-    // lines of its width, after the line of "Ver"
+    // what the label says it needs fits where it is, and its height holds the host name broken
+    // in lines of its width, after the line of "Ver https://"
     EXPECT_LE(nota->minimumSizeHint().width(), nota->width());
     const int lineas = 1 + (palabra + lugar - 1) / lugar;
     EXPECT_GE(nota->heightForWidth(nota->width()), lineas * nota->fontMetrics().lineSpacing());
