@@ -123,16 +123,6 @@ QStringList ArchivosDe(const QString& carpeta)
     return r;
 }
 
-QString TextoPlano(Moneda m)
-{
-    QString t = m.aTextoSQL();
-    if (t.contains('.')) {
-        while (t.endsWith('0')) t.chop(1);
-        if (t.endsWith('.')) t.chop(1);
-    }
-    return t.replace('.', ',');
-}
-
 Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archivos, const std::function<void()>& pausa)
 {
     Lectura r;

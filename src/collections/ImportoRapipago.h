@@ -78,9 +78,6 @@ QStringList ArchivosDe(const QString& carpeta);
 Lectura Leer(bd::Conexion& cn, const QString& carpeta, const QStringList& archivos,
              const std::function<void()>& pausa = {});
 
-// The short text of the totals: no thousands separator, decimal comma, no trailing zeros.
-QString TextoPlano(Moneda m);
-
 struct Imputacion {
     int Leidos = 0;
     int Grabados = 0;

@@ -218,8 +218,8 @@ void frmRapipago::mostrarLectura(const rapipago::Lectura& l)
 
 void frmRapipago::mostrarTotales(Moneda importes, Moneda archivos)
 {
-    grd1->setCaption("Cobranza RapiPago Suma Total de Importes: " + rapipago::TextoPlano(importes)
-                     + " Suma Total de Filer: " + rapipago::TextoPlano(archivos));
+    grd1->setCaption("Cobranza RapiPago Suma Total de Importes: " + importes.formatoMoneda()
+                     + " Suma Total de Filer: " + archivos.formatoMoneda());
     lblCanPeso->setText(QString::number(grd1->Rows()));
     lblCanDolar->setText("0");
     lblTotPeso->setText(importes.formatoMoneda());

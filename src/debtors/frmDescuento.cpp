@@ -48,6 +48,7 @@ frmDescuento::frmDescuento()
     txtAno->setObjectName("txtAno");
     txtAno->setMaxLength(4);
     txtAno->setMaximumWidth(60);
+    ui::SeleccionarAlEntrar(txtAno);
     fecFactura = ui::CajaFecha(this, "fecFactura");
     fecFactura->setDateRange(QDate(2000, 1, 1), QDate(2050, 12, 31));
     grd1 = new ui::Grilla(this);

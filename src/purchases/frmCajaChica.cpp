@@ -169,6 +169,7 @@ frmCajaChica::frmCajaChica()
     mskImporte->setAlignment(Qt::AlignRight);
     mskImporte->installEventFilter(new FiltroImporteCajaChica(this));
     TeclasSoloDecimales(mskImporte);
+    ui::SeleccionarAlEntrar(mskImporte);
     txtDetalle = new QLineEdit(fraDetalle);
     txtDetalle->setObjectName("txtDetalle");
     ui::LimitarCaracteres(txtDetalle, clsCajaChica::LARGO_DETALLE);
@@ -258,8 +259,9 @@ void frmCajaChica::Form_Load()
     const QDate hoy = reloj::hoy();
     fecDesde->setDate(QDate(hoy.year(), hoy.month(), 1));
     fecHasta->setDate(hoy);
-    Label1_3->setText("Saldo anterior a   /  /    :");
-    Label1_4->setText("Saldo a   /  /    :");
+    // no date until a search names the period
+    Label1_3->setText("Saldo anterior:");
+    Label1_4->setText("Saldo:");
     for (QLabel* l : {lblEntradas, lblSalidas, lblSaldoAnt, lblSaldo}) l->setText(Moneda().formatoMoneda());
     grd1->ocultarColumna("Id");
     grd1->ocultarColumna("EoS");

@@ -242,8 +242,8 @@ void frmCompras::construir()
 
     for (QLineEdit* m : {mskTasa, mskBaseImponible, mskBaseExento, mskIVA, mskRetIVA, mskRetGan, mskIB, mskTotal})
         TeclasSoloDecimales(m);
-    for (QLineEdit* e : {txtNro1, txtNro2, txtCodPro, txtNombre, mskTasa, mskBaseImponible, mskBaseExento, mskIVA,
-                         mskRetIVA, mskRetGan, mskIB})
+    for (QLineEdit* e : {txtAno, txtNro1, txtNro2, txtCodPro, txtNombre, mskTasa, mskBaseImponible, mskBaseExento, mskIVA,
+                         mskRetIVA, mskRetGan, mskIB, mskTotal})
         ui::SeleccionarAlEntrar(e);
 
     // A box checks what it holds as the focus leaves it (and before Enter presses a button),

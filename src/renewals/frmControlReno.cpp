@@ -55,6 +55,7 @@ void frmControlReno::armar()
     txtAno->setFont(normal);
     txtAno->setMaxLength(4);
     TeclasSoloEnteros(txtAno);
+    ui::SeleccionarAlEntrar(txtAno);
     cmdBuscar = ui::Boton(Frame1, "cmdBuscar", "Buscar");
     cmdBuscar->setFont(normal);
     filtro->addWidget(Label1);

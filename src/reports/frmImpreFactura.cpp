@@ -93,6 +93,7 @@ void frmImpreFactura::armar()
     txtPV->setObjectName("txtPV");
     txtPV->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,4}"), txtPV));
     txtPV->setMaximumWidth(txtPV->fontMetrics().horizontalAdvance("00000") + 16);
+    ui::SeleccionarAlEntrar(txtPV);
     lblPV->setBuddy(txtPV);
     // leaving the point-of-sale box with a value the vouchers cannot have takes the focus back
     ui::AlSalir(txtPV, [this] { return PuntoVentaValido(txtPV->text(), cboEmpresa->Value().toInt()); });

@@ -629,10 +629,20 @@ void frmFactu::Form_Load()
 {
     marco()->resize(ui::Pixeles(17040, logicalDpiX()), ui::Pixeles(8340, logicalDpiY()));
     CargarTablas();
-    LimpiarCliente();
-    LimpiarFormulario();
-    Frame3->hide();
+    NuevoComprobante();
     fecFactura->setDate(reloj::hoy());
+}
+
+void frmFactu::NuevoComprobante()
+{
+    LimpiarFormulario();
+    // the kind and the voucher referred to that LimpiarFormulario keeps belong to the voucher just
+    // issued, not to the next customer's; the date stays for a day's vouchers typed in a row
+    for (ui::ComboLista* c : {cboTipo, cboTipo2}) c->setValue("1");
+    Frame3->hide();
+    txtPV2->clear();
+    txtNro2->clear();
+    chkNegro->setChecked(false);
 }
 
 void frmFactu::Form_Activate()
@@ -1165,7 +1175,7 @@ void frmFactu::cmdFacturar_Click()
         emitiendo_ = false;
         // the next voucher starts at its customer
         if (emitido) {
-            LimpiarFormulario();
+            NuevoComprobante();
             enfocar(txtCliente);
         }
     }

@@ -81,6 +81,9 @@ public:
 
     void CargarTablas();
     void LimpiarFormulario();
+    // The window as it opens: empty, an invoice with no associated voucher, not proforma; the
+    // date is left as it is. The next voucher starts so once one is issued.
+    void NuevoComprobante();
     void LimpiarCliente();
     void DeterminarComprobante();
     void CalcularTotales();

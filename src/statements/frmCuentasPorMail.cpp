@@ -178,6 +178,7 @@ void frmCuentasPorMail::armar()
     // fraction refused when the run starts, never rewritten on leaving the box
     txtEspera->setValidator(ValidadorMinutos(txtEspera));
     txtEspera->setMaximumWidth(50);
+    ui::SeleccionarAlEntrar(txtEspera);
     txtStatus = new QPlainTextEdit(fraMail);
     txtStatus->setObjectName("txtStatus");
     txtStatus->setReadOnly(true);

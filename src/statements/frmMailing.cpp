@@ -341,7 +341,10 @@ void frmMailing::armar()
     txtEspera = new QLineEdit(this);
     txtEspera->setObjectName("txtEspera");
     txtEspera->setValidator(ValidadorMinutos(txtEspera));
-    for (QLineEdit* e : {txtCanMail, txtEspera}) e->setMaximumWidth(60);
+    for (QLineEdit* e : {txtCanMail, txtEspera}) {
+        e->setMaximumWidth(60);
+        ui::SeleccionarAlEntrar(e);
+    }
     derecha->addWidget(txtCanMail, 3, 0);
     derecha->addWidget(new QLabel("mails cada (en minutos):", this), 3, 1);
     derecha->addWidget(txtEspera, 3, 2);

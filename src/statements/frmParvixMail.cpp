@@ -83,6 +83,7 @@ void frmParvixMail::armar()
     txtEspera = new QLineEdit(fraEnviar);
     txtEspera->setObjectName("txtEspera");
     txtEspera->setValidator(ValidadorMinutos(txtEspera));
+    ui::SeleccionarAlEntrar(txtEspera);
     chkPrueba = new QCheckBox("Mails de Prueba", fraEnviar);
     chkPrueba->setObjectName("chkPrueba");
     txtMiTexto = new QPlainTextEdit(fraEnviar);

@@ -1,5 +1,6 @@
 #include "tools/frmMigra.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/etiquetaajustada.h"
 #include "platform/ui/relleno.h"
 #include "shell/globales.h"
 #include "tools/Herramientas.h"
@@ -39,8 +40,10 @@ frmMigra::frmMigra()
     cmsPagos = boton(this, "cmsPagos", "Pagos");
     cmdtarje = boton(this, "cmdtarje", "Pagos x Tarjeta");
     cmdCreoBase1 = boton(this, "cmdCreoBase1", "CreoBase1");
+    // the record's texts (a name, a note) may hold a word wider than their room: a web address
+    const QList<int> textos{1, 4, 7, 9, 11, 14, 15, 20};
     for (int i = 1; i <= 20; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = textos.contains(i) ? new ui::EtiquetaAjustada(this) : new QLabel(this);
         l->setObjectName(QString("Label%1").arg(i));
         Label << l;
     }
@@ -73,7 +76,7 @@ frmMigra::frmMigra()
         ++fila;
     }
     for (int n : {2, 3, 5, 6, 10, 12, 13, 16, 17, 18, 19}) Label[n - 1]->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    for (int n : {1, 4, 7, 9, 11, 14, 15, 20}) Label[n - 1]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (int n : textos) Label[n - 1]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     g->addWidget(cmdCreoBase1, 0, 4, Qt::AlignTop);
     // Label8 is not used by any run
     g->addWidget(Label[7], fila, 1);

@@ -127,9 +127,6 @@ TEST(PuroRapipago, LineasPorSuContenido)
     EXPECT_TRUE(rapipago::LeerCierre("9999999900000003000000000000183450", &total));
     EXPECT_EQ(total, 183450);
     EXPECT_FALSE(rapipago::LeerCierre("99999999000000030000000000001834", &total));
-
-    const QPair<qint64, const char*> textos[] = {{183450, "1834,5"}, {120000, "1200"}, {5, "0,05"}, {0, "0"}};
-    for (const auto& [centavos, texto] : textos) EXPECT_EQ(rapipago::TextoPlano(Moneda::desdeCentavos(centavos)), texto);
 }
 
 class Rapipago : public VentanaPrueba {
@@ -196,7 +193,7 @@ TEST_F(Rapipago, ProcesaImputaUnaVezYConservaLoOmitido)
     const QStringList fila0{"101", "Ferretería Núñez", "$", "10/05/2024", "$ 1.234,50", "10/05/2024", "RapiPago", "RP0510001/cobros.txt"};
     for (int c = 0; c < fila0.size(); ++c) EXPECT_EQ(g->celda(0, c), fila0[c]);
     EXPECT_EQ(g->celda(1, "Codigo"), "12345");
-    EXPECT_EQ(g->Caption(), "Cobranza RapiPago Suma Total de Importes: 1734,5 Suma Total de Filer: 1834,5");
+    EXPECT_EQ(g->Caption(), "Cobranza RapiPago Suma Total de Importes: $ 1.734,50 Suma Total de Filer: $ 1.834,50");
     EXPECT_EQ(w->lblCanPeso->text(), "2");
     EXPECT_EQ(w->lblTotPeso->text(), "$ 1.734,50");
     EXPECT_TRUE(w->cmdCobranza->isEnabled());
@@ -319,7 +316,7 @@ TEST_F(Rapipago, UnArchivoCuyoTotalNoCoincideConSusPagosLoDice)
     EXPECT_EQ(dialogos.ultimo(), "El total del archivo no coincide con sus pagos:\r\n\r\nRP0112001/mala.txt: el registro final dice "
                                  "$ 999.999,99 y sus pagos suman $ 1.525,00\r\n\r\nConsulte los archivos con RapiPago antes de imputarlos.");
     ASSERT_EQ(w->grd1->Rows(), 4);
-    EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: 1236117,89 Suma Total de Filer: 2234592,88");
+    EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: $ 1.236.117,89 Suma Total de Filer: $ 2.234.592,88");
     dialogos.limpiar();
     w->cmdCobranza->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
@@ -347,7 +344,7 @@ TEST_F(Rapipago, LaMarcaDeFinDeArchivoTerminaElArchivo)
         procesar();
         EXPECT_TRUE(dialogos.mostrados.isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
         ASSERT_EQ(w->grd1->Rows(), 2);
-        EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: 1251235,25 Suma Total de Filer: 1251235,25");
+        EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: $ 1.251.235,25 Suma Total de Filer: $ 1.251.235,25");
         dialogos.limpiar();
         w->cmdCobranza->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{"Pagos grabados correctamente "});
@@ -461,7 +458,7 @@ TEST_F(Rapipago, ArchivosConNombresVariosYEntradasQueSalenDeSuCarpeta)
     // nothing left to read: totals 0, the grid keeps its rows, the buttons stay off
     procesar();
     EXPECT_EQ(w->grd1->Rows(), 2);
-    EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: 0 Suma Total de Filer: 0");
+    EXPECT_EQ(w->grd1->Caption(), "Cobranza RapiPago Suma Total de Importes: $ 0,00 Suma Total de Filer: $ 0,00");
     EXPECT_FALSE(w->cmdCobranza->isEnabled());
     EXPECT_FALSE(w->cmdImprimir->isEnabled());
 }

@@ -1,5 +1,6 @@
 // The petty-cash window through its controls: the running balance, the checks of a new
-// movement, the date question and the account lists.
+// movement, the amount typed after a click, the date question and the account lists.
+#include "common/clicmano.h"
 #include "common/ventanaprueba.h"
 #include "platform/reloj.h"
 #include "platform/ui/grilla.h"
@@ -308,4 +309,34 @@ TEST(PuroCajaChicaVentana, ImporteYComprobante)
     EXPECT_EQ(frmCajaChica::FormatoImporte(Moneda::desdeTexto("-1234,5")), "($1.234,50)");
     EXPECT_EQ(frmCajaChica::FormatoComprobante("123"), "0000000123");
     EXPECT_EQ(frmCajaChica::FormatoComprobante("A-12"), "A-12");
+}
+
+// Before any search the balances name no date; a new movement's amount, clicked into as it
+// shows 0,00 and typed as 12345,67, is stored as 12.345,67.
+TEST_F(CajaChicaVentana, ImporteTecleadoTrasUnClicSeGuardaComoSeTecleo)
+{
+    cuenta(150, "Librería");
+    frmCajaChica* f = ventana();
+    EXPECT_EQ(f->Label1_3->text(), "Saldo anterior:");
+    EXPECT_EQ(f->Label1_4->text(), "Saldo:");
+    QWidget* ventana = f->marco()->window();
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    f->cmdAgregar->click();
+    QCoreApplication::processEvents();
+    f->fecMovim->setDate(reloj::hoy());
+    f->cboTipo->setValue("2");
+    ASSERT_EQ(f->mskImporte->text(), "0");
+    // at the box's left, away from the amount it shows at its right
+    prueba::ClicDeMano(f->mskImporte, 3);
+    ASSERT_EQ(QApplication::focusWidget(), f->mskImporte);
+    EXPECT_EQ(f->mskImporte->text(), "0,00");
+    EXPECT_EQ(f->mskImporte->selectedText(), "0,00");
+    QTest::keyClicks(f->mskImporte, "12345,67");
+    EXPECT_EQ(f->mskImporte->text(), "12345,67");
+    f->txtDetalle->setText("Resmas y toner");
+    dialogos.mostrados.clear();
+    f->cmdOk->click();
+    EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+    EXPECT_EQ(Moneda::desdeVariant(valor("SELECT CC_Importe FROM CajaChica WHERE CC_EoS = 2")), Moneda::desdeCentavos(1234567));
 }

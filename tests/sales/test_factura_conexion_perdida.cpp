@@ -2,7 +2,8 @@
 // anchors refresh of an activation runs again on a new connection and says nothing; a store
 // that loses its connection halfway says, in one box, that nothing was stored, keeps the
 // voucher in the window and sends nothing again until the user does; a store whose answer is
-// lost is asked before the same sale, typed again here or in another window, is stored.
+// lost is asked before the same sale, typed again here or in another window, is stored; a
+// credit note in doubt stays typed until it is found stored.
 #include "common/corteconfirmar.h"
 #include "common/factuprueba.h"
 #include "common/pares.h"
@@ -11,6 +12,7 @@
 #include "platform/db/sqltexto.h"
 #include "sales/frmFactu.h"
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <atomic>
 #include <functional>
@@ -337,4 +339,40 @@ TEST_F(FacturaConexionPerdida, LaDudaQuedaEnElPuestoAlCerrarLaVentana)
         w->close();
         QCoreApplication::processEvents();
     }
+}
+
+// A credit note whose store lost its answer with the server then out of reach stays as typed,
+// kind and voucher referred to included; found stored once the server is back, the window
+// starts the next voucher as it opens: an invoice referring to nothing.
+TEST_F(FacturaConexionPerdida, NotaSinSaberSiSeGraboQuedaYLuegoEmpiezaOtra)
+{
+    sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) VALUES "
+        "(6, 1, 'A', 41, 1520, 14931.36, " + bd::Fecha(QDate(2026, 3, 2)) + ")");
+    auto comprobanteDe = [](frmFactu* w) {
+        return QStringList{w->cboTipo->Value(), w->Frame3->isHidden() ? "oculto" : "visible", w->txtPV2->text(), w->txtNro2->text()};
+    };
+    prueba::CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    frmFactu* w = abrirFactu();
+    prueba::tipoFactura(w, 3);
+    ASSERT_TRUE(prueba::clienteFactura(w, 1520));
+    w->txtPV2->setText("1");
+    w->txtNro2->setText("41");
+    prueba::tipearLineas(w, {{"Devolución servidor en sucursal", "10", "1.234,56"}});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(corte.cortar(true, true));
+    emitir(w);
+    ASSERT_TRUE(corte.cortado());
+    EXPECT_TRUE(dialogos.ultimo().contains("no se pudo saber si quedó grabado")) << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(comprobanteDe(w), (QStringList{"3", "visible", "1", "41"}));
+    EXPECT_EQ(w->txtCliente->text(), "1520");
+    EXPECT_EQ(w->FilasLineas(), 1);
+
+    ASSERT_TRUE(corte.volver());
+    emitir(w);
+    EXPECT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("Ventas WHERE FVen_Tipo = 'C' AND FVen_Cliente = 1520"), 1);
+    EXPECT_EQ(cuantas("CompAsociados"), 1);
+    EXPECT_EQ(comprobanteDe(w), (QStringList{"1", "oculto", "", ""}));
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
 }

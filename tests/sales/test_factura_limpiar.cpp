@@ -1,8 +1,10 @@
 // "Limpiar Formulario" and "Recargar Tablas" of the individual invoicing window: what each
-// empties, what each keeps, and the lists read again from the tables.
+// empties, what each keeps, and the lists read again from the tables; the next voucher after
+// one is issued starts as the window opens, and one not issued stays as typed.
 #include "common/factuprueba.h"
 #include "common/ventanaprueba.h"
 #include "platform/db/sqltexto.h"
+#include "platform/reloj.h"
 #include "sales/frmFactu.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -179,6 +181,113 @@ TEST_F(FacturaLimpiar, RecargarLeeLasTablasDeNuevoSinTocarLasLineas)
     EXPECT_EQ(w->txtFactura->text(), numero);
     EXPECT_EQ(w->FilasLineas(), 1);
     EXPECT_EQ(w->lblTotFactura->text(), totalCliente);
+}
+
+// Customers of company 6 (no authorisation asked) with class A vouchers, and customer 1520's
+// invoice A 0001-00000007 that its credit note refers to.
+class FacturaTrasNota : public FacturaLimpiar {
+protected:
+    void SetUp() override
+    {
+        FacturaLimpiar::SetUp();
+        if (HasFatalFailure()) return;
+        for (auto [cod, nombre] : {std::pair{1520, "Ferretería Los Andes SRL"}, {1733, "Estudio Pereyra & Asoc."}}) {
+            clsClientes k;
+            k.Cod = cod;
+            k.Nombre = QString::fromUtf8(nombre);
+            k.FacNombre = QString::fromUtf8(nombre);
+            k.CUIT = "30-71234567-8";
+            k.TipoIva = 1;
+            k.Empresa = 6;
+            k.CondiPago = 1;
+            k.Vendedor = 5;
+            k.Imputacion = 12;
+            ASSERT_TRUE(k.addCliente());
+        }
+        sql("INSERT INTO Ventas (FVen_Empresa, FVen_PV, FVen_Tipo, FVen_Nro, FVen_Cliente, FVen_Total, FVen_Fecha) "
+            "VALUES (6, 1, 'A', 7, 1520, 29876.35, " + bd::Fecha(QDate(2026, 1, 5)) + ")");
+    }
+    // Customer 1520's credit note for invoice 0001-00000007: 2 x 1.234,56 returned, dated two
+    // days back, its voucher named in "Comprobante Asociado".
+    frmFactu* notaTipeada()
+    {
+        frmFactu* w = abrirFactu();
+        prueba::tipoFactura(w, 3);
+        if (!prueba::clienteFactura(w, 1520)) throw std::runtime_error("el cliente 1520 no se tomó");
+        w->fecFactura->setDate(reloj::hoy().addDays(-2));
+        w->cboTipo2->setValue("1");
+        w->txtPV2->setText("0001");
+        w->txtNro2->setText("7");
+        linea(w, 0, "Devolución abono", "1234,56", "2");
+        return w;
+    }
+    // What the window shows of the voucher kind and the voucher it refers to.
+    static QStringList comprobante(frmFactu* w)
+    {
+        return {w->cboTipo->Value(), w->Frame3->isHidden() ? "oculto" : "visible", w->cboTipo2->Value(), w->txtPV2->text(),
+                w->txtNro2->text(), w->chkNegro->isChecked() ? "proforma" : "", w->fecFactura->date().toString("dd/MM/yyyy")};
+    }
+    int cuantas(const QString& tabla) { return valor("SELECT count(*) FROM " + tabla).toInt(); }
+    void facturar(frmFactu* w, int respuesta = ui::vbYes)
+    {
+        dialogos.limpiar();
+        dialogos.respuestas.push_back(respuesta);
+        w->cmdFacturar->click();
+    }
+};
+
+// A credit note stored: the window is back to an invoice with no voucher referred to (its date
+// kept for the day's next voucher), and the next customer's voucher is an invoice of its own.
+TEST_F(FacturaTrasNota, TrasGrabarUnaNotaElSiguienteEmpiezaComoAlAbrirse)
+{
+    frmFactu* w = notaTipeada();
+    const QString fecha = reloj::hoy().addDays(-2).toString("dd/MM/yyyy");
+    facturar(w);
+    ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    ASSERT_EQ(cuantas("Ventas WHERE FVen_Tipo = 'C' AND FVen_Cliente = 1520"), 1);
+    EXPECT_EQ(comprobante(w), (QStringList{"1", "oculto", "1", "", "", "", fecha}));
+    EXPECT_TRUE(w->txtCliente->text().isEmpty());
+    EXPECT_EQ(w->FilasLineas(), 0);
+
+    ASSERT_TRUE(prueba::clienteFactura(w, 1733));
+    EXPECT_EQ(w->lblComprobante->text(), "Tipo A");
+    linea(w, 0, "Abono mensual", "45000", "1");
+    facturar(w);
+    ASSERT_EQ(dialogos.ultimo(), "Comprobante ingresado") << dialogos.mensajes().join(" | ").toStdString();
+    // 45.000,00 + 21 % = 54.450,00; the number after invoice 0001-00000007
+    EXPECT_EQ(cuantas("Ventas WHERE FVen_Tipo = 'A' AND FVen_Cliente = 1733 AND FVen_Nro = 8 AND FVen_Total = 54450"), 1);
+    EXPECT_EQ(cuantas("CompAsociados"), 1) << "only the credit note refers to a voucher";
+}
+
+// A note not stored stays as typed, kind and voucher referred to included: its question
+// answered No, its voucher referred to not found. Volver drops it: the window opened again
+// starts afresh.
+TEST_F(FacturaTrasNota, UnaNotaNoGrabadaQuedaComoSeTipeo)
+{
+    struct Caso { const char* nombre; const char* nro2; int respuesta; const char* mensaje; };
+    const Caso casos[] = {
+        {"la pregunta respondida No", "7", ui::vbNo, "Se va a emitir una NOTA DE CREDITO"},
+        {"el asociado no existe", "8", ui::vbYes, "No existe el comprobante asociado 1-8 (Factura)"},
+    };
+    const QString antes = reloj::hoy().addDays(-2).toString("dd/MM/yyyy");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        frmFactu* w = notaTipeada();
+        w->txtNro2->setText(c.nro2);
+        facturar(w, c.respuesta);
+        EXPECT_TRUE(dialogos.ultimo().startsWith(QString::fromUtf8(c.mensaje))) << dialogos.ultimo().toStdString();
+        EXPECT_EQ(cuantas("Ventas"), 2);
+        EXPECT_EQ(comprobante(w), (QStringList{"3", "visible", "1", "0001", c.nro2, "", antes}));
+        EXPECT_EQ(w->txtCliente->text(), "1520");
+        EXPECT_EQ(w->FilasLineas(), 1);
+
+        w->cmdVolver->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = abrirFactu();
+        EXPECT_EQ(comprobante(w), (QStringList{"1", "oculto", "1", "", "", "", reloj::hoy().toString("dd/MM/yyyy")}));
+        w->cmdVolver->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace test_factura_limpiar

@@ -230,3 +230,35 @@ TEST_F(VentanasHerramientas, MigraAbreSobreElAreaYMuestraSuProgresoEntero)
         << caja.toStdString();
     EXPECT_EQ(valor("SELECT Log_Escritos FROM LogMantenimiento WHERE Log_Comando = 'Clientes'").toInt(), 0);
 }
+
+// A note holding a web address wider than its room: the address goes on in the next lines
+// instead of being cut at the label's edge, in the window's own width.
+TEST_F(VentanasHerramientas, MigraParteLaPalabraMasAnchaQueSuLugar)
+{
+    // a host name: no slash or hyphen to wrap at
+    const QString direccion = "www.consejoprofesionaldecienciaseconomicasdelaciudadautonomadebuenosaires.org.ar";
+    const QString texto = "Ver https://" + direccion + "/renovaciones antes de renovar";
+    QFile f(carpeta() + "/Descri.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString("0,0,\"cabecera\",0,0\r\n7,0,\"" + texto + "\",20230105,0\r\n").toLatin1());
+    f.close();
+    auto* m = static_cast<frmMigra*>(abrir("frmMigra"));
+    const int ancho = m->frameGeometry().width();
+    dialogos.respuestas = {ui::vbYes};
+    m->cmdDeta_Click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QLabel* nota = m->Label[8];
+    ASSERT_EQ(nota->text(), texto) << dialogos.mensajes().join("|").toStdString();
+    const int lugar = nota->contentsRect().width() - 2 * nota->margin();
+    const int palabra = nota->fontMetrics().horizontalAdvance(direccion);
+    ASSERT_GT(palabra, lugar) << "the address must be wider than its room";
+    // what the label says it needs fits where it is, and its height holds the host name broken
+    // in lines of its width, after the line of "Ver https://"
+    EXPECT_LE(nota->minimumSizeHint().width(), nota->width());
+    const int lineas = 1 + (palabra + lugar - 1) / lugar;
+    EXPECT_GE(nota->heightForWidth(nota->width()), lineas * nota->fontMetrics().lineSpacing());
+    EXPECT_GE(nota->height(), nota->heightForWidth(nota->width()));
+    EXPECT_EQ(m->frameGeometry().width(), ancho);
+}

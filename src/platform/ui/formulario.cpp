@@ -24,6 +24,8 @@
 #include <tuple>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QAbstractItemView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -732,15 +734,65 @@ std::function<void(int)> terminar;
 }
 
 namespace {
+// Selects the box's text as it is entered. Entered by a click, the selection waits for the
+// button's release: the press that gave the focus places the cursor and would take a selection
+// made before it away (typing would then go beside the old text). A drag of that click selects
+// what it covers, as anywhere else.
 class FiltroSeleccion : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusIn)
-            if (auto* l = qobject_cast<QLineEdit*>(o)) QMetaObject::invokeMethod(l, &QLineEdit::selectAll, Qt::QueuedConnection);
+        auto* l = qobject_cast<QLineEdit*>(o);
+        if (!l) return false;
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
+                // the click's press comes right after, in the same delivery; a focus given
+                // otherwise by the mouse (a drop) has none
+                esperaPulsado_ = true;
+                QMetaObject::invokeMethod(this, [this] { esperaPulsado_ = false; }, Qt::QueuedConnection);
+            } else if ((QApplication::mouseButtons() & Qt::LeftButton) && l->rect().contains(l->mapFromGlobal(QCursor::pos()))) {
+                // a click into the box of a window that was not active: its press came first and
+                // the focus follows with the window's activation
+                porClic_ = true;
+                arrastre_ = false;
+                desde_ = QCursor::pos();
+            } else {
+                QMetaObject::invokeMethod(l, &QLineEdit::selectAll, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::FocusOut:
+            esperaPulsado_ = porClic_ = false;
+            break;
+        case QEvent::MouseButtonPress:
+            porClic_ = esperaPulsado_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+            esperaPulsado_ = false;
+            arrastre_ = false;
+            desde_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            break;
+        case QEvent::MouseMove:
+            if (porClic_ && (static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - desde_).manhattanLength()
+                                >= QApplication::startDragDistance())
+                arrastre_ = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (porClic_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                porClic_ = false;
+                if (!arrastre_ && l->hasFocus()) l->selectAll();
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
+
+private:
+    bool esperaPulsado_ = false; // the focus came by the mouse: its press is on its way
+    bool porClic_ = false;       // the button that gave the focus is still down
+    bool arrastre_ = false;      // that click moved far enough to select by itself
+    QPoint desde_;
 };
 } // namespace
 

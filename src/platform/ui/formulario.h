@@ -163,7 +163,9 @@ int Pixeles(double twips, double dpi);
 // The program's own icon, drawn at the usual sizes.
 QIcon IconoPrograma();
 
-// The box's whole text is selected whenever it receives the focus.
+// The box's whole text is selected whenever it receives the focus: by the keyboard at once, by
+// a click once its button is released (a click that drags selects what it covers), so that
+// what is typed next replaces it.
 void SeleccionarAlEntrar(QWidget* caja);
 
 // A date box of the program's own (an EditorFecha, cajafecha.h): named, with its calendar,
