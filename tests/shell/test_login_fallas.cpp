@@ -31,7 +31,7 @@
 
 using namespace prueba;
 
-namespace {
+namespace test_login_fallas {
 
 void tecla(QWidget* w, int k)
 {
@@ -600,9 +600,11 @@ TEST_F(LoginFallas, EncuestaConLaRespuestaPerdidaDeSuMarca)
     }
 }
 
-} // namespace
+} // namespace test_login_fallas
 
-namespace {
+using namespace test_login_fallas;
+
+namespace test_login_fallas {
 
 // The login proposes this workstation's last user, or the only one; the master entry does not
 // count as a user. It remembers the last user in the state file beside the settings file and
@@ -665,4 +667,4 @@ TEST_F(LoginFallas, ProponeElUltimoUsuarioDelEquipoOElUnico)
     EXPECT_TRUE(QFile::exists(config::archivoEstado()));
 }
 
-} // namespace
+} // namespace test_login_fallas
