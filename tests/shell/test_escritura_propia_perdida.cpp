@@ -409,3 +409,66 @@ TEST_F(EscrituraPropiaPerdida, UnCambioSueltoEsUnaSentenciaYSuRespuestaPerdidaSe
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(zona(73), "NOA Este");
 }
+
+// A delete whose connection is cut: a row's own delete (one statement) and a catalog's delete
+// that first counts the row's users (a transaction). Its answer lost after the server took it:
+// told deleted, no box, as the row is gone. Cut before it reached the server: one box in the
+// frame's words, the row still there and deleted at the next press. Its answer lost with the
+// server out of reach: one box that says it is not known, never a plain failure.
+TEST_F(EscrituraPropiaPerdida, UnBorradoCortadoDiceSiSeBorro)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "una escritura de SQLite devuelve su resultado";
+    sql("INSERT INTO Casos (Caso_Id, Caso_Cliente, Caso_Asunto, Caso_Estado) VALUES (4501, 1520, 'Reinstalación', 1)");
+    sql("INSERT INTO CasoDetalle (CDet_Id, CDet_Caso, CDet_Desc, CDet_UserAlta) VALUES "
+        "(71, 4501, 'Se pasan 1.250 pólizas', 'mgarcia'), (72, 4501, 'Se pasan 37 siniestros', 'mgarcia'), "
+        "(73, 4501, 'Se cobran $ 18.150,00', 'mgarcia')");
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (81, 'Litoral'), (82, 'Cuyo'), (83, 'NOA')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
+    const char* const incierta = "Se perdió la conexión con la base de datos al grabar y no se pudo saber";
+    struct Caso { const char* nombre; bool llega, caer; int detalle, zona; bool ok; const char* caja; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false, 71, 81, true, nullptr},
+        {"cortado antes", false, false, 72, 82, false, noSeGrabo},
+        {"respuesta perdida y base caída", true, true, 73, 83, false, incierta},
+    };
+    struct Borrado { const char* nombre; const char* tabla; std::function<bool(int)> borrar; };
+    const Borrado borrados[] = {
+        {"fila propia", "CasoDetalle WHERE CDet_Id = ", [](int id) {
+             clsCasoDetalle d;
+             d.Id = id;
+             return d.deleteDetalle();
+         }},
+        {"catálogo con usos", "Zonas WHERE Zona_Id = ", [](int id) {
+             clsZonas z;
+             z.Id = id;
+             return z.deleteZonas();
+         }},
+    };
+    for (const Borrado& b : borrados) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(b.nombre) + ", " + c.nombre);
+            const int id = b.tabla[0] == 'Z' ? c.zona : c.detalle;
+            const QString hay = "SELECT COUNT(*) FROM " + QString(b.tabla) + QString::number(id);
+            otraAccion();
+            ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+            EXPECT_EQ(b.borrar(id), c.ok);
+            EXPECT_TRUE(corte.cortado());
+            if (!c.caja) {
+                EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+            } else {
+                ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+                EXPECT_TRUE(dialogos.ultimo().startsWith(c.caja)) << dialogos.ultimo().toStdString();
+            }
+            if (c.caer) ASSERT_TRUE(corte.volver());
+            EXPECT_EQ(valor(hay).toInt(), c.llega ? 0 : 1);
+            if (!c.llega) {
+                otraAccion();
+                EXPECT_TRUE(b.borrar(id));
+                EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+                EXPECT_EQ(valor(hay).toInt(), 0);
+            }
+        }
+    }
+}
