@@ -77,14 +77,19 @@ bool CorridaMant::iniciar(QString* mensaje)
         cn_.reset();
         return false;
     }
+    // another workstation writing (SQLite) or running the same command (PostgreSQL) past the
+    // wait: said in words, not in the database's
+    auto porque = [this] {
+        return cn_->ultimaEsperoAOtroPuesto() ? QString::fromUtf8(marco::textoOtroPuestoGraba) : cn_->error().descripcion;
+    };
     if (!cn_->iniciarTransaccion()) {
-        *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo iniciar la transacción: ") + porque();
         cn_.reset();
         return false;
     }
     // two runs of one command wait for each other here, so the second sees the first's outcome
     if (!bloquear(*cn_, comando_)) {
-        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + cn_->error().descripcion;
+        *mensaje = QStringLiteral("No se pudo reservar la corrida del %1: ").arg(comando_) + porque();
         cn_->deshacer();
         cn_.reset();
         return false;
