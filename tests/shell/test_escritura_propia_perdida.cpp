@@ -5,6 +5,7 @@
 // idle, which the save takes again without a word. A change written outside a transaction is
 // that one statement alone, its own commit.
 #include "agenda/clsTareas.h"
+#include "catalogs/clsCuentas.h"
 #include "catalogs/clsZonas.h"
 #include "common/corteconfirmar.h"
 #include "platform/db/pool.h"
@@ -423,15 +424,18 @@ TEST_F(EscrituraPropiaPerdida, UnBorradoCortadoDiceSiSeBorro)
         "(71, 4501, 'Se pasan 1.250 pólizas', 'mgarcia'), (72, 4501, 'Se pasan 37 siniestros', 'mgarcia'), "
         "(73, 4501, 'Se cobran $ 18.150,00', 'mgarcia')");
     sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (81, 'Litoral'), (82, 'Cuyo'), (83, 'NOA')");
+    sql("INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre) VALUES (91, 4110, 'Gastos de oficina'), (92, 4120, 'Papelería'), "
+        "(93, 4130, 'Viáticos')");
     CorteAlConfirmar corte;
     ASSERT_TRUE(corte.corta());
     const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
     const char* const incierta = "Se perdió la conexión con la base de datos al grabar y no se pudo saber";
-    struct Caso { const char* nombre; bool llega, caer; int detalle, zona; bool ok; const char* caja; };
+    // the row each delete takes, of its own table
+    struct Caso { const char* nombre; bool llega, caer; int ids[3]; bool ok; const char* caja; };
     const Caso casos[] = {
-        {"respuesta perdida", true, false, 71, 81, true, nullptr},
-        {"cortado antes", false, false, 72, 82, false, noSeGrabo},
-        {"respuesta perdida y base caída", true, true, 73, 83, false, incierta},
+        {"respuesta perdida", true, false, {71, 81, 91}, true, nullptr},
+        {"cortado antes", false, false, {72, 82, 92}, false, noSeGrabo},
+        {"respuesta perdida y base caída", true, true, {73, 83, 93}, false, incierta},
     };
     struct Borrado { const char* nombre; const char* tabla; std::function<bool(int)> borrar; };
     const Borrado borrados[] = {
@@ -445,11 +449,17 @@ TEST_F(EscrituraPropiaPerdida, UnBorradoCortadoDiceSiSeBorro)
              z.Id = id;
              return z.deleteZonas();
          }},
+        {"cuenta de caja chica", "Cuentas WHERE Cue_Id = ", [](int id) {
+             clsCuentas cu;
+             cu.Id = id;
+             return cu.deleteCuenta();
+         }},
     };
-    for (const Borrado& b : borrados) {
+    for (size_t i = 0; i < std::size(borrados); ++i) {
+        const Borrado& b = borrados[i];
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(b.nombre) + ", " + c.nombre);
-            const int id = b.tabla[0] == 'Z' ? c.zona : c.detalle;
+            const int id = c.ids[i];
             const QString hay = "SELECT COUNT(*) FROM " + QString(b.tabla) + QString::number(id);
             otraAccion();
             ASSERT_TRUE(corte.cortar(c.llega, c.caer));
