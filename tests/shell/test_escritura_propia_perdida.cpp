@@ -45,6 +45,16 @@ protected:
         Clic(&w);
         dialogos.limpiar();
     }
+    // what a cut save showed: no box when caja is null, else one that begins with caja
+    void cajaDelCorte(const char* caja)
+    {
+        if (!caja) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+            return;
+        }
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(caja)) << dialogos.ultimo().toStdString();
+    }
     QString zona(int id) { return valor("SELECT Zona_Desc FROM Zonas WHERE Zona_Id = " + QString::number(id)).toString(); }
 };
 
@@ -378,12 +388,7 @@ TEST_F(EscrituraPropiaPerdida, UnCambioSueltoEsUnaSentenciaYSuRespuestaPerdidaSe
         ASSERT_TRUE(corte.cortar(c.llega, c.caer));
         EXPECT_EQ(z.updateZonas(), c.ok);
         EXPECT_TRUE(corte.cortado());
-        if (!c.caja) {
-            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-        } else {
-            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caja)) << dialogos.ultimo().toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(cajaDelCorte(c.caja));
         if (c.caer) {
             ASSERT_TRUE(corte.volver());
             EXPECT_EQ(z.conexion().duda().resolver(), std::optional<bool>(true));
@@ -465,12 +470,7 @@ TEST_F(EscrituraPropiaPerdida, UnBorradoCortadoDiceSiSeBorro)
             ASSERT_TRUE(corte.cortar(c.llega, c.caer));
             EXPECT_EQ(b.borrar(id), c.ok);
             EXPECT_TRUE(corte.cortado());
-            if (!c.caja) {
-                EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-            } else {
-                ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-                EXPECT_TRUE(dialogos.ultimo().startsWith(c.caja)) << dialogos.ultimo().toStdString();
-            }
+            ASSERT_NO_FATAL_FAILURE(cajaDelCorte(c.caja));
             if (c.caer) ASSERT_TRUE(corte.volver());
             EXPECT_EQ(valor(hay).toInt(), c.llega ? 0 : 1);
             if (!c.llega) {
