@@ -141,7 +141,12 @@ bool clsCuentas::deleteCuenta()
             decirSiOtroPuestoGraba("No se borró nada.");
             return false;
         }
-        if (borrarla()) return c.confirmar([&] { return marco::sinFilas("Cuentas", "Cue_Id", Id); });
+        if (borrarla()) {
+            if (c.confirmar([&] { return marco::sinFilas("Cuentas", "Cue_Id", Id); })) return true;
+            // its answer lost: not deleted, or not known, said as any delete of the frame says it
+            decirSiOtroPuestoGraba("No se borró nada.");
+            return false;
+        }
         c.deshacer();
         // a wait for another workstation that ran out, said once the row is let go
         decirSiOtroPuestoGraba("No se borró nada.");

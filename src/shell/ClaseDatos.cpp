@@ -339,8 +339,26 @@ bool ClaseDatos::escribirSuelta(const std::function<bool()>& escribir, const std
 
 void ClaseDatos::decirSiOtroPuestoGraba(const QString& queNo)
 {
-    if ((cn_->ultimaEsperoAOtroPuesto() || cn_->error().numero == bd::ERR_BASE_MAS_NUEVA) && !bd::correraDeNuevo(*cn_))
-        marco::decirFallaDeEscritura(*cn_, queNo);
+    if (bd::correraDeNuevo(*cn_)) return;
+    // the delete's own statement or transaction: whether it was stored is known only here; a
+    // caller's transaction tells it after its end
+    if ((cn_->faltoLaBase() || cn_->sinSaberSiSeGrabo()) && !cn_->enTransaccion()) {
+        marco::decirFaltaDeLaBase(*cn_);
+        return;
+    }
+    if (cn_->ultimaEsperoAOtroPuesto() || cn_->error().numero == bd::ERR_BASE_MAS_NUEVA) marco::decirFallaDeEscritura(*cn_, queNo);
+}
+
+bool ClaseDatos::borrarPorClave(const QString& sql, const QString& tabla, const QString& clave, qint64 valor)
+{
+    bool ninguna = false;
+    // made only when the answer is lost
+    auto chequeo = [&] { return marco::sinFilas(tabla, clave, valor); };
+    const std::function<bd::SiSeGrabo()> escrita(std::cref(chequeo));
+    const bool ok = escribirUnaFila(sql, {bd::pEntero(clave, valor)}, [this] { decirSiOtroPuestoGraba("No se borró nada."); },
+                                    &ninguna, &escrita);
+    if (ninguna) marco::decirQueYaNoExiste(true);
+    return ok;
 }
 
 bool ClaseDatos::borrarSinUsos(const QString& tabla, const QString& clave, qint64 valor, const marco::Usos& u, QString* enUso)

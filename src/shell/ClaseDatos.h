@@ -438,9 +438,14 @@ protected:
     bool escribirSuelta(const std::function<bool()>& escribir, const std::function<bd::SiSeGrabo()>& escrita,
                         bool* porChequeo = nullptr);
     // After a failed delete: a wait for another workstation that ran out, or a database a newer
-    // version upgraded, is told in one box (queNo, then why); any other failure is left to
-    // the caller.
+    // version upgraded, is told in one box (queNo, then why); outside a transaction, the
+    // database lost under it too (not deleted, or not known); any other failure is left to the
+    // caller.
     void decirSiOtroPuestoGraba(const QString& queNo);
+    // borrar's delete "DELETE FROM tabla WHERE clave = ?" of the row whose key is valor: a row
+    // already gone is told as such; outside a transaction its lost answer is asked by the row's
+    // absence.
+    bool borrarPorClave(const QString& sql, const QString& tabla, const QString& clave, qint64 valor);
     // The delete of a row that other tables may name: in one transaction the row is locked,
     // its users counted and, when none is left, the row deleted; a row in use is kept, a box
     // names what uses it, and the answer is false. A row already gone is refused too, in words
@@ -1006,10 +1011,7 @@ bool ClaseDatos::borrar(C& o, const marco::Tabla<C>& t)
 {
     if (!fallidas_.empty() && lecturaFallidaDicha(t.nombre)) return false;
     if (t.hechos.textoDelete.isEmpty()) t.hechos.textoDelete = "DELETE FROM " + t.nombre + " WHERE " + t.clave + " = ?";
-    bool ninguna = false;
-    const bool ok = escribirUnaFila(t.hechos.textoDelete, {bd::pEntero(t.clave, o.*(t.miembroClave))},
-                                    [this] { decirSiOtroPuestoGraba("No se borró nada."); }, &ninguna);
-    if (ninguna) marco::decirQueYaNoExiste(true);
+    const bool ok = borrarPorClave(t.hechos.textoDelete, t.nombre, t.clave, o.*(t.miembroClave));
     if (ok) yaNoAbierta(t.nombre, o.*(t.miembroClave));
     return ok;
 }

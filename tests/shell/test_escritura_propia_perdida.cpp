@@ -5,6 +5,7 @@
 // idle, which the save takes again without a word. A change written outside a transaction is
 // that one statement alone, its own commit.
 #include "agenda/clsTareas.h"
+#include "catalogs/clsCuentas.h"
 #include "catalogs/clsZonas.h"
 #include "common/corteconfirmar.h"
 #include "platform/db/pool.h"
@@ -43,6 +44,16 @@ protected:
         QWidget w;
         Clic(&w);
         dialogos.limpiar();
+    }
+    // what a cut save showed: no box when caja is null, else one that begins with caja
+    void cajaDelCorte(const char* caja)
+    {
+        if (!caja) {
+            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+            return;
+        }
+        ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
+        EXPECT_TRUE(dialogos.ultimo().startsWith(caja)) << dialogos.ultimo().toStdString();
     }
     QString zona(int id) { return valor("SELECT Zona_Desc FROM Zonas WHERE Zona_Id = " + QString::number(id)).toString(); }
 };
@@ -377,12 +388,7 @@ TEST_F(EscrituraPropiaPerdida, UnCambioSueltoEsUnaSentenciaYSuRespuestaPerdidaSe
         ASSERT_TRUE(corte.cortar(c.llega, c.caer));
         EXPECT_EQ(z.updateZonas(), c.ok);
         EXPECT_TRUE(corte.cortado());
-        if (!c.caja) {
-            EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
-        } else {
-            ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(" | ").toStdString();
-            EXPECT_TRUE(dialogos.ultimo().startsWith(c.caja)) << dialogos.ultimo().toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(cajaDelCorte(c.caja));
         if (c.caer) {
             ASSERT_TRUE(corte.volver());
             EXPECT_EQ(z.conexion().duda().resolver(), std::optional<bool>(true));
@@ -408,4 +414,71 @@ TEST_F(EscrituraPropiaPerdida, UnCambioSueltoEsUnaSentenciaYSuRespuestaPerdidaSe
     EXPECT_TRUE(z.updateZonas());
     EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
     EXPECT_EQ(zona(73), "NOA Este");
+}
+
+// A delete whose connection is cut: a row's own delete (one statement) and a catalog's delete
+// that first counts the row's users (a transaction). Its answer lost after the server took it:
+// told deleted, no box, as the row is gone. Cut before it reached the server: one box in the
+// frame's words, the row still there and deleted at the next press. Its answer lost with the
+// server out of reach: one box that says it is not known, never a plain failure.
+TEST_F(EscrituraPropiaPerdida, UnBorradoCortadoDiceSiSeBorro)
+{
+    if (!usaPostgres()) GTEST_SKIP() << "una escritura de SQLite devuelve su resultado";
+    sql("INSERT INTO Casos (Caso_Id, Caso_Cliente, Caso_Asunto, Caso_Estado) VALUES (4501, 1520, 'Reinstalación', 1)");
+    sql("INSERT INTO CasoDetalle (CDet_Id, CDet_Caso, CDet_Desc, CDet_UserAlta) VALUES "
+        "(71, 4501, 'Se pasan 1.250 pólizas', 'mgarcia'), (72, 4501, 'Se pasan 37 siniestros', 'mgarcia'), "
+        "(73, 4501, 'Se cobran $ 18.150,00', 'mgarcia')");
+    sql("INSERT INTO Zonas (Zona_Id, Zona_Desc) VALUES (81, 'Litoral'), (82, 'Cuyo'), (83, 'NOA')");
+    sql("INSERT INTO Cuentas (Cue_Id, Cue_Cod, Cue_Nombre) VALUES (91, 4110, 'Gastos de oficina'), (92, 4120, 'Papelería'), "
+        "(93, 4130, 'Viáticos')");
+    CorteAlConfirmar corte;
+    ASSERT_TRUE(corte.corta());
+    const char* const noSeGrabo = "No se pudo llegar a la base de datos: no se grabó nada.\n";
+    const char* const incierta = "Se perdió la conexión con la base de datos al grabar y no se pudo saber";
+    // the row each delete takes, of its own table
+    struct Caso { const char* nombre; bool llega, caer; int ids[3]; bool ok; const char* caja; };
+    const Caso casos[] = {
+        {"respuesta perdida", true, false, {71, 81, 91}, true, nullptr},
+        {"cortado antes", false, false, {72, 82, 92}, false, noSeGrabo},
+        {"respuesta perdida y base caída", true, true, {73, 83, 93}, false, incierta},
+    };
+    struct Borrado { const char* nombre; const char* tabla; std::function<bool(int)> borrar; };
+    const Borrado borrados[] = {
+        {"fila propia", "CasoDetalle WHERE CDet_Id = ", [](int id) {
+             clsCasoDetalle d;
+             d.Id = id;
+             return d.deleteDetalle();
+         }},
+        {"catálogo con usos", "Zonas WHERE Zona_Id = ", [](int id) {
+             clsZonas z;
+             z.Id = id;
+             return z.deleteZonas();
+         }},
+        {"cuenta de caja chica", "Cuentas WHERE Cue_Id = ", [](int id) {
+             clsCuentas cu;
+             cu.Id = id;
+             return cu.deleteCuenta();
+         }},
+    };
+    for (size_t i = 0; i < std::size(borrados); ++i) {
+        const Borrado& b = borrados[i];
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(b.nombre) + ", " + c.nombre);
+            const int id = c.ids[i];
+            const QString hay = "SELECT COUNT(*) FROM " + QString(b.tabla) + QString::number(id);
+            otraAccion();
+            ASSERT_TRUE(corte.cortar(c.llega, c.caer));
+            EXPECT_EQ(b.borrar(id), c.ok);
+            EXPECT_TRUE(corte.cortado());
+            ASSERT_NO_FATAL_FAILURE(cajaDelCorte(c.caja));
+            if (c.caer) ASSERT_TRUE(corte.volver());
+            EXPECT_EQ(valor(hay).toInt(), c.llega ? 0 : 1);
+            if (!c.llega) {
+                otraAccion();
+                EXPECT_TRUE(b.borrar(id));
+                EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(" | ").toStdString();
+                EXPECT_EQ(valor(hay).toInt(), 0);
+            }
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "tools/CorridaMant.h"
 #include "tools/frmControles.h"
 #include "catalogs/puestos_concurrentes.h"
+#include "common/bloqueoretenido.h"
+#include "shell/ClaseDatos.h"
 #include <QDir>
 #include <QFile>
 #include <atomic>
@@ -126,6 +128,29 @@ TEST_F(CorridasSeries, DosCorridasDelMismoComandoSeAplicanUnaVez)
     QString m;
     EXPECT_FALSE(otra.iniciar(&m));
     EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se pudo leer el registro de corridas del Otra"))) << m.toStdString();
+}
+
+// A run started while another workstation runs the same command longer than the wait for
+// another workstation (SQLite: its write lock; PostgreSQL: the command's lock): refused in the
+// program's words, never the database's; once the other ends, the next start goes through.
+TEST_F(CorridasSeries, LaQueEsperaDemasiadoAOtraLoDiceEnPalabras)
+{
+    const prueba::EsperaCorta corta(300);
+    auto primera = std::make_unique<mant::CorridaMant>("Renovaciones vacías", "clientes sin renovaciones", false);
+    QString m;
+    ASSERT_TRUE(primera->iniciar(&m)) << m.toStdString();
+    {
+        mant::CorridaMant segunda("Renovaciones vacías", "clientes sin renovaciones", false);
+        EXPECT_FALSE(segunda.iniciar(&m));
+        EXPECT_TRUE(m.contains(QString::fromUtf8(marco::textoOtroPuestoGraba))) << m.toStdString();
+        for (const char* palabras : {"locked", "lock", "bloqueo", "candado", "espera de"})
+            EXPECT_FALSE(m.contains(palabras, Qt::CaseInsensitive)) << m.toStdString();
+    }
+    primera->terminar(false, "cancelada");
+    primera.reset();
+    mant::CorridaMant tercera("Renovaciones vacías", "clientes sin renovaciones", false);
+    EXPECT_TRUE(tercera.iniciar(&m)) << m.toStdString();
+    tercera.terminar(false, "cancelada");
 }
 
 // "Descuentos" numbers its notes in the series of the point of sale it stores, after a voucher
