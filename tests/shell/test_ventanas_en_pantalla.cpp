@@ -2,7 +2,8 @@
 // itself, the program's boxes and file and preview dialogs, and the windows that live beside the
 // main window) on the screens the program is used on, 1366x768 and 1024x600: each lies wholly on
 // the screen with every button in reach (in sight, or in a part that scrolls), its boxes at
-// their full height, and a dialog without minimise and maximise buttons. The screen is the
+// their full height, and a dialog without minimise and maximise buttons; each stays where and as
+// it was shown once its lists have filled. The screen is the
 // test's own: a process of this program started on an offscreen screen of that size.
 #include "common/bdprueba.h"
 #include "common/pares.h"
@@ -145,11 +146,22 @@ void Hijo()
     ui::fijarTerminar([](int) {});
     QStringList todas;
     int medidas = 0;
+    // the window stays where and as it was shown once its lists have filled
+    auto quieta = [&](const QString& nombre, QWidget* v, const QRect& visto) {
+        if (v->frameGeometry() != visto)
+            todas << QString("%1: se mostró en %2,%3 %4x%5 y pasó a %6,%7 %8x%9")
+                         .arg(nombre).arg(visto.x()).arg(visto.y()).arg(visto.width()).arg(visto.height())
+                         .arg(v->frameGeometry().x()).arg(v->frameGeometry().y())
+                         .arg(v->frameGeometry().width()).arg(v->frameGeometry().height());
+    };
     auto medir = [&](ui::Formulario* f) {
-        QCoreApplication::processEvents();
-        if (!f || f->descargado()) return;
+        QPointer<ui::Formulario> g(f);
+        const QRect visto = f->window()->frameGeometry();
+        for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
+        if (!g || g->descargado()) return;
         ++medidas;
         anotar(todas, f->objectName(), f->window());
+        quieta(f->objectName(), f->window(), visto);
     };
     const QString modo = qEnvironmentVariable("QEL_HIJO_MODO");
     if (modo == "primer") {
@@ -182,10 +194,13 @@ void Hijo()
             }
             // the first dialog is the window; any other it opens on loading is left as it comes
             if (medida.isEmpty() || f->objectName() != medida) return;
-            QCoreApplication::processEvents();
-            if (f->descargado()) return;
+            QPointer<ui::Formulario> g(f);
+            const QRect visto = f->window()->frameGeometry();
+            for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
+            if (!g || g->descargado()) return;
             ++medidas;
             anotar(todas, medida + " (sobre " + abridor + ")", f->window());
+            quieta(medida + " (sobre " + abridor + ")", f->window(), visto);
         });
         ui::MostrarConTag(abridor, "Agregar", ui::Modo::Modal);
         ui::fijarGuionModal(nullptr);
@@ -204,10 +219,12 @@ void Hijo()
             ui::Mostrar(nombre, ui::Modo::Modal);
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-            QCoreApplication::processEvents();
+            const QRect visto = f ? f->frameGeometry() : QRect();
+            for (int i = 0; i < 5 && f; ++i) QCoreApplication::processEvents();
             if (f && f->isVisible() && f->isWindow()) {
                 ++medidas;
                 anotar(todas, nombre + " (propia)", f);
+                quieta(nombre + " (propia)", f, visto);
             }
             ui::fijarGuionModal(nullptr);
             ui::DescargarTodas();

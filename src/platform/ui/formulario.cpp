@@ -209,6 +209,7 @@ void caberEnPantalla(QWidget* v)
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(sa);
         v->setProperty(kDesplaza, true);
+        l->activate();
     }
     UbicarEnPantalla(v, pide);
 }
@@ -248,6 +249,8 @@ public:
             layout()->removeWidget(f_);
             layout()->addWidget(sa);
             sa->setWidget(f_);
+            // the least size the window had, laid out unseen, is the scroll area's now
+            layout()->activate();
         }
         UbicarEnPantalla(this, pide);
     }
