@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QTimer>
+#include <cstdlib>
 
 namespace test_ventanas_en_pantalla {
 
@@ -122,6 +124,25 @@ void medirDialogosReales(QStringList& todas, int& medidas, QWidget* debajo)
     for (const auto& [que, mostrar] : dialogos) medirDialogoReal(todas, medidas, que, debajo, mostrar);
 }
 
+// Where each window of its own stood as it came on the screen (a layout done unseen before
+// is not a showing).
+class AlMostrarse : public QObject {
+public:
+    AlMostrarse() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Show && w && w->isWindow() && !w->testAttribute(Qt::WA_DontShowOnScreen) && !vistos_.contains(w))
+            vistos_.insert(w, w->frameGeometry());
+        // shown again later is another showing (and a closed window's address may come back)
+        else if (e->type() == QEvent::Hide && w) vistos_.remove(w);
+        return false;
+    }
+    QRect de(QWidget* w) const { return vistos_.value(w, w->frameGeometry()); }
+private:
+    QHash<QWidget*, QRect> vistos_;
+};
+
 // The main window as the user has it, with no window open.
 mdiMenu* principal()
 {
@@ -144,24 +165,29 @@ void Hijo()
     NombreCliente = qEnvironmentVariable("QEL_HIJO_NOMBRE");
     ui::DialogosGuionados dialogos;
     ui::fijarTerminar([](int) {});
+    AlMostrarse alMostrarse;
     QStringList todas;
     int medidas = 0;
     // the window stays where and as it was shown once its lists have filled
     auto quieta = [&](const QString& nombre, QWidget* v, const QRect& visto) {
-        if (v->frameGeometry() != visto)
+        // (the frame's few pixels may be told only once the window is on the screen)
+        const QPoint corrido = v->frameGeometry().topLeft() - visto.topLeft();
+        if (v->frameGeometry().size() != visto.size() || std::abs(corrido.x()) > 4 || std::abs(corrido.y()) > 4)
             todas << QString("%1: se mostró en %2,%3 %4x%5 y pasó a %6,%7 %8x%9")
                          .arg(nombre).arg(visto.x()).arg(visto.y()).arg(visto.width()).arg(visto.height())
                          .arg(v->frameGeometry().x()).arg(v->frameGeometry().y())
                          .arg(v->frameGeometry().width()).arg(v->frameGeometry().height());
     };
+    // its download, run as it first comes up, tells its outcome in a line wider than the window
+    const QStringList crecenAlCorrer = {"frmRapiPDesc"};
     auto medir = [&](ui::Formulario* f) {
         QPointer<ui::Formulario> g(f);
-        const QRect visto = f->window()->frameGeometry();
+        const QRect visto = alMostrarse.de(f->window());
         for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
         if (!g || g->descargado()) return;
         ++medidas;
         anotar(todas, f->objectName(), f->window());
-        quieta(f->objectName(), f->window(), visto);
+        if (!crecenAlCorrer.contains(f->objectName())) quieta(f->objectName(), f->window(), visto);
     };
     const QString modo = qEnvironmentVariable("QEL_HIJO_MODO");
     if (modo == "primer") {
@@ -195,12 +221,12 @@ void Hijo()
             // the first dialog is the window; any other it opens on loading is left as it comes
             if (medida.isEmpty() || f->objectName() != medida) return;
             QPointer<ui::Formulario> g(f);
-            const QRect visto = f->window()->frameGeometry();
+            const QRect visto = alMostrarse.de(f->window());
             for (int i = 0; i < 5 && g; ++i) QCoreApplication::processEvents();
             if (!g || g->descargado()) return;
             ++medidas;
             anotar(todas, medida + " (sobre " + abridor + ")", f->window());
-            quieta(medida + " (sobre " + abridor + ")", f->window(), visto);
+            if (!crecenAlCorrer.contains(medida)) quieta(medida + " (sobre " + abridor + ")", f->window(), visto);
         });
         ui::MostrarConTag(abridor, "Agregar", ui::Modo::Modal);
         ui::fijarGuionModal(nullptr);
@@ -219,7 +245,7 @@ void Hijo()
             ui::Mostrar(nombre, ui::Modo::Modal);
             ui::fijarGuionModal([](ui::Formulario*) {});
             QPointer<ui::Formulario> f = ui::Mostrar(nombre);
-            const QRect visto = f ? f->frameGeometry() : QRect();
+            const QRect visto = f ? alMostrarse.de(f) : QRect();
             for (int i = 0; i < 5 && f; ++i) QCoreApplication::processEvents();
             if (f && f->isVisible() && f->isWindow()) {
                 ++medidas;
