@@ -343,8 +343,9 @@ const char* const filasOficina[] = {
              "'jbfernandez.iturraspe@serviciosinformaticos.com.ar')",
 };
 
-// Controls of one parent drawn over one another: a layout squeezed below what its controls
-// need. The parts of a compound control (a combo, a date box, a list's view) are the control.
+// Controls of one parent drawn over one another, or beyond their frame: a layout squeezed below
+// what its controls need. The parts of a compound control (a combo, a date box, a list's view)
+// are the control.
 QStringList encimados(QWidget* ventana)
 {
     QStringList r;
@@ -359,6 +360,12 @@ QStringList encimados(QWidget* ventana)
             auto* w = qobject_cast<QWidget*>(o);
             if (w && !w->isWindow() && w->isVisibleTo(ventana) && !w->size().isEmpty()) hijos << w;
         }
+        // a control wider than its frame runs under what stands beside the frame
+        for (QWidget* h : hijos)
+            if (p != ventana && !p->rect().contains(h->geometry()))
+                r << QString("%1 fuera de %2 (%3,%4 %5x%6 en %7x%8)")
+                         .arg(nombreDe(h), nombreDe(p))
+                         .arg(h->x()).arg(h->y()).arg(h->width()).arg(h->height()).arg(p->width()).arg(p->height());
         for (int i = 0; i < hijos.size(); ++i)
             for (int j = i + 1; j < hijos.size(); ++j)
                 if (const QRect x = hijos[i]->geometry() & hijos[j]->geometry(); !x.isEmpty())
